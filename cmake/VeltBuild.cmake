@@ -1,0 +1,60 @@
+# Build conventions shared by every folder.
+
+# Compile options of the project's own code (not of third-party sources).
+add_library(velt_options INTERFACE)
+target_compile_options(velt_options INTERFACE -Wall -Wextra)
+if(VELT_WERROR)
+    target_compile_options(velt_options INTERFACE -Werror)
+endif()
+if(WIN32)
+    target_compile_definitions(velt_options INTERFACE _WIN32_WINNT=0x0601 WINVER=0x0601 NOMINMAX)
+endif()
+
+# Sources of a folder of portable code: every .cpp beside the CMakeLists, plus the platform
+# backend files of the current build (name_win32.cpp or name_posix.cpp in platform/).
+function(velt_folder_sources out dir)
+    file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+    if(WIN32)
+        file(GLOB backend CONFIGURE_DEPENDS ${dir}/platform/*_win32.cpp)
+    else()
+        file(GLOB backend CONFIGURE_DEPENDS ${dir}/platform/*_posix.cpp)
+    endif()
+    set(${out} ${sources} ${backend} PARENT_SCOPE)
+endfunction()
+
+# GoogleTest from the sources Debian ships, for both builds.
+macro(velt_setup_googletest)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+    set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+endmacro()
+
+# One test program per library area: all *_test.cpp files of the given folders. Under the win64
+# preset ctest runs it through the Wine wrapper (CMAKE_CROSSCOMPILING_EMULATOR).
+function(velt_add_test_program name)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "DIRS;LIBS" ${ARGN})
+    set(sources)
+    foreach(dir IN LISTS ARG_DIRS)
+        file(GLOB found CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+        list(APPEND sources ${found})
+    endforeach()
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} velt_testsupport gmock gtest_main)
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
+    add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+endfunction()
+
+# The Wine wrapper of the win64 build; the prefix is made by tools/wine-env.sh.
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+    set(VELT_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh
+                   @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+                   GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endif()

@@ -1,0 +1,101 @@
+// Reference-counted component base of the linguistic core, aggregation and the enumerator contract.
+//
+// Objects that cross module boundaries keep this slot order: Destroy, AddRef, Release,
+// QueryInterface, then the slots of each interface. Destroy is an explicit virtual instead of a
+// virtual destructor because g++ would emit two destructor slots.
+#pragma once
+
+#include <cstdint>
+
+#include "morph/errors.h"
+
+using VELT_IID = uint64_t;
+
+// Id 1 names the object itself for every class.
+inline constexpr VELT_IID VELT_IID_SELF = 1;
+
+// Low 32 bits of the out pointer's incoming value: ask for the object's own answer, not the
+// outer object's.
+inline constexpr uint32_t VELT_QUERY_MARKER = 0xFFFFFFFFu;
+
+class CVELT_IUnknown {
+public:
+    explicit CVELT_IUnknown(CVELT_IUnknown* outer = nullptr);
+    CVELT_IUnknown(const CVELT_IUnknown&) = delete;
+    CVELT_IUnknown& operator=(const CVELT_IUnknown&) = delete;
+
+    // Bit 0 of flags: free the memory after destruction.
+    virtual void Destroy(int flags);
+    virtual uint32_t AddRef();
+    virtual uint32_t Release();
+    virtual tagVELTErrorCode QueryInterface(VELT_IID id, void** out);
+
+    int32_t RefCount() const { return refCount_; }
+    CVELT_IUnknown* Outer() const { return outer_; }
+
+protected:
+    // Destruction goes through Destroy/Release only.
+    virtual ~CVELT_IUnknown();
+
+    // Steps 1 to 3 of every QueryInterface: reads the marker, clears *out and, for an aggregated
+    // object asked without the marker, forwards to the outer object. Returns true when the
+    // question was forwarded and *result holds the outer answer.
+    bool ForwardQuery(VELT_IID id, void** out, tagVELTErrorCode* result);
+
+    // Hands out this object under an id: stores it and takes a reference.
+    tagVELTErrorCode GiveSelf(void* self, void** out) {
+        *out = self;
+        AddRef();
+        return VELT_OK;
+    }
+
+private:
+    int32_t refCount_;
+    CVELT_IUnknown* outer_;
+};
+
+// Module-wide sum of the reference counts of all live objects; plain, single-threaded arithmetic.
+int32_t VeltLiveReferences();
+
+// Puts the marker into an out variable before QueryInterface.
+inline void SetQueryMarker(void** out) {
+    *out = reinterpret_cast<void*>(static_cast<uintptr_t>(VELT_QUERY_MARKER));
+}
+
+// Releases the object a variable holds and sets the variable to none; 0 for an empty variable.
+template <class T> uint32_t ReleaseAndClear(T** holder) {
+    if (!holder || !*holder) return 0;
+    T* object = *holder;
+    *holder = nullptr;
+    return object->Release();
+}
+
+// Takes a reference for a kept argument; none stays none.
+template <class T> T* AddRefed(T* object) {
+    if (object) object->AddRef();
+    return object;
+}
+
+// Creators of the core use this to build an object without exceptions: the out pointer is none
+// unless the result is success.
+template <class T, class... Args> tagVELTErrorCode NewComponent(T** out, Args&&... args);
+
+// Enumerator interface of the core. Next writes one item; a too-small buffer gives 54 with the
+// needed size and leaves the position on that item.
+class CVELT_IEnum : public CVELT_IUnknown {
+public:
+    using CVELT_IUnknown::CVELT_IUnknown;
+
+    virtual tagVELTErrorCode Next(void* item, uint64_t* size);
+    virtual tagVELTErrorCode Skip(uint64_t count);
+    virtual tagVELTErrorCode Reset();
+    virtual tagVELTErrorCode Clone(CVELT_IEnum** out);
+};
+
+#include <new>
+
+template <class T, class... Args> tagVELTErrorCode NewComponent(T** out, Args&&... args) {
+    if (!out) return VELT_E_BAD_ARGUMENT;
+    *out = new (std::nothrow) T(static_cast<Args&&>(args)...);
+    return *out ? VELT_OK : VELT_E_OUT_OF_MEMORY;
+}
