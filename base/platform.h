@@ -46,4 +46,8 @@ inline constexpr uint32_t AlreadyExists = 183;
 inline constexpr uint32_t FilenameExcedRange = 206;
 inline constexpr uint32_t FileTooLarge = 223;
 inline constexpr uint32_t NoUnicodeTranslation = 1113;
+inline constexpr uint32_t NotSameDevice = 17;
+inline constexpr uint32_t CallNotImplemented = 120;
+inline constexpr uint32_t IoDevice = 1117;
+inline constexpr uint32_t InvalidDirectoryName = 267;
 } // namespace winerr

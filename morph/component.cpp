@@ -4,7 +4,9 @@ namespace {
 int32_t g_liveReferences = 0;
 }
 
-int32_t VeltLiveReferences() { return g_liveReferences; }
+int32_t VeltLiveReferences() {
+    return g_liveReferences;
+}
 
 CVELT_IUnknown::CVELT_IUnknown(CVELT_IUnknown* outer) : refCount_(1), outer_(outer) {
     ++g_liveReferences;
@@ -14,13 +16,6 @@ CVELT_IUnknown::~CVELT_IUnknown() {
     --refCount_;
     --g_liveReferences;
     outer_ = nullptr;
-}
-
-void CVELT_IUnknown::Destroy(int flags) {
-    if (flags & 1)
-        delete this;
-    else
-        this->~CVELT_IUnknown();
 }
 
 uint32_t CVELT_IUnknown::AddRef() {
@@ -67,8 +62,12 @@ tagVELTErrorCode CVELT_IEnum::Next(void*, uint64_t* size) {
     return VELT_E_END_OF_DATA;
 }
 
-tagVELTErrorCode CVELT_IEnum::Skip(uint64_t) { return VELT_E_NOT_SUPPORTED; }
-tagVELTErrorCode CVELT_IEnum::Reset() { return VELT_E_NOT_SUPPORTED; }
+tagVELTErrorCode CVELT_IEnum::Skip(uint64_t) {
+    return VELT_E_NOT_SUPPORTED;
+}
+tagVELTErrorCode CVELT_IEnum::Reset() {
+    return VELT_E_NOT_SUPPORTED;
+}
 
 tagVELTErrorCode CVELT_IEnum::Clone(CVELT_IEnum** out) {
     if (out) *out = nullptr;

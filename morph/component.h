@@ -2,7 +2,9 @@
 //
 // Objects that cross module boundaries keep this slot order: Destroy, AddRef, Release,
 // QueryInterface, then the slots of each interface. Destroy is an explicit virtual instead of a
-// virtual destructor because g++ would emit two destructor slots.
+// virtual destructor because g++ would put two destructor slots into the table. Destructors are
+// therefore non-virtual and protected; every object is allocated as VeltObject<T>, whose Destroy
+// runs the whole destructor chain of T.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +26,8 @@ public:
     CVELT_IUnknown(const CVELT_IUnknown&) = delete;
     CVELT_IUnknown& operator=(const CVELT_IUnknown&) = delete;
 
-    // Bit 0 of flags: free the memory after destruction.
-    virtual void Destroy(int flags);
+    // Bit 0 of flags: free the memory after destruction. Supplied by VeltObject<T>.
+    virtual void Destroy(int flags) = 0;
     virtual uint32_t AddRef();
     virtual uint32_t Release();
     virtual tagVELTErrorCode QueryInterface(VELT_IID id, void** out);
@@ -35,7 +37,7 @@ public:
 
 protected:
     // Destruction goes through Destroy/Release only.
-    virtual ~CVELT_IUnknown();
+    ~CVELT_IUnknown();
 
     // Steps 1 to 3 of every QueryInterface: reads the marker, clears *out and, for an aggregated
     // object asked without the marker, forwards to the outer object. Returns true when the
@@ -76,6 +78,17 @@ template <class T> T* AddRefed(T* object) {
     return object;
 }
 
+// The allocated form of every component: the most derived class, which knows how to destroy
+// itself.
+template <class T> class VeltObject final : public T {
+public:
+    using T::T;
+    void Destroy(int flags) override {
+        this->~VeltObject();
+        if (flags & 1) ::operator delete(static_cast<void*>(this));
+    }
+};
+
 // Creators of the core use this to build an object without exceptions: the out pointer is none
 // unless the result is success.
 template <class T, class... Args> tagVELTErrorCode NewComponent(T** out, Args&&... args);
@@ -96,6 +109,6 @@ public:
 
 template <class T, class... Args> tagVELTErrorCode NewComponent(T** out, Args&&... args) {
     if (!out) return VELT_E_BAD_ARGUMENT;
-    *out = new (std::nothrow) T(static_cast<Args&&>(args)...);
+    *out = new (std::nothrow) VeltObject<T>(static_cast<Args&&>(args)...);
     return *out ? VELT_OK : VELT_E_OUT_OF_MEMORY;
 }

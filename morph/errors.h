@@ -5,12 +5,12 @@
 
 enum tagVELTErrorCode : int32_t {
     VELT_OK = 0,
-    VELT_E_NOT_AVAILABLE = 2,    // required object, section or data missing
+    VELT_E_NOT_AVAILABLE = 2, // required object, section or data missing
     VELT_E_OUT_OF_MEMORY = 6,
-    VELT_E_BAD_FILE = 7,         // wrong signature or check byte, unreadable directory
+    VELT_E_BAD_FILE = 7, // wrong signature or check byte, unreadable directory
     VELT_E_BAD_ARGUMENT = 50,
     VELT_E_NOT_SUPPORTED = 51,
-    VELT_E_LANGUAGE = 52,        // language not supported or file/request mismatch
+    VELT_E_LANGUAGE = 52, // language not supported or file/request mismatch
     VELT_E_TOO_LONG = 53,
     VELT_E_BUFFER_TOO_SMALL = 54, // the size out-parameter tells what is needed
     VELT_E_NOT_FOUND = 55,
@@ -19,14 +19,14 @@ enum tagVELTErrorCode : int32_t {
     VELT_E_SECTION_CHECK = 58,
     VELT_E_READ_WRITE = 59,
     VELT_E_END_OF_DATA = 60,
-    VELT_E_TRIGRAM = 61,          // letter sequence refused by the trigram model
+    VELT_E_TRIGRAM = 61, // letter sequence refused by the trigram model
     VELT_E_VERSION_TOO_OLD = 62,
     VELT_E_NO_INFORMATION = 63,
-    VELT_E_ENTRY_REFUSED = 64,    // refused by a dictionary under construction, or a duplicate
-    VELT_E_NOTHING_TO_DO = 65,    // also an empty dictionary file, which opening accepts
+    VELT_E_ENTRY_REFUSED = 64, // refused by a dictionary under construction, or a duplicate
+    VELT_E_NOTHING_TO_DO = 65, // also an empty dictionary file, which opening accepts
     VELT_E_ALREADY_EXISTS = 66,
     VELT_E_ACCESS_DENIED = 68,
-    VELT_E_PACKING = 69,          // article does not survive packing and unpacking
+    VELT_E_PACKING = 69, // article does not survive packing and unpacking
     VELT_E_NOT_INSTALLED = 71,
     VELT_E_STOPPED = 72,
     VELT_E_NO_INTERFACE = 74,
@@ -34,5 +34,5 @@ enum tagVELTErrorCode : int32_t {
     VELT_E_BAD_CHARACTERS = 78,
     VELT_E_NO_OUTPUT = 81,
     VELT_E_UNKNOWN_HANDLE = 83,
-    VELT_E_VALUE_AREA = 85,       // additional-information index cannot be stored or read
+    VELT_E_VALUE_AREA = 85, // additional-information index cannot be stored or read
 };

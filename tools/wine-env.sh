@@ -29,8 +29,11 @@ start_display() {
 
 case $cmd in
 start)
-    wineserver -k 2>/dev/null || true
-    rm -rf "$prefix"
+    if [ -d "$prefix" ]; then
+        wineserver -k 2>/dev/null || true
+        wineserver -w 2>/dev/null || true
+        rm -rf "$prefix"
+    fi
     mkdir -p "$(dirname "$prefix")"
     start_display
     wineboot -i >/dev/null 2>&1
@@ -42,6 +45,9 @@ start)
     wineserver -w
     # Keep the server alive between test processes: a warm start costs ~0.07 s, a cold one ~1 s.
     wineserver -p
+    # Start Wine's services now, detached from any pipe: started by the first test they would
+    # inherit ctest's output pipe and keep it open, so ctest would wait for them forever.
+    wine cmd /c exit </dev/null >/dev/null 2>&1
     ;;
 stop)
     wineserver -k 2>/dev/null || true

@@ -8,7 +8,7 @@ namespace {
 class Probe : public CVELT_IUnknown {
 public:
     Probe(CVELT_IUnknown* outer, int* destroyed) : CVELT_IUnknown(outer), destroyed_(destroyed) {}
-    ~Probe() override { ++*destroyed_; }
+    ~Probe() { ++*destroyed_; }
 
 private:
     int* destroyed_;
@@ -18,7 +18,7 @@ private:
 class Outer : public CVELT_IUnknown {
 public:
     explicit Outer(int* destroyed) : destroyed_(destroyed) {}
-    ~Outer() override { ++*destroyed_; }
+    ~Outer() { ++*destroyed_; }
 
     tagVELTErrorCode QueryInterface(VELT_IID id, void** out) override {
         tagVELTErrorCode forwarded;
@@ -49,7 +49,8 @@ public:
             return VELT_E_BUFFER_TOO_SMALL;
         }
         auto* bytes = static_cast<uint8_t*>(item);
-        for (uint64_t i = 0; i < need; ++i) bytes[i] = static_cast<uint8_t>('a' + pos_);
+        for (uint64_t i = 0; i < need; ++i)
+            bytes[i] = static_cast<uint8_t>('a' + pos_);
         *size = need;
         ++pos_;
         return VELT_OK;
@@ -62,7 +63,7 @@ private:
 TEST(ComponentModel, StandaloneCountsAndQuery) {
     const int32_t live = VeltLiveReferences();
     int destroyed = 0;
-    auto* p = new Probe(nullptr, &destroyed);
+    auto* p = new VeltObject<Probe>(nullptr, &destroyed);
     EXPECT_EQ(VeltLiveReferences(), live + 1);
     EXPECT_EQ(p->AddRef(), 2u);
 
@@ -87,8 +88,8 @@ TEST(ComponentModel, StandaloneCountsAndQuery) {
 TEST(ComponentModel, AggregatedObjectForwardsCountsAndQueries) {
     const int32_t live = VeltLiveReferences();
     int outerGone = 0, innerGone = 0;
-    auto* outer = new Outer(&outerGone);
-    auto* inner = new Probe(outer, &innerGone);
+    auto* outer = new VeltObject<Outer>(&outerGone);
+    auto* inner = new VeltObject<Probe>(outer, &innerGone);
     outer->inner = inner;
 
     // AddRef on the inner object answers the outer count: both gain a reference.
@@ -133,11 +134,15 @@ TEST(ComponentModel, ReleaseAndClear) {
     EXPECT_EQ(empty, nullptr);
 
     int destroyed = 0;
-    CVELT_IUnknown* held = new Probe(nullptr, &destroyed);
+    CVELT_IUnknown* held = new VeltObject<Probe>(nullptr, &destroyed);
     held->AddRef();
+    CVELT_IUnknown* keep = held;
     EXPECT_EQ(ReleaseAndClear(&held), 1u);
     EXPECT_EQ(held, nullptr);
     EXPECT_EQ(destroyed, 0);
+    held = keep;
+    EXPECT_EQ(ReleaseAndClear(&held), 0u);
+    EXPECT_EQ(destroyed, 1);
 }
 
 TEST(ComponentModel, NewComponentHandsOutOneReference) {
@@ -150,7 +155,7 @@ TEST(ComponentModel, NewComponentHandsOutOneReference) {
 }
 
 TEST(ComponentModel, EnumeratorKeepsItemOnSmallBuffer) {
-    auto* e = new CountingEnum;
+    auto* e = new VeltObject<CountingEnum>;
     char buf[8];
     uint64_t size = 8;
     ASSERT_EQ(e->Next(buf, &size), VELT_OK);
@@ -170,7 +175,7 @@ TEST(ComponentModel, EnumeratorKeepsItemOnSmallBuffer) {
 }
 
 TEST(ComponentModel, BaseEnumeratorBodies) {
-    auto* e = new CVELT_IEnum;
+    auto* e = new VeltObject<CVELT_IEnum>;
     uint64_t size = 16;
     char buf[16];
     EXPECT_EQ(e->Next(buf, &size), VELT_E_END_OF_DATA);
@@ -180,10 +185,38 @@ TEST(ComponentModel, BaseEnumeratorBodies) {
     CVELT_IEnum* clone = e;
     EXPECT_EQ(e->Clone(&clone), VELT_E_NOT_SUPPORTED);
     EXPECT_EQ(clone, nullptr);
-    auto* c = new CountingEnum;
+    auto* c = new VeltObject<CountingEnum>;
     EXPECT_EQ(c->Clone(&clone), VELT_E_NOT_SUPPORTED);
     e->Release();
     c->Release();
+}
+
+// How a caller in another module sees an object: a table of plain functions that take the object
+// first. The slots must not move, whatever the compiler does with destructors.
+struct ForeignSlots {
+    void (*destroy)(void* self, int flags);
+    uint32_t (*addRef)(void* self);
+    uint32_t (*release)(void* self);
+    int32_t (*queryInterface)(void* self, VELT_IID id, void** out);
+    int32_t (*next)(void* self, void* item, uint64_t* size);
+};
+
+TEST(ComponentModel, SlotOrderSeenFromAnotherModule) {
+    const int32_t live = VeltLiveReferences();
+    CVELT_IEnum* e = new VeltObject<CountingEnum>;
+    const auto* slots = *reinterpret_cast<ForeignSlots* const*>(e);
+    EXPECT_EQ(slots->addRef(e), 2u);
+    EXPECT_EQ(slots->release(e), 1u);
+    void* out = nullptr;
+    EXPECT_EQ(slots->queryInterface(e, VELT_IID_SELF, &out), VELT_OK);
+    EXPECT_EQ(out, e);
+    EXPECT_EQ(slots->release(e), 1u);
+    char item[8];
+    uint64_t size = sizeof item;
+    EXPECT_EQ(slots->next(e, item, &size), VELT_OK);
+    EXPECT_EQ(size, 2u);
+    slots->destroy(e, 1);
+    EXPECT_EQ(VeltLiveReferences(), live);
 }
 
 } // namespace
