@@ -25,6 +25,8 @@ ScratchDir::~ScratchDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-std::string ScratchDir::file(const std::string& name) const { return (path_ / name).string(); }
+std::string ScratchDir::file(const std::string& name) const {
+    return (path_ / name).string();
+}
 
 } // namespace velt::test

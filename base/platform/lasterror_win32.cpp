@@ -2,5 +2,9 @@
 
 #include "base/platform.h"
 
-uint32_t VeltGetLastError() { return GetLastError(); }
-void VeltSetLastError(uint32_t error) { SetLastError(error); }
+uint32_t VeltGetLastError() {
+    return GetLastError();
+}
+void VeltSetLastError(uint32_t error) {
+    SetLastError(error);
+}
