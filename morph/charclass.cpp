@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "morph/chareuro.h"
+#include "morph/lang/charrus.h"
 
 namespace {
 
@@ -577,9 +578,13 @@ tagVELTErrorCode CreateCharByLanguage(CVELT_IUnknown* outer, CVELT_IChar** out, 
         return CreateCharIta(outer, out, langId);
     case 22:
         return CreateCharPrt(outer, out, langId);
+    case 25:
+        return CreateCharRus(outer, out, langId);
+    case 34:
+        return CreateCharUkr(outer, out, langId);
     default:
-        // Languages without a class of their own (for now Russian and Ukrainian too) take
-        // the neutral class unless the caller insists.
+        // Languages without a class of their own take the neutral class unless the caller
+        // insists.
         if (strict) return VELT_E_LANGUAGE;
         return CreateCharNeutral(outer, out, langId);
     }
