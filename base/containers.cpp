@@ -353,7 +353,8 @@ int32_t CIArray::SetCapacity(int32_t capacity) {
         table = static_cast<void**>(std::calloc(static_cast<size_t>(capacity), sizeof(void*)));
         if (!table) return capacity_;
     }
-    if (count_ > 0) std::memcpy(table, slots_, static_cast<size_t>(count_) * sizeof(void*));
+    if (table && count_ > 0)
+        std::memcpy(table, slots_, static_cast<size_t>(count_) * sizeof(void*));
     std::free(slots_);
     slots_ = table;
     capacity_ = capacity;
