@@ -1,0 +1,785 @@
+#include "store/packing.h"
+
+#include <cstring>
+
+#include "morph/article_compare.h"
+#include "morph/charclass.h"
+#include "morph/langobject.h"
+
+namespace {
+
+// Layouts of the class group.
+constexpr int kLayoutCounted = 5;  // count byte, then the numbers
+constexpr int kLayoutHighBits = 6; // count byte, bit-7 bytes, then the low bits
+constexpr int kLayoutTwoZeros = 7; // two further numbers, both 0
+
+// Layouts 0 to 4 carry that many further numbers directly.
+constexpr int kDirectLayouts = 4;
+// Further numbers whose bit 7 goes into the first bit-7 byte of layout 6.
+constexpr int kFirstHighByteNumbers = 7;
+
+// The scratch sizes of Verify: a block of 128 bytes inside 144 (so a reader that ran on would
+// meet 0xFF, which starts no entry), and a value area of 16.
+constexpr size_t kVerifyBlockSize = 144;
+constexpr uint16_t kVerifyBlockLength = 128;
+constexpr uint16_t kVerifyAreaSize = 16;
+
+// Value records: a list form covers at most 127 entries, each value takes 4 bytes.
+constexpr int kMaxListEntries = 127;
+constexpr size_t kValueSize = 4;
+constexpr size_t kSingleRecordSize = 1 + kValueSize;
+constexpr size_t kWordCountSize = 2;
+
+uint8_t* BlockEnd(const tagPackCursor* cursor) {
+    return cursor->blockStart + cursor->blockLength;
+}
+
+// Bytes left from the position to the block's end; 0 for a position outside the block.
+size_t BytesLeft(const tagPackCursor* cursor) {
+    if (cursor->position < cursor->blockStart) return 0;
+    const uint8_t* end = BlockEnd(cursor);
+    return cursor->position < end ? static_cast<size_t>(end - cursor->position) : 0;
+}
+
+void ResetCursor(tagPackCursor* cursor, uint8_t* block, uint16_t length) {
+    cursor->previousWord[0] = '\0';
+    cursor->blockStart = block;
+    cursor->position = block;
+    cursor->blockLength = length;
+    cursor->valueArea = nullptr;
+    cursor->valueLength = 0;
+    cursor->valueCapacity = 0;
+    cursor->wordNumber = 0;
+    cursor->entryNumber = 0;
+    cursor->state = VELT_PACK_STATE_BEGUN;
+}
+
+// The entry counter stops at its top rather than wrapping round to entry 0: past 127 entries a
+// word has no values, and a wrapped counter would give a later entry the value of an earlier.
+void CountEntry(tagPackCursor* cursor) {
+    if (cursor->entryNumber != UINT8_MAX) ++cursor->entryNumber;
+}
+
+void ClearPrefix(_VELT_Article* article) {
+    article->prefix[0] = '\0';
+    article->prefixLength = 0;
+    article->prefixKept = 0;
+}
+
+// The word text of an article as the packer sees it: its length, or 64 when it has no
+// terminator within its field.
+size_t WordLength(const _VELT_Article* article) {
+    return strnlen(article->word, sizeof article->word);
+}
+
+int16_t ReadWordCount(const uint8_t* area) {
+    return static_cast<int16_t>(static_cast<uint16_t>(area[0] | (area[1] << 8)));
+}
+
+size_t BitmapSize(int32_t wordCount) {
+    return static_cast<size_t>((wordCount + 7) / 8);
+}
+
+bool WordFlagged(const uint8_t* area, uint32_t word) {
+    return (area[kWordCountSize + (word - 1) / 8] >> ((word - 1) % 8)) & 1;
+}
+
+// Size of the value record at the offset when it lies wholly before the limit, else 0.
+size_t RecordSize(const uint8_t* area, size_t at, size_t limit) {
+    if (at >= limit) return 0;
+    const uint8_t head = area[at];
+    size_t size = kSingleRecordSize;
+    if (head < VELT_PACK_SINGLE_VALUE) {
+        const size_t flags = head;
+        if (at + 1 + flags > limit) return 0;
+        size_t flagged = 0;
+        for (size_t k = 0; k < flags; ++k)
+            flagged += area[at + 1 + k] != 0;
+        size = 1 + flags + kValueSize * flagged;
+    }
+    return at + size <= limit ? size : 0;
+}
+
+// Offset of the record of a flagged word: past the records of the flagged words before it.
+// False when one of them does not lie before the limit.
+bool FindRecord(const uint8_t* area, size_t recordsStart, size_t limit, uint32_t word, size_t* at) {
+    size_t offset = recordsStart;
+    for (uint32_t w = 1; w < word; ++w) {
+        if (!WordFlagged(area, w)) continue;
+        const size_t size = RecordSize(area, offset, limit);
+        if (size == 0) return false;
+        offset += size;
+    }
+    *at = offset;
+    return true;
+}
+
+void StoreValue(uint8_t* at, int32_t value) {
+    const uint32_t bits = static_cast<uint32_t>(value);
+    at[0] = static_cast<uint8_t>(bits >> 24);
+    at[1] = static_cast<uint8_t>(bits >> 16);
+    at[2] = static_cast<uint8_t>(bits >> 8);
+    at[3] = static_cast<uint8_t>(bits);
+}
+
+int32_t LoadValue(const uint8_t* at) {
+    return static_cast<int32_t>((static_cast<uint32_t>(at[0]) << 24) |
+                                (static_cast<uint32_t>(at[1]) << 16) |
+                                (static_cast<uint32_t>(at[2]) << 8) | at[3]);
+}
+
+// The West European letter table: internal letter -> packed byte, and back.
+struct EuroTables {
+    uint8_t pack[256];
+    uint8_t unpack[256];
+
+    constexpr void Set(uint8_t letter, uint8_t packed) {
+        pack[letter] = packed;
+        unpack[packed] = letter;
+    }
+
+    constexpr EuroTables() : pack(), unpack() {
+        for (int i = 0; i < 256; ++i) {
+            pack[i] = VELT_PACK_NO_LETTER;
+            unpack[i] = 0;
+        }
+        for (int c = 'a'; c <= 'z'; ++c)
+            Set(static_cast<uint8_t>(c), static_cast<uint8_t>(c + 0x80));
+        Set('\'', 0xA7);
+        Set('-', 0xAD);
+        Set('<', 0xBC);
+        Set('>', 0xBE);
+        // The small letters from 0xE1 up would meet the packed ASCII letters: they move down
+        // into the places of capitals, which are not stored.
+        constexpr uint8_t kMoved[][2] = {{0xE3, 0xB0}, {0xE5, 0xB2}, {0xE7, 0xB4}, {0xE9, 0xB6},
+                                         {0xEB, 0xB8}, {0xED, 0xBA}, {0xEF, 0xC0}, {0xF1, 0xC2}};
+        for (const auto& m : kMoved)
+            Set(m[0], m[1]);
+        constexpr uint8_t kSame[] = {0xB1, 0xB3, 0xB5, 0xB7, 0xB9, 0xBB, 0xBD, 0xBF, 0xC1,
+                                     0xC3, 0xC4, 0xC7, 0xC9, 0xCA, 0xCD, 0xCF, 0xD0, 0xD1,
+                                     0xD3, 0xD5, 0xD7, 0xD9, 0xDB, 0xDF, 0xE0};
+        for (uint8_t s : kSame)
+            Set(s, s);
+        pack[0] = 0;
+        unpack[0] = 0;
+    }
+};
+
+constexpr EuroTables kEuro;
+
+} // namespace
+
+// ---- letter codings ------------------------------------------------------------------------
+
+uint8_t EncodeLetterCyr(uint8_t letter) {
+    if (letter >= 'a' && letter <= 'z') return static_cast<uint8_t>(letter + 32);
+    if (letter == '\'') return 0x9B;
+    if (letter == '-') return 0x9C;
+    if (letter >= 0x80) return letter;
+    return VELT_PACK_NO_LETTER;
+}
+
+uint8_t DecodeLetterCyr(uint8_t byte) {
+    if (byte >= 0x81 && byte <= 0x9A) return static_cast<uint8_t>(byte - 32);
+    if (byte == 0x9B) return '\'';
+    if (byte == 0x9C) return '-';
+    return byte;
+}
+
+uint8_t EncodeLetterEuro(uint8_t letter) {
+    return kEuro.pack[letter];
+}
+
+uint8_t DecodeLetterEuro(uint8_t byte) {
+    return byte < 0x80 ? 0 : kEuro.unpack[byte];
+}
+
+// ---- packers -------------------------------------------------------------------------------
+
+tagVELTErrorCode CVELT_Pack::QueryInterface(VELT_IID id, void** out) {
+    if (!out) return VELT_E_NO_OUTPUT;
+    tagVELTErrorCode forwarded;
+    if (ForwardQuery(id, out, &forwarded)) return forwarded;
+    if (id == VELT_IID_SELF || id == VELT_CID_PACKER)
+        return GiveSelf(static_cast<CVELT_IPack*>(this), out);
+    return VELT_E_NO_INTERFACE;
+}
+
+tagVELTErrorCode CVELT_Pack::Begin(tagPackCursor* cursor, uint8_t* block, uint16_t size) {
+    if (!cursor || !block) return VELT_E_BAD_ARGUMENT;
+    ResetCursor(cursor, block, size);
+    return VELT_OK;
+}
+
+tagVELTErrorCode CVELT_Pack::SetValueArea(tagPackCursor* cursor, uint8_t* area, uint16_t capacity,
+                                          int16_t wordCount) {
+    if (!cursor || !area || wordCount < 0) return VELT_E_BAD_ARGUMENT;
+    const size_t header = kWordCountSize + BitmapSize(wordCount);
+    if (header > capacity) return VELT_E_VALUE_AREA;
+    const uint16_t count = static_cast<uint16_t>(wordCount);
+    area[0] = static_cast<uint8_t>(count);
+    area[1] = static_cast<uint8_t>(count >> 8);
+    // PutValue reads the bitmap to tell a word's first record from a later one.
+    memset(area + kWordCountSize, 0, header - kWordCountSize);
+    cursor->valueArea = area;
+    cursor->valueCapacity = capacity;
+    cursor->valueLength = static_cast<uint16_t>(header);
+    return VELT_OK;
+}
+
+tagVELTErrorCode CVELT_Pack::Verify(CVELT_IUnPack* unpacker, const _VELT_Article* articles,
+                                    int32_t count) {
+    if (!unpacker || count < 0 || (count > 0 && !articles)) return VELT_E_BAD_ARGUMENT;
+    const bool values = mode_ == VELT_PACK_MODE_VALUES;
+    int32_t unpackerMode = 0;
+    unpacker->GetMode(&unpackerMode);
+    unpacker->SetMode(values ? VELT_PACK_MODE_VALUES : 0);
+
+    bool passed = true;
+    for (int32_t i = 0; i < count && passed; ++i) {
+        uint8_t block[kVerifyBlockSize];
+        uint8_t area[kVerifyAreaSize] = {};
+        memset(block, 0xFF, sizeof block);
+        // Put clears the class positions after the count; the caller's article stays as it is.
+        _VELT_Article copy = articles[i];
+        tagPackCursor writer;
+        tagVELTErrorCode result = Begin(&writer, block, kVerifyBlockLength);
+        if (result == VELT_OK && values) result = SetValueArea(&writer, area, sizeof area, 1);
+        if (result == VELT_OK) result = Put(&writer, &copy);
+
+        _VELT_Article unpacked = {};
+        tagPackCursor reader;
+        if (result == VELT_OK) result = unpacker->Begin(&reader, block, kVerifyBlockLength);
+        if (result == VELT_OK && values)
+            result = unpacker->SetValueArea(&reader, area, sizeof area);
+        if (result == VELT_OK) result = unpacker->Next(&reader, &unpacked);
+        passed = result == VELT_OK && IsSameArticle(&articles[i], &unpacked);
+    }
+
+    // The unpacker is usually the language object's own, shared with every vocabulary.
+    unpacker->SetMode(unpackerMode);
+    return passed ? VELT_OK : VELT_E_PACKING;
+}
+
+tagVELTErrorCode CVELT_Pack::SetMode(int32_t mode) {
+    mode_ = mode;
+    return VELT_OK;
+}
+
+tagVELTErrorCode CVELT_Pack::GetMode(int32_t* mode) {
+    if (!mode) return VELT_E_BAD_ARGUMENT;
+    *mode = mode_;
+    return VELT_OK;
+}
+
+tagVELTErrorCode CVELT_PackMain::Put(tagPackCursor* cursor, _VELT_Article* article) {
+    if (!cursor || !article || !cursor->blockStart) return VELT_E_BAD_ARGUMENT;
+    if (BytesLeft(cursor) < VELT_PACK_PUT_ROOM) return VELT_E_OUT_OF_MEMORY;
+    // Every entry needs a word: the first one of a block always carries its word part.
+    if (WordLength(article) == 0) return VELT_E_NOT_AVAILABLE;
+    if (strncmp(article->word, cursor->previousWord, sizeof article->word) != 0) {
+        if (!PutWord(cursor, article)) return VELT_E_NOT_AVAILABLE;
+        ++cursor->wordNumber;
+        cursor->entryNumber = 0;
+    }
+    if (!PutClasses(cursor, article)) return VELT_E_NOT_AVAILABLE;
+    CountEntry(cursor);
+    if (mode_ == VELT_PACK_MODE_VALUES && !PutValue(cursor, article)) return VELT_E_VALUE_AREA;
+    return VELT_OK;
+}
+
+int32_t CVELT_PackMain::PutWord(tagPackCursor* cursor, _VELT_Article* article) {
+    if (!cursor || !article || !cursor->blockStart) return 0;
+    const size_t length = WordLength(article);
+    if (length == 0 || length > VELT_PACK_MAX_LETTERS) return 0;
+    const char* word = article->word;
+    const bool first = cursor->position == cursor->blockStart;
+
+    size_t shared = 0;
+    if (!first)
+        while (shared < length && cursor->previousWord[shared] != '\0' &&
+               cursor->previousWord[shared] == word[shared])
+            ++shared;
+    // A letter coded to 0x80 or below would end the word part early and be read as a class
+    // group: such a word cannot be stored at all.
+    for (size_t i = shared; i < length; ++i)
+        if (EncodeLetter(static_cast<uint8_t>(word[i])) <= VELT_PACK_NO_LETTER) return 0;
+    if ((first ? 0 : 1) + (length - shared) > BytesLeft(cursor)) return 0;
+
+    if (!first) *cursor->position++ = static_cast<uint8_t>(VELT_PACK_PREFIX | shared);
+    for (size_t i = shared; i < length; ++i) {
+        cursor->previousWord[i] = word[i];
+        *cursor->position++ = EncodeLetter(static_cast<uint8_t>(word[i]));
+    }
+    cursor->previousWord[length] = '\0';
+    cursor->state = VELT_PACK_STATE_WORD;
+    return 1;
+}
+
+int32_t CVELT_PackMain::PutClasses(tagPackCursor* cursor, _VELT_Article* article) {
+    if (!cursor || !article || !cursor->blockStart) return 0;
+    const int count = article->classCount;
+    if (count < 1 || count > VELT_PACK_MAX_CLASSES) return 0;
+    for (int i = count; i < VELT_ARTICLE_MAX_CLASSES; ++i)
+        article->classes[i] = 0;
+    const int16_t* classes = article->classes;
+    if (classes[0] < 0 || classes[0] > VELT_PACK_MAX_FIRST_CLASS) return 0;
+    const int further = count - 1;
+    bool high = false;
+    for (int j = 1; j <= further; ++j) {
+        if (classes[j] < 0 || classes[j] > VELT_PACK_MAX_FURTHER_CLASS) return 0;
+        high = high || classes[j] >= 0x80;
+    }
+
+    int layout;
+    size_t size = 2;
+    if (further == 2 && classes[1] == 0 && classes[2] == 0) {
+        layout = kLayoutTwoZeros;
+    } else if (high) {
+        layout = kLayoutHighBits;
+        size += 2 + (further > kFirstHighByteNumbers ? 1 : 0) + further;
+    } else if (further <= kDirectLayouts) {
+        layout = further;
+        size += further;
+    } else {
+        layout = kLayoutCounted;
+        size += 1 + further;
+    }
+    if (size > BytesLeft(cursor)) return 0;
+
+    uint8_t* out = cursor->position;
+    out[0] = static_cast<uint8_t>(classes[0] & 0x7F);
+    out[1] = static_cast<uint8_t>(((classes[0] >> 7) & 0x0F) | (layout << 4));
+    size_t at = 2;
+    if (layout == kLayoutHighBits) {
+        out[at++] = static_cast<uint8_t>(further);
+        uint8_t bits[2] = {0, 0};
+        for (int j = 1; j <= further; ++j)
+            if (classes[j] & 0x80) bits[(j - 1) / kFirstHighByteNumbers] |= 1 << ((j - 1) % 7);
+        out[at++] = bits[0];
+        if (further > kFirstHighByteNumbers) out[at++] = bits[1];
+        for (int j = 1; j <= further; ++j)
+            out[at++] = static_cast<uint8_t>(classes[j] & 0x7F);
+    } else if (layout != kLayoutTwoZeros) {
+        if (layout == kLayoutCounted) out[at++] = static_cast<uint8_t>(further);
+        for (int j = 1; j <= further; ++j)
+            out[at++] = static_cast<uint8_t>(classes[j]);
+    }
+    cursor->position += size;
+    cursor->state = VELT_PACK_STATE_CLASSES;
+    return 1;
+}
+
+int32_t CVELT_PackMain::PutValue(tagPackCursor* cursor, _VELT_Article* article) {
+    if (!cursor || !article) return 0;
+    uint8_t* area = cursor->valueArea;
+    const size_t used = cursor->valueLength;
+    const size_t capacity = cursor->valueCapacity;
+    if (!area || used >= capacity) return 0;
+    if (article->addInfoIndex == VELT_PACK_NO_VALUE) return 1;
+
+    const int32_t wordCount = ReadWordCount(area);
+    const uint32_t word = cursor->wordNumber;
+    const int entry = cursor->entryNumber;
+    if (word < 1 || static_cast<int32_t>(word) > wordCount) return 0;
+    if (entry < 1 || entry > kMaxListEntries) return 0;
+    const size_t recordsStart = kWordCountSize + BitmapSize(wordCount);
+    if (recordsStart > used) return 0;
+
+    uint8_t& bitmapByte = area[kWordCountSize + (word - 1) / 8];
+    const uint8_t bit = static_cast<uint8_t>(1 << ((word - 1) % 8));
+    if (!(bitmapByte & bit)) {
+        const size_t size = entry == 1 ? kSingleRecordSize : 1 + entry + kValueSize;
+        if (used + size > capacity) return 0;
+        bitmapByte |= bit;
+        uint8_t* record = area + used;
+        if (entry == 1) {
+            record[0] = VELT_PACK_SINGLE_VALUE;
+        } else {
+            record[0] = static_cast<uint8_t>(entry);
+            memset(record + 1, 0, entry - 1);
+            record[entry] = 1;
+        }
+        StoreValue(record + size - kValueSize, article->addInfoIndex);
+        cursor->valueLength = static_cast<uint16_t>(used + size);
+        return 1;
+    }
+
+    // The word already has a record; being the current word it is the last one, ending the
+    // bytes used. It grows to cover the current entry.
+    size_t at = 0;
+    if (!FindRecord(area, recordsStart, used, word, &at)) return 0;
+    const size_t size = RecordSize(area, at, used);
+    if (size == 0 || at + size != used) return 0;
+    uint8_t* record = area + at;
+    const bool single = record[0] >= VELT_PACK_SINGLE_VALUE;
+    const int covered = single ? 1 : record[0];
+    if (entry <= covered) return 0; // the entry already has its place
+    // A single form becomes a list whose first flag is set, so all its entry's flags are new.
+    const size_t added = single ? entry : entry - covered;
+    if (used + added + kValueSize > capacity) return 0;
+
+    const size_t oldFlags = single ? 0 : covered;
+    const size_t values = size - 1 - oldFlags;
+    memmove(record + 1 + entry, record + 1 + oldFlags, values);
+    if (single) record[1] = 1;
+    for (int k = (single ? 2 : covered + 1); k < entry; ++k)
+        record[k] = 0;
+    record[entry] = 1;
+    record[0] = static_cast<uint8_t>(entry);
+    StoreValue(record + 1 + entry + values, article->addInfoIndex);
+    cursor->valueLength = static_cast<uint16_t>(used + added + kValueSize);
+    return 1;
+}
+
+uint8_t CVELT_PackMain::EncodeLetter(uint8_t letter) {
+    return static_cast<uint8_t>(letter | 0x80);
+}
+
+uint8_t CVELT_PackRus::EncodeLetter(uint8_t letter) {
+    return EncodeLetterCyr(letter);
+}
+
+uint8_t CVELT_PackUkr::EncodeLetter(uint8_t letter) {
+    return EncodeLetterCyr(letter);
+}
+
+uint8_t CVELT_PackEuro::EncodeLetter(uint8_t letter) {
+    return EncodeLetterEuro(letter);
+}
+
+// ---- unpackers -----------------------------------------------------------------------------
+
+tagVELTErrorCode CVELT_UnPack::QueryInterface(VELT_IID id, void** out) {
+    if (!out) return VELT_E_NO_OUTPUT;
+    tagVELTErrorCode forwarded;
+    if (ForwardQuery(id, out, &forwarded)) return forwarded;
+    if (id == VELT_IID_SELF || id == VELT_CID_UNPACKER)
+        return GiveSelf(static_cast<CVELT_IUnPack*>(this), out);
+    return VELT_E_NO_INTERFACE;
+}
+
+tagVELTErrorCode CVELT_UnPack::Begin(tagPackCursor* cursor, const uint8_t* block, uint16_t length) {
+    if (!cursor || !block) return VELT_E_BAD_ARGUMENT;
+    // The cursor type serves writers too; an unpacker only reads through it.
+    ResetCursor(cursor, const_cast<uint8_t*>(block), length);
+    return VELT_OK;
+}
+
+tagVELTErrorCode CVELT_UnPack::SetValueArea(tagPackCursor* cursor, const uint8_t* area,
+                                            uint16_t length) {
+    if (!cursor || !area) return VELT_E_BAD_ARGUMENT;
+    cursor->valueArea = const_cast<uint8_t*>(area);
+    cursor->valueLength = length;
+    return VELT_OK;
+}
+
+tagVELTErrorCode CVELT_UnPack::Find(tagPackCursor* cursor, const char* word, CVELT_IChar* chars,
+                                    uint32_t flags) {
+    if (!cursor || !word || !chars) return VELT_E_BAD_ARGUMENT;
+    for (;;) {
+        // A match puts the whole cursor back, so the next Next reads the entry exactly as this
+        // one did (word number and entry number included).
+        const tagPackCursor before = *cursor;
+        _VELT_Article article = {};
+        const tagVELTErrorCode result = Next(cursor, &article);
+        if (result == VELT_E_END_OF_DATA) return VELT_E_NO_INFORMATION;
+        if (result != VELT_OK) return result;
+        char text[64];
+        chars->Normalize(article.word, text, sizeof text, flags);
+        const int32_t order = chars->CompareText(text, word);
+        if (order == 0) {
+            *cursor = before;
+            return VELT_OK;
+        }
+        if (order > 0) return VELT_E_NO_INFORMATION;
+    }
+}
+
+tagVELTErrorCode CVELT_UnPack::SetMode(int32_t mode) {
+    mode_ = mode;
+    return VELT_OK;
+}
+
+tagVELTErrorCode CVELT_UnPack::GetMode(int32_t* mode) {
+    if (!mode) return VELT_E_BAD_ARGUMENT;
+    *mode = mode_;
+    return VELT_OK;
+}
+
+tagVELTErrorCode CVELT_UnPackMain::Next(tagPackCursor* cursor, _VELT_Article* article) {
+    if (!cursor || !article || !cursor->blockStart) return VELT_E_BAD_ARGUMENT;
+    if (BytesLeft(cursor) == 0) return VELT_E_END_OF_DATA;
+    if (*cursor->position >= VELT_PACK_PREFIX && cursor->state != VELT_PACK_STATE_WORD) {
+        if (!ReadWord(cursor, article)) return VELT_E_NOT_AVAILABLE;
+        ++cursor->wordNumber;
+        cursor->entryNumber = 0;
+    } else {
+        // An entry without word part before any word: the block does not begin with one.
+        if (cursor->wordNumber == 0) return VELT_E_NOT_AVAILABLE;
+        const size_t length = strnlen(cursor->previousWord, sizeof cursor->previousWord - 1);
+        memcpy(article->word, cursor->previousWord, length);
+        article->word[length] = '\0';
+        article->wordLength = static_cast<uint8_t>(length);
+        ClearPrefix(article);
+    }
+    if (!ReadClasses(cursor, article)) return VELT_E_NOT_AVAILABLE;
+    CountEntry(cursor);
+    article->groupIndex = -1;
+    if (mode_ == VELT_PACK_MODE_VALUES) {
+        if (!ReadValue(cursor, article)) return VELT_E_VALUE_AREA;
+    } else {
+        article->addInfoIndex = VELT_PACK_NO_VALUE;
+    }
+    return VELT_OK;
+}
+
+int32_t CVELT_UnPackMain::DecodeKey(const uint8_t* bytes, _VELT_Article* article) {
+    if (!bytes || !article) return 0;
+    ClearPrefix(article);
+    int length = 0;
+    while (length < VELT_PACK_MAX_LETTERS && (bytes[length] & 0x80)) {
+        const uint8_t letter = DecodeLetter(bytes[length]);
+        if (letter == 0) break;
+        article->word[length++] = static_cast<char>(letter);
+    }
+    article->word[length] = '\0';
+    article->wordLength = static_cast<uint8_t>(length);
+    return 1;
+}
+
+tagVELTErrorCode CVELT_UnPackMain::Find(tagPackCursor* cursor, const char* word, CVELT_IChar* chars,
+                                        uint32_t flags) {
+    if (!cursor || !word || !cursor->blockStart) return VELT_E_BAD_ARGUMENT;
+    // A byte-ordered unpacker asked without normalisation compares the stored words as they are.
+    const bool normalise = !(byteOrdered_ && (flags & VELT_NORM_ALL) == 0);
+    if (normalise && !chars) return VELT_E_BAD_ARGUMENT;
+    while (BytesLeft(cursor) > 0) {
+        _VELT_Article scratch;
+        const char* stored = cursor->previousWord;
+        if (*cursor->position >= VELT_PACK_PREFIX && cursor->state != VELT_PACK_STATE_WORD) {
+            if (!ReadWord(cursor, &scratch)) return VELT_E_NOT_AVAILABLE;
+            ++cursor->wordNumber;
+            cursor->entryNumber = 0;
+            stored = scratch.word;
+        } else if (cursor->wordNumber == 0) {
+            return VELT_E_NOT_AVAILABLE;
+        }
+        char text[64];
+        if (normalise) {
+            chars->Normalize(stored, text, sizeof text, flags);
+            stored = text;
+        }
+        const int order = strcmp(stored, word);
+        if (order == 0) return VELT_OK; // the cursor stands on the entry's class group
+        if (byteOrdered_ && order > 0) return VELT_E_NO_INFORMATION;
+        if (!SkipEntries(cursor)) return VELT_E_NOT_AVAILABLE;
+        CountEntry(cursor);
+    }
+    return VELT_E_NO_INFORMATION;
+}
+
+int32_t CVELT_UnPackMain::ReadWord(tagPackCursor* cursor, _VELT_Article* article) {
+    if (!cursor || !article || BytesLeft(cursor) == 0) return 0;
+    ClearPrefix(article);
+    const uint8_t* end = BlockEnd(cursor);
+    char* held = cursor->previousWord;
+    size_t count = 0;
+    if (cursor->position != cursor->blockStart) {
+        const size_t shared = *cursor->position++ & 0x7F;
+        // The shared letters must be letters of the previous word.
+        if (shared > strnlen(held, sizeof cursor->previousWord - 1)) {
+            held[0] = '\0';
+            return 0;
+        }
+        count = shared;
+    }
+    cursor->state = VELT_PACK_STATE_WORD;
+    while (cursor->position<end&& * cursor->position> VELT_PACK_PREFIX &&
+           count < sizeof cursor->previousWord) {
+        const uint8_t letter = DecodeLetter(*cursor->position);
+        if (letter == 0) break; // a byte outside the letter set: damaged
+        held[count++] = static_cast<char>(letter);
+        ++cursor->position;
+    }
+    const bool ended = cursor->position >= end || *cursor->position <= VELT_PACK_PREFIX;
+    if (count == 0 || count > VELT_PACK_MAX_LETTERS || !ended) {
+        held[count > VELT_PACK_MAX_LETTERS ? VELT_PACK_MAX_LETTERS : count] = '\0';
+        return 0;
+    }
+    held[count] = '\0';
+    memcpy(article->word, held, count + 1);
+    article->wordLength = static_cast<uint8_t>(count);
+    return 1;
+}
+
+int32_t CVELT_UnPackMain::ReadClasses(tagPackCursor* cursor, _VELT_Article* article) {
+    if (!cursor || !article) return 0;
+    cursor->state = VELT_PACK_STATE_CLASSES;
+    const size_t left = BytesLeft(cursor);
+    const uint8_t* in = cursor->position;
+    if (left < 2) return 0;
+    // Class-group bytes are below 0x80; anything else is not a group the format can hold.
+    if ((in[0] | in[1]) & 0x80) return 0;
+    const int layout = (in[1] >> 4) & 7;
+    int16_t further[VELT_PACK_MAX_FURTHER] = {};
+    int count = 0;
+    size_t at = 2;
+    if (layout == kLayoutTwoZeros) {
+        count = 2;
+    } else {
+        if (layout <= kDirectLayouts) {
+            count = layout;
+        } else {
+            if (left < 3) return 0;
+            count = in[at++];
+            if (count > VELT_PACK_MAX_FURTHER) return 0;
+        }
+        uint8_t bits[2] = {0, 0};
+        if (layout == kLayoutHighBits) {
+            const size_t bitBytes = count > kFirstHighByteNumbers ? 2 : 1;
+            if (left < at + bitBytes) return 0;
+            for (size_t b = 0; b < bitBytes; ++b) {
+                if (in[at] & 0x80) return 0;
+                bits[b] = in[at++];
+            }
+        }
+        if (left < at + count) return 0;
+        for (int j = 1; j <= count; ++j) {
+            const uint8_t low = in[at++];
+            if (low & 0x80) return 0;
+            const bool high = (bits[(j - 1) / kFirstHighByteNumbers] >> ((j - 1) % 7)) & 1;
+            further[j - 1] = static_cast<int16_t>(low | (high ? 0x80 : 0));
+        }
+    }
+    article->classes[0] = static_cast<int16_t>(in[0] | ((in[1] & 0x0F) << 7));
+    for (int j = 0; j < count; ++j)
+        article->classes[1 + j] = further[j];
+    article->classCount = static_cast<int16_t>(count + 1);
+    cursor->position += at;
+    return 1;
+}
+
+int32_t CVELT_UnPackMain::ReadValue(tagPackCursor* cursor, _VELT_Article* article) {
+    if (!cursor || !article) return 0;
+    article->addInfoIndex = VELT_PACK_NO_VALUE;
+    const uint8_t* area = cursor->valueArea;
+    const size_t length = cursor->valueLength;
+    if (!area || length < kWordCountSize) return 0;
+    const int32_t wordCount = ReadWordCount(area);
+    const uint32_t word = cursor->wordNumber;
+    if (word < 1 || static_cast<int32_t>(word) > wordCount) return 0;
+    if (kWordCountSize + (word - 1) / 8 >= length) return 0;
+    if (!WordFlagged(area, word)) return 1;
+
+    size_t at = 0;
+    if (!FindRecord(area, kWordCountSize + BitmapSize(wordCount), length, word, &at)) return 0;
+    if (RecordSize(area, at, length) == 0) return 0;
+    const uint8_t* record = area + at;
+    const int entry = cursor->entryNumber;
+    if (record[0] >= VELT_PACK_SINGLE_VALUE) {
+        if (entry == 1) article->addInfoIndex = LoadValue(record + 1);
+        return 1;
+    }
+    const int covered = record[0];
+    if (entry < 1 || entry > covered || record[entry] == 0) return 1;
+    size_t before = 0;
+    for (int k = 1; k < entry; ++k)
+        before += record[k] != 0;
+    article->addInfoIndex = LoadValue(record + 1 + covered + kValueSize * before);
+    return 1;
+}
+
+int32_t CVELT_UnPackMain::SkipEntries(tagPackCursor* cursor) {
+    if (!cursor) return 0;
+    cursor->state = VELT_PACK_STATE_CLASSES;
+    const uint8_t* end = BlockEnd(cursor);
+    while (cursor->position < end && *cursor->position < VELT_PACK_PREFIX)
+        ++cursor->position;
+    return 1;
+}
+
+uint8_t CVELT_UnPackMain::DecodeLetter(uint8_t byte) {
+    return static_cast<uint8_t>(byte & 0x7F);
+}
+
+uint8_t CVELT_UnPackRus::DecodeLetter(uint8_t byte) {
+    return DecodeLetterCyr(byte);
+}
+
+uint8_t CVELT_UnPackUkr::DecodeLetter(uint8_t byte) {
+    return DecodeLetterCyr(byte);
+}
+
+uint8_t CVELT_UnPackEuro::DecodeLetter(uint8_t byte) {
+    return DecodeLetterEuro(byte);
+}
+
+// ---- factories -----------------------------------------------------------------------------
+
+namespace {
+
+template <class UnPack, class Pack>
+CVELT_IUnknown* MakePackingObject(CVELT_IUnknown* outer, uint64_t kind) {
+    if (kind == VELT_CID_UNPACKER) {
+        UnPack* unpacker = nullptr;
+        NewComponent(&unpacker, outer);
+        return static_cast<CVELT_IUnPack*>(unpacker);
+    }
+    if (kind == VELT_CID_PACKER) {
+        Pack* packer = nullptr;
+        NewComponent(&packer, outer);
+        return static_cast<CVELT_IPack*>(packer);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+tagVELTErrorCode CVELT_FactoryPackMain::Load() {
+    return VELT_OK;
+}
+
+tagVELTErrorCode CVELT_FactoryPackMain::Unload() {
+    return VELT_OK;
+}
+
+tagVELTErrorCode CVELT_FactoryPackMain::Bind(uint64_t, CVELT_IUnknown*) {
+    return VELT_OK;
+}
+
+CVELT_IUnknown* CVELT_FactoryPackMain::CreateObject(CVELT_IUnknown* outer, uint64_t kind) {
+    return MakePackingObject<CVELT_UnPackMain, CVELT_PackMain>(outer, kind);
+}
+
+CVELT_IUnknown* CVELT_FactoryPackRus::CreateObject(CVELT_IUnknown* outer, uint64_t kind) {
+    return MakePackingObject<CVELT_UnPackRus, CVELT_PackRus>(outer, kind);
+}
+
+CVELT_IUnknown* CVELT_FactoryPackUkr::CreateObject(CVELT_IUnknown* outer, uint64_t kind) {
+    return MakePackingObject<CVELT_UnPackUkr, CVELT_PackUkr>(outer, kind);
+}
+
+CVELT_IUnknown* CVELT_FactoryPackEuro::CreateObject(CVELT_IUnknown* outer, uint64_t kind) {
+    return MakePackingObject<CVELT_UnPackEuro, CVELT_PackEuro>(outer, kind);
+}
+
+tagVELTErrorCode CreateFactoryPackMain(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                       CVELT_IUnknown* source) {
+    return NewFactory<CVELT_FactoryPackMain>(outer, out, source);
+}
+
+tagVELTErrorCode CreateFactoryPackRus(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                      CVELT_IUnknown* source) {
+    return NewFactory<CVELT_FactoryPackRus>(outer, out, source);
+}
+
+tagVELTErrorCode CreateFactoryPackUkr(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                      CVELT_IUnknown* source) {
+    return NewFactory<CVELT_FactoryPackUkr>(outer, out, source);
+}
+
+tagVELTErrorCode CreateFactoryPackEuro(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                       CVELT_IUnknown* source) {
+    return NewFactory<CVELT_FactoryPackEuro>(outer, out, source);
+}
