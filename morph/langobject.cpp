@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "morph/charclass.h"
+#include "morph/trigram.h"
 #include "store/exstorage.h"
 #include "store/storage.h"
 
@@ -50,6 +51,11 @@ CVELT_Object::CVELT_Object(CVELT_IUnknown* outer) : CVELT_IObject(outer) {}
 CVELT_Object::~CVELT_Object() {
     ReleaseComponents();
     ReleaseAndClear(&workingStorage_);
+}
+
+tagVELTErrorCode CVELT_Object::CreateFactory3Gram(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                  CVELT_IUnknown* source) {
+    return ::CreateFactory3Gram(outer, out, source);
 }
 
 tagVELTErrorCode CVELT_Object::CreateFactoryClsAlt(CVELT_IUnknown* outer, CVELT_IFactory** out,

@@ -133,11 +133,10 @@ public:
     virtual tagVELTErrorCode CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                                  CVELT_IUnknown* source) = 0;
     // The trigram factory (request kind 1, component id 18) and the class-alternatives factory
-    // (request kind 12), appended after the creator slots so their order stays. The trigram
-    // model's creator arrives with that model; until then each language class supplies it. The
-    // class-alternatives slot makes CreateFactoryClsAlt's factory.
+    // (request kind 12), appended after the creator slots so their order stays; they make the
+    // factories of CreateFactory3Gram and CreateFactoryClsAlt.
     virtual tagVELTErrorCode CreateFactory3Gram(CVELT_IUnknown* outer, CVELT_IFactory** out,
-                                                CVELT_IUnknown* source) = 0;
+                                                CVELT_IUnknown* source);
     virtual tagVELTErrorCode CreateFactoryClsAlt(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                                  CVELT_IUnknown* source);
 
