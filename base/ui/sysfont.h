@@ -1,0 +1,45 @@
+// A reference-counted font: the base font and its bold variant, made on first request.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "morph/component.h"
+
+class CSYS_IFont : public CVELT_IUnknown {
+public:
+    using CVELT_IUnknown::CVELT_IUnknown;
+
+    // The font for the weight: weights of 700 and more give the bold variant, the others the
+    // base font (on generation codes 1 and 3 also weights below 400 give the bold variant).
+    virtual HFONT GetFont(int32_t weight) = 0;
+
+protected:
+    ~CSYS_IFont() = default;
+};
+
+class CSYS_Font : public CSYS_IFont {
+public:
+    // owned: the base font is deleted with the object.
+    CSYS_Font(CVELT_IUnknown* outer, HFONT font, int32_t owned);
+
+    HFONT GetFont(int32_t weight) override;
+
+protected:
+    ~CSYS_Font();
+
+private:
+    int32_t owned_;
+    HFONT base_;
+    HFONT bold_ = nullptr; // weight 700, always owned
+};
+
+// The out pointer is cleared first and is none after any failure.
+// 50 without a font handle, 6 when the object cannot be allocated, else 0.
+tagVELTErrorCode CreateSysFont(CVELT_IUnknown* outer, CSYS_IFont** out, HFONT font, int32_t owned);
+// A new owned font from the record: 50 without a record, 2 when the system refuses the font.
+tagVELTErrorCode CreateSysFontFromLogFont(CVELT_IUnknown* outer, CSYS_IFont** out,
+                                          const LOGFONTA* logFont);
+tagVELTErrorCode CreateSysFontIndirect(CVELT_IUnknown* outer, CSYS_IFont** out,
+                                       const LOGFONTA* logFont);

@@ -1,0 +1,140 @@
+// The library's window wrappers: WM_Wnd holds a window and the language its texts are converted
+// in; WM_Window can stand in front of a window's procedure (subclassing) and hands every message
+// to a virtual handler whose default gives the message to the window's own procedure.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+class WM_Wnd {
+public:
+    WM_Wnd() = default;
+    WM_Wnd(const WM_Wnd&) = delete;
+    WM_Wnd& operator=(const WM_Wnd&) = delete;
+    virtual ~WM_Wnd();
+
+    HWND GetHwnd() const { return hwnd_; }
+    // Stores the window; answers whether it is not none.
+    BOOL SetHwnd(HWND window);
+    HWND GetParent() const;
+    HWND GetDlgItem(int controlId) const;
+    BOOL Enable(BOOL enable);
+    void SetFont(HFONT font, BOOL redraw);
+    BOOL MoveTo(int x, int y);
+    BOOL DestroyWindow();
+
+    // The window rectangle; in the parent's client coordinates when the parent is not the
+    // desktop.
+    BOOL GetRectInParent(RECT* rect) const;
+    // Centres over the parent window, or the desktop without one.
+    BOOL CenterOnParent();
+    // Centres over the reference (none: the window itself), kept inside the desktop work area;
+    // a window larger than the work area is aligned to its right and bottom edges.
+    BOOL CenterOver(HWND reference);
+
+    // Texts. A LANGID of 0 means the wrapper's UI LANGID; 8-bit text is in that language's ANSI
+    // code page. Without a window the operations answer 0.
+    // No text sets the empty text. Answers 1.
+    int SetText(const char* text, uint16_t langId = 0);
+    int SetTextW(const wchar_t* text, uint16_t langId = 0);
+    // Size 0 answers the needed length (in characters) without writing; otherwise the text cut
+    // to size - 1 characters and terminated, and its length.
+    int GetTextW(wchar_t* buffer, int size, uint16_t langId = 0);
+    // The string in the language (module none: the library's module); 0 when it is empty or
+    // missing, else 1.
+    int SetTextFromResource(UINT stringId, uint16_t langId = 0, HMODULE module = nullptr);
+
+    uint16_t GetUiLangId() const { return uiLangId_; }
+    void SetUiLangId(uint16_t langId) { uiLangId_ = langId; }
+
+protected:
+    uint16_t EffectiveLangId(uint16_t langId) const { return langId ? langId : uiLangId_; }
+
+    HWND hwnd_ = nullptr;
+    uint16_t uiLangId_ = 0;
+};
+
+class WM_Window : public WM_Wnd {
+public:
+    WM_Window() = default;
+    // Detaches (and unsubclasses) a window still attached.
+    ~WM_Window() override;
+
+    // The handlers, in slot order. Their defaults rebuild the message from the arguments and
+    // give it default handling (CallDefault); the result is that of the handling.
+    virtual LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // The record's strings are 8-bit for an 8-bit window. Answers 1 (go on with the creation).
+    virtual LRESULT OnCreate(HWND window, CREATESTRUCTW* create);
+    virtual LRESULT OnDestroy(HWND window);
+    virtual LRESULT OnClose(HWND window);
+    virtual LRESULT OnCommand(HWND window, int controlId, HWND control, UINT code);
+    virtual LRESULT OnNotifyW(HWND window, int controlId, NMHDR* header);
+    virtual LRESULT OnNotify(HWND window, int controlId, NMHDR* header);
+    virtual LRESULT OnHelp(HWND window, HELPINFO* help);
+    virtual LRESULT OnPaint(HWND window);
+    virtual LRESULT OnSetFont(HWND window, HFONT font, BOOL redraw);
+    virtual LRESULT OnSize(HWND window, UINT type, int width, int height);
+    virtual LRESULT OnMove(HWND window, int x, int y);
+    virtual LRESULT OnDrawItem(HWND window, DRAWITEMSTRUCT* item);
+    virtual LRESULT OnMeasureItem(HWND window, MEASUREITEMSTRUCT* item);
+    virtual LRESULT OnMouseMove(HWND window, int x, int y, UINT keys);
+    virtual LRESULT OnLButtonDown(HWND window, BOOL doubleClick, int x, int y, UINT keys);
+    virtual LRESULT OnLButtonUp(HWND window, int x, int y, UINT keys);
+    // keyData: the high word of the key message's lParam.
+    virtual LRESULT OnKey(HWND window, UINT key, BOOL down, int repeat, UINT keyData);
+    virtual LRESULT OnCharW(HWND window, UINT character, UINT keyData);
+    virtual LRESULT OnChar(HWND window, UINT character, UINT keyData);
+    virtual LRESULT OnActivate(HWND window, UINT state, HWND other, BOOL minimized);
+    virtual LRESULT OnKillFocus(HWND window, HWND receiving);
+    virtual LRESULT OnHScroll(HWND window, HWND scrollBar, UINT request, int position);
+    virtual LRESULT OnVScroll(HWND window, HWND scrollBar, UINT request, int position);
+    virtual LRESULT OnCancelMode(HWND window);
+    virtual LRESULT OnMouseWheel(HWND window, UINT keys, int delta, int x, int y);
+
+    // A value that is not a window is taken as none. Stores the window with no saved
+    // procedures and its Unicode flag; answers whether a window is attached. A wrapper that
+    // stands in front of another window first lets go of it.
+    BOOL Attach(HWND window);
+    // Unsubclasses when subclassed; answers the old window.
+    HWND Detach();
+    // Attaches and puts the library's window procedure in front of the window's own (the
+    // 8-bit or the UTF-16 one, by the window's character set); from then on the window's
+    // messages reach the handlers. 0 when the value is not a window or its procedure cannot be
+    // replaced.
+    BOOL Subclass(HWND window);
+    // Puts the saved procedures back; 0 when the handle is not a window or nothing is saved.
+    BOOL Unsubclass();
+    bool IsSubclassed() const { return savedProcA_ || savedProcW_; }
+    bool IsUnicode() const { return unicode_ != 0; }
+
+    // Default handling: the saved procedure of the window's character set, else the system's
+    // default window procedure.
+    LRESULT CallDefault(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT CallDefaultA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT CallDefaultW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    // The procedures Subclass installs.
+    static LRESULT CALLBACK WindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK WindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+protected:
+    WNDPROC savedProcA_ = nullptr;
+    WNDPROC savedProcW_ = nullptr;
+    uint32_t unicode_ = 0;
+
+private:
+    LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool wide);
+};
+
+// Control wrappers: the owner dialog attaches the control with SetHwnd (or GetDlgItem).
+class WM_Control : public WM_Wnd {};
+class WM_Edit : public WM_Control {};
+class WM_Static : public WM_Control {};
+class WM_ListBox : public WM_Control {
+public:
+    LRESULT GetCount() const;
+    LRESULT ResetContent();
+    LRESULT GetCurSel() const;
+    LRESULT SetCurSel(int index);
+};
