@@ -42,12 +42,14 @@ bool Fits(const uint8_t* p, uint64_t count, const uint8_t* end) {
 }
 
 // Checks that text k of an offset table and its texts lies before end: offsets k and k + 1
-// readable, the start not negative, a length of at least the terminator.
+// readable, the start not negative, a length of at least the terminator, and the terminator
+// there, so that the texts handed out as plain strings end inside the section.
 bool TextFits(const uint8_t* offsets, const uint8_t* texts, uint32_t k, const uint8_t* end) {
     if (!Fits(offsets, 2ull * k + 4, end)) return false;
     const int32_t from = S16(offsets + 2 * k);
     const int32_t to = S16(offsets + 2 * k + 2);
-    return from >= 0 && to > from && Fits(texts, static_cast<uint64_t>(to), end);
+    return from >= 0 && to > from && Fits(texts, static_cast<uint64_t>(to), end) &&
+           texts[to - 1] == 0;
 }
 
 } // namespace

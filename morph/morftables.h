@@ -98,8 +98,8 @@ struct tagMorfData {
     bool HasTables(int32_t entry) const;
     // The table of an entry; none for an entry without tables.
     const uint8_t* Table(int32_t entry, tagMorfTable table) const;
-    // The ending of a class row in a form: its text (not terminated at the length; the block
-    // holds the zero after it) and length; -1 and no text for none.
+    // The ending of a class row in a form: its text (the loader made sure a zero ends it at its
+    // length) and length; -1 and no text for none.
     int32_t Ending(int32_t entry, int32_t row, int32_t form, const char** text) const;
     // The attribute byte of a class row; 0 for none.
     uint8_t ClassAttribute(int32_t entry, int32_t row) const;
@@ -182,10 +182,150 @@ private:
     char presetLetterSet_[VELT_MORF_LETTER_SET_SIZE] = {};
 };
 
-// The morphology interface; its operations come with the paradigm and analysis code.
+struct _VELT_Article;
+struct tagVELT_Forms;
+struct tagCasePattern;
+struct tagAnalysisItem;
+struct tagFeatureSet;
+struct tagFeatureSelector;
+
+// What the morphology tells of an article beyond its paradigm (GetArticleInfo): in the base only
+// paradigm group 0 has a category (0) and the flags 0x10 and 0x20; the language variants fill
+// the rest.
+struct tagArticleInfo {
+    int32_t category; // part of speech; -1 none
+    uint32_t flags;
+    uint32_t further;
+    uint32_t extra;
+};
+static_assert(sizeof(tagArticleInfo) == 16);
+static_assert(offsetof(tagArticleInfo, flags) == 4);
+static_assert(offsetof(tagArticleInfo, further) == 8);
+static_assert(offsetof(tagArticleInfo, extra) == 12);
+
+// Article information flags of paradigm group 0 (bits 0 and 1 of class number 4).
+inline constexpr uint32_t VELT_AI_FLAG_LOW = 0x10;
+inline constexpr uint32_t VELT_AI_FLAG_HIGH = 0x20;
+
+// A written word as MatchForm takes it: the word and its normalised lower-case form, which
+// PrepareQueryText fills once (empty until then).
+struct tagMatchQuery {
+    char word[64];
+    char normalized[64];
+};
+static_assert(sizeof(tagMatchQuery) == 128);
+static_assert(offsetof(tagMatchQuery, normalized) == 64);
+
+// One form a written word was found to be; MatchForm writes them in ascending form order.
+struct tagMatchRecord {
+    int16_t form;
+    uint16_t alignment;
+    uint32_t flags;
+};
+static_assert(sizeof(tagMatchRecord) == 8);
+static_assert(offsetof(tagMatchRecord, flags) == 4);
+
+// MatchForm options.
+inline constexpr uint32_t VELT_MF_FIRST_ONLY = 0x1;
+inline constexpr uint32_t VELT_MF_NORMALIZE = 0x3000;   // VELT_NORM_BASE_LETTERS | VELT_NORM_FOLD
+inline constexpr uint32_t VELT_MF_NEW_ENDINGS = 0x4000; // skip endings an earlier form had
+inline constexpr uint32_t VELT_MF_CHECK_CASE = 0x8000;
+// Match flags besides those of CompareWords.
+inline constexpr uint32_t VELT_MATCH_FINAL_DOT = 0x10;
+inline constexpr uint32_t VELT_MATCH_SECOND_ENDING = 0x40;
+// A match record array MatchItemText fills must hold this many.
+inline constexpr int32_t VELT_MATCH_ITEM_ROOM = 100;
+
+// The morphology interface. The slot order is fixed: language modules and other deliverables
+// call these through the table. Group and entry numbers that FindGroup did not give answer the
+// "none" value of each accessor.
 class CVELT_IMorf : public CVELT_IUnknown {
 public:
     using CVELT_IUnknown::CVELT_IUnknown;
+
+    virtual const char* GetLetterSet() = 0;
+    virtual uint16_t GetGroupFlags(int32_t group) = 0;
+    virtual int16_t GetGroupCount() = 0;
+    // The paradigm group of a class number; -1 when no group holds it.
+    virtual int16_t FindGroup(int16_t classNumber) = 0;
+    // The base ignores the article; language variants look at it.
+    virtual int16_t FindGroupOf(int16_t classNumber, const _VELT_Article* article) = 0;
+    virtual tagVELTErrorCode ParseClassLabel(const char* label, int16_t length, int16_t* code) = 0;
+    virtual int16_t GetFormCount(int32_t group) = 0;
+    virtual int16_t GetFirstFormNumber(int16_t classNumber) = 0;
+    virtual int16_t GetGroupFirstClass(int32_t group) = 0;
+    virtual int16_t GetClassCount(int32_t entry) = 0;
+    // Text pointers point into the tables (terminated); the result is the length, -1 for a row
+    // or form the tables do not have.
+    virtual int32_t GetStemAlternation(int32_t entry, int32_t row, int32_t form,
+                                       const char** text) = 0;
+    virtual int32_t GetStemAlternationIndex(int32_t entry, int32_t row, int32_t form) = 0;
+    // 1 with the text, 0 when it begins with "-" or the group has no prefix table ("-").
+    virtual int32_t GetPrefixAlternation(int32_t group, int32_t row, int32_t form,
+                                         const char** text) = 0;
+    virtual const char* GetPrefixTableText(int32_t group) = 0;
+    virtual int16_t GetPrefixTableClassCount(int32_t group) = 0;
+    // second (optional) gets a second spelling of the ending of the same length, or none.
+    virtual int32_t GetEnding(int32_t entry, int32_t row, int32_t form, const char** text,
+                              const char** second) = 0;
+    virtual tagVELTErrorCode GetFormPartLengths(_VELT_Article* article, int32_t form,
+                                                uint8_t lengths[4]) = 0;
+    virtual tagVELTErrorCode ToBaseArticle(_VELT_Article* article, _VELT_Article* out) = 0;
+    virtual tagVELTErrorCode ExpandVariants(_VELT_Article* article, _VELT_Article* out,
+                                            int32_t* count) = 0;
+    virtual tagVELTErrorCode GetExtraArticles(_VELT_Article* article, _VELT_Article* out,
+                                              int32_t* count) = 0;
+    // A language's own readings of a word that its paradigms do not produce: the word, the
+    // language's special code, the reading found so far, room for further readings (count in
+    // and out) and the lookup flags.
+    virtual tagVELTErrorCode AnalyseSpecialForm(const char* word, uint32_t code,
+                                                tagAnalysisItem* item, tagAnalysisItem* out,
+                                                int32_t* count, uint32_t flags) = 0;
+    virtual tagVELTErrorCode GetNormalForm(_VELT_Article* article, char* out, int32_t size) = 0;
+    virtual tagVELTErrorCode GetFormText(_VELT_Article* article, int32_t form, char* out,
+                                         int32_t size) = 0;
+    virtual tagVELTErrorCode GetAlternateFormText(_VELT_Article* article, int32_t form, char* out,
+                                                  int32_t size) = 0;
+    virtual tagVELTErrorCode GetCasedForms(_VELT_Article* article, tagVELT_Forms* forms) = 0;
+    virtual tagVELTErrorCode GetForms(_VELT_Article* article, tagVELT_Forms* forms) = 0;
+    virtual tagVELTErrorCode GetArticleCasePattern(_VELT_Article* article,
+                                                   tagCasePattern* pattern) = 0;
+    virtual tagVELTErrorCode SetArticleCasePattern(_VELT_Article* article,
+                                                   const tagCasePattern* pattern) = 0;
+    virtual tagVELTErrorCode ApplyArticleCase(_VELT_Article* article, char* text, int32_t form,
+                                              const tagCasePattern* pattern) = 0;
+    virtual tagVELTErrorCode GetArticleInfo(_VELT_Article* article, tagArticleInfo* info) = 0;
+    virtual tagVELTErrorCode SetArticleInfo(_VELT_Article* article, const tagArticleInfo* info) = 0;
+    // Either output may be none; each is cut to its size.
+    virtual tagVELTErrorCode DescribeArticle(_VELT_Article* article, const tagArticleInfo* info,
+                                             uint16_t langId, char* text, char* label,
+                                             int32_t textSize, int32_t labelSize) = 0;
+    virtual uint32_t GetArticleCode(_VELT_Article* article) = 0;
+    virtual int32_t IsBaseVariant(_VELT_Article* article) = 0;
+    virtual tagVELTErrorCode MatchForm(tagAnalysisItem* item, tagMatchQuery* query, int32_t start,
+                                       uint32_t flags, tagMatchRecord* records, int32_t* count) = 0;
+    virtual tagVELTErrorCode EnumForms(const char* word, uint32_t flags, CVELT_IEnum** out) = 0;
+    virtual tagVELTErrorCode FinishAnalysis(const tagAnalysisItem* raw, int32_t count,
+                                            tagAnalysisItem* out, int32_t* capacity) = 0;
+    virtual uint8_t GetClassAttribute(int16_t classNumber) = 0;
+    virtual tagVELTErrorCode GetItemFeatureSets(const tagAnalysisItem* item,
+                                                const tagFeatureSet* list, int32_t count,
+                                                tagFeatureSet* out, int32_t* outCount,
+                                                int32_t capacity) = 0;
+    virtual tagVELTErrorCode RestrictFeatureSet(tagFeatureSet* set,
+                                                const tagFeatureSelector* selector, int32_t mode,
+                                                int32_t* nonEmpty) = 0;
+    virtual tagVELTErrorCode ProjectFeatureSet(tagFeatureSet* target, const tagFeatureSet* source,
+                                               uint32_t keepMask, int32_t* nonEmpty) = 0;
+    virtual uint32_t GetTextCode(const char* text, uint32_t* code, uint32_t* second) = 0;
+    virtual tagVELTErrorCode GetCasedAlternateForms(_VELT_Article* article, tagVELT_Forms* forms,
+                                                    int32_t* count) = 0;
+    virtual tagVELTErrorCode GetAlternateForms(_VELT_Article* article, tagVELT_Forms* forms,
+                                               int32_t* count) = 0;
+    virtual tagVELTErrorCode MakeArticleForWord(const char* word, _VELT_Article* out) = 0;
+    virtual tagVELTErrorCode MatchItemForm(tagAnalysisItem* item, tagMatchQuery* query,
+                                           int32_t start, uint32_t flags, tagMatchRecord* records,
+                                           int32_t* count) = 0;
 
 protected:
     ~CVELT_IMorf() = default;
@@ -200,14 +340,152 @@ static_assert(sizeof(tagFeatureCategory) == 4);
 
 inline constexpr int VELT_MORF_FEATURE_CATEGORIES = 4;
 
+// The rows an article names in its paradigm, looked up and checked once per operation.
+struct tagMorfParadigm {
+    int16_t group;
+    uint16_t flags;
+    int32_t forms;     // F
+    int32_t row;       // ending row: class number 1 less the group's first class number
+    int32_t stemRow;   // class number 2 (groups with endings)
+    int32_t baseForm;  // class number 3 (groups with endings)
+    int32_t prefixRow; // class number 4 without the case bits (groups with a prefix table)
+    int32_t prefixEntry;
+};
+
 // The morphology of one language over its tables, which it receives once, at Bind, and keeps
-// until it is destroyed.
+// until it is destroyed. Everything here is the language-independent behaviour; the language
+// variants derive from it and replace some slots. Every operation that looks an article's group
+// up stores it in the article. Class numbers past an article's count read as 0.
 class CVELT_Morf : public CVELT_IMorf, public tagMorfData {
 public:
     explicit CVELT_Morf(CVELT_IUnknown* outer = nullptr);
 
     // Ids 1 and 27 the object itself.
     tagVELTErrorCode QueryInterface(VELT_IID id, void** out) override;
+
+    // ---- paradigms and forms ----
+    const char* GetLetterSet() override;
+    uint16_t GetGroupFlags(int32_t group) override;
+    int16_t GetGroupCount() override;
+    int16_t FindGroup(int16_t classNumber) override;
+    int16_t FindGroupOf(int16_t classNumber, const _VELT_Article* article) override;
+    // Each language has its own labels; the base knows none (51), so that the base class can
+    // still be made on its own.
+    tagVELTErrorCode ParseClassLabel(const char* label, int16_t length, int16_t* code) override;
+    int16_t GetFormCount(int32_t group) override;
+    int16_t GetFirstFormNumber(int16_t classNumber) override;
+    int16_t GetGroupFirstClass(int32_t group) override;
+    int16_t GetClassCount(int32_t entry) override;
+    int32_t GetStemAlternation(int32_t entry, int32_t row, int32_t form,
+                               const char** text) override;
+    int32_t GetStemAlternationIndex(int32_t entry, int32_t row, int32_t form) override;
+    int32_t GetPrefixAlternation(int32_t group, int32_t row, int32_t form,
+                                 const char** text) override;
+    const char* GetPrefixTableText(int32_t group) override;
+    int16_t GetPrefixTableClassCount(int32_t group) override;
+    int32_t GetEnding(int32_t entry, int32_t row, int32_t form, const char** text,
+                      const char** second) override;
+    // Byte 0 prefix alternation, 1 stem alternation, 2 ending, 3 zero. 2 unknown class, 50 a
+    // form outside the paradigm or rows the tables do not have.
+    tagVELTErrorCode GetFormPartLengths(_VELT_Article* article, int32_t form,
+                                        uint8_t lengths[4]) override;
+    tagVELTErrorCode ToBaseArticle(_VELT_Article* article, _VELT_Article* out) override;
+    // One article per stem variant: 2 unknown class, 50 rows the tables do not have, 53 a word
+    // of 64 characters or more, 54 (count = the room needed) not enough room, 6 no memory.
+    tagVELTErrorCode ExpandVariants(_VELT_Article* article, _VELT_Article* out,
+                                    int32_t* count) override;
+    tagVELTErrorCode GetExtraArticles(_VELT_Article* article, _VELT_Article* out,
+                                      int32_t* count) override;
+    tagVELTErrorCode AnalyseSpecialForm(const char* word, uint32_t code, tagAnalysisItem* item,
+                                        tagAnalysisItem* out, int32_t* count,
+                                        uint32_t flags) override;
+    // Every form of the paradigm ("-" for those it does not have): 2 unknown class or no forms,
+    // 50 rows the tables do not have, 6 no memory. The list is cleared on failure.
+    tagVELTErrorCode GetForms(_VELT_Article* article, tagVELT_Forms* forms) override;
+    // As GetForms with each form's second ending; "-" where there is none. *count (optional)
+    // grows by one for each form that has one.
+    tagVELTErrorCode GetAlternateForms(_VELT_Article* article, tagVELT_Forms* forms,
+                                       int32_t* count) override;
+    int32_t IsBaseVariant(_VELT_Article* article) override;
+    uint8_t GetClassAttribute(int16_t classNumber) override;
+
+    // ---- case and article information ----
+    tagVELTErrorCode GetNormalForm(_VELT_Article* article, char* out, int32_t size) override;
+    // 50 for a form number outside the paradigm (the output then empty).
+    tagVELTErrorCode GetFormText(_VELT_Article* article, int32_t form, char* out,
+                                 int32_t size) override;
+    tagVELTErrorCode GetAlternateFormText(_VELT_Article* article, int32_t form, char* out,
+                                          int32_t size) override;
+    tagVELTErrorCode GetCasedForms(_VELT_Article* article, tagVELT_Forms* forms) override;
+    tagVELTErrorCode GetCasedAlternateForms(_VELT_Article* article, tagVELT_Forms* forms,
+                                            int32_t* count) override;
+    tagVELTErrorCode GetArticleCasePattern(_VELT_Article* article,
+                                           tagCasePattern* pattern) override;
+    tagVELTErrorCode SetArticleCasePattern(_VELT_Article* article,
+                                           const tagCasePattern* pattern) override;
+    // Re-cases a form in place; an all-capitals pattern that covers the word leaves the form's
+    // ending in lower case.
+    tagVELTErrorCode ApplyArticleCase(_VELT_Article* article, char* text, int32_t form,
+                                      const tagCasePattern* pattern) override;
+    tagVELTErrorCode GetArticleInfo(_VELT_Article* article, tagArticleInfo* info) override;
+    tagVELTErrorCode SetArticleInfo(_VELT_Article* article, const tagArticleInfo* info) override;
+    tagVELTErrorCode DescribeArticle(_VELT_Article* article, const tagArticleInfo* info,
+                                     uint16_t langId, char* text, char* label, int32_t textSize,
+                                     int32_t labelSize) override;
+    uint32_t GetArticleCode(_VELT_Article* article) override;
+    uint32_t GetTextCode(const char* text, uint32_t* code, uint32_t* second) override;
+
+    // ---- analysis ----
+    // 0, 2 unknown class, 50 (a normalised query of 64 characters or more, rows the tables do
+    // not have, a missing argument), 53, 54 (more matches than room; *count tells how many),
+    // or an error of AcceptMatch. records may be none with a room of 0.
+    tagVELTErrorCode MatchForm(tagAnalysisItem* item, tagMatchQuery* query, int32_t start,
+                               uint32_t flags, tagMatchRecord* records, int32_t* count) override;
+    tagVELTErrorCode MatchItemForm(tagAnalysisItem* item, tagMatchQuery* query, int32_t start,
+                                   uint32_t flags, tagMatchRecord* records,
+                                   int32_t* count) override;
+    tagVELTErrorCode EnumForms(const char* word, uint32_t flags, CVELT_IEnum** out) override;
+    // Fills the templates of a word read in parts and combines the parts' flags: 50 for a
+    // negative count or part count, or item numbers outside the items; 54 (capacity = count)
+    // not enough room; 53 a filled template of 64 characters or more.
+    tagVELTErrorCode FinishAnalysis(const tagAnalysisItem* raw, int32_t count, tagAnalysisItem* out,
+                                    int32_t* capacity) override;
+    tagVELTErrorCode GetItemFeatureSets(const tagAnalysisItem* item, const tagFeatureSet* list,
+                                        int32_t count, tagFeatureSet* out, int32_t* outCount,
+                                        int32_t capacity) override;
+    tagVELTErrorCode RestrictFeatureSet(tagFeatureSet* set, const tagFeatureSelector* selector,
+                                        int32_t mode, int32_t* nonEmpty) override;
+    tagVELTErrorCode ProjectFeatureSet(tagFeatureSet* target, const tagFeatureSet* source,
+                                       uint32_t keepMask, int32_t* nonEmpty) override;
+    tagVELTErrorCode MakeArticleForWord(const char* word, _VELT_Article* out) override;
+
+    // ---- helpers of the language variants ----
+    // Looks the article's group up (stored in the article) and checks the rows it names: 2
+    // unknown class or no forms, 50 a stem-alternation row, base form or prefix row the tables
+    // do not have.
+    tagVELTErrorCode LookUpParadigm(_VELT_Article* article, tagMorfParadigm* paradigm);
+    // The form's stem alternation and ending into out (cut to size): 1; "-" and 0 for a form
+    // the class does not have. A group without endings leaves out empty (1). The article's
+    // group index must be set.
+    int BuildForm(const _VELT_Article* article, int32_t form, char* out, int32_t size);
+    // Index i is class number i + 1 (0 to 15, else 0): it becomes (old AND NOT mask) OR
+    // (value AND mask); missing class numbers are added as 0 and trailing zeros beyond the
+    // group's minimum dropped. 1.
+    int SetClassNumber(_VELT_Article* article, int32_t index, int32_t value, int32_t mask);
+    // The case kept in class numbers from b on (2 in groups without endings, else 4).
+    void DecodeArticleCase(const _VELT_Article* article, tagCasePattern* pattern, int32_t b,
+                           uint16_t groupFlags);
+    void EncodeArticleCase(_VELT_Article* article, const tagCasePattern* pattern, int32_t b,
+                           uint16_t groupFlags);
+    bool IsCaselessLetter(uint8_t letter) const;
+    // The item's text becomes its word and the ending, in the article's case (53 when it would
+    // not fit); with VELT_MF_CHECK_CASE the written word must compare equal to it (63 when it
+    // does not), and matchFlags gets what CompareWords answered less VELT_CW_EQUAL.
+    tagVELTErrorCode AcceptMatch(tagAnalysisItem* item, int32_t form, const char* ending,
+                                 const tagMatchQuery* query, uint32_t flags, uint32_t* matchFlags);
+    // Forms of the item's article whose text is the item's own text; records must hold
+    // VELT_MATCH_ITEM_ROOM. The number of matches, 0 on failure.
+    int32_t MatchItemText(const tagAnalysisItem* item, tagMatchRecord* records, uint32_t flags);
 
     const tagMorfData& Tables() const { return *this; }
     // The language's character class (no reference added); none before Bind.
@@ -234,4 +512,11 @@ protected:
     char caseless_[VELT_MORF_CASELESS_SIZE] = {};
     // Filled by the language variants.
     tagFeatureCategory features_[VELT_MORF_FEATURE_CATEGORIES] = {};
+
+private:
+    tagVELTErrorCode BuildFormList(_VELT_Article* article, tagVELT_Forms* forms, bool alternate,
+                                   int32_t* count);
+    tagVELTErrorCode CaseFormList(_VELT_Article* article, tagVELT_Forms* forms);
+    tagVELTErrorCode CopyFormText(_VELT_Article* article, int32_t form, char* out, int32_t size,
+                                  bool alternate);
 };
