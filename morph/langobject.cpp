@@ -6,6 +6,7 @@
 #include "morph/trigram.h"
 #include "store/exstorage.h"
 #include "store/storage.h"
+#include "store/vocfactory.h"
 
 namespace {
 
@@ -51,6 +52,16 @@ CVELT_Object::CVELT_Object(CVELT_IUnknown* outer) : CVELT_IObject(outer) {}
 CVELT_Object::~CVELT_Object() {
     ReleaseComponents();
     ReleaseAndClear(&workingStorage_);
+}
+
+tagVELTErrorCode CVELT_Object::CreateFactoryVoc(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                CVELT_IUnknown* source) {
+    return CreateVocFactory(outer, out, source);
+}
+
+tagVELTErrorCode CVELT_Object::CreateFactoryUserVoc(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                    CVELT_IUnknown* source) {
+    return CreateVocFactory(outer, out, source);
 }
 
 tagVELTErrorCode CVELT_Object::CreateFactory3Gram(CVELT_IUnknown* outer, CVELT_IFactory** out,

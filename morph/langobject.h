@@ -124,12 +124,12 @@ public:
                                                CVELT_IUnknown* source) = 0;
     virtual tagVELTErrorCode CreateTemplate(CVELT_IUnknown* outer, CVELT_IUnknown** out,
                                             CVELT_IUnknown* source) = 0;
-    // The generic vocabulary factory arrives with the vocabularies; until then each language
-    // class supplies these two.
+    // Both make the generic vocabulary factory over the source (CreateVocFactory: 50 without a
+    // source, 6 out of memory); languages with vocabularies of their own replace them.
     virtual tagVELTErrorCode CreateFactoryVoc(CVELT_IUnknown* outer, CVELT_IFactory** out,
-                                              CVELT_IUnknown* source) = 0;
+                                              CVELT_IUnknown* source);
     virtual tagVELTErrorCode CreateFactoryUserVoc(CVELT_IUnknown* outer, CVELT_IFactory** out,
-                                                  CVELT_IUnknown* source) = 0;
+                                                  CVELT_IUnknown* source);
     virtual tagVELTErrorCode CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                                  CVELT_IUnknown* source) = 0;
     // The trigram factory (request kind 1, component id 18) and the class-alternatives factory

@@ -1,0 +1,326 @@
+#include "morph/langtable.h"
+
+#include "morph/charclass.h"
+#include "morph/chareuro.h"
+#include "morph/flex.h"
+#include "morph/lang/charrus.h"
+#include "store/packing.h"
+#include "store/vocfactory.h"
+
+namespace {
+
+// The paradigm templates come with the paradigm-template work; until they exist no language
+// can make one.
+tagVELTErrorCode TemplateNotYetAvailable(CVELT_IUnknown** out) {
+    if (out) *out = nullptr;
+    return VELT_E_NOT_SUPPORTED;
+}
+
+// The additional-information factories (generic, Russian, German, French) come with the
+// language modules; until then a request for additional information answers 51.
+tagVELTErrorCode AddInfoNotYetAvailable(CVELT_IFactory** out) {
+    if (out) *out = nullptr;
+    return VELT_E_NOT_SUPPORTED;
+}
+
+template <class T>
+tagVELTErrorCode MakeObject(CVELT_IUnknown* outer, CVELT_Object** out, uint16_t langId) {
+    if (!out) return VELT_E_BAD_ARGUMENT;
+    T* object = nullptr;
+    const tagVELTErrorCode made = NewComponent(&object, outer);
+    *out = object;
+    if (made != VELT_OK) return made;
+    // An object whose character class or working storage could not be made is still handed
+    // out; it answers 2 when it is opened.
+    object->InitObject(langId);
+    return VELT_OK;
+}
+
+} // namespace
+
+// ---- morphology ----
+
+CVELT_MorfDeu::~CVELT_MorfDeu() {
+    for (CVELT_IUnknown*& rule : rules_)
+        ReleaseAndClear(&rule);
+}
+
+CVELT_IUnknown* CVELT_MorfDeu::RuleComponent(int i) const {
+    return i >= 0 && i < kRuleComponents ? rules_[i] : nullptr;
+}
+
+tagVELTErrorCode CVELT_MorfDeu::SetRuleComponent(int i, CVELT_IUnknown* component) {
+    if (i < 0 || i >= kRuleComponents) return VELT_E_BAD_ARGUMENT;
+    CVELT_IUnknown* old = rules_[i];
+    rules_[i] = AddRefed(component);
+    ReleaseAndClear(&old);
+    return VELT_OK;
+}
+
+tagVELTErrorCode CreateFactoryMorfPrt(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                      CVELT_IUnknown* source) {
+    return NewFactory<CVELT_FactoryMorfPrt>(outer, out, source);
+}
+tagVELTErrorCode CreateFactoryMorfIta(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                      CVELT_IUnknown* source) {
+    return NewFactory<CVELT_FactoryMorfIta>(outer, out, source);
+}
+tagVELTErrorCode CreateFactoryMorfUkr(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                      CVELT_IUnknown* source) {
+    return NewFactory<CVELT_FactoryMorfUkr>(outer, out, source);
+}
+tagVELTErrorCode CreateFactoryMorfEsp(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                      CVELT_IUnknown* source) {
+    return NewFactory<CVELT_FactoryMorfEsp>(outer, out, source);
+}
+tagVELTErrorCode CreateFactoryMorfRus(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                      CVELT_IUnknown* source) {
+    return NewFactory<CVELT_FactoryMorfRus>(outer, out, source);
+}
+tagVELTErrorCode CreateFactoryMorfDeu(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                      CVELT_IUnknown* source) {
+    return NewFactory<CVELT_FactoryMorfDeu>(outer, out, source);
+}
+tagVELTErrorCode CreateFactoryMorfFra(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                      CVELT_IUnknown* source) {
+    return NewFactory<CVELT_FactoryMorfFra>(outer, out, source);
+}
+tagVELTErrorCode CreateFactoryMorfEng(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                      CVELT_IUnknown* source) {
+    return NewFactory<CVELT_FactoryMorfEng>(outer, out, source);
+}
+
+// ---- West European slots ----
+
+tagVELTErrorCode CVELT_ObjectEuro::CreateFactoryFlex(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                     CVELT_IUnknown* source) {
+    return ::CreateFactoryFlex(outer, out, source);
+}
+
+tagVELTErrorCode CVELT_ObjectEuro::CreateFactoryPack(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                     CVELT_IUnknown* source) {
+    return CreateFactoryPackEuro(outer, out, source);
+}
+
+tagVELTErrorCode CVELT_ObjectEuro::CreateFactoryAddInf(CVELT_IUnknown*, CVELT_IFactory** out,
+                                                       CVELT_IUnknown*) {
+    return AddInfoNotYetAvailable(out);
+}
+
+// ---- Portuguese ----
+
+tagVELTErrorCode CVELT_ObjectPrt::CreateChar(CVELT_IUnknown* outer, CVELT_IChar** out,
+                                             uint16_t langId) {
+    return CreateCharPrt(outer, out, langId);
+}
+tagVELTErrorCode CVELT_ObjectPrt::CreateFactoryMorf(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                    CVELT_IUnknown* source) {
+    return CreateFactoryMorfPrt(outer, out, source);
+}
+// The Portuguese template takes the character class's LANGID as its variant.
+tagVELTErrorCode CVELT_ObjectPrt::CreateTemplate(CVELT_IUnknown*, CVELT_IUnknown** out,
+                                                 CVELT_IUnknown*) {
+    return TemplateNotYetAvailable(out);
+}
+
+// ---- Italian ----
+
+tagVELTErrorCode CVELT_ObjectIta::CreateChar(CVELT_IUnknown* outer, CVELT_IChar** out,
+                                             uint16_t langId) {
+    return CreateCharIta(outer, out, langId);
+}
+tagVELTErrorCode CVELT_ObjectIta::CreateFactoryMorf(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                    CVELT_IUnknown* source) {
+    return CreateFactoryMorfIta(outer, out, source);
+}
+tagVELTErrorCode CVELT_ObjectIta::CreateTemplate(CVELT_IUnknown*, CVELT_IUnknown** out,
+                                                 CVELT_IUnknown*) {
+    return TemplateNotYetAvailable(out);
+}
+
+// ---- Ukrainian ----
+
+tagVELTErrorCode CVELT_ObjectUkr::CreateChar(CVELT_IUnknown* outer, CVELT_IChar** out,
+                                             uint16_t langId) {
+    return CreateCharUkr(outer, out, langId);
+}
+tagVELTErrorCode CVELT_ObjectUkr::CreateFactoryMorf(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                    CVELT_IUnknown* source) {
+    return CreateFactoryMorfUkr(outer, out, source);
+}
+tagVELTErrorCode CVELT_ObjectUkr::CreateTemplate(CVELT_IUnknown*, CVELT_IUnknown** out,
+                                                 CVELT_IUnknown*) {
+    return TemplateNotYetAvailable(out);
+}
+tagVELTErrorCode CVELT_ObjectUkr::CreateFactoryFlex(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                    CVELT_IUnknown* source) {
+    return CreateFactoryFlexUkr(outer, out, source);
+}
+tagVELTErrorCode CVELT_ObjectUkr::CreateFactoryPack(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                    CVELT_IUnknown* source) {
+    return CreateFactoryPackUkr(outer, out, source);
+}
+
+// ---- Spanish ----
+
+tagVELTErrorCode CVELT_ObjectEsp::CreateChar(CVELT_IUnknown* outer, CVELT_IChar** out,
+                                             uint16_t langId) {
+    return CreateCharEsp(outer, out, langId);
+}
+tagVELTErrorCode CVELT_ObjectEsp::CreateFactoryMorf(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                    CVELT_IUnknown* source) {
+    return CreateFactoryMorfEsp(outer, out, source);
+}
+tagVELTErrorCode CVELT_ObjectEsp::CreateTemplate(CVELT_IUnknown*, CVELT_IUnknown** out,
+                                                 CVELT_IUnknown*) {
+    return TemplateNotYetAvailable(out);
+}
+
+// ---- German ----
+
+tagVELTErrorCode CVELT_ObjectDeu::CreateChar(CVELT_IUnknown* outer, CVELT_IChar** out,
+                                             uint16_t langId) {
+    return CreateCharDeu(outer, out, langId);
+}
+tagVELTErrorCode CVELT_ObjectDeu::CreateFactoryMorf(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                    CVELT_IUnknown* source) {
+    return CreateFactoryMorfDeu(outer, out, source);
+}
+tagVELTErrorCode CVELT_ObjectDeu::CreateTemplate(CVELT_IUnknown*, CVELT_IUnknown** out,
+                                                 CVELT_IUnknown*) {
+    return TemplateNotYetAvailable(out);
+}
+tagVELTErrorCode CVELT_ObjectDeu::CreateFactoryFlex(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                    CVELT_IUnknown* source) {
+    return CreateFactoryFlexDeu(outer, out, source);
+}
+// The German module wraps the West European packing factory in its prefix-packing factory;
+// until that exists the West European factory serves unwrapped.
+tagVELTErrorCode CVELT_ObjectDeu::CreateFactoryPack(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                    CVELT_IUnknown* source) {
+    if (out) *out = nullptr;
+    return CVELT_ObjectEuro::CreateFactoryPack(outer, out, source);
+}
+// The German vocabulary factory comes with the German module; until then the generic one makes
+// the dictionary's vocabularies.
+tagVELTErrorCode CVELT_ObjectDeu::CreateFactoryVoc(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                   CVELT_IUnknown* source) {
+    return CVELT_ObjectEuro::CreateFactoryVoc(outer, out, source);
+}
+// The German additional-information factory comes with the German module.
+tagVELTErrorCode CVELT_ObjectDeu::CreateFactoryAddInf(CVELT_IUnknown*, CVELT_IFactory** out,
+                                                      CVELT_IUnknown*) {
+    return AddInfoNotYetAvailable(out);
+}
+
+// ---- French ----
+
+tagVELTErrorCode CVELT_ObjectFra::CreateChar(CVELT_IUnknown* outer, CVELT_IChar** out,
+                                             uint16_t langId) {
+    return CreateCharFra(outer, out, langId);
+}
+tagVELTErrorCode CVELT_ObjectFra::CreateFactoryMorf(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                    CVELT_IUnknown* source) {
+    return CreateFactoryMorfFra(outer, out, source);
+}
+tagVELTErrorCode CVELT_ObjectFra::CreateTemplate(CVELT_IUnknown*, CVELT_IUnknown** out,
+                                                 CVELT_IUnknown*) {
+    return TemplateNotYetAvailable(out);
+}
+// The French additional-information factory comes with the French module.
+tagVELTErrorCode CVELT_ObjectFra::CreateFactoryAddInf(CVELT_IUnknown*, CVELT_IFactory** out,
+                                                      CVELT_IUnknown*) {
+    return AddInfoNotYetAvailable(out);
+}
+
+// ---- Russian ----
+
+tagVELTErrorCode CVELT_ObjectRus::CreateChar(CVELT_IUnknown* outer, CVELT_IChar** out,
+                                             uint16_t langId) {
+    return CreateCharRus(outer, out, langId);
+}
+tagVELTErrorCode CVELT_ObjectRus::CreateFactoryMorf(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                    CVELT_IUnknown* source) {
+    return CreateFactoryMorfRus(outer, out, source);
+}
+tagVELTErrorCode CVELT_ObjectRus::CreateTemplate(CVELT_IUnknown*, CVELT_IUnknown** out,
+                                                 CVELT_IUnknown*) {
+    return TemplateNotYetAvailable(out);
+}
+tagVELTErrorCode CVELT_ObjectRus::CreateFactoryFlex(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                    CVELT_IUnknown* source) {
+    return CreateFactoryFlexRus(outer, out, source);
+}
+tagVELTErrorCode CVELT_ObjectRus::CreateFactoryPack(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                    CVELT_IUnknown* source) {
+    return CreateFactoryPackRus(outer, out, source);
+}
+// The Russian vocabulary factory (with the special packing of old Russian vocabularies) comes
+// with the Russian module; until then the generic factory makes both kinds of vocabulary.
+tagVELTErrorCode CVELT_ObjectRus::CreateFactoryVoc(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                   CVELT_IUnknown* source) {
+    return CVELT_Object::CreateFactoryVoc(outer, out, source);
+}
+tagVELTErrorCode CVELT_ObjectRus::CreateFactoryUserVoc(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                       CVELT_IUnknown* source) {
+    return CVELT_Object::CreateFactoryUserVoc(outer, out, source);
+}
+// The Russian additional-information factory comes with the Russian module.
+tagVELTErrorCode CVELT_ObjectRus::CreateFactoryAddInf(CVELT_IUnknown*, CVELT_IFactory** out,
+                                                      CVELT_IUnknown*) {
+    return AddInfoNotYetAvailable(out);
+}
+
+// ---- English ----
+
+tagVELTErrorCode CVELT_ObjectEng::CreateChar(CVELT_IUnknown* outer, CVELT_IChar** out,
+                                             uint16_t langId) {
+    return CreateCharEngEuro(outer, out, langId);
+}
+tagVELTErrorCode CVELT_ObjectEng::CreateFactoryMorf(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                    CVELT_IUnknown* source) {
+    return CreateFactoryMorfEng(outer, out, source);
+}
+tagVELTErrorCode CVELT_ObjectEng::CreateTemplate(CVELT_IUnknown*, CVELT_IUnknown** out,
+                                                 CVELT_IUnknown*) {
+    return TemplateNotYetAvailable(out);
+}
+tagVELTErrorCode CVELT_ObjectEng::CreateFactoryFlex(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                    CVELT_IUnknown* source) {
+    return ::CreateFactoryFlex(outer, out, source);
+}
+tagVELTErrorCode CVELT_ObjectEng::CreateFactoryPack(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                    CVELT_IUnknown* source) {
+    return CreateFactoryPackEuro(outer, out, source);
+}
+tagVELTErrorCode CVELT_ObjectEng::CreateFactoryAddInf(CVELT_IUnknown*, CVELT_IFactory** out,
+                                                      CVELT_IUnknown*) {
+    return AddInfoNotYetAvailable(out);
+}
+
+// ---- creators ----
+
+tagVELTErrorCode CreateObjectPrt(CVELT_IUnknown* outer, CVELT_Object** out, uint16_t langId) {
+    return MakeObject<CVELT_ObjectPrt>(outer, out, langId);
+}
+tagVELTErrorCode CreateObjectIta(CVELT_IUnknown* outer, CVELT_Object** out, uint16_t langId) {
+    return MakeObject<CVELT_ObjectIta>(outer, out, langId);
+}
+tagVELTErrorCode CreateObjectUkr(CVELT_IUnknown* outer, CVELT_Object** out, uint16_t langId) {
+    return MakeObject<CVELT_ObjectUkr>(outer, out, langId);
+}
+tagVELTErrorCode CreateObjectEsp(CVELT_IUnknown* outer, CVELT_Object** out, uint16_t langId) {
+    return MakeObject<CVELT_ObjectEsp>(outer, out, langId);
+}
+tagVELTErrorCode CreateObjectRus(CVELT_IUnknown* outer, CVELT_Object** out, uint16_t langId) {
+    return MakeObject<CVELT_ObjectRus>(outer, out, langId);
+}
+tagVELTErrorCode CreateObjectDeu(CVELT_IUnknown* outer, CVELT_Object** out, uint16_t langId) {
+    return MakeObject<CVELT_ObjectDeu>(outer, out, langId);
+}
+tagVELTErrorCode CreateObjectFra(CVELT_IUnknown* outer, CVELT_Object** out, uint16_t langId) {
+    return MakeObject<CVELT_ObjectFra>(outer, out, langId);
+}
+tagVELTErrorCode CreateObjectEng(CVELT_IUnknown* outer, CVELT_Object** out, uint16_t langId) {
+    return MakeObject<CVELT_ObjectEng>(outer, out, langId);
+}

@@ -1,0 +1,322 @@
+// The language objects of the core: one class per language, each filling the creator slots of
+// the language object with the classes of its language, and the language morphology classes and
+// factories those slots make.
+//
+// The West European languages share CVELT_ObjectEuro (generic inflection, West European packing,
+// generic vocabularies and additional information); Russian and English derive from the
+// language object directly. A character-class creator uses its default LANGID only when it is
+// given 0.
+//
+// The language morphology classes carry no rules of their own yet: the language modules add
+// their overrides, and until then each behaves as its base class (so ParseClassLabel, which
+// only a language can answer, gives 51).
+#pragma once
+
+#include <cstdint>
+
+#include "morph/factory.h"
+#include "morph/langobject.h"
+#include "morph/morftables.h"
+
+// ---- language morphology classes ----
+
+// The common base of the Cyrillic morphologies.
+class CVELT_MorfCyr : public CVELT_Morf {
+public:
+    using CVELT_Morf::CVELT_Morf;
+
+protected:
+    ~CVELT_MorfCyr() = default;
+};
+
+class CVELT_MorfRus : public CVELT_MorfCyr {
+public:
+    using CVELT_MorfCyr::CVELT_MorfCyr;
+
+protected:
+    ~CVELT_MorfRus() = default;
+};
+
+class CVELT_MorfUkr : public CVELT_MorfCyr {
+public:
+    using CVELT_MorfCyr::CVELT_MorfCyr;
+
+protected:
+    ~CVELT_MorfUkr() = default;
+};
+
+class CVELT_MorfPrt : public CVELT_Morf {
+public:
+    using CVELT_Morf::CVELT_Morf;
+
+protected:
+    ~CVELT_MorfPrt() = default;
+};
+
+class CVELT_MorfIta : public CVELT_Morf {
+public:
+    using CVELT_Morf::CVELT_Morf;
+
+protected:
+    ~CVELT_MorfIta() = default;
+};
+
+class CVELT_MorfEsp : public CVELT_Morf {
+public:
+    using CVELT_Morf::CVELT_Morf;
+
+protected:
+    ~CVELT_MorfEsp() = default;
+};
+
+class CVELT_MorfFra : public CVELT_Morf {
+public:
+    using CVELT_Morf::CVELT_Morf;
+
+protected:
+    ~CVELT_MorfFra() = default;
+};
+
+class CVELT_MorfEng : public CVELT_Morf {
+public:
+    using CVELT_Morf::CVELT_Morf;
+
+protected:
+    ~CVELT_MorfEng() = default;
+};
+
+// German keeps two further components for its compound rules; both are none when the object is
+// made, and the destructor releases them before the morphology's own destructor runs.
+class CVELT_MorfDeu : public CVELT_Morf {
+public:
+    static constexpr int kRuleComponents = 2;
+
+    using CVELT_Morf::CVELT_Morf;
+
+    // The component in place i (0 or 1), none outside; no reference is added.
+    CVELT_IUnknown* RuleComponent(int i) const;
+    // Replaces the component in place i, taking a reference on the new one; 50 for another i.
+    tagVELTErrorCode SetRuleComponent(int i, CVELT_IUnknown* component);
+
+protected:
+    ~CVELT_MorfDeu();
+
+private:
+    CVELT_IUnknown* rules_[kRuleComponents] = {};
+};
+
+// ---- language morphology factories ----
+
+// A morphology factory whose morphology object is M: kind 27 makes one with the outer object,
+// every other kind (and no memory) none.
+template <class M> class CVELT_FactoryMorfOf : public CVELT_FactoryMorf {
+public:
+    using CVELT_FactoryMorf::CVELT_FactoryMorf;
+
+    CVELT_IUnknown* CreateObject(CVELT_IUnknown* outer, uint64_t kind) override {
+        if (kind != VELT_CID_MORF) return nullptr;
+        M* morf = nullptr;
+        NewComponent(&morf, outer);
+        return morf;
+    }
+
+protected:
+    ~CVELT_FactoryMorfOf() = default;
+};
+
+// The Russian and English factories also preset the group records of a "MORF" section without
+// header; those tables belong to the language modules, which add them to these constructors.
+#define VELT_DECLARE_FACTORY_MORF(NAME, MORF)                                                      \
+    class NAME : public CVELT_FactoryMorfOf<MORF> {                                                \
+    public:                                                                                        \
+        using CVELT_FactoryMorfOf<MORF>::CVELT_FactoryMorfOf;                                      \
+                                                                                                   \
+    protected:                                                                                     \
+        ~NAME() = default;                                                                         \
+    }
+
+VELT_DECLARE_FACTORY_MORF(CVELT_FactoryMorfPrt, CVELT_MorfPrt);
+VELT_DECLARE_FACTORY_MORF(CVELT_FactoryMorfIta, CVELT_MorfIta);
+VELT_DECLARE_FACTORY_MORF(CVELT_FactoryMorfUkr, CVELT_MorfUkr);
+VELT_DECLARE_FACTORY_MORF(CVELT_FactoryMorfEsp, CVELT_MorfEsp);
+VELT_DECLARE_FACTORY_MORF(CVELT_FactoryMorfRus, CVELT_MorfRus);
+VELT_DECLARE_FACTORY_MORF(CVELT_FactoryMorfDeu, CVELT_MorfDeu);
+VELT_DECLARE_FACTORY_MORF(CVELT_FactoryMorfFra, CVELT_MorfFra);
+VELT_DECLARE_FACTORY_MORF(CVELT_FactoryMorfEng, CVELT_MorfEng);
+
+#undef VELT_DECLARE_FACTORY_MORF
+
+// Creators (outer, out factory, source object kept with a reference when given): out factory
+// none and 6 when out of memory, 50 without an out pointer, else 0.
+tagVELTErrorCode CreateFactoryMorfPrt(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                      CVELT_IUnknown* source);
+tagVELTErrorCode CreateFactoryMorfIta(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                      CVELT_IUnknown* source);
+tagVELTErrorCode CreateFactoryMorfUkr(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                      CVELT_IUnknown* source);
+tagVELTErrorCode CreateFactoryMorfEsp(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                      CVELT_IUnknown* source);
+tagVELTErrorCode CreateFactoryMorfRus(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                      CVELT_IUnknown* source);
+tagVELTErrorCode CreateFactoryMorfDeu(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                      CVELT_IUnknown* source);
+tagVELTErrorCode CreateFactoryMorfFra(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                      CVELT_IUnknown* source);
+tagVELTErrorCode CreateFactoryMorfEng(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                      CVELT_IUnknown* source);
+
+// ---- language objects ----
+
+// The West European languages: generic inflection, West European packing, generic
+// vocabularies and generic additional information; the character class, the morphology and the
+// template are each language's own.
+class CVELT_ObjectEuro : public CVELT_Object {
+public:
+    using CVELT_Object::CVELT_Object;
+
+    tagVELTErrorCode CreateFactoryFlex(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                       CVELT_IUnknown* source) override;
+    tagVELTErrorCode CreateFactoryPack(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                       CVELT_IUnknown* source) override;
+    tagVELTErrorCode CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                         CVELT_IUnknown* source) override;
+
+protected:
+    ~CVELT_ObjectEuro() = default;
+};
+
+// The template slot of every language makes the language's paradigm template, which comes with
+// the paradigm-template work; until then it answers 51 and makes nothing.
+#define VELT_DECLARE_OBJECT_SLOTS                                                                  \
+    tagVELTErrorCode CreateChar(CVELT_IUnknown* outer, CVELT_IChar** out, uint16_t langId)         \
+        override;                                                                                  \
+    tagVELTErrorCode CreateFactoryMorf(CVELT_IUnknown* outer, CVELT_IFactory** out,                \
+                                       CVELT_IUnknown* source) override;                           \
+    tagVELTErrorCode CreateTemplate(CVELT_IUnknown* outer, CVELT_IUnknown** out,                   \
+                                    CVELT_IUnknown* source) override
+
+class CVELT_ObjectPrt : public CVELT_ObjectEuro {
+public:
+    using CVELT_ObjectEuro::CVELT_ObjectEuro;
+    VELT_DECLARE_OBJECT_SLOTS;
+
+protected:
+    ~CVELT_ObjectPrt() = default;
+};
+
+class CVELT_ObjectIta : public CVELT_ObjectEuro {
+public:
+    using CVELT_ObjectEuro::CVELT_ObjectEuro;
+    VELT_DECLARE_OBJECT_SLOTS;
+
+protected:
+    ~CVELT_ObjectIta() = default;
+};
+
+// Ukrainian inflection and packing of its own.
+class CVELT_ObjectUkr : public CVELT_ObjectEuro {
+public:
+    using CVELT_ObjectEuro::CVELT_ObjectEuro;
+    VELT_DECLARE_OBJECT_SLOTS;
+    tagVELTErrorCode CreateFactoryFlex(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                       CVELT_IUnknown* source) override;
+    tagVELTErrorCode CreateFactoryPack(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                       CVELT_IUnknown* source) override;
+
+protected:
+    ~CVELT_ObjectUkr() = default;
+};
+
+class CVELT_ObjectEsp : public CVELT_ObjectEuro {
+public:
+    using CVELT_ObjectEuro::CVELT_ObjectEuro;
+    VELT_DECLARE_OBJECT_SLOTS;
+
+protected:
+    ~CVELT_ObjectEsp() = default;
+};
+
+// German inflection, prefix packing over the West European one and a vocabulary factory of its
+// own for the dictionary's vocabularies (user vocabularies stay generic).
+class CVELT_ObjectDeu : public CVELT_ObjectEuro {
+public:
+    using CVELT_ObjectEuro::CVELT_ObjectEuro;
+    VELT_DECLARE_OBJECT_SLOTS;
+    tagVELTErrorCode CreateFactoryFlex(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                       CVELT_IUnknown* source) override;
+    tagVELTErrorCode CreateFactoryPack(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                       CVELT_IUnknown* source) override;
+    tagVELTErrorCode CreateFactoryVoc(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                      CVELT_IUnknown* source) override;
+    tagVELTErrorCode CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                         CVELT_IUnknown* source) override;
+
+protected:
+    ~CVELT_ObjectDeu() = default;
+};
+
+class CVELT_ObjectFra : public CVELT_ObjectEuro {
+public:
+    using CVELT_ObjectEuro::CVELT_ObjectEuro;
+    VELT_DECLARE_OBJECT_SLOTS;
+    tagVELTErrorCode CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                         CVELT_IUnknown* source) override;
+
+protected:
+    ~CVELT_ObjectFra() = default;
+};
+
+// Russian: every slot its own.
+class CVELT_ObjectRus : public CVELT_Object {
+public:
+    using CVELT_Object::CVELT_Object;
+    VELT_DECLARE_OBJECT_SLOTS;
+    tagVELTErrorCode CreateFactoryFlex(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                       CVELT_IUnknown* source) override;
+    tagVELTErrorCode CreateFactoryPack(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                       CVELT_IUnknown* source) override;
+    tagVELTErrorCode CreateFactoryVoc(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                      CVELT_IUnknown* source) override;
+    tagVELTErrorCode CreateFactoryUserVoc(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                          CVELT_IUnknown* source) override;
+    tagVELTErrorCode CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                         CVELT_IUnknown* source) override;
+
+protected:
+    ~CVELT_ObjectRus() = default;
+};
+
+// English: the West European slot bodies for inflection, packing, vocabularies and additional
+// information, and a West European character class with the English letters.
+class CVELT_ObjectEng : public CVELT_Object {
+public:
+    using CVELT_Object::CVELT_Object;
+    VELT_DECLARE_OBJECT_SLOTS;
+    tagVELTErrorCode CreateFactoryFlex(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                       CVELT_IUnknown* source) override;
+    tagVELTErrorCode CreateFactoryPack(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                       CVELT_IUnknown* source) override;
+    tagVELTErrorCode CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                         CVELT_IUnknown* source) override;
+
+protected:
+    ~CVELT_ObjectEng() = default;
+};
+
+#undef VELT_DECLARE_OBJECT_SLOTS
+
+// The language creators (outer, out object, LANGID): make the language's object with the outer
+// object, hand it out and run InitObject with the LANGID. 0 whatever InitObject answered (an
+// object without character class or working storage answers 2 when it is opened); 6 with the
+// out object none when out of memory; 50 without an out pointer.
+using VELT_ObjectCreator = tagVELTErrorCode (*)(CVELT_IUnknown* outer, CVELT_Object** out,
+                                                uint16_t langId);
+
+tagVELTErrorCode CreateObjectPrt(CVELT_IUnknown* outer, CVELT_Object** out, uint16_t langId);
+tagVELTErrorCode CreateObjectIta(CVELT_IUnknown* outer, CVELT_Object** out, uint16_t langId);
+tagVELTErrorCode CreateObjectUkr(CVELT_IUnknown* outer, CVELT_Object** out, uint16_t langId);
+tagVELTErrorCode CreateObjectEsp(CVELT_IUnknown* outer, CVELT_Object** out, uint16_t langId);
+tagVELTErrorCode CreateObjectRus(CVELT_IUnknown* outer, CVELT_Object** out, uint16_t langId);
+tagVELTErrorCode CreateObjectDeu(CVELT_IUnknown* outer, CVELT_Object** out, uint16_t langId);
+tagVELTErrorCode CreateObjectFra(CVELT_IUnknown* outer, CVELT_Object** out, uint16_t langId);
+tagVELTErrorCode CreateObjectEng(CVELT_IUnknown* outer, CVELT_Object** out, uint16_t langId);

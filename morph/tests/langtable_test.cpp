@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "morph/charclass.h"
+#include "morph/chareuro.h"
+#include "morph/flex.h"
+#include "morph/lang/charrus.h"
+#include "morph/langtable.h"
+#include "store/packing.h"
+#include "store/vocfactory.h"
+
+namespace {
+
+struct Language {
+    const char* name;
+    VELT_ObjectCreator create;
+    uint16_t defaultLangId;
+    bool (*isChar)(CVELT_IChar*);
+    bool (*isMorf)(CVELT_IUnknown*);
+    std::vector<uint16_t> flexMarks;
+    bool (*isUnpacker)(CVELT_IUnknown*);
+    bool (*isPacker)(CVELT_IUnknown*);
+};
+
+template <class T, class U> bool Is(U* object) {
+    return dynamic_cast<T*>(object) != nullptr;
+}
+// Exactly the class, not a language class derived from it.
+template <class T, class U> bool IsExactly(U* object) {
+    return object && typeid(*object) == typeid(VeltObject<T>);
+}
+
+const std::vector<Language>& Languages() {
+    static const std::vector<Language> table = {
+        {"Prt",
+         CreateObjectPrt,
+         2070,
+         IsExactly<CVELT_CharPrt>,
+         IsExactly<CVELT_MorfPrt>,
+         {},
+         IsExactly<CVELT_UnPackEuro>,
+         IsExactly<CVELT_PackEuro>},
+        {"Ita",
+         CreateObjectIta,
+         1040,
+         IsExactly<CVELT_CharIta>,
+         IsExactly<CVELT_MorfIta>,
+         {},
+         IsExactly<CVELT_UnPackEuro>,
+         IsExactly<CVELT_PackEuro>},
+        {"Ukr",
+         CreateObjectUkr,
+         1058,
+         IsExactly<CVELT_CharUkr>,
+         IsExactly<CVELT_MorfUkr>,
+         {2, 4, 16},
+         IsExactly<CVELT_UnPackUkr>,
+         IsExactly<CVELT_PackUkr>},
+        {"Esp",
+         CreateObjectEsp,
+         1034,
+         IsExactly<CVELT_CharEsp>,
+         IsExactly<CVELT_MorfEsp>,
+         {},
+         IsExactly<CVELT_UnPackEuro>,
+         IsExactly<CVELT_PackEuro>},
+        {"Rus",
+         CreateObjectRus,
+         1049,
+         IsExactly<CVELT_CharRus>,
+         IsExactly<CVELT_MorfRus>,
+         {2, 4, 6, 8, 16, 32},
+         IsExactly<CVELT_UnPackRus>,
+         IsExactly<CVELT_PackRus>},
+        {"Deu",
+         CreateObjectDeu,
+         1031,
+         IsExactly<CVELT_CharDeu>,
+         IsExactly<CVELT_MorfDeu>,
+         {2, 4, 16, 32},
+         IsExactly<CVELT_UnPackEuro>,
+         IsExactly<CVELT_PackEuro>},
+        {"Fra",
+         CreateObjectFra,
+         1036,
+         IsExactly<CVELT_CharFra>,
+         IsExactly<CVELT_MorfFra>,
+         {},
+         IsExactly<CVELT_UnPackEuro>,
+         IsExactly<CVELT_PackEuro>},
+        {"Eng",
+         CreateObjectEng,
+         1033,
+         IsExactly<CVELT_CharEngEuro>,
+         IsExactly<CVELT_MorfEng>,
+         {},
+         IsExactly<CVELT_UnPackEuro>,
+         IsExactly<CVELT_PackEuro>},
+    };
+    return table;
+}
+
+class LangTableTest : public ::testing::Test {
+protected:
+    void SetUp() override { start_ = VeltLiveReferences(); }
+    void TearDown() override { EXPECT_EQ(VeltLiveReferences(), start_); }
+
+    static CVELT_IChar* CharOf(CVELT_Object* object) {
+        void* out = nullptr;
+        if (object->QueryInterface(VELT_CID_CHAR, &out) != VELT_OK) return nullptr;
+        auto* chars = static_cast<CVELT_IChar*>(out);
+        chars->Release(); // the object keeps its own reference
+        return chars;
+    }
+
+    int32_t start_ = 0;
+};
+
+TEST_F(LangTableTest, EachLanguageFillsItsSlotsWithItsOwnClasses) {
+    for (const Language& language : Languages()) {
+        SCOPED_TRACE(language.name);
+        CVELT_Object* object = nullptr;
+        ASSERT_EQ(language.create(nullptr, &object, 0), VELT_OK);
+        ASSERT_NE(object, nullptr);
+
+        CVELT_IChar* chars = CharOf(object);
+        ASSERT_NE(chars, nullptr);
+        EXPECT_TRUE(language.isChar(chars));
+        EXPECT_EQ(chars->GetLangId(), language.defaultLangId);
+
+        CVELT_IFactory* factory = nullptr;
+        ASSERT_EQ(object->CreateFactoryMorf(nullptr, &factory, object), VELT_OK);
+        auto* morfFactory = dynamic_cast<CVELT_FactoryMorf*>(factory);
+        ASSERT_NE(morfFactory, nullptr);
+        EXPECT_EQ(morfFactory->Source(), object);
+        CVELT_IUnknown* morf = morfFactory->CreateObject(nullptr, VELT_CID_MORF);
+        EXPECT_TRUE(language.isMorf(morf));
+        EXPECT_TRUE(Is<CVELT_Morf>(morf));
+        ReleaseAndClear(&morf);
+        ReleaseAndClear(&factory);
+
+        ASSERT_EQ(object->CreateFactoryFlex(nullptr, &factory, object), VELT_OK);
+        auto* flex = dynamic_cast<CVELT_FactoryFlex*>(factory);
+        ASSERT_NE(flex, nullptr);
+        const std::vector<uint16_t> marks(flex->PresetMarks(),
+                                          flex->PresetMarks() + flex->PresetAuxCount());
+        EXPECT_EQ(marks, language.flexMarks);
+        ReleaseAndClear(&factory);
+
+        ASSERT_EQ(object->CreateFactoryPack(nullptr, &factory, object), VELT_OK);
+        auto* pack = dynamic_cast<CVELT_Factory*>(factory);
+        ASSERT_NE(pack, nullptr);
+        CVELT_IUnknown* unpacker = pack->CreateObject(nullptr, VELT_CID_UNPACKER);
+        CVELT_IUnknown* packer = pack->CreateObject(nullptr, VELT_CID_PACKER);
+        EXPECT_TRUE(language.isUnpacker(unpacker));
+        EXPECT_TRUE(language.isPacker(packer));
+        EXPECT_EQ(pack->CreateObject(nullptr, 11), nullptr);
+        ReleaseAndClear(&unpacker);
+        ReleaseAndClear(&packer);
+        ReleaseAndClear(&factory);
+
+        // Both vocabulary slots make the generic vocabulary factory for now (the Russian and
+        // German ones come with their modules).
+        void* made = nullptr;
+        ASSERT_EQ(object->QueryInterface(VELT_CID_NEW_VOC_FACTORY, &made), VELT_OK);
+        auto* vocFactory = static_cast<CVELT_IUnknown*>(made);
+        EXPECT_TRUE(IsExactly<CVELT_FactoryVoc>(vocFactory));
+        vocFactory->Release();
+        ASSERT_EQ(object->QueryInterface(VELT_CID_NEW_USER_VOC_FACTORY, &made), VELT_OK);
+        vocFactory = static_cast<CVELT_IUnknown*>(made);
+        EXPECT_TRUE(IsExactly<CVELT_FactoryVoc>(vocFactory));
+        EXPECT_EQ(static_cast<CVELT_FactoryVoc*>(static_cast<CVELT_IFactory*>(made))->Language(),
+                  object);
+        vocFactory->Release();
+
+        // Not there yet: the templates and the additional information.
+        made = reinterpret_cast<void*>(1);
+        EXPECT_EQ(object->QueryInterface(VELT_CID_NEW_TEMPLATE, &made), VELT_E_NOT_SUPPORTED);
+        EXPECT_EQ(made, nullptr);
+        factory = reinterpret_cast<CVELT_IFactory*>(1);
+        EXPECT_EQ(object->CreateFactoryAddInf(nullptr, &factory, object), VELT_E_NOT_SUPPORTED);
+        EXPECT_EQ(factory, nullptr);
+
+        object->Close();
+        object->Release();
+    }
+}
+
+TEST_F(LangTableTest, AGivenLangIdReplacesTheDefault) {
+    struct Case {
+        VELT_ObjectCreator create;
+        uint16_t given;
+        uint16_t reported;
+    };
+    const Case cases[] = {
+        {CreateObjectRus, 0, 1049}, {CreateObjectRus, 1058, 1058}, {CreateObjectPrt, 1046, 1046},
+        {CreateObjectPrt, 0, 2070}, {CreateObjectEng, 0, 1033},    {CreateObjectEng, 2057, 2057},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        CVELT_Object* object = nullptr;
+        ASSERT_EQ(c.create(nullptr, &object, c.given), VELT_OK);
+        CVELT_IChar* chars = CharOf(object);
+        ASSERT_NE(chars, nullptr);
+        EXPECT_EQ(chars->GetLangId(), c.reported);
+        object->Close();
+        object->Release();
+    }
+}
+
+TEST_F(LangTableTest, CreatorsRefuseAMissingOutPointer) {
+    for (const Language& language : Languages())
+        EXPECT_EQ(language.create(nullptr, nullptr, 0), VELT_E_BAD_ARGUMENT) << language.name;
+}
+
+TEST_F(LangTableTest, MorphologyFactoriesMakeNothingButKind27) {
+    const VELT_FactoryCreator creators[] = {
+        CreateFactoryMorfPrt, CreateFactoryMorfIta, CreateFactoryMorfUkr, CreateFactoryMorfEsp,
+        CreateFactoryMorfRus, CreateFactoryMorfDeu, CreateFactoryMorfFra, CreateFactoryMorfEng,
+    };
+    for (VELT_FactoryCreator create : creators) {
+        CVELT_IFactory* factory = nullptr;
+        ASSERT_EQ(create(nullptr, &factory, nullptr), VELT_OK);
+        auto* morfFactory = static_cast<CVELT_Factory*>(factory);
+        EXPECT_EQ(morfFactory->CreateObject(nullptr, 26), nullptr);
+        CVELT_IUnknown* out = reinterpret_cast<CVELT_IUnknown*>(1);
+        const OpenDescriptor descriptor{VELT_REQ_MORF, VELT_STORAGE_NONE, "MORF", 0};
+        EXPECT_EQ(factory->CreateInstance(nullptr, 26, &out, &descriptor), VELT_E_NOT_AVAILABLE);
+        EXPECT_EQ(out, nullptr);
+        ReleaseAndClear(&factory);
+    }
+    EXPECT_EQ(CreateFactoryMorfRus(nullptr, nullptr, nullptr), VELT_E_BAD_ARGUMENT);
+}
+
+TEST_F(LangTableTest, LanguageMorphologiesBehaveAsTheirBase) {
+    CVELT_IFactory* factory = nullptr;
+    ASSERT_EQ(CreateFactoryMorfRus(nullptr, &factory, nullptr), VELT_OK);
+    CVELT_IUnknown* made = static_cast<CVELT_Factory*>(factory)->CreateObject(nullptr, 27);
+    auto* morf = dynamic_cast<CVELT_MorfRus*>(made);
+    ASSERT_NE(morf, nullptr);
+    EXPECT_TRUE(Is<CVELT_MorfCyr>(made));
+    int16_t code = 7;
+    EXPECT_EQ(morf->ParseClassLabel("m", 1, &code), VELT_E_NOT_SUPPORTED);
+    void* self = nullptr;
+    ASSERT_EQ(morf->QueryInterface(VELT_CID_MORF, &self), VELT_OK);
+    EXPECT_EQ(self, static_cast<CVELT_IMorf*>(morf));
+    morf->Release();
+    ReleaseAndClear(&made);
+    ReleaseAndClear(&factory);
+}
+
+TEST_F(LangTableTest, GermanMorphologyReleasesItsRuleComponents) {
+    CVELT_IFactory* factory = nullptr;
+    ASSERT_EQ(CreateFactoryMorfDeu(nullptr, &factory, nullptr), VELT_OK);
+    CVELT_IUnknown* made = static_cast<CVELT_Factory*>(factory)->CreateObject(nullptr, 27);
+    auto* morf = dynamic_cast<CVELT_MorfDeu*>(made);
+    ASSERT_NE(morf, nullptr);
+    EXPECT_EQ(morf->RuleComponent(0), nullptr);
+    EXPECT_EQ(morf->RuleComponent(1), nullptr);
+
+    CVELT_IFactory* rule = nullptr;
+    ASSERT_EQ(CreateFactoryPackEuro(nullptr, &rule, nullptr), VELT_OK);
+    EXPECT_EQ(morf->SetRuleComponent(1, rule), VELT_OK);
+    EXPECT_EQ(morf->SetRuleComponent(2, rule), VELT_E_BAD_ARGUMENT);
+    EXPECT_EQ(rule->RefCount(), 2);
+    EXPECT_EQ(morf->RuleComponent(1), rule);
+    ReleaseAndClear(&made);
+    EXPECT_EQ(rule->RefCount(), 1);
+    ReleaseAndClear(&rule);
+    ReleaseAndClear(&factory);
+}
+
+TEST_F(LangTableTest, APackingRequestOpensTheLanguagesPackers) {
+    const ComponentRequest list[] = {{VELT_REQ_PACK, VELT_STORAGE_WORKING, ""},
+                                     {VELT_REQ_END, 0, nullptr}};
+    CVELT_Object* object = nullptr;
+    ASSERT_EQ(CreateObjectRus(nullptr, &object, 0), VELT_OK);
+    ASSERT_EQ(object->OpenComponents(nullptr, list), VELT_OK);
+    void* out = nullptr;
+    ASSERT_EQ(object->QueryInterface(VELT_CID_UNPACKER, &out), VELT_OK);
+    auto* unpacker = static_cast<CVELT_IUnknown*>(out);
+    EXPECT_TRUE(IsExactly<CVELT_UnPackRus>(unpacker));
+    EXPECT_EQ(unpacker->Outer(), object);
+    unpacker->Release();
+    ASSERT_EQ(object->QueryInterface(VELT_CID_PACKER, &out), VELT_OK);
+    auto* packer = static_cast<CVELT_IUnknown*>(out);
+    EXPECT_TRUE(IsExactly<CVELT_PackRus>(packer));
+    packer->Release();
+    object->Close();
+    object->Release();
+}
+
+} // namespace

@@ -1,0 +1,731 @@
+#include "store/vocabulary.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "base/files.h"
+#include "morph/analysis.h"
+#include "morph/article_compare.h"
+#include "morph/charclass.h"
+#include "morph/langobject.h"
+#include "store/exstorage.h"
+#include "store/section.h"
+#include "store/storage.h"
+#include "store/vocfactory.h"
+
+namespace {
+
+// Words are compared over at most 63 letters, the longest word the packing stores.
+constexpr int32_t kWordLetters = 63;
+constexpr int32_t kWordRoom = 64;
+
+// Primary language of a LANGID.
+constexpr uint16_t kPrimaryMask = 0x3FF;
+
+uint16_t LoadU16(const uint8_t* at) {
+    return static_cast<uint16_t>(at[0] | (at[1] << 8));
+}
+
+// The word of a record field that may lack its terminator, cut to 63 letters.
+void CopyWord(const char* word, char* dest) {
+    const size_t length = strnlen(word, kWordLetters);
+    std::memcpy(dest, word, length);
+    dest[length] = '\0';
+}
+
+// One segment of a block as its table gives it: [start, end) with the value area at its end.
+struct SegmentSpan {
+    uint16_t start;
+    uint16_t end;
+    uint16_t values;
+};
+
+// Segment m of a block whose table holds `step` values per segment. False when the span leaves
+// the block or is not ordered. The caller has checked that the table holds the segment's values.
+bool ReadSpan(const uint8_t* block, uint16_t length, uint32_t step, uint32_t m, SegmentSpan* span) {
+    const uint8_t* table = block + 1;
+    span->start = LoadU16(table + 2 * step * m);
+    span->end = LoadU16(table + 2 * step * (m + 1));
+    span->values = step == 2 ? LoadU16(table + 2 * (step * m + 1)) : 0;
+    return span->start <= span->end && span->end <= length &&
+           span->values <= span->end - span->start;
+}
+
+// The table of a block holds S segments in `step` values each, and the closing offset.
+bool TableFits(uint16_t length, int32_t segments, uint32_t step) {
+    if (segments == 0) return true;
+    const uint32_t values = length > 1 ? (length - 1u) / 2u : 0u;
+    return step * static_cast<uint32_t>(segments) + 1 <= values;
+}
+
+} // namespace
+
+// ---- segment iterator --------------------------------------------------------------------------
+
+CSegIter::CSegIter(CVELT_IUnPack* unpacker) : unpacker_(unpacker) {
+    int32_t mode = 0;
+    if (unpacker_ && unpacker_->GetMode(&mode) == VELT_OK) paired_ = mode == 1 ? 1 : 0;
+}
+
+CSegIter::~CSegIter() {
+    std::free(table_);
+}
+
+int32_t CSegIter::Begin(const uint8_t* block, int32_t a, int32_t ownCount, uint16_t length) {
+    std::free(table_);
+    table_ = nullptr;
+    block_ = nullptr;
+    segmentCount_ = 0;
+    current_ = 0;
+    tableCount_ = 0;
+    length_ = 0;
+    damaged_ = false;
+    if (!block || !unpacker_) return 0;
+
+    tableCount_ = length > 1 ? (length - 1u) / 2u : 0u;
+    table_ = static_cast<uint16_t*>(std::calloc(tableCount_ + 1, sizeof(uint16_t)));
+    if (!table_) return 0;
+    for (uint32_t k = 0; k < tableCount_; ++k)
+        table_[k] = LoadU16(block + 1 + 2 * k);
+    block_ = block;
+    length_ = length;
+
+    int32_t segments = length > 0 ? block[0] - 1 : -1;
+    if (segments < 0 || !TableFits(length, segments, paired_ ? 2 : 1)) {
+        damaged_ = true;
+        segments = 0;
+    }
+    int32_t count = segments;
+    if (!ownCount) count = a < 0 ? 0 : (a + 1 < segments ? a + 1 : segments);
+    segmentCount_ = static_cast<uint16_t>(count);
+    // A segment that cannot be started yields no entries; a damaged one shows in Next.
+    SetSegment(a);
+    return 1;
+}
+
+int32_t CSegIter::SetSegment(int32_t a) {
+    if (a < 0) {
+        current_ = segmentCount_;
+        return 0;
+    }
+    current_ = static_cast<uint16_t>(a < segmentCount_ ? a : segmentCount_);
+    if (!block_ || a >= segmentCount_ || damaged_) return 0;
+    SegmentSpan span;
+    if (!ReadSpan(block_, length_, paired_ ? 2 : 1, static_cast<uint32_t>(a), &span)) {
+        damaged_ = true;
+        return 0;
+    }
+    const uint16_t entries = static_cast<uint16_t>(span.end - span.start - span.values);
+    if (unpacker_->Begin(&cursor_, block_ + span.start, entries) != VELT_OK) {
+        damaged_ = true;
+        return 0;
+    }
+    if (paired_ && unpacker_->SetValueArea(&cursor_, block_ + span.end - span.values,
+                                           span.values) != VELT_OK) {
+        damaged_ = true;
+        return 0;
+    }
+    return 1;
+}
+
+tagVELTErrorCode CSegIter::Next(_VELT_Article* article) {
+    if (!article) return VELT_E_BAD_ARGUMENT;
+    while (!damaged_ && current_ < segmentCount_) {
+        const tagVELTErrorCode result = unpacker_->Next(&cursor_, article);
+        if (result != VELT_E_END_OF_DATA) return result;
+        if (current_ + 1 >= segmentCount_) {
+            current_ = segmentCount_;
+            break;
+        }
+        SetSegment(current_ + 1);
+    }
+    return damaged_ ? VELT_E_NOT_AVAILABLE : VELT_E_END_OF_DATA;
+}
+
+void CSegIter::SetMode(int32_t mode) {
+    paired_ = mode == 1 ? 1 : 0;
+    if (unpacker_) unpacker_->SetMode(paired_);
+}
+
+UnpackerModeScope::UnpackerModeScope(CVELT_IUnPack* unpacker, int32_t mode) : unpacker_(unpacker) {
+    if (!unpacker_) return;
+    unpacker_->GetMode(&saved_);
+    unpacker_->SetMode(mode);
+}
+
+UnpackerModeScope::~UnpackerModeScope() {
+    if (unpacker_) unpacker_->SetMode(saved_);
+}
+
+// ---- vocabulary --------------------------------------------------------------------------------
+
+CVELT_Voc::CVELT_Voc(CVELT_IUnknown* outer) : CVELT_IVocMorf(outer) {}
+
+CVELT_Voc::~CVELT_Voc() {
+    ReleaseAndClear(&char_);
+    ReleaseAndClear(&unpacker_);
+    ReleaseAndClear(&morf_);
+    ReleaseAndClear(&flex_);
+    ReleaseAndClear(&trigram_);
+    ReleaseAndClear(&dataFile_);
+    FreeKeyTable();
+    std::free(recordBuffer_);
+    recordBuffer_ = nullptr;
+    FreePreloadedBlocks(preloaded_);
+    preloaded_ = nullptr;
+}
+
+tagVELTErrorCode CVELT_Voc::QueryInterface(VELT_IID id, void** out) {
+    if (!out) return VELT_E_NO_OUTPUT;
+    tagVELTErrorCode forwarded;
+    if (ForwardQuery(id, out, &forwarded)) return forwarded;
+    if (id == VELT_IID_SELF || id == VELT_CID_VOCABULARY)
+        return GiveSelf(static_cast<CVELT_IVocMorf*>(this), out);
+    return VELT_E_NO_INTERFACE;
+}
+
+tagVELTErrorCode CVELT_Voc::GetInfo(tagVocStatInfo* info) {
+    if (info) CopyVocInfo(&info_, info);
+    return VELT_OK;
+}
+
+tagVELTErrorCode CVELT_Voc::Query(const tagWordRequest* request, int32_t flags,
+                                  tagWordResult* result) {
+    if (!request) return VELT_E_BAD_ARGUMENT;
+    if (request->kind == VELT_REQUEST_ARTICLE)
+        return HasWord(static_cast<const _VELT_Article*>(request->text));
+    if (request->kind != VELT_REQUEST_WORD || !result) return VELT_E_BAD_ARGUMENT;
+
+    const char* word = static_cast<const char*>(request->text);
+    const uint32_t lookupFlags = static_cast<uint32_t>(flags);
+    if (result->kind == VELT_RESULT_READINGS) {
+        result->count = result->slots;
+        return FindWordForms(word, lookupFlags, static_cast<tagAnalysisItem*>(result->buffer),
+                             &result->count);
+    }
+    if (result->kind != VELT_RESULT_ARTICLES) return VELT_E_BAD_ARGUMENT;
+
+    const uint64_t slots = result->slots;
+    tagAnalysisItem* items = nullptr;
+    if (slots > 0) {
+        if (slots > SIZE_MAX / sizeof(tagAnalysisItem)) return VELT_E_OUT_OF_MEMORY;
+        items = static_cast<tagAnalysisItem*>(
+            std::calloc(static_cast<size_t>(slots), sizeof(tagAnalysisItem)));
+        if (!items) return VELT_E_OUT_OF_MEMORY;
+    }
+    uint64_t count = slots;
+    tagVELTErrorCode answer = FindWordForms(word, lookupFlags, items, &count);
+    if (answer == VELT_OK && count > slots) answer = VELT_E_BUFFER_TOO_SMALL;
+    if (answer == VELT_OK && count > 0 && !result->buffer) answer = VELT_E_BAD_ARGUMENT;
+    if (answer == VELT_OK) {
+        auto* articles = static_cast<_VELT_Article*>(result->buffer);
+        for (uint64_t i = 0; i < count; ++i)
+            articles[i] = items[i].article;
+    }
+    result->count = count;
+    std::free(items);
+    return answer;
+}
+
+tagVELTErrorCode CVELT_Voc::CheckLanguage(CVELT_IChar* chars, int32_t set) {
+    if (!chars) return VELT_E_BAD_ARGUMENT;
+    if ((chars->GetLangId() & kPrimaryMask) != (info_.langId & kPrimaryMask))
+        return VELT_E_LANGUAGE;
+    return set ? VELT_E_NOT_SUPPORTED : VELT_OK;
+}
+
+tagVELTErrorCode CVELT_Voc::AddWords(const tagWordRequest*, int32_t) {
+    return VELT_E_NOT_SUPPORTED;
+}
+
+tagVELTErrorCode CVELT_Voc::RemoveWords(const tagWordRequest*) {
+    return VELT_E_NOT_SUPPORTED;
+}
+
+tagVELTErrorCode CVELT_Voc::RemoveAll() {
+    return VELT_E_NOT_SUPPORTED;
+}
+
+int32_t CVELT_Voc::IsModified() {
+    return 0;
+}
+
+tagVELTErrorCode CVELT_Voc::Save(CVELT_IFile*) {
+    return VELT_E_NOT_SUPPORTED;
+}
+
+tagVELTErrorCode CVELT_Voc::Reserved() {
+    return VELT_E_NOT_SUPPORTED;
+}
+
+int16_t CVELT_Voc::GetKeyCount() {
+    return keyCount;
+}
+
+// ---- word lookups ------------------------------------------------------------------------------
+
+tagVELTErrorCode CVELT_Voc::HasWord(const _VELT_Article* article) {
+    if (!article || !unpacker_ || !char_) return VELT_E_NO_INFORMATION;
+    char word[kWordRoom];
+    CopyWord(article->word, word);
+    int16_t index = -1;
+    int16_t segment = -1;
+    int32_t exact = 0;
+    if (FindKey(word, &index, &segment, &exact) != VELT_OK || index < 0 || segment < 0)
+        return VELT_E_NO_INFORMATION;
+    const uint8_t* block = nullptr;
+    uint16_t length = 0;
+    if (GetKeyData(index, &block, &length) != VELT_OK || !block) return VELT_E_NO_INFORMATION;
+
+    // The unpacker is shared: it reads this vocabulary's blocks in this vocabulary's mode.
+    UnpackerModeScope mode(unpacker_, ValueMode());
+    CSegIter iterator(unpacker_);
+    iterator.SetMode(ValueMode());
+    if (!iterator.Begin(block, segment, 0, length) || iterator.Damaged() ||
+        iterator.CurrentSegment() != segment)
+        return VELT_E_NO_INFORMATION;
+    if (unpacker_->Find(iterator.Cursor(), word, char_, 0) != VELT_OK) return VELT_E_NO_INFORMATION;
+    for (int entry = 0;; ++entry) {
+        _VELT_Article stored = {};
+        if (iterator.Next(&stored) != VELT_OK) return VELT_E_NO_INFORMATION;
+        if (IsSameArticle(&stored, article)) return VELT_OK;
+        if (entry > 0) {
+            char normalised[kWordRoom];
+            char_->Normalize(stored.word, normalised, kWordRoom, 0);
+            if (std::strcmp(normalised, word) != 0) return VELT_E_NO_INFORMATION;
+        }
+    }
+}
+
+tagVELTErrorCode CVELT_Voc::PackKey(const char* word, int16_t* index) {
+    if (!index) return VELT_E_BAD_ARGUMENT;
+    *index = -1;
+    if (!word || !char_) return VELT_E_BAD_ARGUMENT;
+    if (!keys || keyCount <= 0) return VELT_OK;
+    const int32_t length = keyLength;
+    char wordKey[VELT_VOC_MAX_KEY_LENGTH + 1];
+    char_->CopyTextN(word, wordKey, length);
+    // Stored keys have no terminator of their own.
+    char key[VELT_VOC_MAX_KEY_LENGTH + 1];
+    auto keyText = [&](int32_t i) {
+        std::memcpy(key, Key(i), static_cast<size_t>(length));
+        key[length] = '\0';
+        return key;
+    };
+    int32_t lower = 0;
+    int32_t upper = keyCount;
+    while (upper - lower > 1) {
+        const int32_t middle = (lower + upper) / 2;
+        const int32_t order = char_->CompareTextN(keyText(middle), wordKey, length);
+        if (order == 0) {
+            *index = static_cast<int16_t>(middle);
+            return VELT_OK;
+        }
+        if (order < 0)
+            lower = middle;
+        else
+            upper = middle;
+    }
+    if (lower == 0 && char_->CompareTextN(wordKey, keyText(0), length) < 0) return VELT_OK;
+    *index = static_cast<int16_t>(lower);
+    return VELT_OK;
+}
+
+tagVELTErrorCode CVELT_Voc::FindKey(const char* word, int16_t* index, int16_t* segment,
+                                    int32_t* exact) {
+    if (exact) *exact = 0;
+    if (segment) *segment = -1;
+    if (!word || !index || !segment || !exact) return VELT_E_BAD_ARGUMENT;
+    if (*index < 0) {
+        const tagVELTErrorCode packed = PackKey(word, index);
+        if (packed != VELT_OK) return packed;
+        if (*index < 0) return VELT_OK;
+    }
+    if (!MayContain(word, *index, 0) || !MayContain(word, *index, 1)) return VELT_OK;
+    const uint8_t* block = nullptr;
+    uint16_t length = 0;
+    const tagVELTErrorCode read = GetKeyData(*index, &block, &length);
+    if (read != VELT_OK) return read;
+    if (!block) return VELT_E_NOT_AVAILABLE;
+    int32_t found = -1;
+    const tagVELTErrorCode searched = FindSegment(word, block, length, &found);
+    if (searched != VELT_OK) return searched;
+    if (found >= 0) {
+        *exact = 1;
+        *segment = static_cast<int16_t>(found);
+    } else if (found < -1) {
+        *segment = static_cast<int16_t>(-found - 2);
+    }
+    return VELT_OK;
+}
+
+tagVELTErrorCode CVELT_Voc::FindSegment(const char* word, const uint8_t* block, uint16_t length,
+                                        int32_t* found) {
+    if (!found) return VELT_E_BAD_ARGUMENT;
+    *found = -1;
+    if (!word || !block || !unpacker_ || !char_) return VELT_E_BAD_ARGUMENT;
+    if (length < 1 || block[0] == 0) return VELT_E_NOT_AVAILABLE;
+    const int32_t segments = block[0] - 1;
+    // The table's form is this vocabulary's, whatever mode the shared unpacker is in.
+    const uint32_t step = ValueMode() ? 2 : 1;
+    if (!TableFits(length, segments, step)) return VELT_E_NOT_AVAILABLE;
+
+    char target[kWordRoom];
+    char_->CopyTextN(word, target, kWordLetters);
+    int32_t lower = 0;
+    int32_t upper = segments - 1;
+    while (lower <= upper) {
+        const int32_t middle = (lower + upper) / 2;
+        SegmentSpan span;
+        if (!ReadSpan(block, length, step, static_cast<uint32_t>(middle), &span))
+            return VELT_E_NOT_AVAILABLE;
+        // The first word is decoded from a copy that ends with the segment's entries, so the
+        // decoder cannot run past them.
+        const size_t available = static_cast<size_t>(span.end - span.values - span.start);
+        const size_t taken = available < kWordLetters ? available : kWordLetters;
+        uint8_t letters[kWordRoom] = {};
+        std::memcpy(letters, block + span.start, taken);
+        _VELT_Article first = {};
+        unpacker_->DecodeKey(letters, &first);
+        char firstWord[kWordRoom];
+        char_->CopyTextN(first.word, firstWord, kWordLetters);
+        const int32_t order = char_->CompareTextN(target, firstWord, kWordRoom);
+        if (order == 0) {
+            *found = middle;
+            return VELT_OK;
+        }
+        if (order > 0)
+            lower = middle + 1;
+        else
+            upper = middle - 1;
+    }
+    *found = -lower - 1;
+    return VELT_OK;
+}
+
+int32_t CVELT_Voc::MayContain(const char* word, int32_t i, int32_t direction) {
+    if (!maps || mapSize == 0) return 1;
+    if (!word || i < 0 || i >= keyCount) return 0;
+    const uint8_t* map = Map(i);
+    if (!map) return 1; // the maps ran out before this block
+    const uint32_t longest = map[0];
+    const uint32_t rowCount = map[1];
+    const uint32_t rowSize = (longest + 7) / 8;
+    const size_t length = strnlen(word, kWordRoom);
+    if (length > longest) return 0;
+
+    char alphabet[VELT_VOC_ALPHABET_ROOM + 1] = {};
+    uint32_t size = VELT_VOC_ALPHABET_ROOM;
+    if (!char_ || char_->GetAlphabet(alphabet, &size, VELT_VOC_ALPHABET_KIND) != VELT_OK) return 1;
+    if (direction != 0 && direction != 1) return 1;
+    const size_t letterCount = strnlen(alphabet, VELT_VOC_ALPHABET_ROOM);
+    const uint8_t* rows = map + 2 + (direction == 1 ? rowCount * rowSize : 0);
+    for (size_t p = 0; p < length; ++p) {
+        const char letter = direction == 0 ? word[p] : word[length - 1 - p];
+        const void* place = std::memchr(alphabet, letter, letterCount);
+        if (!place) return 1;
+        const uint32_t r = static_cast<uint32_t>(static_cast<const char*>(place) - alphabet);
+        if (r >= rowCount) return 1; // a map over a shorter alphabet proves nothing here
+        if (!((rows[r * rowSize + p / 8] >> (p % 8)) & 1)) return 0;
+    }
+    return 1;
+}
+
+tagVELTErrorCode CVELT_Voc::GetKeyData(int16_t index, const uint8_t** block, uint16_t* length) {
+    if (block) *block = nullptr;
+    if (length) *length = 0;
+    if (index >= 0 && index == cachedKey_ && recordBuffer_ && index < keyCount) {
+        if (block) *block = recordBuffer_;
+        if (length) GetKeyRange(index, nullptr, length);
+        return VELT_OK;
+    }
+    uint32_t offset = 0;
+    uint16_t size = 0;
+    if (GetKeyRange(index, &offset, &size) != VELT_OK) return VELT_E_BAD_ARGUMENT;
+    if (!block) {
+        if (length) *length = size;
+        return VELT_OK;
+    }
+    if (preloaded_ && preloaded_[index]) {
+        *block = preloaded_[index];
+        if (length) *length = size;
+        return VELT_OK;
+    }
+    if (!dataFile_ || !recordBuffer_ || size > static_cast<uint16_t>(longestBlock))
+        return VELT_E_NOT_AVAILABLE;
+    if (offset > static_cast<uint32_t>(INT32_MAX) ||
+        dataFile_->Seek(static_cast<int32_t>(offset), 0) != offset)
+        return VELT_E_NOT_AVAILABLE;
+    if (dataFile_->Read(recordBuffer_, size) != size) {
+        cachedKey_ = -1;
+        return VELT_E_NOT_AVAILABLE;
+    }
+    recordBuffer_[size] = 0xFF;
+    cachedKey_ = index;
+    *block = recordBuffer_;
+    if (length) *length = size;
+    return VELT_OK;
+}
+
+tagVELTErrorCode CVELT_Voc::FindWordForms(const char*, uint32_t, tagAnalysisItem*,
+                                          uint64_t* count) {
+    // The word analysis over endings and paradigms comes with the morphology's matching.
+    if (count) *count = 0;
+    return VELT_E_NOT_SUPPORTED;
+}
+
+// ---- attaching and opening ---------------------------------------------------------------------
+
+tagVELTErrorCode CVELT_Voc::AttachComponents(CVELT_IUnknown* language, int32_t withTrigram) {
+    if (!language) return VELT_E_BAD_ARGUMENT;
+    // Each component goes out as the pointer its maker made, which begins the object.
+    auto ask = [language](VELT_IID id, CVELT_IUnknown** field) {
+        ReleaseAndClear(field);
+        void* found = nullptr;
+        const tagVELTErrorCode result = language->QueryInterface(id, &found);
+        if (result != VELT_OK) return result;
+        if (!found) return VELT_E_NO_INTERFACE;
+        *field = static_cast<CVELT_IUnknown*>(found);
+        return VELT_OK;
+    };
+    CVELT_IUnknown* chars = nullptr;
+    tagVELTErrorCode result = ask(VELT_CID_CHAR, &chars);
+    if (result != VELT_OK) return result;
+    ReleaseAndClear(&char_);
+    char_ = static_cast<CVELT_IChar*>(chars);
+    CVELT_IUnknown* unpacker = nullptr;
+    result = ask(VELT_CID_UNPACKER, &unpacker);
+    if (result != VELT_OK) return result;
+    ReleaseAndClear(&unpacker_);
+    unpacker_ = static_cast<CVELT_IUnPack*>(unpacker);
+    result = ask(VELT_CID_MORF, &morf_);
+    if (result != VELT_OK) return result;
+    result = ask(VELT_CID_FLEX, &flex_);
+    if (result != VELT_OK) return result;
+    if (withTrigram) ask(VELT_CID_TRIGRAM, &trigram_);
+    return VELT_OK;
+}
+
+tagVELTErrorCode CVELT_Voc::Open(CVELT_IStorage* storage, const char* name, int32_t flags) {
+    if (!name) return VELT_E_BAD_ARGUMENT;
+    if (!char_ || !unpacker_) return VELT_E_NOT_AVAILABLE;
+    CVELT_IStorage* held = AddRefed(storage);
+    if (!held) {
+        const tagVELTErrorCode made = CreateFolderStorage(nullptr, &held, filemode::OpenReadWrite);
+        if (made != VELT_OK) {
+            ReleaseAndClear(&held);
+            return made;
+        }
+        if (!held) return VELT_E_NOT_AVAILABLE;
+    }
+
+    std::memset(&info_, 0, sizeof info_);
+    info_.infoClass = 1;
+    info_.formatFlags = VELT_VOC_FLAGS;
+    info_.wordCount = -1;
+    info_.langId = char_->GetLangId();
+    const size_t nameLength = strnlen(name, sizeof sectionName_ - 1);
+    std::memcpy(sectionName_, name, nameLength);
+    sectionName_[nameLength] = '\0';
+
+    // "data|keys", or one name for both.
+    char dataName[sizeof sectionName_];
+    char keyName[sizeof sectionName_];
+    const char* bar = std::strchr(sectionName_, '|');
+    int32_t sections = 1;
+    if (bar) {
+        const size_t before = static_cast<size_t>(bar - sectionName_);
+        std::memcpy(dataName, sectionName_, before);
+        dataName[before] = '\0';
+        std::strcpy(keyName, bar + 1);
+        sections = 2;
+    } else {
+        std::strcpy(dataName, sectionName_);
+        std::strcpy(keyName, sectionName_);
+    }
+
+    tagVELTErrorCode result = VELT_OK;
+    do {
+        // The keys of the two-section form start at the key section's first byte, so the
+        // header comes from the section in front of the blocks.
+        uint8_t header[VELT_VOC_HEADER_SIZE];
+        result = ReadSectionHeader(held, sections == 2 ? dataName : keyName, header);
+        if (result != VELT_OK) break;
+        if (header[VELT_VOC_VALUES_AT]) info_.formatFlags |= VELT_VOC_FLAG_VALUES;
+        formatVersion_ = LoadU16(header + VELT_VOC_VERSION_AT);
+
+        result = LoadKeyTable(held, keyName, sections);
+        if (result == VELT_E_NOTHING_TO_DO) result = VELT_OK;
+        if (result != VELT_OK) break;
+
+        ReleaseAndClear(&dataFile_);
+        const uint32_t mode = (flags & VELT_VOC_OPEN_READ_WRITE)
+                                  ? filemode::OpenReadWrite | filemode::ShareReadOnly
+                                  : filemode::OpenRead;
+        result = OpenStorageFile(held, dataName, &dataFile_, mode);
+        if (result != VELT_OK) break;
+        // A container section tells its state through its storage.
+        if (dataFile_->GetFileInfo(&info_.fileInfo) != VELT_OK)
+            held->GetFileInfo(dataName, &info_.fileInfo, nullptr);
+        const uint32_t dataSize = dataFile_->GetSize();
+        if (dataSize == kFileFailure) {
+            result = VELT_E_READ_WRITE;
+            break;
+        }
+        if (!OffsetsWithin(dataSize)) {
+            result = VELT_E_WRONG_KIND;
+            break;
+        }
+
+        if (flags & VELT_VOC_OPEN_READ_WRITE) flags = 0;
+        if (flags & VELT_VOC_OPEN_PRELOAD_ALIAS)
+            flags = (flags & ~VELT_VOC_OPEN_PRELOAD_ALIAS) | VELT_VOC_OPEN_PRELOAD;
+
+        std::free(recordBuffer_);
+        recordBuffer_ =
+            static_cast<uint8_t*>(std::calloc(static_cast<size_t>(longestBlock) + 1, 1));
+        cachedKey_ = -1;
+        if (!recordBuffer_) {
+            result = VELT_E_OUT_OF_MEMORY;
+            break;
+        }
+
+        if (flags == VELT_VOC_OPEN_PRIVATE_COPY) {
+            CVELT_IFile* copy = nullptr;
+            result = held->CreateFile(nullptr, &copy, filemode::OpenTemporary, nullptr);
+            if (result == VELT_OK && !copy) result = VELT_E_NOT_AVAILABLE;
+            if (result == VELT_OK) result = dataFile_->CopyTo(copy);
+            if (result != VELT_OK) {
+                ReleaseAndClear(&copy);
+                break;
+            }
+            ReleaseAndClear(&dataFile_);
+            dataFile_ = copy;
+        }
+        if (flags & VELT_VOC_OPEN_PRELOAD) result = PreloadBlocks();
+    } while (false);
+
+    ReleaseAndClear(&held);
+    return result;
+}
+
+tagVELTErrorCode CVELT_Voc::LoadKeyTable(CVELT_IStorage* storage, const char* keySection,
+                                         int32_t sectionCount) {
+    if (keys) return VELT_OK;
+    CVELT_IFile* file = nullptr;
+    tagVELTErrorCode result = OpenStorageFile(storage, keySection, &file, filemode::OpenRead);
+    if (result != VELT_OK) return result;
+
+    do {
+        const uint32_t size = file->GetSize();
+        if (size == kFileFailure) {
+            result = VELT_E_READ_WRITE;
+            break;
+        }
+        if (size == 0) {
+            result = InitKeyTable(0);
+            if (result != VELT_OK) break;
+            info_.wordCount = 0;
+            result = VELT_E_NOTHING_TO_DO;
+            break;
+        }
+
+        uint32_t position = 0;
+        uint32_t stored = 0;
+        uint32_t length = VELT_VOC_KEY_LENGTH;
+        bool check = false;
+        uint8_t checkByte = 0;
+        if (sectionCount == 1) {
+            tagVocDescriptor descriptor = {};
+            if (file->Seek(VELT_VOC_DESCRIPTOR_AT, 0) != VELT_VOC_DESCRIPTOR_AT ||
+                !ReadDescriptor(file, &descriptor)) {
+                result = VELT_E_WRONG_KIND;
+                break;
+            }
+            if (descriptor.tag[0] == 'V') {
+                const uint16_t langId = VocDescriptorLangId(&descriptor);
+                if ((langId & kPrimaryMask) != (info_.langId & kPrimaryMask)) {
+                    result = VELT_E_LANGUAGE;
+                    break;
+                }
+                info_.wordCount = static_cast<int32_t>(descriptor.wordCount);
+                info_.langId = langId;
+            }
+            uint8_t bytes[VELT_VOC_KEY_RECORD_SIZE];
+            if (file->Seek(VELT_VOC_KEY_RECORD_AT, 0) != VELT_VOC_KEY_RECORD_AT ||
+                file->Read(bytes, sizeof bytes) != static_cast<int32_t>(sizeof bytes)) {
+                result = VELT_E_READ_WRITE;
+                break;
+            }
+            tagVocKeyRecord record;
+            DecodeVocKeyRecord(bytes, &record);
+            position = record.keyTableAt;
+            stored = record.keyCount;
+            length = record.keyLength;
+            check = true;
+            checkByte = record.tableCheck;
+        } else {
+            stored = size / VELT_VOC_PAIR_ENTRY_SIZE;
+        }
+
+        result = ReadTable(file, position, stored, length, check, checkByte);
+        if (result != VELT_OK) break;
+        // Whatever follows the offsets, to the end of the section, is letter-position maps.
+        const uint64_t tableEnd =
+            static_cast<uint64_t>(position) + static_cast<uint64_t>(stored) * (length + 4);
+        const uint32_t mapBytes = size > tableEnd ? static_cast<uint32_t>(size - tableEnd) : 0;
+        result = ReadMaps(file, mapBytes);
+        if (result != VELT_OK) FreeKeyTable();
+    } while (false);
+
+    ReleaseAndClear(&file);
+    return result;
+}
+
+tagVELTErrorCode CVELT_Voc::PreloadBlocks() {
+    FreePreloadedBlocks(preloaded_);
+    preloaded_ =
+        static_cast<uint8_t**>(std::calloc(static_cast<size_t>(keyCount) + 1, sizeof(uint8_t*)));
+    if (!preloaded_) return VELT_E_OUT_OF_MEMORY;
+    for (int16_t i = 0; i < keyCount; ++i) {
+        const uint8_t* block = nullptr;
+        uint16_t length = 0;
+        const tagVELTErrorCode read = GetKeyData(i, &block, &length);
+        if (read != VELT_OK) return read;
+        if (!block) return VELT_E_NOT_AVAILABLE;
+        auto* copy = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(length) + 1));
+        if (!copy) return VELT_E_OUT_OF_MEMORY;
+        std::memcpy(copy, block, length);
+        copy[length] = 0xFF;
+        preloaded_[i] = copy;
+    }
+    ReleaseAndClear(&dataFile_);
+    std::free(recordBuffer_);
+    recordBuffer_ = nullptr;
+    cachedKey_ = -1;
+    return VELT_OK;
+}
+
+tagVELTErrorCode CreateVoc(CVELT_IUnknown* outer, CVELT_Voc** out, CVELT_IUnknown* language,
+                           CVELT_IStorage* storage, const char* name, int32_t flags,
+                           int32_t withTrigram) {
+    return CreateVocOf<CVELT_Voc>(outer, out, language, storage, name, flags, withTrigram);
+}
+
+// ---- enumerating -------------------------------------------------------------------------------
+
+// The walks live with the vocabulary enumerator.
+
+tagVELTErrorCode CVELT_Voc::ListNeighbours(const tagWordRequest* request, tagWordResult* result,
+                                           int16_t* position, uint64_t window) {
+    return ListVocNeighbours(this, request, result, position, window);
+}
+
+tagVELTErrorCode CVELT_Voc::EnumerateFrom(const tagWordRequest* request, int32_t flags,
+                                          CVELT_IEnumVoc** out, int32_t kind, int16_t window) {
+    return EnumerateVocFrom(this, request, flags, out, kind, window);
+}
+
+tagVELTErrorCode CVELT_Voc::Enumerate(int32_t flags, CVELT_IEnumVoc** out, int32_t kind) {
+    return EnumerateVoc(this, flags, out, kind);
+}
