@@ -13,6 +13,7 @@
 #include "testsupport/clsaltwriter.h"
 #include "testsupport/flexwriter.h"
 #include "testsupport/morfwriter.h"
+#include "testsupport/random.h"
 
 namespace {
 
@@ -26,21 +27,7 @@ using velt::test::FlexWriter;
 using velt::test::MorfEntryDesc;
 using velt::test::MorfWriter;
 
-// xorshift64*: the same sequence on every platform, unlike the standard distributions.
-class Random {
-public:
-    explicit Random(uint64_t seed) : state_(seed) {}
-    uint64_t Next() {
-        state_ ^= state_ >> 12;
-        state_ ^= state_ << 25;
-        state_ ^= state_ >> 27;
-        return state_ * 0x2545F4914F6CDD1DULL;
-    }
-    size_t Below(size_t n) { return n ? static_cast<size_t>(Next() % n) : 0; }
-
-private:
-    uint64_t state_;
-};
+using velt::test::Random;
 
 constexpr int kRounds = 4000;
 

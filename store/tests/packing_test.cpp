@@ -16,27 +16,13 @@
 #include "morph/lang/charrus.h"
 #include "morph/langobject.h"
 #include "store/packing.h"
+#include "testsupport/random.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// xorshift64*: the same sequence on every platform, unlike the standard distributions.
-class Random {
-public:
-    explicit Random(uint64_t seed) : state_(seed) {}
-    uint64_t Next() {
-        state_ ^= state_ >> 12;
-        state_ ^= state_ << 25;
-        state_ ^= state_ >> 27;
-        return state_ * 0x2545F4914F6CDD1DULL;
-    }
-    int Below(int n) { return n > 0 ? static_cast<int>(Next() % static_cast<uint64_t>(n)) : 0; }
-    bool OneIn(int n) { return Below(n) == 0; }
-
-private:
-    uint64_t state_;
-};
+using velt::test::Random;
 
 _VELT_Article MakeArticle(const std::string& word, std::initializer_list<int> classes,
                           int32_t value = VELT_PACK_NO_VALUE) {

@@ -9,6 +9,7 @@
 #include "store/storage.h"
 #include "testsupport/lexwriter.h"
 #include "testsupport/scratch.h"
+#include "testsupport/random.h"
 
 namespace {
 
@@ -17,21 +18,7 @@ using velt::test::LexDirectory;
 using velt::test::LexHeadedSection;
 using velt::test::LexWriter;
 
-// xorshift64*: the same sequence on every platform, unlike the standard distributions.
-class Random {
-public:
-    explicit Random(uint64_t seed) : state_(seed) {}
-    uint64_t Next() {
-        state_ ^= state_ >> 12;
-        state_ ^= state_ << 25;
-        state_ ^= state_ >> 27;
-        return state_ * 0x2545F4914F6CDD1DULL;
-    }
-    size_t Below(size_t n) { return n ? static_cast<size_t>(Next() % n) : 0; }
-
-private:
-    uint64_t state_;
-};
+using velt::test::Random;
 
 Bytes Pattern(size_t n, uint8_t seed) {
     Bytes bytes(n);

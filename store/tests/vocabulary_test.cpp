@@ -22,26 +22,13 @@
 #include "testsupport/scratch.h"
 #include "testsupport/trigramwriter.h"
 #include "testsupport/vocwriter.h"
+#include "testsupport/random.h"
 
 namespace {
 
 using namespace velt::test;
 
-// xorshift64*: the same sequence on every platform.
-class Random {
-public:
-    explicit Random(uint64_t seed) : state_(seed) {}
-    uint64_t Next() {
-        state_ ^= state_ >> 12;
-        state_ ^= state_ << 25;
-        state_ ^= state_ >> 27;
-        return state_ * 0x2545F4914F6CDD1DULL;
-    }
-    size_t Below(size_t n) { return n ? static_cast<size_t>(Next() % n) : 0; }
-
-private:
-    uint64_t state_;
-};
+using velt::test::Random;
 
 // Invented words of 1 to 12 letters, mostly pronounceable, some with a hyphen or apostrophe.
 std::string InventWord(Random& random) {
