@@ -4,13 +4,14 @@
 #include "morph/chareuro.h"
 #include "morph/flex.h"
 #include "morph/lang/charrus.h"
+#include "morph/template.h"
 #include "store/packing.h"
 #include "store/vocfactory.h"
 
 namespace {
 
-// The paradigm templates come with the paradigm-template work; until they exist no language
-// can make one.
+// The paradigm templates of the languages other than Portuguese come with their language
+// modules; until then those languages make none.
 tagVELTErrorCode TemplateNotYetAvailable(CVELT_IUnknown** out) {
     if (out) *out = nullptr;
     return VELT_E_NOT_SUPPORTED;
@@ -118,9 +119,22 @@ tagVELTErrorCode CVELT_ObjectPrt::CreateFactoryMorf(CVELT_IUnknown* outer, CVELT
     return CreateFactoryMorfPrt(outer, out, source);
 }
 // The Portuguese template takes the character class's LANGID as its variant.
-tagVELTErrorCode CVELT_ObjectPrt::CreateTemplate(CVELT_IUnknown*, CVELT_IUnknown** out,
-                                                 CVELT_IUnknown*) {
-    return TemplateNotYetAvailable(out);
+tagVELTErrorCode CVELT_ObjectPrt::CreateTemplate(CVELT_IUnknown* outer, CVELT_IUnknown** out,
+                                                 CVELT_IUnknown* source) {
+    if (!out) return VELT_E_BAD_ARGUMENT;
+    *out = nullptr;
+    uint16_t langId = 0;
+    void* chars = nullptr;
+    SetQueryMarker(&chars);
+    if (QueryInterface(VELT_CID_CHAR, &chars) == VELT_OK && chars) {
+        CVELT_IChar* charClass = static_cast<CVELT_IChar*>(static_cast<CVELT_IUnknown*>(chars));
+        langId = charClass->GetLangId();
+        charClass->Release();
+    }
+    CVELT_ITemplate* made = nullptr;
+    const tagVELTErrorCode result = CreateTemplatePrt(outer, &made, langId, source);
+    *out = made;
+    return result;
 }
 
 // ---- Italian ----

@@ -8,6 +8,7 @@
 #include "morph/flex.h"
 #include "morph/lang/charrus.h"
 #include "morph/langtable.h"
+#include "morph/template.h"
 #include "store/packing.h"
 #include "store/vocfactory.h"
 
@@ -175,10 +176,19 @@ TEST_F(LangTableTest, EachLanguageFillsItsSlotsWithItsOwnClasses) {
                   object);
         vocFactory->Release();
 
-        // Not there yet: the templates and the additional information.
+        // The Portuguese template, with labels chosen by the character class's LANGID; the
+        // other languages' templates and the additional information are not there yet.
         made = reinterpret_cast<void*>(1);
-        EXPECT_EQ(object->QueryInterface(VELT_CID_NEW_TEMPLATE, &made), VELT_E_NOT_SUPPORTED);
-        EXPECT_EQ(made, nullptr);
+        if (language.defaultLangId == 2070) {
+            ASSERT_EQ(object->QueryInterface(VELT_CID_NEW_TEMPLATE, &made), VELT_OK);
+            auto* madeTemplate = static_cast<CVELT_IUnknown*>(made);
+            EXPECT_TRUE(IsExactly<CVELT_TemplatePrt>(madeTemplate));
+            EXPECT_EQ(static_cast<CVELT_ITemplate*>(madeTemplate)->GetLabelLanguage(), 2070);
+            madeTemplate->Release();
+        } else {
+            EXPECT_EQ(object->QueryInterface(VELT_CID_NEW_TEMPLATE, &made), VELT_E_NOT_SUPPORTED);
+            EXPECT_EQ(made, nullptr);
+        }
         factory = reinterpret_cast<CVELT_IFactory*>(1);
         EXPECT_EQ(object->CreateFactoryAddInf(nullptr, &factory, object), VELT_E_NOT_SUPPORTED);
         EXPECT_EQ(factory, nullptr);
