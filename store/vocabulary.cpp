@@ -62,17 +62,18 @@ bool TableFits(uint16_t length, int32_t segments, uint32_t step) {
 
 // ---- segment iterator --------------------------------------------------------------------------
 
-CSegIter::CSegIter(CVELT_IUnPack* unpacker) : unpacker_(unpacker) {
+CSegIter::CSegIter(CVELT_IUnPack* unpacker, uint16_t* table, uint32_t room)
+    : unpacker_(unpacker), given_(table), givenRoom_(table ? room : 0) {
     int32_t mode = 0;
     if (unpacker_ && unpacker_->GetMode(&mode) == VELT_OK) paired_ = mode == 1 ? 1 : 0;
 }
 
 CSegIter::~CSegIter() {
-    std::free(table_);
+    if (table_ != given_) std::free(table_);
 }
 
 int32_t CSegIter::Begin(const uint8_t* block, int32_t a, int32_t ownCount, uint16_t length) {
-    std::free(table_);
+    if (table_ != given_) std::free(table_);
     table_ = nullptr;
     block_ = nullptr;
     segmentCount_ = 0;
@@ -83,8 +84,13 @@ int32_t CSegIter::Begin(const uint8_t* block, int32_t a, int32_t ownCount, uint1
     if (!block || !unpacker_) return 0;
 
     tableCount_ = length > 1 ? (length - 1u) / 2u : 0u;
-    table_ = static_cast<uint16_t*>(std::calloc(tableCount_ + 1, sizeof(uint16_t)));
-    if (!table_) return 0;
+    if (given_ && tableCount_ + 1 <= givenRoom_) {
+        table_ = given_;
+        table_[tableCount_] = 0;
+    } else {
+        table_ = static_cast<uint16_t*>(std::calloc(tableCount_ + 1, sizeof(uint16_t)));
+        if (!table_) return 0;
+    }
     for (uint32_t k = 0; k < tableCount_; ++k)
         table_[k] = LoadU16(block + 1 + 2 * k);
     block_ = block;
@@ -171,6 +177,10 @@ CVELT_Voc::~CVELT_Voc() {
     FreeKeyTable();
     std::free(recordBuffer_);
     recordBuffer_ = nullptr;
+    std::free(segmentTable_);
+    segmentTable_ = nullptr;
+    std::free(queryItems_);
+    queryItems_ = nullptr;
     FreePreloadedBlocks(preloaded_);
     preloaded_ = nullptr;
 }
@@ -205,14 +215,19 @@ tagVELTErrorCode CVELT_Voc::Query(const tagWordRequest* request, int32_t flags,
     }
     if (result->kind != VELT_RESULT_ARTICLES) return VELT_E_BAD_ARGUMENT;
 
+    // The readings go through the vocabulary's own array, kept for the next query, so that
+    // repeated queries allocate nothing.
     const uint64_t slots = result->slots;
-    tagAnalysisItem* items = nullptr;
-    if (slots > 0) {
+    if (slots > queryItemRoom_) {
         if (slots > SIZE_MAX / sizeof(tagAnalysisItem)) return VELT_E_OUT_OF_MEMORY;
-        items = static_cast<tagAnalysisItem*>(
+        auto* grown = static_cast<tagAnalysisItem*>(
             std::calloc(static_cast<size_t>(slots), sizeof(tagAnalysisItem)));
-        if (!items) return VELT_E_OUT_OF_MEMORY;
+        if (!grown) return VELT_E_OUT_OF_MEMORY;
+        std::free(queryItems_);
+        queryItems_ = grown;
+        queryItemRoom_ = slots;
     }
+    tagAnalysisItem* items = slots > 0 ? queryItems_ : nullptr;
     uint64_t count = slots;
     tagVELTErrorCode answer = FindWordForms(word, lookupFlags, items, &count);
     if (answer == VELT_OK && count > slots) answer = VELT_E_BUFFER_TOO_SMALL;
@@ -223,7 +238,6 @@ tagVELTErrorCode CVELT_Voc::Query(const tagWordRequest* request, int32_t flags,
             articles[i] = items[i].article;
     }
     result->count = count;
-    std::free(items);
     return answer;
 }
 
@@ -279,7 +293,7 @@ tagVELTErrorCode CVELT_Voc::HasWord(const _VELT_Article* article) {
 
     // The unpacker is shared: it reads this vocabulary's blocks in this vocabulary's mode.
     UnpackerModeScope mode(unpacker_, ValueMode());
-    CSegIter iterator(unpacker_);
+    CSegIter iterator(unpacker_, segmentTable_, segmentTableRoom_);
     iterator.SetMode(ValueMode());
     if (!iterator.Begin(block, segment, 0, length) || iterator.Damaged() ||
         iterator.CurrentSegment() != segment)
@@ -467,13 +481,6 @@ tagVELTErrorCode CVELT_Voc::GetKeyData(int16_t index, const uint8_t** block, uin
     return VELT_OK;
 }
 
-tagVELTErrorCode CVELT_Voc::FindWordForms(const char*, uint32_t, tagAnalysisItem*,
-                                          uint64_t* count) {
-    // The word analysis over endings and paradigms comes with the morphology's matching.
-    if (count) *count = 0;
-    return VELT_E_NOT_SUPPORTED;
-}
-
 // ---- attaching and opening ---------------------------------------------------------------------
 
 tagVELTErrorCode CVELT_Voc::AttachComponents(CVELT_IUnknown* language, int32_t withTrigram) {
@@ -585,7 +592,11 @@ tagVELTErrorCode CVELT_Voc::Open(CVELT_IStorage* storage, const char* name, int3
         recordBuffer_ =
             static_cast<uint8_t*>(std::calloc(static_cast<size_t>(longestBlock) + 1, 1));
         cachedKey_ = -1;
-        if (!recordBuffer_) {
+        std::free(segmentTable_);
+        segmentTableRoom_ = static_cast<uint32_t>(longestBlock > 0 ? longestBlock : 0) / 2u + 2u;
+        segmentTable_ = static_cast<uint16_t*>(std::calloc(segmentTableRoom_, sizeof(uint16_t)));
+        if (!recordBuffer_ || !segmentTable_) {
+            segmentTableRoom_ = 0;
             result = VELT_E_OUT_OF_MEMORY;
             break;
         }

@@ -124,8 +124,10 @@ protected:
 // leaves the block makes the block damaged: Next then answers 2.
 class CSegIter {
 public:
-    // Takes the unpacker's mode (paired tables when it is 1). The unpacker is not held.
-    explicit CSegIter(CVELT_IUnPack* unpacker);
+    // Takes the unpacker's mode (paired tables when it is 1). The unpacker is not held. With a
+    // table of `room` entries the walk copies a block's segment table there when it fits
+    // instead of allocating one; the table is not owned and must outlive the walk.
+    explicit CSegIter(CVELT_IUnPack* unpacker, uint16_t* table = nullptr, uint32_t room = 0);
     ~CSegIter();
     CSegIter(const CSegIter&) = delete;
     CSegIter& operator=(const CSegIter&) = delete;
@@ -151,6 +153,8 @@ private:
     const uint8_t* block_ = nullptr;
     uint16_t segmentCount_ = 0;
     uint16_t* table_ = nullptr; // the block's 16-bit values from its second byte
+    uint16_t* given_ = nullptr; // the caller's table, used when a block's table fits
+    uint32_t givenRoom_ = 0;
     uint16_t current_ = 0;
     tagPackCursor cursor_ = {};
     int32_t paired_ = 0;
@@ -242,6 +246,13 @@ public:
     CVELT_IUnknown* Morphology() const { return morf_; }
     CVELT_IUnknown* Inflection() const { return flex_; }
     CVELT_IUnknown* TrigramModel() const { return trigram_; }
+    // The segment table the lookups walk blocks with, sized for the longest block (none before
+    // the vocabulary is opened); the vocabulary is used by one thread at a time, so each lookup
+    // can take it instead of allocating one.
+    uint16_t* SegmentTable(uint32_t* room) const {
+        if (room) *room = segmentTableRoom_;
+        return segmentTable_;
+    }
 
 protected:
     ~CVELT_Voc();
@@ -258,8 +269,13 @@ protected:
     CVELT_IUnknown* morf_ = nullptr;
     CVELT_IUnknown* flex_ = nullptr;
     CVELT_IUnknown* trigram_ = nullptr;
-    uint8_t* recordBuffer_ = nullptr; // longest block + 1 bytes
-    uint8_t** preloaded_ = nullptr;   // key count + 1 entries, the last none
+    uint8_t* recordBuffer_ = nullptr;  // longest block + 1 bytes
+    uint8_t** preloaded_ = nullptr;    // key count + 1 entries, the last none
+    uint16_t* segmentTable_ = nullptr; // (longest block + 1) / 2 + 1 entries
+    uint32_t segmentTableRoom_ = 0;
+    // The readings behind a query for articles; grows to the largest room asked for.
+    tagAnalysisItem* queryItems_ = nullptr;
+    uint64_t queryItemRoom_ = 0;
     int16_t cachedKey_ = -1;
     char sectionName_[260] = {};
     tagVocStatInfo info_ = {};

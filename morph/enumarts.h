@@ -1,0 +1,126 @@
+// The article enumerator: the analyses of a written word that may be built of parts. For each
+// split the morphology's word-form enumerator offers, every part is looked up through the word
+// checker, one reading of each part is combined with the others, and the morphology's language
+// rules (FinishAnalysis) turn the combination into the final readings of one analysis.
+//
+// Part lookups are cached by text for the life of the enumerator, so a part costs one analysis
+// however many splits contain it. The cache grows as needed: a correct word must never be
+// reported misspelt because many splits were tried.
+#pragma once
+
+#include <cstdint>
+
+#include "morph/analysis.h"
+#include "morph/charclass.h"
+#include "morph/check.h"
+#include "morph/component.h"
+#include "morph/enumwf.h"
+#include "morph/morftables.h"
+
+// One cached part lookup.
+struct WordArtItem {
+    char text[64];
+    tagAnalysisItem* readings; // owned by the cache; none for zero readings
+    uint64_t count;
+};
+
+// The cache's table, kept sorted by text in byte order.
+struct WordArtTable {
+    WordArtItem* items;
+    uint64_t capacity;
+    uint64_t count;
+};
+
+inline constexpr uint64_t VELT_WORDART_INITIAL_ITEMS = 128;
+inline constexpr uint64_t VELT_WORDART_INITIAL_ROOM = 20;
+
+// The part cache and what it needs to fill itself.
+struct WordArtCollector {
+    CVELT_ICheck* checker;
+    tagVocListEntry* list; // owned copy; the vocabularies are used, not referenced
+    uint64_t listCount;
+    uint32_t flags; // the caller's flags without 1, 0x10 and 0x10000000
+    tagAnalysisItem* buffer;
+    uint64_t bufferRoom;
+    WordArtTable table;
+};
+
+// One part of the current split: its cached lookup and the reading the combination uses.
+struct WordArtPart {
+    WordArtItem item;
+    uint64_t index;
+};
+
+void InitWordArtCollector(WordArtCollector* collector);
+// 0 or 6 (50 for a missing checker, or a count without a list).
+tagVELTErrorCode SetupWordArtCollector(WordArtCollector* collector, CVELT_ICheck* checker,
+                                       const tagVocListEntry* list, uint64_t count, uint32_t flags);
+// Room for at least n items (the table keeps its items); 1, or 0 without memory.
+int AllocateWordArtItems(WordArtTable* table, uint64_t n);
+void ClearWordArtItems(WordArtTable* table);
+void FreeWordArtItems(WordArtTable* table);
+// Stores a copy of the item (and of its readings) at its sorted place, growing the table when it
+// is full; the stored item, or none without memory.
+WordArtItem* AddWordArt(WordArtTable* table, const WordArtItem* item);
+WordArtItem* FindWordArt(WordArtTable* table, const char* text);
+// The readings of the part's text (part->item.text) into the part record, from the cache or
+// from the checker (then cached, also when there are none).
+tagVELTErrorCode LookupPartArticles(WordArtCollector* collector, WordArtPart* part, uint32_t flags);
+void DestroyWordArtCollector(WordArtCollector* collector);
+
+class CVELT_EnumArts : public CVELT_IEnum {
+public:
+    explicit CVELT_EnumArts(CVELT_IUnknown* outer = nullptr);
+
+    // Sets the enumerator up (see CreateEnumArts).
+    tagVELTErrorCode Init(CVELT_ICheck* checker, CVELT_IMorf* morf, CVELT_IChar* chars,
+                          const tagVocListEntry* list, uint64_t count, const char* word,
+                          uint32_t flags);
+
+    // readings: tagAnalysisItem[*count]. 0 with the final readings of the next analysis; 54
+    // with the number needed (the same analysis comes next time); 60 at the end; 2 when the
+    // word-form enumerator fails; 6 without memory.
+    tagVELTErrorCode Next(void* readings, uint64_t* count) override;
+    // Passes over n analyses.
+    tagVELTErrorCode Skip(uint64_t n) override;
+    // Not supported: 51.
+    tagVELTErrorCode Reset() override;
+    tagVELTErrorCode Clone(CVELT_IEnum** out) override;
+
+    // Part texts in the cache (the checker was asked once for each).
+    uint64_t CachedParts() const { return collector_.table.count; }
+
+protected:
+    ~CVELT_EnumArts();
+
+    // Step 2: the next split whose parts all have readings; 0, 60 at the end, 2 on failure.
+    tagVELTErrorCode TakeSplit();
+    // The current combination into combo_; false when it is incomplete.
+    bool PlaceCombination(uint64_t* placed);
+    // Moves the odometer; at the end of a split that followed stop-early lookups, starts the
+    // whole analysis again with plain ones.
+    void MoveOn();
+    void Restart();
+
+    CVELT_IMorf* morf_ = nullptr;
+    CVELT_IChar* char_ = nullptr;
+    CVELT_IEnum* forms_ = nullptr;
+    WordArtCollector collector_;
+    char word_[64] = {};
+    tagCasePattern pattern_ = {};
+    uint32_t flags_ = 0;
+    tagAnalysisItem split_[VELT_ENUMWF_MAX_ITEMS];
+    WordArtPart parts_[VELT_ENUMWF_MAX_PARTS];
+    uint64_t partCount_ = 0;
+    bool ended_ = false;
+    bool restart_ = false;
+    bool firstLookup_ = false;
+    tagAnalysisItem combo_[3 * VELT_ENUMWF_MAX_PARTS + 1];
+};
+
+// 6 when the morphology or the character class is missing or memory runs out; 50 without a
+// word; 53 for a word of more than 63 bytes; the word-form enumerator's error. *out none unless the
+// result is 0.
+tagVELTErrorCode CreateEnumArts(CVELT_IUnknown* outer, CVELT_EnumArts** out, CVELT_ICheck* checker,
+                                CVELT_IMorf* morf, CVELT_IChar* chars, const tagVocListEntry* list,
+                                uint64_t count, const char* word, uint32_t flags);

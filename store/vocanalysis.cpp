@@ -1,0 +1,280 @@
+// The word analysis of a vocabulary: endings, key and segment search, paradigm matching.
+
+#include "store/vocanalysis.h"
+
+#include <cstring>
+
+#include "morph/flex.h"
+#include "morph/morf.h"
+#include "morph/morftables.h"
+#include "morph/trigram.h"
+#include "store/vocabulary.h"
+
+namespace {
+
+constexpr size_t kWordRoom = 64;
+
+void CopyField(char* dest, const char* source) {
+    const size_t length = strnlen(source, kWordRoom - 1);
+    std::memcpy(dest, source, length);
+    dest[length] = '\0';
+}
+
+void DropFinalDot(char* text) {
+    const size_t length = std::strlen(text);
+    if (length > 0 && text[length - 1] == '.') text[length - 1] = '\0';
+}
+
+// The paradigm group of an item's article, looked up (and kept) when the article has none yet.
+int16_t GroupOf(CVELT_IMorf* morf, _VELT_Article* article) {
+    if (article->groupIndex < 0 && article->classCount > 0)
+        article->groupIndex = morf->FindGroup(article->classes[0]);
+    return article->groupIndex;
+}
+
+// One item of AddReading: true when it was counted.
+bool TakeReading(tagLookupContext* context, tagAnalysisItem* item, uint8_t parent) {
+    const uint32_t flags = static_cast<uint32_t>(context->flags);
+    if ((flags & VELT_LOOKUP_NO_BASE) && (item->flags & VELT_READING_BASE)) return false;
+    if ((flags & VELT_LOOKUP_NO_SPECIAL_FORM) && (item->flags & VELT_READING_SPECIAL)) return false;
+    const int16_t group = GroupOf(context->morf, &item->article);
+    if (group >= 0 && (context->morf->GetGroupFlags(group) & VELT_GF_FINAL_DOT)) {
+        item->flags |= VELT_READING_DOTTED;
+        if (flags & VELT_LOOKUP_NO_DOTTED) return false;
+    }
+    tagCasePattern articlePattern = {};
+    context->morf->GetArticleCasePattern(&item->article, &articlePattern);
+    item->flags |= context->chars->MatchCasePattern(context->lower, item->article.wordLength,
+                                                    &context->pattern, &articlePattern);
+    if ((flags & VELT_LOOKUP_CASE_FITS) && !(item->flags & VELT_CASE_ACCEPTABLE)) return false;
+    if (*context->count < context->capacity) {
+        ++context->readings;
+        item->number = context->readings;
+        item->parent = parent;
+        if (item->text[0] == '\0')
+            context->morf->GetFormText(&item->article, item->article.formNumber, item->text,
+                                       static_cast<int32_t>(sizeof item->text));
+        context->items[*context->count] = *item;
+    }
+    ++*context->count;
+    return true;
+}
+
+} // namespace
+
+int32_t InitLookupContext(tagLookupContext* context, CVELT_IMorf* morf, CVELT_IChar* chars,
+                          CVELT_I3Gram* trigram, const char* word, uint32_t flags,
+                          tagAnalysisItem* items, uint64_t* count) {
+    if (!context || !count) return 0;
+    context->morf = morf;
+    context->chars = chars;
+    context->trigram = trigram;
+    context->items = items;
+    context->capacity = *count;
+    context->count = count;
+    *count = 0;
+    context->readings = 0;
+    context->flags = static_cast<int32_t>(flags);
+    context->pattern = {};
+    context->lower[0] = '\0';
+    if (!word || word[0] == '\0' || strnlen(word, kWordRoom) >= kWordRoom || !chars) return 0;
+    chars->GetCasePattern(word, &context->pattern);
+    std::memcpy(context->lower, word, std::strlen(word) + 1);
+    chars->ToLower(context->lower);
+    return 1;
+}
+
+int32_t TrigramAllows(const tagLookupContext* context, const char* word) {
+    if (!context || !context->trigram ||
+        !(static_cast<uint32_t>(context->flags) & VELT_LOOKUP_TRIGRAM))
+        return 1;
+    return context->trigram->CheckWord(word) == VELT_E_TRIGRAM ? 0 : 1;
+}
+
+int32_t AddReading(tagLookupContext* context, tagAnalysisItem* first, tagAnalysisItem* second) {
+    if (!context || !context->morf || !context->chars || !context->count) return 0;
+    bool taken = false;
+    uint8_t firstNumber = 0;
+    if (first && TakeReading(context, first, 0)) {
+        taken = true;
+        // The second item belongs to the first only when the first was written.
+        if (*context->count <= context->capacity) firstNumber = first->number;
+    }
+    if (second && TakeReading(context, second, firstNumber)) taken = true;
+    return (taken && (static_cast<uint32_t>(context->flags) & VELT_LOOKUP_FIRST)) ? 0 : 1;
+}
+
+tagVELTErrorCode CVELT_Voc::FindWordForms(const char* word, uint32_t flags, tagAnalysisItem* items,
+                                          uint64_t* count) {
+    if (!count) return VELT_E_BAD_ARGUMENT;
+    // The language's components as the language object handed them out; the core's interfaces
+    // begin their objects.
+    auto* morf = static_cast<CVELT_IMorf*>(morf_);
+    auto* flex = static_cast<CVELT_IFlex*>(flex_);
+    auto* trigram = static_cast<CVELT_I3Gram*>(trigram_);
+    if (*count > 0 && !items) {
+        *count = 0;
+        return VELT_E_BAD_ARGUMENT;
+    }
+
+    // 1-2: the shared unpacker reads this vocabulary's blocks in this vocabulary's mode.
+    UnpackerModeScope mode(unpacker_, ValueMode());
+    uint32_t matchFlags = flags | VELT_MF_NEW_ENDINGS | VELT_MF_FIRST_ONLY;
+    uint32_t searchFlags = flags & VELT_MF_NORMALIZE;
+
+    // 3.
+    tagLookupContext context;
+    if (!InitLookupContext(&context, morf, char_, trigram, word, flags, items, count))
+        return VELT_OK;
+    if (!morf || !flex || !unpacker_) return VELT_E_NOT_AVAILABLE;
+
+    // 4: a word the normalisation changes is looked up as written.
+    {
+        char normalised[kWordRoom];
+        char_->Normalize(word, normalised, static_cast<int32_t>(sizeof normalised), flags);
+        if (std::strcmp(normalised, word) != 0) {
+            flags &= ~VELT_LOOKUP_ALL_FORMS;
+            matchFlags &= ~VELT_LOOKUP_ALL_FORMS;
+            searchFlags &= ~VELT_LOOKUP_ALL_FORMS;
+            context.flags = static_cast<int32_t>(flags);
+        }
+    }
+    const bool allForms = (flags & VELT_LOOKUP_ALL_FORMS) != 0;
+
+    // 5-6: the query, without a final ".".
+    tagMatchQuery query = {};
+    CopyField(query.word, word);
+    PrepareQueryText(&query, char_, flags);
+    const size_t written = std::strlen(query.word);
+    const bool dot = written > 0 && query.word[written - 1] == '.';
+    if (dot) {
+        DropFinalDot(query.word);
+        DropFinalDot(query.normalized);
+    }
+    const char* q = query.normalized;
+    const size_t qLength = strnlen(q, kWordRoom - 1);
+
+    // 7.
+    if (!TrigramAllows(&context, q)) return VELT_OK;
+
+    // 8.
+    tagEndingResult endings;
+    const tagVELTErrorCode analysed = flex->AnalyseEnding(q, &endings);
+    if (analysed != VELT_OK) return analysed;
+
+    CSegIter iterator(unpacker_, segmentTable_, segmentTableRoom_);
+    iterator.SetMode(ValueMode());
+    tagAnalysisItem work = {};
+    tagAnalysisItem special = {};
+    tagVELTErrorCode answer = VELT_OK;
+    bool stop = false;
+
+    // 9: the longest ending first.
+    const int32_t longest = endings.longest <= VELT_FLEX_MAX_LENGTH ? endings.longest : 0;
+    for (int32_t l = longest; l >= 0 && !stop && answer == VELT_OK; --l) {
+        const uint16_t code = endings.perLength[l];
+        const bool plain = (code & VELT_FLEX_MAIN_ENDING) != 0;
+        const uint32_t specialCode =
+            (flags & VELT_LOOKUP_NO_SPECIAL) ? 0u : (code & ~uint32_t{VELT_FLEX_MAIN_ENDING});
+        if (!plain && specialCode == 0) continue;
+        if (static_cast<size_t>(l) > qLength) continue;
+
+        char stem[kWordRoom];
+        std::memcpy(stem, q, qLength - static_cast<size_t>(l));
+        stem[qLength - static_cast<size_t>(l)] = '\0';
+        int16_t index = -1;
+        int16_t segment = -1;
+        int32_t exact = 0;
+        answer = FindKey(stem, &index, &segment, &exact);
+        if (answer != VELT_OK) break;
+        if (index < 0 || segment < 0) continue;
+        const uint8_t* block = nullptr;
+        uint16_t length = 0;
+        answer = GetKeyData(index, &block, &length);
+        if (answer != VELT_OK || !block) break;
+        if (!iterator.Begin(block, segment, 0, length) || iterator.Damaged() ||
+            iterator.CurrentSegment() != segment) {
+            answer = VELT_E_NOT_AVAILABLE;
+            break;
+        }
+        const tagVELTErrorCode found = unpacker_->Find(iterator.Cursor(), stem, char_, searchFlags);
+        if (found == VELT_E_NO_INFORMATION) continue;
+        if (found != VELT_OK) {
+            answer = found;
+            break;
+        }
+
+        int32_t pending = 0;
+        for (int32_t entry = 0; !stop;) {
+            if (pending == 0) {
+                work = {};
+                const tagVELTErrorCode next = iterator.Next(&work.article);
+                if (next == VELT_E_END_OF_DATA) break;
+                if (next != VELT_OK) {
+                    answer = next;
+                    break;
+                }
+                if (entry > 0) {
+                    char normalised[kWordRoom];
+                    char_->Normalize(work.article.word, normalised,
+                                     static_cast<int32_t>(sizeof normalised), searchFlags);
+                    if (std::strcmp(normalised, stem) != 0) break;
+                }
+                ++entry;
+            }
+            work.article.formNumber = static_cast<int16_t>(pending);
+            work.flags = 0;
+            work.text[0] = '\0';
+            const int32_t start = pending;
+            pending = 0;
+            tagAnalysisItem* firstCandidate = nullptr;
+            tagAnalysisItem* secondCandidate = nullptr;
+
+            if (plain) {
+                tagMatchRecord record = {};
+                int32_t room = 1;
+                answer = morf->MatchForm(&work, &query, start, matchFlags, &record, &room);
+                if (answer != VELT_OK) break;
+                if (room > 0) {
+                    if (!dot || (work.flags & VELT_READING_DOTTED)) firstCandidate = &work;
+                    if (allForms) pending = work.article.formNumber + 1;
+                }
+            }
+            if (specialCode != 0) {
+                char text[kWordRoom];
+                CopyField(text, q);
+                if (allForms) {
+                    const size_t wordLength = strnlen(work.article.word, kWordRoom - 1);
+                    const size_t replaced =
+                        work.article.wordLength < wordLength ? work.article.wordLength : wordLength;
+                    if (replaced <= qLength) std::memcpy(text, work.article.word, replaced);
+                }
+                special = {};
+                int32_t room = 1;
+                answer = morf->AnalyseSpecialForm(text, specialCode, &work, &special, &room, flags);
+                if (answer != VELT_OK) break;
+                if (room > 0) {
+                    if (firstCandidate && firstCandidate->article.formNumber != special.parent) {
+                        if (!AddReading(&context, firstCandidate, nullptr)) {
+                            stop = true;
+                            break;
+                        }
+                        // The working item now stands for the base form, whose text is its own.
+                        work.text[0] = '\0';
+                    }
+                    work.article.formNumber = special.parent;
+                    work.flags |= VELT_READING_BASE;
+                    firstCandidate = &work;
+                    special.flags |= VELT_READING_SPECIAL;
+                    secondCandidate = &special;
+                }
+            }
+            if (firstCandidate && !AddReading(&context, firstCandidate, secondCandidate))
+                stop = true;
+        }
+    }
+
+    // 10.
+    if (answer == VELT_OK && *count > context.capacity) return VELT_E_BUFFER_TOO_SMALL;
+    return answer;
+}
