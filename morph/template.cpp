@@ -1,6 +1,5 @@
 #include "morph/template.h"
 
-
 #include "base/codepages.h"
 #include "morph/article.h"
 #include "morph/langobject.h"

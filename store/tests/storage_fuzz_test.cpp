@@ -8,8 +8,8 @@
 #include "store/section.h"
 #include "store/storage.h"
 #include "testsupport/lexwriter.h"
-#include "testsupport/scratch.h"
 #include "testsupport/random.h"
+#include "testsupport/scratch.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include "store/storage.h"
 #include "store/vocabulary.h"
 #include "testsupport/lexwriter.h"
+#include "testsupport/random.h"
 #include "testsupport/scratch.h"
 #include "testsupport/trigramwriter.h"
 #include "testsupport/vocwriter.h"
-#include "testsupport/random.h"
 
 namespace {
 
