@@ -267,112 +267,137 @@ int CVELT_Morf::BuildForm(const _VELT_Article* article, int32_t form, char* out,
     return 1;
 }
 
+tagVELTErrorCode CVELT_Morf::PrepareForms(_VELT_Article* article, FormBasis* basis) {
+    tagVELTErrorCode result = LookUpParadigm(article, &basis->p);
+    if (result != VELT_OK) return result;
+    basis->work = TidyCopy(*article);
+    if (basis->p.flags & VELT_GF_PREFIX_TABLE) {
+        const char* prefix = nullptr;
+        GetPrefixAlternation(basis->p.group, basis->p.prefixRow, basis->p.baseForm, &prefix);
+        StripStemPrefix(&basis->work, prefix);
+    }
+    basis->base = nullptr;
+    basis->baseLength = 0;
+    basis->stem = basis->work.wordLength;
+    basis->ownPrefix = 0;
+    return VELT_OK;
+}
+
+tagVELTErrorCode CVELT_Morf::FindFormStem(FormBasis* basis) {
+    const tagMorfParadigm& p = basis->p;
+    basis->baseLength = GetStemAlternation(p.group, p.stemRow, p.baseForm, &basis->base);
+    if (basis->baseLength < 0) return VELT_E_NOT_AVAILABLE;
+    // The invariable stem: the stored word less its base-form alternation.
+    basis->stem = basis->work.wordLength - basis->baseLength;
+    if (basis->stem < 0) return VELT_E_BAD_ARGUMENT;
+    basis->ownPrefix = PrefixLength(basis->work);
+    return VELT_OK;
+}
+
+void CVELT_Morf::ComposeForm(const FormBasis& basis, int32_t f, bool alternate, int32_t* count,
+                             char* text) {
+    const tagMorfParadigm& p = basis.p;
+    const _VELT_Article& work = basis.work;
+    const int32_t wordLength = work.wordLength;
+    if (p.flags & VELT_GF_NO_ENDINGS) {
+        if (f != 0) {
+            std::memcpy(text, kMissingForm, sizeof kMissingForm);
+            return;
+        }
+        const bool dot = (p.flags & VELT_GF_FINAL_DOT) != 0;
+        // A word of 63 characters has no room for its ".".
+        if (dot && wordLength >= kMaxWord) {
+            std::memcpy(text, kMissingForm, sizeof kMissingForm);
+            return;
+        }
+        std::memcpy(text, work.word, static_cast<size_t>(wordLength) + 1);
+        if (dot) std::memcpy(text + wordLength, ".", 2);
+        return;
+    }
+
+    const int32_t stem = basis.stem;
+    const char* alternation = nullptr;
+    const int32_t alternationLength = GetStemAlternation(p.group, p.stemRow, f, &alternation);
+    const char* ending = nullptr;
+    const char* second = nullptr;
+    int32_t endingLength = GetEnding(p.group, p.row, f, &ending, &second);
+    bool missing = false;
+    if (alternate) {
+        if (second) {
+            if (count) ++*count;
+            ending = second;
+        } else {
+            missing = true;
+        }
+    }
+    if (alternationLength < 0 || endingLength < 0 || IsMissing(ending, endingLength))
+        missing = true;
+    if (!missing && stem + alternationLength + endingLength > kMaxWord) missing = true;
+
+    int32_t n = 0;
+    if (!missing) {
+        std::memcpy(text, work.word, static_cast<size_t>(stem));
+        std::memcpy(text + stem, alternation, static_cast<size_t>(alternationLength));
+        std::memcpy(text + stem + alternationLength, ending, static_cast<size_t>(endingLength));
+        n = stem + alternationLength + endingLength;
+    }
+    if (!missing && (p.flags & VELT_GF_PREFIX_TABLE)) {
+        const char* prefix = nullptr;
+        GetPrefixAlternation(p.group, p.prefixRow, f, &prefix);
+        const int32_t prefixLength = static_cast<int32_t>(PrefixTextLength(prefix));
+        if (IsMissing(prefix, prefixLength)) {
+            missing = true;
+        } else if (prefixLength > 0) {
+            const bool own = prefix[0] == '*';
+            const char* rest = own ? prefix + 1 : prefix;
+            const int32_t restLength = own ? prefixLength - 1 : prefixLength;
+            const int32_t front = (own ? basis.ownPrefix : 0) + restLength;
+            if (n + front > kMaxWord) {
+                missing = true;
+            } else {
+                std::memmove(text + front, text, static_cast<size_t>(n));
+                if (own) std::memcpy(text, work.prefix, static_cast<size_t>(basis.ownPrefix));
+                std::memcpy(text + (own ? basis.ownPrefix : 0), rest,
+                            static_cast<size_t>(restLength));
+                n += front;
+            }
+        }
+    }
+    if (missing) {
+        std::memcpy(text, kMissingForm, sizeof kMissingForm);
+        return;
+    }
+    text[n] = '\0';
+
+    // Each "*" of the base alternation stands for the stored word's letter at its place; that
+    // letter takes the place of the first "*" still left in the form.
+    for (int32_t k = 0; k < basis.baseLength; ++k) {
+        if (basis.base[k] != '*') continue;
+        char* star = std::strchr(text, '*');
+        if (star) *star = work.word[stem + k];
+    }
+}
+
 tagVELTErrorCode CVELT_Morf::BuildFormList(_VELT_Article* article, tagVELT_Forms* forms,
                                            bool alternate, int32_t* count) {
     if (!article || !forms) return VELT_E_BAD_ARGUMENT;
     forms->Clear();
-    tagMorfParadigm p;
-    tagVELTErrorCode result = LookUpParadigm(article, &p);
+    FormBasis basis;
+    tagVELTErrorCode result = PrepareForms(article, &basis);
     if (result != VELT_OK) return result;
-
-    _VELT_Article work = TidyCopy(*article);
-    if (p.flags & VELT_GF_PREFIX_TABLE) {
-        const char* prefix = nullptr;
-        GetPrefixAlternation(p.group, p.prefixRow, p.baseForm, &prefix);
-        StripStemPrefix(&work, prefix);
-    }
-    if (!forms->Allocate(static_cast<int16_t>(p.forms))) return VELT_E_OUT_OF_MEMORY;
+    if (!forms->Allocate(static_cast<int16_t>(basis.p.forms))) return VELT_E_OUT_OF_MEMORY;
     const auto fail = [forms](tagVELTErrorCode code) {
         forms->Clear();
         return code;
     };
-
-    const int32_t wordLength = work.wordLength;
-    if (p.flags & VELT_GF_NO_ENDINGS) {
-        char text[64];
-        std::memcpy(text, work.word, static_cast<size_t>(wordLength) + 1);
-        const bool dot = (p.flags & VELT_GF_FINAL_DOT) != 0;
-        if (dot && wordLength < kMaxWord) std::memcpy(text + wordLength, ".", 2);
-        // A word of 63 characters has no room for its ".".
-        const char* form = dot && wordLength >= kMaxWord ? kMissingForm : text;
-        if (!forms->SetForm(0, form)) return fail(VELT_E_OUT_OF_MEMORY);
-        for (int32_t f = 1; f < p.forms; ++f)
-            if (!forms->SetForm(static_cast<int16_t>(f), kMissingForm))
-                return fail(VELT_E_OUT_OF_MEMORY);
-        return VELT_OK;
+    if (!(basis.p.flags & VELT_GF_NO_ENDINGS)) {
+        result = FindFormStem(&basis);
+        if (result != VELT_OK) return fail(result);
     }
-
-    const char* base = nullptr;
-    const int32_t baseLength = GetStemAlternation(p.group, p.stemRow, p.baseForm, &base);
-    if (baseLength < 0) return fail(VELT_E_NOT_AVAILABLE);
-    // The invariable stem: the stored word less its base-form alternation.
-    const int32_t stem = wordLength - baseLength;
-    if (stem < 0) return fail(VELT_E_BAD_ARGUMENT);
-
-    const int32_t ownPrefix = PrefixLength(work);
-    for (int32_t f = 0; f < p.forms; ++f) {
-        const char* alternation = nullptr;
-        const int32_t alternationLength = GetStemAlternation(p.group, p.stemRow, f, &alternation);
-        const char* ending = nullptr;
-        const char* second = nullptr;
-        int32_t endingLength = GetEnding(p.group, p.row, f, &ending, &second);
-        bool missing = false;
-        if (alternate) {
-            if (second) {
-                if (count) ++*count;
-                ending = second;
-            } else {
-                missing = true;
-            }
-        }
-        if (alternationLength < 0 || endingLength < 0 || IsMissing(ending, endingLength))
-            missing = true;
-        if (!missing && stem + alternationLength + endingLength > kMaxWord) missing = true;
-
+    for (int32_t f = 0; f < basis.p.forms; ++f) {
         char text[128];
-        int32_t n = 0;
-        if (!missing) {
-            std::memcpy(text, work.word, static_cast<size_t>(stem));
-            std::memcpy(text + stem, alternation, static_cast<size_t>(alternationLength));
-            std::memcpy(text + stem + alternationLength, ending, static_cast<size_t>(endingLength));
-            n = stem + alternationLength + endingLength;
-        }
-        if (!missing && (p.flags & VELT_GF_PREFIX_TABLE)) {
-            const char* prefix = nullptr;
-            GetPrefixAlternation(p.group, p.prefixRow, f, &prefix);
-            const int32_t prefixLength = static_cast<int32_t>(PrefixTextLength(prefix));
-            if (IsMissing(prefix, prefixLength)) {
-                missing = true;
-            } else if (prefixLength > 0) {
-                const bool own = prefix[0] == '*';
-                const char* rest = own ? prefix + 1 : prefix;
-                const int32_t restLength = own ? prefixLength - 1 : prefixLength;
-                const int32_t front = (own ? ownPrefix : 0) + restLength;
-                if (n + front > kMaxWord) {
-                    missing = true;
-                } else {
-                    std::memmove(text + front, text, static_cast<size_t>(n));
-                    if (own) std::memcpy(text, work.prefix, static_cast<size_t>(ownPrefix));
-                    std::memcpy(text + (own ? ownPrefix : 0), rest,
-                                static_cast<size_t>(restLength));
-                    n += front;
-                }
-            }
-        }
-        text[missing ? 0 : n] = '\0';
-        if (!forms->SetForm(static_cast<int16_t>(f), missing ? kMissingForm : text))
-            return fail(VELT_E_OUT_OF_MEMORY);
-    }
-
-    // Each "*" of the base alternation stands for the stored word's letter at its place; that
-    // letter takes the place of the first "*" still left in every form.
-    for (int32_t k = 0; k < baseLength; ++k) {
-        if (base[k] != '*') continue;
-        const char letter = work.word[stem + k];
-        for (int32_t f = 0; f < p.forms; ++f) {
-            char* star = forms->forms[f] ? std::strchr(forms->forms[f], '*') : nullptr;
-            if (star) *star = letter;
-        }
+        ComposeForm(basis, f, alternate, count, text);
+        if (!forms->SetForm(static_cast<int16_t>(f), text)) return fail(VELT_E_OUT_OF_MEMORY);
     }
     return VELT_OK;
 }

@@ -241,13 +241,22 @@ tagVELTErrorCode CVELT_Morf::CopyFormText(_VELT_Article* article, int32_t form, 
     if (!out || size < 1) return VELT_E_BAD_ARGUMENT;
     out[0] = '\0';
     if (!article) return VELT_E_BAD_ARGUMENT;
-    tagVELT_Forms forms;
-    int32_t alternates = 0;
-    const tagVELTErrorCode result =
-        alternate ? GetAlternateForms(article, &forms, &alternates) : GetForms(article, &forms);
+    // One form is composed on its own: the word checker asks for a text per reading, and a
+    // whole form list would cost an allocation per form.
+    FormBasis basis;
+    tagVELTErrorCode result = PrepareForms(article, &basis);
     if (result != VELT_OK) return result;
-    if (form < 0 || form >= forms.count) return VELT_E_BAD_ARGUMENT;
-    const char* text = forms.forms[form] ? forms.forms[form] : "-";
+    // The form list's count is 16 bits; a list that cannot be made answers as before.
+    const int16_t count = static_cast<int16_t>(basis.p.forms);
+    if (count < 0) return VELT_E_OUT_OF_MEMORY;
+    if (!(basis.p.flags & VELT_GF_NO_ENDINGS)) {
+        result = FindFormStem(&basis);
+        if (result != VELT_OK) return result;
+    }
+    if (form < 0 || form >= count) return VELT_E_BAD_ARGUMENT;
+    char text[128];
+    int32_t alternates = 0;
+    ComposeForm(basis, form, alternate, &alternates, text);
     if (alternate && text[0] == '-') return VELT_OK;
     CopyCut(out, size, text);
     tagCasePattern pattern;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "morph/article.h"
+#include "morph/morftables.h"
 
 namespace velt::morf {
 
@@ -59,3 +60,13 @@ inline void CopyCut(char* out, int32_t size, const char* text) {
 }
 
 } // namespace velt::morf
+
+// The tidied word and what every form of its paradigm is built from.
+struct CVELT_Morf::FormBasis {
+    tagMorfParadigm p;
+    _VELT_Article work;
+    const char* base;   // base-form stem alternation (groups with endings)
+    int32_t baseLength; //
+    int32_t stem;       // letters of the invariable stem
+    int32_t ownPrefix;  // letters of the article's own prefix
+};

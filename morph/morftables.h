@@ -514,6 +514,15 @@ protected:
     tagFeatureCategory features_[VELT_MORF_FEATURE_CATEGORIES] = {};
 
 private:
+    // The tidied word and what every form of its paradigm is built from (morfinternal.h).
+    struct FormBasis;
+    // The paradigm and the word without its prefix-table prefix.
+    tagVELTErrorCode PrepareForms(_VELT_Article* article, FormBasis* basis);
+    // Groups with endings: 2 without the base alternation, 50 for a word shorter than it.
+    tagVELTErrorCode FindFormStem(FormBasis* basis);
+    // Form f ("-" when the paradigm lacks it) into text (128 bytes), without the heap, so that
+    // one form's text costs no form list.
+    void ComposeForm(const FormBasis& basis, int32_t f, bool alternate, int32_t* count, char* text);
     tagVELTErrorCode BuildFormList(_VELT_Article* article, tagVELT_Forms* forms, bool alternate,
                                    int32_t* count);
     tagVELTErrorCode CaseFormList(_VELT_Article* article, tagVELT_Forms* forms);

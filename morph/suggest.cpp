@@ -1,5 +1,6 @@
 #include "morph/suggest.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -96,8 +97,11 @@ void CSuggestionPasses::Setup(const char* word, const char* alphabet, uint32_t p
                               uint32_t callerFlags) {
     std::memset(word_, 0, sizeof(word_));
     std::memset(alphabet_, 0, sizeof(alphabet_));
-    if (word) std::strncpy(word_, word, 63);
-    if (alphabet) std::strncpy(alphabet_, alphabet, 63);
+    // Cut to 63 bytes; the zeroed arrays keep the terminator.
+    if (word) std::memcpy(word_, word, std::min<size_t>(std::strlen(word), sizeof(word_) - 1));
+    if (alphabet)
+        std::memcpy(alphabet_, alphabet,
+                    std::min<size_t>(std::strlen(alphabet), sizeof(alphabet_) - 1));
     length_ = std::strlen(word_);
     passMask_ = passMask;
     callerFlags_ = callerFlags;

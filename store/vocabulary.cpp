@@ -428,11 +428,19 @@ int32_t CVELT_Voc::MayContain(const char* word, int32_t i, int32_t direction) {
     const size_t length = strnlen(word, kWordRoom);
     if (length > longest) return 0;
 
-    char alphabet[VELT_VOC_ALPHABET_ROOM + 1] = {};
-    uint32_t size = VELT_VOC_ALPHABET_ROOM;
-    if (!char_ || char_->GetAlphabet(alphabet, &size, VELT_VOC_ALPHABET_KIND) != VELT_OK) return 1;
+    if (!char_) return 1;
+    if (mapAlphabetLength_ == -1) {
+        uint32_t size = VELT_VOC_ALPHABET_ROOM;
+        std::memset(mapAlphabet_, 0, sizeof mapAlphabet_);
+        mapAlphabetLength_ =
+            char_->GetAlphabet(mapAlphabet_, &size, VELT_VOC_ALPHABET_KIND) == VELT_OK
+                ? static_cast<int32_t>(strnlen(mapAlphabet_, VELT_VOC_ALPHABET_ROOM))
+                : -2;
+    }
+    if (mapAlphabetLength_ < 0) return 1;
     if (direction != 0 && direction != 1) return 1;
-    const size_t letterCount = strnlen(alphabet, VELT_VOC_ALPHABET_ROOM);
+    const char* alphabet = mapAlphabet_;
+    const size_t letterCount = static_cast<size_t>(mapAlphabetLength_);
     const uint8_t* rows = map + 2 + (direction == 1 ? rowCount * rowSize : 0);
     for (size_t p = 0; p < length; ++p) {
         const char letter = direction == 0 ? word[p] : word[length - 1 - p];
@@ -500,6 +508,7 @@ tagVELTErrorCode CVELT_Voc::AttachComponents(CVELT_IUnknown* language, int32_t w
     if (result != VELT_OK) return result;
     ReleaseAndClear(&char_);
     char_ = static_cast<CVELT_IChar*>(chars);
+    mapAlphabetLength_ = -1;
     CVELT_IUnknown* unpacker = nullptr;
     result = ask(VELT_CID_UNPACKER, &unpacker);
     if (result != VELT_OK) return result;

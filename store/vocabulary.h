@@ -277,6 +277,10 @@ protected:
     tagAnalysisItem* queryItems_ = nullptr;
     uint64_t queryItemRoom_ = 0;
     int16_t cachedKey_ = -1;
+    // The character class's map alphabet, asked once per class: MayContain runs for every block
+    // a word is looked for in. Length -1: not asked yet; -2: the class gave none.
+    char mapAlphabet_[VELT_VOC_ALPHABET_ROOM + 1] = {};
+    int32_t mapAlphabetLength_ = -1;
     char sectionName_[260] = {};
     tagVocStatInfo info_ = {};
     uint16_t formatVersion_ = 0;

@@ -120,6 +120,24 @@ protected:
         EXPECT_TRUE(kFormAnswers.count(result)) << result;
         EXPECT_LT(std::strlen(text), static_cast<size_t>(size));
 
+        // A single form's text is composed on its own; it must be the cased list's form.
+        for (const bool alternate : {false, true}) {
+            work = article;
+            int32_t n = 0;
+            const tagVELTErrorCode listed = alternate
+                                                ? morf_->GetCasedAlternateForms(&work, &forms, &n)
+                                                : morf_->GetCasedForms(&work, &forms);
+            for (int16_t f = 0; listed == VELT_OK && f < forms.count; ++f) {
+                char one[64];
+                work = article;
+                const tagVELTErrorCode answer =
+                    alternate ? morf_->GetAlternateFormText(&work, f, one, sizeof one)
+                              : morf_->GetFormText(&work, f, one, sizeof one);
+                ASSERT_EQ(answer, VELT_OK);
+                EXPECT_STREQ(one, alternate && forms.forms[f][0] == '-' ? "" : forms.forms[f]);
+            }
+        }
+
         uint8_t lengths[4];
         work = article;
         result = morf_->GetFormPartLengths(&work, Pick(6) - 1, lengths);
