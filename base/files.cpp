@@ -230,6 +230,44 @@ int32_t MoveFilePath(const char* oldPath, const char* newPath) {
 
 namespace {
 
+// Opens the source for writing just long enough to flush it: the rename must not publish data
+// that is still only in the system's cache.
+bool FlushThroughHandle(FileHandle handle) {
+    if (!IsValidFileHandle(handle)) return false;
+    const bool ok = filesys::Flush(handle);
+    const uint32_t error = VeltGetLastError();
+    filesys::Close(handle);
+    if (!ok) VeltSetLastError(error);
+    return ok;
+}
+
+} // namespace
+
+int32_t ReplaceFilePath(const char* source, const char* target) {
+    char systemSource[kMaxPath];
+    char systemTarget[kMaxPath];
+    if (!PrepareNarrowPath(source, systemSource) || !PrepareNarrowPath(target, systemTarget)) {
+        return -1;
+    }
+    if (!FlushThroughHandle(filesys::OpenA(systemSource, TranslateFileMode(filemode::OpenWrite)))) {
+        return -1;
+    }
+    return filesys::ReplaceA(systemSource, systemTarget) ? 0 : -1;
+}
+
+int32_t ReplaceFilePathW(const char16_t* source, const char16_t* target) {
+    if (!source || !target || !*source || !*target) {
+        VeltSetLastError(winerr::InvalidParameter);
+        return -1;
+    }
+    if (!FlushThroughHandle(filesys::OpenW(source, TranslateFileMode(filemode::OpenWrite)))) {
+        return -1;
+    }
+    return filesys::ReplaceW(source, target) ? 0 : -1;
+}
+
+namespace {
+
 // Reads the status through an open handle. The file is opened for reading and shared for reading
 // and writing, so a file that a writer holds open can still be asked about.
 int32_t StatThroughHandle(FileHandle handle, FileStatRecord* status) {

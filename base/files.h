@@ -115,6 +115,11 @@ int32_t SetEndOfFileHandle(FileHandle handle);
 int32_t DeleteFilePath(const char* path);
 // Renames or moves; fails when the new name exists (winerr::AlreadyExists).
 int32_t MoveFilePath(const char* oldPath, const char* newPath);
+// Puts `source` in place of `target` in one atomic step: the source's data is flushed to the disk
+// first, then it is renamed over the target (which may exist and may be held open by readers that
+// allow deleting). On failure the target is untouched. 0, or -1.
+int32_t ReplaceFilePath(const char* source, const char* target);
+int32_t ReplaceFilePathW(const char16_t* source, const char16_t* target);
 
 // The status record.
 inline constexpr uint16_t kFileStatWritable = 0x80; // mode bit: the read-only attribute is clear
@@ -193,6 +198,11 @@ bool SetEnd(FileHandle handle);
 bool Stat(FileHandle handle, FileStatRecord* status);
 bool DeleteA(const char* path);
 bool MoveA(const char* oldPath, const char* newPath);
+// Writes the file's buffered data through to the disk.
+bool Flush(FileHandle handle);
+// Renames over an existing file atomically, written through before it returns.
+bool ReplaceA(const char* oldPath, const char* newPath);
+bool ReplaceW(const char16_t* oldPath, const char16_t* newPath);
 // True for an existing file that is not a folder (false leaves the reason behind).
 bool IsFileA(const char* path);
 // The system's temporary folder, ending in a separator, in the file functions' code page.

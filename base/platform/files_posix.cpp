@@ -522,6 +522,50 @@ bool MoveA(const char* oldPath, const char* newPath) {
     return FailErrno(to, error);
 }
 
+bool Flush(FileHandle handle) {
+    int fd = -1;
+    uint32_t access = 0;
+    if (!Lookup(handle, &fd, &access)) return false;
+    return ::fsync(fd) == 0 || FailErrno(errno);
+}
+
+namespace {
+
+// The rename is only durable once the folder that holds both names is written through as well.
+void SyncFolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool Replace(const std::string& from, const std::string& to) {
+    struct stat st;
+    if (::lstat(from.c_str(), &st) != 0) return FailErrno(from, errno);
+    if (!S_ISREG(st.st_mode)) return Fail(winerr::AccessDenied);
+    if (::rename(from.c_str(), to.c_str()) != 0) return FailErrno(to, errno);
+    SyncFolderOf(to);
+    return true;
+}
+
+} // namespace
+
+bool ReplaceA(const char* oldPath, const char* newPath) {
+    return Replace(SystemPath(oldPath), SystemPath(newPath));
+}
+
+bool ReplaceW(const char16_t* oldPath, const char16_t* newPath) {
+    std::string from;
+    std::string to;
+    if (!WideToUtf8(oldPath, &from, winerr::InvalidName) ||
+        !WideToUtf8(newPath, &to, winerr::InvalidName)) {
+        return false;
+    }
+    return Replace(SystemPath(from.c_str()), SystemPath(to.c_str()));
+}
+
 bool IsFileA(const char* path) {
     const std::string systemPath = SystemPath(path);
     struct stat st;

@@ -131,6 +131,21 @@ bool MoveA(const char* oldPath, const char* newPath) {
     return MoveFileA(oldPath, newPath) != FALSE;
 }
 
+bool Flush(FileHandle handle) {
+    return FlushFileBuffers(ToHandle(handle)) != FALSE;
+}
+
+bool ReplaceA(const char* oldPath, const char* newPath) {
+    return MoveFileExA(oldPath, newPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
+           FALSE;
+}
+
+bool ReplaceW(const char16_t* oldPath, const char16_t* newPath) {
+    return MoveFileExW(reinterpret_cast<const wchar_t*>(oldPath),
+                       reinterpret_cast<const wchar_t*>(newPath),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+}
+
 bool IsFileA(const char* path) {
     const DWORD attributes = GetFileAttributesA(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) return false;

@@ -1,0 +1,448 @@
+#include "store/vocfile.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "base/platform.h"
+#include "morph/charclass.h"
+#include "morph/langobject.h"
+#include "store/exstorage.h"
+#include "store/file.h"
+#include "store/packing.h"
+#include "store/storage.h"
+#include "store/vocmanager.h"
+
+namespace {
+
+inline constexpr int32_t kUserDictionaryKind = 8;
+inline constexpr uint32_t kDictionaryWriteMode = 0x8001;
+inline constexpr const char* kDefaultWorkingName = "voc";
+
+void CopyBounded(char* buffer, uint32_t size, const char* text) {
+    if (!buffer || size == 0) return;
+    buffer[0] = 0;
+    if (!text) return;
+    const size_t length = strnlen(text, size - 1);
+    memcpy(buffer, text, length);
+    buffer[length] = 0;
+}
+
+bool WriteAll(CVELT_IFile* file, const void* bytes, uint32_t count) {
+    return file->Write(bytes, static_cast<int32_t>(count)) == static_cast<int32_t>(count);
+}
+
+void PutU32(uint8_t* at, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+} // namespace
+
+// ---- the writers -------------------------------------------------------------------------------
+
+tagVELTErrorCode WriteFileHeader(const SWordIndexNode* root, CVELT_IFile* file) {
+    if (!file || !root) return VELT_E_BAD_ARGUMENT;
+    uint8_t zeros[VELT_VOC_DATA_START] = {};
+    if (file->Seek(0, 0) != 0 || !WriteAll(file, zeros, sizeof zeros)) return VELT_E_READ_WRITE;
+    uint8_t header[VELT_VOC_HEADER_SIZE] = {};
+    header[VELT_VOC_PACKING_MODE_AT] = root->packingMode;
+    if (file->Seek(0, 0) != 0 || !WriteAll(file, header, sizeof header)) return VELT_E_READ_WRITE;
+    return VELT_OK;
+}
+
+tagVELTErrorCode WriteKeyTable(const std::vector<tagBlockRecord>& records, CVELT_IFile* file,
+                               CVELT_IChar* chars, uint8_t keyLength, tagVocKeyRecord* record,
+                               uint32_t* position) {
+    if (!file || !chars || !record || !position || keyLength == 0 ||
+        keyLength > VELT_VOC_MAX_KEY_LENGTH || records.size() + 1 > VELT_VOC_MAX_STORED_KEYS) {
+        return VELT_E_BAD_ARGUMENT;
+    }
+    const size_t n = records.size();
+    const size_t keysSize = (n + 1) * keyLength;
+    const size_t tableSize = keysSize + (n + 1) * 4;
+    size_t size = tableSize;
+    for (const tagBlockRecord& r : records)
+        size += r.mapLength;
+    std::vector<uint8_t> buffer;
+    try {
+        buffer.assign(size, 0);
+    } catch (const std::bad_alloc&) {
+        return VELT_E_OUT_OF_MEMORY;
+    }
+    uint8_t* keys = buffer.data();
+    uint8_t* offsets = keys + keysSize;
+    uint8_t* maps = keys + tableSize;
+    uint32_t running = VELT_VOC_DATA_START;
+    uint32_t longest = VELT_VOC_MIN_LONGEST;
+    char key[VELT_VOC_MAX_KEY_LENGTH + 1];
+    char previous[VELT_VOC_MAX_KEY_LENGTH + 1];
+    for (size_t i = 0; i < n; ++i) {
+        const tagBlockRecord& r = records[i];
+        memset(key, 0, sizeof key);
+        chars->CopyTextN(r.word, key, keyLength);
+        key[keyLength] = 0;
+        if (i > 0 && chars->CompareTextN(previous, key, keyLength) >= 0)
+            return VELT_E_NOT_AVAILABLE;
+        memcpy(keys + i * keyLength, key, keyLength);
+        memcpy(previous, key, sizeof key);
+        PutU32(offsets + i * 4, running);
+        if (r.mapLength) {
+            memcpy(maps, r.map, r.mapLength);
+            maps += r.mapLength;
+        }
+        running += r.blockLength;
+        if (r.blockLength > longest) longest = r.blockLength;
+    }
+    memset(keys + n * keyLength, VELT_VOC_END_KEY_BYTE, keyLength);
+    PutU32(offsets + n * 4, running);
+    if (file->Seek(static_cast<int32_t>(*position), 0) != *position ||
+        !WriteAll(file, buffer.data(), static_cast<uint32_t>(size))) {
+        return VELT_E_READ_WRITE;
+    }
+    uint8_t check = 0;
+    for (size_t i = 0; i < tableSize; ++i)
+        check = static_cast<uint8_t>(check + buffer[i]);
+    *record = tagVocKeyRecord{};
+    record->keyTableAt = *position;
+    record->keyCount = static_cast<uint16_t>(n + 1);
+    record->tableCheck = check;
+    record->keyLength = keyLength;
+    record->longestBlock = static_cast<uint16_t>(longest);
+    record->recordCheck = VocKeyRecordCheck(record);
+    *position += static_cast<uint32_t>(size);
+    return VELT_OK;
+}
+
+tagVELTErrorCode WriteVocFileDescriptor(CVELT_IFile* file, const tagVocKeyRecord* record,
+                                        uint32_t wordCount, uint16_t langId) {
+    if (!file || !record) return VELT_E_BAD_ARGUMENT;
+    tagVocDescriptor descriptor{};
+    descriptor.wordCount = wordCount;
+    descriptor.dataStart = VELT_VOC_DATA_START;
+    descriptor.keyTableAt = record->keyTableAt;
+    MakeVocTag(langId, &descriptor);
+    if (file->Seek(VELT_VOC_DESCRIPTOR_AT, 0) != VELT_VOC_DESCRIPTOR_AT ||
+        !tagKeyData::WriteDescriptorFields(file, &descriptor)) {
+        return VELT_E_READ_WRITE;
+    }
+    uint8_t bytes[VELT_VOC_KEY_RECORD_SIZE];
+    EncodeVocKeyRecord(record, bytes);
+    if (file->Seek(VELT_VOC_KEY_RECORD_AT, 0) != VELT_VOC_KEY_RECORD_AT ||
+        !WriteAll(file, bytes, sizeof bytes)) {
+        return VELT_E_READ_WRITE;
+    }
+    return VELT_OK;
+}
+
+tagVELTErrorCode WriteVocFile(SWordIndexNode* root, CVELT_IPack* packer, CVELT_IUnPack* unpacker,
+                              CVELT_Voc* voc, CVELT_IFile* file, CVELT_IChar* chars,
+                              uint8_t keyLength, uint32_t wordCount, uint16_t langId,
+                              uint32_t* position) {
+    if (!root || !file || !chars || !position) return VELT_E_BAD_ARGUMENT;
+    if (*position == 0 && wordCount == 0 && langId == 0) return VELT_E_LANGUAGE;
+    tagVELTErrorCode r = VELT_OK;
+    if (*position == 0) {
+        r = WriteFileHeader(root, file);
+        if (r != VELT_OK) return r;
+        *position = VELT_VOC_DATA_START;
+    }
+    root->ClearBlockRecords();
+    r = root->Prepare(chars, unpacker, voc, keyLength);
+    if (r == VELT_OK) r = root->WriteBlocks(packer, unpacker, voc, file, position);
+    tagVocKeyRecord record{};
+    if (r == VELT_OK) r = WriteKeyTable(root->records, file, chars, keyLength, &record, position);
+    // The loaded nodes stay: until the new file is in place they are the only copy of the
+    // changes, and a failed save must be able to write them again.
+    root->ClearBlockRecords();
+    if (r == VELT_OK) r = WriteVocFileDescriptor(file, &record, wordCount, langId);
+    return r;
+}
+
+// ---- the object --------------------------------------------------------------------------------
+
+CVELT_VocFile::CVELT_VocFile(CVELT_IUnknown* outer)
+    : CVELT_IVoc(outer), root(SWordIndexNode::MakeRoot()) {}
+
+CVELT_VocFile::~CVELT_VocFile() {
+    ReleaseAndClear(&chars);
+    ReleaseAndClear(&morf);
+    ReleaseAndClear(&packer);
+    ReleaseAndClear(&unpacker);
+    DropWorkingFile();
+    ReleaseAndClear(&workingStorage);
+    ReleaseAndClear(&dictionaryStorage);
+    ReleaseAndClear(&manager);
+    if (root) root->Reset();
+    Close();
+    SWordIndexNode::Free(root);
+}
+
+CVELT_Voc* CVELT_VocFile::OpenedVoc() const {
+    return dynamic_cast<CVELT_Voc*>(vocabulary);
+}
+
+tagVELTErrorCode CVELT_VocFile::AttachComponents(CVELT_IVocManager* vocManager,
+                                                 uint64_t storageId) {
+    if (!vocManager) return VELT_E_NOT_AVAILABLE;
+    if (manager != vocManager) {
+        ReleaseAndClear(&manager);
+        manager = vocManager;
+        manager->AddRef();
+    }
+    struct Wanted {
+        VELT_IID id;
+        void** into;
+    };
+    const Wanted wanted[] = {
+        {static_cast<VELT_IID>(storageId), reinterpret_cast<void**>(&dictionaryStorage)},
+        {VELT_CID_WORKING_STORAGE, reinterpret_cast<void**>(&workingStorage)},
+        {VELT_CID_CHAR, reinterpret_cast<void**>(&chars)},
+        {VELT_CID_MORF, reinterpret_cast<void**>(&morf)},
+        {VELT_CID_PACKER, reinterpret_cast<void**>(&packer)},
+        {VELT_CID_UNPACKER, reinterpret_cast<void**>(&unpacker)},
+    };
+    for (const Wanted& w : wanted) {
+        if (*w.into) continue;
+        const tagVELTErrorCode r = manager->QueryInterface(w.id, w.into);
+        if (r != VELT_OK) return r;
+        if (!*w.into) return VELT_E_NO_INTERFACE;
+    }
+    return VELT_OK;
+}
+
+tagVELTErrorCode CVELT_VocFile::Open(const tagVocSpec* vocSpec, int32_t mode) {
+    if (!vocSpec || vocSpec->kind != kUserDictionaryKind) return VELT_E_BAD_ARGUMENT;
+    if (vocabulary) return VELT_E_NOT_AVAILABLE;
+    delete[] name;
+    name = nullptr;
+    if (vocSpec->name) {
+        const size_t length = strlen(vocSpec->name);
+        name = new (std::nothrow) char[length + 1];
+        if (!name) return VELT_E_OUT_OF_MEMORY;
+        memcpy(name, vocSpec->name, length + 1);
+    }
+    if (!manager) return VELT_E_NOT_AVAILABLE;
+    tagVELTErrorCode r = manager->OpenVoc(vocSpec, &vocabulary, mode);
+    if (r == VELT_E_NOTHING_TO_DO) r = VELT_OK;
+    if (r != VELT_OK) return r;
+    if (vocabulary) {
+        tagVocStatInfo info{};
+        r = vocabulary->GetInfo(&info);
+        if (r != VELT_OK) return r;
+        wordCount = info.wordCount < 0 ? 0 : static_cast<uint32_t>(info.wordCount);
+        langId = static_cast<uint16_t>(info.langId);
+    } else {
+        langId = chars ? chars->GetLangId() : 0;
+        wordCount = 0;
+    }
+    return VELT_OK;
+}
+
+void CVELT_VocFile::Close() {
+    ReleaseAndClear(&vocabulary);
+    delete[] name;
+    name = nullptr;
+}
+
+char* CVELT_VocFile::MakeFileName(char* buffer, uint32_t size, int32_t kind) {
+    if (!buffer || size == 0) return buffer;
+    buffer[0] = 0;
+    switch (kind) {
+    case VELT_VOCFILE_NAME:
+        CopyBounded(buffer, size, name);
+        break;
+    case VELT_VOCFILE_BACKUP_NAME:
+        CopyBounded(buffer, size, name);
+        // A name whose backup name does not fit is given as none rather than cut.
+        if (name && (strlen(name) >= size || !ReplaceFileExtension(buffer, size, "bak")))
+            buffer[0] = 0;
+        break;
+    case VELT_VOCFILE_WORKING_NAME:
+        if (!workingName[0]) CopyBounded(workingName, sizeof workingName, kDefaultWorkingName);
+        CopyBounded(buffer, size, workingName);
+        break;
+    default:
+        break;
+    }
+    return buffer;
+}
+
+tagVELTErrorCode CVELT_VocFile::GetInfo(tagVocStatInfo* info) {
+    if (!info) return VELT_E_BAD_ARGUMENT;
+    *info = tagVocStatInfo{};
+    tagVELTErrorCode r = VELT_OK;
+    if (vocabulary) {
+        r = vocabulary->GetInfo(info);
+    } else {
+        info->infoClass = 1;
+        info->formatFlags = 1;
+        r = dictionaryStorage ? dictionaryStorage->GetFileInfo(name, &info->fileInfo, nullptr)
+                              : VELT_E_NOT_AVAILABLE;
+    }
+    info->formatFlags &= ~2;
+    info->wordCount = static_cast<int32_t>(wordCount);
+    info->langId = langId;
+    return r;
+}
+
+tagVELTErrorCode CVELT_VocFile::Query(const tagWordRequest*, int32_t, tagWordResult*) {
+    return VELT_E_NOT_SUPPORTED;
+}
+tagVELTErrorCode CVELT_VocFile::ListNeighbours(const tagWordRequest*, tagWordResult*, int16_t*,
+                                               uint64_t) {
+    return VELT_E_NOT_SUPPORTED;
+}
+tagVELTErrorCode CVELT_VocFile::EnumerateFrom(const tagWordRequest*, int32_t, CVELT_IEnumVoc**,
+                                              int32_t, int16_t) {
+    return VELT_E_NOT_SUPPORTED;
+}
+tagVELTErrorCode CVELT_VocFile::Enumerate(int32_t, CVELT_IEnumVoc**, int32_t) {
+    return VELT_E_NOT_SUPPORTED;
+}
+tagVELTErrorCode CVELT_VocFile::AddWords(const tagWordRequest*, int32_t) {
+    return VELT_E_NOT_SUPPORTED;
+}
+tagVELTErrorCode CVELT_VocFile::RemoveWords(const tagWordRequest*) {
+    return VELT_E_NOT_SUPPORTED;
+}
+tagVELTErrorCode CVELT_VocFile::RemoveAll() {
+    return VELT_E_NOT_SUPPORTED;
+}
+tagVELTErrorCode CVELT_VocFile::Reserved() {
+    return VELT_E_NOT_SUPPORTED;
+}
+
+tagVELTErrorCode CVELT_VocFile::CheckLanguage(CVELT_IChar* other, int32_t set) {
+    if (!other) return VELT_E_BAD_ARGUMENT;
+    const uint16_t theirs = other->GetLangId();
+    if ((theirs & 0x3FF) != (langId & 0x3FF)) return VELT_E_LANGUAGE;
+    if (set && theirs != langId) {
+        langId = theirs;
+        modified = 1;
+    }
+    return VELT_OK;
+}
+
+int32_t CVELT_VocFile::IsModified() {
+    return modified;
+}
+
+tagVELTErrorCode CVELT_VocFile::OpenWorkingFile(const char* path, CVELT_IFile** out) {
+    return OpenPlainFile(path, out, filemode::OpenReadWrite);
+}
+
+tagVELTErrorCode CVELT_VocFile::ReplaceDictionaryFile(const char* source, const char* target) {
+    if (ReplaceFilePath(source, target) != 0) return MapLastErrorToCode(VELT_E_READ_WRITE);
+    return VELT_OK;
+}
+
+tagVELTErrorCode CVELT_VocFile::DictionaryPath(char* path, uint32_t size) {
+    auto* folder = dynamic_cast<CVELT_ExStorage*>(dictionaryStorage);
+    if (!folder || !name || !name[0]) return VELT_E_NOT_AVAILABLE;
+    const size_t rootLength = strlen(folder->Root());
+    const size_t nameLength = strlen(name);
+    if (rootLength + nameLength + 1 > size) return VELT_E_TOO_LONG;
+    memcpy(path, folder->Root(), rootLength);
+    memcpy(path + rootLength, name, nameLength + 1);
+    return VELT_OK;
+}
+
+void CVELT_VocFile::DropWorkingFile() {
+    ReleaseAndClear(&workingFile);
+    // The temporary file never carries the delete-on-close bit (it would block the replace), so
+    // it is removed here; after a replace it no longer exists under this name.
+    if (workingName[0] && strcmp(workingName, kDefaultWorkingName) != 0)
+        DeleteFilePath(workingName);
+    workingName[0] = 0;
+    writePosition = 0;
+    packed = 0;
+}
+
+tagVELTErrorCode CVELT_VocFile::PackWorkingFile() {
+    if (!workingFile) {
+        // The temporary file lies beside the dictionary so that the replace is a rename within
+        // one folder, never a copy across volumes.
+        char path[kMaxPath];
+        tagVELTErrorCode r = DictionaryPath(path, sizeof path);
+        if (r != VELT_OK) return r;
+        char folder[kMaxPath];
+        CopyBounded(folder, sizeof folder, path);
+        char* cut = folder;
+        for (char* c = folder; *c; ++c)
+            if (*c == '\\' || *c == '/') cut = c + 1;
+        *cut = 0;
+        // A name without a folder lies in the current one, never the system's temporary one.
+        if (!folder[0]) CopyBounded(folder, sizeof folder, ".");
+        if (!MakeTempFileName(workingName, folder, kDefaultWorkingName)) {
+            workingName[0] = 0;
+            return MapLastErrorToCode(VELT_E_READ_WRITE);
+        }
+        r = OpenWorkingFile(workingName, &workingFile);
+        if (r != VELT_OK) {
+            DropWorkingFile();
+            return r;
+        }
+    }
+    // Always from a clean file: a failed attempt may have left any part of it written.
+    writePosition = 0;
+    if (workingFile->Seek(0, 0) != 0) return VELT_E_READ_WRITE;
+    tagVELTErrorCode r = WriteVocFile(root, packer, unpacker, OpenedVoc(), workingFile, chars,
+                                      keyLength, wordCount, langId, &writePosition);
+    if (r == VELT_OK && workingFile->GetSize() != writePosition) r = VELT_E_READ_WRITE;
+    return r;
+}
+
+tagVELTErrorCode CVELT_VocFile::Save(CVELT_IFile* target) {
+    if (modified && !packed) {
+        const tagVELTErrorCode r = PackWorkingFile();
+        if (r != VELT_OK) {
+            // Nothing is freed and the dictionary file was never touched: a later Save packs
+            // again from the same index.
+            DropWorkingFile();
+            return r;
+        }
+        packed = 1;
+    }
+    // The new content no longer needs the old file: the vocabulary lets go of it so that it
+    // can be replaced.
+    ReleaseAndClear(&vocabulary);
+    saved = 1;
+    if (target) {
+        CVELT_IFile* source = nullptr;
+        tagVELTErrorCode r = VELT_OK;
+        if (modified) {
+            source = workingFile;
+            if (source) source->AddRef();
+        } else if (dictionaryStorage) {
+            r = dictionaryStorage->OpenFile(name, &source, filemode::OpenRead, nullptr);
+        }
+        if (r == VELT_OK) r = source ? source->CopyTo(target) : VELT_E_NOT_AVAILABLE;
+        ReleaseAndClear(&source);
+        return r;
+    }
+    if (!modified || !packed) return VELT_OK;
+
+    char path[kMaxPath];
+    tagVELTErrorCode r = DictionaryPath(path, sizeof path);
+    if (r != VELT_OK) return r;
+    if (!noBackup && dictionaryStorage) {
+        char backup[kMaxPath];
+        MakeFileName(backup, sizeof backup, VELT_VOCFILE_BACKUP_NAME);
+        // The backup is a courtesy: the replace below is atomic whatever becomes of it.
+        if (backup[0]) dictionaryStorage->CopyTo(name, dictionaryStorage, backup, false);
+    }
+    // The file must be closed for the rename; it is opened again if the replace fails.
+    ReleaseAndClear(&workingFile);
+    r = ReplaceDictionaryFile(workingName, path);
+    if (r != VELT_OK) {
+        CVELT_IFile* reopened = nullptr;
+        if (OpenWorkingFile(workingName, &reopened) == VELT_OK) workingFile = reopened;
+        return r;
+    }
+    workingName[0] = 0;
+    DropWorkingFile();
+    root->Reset();
+    modified = 0;
+    return VELT_OK;
+}
