@@ -6,6 +6,7 @@
 #include "morph/charclass.h"
 #include "morph/factory.h"
 #include "morph/langobject.h"
+#include "store/dmdic.h"
 #include "store/exstorage.h"
 #include "store/storage.h"
 #include "store/vocabulary.h"
@@ -406,15 +407,17 @@ tagVELTErrorCode CVELT_VocManager::GetVocState(const tagVocSpec* vocSpec, int32_
 // ---- CVELT_DicManager --------------------------------------------------------------------------
 
 tagVELTErrorCode CVELT_DicManager::MakeWordList(const tagVocSpec* vocSpec, CVELT_IVoc** out,
-                                                int32_t, int32_t) {
+                                                int32_t mode, int32_t create) {
     if (!out) return VELT_E_BAD_ARGUMENT;
     *out = nullptr;
     if (!vocSpec || !IsWordListKind(vocSpec->kind)) return VELT_E_BAD_ARGUMENT;
     if (!NameFits(vocSpec->name)) return VELT_E_TOO_LONG;
-    // A word list is a CDM_Dic made by CreateDmDic (the manager as its outer object and its
-    // manager, the descriptor, the mode and the create flag), which comes with the word-list
-    // dictionaries; until then no word list can be opened or made.
-    return VELT_E_NOT_SUPPORTED;
+    // The list is aggregated into the manager, which also answers its component questions.
+    CDM_Dic* list = nullptr;
+    const tagVELTErrorCode result = CreateDmDic(this, &list, this, vocSpec, mode, create);
+    if (result != VELT_OK) return result;
+    *out = list;
+    return VELT_OK;
 }
 
 tagVELTErrorCode CVELT_DicManager::OpenVoc(const tagVocSpec* vocSpec, CVELT_IVoc** out,

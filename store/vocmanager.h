@@ -195,7 +195,7 @@ public:
     using CIVocManager::CIVocManager;
 
     // A word list opened in the mode, for changes, or created: 50 for a kind that is no word
-    // list, 53 for a name over 259 bytes; the word lists are not part of this build yet: 51.
+    // list, 53 for a name over 259 bytes; otherwise what CreateDmDic answers.
     tagVELTErrorCode OpenVoc(const tagVocSpec* vocSpec, CVELT_IVoc** out, int32_t mode) override;
     tagVELTErrorCode CreateModifier(const tagVocSpec* vocSpec, CVELT_IVoc** out) override;
     tagVELTErrorCode CreateVocFile(const tagVocSpec* vocSpec, CVELT_IVoc** out) override;

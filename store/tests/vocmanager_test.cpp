@@ -340,11 +340,13 @@ TEST_F(VocManagerTest, KindZeroProbesUserDictionaryThenWordList) {
     EXPECT_EQ(info.wordCount, 3);
     EXPECT_EQ(vocSpec.kind, VELT_VOC_KIND_PROBE);
 
-    // An empty file is 56 for a user dictionary, so the word-list manager answers; word lists
-    // are not opened by this build (51), and the probe still leaves the descriptor as it was.
+    // An empty file is 56 for a user dictionary, so the word-list manager answers with an
+    // empty word list, and the probe still leaves the descriptor as it was.
     files_->Put("list.txt", {});
     vocSpec = VocSpec(VELT_VOC_KIND_PROBE, 4, "list.txt");
-    EXPECT_EQ(manager_->GetVocInfo(&vocSpec, &info), VELT_E_NOT_SUPPORTED);
+    ASSERT_EQ(manager_->GetVocInfo(&vocSpec, &info), VELT_OK);
+    EXPECT_EQ(info.infoClass, VELT_INFO_WORD_LIST);
+    EXPECT_EQ(info.wordCount, 0);
     EXPECT_EQ(vocSpec.kind, VELT_VOC_KIND_PROBE);
     // A missing file ends the probe at the vocabulary manager.
     vocSpec = VocSpec(VELT_VOC_KIND_PROBE, 4, "missing.voc");
