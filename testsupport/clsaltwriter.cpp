@@ -58,14 +58,14 @@ Bytes ClsAltWriter::Compose(Layout* layoutOut) const {
         PutU16(out, record + 4, group.firstClass);
         layout.runs.push_back(layout.classes + 4 * entry);
         layout.lists.emplace_back();
-        for (const ClsAltClassDesc& spec : group.classes) {
+        for (const ClsAltClassDesc& classDesc : group.classes) {
             const size_t at = layout.classes + 4 * entry++;
             const size_t position = (out.size() - layout.records) / 4;
             if (position > 0xFFFF) throw std::length_error("record table beyond 256 KiB");
-            out[at] = spec.mark ? 1 : 0;
+            out[at] = classDesc.mark ? 1 : 0;
             PutU16(out, at + 2, static_cast<uint16_t>(position));
             layout.lists.back().push_back(out.size());
-            for (const ClsAltRecordDesc& r : spec.records) {
+            for (const ClsAltRecordDesc& r : classDesc.records) {
                 const size_t pos = out.size();
                 out.resize(pos + 8, 0);
                 out[pos] = static_cast<uint8_t>((r.mark ? 1 : 0) | ((r.value7 & 0x7F) << 1));

@@ -36,9 +36,9 @@ protected:
         return tagVocSpec{kind, 4, names_.back().c_str(), nullptr};
     }
     CVELT_IVoc* Open(int32_t kind, const std::string& name, int32_t mode) {
-        tagVocSpec spec = Spec(kind, name);
+        tagVocSpec vocSpec = Spec(kind, name);
         CVELT_IVoc* list = nullptr;
-        EXPECT_EQ(manager_->OpenVoc(&spec, &list, mode), VELT_OK);
+        EXPECT_EQ(manager_->OpenVoc(&vocSpec, &list, mode), VELT_OK);
         return list;
     }
     static tagWordRequest Word(const char* text, int32_t value = 0) {
@@ -314,9 +314,9 @@ TEST_F(DmDicTest, EnumerateFromStartsHalfAWindowBeforeTheWord) {
 
 TEST_F(DmDicTest, NewListLeavesTheOldFileUntilSaved) {
     Write("w.txt", "#LID 1033\r\nold\r\n");
-    tagVocSpec spec = Spec(9, "w.txt");
+    tagVocSpec vocSpec = Spec(9, "w.txt");
     CVELT_IVoc* list = nullptr;
-    ASSERT_EQ(manager_->CreateVocFile(&spec, &list), VELT_OK);
+    ASSERT_EQ(manager_->CreateVocFile(&vocSpec, &list), VELT_OK);
     EXPECT_EQ(Read("w.txt"), "#LID 1033\r\nold\r\n");
     EXPECT_EQ(Count(list), 0);
     tagWordRequest fresh = Word("fresh");
@@ -350,9 +350,9 @@ TEST_F(DmDicTest, NewListLeavesTheOldFileUntilSaved) {
 }
 
 TEST_F(DmDicTest, WideListKeepsUtf16Words) {
-    tagVocSpec spec = Spec(14, "u.txt");
+    tagVocSpec vocSpec = Spec(14, "u.txt");
     CVELT_IVoc* list = nullptr;
-    ASSERT_EQ(manager_->CreateVocFile(&spec, &list), VELT_OK);
+    ASSERT_EQ(manager_->CreateVocFile(&vocSpec, &list), VELT_OK);
     const char16_t cyrillic[] = u"\u0434\u043e\u043c";
     tagWordRequest wide = {9, 0, 1, cyrillic};
     ASSERT_EQ(list->AddWords(&wide, 0), VELT_OK);

@@ -62,12 +62,13 @@ public:
         return VELT_E_NOT_SUPPORTED;
     }
     tagVELTErrorCode RemoveVoc(const tagVocSpec*) override { return VELT_E_NOT_SUPPORTED; }
-    tagVELTErrorCode OpenVoc(const tagVocSpec* spec, CVELT_IVoc** out, int32_t) override {
+    tagVELTErrorCode OpenVoc(const tagVocSpec* vocSpec, CVELT_IVoc** out, int32_t) override {
         *out = nullptr;
-        if (folder_->GetFileInfo(spec->name, nullptr, nullptr) != VELT_OK)
+        if (folder_->GetFileInfo(vocSpec->name, nullptr, nullptr) != VELT_OK)
             return VELT_E_NOTHING_TO_DO;
         CVELT_Voc* voc = nullptr;
-        const tagVELTErrorCode r = CreateVoc(nullptr, &voc, language_, folder_, spec->name, 0, 0);
+        const tagVELTErrorCode r =
+            CreateVoc(nullptr, &voc, language_, folder_, vocSpec->name, 0, 0);
         *out = voc;
         return r;
     }
@@ -199,8 +200,8 @@ protected:
         ReleaseAndClear(&file_);
         ASSERT_EQ(NewComponent(&file_), VELT_OK);
         ASSERT_EQ(file_->AttachComponents(manager_, VELT_CID_DICTIONARY_STORAGE), VELT_OK);
-        const tagVocSpec spec{8, VELT_CID_DICTIONARY_STORAGE, "user.voc", nullptr};
-        ASSERT_EQ(file_->Open(&spec, 2), VELT_OK);
+        const tagVocSpec vocSpec{8, VELT_CID_DICTIONARY_STORAGE, "user.voc", nullptr};
+        ASSERT_EQ(file_->Open(&vocSpec, 2), VELT_OK);
     }
 
     // Adds words "waa", "wab", ... to the open dictionary and to the expected set.
