@@ -35,6 +35,57 @@ int32_t FirstEqual(const CDicArray* array, const SWordEntry* key) {
     return array->Search(key, &found, 0x10);
 }
 
+// The case and abbreviation filters that both searches apply to an entry of the word's run.
+bool PassesCaseFilters(const SWordEntry& query, const SWordEntry& entry, uint32_t match,
+                       int32_t flags) {
+    if ((flags & 0x20) && !(match & kCaseFits)) return false;
+    if ((flags & 0x40000000) &&
+        (!(match & kCaseFits) || !(match & 0x20) || query.CompareText(entry) != 0))
+        return false;
+    return !((flags & 0x10) && entry.abbreviation);
+}
+
+// Collects a search's lines and (match, value) pairs into the caller's buffers. When a buffer
+// runs out the answer becomes 54, but counting goes on so the caller learns the room needed.
+template <class Char> struct SearchHits {
+    Char* buffer;
+    uint64_t size;
+    int32_t* pairs;
+    uint64_t pairCount;
+    uint64_t* needed;
+    uint64_t* found;
+    int32_t flags;
+    uint64_t used = 0;
+    bool small = false;
+
+    void Add(const Char* line, uint64_t length, uint32_t match, int32_t value) {
+        *needed += length;
+        if (buffer && used + length <= size) {
+            std::memcpy(buffer + used, line, length * sizeof(Char));
+            used += length;
+        } else {
+            small = true;
+        }
+        if (*found < pairCount && pairs) {
+            pairs[*found * 2] = static_cast<int32_t>(match);
+            pairs[*found * 2 + 1] = (flags & kMarkFlag) ? value : 0;
+        } else if (pairs) {
+            small = true;
+        }
+        ++*found;
+    }
+
+    // Terminates the list of lines.
+    tagVELTErrorCode Finish() {
+        *needed += 1;
+        if (buffer && !small && used < size)
+            buffer[used] = 0;
+        else
+            small = true;
+        return small ? VELT_E_BUFFER_TOO_SMALL : VELT_OK;
+    }
+};
+
 } // namespace
 
 // ---- CDM_Dic -----------------------------------------------------------------------------------
@@ -179,18 +230,13 @@ tagVELTErrorCode CDM_Dic::SearchNarrow(const char* word, int32_t flags, char* bu
     SetEntryOrder(first, flags);
     char internalWord[kMaxEntryWord + 2] = {};
     if (flags & 0x8000) charClass->ToInternalText(word, internalWord);
-    bool small = false;
-    uint64_t used = 0;
+    SearchHits<char> hits{buffer, size, pairs, pairCount, needed, found, flags};
     for (int32_t i = FirstEqual(first, &query); i < first->GetCount(); ++i) {
         SWordEntry* entry = first->Entry(i);
         if (first->Compare(&query, entry) != 0) break;
         if (entry->flags & kEntryRemoved) continue;
         const uint32_t m = query.MatchCase(charClass, *entry);
-        if ((flags & 0x20) && !(m & kCaseFits)) continue;
-        if ((flags & 0x40000000) &&
-            (!(m & kCaseFits) || !(m & 0x20) || query.CompareText(*entry) != 0))
-            continue;
-        if ((flags & 0x10) && entry->abbreviation) continue;
+        if (!PassesCaseFilters(query, *entry, m, flags)) continue;
         if (flags & 0x8000) {
             char* converted = static_cast<char*>(std::malloc(std::strlen(entry->line) + 1));
             if (!converted) {
@@ -203,31 +249,12 @@ tagVELTErrorCode CDM_Dic::SearchNarrow(const char* word, int32_t flags, char* bu
             std::free(converted);
             if (!(same & kCaseFits)) continue;
         }
-        const uint64_t length = std::strlen(entry->line) + 1;
-        *needed += length;
-        if (buffer && used + length <= size) {
-            std::memcpy(buffer + used, entry->line, length);
-            used += length;
-        } else {
-            small = true;
-        }
-        if (*found < pairCount && pairs) {
-            pairs[*found * 2] = static_cast<int32_t>(m);
-            pairs[*found * 2 + 1] = (flags & kMarkFlag) ? entry->value : 0;
-        } else if (pairs) {
-            small = true;
-        }
-        ++*found;
+        hits.Add(entry->line, std::strlen(entry->line) + 1, m, entry->value);
         if (flags & 1) break;
     }
-    *needed += 1;
-    if (buffer && !small && used < size)
-        buffer[used] = 0;
-    else
-        small = true;
     SetEntryOrder(first, 0);
     query.Release();
-    return small ? VELT_E_BUFFER_TOO_SMALL : VELT_OK;
+    return hits.Finish();
 }
 
 tagVELTErrorCode CDM_Dic::SearchWide(const char16_t* word, int32_t flags, char16_t* buffer,
@@ -242,43 +269,19 @@ tagVELTErrorCode CDM_Dic::SearchWide(const char16_t* word, int32_t flags, char16
         return result;
     }
     SetEntryOrder(second, flags);
-    bool small = false;
-    uint64_t used = 0;
+    SearchHits<char16_t> hits{buffer, size, pairs, pairCount, needed, found, flags};
     for (int32_t i = FirstEqual(second, &query); i < second->GetCount(); ++i) {
         SWordEntry* entry = second->Entry(i);
         if (second->Compare(&query, entry) != 0) break;
         if (entry->flags & kEntryRemoved) continue;
         const uint32_t m = query.MatchCase(charClass, *entry);
-        if ((flags & 0x20) && !(m & kCaseFits)) continue;
-        if ((flags & 0x40000000) &&
-            (!(m & kCaseFits) || !(m & 0x20) || query.CompareText(*entry) != 0))
-            continue;
-        if ((flags & 0x10) && entry->abbreviation) continue;
-        const uint64_t length = WideLength(entry->wideLine) + 1;
-        *needed += length;
-        if (buffer && used + length <= size) {
-            std::memcpy(buffer + used, entry->wideLine, length * sizeof(char16_t));
-            used += length;
-        } else {
-            small = true;
-        }
-        if (*found < pairCount && pairs) {
-            pairs[*found * 2] = static_cast<int32_t>(m);
-            pairs[*found * 2 + 1] = (flags & kMarkFlag) ? entry->value : 0;
-        } else if (pairs) {
-            small = true;
-        }
-        ++*found;
+        if (!PassesCaseFilters(query, *entry, m, flags)) continue;
+        hits.Add(entry->wideLine, WideLength(entry->wideLine) + 1, m, entry->value);
         if (flags & 1) break;
     }
-    *needed += 1;
-    if (buffer && !small && used < size)
-        buffer[used] = 0;
-    else
-        small = true;
     SetEntryOrder(second, 0);
     query.Release();
-    return small ? VELT_E_BUFFER_TOO_SMALL : VELT_OK;
+    return hits.Finish();
 }
 
 tagVELTErrorCode CDM_Dic::Query(const tagWordRequest* request, int32_t flags,
