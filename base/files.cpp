@@ -106,6 +106,9 @@ FileOpenRequest TranslateFileMode(uint32_t mode) {
     request.share = kShareTable[(mode & filemode::ShareMask) >> 16];
     // Two writers interleaving their writes would damage the file: a writer shares reading only.
     if (request.access & GenericWrite) request.share &= ~ShareWrite;
+    // A reader lets a save replace the file under it (the reader keeps the old content), so a
+    // dictionary open for lookups never blocks its own update.
+    if (!(request.access & GenericWrite)) request.share |= ShareDelete;
     request.creation = kCreationTable[(mode & filemode::CreationMask) >> 8];
     request.attributes = AttributeNormal;
     return request;

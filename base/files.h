@@ -69,6 +69,7 @@ inline constexpr uint32_t GenericRead = 0x80000000u;
 inline constexpr uint32_t GenericWrite = 0x40000000u;
 inline constexpr uint32_t ShareRead = 0x1;
 inline constexpr uint32_t ShareWrite = 0x2;
+inline constexpr uint32_t ShareDelete = 0x4;
 inline constexpr uint32_t CreateNew = 1;
 inline constexpr uint32_t CreateAlways = 2;
 inline constexpr uint32_t OpenExisting = 3;

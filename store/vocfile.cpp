@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "base/codepages.h"
 #include "base/platform.h"
 #include "morph/charclass.h"
 #include "morph/langobject.h"
@@ -211,17 +212,34 @@ tagVELTErrorCode CVELT_VocFile::AttachComponents(CVELT_IVocManager* vocManager,
     return VELT_OK;
 }
 
-tagVELTErrorCode CVELT_VocFile::Open(const tagVocSpec* vocSpec, int32_t mode) {
-    if (!vocSpec || vocSpec->kind != kUserDictionaryKind) return VELT_E_BAD_ARGUMENT;
-    if (vocabulary) return VELT_E_NOT_AVAILABLE;
+tagVELTErrorCode CVELT_VocFile::KeepName(const tagVocSpec* vocSpec) {
     delete[] name;
     name = nullptr;
+    delete[] nameW;
+    nameW = nullptr;
     if (vocSpec->name) {
         const size_t length = strlen(vocSpec->name);
         name = new (std::nothrow) char[length + 1];
         if (!name) return VELT_E_OUT_OF_MEMORY;
         memcpy(name, vocSpec->name, length + 1);
     }
+    if (vocSpec->nameW && vocSpec->nameW[0]) {
+        size_t length = 0;
+        while (vocSpec->nameW[length])
+            ++length;
+        if (length >= kMaxPath) return VELT_E_TOO_LONG;
+        nameW = new (std::nothrow) char16_t[length + 1];
+        if (!nameW) return VELT_E_OUT_OF_MEMORY;
+        memcpy(nameW, vocSpec->nameW, (length + 1) * sizeof(char16_t));
+    }
+    return VELT_OK;
+}
+
+tagVELTErrorCode CVELT_VocFile::Open(const tagVocSpec* vocSpec, int32_t mode) {
+    if (!vocSpec || vocSpec->kind != kUserDictionaryKind) return VELT_E_BAD_ARGUMENT;
+    if (vocabulary) return VELT_E_NOT_AVAILABLE;
+    const tagVELTErrorCode kept = KeepName(vocSpec);
+    if (kept != VELT_OK) return kept;
     if (!manager) return VELT_E_NOT_AVAILABLE;
     tagVELTErrorCode r = manager->OpenVoc(vocSpec, &vocabulary, mode);
     if (r == VELT_E_NOTHING_TO_DO) r = VELT_OK;
@@ -243,6 +261,8 @@ void CVELT_VocFile::Close() {
     ReleaseAndClear(&vocabulary);
     delete[] name;
     name = nullptr;
+    delete[] nameW;
+    nameW = nullptr;
 }
 
 char* CVELT_VocFile::MakeFileName(char* buffer, uint32_t size, int32_t kind) {
@@ -332,8 +352,18 @@ tagVELTErrorCode CVELT_VocFile::OpenWorkingFile(const char* path, CVELT_IFile** 
     return OpenPlainFile(path, out, filemode::OpenReadWrite);
 }
 
-tagVELTErrorCode CVELT_VocFile::ReplaceDictionaryFile(const char* source, const char* target) {
-    if (ReplaceFilePath(source, target) != 0) return MapLastErrorToCode(VELT_E_READ_WRITE);
+tagVELTErrorCode CVELT_VocFile::ReplaceDictionaryFile(const char* source, const char* target,
+                                                      const char16_t* targetW) {
+    int32_t replaced = -1;
+    if (targetW) {
+        char16_t sourceW[kMaxPath];
+        const int64_t length = AnsiToUnicode(sourceW, source, kMaxPath, codepage::Ansi);
+        if (length < 0 || length >= static_cast<int64_t>(kMaxPath)) return VELT_E_TOO_LONG;
+        replaced = ReplaceFilePathW(sourceW, targetW);
+    } else {
+        replaced = ReplaceFilePath(source, target);
+    }
+    if (replaced != 0) return MapLastErrorToCode(VELT_E_READ_WRITE);
     return VELT_OK;
 }
 
@@ -359,31 +389,33 @@ void CVELT_VocFile::DropWorkingFile() {
     packed = 0;
 }
 
-tagVELTErrorCode CVELT_VocFile::PackWorkingFile() {
-    if (!workingFile) {
-        // The temporary file lies beside the dictionary so that the replace is a rename within
-        // one folder, never a copy across volumes.
-        char path[kMaxPath];
-        tagVELTErrorCode r = DictionaryPath(path, sizeof path);
-        if (r != VELT_OK) return r;
-        char folder[kMaxPath];
-        CopyBounded(folder, sizeof folder, path);
-        char* cut = folder;
-        for (char* c = folder; *c; ++c)
-            if (*c == '\\' || *c == '/') cut = c + 1;
-        *cut = 0;
-        // A name without a folder lies in the current one, never the system's temporary one.
-        if (!folder[0]) CopyBounded(folder, sizeof folder, ".");
-        if (!MakeTempFileName(workingName, folder, kDefaultWorkingName)) {
-            workingName[0] = 0;
-            return MapLastErrorToCode(VELT_E_READ_WRITE);
-        }
-        r = OpenWorkingFile(workingName, &workingFile);
-        if (r != VELT_OK) {
-            DropWorkingFile();
-            return r;
-        }
+tagVELTErrorCode CVELT_VocFile::CreateWorkingFile() {
+    if (workingFile) return VELT_OK;
+    // The temporary file lies beside the dictionary so that the replace is a rename within one
+    // folder, never a copy across volumes.
+    char path[kMaxPath];
+    tagVELTErrorCode r = DictionaryPath(path, sizeof path);
+    if (r != VELT_OK) return r;
+    char folder[kMaxPath];
+    CopyBounded(folder, sizeof folder, path);
+    char* cut = folder;
+    for (char* c = folder; *c; ++c)
+        if (*c == '\\' || *c == '/') cut = c + 1;
+    *cut = 0;
+    // A name without a folder lies in the current one, never the system's temporary one.
+    if (!folder[0]) CopyBounded(folder, sizeof folder, ".");
+    if (!MakeTempFileName(workingName, folder, kDefaultWorkingName)) {
+        workingName[0] = 0;
+        return MapLastErrorToCode(VELT_E_READ_WRITE);
     }
+    r = OpenWorkingFile(workingName, &workingFile);
+    if (r != VELT_OK) DropWorkingFile();
+    return r;
+}
+
+tagVELTErrorCode CVELT_VocFile::PackWorkingFile() {
+    const tagVELTErrorCode made = CreateWorkingFile();
+    if (made != VELT_OK) return made;
     // Always from a clean file: a failed attempt may have left any part of it written.
     writePosition = 0;
     if (workingFile->Seek(0, 0) != 0) return VELT_E_READ_WRITE;
@@ -434,7 +466,7 @@ tagVELTErrorCode CVELT_VocFile::Save(CVELT_IFile* target) {
     }
     // The file must be closed for the rename; it is opened again if the replace fails.
     ReleaseAndClear(&workingFile);
-    r = ReplaceDictionaryFile(workingName, path);
+    r = ReplaceDictionaryFile(workingName, path, nameW);
     if (r != VELT_OK) {
         CVELT_IFile* reopened = nullptr;
         if (OpenWorkingFile(workingName, &reopened) == VELT_OK) workingFile = reopened;

@@ -66,17 +66,25 @@ protected:
 
     // The steps a save takes on the file system; a test puts its faults here.
     virtual tagVELTErrorCode OpenWorkingFile(const char* path, CVELT_IFile** out);
-    virtual tagVELTErrorCode ReplaceDictionaryFile(const char* source, const char* target);
+    // The UTF-16 target, when given, names the same file as the ANSI one and is used instead.
+    virtual tagVELTErrorCode ReplaceDictionaryFile(const char* source, const char* target,
+                                                   const char16_t* targetW);
+
+    // Keeps copies of the descriptor's names (the UTF-16 one is a full path, as storages take it).
+    tagVELTErrorCode KeepName(const tagVocSpec* vocSpec);
 
     // The dictionary file's full path in the dictionary storage; 53 when it does not fit, 2
     // when the storage is not one of ordinary files.
     tagVELTErrorCode DictionaryPath(char* path, uint32_t size);
+    // Makes and opens the temporary file beside the dictionary file, unless it is open.
+    tagVELTErrorCode CreateWorkingFile();
     // Packs the whole file into the temporary file from a clean start.
     tagVELTErrorCode PackWorkingFile();
     void DropWorkingFile();
 
 public:
     char* name = nullptr;
+    char16_t* nameW = nullptr;
     CVELT_IVoc* vocabulary = nullptr;
     char workingName[kMaxPath] = {};
     CVELT_IVocManager* manager = nullptr;

@@ -76,6 +76,19 @@ struct KeyOf {
 
 } // namespace
 
+uint32_t ArticleBlockBound(const _VELT_Article& article, const _VELT_Article* before,
+                           int32_t valueMode) {
+    return ArticleBound(article, before, valueMode);
+}
+
+bool GroupFitsBlock(uint32_t articleBytes, int32_t words) {
+    // Segments of eight words begin with a full word each; the packer asks for room for one
+    // more entry before each one it writes.
+    const uint32_t bytes =
+        articleBytes + (static_cast<uint32_t>(words) / kNarrowSegmentWords + 2) * kSegmentBound;
+    return words <= VELT_INDEX_MAX_GROUP_WORDS && bytes + VELT_PACK_PUT_ROOM <= VELT_VOC_MAX_BLOCK;
+}
+
 tagVELTErrorCode GetSegmentBounds(const uint8_t* block, uint32_t length, int32_t paired,
                                   int32_t index, uint32_t* start, uint32_t* span,
                                   uint16_t* valueLength) {
@@ -172,6 +185,13 @@ void SWordIndexNode::ClearBlockRecords() {
     for (tagBlockRecord& record : records)
         delete[] record.map;
     records.clear();
+}
+
+void SWordIndexNode::TruncateBlockRecords(size_t count) {
+    while (records.size() > count) {
+        delete[] records.back().map;
+        records.pop_back();
+    }
 }
 
 void SWordIndexNode::Reset() {
@@ -440,12 +460,7 @@ tagVELTErrorCode SWordIndexNode::CheckGroupRoom(const _VELT_Article* article, CV
         }
     }
     if (present) --words;
-    // Segments of eight words begin with a full word each; the packer asks for room for one
-    // more entry before each one it writes.
-    bytes += (static_cast<uint32_t>(words) / kNarrowSegmentWords + 2) * kSegmentBound;
-    if (words > VELT_INDEX_MAX_GROUP_WORDS || bytes + VELT_PACK_PUT_ROOM > VELT_VOC_MAX_BLOCK)
-        return VELT_E_BUFFER_TOO_SMALL;
-    return VELT_OK;
+    return GroupFitsBlock(bytes, words) ? VELT_OK : VELT_E_BUFFER_TOO_SMALL;
 }
 
 tagVELTErrorCode SWordIndexNode::Prepare(CVELT_IChar* chars, CVELT_IUnPack* unpacker,

@@ -68,6 +68,8 @@ struct SWordIndexNode {
     void Reset();
     // Root: frees the block records' maps and empties the list.
     void ClearBlockRecords();
+    // Root: frees the records after the first count (a failed write takes back what it added).
+    void TruncateBlockRecords(size_t count);
 
     // Lookup and loading (root). The vocabulary may be none (a new dictionary).
     // Names the block and segment a word belongs to: the vocabulary's FindKey; a word before
@@ -142,6 +144,14 @@ private:
     tagVELTErrorCode WriteSegment(CVELT_IPack* packer, CVELT_Voc* voc, uint8_t* buffer,
                                   uint32_t size, uint32_t* offset, uint16_t* valueLength);
 };
+
+// An upper bound of the bytes an article adds to a block after the one before it (none for the
+// first of a block).
+uint32_t ArticleBlockBound(const _VELT_Article& article, const _VELT_Article* before,
+                           int32_t valueMode);
+// Whether a group of words sharing their first K bytes, of this many distinct words whose
+// articles add up to this bound, can always be written in one block.
+bool GroupFitsBlock(uint32_t articleBytes, int32_t words);
 
 // Where segment i of a block lies: start, whole length (value area included), value-area
 // length (paired tables only). 50 for an index outside the table or a table that leaves the

@@ -11,6 +11,7 @@
 #include "store/storage.h"
 #include "store/vocabulary.h"
 #include "store/vocfactory.h"
+#include "store/vocmodify.h"
 
 namespace {
 
@@ -265,10 +266,7 @@ tagVELTErrorCode CVELT_VocManager::CreateVocFile(const tagVocSpec* vocSpec, CVEL
     *out = nullptr;
     if (!vocSpec) return VELT_E_BAD_ARGUMENT;
     if (!NameFits(vocSpec->name)) return VELT_E_TOO_LONG;
-    // A new user dictionary is a CVELT_CreateVoc (CreateCreateVoc with no outer object, the
-    // manager and the descriptor), which comes with the user-dictionary writer; until then no new
-    // dictionary file can be made.
-    return VELT_E_NOT_SUPPORTED;
+    return CreateCreateVoc(nullptr, out, this, vocSpec);
 }
 
 tagVELTErrorCode CVELT_VocManager::CreateModifier(const tagVocSpec* vocSpec, CVELT_IVoc** out) {
@@ -283,9 +281,7 @@ tagVELTErrorCode CVELT_VocManager::CreateModifier(const tagVocSpec* vocSpec, CVE
     // A Russian dictionary needs CVELT_ModifyVocRus (the Russian vocabulary and its special
     // packing): the plain modifier would write a file of mixed packing, so it is refused.
     if (russian) return VELT_E_NOT_SUPPORTED;
-    // Every other dictionary gets a CVELT_ModifyVoc (CreateModifyVoc with no outer object, the
-    // manager and the descriptor), which comes with the user-dictionary writer.
-    return VELT_E_NOT_SUPPORTED;
+    return CreateModifyVoc(nullptr, out, this, vocSpec);
 }
 
 tagVELTErrorCode CVELT_VocManager::OpenVoc(const tagVocSpec* vocSpec, CVELT_IVoc** out,

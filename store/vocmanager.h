@@ -163,17 +163,15 @@ public:
     // vocabularies are not part of this build yet: 51.
     tagVELTErrorCode CreateVocCache(const tagVocSpec* vocSpec, CVELT_IFactory** out,
                                     CVELT_IUnknown* argument) override;
-    // A new user dictionary (CVELT_CreateVoc). 53 for a name over 259 bytes; the new-dictionary
-    // writer is not part of this build yet: 51.
+    // A new user dictionary (CVELT_CreateVoc). 53 for a name over 259 bytes.
     tagVELTErrorCode CreateVocFile(const tagVocSpec* vocSpec, CVELT_IVoc** out) override;
     // Kinds 5, 6 and 8 (else 50). The state must be 0 (65 is accepted in mode 1); kind 8 opens
     // through the cached-vocabulary factory in mode 1 and the user-vocabulary factory (17)
     // otherwise, with the open flags of OpenFlags; kinds 5 and 6 through the main-dictionary
     // factory (16) with flags 0. The vocabulary is aggregated into the manager.
     tagVELTErrorCode OpenVoc(const tagVocSpec* vocSpec, CVELT_IVoc** out, int32_t mode) override;
-    // A modifiable user dictionary. A Russian (1049) class is refused with 51 until the Russian
-    // modifier exists (the plain one would mix packings); the plain modifier is not part of this
-    // build yet either: 51.
+    // A modifiable user dictionary (CVELT_ModifyVoc). A Russian (1049) class is refused with 51
+    // until the Russian modifier exists: the plain one would write a file of mixed packing.
     tagVELTErrorCode CreateModifier(const tagVocSpec* vocSpec, CVELT_IVoc** out) override;
     // Reads the descriptor at 484 of the file: 65 for an empty file (count 0); 56 when it cannot
     // be read or is no vocabulary descriptor of kind 8; without a "V" tag other kinds answer 0

@@ -7,7 +7,8 @@
 #include "base/platform.h"
 
 static_assert(fileopen::GenericRead == GENERIC_READ && fileopen::GenericWrite == GENERIC_WRITE);
-static_assert(fileopen::ShareRead == FILE_SHARE_READ && fileopen::ShareWrite == FILE_SHARE_WRITE);
+static_assert(fileopen::ShareRead == FILE_SHARE_READ && fileopen::ShareWrite == FILE_SHARE_WRITE &&
+              fileopen::ShareDelete == FILE_SHARE_DELETE);
 static_assert(fileopen::CreateNew == CREATE_NEW && fileopen::CreateAlways == CREATE_ALWAYS &&
               fileopen::OpenExisting == OPEN_EXISTING && fileopen::OpenAlways == OPEN_ALWAYS &&
               fileopen::TruncateExisting == TRUNCATE_EXISTING);
@@ -135,15 +136,29 @@ bool Flush(FileHandle handle) {
     return FlushFileBuffers(ToHandle(handle)) != FALSE;
 }
 
+// A rename over a file that someone holds open is refused even when the holder shares deletion;
+// ReplaceFile swaps the content in under the open handle in that case.
 bool ReplaceA(const char* oldPath, const char* newPath) {
-    return MoveFileExA(oldPath, newPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
-           FALSE;
+    if (MoveFileExA(oldPath, newPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    const DWORD error = GetLastError();
+    if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return false;
+    if (ReplaceFileA(newPath, oldPath, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+        return true;
+    SetLastError(error);
+    return false;
 }
 
 bool ReplaceW(const char16_t* oldPath, const char16_t* newPath) {
-    return MoveFileExW(reinterpret_cast<const wchar_t*>(oldPath),
-                       reinterpret_cast<const wchar_t*>(newPath),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+    const auto* from = reinterpret_cast<const wchar_t*>(oldPath);
+    const auto* to = reinterpret_cast<const wchar_t*>(newPath);
+    if (MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    const DWORD error = GetLastError();
+    if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return false;
+    if (ReplaceFileW(to, from, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+        return true;
+    SetLastError(error);
+    return false;
 }
 
 bool IsFileA(const char* path) {

@@ -74,29 +74,30 @@ TEST(FileModes, TranslateToSystemOpen) {
     using namespace fileopen;
     const ModeCase cases[] = {
         // The modes the core uses.
-        {0x28000, GenericRead, ShareRead, OpenExisting},
+        {0x28000, GenericRead, ShareRead | ShareDelete, OpenExisting},
         {0x8001, GenericWrite, ShareRead, OpenExisting},
         {0x8002, GenericRead | GenericWrite, ShareRead, OpenExisting},
         {0x8002 | 0x300, GenericRead | GenericWrite, ShareRead, CreateAlways},
         {0x38002, GenericRead | GenericWrite, 0, OpenExisting},
         {0x4008002, GenericRead | GenericWrite, ShareRead, OpenExisting},
         // Access bits.
-        {0x0, GenericRead, ShareRead | ShareWrite, OpenExisting},
-        {0x3, 0, ShareRead | ShareWrite, OpenExisting},
-        // Sharing bits: a reader shares as asked, a writer never shares writing.
-        {0x10000, GenericRead, ShareWrite, OpenExisting},
-        {0x20000, GenericRead, ShareRead, OpenExisting},
-        {0x30000, GenericRead, 0, OpenExisting},
+        {0x0, GenericRead, ShareRead | ShareWrite | ShareDelete, OpenExisting},
+        {0x3, 0, ShareRead | ShareWrite | ShareDelete, OpenExisting},
+        // Sharing bits: a reader shares as asked and lets the file be replaced, a writer never
+        // shares writing.
+        {0x10000, GenericRead, ShareWrite | ShareDelete, OpenExisting},
+        {0x20000, GenericRead, ShareRead | ShareDelete, OpenExisting},
+        {0x30000, GenericRead, ShareDelete, OpenExisting},
         {0x10001, GenericWrite, 0, OpenExisting},
-        {0x30003, 0, 0, OpenExisting},
+        {0x30003, 0, ShareDelete, OpenExisting},
         // Creation bits 0x700.
-        {0x100, GenericRead, ShareRead | ShareWrite, OpenAlways},
-        {0x200, GenericRead, ShareRead | ShareWrite, TruncateExisting},
-        {0x300, GenericRead, ShareRead | ShareWrite, CreateAlways},
-        {0x400, GenericRead, ShareRead | ShareWrite, OpenExisting},
-        {0x500, GenericRead, ShareRead | ShareWrite, CreateNew},
-        {0x600, GenericRead, ShareRead | ShareWrite, TruncateExisting},
-        {0x700, GenericRead, ShareRead | ShareWrite, CreateNew},
+        {0x100, GenericRead, ShareRead | ShareWrite | ShareDelete, OpenAlways},
+        {0x200, GenericRead, ShareRead | ShareWrite | ShareDelete, TruncateExisting},
+        {0x300, GenericRead, ShareRead | ShareWrite | ShareDelete, CreateAlways},
+        {0x400, GenericRead, ShareRead | ShareWrite | ShareDelete, OpenExisting},
+        {0x500, GenericRead, ShareRead | ShareWrite | ShareDelete, CreateNew},
+        {0x600, GenericRead, ShareRead | ShareWrite | ShareDelete, TruncateExisting},
+        {0x700, GenericRead, ShareRead | ShareWrite | ShareDelete, CreateNew},
     };
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode 0x" << std::hex << c.mode);

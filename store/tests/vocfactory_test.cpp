@@ -13,6 +13,7 @@
 #include "store/vocfactory.h"
 #include "testsupport/langfixture.h"
 #include "testsupport/morfwriter.h"
+#include "testsupport/userdict.h"
 #include "testsupport/vocwriter.h"
 
 using namespace velt::test;
@@ -51,22 +52,6 @@ bool SameArticle(const _VELT_Article& a, const _VELT_Article& b) {
            a.addInfoIndex == b.addInfoIndex;
 }
 
-// A morphology of two paradigms: class 1 words are their own single form, class 2 words have a
-// base form (the word) and a second form with "s".
-Bytes MorfSection() {
-    MorfWriter writer;
-    writer.SetLangId(1049);
-    MorfEntryDesc none;
-    none.forms = 1;
-    writer.AddGroup(1, 1, VELT_GF_NO_ENDINGS, none);
-    MorfEntryDesc endings;
-    endings.endings = {{"", "s"}};
-    endings.alternations = {""};
-    endings.alternationRows = {{0, 0}};
-    writer.AddGroup(2, 1, 0, endings);
-    return writer.Build();
-}
-
 class VocFactoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -74,16 +59,9 @@ protected:
         language_ = VocTestLanguage::Make(1049);
         ASSERT_NE(language_, nullptr);
         storage_ = MemoryStorage::Make();
-        storage_->Put("MORF", MorfSection());
-        CVELT_IFactory* factory = nullptr;
-        ASSERT_EQ(CreateFactoryMorfRus(nullptr, &factory, language_), VELT_OK);
-        const OpenDescriptor descriptor{VELT_REQ_MORF, StorageValue(storage_), "MORF", 0};
-        CVELT_IUnknown* morf = nullptr;
-        ASSERT_EQ(factory->CreateInstance(nullptr, VELT_CID_MORF, &morf, &descriptor), VELT_OK);
-        factory->Release();
-        ReleaseAndClear(&language_->morf);
-        language_->morf = morf;
-        morf_ = static_cast<CVELT_IMorf*>(static_cast<CVELT_Morf*>(morf));
+        // Class 1 words are their own single form, class 2 words have a second form with "s".
+        ASSERT_EQ(AttachUserDictMorphology(language_), VELT_OK);
+        morf_ = static_cast<CVELT_IMorf*>(static_cast<CVELT_Morf*>(language_->morf));
     }
 
     void TearDown() override {

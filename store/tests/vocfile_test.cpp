@@ -18,6 +18,7 @@
 #include "store/exstorage.h"
 #include "store/vocmanager.h"
 #include "testsupport/scratch.h"
+#include "testsupport/userdict.h"
 #include "testsupport/vocwriter.h"
 
 using namespace velt::test;
@@ -26,17 +27,6 @@ namespace {
 
 std::string WordOf(const _VELT_Article& a) {
     return std::string(a.word, strnlen(a.word, sizeof a.word));
-}
-
-Bytes ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
 }
 
 // Hands out a folder storage for ids 3 and 4 and the test language's components, and opens user
@@ -97,34 +87,10 @@ private:
     CVELT_IStorage* folder_;
 };
 
-// A file that passes everything to another one but refuses writes after a number of bytes.
-class FailingFile : public CVELT_IFile {
-public:
-    FailingFile(CVELT_IFile* inner, int64_t writable) : inner_(inner), writable_(writable) {}
-    int32_t Read(void* buffer, int32_t count) override { return inner_->Read(buffer, count); }
-    int32_t Write(const void* buffer, int32_t count) override {
-        if (writable_ < count) return -1;
-        writable_ -= count;
-        return inner_->Write(buffer, count);
-    }
-    uint32_t Seek(int32_t offset, int16_t origin) override { return inner_->Seek(offset, origin); }
-    uint32_t GetSize() override { return inner_->GetSize(); }
-    tagVELTErrorCode GetFileInfo(FileInfoRecord* record) override {
-        return inner_->GetFileInfo(record);
-    }
-
-protected:
-    ~FailingFile() { ReleaseAndClear(&inner_); }
-
-private:
-    CVELT_IFile* inner_;
-    int64_t writable_;
-};
-
 // The dictionary object with the word operations a modifier has, and faults on the file steps.
-class TestVocFile : public CVELT_VocFile {
+class TestVocFile : public FaultyVocFile<CVELT_VocFile> {
 public:
-    using CVELT_VocFile::CVELT_VocFile;
+    using FaultyVocFile::FaultyVocFile;
 
     tagVELTErrorCode Add(const _VELT_Article& a) {
         tagWordPath path;
@@ -140,32 +106,6 @@ public:
             modified = 1;
         }
         return r;
-    }
-
-    int64_t writableBytes = -1;  // the temporary file refuses writes beyond this many bytes
-    int failReplaces = 0;        // the next replaces fail with 59
-    std::string lastWorkingPath; // the temporary file of the last save
-
-protected:
-    tagVELTErrorCode OpenWorkingFile(const char* path, CVELT_IFile** out) override {
-        lastWorkingPath = path;
-        tagVELTErrorCode r = CVELT_VocFile::OpenWorkingFile(path, out);
-        if (r != VELT_OK || writableBytes < 0) return r;
-        FailingFile* failing = nullptr;
-        r = NewComponent(&failing, *out, writableBytes);
-        if (r != VELT_OK) {
-            ReleaseAndClear(out);
-            return r;
-        }
-        *out = failing;
-        return VELT_OK;
-    }
-    tagVELTErrorCode ReplaceDictionaryFile(const char* source, const char* target) override {
-        if (failReplaces > 0) {
-            --failReplaces;
-            return VELT_E_READ_WRITE;
-        }
-        return CVELT_VocFile::ReplaceDictionaryFile(source, target);
     }
 };
 
@@ -183,8 +123,8 @@ protected:
             writer.AddWord(w);
             original_.insert(w);
         }
-        WriteBytes(Path(), writer.BuildFile());
-        image_ = ReadBytes(Path());
+        WriteFileBytes(Path(), writer.BuildFile());
+        image_ = ReadFileBytes(Path());
     }
     void TearDown() override {
         ReleaseAndClear(&file_);
@@ -269,7 +209,7 @@ TEST_F(VocFileTest, SaveReplacesTheFileWithEveryWordAndKeepsABackup) {
     EXPECT_EQ(file_->saved, 1);
     EXPECT_EQ(file_->vocabulary, nullptr);
     EXPECT_EQ(WordsOf(), expected);
-    EXPECT_EQ(ReadBytes(Path("user.bak")), image_);
+    EXPECT_EQ(ReadFileBytes(Path("user.bak")), image_);
     EXPECT_FALSE(std::filesystem::exists(file_->lastWorkingPath));
     // The temporary file was made beside the dictionary, not in some other folder.
     std::string working = file_->lastWorkingPath;
@@ -278,18 +218,18 @@ TEST_F(VocFileTest, SaveReplacesTheFileWithEveryWordAndKeepsABackup) {
               dir_.path().generic_string());
     ExpectNoTemporaryFiles();
     // Nothing is left to write: a second save changes neither the file nor its backup.
-    const Bytes saved = ReadBytes(Path());
+    const Bytes saved = ReadFileBytes(Path());
     EXPECT_EQ(file_->IsModified(), 0);
     ASSERT_EQ(file_->Save(nullptr), VELT_OK);
-    EXPECT_EQ(ReadBytes(Path()), saved);
-    EXPECT_EQ(ReadBytes(Path("user.bak")), image_);
+    EXPECT_EQ(ReadFileBytes(Path()), saved);
+    EXPECT_EQ(ReadFileBytes(Path("user.bak")), image_);
 }
 
 TEST_F(VocFileTest, SaveWithoutChangesWritesNothing) {
     OpenDictionary();
     ASSERT_EQ(file_->Save(nullptr), VELT_OK);
     EXPECT_EQ(file_->saved, 1);
-    EXPECT_EQ(ReadBytes(Path()), image_);
+    EXPECT_EQ(ReadFileBytes(Path()), image_);
     EXPECT_FALSE(std::filesystem::exists(Path("user.bak")));
     ExpectNoTemporaryFiles();
 }
@@ -308,7 +248,7 @@ TEST_F(VocFileTest, FailedSavesLeaveTheDictionaryAndARetryKeepsEveryWord) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteBytes(Path(), image_);
+        WriteFileBytes(Path(), image_);
         std::filesystem::remove(Path("user.bak"));
         OpenDictionary();
         std::set<std::string> expected = original_;
@@ -318,7 +258,7 @@ TEST_F(VocFileTest, FailedSavesLeaveTheDictionaryAndARetryKeepsEveryWord) {
         const int attempts = c.replaces > 0 ? c.replaces : 1;
         for (int i = 0; i < attempts; ++i) {
             EXPECT_NE(file_->Save(nullptr), VELT_OK);
-            EXPECT_EQ(ReadBytes(Path()), image_);
+            EXPECT_EQ(ReadFileBytes(Path()), image_);
             EXPECT_EQ(WordsOf(), original_);
             EXPECT_EQ(file_->IsModified(), 1);
         }
@@ -350,7 +290,7 @@ TEST_F(VocFileTest, SaveIntoATargetIsACopy) {
     ASSERT_EQ(file_->Save(target), VELT_OK);
     target->Release();
     EXPECT_EQ(WordsOf("copy.voc"), expected);
-    EXPECT_EQ(ReadBytes(Path()), image_);
+    EXPECT_EQ(ReadFileBytes(Path()), image_);
     EXPECT_FALSE(std::filesystem::exists(Path("user.bak")));
     // The changes are still due for the dictionary itself.
     ASSERT_EQ(file_->Save(nullptr), VELT_OK);
@@ -364,7 +304,7 @@ TEST_F(VocFileTest, EmptyDictionaryIsTheSmallestFile) {
     EXPECT_EQ(file_->langId, 1033);
     file_->modified = 1;
     ASSERT_EQ(file_->Save(nullptr), VELT_OK);
-    const Bytes bytes = ReadBytes(Path());
+    const Bytes bytes = ReadFileBytes(Path());
     ASSERT_EQ(bytes.size(), VELT_VOC_EMPTY_FILE_SIZE);
     EXPECT_EQ(bytes[33], VELT_VOC_PACKING_LANGUAGE);
     EXPECT_EQ(std::string(bytes.begin() + 488, bytes.begin() + 490), "V5");
@@ -414,14 +354,22 @@ TEST_F(VocFileTest, CheckLanguage) {
 
 TEST_F(VocFileTest, ReplaceFilePathPutsTheSourceInPlace) {
     const Bytes fresh = {1, 2, 3, 4};
-    WriteBytes(Path("new.tmp"), fresh);
+    WriteFileBytes(Path("new.tmp"), fresh);
     const std::string source = Path("new.tmp").string();
     const std::string target = Path().string();
     // A missing source leaves the target as it is.
     EXPECT_EQ(ReplaceFilePath(Path("missing.tmp").string().c_str(), target.c_str()), -1);
-    EXPECT_EQ(ReadBytes(Path()), image_);
+    EXPECT_EQ(ReadFileBytes(Path()), image_);
+    // A reader that keeps the dictionary open does not block the replace and keeps reading the
+    // old content.
+    CVELT_IFile* reader = nullptr;
+    ASSERT_EQ(folder_->OpenFile("user.voc", &reader, 0x28000, nullptr), VELT_OK);
     ASSERT_EQ(ReplaceFilePath(source.c_str(), target.c_str()), 0);
-    EXPECT_EQ(ReadBytes(Path()), fresh);
+    EXPECT_EQ(ReadFileBytes(Path()), fresh);
+    uint8_t first[4] = {};
+    EXPECT_EQ(reader->Read(first, 4), 4);
+    EXPECT_EQ(Bytes(first, first + 4), Bytes(image_.begin(), image_.begin() + 4));
+    reader->Release();
     EXPECT_FALSE(std::filesystem::exists(Path("new.tmp")));
     EXPECT_EQ(ReplaceFilePath(nullptr, target.c_str()), -1);
 }

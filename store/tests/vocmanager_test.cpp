@@ -15,85 +15,12 @@
 #include "store/vocmanager.h"
 #include "testsupport/morfwriter.h"
 #include "testsupport/scratch.h"
+#include "testsupport/userdict.h"
 #include "testsupport/vocwriter.h"
 
 using namespace velt::test;
 
 namespace {
-
-// A language object for managers: the dictionary storage (3) and the working storage (4) are
-// storages in memory, 16 and 17 make the vocabulary factory over this object, and every other
-// id is answered by a vocabulary test language. The ids asked are logged.
-class ManagerLanguage : public CVELT_IUnknown {
-public:
-    ManagerLanguage(VocTestLanguage* inner, CVELT_IStorage* dictionary, CVELT_IStorage* working)
-        : inner_(AddRefed(inner)), dictionary_(AddRefed(dictionary)), working_(AddRefed(working)) {}
-
-    tagVELTErrorCode QueryInterface(VELT_IID id, void** out) override {
-        if (!out) return VELT_E_NO_OUTPUT;
-        *out = nullptr;
-        asked.push_back(id);
-        CVELT_IUnknown* given = nullptr;
-        switch (id) {
-        case VELT_IID_SELF:
-            given = this;
-            break;
-        case VELT_CID_DICTIONARY_STORAGE:
-            given = dictionary_;
-            break;
-        case VELT_CID_WORKING_STORAGE:
-            given = working_;
-            break;
-        case VELT_CID_NEW_VOC_FACTORY:
-        case VELT_CID_NEW_USER_VOC_FACTORY: {
-            CVELT_IFactory* factory = nullptr;
-            const tagVELTErrorCode made = CreateVocFactory(nullptr, &factory, this);
-            *out = factory;
-            return made;
-        }
-        default:
-            return inner_->QueryInterface(id, out);
-        }
-        *out = AddRefed(given);
-        return VELT_OK;
-    }
-
-    bool Asked(VELT_IID id) const {
-        for (VELT_IID a : asked)
-            if (a == id) return true;
-        return false;
-    }
-
-    std::vector<VELT_IID> asked;
-
-protected:
-    ~ManagerLanguage() {
-        ReleaseAndClear(&inner_);
-        ReleaseAndClear(&dictionary_);
-        ReleaseAndClear(&working_);
-    }
-
-private:
-    VocTestLanguage* inner_;
-    CVELT_IStorage* dictionary_;
-    CVELT_IStorage* working_;
-};
-
-// Class 1 words are their own single form; class 2 words have a base form (the word) and a
-// second form with "s", so an article {2, 0, 1} is no base variant.
-Bytes MorfSection() {
-    MorfWriter writer;
-    writer.SetLangId(1049);
-    MorfEntryDesc none;
-    none.forms = 1;
-    writer.AddGroup(1, 1, VELT_GF_NO_ENDINGS, none);
-    MorfEntryDesc endings;
-    endings.endings = {{"", "s"}};
-    endings.alternations = {""};
-    endings.alternationRows = {{0, 0}};
-    writer.AddGroup(2, 1, 0, endings);
-    return writer.Build();
-}
 
 tagVocSpec VocSpec(int32_t kind, uint64_t storage, const char* name) {
     return tagVocSpec{kind, storage, name, nullptr};
@@ -125,15 +52,7 @@ protected:
         ASSERT_NE(inner_, nullptr);
         sections_ = MemoryStorage::Make();
         files_ = MemoryStorage::Make();
-        sections_->Put("MORF", MorfSection());
-        CVELT_IFactory* factory = nullptr;
-        ASSERT_EQ(CreateFactoryMorfRus(nullptr, &factory, inner_), VELT_OK);
-        const OpenDescriptor descriptor{VELT_REQ_MORF, StorageValue(sections_), "MORF", 0};
-        CVELT_IUnknown* morf = nullptr;
-        ASSERT_EQ(factory->CreateInstance(nullptr, VELT_CID_MORF, &morf, &descriptor), VELT_OK);
-        factory->Release();
-        ReleaseAndClear(&inner_->morf);
-        inner_->morf = morf;
+        ASSERT_EQ(AttachUserDictMorphology(inner_), VELT_OK);
         ASSERT_EQ(NewComponent(&language_, inner_, sections_, files_), VELT_OK);
         ASSERT_EQ(CreateCommonManager(nullptr, &manager_, language_), VELT_OK);
         common_ = static_cast<CVELT_CommonManager*>(manager_);

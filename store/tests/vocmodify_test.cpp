@@ -1,0 +1,545 @@
+// Changing and creating user dictionaries through the manager: every change reaches the file on
+// Save and only then, new dictionaries stream their blocks and never touch an old file before
+// Save, groups that could not be written are refused, and no failed save loses a word.
+#include "store/vocmodify.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "morph/charclass.h"
+#include "morph/langobject.h"
+#include "store/exstorage.h"
+#include "store/vocmanager.h"
+#include "testsupport/scratch.h"
+#include "testsupport/userdict.h"
+#include "testsupport/vocwriter.h"
+
+using namespace velt::test;
+
+namespace {
+
+tagWordRequest Request(const std::vector<_VELT_Article>& articles, int32_t kind = 1) {
+    return tagWordRequest{kind, 0, articles.size(), articles.data()};
+}
+
+_VELT_Article NonBase(const std::string& word) {
+    return MakeArticle(word, {2, 0, 1});
+}
+
+// Two-letter tails after a five-byte prefix: "abcde" + "aa", "ab", ... in ascending order.
+std::string Tail(const std::string& prefix, int i) {
+    return prefix + static_cast<char>('a' + i / 26 % 26) + static_cast<char>('a' + i % 26);
+}
+
+using FaultyCreateVoc = FaultyVocFile<CVELT_CreateVoc>;
+
+class VocModifyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        live_ = VeltLiveReferences();
+        ASSERT_EQ(CreateFolderStorage(dir_.path().string().c_str(), &folder_, 0), VELT_OK);
+        language_ = ManagerLanguage::Make(1033, folder_, folder_);
+        ASSERT_NE(language_, nullptr);
+        ASSERT_EQ(CreateVocManager(nullptr, &manager_, language_), VELT_OK);
+    }
+    void TearDown() override {
+        ReleaseAndClear(&voc_);
+        ReleaseAndClear(&manager_);
+        ReleaseAndClear(&language_);
+        ReleaseAndClear(&folder_);
+        EXPECT_EQ(VeltLiveReferences(), live_);
+    }
+
+    VocTestLanguage* Lang() const { return language_->Inner(); }
+    std::filesystem::path Path(const char* name = "user.voc") const { return dir_.path() / name; }
+
+    void WriteDictionary(const std::vector<_VELT_Article>& articles, const char* name = "user.voc",
+                         int wordsPerSegment = 6) {
+        VocWriter writer(Lang()->packer, "VOCW", 1033);
+        writer.wordsPerSegment = wordsPerSegment;
+        for (const _VELT_Article& a : articles)
+            writer.Add(a);
+        WriteFileBytes(Path(name), writer.BuildFile());
+    }
+
+    tagVELTErrorCode Modify(const char* name = "user.voc") {
+        ReleaseAndClear(&voc_);
+        const tagVocSpec vocSpec{VELT_VOC_KIND_USER, VELT_CID_DICTIONARY_STORAGE, name, nullptr};
+        return manager_->CreateModifier(&vocSpec, &voc_);
+    }
+    tagVELTErrorCode Create(const char* name = "user.voc") {
+        ReleaseAndClear(&voc_);
+        const tagVocSpec vocSpec{VELT_VOC_KIND_USER, VELT_CID_DICTIONARY_STORAGE, name, nullptr};
+        return manager_->CreateVocFile(&vocSpec, &voc_);
+    }
+    FaultyCreateVoc* CreateFaulty(const char* name = "user.voc") {
+        ReleaseAndClear(&voc_);
+        FaultyCreateVoc* made = nullptr;
+        EXPECT_EQ(NewComponent(&made), VELT_OK);
+        const tagVocSpec vocSpec{VELT_VOC_KIND_USER, VELT_CID_DICTIONARY_STORAGE, name, nullptr};
+        EXPECT_EQ(made->Start(manager_, &vocSpec), VELT_OK);
+        voc_ = made;
+        return made;
+    }
+
+    tagVELTErrorCode Add(const std::vector<_VELT_Article>& articles, int32_t report = 1) {
+        const tagWordRequest request = Request(articles);
+        return voc_->AddWords(&request, report);
+    }
+    tagVELTErrorCode Remove(const std::vector<_VELT_Article>& articles) {
+        const tagWordRequest request = Request(articles);
+        return voc_->RemoveWords(&request);
+    }
+
+    std::vector<std::string> Articles(const char* name = "user.voc", int32_t* count = nullptr) {
+        return ArticlesOfFile(Lang(), folder_, name, count);
+    }
+
+    // Distinct words per segment, per block, as the index reads the file.
+    std::vector<std::vector<size_t>> Layout(const char* name = "user.voc") {
+        std::vector<std::vector<size_t>> layout;
+        CVELT_Voc* voc = nullptr;
+        EXPECT_EQ(CreateVoc(nullptr, &voc, Lang(), folder_, name, 0, 0), VELT_OK);
+        if (!voc) return layout;
+        SWordIndexNode* root = SWordIndexNode::MakeRoot();
+        EXPECT_EQ(root->Build(Lang()->unpacker, voc), VELT_OK);
+        for (size_t b = 0; b < root->nodes.size(); ++b) {
+            layout.emplace_back();
+            tagWordPath path;
+            path.index[1] = static_cast<int16_t>(b);
+            path.index[2] = 0;
+            EXPECT_EQ(root->LoadPath(Lang()->unpacker, &path, voc), VELT_OK);
+            for (size_t q = 0; q < root->nodes[b]->nodes.size(); ++q) {
+                path.index[2] = static_cast<int16_t>(q);
+                EXPECT_EQ(root->LoadPath(Lang()->unpacker, &path, voc), VELT_OK);
+                std::set<std::string> words;
+                for (const _VELT_Article& a : root->nodes[b]->nodes[q]->articles)
+                    words.insert(a.word);
+                layout.back().push_back(words.size());
+            }
+        }
+        SWordIndexNode::Free(root);
+        voc->Release();
+        return layout;
+    }
+
+    // Nothing but these files in the folder: no temporary file is left behind.
+    void ExpectOnly(std::set<std::string> names) {
+        std::set<std::string> present;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+            present.insert(entry.path().filename().string());
+        EXPECT_EQ(present, names);
+    }
+
+    ScratchDir dir_;
+    int32_t live_ = 0;
+    CVELT_IStorage* folder_ = nullptr;
+    ManagerLanguage* language_ = nullptr;
+    CVELT_IVocManager* manager_ = nullptr;
+    CVELT_IVoc* voc_ = nullptr;
+};
+
+TEST_F(VocModifyTest, AddAndRemoveArticles) {
+    WriteDictionary({MakeArticle("apple"), MakeArticle("banana"), MakeArticle("cherry")});
+    const Bytes original = ReadFileBytes(Path());
+    ASSERT_EQ(Modify(), VELT_OK);
+    EXPECT_EQ(Add({MakeArticle("date")}), VELT_OK);
+    // The same article again: nothing changes; reported or not.
+    EXPECT_EQ(Add({MakeArticle("date"), MakeArticle("elder")}), VELT_E_ENTRY_REFUSED);
+    EXPECT_EQ(Add({MakeArticle("date")}, 0), VELT_OK);
+    // A homonym with other class numbers is stored after the first; it is no base variant.
+    EXPECT_EQ(Add({NonBase("date")}), VELT_OK);
+    // Only the identical article is removed.
+    EXPECT_EQ(Remove({NonBase("apple"), MakeArticle("banana")}), VELT_E_NO_INFORMATION);
+    EXPECT_EQ(Remove({MakeArticle("cherry")}), VELT_OK);
+    // Nothing reaches the file before Save.
+    EXPECT_EQ(ReadFileBytes(Path()), original);
+    EXPECT_EQ(voc_->IsModified(), 1);
+    ASSERT_EQ(voc_->Save(nullptr), VELT_OK);
+    int32_t count = 0;
+    EXPECT_EQ(Articles("user.voc", &count),
+              (std::vector<std::string>{"apple/1", "date/1", "date/2.0.1", "elder/1"}));
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(ReadFileBytes(Path("user.bak")), original);
+    ExpectOnly({"user.voc", "user.bak"});
+    // A saved dictionary takes no more changes.
+    EXPECT_EQ(Add({MakeArticle("fig")}), VELT_E_NOT_AVAILABLE);
+    EXPECT_EQ(Remove({MakeArticle("apple")}), VELT_E_NOT_AVAILABLE);
+    EXPECT_EQ(voc_->RemoveAll(), VELT_E_NOT_AVAILABLE);
+}
+
+TEST_F(VocModifyTest, RequestsOfAnotherKindAndReleaseWithoutSave) {
+    WriteDictionary({MakeArticle("apple")});
+    const Bytes original = ReadFileBytes(Path());
+    ASSERT_EQ(Modify(), VELT_OK);
+    const std::vector<_VELT_Article> one = {MakeArticle("banana")};
+    tagWordRequest request = Request(one, 2);
+    EXPECT_EQ(voc_->AddWords(&request, 1), VELT_E_BAD_ARGUMENT);
+    EXPECT_EQ(voc_->RemoveWords(&request), VELT_E_BAD_ARGUMENT);
+    EXPECT_EQ(voc_->AddWords(nullptr, 1), VELT_E_BAD_ARGUMENT);
+    request = tagWordRequest{1, 0, 3, nullptr};
+    EXPECT_EQ(voc_->AddWords(&request, 1), VELT_E_BAD_ARGUMENT);
+    EXPECT_EQ(voc_->IsModified(), 0);
+    EXPECT_EQ(Add(one), VELT_OK);
+    ReleaseAndClear(&voc_);
+    EXPECT_EQ(ReadFileBytes(Path()), original);
+    ExpectOnly({"user.voc"});
+}
+
+TEST_F(VocModifyTest, RemoveAllWritesTheSmallestFile) {
+    WriteDictionary({MakeArticle("apple"), NonBase("banana")});
+    ASSERT_EQ(Modify(), VELT_OK);
+    ASSERT_EQ(voc_->RemoveAll(), VELT_OK);
+    EXPECT_EQ(voc_->IsModified(), 1);
+    ASSERT_EQ(voc_->Save(nullptr), VELT_OK);
+    EXPECT_EQ(ReadFileBytes(Path()).size(), VELT_VOC_EMPTY_FILE_SIZE);
+    EXPECT_TRUE(Articles().empty());
+
+    // An empty dictionary has nothing to remove.
+    ASSERT_EQ(Modify(), VELT_OK);
+    ASSERT_EQ(voc_->RemoveAll(), VELT_OK);
+    EXPECT_EQ(voc_->IsModified(), 0);
+
+    // Only words that are no base variants (word count 0) are still removed.
+    WriteDictionary({NonBase("cherry")});
+    ASSERT_EQ(Modify(), VELT_OK);
+    ASSERT_EQ(voc_->RemoveAll(), VELT_OK);
+    EXPECT_EQ(voc_->IsModified(), 1);
+    ASSERT_EQ(voc_->Save(nullptr), VELT_OK);
+    EXPECT_TRUE(Articles().empty());
+
+    // After RemoveAll new words start a new dictionary.
+    WriteDictionary({MakeArticle("apple"), MakeArticle("banana")});
+    ASSERT_EQ(Modify(), VELT_OK);
+    ASSERT_EQ(voc_->RemoveAll(), VELT_OK);
+    ASSERT_EQ(Add({MakeArticle("zebra"), MakeArticle("apple")}), VELT_OK);
+    ASSERT_EQ(voc_->Save(nullptr), VELT_OK);
+    EXPECT_EQ(Articles(), (std::vector<std::string>{"apple/1", "zebra/1"}));
+}
+
+TEST_F(VocModifyTest, ASecondModifierOfTheSameFileIsRefused) {
+    WriteDictionary({MakeArticle("apple")});
+    ASSERT_EQ(Modify(), VELT_OK);
+    CVELT_IVoc* second = reinterpret_cast<CVELT_IVoc*>(1);
+    const tagVocSpec vocSpec{VELT_VOC_KIND_USER, VELT_CID_DICTIONARY_STORAGE, "user.voc", nullptr};
+    EXPECT_EQ(manager_->CreateModifier(&vocSpec, &second), VELT_E_ACCESS_DENIED);
+    EXPECT_EQ(second, nullptr);
+    // Once the first is saved and gone the file is free again.
+    ASSERT_EQ(Add({MakeArticle("banana")}), VELT_OK);
+    ASSERT_EQ(voc_->Save(nullptr), VELT_OK);
+    ReleaseAndClear(&voc_);
+    EXPECT_EQ(Modify(), VELT_OK);
+}
+
+TEST_F(VocModifyTest, GroupsThatWouldNeedTooManySegmentsAreRefused) {
+    // 1905 distinct words sharing their first five bytes fit one block even when cut into
+    // 8-word segments; the next one would need a 255th segment.
+    std::vector<_VELT_Article> group;
+    for (int i = 0; i < VELT_INDEX_MAX_GROUP_WORDS; ++i)
+        group.push_back(MakeArticle("ab" + Tail("cde", i) + static_cast<char>('a' + i / 676)));
+    std::sort(group.begin(), group.end(), [](const _VELT_Article& a, const _VELT_Article& b) {
+        return std::string(a.word) < std::string(b.word);
+    });
+    ASSERT_EQ(Create(), VELT_OK);
+    ASSERT_EQ(Add(group), VELT_OK);
+    const std::vector<_VELT_Article> extra = {MakeArticle("abcdezzz")};
+    EXPECT_EQ(Add(extra), VELT_E_BUFFER_TOO_SMALL);
+    ASSERT_EQ(voc_->Save(nullptr), VELT_OK);
+    EXPECT_EQ(Articles().size(), group.size());
+
+    ASSERT_EQ(Modify(), VELT_OK);
+    EXPECT_EQ(Add(extra), VELT_E_BUFFER_TOO_SMALL);
+    // Another group still takes words, and the dictionary stays writable.
+    EXPECT_EQ(Add({MakeArticle("abcdf")}), VELT_OK);
+    ASSERT_EQ(voc_->Save(nullptr), VELT_OK);
+    const std::vector<std::string> stored = Articles();
+    EXPECT_EQ(stored.size(), group.size() + 1);
+    EXPECT_EQ(stored.back(), "abcdf/1");
+}
+
+// ---- new dictionaries --------------------------------------------------------------------------
+
+TEST_F(VocModifyTest, CreateTakesAscendingArticlesOnly) {
+    ASSERT_EQ(Create(), VELT_OK);
+    EXPECT_EQ(Add({MakeArticle("melon"), MakeArticle("apple")}), VELT_E_BAD_ARGUMENT);
+    // A repeated article stops the list when asked to, else it is skipped.
+    EXPECT_EQ(Add({MakeArticle("melon"), MakeArticle("peach")}), VELT_E_ENTRY_REFUSED);
+    // A homonym follows its word.
+    EXPECT_EQ(Add({NonBase("melon")}), VELT_OK);
+    EXPECT_EQ(Add({MakeArticle("peach"), MakeArticle("peach"), NonBase("peach")}, 0), VELT_OK);
+    EXPECT_EQ(Add({MakeArticle("melon")}), VELT_E_BAD_ARGUMENT);
+    EXPECT_EQ(Remove({MakeArticle("peach")}), VELT_E_NOT_SUPPORTED);
+    EXPECT_EQ(voc_->RemoveAll(), VELT_E_NOT_SUPPORTED);
+    ASSERT_EQ(voc_->Save(nullptr), VELT_OK);
+    int32_t count = 0;
+    EXPECT_EQ(Articles("user.voc", &count),
+              (std::vector<std::string>{"melon/1", "melon/2.0.1", "peach/1", "peach/2.0.1"}));
+    EXPECT_EQ(count, 2);
+    ExpectOnly({"user.voc"});
+}
+
+TEST_F(VocModifyTest, CreateWithoutWordsWritesAnEmptyDictionary) {
+    ASSERT_EQ(Create(), VELT_OK);
+    // Nothing is made under the dictionary's name before Save.
+    EXPECT_FALSE(std::filesystem::exists(Path()));
+    ASSERT_EQ(voc_->Save(nullptr), VELT_OK);
+    const Bytes bytes = ReadFileBytes(Path());
+    ASSERT_EQ(bytes.size(), VELT_VOC_EMPTY_FILE_SIZE);
+    EXPECT_EQ(std::string(bytes.begin() + 488, bytes.begin() + 490), "V5");
+    int32_t count = -1;
+    EXPECT_TRUE(Articles("user.voc", &count).empty());
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(Add({MakeArticle("apple")}), VELT_E_NOT_AVAILABLE);
+}
+
+TEST_F(VocModifyTest, NewDictionariesCarryTheDescriptorOfTheirLanguage) {
+    struct Case {
+        uint16_t langId;
+        const char* tag;
+        uint16_t stored; // the LANGID field of the descriptor
+        std::string word;
+    };
+    const Case cases[] = {
+        {1049, "V4", 0, "\xE4\xEE\xEC"}, // Russian is the default of the old layout
+        {0x0819, "V5", 0x0819, "\xE4\xEE\xEC"},
+        {1031, "V5", 1031, "haus"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.langId);
+        ManagerLanguage* language = ManagerLanguage::Make(c.langId, folder_, folder_);
+        ASSERT_NE(language, nullptr);
+        CVELT_IVocManager* manager = nullptr;
+        ASSERT_EQ(CreateVocManager(nullptr, &manager, language), VELT_OK);
+        const tagVocSpec vocSpec{VELT_VOC_KIND_USER, VELT_CID_DICTIONARY_STORAGE, "lang.voc",
+                                 nullptr};
+        CVELT_IVoc* created = nullptr;
+        ASSERT_EQ(manager->CreateVocFile(&vocSpec, &created), VELT_OK);
+        const std::vector<_VELT_Article> words = {MakeArticle(c.word)};
+        const tagWordRequest request = Request(words);
+        EXPECT_EQ(created->AddWords(&request, 1), VELT_OK);
+        ASSERT_EQ(created->Save(nullptr), VELT_OK);
+        created->Release();
+        const Bytes bytes = ReadFileBytes(Path("lang.voc"));
+        ASSERT_GT(bytes.size(), kVocLangIdAt + 2);
+        EXPECT_EQ(std::string(bytes.begin() + kVocTagAt, bytes.begin() + kVocTagAt + 2), c.tag);
+        EXPECT_EQ(bytes[kVocLangIdAt] | bytes[kVocLangIdAt + 1] << 8, c.stored);
+        int32_t count = 0;
+        uint16_t langId = 0;
+        EXPECT_EQ(manager->GetVocCount(&vocSpec, &count, &langId), VELT_OK);
+        EXPECT_EQ(count, 1);
+        EXPECT_EQ(langId, c.langId);
+        EXPECT_EQ(ArticlesOfFile(language->Inner(), folder_, "lang.voc"),
+                  std::vector<std::string>{c.word + "/1"});
+        manager->Release();
+        language->Release();
+    }
+}
+
+TEST_F(VocModifyTest, CreateLeavesAnOldFileAloneUntilSave) {
+    WriteDictionary({MakeArticle("apple"), MakeArticle("banana")});
+    const Bytes original = ReadFileBytes(Path());
+    ASSERT_EQ(Create(), VELT_OK);
+    ASSERT_EQ(Add({MakeArticle("cherry")}), VELT_OK);
+    EXPECT_EQ(ReadFileBytes(Path()), original);
+    ReleaseAndClear(&voc_);
+    EXPECT_EQ(ReadFileBytes(Path()), original);
+    ExpectOnly({"user.voc"});
+
+    ASSERT_EQ(Create(), VELT_OK);
+    ASSERT_EQ(Add({MakeArticle("cherry")}), VELT_OK);
+    ASSERT_EQ(voc_->Save(nullptr), VELT_OK);
+    // The new dictionary starts empty and replaces the old one without a backup.
+    EXPECT_EQ(Articles(), (std::vector<std::string>{"cherry/1"}));
+    ExpectOnly({"user.voc"});
+
+    // An unsaved new dictionary leaves no file behind.
+    ASSERT_EQ(Create("fresh.voc"), VELT_OK);
+    ASSERT_EQ(Add({MakeArticle("apple")}), VELT_OK);
+    ReleaseAndClear(&voc_);
+    ExpectOnly({"user.voc"});
+}
+
+TEST_F(VocModifyTest, CreateWritesWholeGroupsPerBlock) {
+    // 600 words sharing their first five bytes are one group: one block of 38 segments, 37 of
+    // 16 words and one of 8.
+    std::vector<_VELT_Article> group;
+    for (int i = 0; i < 600; ++i)
+        group.push_back(MakeArticle(Tail("abcde", i)));
+    ASSERT_EQ(Create(), VELT_OK);
+    ASSERT_EQ(Add(group), VELT_OK);
+    ASSERT_EQ(voc_->Save(nullptr), VELT_OK);
+    std::vector<size_t> expected(37, 16);
+    expected.push_back(8);
+    EXPECT_EQ(Layout(), (std::vector<std::vector<size_t>>{expected}));
+
+    // Groups of 100 words: a block is written as soon as 512 words are pending, and never
+    // splits a group.
+    std::vector<_VELT_Article> groups;
+    for (int g = 0; g < 12; ++g)
+        for (int i = 0; i < 100; ++i)
+            groups.push_back(
+                MakeArticle(Tail(std::string("grou") + static_cast<char>('a' + g), i)));
+    ASSERT_EQ(Create("groups.voc"), VELT_OK);
+    ASSERT_EQ(Add(groups), VELT_OK);
+    ASSERT_EQ(voc_->Save(nullptr), VELT_OK);
+    const auto layout = Layout("groups.voc");
+    size_t total = 0;
+    for (const auto& block : layout) {
+        size_t words = 0;
+        for (size_t segment : block)
+            words += segment;
+        EXPECT_EQ(words % 100, 0u);
+        EXPECT_LE(words, 600u);
+        total += words;
+    }
+    EXPECT_EQ(total, groups.size());
+    EXPECT_GT(layout.size(), 1u);
+    EXPECT_EQ(Articles("groups.voc").size(), groups.size());
+}
+
+TEST_F(VocModifyTest, FailedWritesOfANewDictionaryLoseNoWord) {
+    WriteDictionary({MakeArticle("apple")});
+    const Bytes original = ReadFileBytes(Path());
+    std::vector<_VELT_Article> words;
+    for (int g = 0; g < 8; ++g)
+        for (int i = 0; i < 150; ++i)
+            words.push_back(MakeArticle(Tail(std::string("word") + static_cast<char>('a' + g), i)));
+    // Five groups of 150: the first block (450 words) is written when the fifth group begins.
+    const std::vector<_VELT_Article> first(words.begin(), words.begin() + 750);
+    const std::vector<_VELT_Article> rest(words.begin() + 750, words.end());
+
+    struct Case {
+        const char* what;
+        int64_t writable; // bytes the temporary file takes before the fault
+        bool duringAdd;   // the fault hits a block streamed by AddWords, else the Save
+        int replaces;     // replaces that fail
+    };
+    const Case cases[] = {
+        {"header", 100, true, 0},
+        {"streamed block", 2000, true, 0},
+        {"last blocks", -1, false, 0},
+        {"replace", -1, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(Path(), original);
+        FaultyCreateVoc* created = CreateFaulty();
+        created->failReplaces = c.replaces;
+        if (c.duringAdd) {
+            created->failing->writable = c.writable;
+            EXPECT_NE(Add(first), VELT_OK);
+            created->failing->writable = -1;
+            // The list stopped at the fifth group's first word; the failed block is written with
+            // the next one.
+            const std::vector<_VELT_Article> again(first.begin() + 600, first.end());
+            ASSERT_EQ(Add(again), VELT_OK);
+            ASSERT_EQ(Add(rest), VELT_OK);
+        } else {
+            ASSERT_EQ(Add(first), VELT_OK);
+            ASSERT_EQ(Add(rest), VELT_OK);
+            if (c.replaces == 0) created->failing->writable = 0;
+        }
+        const int attempts = std::max(c.replaces, c.duringAdd ? 0 : 1);
+        for (int i = 0; i < attempts; ++i) {
+            EXPECT_NE(voc_->Save(nullptr), VELT_OK);
+            EXPECT_EQ(ReadFileBytes(Path()), original);
+        }
+        created->failing->writable = -1;
+        ASSERT_EQ(voc_->Save(nullptr), VELT_OK);
+        const std::vector<std::string> stored = Articles();
+        ASSERT_EQ(stored.size(), words.size());
+        for (size_t i = 0; i < words.size(); ++i)
+            EXPECT_EQ(stored[i], ArticleText(words[i]));
+        ReleaseAndClear(&voc_);
+        ExpectOnly({"user.voc"});
+    }
+}
+
+// ---- many changes against a reference ----------------------------------------------------------
+
+TEST_F(VocModifyTest, RandomChangesMatchAReference) {
+    std::mt19937 random(20261216);
+    // Words from a few crowded groups sharing their first five bytes and a scattering of others.
+    std::vector<std::string> pool;
+    for (const char* prefix : {"mahog", "manda", "mango"})
+        for (int i = 0; i < 120; ++i)
+            pool.push_back(Tail(prefix, i * 5 + 1));
+    for (int i = 0; i < 200; ++i) {
+        std::string word;
+        const int length = 2 + static_cast<int>(random() % 9);
+        for (int j = 0; j < length; ++j)
+            word += static_cast<char>('a' + random() % 26);
+        pool.push_back(word);
+    }
+    const auto article = [&](size_t index, bool base) {
+        return base ? MakeArticle(pool[index]) : NonBase(pool[index]);
+    };
+    // The reference: article texts; base articles count as words.
+    std::map<std::string, bool> reference;
+
+    // Start from a dictionary written by CreateVoc.
+    std::vector<std::pair<std::string, _VELT_Article>> initial;
+    for (size_t i = 0; i < pool.size(); i += 3)
+        initial.emplace_back(pool[i], article(i, true));
+    std::sort(initial.begin(), initial.end(), [&](const auto& a, const auto& b) {
+        return Lang()->chars->CompareText(a.first.c_str(), b.first.c_str()) < 0;
+    });
+    initial.erase(std::unique(initial.begin(), initial.end(),
+                              [](const auto& a, const auto& b) { return a.first == b.first; }),
+                  initial.end());
+    std::vector<_VELT_Article> sorted;
+    for (const auto& [word, a] : initial) {
+        sorted.push_back(a);
+        reference[ArticleText(a)] = true;
+    }
+    ASSERT_EQ(Create(), VELT_OK);
+    ASSERT_EQ(Add(sorted), VELT_OK);
+    ASSERT_EQ(voc_->Save(nullptr), VELT_OK);
+    ASSERT_EQ(Modify(), VELT_OK);
+
+    const auto check = [&](int step) {
+        SCOPED_TRACE(step);
+        int32_t count = -1;
+        const std::vector<std::string> stored = Articles("user.voc", &count);
+        std::set<std::string> expected;
+        int32_t words = 0;
+        for (const auto& [text, base] : reference) {
+            expected.insert(text);
+            words += base ? 1 : 0;
+        }
+        EXPECT_EQ(std::set<std::string>(stored.begin(), stored.end()), expected);
+        EXPECT_EQ(stored.size(), expected.size());
+        EXPECT_EQ(count, words);
+    };
+
+    for (int step = 1; step <= 10000; ++step) {
+        const size_t index = random() % pool.size();
+        const bool base = random() % 4 != 0;
+        const _VELT_Article a = article(index, base);
+        const std::string text = ArticleText(a);
+        if (random() % 2) {
+            const tagVELTErrorCode r = Add({a});
+            ASSERT_EQ(r, reference.count(text) ? VELT_E_ENTRY_REFUSED : VELT_OK) << text;
+            reference[text] = base;
+        } else {
+            const tagVELTErrorCode r = Remove({a});
+            ASSERT_EQ(r, reference.count(text) ? VELT_OK : VELT_E_NO_INFORMATION) << text;
+            reference.erase(text);
+        }
+        if (step % 1250 == 0) {
+            ASSERT_EQ(voc_->Save(nullptr), VELT_OK);
+            ReleaseAndClear(&voc_);
+            check(step);
+            ASSERT_EQ(Modify(), VELT_OK);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,181 @@
+#include "testsupport/userdict.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "morph/charclass.h"
+#include "morph/factory.h"
+#include "morph/langobject.h"
+#include "morph/langtable.h"
+#include "morph/morftables.h"
+#include "store/vocabulary.h"
+#include "store/vocfactory.h"
+#include "store/vocindex.h"
+#include "testsupport/morfwriter.h"
+
+namespace velt::test {
+
+ManagerLanguage::ManagerLanguage(VocTestLanguage* inner, CVELT_IStorage* dictionary,
+                                 CVELT_IStorage* working)
+    : inner_(AddRefed(inner)), dictionary_(AddRefed(dictionary)), working_(AddRefed(working)) {}
+
+ManagerLanguage::~ManagerLanguage() {
+    ReleaseAndClear(&inner_);
+    ReleaseAndClear(&dictionary_);
+    ReleaseAndClear(&working_);
+}
+
+ManagerLanguage* ManagerLanguage::Make(uint16_t langId, CVELT_IStorage* dictionary,
+                                       CVELT_IStorage* working) {
+    VocTestLanguage* inner = VocTestLanguage::Make(langId);
+    if (!inner) return nullptr;
+    ManagerLanguage* language = nullptr;
+    if (AttachUserDictMorphology(inner) == VELT_OK)
+        NewComponent(&language, inner, dictionary, working);
+    inner->Release();
+    return language;
+}
+
+tagVELTErrorCode ManagerLanguage::QueryInterface(VELT_IID id, void** out) {
+    if (!out) return VELT_E_NO_OUTPUT;
+    *out = nullptr;
+    asked.push_back(id);
+    CVELT_IUnknown* given = nullptr;
+    switch (id) {
+    case VELT_IID_SELF:
+        given = this;
+        break;
+    case VELT_CID_DICTIONARY_STORAGE:
+        given = dictionary_;
+        break;
+    case VELT_CID_WORKING_STORAGE:
+        given = working_;
+        break;
+    case VELT_CID_NEW_VOC_FACTORY:
+    case VELT_CID_NEW_USER_VOC_FACTORY: {
+        CVELT_IFactory* factory = nullptr;
+        const tagVELTErrorCode made = CreateVocFactory(nullptr, &factory, this);
+        *out = factory;
+        return made;
+    }
+    default:
+        return inner_->QueryInterface(id, out);
+    }
+    if (!given) return VELT_E_NO_INTERFACE;
+    *out = AddRefed(given);
+    return VELT_OK;
+}
+
+bool ManagerLanguage::Asked(VELT_IID id) const {
+    for (VELT_IID a : asked)
+        if (a == id) return true;
+    return false;
+}
+
+int32_t FailingFile::Write(const void* buffer, int32_t count) {
+    if (writable >= 0) {
+        if (writable < count) return -1;
+        writable -= count;
+    }
+    return inner_->Write(buffer, count);
+}
+
+Bytes UserDictMorfSection(uint16_t langId) {
+    MorfWriter writer;
+    writer.SetLangId(langId);
+    MorfEntryDesc none;
+    none.forms = 1;
+    writer.AddGroup(1, 1, VELT_GF_NO_ENDINGS, none);
+    MorfEntryDesc endings;
+    endings.endings = {{"", "s"}};
+    endings.alternations = {""};
+    endings.alternationRows = {{0, 0}};
+    writer.AddGroup(2, 1, 0, endings);
+    return writer.Build();
+}
+
+tagVELTErrorCode AttachUserDictMorphology(VocTestLanguage* language) {
+    if (!language || !language->chars) return VELT_E_BAD_ARGUMENT;
+    MemoryStorage* sections = MemoryStorage::Make();
+    if (!sections) return VELT_E_OUT_OF_MEMORY;
+    const uint16_t langId = language->chars->GetLangId();
+    sections->Put("MORF", UserDictMorfSection(langId));
+    CVELT_IFactory* factory = nullptr;
+    tagVELTErrorCode r = (langId & 0x3FF) == 0x19
+                             ? CreateFactoryMorfRus(nullptr, &factory, language)
+                             : CreateFactoryMorfEng(nullptr, &factory, language);
+    CVELT_IUnknown* morf = nullptr;
+    if (r == VELT_OK) {
+        const OpenDescriptor descriptor{VELT_REQ_MORF, StorageValue(sections), "MORF", 0};
+        r = factory->CreateInstance(nullptr, VELT_CID_MORF, &morf, &descriptor);
+    }
+    ReleaseAndClear(&factory);
+    sections->Release();
+    if (r != VELT_OK) {
+        ReleaseAndClear(&morf);
+        return r;
+    }
+    ReleaseAndClear(&language->morf);
+    language->morf = morf;
+    return VELT_OK;
+}
+
+Bytes ReadFileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFileBytes(const std::filesystem::path& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ArticleText(const _VELT_Article& article) {
+    std::string text(article.word, strnlen(article.word, sizeof article.word));
+    text += '/';
+    for (int i = 0; i < article.classCount && i < VELT_ARTICLE_MAX_CLASSES; ++i) {
+        if (i) text += '.';
+        text += std::to_string(article.classes[i]);
+    }
+    return text;
+}
+
+std::vector<std::string> ArticlesOfFile(VocTestLanguage* language, CVELT_IStorage* storage,
+                                        const char* name, int32_t* wordCount) {
+    std::vector<std::string> texts;
+    if (wordCount) *wordCount = -1;
+    CVELT_Voc* voc = nullptr;
+    const tagVELTErrorCode opened = CreateVoc(nullptr, &voc, language, storage, name, 0, 0);
+    if (opened == VELT_E_NOTHING_TO_DO) {
+        if (wordCount) *wordCount = 0;
+        return texts;
+    }
+    EXPECT_EQ(opened, VELT_OK) << name;
+    if (!voc) return texts;
+    tagVocStatInfo info{};
+    EXPECT_EQ(voc->GetInfo(&info), VELT_OK);
+    if (wordCount) *wordCount = info.wordCount;
+    SWordIndexNode* root = SWordIndexNode::MakeRoot();
+    EXPECT_EQ(root->Build(language->unpacker, voc), VELT_OK);
+    for (size_t b = 0; b < root->nodes.size(); ++b) {
+        tagWordPath path;
+        path.index[1] = static_cast<int16_t>(b);
+        path.index[2] = 0;
+        EXPECT_EQ(root->LoadPath(language->unpacker, &path, voc), VELT_OK);
+        for (size_t q = 0; q < root->nodes[b]->nodes.size(); ++q) {
+            path.index[2] = static_cast<int16_t>(q);
+            EXPECT_EQ(root->LoadPath(language->unpacker, &path, voc), VELT_OK);
+            for (const _VELT_Article& a : root->nodes[b]->nodes[q]->articles)
+                texts.push_back(ArticleText(a));
+        }
+    }
+    SWordIndexNode::Free(root);
+    voc->Release();
+    return texts;
+}
+
+} // namespace velt::test
