@@ -175,6 +175,40 @@ TEST_F(VocModifyTest, AddAndRemoveArticles) {
     EXPECT_EQ(voc_->RemoveAll(), VELT_E_NOT_AVAILABLE);
 }
 
+TEST_F(VocModifyTest, BlocksNoChangeFellIntoAreCopiedUnchanged) {
+    std::vector<_VELT_Article> articles;
+    // Words of their own keys: the writer cuts blocks of 36 words.
+    for (int i = 0; i < 120; ++i)
+        articles.push_back(MakeArticle(Tail("ba", i) + "q"));
+    WriteDictionary(articles);
+    const auto blocksOf = [&]() {
+        std::vector<Bytes> blocks;
+        CVELT_Voc* voc = nullptr;
+        EXPECT_EQ(CreateVoc(nullptr, &voc, Lang(), folder_, "user.voc", 0, 0), VELT_OK);
+        if (!voc) return blocks;
+        for (int16_t i = 0; i < voc->GetKeyCount(); ++i) {
+            const uint8_t* block = nullptr;
+            uint16_t length = 0;
+            EXPECT_EQ(voc->GetKeyData(i, &block, &length), VELT_OK);
+            blocks.emplace_back(block, block + length);
+        }
+        voc->Release();
+        return blocks;
+    };
+    const std::vector<Bytes> before = blocksOf();
+    ASSERT_GE(before.size(), 3u);
+    ASSERT_EQ(Modify(), VELT_OK);
+    // A word of the first block.
+    ASSERT_EQ(Add({MakeArticle("baaab")}), VELT_OK);
+    ASSERT_EQ(voc_->Save(nullptr), VELT_OK);
+    const std::vector<Bytes> after = blocksOf();
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_NE(after[0], before[0]);
+    for (size_t i = 1; i < before.size(); ++i)
+        EXPECT_EQ(after[i], before[i]) << i;
+    EXPECT_EQ(Articles().size(), articles.size() + 1);
+}
+
 TEST_F(VocModifyTest, RequestsOfAnotherKindAndReleaseWithoutSave) {
     WriteDictionary({MakeArticle("apple")});
     const Bytes original = ReadFileBytes(Path());
@@ -311,6 +345,18 @@ TEST_F(VocModifyTest, NewDictionariesCarryTheDescriptorOfTheirLanguage) {
         {0x0819, "V5", 0x0819, "\xE4\xEE\xEC"},
         {1031, "V5", 1031, "haus"},
     };
+    // The neutral class belongs to no language.
+    ManagerLanguage* neutral = ManagerLanguage::Make(0, folder_, folder_);
+    ASSERT_NE(neutral, nullptr);
+    CVELT_IVocManager* neutralManager = nullptr;
+    ASSERT_EQ(CreateVocManager(nullptr, &neutralManager, neutral), VELT_OK);
+    const tagVocSpec neutralSpec{VELT_VOC_KIND_USER, VELT_CID_DICTIONARY_STORAGE, "n.voc", nullptr};
+    CVELT_IVoc* refused = reinterpret_cast<CVELT_IVoc*>(1);
+    EXPECT_EQ(neutralManager->CreateVocFile(&neutralSpec, &refused), VELT_E_LANGUAGE);
+    EXPECT_EQ(refused, nullptr);
+    neutralManager->Release();
+    neutral->Release();
+
     for (const Case& c : cases) {
         SCOPED_TRACE(c.langId);
         ManagerLanguage* language = ManagerLanguage::Make(c.langId, folder_, folder_);
@@ -364,6 +410,23 @@ TEST_F(VocModifyTest, CreateLeavesAnOldFileAloneUntilSave) {
     ASSERT_EQ(Add({MakeArticle("apple")}), VELT_OK);
     ReleaseAndClear(&voc_);
     ExpectOnly({"user.voc"});
+}
+
+TEST_F(VocModifyTest, SaveTakesTheUtf16NameWhenGiven) {
+    // The UTF-16 name is a full path, as storages take it; the ANSI one names the folder the
+    // temporary file is made in.
+    const std::u16string nameW =
+        (dir_.path() / std::filesystem::path(u"\u0441\u043b\u043e\u0432\u0430.voc")).u16string();
+    const tagVocSpec vocSpec{VELT_VOC_KIND_USER, VELT_CID_DICTIONARY_STORAGE, "plain.voc",
+                             nameW.c_str()};
+    ASSERT_EQ(manager_->CreateVocFile(&vocSpec, &voc_), VELT_OK);
+    ASSERT_EQ(Add({MakeArticle("apple")}), VELT_OK);
+    ASSERT_EQ(voc_->Save(nullptr), VELT_OK);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(nameW)));
+    EXPECT_FALSE(std::filesystem::exists(Path("plain.voc")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST_F(VocModifyTest, CreateWritesWholeGroupsPerBlock) {
