@@ -10,6 +10,7 @@
 #include "store/exstorage.h"
 #include "store/storage.h"
 #include "store/vocabulary.h"
+#include "store/voccache.h"
 #include "store/vocfactory.h"
 #include "store/vocmodify.h"
 
@@ -255,10 +256,17 @@ tagVELTErrorCode CVELT_VocManager::CreateVocCache(const tagVocSpec*, CVELT_IFact
                                                   CVELT_IUnknown*) {
     if (!out) return VELT_E_BAD_ARGUMENT;
     *out = nullptr;
-    // The cached user-dictionary vocabularies (CVELT_FactoryVocCache and its Russian variant,
-    // chosen by the character class's LANGID 1049) come with the vocabulary cache; until then
-    // the manager offers no such factory.
-    return VELT_E_NOT_SUPPORTED;
+    CVELT_IChar* chars = nullptr;
+    const bool russian = ComponentAs(VELT_CID_CHAR, &chars) == VELT_OK && chars &&
+                         chars->GetLangId() == VELT_VOC_DEFAULT_LANGID;
+    ReleaseAndClear(&chars);
+    // A Russian dictionary needs the Russian cache (CVELT_FactoryVocCacheRus), which reads and
+    // writes files of the special Russian packing; the plain cache would unpack such a file
+    // wrongly and write blocks of mixed packing, so it is refused until the Russian one exists.
+    if (russian) return VELT_E_NOT_SUPPORTED;
+    // The cache asks this manager for its components (which reaches the language object) and
+    // for the modifier it saves through.
+    return CreateFactoryVocCache(nullptr, out, this, this);
 }
 
 tagVELTErrorCode CVELT_VocManager::CreateVocFile(const tagVocSpec* vocSpec, CVELT_IVoc** out) {

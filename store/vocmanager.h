@@ -159,8 +159,9 @@ class CVELT_VocManager : public CIVocManager {
 public:
     using CIVocManager::CIVocManager;
 
-    // The cached-vocabulary factory (the descriptor and the argument are ignored). The cached
-    // vocabularies are not part of this build yet: 51.
+    // The cached-vocabulary factory (the descriptor and the argument are ignored), made over this
+    // manager as component source and manager. A Russian (1049) class is refused with 51 until
+    // the Russian cache exists (the plain one would misread the special Russian packing).
     tagVELTErrorCode CreateVocCache(const tagVocSpec* vocSpec, CVELT_IFactory** out,
                                     CVELT_IUnknown* argument) override;
     // A new user dictionary (CVELT_CreateVoc). 53 for a name over 259 bytes.

@@ -11,9 +11,11 @@
 #include "morph/langobject.h"
 #include "morph/langtable.h"
 #include "morph/morftables.h"
+#include "store/exstorage.h"
 #include "store/vocabulary.h"
 #include "store/vocfactory.h"
 #include "store/vocindex.h"
+#include "store/vocmanager.h"
 #include "testsupport/morfwriter.h"
 
 namespace velt::test {
@@ -134,6 +136,19 @@ void WriteFileBytes(const std::filesystem::path& path, const Bytes& bytes) {
               static_cast<std::streamsize>(bytes.size()));
 }
 
+tagVELTErrorCode NextArticle(CVELT_IEnumVoc* enumerator, _VELT_Article* article) {
+    tagWordResult item = {};
+    item.slots = 1;
+    item.buffer = article;
+    uint64_t size = VELT_ENUM_ITEM_SIZE;
+    const tagVELTErrorCode result = enumerator->Next(&item, &size);
+    if (result == VELT_OK) {
+        EXPECT_EQ(size, VELT_ENUM_ITEM_SIZE);
+        EXPECT_EQ(item.count, 1u);
+    }
+    return result;
+}
+
 std::string ArticleText(const _VELT_Article& article) {
     std::string text(article.word, strnlen(article.word, sizeof article.word));
     text += '/';
@@ -176,6 +191,21 @@ std::vector<std::string> ArticlesOfFile(VocTestLanguage* language, CVELT_IStorag
     SWordIndexNode::Free(root);
     voc->Release();
     return texts;
+}
+
+void UserDictTest::SetUp() {
+    live_ = VeltLiveReferences();
+    ASSERT_EQ(CreateFolderStorage(dir_.path().string().c_str(), &folder_, 0), VELT_OK);
+    language_ = ManagerLanguage::Make(1033, folder_, folder_);
+    ASSERT_NE(language_, nullptr);
+    ASSERT_EQ(CreateVocManager(nullptr, &manager_, language_), VELT_OK);
+}
+
+void UserDictTest::TearDown() {
+    ReleaseAndClear(&manager_);
+    ReleaseAndClear(&language_);
+    ReleaseAndClear(&folder_);
+    EXPECT_EQ(VeltLiveReferences(), live_);
 }
 
 } // namespace velt::test

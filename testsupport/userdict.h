@@ -8,6 +8,8 @@
 //   no base variant and does not count as a word.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -18,8 +20,10 @@
 #include "store/file.h"
 #include "store/vocfile.h"
 #include "testsupport/lexwriter.h"
+#include "testsupport/scratch.h"
 #include "testsupport/vocwriter.h"
 
+class CVELT_IEnumVoc;
 class CVELT_IStorage;
 class CVELT_IVoc;
 
@@ -122,7 +126,29 @@ void WriteFileBytes(const std::filesystem::path& path, const Bytes& bytes);
 // running test (and gives nothing) when the file does not open or a block cannot be read.
 std::vector<std::string> ArticlesOfFile(VocTestLanguage* language, CVELT_IStorage* storage,
                                         const char* name, int32_t* wordCount = nullptr);
+// The next article of a vocabulary enumerator (one item of 56 bytes): its answer. A delivered
+// item must be one, and the size the enumerator reports its own.
+tagVELTErrorCode NextArticle(CVELT_IEnumVoc* enumerator, _VELT_Article* article);
+
 // The same text of one article.
 std::string ArticleText(const _VELT_Article& article);
+
+// A scratch folder as dictionary and working storage (3 and 4), a manager language of LANGID
+// 1033 over it and a vocabulary manager; at the end every reference is given back. A derived
+// fixture releases its own objects before calling TearDown here.
+class UserDictTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    VocTestLanguage* Lang() const { return language_->Inner(); }
+    std::filesystem::path Path(const char* name = "user.voc") const { return dir_.path() / name; }
+
+    ScratchDir dir_;
+    int32_t live_ = 0;
+    CVELT_IStorage* folder_ = nullptr;
+    ManagerLanguage* language_ = nullptr;
+    CVELT_IVocManager* manager_ = nullptr;
+};
 
 } // namespace velt::test

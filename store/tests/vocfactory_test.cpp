@@ -104,17 +104,11 @@ protected:
         std::vector<_VELT_Article> out;
         for (;;) {
             _VELT_Article article = {};
-            tagWordResult item = {};
-            item.slots = 1;
-            item.buffer = &article;
-            uint64_t size = VELT_ENUM_ITEM_SIZE;
-            const tagVELTErrorCode result = enumerator->Next(&item, &size);
+            const tagVELTErrorCode result = NextArticle(enumerator, &article);
             if (result != VELT_OK) {
                 if (last) *last = result;
                 return out;
             }
-            EXPECT_EQ(size, VELT_ENUM_ITEM_SIZE);
-            EXPECT_EQ(item.count, 1u);
             out.push_back(article);
         }
     }
@@ -231,11 +225,7 @@ TEST_F(VocFactoryTest, ValueAreaVocabulariesAreReadInTheirOwnMode) {
     std::vector<_VELT_Article> got;
     for (;;) {
         _VELT_Article article = {};
-        tagWordResult item = {};
-        item.slots = 1;
-        item.buffer = &article;
-        uint64_t size = VELT_ENUM_ITEM_SIZE;
-        const tagVELTErrorCode result = enumerator->Next(&item, &size);
+        const tagVELTErrorCode result = NextArticle(enumerator, &article);
         // The shared unpacker gets its own mode back after every call.
         language_->unpacker->GetMode(&mode);
         ASSERT_EQ(mode, 0);
@@ -517,11 +507,7 @@ TEST_F(VocFactoryTest, DamagedVocabulariesEndTheWalkSafely) {
             const size_t limit = articles.size() * 2 + static_cast<size_t>(voc_->GetKeyCount());
             for (; calls <= limit; ++calls) {
                 _VELT_Article article = {};
-                tagWordResult item = {};
-                item.slots = 1;
-                item.buffer = &article;
-                uint64_t size = VELT_ENUM_ITEM_SIZE;
-                const tagVELTErrorCode next = enumerator->Next(&item, &size);
+                const tagVELTErrorCode next = NextArticle(enumerator, &article);
                 if (next == VELT_E_END_OF_DATA) break;
                 if (next == VELT_OK) {
                     ASSERT_LT(strnlen(article.word, 64), 64u);

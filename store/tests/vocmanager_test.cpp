@@ -30,11 +30,7 @@ std::vector<std::string> Drain(CVELT_IEnumVoc* enumerator) {
     std::vector<std::string> words;
     for (int guard = 0; guard < 10000; ++guard) {
         _VELT_Article article = {};
-        tagWordResult item = {};
-        item.slots = 1;
-        item.buffer = &article;
-        uint64_t size = VELT_ENUM_ITEM_SIZE;
-        const tagVELTErrorCode next = enumerator->Next(&item, &size);
+        const tagVELTErrorCode next = NextArticle(enumerator, &article);
         if (next != VELT_OK) {
             EXPECT_EQ(next, VELT_E_END_OF_DATA);
             break;
@@ -347,7 +343,7 @@ TEST_F(VocManagerTest, OpenRefusals) {
         {"empty file, mode 0", VocSpec(8, 4, "empty.voc"), 0, VELT_E_NOTHING_TO_DO},
         {"empty file, mode 2", VocSpec(8, 4, "empty.voc"), 2, VELT_E_NOTHING_TO_DO},
         // Mode 1 accepts the empty file and goes on to the cached-vocabulary factory, which
-        // this build does not offer.
+        // refuses a Russian dictionary until the Russian cache exists.
         {"empty file, mode 1", VocSpec(8, 4, "empty.voc"), 1, VELT_E_NOT_SUPPORTED},
         {"missing file, mode 1", VocSpec(8, 4, "missing.voc"), 1, VELT_E_NOT_FOUND},
         {"old format", VocSpec(8, 4, "old.voc"), 0, VELT_E_VERSION_TOO_OLD},

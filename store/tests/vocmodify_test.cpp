@@ -40,25 +40,12 @@ std::string Tail(const std::string& prefix, int i) {
 
 using FaultyCreateVoc = FaultyVocFile<CVELT_CreateVoc>;
 
-class VocModifyTest : public ::testing::Test {
+class VocModifyTest : public UserDictTest {
 protected:
-    void SetUp() override {
-        live_ = VeltLiveReferences();
-        ASSERT_EQ(CreateFolderStorage(dir_.path().string().c_str(), &folder_, 0), VELT_OK);
-        language_ = ManagerLanguage::Make(1033, folder_, folder_);
-        ASSERT_NE(language_, nullptr);
-        ASSERT_EQ(CreateVocManager(nullptr, &manager_, language_), VELT_OK);
-    }
     void TearDown() override {
         ReleaseAndClear(&voc_);
-        ReleaseAndClear(&manager_);
-        ReleaseAndClear(&language_);
-        ReleaseAndClear(&folder_);
-        EXPECT_EQ(VeltLiveReferences(), live_);
+        UserDictTest::TearDown();
     }
-
-    VocTestLanguage* Lang() const { return language_->Inner(); }
-    std::filesystem::path Path(const char* name = "user.voc") const { return dir_.path() / name; }
 
     void WriteDictionary(const std::vector<_VELT_Article>& articles, const char* name = "user.voc",
                          int wordsPerSegment = 6) {
@@ -138,11 +125,6 @@ protected:
         EXPECT_EQ(present, names);
     }
 
-    ScratchDir dir_;
-    int32_t live_ = 0;
-    CVELT_IStorage* folder_ = nullptr;
-    ManagerLanguage* language_ = nullptr;
-    CVELT_IVocManager* manager_ = nullptr;
     CVELT_IVoc* voc_ = nullptr;
 };
 

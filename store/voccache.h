@@ -1,0 +1,153 @@
+// The cached vocabulary: a user dictionary that is read whole into memory when it opens, serves
+// every lookup from there (through the plain vocabulary's operations) and can be changed while it
+// is in use. A change is visible to lookups at once: the blocks it touched are packed again in
+// memory and the key table is replaced; every other block stays as it was read.
+//
+// The net changes since the open are kept as two word-ordered lists, added and removed, and a
+// flag for RemoveAll. Save without a target replays them through a modifier of the same file
+// (which unpacks only the blocks the changes fall into); Save with a target writes the cached
+// content whole into the caller's file, after which the cache takes no more changes.
+//
+// The lists hold only changes that changed the dictionary: adding a word that is already there
+// or removing one that is not records nothing, so cancelling a recorded change (adding a word
+// that was removed, removing one that was added) always brings back the content the file has.
+//
+// A change replaces the blocks in memory: a block pointer from GetKeyData holds until the next
+// change or RemoveAll, not for the cache's life. Enumerators copy each block they read, so one
+// begun before a change reads on without harm.
+//
+// The Russian variant, which reads and writes files of the special Russian packing, is not part
+// of this build; the manager refuses to hand out the plain cache for a Russian dictionary.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "morph/article.h"
+#include "morph/factory.h"
+#include "store/vocabulary.h"
+#include "store/vocindex.h"
+
+class CVELT_IMorf;
+class CVELT_IPack;
+class CVELT_IVocManager;
+
+class CVELT_VocCache : public CVELT_Voc {
+public:
+    explicit CVELT_VocCache(CVELT_IUnknown* outer = nullptr);
+
+    // Request kind 1 (articles, count of them), else 51. 2 after a Save into a caller's file;
+    // the packer's 69 for an article that does not survive packing, before anything changes;
+    // with duplicates 64 when an article was already there.
+    tagVELTErrorCode AddWords(const tagWordRequest* request, int32_t duplicates) override;
+    tagVELTErrorCode RemoveWords(const tagWordRequest* request) override;
+    // Empties the cache and both lists and records the clearing. 2 after a Save into a
+    // caller's file.
+    tagVELTErrorCode RemoveAll() override;
+    // 50 without a class; 52 for another primary language; with set, a LANGID that differs in
+    // any bit is taken and the cache is modified (2 after a Save into a caller's file).
+    tagVELTErrorCode CheckLanguage(CVELT_IChar* chars, int32_t set) override;
+    int32_t IsModified() override;
+    // Without a target: 0 when nothing changed; else the recorded changes replayed through the
+    // manager's modifier of the file (its answers 63 and 64 count as success) and its Save.
+    // With a target: the whole cached dictionary written into it from position 0; afterwards
+    // changes answer 2 and Save 50. 50 after such a Save.
+    tagVELTErrorCode Save(CVELT_IFile* target) override;
+
+    // The plain vocabulary's components from the source, then its packer (10).
+    tagVELTErrorCode AttachComponents(CVELT_IUnknown* source);
+    // Opens the file with every block in memory and builds the word index over it. 50 when the
+    // file carries no vocabulary descriptor.
+    tagVELTErrorCode Open(CVELT_IStorage* storage, const char* name, int32_t flags);
+    // The manager that makes the modifier at Save (held) and the storage id the file lies in.
+    void SetManager(CVELT_IVocManager* manager, uint64_t storageId);
+
+    // Adds (add 1) or removes the articles, records the net change and rebuilds the cache. The
+    // first error is answered; the articles applied before it stay applied and visible.
+    tagVELTErrorCode ApplyChanges(int32_t add, const _VELT_Article* articles, uint64_t count,
+                                  int32_t duplicates);
+    // Packs the blocks the word index changed, replaces the block cache and the key table, and
+    // builds the word index again over the new blocks. On failure the old blocks and key table
+    // stay in use and the rebuild is tried again before the next change.
+    tagVELTErrorCode RebuildCache();
+
+    const std::vector<_VELT_Article>& AddedArticles() const;
+    const std::vector<_VELT_Article>& RemovedArticles() const;
+    int32_t Cleared() const { return cleared_; }
+    int32_t SavedToTarget() const { return saved_; }
+    int32_t RebuildPending() const { return rebuildPending_; }
+    CVELT_IVocManager* Manager() const { return manager_; }
+    uint64_t StorageId() const { return storageId_; }
+
+protected:
+    ~CVELT_VocCache();
+
+private:
+    // A word-ordered list of articles, kept as the only segment of a root's only block so that
+    // the word index's find, insert and remove work on it.
+    struct ArticleList {
+        SWordIndexNode* root = nullptr;
+        SWordIndexNode* block = nullptr;
+        SWordIndexNode* segment = nullptr;
+        bool Make();
+        void Free();
+        // 64 found, 63 not; path index 3 the position either way.
+        tagVELTErrorCode Find(const _VELT_Article* article, CVELT_IChar* chars, tagWordPath* path);
+    };
+
+    tagVELTErrorCode ApplyOne(int32_t add, const _VELT_Article* article, int32_t duplicates,
+                              bool* changed, bool* reported);
+    int32_t CountsAsWord(const _VELT_Article* article);
+    tagVELTErrorCode Replay();
+    tagVELTErrorCode WriteTarget(CVELT_IFile* target);
+
+    CVELT_IVocManager* manager_ = nullptr;
+    CVELT_IVoc* modifier_ = nullptr;
+    CVELT_IPack* packer_ = nullptr;
+    CVELT_IMorf* morphology_ = nullptr;
+    // The class whose LANGID CheckLanguage took; the replay hands it to the modifier.
+    CVELT_IChar* languageSetBy_ = nullptr;
+    uint64_t storageId_ = 0;
+    SWordIndexNode* index_ = nullptr;
+    ArticleList added_;
+    ArticleList removed_;
+    int32_t cleared_ = 0;
+    int32_t modified_ = 0;
+    int32_t saved_ = 0;
+    int32_t rebuildPending_ = 0;
+    bool listsMade_ = false;
+};
+
+// The factory the manager of user-dictionary files hands out for cached vocabularies.
+class CVELT_FactoryVocCache : public CVELT_IFactory {
+public:
+    // Holds both.
+    CVELT_FactoryVocCache(CVELT_IUnknown* outer, CVELT_IUnknown* source,
+                          CVELT_IVocManager* manager);
+
+    // Kind 11 only (else 74): the descriptor's storage asked of the source by its id, then a
+    // cache over the descriptor's name. 50 without out pointer or descriptor.
+    tagVELTErrorCode CreateInstance(CVELT_IUnknown* outer, uint64_t kind, CVELT_IUnknown** out,
+                                    const OpenDescriptor* descriptor) override;
+
+    CVELT_IUnknown* Source() const { return source_; }
+    CVELT_IVocManager* Manager() const { return manager_; }
+
+protected:
+    ~CVELT_FactoryVocCache();
+
+private:
+    CVELT_IUnknown* source_;
+    CVELT_IVocManager* manager_;
+};
+
+// The out pointer is cleared; 50 without out pointer, source or manager; 6 out of memory.
+tagVELTErrorCode CreateFactoryVocCache(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                       CVELT_IUnknown* source, CVELT_IVocManager* manager);
+
+// A cache over the named file of the storage; the manager makes its modifier at Save, the
+// storage id names the storage to it. The out pointer is cleared; 50 without out pointer,
+// source, storage or manager; 6 out of memory; any error of the open releases the cache.
+tagVELTErrorCode CreateVocCache(CVELT_IUnknown* outer, CVELT_VocCache** out, CVELT_IUnknown* source,
+                                CVELT_IStorage* storage, const char* name,
+                                CVELT_IVocManager* manager, uint64_t storageId);
