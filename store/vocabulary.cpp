@@ -163,6 +163,16 @@ UnpackerModeScope::~UnpackerModeScope() {
     if (unpacker_) unpacker_->SetMode(saved_);
 }
 
+PackerModeScope::PackerModeScope(CVELT_IPack* packer, int32_t mode) : packer_(packer) {
+    if (!packer_) return;
+    packer_->GetMode(&saved_);
+    packer_->SetMode(mode);
+}
+
+PackerModeScope::~PackerModeScope() {
+    if (packer_) packer_->SetMode(saved_);
+}
+
 // ---- vocabulary --------------------------------------------------------------------------------
 
 CVELT_Voc::CVELT_Voc(CVELT_IUnknown* outer) : CVELT_IVocMorf(outer) {}

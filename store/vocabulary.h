@@ -176,6 +176,19 @@ private:
     int32_t saved_ = 0;
 };
 
+// The same for the packer (the language object shares it between its vocabularies).
+class PackerModeScope {
+public:
+    PackerModeScope(CVELT_IPack* packer, int32_t mode);
+    ~PackerModeScope();
+    PackerModeScope(const PackerModeScope&) = delete;
+    PackerModeScope& operator=(const PackerModeScope&) = delete;
+
+private:
+    CVELT_IPack* packer_;
+    int32_t saved_ = 0;
+};
+
 // The vocabulary of a dictionary or of a user-dictionary file.
 class CVELT_Voc : public CVELT_IVocMorf, public tagKeyData {
 public:

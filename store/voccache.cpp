@@ -21,26 +21,6 @@ namespace {
 constexpr int32_t kCacheKeyLength = VELT_VOC_KEY_LENGTH;
 constexpr uint64_t kMaxRequestArticles = 0x7FFFFFFF;
 
-// The packer in the mode the cached blocks are written in for one operation; its own mode
-// comes back at the end (the language object shares it).
-class PackerModeScope {
-public:
-    PackerModeScope(CVELT_IPack* packer, int32_t mode) : packer_(packer) {
-        if (!packer_) return;
-        packer_->GetMode(&saved_);
-        packer_->SetMode(mode);
-    }
-    ~PackerModeScope() {
-        if (packer_) packer_->SetMode(saved_);
-    }
-    PackerModeScope(const PackerModeScope&) = delete;
-    PackerModeScope& operator=(const PackerModeScope&) = delete;
-
-private:
-    CVELT_IPack* packer_;
-    int32_t saved_ = 0;
-};
-
 // Exchanges two key tables whole (keys, offsets, maps and counts).
 void SwapKeyTables(tagKeyData& a, tagKeyData& b) {
     std::swap(a.offsets, b.offsets);
@@ -496,13 +476,6 @@ tagVELTErrorCode CVELT_VocCache::WriteTarget(CVELT_IFile* target) {
         WriteVocFile(index_, packer_, unpacker_, this, target, char_, VELT_VOC_KEY_LENGTH, words,
                      static_cast<uint16_t>(info_.langId), &position);
     if (result != VELT_OK) return result;
-    if (mode) {
-        // The blocks carry value areas: the header says so, or a reader takes them for plain.
-        const uint8_t flag = 1;
-        if (target->Seek(static_cast<int32_t>(VELT_VOC_VALUES_AT), 0) != VELT_VOC_VALUES_AT ||
-            target->Write(&flag, 1) != 1)
-            return VELT_E_READ_WRITE;
-    }
     // The file cannot be cut: bytes of an older content after the new end would be read as
     // letter-position maps.
     if (target->GetSize() != position) return VELT_E_READ_WRITE;

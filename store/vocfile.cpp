@@ -42,12 +42,14 @@ void PutU32(uint8_t* at, uint32_t value) {
 
 // ---- the writers -------------------------------------------------------------------------------
 
-tagVELTErrorCode WriteFileHeader(const SWordIndexNode* root, CVELT_IFile* file) {
+tagVELTErrorCode WriteFileHeader(const SWordIndexNode* root, CVELT_IFile* file, bool valueAreas) {
     if (!file || !root) return VELT_E_BAD_ARGUMENT;
     uint8_t zeros[VELT_VOC_DATA_START] = {};
     if (file->Seek(0, 0) != 0 || !WriteAll(file, zeros, sizeof zeros)) return VELT_E_READ_WRITE;
     uint8_t header[VELT_VOC_HEADER_SIZE] = {};
     header[VELT_VOC_PACKING_MODE_AT] = root->packingMode;
+    // Without the flag a reader takes blocks with value areas for plain ones.
+    if (valueAreas) header[VELT_VOC_VALUES_AT] = 1;
     if (file->Seek(0, 0) != 0 || !WriteAll(file, header, sizeof header)) return VELT_E_READ_WRITE;
     return VELT_OK;
 }
@@ -144,7 +146,9 @@ tagVELTErrorCode WriteVocFile(SWordIndexNode* root, CVELT_IPack* packer, CVELT_I
     if (*position == 0 && wordCount == 0 && langId == 0) return VELT_E_LANGUAGE;
     tagVELTErrorCode r = VELT_OK;
     if (*position == 0) {
-        r = WriteFileHeader(root, file);
+        int32_t mode = 0;
+        if (packer) packer->GetMode(&mode);
+        r = WriteFileHeader(root, file, mode == VELT_PACK_MODE_VALUES);
         if (r != VELT_OK) return r;
         *position = VELT_VOC_DATA_START;
     }
@@ -416,6 +420,10 @@ tagVELTErrorCode CVELT_VocFile::CreateWorkingFile() {
 tagVELTErrorCode CVELT_VocFile::PackWorkingFile() {
     const tagVELTErrorCode made = CreateWorkingFile();
     if (made != VELT_OK) return made;
+    // Changed blocks are packed in the form of the file's own blocks, which are copied as they are.
+    const int32_t mode = OpenedVoc() ? OpenedVoc()->ValueMode() : 0;
+    PackerModeScope packing(packer, mode);
+    UnpackerModeScope unpacking(unpacker, mode);
     // Always from a clean file: a failed attempt may have left any part of it written.
     writePosition = 0;
     if (workingFile->Seek(0, 0) != 0) return VELT_E_READ_WRITE;

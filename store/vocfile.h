@@ -112,7 +112,9 @@ public:
 
 // The three writers of the fixed parts. 50 without a file; 59 for a seek that does not land or
 // a short write.
-tagVELTErrorCode WriteFileHeader(const SWordIndexNode* root, CVELT_IFile* file);
+// The header says whether the blocks carry value areas.
+tagVELTErrorCode WriteFileHeader(const SWordIndexNode* root, CVELT_IFile* file,
+                                 bool valueAreas = false);
 // 6 out of memory, 2 for keys that are not strictly ascending, 59 for a failed write.
 tagVELTErrorCode WriteKeyTable(const std::vector<tagBlockRecord>& records, CVELT_IFile* file,
                                CVELT_IChar* chars, uint8_t keyLength, tagVocKeyRecord* record,

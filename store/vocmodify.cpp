@@ -41,6 +41,12 @@ const _VELT_Article* ArticlesOf(const tagWordRequest* request) {
     return static_cast<const _VELT_Article*>(request->text);
 }
 
+bool PacksValueAreas(CVELT_IPack* packer) {
+    int32_t mode = 0;
+    packer->GetMode(&mode);
+    return mode == VELT_PACK_MODE_VALUES;
+}
+
 bool HoldsArticles(const SWordIndexNode* node) {
     if (!node->articles.empty()) return true;
     for (const SWordIndexNode* child : node->nodes)
@@ -85,11 +91,16 @@ tagVELTErrorCode CVELT_ModifyVoc::AddWords(const tagWordRequest* request, int32_
     const _VELT_Article* articles = ArticlesOf(request);
     const int32_t count = static_cast<int32_t>(request->count);
     if (count == 0) return VELT_OK;
-    // Every article must survive packing before anything changes.
-    r = packer->Verify(unpacker, articles, count);
-    if (r != VELT_OK) return r;
     CVELT_Voc* voc = OpenedVoc();
     const int32_t valueMode = voc ? voc->ValueMode() : 0;
+    // Every article must survive packing, in the form of the file's blocks, before anything
+    // changes.
+    {
+        PackerModeScope packing(packer, valueMode);
+        UnpackerModeScope unpacking(unpacker, valueMode);
+        r = packer->Verify(unpacker, articles, count);
+    }
+    if (r != VELT_OK) return r;
     bool duplicate = false;
     for (int32_t i = 0; i < count; ++i) {
         const _VELT_Article& article = articles[i];
@@ -229,7 +240,7 @@ tagVELTErrorCode CVELT_CreateVoc::FlushPending() {
     if (root->nodes.empty()) return VELT_OK;
     tagVELTErrorCode r = VELT_OK;
     if (writePosition == 0) {
-        r = WriteFileHeader(root, workingFile);
+        r = WriteFileHeader(root, workingFile, PacksValueAreas(packer));
         if (r != VELT_OK) return r;
         writePosition = VELT_VOC_DATA_START;
     }
@@ -253,9 +264,7 @@ tagVELTErrorCode CVELT_CreateVoc::AddWords(const tagWordRequest* request,
     tagVELTErrorCode r = CheckWordRequest(request, true);
     if (r != VELT_OK) return r;
     if (!workingFile) return VELT_E_NOT_AVAILABLE;
-    int32_t packMode = 0;
-    packer->GetMode(&packMode);
-    const int32_t valueMode = packMode == VELT_PACK_MODE_VALUES ? 1 : 0;
+    const int32_t valueMode = PacksValueAreas(packer) ? 1 : 0;
     const _VELT_Article* articles = ArticlesOf(request);
     for (uint64_t i = 0; i < request->count; ++i) {
         const _VELT_Article& article = articles[i];
@@ -325,7 +334,7 @@ tagVELTErrorCode CVELT_CreateVoc::Save(CVELT_IFile* target) {
         if (r == VELT_OK) r = MoveCurrentToPending();
         if (r == VELT_OK) r = FlushPending();
         if (r == VELT_OK && writePosition == 0) {
-            r = WriteFileHeader(root, workingFile);
+            r = WriteFileHeader(root, workingFile, PacksValueAreas(packer));
             if (r == VELT_OK) writePosition = VELT_VOC_DATA_START;
         }
         // The key table goes after the blocks; a failed attempt is written again at the same

@@ -191,6 +191,44 @@ TEST_F(VocModifyTest, BlocksNoChangeFellIntoAreCopiedUnchanged) {
     EXPECT_EQ(Articles().size(), articles.size() + 1);
 }
 
+TEST_F(VocModifyTest, ValueAreasSurviveAChange) {
+    // A dictionary whose segments carry additional-information values.
+    VocWriter writer(Lang()->packer, "VOCW", 1033);
+    writer.valueAreas = true;
+    for (int i = 0; i < 60; ++i)
+        writer.Add(MakeArticle(Tail("va", i) + "q", {1}, i % 3 ? 100 + i : -1));
+    WriteFileBytes(Path(), writer.BuildFile());
+    ASSERT_EQ(Modify(), VELT_OK);
+    ASSERT_EQ(Add({MakeArticle("vaaab", {1}, 7)}), VELT_OK);
+    ASSERT_EQ(voc_->Save(nullptr), VELT_OK);
+
+    std::map<std::string, int32_t> values;
+    for (const _VELT_Article& a : writer.Articles())
+        values[a.word] = a.addInfoIndex;
+    values["vaaab"] = 7;
+    CVELT_Voc* voc = nullptr;
+    ASSERT_EQ(CreateVoc(nullptr, &voc, Lang(), folder_, "user.voc", 0, 0), VELT_OK);
+    EXPECT_EQ(voc->ValueMode(), 1);
+    SWordIndexNode* root = SWordIndexNode::MakeRoot();
+    ASSERT_EQ(root->Build(Lang()->unpacker, voc), VELT_OK);
+    std::map<std::string, int32_t> stored;
+    for (size_t b = 0; b < root->nodes.size(); ++b) {
+        tagWordPath path;
+        path.index[1] = static_cast<int16_t>(b);
+        path.index[2] = 0;
+        ASSERT_EQ(root->LoadPath(Lang()->unpacker, &path, voc), VELT_OK);
+        for (size_t q = 0; q < root->nodes[b]->nodes.size(); ++q) {
+            path.index[2] = static_cast<int16_t>(q);
+            ASSERT_EQ(root->LoadPath(Lang()->unpacker, &path, voc), VELT_OK);
+            for (const _VELT_Article& a : root->nodes[b]->nodes[q]->articles)
+                stored[a.word] = a.addInfoIndex;
+        }
+    }
+    SWordIndexNode::Free(root);
+    voc->Release();
+    EXPECT_EQ(stored, values);
+}
+
 TEST_F(VocModifyTest, RequestsOfAnotherKindAndReleaseWithoutSave) {
     WriteDictionary({MakeArticle("apple")});
     const Bytes original = ReadFileBytes(Path());
