@@ -418,6 +418,12 @@ tagVELTErrorCode CDM_Dic::AddWords(const tagWordRequest* request, int32_t duplic
     tagVELTErrorCode result = VELT_OK;
     if (request->kind == 6) {
         result = entry.Parse(charClass, static_cast<const char*>(request->text), separator);
+        // A UTF-16 list writes the line as UTF-16: one its code page cannot convert is refused
+        // now rather than failing every later save.
+        if (result == VELT_OK && utf16) {
+            result = entry.MakeWideLine(codePage);
+            if (result == VELT_E_NOT_AVAILABLE) result = VELT_E_BAD_CHARACTERS;
+        }
         target = first;
     } else if (request->kind == 9) {
         const auto* text = static_cast<const char16_t*>(request->text);
@@ -564,9 +570,22 @@ tagVELTErrorCode CDM_Dic::Storage(CVELT_IStorage** out) {
     return result;
 }
 
-// The whole list into a temporary file beside the list, which then takes the list's place in
-// one step: the old file stays intact until the new one is complete.
-tagVELTErrorCode CDM_Dic::WriteFile(CVELT_IStorage* storage) {
+tagVELTErrorCode CDM_Dic::OpenWorkingFile(const char* path, CVELT_IFile** out) {
+    CVELT_IStorage* plain = nullptr;
+    tagVELTErrorCode result = CreateFolderStorage(nullptr, &plain, 0);
+    if (result == VELT_OK) result = plain->CreateFile(path, out, kCreateMode, nullptr);
+    ReleaseAndClear(&plain);
+    return result;
+}
+
+tagVELTErrorCode CDM_Dic::ReplaceListFile(const char* source, const char* target) {
+    return ReplaceFilePath(source, target) == 0 ? VELT_OK : VELT_E_READ_WRITE;
+}
+
+// The content into a temporary file beside the list, which then takes the list's place in one
+// step: the old file stays intact until the new one is complete, and a failed save leaves no
+// temporary file behind.
+tagVELTErrorCode CDM_Dic::WriteFile(CVELT_IStorage* storage, CWordListText& content) {
     auto* folder = dynamic_cast<CVELT_ExStorage*>(storage);
     if (!folder) {
         // A storage that is no folder cannot rename: the list is written to a temporary file
@@ -576,7 +595,7 @@ tagVELTErrorCode CDM_Dic::WriteFile(CVELT_IStorage* storage) {
         CVELT_IFile* file = nullptr;
         tagVELTErrorCode result = CreateFolderStorage(nullptr, &plain, 0);
         if (result == VELT_OK) result = plain->CreateFile(nullptr, &temp, kCreateMode, nullptr);
-        if (result == VELT_OK) result = ExportText(temp);
+        if (result == VELT_OK) result = content.ExportText(temp);
         if (result == VELT_OK && temp->Seek(0, 0) != 0) result = VELT_E_READ_WRITE;
         if (result == VELT_OK)
             result = storage->CreateFile(path_, &file, kCreateMode, descriptor_.nameW);
@@ -595,18 +614,17 @@ tagVELTErrorCode CDM_Dic::WriteFile(CVELT_IStorage* storage) {
     std::strcpy(temp, full);
     std::strcat(temp, ".tmp");
     CVELT_IFile* file = nullptr;
-    CVELT_IStorage* plain = nullptr;
-    tagVELTErrorCode result = CreateFolderStorage(nullptr, &plain, 0);
-    if (result == VELT_OK) result = plain->CreateFile(temp, &file, kCreateMode, nullptr);
-    ReleaseAndClear(&plain);
-    if (result == VELT_OK) result = ExportText(file);
+    tagVELTErrorCode result = OpenWorkingFile(temp, &file);
+    if (result == VELT_OK && !file) result = VELT_E_NOT_AVAILABLE;
+    if (result == VELT_OK) result = content.ExportText(file);
+    // Closed before the replace: the system renames only a file nobody holds open.
     ReleaseAndClear(&file);
-    if (result == VELT_OK && ReplaceFilePath(temp, full) != 0) result = VELT_E_READ_WRITE;
-    if (result != VELT_OK) std::remove(temp);
+    if (result == VELT_OK) result = ReplaceListFile(temp, full);
+    if (result != VELT_OK) folder->DeleteFile(temp);
     return result;
 }
 
-tagVELTErrorCode CDM_Dic::MergeSave() {
+tagVELTErrorCode CDM_Dic::MergeSave(CVELT_IStorage* storage) {
     CVELT_IVoc* other = nullptr;
     tagVELTErrorCode result = manager_->CreateModifier(&descriptor_, &other);
     if (result != VELT_OK) {
@@ -634,7 +652,13 @@ tagVELTErrorCode CDM_Dic::MergeSave() {
                 other->AddWords(&request, 0);
         }
     }
-    result = other->Save(nullptr);
+    // The merged list goes through this list's own save steps, so the file is replaced by the
+    // same rule whichever list wrote it.
+    auto* merged = dynamic_cast<CDM_Dic*>(other);
+    if (merged)
+        result = merged->IsModified() ? WriteFile(storage, *merged) : VELT_OK;
+    else
+        result = other->Save(nullptr);
     ReleaseAndClear(&other);
     return result;
 }
@@ -669,9 +693,9 @@ tagVELTErrorCode CDM_Dic::Save(CVELT_IFile* target) {
         return VELT_OK;
     }
     if (mode_ == VELT_OPEN_CHANGE || rewrite_ || created)
-        result = WriteFile(storage);
+        result = WriteFile(storage, *this);
     else
-        result = MergeSave();
+        result = MergeSave(storage);
     ReleaseAndClear(&storage);
     if (result == VELT_OK) Commit();
     return result;

@@ -53,6 +53,13 @@ public:
 protected:
     ~CDM_Dic();
 
+    // The steps a save takes on the file system; a test puts its faults here. The working file
+    // is the temporary file beside the list, created empty for writing.
+    virtual tagVELTErrorCode OpenWorkingFile(const char* path, CVELT_IFile** out);
+    // Puts the complete working file in place of the list's file in one step; on failure the
+    // list's file is untouched.
+    virtual tagVELTErrorCode ReplaceListFile(const char* source, const char* target);
+
 private:
     tagVELTErrorCode Storage(CVELT_IStorage** out);
     tagVELTErrorCode SearchNarrow(const char* word, int32_t flags, char* buffer, uint64_t size,
@@ -62,8 +69,9 @@ private:
                                 uint64_t size, int32_t* pairs, uint64_t pairCount, uint64_t* needed,
                                 uint64_t* found);
     tagVELTErrorCode QueryReadings(const char* word, int32_t flags, tagWordResult* result);
-    tagVELTErrorCode WriteFile(CVELT_IStorage* storage);
-    tagVELTErrorCode MergeSave();
+    // The content (this list, or the merged modifier) in place of the list's file.
+    tagVELTErrorCode WriteFile(CVELT_IStorage* storage, CWordListText& content);
+    tagVELTErrorCode MergeSave(CVELT_IStorage* storage);
     void Commit();
 
     CVELT_IVocManager* manager_ = nullptr;

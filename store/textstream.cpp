@@ -282,12 +282,14 @@ tagVELTErrorCode CTextStream::Open(CVELT_IFile* file, int32_t reading, uint64_t 
     chunk_ = chunk ? chunk : kDefaultChunk;
     capacity_ = chunk_ * 2 < kMaxCapacity ? chunk_ * 2 : kMaxCapacity;
     if (chunk_ > capacity_) chunk_ = capacity_;
-    // Two zero bytes after the capacity end a UTF-16 text as well.
-    buffer_ = static_cast<uint8_t*>(std::calloc(capacity_ + 2, 1));
+    // Two more bytes for the two zero bytes that end the data (Consume writes them), so that a
+    // UTF-16 text is ended as well.
+    buffer_ = static_cast<uint8_t*>(std::malloc(capacity_ + 2));
     if (!buffer_) {
         Close();
         return VELT_E_OUT_OF_MEMORY;
     }
+    buffer_[0] = buffer_[1] = 0;
     file_ = file;
     reading_ = reading ? 1 : 0;
     filled_ = 0;
@@ -334,6 +336,8 @@ tagVELTErrorCode CTextStream::Consume(uint64_t n) {
         std::memmove(buffer_, buffer_ + position_, filled_ - position_);
         filled_ -= position_;
         position_ = 0;
+        buffer_[filled_] = 0;
+        buffer_[filled_ + 1] = 0;
     }
     if (filled_ <= chunk_ && file_) {
         const uint64_t wanted = capacity_ - filled_;
@@ -699,6 +703,17 @@ tagVELTErrorCode WriteEntry(CTextStream& stream, SWordEntry* entry, uint32_t cod
     return result;
 }
 
+// The text the reader takes for the language line at the start of a file.
+bool StartsWithLangTag(const SWordEntry* entry) {
+    static const char kTag[] = "#LID";
+    for (int i = 0; i < 4; ++i) {
+        const uint32_t unit = entry->line ? static_cast<uint8_t>(entry->line[i])
+                                          : static_cast<uint32_t>(entry->wideLine[i]);
+        if (unit != static_cast<uint8_t>(kTag[i])) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 tagVELTErrorCode CWordListText::ExportText(CVELT_IFile* file) {
@@ -717,12 +732,20 @@ tagVELTErrorCode CWordListText::ExportText(CVELT_IFile* file) {
         order[0] = second;
         order[1] = first;
     }
+    // Without a LANGID the first entry is the first line, and a line that starts with "#LID"
+    // there would be read back as the language line: a "#LID 0" line in front keeps it an entry.
+    bool firstLine = langId == 0;
     for (CDicArray* array : order) {
         if (!array) continue;
         for (int32_t i = 0; i < array->GetCount() && result == VELT_OK; ++i) {
             SWordEntry* entry = array->Entry(i);
-            if (entry && !(entry->flags & kEntryRemoved))
-                result = WriteEntry(stream, entry, codePage);
+            if (!entry || (entry->flags & kEntryRemoved)) continue;
+            if (firstLine && (entry->line || entry->wideLine)) {
+                firstLine = false;
+                if (StartsWithLangTag(entry)) result = stream.WriteLangIdLine(0);
+                if (result != VELT_OK) break;
+            }
+            result = WriteEntry(stream, entry, codePage);
         }
     }
     const tagVELTErrorCode closed = stream.Close();

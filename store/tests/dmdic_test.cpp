@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -374,6 +376,181 @@ TEST_F(DmDicTest, WideListKeepsUtf16Words) {
     EXPECT_EQ(result.count, 1u);
     EXPECT_EQ(std::u16string(buffer), std::u16string(cyrillic));
     ReleaseAndClear(&list);
+}
+
+// A file that passes everything to another one but accepts only so many bytes in all: the write
+// that crosses the limit is cut short.
+class ShortWriteFile : public CVELT_IFile {
+public:
+    ShortWriteFile(CVELT_IFile* inner, int64_t writable) : inner_(inner), writable_(writable) {}
+    int32_t Read(void* buffer, int32_t count) override { return inner_->Read(buffer, count); }
+    int32_t Write(const void* buffer, int32_t count) override {
+        const int32_t take = writable_ < count ? static_cast<int32_t>(writable_) : count;
+        writable_ -= take;
+        return take > 0 ? inner_->Write(buffer, take) : 0;
+    }
+    uint32_t Seek(int32_t offset, int16_t origin) override { return inner_->Seek(offset, origin); }
+    uint32_t GetSize() override { return inner_->GetSize(); }
+    tagVELTErrorCode GetFileInfo(FileInfoRecord* record) override {
+        return inner_->GetFileInfo(record);
+    }
+
+protected:
+    ~ShortWriteFile() { ReleaseAndClear(&inner_); }
+
+private:
+    CVELT_IFile* inner_;
+    int64_t writable_;
+};
+
+// A word list whose save steps fail on request.
+class FaultyList : public CDM_Dic {
+public:
+    using CDM_Dic::CDM_Dic;
+
+    int64_t writableBytes = -1; // the temporary file takes no more than this many bytes
+    int failReplaces = 0;       // the next replaces fail with 59
+    std::string lastWorkingPath;
+
+protected:
+    tagVELTErrorCode OpenWorkingFile(const char* path, CVELT_IFile** out) override {
+        lastWorkingPath = path;
+        tagVELTErrorCode r = CDM_Dic::OpenWorkingFile(path, out);
+        if (r != VELT_OK || writableBytes < 0) return r;
+        ShortWriteFile* cut = nullptr;
+        r = NewComponent(&cut, *out, writableBytes);
+        if (r != VELT_OK) {
+            ReleaseAndClear(out);
+            return r;
+        }
+        *out = cut;
+        return VELT_OK;
+    }
+    tagVELTErrorCode ReplaceListFile(const char* source, const char* target) override {
+        if (failReplaces > 0) {
+            --failReplaces;
+            return VELT_E_READ_WRITE;
+        }
+        return CDM_Dic::ReplaceListFile(source, target);
+    }
+};
+
+// Every line the list enumerates.
+std::multiset<std::string> LinesOf(CVELT_IVoc* list) {
+    std::multiset<std::string> lines;
+    CVELT_IEnumVoc* e = nullptr;
+    EXPECT_EQ(list->Enumerate(0, &e, 6), VELT_OK);
+    if (!e) return lines;
+    for (;;) {
+        char buffer[600] = {};
+        tagWordResult item = {6, 0, 0, sizeof buffer, 0, buffer, nullptr};
+        uint64_t size = 56;
+        const tagVELTErrorCode r = e->Next(&item, &size);
+        if (r == VELT_E_END_OF_DATA) break;
+        EXPECT_EQ(r, VELT_OK);
+        if (r != VELT_OK) break;
+        lines.insert(buffer);
+    }
+    ReleaseAndClear(&e);
+    return lines;
+}
+
+// Eight-letter words "aaaaaaaa", "aaaaaaab", ... by index.
+std::string LetterWord(int index) {
+    std::string word(8, 'a');
+    for (int i = 7; i >= 0; --i, index /= 26)
+        word[i] = static_cast<char>('a' + index % 26);
+    return word;
+}
+
+TEST_F(DmDicTest, FailedSaveKeepsTheFileAndARetryWritesEverything) {
+    // Over 65500 bytes of text, so that the stream hands the file over in two writes and a
+    // fault can hit the second one.
+    std::string original = "#LID 1033\r\n";
+    std::multiset<std::string> old;
+    for (int i = 0; i < 6600; ++i) {
+        old.insert(LetterWord(i));
+        original += LetterWord(i) + "\r\n";
+    }
+    ASSERT_GT(original.size(), 65500u);
+    struct Case {
+        const char* what;
+        int32_t mode;     // 0: a merge into the file as it is now; 2: the list rewrites it
+        int64_t writable; // bytes the temporary file takes; -1 all
+        int failReplaces; // replaces that fail
+    } cases[] = {
+        {"merge, nothing written", 0, 0, 0},
+        {"merge, cut in the first write", 0, 100, 0},
+        {"merge, cut in the second write", 0, 66000, 0},
+        {"merge, replace fails", 0, -1, 1},
+        {"rewrite, cut in the first write", 2, 100, 0},
+        {"rewrite, cut in the second write", 2, 66000, 0},
+        {"rewrite, replace fails", 2, -1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("w.txt", original);
+        tagVocSpec vocSpec = Spec(9, "w.txt");
+        FaultyList* list = nullptr;
+        ASSERT_EQ(NewComponent(&list, manager_), VELT_OK);
+        ASSERT_EQ(list->Init(manager_, &vocSpec, c.mode, 0), VELT_OK);
+        std::multiset<std::string> expected = old;
+        for (const char* word : {"mine", "zebra"}) {
+            tagWordRequest add = Word(word);
+            ASSERT_EQ(list->AddWords(&add, 0), VELT_OK);
+            expected.insert(word);
+        }
+        tagWordRequest gone = Word("aaaaaaab");
+        ASSERT_EQ(list->RemoveWords(&gone), VELT_OK);
+        expected.erase("aaaaaaab");
+        // Meanwhile another writer adds a line: a merge keeps it, a rewrite does not.
+        const std::string current = original + "theirs\r\n";
+        Write("w.txt", current);
+        if (c.mode == 0) expected.insert("theirs");
+
+        list->writableBytes = c.writable;
+        list->failReplaces = c.failReplaces;
+        EXPECT_EQ(list->Save(nullptr), VELT_E_READ_WRITE);
+        EXPECT_EQ(Read("w.txt"), current);
+        EXPECT_FALSE(std::filesystem::exists(list->lastWorkingPath)) << list->lastWorkingPath;
+        EXPECT_TRUE(list->IsModified());
+        {
+            CVELT_IVoc* check = Open(9, "w.txt", 0);
+            ASSERT_NE(check, nullptr);
+            EXPECT_EQ(Count(check), 6601);
+            ReleaseAndClear(&check);
+        }
+        // A second failure changes nothing either.
+        list->failReplaces = c.failReplaces;
+        EXPECT_EQ(list->Save(nullptr), VELT_E_READ_WRITE);
+        EXPECT_EQ(Read("w.txt"), current);
+
+        // The fault is gone: the retry writes every word.
+        list->writableBytes = -1;
+        list->failReplaces = 0;
+        ASSERT_EQ(list->Save(nullptr), VELT_OK);
+        EXPECT_FALSE(list->IsModified());
+        // A merge does not read the other writer's lines into this list.
+        std::multiset<std::string> own = expected;
+        if (c.mode == 0) own.erase("theirs");
+        EXPECT_EQ(LinesOf(list), own);
+        CVELT_IVoc* again = Open(9, "w.txt", 0);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(LinesOf(again), expected);
+        ReleaseAndClear(&again);
+        list->writableBytes = 0; // a later failed save ...
+        tagWordRequest late = Word("late");
+        ASSERT_EQ(list->AddWords(&late, 0), VELT_OK);
+        const std::string saved = Read("w.txt");
+        EXPECT_EQ(list->Save(nullptr), VELT_E_READ_WRITE);
+        ReleaseAndClear(&list);
+        // ... and the release leave the saved file and nothing else in the folder.
+        EXPECT_EQ(Read("w.txt"), saved);
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"w.txt"});
+    }
 }
 
 } // namespace

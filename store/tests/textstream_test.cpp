@@ -339,6 +339,38 @@ TEST_F(TextStreamTest, ExportWritesTheExactBytes) {
     }
 }
 
+// Without a LANGID the first entry is the file's first line: an entry that starts with "#LID"
+// there must not come back as the language line.
+TEST_F(TextStreamTest, AnEntryStartingWithTheLangTagSurvivesAWriteWithoutLangId) {
+    struct Case {
+        Bytes file;
+        int32_t utf16;
+    } cases[] = {
+        {B("#LID 0\r\n#LIDA\r\nzebra\r\n"), 0},
+        {W("#LID 0\r\n#LIDA\r\nzebra\r\n"), 1},
+    };
+    for (const Case& c : cases) {
+        TestList list;
+        ASSERT_EQ(Import(list, c.file), VELT_OK);
+        ASSERT_EQ(list.langId, 0);
+        ASSERT_EQ(list.Lines(), (std::vector<std::string>{"#LIDA", "zebra"}));
+        tagVELTErrorCode result;
+        const Bytes written = Export(list, &result);
+        ASSERT_EQ(result, VELT_OK);
+        const Bytes expected =
+            c.utf16 ? W("#LID 0\r\n#LIDA\r\nzebra\r\n") : B("#LID 0\r\n#LIDA\r\nzebra\r\n");
+        EXPECT_EQ(written, expected);
+        TestList again;
+        ASSERT_EQ(Import(again, written), VELT_OK);
+        EXPECT_EQ(again.Lines(), list.Lines());
+    }
+    // Any other first line keeps the file free of a "#LID" line.
+    TestList plain;
+    ASSERT_EQ(Import(plain, B("#LID 0\r\n#LIX\r\n")), VELT_OK);
+    tagVELTErrorCode result;
+    EXPECT_EQ(Export(plain, &result), B("#LIX\r\n"));
+}
+
 TEST_F(TextStreamTest, WideWordsInAnEightBitListAreConvertedOrRefused) {
     tagVELTErrorCode result;
     TestList list;
