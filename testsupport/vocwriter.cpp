@@ -388,6 +388,20 @@ tagVELTErrorCode MemoryStorage::GetFileInfo(const char* name, FileInfoRecord* re
 
 // ---- language object ---------------------------------------------------------------------------
 
+namespace {
+
+// The unpacker and packer of one language for the test language.
+template <class UnPack, class Pack> void GivePackers(VocTestLanguage* language) {
+    UnPack* unpacker = nullptr;
+    Pack* packer = nullptr;
+    NewComponent(&unpacker, nullptr);
+    NewComponent(&packer, nullptr);
+    language->unpacker = unpacker;
+    language->packer = packer;
+}
+
+} // namespace
+
 VocTestLanguage* VocTestLanguage::Make(uint16_t langId) {
     auto* language = new VeltObject<VocTestLanguage>();
     if (CreateChar(nullptr, &language->chars, langId) != VELT_OK) {
@@ -395,42 +409,18 @@ VocTestLanguage* VocTestLanguage::Make(uint16_t langId) {
         return nullptr;
     }
     switch (langId & 0x3FF) {
-    case 0: {
-        CVELT_UnPackMain* unpacker = nullptr;
-        CVELT_PackMain* packer = nullptr;
-        NewComponent(&unpacker, nullptr);
-        NewComponent(&packer, nullptr);
-        language->unpacker = unpacker;
-        language->packer = packer;
+    case 0:
+        GivePackers<CVELT_UnPackMain, CVELT_PackMain>(language);
         break;
-    }
-    case 25: {
-        CVELT_UnPackRus* unpacker = nullptr;
-        CVELT_PackRus* packer = nullptr;
-        NewComponent(&unpacker, nullptr);
-        NewComponent(&packer, nullptr);
-        language->unpacker = unpacker;
-        language->packer = packer;
+    case 25:
+        GivePackers<CVELT_UnPackRus, CVELT_PackRus>(language);
         break;
-    }
-    case 34: {
-        CVELT_UnPackUkr* unpacker = nullptr;
-        CVELT_PackUkr* packer = nullptr;
-        NewComponent(&unpacker, nullptr);
-        NewComponent(&packer, nullptr);
-        language->unpacker = unpacker;
-        language->packer = packer;
+    case 34:
+        GivePackers<CVELT_UnPackUkr, CVELT_PackUkr>(language);
         break;
-    }
-    default: {
-        CVELT_UnPackEuro* unpacker = nullptr;
-        CVELT_PackEuro* packer = nullptr;
-        NewComponent(&unpacker, nullptr);
-        NewComponent(&packer, nullptr);
-        language->unpacker = unpacker;
-        language->packer = packer;
+    default:
+        GivePackers<CVELT_UnPackEuro, CVELT_PackEuro>(language);
         break;
-    }
     }
     TestComponent* component = nullptr;
     NewComponent(&component, nullptr, VELT_CID_MORF, nullptr);

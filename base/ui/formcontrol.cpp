@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "base/ui/drawing.h"
-// <windows.h> renames these to their A variants; the morphology's operations keep their names.
-#undef EnumForms
-#undef SetForm
+#include "base/ui/winnames.h"
 #include "morph/article.h"
 #include "morph/charclass.h"
 #include "morph/morftables.h"

@@ -11,9 +11,7 @@
 
 #include "base/ui/formcontrol.h"
 #include "base/ui/tests/uitest.h"
-// <windows.h> renames these to their A variants; the morphology's operations keep their names.
-#undef EnumForms
-#undef SetForm
+#include "base/ui/winnames.h"
 #include "morph/article.h"
 #include "morph/charclass.h"
 #include "morph/morftables.h"
