@@ -10,13 +10,6 @@
 
 namespace {
 
-// The paradigm templates of the languages other than Portuguese come with their language
-// modules; until then those languages make none.
-tagVELTErrorCode TemplateNotYetAvailable(CVELT_IUnknown** out) {
-    if (out) *out = nullptr;
-    return VELT_E_NOT_SUPPORTED;
-}
-
 // The additional-information factories (generic, Russian, German, French) come with the
 // language modules; until then a request for additional information answers 51.
 tagVELTErrorCode AddInfoNotYetAvailable(CVELT_IFactory** out) {
@@ -110,14 +103,6 @@ tagVELTErrorCode CVELT_ObjectEuro::CreateFactoryAddInf(CVELT_IUnknown*, CVELT_IF
 
 // ---- Portuguese ----
 
-tagVELTErrorCode CVELT_ObjectPrt::CreateChar(CVELT_IUnknown* outer, CVELT_IChar** out,
-                                             uint16_t langId) {
-    return CreateCharPrt(outer, out, langId);
-}
-tagVELTErrorCode CVELT_ObjectPrt::CreateFactoryMorf(CVELT_IUnknown* outer, CVELT_IFactory** out,
-                                                    CVELT_IUnknown* source) {
-    return CreateFactoryMorfPrt(outer, out, source);
-}
 // The Portuguese template takes the character class's LANGID as its variant.
 tagVELTErrorCode CVELT_ObjectPrt::CreateTemplate(CVELT_IUnknown* outer, CVELT_IUnknown** out,
                                                  CVELT_IUnknown* source) {
@@ -137,35 +122,8 @@ tagVELTErrorCode CVELT_ObjectPrt::CreateTemplate(CVELT_IUnknown* outer, CVELT_IU
     return result;
 }
 
-// ---- Italian ----
-
-tagVELTErrorCode CVELT_ObjectIta::CreateChar(CVELT_IUnknown* outer, CVELT_IChar** out,
-                                             uint16_t langId) {
-    return CreateCharIta(outer, out, langId);
-}
-tagVELTErrorCode CVELT_ObjectIta::CreateFactoryMorf(CVELT_IUnknown* outer, CVELT_IFactory** out,
-                                                    CVELT_IUnknown* source) {
-    return CreateFactoryMorfIta(outer, out, source);
-}
-tagVELTErrorCode CVELT_ObjectIta::CreateTemplate(CVELT_IUnknown*, CVELT_IUnknown** out,
-                                                 CVELT_IUnknown*) {
-    return TemplateNotYetAvailable(out);
-}
-
 // ---- Ukrainian ----
 
-tagVELTErrorCode CVELT_ObjectUkr::CreateChar(CVELT_IUnknown* outer, CVELT_IChar** out,
-                                             uint16_t langId) {
-    return CreateCharUkr(outer, out, langId);
-}
-tagVELTErrorCode CVELT_ObjectUkr::CreateFactoryMorf(CVELT_IUnknown* outer, CVELT_IFactory** out,
-                                                    CVELT_IUnknown* source) {
-    return CreateFactoryMorfUkr(outer, out, source);
-}
-tagVELTErrorCode CVELT_ObjectUkr::CreateTemplate(CVELT_IUnknown*, CVELT_IUnknown** out,
-                                                 CVELT_IUnknown*) {
-    return TemplateNotYetAvailable(out);
-}
 tagVELTErrorCode CVELT_ObjectUkr::CreateFactoryFlex(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                                     CVELT_IUnknown* source) {
     return CreateFactoryFlexUkr(outer, out, source);
@@ -175,35 +133,8 @@ tagVELTErrorCode CVELT_ObjectUkr::CreateFactoryPack(CVELT_IUnknown* outer, CVELT
     return CreateFactoryPackUkr(outer, out, source);
 }
 
-// ---- Spanish ----
-
-tagVELTErrorCode CVELT_ObjectEsp::CreateChar(CVELT_IUnknown* outer, CVELT_IChar** out,
-                                             uint16_t langId) {
-    return CreateCharEsp(outer, out, langId);
-}
-tagVELTErrorCode CVELT_ObjectEsp::CreateFactoryMorf(CVELT_IUnknown* outer, CVELT_IFactory** out,
-                                                    CVELT_IUnknown* source) {
-    return CreateFactoryMorfEsp(outer, out, source);
-}
-tagVELTErrorCode CVELT_ObjectEsp::CreateTemplate(CVELT_IUnknown*, CVELT_IUnknown** out,
-                                                 CVELT_IUnknown*) {
-    return TemplateNotYetAvailable(out);
-}
-
 // ---- German ----
 
-tagVELTErrorCode CVELT_ObjectDeu::CreateChar(CVELT_IUnknown* outer, CVELT_IChar** out,
-                                             uint16_t langId) {
-    return CreateCharDeu(outer, out, langId);
-}
-tagVELTErrorCode CVELT_ObjectDeu::CreateFactoryMorf(CVELT_IUnknown* outer, CVELT_IFactory** out,
-                                                    CVELT_IUnknown* source) {
-    return CreateFactoryMorfDeu(outer, out, source);
-}
-tagVELTErrorCode CVELT_ObjectDeu::CreateTemplate(CVELT_IUnknown*, CVELT_IUnknown** out,
-                                                 CVELT_IUnknown*) {
-    return TemplateNotYetAvailable(out);
-}
 tagVELTErrorCode CVELT_ObjectDeu::CreateFactoryFlex(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                                     CVELT_IUnknown* source) {
     return CreateFactoryFlexDeu(outer, out, source);
@@ -229,18 +160,6 @@ tagVELTErrorCode CVELT_ObjectDeu::CreateFactoryAddInf(CVELT_IUnknown*, CVELT_IFa
 
 // ---- French ----
 
-tagVELTErrorCode CVELT_ObjectFra::CreateChar(CVELT_IUnknown* outer, CVELT_IChar** out,
-                                             uint16_t langId) {
-    return CreateCharFra(outer, out, langId);
-}
-tagVELTErrorCode CVELT_ObjectFra::CreateFactoryMorf(CVELT_IUnknown* outer, CVELT_IFactory** out,
-                                                    CVELT_IUnknown* source) {
-    return CreateFactoryMorfFra(outer, out, source);
-}
-tagVELTErrorCode CVELT_ObjectFra::CreateTemplate(CVELT_IUnknown*, CVELT_IUnknown** out,
-                                                 CVELT_IUnknown*) {
-    return TemplateNotYetAvailable(out);
-}
 // The French additional-information factory comes with the French module.
 tagVELTErrorCode CVELT_ObjectFra::CreateFactoryAddInf(CVELT_IUnknown*, CVELT_IFactory** out,
                                                       CVELT_IUnknown*) {
@@ -249,18 +168,6 @@ tagVELTErrorCode CVELT_ObjectFra::CreateFactoryAddInf(CVELT_IUnknown*, CVELT_IFa
 
 // ---- Russian ----
 
-tagVELTErrorCode CVELT_ObjectRus::CreateChar(CVELT_IUnknown* outer, CVELT_IChar** out,
-                                             uint16_t langId) {
-    return CreateCharRus(outer, out, langId);
-}
-tagVELTErrorCode CVELT_ObjectRus::CreateFactoryMorf(CVELT_IUnknown* outer, CVELT_IFactory** out,
-                                                    CVELT_IUnknown* source) {
-    return CreateFactoryMorfRus(outer, out, source);
-}
-tagVELTErrorCode CVELT_ObjectRus::CreateTemplate(CVELT_IUnknown*, CVELT_IUnknown** out,
-                                                 CVELT_IUnknown*) {
-    return TemplateNotYetAvailable(out);
-}
 tagVELTErrorCode CVELT_ObjectRus::CreateFactoryFlex(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                                     CVELT_IUnknown* source) {
     return CreateFactoryFlexRus(outer, out, source);
@@ -287,18 +194,6 @@ tagVELTErrorCode CVELT_ObjectRus::CreateFactoryAddInf(CVELT_IUnknown*, CVELT_IFa
 
 // ---- English ----
 
-tagVELTErrorCode CVELT_ObjectEng::CreateChar(CVELT_IUnknown* outer, CVELT_IChar** out,
-                                             uint16_t langId) {
-    return CreateCharEngEuro(outer, out, langId);
-}
-tagVELTErrorCode CVELT_ObjectEng::CreateFactoryMorf(CVELT_IUnknown* outer, CVELT_IFactory** out,
-                                                    CVELT_IUnknown* source) {
-    return CreateFactoryMorfEng(outer, out, source);
-}
-tagVELTErrorCode CVELT_ObjectEng::CreateTemplate(CVELT_IUnknown*, CVELT_IUnknown** out,
-                                                 CVELT_IUnknown*) {
-    return TemplateNotYetAvailable(out);
-}
 tagVELTErrorCode CVELT_ObjectEng::CreateFactoryFlex(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                                     CVELT_IUnknown* source) {
     return ::CreateFactoryFlex(outer, out, source);

@@ -14,7 +14,9 @@
 
 #include <cstdint>
 
+#include "morph/chareuro.h"
 #include "morph/factory.h"
+#include "morph/lang/charrus.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"
 
@@ -185,39 +187,57 @@ protected:
     ~CVELT_ObjectEuro() = default;
 };
 
-// The template slot of every language makes the language's paradigm template, which comes with
-// the paradigm-template work; until then it answers 51 and makes nothing.
-#define VELT_DECLARE_OBJECT_SLOTS                                                                  \
-    tagVELTErrorCode CreateChar(CVELT_IUnknown* outer, CVELT_IChar** out, uint16_t langId)         \
-        override;                                                                                  \
-    tagVELTErrorCode CreateFactoryMorf(CVELT_IUnknown* outer, CVELT_IFactory** out,                \
-                                       CVELT_IUnknown* source) override;                           \
-    tagVELTErrorCode CreateTemplate(CVELT_IUnknown* outer, CVELT_IUnknown** out,                   \
-                                    CVELT_IUnknown* source) override
-
-class CVELT_ObjectPrt : public CVELT_ObjectEuro {
+// The slots every language fills with creators of its own: the character class and the
+// morphology factory. The paradigm templates of the languages other than Portuguese come with
+// their language modules; until then the template slot answers 51 and makes nothing.
+template <class Base, auto MakeChar, auto MakeMorf> class CVELT_LanguageSlots : public Base {
 public:
-    using CVELT_ObjectEuro::CVELT_ObjectEuro;
-    VELT_DECLARE_OBJECT_SLOTS;
+    using Base::Base;
+
+    tagVELTErrorCode CreateChar(CVELT_IUnknown* outer, CVELT_IChar** out,
+                                uint16_t langId) override {
+        return MakeChar(outer, out, langId);
+    }
+    tagVELTErrorCode CreateFactoryMorf(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                       CVELT_IUnknown* source) override {
+        return MakeMorf(outer, out, source);
+    }
+    tagVELTErrorCode CreateTemplate(CVELT_IUnknown*, CVELT_IUnknown** out,
+                                    CVELT_IUnknown*) override {
+        if (out) *out = nullptr;
+        return VELT_E_NOT_SUPPORTED;
+    }
+
+protected:
+    ~CVELT_LanguageSlots() = default;
+};
+
+class CVELT_ObjectPrt
+    : public CVELT_LanguageSlots<CVELT_ObjectEuro, CreateCharPrt, CreateFactoryMorfPrt> {
+public:
+    using CVELT_LanguageSlots::CVELT_LanguageSlots;
+    // The Portuguese paradigm template.
+    tagVELTErrorCode CreateTemplate(CVELT_IUnknown* outer, CVELT_IUnknown** out,
+                                    CVELT_IUnknown* source) override;
 
 protected:
     ~CVELT_ObjectPrt() = default;
 };
 
-class CVELT_ObjectIta : public CVELT_ObjectEuro {
+class CVELT_ObjectIta
+    : public CVELT_LanguageSlots<CVELT_ObjectEuro, CreateCharIta, CreateFactoryMorfIta> {
 public:
-    using CVELT_ObjectEuro::CVELT_ObjectEuro;
-    VELT_DECLARE_OBJECT_SLOTS;
+    using CVELT_LanguageSlots::CVELT_LanguageSlots;
 
 protected:
     ~CVELT_ObjectIta() = default;
 };
 
 // Ukrainian inflection and packing of its own.
-class CVELT_ObjectUkr : public CVELT_ObjectEuro {
+class CVELT_ObjectUkr
+    : public CVELT_LanguageSlots<CVELT_ObjectEuro, CreateCharUkr, CreateFactoryMorfUkr> {
 public:
-    using CVELT_ObjectEuro::CVELT_ObjectEuro;
-    VELT_DECLARE_OBJECT_SLOTS;
+    using CVELT_LanguageSlots::CVELT_LanguageSlots;
     tagVELTErrorCode CreateFactoryFlex(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                        CVELT_IUnknown* source) override;
     tagVELTErrorCode CreateFactoryPack(CVELT_IUnknown* outer, CVELT_IFactory** out,
@@ -227,10 +247,10 @@ protected:
     ~CVELT_ObjectUkr() = default;
 };
 
-class CVELT_ObjectEsp : public CVELT_ObjectEuro {
+class CVELT_ObjectEsp
+    : public CVELT_LanguageSlots<CVELT_ObjectEuro, CreateCharEsp, CreateFactoryMorfEsp> {
 public:
-    using CVELT_ObjectEuro::CVELT_ObjectEuro;
-    VELT_DECLARE_OBJECT_SLOTS;
+    using CVELT_LanguageSlots::CVELT_LanguageSlots;
 
 protected:
     ~CVELT_ObjectEsp() = default;
@@ -238,10 +258,10 @@ protected:
 
 // German inflection, prefix packing over the West European one and a vocabulary factory of its
 // own for the dictionary's vocabularies (user vocabularies stay generic).
-class CVELT_ObjectDeu : public CVELT_ObjectEuro {
+class CVELT_ObjectDeu
+    : public CVELT_LanguageSlots<CVELT_ObjectEuro, CreateCharDeu, CreateFactoryMorfDeu> {
 public:
-    using CVELT_ObjectEuro::CVELT_ObjectEuro;
-    VELT_DECLARE_OBJECT_SLOTS;
+    using CVELT_LanguageSlots::CVELT_LanguageSlots;
     tagVELTErrorCode CreateFactoryFlex(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                        CVELT_IUnknown* source) override;
     tagVELTErrorCode CreateFactoryPack(CVELT_IUnknown* outer, CVELT_IFactory** out,
@@ -255,10 +275,10 @@ protected:
     ~CVELT_ObjectDeu() = default;
 };
 
-class CVELT_ObjectFra : public CVELT_ObjectEuro {
+class CVELT_ObjectFra
+    : public CVELT_LanguageSlots<CVELT_ObjectEuro, CreateCharFra, CreateFactoryMorfFra> {
 public:
-    using CVELT_ObjectEuro::CVELT_ObjectEuro;
-    VELT_DECLARE_OBJECT_SLOTS;
+    using CVELT_LanguageSlots::CVELT_LanguageSlots;
     tagVELTErrorCode CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                          CVELT_IUnknown* source) override;
 
@@ -267,10 +287,10 @@ protected:
 };
 
 // Russian: every slot its own.
-class CVELT_ObjectRus : public CVELT_Object {
+class CVELT_ObjectRus
+    : public CVELT_LanguageSlots<CVELT_Object, CreateCharRus, CreateFactoryMorfRus> {
 public:
-    using CVELT_Object::CVELT_Object;
-    VELT_DECLARE_OBJECT_SLOTS;
+    using CVELT_LanguageSlots::CVELT_LanguageSlots;
     tagVELTErrorCode CreateFactoryFlex(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                        CVELT_IUnknown* source) override;
     tagVELTErrorCode CreateFactoryPack(CVELT_IUnknown* outer, CVELT_IFactory** out,
@@ -288,10 +308,10 @@ protected:
 
 // English: the West European slot bodies for inflection, packing, vocabularies and additional
 // information, and a West European character class with the English letters.
-class CVELT_ObjectEng : public CVELT_Object {
+class CVELT_ObjectEng
+    : public CVELT_LanguageSlots<CVELT_Object, CreateCharEngEuro, CreateFactoryMorfEng> {
 public:
-    using CVELT_Object::CVELT_Object;
-    VELT_DECLARE_OBJECT_SLOTS;
+    using CVELT_LanguageSlots::CVELT_LanguageSlots;
     tagVELTErrorCode CreateFactoryFlex(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                        CVELT_IUnknown* source) override;
     tagVELTErrorCode CreateFactoryPack(CVELT_IUnknown* outer, CVELT_IFactory** out,
@@ -302,8 +322,6 @@ public:
 protected:
     ~CVELT_ObjectEng() = default;
 };
-
-#undef VELT_DECLARE_OBJECT_SLOTS
 
 // The language creators (outer, out object, LANGID): make the language's object with the outer
 // object, hand it out and run InitObject with the LANGID. 0 whatever InitObject answered (an
