@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "morph/article.h"
 #include "morph/charclass.h"
 #include "morph/langobject.h"
 #include "store/section.h"
@@ -454,6 +455,20 @@ CVELT_Morf::CVELT_Morf(CVELT_IUnknown* outer) : CVELT_IMorf(outer) {}
 
 CVELT_Morf::~CVELT_Morf() {
     ReleaseAndClear(&charClass_);
+}
+
+CVELT_IMorf* MorphologyOf(CVELT_IUnknown* component) {
+    if (!component) return nullptr;
+    void* out = nullptr;
+    SetQueryMarker(&out);
+    if (component->QueryInterface(VELT_CID_MORF, &out) != VELT_OK || !out) return nullptr;
+    return static_cast<CVELT_IMorf*>(static_cast<CVELT_IUnknown*>(out));
+}
+
+bool CountsAsWord(CVELT_IMorf* morphology, const _VELT_Article& article) {
+    if (!morphology) return true;
+    _VELT_Article copy = article;
+    return morphology->IsBaseVariant(&copy) != 0;
 }
 
 tagVELTErrorCode CVELT_Morf::QueryInterface(VELT_IID id, void** out) {

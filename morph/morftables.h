@@ -331,6 +331,13 @@ protected:
     ~CVELT_IMorf() = default;
 };
 
+// The morphology interface of a component (a language object or its morphology component),
+// with a reference; none when it offers none.
+CVELT_IMorf* MorphologyOf(CVELT_IUnknown* component);
+// Whether an article counts as a dictionary word: the morphology's base variant. Without a
+// morphology every article is a word of its own.
+bool CountsAsWord(CVELT_IMorf* morphology, const _VELT_Article& article);
+
 // A feature category of the morphology: how many values it has and the mask of all of them.
 struct tagFeatureCategory {
     uint16_t valueCount;

@@ -38,11 +38,7 @@ tagVELTErrorCode CVELT_Template::Attach(CVELT_IUnknown* language, const uint16_t
                                         uint16_t langId, const char* const* labels, int32_t rows) {
     ReleaseAndClear(&morf_);
     ReleaseAndClear(&text_);
-    if (language) {
-        void* morf = nullptr;
-        if (language->QueryInterface(VELT_CID_MORF, &morf) == VELT_OK && morf)
-            morf_ = static_cast<CVELT_IMorf*>(static_cast<CVELT_IUnknown*>(morf));
-    }
+    morf_ = MorphologyOf(language);
     return CreateTemplateText(nullptr, &text_, langIds, langId, labels, rows);
 }
 

@@ -129,12 +129,7 @@ tagVELTErrorCode CVELT_VocCache::AttachComponents(CVELT_IUnknown* source) {
     // The word count follows the base variants; without a morphology interface every article
     // counts.
     ReleaseAndClear(&morphology_);
-    if (morf_) {
-        void* morf = nullptr;
-        SetQueryMarker(&morf);
-        if (morf_->QueryInterface(VELT_CID_MORF, &morf) == VELT_OK)
-            morphology_ = static_cast<CVELT_IMorf*>(morf);
-    }
+    morphology_ = MorphologyOf(morf_);
     return VELT_OK;
 }
 
@@ -154,12 +149,6 @@ tagVELTErrorCode CVELT_VocCache::Open(CVELT_IStorage* storage, const char* name,
     }
     index_->Reset();
     return index_->Build(unpacker_, this);
-}
-
-int32_t CVELT_VocCache::CountsAsWord(const _VELT_Article* article) {
-    if (!morphology_) return 1;
-    _VELT_Article copy = *article;
-    return morphology_->IsBaseVariant(&copy) ? 1 : 0;
 }
 
 tagVELTErrorCode CVELT_VocCache::AddWords(const tagWordRequest* request, int32_t duplicates) {
@@ -231,7 +220,7 @@ tagVELTErrorCode CVELT_VocCache::ApplyOne(int32_t add, const _VELT_Article* arti
             index_->InsertArticle(article, &path);
         return result;
     }
-    if (CountsAsWord(article)) info_.wordCount += add ? 1 : -1;
+    if (CountsAsWord(morphology_, *article)) info_.wordCount += add ? 1 : -1;
     if (info_.wordCount < 0) info_.wordCount = 0;
     *changed = true;
     return VELT_OK;

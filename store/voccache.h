@@ -97,7 +97,6 @@ private:
 
     tagVELTErrorCode ApplyOne(int32_t add, const _VELT_Article* article, int32_t duplicates,
                               bool* changed, bool* reported);
-    int32_t CountsAsWord(const _VELT_Article* article);
     tagVELTErrorCode Replay();
     tagVELTErrorCode WriteTarget(CVELT_IFile* target);
 

@@ -25,12 +25,7 @@ constexpr uint64_t kMaxWindow = 1u << 30;
 // The morphology interface of the vocabulary's morphology component, with a reference; none
 // when the component is not a morphology.
 CVELT_IMorf* MorfOf(CVELT_Voc* voc) {
-    CVELT_IUnknown* component = voc ? voc->Morphology() : nullptr;
-    if (!component) return nullptr;
-    void* out = nullptr;
-    SetQueryMarker(&out);
-    if (component->QueryInterface(VELT_CID_MORF, &out) != VELT_OK) return nullptr;
-    return static_cast<CVELT_IMorf*>(out);
+    return MorphologyOf(voc ? voc->Morphology() : nullptr);
 }
 
 int16_t ClampKey(int64_t value) {

@@ -8,6 +8,7 @@
 #include "base/platform.h"
 #include "morph/charclass.h"
 #include "morph/langobject.h"
+#include "morph/morftables.h"
 #include "store/exstorage.h"
 #include "store/file.h"
 #include "store/packing.h"
@@ -172,6 +173,7 @@ CVELT_VocFile::CVELT_VocFile(CVELT_IUnknown* outer)
 CVELT_VocFile::~CVELT_VocFile() {
     ReleaseAndClear(&chars);
     ReleaseAndClear(&morf);
+    ReleaseAndClear(&morphology);
     ReleaseAndClear(&packer);
     ReleaseAndClear(&unpacker);
     DropWorkingFile();
@@ -207,13 +209,16 @@ tagVELTErrorCode CVELT_VocFile::AttachComponents(CVELT_IVocManager* vocManager,
         {VELT_CID_PACKER, reinterpret_cast<void**>(&packer)},
         {VELT_CID_UNPACKER, reinterpret_cast<void**>(&unpacker)},
     };
+    tagVELTErrorCode r = VELT_OK;
     for (const Wanted& w : wanted) {
         if (*w.into) continue;
-        const tagVELTErrorCode r = manager->QueryInterface(w.id, w.into);
-        if (r != VELT_OK) return r;
-        if (!*w.into) return VELT_E_NO_INTERFACE;
+        r = manager->QueryInterface(w.id, w.into);
+        if (r == VELT_OK && !*w.into) r = VELT_E_NO_INTERFACE;
+        if (r != VELT_OK) break;
     }
-    return VELT_OK;
+    // Also when a later component is missing: a new dictionary goes on without it.
+    if (!morphology) morphology = MorphologyOf(morf);
+    return r;
 }
 
 tagVELTErrorCode CVELT_VocFile::KeepName(const tagVocSpec* vocSpec) {

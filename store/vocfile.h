@@ -17,6 +17,7 @@
 
 class CVELT_IChar;
 class CVELT_IFile;
+class CVELT_IMorf;
 class CVELT_IPack;
 class CVELT_IStorage;
 class CVELT_IUnPack;
@@ -90,6 +91,8 @@ public:
     CVELT_IVocManager* manager = nullptr;
     CVELT_IChar* chars = nullptr;
     CVELT_IUnknown* morf = nullptr;
+    // Its morphology interface, when it offers one.
+    CVELT_IMorf* morphology = nullptr;
     CVELT_IPack* packer = nullptr;
     CVELT_IUnPack* unpacker = nullptr;
     CVELT_IStorage* workingStorage = nullptr;

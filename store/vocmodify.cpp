@@ -5,26 +5,11 @@
 
 #include "morph/article_compare.h"
 #include "morph/charclass.h"
-#include "morph/langobject.h"
 #include "morph/morftables.h"
 #include "store/packing.h"
 #include "store/vocmanager.h"
 
 namespace {
-
-// Whether the article counts as a dictionary word: the morphology's base variant. Without a
-// morphology every article is a word of its own.
-bool CountsAsWord(CVELT_IUnknown* morf, const _VELT_Article& article) {
-    if (!morf) return true;
-    void* given = nullptr;
-    SetQueryMarker(&given);
-    if (morf->QueryInterface(VELT_CID_MORF, &given) != VELT_OK || !given) return true;
-    auto* morphology = static_cast<CVELT_IMorf*>(given);
-    _VELT_Article copy = article;
-    const bool base = morphology->IsBaseVariant(&copy) != 0;
-    morphology->Release();
-    return base;
-}
 
 // 50 for a request of another kind, without articles, or longer than the packer's check takes.
 tagVELTErrorCode CheckWordRequest(const tagWordRequest* request, bool sortedKindToo) {
@@ -117,7 +102,7 @@ tagVELTErrorCode CVELT_ModifyVoc::AddWords(const tagWordRequest* request, int32_
         if (r == VELT_OK) r = root->InsertArticle(&article, &path);
         if (r != VELT_OK) return r;
         modified = 1;
-        if (CountsAsWord(morf, article)) ++wordCount;
+        if (CountsAsWord(morphology, article)) ++wordCount;
     }
     return duplicate ? VELT_E_ENTRY_REFUSED : VELT_OK;
 }
@@ -140,7 +125,7 @@ tagVELTErrorCode CVELT_ModifyVoc::RemoveWords(const tagWordRequest* request) {
         r = root->RemoveArticle(&path);
         if (r != VELT_OK) return r;
         modified = 1;
-        if (CountsAsWord(morf, article) && wordCount > 0) --wordCount;
+        if (CountsAsWord(morphology, article) && wordCount > 0) --wordCount;
     }
     return missing ? VELT_E_NO_INFORMATION : VELT_OK;
 }
@@ -309,7 +294,7 @@ tagVELTErrorCode CVELT_CreateVoc::AddWords(const tagWordRequest* request,
         memcpy(previousKey, key, sizeof previousKey);
         groupWords_ = words;
         groupBytes_ = bytes;
-        if (CountsAsWord(morf, article)) ++wordCount;
+        if (CountsAsWord(morphology, article)) ++wordCount;
     }
     return VELT_OK;
 }
