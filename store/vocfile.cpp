@@ -139,29 +139,42 @@ tagVELTErrorCode WriteVocFileDescriptor(CVELT_IFile* file, const tagVocKeyRecord
     return VELT_OK;
 }
 
+tagVELTErrorCode StartVocFile(const SWordIndexNode* root, CVELT_IPack* packer, CVELT_IFile* file,
+                              uint32_t* position) {
+    if (!position) return VELT_E_BAD_ARGUMENT;
+    if (*position != 0) return VELT_OK;
+    int32_t mode = 0;
+    if (packer) packer->GetMode(&mode);
+    const tagVELTErrorCode r = WriteFileHeader(root, file, mode == VELT_PACK_MODE_VALUES);
+    if (r == VELT_OK) *position = VELT_VOC_DATA_START;
+    return r;
+}
+
+tagVELTErrorCode FinishVocFile(const std::vector<tagBlockRecord>& records, CVELT_IFile* file,
+                               CVELT_IChar* chars, uint8_t keyLength, uint32_t wordCount,
+                               uint16_t langId, uint32_t* position) {
+    tagVocKeyRecord record{};
+    tagVELTErrorCode r = WriteKeyTable(records, file, chars, keyLength, &record, position);
+    if (r == VELT_OK) r = WriteVocFileDescriptor(file, &record, wordCount, langId);
+    return r;
+}
+
 tagVELTErrorCode WriteVocFile(SWordIndexNode* root, CVELT_IPack* packer, CVELT_IUnPack* unpacker,
                               CVELT_Voc* voc, CVELT_IFile* file, CVELT_IChar* chars,
                               uint8_t keyLength, uint32_t wordCount, uint16_t langId,
                               uint32_t* position) {
     if (!root || !file || !chars || !position) return VELT_E_BAD_ARGUMENT;
     if (*position == 0 && wordCount == 0 && langId == 0) return VELT_E_LANGUAGE;
-    tagVELTErrorCode r = VELT_OK;
-    if (*position == 0) {
-        int32_t mode = 0;
-        if (packer) packer->GetMode(&mode);
-        r = WriteFileHeader(root, file, mode == VELT_PACK_MODE_VALUES);
-        if (r != VELT_OK) return r;
-        *position = VELT_VOC_DATA_START;
-    }
+    tagVELTErrorCode r = StartVocFile(root, packer, file, position);
+    if (r != VELT_OK) return r;
     root->ClearBlockRecords();
     r = root->Prepare(chars, unpacker, voc, keyLength);
     if (r == VELT_OK) r = root->WriteBlocks(packer, unpacker, voc, file, position);
-    tagVocKeyRecord record{};
-    if (r == VELT_OK) r = WriteKeyTable(root->records, file, chars, keyLength, &record, position);
+    if (r == VELT_OK)
+        r = FinishVocFile(root->records, file, chars, keyLength, wordCount, langId, position);
     // The loaded nodes stay: until the new file is in place they are the only copy of the
     // changes, and a failed save must be able to write them again.
     root->ClearBlockRecords();
-    if (r == VELT_OK) r = WriteVocFileDescriptor(file, &record, wordCount, langId);
     return r;
 }
 

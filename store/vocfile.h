@@ -124,6 +124,15 @@ tagVELTErrorCode WriteKeyTable(const std::vector<tagBlockRecord>& records, CVELT
                                uint32_t* position);
 tagVELTErrorCode WriteVocFileDescriptor(CVELT_IFile* file, const tagVocKeyRecord* record,
                                         uint32_t wordCount, uint16_t langId);
+// The header when the position is 0 (with the value-area flag when the packer writes value
+// areas); the position then stands after it.
+tagVELTErrorCode StartVocFile(const SWordIndexNode* root, CVELT_IPack* packer, CVELT_IFile* file,
+                              uint32_t* position);
+// The key table of the written blocks at the position (which advances past it) and the
+// descriptor.
+tagVELTErrorCode FinishVocFile(const std::vector<tagBlockRecord>& records, CVELT_IFile* file,
+                               CVELT_IChar* chars, uint8_t keyLength, uint32_t wordCount,
+                               uint16_t langId, uint32_t* position);
 // A complete file: header when the position is 0, blocks, key table, descriptor. 52 when
 // position, word count and LANGID are all 0. The index keeps its nodes and the block records
 // are emptied whatever the outcome, so the same index can be written again.

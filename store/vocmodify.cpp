@@ -223,12 +223,8 @@ tagVELTErrorCode CVELT_CreateVoc::FlushPending() {
         if (r != VELT_OK) return r;
     }
     if (root->nodes.empty()) return VELT_OK;
-    tagVELTErrorCode r = VELT_OK;
-    if (writePosition == 0) {
-        r = WriteFileHeader(root, workingFile, PacksValueAreas(packer));
-        if (r != VELT_OK) return r;
-        writePosition = VELT_VOC_DATA_START;
-    }
+    tagVELTErrorCode r = StartVocFile(root, packer, workingFile, &writePosition);
+    if (r != VELT_OK) return r;
     const size_t recordsBefore = root->records.size();
     const uint32_t positionBefore = writePosition;
     r = root->WriteBlocks(packer, unpacker, nullptr, workingFile, &writePosition);
@@ -318,17 +314,13 @@ tagVELTErrorCode CVELT_CreateVoc::Save(CVELT_IFile* target) {
         if (r == VELT_OK && pendingWords + currentWords >= blockLimit) r = FlushPending();
         if (r == VELT_OK) r = MoveCurrentToPending();
         if (r == VELT_OK) r = FlushPending();
-        if (r == VELT_OK && writePosition == 0) {
-            r = WriteFileHeader(root, workingFile, PacksValueAreas(packer));
-            if (r == VELT_OK) writePosition = VELT_VOC_DATA_START;
-        }
+        if (r == VELT_OK) r = StartVocFile(root, packer, workingFile, &writePosition);
         // The key table goes after the blocks; a failed attempt is written again at the same
         // place.
         uint32_t end = writePosition;
-        tagVocKeyRecord record{};
         if (r == VELT_OK)
-            r = WriteKeyTable(root->records, workingFile, chars, keyLength, &record, &end);
-        if (r == VELT_OK) r = WriteVocFileDescriptor(workingFile, &record, wordCount, langId);
+            r = FinishVocFile(root->records, workingFile, chars, keyLength, wordCount, langId,
+                              &end);
         if (r == VELT_OK && workingFile->GetSize() != end) r = VELT_E_READ_WRITE;
         if (r != VELT_OK) return r;
         finished_ = true;
