@@ -45,24 +45,12 @@ uint8_t** NewBlockArray(size_t n) {
 // ---- the article lists -------------------------------------------------------------------------
 
 bool CVELT_VocCache::ArticleList::Make() {
-    root = SWordIndexNode::InitWordIndexNode(VELT_INDEX_LEVEL_ROOT, nullptr);
-    block = SWordIndexNode::InitWordIndexNode(VELT_INDEX_LEVEL_BLOCK, nullptr);
-    segment = SWordIndexNode::InitWordIndexNode(VELT_INDEX_LEVEL_SEGMENT, nullptr);
-    if (!root || !block || !segment || block->AddChild(segment) != VELT_OK) {
-        SWordIndexNode::Free(segment);
-        SWordIndexNode::Free(block);
-        SWordIndexNode::Free(root);
-        root = block = segment = nullptr;
+    root = SWordIndexNode::MakeRoot();
+    if (!root || root->AddEmptyBlock(0, &segment) != VELT_OK) {
+        Free();
         return false;
     }
-    segment = nullptr; // the block owns it now
-    if (root->AddChild(block) != VELT_OK) {
-        SWordIndexNode::Free(block);
-        SWordIndexNode::Free(root);
-        root = block = nullptr;
-        return false;
-    }
-    segment = block->nodes[0];
+    block = root->nodes[0];
     return true;
 }
 

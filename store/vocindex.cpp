@@ -247,29 +247,37 @@ tagVELTErrorCode SWordIndexNode::Build(CVELT_IUnPack* unpacker, CVELT_Voc* voc) 
     return LoadPath(unpacker, &none, voc);
 }
 
+tagVELTErrorCode SWordIndexNode::AddEmptyBlock(int32_t wants, SWordIndexNode** segmentOut) {
+    if (segmentOut) *segmentOut = nullptr;
+    if (level != VELT_INDEX_LEVEL_ROOT) return VELT_E_BAD_ARGUMENT;
+    SWordIndexNode* block = InitBlockNode(nullptr, wants);
+    SWordIndexNode* segment = InitWordIndexNode(VELT_INDEX_LEVEL_SEGMENT, nullptr);
+    if (!block || !segment) {
+        delete block;
+        delete segment;
+        return VELT_E_OUT_OF_MEMORY;
+    }
+    notLoaded = 0;
+    tagVELTErrorCode added = block->AddChild(segment);
+    if (added != VELT_OK) {
+        delete segment;
+        delete block;
+        return added;
+    }
+    added = AddChild(block);
+    if (added != VELT_OK) {
+        delete block;
+        return added;
+    }
+    if (segmentOut) *segmentOut = segment;
+    return VELT_OK;
+}
+
 tagVELTErrorCode SWordIndexNode::LoadPath(CVELT_IUnPack* unpacker, tagWordPath* where,
                                           CVELT_Voc* voc) {
     if (!where || level != VELT_INDEX_LEVEL_ROOT) return VELT_E_BAD_ARGUMENT;
     const int32_t keys = voc ? static_cast<uint16_t>(voc->GetKeyCount()) : 0;
-    if (keys == 0 && notLoaded) {
-        SWordIndexNode* block = InitBlockNode(nullptr, 0);
-        SWordIndexNode* segment = InitWordIndexNode(VELT_INDEX_LEVEL_SEGMENT, nullptr);
-        if (!block || !segment) {
-            delete block;
-            delete segment;
-            return VELT_E_OUT_OF_MEMORY;
-        }
-        notLoaded = 0;
-        tagVELTErrorCode added = block->AddChild(segment);
-        if (added != VELT_OK) {
-            delete segment;
-            delete block;
-            return added;
-        }
-        added = AddChild(block);
-        if (added != VELT_OK) delete block;
-        return added;
-    }
+    if (keys == 0 && notLoaded) return AddEmptyBlock(0, nullptr);
     if (notLoaded) {
         notLoaded = 0;
         for (int32_t i = 0; i < keys; ++i) {

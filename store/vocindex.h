@@ -71,6 +71,10 @@ struct SWordIndexNode {
     // Root: frees the records after the first count (a failed write takes back what it added).
     void TruncateBlockRecords(size_t count);
 
+    // Root: appends a block node (with the wants-maps value) holding one empty segment node, both
+    // loaded, and gives that segment; the root counts as loaded from then on.
+    tagVELTErrorCode AddEmptyBlock(int32_t wantsMaps, SWordIndexNode** segment);
+
     // Lookup and loading (root). The vocabulary may be none (a new dictionary).
     // Names the block and segment a word belongs to: the vocabulary's FindKey; a word before
     // every key goes to (0, 0); a word the letter maps rule out is placed by the segment search

@@ -190,25 +190,10 @@ tagVELTErrorCode CVELT_CreateVoc::MoveCurrentToPending() {
 }
 
 tagVELTErrorCode CVELT_CreateVoc::PendingToBlock() {
-    SWordIndexNode* block = SWordIndexNode::InitBlockNode(nullptr, 1);
-    SWordIndexNode* segment = SWordIndexNode::InitWordIndexNode(VELT_INDEX_LEVEL_SEGMENT, nullptr);
-    if (!block || !segment) {
-        SWordIndexNode::Free(block);
-        SWordIndexNode::Free(segment);
-        return VELT_E_OUT_OF_MEMORY;
-    }
-    root->notLoaded = 0;
-    tagVELTErrorCode r = block->AddChild(segment);
-    if (r != VELT_OK) {
-        SWordIndexNode::Free(block);
-        SWordIndexNode::Free(segment);
-        return r;
-    }
-    r = root->AddChild(block);
-    if (r != VELT_OK) {
-        SWordIndexNode::Free(block);
-        return r;
-    }
+    SWordIndexNode* segment = nullptr;
+    // New dictionaries carry letter-position maps.
+    const tagVELTErrorCode r = root->AddEmptyBlock(1, &segment);
+    if (r != VELT_OK) return r;
     segment->articles.swap(pending->articles);
     pendingWords = 0;
     // New dictionaries take 16-word segments and blocks of up to 512 words.
