@@ -153,6 +153,16 @@ void CSegIter::SetMode(int32_t mode) {
     if (unpacker_) unpacker_->SetMode(paired_);
 }
 
+tagVELTErrorCode ReadFirstArticle(CVELT_IUnPack* unpacker, int32_t valueMode, const uint8_t* block,
+                                  uint32_t length, _VELT_Article* first) {
+    *first = _VELT_Article{};
+    UnpackerModeScope scope(unpacker, valueMode);
+    CSegIter iter(unpacker);
+    iter.SetMode(valueMode);
+    return iter.Begin(block, 0, 0, static_cast<uint16_t>(length)) ? iter.Next(first)
+                                                                  : VELT_E_NOT_AVAILABLE;
+}
+
 UnpackerModeScope::UnpackerModeScope(CVELT_IUnPack* unpacker, int32_t mode) : unpacker_(unpacker) {
     if (!unpacker_) return;
     unpacker_->GetMode(&saved_);

@@ -163,6 +163,12 @@ private:
     bool damaged_ = false;
 };
 
+// The first article of a block as a reader decodes it, with the unpacker in the mode of the
+// block's form (value areas 1, else 0); the unpacker's own mode comes back. 2 for a block
+// whose first segment cannot be begun.
+tagVELTErrorCode ReadFirstArticle(CVELT_IUnPack* unpacker, int32_t valueMode, const uint8_t* block,
+                                  uint32_t length, _VELT_Article* first);
+
 // The unpacker in the given mode for one operation; its own mode comes back at the end.
 class UnpackerModeScope {
 public:

@@ -301,12 +301,9 @@ tagVELTErrorCode CVELT_VocCache::RebuildCache() {
             std::memcpy(key, Key(old), kCacheKeyLength);
         } else {
             // The key is the block's first word as a reader decodes it.
-            CSegIter iter(unpacker_);
-            iter.SetMode(mode);
-            _VELT_Article first = {};
-            const tagVELTErrorCode decoded = iter.Begin(copy, 0, 0, static_cast<uint16_t>(length))
-                                                 ? iter.Next(&first)
-                                                 : VELT_E_NOT_AVAILABLE;
+            _VELT_Article first;
+            const tagVELTErrorCode decoded =
+                ReadFirstArticle(unpacker_, mode, copy, length, &first);
             if (decoded == VELT_OK) {
                 char word[sizeof first.word + 1] = {};
                 std::memcpy(word, first.word, sizeof first.word);

@@ -672,17 +672,12 @@ tagVELTErrorCode SWordIndexNode::WriteBlocks(CVELT_IPack* packer, CVELT_IUnPack*
             record.mapLength = static_cast<uint16_t>(block->serialMap.size());
         }
         // The record's word: the block's first article, read back as the key table sees it.
-        {
-            UnpackerModeScope scope(unpacker, mode == VELT_PACK_MODE_VALUES ? 1 : 0);
-            CSegIter iter(unpacker);
-            iter.SetMode(mode == VELT_PACK_MODE_VALUES ? 1 : 0);
-            _VELT_Article first = {};
-            result = iter.Begin(buffer, 0, 0, static_cast<uint16_t>(length)) ? iter.Next(&first)
-                                                                             : VELT_E_NOT_AVAILABLE;
-            if (result == VELT_OK) {
-                std::memcpy(record.word, first.word, sizeof record.word);
-                record.word[sizeof record.word - 1] = 0;
-            }
+        _VELT_Article first;
+        result = ReadFirstArticle(unpacker, mode == VELT_PACK_MODE_VALUES ? 1 : 0, buffer, length,
+                                  &first);
+        if (result == VELT_OK) {
+            std::memcpy(record.word, first.word, sizeof record.word);
+            record.word[sizeof record.word - 1] = 0;
         }
         if (result == VELT_OK) {
             try {
