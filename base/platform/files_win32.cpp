@@ -138,27 +138,23 @@ bool Flush(FileHandle handle) {
 
 // A rename over a file that someone holds open is refused even when the holder shares deletion;
 // ReplaceFile swaps the content in under the open handle in that case.
-bool ReplaceA(const char* oldPath, const char* newPath) {
-    if (MoveFileExA(oldPath, newPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
+template <class Char, class Move, class Swap>
+bool ReplaceWith(const Char* from, const Char* to, Move move, Swap swap) {
+    if (move(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
     const DWORD error = GetLastError();
     if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return false;
-    if (ReplaceFileA(newPath, oldPath, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
-        return true;
+    if (swap(to, from, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) return true;
     SetLastError(error);
     return false;
 }
 
+bool ReplaceA(const char* oldPath, const char* newPath) {
+    return ReplaceWith(oldPath, newPath, MoveFileExA, ReplaceFileA);
+}
+
 bool ReplaceW(const char16_t* oldPath, const char16_t* newPath) {
-    const auto* from = reinterpret_cast<const wchar_t*>(oldPath);
-    const auto* to = reinterpret_cast<const wchar_t*>(newPath);
-    if (MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-    const DWORD error = GetLastError();
-    if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return false;
-    if (ReplaceFileW(to, from, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
-        return true;
-    SetLastError(error);
-    return false;
+    return ReplaceWith(reinterpret_cast<const wchar_t*>(oldPath),
+                       reinterpret_cast<const wchar_t*>(newPath), MoveFileExW, ReplaceFileW);
 }
 
 bool IsFileA(const char* path) {
