@@ -130,6 +130,10 @@ char* CopyStringTruncated(char* destination, const char* source, uint32_t size) 
 char* DuplicateStringA(const char* text) {
     return Duplicate(text);
 }
+size_t StringLengthW(const char16_t* text) {
+    return text ? Length(text) : 0;
+}
+
 char16_t* DuplicateStringW(const char16_t* text) {
     return Duplicate(text);
 }

@@ -2,6 +2,7 @@
 // white space is 9 to 13 and 32, digits are "0" to "9", letters are ASCII "a" to "z", "A" to "Z".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 
@@ -32,6 +33,8 @@ void* DeleteBytesInBuffer(void* buffer, uint32_t length, uint32_t position, uint
 // With a size and a source: the source copied, cut to size - 1 bytes when it does not fit, and
 // terminated. Returns the destination.
 char* CopyStringTruncated(char* destination, const char* source, uint32_t size);
+// Characters before the terminator; 0 for none.
+size_t StringLengthW(const char16_t* text);
 // A new copy (release it with delete[]); none for none or when out of memory.
 char* DuplicateStringA(const char* text);
 char16_t* DuplicateStringW(const char16_t* text);

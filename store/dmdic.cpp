@@ -8,6 +8,7 @@
 #include "base/codepages.h"
 #include "base/files.h"
 #include "base/langid.h"
+#include "base/strings.h"
 #include "morph/analysis.h"
 #include "store/exstorage.h"
 #include "store/storage.h"
@@ -20,14 +21,6 @@ constexpr uint32_t kCaseFits = 0x10000000;
 constexpr int32_t kMarkFlag = 0x20000000;
 // An added entry that took the place of one the file holds: removing it must reach the file.
 constexpr int32_t kEntryReplacedSaved = 0x10;
-
-size_t WideLength(const char16_t* text) {
-    size_t n = 0;
-    if (text)
-        while (text[n])
-            ++n;
-    return n;
-}
 
 // The first entry equal to the key, or the insertion place, in the array's current order.
 int32_t FirstEqual(const CDicArray* array, const SWordEntry* key) {
@@ -115,7 +108,8 @@ tagVELTErrorCode CDM_Dic::Init(CVELT_IVocManager* manager, const tagVocSpec* voc
     const int32_t kind = vocSpec->kind;
     // A cut name would make Save write another file.
     if (vocSpec->name && std::strlen(vocSpec->name) >= VELT_PATH_SIZE) return VELT_E_TOO_LONG;
-    if (WideLength(vocSpec->nameW) >= static_cast<size_t>(VELT_PATH_SIZE)) return VELT_E_TOO_LONG;
+    if (StringLengthW(vocSpec->nameW) >= static_cast<size_t>(VELT_PATH_SIZE))
+        return VELT_E_TOO_LONG;
 
     CVELT_IStorage* storage = nullptr;
     CVELT_IFile* file = nullptr;
@@ -144,7 +138,7 @@ tagVELTErrorCode CDM_Dic::Init(CVELT_IVocManager* manager, const tagVocSpec* voc
     info_ = {};
     if (vocSpec->name) std::strcpy(path_, vocSpec->name);
     if (vocSpec->nameW && vocSpec->nameW[0])
-        std::memcpy(pathW_, vocSpec->nameW, (WideLength(vocSpec->nameW) + 1) * sizeof(char16_t));
+        std::memcpy(pathW_, vocSpec->nameW, (StringLengthW(vocSpec->nameW) + 1) * sizeof(char16_t));
     info_.infoClass = VELT_INFO_WORD_LIST;
     formatFlags = 0x800;
     separator = kind == VELT_VOC_KIND_LIST_SPACE ? ' ' : kind == VELT_VOC_KIND_LIST_TAB ? '\t' : 0;
@@ -276,7 +270,7 @@ tagVELTErrorCode CDM_Dic::SearchWide(const char16_t* word, int32_t flags, char16
         if (entry->flags & kEntryRemoved) continue;
         const uint32_t m = query.MatchCase(charClass, *entry);
         if (!PassesCaseFilters(query, *entry, m, flags)) continue;
-        hits.Add(entry->wideLine, WideLength(entry->wideLine) + 1, m, entry->value);
+        hits.Add(entry->wideLine, StringLengthW(entry->wideLine) + 1, m, entry->value);
         if (flags & 1) break;
     }
     SetEntryOrder(second, 0);
@@ -323,7 +317,7 @@ tagVELTErrorCode CDM_Dic::Query(const tagWordRequest* request, int32_t flags,
         if (r != VELT_OK || result->count != 0) return r;
         // A UTF-16 file's lines that the code page holds were read as 8-bit entries: a UTF-16
         // query finds them too, handed out as UTF-16.
-        const size_t units = WideLength(text);
+        const size_t units = StringLengthW(text);
         if (units > kMaxEntryWord) return r;
         char narrowWord[kMaxEntryWord + 1] = {};
         if (UnicodeToAnsi(narrowWord, text, sizeof narrowWord, codePage) !=
@@ -731,7 +725,7 @@ tagVELTErrorCode CDM_Dic::EnumerateFrom(const tagWordRequest* request, int32_t f
             std::strncpy(word, static_cast<const char*>(request->text), kMaxEntryWord);
         } else if (request->kind == 9) {
             const auto* text = static_cast<const char16_t*>(request->text);
-            size_t n = WideLength(text);
+            size_t n = StringLengthW(text);
             if (n > kMaxEntryWord) n = kMaxEntryWord;
             if (UnicodeToAnsiN(word, text, n, sizeof word, codePage) < 0) word[0] = 0;
             word[kMaxEntryWord] = 0;
@@ -826,10 +820,10 @@ tagVELTErrorCode CDM_EnumDic::Next(void* item, uint64_t* size) {
     const bool wide = entry->line == nullptr;
     if (kind_ == 6 && wide) {
         result->kind = 9;
-        result->size = WideLength(entry->wideLine) + 1;
+        result->size = StringLengthW(entry->wideLine) + 1;
         return VELT_E_BUFFER_TOO_SMALL;
     }
-    result->size = wide ? WideLength(entry->wideLine) + 1 : std::strlen(entry->line) + 1;
+    result->size = wide ? StringLengthW(entry->wideLine) + 1 : std::strlen(entry->line) + 1;
     if (!result->buffer || result->bufferSize < result->size) return VELT_E_BUFFER_TOO_SMALL;
     if (kind_ == 6)
         std::memcpy(result->buffer, entry->line, result->size);

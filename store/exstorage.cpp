@@ -6,6 +6,7 @@
 #include "base/codepages.h"
 #include "base/files.h"
 #include "base/localtime.h"
+#include "base/strings.h"
 
 namespace {
 
@@ -13,14 +14,6 @@ constexpr const char* kTempPrefix = "stg";
 
 bool IsSeparator(char c) {
     return c == '\\' || c == '/';
-}
-
-size_t LengthW(const char16_t* text) {
-    size_t n = 0;
-    if (text)
-        while (text[n])
-            ++n;
-    return n;
 }
 
 bool IsEmpty(const char* text) {
@@ -98,7 +91,7 @@ tagVELTErrorCode CVELT_ExStorage::OpenFile(const char* name, CVELT_IFile** out, 
 
 tagVELTErrorCode CVELT_ExStorage::CopyToW(const char16_t* name, CVELT_IStorage* target,
                                           const char16_t* targetName, bool failIfExists) {
-    if (LengthW(name) == 0 || LengthW(targetName) == 0) return VELT_OK;
+    if (StringLengthW(name) == 0 || StringLengthW(targetName) == 0) return VELT_OK;
     if (!target) return VELT_E_BAD_ARGUMENT;
     tagVELTErrorCode result = VELT_OK;
     char* nameA = ToAnsiName(name, &result);
@@ -263,7 +256,7 @@ tagVELTErrorCode GetFileInfo(const char* path, FileInfoRecord* record, const cha
         record->nameW[0] = 0;
     }
     const size_t lengthA = path ? std::strlen(path) : 0;
-    const size_t lengthW = LengthW(pathW);
+    const size_t lengthW = StringLengthW(pathW);
     if (lengthA >= static_cast<size_t>(VELT_PATH_SIZE) ||
         lengthW >= static_cast<size_t>(VELT_PATH_SIZE))
         return VELT_E_TOO_LONG;

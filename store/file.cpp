@@ -3,20 +3,13 @@
 #include <new>
 
 #include "base/files.h"
+#include "base/strings.h"
 #include "store/exstorage.h"
 #include "store/storage.h"
 
 namespace {
 
 constexpr int32_t kCopyChunk = 32768;
-
-size_t LengthW(const char16_t* text) {
-    size_t n = 0;
-    if (text)
-        while (text[n])
-            ++n;
-    return n;
-}
 
 size_t LengthA(const char* text) {
     size_t n = 0;
@@ -161,7 +154,7 @@ tagVELTErrorCode CreateExFile(CVELT_IUnknown* outer, CVELT_IFile** out, CVELT_IS
     *out = nullptr;
     if (!storage) return VELT_E_BAD_ARGUMENT;
     const size_t lengthA = LengthA(path);
-    const size_t lengthW = LengthW(pathW);
+    const size_t lengthW = StringLengthW(pathW);
     if (lengthA == 0 && lengthW == 0) return VELT_E_BAD_ARGUMENT;
     // The stored path is what the object reports and what delete-on-close deletes: a path cut to
     // fit would name another file.

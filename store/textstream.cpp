@@ -7,15 +7,9 @@
 
 #include "base/codepages.h"
 #include "base/langid.h"
+#include "base/strings.h"
 
 namespace {
-
-size_t LengthW(const char16_t* text) {
-    size_t n = 0;
-    while (text[n] != 0)
-        ++n;
-    return n;
-}
 
 char* CopyA(const char* text, size_t n) {
     char* copy = static_cast<char*>(std::malloc(n + 1));
@@ -134,7 +128,7 @@ tagVELTErrorCode SWordEntry::Parse(CVELT_IChar* charClass, const char* text, cha
 
 tagVELTErrorCode SWordEntry::ParseW(const char16_t* text, char separator) {
     if (text) {
-        char16_t* copy = CopyW(text, LengthW(text));
+        char16_t* copy = CopyW(text, StringLengthW(text));
         if (!copy) return VELT_E_OUT_OF_MEMORY;
         FreeText(wideLine);
         wideLine = copy;
@@ -144,7 +138,7 @@ tagVELTErrorCode SWordEntry::ParseW(const char16_t* text, char separator) {
     FreeText(key);
     std::memset(&casePattern, 0, sizeof casePattern);
     if (!wideLine) return VELT_E_BAD_CHARACTERS;
-    SplitWord(wideLine, LengthW(wideLine), separator, &wordLength, &abbreviation);
+    SplitWord(wideLine, StringLengthW(wideLine), separator, &wordLength, &abbreviation);
     flags |= kEntryWide;
     if (wordLength > kMaxEntryWord) return VELT_E_TOO_LONG;
     char16_t* newWord = CopyW(wideLine, wordLength);
@@ -157,7 +151,7 @@ tagVELTErrorCode SWordEntry::ParseW(const char16_t* text, char separator) {
 tagVELTErrorCode SWordEntry::ParseWide(CVELT_IChar* charClass, const char16_t* text, char separator,
                                        uint32_t codePage) {
     if (!text) return VELT_E_BAD_ARGUMENT;
-    const size_t units = LengthW(text);
+    const size_t units = StringLengthW(text);
     char* narrow = static_cast<char*>(std::malloc(units + 1));
     if (!narrow) return VELT_E_OUT_OF_MEMORY;
     const int64_t converted = UnicodeToAnsi(narrow, text, units + 1, codePage);
@@ -199,8 +193,8 @@ SWordEntry* SWordEntry::Clone() const {
     copy->key = key ? CopyA(key, std::strlen(key)) : nullptr;
     copy->word = word ? CopyA(word, std::strlen(word)) : nullptr;
     copy->line = line ? CopyA(line, std::strlen(line)) : nullptr;
-    copy->wideLine = wideLine ? CopyW(wideLine, LengthW(wideLine)) : nullptr;
-    copy->wideWord = wideWord ? CopyW(wideWord, LengthW(wideWord)) : nullptr;
+    copy->wideLine = wideLine ? CopyW(wideLine, StringLengthW(wideLine)) : nullptr;
+    copy->wideWord = wideWord ? CopyW(wideWord, StringLengthW(wideWord)) : nullptr;
     if ((key && !copy->key) || (word && !copy->word) || (line && !copy->line) ||
         (wideLine && !copy->wideLine) || (wideWord && !copy->wideWord)) {
         copy->Release();
@@ -616,9 +610,9 @@ tagVELTErrorCode CTextStream::ReadWordEntries(CIArray* first, CIArray* second, i
             entry.line =
                 utf16_ ? nullptr
                        : CopyA(static_cast<char*>(text), std::strlen(static_cast<char*>(text)));
-            entry.wideLine =
-                utf16_ ? CopyW(static_cast<char16_t*>(text), LengthW(static_cast<char16_t*>(text)))
-                       : nullptr;
+            entry.wideLine = utf16_ ? CopyW(static_cast<char16_t*>(text),
+                                            StringLengthW(static_cast<char16_t*>(text)))
+                                    : nullptr;
             if (!entry.line && !entry.wideLine)
                 result = VELT_E_OUT_OF_MEMORY;
             else
@@ -692,7 +686,7 @@ tagVELTErrorCode WriteEntry(CTextStream& stream, SWordEntry* entry, uint32_t cod
     }
     if (entry->line) return stream.WriteLine(entry->line);
     if (!entry->wideLine) return VELT_OK;
-    const size_t units = LengthW(entry->wideLine);
+    const size_t units = StringLengthW(entry->wideLine);
     char* narrow = static_cast<char*>(std::malloc(units + 1));
     if (!narrow) return VELT_E_OUT_OF_MEMORY;
     const int64_t converted = UnicodeToAnsi(narrow, entry->wideLine, units + 1, codePage);

@@ -6,6 +6,7 @@
 
 #include "base/codepages.h"
 #include "base/platform.h"
+#include "base/strings.h"
 #include "morph/charclass.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"
@@ -236,23 +237,14 @@ tagVELTErrorCode CVELT_VocFile::AttachComponents(CVELT_IVocManager* vocManager,
 
 tagVELTErrorCode CVELT_VocFile::KeepName(const tagVocSpec* vocSpec) {
     delete[] name;
-    name = nullptr;
     delete[] nameW;
+    name = DuplicateStringA(vocSpec->name);
     nameW = nullptr;
-    if (vocSpec->name) {
-        const size_t length = strlen(vocSpec->name);
-        name = new (std::nothrow) char[length + 1];
-        if (!name) return VELT_E_OUT_OF_MEMORY;
-        memcpy(name, vocSpec->name, length + 1);
-    }
+    if (vocSpec->name && !name) return VELT_E_OUT_OF_MEMORY;
     if (vocSpec->nameW && vocSpec->nameW[0]) {
-        size_t length = 0;
-        while (vocSpec->nameW[length])
-            ++length;
-        if (length >= kMaxPath) return VELT_E_TOO_LONG;
-        nameW = new (std::nothrow) char16_t[length + 1];
+        if (StringLengthW(vocSpec->nameW) >= kMaxPath) return VELT_E_TOO_LONG;
+        nameW = DuplicateStringW(vocSpec->nameW);
         if (!nameW) return VELT_E_OUT_OF_MEMORY;
-        memcpy(nameW, vocSpec->nameW, (length + 1) * sizeof(char16_t));
     }
     return VELT_OK;
 }
