@@ -110,6 +110,16 @@ char* TranslateHighBytes(const uint8_t* table, const char* source, char* dest) {
     return dest;
 }
 
+char* TranslateHighBytesN(const uint8_t* table, const char* source, char* dest, int32_t size) {
+    if (!table || !source || !dest || size <= 0) return dest;
+    const uint8_t* s = Bytes(source);
+    int32_t i = 0;
+    for (; i < size - 1 && s[i]; ++i)
+        dest[i] = static_cast<char>(s[i] >= 0x80 ? table[s[i] - 0x80] : s[i]);
+    dest[i] = 0;
+    return dest;
+}
+
 // ---- CVELT_Char ----
 
 uint16_t CVELT_Char::GetLangId() {
@@ -547,12 +557,7 @@ tagVELTErrorCode CVELT_CharEng::GetAlphabet(char* letters, uint32_t* size, int32
 // ---- creators ----
 
 tagVELTErrorCode CreateCharNeutral(CVELT_IUnknown* outer, CVELT_IChar** out, uint16_t langId) {
-    if (!out) return VELT_E_BAD_ARGUMENT;
-    *out = nullptr;
-    CVELT_Char* object = nullptr;
-    const tagVELTErrorCode rc = NewComponent(&object, outer, langId);
-    *out = object;
-    return rc;
+    return CreateCharOf<CVELT_Char>(outer, out, langId);
 }
 
 tagVELTErrorCode CreateChar(CVELT_IUnknown* outer, CVELT_IChar** out, uint16_t langId) {

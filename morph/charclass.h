@@ -192,6 +192,20 @@ int32_t CompareBytesN(const char* a, const char* b, int32_t n);
 
 // Copies the text, replacing each byte from 0x80 up by table[byte - 0x80]; terminated.
 char* TranslateHighBytes(const uint8_t* table, const char* source, char* dest);
+// The same, never writing more than size - 1 bytes; nothing for a size below 1.
+char* TranslateHighBytesN(const uint8_t* table, const char* source, char* dest, int32_t size);
+
+// The creators' common body: a T with the LANGID given, or with T's own LANGID for 0.
+template <class T>
+tagVELTErrorCode CreateCharOf(CVELT_IUnknown* outer, CVELT_IChar** out, uint16_t langId) {
+    if (!out) return VELT_E_BAD_ARGUMENT;
+    *out = nullptr;
+    T* object = langId ? new (std::nothrow) VeltObject<T>(outer, langId)
+                       : new (std::nothrow) VeltObject<T>(outer);
+    if (!object) return VELT_E_OUT_OF_MEMORY;
+    *out = object;
+    return VELT_OK;
+}
 
 tagVELTErrorCode CreateCharNeutral(CVELT_IUnknown* outer, CVELT_IChar** out, uint16_t langId);
 // The class of a LANGID's primary language; the LANGID is passed on.

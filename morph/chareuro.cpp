@@ -353,52 +353,31 @@ char* CVELT_CharEuro::ConvertToInternal(const char* source, char* dest) {
 }
 
 char* CVELT_CharEuro::ConvertFromInternal(const char* source, char* dest, int32_t size) {
-    if (!source || !dest || size <= 0) return dest;
-    const uint8_t* s = reinterpret_cast<const uint8_t*>(source);
-    int32_t i = 0;
-    for (; i < size - 1 && s[i]; ++i)
-        dest[i] = static_cast<char>(EuroToExternal(s[i]));
-    dest[i] = 0;
-    return dest;
+    return TranslateHighBytesN(kTables.toExternal, source, dest, size);
 }
 
 // ---- creators ----
 
-namespace {
-
-template <class T>
-tagVELTErrorCode CreateEuro(CVELT_IUnknown* outer, CVELT_IChar** out, uint16_t langId) {
-    if (!out) return VELT_E_BAD_ARGUMENT;
-    *out = nullptr;
-    T* object = langId ? new (std::nothrow) VeltObject<T>(outer, langId)
-                       : new (std::nothrow) VeltObject<T>(outer);
-    if (!object) return VELT_E_OUT_OF_MEMORY;
-    *out = object;
-    return VELT_OK;
-}
-
-} // namespace
-
 tagVELTErrorCode CreateCharDeu(CVELT_IUnknown* outer, CVELT_IChar** out, uint16_t langId) {
-    return CreateEuro<CVELT_CharDeu>(outer, out, langId);
+    return CreateCharOf<CVELT_CharDeu>(outer, out, langId);
 }
 
 tagVELTErrorCode CreateCharEsp(CVELT_IUnknown* outer, CVELT_IChar** out, uint16_t langId) {
-    return CreateEuro<CVELT_CharEsp>(outer, out, langId);
+    return CreateCharOf<CVELT_CharEsp>(outer, out, langId);
 }
 
 tagVELTErrorCode CreateCharFra(CVELT_IUnknown* outer, CVELT_IChar** out, uint16_t langId) {
-    return CreateEuro<CVELT_CharFra>(outer, out, langId);
+    return CreateCharOf<CVELT_CharFra>(outer, out, langId);
 }
 
 tagVELTErrorCode CreateCharIta(CVELT_IUnknown* outer, CVELT_IChar** out, uint16_t langId) {
-    return CreateEuro<CVELT_CharIta>(outer, out, langId);
+    return CreateCharOf<CVELT_CharIta>(outer, out, langId);
 }
 
 tagVELTErrorCode CreateCharPrt(CVELT_IUnknown* outer, CVELT_IChar** out, uint16_t langId) {
-    return CreateEuro<CVELT_CharPrt>(outer, out, langId);
+    return CreateCharOf<CVELT_CharPrt>(outer, out, langId);
 }
 
 tagVELTErrorCode CreateCharEngEuro(CVELT_IUnknown* outer, CVELT_IChar** out, uint16_t langId) {
-    return CreateEuro<CVELT_CharEngEuro>(outer, out, langId);
+    return CreateCharOf<CVELT_CharEngEuro>(outer, out, langId);
 }

@@ -3,18 +3,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "morph/morfinternal.h"
+
+using velt::morf::CopyCut;
+
 namespace {
 
 constexpr uint32_t kLookupMask = 0xEFFFFFEEu; // without 1, 0x10 and 0x10000000
 constexpr uint32_t kPartOnlySelected = VELT_CHECK_ONLY_SELECTED;
 constexpr uint32_t kBaseOfSpecialForm = 0x200;
 constexpr uint32_t kEnumCaseOnly = 0x20;
-
-void CopyText64(char* dest, const char* source) {
-    const size_t length = strnlen(source, 63);
-    std::memcpy(dest, source, length);
-    dest[length] = '\0';
-}
 
 tagAnalysisItem* CopyReadings(const tagAnalysisItem* readings, uint64_t count) {
     if (count == 0 || !readings) return nullptr;
@@ -88,7 +86,7 @@ WordArtItem* AddWordArt(WordArtTable* table, const WordArtItem* item) {
         if (!AllocateWordArtItems(table, more)) return nullptr;
     }
     WordArtItem stored = {};
-    CopyText64(stored.text, item->text);
+    CopyCut(stored.text, sizeof stored.text, item->text);
     stored.count = item->count;
     if (item->count > 0) {
         stored.readings = CopyReadings(item->readings, item->count);
@@ -161,7 +159,7 @@ tagVELTErrorCode LookupPartArticles(WordArtCollector* collector, WordArtPart* pa
     }
     if (result != VELT_OK) return result;
     WordArtItem item = {};
-    CopyText64(item.text, part->item.text);
+    CopyCut(item.text, sizeof item.text, part->item.text);
     item.readings = collector->buffer;
     item.count = n;
     const WordArtItem* stored = AddWordArt(&collector->table, &item);
@@ -197,7 +195,7 @@ tagVELTErrorCode CVELT_EnumArts::Init(CVELT_ICheck* checker, CVELT_IMorf* morf, 
     char_ = AddRefed(chars);
     const tagVELTErrorCode setup = SetupWordArtCollector(&collector_, checker, list, count, flags);
     if (setup != VELT_OK) return setup;
-    CopyText64(word_, word);
+    CopyCut(word_, sizeof word_, word);
     char_->GetCasePattern(word_, &pattern_);
     flags_ = flags & ~0x10u;
     firstLookup_ = (flags & (VELT_CHECK_STOP_FIRST | VELT_CHECK_STOP_ACCEPTABLE)) != 0;
@@ -232,7 +230,7 @@ tagVELTErrorCode CVELT_EnumArts::TakeSplit() {
             const tagAnalysisItem& piece = split_[1 + 2 * i];
             const tagAnalysisItem& stem = split_[2 + 2 * i];
             WordArtPart& part = parts_[i];
-            CopyText64(part.item.text, stem.text);
+            CopyCut(part.item.text, sizeof part.item.text, stem.text);
             uint32_t partFlags = stem.flags;
             if (split_[0].categories != 0 || piece.categories != 0) {
                 partFlags |= kPartOnlySelected;

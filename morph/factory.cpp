@@ -6,11 +6,6 @@
 #include "store/section.h"
 #include "store/storage.h"
 
-namespace {
-// The folder storage that storage id 4 opens.
-constexpr uint32_t kWorkingStorageMode = 0x8002;
-} // namespace
-
 tagVELTErrorCode CreateByFactory(CVELT_IFactory* factory, CVELT_IUnknown* outer, uint64_t kind,
                                  CVELT_IUnknown** out, const OpenDescriptor* descriptor) {
     if (!factory) {
@@ -97,7 +92,7 @@ tagVELTErrorCode CVELT_Factory::CreateStorageForDescriptor(const OpenDescriptor*
         return *out ? VELT_OK : VELT_E_NO_INTERFACE;
     }
     case VELT_STORAGE_WORKING:
-        return CreateFolderStorage(nullptr, out, kWorkingStorageMode);
+        return CreateFolderStorage(nullptr, out, VELT_WORKING_STORAGE_MODE);
     case VELT_STORAGE_PRIVATE: {
         // The name field carries the file object to wrap.
         auto* object = reinterpret_cast<CVELT_IFile*>(const_cast<char*>(descriptor->name));

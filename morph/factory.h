@@ -19,6 +19,8 @@ inline constexpr uint64_t VELT_STORAGE_WORKING = 4;    // a storage over the fil
 inline constexpr uint64_t VELT_STORAGE_PRIVATE = 22;   // a private storage over a given file
 // Below this every value is an id; from it on the value is a CVELT_IStorage pointer.
 inline constexpr uint64_t VELT_STORAGE_POINTER_FROM = 0x10000;
+// The mode of the folder storage a working storage opens (read and write, existing files).
+inline constexpr uint32_t VELT_WORKING_STORAGE_MODE = 0x8002;
 
 // The id under which a factory hands out the storage it holds.
 inline constexpr VELT_IID VELT_IID_FACTORY_STORAGE = 22;

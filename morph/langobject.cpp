@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr uint32_t kWorkingStorageMode = 0x8002;
-
 // Primary languages with section-name fall-backs of their own.
 constexpr uint16_t kPrimaryEnglish = 9;
 constexpr uint16_t kPrimaryRussian = 25;
@@ -47,6 +45,17 @@ template <class T> tagVELTErrorCode GiveNew(tagVELTErrorCode result, T* made, vo
 
 } // namespace
 
+tagVELTErrorCode QueryCharClass(CVELT_IUnknown* asker, CVELT_IChar** out) {
+    void* found = nullptr;
+    const tagVELTErrorCode result = asker->QueryInterface(VELT_CID_CHAR, &found);
+    *out = static_cast<CVELT_IChar*>(found);
+    if (result != VELT_OK) {
+        ReleaseAndClear(out);
+        return result;
+    }
+    return *out ? VELT_OK : VELT_E_NO_INTERFACE;
+}
+
 CVELT_Object::CVELT_Object(CVELT_IUnknown* outer) : CVELT_IObject(outer) {}
 
 CVELT_Object::~CVELT_Object() {
@@ -75,7 +84,8 @@ tagVELTErrorCode CVELT_Object::CreateFactoryClsAlt(CVELT_IUnknown* outer, CVELT_
 }
 
 tagVELTErrorCode CVELT_Object::InitObject(uint16_t langId) {
-    tagVELTErrorCode result = CreateFolderStorage(nullptr, &workingStorage_, kWorkingStorageMode);
+    tagVELTErrorCode result =
+        CreateFolderStorage(nullptr, &workingStorage_, VELT_WORKING_STORAGE_MODE);
     if (result != VELT_OK) return result;
     return CreateChar(nullptr, &char_, langId);
 }

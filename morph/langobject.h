@@ -38,6 +38,10 @@ inline constexpr VELT_IID VELT_CID_NEW_TEMPLATE = 21;
 inline constexpr VELT_IID VELT_CID_MORF = 27;
 inline constexpr VELT_IID VELT_CID_ADDINFO = 800;
 
+// The character class the asker reaches through its QueryInterface, with a reference: the error
+// of the query (the class none), 74 when the query gave none, else 0.
+tagVELTErrorCode QueryCharClass(CVELT_IUnknown* asker, CVELT_IChar** out);
+
 // Request kinds of a ComponentRequest (and of an OpenDescriptor).
 enum tagVELTRequestKind : int32_t {
     VELT_REQ_END = 0, // ends a request list

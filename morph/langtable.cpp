@@ -139,32 +139,6 @@ tagVELTErrorCode CVELT_ObjectDeu::CreateFactoryFlex(CVELT_IUnknown* outer, CVELT
                                                     CVELT_IUnknown* source) {
     return CreateFactoryFlexDeu(outer, out, source);
 }
-// The German module wraps the West European packing factory in its prefix-packing factory;
-// until that exists the West European factory serves unwrapped.
-tagVELTErrorCode CVELT_ObjectDeu::CreateFactoryPack(CVELT_IUnknown* outer, CVELT_IFactory** out,
-                                                    CVELT_IUnknown* source) {
-    if (out) *out = nullptr;
-    return CVELT_ObjectEuro::CreateFactoryPack(outer, out, source);
-}
-// The German vocabulary factory comes with the German module; until then the generic one makes
-// the dictionary's vocabularies.
-tagVELTErrorCode CVELT_ObjectDeu::CreateFactoryVoc(CVELT_IUnknown* outer, CVELT_IFactory** out,
-                                                   CVELT_IUnknown* source) {
-    return CVELT_ObjectEuro::CreateFactoryVoc(outer, out, source);
-}
-// The German additional-information factory comes with the German module.
-tagVELTErrorCode CVELT_ObjectDeu::CreateFactoryAddInf(CVELT_IUnknown*, CVELT_IFactory** out,
-                                                      CVELT_IUnknown*) {
-    return AddInfoNotYetAvailable(out);
-}
-
-// ---- French ----
-
-// The French additional-information factory comes with the French module.
-tagVELTErrorCode CVELT_ObjectFra::CreateFactoryAddInf(CVELT_IUnknown*, CVELT_IFactory** out,
-                                                      CVELT_IUnknown*) {
-    return AddInfoNotYetAvailable(out);
-}
 
 // ---- Russian ----
 
@@ -175,16 +149,6 @@ tagVELTErrorCode CVELT_ObjectRus::CreateFactoryFlex(CVELT_IUnknown* outer, CVELT
 tagVELTErrorCode CVELT_ObjectRus::CreateFactoryPack(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                                     CVELT_IUnknown* source) {
     return CreateFactoryPackRus(outer, out, source);
-}
-// The Russian vocabulary factory (with the special packing of old Russian vocabularies) comes
-// with the Russian module; until then the generic factory makes both kinds of vocabulary.
-tagVELTErrorCode CVELT_ObjectRus::CreateFactoryVoc(CVELT_IUnknown* outer, CVELT_IFactory** out,
-                                                   CVELT_IUnknown* source) {
-    return CVELT_Object::CreateFactoryVoc(outer, out, source);
-}
-tagVELTErrorCode CVELT_ObjectRus::CreateFactoryUserVoc(CVELT_IUnknown* outer, CVELT_IFactory** out,
-                                                       CVELT_IUnknown* source) {
-    return CVELT_Object::CreateFactoryUserVoc(outer, out, source);
 }
 // The Russian additional-information factory comes with the Russian module.
 tagVELTErrorCode CVELT_ObjectRus::CreateFactoryAddInf(CVELT_IUnknown*, CVELT_IFactory** out,

@@ -257,36 +257,35 @@ protected:
 };
 
 // German inflection, prefix packing over the West European one and a vocabulary factory of its
-// own for the dictionary's vocabularies (user vocabularies stay generic).
+// own for the dictionary's vocabularies (user vocabularies stay generic). The prefix-packing
+// factory, the German vocabulary factory and the German additional-information factory come with
+// the German module; until then the West European packing factory serves unwrapped, the generic
+// vocabulary factory makes the dictionary's vocabularies and additional information answers 51.
 class CVELT_ObjectDeu
     : public CVELT_LanguageSlots<CVELT_ObjectEuro, CreateCharDeu, CreateFactoryMorfDeu> {
 public:
     using CVELT_LanguageSlots::CVELT_LanguageSlots;
     tagVELTErrorCode CreateFactoryFlex(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                        CVELT_IUnknown* source) override;
-    tagVELTErrorCode CreateFactoryPack(CVELT_IUnknown* outer, CVELT_IFactory** out,
-                                       CVELT_IUnknown* source) override;
-    tagVELTErrorCode CreateFactoryVoc(CVELT_IUnknown* outer, CVELT_IFactory** out,
-                                      CVELT_IUnknown* source) override;
-    tagVELTErrorCode CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
-                                         CVELT_IUnknown* source) override;
 
 protected:
     ~CVELT_ObjectDeu() = default;
 };
 
+// The French additional-information factory comes with the French module; until then
+// additional information answers 51.
 class CVELT_ObjectFra
     : public CVELT_LanguageSlots<CVELT_ObjectEuro, CreateCharFra, CreateFactoryMorfFra> {
 public:
     using CVELT_LanguageSlots::CVELT_LanguageSlots;
-    tagVELTErrorCode CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
-                                         CVELT_IUnknown* source) override;
 
 protected:
     ~CVELT_ObjectFra() = default;
 };
 
-// Russian: every slot its own.
+// Russian: inflection, packing and additional information of its own. The Russian vocabulary
+// factory (with the special packing of old Russian vocabularies) comes with the Russian module;
+// until then the generic factory makes both kinds of vocabulary.
 class CVELT_ObjectRus
     : public CVELT_LanguageSlots<CVELT_Object, CreateCharRus, CreateFactoryMorfRus> {
 public:
@@ -295,10 +294,6 @@ public:
                                        CVELT_IUnknown* source) override;
     tagVELTErrorCode CreateFactoryPack(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                        CVELT_IUnknown* source) override;
-    tagVELTErrorCode CreateFactoryVoc(CVELT_IUnknown* outer, CVELT_IFactory** out,
-                                      CVELT_IUnknown* source) override;
-    tagVELTErrorCode CreateFactoryUserVoc(CVELT_IUnknown* outer, CVELT_IFactory** out,
-                                          CVELT_IUnknown* source) override;
     tagVELTErrorCode CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                          CVELT_IUnknown* source) override;
 

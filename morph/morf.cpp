@@ -12,6 +12,7 @@ using velt::morf::ClassNumber;
 using velt::morf::IsMissing;
 using velt::morf::kMaxWord;
 using velt::morf::PrefixLength;
+using velt::morf::PrefixRow;
 using velt::morf::TidyCopy;
 using velt::morf::WordLength;
 
@@ -19,14 +20,22 @@ namespace {
 
 constexpr char kMissingForm[] = "-";
 constexpr char kEmptyText[] = "";
-// Groups that keep a case share class number 4 with it (bits 4-5).
-constexpr uint16_t kKeepsCase = VELT_GF_CASE_RULE | VELT_GF_CAPITAL_DEFAULT;
-constexpr int16_t kCaseBits = 0x30;
 
 // A prefix alternation as a terminated text; the tables' texts end within the section, a
 // language variant's may not end at all within 64 bytes and then counts as too long.
 size_t PrefixTextLength(const char* text) {
     return text ? strnlen(text, 64) : 0;
+}
+
+// Each "*" of the base alternation stands for the stored word's letter at its place (letters: the
+// word from the end of the invariable stem); that letter takes the place of the first "*" still
+// left in text.
+void FillStars(char* text, const char* base, int32_t baseLength, const char* letters) {
+    for (int32_t k = 0; k < baseLength; ++k) {
+        if (base[k] != '*') continue;
+        char* star = std::strchr(text, '*');
+        if (star) *star = letters[k];
+    }
 }
 
 } // namespace
@@ -229,8 +238,7 @@ tagVELTErrorCode CVELT_Morf::LookUpParadigm(_VELT_Article* article, tagMorfParad
         }
     }
     if (record.flags & VELT_GF_PREFIX_TABLE) {
-        int32_t row = ClassNumber(*article, 4);
-        if (record.flags & kKeepsCase) row &= ~kCaseBits;
+        const int32_t row = PrefixRow(*article, record.flags);
         paradigm->prefixRow = row;
         paradigm->prefixEntry = record.prefixEntry;
         if (row < 0 || row >= GetPrefixTableClassCount(group)) return VELT_E_BAD_ARGUMENT;
@@ -368,14 +376,7 @@ void CVELT_Morf::ComposeForm(const FormBasis& basis, int32_t f, bool alternate, 
         return;
     }
     text[n] = '\0';
-
-    // Each "*" of the base alternation stands for the stored word's letter at its place; that
-    // letter takes the place of the first "*" still left in the form.
-    for (int32_t k = 0; k < basis.baseLength; ++k) {
-        if (basis.base[k] != '*') continue;
-        char* star = std::strchr(text, '*');
-        if (star) *star = work.word[stem + k];
-    }
+    FillStars(text, basis.base, basis.baseLength, work.word + stem);
 }
 
 tagVELTErrorCode CVELT_Morf::BuildFormList(_VELT_Article* article, tagVELT_Forms* forms,
@@ -469,17 +470,12 @@ tagVELTErrorCode CVELT_Morf::ToBaseArticle(_VELT_Article* article, _VELT_Article
 tagVELTErrorCode CVELT_Morf::ExpandVariants(_VELT_Article* article, _VELT_Article* out,
                                             int32_t* count) {
     if (!article || !count) return VELT_E_BAD_ARGUMENT;
-    tagMorfParadigm p;
-    tagVELTErrorCode result = LookUpParadigm(article, &p);
+    FormBasis basis;
+    tagVELTErrorCode result = PrepareForms(article, &basis);
     if (result != VELT_OK) return result;
-
-    _VELT_Article work = TidyCopy(*article);
+    const tagMorfParadigm& p = basis.p;
+    const _VELT_Article& work = basis.work;
     const bool prefixed = (p.flags & VELT_GF_PREFIX_TABLE) != 0;
-    if (prefixed) {
-        const char* prefix = nullptr;
-        GetPrefixAlternation(p.group, p.prefixRow, p.baseForm, &prefix);
-        StripStemPrefix(&work, prefix);
-    }
 
     struct Variant {
         bool hasPrefix;
@@ -497,11 +493,9 @@ tagVELTErrorCode CVELT_Morf::ExpandVariants(_VELT_Article* article, _VELT_Articl
         !(p.flags & VELT_GF_NO_ENDINGS) && (prefixed || ClassCountOf(work) < 2 || p.stemRow != 0);
     if (expand) {
         found = 0;
-        const char* base = nullptr;
-        const int32_t baseLength = GetStemAlternation(p.group, p.stemRow, p.baseForm, &base);
-        if (baseLength < 0) return VELT_E_NOT_AVAILABLE;
-        const int32_t stem = work.wordLength - baseLength;
-        if (stem < 0) return VELT_E_BAD_ARGUMENT;
+        result = FindFormStem(&basis);
+        if (result != VELT_OK) return result;
+        const int32_t stem = basis.stem;
         for (int32_t f = 0; f < p.forms; ++f) {
             const char* ending = nullptr;
             const int32_t endingLength = GetEnding(p.group, p.row, f, &ending, nullptr);
@@ -542,11 +536,7 @@ tagVELTErrorCode CVELT_Morf::ExpandVariants(_VELT_Article* article, _VELT_Articl
                 made.classes[i] = 0;
             if (made.classCount < 3) made.classCount = 3;
             made.classes[2] = static_cast<int16_t>(f);
-            for (int32_t k = 0; k < baseLength; ++k) {
-                if (base[k] != '*') continue;
-                char* star = std::strchr(made.word, '*');
-                if (star) *star = work.word[stem + k];
-            }
+            FillStars(made.word, basis.base, basis.baseLength, work.word + stem);
             if (prefixed) {
                 result = PrependStemPrefix(&made, variant.prefix);
                 if (result != VELT_OK) return result;

@@ -8,6 +8,7 @@
 #include "morph/morfinternal.h"
 
 using velt::morf::ClassCountOf;
+using velt::morf::CopyCut;
 using velt::morf::IsMissing;
 using velt::morf::kMaxWord;
 using velt::morf::WordLength;
@@ -16,19 +17,12 @@ namespace {
 
 constexpr uint8_t kEndOfKeys = 255;
 
-// A bounded, terminated copy of a caller's 64-byte field.
-void CopyField(char (&out)[64], const char* field) {
-    const size_t n = strnlen(field, 63);
-    std::memcpy(out, field, n);
-    out[n] = '\0';
-}
-
 } // namespace
 
 void PrepareQueryText(tagMatchQuery* query, CVELT_IChar* charClass, uint32_t flags) {
     if (!query || !charClass || query->normalized[0]) return;
     char word[64];
-    CopyField(word, query->word);
+    CopyCut(word, sizeof word, query->word);
     charClass->Normalize(word, query->normalized, sizeof query->normalized,
                          flags & VELT_MF_NORMALIZE);
     query->normalized[sizeof query->normalized - 1] = '\0';
@@ -62,7 +56,7 @@ tagVELTErrorCode CVELT_Morf::AcceptMatch(tagAnalysisItem* item, int32_t form, co
     if (!query || !charClass_) return VELT_E_BAD_ARGUMENT;
 
     char written[64];
-    CopyField(written, query->word);
+    CopyCut(written, sizeof written, query->word);
     size_t n = std::strlen(written);
     if (ending[0] == '.' && (n == 0 || written[n - 1] != '.') && n < sizeof written - 1) {
         written[n++] = '.';
@@ -235,7 +229,7 @@ int32_t CVELT_Morf::MatchItemText(const tagAnalysisItem* item, tagMatchRecord* r
     if (!item || !records || !charClass_) return 0;
     tagAnalysisItem copy = *item;
     tagMatchQuery query = {};
-    CopyField(query.word, item->text);
+    CopyCut(query.word, sizeof query.word, item->text);
     std::memcpy(query.normalized, query.word, sizeof query.normalized);
     charClass_->ToLower(query.normalized);
     int32_t count = VELT_MATCH_ITEM_ROOM;

@@ -10,12 +10,12 @@
 using velt::morf::ClassCountOf;
 using velt::morf::ClassNumber;
 using velt::morf::CopyCut;
+using velt::morf::kCaseBits;
+using velt::morf::kKeepsCase;
 using velt::morf::WordLength;
 
 namespace {
 
-constexpr uint16_t kKeepsCase = VELT_GF_CASE_RULE | VELT_GF_CAPITAL_DEFAULT;
-constexpr int16_t kCaseBits = 0x30;
 constexpr int kCaseShift = 4;
 
 // Case kinds kept in bits 4-5.

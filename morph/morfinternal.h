@@ -47,6 +47,18 @@ inline _VELT_Article TidyCopy(const _VELT_Article& article) {
     return copy;
 }
 
+// Groups that keep a case share class number 4 with it (bits 4-5).
+inline constexpr uint16_t kKeepsCase = VELT_GF_CASE_RULE | VELT_GF_CAPITAL_DEFAULT;
+inline constexpr int16_t kCaseBits = 0x30;
+
+// The prefix row of an article of a group with these flags: class number 4, less the case bits
+// of a group that keeps a case.
+inline int32_t PrefixRow(const _VELT_Article& article, uint16_t groupFlags) {
+    int32_t row = ClassNumber(article, 4);
+    if (groupFlags & kKeepsCase) row &= ~kCaseBits;
+    return row;
+}
+
 inline bool IsMissing(const char* text, int32_t length) {
     return text && length > 0 && text[0] == '-';
 }

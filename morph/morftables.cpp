@@ -89,11 +89,8 @@ void tagMorfData::FreeTableArrays() {
 void tagMorfData::Free() {
     VeltLockHold hold(lock);
     FreeSectionBlock(block);
-    block = nullptr;
-    blockSize = 0;
     FreeTableArrays();
-    entryCount = 0;
-    tableIds = formCounts = classCounts = alternationCounts = nullptr;
+    Init();
 }
 
 int16_t tagMorfData::TableId(int32_t entry) const {
@@ -226,30 +223,13 @@ void CVELT_FactoryMorf::PresetLetterSet(const char* letters) {
     if (length) std::memcpy(presetLetterSet_, letters, length);
 }
 
-void CVELT_FactoryMorf::DropBlock() {
+tagVELTErrorCode CVELT_FactoryMorf::Unload() {
     VeltLockHold hold(lock);
-    FreeSectionBlock(block);
-    block = nullptr;
-    blockSize = 0;
-}
-
-void CVELT_FactoryMorf::ResetTables() {
-    VeltLockHold hold(lock);
-    block = nullptr;
-    blockSize = 0;
-    entryCount = 0;
-    tableIds = formCounts = classCounts = alternationCounts = nullptr;
-    // The arrays would point into a block that is gone; the next load makes new ones.
-    FreeTableArrays();
+    Free();
+    // The loaded records go; the preset stays for the next load.
     std::memset(groups_, 0, sizeof groups_);
     groupCount_ = 0;
     prefixCount_ = 0;
-}
-
-tagVELTErrorCode CVELT_FactoryMorf::Unload() {
-    VeltLockHold hold(lock);
-    DropBlock();
-    ResetTables();
     return VELT_OK;
 }
 
@@ -371,15 +351,12 @@ tagVELTErrorCode CVELT_FactoryMorf::ReadTables(CVELT_IChar* charClass) {
 
 tagVELTErrorCode CVELT_FactoryMorf::Load() {
     VeltLockHold hold(lock);
-    void* found = nullptr;
-    tagVELTErrorCode result = QueryInterface(VELT_CID_CHAR, &found);
+    CVELT_IChar* charClass = nullptr;
+    tagVELTErrorCode result = QueryCharClass(this, &charClass);
     if (result != VELT_OK) return result;
-    if (!found) return VELT_E_NO_INTERFACE;
-    auto* charClass = static_cast<CVELT_IChar*>(found);
 
     // Whatever an earlier load left behind goes first.
-    DropBlock();
-    ResetTables();
+    Unload();
     void* data = nullptr;
     uint32_t size = 0;
     result = LoadSectionData(true, &data, &size);
@@ -388,10 +365,7 @@ tagVELTErrorCode CVELT_FactoryMorf::Load() {
         block = static_cast<uint8_t*>(data);
         blockSize = size;
         result = ReadTables(charClass);
-        if (result != VELT_OK) {
-            DropBlock();
-            ResetTables();
-        }
+        if (result != VELT_OK) Unload();
     } else {
         FreeSectionBlock(data);
     }

@@ -140,15 +140,12 @@ public:
     // language; 57 for a damaged section; 58 for a wrong check byte; or the error of the
     // storage or of the character-class query.
     tagVELTErrorCode Load() override;
-    // Frees the block if still held and clears the tables; 0.
+    // Frees the block if still held and clears the tables, the group records and both counts
+    // (the preset stays for the next load); 0.
     tagVELTErrorCode Unload() override;
     // Hands the tables to the morphology object made by CreateObject: 50 for a kind other than
     // 27 or no object, 6 out of memory, else the result of the character-class query.
     tagVELTErrorCode Bind(uint64_t kind, CVELT_IUnknown* object) override;
-
-    // Holding the lock, forgets the block and the columns, the group records and both counts
-    // (the preset stays for the next load).
-    void ResetTables();
 
     uint16_t GroupCount() const { return groupCount_; }
     uint16_t PrefixTableCount() const { return prefixCount_; }
@@ -169,7 +166,6 @@ private:
     // The steps of Load after the block has been read; the block is the record's.
     tagVELTErrorCode ReadTables(CVELT_IChar* charClass);
     void CollectCaselessLetters(CVELT_IChar* charClass);
-    void DropBlock();
 
     tagMorfGroup groups_[VELT_MORF_MAX_GROUPS] = {};
     uint16_t groupCount_ = 0;

@@ -142,18 +142,6 @@ private:
     bool failed_ = false;
 };
 
-// The character class the factory reaches through its source; 74 when there is none.
-tagVELTErrorCode QueryChar(CVELT_IUnknown* asker, CVELT_IChar** out) {
-    void* found = nullptr;
-    const tagVELTErrorCode result = asker->QueryInterface(VELT_CID_CHAR, &found);
-    *out = static_cast<CVELT_IChar*>(found);
-    if (result != VELT_OK) {
-        ReleaseAndClear(out);
-        return result;
-    }
-    return *out ? VELT_OK : VELT_E_NO_INTERFACE;
-}
-
 } // namespace
 
 uint32_t Encode3GramTable(const uint8_t* table, uint32_t size, uint8_t* out) {
@@ -529,7 +517,7 @@ tagVELTErrorCode CVELT_Factory3Gram::Load3Gram(uint32_t size) {
 
 tagVELTErrorCode CVELT_Factory3Gram::LoadTrig(uint32_t size) {
     CVELT_IChar* chars = nullptr;
-    const tagVELTErrorCode found = QueryChar(this, &chars);
+    const tagVELTErrorCode found = QueryCharClass(this, &chars);
     if (found != VELT_OK) return found;
     const uint16_t langId = chars->GetLangId();
     const uint16_t primary = chars->GetPrimaryLanguage();
@@ -604,7 +592,7 @@ tagVELTErrorCode CVELT_Factory3Gram::Bind(uint64_t kind, CVELT_IUnknown* object)
         std::memcpy(model->alphabet_, alphabet, length);
     } else {
         CVELT_IChar* chars = nullptr;
-        const tagVELTErrorCode found = QueryChar(this, &chars);
+        const tagVELTErrorCode found = QueryCharClass(this, &chars);
         if (found != VELT_OK) return found;
         char letters[VELT_3GRAM_MAX_CODES] = {};
         uint32_t room = sizeof letters;

@@ -5,29 +5,16 @@
 #include "morph/article.h"
 #include "morph/charclass.h"
 #include "morph/clsalt.h"
+#include "morph/morfinternal.h"
 #include "morph/morftables.h"
+
+using velt::morf::ClassNumber;
+using velt::morf::PrefixRow;
 
 namespace {
 
-constexpr uint16_t kKeepsCase = VELT_GF_CASE_RULE | VELT_GF_CAPITAL_DEFAULT;
-constexpr int16_t kCaseBits = 0x30;
-
-int16_t ClassNumber(const _VELT_Article& article, int number) {
-    const int count = article.classCount < 0    ? 0
-                      : article.classCount > 16 ? 16
-                                                : article.classCount;
-    return number <= count ? article.classes[number - 1] : 0;
-}
-
 bool IsMissing(const char* text) {
     return !text || text[0] == '-';
-}
-
-// The case bits of groups that keep a case are not part of the prefix row.
-int32_t PrefixRow(const _VELT_Article& article, uint16_t groupFlags) {
-    int32_t row = ClassNumber(article, 4);
-    if (groupFlags & kKeepsCase) row &= ~kCaseBits;
-    return row;
 }
 
 // The last n letters of the word against the stem alternation.

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <new>
 
 namespace {
 
@@ -252,17 +251,6 @@ tagVELTErrorCode AddLetterKinds(CVELT_Char* self, const LetterTables& tables, in
     return VELT_OK;
 }
 
-// Internal to external through a table, never more than size - 1 bytes; terminated.
-char* ConvertOut(const ConversionTables& tables, const char* source, char* dest, int32_t size) {
-    if (!source || !dest || size <= 0) return dest;
-    const uint8_t* s = Bytes(source);
-    int32_t i = 0;
-    for (; i < size - 1 && s[i]; ++i)
-        dest[i] = static_cast<char>(s[i] >= 0x80 ? tables.toExternal[s[i] - 0x80] : s[i]);
-    dest[i] = 0;
-    return dest;
-}
-
 inline uint8_t FoldGhe(uint8_t ch) {
     if (ch == VELT_UKR_CAPITAL_GHE) return InternalOf(u'Г');
     if (ch == VELT_UKR_SMALL_GHE) return InternalOf(u'г');
@@ -363,7 +351,7 @@ char* CVELT_CharRus::ConvertToInternal(const char* source, char* dest) {
 }
 
 char* CVELT_CharRus::ConvertFromInternal(const char* source, char* dest, int32_t size) {
-    return ConvertOut(kRusConversion, source, dest, size);
+    return TranslateHighBytesN(kRusConversion.toExternal, source, dest, size);
 }
 
 // ---- CVELT_CharUkr ----
@@ -489,30 +477,15 @@ char* CVELT_CharUkr::ConvertToInternal(const char* source, char* dest) {
 }
 
 char* CVELT_CharUkr::ConvertFromInternal(const char* source, char* dest, int32_t size) {
-    return ConvertOut(kUkrConversion, source, dest, size);
+    return TranslateHighBytesN(kUkrConversion.toExternal, source, dest, size);
 }
 
 // ---- creators ----
 
-namespace {
-
-template <class T>
-tagVELTErrorCode CreateCyr(CVELT_IUnknown* outer, CVELT_IChar** out, uint16_t langId) {
-    if (!out) return VELT_E_BAD_ARGUMENT;
-    *out = nullptr;
-    T* object = langId ? new (std::nothrow) VeltObject<T>(outer, langId)
-                       : new (std::nothrow) VeltObject<T>(outer);
-    if (!object) return VELT_E_OUT_OF_MEMORY;
-    *out = object;
-    return VELT_OK;
-}
-
-} // namespace
-
 tagVELTErrorCode CreateCharRus(CVELT_IUnknown* outer, CVELT_IChar** out, uint16_t langId) {
-    return CreateCyr<CVELT_CharRus>(outer, out, langId);
+    return CreateCharOf<CVELT_CharRus>(outer, out, langId);
 }
 
 tagVELTErrorCode CreateCharUkr(CVELT_IUnknown* outer, CVELT_IChar** out, uint16_t langId) {
-    return CreateCyr<CVELT_CharUkr>(outer, out, langId);
+    return CreateCharOf<CVELT_CharUkr>(outer, out, langId);
 }
