@@ -180,10 +180,7 @@ uint32_t TestCharType(char16_t ch, uint32_t mask, uint16_t langId, const Platfor
 }
 
 uint32_t TestCharType(char16_t ch, uint32_t mask, uint16_t langId) {
-    PlatformFlags families;
-    families.ansiUsable = HasAnsiApi();
-    families.wideUsable = HasWideApi();
-    return TestCharType(ch, mask, langId, families);
+    return TestCharType(ch, mask, langId, GetPlatformFlags());
 }
 
 uint32_t IsAlphaNumericChar(char16_t ch, uint16_t langId) {

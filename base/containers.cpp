@@ -152,8 +152,7 @@ void CIList::AppendChain(CIListNode* first, CIListNode* last, int32_t count) {
     count_ += count;
 }
 
-VELT_POSITION CIList::InsertBefore(VELT_POSITION position, const void* item) {
-    if (head_ && !position) return nullptr;
+CIListNode* CIList::MakeNode(const void* item) {
     auto* node = new (std::nothrow) CIListNode{nullptr, nullptr, nullptr};
     if (!node) return nullptr;
     if (item) {
@@ -163,6 +162,13 @@ VELT_POSITION CIList::InsertBefore(VELT_POSITION position, const void* item) {
             return nullptr;
         }
     }
+    return node;
+}
+
+VELT_POSITION CIList::InsertBefore(VELT_POSITION position, const void* item) {
+    if (head_ && !position) return nullptr;
+    CIListNode* node = MakeNode(item);
+    if (!node) return nullptr;
     if (!head_) {
         node->prev = node->next = node;
         head_ = node;
@@ -177,15 +183,8 @@ VELT_POSITION CIList::InsertBefore(VELT_POSITION position, const void* item) {
 VELT_POSITION CIList::InsertAfter(VELT_POSITION position, const void* item) {
     if (!head_) return InsertBefore(nullptr, item);
     if (!position) return nullptr;
-    auto* node = new (std::nothrow) CIListNode{nullptr, nullptr, nullptr};
+    CIListNode* node = MakeNode(item);
     if (!node) return nullptr;
-    if (item) {
-        node->item = CopyItem(item);
-        if (!node->item) {
-            delete node;
-            return nullptr;
-        }
-    }
     LinkNode(node, position, true);
     ++count_;
     return node;

@@ -124,6 +124,9 @@ private:
     CIListNode* WalkToKey(const void* key, bool* equal) const;
     // The list's compare function, or pointer identity for an unsorted list without one.
     bool IsEqual(const void* key, const CIListNode* node) const;
+    // A detached node holding the stored form of the item (none stays none); none when out of
+    // memory or the copy fails.
+    CIListNode* MakeNode(const void* item);
     // Links a detached node after the position, or before it when after is false.
     void LinkNode(CIListNode* node, CIListNode* position, bool after);
     void UnlinkNode(CIListNode* node);

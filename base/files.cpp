@@ -37,21 +37,8 @@ FileHandle FailHandle(uint32_t error) {
     return FailWith(error, InvalidFileHandle());
 }
 
-// Checks an 8-bit path and puts it, in the code page of the system's file functions, into `out`.
-// A path that does not fit is refused, never cut: a cut path names another file.
-bool PrepareNarrowPath(const char* path, char (&out)[kMaxPath]) {
-    if (path == nullptr) return Fail(winerr::InvalidParameter);
-    const size_t length = strnlen(path, kMaxPath);
-    if (length == 0) return Fail(winerr::PathNotFound);
-    if (length >= kMaxPath) return Fail(winerr::FilenameExcedRange);
-    if (filesys::FileApisAreAnsi()) {
-        std::memcpy(out, path, length + 1);
-        return true;
-    }
-    return filesys::ConvertAnsiToOem(path, out, kMaxPath);
-}
-
-// The same for a short text that is not a path (a temporary-name prefix).
+// Puts an 8-bit text, in the code page of the system's file functions, into `out` of `size`
+// characters. A text that does not fit is refused, never cut: a cut path names another file.
 bool PrepareNarrowText(const char* text, char* out, uint32_t size) {
     const size_t length = strnlen(text, size);
     if (length >= size) return Fail(winerr::FilenameExcedRange);
@@ -62,17 +49,17 @@ bool PrepareNarrowText(const char* text, char* out, uint32_t size) {
     return filesys::ConvertAnsiToOem(text, out, size);
 }
 
+// The same for a path, which must be given and not empty.
+bool PrepareNarrowPath(const char* path, char (&out)[kMaxPath]) {
+    if (path == nullptr) return Fail(winerr::InvalidParameter);
+    if (path[0] == '\0') return Fail(winerr::PathNotFound);
+    return PrepareNarrowText(path, out, kMaxPath);
+}
+
 bool CheckWidePath(const char16_t* path) {
     if (path == nullptr) return Fail(winerr::InvalidParameter);
     if (path[0] == u'\0') return Fail(winerr::PathNotFound);
     return true;
-}
-
-PlatformFlags SystemFamilies() {
-    PlatformFlags families;
-    families.ansiUsable = HasAnsiApi();
-    families.wideUsable = HasWideApi();
-    return families;
 }
 
 bool CheckHandle(FileHandle handle) {
@@ -137,7 +124,7 @@ FileHandle OpenFileHandleOnFamilies(const char16_t* path, uint32_t mode,
 }
 
 FileHandle OpenFileHandleExW(const char16_t* path, uint32_t mode, int32_t /*ignored*/) {
-    return OpenFileHandleOnFamilies(path, mode, SystemFamilies());
+    return OpenFileHandleOnFamilies(path, mode, GetPlatformFlags());
 }
 
 FileHandle OpenFileHandleW(const char16_t* path, uint32_t mode) {
@@ -313,7 +300,7 @@ int32_t GetFileStatOnFamilies(const char16_t* path, FileStatRecord* status,
 }
 
 int32_t GetFileStatW(const char16_t* path, FileStatRecord* status) {
-    return GetFileStatOnFamilies(path, status, SystemFamilies());
+    return GetFileStatOnFamilies(path, status, GetPlatformFlags());
 }
 
 bool IsExistingFile(const char* path) {

@@ -106,6 +106,11 @@ void DetectOsVersionTraits() {
     DetectOsVersionTraits(g_traits, VeltGetOsVersion);
 }
 
+const PlatformFlags& GetPlatformFlags() {
+    EnsureStartUp();
+    return g_platform;
+}
+
 bool HasAnsiApi() {
     EnsureStartUp();
     return g_platform.ansiUsable;

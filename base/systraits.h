@@ -35,6 +35,8 @@ bool IsNtLevel6OrLater(const OsTraits& traits);
 void DetectOsPlatform();
 void DetectOsVersionTraits();
 
+// The process-wide function families (the record HasAnsiApi and HasWideApi read).
+const PlatformFlags& GetPlatformFlags();
 bool HasAnsiApi();
 bool HasWideApi();
 int32_t GetWindowsLevel(); // 0 when not detected

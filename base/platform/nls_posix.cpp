@@ -1,3 +1,4 @@
+#include "base/langid.h"
 #include "base/nls_tables.h"
 #include "base/platform.h"
 #include "base/platform_nls.h"
@@ -5,15 +6,6 @@
 #include <cstdio>
 
 namespace {
-
-// The locale information types the native tables answer.
-constexpr uint32_t kSLanguage = 0x2;
-constexpr uint32_t kSNativeLangName = 0x4;
-constexpr uint32_t kSCountry = 0x6;
-constexpr uint32_t kSNativeCtryName = 0x8;
-constexpr uint32_t kSEngLanguage = 0x1001;
-constexpr uint32_t kSEngCountry = 0x1002;
-constexpr uint32_t kIDefaultAnsiCodePage = 0x1004;
 
 // Puts a record's UTF-16 text into the locale's ANSI code page: a unit the code page lacks
 // becomes "?" as the system's conversion leaves it. Without a table of the code page (the
@@ -98,23 +90,23 @@ int64_t VeltNlsGetLocaleInfoA(uint16_t langId, uint32_t type, char* dst, size_t 
     const char16_t* text = nullptr;
     char16_t number[8] = {};
     switch (type) {
-    case kSLanguage:
+    case localeinfo::SLanguage:
         text = record->displayName;
         break;
-    case kSNativeLangName:
+    case localeinfo::SNativeLangName:
         text = record->nativeLanguage;
         break;
-    case kSCountry:
-    case kSEngCountry:
+    case localeinfo::SCountry:
+    case localeinfo::SEngCountry:
         text = record->englishCountry;
         break;
-    case kSNativeCtryName:
+    case localeinfo::SNativeCtryName:
         text = record->nativeCountry;
         break;
-    case kSEngLanguage:
+    case localeinfo::SEngLanguage:
         text = record->englishLanguage;
         break;
-    case kIDefaultAnsiCodePage: {
+    case localeinfo::IDefaultAnsiCodePage: {
         char digits[8] = {};
         std::snprintf(digits, sizeof(digits), "%u", static_cast<unsigned>(record->ansiCodePage));
         for (size_t i = 0; digits[i] != 0; ++i)

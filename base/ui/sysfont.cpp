@@ -3,6 +3,7 @@
 #include <new>
 
 #include "base/systraits.h"
+#include "base/ui/drawing.h"
 
 namespace {
 
@@ -26,13 +27,7 @@ HFONT CSYS_Font::GetFont(int32_t weight) {
     const int32_t level = GetWindowsLevel();
     if (weightClass == 0 && (level == 1 || level == 3)) weightClass = kBoldWeight;
     if (weightClass != kBoldWeight) return base_;
-    if (!bold_ && base_) {
-        LOGFONTA logFont;
-        if (GetObjectA(base_, sizeof(logFont), &logFont) == sizeof(logFont)) {
-            logFont.lfWeight = kBoldWeight;
-            bold_ = CreateFontIndirectA(&logFont);
-        }
-    }
+    if (!bold_ && base_) bold_ = CreateFontWithWeight(base_, kBoldWeight);
     return bold_;
 }
 

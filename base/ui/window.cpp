@@ -246,18 +246,9 @@ LRESULT WM_Window::OnCreate(HWND, CREATESTRUCTW*) {
 }
 
 LRESULT WM_Window::OnDestroy(HWND window) {
-    LRESULT result;
-    if (IsSubclassed()) {
-        // The window's own procedure still gets WM_DESTROY: taken before the procedures are
-        // put back and forgotten.
-        const bool wide = unicode_ != 0;
-        WNDPROC own = wide ? savedProcW_ : savedProcA_;
-        Unsubclass();
-        result = wide ? CallWindowProcW(own, window, WM_DESTROY, 0, 0)
-                      : CallWindowProcA(own, window, WM_DESTROY, 0, 0);
-    } else {
-        result = CallDefault(window, WM_DESTROY, 0, 0);
-    }
+    // The window's own procedure still gets WM_DESTROY.
+    if (IsSubclassed()) return UnsubclassAndForward(window, WM_DESTROY, 0, 0, unicode_ != 0);
+    const LRESULT result = CallDefault(window, WM_DESTROY, 0, 0);
     Detach();
     return result;
 }
@@ -375,6 +366,19 @@ LRESULT CALLBACK WM_Window::WindowProcW(HWND window, UINT message, WPARAM wParam
     return wrapper->Dispatch(window, message, wParam, lParam, true);
 }
 
+LRESULT WM_Window::UnsubclassAndForward(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                        bool wide) {
+    // Taken before the procedures are put back and forgotten.
+    WNDPROC own = wide ? savedProcW_ : savedProcA_;
+    Unsubclass();
+    const LRESULT result = own ? (wide ? CallWindowProcW(own, window, message, wParam, lParam)
+                                       : CallWindowProcA(own, window, message, wParam, lParam))
+                               : (wide ? DefWindowProcW(window, message, wParam, lParam)
+                                       : DefWindowProcA(window, message, wParam, lParam));
+    Detach();
+    return result;
+}
+
 LRESULT WM_Window::Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool wide) {
     const int x = GET_X_LPARAM(lParam);
     const int y = GET_Y_LPARAM(lParam);
@@ -383,18 +387,10 @@ LRESULT WM_Window::Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return OnCreate(window, reinterpret_cast<CREATESTRUCTW*>(lParam)) ? 0 : -1;
     case WM_DESTROY:
         return OnDestroy(window);
-    case WM_NCDESTROY: {
+    case WM_NCDESTROY:
         // The last message: a handler that kept the window subclassed must not leave the
         // window pointing at this wrapper.
-        WNDPROC own = wide ? savedProcW_ : savedProcA_;
-        Unsubclass();
-        const LRESULT result = own ? (wide ? CallWindowProcW(own, window, message, wParam, lParam)
-                                           : CallWindowProcA(own, window, message, wParam, lParam))
-                                   : (wide ? DefWindowProcW(window, message, wParam, lParam)
-                                           : DefWindowProcA(window, message, wParam, lParam));
-        Detach();
-        return result;
-    }
+        return UnsubclassAndForward(window, message, wParam, lParam, wide);
     case WM_CLOSE:
         return OnClose(window);
     case WM_COMMAND:

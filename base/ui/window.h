@@ -125,6 +125,10 @@ protected:
 
 private:
     LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool wide);
+    // Unsubclasses, hands the message to the window's own procedure of the width (the system's
+    // default one when none was saved) and detaches; answers that procedure's result.
+    LRESULT UnsubclassAndForward(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                 bool wide);
 };
 
 // Control wrappers: the owner dialog attaches the control with SetHwnd (or GetDlgItem).
