@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/strings.h"
 #include "store/exstorage.h"
 #include "store/section.h"
 
@@ -130,10 +131,8 @@ tagVELTErrorCode CVELT_Storage::ReadDirectory(CVELT_IFile* file) {
         return result;
     }
     for (uint32_t i = 0; i < count; ++i) {
-        const char* field = reinterpret_cast<const char*>(names + kNameField * i);
-        const size_t length = strnlen(field, kNameField - 1);
-        std::memcpy(entries[i].name, field, length);
-        entries[i].name[length] = 0;
+        CopyStringTruncated(entries[i].name, reinterpret_cast<const char*>(names + kNameField * i),
+                            kNameField);
     }
     sum = static_cast<uint8_t>(sum + SumBytes(names, kNameField * count));
     delete[] names;

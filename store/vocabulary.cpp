@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/files.h"
+#include "base/strings.h"
 #include "morph/analysis.h"
 #include "morph/article_compare.h"
 #include "morph/charclass.h"
@@ -24,13 +25,6 @@ constexpr uint16_t kPrimaryMask = 0x3FF;
 
 uint16_t LoadU16(const uint8_t* at) {
     return static_cast<uint16_t>(at[0] | (at[1] << 8));
-}
-
-// The word of a record field that may lack its terminator, cut to 63 letters.
-void CopyWord(const char* word, char* dest) {
-    const size_t length = strnlen(word, kWordLetters);
-    std::memcpy(dest, word, length);
-    dest[length] = '\0';
 }
 
 // One segment of a block as its table gives it: [start, end) with the value area at its end.
@@ -301,7 +295,7 @@ int16_t CVELT_Voc::GetKeyCount() {
 tagVELTErrorCode CVELT_Voc::HasWord(const _VELT_Article* article) {
     if (!article || !unpacker_ || !char_) return VELT_E_NO_INFORMATION;
     char word[kWordRoom];
-    CopyWord(article->word, word);
+    CopyStringTruncated(word, article->word, sizeof word);
     int16_t index = -1;
     int16_t segment = -1;
     int32_t exact = 0;
@@ -560,9 +554,7 @@ tagVELTErrorCode CVELT_Voc::Open(CVELT_IStorage* storage, const char* name, int3
     info_.formatFlags = VELT_VOC_FLAGS;
     info_.wordCount = -1;
     info_.langId = char_->GetLangId();
-    const size_t nameLength = strnlen(name, sizeof sectionName_ - 1);
-    std::memcpy(sectionName_, name, nameLength);
-    sectionName_[nameLength] = '\0';
+    CopyStringTruncated(sectionName_, name, sizeof sectionName_);
 
     // "data|keys", or one name for both.
     char dataName[sizeof sectionName_];

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "base/strings.h"
 #include "morph/flex.h"
 #include "morph/morf.h"
 #include "morph/morftables.h"
@@ -13,12 +14,6 @@
 namespace {
 
 constexpr size_t kWordRoom = 64;
-
-void CopyField(char* dest, const char* source) {
-    const size_t length = strnlen(source, kWordRoom - 1);
-    std::memcpy(dest, source, length);
-    dest[length] = '\0';
-}
 
 void DropFinalDot(char* text) {
     const size_t length = std::strlen(text);
@@ -143,7 +138,7 @@ tagVELTErrorCode CVELT_Voc::FindWordForms(const char* word, uint32_t flags, tagA
 
     // 5-6: the query, without a final ".".
     tagMatchQuery query = {};
-    CopyField(query.word, word);
+    CopyStringTruncated(query.word, word, sizeof query.word);
     PrepareQueryText(&query, char_, flags);
     const size_t written = std::strlen(query.word);
     const bool dot = written > 0 && query.word[written - 1] == '.';
@@ -242,7 +237,7 @@ tagVELTErrorCode CVELT_Voc::FindWordForms(const char* word, uint32_t flags, tagA
             }
             if (specialCode != 0) {
                 char text[kWordRoom];
-                CopyField(text, q);
+                CopyStringTruncated(text, q, sizeof text);
                 if (allForms) {
                     const size_t wordLength = strnlen(work.article.word, kWordRoom - 1);
                     const size_t replaced =

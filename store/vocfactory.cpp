@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/strings.h"
 #include "morph/charclass.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"
@@ -319,10 +320,7 @@ tagVELTErrorCode ListVocNeighbours(CVELT_Voc* voc, const tagWordRequest* request
     if (!morf) return VELT_E_BAD_ARGUMENT;
 
     char word[64];
-    const char* text = static_cast<const char*>(request->text);
-    const size_t length = strnlen(text, 63);
-    std::memcpy(word, text, length);
-    word[length] = '\0';
+    CopyStringTruncated(word, static_cast<const char*>(request->text), sizeof word);
     chars->ToLower(word);
 
     const uint64_t n = std::min(window, kMaxWindow);

@@ -13,6 +13,7 @@
 #include "store/exstorage.h"
 #include "store/file.h"
 #include "store/packing.h"
+#include "store/section.h"
 #include "store/storage.h"
 #include "store/vocmanager.h"
 
@@ -21,15 +22,6 @@ namespace {
 inline constexpr int32_t kUserDictionaryKind = 8;
 inline constexpr uint32_t kDictionaryWriteMode = 0x8001;
 inline constexpr const char* kDefaultWorkingName = "voc";
-
-void CopyBounded(char* buffer, uint32_t size, const char* text) {
-    if (!buffer || size == 0) return;
-    buffer[0] = 0;
-    if (!text) return;
-    const size_t length = strnlen(text, size - 1);
-    memcpy(buffer, text, length);
-    buffer[length] = 0;
-}
 
 bool WriteAll(CVELT_IFile* file, const void* bytes, uint32_t count) {
     return file->Write(bytes, static_cast<int32_t>(count)) == static_cast<int32_t>(count);
@@ -105,9 +97,7 @@ tagVELTErrorCode WriteKeyTable(const std::vector<tagBlockRecord>& records, CVELT
         !WriteAll(file, buffer.data(), static_cast<uint32_t>(size))) {
         return VELT_E_READ_WRITE;
     }
-    uint8_t check = 0;
-    for (size_t i = 0; i < tableSize; ++i)
-        check = static_cast<uint8_t>(check + buffer[i]);
+    const uint8_t check = SumBytes(buffer.data(), static_cast<uint32_t>(tableSize));
     *record = tagVocKeyRecord{};
     record->keyTableAt = *position;
     record->keyCount = static_cast<uint16_t>(n + 1);
@@ -284,17 +274,18 @@ char* CVELT_VocFile::MakeFileName(char* buffer, uint32_t size, int32_t kind) {
     buffer[0] = 0;
     switch (kind) {
     case VELT_VOCFILE_NAME:
-        CopyBounded(buffer, size, name);
+        CopyStringTruncated(buffer, name, size);
         break;
     case VELT_VOCFILE_BACKUP_NAME:
-        CopyBounded(buffer, size, name);
+        CopyStringTruncated(buffer, name, size);
         // A name whose backup name does not fit is given as none rather than cut.
         if (name && (strlen(name) >= size || !ReplaceFileExtension(buffer, size, "bak")))
             buffer[0] = 0;
         break;
     case VELT_VOCFILE_WORKING_NAME:
-        if (!workingName[0]) CopyBounded(workingName, sizeof workingName, kDefaultWorkingName);
-        CopyBounded(buffer, size, workingName);
+        if (!workingName[0])
+            CopyStringTruncated(workingName, kDefaultWorkingName, sizeof workingName);
+        CopyStringTruncated(buffer, workingName, size);
         break;
     default:
         break;
@@ -411,13 +402,13 @@ tagVELTErrorCode CVELT_VocFile::CreateWorkingFile() {
     tagVELTErrorCode r = DictionaryPath(path, sizeof path);
     if (r != VELT_OK) return r;
     char folder[kMaxPath];
-    CopyBounded(folder, sizeof folder, path);
+    CopyStringTruncated(folder, path, sizeof folder);
     char* cut = folder;
     for (char* c = folder; *c; ++c)
         if (*c == '\\' || *c == '/') cut = c + 1;
     *cut = 0;
     // A name without a folder lies in the current one, never the system's temporary one.
-    if (!folder[0]) CopyBounded(folder, sizeof folder, ".");
+    if (!folder[0]) CopyStringTruncated(folder, ".", sizeof folder);
     if (!MakeTempFileName(workingName, folder, kDefaultWorkingName)) {
         workingName[0] = 0;
         return MapLastErrorToCode(VELT_E_READ_WRITE);

@@ -252,18 +252,22 @@ int32_t CVELT_VocManager::OpenFlags(int32_t kind, int32_t mode) {
     }
 }
 
-tagVELTErrorCode CVELT_VocManager::CreateVocCache(const tagVocSpec*, CVELT_IFactory** out,
-                                                  CVELT_IUnknown*) {
-    if (!out) return VELT_E_BAD_ARGUMENT;
-    *out = nullptr;
+bool CVELT_VocManager::HasRussianClass() {
     CVELT_IChar* chars = nullptr;
     const bool russian = ComponentAs(VELT_CID_CHAR, &chars) == VELT_OK && chars &&
                          chars->GetLangId() == VELT_VOC_DEFAULT_LANGID;
     ReleaseAndClear(&chars);
+    return russian;
+}
+
+tagVELTErrorCode CVELT_VocManager::CreateVocCache(const tagVocSpec*, CVELT_IFactory** out,
+                                                  CVELT_IUnknown*) {
+    if (!out) return VELT_E_BAD_ARGUMENT;
+    *out = nullptr;
     // A Russian dictionary needs the Russian cache (CVELT_FactoryVocCacheRus), which reads and
     // writes files of the special Russian packing; the plain cache would unpack such a file
     // wrongly and write blocks of mixed packing, so it is refused until the Russian one exists.
-    if (russian) return VELT_E_NOT_SUPPORTED;
+    if (HasRussianClass()) return VELT_E_NOT_SUPPORTED;
     // The cache asks this manager for its components (which reaches the language object) and
     // for the modifier it saves through.
     return CreateFactoryVocCache(nullptr, out, this, this);
@@ -282,13 +286,9 @@ tagVELTErrorCode CVELT_VocManager::CreateModifier(const tagVocSpec* vocSpec, CVE
     *out = nullptr;
     if (!vocSpec) return VELT_E_BAD_ARGUMENT;
     if (!NameFits(vocSpec->name)) return VELT_E_TOO_LONG;
-    CVELT_IChar* chars = nullptr;
-    const bool russian = ComponentAs(VELT_CID_CHAR, &chars) == VELT_OK &&
-                         chars->GetLangId() == VELT_VOC_DEFAULT_LANGID;
-    ReleaseAndClear(&chars);
     // A Russian dictionary needs CVELT_ModifyVocRus (the Russian vocabulary and its special
     // packing): the plain modifier would write a file of mixed packing, so it is refused.
-    if (russian) return VELT_E_NOT_SUPPORTED;
+    if (HasRussianClass()) return VELT_E_NOT_SUPPORTED;
     return CreateModifyVoc(nullptr, out, this, vocSpec);
 }
 

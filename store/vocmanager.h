@@ -186,6 +186,10 @@ public:
 
 protected:
     ~CVELT_VocManager() = default;
+
+private:
+    // Whether the character class is the Russian one (LANGID 1049).
+    bool HasRussianClass();
 };
 
 // The manager of word lists (kinds 9, 10, 11, 14).
