@@ -20,16 +20,6 @@ bool IsEmpty(const char* text) {
     return !text || !text[0];
 }
 
-// root + name into `path`; false when it does not fit (a cut path would name another file).
-bool JoinPath(const char* root, const char* name, char (&path)[VELT_PATH_SIZE]) {
-    const size_t rootLength = std::strlen(root);
-    const size_t nameLength = std::strlen(name);
-    if (rootLength + nameLength >= static_cast<size_t>(VELT_PATH_SIZE)) return false;
-    std::memcpy(path, root, rootLength);
-    std::memcpy(path + rootLength, name, nameLength + 1);
-    return true;
-}
-
 // A UTF-16 name in the system's ANSI code page, in a new buffer; none when it cannot be made
 // (*result tells why). A character the code page lacks becomes its default character: the file
 // itself is reached by the UTF-16 name.
@@ -62,6 +52,15 @@ CVELT_ExStorage::CVELT_ExStorage(CVELT_IUnknown* outer) : CVELT_IStorage(outer) 
     root_[0] = 0;
 }
 
+bool CVELT_ExStorage::PathOf(const char* name, char* path, size_t size) const {
+    const size_t rootLength = std::strlen(root_);
+    const size_t nameLength = std::strlen(name);
+    if (rootLength + nameLength >= size) return false;
+    std::memcpy(path, root_, rootLength);
+    std::memcpy(path + rootLength, name, nameLength + 1);
+    return true;
+}
+
 tagVELTErrorCode CVELT_ExStorage::QueryInterface(VELT_IID id, void** out) {
     if (!out) return VELT_E_NO_OUTPUT;
     // Answered by the storage itself even inside an aggregate: it is the storage a language
@@ -77,7 +76,7 @@ tagVELTErrorCode CVELT_ExStorage::CreateFile(const char* name, CVELT_IFile** out
     *out = nullptr;
     if (IsEmpty(name)) return OpenFolderFile(this, nullptr, out, mode, nullptr);
     char path[VELT_PATH_SIZE];
-    if (!JoinPath(root_, name, path)) return VELT_E_TOO_LONG;
+    if (!PathOf(name, path, sizeof path)) return VELT_E_TOO_LONG;
     return CreateExFile(nullptr, out, this, path, mode, true, nameW);
 }
 
@@ -158,7 +157,7 @@ tagVELTErrorCode CVELT_ExStorage::GetFileInfo(const char* name, FileInfoRecord* 
                                               const char16_t* nameW) {
     if (IsEmpty(name)) return VELT_E_NOT_FOUND;
     char path[VELT_PATH_SIZE];
-    if (!JoinPath(root_, name, path)) return VELT_E_TOO_LONG;
+    if (!PathOf(name, path, sizeof path)) return VELT_E_TOO_LONG;
     return ::GetFileInfo(path, record, nameW);
 }
 
@@ -225,7 +224,7 @@ tagVELTErrorCode OpenFolderFile(CVELT_ExStorage* storage, const char* name, CVEL
     if (!storage) return VELT_E_BAD_ARGUMENT;
     char path[VELT_PATH_SIZE];
     if (!IsEmpty(name)) {
-        if (!JoinPath(storage->Root(), name, path)) return VELT_E_TOO_LONG;
+        if (!storage->PathOf(name, path, sizeof path)) return VELT_E_TOO_LONG;
         return CreateExFile(nullptr, out, storage, path, mode, false, nameW);
     }
     // A temporary file is deleted by the path it was made with; a UTF-16 name would open (and

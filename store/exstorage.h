@@ -1,6 +1,7 @@
 // Storages over the file system and over one given file object; file information by path.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "store/storage.h"
@@ -40,6 +41,9 @@ public:
 
     // Empty, or ending in "\" or "/".
     const char* Root() const { return root_; }
+    // The root and the name into path; false when they do not fit (a cut path would name
+    // another file).
+    bool PathOf(const char* name, char* path, size_t size) const;
 
 private:
     friend tagVELTErrorCode CreateExStorage(CVELT_IUnknown* outer, CVELT_IStorage** out,

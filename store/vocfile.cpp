@@ -375,12 +375,7 @@ tagVELTErrorCode CVELT_VocFile::ReplaceDictionaryFile(const char* source, const 
 tagVELTErrorCode CVELT_VocFile::DictionaryPath(char* path, uint32_t size) {
     auto* folder = dynamic_cast<CVELT_ExStorage*>(dictionaryStorage);
     if (!folder || !name || !name[0]) return VELT_E_NOT_AVAILABLE;
-    const size_t rootLength = strlen(folder->Root());
-    const size_t nameLength = strlen(name);
-    if (rootLength + nameLength + 1 > size) return VELT_E_TOO_LONG;
-    memcpy(path, folder->Root(), rootLength);
-    memcpy(path + rootLength, name, nameLength + 1);
-    return VELT_OK;
+    return folder->PathOf(name, path, size) ? VELT_OK : VELT_E_TOO_LONG;
 }
 
 void CVELT_VocFile::DropWorkingFile() {
