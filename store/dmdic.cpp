@@ -702,7 +702,7 @@ tagVELTErrorCode CDM_Dic::Enumerate(int32_t flags, CVELT_IEnumVoc** out, int32_t
     CDM_EnumDic* enumerator = nullptr;
     tagVELTErrorCode result = NewComponent(&enumerator);
     if (result != VELT_OK) return result;
-    result = enumerator->Init(this, first, second, codePage, flags, kind, 0, -1, -1);
+    result = enumerator->Init(this, first, second, flags, kind, 0, -1, -1);
     if (result != VELT_OK) {
         ReleaseAndClear(&enumerator);
         return result;
@@ -758,7 +758,7 @@ tagVELTErrorCode CDM_Dic::EnumerateFrom(const tagWordRequest* request, int32_t f
     CDM_EnumDic* enumerator = nullptr;
     tagVELTErrorCode result = NewComponent(&enumerator);
     if (result != VELT_OK) return result;
-    result = enumerator->Init(this, first, second, codePage, flags, kind, start, mark, window);
+    result = enumerator->Init(this, first, second, flags, kind, start, mark, window);
     if (result != VELT_OK) {
         ReleaseAndClear(&enumerator);
         return result;
@@ -774,8 +774,8 @@ CDM_EnumDic::~CDM_EnumDic() {
 }
 
 tagVELTErrorCode CDM_EnumDic::Init(CDM_Dic* list, const CDicArray* first, const CDicArray* second,
-                                   uint32_t codePage, int32_t flags, int32_t kind, int32_t start,
-                                   int32_t mark, int32_t window) {
+                                   int32_t flags, int32_t kind, int32_t start, int32_t mark,
+                                   int32_t window) {
     list_ = AddRefed(list);
     flags_ = flags;
     kind_ = kind;
@@ -783,13 +783,7 @@ tagVELTErrorCode CDM_EnumDic::Init(CDM_Dic* list, const CDicArray* first, const 
         for (int32_t i = 0; array && i < array->GetCount(); ++i) {
             SWordEntry* entry = array->Entry(i);
             if (entry->flags & kEntryRemoved) continue;
-            const int32_t at = entries_.Add(entry);
-            if (at < 0) return VELT_E_OUT_OF_MEMORY;
-            SWordEntry* copy = entries_.Entry(at);
-            if (copy->line && !copy->wideLine) {
-                const tagVELTErrorCode made = copy->MakeWideLine(codePage);
-                if (made == VELT_E_OUT_OF_MEMORY) return made;
-            }
+            if (entries_.Add(entry) < 0) return VELT_E_OUT_OF_MEMORY;
         }
     }
     count_ = entries_.GetCount();
@@ -817,18 +811,16 @@ tagVELTErrorCode CDM_EnumDic::Next(void* item, uint64_t* size) {
     *size = VELT_ENUM_ITEM_SIZE;
     if (probe) return VELT_E_BUFFER_TOO_SMALL;
     result->count = 1;
-    const bool wide = entry->line == nullptr;
-    if (kind_ == 6 && wide) {
+    // Only 8-bit lines are handed out: an entry with UTF-16 text alone reports kind 9 and its
+    // size.
+    if (!entry->line) {
         result->kind = 9;
         result->size = StringLengthW(entry->wideLine) + 1;
         return VELT_E_BUFFER_TOO_SMALL;
     }
-    result->size = wide ? StringLengthW(entry->wideLine) + 1 : std::strlen(entry->line) + 1;
+    result->size = std::strlen(entry->line) + 1;
     if (!result->buffer || result->bufferSize < result->size) return VELT_E_BUFFER_TOO_SMALL;
-    if (kind_ == 6)
-        std::memcpy(result->buffer, entry->line, result->size);
-    else
-        std::memcpy(result->buffer, entry->wideLine, result->size * sizeof(char16_t));
+    std::memcpy(result->buffer, entry->line, result->size);
     if (result->pairs && result->slots) {
         if (position_ == mark_) result->pairs[0] |= kMarkFlag;
         result->pairs[1] = entry->value;

@@ -98,8 +98,7 @@ public:
     int32_t IsAtEnd() override { return position_ >= count_; }
 
     tagVELTErrorCode Init(CDM_Dic* list, const CDicArray* first, const CDicArray* second,
-                          uint32_t codePage, int32_t flags, int32_t kind, int32_t start,
-                          int32_t mark, int32_t window);
+                          int32_t flags, int32_t kind, int32_t start, int32_t mark, int32_t window);
 
 protected:
     ~CDM_EnumDic();
@@ -111,6 +110,7 @@ private:
     int32_t count_ = 0;
     int32_t remaining_ = -1;
     int32_t mark_ = -1;
+    // Kept as given; the list makes enumerators of kind 6 only, which Next serves.
     int32_t flags_ = 0;
     int32_t kind_ = 0;
 };
