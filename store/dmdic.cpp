@@ -420,19 +420,13 @@ tagVELTErrorCode CDM_Dic::AddWords(const tagWordRequest* request, int32_t duplic
         }
         target = first;
     } else if (request->kind == 9) {
-        const auto* text = static_cast<const char16_t*>(request->text);
-        if (utf16) {
-            // Where the reader would put the same line, so that a word read from the file and
-            // the same word added meet in one array.
-            result = entry.ParseWide(charClass, text, separator, codePage);
-            target = entry.line ? first : second;
-        } else {
-            // An 8-bit list keeps the word in its code page; one it cannot hold is refused
-            // rather than lost when the list is written.
-            result = entry.ParseWide(charClass, text, separator, codePage);
-            if (result == VELT_OK && !entry.line) result = VELT_E_BAD_CHARACTERS;
-            target = first;
-        }
+        // Where the reader would put the same line, so that a word read from the file and the
+        // same word added meet in one array. An 8-bit list keeps the word in its code page; one
+        // it cannot hold is refused rather than lost when the list is written.
+        result = entry.ParseWide(charClass, static_cast<const char16_t*>(request->text), separator,
+                                 codePage);
+        if (result == VELT_OK && !utf16 && !entry.line) result = VELT_E_BAD_CHARACTERS;
+        target = entry.line ? first : second;
     } else {
         return VELT_E_BAD_ARGUMENT;
     }
