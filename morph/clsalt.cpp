@@ -4,6 +4,7 @@
 #include <new>
 
 #include "morph/langobject.h"
+#include "store/bytes.h"
 #include "store/section.h"
 
 namespace {
@@ -15,14 +16,6 @@ constexpr uint32_t kRecordSize = 8;
 constexpr uint32_t kRecordUnits = 2;
 // Group indexes travel as signed 16-bit numbers.
 constexpr uint32_t kMaxGroups = 0x7FFF;
-
-uint16_t U16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t U32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 // Checks the record lists of a section. Lists may share their tails, so a position found good
 // once is not walked again: every list is walked at most to the first position already known.
@@ -49,9 +42,9 @@ public:
             if (p < units_ && IsGood(p)) break;
             const uint64_t at = recordsAt_ + 4ull * p;
             if (at + 4 > end_) return false;
-            if (U32(block_ + at) == VELT_CLSALT_TERMINATOR) break;
+            if (LoadU32(block_ + at) == VELT_CLSALT_TERMINATOR) break;
             if (at + kRecordSize > end_) return false;
-            if (dataAt_ + static_cast<uint64_t>(U16(block_ + at + 4)) > end_) return false;
+            if (dataAt_ + static_cast<uint64_t>(LoadU16(block_ + at + 4)) > end_) return false;
         }
         for (uint32_t q = position; q < p; q += kRecordUnits)
             MarkGood(q);
@@ -72,7 +65,7 @@ private:
 
 // The terminated record list of a class entry.
 const uint8_t* RecordList(const _ClsAlt_Data& tables, const uint8_t* classEntry) {
-    return tables.records + 4u * U16(classEntry + 2);
+    return tables.records + 4u * LoadU16(classEntry + 2);
 }
 
 } // namespace
@@ -83,11 +76,11 @@ tagVELTErrorCode ParseClsAltSection(uint8_t* block, uint32_t size, _ClsAlt_Data*
     if (size < VELT_CLSALT_HEADER_END + 1) return VELT_E_DAMAGED_SECTION;
     // The check byte is not table data.
     const uint32_t end = size - 1;
-    const uint32_t groupCount = U16(block + VELT_CLSALT_GROUP_COUNT_AT);
-    const uint32_t groupsAt = U32(block + VELT_CLSALT_GROUPS_AT);
-    const uint32_t classesAt = U32(block + VELT_CLSALT_CLASSES_AT);
-    const uint32_t recordsAt = U32(block + VELT_CLSALT_RECORDS_AT);
-    const uint32_t dataAt = U32(block + VELT_CLSALT_DATA_AT);
+    const uint32_t groupCount = LoadU16(block + VELT_CLSALT_GROUP_COUNT_AT);
+    const uint32_t groupsAt = LoadU32(block + VELT_CLSALT_GROUPS_AT);
+    const uint32_t classesAt = LoadU32(block + VELT_CLSALT_CLASSES_AT);
+    const uint32_t recordsAt = LoadU32(block + VELT_CLSALT_RECORDS_AT);
+    const uint32_t dataAt = LoadU32(block + VELT_CLSALT_DATA_AT);
     if (groupCount > kMaxGroups || groupsAt > end || classesAt > end || recordsAt > end ||
         dataAt > end)
         return VELT_E_DAMAGED_SECTION;
@@ -99,17 +92,17 @@ tagVELTErrorCode ParseClsAltSection(uint8_t* block, uint32_t size, _ClsAlt_Data*
     for (uint32_t g = 0; g < groupCount; ++g) {
         const uint8_t* group = block + groupsAt + kGroupSize * g;
         const uint32_t classCount = group[1];
-        const uint32_t firstEntry = U16(group + 2);
+        const uint32_t firstEntry = LoadU16(group + 2);
         // The run of the group's classes and its terminator.
         const uint64_t runAt = classesAt + static_cast<uint64_t>(kClassEntrySize) * firstEntry;
         if (runAt + kClassEntrySize * (classCount + 1ull) > end) return VELT_E_DAMAGED_SECTION;
         const uint8_t* run = block + runAt;
         for (uint32_t c = 0; c < classCount; ++c) {
             const uint8_t* entry = run + kClassEntrySize * c;
-            if (U32(entry) == VELT_CLSALT_TERMINATOR) return VELT_E_DAMAGED_SECTION;
-            if (!lists.ListFits(U16(entry + 2))) return VELT_E_DAMAGED_SECTION;
+            if (LoadU32(entry) == VELT_CLSALT_TERMINATOR) return VELT_E_DAMAGED_SECTION;
+            if (!lists.ListFits(LoadU16(entry + 2))) return VELT_E_DAMAGED_SECTION;
         }
-        if (U32(run + kClassEntrySize * classCount) != VELT_CLSALT_TERMINATOR)
+        if (LoadU32(run + kClassEntrySize * classCount) != VELT_CLSALT_TERMINATOR)
             return VELT_E_DAMAGED_SECTION;
     }
 
@@ -150,7 +143,7 @@ tagVELTErrorCode CVELT_ClsAlt::GetGroup(int16_t index, tagClsAltGroup* record) {
     const uint8_t* group = groups + kGroupSize * index;
     record->mark = group[0];
     record->classCount = group[1];
-    record->firstClass = U16(group + 4);
+    record->firstClass = LoadU16(group + 4);
     return VELT_OK;
 }
 
@@ -169,23 +162,23 @@ tagVELTErrorCode CVELT_ClsAlt::FindAlternatives(tagClsAltTriple* triple, tagClsA
         int32_t found = -1;
         for (uint32_t g = 0; g < groupCount && found < 0; ++g) {
             const uint8_t* group = groups + kGroupSize * g;
-            const uint32_t first = U16(group + 4);
+            const uint32_t first = LoadU16(group + 4);
             if (number >= first && number < first + group[1]) found = static_cast<int32_t>(g);
         }
         if (found < 0) return VELT_E_NOT_AVAILABLE;
         triple->group = static_cast<int16_t>(found);
     }
     const uint8_t* group = groups + kGroupSize * triple->group;
-    const uint32_t first = U16(group + 4);
+    const uint32_t first = LoadU16(group + 4);
     if (number < first || number >= first + group[1]) return VELT_E_BAD_ARGUMENT;
-    const uint8_t* entry = classes + kClassEntrySize * (U16(group + 2) + (number - first));
+    const uint8_t* entry = classes + kClassEntrySize * (LoadU16(group + 2) + (number - first));
     const auto key = static_cast<uint8_t>(triple->variant & 0xFF);
-    for (const uint8_t* r = RecordList(*this, entry); U32(r) != VELT_CLSALT_TERMINATOR;
+    for (const uint8_t* r = RecordList(*this, entry); LoadU32(r) != VELT_CLSALT_TERMINATOR;
          r += kRecordSize) {
         if (r[1] != key) continue;
         record->mark = r[0] & 1;
-        record->data = data + U16(r + 4);
-        record->value = U16(r + 2);
+        record->data = data + LoadU16(r + 4);
+        record->value = LoadU16(r + 2);
         record->value7 = static_cast<uint8_t>(r[0] >> 1);
         return VELT_OK;
     }
@@ -220,7 +213,7 @@ tagVELTErrorCode CVELT_FactoryClsAlt::Load() {
     auto* bytes = static_cast<uint8_t*>(section);
     FixHeaderByteOrder(bytes);
     // The reader has made sure that the header's size is the section's.
-    const uint32_t size = U32(bytes + VELT_SECTION_SIZE_AT);
+    const uint32_t size = LoadU32(bytes + VELT_SECTION_SIZE_AT);
     result = ParseClsAltSection(bytes, size, this);
     if (result != VELT_OK) {
         FreeSectionBlock(section);
@@ -296,8 +289,8 @@ tagVELTErrorCode CVELT_EnumClsAlt::Next(void* item, uint64_t* size) {
                              (!groupMask_ || (groupMask_ & (1u << (group_ % 32))));
         if (visited) {
             const int32_t classCount = group[1];
-            const uint32_t firstEntry = U16(group + 2);
-            const uint32_t firstClass = U16(group + 4);
+            const uint32_t firstEntry = LoadU16(group + 2);
+            const uint32_t firstClass = LoadU16(group + 4);
             if (classEntry_ < 0) classEntry_ = 0;
             for (; classEntry_ < classCount; ++classEntry_) {
                 const uint8_t* entry =
@@ -305,7 +298,7 @@ tagVELTErrorCode CVELT_EnumClsAlt::Next(void* item, uint64_t* size) {
                 if (!markedOnly_ || entry[0] != 0) {
                     const uint8_t* list = RecordList(tables, entry);
                     for (int32_t p = position_ < 0 ? 0 : position_ + kRecordUnits;
-                         U32(list + 4 * p) != VELT_CLSALT_TERMINATOR; p += kRecordUnits) {
+                         LoadU32(list + 4 * p) != VELT_CLSALT_TERMINATOR; p += kRecordUnits) {
                         const uint8_t* record = list + 4 * p;
                         if (markedOnly_ && !(record[0] & 1)) continue;
                         position_ = p;

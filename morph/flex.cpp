@@ -3,16 +3,13 @@
 #include <cstring>
 
 #include "morph/langobject.h"
+#include "store/bytes.h"
 #include "store/section.h"
 
 namespace {
 
 constexpr uint32_t kNodeSize = 4;
 constexpr uint32_t kAuxEntrySize = 2;
-
-uint16_t U16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
 
 // Every first child of a table must start a run of siblings that ends (last-sibling bit) inside
 // the table: a child at or before the last entry that carries the bit.
@@ -23,7 +20,7 @@ bool ChildrenFit(const uint8_t* table, uint32_t count, uint32_t entrySize, uint8
         if (table[entrySize * i + 1] & lastBit) lastEnd = i;
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* entry = table + entrySize * i;
-        const uint32_t child = tree ? U16(entry + 2) : (entry[1] & VELT_FLEX_AUX_CHILD);
+        const uint32_t child = tree ? LoadU16(entry + 2) : (entry[1] & VELT_FLEX_AUX_CHILD);
         if (child != 0 && (child >= count || static_cast<int64_t>(child) > lastEnd)) return false;
     }
     // An auxiliary table is entered at its entry 0, whose run must end as well.
@@ -46,7 +43,7 @@ public:
             if (tables_.auxCount && (at[1] & VELT_FLEX_NODE_AUX))
                 for (uint32_t l = 0; l < tables_.auxCount; ++l)
                     if (at[1] & (2u << l)) WalkAux(l, j);
-            const uint32_t child = U16(at + 2);
+            const uint32_t child = LoadU16(at + 2);
             if (child == 0 || j >= maximum_) break;
             const int64_t next = FindSibling(child, Letter(j + 1));
             if (next < 0) {

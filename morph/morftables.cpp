@@ -6,23 +6,13 @@
 #include "morph/article.h"
 #include "morph/charclass.h"
 #include "morph/langobject.h"
+#include "store/bytes.h"
 #include "store/section.h"
 
 namespace {
 
-uint16_t U16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
 int16_t S16(const uint8_t* p) {
-    return static_cast<int16_t>(U16(p));
-}
-uint32_t U32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-void PutU16(uint8_t* p, uint16_t value) {
-    p[0] = static_cast<uint8_t>(value);
-    p[1] = static_cast<uint8_t>(value >> 8);
+    return static_cast<int16_t>(LoadU16(p));
 }
 
 // The place columns of the directory, in units of n', in the order of tagMorfTable.
@@ -263,16 +253,16 @@ tagVELTErrorCode CVELT_FactoryMorf::ReadTables(CVELT_IChar* charClass) {
     const bool headed = blockSize >= kSectionNameField && IsSectionHeader(block, "MORF");
     if (headed) {
         if (blockSize < kHeaderSizeEnd) return VELT_E_DAMAGED_SECTION;
-        if ((U16(block + VELT_SECTION_LANGID_AT) & 0x3FF) != (charClass->GetLangId() & 0x3FF))
+        if ((LoadU16(block + VELT_SECTION_LANGID_AT) & 0x3FF) != (charClass->GetLangId() & 0x3FF))
             return VELT_E_LANGUAGE;
-        if (U32(block + VELT_SECTION_SIZE_AT) != blockSize) return VELT_E_DAMAGED_SECTION;
+        if (LoadU32(block + VELT_SECTION_SIZE_AT) != blockSize) return VELT_E_DAMAGED_SECTION;
         if (!Fits(block, VELT_MORF_HEADER_END, end)) return VELT_E_DAMAGED_SECTION;
 
-        groups = U16(block + VELT_MORF_GROUP_COUNT_AT);
-        prefixes = U16(block + VELT_MORF_PREFIX_COUNT_AT);
+        groups = LoadU16(block + VELT_MORF_GROUP_COUNT_AT);
+        prefixes = LoadU16(block + VELT_MORF_PREFIX_COUNT_AT);
         // The records have room for 20 and no more.
         if (groups + prefixes > VELT_MORF_MAX_GROUPS) return VELT_E_DAMAGED_SECTION;
-        const uint32_t recordsAt = U32(block + VELT_MORF_RECORDS_AT);
+        const uint32_t recordsAt = LoadU32(block + VELT_MORF_RECORDS_AT);
         if (recordsAt > blockSize || !Fits(block + recordsAt, 8ull * (groups + prefixes), end))
             return VELT_E_DAMAGED_SECTION;
         uint8_t* records = block + recordsAt;
@@ -283,15 +273,15 @@ tagVELTErrorCode CVELT_FactoryMorf::ReadTables(CVELT_IChar* charClass) {
             tagMorfGroup& group = groups_[i];
             group.firstClass = S16(record);
             group.classCount = S16(record + 2);
-            group.flags = U16(record + 4);
-            group.prefixEntry = U16(record + 6);
+            group.flags = LoadU16(record + 4);
+            group.prefixEntry = LoadU16(record + 6);
             if (group.flags & VELT_GF_PREFIX_TABLE) {
                 group.prefixEntry = static_cast<uint16_t>(groups + prefixTables++);
-                PutU16(record + 6, group.prefixEntry);
+                StoreU16(record + 6, group.prefixEntry);
             }
         }
 
-        const uint32_t lettersAt = U32(block + VELT_MORF_LETTER_SET_AT);
+        const uint32_t lettersAt = LoadU32(block + VELT_MORF_LETTER_SET_AT);
         if (lettersAt != 0) {
             if (lettersAt >= blockSize) return VELT_E_DAMAGED_SECTION;
             const uint8_t* letters = block + lettersAt;
@@ -306,7 +296,7 @@ tagVELTErrorCode CVELT_FactoryMorf::ReadTables(CVELT_IChar* charClass) {
             std::memcpy(letterSet_, letters, length);
         }
 
-        area = U32(block + VELT_MORF_TABLE_AREA_AT);
+        area = LoadU32(block + VELT_MORF_TABLE_AREA_AT);
         if (area > blockSize - 1) return VELT_E_DAMAGED_SECTION;
     }
 
@@ -334,11 +324,11 @@ tagVELTErrorCode CVELT_FactoryMorf::ReadTables(CVELT_IChar* charClass) {
     for (uint32_t e = 0; e < count; ++e) {
         if (S16(tableIds + 2 * e) == -1) {
             // An entry without tables has as many rows as its record has class numbers.
-            PutU16(classCounts + 2 * e, static_cast<uint16_t>(groups_[e].classCount));
+            StoreU16(classCounts + 2 * e, static_cast<uint16_t>(groups_[e].classCount));
             continue;
         }
         for (int t = 0; t < VELT_MT_COUNT; ++t) {
-            const uint32_t offset = U16(directory + kPlaceColumn[t] * column + 4 * e);
+            const uint32_t offset = LoadU16(directory + kPlaceColumn[t] * column + 4 * e);
             if (!Fits(directory, offset, end)) return VELT_E_DAMAGED_SECTION;
             tables[t][e] = directory + offset;
         }

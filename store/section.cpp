@@ -6,15 +6,10 @@
 
 #include "base/files.h"
 #include "base/localtime.h"
+#include "store/bytes.h"
 #include "store/storage.h"
 
 namespace {
-
-uint32_t HeaderU32(const uint8_t* bytes, uint32_t at) {
-    return static_cast<uint32_t>(bytes[at]) | (static_cast<uint32_t>(bytes[at + 1]) << 8) |
-           (static_cast<uint32_t>(bytes[at + 2]) << 16) |
-           (static_cast<uint32_t>(bytes[at + 3]) << 24);
-}
 
 const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -98,7 +93,7 @@ tagVELTErrorCode ReadSection(CVELT_IStorage* storage, const char* name, bool che
 
     const auto* bytes = static_cast<uint8_t*>(data);
     tagVELTErrorCode result = VELT_OK;
-    if (size < VELT_SECTION_HEADER_SIZE || HeaderU32(bytes, VELT_SECTION_SIZE_AT) != size) {
+    if (size < VELT_SECTION_HEADER_SIZE || LoadU32(bytes + VELT_SECTION_SIZE_AT) != size) {
         result = VELT_E_NOT_AVAILABLE;
     } else {
         const char* field = reinterpret_cast<const char*>(bytes + VELT_SECTION_KIND_AT);

@@ -4,17 +4,13 @@
 #include <new>
 
 #include "base/strings.h"
+#include "store/bytes.h"
 #include "store/exstorage.h"
 #include "store/section.h"
 
 namespace {
 
 constexpr uint32_t kNameField = 9;
-
-uint32_t LoadU32(const uint8_t* bytes) {
-    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-}
 
 // Reads exactly `count` bytes into a new block; none when they cannot be had (*result tells
 // why: 6 for no memory, 7 for a short read).

@@ -9,6 +9,7 @@
 #include "morph/article_compare.h"
 #include "morph/charclass.h"
 #include "morph/langobject.h"
+#include "store/bytes.h"
 #include "store/exstorage.h"
 #include "store/section.h"
 #include "store/storage.h"
@@ -22,10 +23,6 @@ constexpr int32_t kWordRoom = 64;
 
 // Primary language of a LANGID.
 constexpr uint16_t kPrimaryMask = 0x3FF;
-
-uint16_t LoadU16(const uint8_t* at) {
-    return static_cast<uint16_t>(at[0] | (at[1] << 8));
-}
 
 // One segment of a block as its table gives it: [start, end) with the value area at its end.
 struct SegmentSpan {

@@ -10,6 +10,7 @@
 #include "morph/charclass.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"
+#include "store/bytes.h"
 #include "store/exstorage.h"
 #include "store/file.h"
 #include "store/packing.h"
@@ -25,11 +26,6 @@ inline constexpr const char* kDefaultWorkingName = "voc";
 
 bool WriteAll(CVELT_IFile* file, const void* bytes, uint32_t count) {
     return file->Write(bytes, static_cast<int32_t>(count)) == static_cast<int32_t>(count);
-}
-
-void PutU32(uint8_t* at, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 } // namespace
@@ -83,7 +79,7 @@ tagVELTErrorCode WriteKeyTable(const std::vector<tagBlockRecord>& records, CVELT
             return VELT_E_NOT_AVAILABLE;
         memcpy(keys + i * keyLength, key, keyLength);
         memcpy(previous, key, sizeof key);
-        PutU32(offsets + i * 4, running);
+        StoreU32(offsets + i * 4, running);
         if (r.mapLength) {
             memcpy(maps, r.map, r.mapLength);
             maps += r.mapLength;
@@ -92,7 +88,7 @@ tagVELTErrorCode WriteKeyTable(const std::vector<tagBlockRecord>& records, CVELT
         if (r.blockLength > longest) longest = r.blockLength;
     }
     memset(keys + n * keyLength, VELT_VOC_END_KEY_BYTE, keyLength);
-    PutU32(offsets + n * 4, running);
+    StoreU32(offsets + n * 4, running);
     if (file->Seek(static_cast<int32_t>(*position), 0) != *position ||
         !WriteAll(file, buffer.data(), static_cast<uint32_t>(size))) {
         return VELT_E_READ_WRITE;

@@ -7,6 +7,7 @@
 #include "morph/article_compare.h"
 #include "morph/charclass.h"
 #include "morph/langobject.h"
+#include "store/bytes.h"
 #include "store/file.h"
 #include "store/packing.h"
 #include "store/vocabulary.h"
@@ -21,14 +22,6 @@ constexpr int32_t kNarrowBlockWords = 128;
 constexpr int32_t kWideBlockWords = 512;
 constexpr int32_t kBlockCutSegments = 33;
 constexpr uint32_t kValueBytesPerArticle = 16;
-
-uint16_t LoadU16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-void StoreU16(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
 
 // Two articles belong to one distinct word when their first 63 bytes agree.
 bool SameWord(CVELT_IChar* chars, const _VELT_Article& a, const _VELT_Article& b) {

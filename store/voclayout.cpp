@@ -4,29 +4,11 @@
 #include <cstring>
 
 #include "base/files.h"
+#include "store/bytes.h"
 #include "store/section.h"
 #include "store/storage.h"
 
 namespace {
-
-uint16_t LoadU16(const uint8_t* at) {
-    return static_cast<uint16_t>(at[0] | (at[1] << 8));
-}
-
-uint32_t LoadU32(const uint8_t* at) {
-    return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-           (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
-}
-
-void StoreU16(uint8_t* at, uint16_t value) {
-    at[0] = static_cast<uint8_t>(value);
-    at[1] = static_cast<uint8_t>(value >> 8);
-}
-
-void StoreU32(uint8_t* at, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
 
 bool ReadExactly(CVELT_IFile* file, void* buffer, uint32_t count) {
     if (count > static_cast<uint32_t>(INT32_MAX)) return false;
