@@ -24,31 +24,6 @@ constexpr int32_t kWordRoom = 64;
 // Primary language of a LANGID.
 constexpr uint16_t kPrimaryMask = 0x3FF;
 
-// One segment of a block as its table gives it: [start, end) with the value area at its end.
-struct SegmentSpan {
-    uint16_t start;
-    uint16_t end;
-    uint16_t values;
-};
-
-// Segment m of a block whose table holds `step` values per segment. False when the span leaves
-// the block or is not ordered. The caller has checked that the table holds the segment's values.
-bool ReadSpan(const uint8_t* block, uint16_t length, uint32_t step, uint32_t m, SegmentSpan* span) {
-    const uint8_t* table = block + 1;
-    span->start = LoadU16(table + 2 * step * m);
-    span->end = LoadU16(table + 2 * step * (m + 1));
-    span->values = step == 2 ? LoadU16(table + 2 * (step * m + 1)) : 0;
-    return span->start <= span->end && span->end <= length &&
-           span->values <= span->end - span->start;
-}
-
-// The table of a block holds S segments in `step` values each, and the closing offset.
-bool TableFits(uint16_t length, int32_t segments, uint32_t step) {
-    if (segments == 0) return true;
-    const uint32_t values = length > 1 ? (length - 1u) / 2u : 0u;
-    return step * static_cast<uint32_t>(segments) + 1 <= values;
-}
-
 } // namespace
 
 // ---- segment iterator --------------------------------------------------------------------------
@@ -88,7 +63,7 @@ int32_t CSegIter::Begin(const uint8_t* block, int32_t a, int32_t ownCount, uint1
     length_ = length;
 
     int32_t segments = length > 0 ? block[0] - 1 : -1;
-    if (segments < 0 || !TableFits(length, segments, paired_ ? 2 : 1)) {
+    if (segments < 0 || !SegmentTableFits(length, segments, paired_ ? 2 : 1)) {
         damaged_ = true;
         segments = 0;
     }
@@ -108,7 +83,7 @@ int32_t CSegIter::SetSegment(int32_t a) {
     current_ = static_cast<uint16_t>(a < segmentCount_ ? a : segmentCount_);
     if (!block_ || a >= segmentCount_ || damaged_) return 0;
     SegmentSpan span;
-    if (!ReadSpan(block_, length_, paired_ ? 2 : 1, static_cast<uint32_t>(a), &span)) {
+    if (!ReadSegmentSpan(block_, length_, paired_ ? 2 : 1, static_cast<uint32_t>(a), &span)) {
         damaged_ = true;
         return 0;
     }
@@ -393,7 +368,7 @@ tagVELTErrorCode CVELT_Voc::FindSegment(const char* word, const uint8_t* block, 
     const int32_t segments = block[0] - 1;
     // The table's form is this vocabulary's, whatever mode the shared unpacker is in.
     const uint32_t step = ValueMode() ? 2 : 1;
-    if (!TableFits(length, segments, step)) return VELT_E_NOT_AVAILABLE;
+    if (!SegmentTableFits(length, segments, step)) return VELT_E_NOT_AVAILABLE;
 
     char target[kWordRoom];
     char_->CopyTextN(word, target, kWordLetters);
@@ -402,7 +377,7 @@ tagVELTErrorCode CVELT_Voc::FindSegment(const char* word, const uint8_t* block, 
     while (lower <= upper) {
         const int32_t middle = (lower + upper) / 2;
         SegmentSpan span;
-        if (!ReadSpan(block, length, step, static_cast<uint32_t>(middle), &span))
+        if (!ReadSegmentSpan(block, length, step, static_cast<uint32_t>(middle), &span))
             return VELT_E_NOT_AVAILABLE;
         // The first word is decoded from a copy that ends with the segment's entries, so the
         // decoder cannot run past them.

@@ -89,18 +89,16 @@ tagVELTErrorCode GetSegmentBounds(const uint8_t* block, uint32_t length, int32_t
     const int32_t segments = block[0] - 1;
     if (index < 0 || index >= segments) return VELT_E_BAD_ARGUMENT;
     const uint32_t step = paired ? 2 : 1;
-    const uint32_t tableEnd = 1 + 2 * (static_cast<uint32_t>(segments) * step + 1);
-    if (tableEnd > length) return VELT_E_BAD_ARGUMENT;
-    const uint32_t i = static_cast<uint32_t>(index);
-    const uint32_t from = paired ? (i == 0 ? LoadU16(block + 1) : LoadU16(block + 1 + 4 * i))
-                                 : LoadU16(block + 1 + 2 * i);
-    const uint32_t to = paired ? LoadU16(block + 1 + 2 * (2 + 2 * i)) : LoadU16(block + 3 + 2 * i);
-    const uint16_t values = paired ? LoadU16(block + 1 + 2 * (1 + 2 * i)) : 0;
-    if (from < tableEnd || to < from || to > length || values > to - from)
+    SegmentSpan bounds;
+    if (!SegmentTableFits(length, segments, step) ||
+        !ReadSegmentSpan(block, length, step, static_cast<uint32_t>(index), &bounds))
         return VELT_E_BAD_ARGUMENT;
-    *start = from;
-    *span = to - from;
-    *valueLength = values;
+    // A segment never begins inside the table.
+    const uint32_t tableEnd = 1 + 2 * (static_cast<uint32_t>(segments) * step + 1);
+    if (bounds.start < tableEnd) return VELT_E_BAD_ARGUMENT;
+    *start = bounds.start;
+    *span = static_cast<uint32_t>(bounds.end - bounds.start);
+    *valueLength = bounds.values;
     return VELT_OK;
 }
 

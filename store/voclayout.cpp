@@ -304,3 +304,21 @@ void tagKeyData::FreePreloadedBlocks(uint8_t** blocks) {
         std::free(*block);
     std::free(blocks);
 }
+
+// ---- block segment tables ----
+
+bool ReadSegmentSpan(const uint8_t* block, uint32_t length, uint32_t step, uint32_t m,
+                     SegmentSpan* span) {
+    const uint8_t* table = block + 1;
+    span->start = LoadU16(table + 2 * step * m);
+    span->end = LoadU16(table + 2 * step * (m + 1));
+    span->values = step == 2 ? LoadU16(table + 2 * (step * m + 1)) : 0;
+    return span->start <= span->end && span->end <= length &&
+           span->values <= span->end - span->start;
+}
+
+bool SegmentTableFits(uint32_t length, int32_t segments, uint32_t step) {
+    if (segments == 0) return true;
+    const uint32_t values = length > 1 ? (length - 1u) / 2u : 0u;
+    return step * static_cast<uint32_t>(segments) + 1 <= values;
+}

@@ -211,3 +211,18 @@ struct tagKeyData {
     int32_t mapSize = 0;
     uint32_t* mapOffsets = nullptr; // keyCount entries, kNoMap for a block without a map
 };
+
+// One segment of a block as its table gives it: [start, end) with the value area at its end.
+struct SegmentSpan {
+    uint16_t start;
+    uint16_t end;
+    uint16_t values;
+};
+
+// Segment m of a block whose table holds `step` values per segment. False when the span leaves
+// the block or is not ordered. The caller has checked that the table holds the segment's values.
+bool ReadSegmentSpan(const uint8_t* block, uint32_t length, uint32_t step, uint32_t m,
+                     SegmentSpan* span);
+// Whether the table of a block of that length holds S segments in `step` values each, and the
+// closing offset.
+bool SegmentTableFits(uint32_t length, int32_t segments, uint32_t step);
