@@ -45,18 +45,6 @@ bool TextFits(const uint8_t* offsets, const uint8_t* texts, uint32_t k, const ui
 
 } // namespace
 
-int IsSectionHeader(const void* block, const char* name) {
-    if (!block || !name) return 0;
-    const size_t length = strnlen(name, 9);
-    if (length > 8) return 0;
-    const auto* field = static_cast<const uint8_t*>(block) + VELT_SECTION_KIND_AT;
-    // A shorter name must be followed by the zero in the field.
-    const size_t compared = length < 8 ? length + 1 : 8;
-    for (size_t i = 0; i < compared; ++i)
-        if (field[i] != static_cast<uint8_t>(name[i])) return 0;
-    return 1;
-}
-
 // ---- tagMorfData ----
 
 void tagMorfData::Init() {

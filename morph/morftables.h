@@ -69,10 +69,6 @@ enum tagMorfTable : int32_t {
     VELT_MT_COUNT = 7,
 };
 
-// 1 when the block begins with a section header of that name: the name has at most 8 characters
-// and equals the name field at byte 8 (with its terminating zero when shorter), else 0.
-int IsSectionHeader(const void* block, const char* name);
-
 // One set of loaded tables. An entry is a paradigm group (0 .. G-1) or a prefix table
 // (G .. G+P-1). The column pointers point into the block; the table arrays are owned.
 struct tagMorfData {

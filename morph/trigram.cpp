@@ -24,9 +24,7 @@ constexpr uint32_t kWriteChunk = 32768;
 constexpr uint32_t kLongestExtraText = 0x7FFF0000u;
 
 bool IsNamed3Gram(const uint8_t* block, uint32_t size) {
-    return size >= VELT_SECTION_KIND_AT + 8 &&
-           std::strncmp(reinterpret_cast<const char*>(block + VELT_SECTION_KIND_AT), "3GRAM", 8) ==
-               0;
+    return size >= VELT_SECTION_KIND_AT + 8 && IsSectionHeader(block, "3GRAM");
 }
 
 bool TestBit(const uint8_t* table, uint32_t index) {

@@ -96,9 +96,7 @@ tagVELTErrorCode ReadSection(CVELT_IStorage* storage, const char* name, bool che
     if (size < VELT_SECTION_HEADER_SIZE || LoadU32(bytes + VELT_SECTION_SIZE_AT) != size) {
         result = VELT_E_NOT_AVAILABLE;
     } else {
-        const char* field = reinterpret_cast<const char*>(bytes + VELT_SECTION_KIND_AT);
-        if (std::strlen(kind) > 8 || std::strncmp(field, kind, 8) != 0)
-            result = VELT_E_DAMAGED_SECTION;
+        if (!IsSectionHeader(bytes, kind)) result = VELT_E_DAMAGED_SECTION;
     }
     if (result != VELT_OK) {
         std::free(data);
@@ -106,6 +104,18 @@ tagVELTErrorCode ReadSection(CVELT_IStorage* storage, const char* name, bool che
     }
     *block = data;
     return VELT_OK;
+}
+
+int IsSectionHeader(const void* block, const char* name) {
+    if (!block || !name) return 0;
+    const size_t length = strnlen(name, 9);
+    if (length > 8) return 0;
+    const auto* field = static_cast<const uint8_t*>(block) + VELT_SECTION_KIND_AT;
+    // A shorter name must be followed by the zero in the field.
+    const size_t compared = length < 8 ? length + 1 : 8;
+    for (size_t i = 0; i < compared; ++i)
+        if (field[i] != static_cast<uint8_t>(name[i])) return 0;
+    return 1;
 }
 
 void FreeSectionBlock(void* block) {

@@ -20,6 +20,9 @@ inline constexpr uint32_t VELT_SECTION_SIZE_AT = 36;
 
 // The low 8 bits of the sum of the bytes.
 uint8_t SumBytes(const void* bytes, uint32_t count);
+// 1 when the block begins with a section header of that name: the name has at most 8 characters
+// and equals the name field at byte 8 (with its terminating zero when shorter), else 0.
+int IsSectionHeader(const void* block, const char* name);
 
 // True when the block has at least 2 bytes and its last byte is the sum of all bytes before it.
 bool HasValidCheckByte(const void* bytes, uint32_t size);
