@@ -1,0 +1,232 @@
+// The records and entry points of the speller and hyphenator function sets as a host declares
+// them: nothing of the engines is included or linked, and the libraries are bound at run time by
+// ordinal. Layouts are natural x64 alignment, pinned below.
+//
+//   SpellerCheckInput (48)          SpellerCheckResult (56)
+//   0  text (UTF-16)                0  suggestion buffer (UTF-16)
+//   8  lexicon handles              8  suggestion list (SpellerSuggestion)
+//   16 text length (64-bit)         16 error position, 20 error length
+//   24 lexicon count (64-bit)       24 checked start, 28 checked end
+//   32 spell state                  32 status, 36 string count
+//   36 start position               40 list capacity, 44 used length
+//   40 characters to check (64)     48 buffer size in characters
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace velthost::api {
+
+// Ordinals of spellcore.dll.
+inline constexpr uint16_t kOrdSpellInit = 2;
+inline constexpr uint16_t kOrdSpellCheck = 4;
+inline constexpr uint16_t kOrdSpellTerminate = 5;
+inline constexpr uint16_t kOrdSpellOpenMdr = 7;
+inline constexpr uint16_t kOrdSpellCloseMdr = 15;
+inline constexpr uint16_t kOrdSpellerVersion = 20;
+inline constexpr uint16_t kOrdSpellerInit = 21;
+inline constexpr uint16_t kOrdSpellerTerminate = 22;
+inline constexpr uint16_t kOrdSpellerOpenLex = 23;
+inline constexpr uint16_t kOrdSpellerCloseLex = 24;
+inline constexpr uint16_t kOrdSpellerCheck = 30;
+// Ordinals of syllabru.dll: the session hyphenator set, and the classic HyphCheck family.
+inline constexpr uint16_t kOrdHyphenatorInit = 21;
+inline constexpr uint16_t kOrdHyphenatorTerminate = 22;
+inline constexpr uint16_t kOrdHyphenatorOpenLex = 23;
+inline constexpr uint16_t kOrdHyphenatorCloseLex = 24;
+inline constexpr uint16_t kOrdHyphenatorCheck = 27;
+inline constexpr uint16_t kOrdHyphInit = 201;
+inline constexpr uint16_t kOrdHyphTerminate = 202;
+inline constexpr uint16_t kOrdHyphOpenLang = 203;
+inline constexpr uint16_t kOrdHyphCloseLang = 204;
+inline constexpr uint16_t kOrdHyphCheck = 205;
+
+inline constexpr uint32_t kApiVersion3 = 0x03000000;
+inline constexpr uint16_t kLangRussian = 0x0419;
+
+// Session speller: lexicon types of SpellerOpenLex and the commands of SpellerCheck.
+inline constexpr uint32_t kLexUser = 2;
+inline constexpr uint32_t kLexMain = 4;
+inline constexpr uint32_t kCmdVerify = 2;
+inline constexpr uint32_t kCmdSuggest = 3;
+// Classic speller commands and the hyphenator's lexicon type.
+inline constexpr uint16_t kClassicCmdVerify = 2;
+inline constexpr uint32_t kHyphLexMain = 4;
+
+struct SpellerInitParams {
+    uint32_t version; // kApiVersion3
+    uint32_t reserved;
+};
+
+struct SpellerLexInfo {
+    const char16_t* path;
+    uint32_t create;
+    uint32_t type;
+    uint16_t language;
+};
+
+struct SpellerLexRecord {
+    char16_t* copyright;
+    uint64_t lexicon;
+    uint32_t copyrightLength;
+    uint32_t version;
+    uint32_t readOnly;
+    uint32_t language;
+};
+
+struct SpellerSuggestion {
+    const char16_t* text;
+    uint32_t position;
+    uint32_t length;
+    uint32_t rating;
+};
+
+struct SpellerCheckInput {
+    const char16_t* text;
+    const uint64_t* lexicons;
+    uint64_t textLength;
+    uint64_t lexiconCount;
+    uint32_t spellState;
+    uint32_t start;
+    uint64_t count;
+};
+
+struct SpellerCheckResult {
+    char16_t* buffer;
+    SpellerSuggestion* list;
+    uint32_t errorPosition;
+    uint32_t errorLength;
+    uint32_t checkedStart;
+    uint32_t checkedEnd;
+    uint32_t status;
+    uint32_t stringCount;
+    uint32_t listCapacity;
+    uint32_t usedLength;
+    uint32_t bufferSize;
+};
+
+// The classic set (8-bit text in code page 1251, 16-bit status codes).
+struct SpellSpecialChars {
+    uint8_t chars[11];
+};
+
+struct SpellMdrRecord {
+    uint64_t mainDictionary;
+    uint16_t language;
+    uint64_t exclusionDictionary;
+};
+
+struct SpellCheckInput {
+    uint16_t textLength;
+    uint16_t mainCount;
+    uint16_t userCount;
+    uint16_t spellState;
+    const char* text;
+    const uint64_t* mainDictionaries;
+    const uint64_t* userDictionaries;
+};
+
+struct SpellCheckResult {
+    uint16_t errorPosition;
+    uint16_t errorLength;
+    uint16_t status;
+    uint16_t stringCount;
+    uint16_t usedLength;
+    uint16_t bufferSize;
+    char* buffer;
+    uint8_t* ratings;
+    uint16_t ratingsSize;
+};
+
+// The session hyphenator set.
+struct HyphenatorParams {
+    uint32_t version; // kApiVersion3
+    uint32_t reserved;
+};
+
+struct HyphenatorLexIn {
+    const char16_t* path; // none: the compiled-in rules
+    uint32_t create;
+    uint32_t type; // kHyphLexMain
+    uint16_t language;
+};
+
+struct HyphenatorLexOut {
+    char16_t* text;
+    uint64_t lexicon;
+    uint32_t textCapacity;
+    uint32_t version;
+    uint32_t readOnly;
+    uint16_t language;
+};
+
+struct HyphenatorCheckIn {
+    const char16_t* word; // NUL-terminated
+    const uint64_t* lexicons;
+    uint32_t lexiconCount;
+};
+
+struct HyphenatorCheckOut {
+    uint32_t* marks; // mark i != 0: a break may follow character i
+    char16_t* text;
+    uint32_t capacity; // marks (and text characters) the caller provides
+    uint32_t resultClass;
+};
+
+// The classic hyphenator's result (130 bytes, no padding).
+#pragma pack(push, 1)
+struct HyphResult {
+    uint16_t caseClass;
+    uint8_t breaks[64];
+    uint8_t text[64];
+};
+#pragma pack(pop)
+
+using SpellerInitFn = uint32_t (*)(uint64_t* session, const SpellerInitParams* params);
+using SpellerTerminateFn = uint32_t (*)(uint64_t session, uint32_t force);
+using SpellerOpenLexFn = uint32_t (*)(uint64_t session, const SpellerLexInfo* info,
+                                      SpellerLexRecord* record);
+using SpellerCloseLexFn = uint32_t (*)(uint64_t session, uint64_t lexicon, uint32_t force);
+using SpellerCheckFn = uint32_t (*)(uint64_t session, uint32_t command,
+                                    const SpellerCheckInput* input, SpellerCheckResult* result);
+using SpellInitFn = uint16_t (*)(uint64_t* speller, const SpellSpecialChars* chars);
+using SpellOpenMdrFn = uint16_t (*)(uint64_t speller, const char* path, const char* exclusionPath,
+                                    uint32_t createExclusion, uint32_t cache, uint16_t language,
+                                    SpellMdrRecord* record);
+using SpellCheckFn = uint16_t (*)(uint64_t speller, uint16_t command, const SpellCheckInput* input,
+                                  SpellCheckResult* result);
+using SpellCloseMdrFn = uint16_t (*)(uint64_t speller, const SpellMdrRecord* record);
+using SpellTerminateFn = uint16_t (*)(uint64_t speller, uint32_t force);
+using HyphenatorInitFn = uint32_t (*)(uint64_t* instance, const HyphenatorParams* params);
+using HyphenatorTerminateFn = uint32_t (*)(uint64_t instance, uint32_t force);
+using HyphenatorOpenLexFn = uint32_t (*)(uint64_t instance, const HyphenatorLexIn* in,
+                                         HyphenatorLexOut* out);
+using HyphenatorCloseLexFn = uint32_t (*)(uint64_t instance, uint64_t lexicon, uint32_t force);
+using HyphenatorCheckFn = uint32_t (*)(uint64_t instance, const HyphenatorCheckIn* in,
+                                       HyphenatorCheckOut* out);
+using HyphInitFn = uint16_t (*)(uint32_t* handle);
+using HyphTerminateFn = uint16_t (*)(uint32_t handle);
+using HyphOpenLangFn = uint16_t (*)(uint32_t handle, uint16_t language, uint32_t unused,
+                                    const char* path);
+using HyphCloseLangFn = uint16_t (*)(uint32_t handle, uint16_t language);
+using HyphCheckFn = uint16_t (*)(uint32_t handle, const char* word, HyphResult* result);
+
+static_assert(sizeof(SpellerLexInfo) == 24 && offsetof(SpellerLexInfo, language) == 16);
+static_assert(sizeof(SpellerLexRecord) == 32 && offsetof(SpellerLexRecord, language) == 28);
+static_assert(sizeof(SpellerSuggestion) == 24 && offsetof(SpellerSuggestion, rating) == 16);
+static_assert(sizeof(SpellerCheckInput) == 48 && offsetof(SpellerCheckInput, start) == 36 &&
+              offsetof(SpellerCheckInput, count) == 40);
+static_assert(sizeof(SpellerCheckResult) == 56 && offsetof(SpellerCheckResult, status) == 32 &&
+              offsetof(SpellerCheckResult, bufferSize) == 48);
+static_assert(sizeof(SpellSpecialChars) == 11);
+static_assert(sizeof(SpellMdrRecord) == 24 && offsetof(SpellMdrRecord, exclusionDictionary) == 16);
+static_assert(sizeof(SpellCheckInput) == 32 && offsetof(SpellCheckInput, text) == 8);
+static_assert(sizeof(SpellCheckResult) == 40 && offsetof(SpellCheckResult, buffer) == 16 &&
+              offsetof(SpellCheckResult, ratingsSize) == 32);
+static_assert(sizeof(HyphenatorLexIn) == 24 && offsetof(HyphenatorLexIn, language) == 16);
+static_assert(sizeof(HyphenatorLexOut) == 32 && offsetof(HyphenatorLexOut, language) == 28);
+static_assert(sizeof(HyphenatorCheckIn) == 24 && offsetof(HyphenatorCheckIn, lexiconCount) == 16);
+static_assert(sizeof(HyphenatorCheckOut) == 24 && offsetof(HyphenatorCheckOut, resultClass) == 20);
+static_assert(sizeof(HyphResult) == 130 && offsetof(HyphResult, text) == 66);
+
+} // namespace velthost::api

@@ -1,0 +1,33 @@
+// The host's command line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/velthost/textdecode.h"
+
+namespace velthost {
+
+struct HostOptions {
+    std::u16string input;          // the text to check (required unless --bench)
+    std::u16string userDictionary; // --user-dictionary
+    std::u16string mainDictionary; // --dictionary; empty: ru.lex beside the program
+    std::u16string spellerLibrary; // --speller; empty: spellcore.dll beside the program
+    std::u16string hyphenatorLibrary; // --hyphenator; empty: syllabru.dll beside the program
+    TextEncoding encoding = TextEncoding::Auto;
+    bool hyphenate = false;
+    std::u16string breakMark = u"\u00B7";
+    uint32_t suggestions = 5;
+    bool bench = false;
+    uint32_t benchWords = 100000;
+    bool help = false;
+};
+
+// false with a message for a command line that does not parse.
+bool ParseHostOptions(const std::vector<std::u16string>& args, HostOptions* options,
+                      std::string* error);
+
+extern const char kHostUsage[];
+
+} // namespace velthost

@@ -1,0 +1,83 @@
+// The host's output lines; see report.h.
+#include "tools/velthost/report.h"
+
+#include <cstdio>
+
+namespace velthost {
+
+namespace {
+
+const char* KindText(Finding::Kind kind) {
+    switch (kind) {
+    case Finding::Kind::Misspelt:
+        return "misspelt";
+    case Finding::Kind::Capitalisation:
+        return "capitalisation";
+    case Finding::Kind::Repeated:
+        return "repeated word";
+    case Finding::Kind::OutsideCodePage:
+        return "not checked: holds characters code page 1251 lacks";
+    case Finding::Kind::TooLong:
+        return "not checked: too long";
+    }
+    return "";
+}
+
+} // namespace
+
+std::string FormatFinding(const Finding& finding, std::u16string_view text) {
+    std::string line = std::to_string(finding.line) + ":" + std::to_string(finding.column) + ": ";
+    std::u16string_view word = text.substr(finding.start, finding.length);
+    if (word.size() > kShownWordUnits) {
+        size_t cut = kShownWordUnits;
+        if (word[cut - 1] >= 0xD800 && word[cut - 1] <= 0xDBFF) {
+            --cut; // never half a pair
+        }
+        line += ToUtf8(word.substr(0, cut)) + "\xE2\x80\xA6 (" + std::to_string(word.size()) +
+                " characters)";
+    } else {
+        line += ToUtf8(word);
+    }
+    line += ": ";
+    line += KindText(finding.kind);
+    if (!finding.suggestions.empty()) {
+        line += "; suggestions: ";
+        for (size_t i = 0; i < finding.suggestions.size(); ++i) {
+            if (i != 0) {
+                line += ", ";
+            }
+            line += ToUtf8(finding.suggestions[i]);
+        }
+    }
+    return line;
+}
+
+std::string FormatFailure(const EngineFailure& failure) {
+    return "velthost: the speller's " + failure.what + " failed at line " +
+           std::to_string(failure.line) + ", column " + std::to_string(failure.column) +
+           " with " + DescribeSessionCode(failure.code) + "; the rest of that buffer is unchecked";
+}
+
+std::string FormatSummary(const CheckTotals& totals, double seconds) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%.3f", seconds);
+    std::string line = "words checked: " + std::to_string(totals.wordsChecked) +
+                       ", flagged: " + std::to_string(totals.flagged);
+    if (totals.outsideCodePage != 0) {
+        line += ", outside code page 1251: " + std::to_string(totals.outsideCodePage);
+    }
+    if (totals.tooLong != 0) {
+        line += ", too long to check: " + std::to_string(totals.tooLong);
+    }
+    if (totals.failures != 0) {
+        line += ", speller failures: " + std::to_string(totals.failures);
+    }
+    return line + ", time: " + time + " s";
+}
+
+std::string FormatProgress(uint64_t done, uint64_t total) {
+    const uint64_t percent = total == 0 ? 100 : (done >= total ? 100 : done * 100 / total);
+    return "\rvelthost: " + std::to_string(percent) + "%";
+}
+
+} // namespace velthost

@@ -1,0 +1,95 @@
+// Input decoding: every encoding the host reads, and the exact place of the first byte that is
+// not text (the host stops there and checks nothing).
+#include "tools/velthost/textdecode.h"
+
+#include <gtest/gtest.h>
+
+namespace velthost {
+namespace {
+
+using Kind = DecodeError::Kind;
+
+struct DecodeCase {
+    const char* name;
+    std::string bytes;
+    TextEncoding requested;
+    TextEncoding used;
+    std::u16string text; // expected when error is None
+    Kind error;
+    uint64_t line, column, offset;
+};
+
+TEST(DecodeText, ReadsEachEncodingAndPlacesTheFirstError) {
+    const DecodeCase cases[] = {
+        {"utf-8 with mark", "\xEF\xBB\xBF\xD0\xBC\xD0\xB8\xD1\x80", TextEncoding::Auto,
+         TextEncoding::Utf8, u"мир", Kind::None, 0, 0, 0},
+        {"utf-8 without mark", "\xD0\xBC\xD0\xB8\xD1\x80 ok", TextEncoding::Auto,
+         TextEncoding::Utf8, u"мир ok", Kind::None, 0, 0, 0},
+        {"cp1251 guessed", "\xEC\xE8\xF0, \xB8\xEB\xEA\xE0", TextEncoding::Auto,
+         TextEncoding::Cp1251, u"мир, ёлка", Kind::None, 0, 0, 0},
+        {"utf-16 with mark", std::string("\xFF\xFE\x3C\x04\x38\x04\x3D\xD8\x00\xDE", 10),
+         TextEncoding::Auto, TextEncoding::Utf16, u"ми\U0001F600", Kind::None, 0, 0, 0},
+        {"ascii is utf-8", "plain text", TextEncoding::Auto, TextEncoding::Utf8, u"plain text",
+         Kind::None, 0, 0, 0},
+        // A UTF-8 text damaged after its first Cyrillic letters is reported, not read as 1251.
+        {"damaged utf-8", "\xD0\xBC\xD0\xB8\xD1\x80\n\xD0\xB4\xD0\xB0\xFF", TextEncoding::Auto,
+         TextEncoding::Utf8, u"", Kind::InvalidUtf8, 2, 3, 11},
+        {"truncated sequence", "\xEF\xBB\xBF" "ab\xD0", TextEncoding::Auto, TextEncoding::Utf8,
+         u"", Kind::InvalidUtf8, 1, 3, 5},
+        {"overlong form", "a\xC0\xAF", TextEncoding::Utf8, TextEncoding::Utf8, u"",
+         Kind::InvalidUtf8, 1, 2, 1},
+        {"encoded surrogate", "\xED\xA0\x80", TextEncoding::Utf8, TextEncoding::Utf8, u"",
+         Kind::InvalidUtf8, 1, 1, 0},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", TextEncoding::Utf8, TextEncoding::Utf8, u"",
+         Kind::InvalidUtf8, 1, 1, 0},
+        // CR LF, LF and a lone CR each end one line; a four-byte character is one column.
+        {"line ends and columns", "a\r\nb\rc\n\xF0\x9F\x98\x80x\xFF", TextEncoding::Utf8,
+         TextEncoding::Utf8, u"", Kind::InvalidUtf8, 4, 3, 12},
+        {"1251 hole 0x98", "ab\x98", TextEncoding::Cp1251, TextEncoding::Cp1251, u"",
+         Kind::UndefinedByte, 1, 3, 2},
+        {"nul in utf-8", std::string("ab\n\0c", 5), TextEncoding::Auto, TextEncoding::Utf8, u"",
+         Kind::NulByte, 2, 1, 3},
+        {"unpaired surrogate", std::string("\xFF\xFE" "a\0\x00\xD8" "b\0", 8), TextEncoding::Auto,
+         TextEncoding::Utf16, u"", Kind::UnpairedSurrogate, 1, 2, 4},
+        {"odd utf-16 length", std::string("\xFF\xFE" "a\0b", 5), TextEncoding::Auto,
+         TextEncoding::Utf16, u"", Kind::OddUtf16Length, 1, 2, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodedText out;
+        DecodeError error;
+        const bool ok = DecodeText(c.bytes, c.requested, &out, &error);
+        EXPECT_EQ(out.encoding, c.used);
+        EXPECT_EQ(ok, c.error == Kind::None);
+        EXPECT_EQ(error.kind, c.error);
+        if (c.error == Kind::None) {
+            EXPECT_EQ(out.text, c.text);
+        } else {
+            EXPECT_TRUE(out.text.empty()) << "nothing may be checked half-converted";
+            EXPECT_EQ(error.line, c.line);
+            EXPECT_EQ(error.column, c.column);
+            EXPECT_EQ(error.byteOffset, c.offset);
+        }
+    }
+}
+
+TEST(DecodeText, ErrorMessageNamesLineColumnAndByte) {
+    DecodedText out;
+    DecodeError error;
+    ASSERT_FALSE(DecodeText("\xEF\xBB\xBFok\n\xC3", TextEncoding::Auto, &out, &error));
+    EXPECT_EQ(DescribeDecodeError(error), "invalid UTF-8 at line 2, column 1 (byte 6)");
+}
+
+TEST(ToUtf8, EncodesPairsAndReplacesUnpairedSurrogates) {
+    const std::u16string text = u"aё\U0001F600" + std::u16string(1, u'\xD800') + u"z";
+    EXPECT_EQ(ToUtf8(text), "a\xD1\x91\xF0\x9F\x98\x80\xEF\xBF\xBDz");
+    // The decoder reads back what ToUtf8 wrote.
+    DecodedText out;
+    DecodeError error;
+    ASSERT_TRUE(DecodeText(ToUtf8(u"Съешь же ещё этих мягких булок"), TextEncoding::Auto, &out,
+                           &error));
+    EXPECT_EQ(out.text, u"Съешь же ещё этих мягких булок");
+}
+
+} // namespace
+} // namespace velthost

@@ -1,0 +1,301 @@
+// The host's input decoding; see textdecode.h.
+#include "tools/velthost/textdecode.h"
+
+#include <array>
+
+#include "base/codepages.h"
+
+namespace velthost {
+
+namespace {
+
+constexpr uint32_t kCodePage1251 = 1251;
+
+bool IsContinuation(uint8_t byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+// The length of the valid UTF-8 sequence at bytes[i] and its code point, or 0 when it is not one
+// (overlong forms, surrogates and values past U+10FFFF included).
+size_t Utf8SequenceAt(std::string_view bytes, size_t i, char32_t* ch) {
+    const auto at = [&](size_t k) { return static_cast<uint8_t>(bytes[k]); };
+    const uint8_t lead = at(i);
+    size_t length;
+    char32_t value;
+    if (lead < 0x80) {
+        *ch = lead;
+        return 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        value = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        value = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        value = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (bytes.size() - i < length) {
+        return 0;
+    }
+    for (size_t k = 1; k < length; ++k) {
+        if (!IsContinuation(at(i + k))) {
+            return 0;
+        }
+        value = (value << 6) | (at(i + k) & 0x3F);
+    }
+    static constexpr char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < kSmallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        return 0;
+    }
+    *ch = value;
+    return length;
+}
+
+void AppendUtf16(std::u16string* out, char32_t ch) {
+    if (ch < 0x10000) {
+        out->push_back(static_cast<char16_t>(ch));
+    } else {
+        ch -= 0x10000;
+        out->push_back(static_cast<char16_t>(0xD800 + (ch >> 10)));
+        out->push_back(static_cast<char16_t>(0xDC00 + (ch & 0x3FF)));
+    }
+}
+
+// The whole text decoded into out, or the first error with its place.
+class Decoder {
+public:
+    Decoder(DecodedText* out, DecodeError* error) : out_(out), error_(error) {}
+
+    bool Put(char32_t ch, uint64_t byteOffset) {
+        if (ch == 0) {
+            return Fail(DecodeError::Kind::NulByte, byteOffset);
+        }
+        AppendUtf16(&out_->text, ch);
+        counter_.Feed(ch);
+        return true;
+    }
+    bool Fail(DecodeError::Kind kind, uint64_t byteOffset) {
+        error_->kind = kind;
+        error_->byteOffset = byteOffset;
+        error_->line = counter_.line();
+        error_->column = counter_.column();
+        out_->text.clear();
+        return false;
+    }
+
+private:
+    DecodedText* out_;
+    DecodeError* error_;
+    LineCounter counter_;
+};
+
+bool DecodeUtf8(std::string_view bytes, size_t offset, Decoder* decoder) {
+    for (size_t i = offset; i < bytes.size();) {
+        char32_t ch;
+        const size_t length = Utf8SequenceAt(bytes, i, &ch);
+        if (length == 0) {
+            return decoder->Fail(DecodeError::Kind::InvalidUtf8, i);
+        }
+        if (!decoder->Put(ch, i)) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+bool DecodeUtf16(std::string_view bytes, size_t offset, Decoder* decoder) {
+    const auto unitAt = [&](size_t k) {
+        return static_cast<char16_t>(static_cast<uint8_t>(bytes[k]) |
+                                     (static_cast<uint8_t>(bytes[k + 1]) << 8));
+    };
+    size_t i = offset;
+    for (; i + 1 < bytes.size(); i += 2) {
+        const char16_t unit = unitAt(i);
+        char32_t ch = unit;
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < bytes.size()) {
+            const char16_t low = unitAt(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                ch = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+            }
+        }
+        if (ch >= 0xD800 && ch <= 0xDFFF) {
+            return decoder->Fail(DecodeError::Kind::UnpairedSurrogate, i);
+        }
+        if (!decoder->Put(ch, i)) {
+            return false;
+        }
+        if (ch >= 0x10000) {
+            i += 2;
+        }
+    }
+    if (i < bytes.size()) {
+        return decoder->Fail(DecodeError::Kind::OddUtf16Length, i);
+    }
+    return true;
+}
+
+// The code page's characters from the project's own table (the same in every build). Its one
+// hole, 0x98, comes back as the C1 control U+0098, as from Windows: no text holds a C1 control.
+const std::array<char16_t, 256>& Cp1251Table() {
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            const char byte = static_cast<char>(b);
+            char16_t ch[2] = {};
+            if (AnsiToUnicodeN(ch, &byte, 2, 1, kCodePage1251) != 1) {
+                ch[0] = 0x98; // unconvertible: refused below like the hole
+            }
+            t[b] = ch[0];
+        }
+        return t;
+    }();
+    return table;
+}
+
+bool DecodeCp1251(std::string_view bytes, Decoder* decoder) {
+    const auto& table = Cp1251Table();
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const char16_t ch = table[static_cast<uint8_t>(bytes[i])];
+        if (ch >= 0x80 && ch <= 0x9F) {
+            return decoder->Fail(DecodeError::Kind::UndefinedByte, i);
+        }
+        if (!decoder->Put(ch, i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Auto without a mark: UTF-8 unless the first invalid byte comes before any multi-byte sequence.
+TextEncoding GuessEncoding(std::string_view bytes) {
+    for (size_t i = 0; i < bytes.size();) {
+        char32_t ch;
+        const size_t length = Utf8SequenceAt(bytes, i, &ch);
+        if (length == 0) {
+            return TextEncoding::Cp1251;
+        }
+        if (length > 1) {
+            return TextEncoding::Utf8;
+        }
+        i += length;
+    }
+    return TextEncoding::Utf8;
+}
+
+} // namespace
+
+void LineCounter::Feed(char32_t ch) {
+    if (ch == U'\n' && afterCr_) {
+        afterCr_ = false;
+        return;
+    }
+    afterCr_ = ch == U'\r';
+    if (ch == U'\n' || ch == U'\r') {
+        ++line_;
+        column_ = 1;
+    } else {
+        ++column_;
+    }
+}
+
+bool DecodeText(std::string_view bytes, TextEncoding requested, DecodedText* out,
+                DecodeError* error) {
+    *out = DecodedText{};
+    *error = DecodeError{};
+    Decoder decoder(out, error);
+    const bool utf8Mark = bytes.substr(0, 3) == "\xEF\xBB\xBF";
+    const bool utf16Mark = bytes.substr(0, 2) == "\xFF\xFE";
+    TextEncoding encoding = requested;
+    if (encoding == TextEncoding::Auto) {
+        encoding = utf8Mark    ? TextEncoding::Utf8
+                   : utf16Mark ? TextEncoding::Utf16
+                               : GuessEncoding(bytes);
+    }
+    out->encoding = encoding;
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        out->byteOrderMark = utf8Mark;
+        return DecodeUtf8(bytes, utf8Mark ? 3 : 0, &decoder);
+    case TextEncoding::Utf16:
+        out->byteOrderMark = utf16Mark;
+        return DecodeUtf16(bytes, utf16Mark ? 2 : 0, &decoder);
+    case TextEncoding::Cp1251:
+    case TextEncoding::Auto:
+        break;
+    }
+    return DecodeCp1251(bytes, &decoder);
+}
+
+std::string DescribeDecodeError(const DecodeError& error) {
+    const char* what = "";
+    switch (error.kind) {
+    case DecodeError::Kind::None:
+        return "no error";
+    case DecodeError::Kind::InvalidUtf8:
+        what = "invalid UTF-8";
+        break;
+    case DecodeError::Kind::UnpairedSurrogate:
+        what = "an unpaired UTF-16 surrogate";
+        break;
+    case DecodeError::Kind::OddUtf16Length:
+        what = "a UTF-16 text of an odd number of bytes";
+        break;
+    case DecodeError::Kind::UndefinedByte:
+        what = "a byte that is no character of code page 1251";
+        break;
+    case DecodeError::Kind::NulByte:
+        what = "a NUL character (not a text file)";
+        break;
+    }
+    return std::string(what) + " at line " + std::to_string(error.line) + ", column " +
+           std::to_string(error.column) + " (byte " + std::to_string(error.byteOffset) + ")";
+}
+
+void AppendUtf8(std::string* out, char32_t ch) {
+    if (ch < 0x80) {
+        out->push_back(static_cast<char>(ch));
+    } else if (ch < 0x800) {
+        out->push_back(static_cast<char>(0xC0 | (ch >> 6)));
+        out->push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+    } else if (ch < 0x10000) {
+        out->push_back(static_cast<char>(0xE0 | (ch >> 12)));
+        out->push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+    } else {
+        out->push_back(static_cast<char>(0xF0 | (ch >> 18)));
+        out->push_back(static_cast<char>(0x80 | ((ch >> 12) & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+    }
+}
+
+char32_t CodePointAt(std::u16string_view text, size_t i, size_t* units) {
+    const char16_t unit = text[i];
+    *units = 1;
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+        *units = 2;
+        return 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+    }
+    if (unit >= 0xD800 && unit <= 0xDFFF) {
+        return 0xFFFD;
+    }
+    return unit;
+}
+
+std::string ToUtf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (size_t i = 0; i < text.size();) {
+        size_t units;
+        AppendUtf8(&out, CodePointAt(text, i, &units));
+        i += units;
+    }
+    return out;
+}
+
+} // namespace velthost
