@@ -3,6 +3,7 @@
 #include "morph/charclass.h"
 #include "morph/chareuro.h"
 #include "morph/flex.h"
+#include "morph/lang/addinfo.h"
 #include "morph/lang/charrus.h"
 #include "morph/template.h"
 #include "store/packing.h"
@@ -10,8 +11,8 @@
 
 namespace {
 
-// The additional-information factories (generic, Russian, German, French) come with the
-// language modules; until then a request for additional information answers 51.
+// The German and French additional-information factories come with their language modules;
+// until then a request for their additional information answers 51.
 tagVELTErrorCode AddInfoNotYetAvailable(CVELT_IFactory** out) {
     if (out) *out = nullptr;
     return VELT_E_NOT_SUPPORTED;
@@ -26,7 +27,7 @@ tagVELTErrorCode MakeObject(CVELT_IUnknown* outer, CVELT_Object** out, uint16_t 
     if (made != VELT_OK) return made;
     // An object whose character class or working storage could not be made is still handed
     // out; it answers 2 when it is opened.
-    object->InitObject(langId);
+    (void)object->InitObject(langId);
     return VELT_OK;
 }
 
@@ -96,9 +97,9 @@ tagVELTErrorCode CVELT_ObjectEuro::CreateFactoryPack(CVELT_IUnknown* outer, CVEL
     return CreateFactoryPackEuro(outer, out, source);
 }
 
-tagVELTErrorCode CVELT_ObjectEuro::CreateFactoryAddInf(CVELT_IUnknown*, CVELT_IFactory** out,
-                                                       CVELT_IUnknown*) {
-    return AddInfoNotYetAvailable(out);
+tagVELTErrorCode CVELT_ObjectEuro::CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                       CVELT_IUnknown* source) {
+    return ::CreateFactoryAddInf(outer, out, source);
 }
 
 // ---- Portuguese ----
@@ -140,6 +141,18 @@ tagVELTErrorCode CVELT_ObjectDeu::CreateFactoryFlex(CVELT_IUnknown* outer, CVELT
     return CreateFactoryFlexDeu(outer, out, source);
 }
 
+tagVELTErrorCode CVELT_ObjectDeu::CreateFactoryAddInf(CVELT_IUnknown*, CVELT_IFactory** out,
+                                                      CVELT_IUnknown*) {
+    return AddInfoNotYetAvailable(out);
+}
+
+// ---- French ----
+
+tagVELTErrorCode CVELT_ObjectFra::CreateFactoryAddInf(CVELT_IUnknown*, CVELT_IFactory** out,
+                                                      CVELT_IUnknown*) {
+    return AddInfoNotYetAvailable(out);
+}
+
 // ---- Russian ----
 
 tagVELTErrorCode CVELT_ObjectRus::CreateFactoryFlex(CVELT_IUnknown* outer, CVELT_IFactory** out,
@@ -150,10 +163,9 @@ tagVELTErrorCode CVELT_ObjectRus::CreateFactoryPack(CVELT_IUnknown* outer, CVELT
                                                     CVELT_IUnknown* source) {
     return CreateFactoryPackRus(outer, out, source);
 }
-// The Russian additional-information factory comes with the Russian module.
-tagVELTErrorCode CVELT_ObjectRus::CreateFactoryAddInf(CVELT_IUnknown*, CVELT_IFactory** out,
-                                                      CVELT_IUnknown*) {
-    return AddInfoNotYetAvailable(out);
+tagVELTErrorCode CVELT_ObjectRus::CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                      CVELT_IUnknown* source) {
+    return CreateFactoryAddInfRus(outer, out, source);
 }
 
 // ---- English ----
@@ -166,9 +178,9 @@ tagVELTErrorCode CVELT_ObjectEng::CreateFactoryPack(CVELT_IUnknown* outer, CVELT
                                                     CVELT_IUnknown* source) {
     return CreateFactoryPackEuro(outer, out, source);
 }
-tagVELTErrorCode CVELT_ObjectEng::CreateFactoryAddInf(CVELT_IUnknown*, CVELT_IFactory** out,
-                                                      CVELT_IUnknown*) {
-    return AddInfoNotYetAvailable(out);
+tagVELTErrorCode CVELT_ObjectEng::CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                      CVELT_IUnknown* source) {
+    return ::CreateFactoryAddInf(outer, out, source);
 }
 
 // ---- creators ----

@@ -17,27 +17,12 @@
 #include "morph/chareuro.h"
 #include "morph/factory.h"
 #include "morph/lang/charrus.h"
+#include "morph/lang/morfcyr.h"
+#include "morph/lang/morfrus.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"
 
 // ---- language morphology classes ----
-
-// The common base of the Cyrillic morphologies.
-class CVELT_MorfCyr : public CVELT_Morf {
-public:
-    using CVELT_Morf::CVELT_Morf;
-
-protected:
-    ~CVELT_MorfCyr() = default;
-};
-
-class CVELT_MorfRus : public CVELT_MorfCyr {
-public:
-    using CVELT_MorfCyr::CVELT_MorfCyr;
-
-protected:
-    ~CVELT_MorfRus() = default;
-};
 
 class CVELT_MorfUkr : public CVELT_MorfCyr {
 public:
@@ -118,7 +103,7 @@ public:
     CVELT_IUnknown* CreateObject(CVELT_IUnknown* outer, uint64_t kind) override {
         if (kind != VELT_CID_MORF) return nullptr;
         M* morf = nullptr;
-        NewComponent(&morf, outer);
+        (void)NewComponent(&morf, outer); // none when out of memory, which the caller checks
         return morf;
     }
 
@@ -126,8 +111,9 @@ protected:
     ~CVELT_FactoryMorfOf() = default;
 };
 
-// The Russian and English factories also preset the group records of a "MORF" section without
-// header; those tables belong to the language modules, which add them to these constructors.
+// The English factory also presets the group records of a "MORF" section without header; that
+// table belongs to the English module, which adds it to this constructor. The Russian factory
+// (morph/lang/morfrus.h) has its preset.
 #define VELT_DECLARE_FACTORY_MORF(NAME, MORF)                                                      \
     class NAME : public CVELT_FactoryMorfOf<MORF> {                                                \
     public:                                                                                        \
@@ -141,7 +127,6 @@ VELT_DECLARE_FACTORY_MORF(CVELT_FactoryMorfPrt, CVELT_MorfPrt);
 VELT_DECLARE_FACTORY_MORF(CVELT_FactoryMorfIta, CVELT_MorfIta);
 VELT_DECLARE_FACTORY_MORF(CVELT_FactoryMorfUkr, CVELT_MorfUkr);
 VELT_DECLARE_FACTORY_MORF(CVELT_FactoryMorfEsp, CVELT_MorfEsp);
-VELT_DECLARE_FACTORY_MORF(CVELT_FactoryMorfRus, CVELT_MorfRus);
 VELT_DECLARE_FACTORY_MORF(CVELT_FactoryMorfDeu, CVELT_MorfDeu);
 VELT_DECLARE_FACTORY_MORF(CVELT_FactoryMorfFra, CVELT_MorfFra);
 VELT_DECLARE_FACTORY_MORF(CVELT_FactoryMorfEng, CVELT_MorfEng);
@@ -267,6 +252,8 @@ public:
     using CVELT_LanguageSlots::CVELT_LanguageSlots;
     tagVELTErrorCode CreateFactoryFlex(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                        CVELT_IUnknown* source) override;
+    tagVELTErrorCode CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                         CVELT_IUnknown* source) override;
 
 protected:
     ~CVELT_ObjectDeu() = default;
@@ -278,6 +265,8 @@ class CVELT_ObjectFra
     : public CVELT_LanguageSlots<CVELT_ObjectEuro, CreateCharFra, CreateFactoryMorfFra> {
 public:
     using CVELT_LanguageSlots::CVELT_LanguageSlots;
+    tagVELTErrorCode CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                         CVELT_IUnknown* source) override;
 
 protected:
     ~CVELT_ObjectFra() = default;

@@ -6,6 +6,7 @@
 #include "morph/charclass.h"
 #include "morph/chareuro.h"
 #include "morph/flex.h"
+#include "morph/lang/addinfo.h"
 #include "morph/lang/charrus.h"
 #include "morph/langtable.h"
 #include "morph/template.h"
@@ -23,6 +24,8 @@ struct Language {
     std::vector<uint16_t> flexMarks;
     bool (*isUnpacker)(CVELT_IUnknown*);
     bool (*isPacker)(CVELT_IUnknown*);
+    // None: the language's additional information is not there yet (51).
+    bool (*isAddInf)(CVELT_IFactory*);
 };
 
 template <class T, class U> bool Is(U* object) {
@@ -42,7 +45,8 @@ const std::vector<Language>& Languages() {
          IsExactly<CVELT_MorfPrt>,
          {},
          IsExactly<CVELT_UnPackEuro>,
-         IsExactly<CVELT_PackEuro>},
+         IsExactly<CVELT_PackEuro>,
+         IsExactly<CVELT_FactoryAddInf>},
         {"Ita",
          CreateObjectIta,
          1040,
@@ -50,7 +54,8 @@ const std::vector<Language>& Languages() {
          IsExactly<CVELT_MorfIta>,
          {},
          IsExactly<CVELT_UnPackEuro>,
-         IsExactly<CVELT_PackEuro>},
+         IsExactly<CVELT_PackEuro>,
+         IsExactly<CVELT_FactoryAddInf>},
         {"Ukr",
          CreateObjectUkr,
          1058,
@@ -58,7 +63,8 @@ const std::vector<Language>& Languages() {
          IsExactly<CVELT_MorfUkr>,
          {2, 4, 16},
          IsExactly<CVELT_UnPackUkr>,
-         IsExactly<CVELT_PackUkr>},
+         IsExactly<CVELT_PackUkr>,
+         IsExactly<CVELT_FactoryAddInf>},
         {"Esp",
          CreateObjectEsp,
          1034,
@@ -66,7 +72,8 @@ const std::vector<Language>& Languages() {
          IsExactly<CVELT_MorfEsp>,
          {},
          IsExactly<CVELT_UnPackEuro>,
-         IsExactly<CVELT_PackEuro>},
+         IsExactly<CVELT_PackEuro>,
+         IsExactly<CVELT_FactoryAddInf>},
         {"Rus",
          CreateObjectRus,
          1049,
@@ -74,7 +81,8 @@ const std::vector<Language>& Languages() {
          IsExactly<CVELT_MorfRus>,
          {2, 4, 6, 8, 16, 32},
          IsExactly<CVELT_UnPackRus>,
-         IsExactly<CVELT_PackRus>},
+         IsExactly<CVELT_PackRus>,
+         IsExactly<CVELT_FactoryAddInfRus>},
         {"Deu",
          CreateObjectDeu,
          1031,
@@ -82,7 +90,8 @@ const std::vector<Language>& Languages() {
          IsExactly<CVELT_MorfDeu>,
          {2, 4, 16, 32},
          IsExactly<CVELT_UnPackEuro>,
-         IsExactly<CVELT_PackEuro>},
+         IsExactly<CVELT_PackEuro>,
+         nullptr},
         {"Fra",
          CreateObjectFra,
          1036,
@@ -90,7 +99,8 @@ const std::vector<Language>& Languages() {
          IsExactly<CVELT_MorfFra>,
          {},
          IsExactly<CVELT_UnPackEuro>,
-         IsExactly<CVELT_PackEuro>},
+         IsExactly<CVELT_PackEuro>,
+         nullptr},
         {"Eng",
          CreateObjectEng,
          1033,
@@ -98,7 +108,8 @@ const std::vector<Language>& Languages() {
          IsExactly<CVELT_MorfEng>,
          {},
          IsExactly<CVELT_UnPackEuro>,
-         IsExactly<CVELT_PackEuro>},
+         IsExactly<CVELT_PackEuro>,
+         IsExactly<CVELT_FactoryAddInf>},
     };
     return table;
 }
@@ -177,7 +188,7 @@ TEST_F(LangTableTest, EachLanguageFillsItsSlotsWithItsOwnClasses) {
         vocFactory->Release();
 
         // The Portuguese template, with labels chosen by the character class's LANGID; the
-        // other languages' templates and the additional information are not there yet.
+        // other languages' templates are not there yet.
         made = reinterpret_cast<void*>(1);
         if (language.defaultLangId == 2070) {
             ASSERT_EQ(object->QueryInterface(VELT_CID_NEW_TEMPLATE, &made), VELT_OK);
@@ -190,10 +201,17 @@ TEST_F(LangTableTest, EachLanguageFillsItsSlotsWithItsOwnClasses) {
             EXPECT_EQ(made, nullptr);
         }
         factory = reinterpret_cast<CVELT_IFactory*>(1);
-        EXPECT_EQ(object->CreateFactoryAddInf(nullptr, &factory, object), VELT_E_NOT_SUPPORTED);
-        EXPECT_EQ(factory, nullptr);
+        if (language.isAddInf) {
+            ASSERT_EQ(object->CreateFactoryAddInf(nullptr, &factory, object), VELT_OK);
+            EXPECT_TRUE(language.isAddInf(factory));
+            ReleaseAndClear(&factory);
+        } else {
+            EXPECT_EQ(object->CreateFactoryAddInf(nullptr, &factory, object),
+                      VELT_E_NOT_SUPPORTED);
+            EXPECT_EQ(factory, nullptr);
+        }
 
-        object->Close();
+        EXPECT_EQ(object->Close(), VELT_OK);
         object->Release();
     }
 }
@@ -215,7 +233,7 @@ TEST_F(LangTableTest, AGivenLangIdReplacesTheDefault) {
         CVELT_IChar* chars = CharOf(object);
         ASSERT_NE(chars, nullptr);
         EXPECT_EQ(chars->GetLangId(), c.reported);
-        object->Close();
+        EXPECT_EQ(object->Close(), VELT_OK);
         object->Release();
     }
 }
@@ -244,7 +262,7 @@ TEST_F(LangTableTest, MorphologyFactoriesMakeNothingButKind27) {
     EXPECT_EQ(CreateFactoryMorfRus(nullptr, nullptr, nullptr), VELT_E_BAD_ARGUMENT);
 }
 
-TEST_F(LangTableTest, LanguageMorphologiesBehaveAsTheirBase) {
+TEST_F(LangTableTest, TheRussianMorphologyIsCyrillic) {
     CVELT_IFactory* factory = nullptr;
     ASSERT_EQ(CreateFactoryMorfRus(nullptr, &factory, nullptr), VELT_OK);
     CVELT_IUnknown* made = static_cast<CVELT_Factory*>(factory)->CreateObject(nullptr, 27);
@@ -252,7 +270,8 @@ TEST_F(LangTableTest, LanguageMorphologiesBehaveAsTheirBase) {
     ASSERT_NE(morf, nullptr);
     EXPECT_TRUE(Is<CVELT_MorfCyr>(made));
     int16_t code = 7;
-    EXPECT_EQ(morf->ParseClassLabel("m", 1, &code), VELT_E_NOT_SUPPORTED);
+    EXPECT_EQ(morf->ParseClassLabel("m", 1, &code), VELT_OK);
+    EXPECT_EQ(code, 0x1000);
     void* self = nullptr;
     ASSERT_EQ(morf->QueryInterface(VELT_CID_MORF, &self), VELT_OK);
     EXPECT_EQ(self, static_cast<CVELT_IMorf*>(morf));
@@ -298,7 +317,7 @@ TEST_F(LangTableTest, APackingRequestOpensTheLanguagesPackers) {
     auto* packer = static_cast<CVELT_IUnknown*>(out);
     EXPECT_TRUE(IsExactly<CVELT_PackRus>(packer));
     packer->Release();
-    object->Close();
+    EXPECT_EQ(object->Close(), VELT_OK);
     object->Release();
 }
 

@@ -1,0 +1,324 @@
+#include "morph/lang/addinfo.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "base/files.h"
+#include "base/strings.h"
+#include "morph/langobject.h"
+#include "store/file.h"
+#include "store/storage.h"
+
+namespace {
+
+// The Russian keywords of the entry kinds that look for one.
+const char* KeywordOf(int32_t kind) {
+    switch (kind) {
+    case VELT_AIK_INVARIABLE:
+        return "NEIZM-";
+    case VELT_AIK_NOT_WORD:
+        return "NOTWORD";
+    case VELT_AIK_PREFIXES:
+        return "PREFIX-";
+    case VELT_AIK_POSTFIXES:
+        return "-POSTFIX";
+    case VELT_AIK_NO_COMPOUND:
+        return "NO-COMP";
+    case VELT_AIK_NOTA:
+        return "NOTA";
+    case VELT_AIK_SUGGESTION:
+        return "SUGG";
+    case VELT_AIK_BONUS:
+        return "BONUS";
+    case VELT_AIK_STOP:
+        return "STOP";
+    default:
+        return nullptr;
+    }
+}
+
+bool IsKnownKind(int32_t kind) {
+    return kind == VELT_AIK_RECORD || KeywordOf(kind) != nullptr;
+}
+
+const char* SkipSpaces(const char* p) {
+    while (*p == ' ')
+        ++p;
+    return p;
+}
+
+// The set of the numbers of the text: every digit run is one number; only those below 32 have a
+// bit in the 32-bit set (a longer run is simply a large number).
+uint32_t NumberSet(const char* p) {
+    uint32_t set = 0;
+    while (*p) {
+        if (*p < '0' || *p > '9') {
+            ++p;
+            continue;
+        }
+        uint32_t n = 0;
+        for (; *p >= '0' && *p <= '9'; ++p)
+            if (n < 32) n = n * 10 + static_cast<uint32_t>(*p - '0');
+        if (n < 32) set |= 1u << n;
+    }
+    return set;
+}
+
+} // namespace
+
+tagVELTErrorCode MatchAddInfoKeyword(char* text, const char* keyword, const char** rest) {
+    if (!text || !keyword) return VELT_E_NO_INFORMATION;
+    UpperCaseAscii(text);
+    if (std::strlen(text) <= 2 || std::strncmp(text, "QF", 2) != 0) return VELT_E_NO_INFORMATION;
+    const char* p = SkipSpaces(text + 2);
+    if (!*p) return VELT_E_NO_INFORMATION;
+    const size_t n = std::strlen(keyword);
+    if (std::strncmp(p, keyword, n) != 0) return VELT_E_NO_INFORMATION;
+    if (rest) *rest = p + n;
+    return VELT_OK;
+}
+
+// ---- base component ----
+
+CVELT_AddInfo::~CVELT_AddInfo() {
+    ReleaseAndClear(&records_);
+    ReleaseAndClear(&storage_);
+}
+
+tagVELTErrorCode CVELT_AddInfo::QueryInterface(VELT_IID id, void** out) {
+    if (!out) return VELT_E_NO_OUTPUT;
+    tagVELTErrorCode forwarded;
+    if (ForwardQuery(id, out, &forwarded)) return forwarded;
+    if (id == VELT_IID_SELF || id == VELT_CID_ADDINFO)
+        return GiveSelf(static_cast<CVELT_IAddInfo*>(this), out);
+    return VELT_E_NO_INTERFACE;
+}
+
+tagVELTErrorCode CVELT_AddInfo::Lookup(int32_t, int32_t, void*, uint64_t*) {
+    return VELT_OK;
+}
+
+tagVELTErrorCode CVELT_AddInfo::IsWordAllowed(const _VELT_Article* article, int32_t* allowed) {
+    if (!article || !allowed) return VELT_E_BAD_ARGUMENT;
+    *allowed = 1;
+    return VELT_OK;
+}
+
+tagVELTErrorCode CVELT_AddInfo::GetSuggestion(const _VELT_Article*, _VELT_Article*) {
+    return VELT_OK;
+}
+
+tagVELTErrorCode CVELT_AddInfo::AttachStorage(CVELT_IStorage* storage) {
+    CVELT_IStorage* old = storage_;
+    storage_ = AddRefed(storage);
+    ReleaseAndClear(&old);
+    return VELT_OK;
+}
+
+tagVELTErrorCode CVELT_AddInfo::OpenRecords() {
+    if (!storage_) return VELT_OK;
+    ReleaseAndClear(&records_);
+    CVELT_IFile* file = nullptr;
+    // A dictionary without a record file is a dictionary without additional information.
+    if (storage_->OpenFile(VELT_ADDINFO_RECORDS, &file, VELT_ADDINFO_RECORDS_MODE, nullptr) ==
+        VELT_OK)
+        records_ = file;
+    else
+        ReleaseAndClear(&file);
+    return VELT_OK;
+}
+
+// ---- Russian component ----
+
+CVELT_AddInfoRus::~CVELT_AddInfoRus() {
+    DropRecord();
+}
+
+void CVELT_AddInfoRus::DropRecord() {
+    std::free(record_);
+    record_ = nullptr;
+    cachedReference_ = -1;
+    cachedLength_ = 0;
+}
+
+bool CVELT_AddInfoRus::LoadRecord(int32_t reference) {
+    if (reference == cachedReference_ && record_) return true;
+    DropRecord();
+    CVELT_IFile* file = Records();
+    uint8_t head[2] = {};
+    if (file->Read(head, 1) != 1) return false;
+    uint16_t length = head[0];
+    if (head[0] == VELT_ADDINFO_LONG_LENGTH) {
+        if (file->Read(head, 2) != 2) return false;
+        length = static_cast<uint16_t>(head[0] | head[1] << 8);
+    }
+    char* bytes = static_cast<char*>(std::calloc(static_cast<size_t>(length) + 1, 1));
+    if (!bytes) return false;
+    if (length && file->Read(bytes, length) != length) {
+        std::free(bytes);
+        return false;
+    }
+    record_ = bytes;
+    cachedLength_ = length;
+    cachedReference_ = reference;
+    return true;
+}
+
+bool CVELT_AddInfoRus::TextHasKind(char* text, int32_t kind, void* buffer, uint64_t* size) {
+    const char* rest = nullptr;
+    switch (kind) {
+    case VELT_AIK_PREFIXES:
+    case VELT_AIK_POSTFIXES: {
+        if (MatchAddInfoKeyword(text, KeywordOf(kind), &rest) != VELT_OK) return false;
+        const bool room = buffer && *size >= VELT_ADDINFO_SET_SIZE;
+        *size = VELT_ADDINFO_SET_SIZE;
+        if (!room) return false;
+        const uint32_t set = NumberSet(rest);
+        std::memcpy(buffer, &set, sizeof set);
+        return true;
+    }
+    case VELT_AIK_SUGGESTION: {
+        UpperCaseAscii(text);
+        const char* p = SkipSpaces(text);
+        if (std::strncmp(p, "QF", 2) != 0) return false;
+        p = SkipSpaces(p + 2);
+        if (!*p || std::strncmp(p, "SUGG", 4) != 0) return false;
+        p = SkipSpaces(p + 4);
+        const bool room = buffer && *size >= VELT_ADDINFO_ARTICLE_SIZE;
+        *size = VELT_ADDINFO_ARTICLE_SIZE;
+        if (!room) return false;
+        _VELT_Article entry = {};
+        if (ParseArticle(&entry, p) != VELT_OK) return false;
+        // The suggested entry is a word of its own, without a record of its own.
+        entry.addInfoIndex = -1;
+        std::memcpy(buffer, &entry, sizeof entry);
+        return true;
+    }
+    default:
+        if (MatchAddInfoKeyword(text, KeywordOf(kind), nullptr) != VELT_OK) return false;
+        *size = 0;
+        return true;
+    }
+}
+
+tagVELTErrorCode CVELT_AddInfoRus::Lookup(int32_t reference, int32_t kind, void* buffer,
+                                          uint64_t* size) {
+    if (!size) return VELT_E_BAD_ARGUMENT;
+    if (!Records()) return VELT_E_NO_INFORMATION;
+    if (reference == -1) {
+        *size = 0;
+        return VELT_E_NO_INFORMATION;
+    }
+    if (reference < 0) return VELT_E_NO_INFORMATION;
+    if (Records()->Seek(reference, 0) == kFileFailure) return VELT_E_NO_INFORMATION;
+    if (!LoadRecord(reference)) return VELT_E_NO_INFORMATION;
+    if (!IsKnownKind(kind)) return VELT_E_NO_INFORMATION;
+
+    if (kind == VELT_AIK_RECORD) {
+        if (cachedLength_ == 0) return VELT_E_NO_INFORMATION;
+        const bool room = buffer && *size >= cachedLength_;
+        *size = cachedLength_;
+        if (!room) return VELT_E_BUFFER_TOO_SMALL;
+        std::memcpy(buffer, record_, cachedLength_);
+        return VELT_OK;
+    }
+    for (uint32_t at = 0; at < cachedLength_;) {
+        char* text = record_ + at;
+        const size_t length = std::strlen(text);
+        if (TextHasKind(text, kind, buffer, size)) return VELT_OK;
+        at += static_cast<uint32_t>(length) + 1;
+    }
+    return VELT_E_NO_INFORMATION;
+}
+
+tagVELTErrorCode CVELT_AddInfoRus::IsWordAllowed(const _VELT_Article* article, int32_t* allowed) {
+    if (!article || !allowed) return VELT_E_BAD_ARGUMENT;
+    *allowed = 1;
+    uint64_t size = 0;
+    const tagVELTErrorCode result =
+        Lookup(article->addInfoIndex, VELT_AIK_NOT_WORD, nullptr, &size);
+    if (result == VELT_OK) {
+        *allowed = 0;
+        return VELT_OK;
+    }
+    return result == VELT_E_NO_INFORMATION ? VELT_OK : result;
+}
+
+tagVELTErrorCode CVELT_AddInfoRus::GetSuggestion(const _VELT_Article* article, _VELT_Article* out) {
+    if (!article || !out) return VELT_E_BAD_ARGUMENT;
+    const int32_t reference = article->addInfoIndex;
+    uint64_t size = VELT_ADDINFO_ARTICLE_SIZE;
+    return Lookup(reference, VELT_AIK_SUGGESTION, out, &size);
+}
+
+// ---- factories ----
+
+CVELT_FactoryAddInf::~CVELT_FactoryAddInf() {
+    ReleaseAndClear(&opened_);
+}
+
+tagVELTErrorCode CVELT_FactoryAddInf::Load() {
+    ReleaseAndClear(&opened_);
+    if (!Storage()) return VELT_OK;
+    CVELT_IStorage* nested = nullptr;
+    // A dictionary without the nested storage simply has no additional information.
+    if (Storage()->OpenStorage(VELT_ADDINFO_STORAGE, &nested, VELT_ADDINFO_STORAGE_MODE) ==
+        VELT_OK)
+        opened_ = nested;
+    else
+        ReleaseAndClear(&nested);
+    return VELT_OK;
+}
+
+tagVELTErrorCode CVELT_FactoryAddInf::Unload() {
+    ReleaseAndClear(&opened_);
+    return VELT_OK;
+}
+
+CVELT_IUnknown* CVELT_FactoryAddInf::CreateObject(CVELT_IUnknown* outer, uint64_t kind) {
+    if (kind != VELT_CID_ADDINFO) return nullptr;
+    CVELT_AddInfo* object = nullptr;
+    if (NewComponent(&object, outer) != VELT_OK) return nullptr;
+    return static_cast<CVELT_IAddInfo*>(object);
+}
+
+tagVELTErrorCode CVELT_FactoryAddInf::Bind(uint64_t kind, CVELT_IUnknown* object) {
+    if (kind != VELT_CID_ADDINFO || !object) return VELT_E_BAD_ARGUMENT;
+    return static_cast<CVELT_AddInfo*>(static_cast<CVELT_IAddInfo*>(object))
+        ->AttachStorage(opened_);
+}
+
+tagVELTErrorCode CVELT_FactoryAddInf::BindWithRecords(uint64_t kind, CVELT_IUnknown* object) {
+    const tagVELTErrorCode result = CVELT_FactoryAddInf::Bind(kind, object);
+    if (result != VELT_OK) return result;
+    return static_cast<CVELT_AddInfo*>(static_cast<CVELT_IAddInfo*>(object))->OpenRecords();
+}
+
+CVELT_IUnknown* CVELT_FactoryAddInfRus::CreateObject(CVELT_IUnknown* outer, uint64_t kind) {
+    if (kind != VELT_CID_ADDINFO) return nullptr;
+    CVELT_AddInfoRus* object = nullptr;
+    if (NewComponent(&object, outer) != VELT_OK) return nullptr;
+    return static_cast<CVELT_IAddInfo*>(object);
+}
+
+tagVELTErrorCode CVELT_FactoryAddInfRus::Bind(uint64_t kind, CVELT_IUnknown* object) {
+    return BindWithRecords(kind, object);
+}
+
+tagVELTErrorCode CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                     CVELT_IUnknown* source) {
+    return NewFactory<CVELT_FactoryAddInf>(outer, out, source);
+}
+
+tagVELTErrorCode CreateFactoryAddInfRus(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                        CVELT_IUnknown* source) {
+    return NewFactory<CVELT_FactoryAddInfRus>(outer, out, source);
+}
+
+CVELT_IAddInfo* AddInfoOf(CVELT_IUnknown* component) {
+    if (!component) return nullptr;
+    void* out = nullptr;
+    if (component->QueryInterface(VELT_CID_ADDINFO, &out) != VELT_OK || !out) return nullptr;
+    return static_cast<CVELT_IAddInfo*>(static_cast<CVELT_IUnknown*>(out));
+}

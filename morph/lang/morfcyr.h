@@ -1,0 +1,131 @@
+// The morphology base shared by Russian and Ukrainian: the grammatical information and the
+// capital-letter pattern that an article keeps in its class numbers, the short grammatical
+// labels, and the human-readable description of an article in four label languages.
+//
+// What the class numbers (counted from 1) beyond the first hold, by paradigm group:
+//   0 noun         4th bits 0-2 masculine, feminine, neuter; 5th bit 2 animate, bits 3-4 case
+//                  kind; 6th on: capital-letter bitmap (low 8 bits each)
+//   1 adjective    4th bits 0-1 used as a noun (1 inanimate, 2 animate), bits 2-3 case kind;
+//                  5th on: bitmap
+//   11, 13         4th bits 0-1 used as a noun
+//   12 personal pronoun  4th bits 0-5 masculine, feminine, neuter, plural, animate, extra mark
+//   16, 17 verbs   4th bit 0 verb mark (0x100000), bit 1 further mark (0x400)
+//   18 abbreviation 2nd bits 0-1 case kind (3 counts as 0)
+// Case kinds: 0 lower case, 1 capital initial, 2 all capitals, 3 mixed (bitmap).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "morph/article.h"
+#include "morph/morftables.h"
+
+// Part-of-speech codes of tagArticleInfo.
+enum PartOfSpeechCode : int32_t {
+    VELT_POS_NONE = -1,
+    VELT_POS_NOUN = 0,
+    VELT_POS_ADJECTIVE = 1,
+    VELT_POS_VERB = 2,
+    VELT_POS_ADVERB = 3,
+    VELT_POS_PRONOUN = 4,
+    VELT_POS_NUMERAL = 5,
+    VELT_POS_PREPOSITION = 6,
+    VELT_POS_CONJUNCTION = 7,
+    VELT_POS_INTERJECTION = 9,
+    VELT_POS_PARTICLE = 10,
+    VELT_POS_INVARIABLE = 12,
+    VELT_POS_ABBREVIATION = 13,
+    VELT_POS_INVARIABLE_15 = 15,
+    VELT_POS_INVARIABLE_16 = 16,
+    VELT_POS_INVARIABLE_17 = 17,
+};
+
+// Feature flags of tagArticleInfo.
+inline constexpr uint32_t VELT_AI_ANIMATE = 0x4;
+inline constexpr uint32_t VELT_AI_INANIMATE = 0x8;
+inline constexpr uint32_t VELT_AI_ANIMACY = VELT_AI_ANIMATE | VELT_AI_INANIMATE;
+inline constexpr uint32_t VELT_AI_MASCULINE = 0x10;
+inline constexpr uint32_t VELT_AI_FEMININE = 0x20;
+inline constexpr uint32_t VELT_AI_NEUTER = 0x40;
+inline constexpr uint32_t VELT_AI_SUBSTANTIVIZED = 0x80;
+inline constexpr uint32_t VELT_AI_PERFECTIVE = 0x100;
+inline constexpr uint32_t VELT_AI_IMPERFECTIVE = 0x200;
+inline constexpr uint32_t VELT_AI_SINGULAR = 0x400;
+inline constexpr uint32_t VELT_AI_PLURAL = 0x800;
+inline constexpr uint32_t VELT_AI_QUALITATIVE = 0x1000;
+inline constexpr uint32_t VELT_AI_RELATIVE = 0x2000;
+inline constexpr uint32_t VELT_AI_PERSONAL = 0x4000;
+inline constexpr uint32_t VELT_AI_PRONOMINAL = 0x8000;
+inline constexpr uint32_t VELT_AI_QUANTITATIVE = 0x10000;
+inline constexpr uint32_t VELT_AI_ORDINAL = 0x20000;
+inline constexpr uint32_t VELT_AI_COLLECTIVE = 0x40000;
+inline constexpr uint32_t VELT_AI_SURNAME = 0x80000;
+inline constexpr uint32_t VELT_AI_VERB_MARK = 0x100000;
+inline constexpr uint32_t VELT_AI_ADVERB_A = 0x10000000;
+inline constexpr uint32_t VELT_AI_ADVERB_B = 0x20000000;
+// Further flags.
+inline constexpr uint32_t VELT_AIF_DEFAULT_ANIMACY = 0x100;
+inline constexpr uint32_t VELT_AIF_PRONOUN_MARK = 0x200;
+inline constexpr uint32_t VELT_AIF_VERB_MARK = 0x400;
+
+// The Russian paradigm groups the Cyrillic rules name.
+inline constexpr int16_t VELT_RUS_NOUN = 0;
+inline constexpr int16_t VELT_RUS_ADJECTIVE = 1;
+inline constexpr int16_t VELT_RUS_PREPOSITION = 2;
+inline constexpr int16_t VELT_RUS_INVARIABLE = 5;
+inline constexpr int16_t VELT_RUS_PRONOUN_ADJ = 11;
+inline constexpr int16_t VELT_RUS_PERSONAL_PRONOUN = 12;
+inline constexpr int16_t VELT_RUS_ORDINAL = 13;
+inline constexpr int16_t VELT_RUS_QUANTITATIVE = 14;
+inline constexpr int16_t VELT_RUS_COLLECTIVE = 15;
+inline constexpr int16_t VELT_RUS_IMPERFECTIVE = 16;
+inline constexpr int16_t VELT_RUS_PERFECTIVE = 17;
+inline constexpr int16_t VELT_RUS_ABBREVIATION = 18;
+
+// The label table: 62 rows in four label languages. Rows 0-32 make the long description, rows
+// 33-47 the short labels, rows 33-61 are parsed as labels. English and German texts are in code
+// page 1252, Russian and Ukrainian in 1251.
+enum CyrLabelColumn : int32_t {
+    VELT_CYR_ENGLISH = 0,
+    VELT_CYR_RUSSIAN = 1,
+    VELT_CYR_UKRAINIAN = 2,
+    VELT_CYR_GERMAN = 3,
+};
+inline constexpr int32_t VELT_CYR_LABEL_ROWS = 62;
+inline constexpr int32_t VELT_CYR_LABEL_COLUMNS = 4;
+extern const char* const CyrLabelTable[VELT_CYR_LABEL_ROWS][VELT_CYR_LABEL_COLUMNS];
+
+// The label column of a LANGID's primary language (English for every language without one).
+int32_t CyrLabelColumnOf(uint16_t langId);
+
+// Formats into the buffer with the Windows safe-string rules: a size of 0 or above 2147483647 is
+// refused (invalid parameter, nothing written); the output is cut to size - 1 bytes and always
+// terminated, and a cut answers the insufficient-buffer status.
+VELT_HRESULT FormatStringBounded(char* buffer, size_t size, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+class CVELT_MorfCyr : public CVELT_Morf {
+public:
+    using CVELT_Morf::CVELT_Morf;
+
+    // 0 with the code of the first label of rows 33-61 that equals the text (English column,
+    // then Russian, whose gender and aspect codes are negated, then German); 63 when none does
+    // (code -1); 50 for a missing label or code.
+    tagVELTErrorCode ParseClassLabel(const char* label, int16_t length, int16_t* code) override;
+    tagVELTErrorCode GetArticleCasePattern(_VELT_Article* article,
+                                           tagCasePattern* pattern) override;
+    tagVELTErrorCode SetArticleCasePattern(_VELT_Article* article,
+                                           const tagCasePattern* pattern) override;
+    tagVELTErrorCode GetArticleInfo(_VELT_Article* article, tagArticleInfo* info) override;
+    tagVELTErrorCode SetArticleInfo(_VELT_Article* article, const tagArticleInfo* info) override;
+    // Either output may be none; each is cut to its size and always terminated.
+    tagVELTErrorCode DescribeArticle(_VELT_Article* article, const tagArticleInfo* info,
+                                     uint16_t langId, char* text, char* label, int32_t textSize,
+                                     int32_t labelSize) override;
+
+protected:
+    ~CVELT_MorfCyr() = default;
+
+    // The article's group by its first class number, stored in the article.
+    int16_t StoreGroup(_VELT_Article* article);
+};

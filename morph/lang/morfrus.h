@@ -1,0 +1,114 @@
+// The Russian morphology: the rules the paradigm tables alone cannot express (variant endings of
+// three forms, the vowel and the з/с alternation after a verb prefix, reflexive forms written
+// with "ся" or "сь", two extra noun forms, the joint imperative in "-те", folk short forms of
+// six adjectives, an adjective used as a noun read as a noun, and the article of a word the
+// dictionaries do not hold), and its factory with the default group table of a MORF section
+// without a header.
+//
+// Groups, as the rules number them (the dictionary's group table gives the class ranges): 0 noun,
+// 1 adjective, 14 quantitative numeral, 16 imperfective verb, 17 perfective verb. The preset of
+// the factory numbers its 12 groups otherwise; it serves headerless sections only.
+#pragma once
+
+#include <cstdint>
+
+#include "morph/lang/morfcyr.h"
+#include "morph/morftables.h"
+
+class CVELT_IAddInfo;
+
+// Flags of MatchForm besides those of the base.
+inline constexpr uint32_t VELT_MF_NO_RULES = 0x800;         // the paradigm's own forms only
+inline constexpr uint32_t VELT_MF_NO_ANALYSIS_518 = 0x8000000; // class 518 is not matched
+// Marks of the Russian rules on match entries and in an item's feature mask.
+inline constexpr uint32_t VELT_RUS_MATCH_RULE = 0x80;        // a form the rules read
+inline constexpr uint32_t VELT_RUS_MATCH_EXTRA_FORM = 0x400; // an extra noun form
+inline constexpr uint32_t VELT_RUS_FOLK_E = 0x8000;          // folk short form in -е
+inline constexpr uint32_t VELT_RUS_FOLK_U = 0x10000;         // folk short form in -у
+inline constexpr uint32_t VELT_RUS_JOINT_IMPERATIVE = 0x20000;
+inline constexpr uint32_t VELT_RUS_REFLEXIVE = 0x40000;
+
+// The class numbers MakeArticleForWord gives an unknown word.
+inline constexpr int16_t VELT_RUS_UNKNOWN_CLASS = 154;
+
+// The default group table (12 records) and the consonant letter set of a headerless section.
+inline constexpr int VELT_RUS_PRESET_GROUPS = 12;
+extern const tagMorfGroup kRusPresetGroups[VELT_RUS_PRESET_GROUPS];
+extern const char kRusConsonants[];
+
+class CVELT_MorfRus : public CVELT_MorfCyr {
+public:
+    // The base constructor, then the Russian feature categories (2, 3, 2 and 6 values).
+    explicit CVELT_MorfRus(CVELT_IUnknown* outer = nullptr);
+
+    // An adjective used as a noun (4th class number bit 0 or 1) is in group 0; -1 without an
+    // article.
+    int16_t FindGroupOf(int16_t classNumber, const _VELT_Article* article) override;
+    // The base ending, with the variant "ою", "ею" of form 4's "ой", "ей" (groups 0, 14) and "ей"
+    // of form 17's "ее" (group 1).
+    int32_t GetEnding(int32_t entry, int32_t row, int32_t form, const char** text,
+                      const char** second) override;
+    // The base articles, with the stems of prefixed verbs rebuilt; 53 when a rebuilt stem
+    // reaches 64 bytes (the articles before it are already rewritten).
+    tagVELTErrorCode ExpandVariants(_VELT_Article* article, _VELT_Article* out,
+                                    int32_t* count) override;
+    // The base forms, with the forms of prefixed verbs rebuilt; 53 when a rebuilt form would
+    // reach 64 bytes, 6 when it cannot be stored; the list is cleared on any failure.
+    tagVELTErrorCode GetForms(_VELT_Article* article, tagVELT_Forms* forms) override;
+    // The base match with the Russian rules; 54 when an entry the rules add does not fit (the
+    // count tells how many exist).
+    tagVELTErrorCode MatchForm(tagAnalysisItem* item, tagMatchQuery* query, int32_t start,
+                               uint32_t flags, tagMatchRecord* records, int32_t* count) override;
+    // The article of a word the dictionaries do not know: class numbers 154, 0, 0, the 4th as
+    // the record holds it, the 5th 4 with the case kind (8 capital initial, 16 all capitals,
+    // 24 mixed with a capital-letter bitmap from the 6th on). 50 for a missing argument, or the
+    // character class's failure. The word itself is not changed.
+    tagVELTErrorCode MakeArticleForWord(const char* word, _VELT_Article* out) override;
+
+    // The additional information the analysis uses (no reference added; none until it is set).
+    CVELT_IAddInfo* AddInfo() const { return addInfo_; }
+    void SetAddInfo(CVELT_IAddInfo* addInfo);
+
+protected:
+    ~CVELT_MorfRus();
+
+private:
+    // The Russian rules after a base match that found nothing.
+    tagVELTErrorCode MatchByRules(tagAnalysisItem* item, const tagMatchQuery& query, int16_t group,
+                                  int32_t row, tagMatchRecord* records, int32_t capacity,
+                                  int32_t* count);
+
+    CVELT_IAddInfo* addInfo_ = nullptr;
+};
+
+// Adds an entry for the form (flag 0x400) in form order unless one is there: 0; 54 when the
+// count, which grows in any case, passes the capacity (nothing written). Only the entries within
+// the capacity are looked at or moved.
+tagVELTErrorCode InsertFormItem(tagMatchRecord* records, int32_t capacity, int32_t* count,
+                                int32_t form);
+
+// The prefix rewriting of a verb's forms, for the tests and the rules: the article's prefix
+// values, or false when the rewriting does not apply (not a verb of groups 16, 17 with more than
+// three class numbers, no prefix, or a prefix not shorter than the stem).
+struct RusPrefixRewrite {
+    int32_t p;  // prefix length within the stem
+    int32_t o1; // 1: the one-letter prefix о
+    int32_t o2; // the stored stem's inserted vowel (with о before it when o1)
+    int32_t z;  // 1: the prefix ends in з or с before п, с, т, ч, ш
+};
+bool RusPrefixRewriteOf(const _VELT_Article& article, int16_t group, RusPrefixRewrite* rewrite);
+// Rebuilds a form text (in place, 64 bytes) for the stem alternation A of its form; 53 when the
+// result would not fit.
+tagVELTErrorCode RebuildPrefixedText(const RusPrefixRewrite& rewrite, const char* alternation,
+                                     char* text);
+
+class CVELT_FactoryMorfRus : public CVELT_FactoryMorf {
+public:
+    CVELT_FactoryMorfRus(CVELT_IUnknown* outer = nullptr, CVELT_IUnknown* source = nullptr);
+
+    // Kind 27 a CVELT_MorfRus with the outer object; none for every other kind.
+    CVELT_IUnknown* CreateObject(CVELT_IUnknown* outer, uint64_t kind) override;
+
+protected:
+    ~CVELT_FactoryMorfRus() = default;
+};

@@ -1,0 +1,127 @@
+// Invented Russian paradigms for the tests of the Cyrillic and Russian morphologies and of the
+// Russian dictionary: the 19 groups of the Russian rules with a few rows each, written in UTF-8
+// here and turned into the internal letter code.
+//
+//   group 0 nouns        0 feminine  а ы е у ой е ы "" ам ами ах ы       (рука, form 4 ой/ою)
+//                        1 masculine "" а у "" ом е ы ов ам ами ах ы     (лес, form 2 у)
+//                        2 soft      я и е ю ей е и ь ям ями ях и         (земля, form 4 ей/ею)
+//   group 1 adjectives 300 ый ого ому ым ом ая ой ую ое ые ых ым ыми - а о ы ее
+//                      301 the same with "" in form 0                       (одинешенек)
+//   group 14 numerals  550 а и е у ей е
+//   group 16 imperfective 600-604 ть ю ешь ет ем ете ют я в вши л ла ло ли й (604: form 4 е)
+//   group 17 perfective   800 the same; 801 with ись in form 4
+//   groups 2-13, 15 and 18 have no endings (18 every form with ".").
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "morph/lang/charrus.h"
+#include "morph/lang/morfrus.h"
+#include "morph/tests/tables_fixture.h"
+#include "morph/langtable.h"
+#include "testsupport/ruslex.h"
+#include "testsupport/vocwriter.h"
+
+namespace velt::test {
+
+inline std::vector<std::string> RusRow(std::initializer_list<const char*> utf8) {
+    std::vector<std::string> row;
+    for (const char* text : utf8)
+        row.push_back(RusText(text));
+    return row;
+}
+
+inline std::vector<std::string> RusVerbRow(const char* fourth) {
+    std::vector<std::string> row = RusRow({"ть", "ю", "ешь", "ет", "ем", "ете", "ют", "я", "в",
+                                           "вши", "л", "ла", "ло", "ли", "й"});
+    row[4] = RusText(fourth);
+    return row;
+}
+
+// The group table with the tables above; `invariable500` puts 500-519 into group 5 (as the
+// Cyrillic base reads it) and moves groups 3, 4 and 6 to 10 out of the way.
+inline std::vector<RusLexGroup> RusTestGroups(bool invariable500 = false) {
+    std::vector<RusLexGroup> groups = RusGroupRanges();
+    for (RusLexGroup& group : groups)
+        group.flags = VELT_GF_NO_ENDINGS;
+    const auto tables = [&](int g, std::vector<std::vector<std::string>> rows) {
+        groups[static_cast<size_t>(g)].flags = 0;
+        groups[static_cast<size_t>(g)].entry = MorfEntryDesc();
+        MorfEntryDesc& entry = groups[static_cast<size_t>(g)].entry;
+        // One stem alternation, empty, for every form of stem row 0.
+        entry.alternations = {""};
+        entry.alternationRows = {std::vector<uint8_t>(rows[0].size(), 0)};
+        entry.endings = std::move(rows);
+    };
+    tables(0, {RusRow({"а", "ы", "е", "у", "ой", "е", "ы", "", "ам", "ами", "ах", "ы"}),
+               RusRow({"", "а", "у", "", "ом", "е", "ы", "ов", "ам", "ами", "ах", "ы"}),
+               RusRow({"я", "и", "е", "ю", "ей", "е", "и", "ь", "ям", "ями", "ях", "и"})});
+    tables(1, {RusRow({"ый", "ого", "ому", "ым", "ом", "ая", "ой", "ую", "ое", "ые", "ых", "ым",
+                       "ыми", "-", "а", "о", "ы", "ее"}),
+               RusRow({"", "ого", "ому", "ым", "ом", "ая", "ой", "ую", "ое", "ые", "ых", "ым",
+                       "ыми", "-", "а", "о", "ы", "ее"})});
+    tables(14, {RusRow({"а", "и", "е", "у", "ей", "е"})});
+    tables(16, {RusVerbRow("ем"), RusVerbRow("ем"), RusVerbRow("ем"), RusVerbRow("ем"),
+                RusVerbRow("е")});
+    tables(17, {RusVerbRow("ем"), RusVerbRow("ись")});
+    groups[18].flags = VELT_GF_NO_ENDINGS | VELT_GF_FINAL_DOT;
+    if (invariable500) {
+        int16_t away = 1000;
+        for (int g : {3, 4, 6, 7, 8, 9, 10})
+            groups[static_cast<size_t>(g)] = {away++, 1, VELT_GF_NO_ENDINGS, MorfEntryDesc::None()};
+        groups[5] = {500, 20, VELT_GF_NO_ENDINGS, MorfEntryDesc::None()};
+    }
+    return groups;
+}
+
+inline MorfWriter RusTestParadigms(bool invariable500 = false) {
+    RusLexBuilder builder;
+    builder.SetGroups(RusTestGroups(invariable500));
+    return builder.Paradigms();
+}
+
+// An article of the word (UTF-8) with its class numbers.
+inline _VELT_Article RusArticle(const char* word, std::initializer_list<int16_t> classes,
+                                int32_t value = -1) {
+    return MakeArticle(RusText(word), classes, value);
+}
+
+// The Russian morphology (its factory, the Russian character class) over the test paradigms.
+class RusMorfTest : public ::testing::Test {
+protected:
+    void SetUp() override { Load(false); }
+    void TearDown() override {
+        Unload();
+        EXPECT_EQ(VeltLiveReferences(), live_);
+    }
+    void Load(bool invariable500) {
+        Unload();
+        live_ = VeltLiveReferences();
+        ASSERT_EQ(CreateCharRus(nullptr, &chars_, 1049), VELT_OK);
+        language_ = FakeLanguage::Make(chars_);
+        ASSERT_EQ(CreateFactoryMorfRus(nullptr, &factory_, language_), VELT_OK);
+        ASSERT_EQ(CreateOver(factory_, RusTestParadigms(invariable500).Build(), VELT_CID_MORF,
+                             &morf_, "MORF"),
+                  VELT_OK);
+        ASSERT_NE(morf_, nullptr);
+    }
+    void Unload() {
+        ReleaseAndClear(&morf_);
+        ReleaseAndClear(&factory_);
+        ReleaseAndClear(&language_);
+        ReleaseAndClear(&chars_);
+    }
+
+    int32_t live_ = 0;
+    CVELT_IChar* chars_ = nullptr;
+    FakeLanguage* language_ = nullptr;
+    CVELT_IFactory* factory_ = nullptr;
+    CVELT_MorfRus* morf_ = nullptr;
+};
+
+} // namespace velt::test

@@ -1,0 +1,154 @@
+// The Russian dictionary end to end: a .lex written by the Russian builder, opened by the
+// Russian language object with its real factories, checked and analysed through the word
+// checker.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "morph/check.h"
+#include "morph/lang/addinfo.h"
+#include "morph/lang/tests/rus_fixture.h"
+#include "morph/langobject.h"
+#include "store/vocabulary.h"
+#include "testsupport/scratch.h"
+
+namespace velt::test {
+namespace {
+
+// Words of the dictionary (UTF-8) and the endings its lookups need beyond the paradigms'.
+RusLexBuilder RusTestDictionary() {
+    RusLexBuilder builder;
+    builder.SetGroups(RusTestGroups());
+    for (const char* ending : {"ою", "ею", "ться", "тьсь", "лась", "лася", "лся", "емте",
+                               "емтесь", "итесь", "исьте", "ей"})
+        builder.AddEnding(RusText(ending));
+    const auto add = [&](const char* word, std::vector<int16_t> classes,
+                         std::vector<std::string> comp = {}) {
+        builder.AddEntry(RusText(word), std::move(classes), std::move(comp));
+    };
+    add("рук", {0, 0, 0});
+    add("лес", {1, 0, 0});
+    add("земл", {2, 0, 0});
+    add("мы", {601, 0, 0, 1});
+    add("пойд", {800, 0, 0});
+    add("верн", {801, 0, 0, 1});
+    add("бел", {300, 0, 0});
+    add("зелен", {300, 0, 0});
+    // No word of its own, with a suggested entry; and one whose suggestion has no such form.
+    add("ложк", {0, 0, 0}, {"QF NOTWORD", "QF SUGG " + RusText("ложка") + "$0 0 0"});
+    add("кошк", {0, 0, 0}, {"QF NOTWORD"});
+    add("мышк", {0, 0, 0}, {"QF NOTWORD", "QF SUGG " + RusText("мышк") + "$0 0 0&40"});
+    add("книг", {0, 0, 0}, {"QF NOTA"});
+    return builder;
+}
+
+template <class T> T* ComponentOf(CVELT_IUnknown* object, VELT_IID id) {
+    void* out = nullptr;
+    if (object->QueryInterface(id, &out) != VELT_OK) return nullptr;
+    return static_cast<T*>(static_cast<CVELT_IUnknown*>(out));
+}
+
+class RusDictTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        live_ = VeltLiveReferences();
+        path_ = scratch_.file("ru.lex");
+        ASSERT_EQ(RusTestDictionary().Save(path_), VELT_OK);
+        ASSERT_EQ(OpenRusLex(path_, &language_), VELT_OK);
+        voc_ = ComponentOf<CVELT_IVoc>(language_, VELT_CID_MAIN_VOC);
+        ASSERT_NE(voc_, nullptr);
+        ASSERT_EQ(CreateCheck(nullptr, &check_, language_), VELT_OK);
+    }
+    void TearDown() override {
+        ReleaseAndClear(&check_);
+        ReleaseAndClear(&voc_);
+        if (language_) {
+            EXPECT_EQ(language_->Close(), VELT_OK);
+            ReleaseAndClear(&language_);
+        }
+        EXPECT_EQ(VeltLiveReferences(), live_);
+    }
+    uint32_t Verdict(const char* utf8) {
+        const tagVocListEntry list[] = {{voc_, 0, 1}};
+        uint32_t verdict = 0xDEAD;
+        EXPECT_EQ(check_->CheckWord(list, 1, RusText(utf8).c_str(), 0, &verdict), VELT_OK);
+        return verdict;
+    }
+
+    int32_t live_ = 0;
+    ScratchDir scratch_;
+    std::string path_;
+    CVELT_Object* language_ = nullptr;
+    CVELT_IVoc* voc_ = nullptr;
+    CVELT_ICheck* check_ = nullptr;
+};
+
+TEST_F(RusDictTest, TheRussianObjectOpensEveryComponent) {
+    CVELT_IMorf* morf = MorphologyOf(language_);
+    ASSERT_NE(morf, nullptr);
+    EXPECT_NE(dynamic_cast<CVELT_MorfRus*>(morf), nullptr);
+    // The additional information, asked of the morphology as the analysis does.
+    CVELT_IAddInfo* info = AddInfoOf(morf);
+    ASSERT_NE(info, nullptr);
+    auto* rus = dynamic_cast<CVELT_AddInfoRus*>(info);
+    ASSERT_NE(rus, nullptr);
+    EXPECT_NE(rus->Records(), nullptr);
+    // The vocabulary carries the record references.
+    const RusLexBuilder builder = RusTestDictionary();
+    Bytes image;
+    ASSERT_EQ(builder.Build(&image), VELT_OK);
+    int found = 0;
+    for (const _VELT_Article& article : builder.Written()) {
+        if (article.addInfoIndex < 0) continue;
+        int32_t allowed = 7;
+        ASSERT_EQ(info->IsWordAllowed(&article, &allowed), VELT_OK);
+        EXPECT_EQ(allowed, RusUtf8(article.word) == "книг" ? 1 : 0) << RusUtf8(article.word);
+        ++found;
+    }
+    EXPECT_EQ(found, 4);
+    info->Release();
+    morf->Release();
+}
+
+TEST_F(RusDictTest, AContainerWithoutAdditionalInformationAnswersNothing) {
+    LexWriter lex;
+    lex.SetLangId(kRusLangId);
+    lex.Add("MORF", RusTestParadigms());
+    const std::string bare = scratch_.file("bare.lex");
+    ASSERT_TRUE(lex.Save(bare));
+    CVELT_Object* object = nullptr;
+    ASSERT_EQ(CreateObjectRus(nullptr, &object, kRusLangId), VELT_OK);
+    const ComponentRequest list[] = {{VELT_REQ_MORF, VELT_STORAGE_DICTIONARY, "MORF"},
+                                     {VELT_REQ_ADDINFO, VELT_STORAGE_DICTIONARY, nullptr},
+                                     {VELT_REQ_END, 0, nullptr}};
+    ASSERT_EQ(object->OpenFile(bare.c_str(), list), VELT_OK);
+    CVELT_IAddInfo* info = AddInfoOf(object);
+    ASSERT_NE(info, nullptr);
+    uint64_t size = 0;
+    EXPECT_EQ(info->Lookup(0, VELT_AIK_RECORD, nullptr, &size), VELT_E_NO_INFORMATION);
+    info->Release();
+    EXPECT_EQ(object->Close(), VELT_OK);
+    object->Release();
+}
+
+TEST_F(RusDictTest, TheRulesAcceptTheirFormsAndRefuseNearMisses) {
+    const struct {
+        const char* word;
+        bool correct;
+    } cases[] = {
+        {"рукой", true},     {"рукою", true},     {"землею", true},  {"рукея", false},
+        {"мыться", true},    {"мылась", true},    {"мылся", true},   {"мылася", false},
+        {"мытьсь", false},   {"пойдемте", true},  {"пойдем", true},  {"пойдемтесь", false},
+        {"вернитесь", true}, {"вернисьте", false}, {"белу", true},   {"белю", false},
+        {"беле", false},     {"зелену", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        const uint32_t verdict = Verdict(c.word);
+        EXPECT_EQ((verdict & VELT_CHECK_CORRECT) != 0, c.correct) << std::hex << verdict;
+    }
+}
+
+} // namespace
+} // namespace velt::test

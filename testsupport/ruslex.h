@@ -1,0 +1,94 @@
+// Builds Russian dictionaries (.lex, LANGID 1049) from data: the paradigm groups with their
+// endings (MORF with header), the ending tree (FLEX with the six auxiliary tables of the Russian
+// inflection, holding every ending of the groups and any further ones given), the vocabulary
+// (VOCW with value areas, packed by the Russian packer) and the additional information
+// (ADDINFO with its record file COMP, whose offsets the vocabulary's values carry). No test
+// framework here: the lexicon converter drives the same builder.
+//
+// Words and endings are in the internal letter code (RusText converts UTF-8).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "morph/article.h"
+#include "morph/errors.h"
+#include "testsupport/compwriter.h"
+#include "testsupport/lexwriter.h"
+#include "testsupport/morfwriter.h"
+
+class CVELT_Object;
+
+namespace velt::test {
+
+inline constexpr uint16_t kRusLangId = 1049;
+// The Russian inflection reads six auxiliary tables.
+inline constexpr unsigned kRusFlexAuxTables = 6;
+
+// UTF-8 Russian text in the internal letter code (ASCII stays; Ё and ё become Е and е; other
+// characters become '?').
+std::string RusText(const std::string& utf8);
+// And back, for messages.
+std::string RusUtf8(const std::string& internal);
+
+// A paradigm group: its class range, flags and tables.
+struct RusLexGroup {
+    int16_t firstClass = 0;
+    int16_t classCount = 0;
+    uint16_t flags = 0;
+    MorfEntryDesc entry = MorfEntryDesc::None();
+};
+
+// The class ranges of the 19 Russian groups (0 nouns 0-299, 1 adjectives 300-479, 2 480-499,
+// 3 500-501, 4 502-503, ... 16 imperfective verbs 600-799, 17 perfective verbs 800-996,
+// 18 abbreviations 997-999), without tables and flags: a table to fill in.
+std::vector<RusLexGroup> RusGroupRanges();
+
+class RusLexBuilder {
+public:
+    // Groups in their order (group 0 first).
+    RusLexBuilder& SetGroups(std::vector<RusLexGroup> groups);
+    std::vector<RusLexGroup>& Groups() { return groups_; }
+    // An ending of the ending tree besides those of the groups.
+    RusLexBuilder& AddEnding(const std::string& ending);
+    // A word with its class numbers and the texts of its additional-information record (none:
+    // no record). Entries may come in any order; Build sorts them.
+    RusLexBuilder& AddEntry(const std::string& word, std::vector<int16_t> classes,
+                            std::vector<std::string> comp = {});
+    RusLexBuilder& AddArticle(const _VELT_Article& article, std::vector<std::string> comp = {});
+
+    // Vocabulary cutting (VocWriter's fields).
+    int wordsPerSegment = 6;
+    int segmentsPerBlock = 6;
+    uint8_t keyLength = 5;
+
+    MorfWriter Paradigms() const;
+    // Every group ending (missing forms "-" left out), the empty ending and the further ones.
+    std::vector<std::string> Endings() const;
+    // The whole container; 0, or the packer's failure (6 out of memory, 69 an article that does
+    // not survive packing).
+    tagVELTErrorCode Build(Bytes* out) const;
+    tagVELTErrorCode Save(const std::string& path) const;
+
+    // The articles in vocabulary order with their record references, as the last Build wrote
+    // them.
+    const std::vector<_VELT_Article>& Written() const { return written_; }
+
+private:
+    struct Entry {
+        _VELT_Article article;
+        std::vector<std::string> comp;
+    };
+    std::vector<RusLexGroup> groups_;
+    std::vector<std::string> endings_;
+    std::vector<Entry> entries_;
+    mutable std::vector<_VELT_Article> written_;
+};
+
+// Opens a Russian .lex with the Russian language object (CreateObjectRus) and its real
+// factories: MORF, FLEX, the packers, VOCW and the additional information (request 19). The
+// caller closes and releases the object; none unless the answer is 0.
+tagVELTErrorCode OpenRusLex(const std::string& path, CVELT_Object** out);
+
+} // namespace velt::test
