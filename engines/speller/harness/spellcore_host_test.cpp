@@ -1,0 +1,374 @@
+// The host harness: spellcore.dll as an Office host meets it. It links nothing of the engine:
+// it declares the records as a host does, loads the library by its full path and binds every
+// export by name and by ordinal. The dictionaries are written by the test writers.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "testsupport/scratch.h"
+#include "testsupport/spelldict.h"
+
+namespace {
+
+// ---- the host's declarations ----
+
+#pragma pack(push, 1)
+struct HostChars {
+    uint8_t bytes[11];
+};
+#pragma pack(pop)
+static_assert(sizeof(HostChars) == 11);
+
+struct HostCheckInput {
+    uint16_t length, mains, users, state;
+    const char* text;
+    const uint64_t* mainList;
+    const uint64_t* userList;
+};
+static_assert(sizeof(HostCheckInput) == 32);
+
+struct HostCheckResult {
+    uint16_t position, length, status, count, used, size;
+    char* strings;
+    uint8_t* ratings;
+    uint16_t ratingsSize;
+};
+static_assert(sizeof(HostCheckResult) == 40);
+
+struct HostMdr {
+    uint64_t handle;
+    uint16_t language;
+    uint64_t exclusion;
+};
+static_assert(sizeof(HostMdr) == 24);
+
+struct HostVersionInfo {
+    wchar_t* copyright;
+    uint32_t interfaceVersion, engineVersion, engineId, copyrightLength, capabilities;
+};
+static_assert(sizeof(HostVersionInfo) == 32);
+
+struct HostLexInfo {
+    const wchar_t* path;
+    uint32_t create, type;
+    uint16_t language;
+};
+static_assert(sizeof(HostLexInfo) == 24);
+
+struct HostLexRecord {
+    wchar_t* copyright;
+    uint64_t handle;
+    uint32_t copyrightLength, version, readOnly, language;
+};
+static_assert(sizeof(HostLexRecord) == 32);
+
+struct HostSpellerInput {
+    const wchar_t* text;
+    const uint64_t* lexicons;
+    uint64_t length, lexiconCount;
+    uint32_t state, start;
+    uint64_t count;
+};
+static_assert(sizeof(HostSpellerInput) == 48);
+
+struct HostSuggestion {
+    const wchar_t* text;
+    uint32_t position, length, rating;
+};
+static_assert(sizeof(HostSuggestion) == 24);
+
+struct HostSpellerResult {
+    wchar_t* strings;
+    HostSuggestion* list;
+    uint32_t position, length, checkedStart, checkedEnd, status, count, listSize, used, size;
+};
+static_assert(sizeof(HostSpellerResult) == 56);
+
+using SpellVerFn = uint16_t (*)(uint16_t*, uint16_t*, uint16_t*);
+using SpellInitFn = uint16_t (*)(uint64_t*, const HostChars*);
+using SpellOptionsFn = uint16_t (*)(uint64_t, uint32_t);
+using SpellCheckFn = uint16_t (*)(uint64_t, uint16_t, const HostCheckInput*, HostCheckResult*);
+using SpellTerminateFn = uint16_t (*)(uint64_t, int32_t);
+using SpellOpenMdrFn = uint16_t (*)(uint64_t, const char*, const char*, int32_t, int32_t, uint16_t,
+                                    HostMdr*);
+using SpellOpenUdrFn = uint16_t (*)(uint64_t, const char*, int32_t, uint16_t, uint64_t*,
+                                    uint32_t*);
+using SpellCloseMdrFn = uint16_t (*)(uint64_t, const HostMdr*);
+using SpellCloseUdrFn = uint16_t (*)(uint64_t, uint64_t, int32_t);
+using CreateInstanceFn = int32_t (*)(void*, uint64_t, void**, uint16_t, uint16_t, uint32_t);
+using SpellerVersionFn = uint32_t (*)(HostVersionInfo*);
+using SpellerInitFn = uint32_t (*)(uint64_t*, const uint32_t*);
+using SpellerTerminateFn = uint32_t (*)(uint64_t, int32_t);
+using SpellerOpenLexFn = uint32_t (*)(uint64_t, const HostLexInfo*, HostLexRecord*);
+using SpellerCloseLexFn = uint32_t (*)(uint64_t, uint64_t, int32_t);
+using SpellerCheckFn = uint32_t (*)(uint64_t, uint32_t, const HostSpellerInput*,
+                                    HostSpellerResult*);
+
+const std::map<int, const char*> kExports = {
+    {1, "SpellVer"},          {2, "SpellInit"},           {3, "SpellOptions"},
+    {4, "SpellCheck"},        {5, "SpellTerminate"},      {6, "SpellVerifyMdr"},
+    {7, "SpellOpenMdr"},      {8, "SpellOpenUdr"},        {9, "SpellAddUdr"},
+    {10, "SpellAddChangeUdr"}, {11, "SpellDelUdr"},       {12, "SpellClearUdr"},
+    {13, "SpellGetSizeUdr"},  {14, "SpellGetListUdr"},    {15, "SpellCloseMdr"},
+    {16, "SpellCloseUdr"},    {17, "DLL_CreateInstance"}, {18, "SpellVeltInit"},
+    {20, "SpellerVersion"},   {21, "SpellerInit"},        {22, "SpellerTerminate"},
+    {23, "SpellerOpenLex"},   {24, "SpellerCloseLex"},    {25, "SpellerSetOptions"},
+    {26, "SpellerGetOptions"}, {27, "SpellerAddChangeUdr"}, {28, "SpellerAddUdr"},
+    {29, "SpellerBuiltinUdr"}, {30, "SpellerCheck"},      {31, "SpellerClearUdr"},
+    {32, "SpellerDelUdr"},    {33, "SpellerGetListUdr"},  {34, "SpellerGetSizeUdr"},
+};
+
+// The library's full Windows path (the build names it in the Unix form Wine maps to Z:).
+std::wstring LibraryPath() {
+    std::string path = VELT_SPELLCORE_PATH;
+    if (!path.empty() && path[0] == '/') path = "Z:" + path;
+    std::wstring wide(path.begin(), path.end());
+    for (wchar_t& c : wide)
+        if (c == L'/') c = L'\\';
+    return wide;
+}
+
+std::string WindowsPath(const std::string& path) {
+    std::string out = (!path.empty() && path[0] == '/') ? "Z:" + path : path;
+    for (char& c : out)
+        if (c == '/') c = '\\';
+    return out;
+}
+
+class Spellcore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        module = LoadLibraryW(LibraryPath().c_str());
+        ASSERT_NE(module, nullptr) << "error " << GetLastError();
+        path = WindowsPath(scratch.file("main.lex"));
+        ASSERT_TRUE(velt::test::WriteSpellerDictionary(scratch.file("main.lex")));
+        userPath = WindowsPath(scratch.file("user.dic"));
+    }
+    void TearDown() override {
+        if (module) FreeLibrary(module);
+    }
+    template <class F> F Bind(const char* name) {
+        return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+    }
+
+    velt::test::ScratchDir scratch;
+    HMODULE module = nullptr;
+    std::string path, userPath;
+};
+
+const HostChars kChars = {{0, '-', 0x1F, 0x1E, 0x97, 0x96, 0x85, 0x0B, 0, 0x0D, 0}};
+
+TEST_F(Spellcore, ExportsEveryNameAtItsOrdinalAndNothingElse) {
+    for (const auto& [ordinal, name] : kExports) {
+        SCOPED_TRACE(name);
+        FARPROC byName = GetProcAddress(module, name);
+        FARPROC byOrdinal = GetProcAddress(module, MAKEINTRESOURCEA(ordinal));
+        ASSERT_NE(byName, nullptr);
+        EXPECT_EQ(byName, byOrdinal);
+    }
+    EXPECT_EQ(GetProcAddress(module, MAKEINTRESOURCEA(19)), nullptr);
+    EXPECT_EQ(GetProcAddress(module, MAKEINTRESOURCEA(35)), nullptr);
+    // The export directory holds exactly these names.
+    auto* base = reinterpret_cast<const uint8_t*>(module);
+    auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + dir.VirtualAddress);
+    std::set<std::string> names;
+    auto* nameRvas = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
+    for (DWORD i = 0; i < exports->NumberOfNames; ++i)
+        names.insert(reinterpret_cast<const char*>(base + nameRvas[i]));
+    std::set<std::string> expected;
+    for (const auto& entry : kExports) expected.insert(entry.second);
+    EXPECT_EQ(names, expected);
+    auto* functions = reinterpret_cast<const DWORD*>(base + exports->AddressOfFunctions);
+    int used = 0;
+    for (DWORD i = 0; i < exports->NumberOfFunctions; ++i) used += functions[i] != 0;
+    EXPECT_EQ(used, static_cast<int>(kExports.size()));
+}
+
+TEST_F(Spellcore, RunsTheClassicSequence) {
+    auto ver = Bind<SpellVerFn>("SpellVer");
+    auto init = Bind<SpellInitFn>("SpellInit");
+    auto openMdr = Bind<SpellOpenMdrFn>("SpellOpenMdr");
+    auto openUdr = Bind<SpellOpenUdrFn>("SpellOpenUdr");
+    auto check = Bind<SpellCheckFn>("SpellCheck");
+    auto closeUdr = Bind<SpellCloseUdrFn>("SpellCloseUdr");
+    auto closeMdr = Bind<SpellCloseMdrFn>("SpellCloseMdr");
+    auto terminate = Bind<SpellTerminateFn>("SpellTerminate");
+    uint16_t version = 0, id = 0, type = 9;
+    ASSERT_EQ(ver(&version, &id, &type), 0);
+    EXPECT_EQ(version, 286);
+    EXPECT_EQ(id, 17);
+    EXPECT_EQ(type, 0);
+    uint64_t speller = 0;
+    ASSERT_EQ(init(&speller, &kChars), 0);
+    HostMdr mdr = {};
+    ASSERT_EQ(openMdr(speller, path.c_str(), nullptr, 0, 0, 0, &mdr), 0);
+    EXPECT_EQ(mdr.language, 0x0409);
+    uint64_t udr = 0;
+    uint32_t readOnly = 9;
+    ASSERT_EQ(openUdr(speller, userPath.c_str(), 1, 0xFFFE, &udr, &readOnly), 0);
+    EXPECT_GE(udr, 1u);
+    EXPECT_LE(udr, 10u);
+    EXPECT_EQ(readOnly, 0u);
+
+    char strings[256] = {};
+    HostCheckResult result = {};
+    auto run = [&](uint16_t command, const std::string& text) {
+        HostCheckInput input = {static_cast<uint16_t>(text.size()), 1, 1, 0, text.data(),
+                                &mdr.handle, &udr};
+        result = {};
+        result.strings = strings;
+        result.size = sizeof strings;
+        return check(speller, command, &input, &result);
+    };
+    EXPECT_EQ(run(1, "the green walks"), 0);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(run(2, "the grean walks"), 0);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.position, 4);
+    EXPECT_EQ(result.length, 5);
+    EXPECT_EQ(run(10, "grean"), 0);
+    EXPECT_TRUE(result.status == 1 || result.status == 16);
+    EXPECT_EQ(run(3, "grean"), 0);
+    ASSERT_GT(result.count, 0);
+    bool green = false;
+    for (size_t at = 0, i = 0; i < result.count; ++i, at += std::strlen(strings + at) + 1)
+        green |= std::string(strings + at) == "green";
+    EXPECT_TRUE(green);
+    EXPECT_EQ(run(4, "grean"), 0);
+    EXPECT_TRUE(result.status == 0 || result.status == 8 || result.status == 9);
+    EXPECT_EQ(closeUdr(speller, udr, 0), 0);
+    EXPECT_EQ(closeMdr(speller, &mdr), 0);
+    EXPECT_EQ(terminate(speller, 0), 0);
+    // The terminated handle is no handle any more.
+    EXPECT_EQ(terminate(speller, 0), 0x8100);
+}
+
+TEST_F(Spellcore, RunsTheSessionSequence) {
+    auto version = Bind<SpellerVersionFn>("SpellerVersion");
+    auto init = Bind<SpellerInitFn>("SpellerInit");
+    auto openLex = Bind<SpellerOpenLexFn>("SpellerOpenLex");
+    auto check = Bind<SpellerCheckFn>("SpellerCheck");
+    auto closeLex = Bind<SpellerCloseLexFn>("SpellerCloseLex");
+    auto terminate = Bind<SpellerTerminateFn>("SpellerTerminate");
+    wchar_t copyright[64] = {};
+    HostVersionInfo info = {copyright, 0, 0, 0, 64, 0};
+    ASSERT_EQ(version(&info), 0u);
+    EXPECT_EQ(info.interfaceVersion, 0x03000000u);
+    EXPECT_EQ(info.engineVersion, 0x01000000u);
+    EXPECT_EQ(info.engineId, 17u);
+    EXPECT_EQ(info.capabilities, 8u);
+    EXPECT_NE(copyright[0], 0);
+    uint64_t session = 0;
+    const uint32_t params = 0x03000000;
+    ASSERT_EQ(init(&session, &params), 0u);
+
+    const std::wstring mainW(path.begin(), path.end());
+    const std::wstring userW(userPath.begin(), userPath.end());
+    const std::string exclusion = WindowsPath(scratch.file("exclude.dic"));
+    const std::wstring exclusionW(exclusion.begin(), exclusion.end());
+    HostLexInfo lex = {mainW.c_str(), 0, 4, 0};
+    HostLexRecord main = {}, user = {}, excluded = {};
+    ASSERT_EQ(openLex(session, &lex, &main), 0u);
+    EXPECT_EQ(main.handle, 0x0F00u);
+    EXPECT_EQ(main.language, 0x0409u);
+    lex = {userW.c_str(), 1, 2, 0x0409};
+    ASSERT_EQ(openLex(session, &lex, &user), 0u);
+    EXPECT_EQ(user.handle, 0xF004u);
+    lex = {exclusionW.c_str(), 1, 3, 0x0409};
+    ASSERT_EQ(openLex(session, &lex, &excluded), 0u);
+    EXPECT_EQ(excluded.handle, 0xF003u);
+
+    const uint64_t lexicons[] = {main.handle, user.handle, excluded.handle};
+    wchar_t strings[256] = {};
+    HostSuggestion list[16] = {};
+    HostSpellerResult result = {};
+    auto run = [&](uint32_t command, const std::wstring& text) {
+        HostSpellerInput input = {text.c_str(), lexicons, text.size(), 3, 0, 0, text.size()};
+        result = {};
+        result.strings = strings;
+        result.list = list;
+        result.listSize = 16;
+        result.size = 256;
+        return check(session, command, &input, &result);
+    };
+    EXPECT_EQ(run(2, L"the grean walks"), 0u);
+    EXPECT_EQ(result.status, 1u);
+    EXPECT_EQ(result.position, 4u);
+    EXPECT_EQ(result.length, 5u);
+    EXPECT_EQ(result.checkedEnd, 9u);
+    EXPECT_EQ(run(10, L"the green walks"), 0u);
+    EXPECT_EQ(result.status, 0u);
+    EXPECT_EQ(result.checkedEnd, 15u);
+    EXPECT_EQ(run(3, L"grean"), 0u);
+    ASSERT_GT(result.count, 0u);
+    bool green = false;
+    for (uint32_t i = 0; i < result.count; ++i) green |= std::wstring(list[i].text) == L"green";
+    EXPECT_TRUE(green);
+    EXPECT_EQ(run(4, L"grean"), 0u);
+    EXPECT_TRUE(result.status == 8 || result.status == 9);
+    EXPECT_EQ(closeLex(session, user.handle, 0), 0u);
+    EXPECT_EQ(closeLex(session, excluded.handle, 0), 0u);
+    EXPECT_EQ(closeLex(session, main.handle, 0), 0u);
+    EXPECT_EQ(terminate(session, 0), 0u);
+    EXPECT_EQ(terminate(session, 0), 129u);
+}
+
+// Slot tables as a host that holds the raw objects calls them: Destroy, AddRef, Release,
+// QueryInterface, then the interface's own slots.
+template <class F> F Slot(void* object, int index) {
+    void** table = *static_cast<void***>(object);
+    return reinterpret_cast<F>(table[index]);
+}
+
+TEST_F(Spellcore, MakesTheSpellerAndTheLanguageObjectThroughTheFactory) {
+    auto create = Bind<CreateInstanceFn>("DLL_CreateInstance");
+    void* speller = reinterpret_cast<void*>(1);
+    ASSERT_EQ(create(nullptr, 200, &speller, 0, 0, 0), 0);
+    ASSERT_NE(speller, nullptr);
+    using VersionSlot = uint16_t (*)(void*, uint16_t*, uint16_t*, uint16_t*);
+    using InitSlot = uint16_t (*)(void*, const HostChars*);
+    using OpenMdrSlot = uint16_t (*)(void*, const char*, const char*, int32_t, int32_t, uint16_t,
+                                     HostMdr*);
+    using TerminateSlot = uint16_t (*)(void*, int32_t);
+    using ReleaseSlot = uint32_t (*)(void*);
+    using QuerySlot = int32_t (*)(void*, uint64_t, void**);
+    uint16_t version = 0, id = 0, type = 9;
+    EXPECT_EQ(Slot<VersionSlot>(speller, 4)(speller, &version, &id, &type), 0);
+    EXPECT_EQ(version, 286);
+    EXPECT_EQ(Slot<InitSlot>(speller, 5)(speller, &kChars), 0);
+    HostMdr mdr = {};
+    EXPECT_EQ(Slot<OpenMdrSlot>(speller, 10)(speller, path.c_str(), nullptr, 0, 0, 0, &mdr), 0);
+    EXPECT_EQ(mdr.language, 0x0409);
+    void* ex = nullptr;
+    EXPECT_EQ(Slot<QuerySlot>(speller, 3)(speller, 202, &ex), 0);
+    EXPECT_EQ(ex, speller);
+    Slot<ReleaseSlot>(speller, 2)(ex);
+    EXPECT_EQ(Slot<TerminateSlot>(speller, 8)(speller, 0), 0);
+    EXPECT_EQ(Slot<ReleaseSlot>(speller, 2)(speller), 0u);
+
+    void* language = reinterpret_cast<void*>(1);
+    ASSERT_EQ(create(nullptr, 2, &language, 0x0409, 0, 0), 0);
+    ASSERT_NE(language, nullptr);
+    void* chars = nullptr;
+    EXPECT_EQ(Slot<QuerySlot>(language, 3)(language, 5, &chars), 0);
+    EXPECT_NE(chars, nullptr);
+    if (chars) Slot<ReleaseSlot>(chars, 2)(chars);
+    Slot<ReleaseSlot>(language, 2)(language);
+
+    language = reinterpret_cast<void*>(1);
+    EXPECT_EQ(create(nullptr, 2, &language, 0x0407, 0, 0), 74);
+    EXPECT_EQ(language, nullptr);
+    EXPECT_EQ(create(nullptr, 201, &language, 0x0409, 0, 0), 74);
+}
+
+} // namespace

@@ -1,0 +1,160 @@
+// The session speller: one CVELT_Speller behind the session function set. UTF-16 text in and
+// out, lexicon handles instead of dictionary handles, session status codes.
+//
+// What must stay true:
+// - Check never reads past the host's text, never writes past its buffers or list, and
+//   answers positions that index the host's text.
+// - A word the code page cannot hold is never turned into another word by best fit: it goes to
+//   the speller in its UTF-16 form, after the 8-bit text before it has been verified.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+
+#include "engines/speller/speller.h"
+#include "engines/speller/spellrecords.h"
+#include "engines/speller/workbuffer.h"
+#include "morph/component.h"
+
+struct tagLexEntry {
+    uint64_t lexicon; // the host's handle; entries compare on its low 32 bits
+    uint64_t main;
+    uint64_t user;
+    uint64_t exclusion;
+};
+static_assert(sizeof(tagLexEntry) == 32);
+
+// Lexicon entries in ascending handle order. Insert gives the first handle from the requested
+// one upwards that no entry holds.
+class CLexMap {
+public:
+    CLexMap() = default;
+    ~CLexMap();
+    CLexMap(const CLexMap&) = delete;
+    CLexMap& operator=(const CLexMap&) = delete;
+
+    // False without memory; entry->lexicon becomes the handle given.
+    bool Insert(tagLexEntry* entry);
+    bool Find(uint64_t lexicon, tagLexEntry* out) const;
+    bool Remove(uint64_t lexicon);
+    uint64_t Count() const { return count_; }
+
+private:
+    int64_t IndexOf(uint64_t lexicon) const;
+
+    tagLexEntry* entries_ = nullptr;
+    uint64_t count_ = 0;
+    uint64_t capacity_ = 0;
+};
+
+// First handles of each lexicon kind.
+inline constexpr uint64_t kLexFirstMain = 0x0F00;
+inline constexpr uint64_t kLexFirstExclusion = 0xF003;
+inline constexpr uint64_t kLexFirstUser = 0xF004;
+
+// The speller's lists per check: ten main handles, and the fourteen user-table handles.
+inline constexpr size_t kCheckMainRoom = 10;
+inline constexpr size_t kCheckUserRoom = 14;
+// Characters a check may cover: the engine's text length is 16-bit.
+inline constexpr uint64_t kCheckMaxCharacters = 0xFFFF;
+// The collected suggestions and the engine buffer they are read through.
+inline constexpr size_t kStoredSuggestionRoom = 128;
+inline constexpr size_t kCollectBufferRoom = 512;
+inline constexpr size_t kCollectRatingRoom = 20;
+
+class CVELT_ISpeller3 : public CVELT_IUnknown {
+public:
+    using CVELT_IUnknown::CVELT_IUnknown;
+
+    virtual uint32_t Version(SpellerVersionInfo* info) = 0;
+    virtual uint32_t Init(const SpellerInitParams* params) = 0;
+    virtual uint32_t Terminate(int32_t force) = 0;
+    virtual uint32_t SetOptions(uint32_t id, uint32_t value) = 0;
+    virtual uint32_t GetOptions(uint32_t id, uint32_t* value) = 0;
+    virtual uint32_t OpenLex(const SpellerLexInfo* info, SpellerLexRecord* record) = 0;
+    virtual uint32_t CloseLex(uint64_t lexicon, int32_t force) = 0;
+    virtual uint32_t Check(uint32_t command, const SpellerCheckInput* input,
+                           SpellerCheckResult* result) = 0;
+    virtual uint32_t AddUdr(uint64_t lexicon, const char16_t* word) = 0;
+    virtual uint32_t AddChangeUdr(uint32_t listKind, const char16_t* word,
+                                  const char16_t* replacement) = 0;
+    virtual uint32_t DelUdr(uint64_t lexicon, const char16_t* word) = 0;
+    virtual uint32_t ClearUdr(uint64_t lexicon) = 0;
+    virtual uint32_t GetSizeUdr(uint64_t lexicon, uint32_t* count) = 0;
+    virtual uint32_t GetListUdr(uint64_t lexicon, uint32_t first, SpellerCheckResult* result) = 0;
+    virtual uint64_t BuiltinUdr(uint32_t listKind) = 0;
+
+protected:
+    ~CVELT_ISpeller3() = default;
+};
+
+class CSpell3 : public CVELT_ISpeller3 {
+public:
+    CSpell3(CVELT_IUnknown* outer, CVELT_ISpeller* speller, uint16_t language);
+
+    uint32_t Version(SpellerVersionInfo* info) override;
+    uint32_t Init(const SpellerInitParams* params) override;
+    uint32_t Terminate(int32_t force) override;
+    uint32_t SetOptions(uint32_t id, uint32_t value) override;
+    uint32_t GetOptions(uint32_t id, uint32_t* value) override;
+    uint32_t OpenLex(const SpellerLexInfo* info, SpellerLexRecord* record) override;
+    uint32_t CloseLex(uint64_t lexicon, int32_t force) override;
+    uint32_t Check(uint32_t command, const SpellerCheckInput* input,
+                   SpellerCheckResult* result) override;
+    uint32_t AddUdr(uint64_t lexicon, const char16_t* word) override;
+    uint32_t AddChangeUdr(uint32_t listKind, const char16_t* word,
+                          const char16_t* replacement) override;
+    uint32_t DelUdr(uint64_t lexicon, const char16_t* word) override;
+    uint32_t ClearUdr(uint64_t lexicon) override;
+    uint32_t GetSizeUdr(uint64_t lexicon, uint32_t* count) override;
+    uint32_t GetListUdr(uint64_t lexicon, uint32_t first, SpellerCheckResult* result) override;
+    uint64_t BuiltinUdr(uint32_t listKind) override;
+
+    uint32_t CodePage() const { return codePage_; }
+    CVELT_ISpeller* Speller() const { return speller_; }
+    const CLexMap& Lexicons() const { return lexicons_; }
+
+protected:
+    ~CSpell3();
+
+private:
+    struct Stored {
+        char text[kStoredSuggestionRoom];
+        uint8_t rating;
+    };
+
+    // The 8-bit form of a word (under 128 characters); false when a character has none.
+    bool Narrow(const char16_t* word, char* out, size_t room) const;
+    // One verify of the engine over [from, to) of the host's text, 8-bit or UTF-16.
+    uint16_t VerifyPiece(uint32_t command, const SpellerCheckInput* input, uint64_t from,
+                         uint64_t to, bool wide, bool* reported);
+    uint32_t Collect(const SpellerCheckInput* input, uint64_t start, uint64_t count);
+    void HandOut(SpellerCheckResult* result);
+    // The engine's strings into the host's buffer (never past its size).
+    void CopyStrings(SpellerCheckResult* result);
+    void FillList(SpellerCheckResult* result, uint64_t start, uint64_t count);
+
+    CVELT_ISpeller* speller_ = nullptr;
+    CVELT_ISpellerEx* ex_ = nullptr;
+    CLexMap lexicons_;
+    char pendingExclusion_[260] = {};
+    uint16_t language_ = 0;
+    uint32_t codePage_ = 0;
+    uint32_t options_ = 0;
+    uint32_t option2_ = 256;
+    SpellSpecialChars special_ = {};
+    uint64_t mainList_[kCheckMainRoom] = {};
+    uint64_t userList_[kCheckUserRoom] = {};
+    CWorkBuffer text_;
+    CWorkBuffer strings_;
+    CWorkBuffer wideStrings_;
+    CWorkBuffer ratings_;
+    std::deque<Stored> store_;
+    SpellEngineInput input_ = {};
+    SpellEngineResult result_ = {};
+};
+
+// 50 without a speller; 6 out of memory.
+tagVELTErrorCode CreateSpell3(CVELT_IUnknown* outer, CSpell3** out, CVELT_ISpeller* speller,
+                              uint16_t language, uint16_t uiLanguage);

@@ -1,0 +1,82 @@
+// A classic and a session speller over the test dictionary in a scratch folder, driven through
+// the exported functions as a host drives them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engines/speller/exports.h"
+#include "testsupport/scratch.h"
+#include "testsupport/spelldict.h"
+
+namespace velt::test {
+
+inline const SpellSpecialChars kHostChars = {0, '-', 0x1F, 0x1E, 0x97, 0x96, 0x85,
+                                             {0x0B, 0}, {0x0D, 0}};
+
+// One classic check: the text, the lists and a 256-byte string buffer.
+struct ClassicCall {
+    std::string text;
+    std::vector<uint64_t> mains{1};
+    std::vector<uint64_t> users;
+    uint16_t state = 0;
+    char strings[256] = {};
+    uint8_t ratings[16] = {};
+    SpellCheckResult result = {};
+
+    uint16_t Run(uint64_t speller, uint16_t command, uint16_t size = 256,
+                 uint16_t ratingsSize = 0) {
+        SpellCheckInput input = {};
+        input.textLength = static_cast<uint16_t>(text.size());
+        input.mainCount = static_cast<uint16_t>(mains.size());
+        input.userCount = static_cast<uint16_t>(users.size());
+        input.state = state;
+        input.text = text.data();
+        input.mainList = mains.data();
+        input.userList = users.empty() ? nullptr : users.data();
+        result = {};
+        result.strings = strings;
+        result.size = size;
+        result.ratings = ratingsSize ? ratings : nullptr;
+        result.ratingsSize = ratingsSize;
+        return SpellCheck(speller, command, &input, &result);
+    }
+    // The returned strings in order.
+    std::vector<std::string> Strings() const {
+        std::vector<std::string> out;
+        for (size_t at = 0, i = 0; i < result.count && at < result.used; ++i) {
+            out.emplace_back(strings + at);
+            at += out.back().size() + 1;
+        }
+        return out;
+    }
+};
+
+class ClassicSpeller : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = scratch.file("main.lex");
+        ASSERT_TRUE(WriteSpellerDictionary(path, options));
+        ASSERT_EQ(SpellInit(&speller, &kHostChars), 0);
+        ASSERT_NE(speller, 0u);
+    }
+    void TearDown() override {
+        if (speller) {
+            EXPECT_EQ(SpellTerminate(speller, 1), 0);
+        }
+    }
+    uint16_t OpenMain(uint16_t language = 0) {
+        return SpellOpenMdr(speller, path.c_str(), nullptr, 0, 0, language, &mdr);
+    }
+
+    SpellerDictOptions options;
+    ScratchDir scratch;
+    std::string path;
+    uint64_t speller = 0;
+    SpellMdrRecord mdr = {};
+};
+
+} // namespace velt::test

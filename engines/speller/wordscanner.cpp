@@ -1,0 +1,302 @@
+#include "engines/speller/wordscanner.h"
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include "base/codepages.h"
+#include "base/platform_nls.h"
+
+namespace {
+
+using HighTable = std::array<uint8_t, 128>;
+
+struct ClassRange {
+    uint8_t cls;
+    std::initializer_list<uint8_t> bytes; // single bytes
+    uint8_t from = 0, to = 0;             // and an inclusive range (from 0: none)
+    uint8_t from2 = 0, to2 = 0;
+};
+
+HighTable BuildTable(std::initializer_list<ClassRange> rows) {
+    HighTable table{};
+    for (const ClassRange& row : rows) {
+        for (uint8_t b : row.bytes) table[b - 0x80] = row.cls;
+        if (row.from)
+            for (int b = row.from; b <= row.to; ++b) table[b - 0x80] = row.cls;
+        if (row.from2)
+            for (int b = row.from2; b <= row.to2; ++b) table[b - 0x80] = row.cls;
+    }
+    return table;
+}
+
+const HighTable kCyrillic = BuildTable({
+    {0x03, {0x80, 0x8A, 0x8C, 0x8D, 0x8E, 0x8F, 0xA1, 0xA3, 0xA5, 0xA8, 0xAA, 0xAF, 0xB2, 0xBD},
+     0xC0, 0xDF},
+    {0x05,
+     {0x81, 0x83, 0x90, 0x9A, 0x9C, 0x9D, 0x9E, 0x9F, 0xA2, 0xB3, 0xB4, 0xB8, 0xBA, 0xBC, 0xBE,
+      0xBF},
+     0xE0, 0xFF},
+    {0x10, {0x84, 0x88, 0x8B, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98, 0x9B, 0xA0, 0xAB, 0xB6, 0xB7, 0xBB}},
+    {0x20, {0xA9, 0xB9}},
+    {0x40, {0x99, 0xA4, 0xAE}},
+    {0x60, {0x82, 0x85, 0x91, 0x92, 0xAD}},
+});
+
+const HighTable kWestern = BuildTable({
+    {0x03, {0x8A, 0x8C, 0x9F}, 0xC0, 0xD6, 0xD8, 0xDE},
+    {0x05, {0x9A, 0x9C}, 0xE0, 0xF6, 0xF8, 0xFF},
+    {0x01, {0xDF}},
+    {0x10, {0x80, 0x81, 0x83, 0x84, 0x8B, 0x8D, 0x8E, 0x8F, 0x90, 0x93, 0x94, 0x95, 0x96, 0x97,
+            0x98, 0x9B, 0x9D, 0x9E, 0xA0, 0xAB, 0xB6, 0xB7, 0xBA, 0xBB, 0xBC, 0xBD, 0xBE}},
+    {0x20, {0xA9}},
+    {0x40, {0x99, 0xA4, 0xAE}},
+    {0x60, {0x82, 0x85, 0x91, 0x92, 0xA1, 0xAD, 0xBF}},
+});
+
+const HighTable kNeutral{};
+
+bool IsRomanLetter(char c) {
+    return c != 0 && std::strchr("ivxlcdmIVXLCDM", c) != nullptr;
+}
+
+} // namespace
+
+const uint8_t* ScanClassTable(uint32_t codePage) {
+    if (codePage == 1251) return kCyrillic.data();
+    if (codePage == 1252) return kWestern.data();
+    return kNeutral.data();
+}
+
+uint8_t ScanAsciiClass(uint8_t ch) {
+    if (ch <= 0x20) return 0x10;
+    if (ch >= 'A' && ch <= 'Z') return 0x03;
+    if (ch >= 'a' && ch <= 'z') return 0x05;
+    if (ch >= '0' && ch <= '9') return 0x00;
+    switch (ch) {
+    case '"': case '(': case ')': case '*': case '/': case '<': case '>': case '[': case ']':
+    case '{': case '}':
+        return 0x10;
+    case '#': case '$': case '%': case '&': case '+': case '\\': case '@':
+        return 0x20;
+    case '!': case '\'': case ',': case '-': case '.': case ':': case ';': case '?': case '`':
+        return 0x60;
+    default:
+        return 0x00;
+    }
+}
+
+CWordScanner::CWordScanner(const uint8_t* specialChars, uint32_t mode)
+    : table_(kNeutral.data()), mode_(mode) {
+    if (specialChars) std::memcpy(special_, specialChars, kScanCharSetSize);
+}
+
+int CWordScanner::SetCodePage(uint32_t codePage) {
+    (void)SetText(nullptr, 0); // drops the text; nothing is kept, so the answer is 0
+    table_ = ScanClassTable(codePage);
+    return (codePage == 1251 || codePage == 1252) ? 1 : 0;
+}
+
+int CWordScanner::SetText(const char* text, uint64_t length) {
+    std::free(text_);
+    std::free(wide_);
+    text_ = nullptr;
+    wide_ = nullptr;
+    length_ = position_ = 0;
+    if (!text || length == 0) return 0;
+    text_ = static_cast<char*>(std::malloc(static_cast<size_t>(length)));
+    if (!text_) return 0;
+    std::memcpy(text_, text, static_cast<size_t>(length));
+    length_ = length;
+    return 1;
+}
+
+int CWordScanner::SetWideText(const char16_t* text, uint64_t length) {
+    std::free(wide_);
+    wide_ = nullptr;
+    length_ = position_ = 0;
+    std::free(text_);
+    text_ = nullptr;
+    if (!text || length == 0) return 0;
+    wide_ = static_cast<char16_t*>(std::malloc(static_cast<size_t>(length) * sizeof(char16_t)));
+    if (!wide_) return 0;
+    std::memcpy(wide_, text, static_cast<size_t>(length) * sizeof(char16_t));
+    length_ = length;
+    return 1;
+}
+
+void CWordScanner::Clear() {
+    (void)SetText(nullptr, 0);     // frees; no copy is asked for
+    (void)SetWideText(nullptr, 0); // the same
+}
+
+uint8_t CWordScanner::GetClass(uint8_t ch) const {
+    if (ch == special_[kScanSoftHyphen]) return 0x60;
+    if (ch == special_[kScanEllipsis]) return 0x10;
+    if (ch == special_[kScanEmDash]) return 0x10;
+    if (ch >= 0x80) return table_[ch - 0x80];
+    return ScanAsciiClass(ch);
+}
+
+uint32_t CWordScanner::Flags(uint64_t start, uint64_t length, bool leading, bool trailing) const {
+    uint32_t flags = 0;
+    bool digit = false, upper = false, lower = false;
+    bool numberOk = true, roman = true, initials = true;
+    for (uint64_t i = 0; i < length; ++i) {
+        const auto ch = static_cast<uint8_t>(text_[start + i]);
+        const uint8_t cls = GetClass(ch);
+        const bool isDigit = ch >= '0' && ch <= '9';
+        digit |= isDigit;
+        if (cls & kScanUpper) upper = true;
+        if (cls & kScanLower) lower = true;
+        // A number: digits and punctuation that has class bits but is no letter.
+        if (!isDigit && (cls == 0 || (cls & kScanLetter))) numberOk = false;
+        if (!IsRomanLetter(static_cast<char>(ch))) roman = false;
+        if (i % 2 == 0 ? (cls & (kScanLetter | kScanUpper)) != (kScanLetter | kScanUpper)
+                       : ch != '.')
+            initials = false;
+    }
+    if (digit) flags |= scanflag::Digit;
+    if (digit && numberOk) flags |= scanflag::Number;
+    if (upper && !lower) flags |= scanflag::Capitals;
+    if (roman && length) flags |= scanflag::Roman;
+    if (leading) flags |= scanflag::LeadingPunct;
+    if (trailing) flags |= scanflag::Trimmed;
+    const uint64_t end = start + length;
+    if (end < length_) {
+        const auto next = static_cast<uint8_t>(text_[end]);
+        if (next == '.' || next == special_[kScanEllipsis]) {
+            flags |= scanflag::FullStop;
+            if (initials && length) {
+                if (length <= 3) flags |= scanflag::ShortInitials;
+                if (length >= 3) flags |= scanflag::LongInitials;
+            }
+        } else if (next == ')' && length == 1 && (GetClass(static_cast<uint8_t>(text_[start])) &
+                                                  kScanLetter)) {
+            flags |= scanflag::ListLetter;
+        } else if (next == '-' || next == special_[kScanEnDash]) {
+            flags |= scanflag::Hyphen;
+        }
+    }
+    return flags;
+}
+
+int CWordScanner::NextWord(tagScanWord* word) {
+    if (!word) return 0;
+    *word = {0, position_, 0, 0};
+    for (;;) {
+        word->start = position_;
+        bool leading = false, trailing = false;
+        if (!text_ || position_ >= length_) {
+            word->found = 0;
+            word->length = 0;
+            return 0;
+        }
+        while (position_ < length_) {
+            const uint8_t cls = GetClass(static_cast<uint8_t>(text_[position_]));
+            if (!(cls & (kScanSeparator | kScanSkipBefore))) break;
+            if (cls > kScanSkipBefore) leading = true;
+            ++position_;
+        }
+        const uint64_t start = position_;
+        while (position_ < length_ &&
+               !(GetClass(static_cast<uint8_t>(text_[position_])) & kScanSeparator))
+            ++position_;
+        uint64_t end = position_;
+        while (end > start) {
+            const uint8_t cls = GetClass(static_cast<uint8_t>(text_[end - 1]));
+            if (!(cls & kScanTrimAfter)) break;
+            if (cls > kScanSkipBefore) trailing = true;
+            --end;
+        }
+        if (end == start) continue;
+        bool hasLetterOrDigit = false;
+        for (uint64_t i = start; i < end && !hasLetterOrDigit; ++i) {
+            const auto ch = static_cast<uint8_t>(text_[i]);
+            hasLetterOrDigit = (ch >= '0' && ch <= '9') || (GetClass(ch) & kScanLetter);
+        }
+        if (!hasLetterOrDigit) continue;
+        word->found = 1;
+        word->start = start;
+        word->length = end - start;
+        word->flags = Flags(start, end - start, leading, trailing);
+        return 1;
+    }
+}
+
+int CWordScanner::NextSegment(tagScanWord* word) {
+    if (!word) return 0;
+    if (position_ >= length_) {
+        *word = {0, position_, 0, 0};
+        return 0;
+    }
+    word->found = wide_ ? 1 : 0;
+    word->start = position_;
+    word->length = length_ - position_;
+    word->flags = 0;
+    position_ = length_;
+    return word->found ? 1 : 0;
+}
+
+uint32_t ClassifyWideChar(char16_t unit, const char16_t* extra, size_t count) {
+    for (size_t i = 0; extra && i < count; ++i)
+        if (extra[i] == unit) return ctype1::Alpha;
+    uint16_t type = 0;
+    if (!VeltNlsCharTypeW(unit, &type)) return 0;
+    return type & (ctype1::Upper | ctype1::Lower | ctype1::Digit | ctype1::Alpha);
+}
+
+bool WideUnitConverts(char16_t unit, uint32_t codePage) {
+    if (unit == 0) return true;
+    char out[8] = {};
+    const char16_t source[2] = {unit, 0};
+    return UnicodeToAnsi(out, source, sizeof out, codePage) == 1;
+}
+
+int FindUnconvertibleWord(uint32_t codePage, const char16_t* extra, size_t extraCount,
+                          uint32_t /*conversionFlags: never best fit*/, const char16_t* text,
+                          uint64_t from, uint64_t to, tagScanWord* word) {
+    if (!word) return 1;
+    *word = {};
+    if (!text) return 1;
+    constexpr uint32_t kLetterOrDigit = ctype1::Alpha | ctype1::Digit;
+    for (uint64_t i = from; i < to; ++i) {
+        if (WideUnitConverts(text[i], codePage)) continue;
+        if (ClassifyWideChar(text[i], extra, extraCount) & kLetterOrDigit) {
+            uint64_t start = i;
+            while (start > from && (ClassifyWideChar(text[start - 1], extra, extraCount) &
+                                    kLetterOrDigit))
+                --start;
+            uint64_t end = i + 1;
+            while (end < to && (ClassifyWideChar(text[end], extra, extraCount) & kLetterOrDigit))
+                ++end;
+            bool anyDigit = false, allDigits = true, anyLetter = false, anyLower = false;
+            for (uint64_t k = start; k < end; ++k) {
+                const uint32_t t = ClassifyWideChar(text[k], extra, extraCount);
+                if (t & ctype1::Digit) anyDigit = true;
+                else allDigits = false;
+                if (t & ctype1::Alpha) anyLetter = true;
+                if (t & ctype1::Lower) anyLower = true;
+            }
+            word->found = 1;
+            word->start = start;
+            word->length = end - start;
+            if (anyDigit) word->flags |= scanflag::Digit;
+            if (allDigits) word->flags |= scanflag::Number;
+            if (anyLetter && !anyLower) word->flags |= scanflag::Capitals;
+            if (ClassifyWideChar(text[start], extra, extraCount) & ctype1::Upper)
+                word->flags |= scanflag::InitialCapital;
+        } else {
+            uint64_t end = i + 1;
+            while (end < to && !WideUnitConverts(text[end], codePage) &&
+                   !(ClassifyWideChar(text[end], extra, extraCount) & kLetterOrDigit))
+                ++end;
+            word->found = 2;
+            word->start = i;
+            word->length = end - i;
+        }
+        return 1;
+    }
+    return 1;
+}

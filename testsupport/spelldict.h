@@ -1,0 +1,32 @@
+// The speller's test dictionary: the invented English-row language of dictfixture (its
+// paradigms, endings, trigram model and vocabulary) written as a main dictionary with a
+// common-words section "COMM" beside "VOCW", as the spelling engine opens one.
+//
+// Besides the invented vocabulary the file holds the common words of SpellerCommonWords() in
+// "COMM", so a test can tell the two sections apart.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "morph/article.h"
+
+namespace velt::test {
+
+struct SpellerDictOptions {
+    // Generated stems of the invented vocabulary besides the hand-picked ones.
+    int generated = 300;
+    // Further articles of "VOCW" (merged in order).
+    std::vector<_VELT_Article> extra;
+    // The articles of "COMM"; empty: SpellerCommonWords().
+    std::vector<_VELT_Article> common;
+    bool trigram = true;
+};
+
+// "and", "of", "the", "to", "was": words without endings (class kDictPlain).
+std::vector<_VELT_Article> SpellerCommonWords();
+
+// Writes the container; false when it cannot be written.
+bool WriteSpellerDictionary(const std::string& path, const SpellerDictOptions& options = {});
+
+} // namespace velt::test
