@@ -44,7 +44,8 @@ inline std::vector<std::string> RusVerbRow(const char* fourth) {
 }
 
 // The group table with the tables above; `invariable500` puts 500-519 into group 5 (as the
-// Cyrillic base reads it) and moves groups 3, 4 and 6 to 10 out of the way.
+// Cyrillic base reads it), groups 3 and 4 at 490 and 491, 6 to 10 at 520 to 524 and group 11 at
+// 525-539.
 inline std::vector<RusLexGroup> RusTestGroups(bool invariable500 = false) {
     std::vector<RusLexGroup> groups = RusGroupRanges();
     for (RusLexGroup& group : groups)
@@ -71,10 +72,15 @@ inline std::vector<RusLexGroup> RusTestGroups(bool invariable500 = false) {
     tables(17, {RusVerbRow("ем"), RusVerbRow("ись")});
     groups[18].flags = VELT_GF_NO_ENDINGS | VELT_GF_FINAL_DOT;
     if (invariable500) {
-        int16_t away = 1000;
-        for (int g : {3, 4, 6, 7, 8, 9, 10})
-            groups[static_cast<size_t>(g)] = {away++, 1, VELT_GF_NO_ENDINGS, MorfEntryDesc::None()};
+        groups[2].classCount = 10;
+        groups[3] = {490, 1, VELT_GF_NO_ENDINGS, MorfEntryDesc::None()};
+        groups[4] = {491, 1, VELT_GF_NO_ENDINGS, MorfEntryDesc::None()};
         groups[5] = {500, 20, VELT_GF_NO_ENDINGS, MorfEntryDesc::None()};
+        for (int16_t g = 6; g <= 10; ++g)
+            groups[static_cast<size_t>(g)] = {static_cast<int16_t>(514 + g), 1, VELT_GF_NO_ENDINGS,
+                                              MorfEntryDesc::None()};
+        groups[11].firstClass = 525;
+        groups[11].classCount = 15;
     }
     return groups;
 }
