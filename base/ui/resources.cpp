@@ -88,16 +88,6 @@ int LoadStringForLanguage(UINT id, char* buffer, int size, uint16_t langId, HMOD
     return static_cast<int>(std::strlen(buffer));
 }
 
-LONG ReadRegistryValue(HKEY root, const char* subkey, const char* valueName, void* data,
-                       DWORD* size, DWORD* type) {
-    HKEY key = nullptr;
-    LONG result = RegOpenKeyExA(root, subkey, 0, KEY_QUERY_VALUE, &key);
-    if (result != ERROR_SUCCESS) return result;
-    result = RegQueryValueExA(key, valueName, nullptr, type, static_cast<BYTE*>(data), size);
-    const LONG closed = RegCloseKey(key);
-    return result != ERROR_SUCCESS ? result : closed;
-}
-
 LRESULT SendTextMessage(HWND window, UINT message, WPARAM wParam, char* buffer, int size,
                         uint16_t langId) {
     if (size <= 0 || !buffer) return -1;

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "base/platform/registry_win32.h" // ReadRegistryValue
+
 #include <cstdint>
 
 inline constexpr uint16_t kFallbackLangId = 1033; // US English
@@ -19,11 +21,6 @@ BOOL FreeResourceOf(HGLOBAL resource);
 // terminated. A size of 0 reads into an internal buffer of 256 bytes and only answers the
 // length. Answers the length of the 8-bit string; 0 when missing.
 int LoadStringForLanguage(UINT id, char* buffer, int size, uint16_t langId, HMODULE module);
-
-// RegOpenKeyExA (KEY_QUERY_VALUE), RegQueryValueExA, RegCloseKey; answers the Windows error code
-// of the first call that failed, 0 on success.
-LONG ReadRegistryValue(HKEY root, const char* subkey, const char* valueName, void* data,
-                       DWORD* size, DWORD* type);
 
 // Sends a message that fills a text buffer (WM_GETTEXT, LB_GETTEXT, CB_GETLBTEXT) and delivers
 // 8-bit text: a Unicode window's text is converted with the LANGID's code page. The buffer is
