@@ -1,0 +1,183 @@
+// The rule hyphenator object: break modes from one engine run, case classes, the word guards,
+// the language table of the build, and hyphenated compounds hyphenated part by part.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engines/hyphenator/hyph_objects.h"
+#include "engines/hyphenator/tests/hyph_cp1251.h"
+
+using hyphhost::Cp1251;
+using hyphhost::ShowBreaks;
+
+namespace {
+
+struct Hyphenator {
+    explicit Hyphenator(uint32_t mode, uint16_t open = HyphModuleLanguage()) {
+        const tagHyphInitInfo info{sizeof(tagHyphInitInfo), 0, mode};
+        EXPECT_EQ(CreateHyphenator(nullptr, &object, 0, &info), VELT_OK);
+        if (open) {
+            EXPECT_EQ(object->OpenLang(open, nullptr), 0);
+        }
+    }
+    ~Hyphenator() { (void)ReleaseAndClear(&object); }
+
+    // The word with its breaks, or the code when it is not 0.
+    std::string Show(const std::string& utf8) {
+        tagHyphResult result{};
+        uint16_t code = object->Hyphenate(Cp1251(utf8).c_str(), &result);
+        if (code != 0) return "code " + std::to_string(code);
+        return ShowBreaks(utf8, result.breaks);
+    }
+
+    CVELT_IHyphenator* object = nullptr;
+};
+
+struct ModeCase {
+    const char* word;
+    uint32_t mode;
+    const char* expected;
+};
+
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << c.word << " mode " << c.mode;
+}
+
+class HyphenatorWords : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(HyphenatorWords, BreakAsTheModeCounts) {
+    Hyphenator h(GetParam().mode);
+    EXPECT_EQ(h.Show(GetParam().word), GetParam().expected);
+}
+
+#if VELT_HYPH_UKRAINIAN
+const ModeCase kModeCases[] = {
+    {"м'ясо", 1, "м'я|со"},
+    {"підручник", 1, "під|руч|ник"},
+    {"підручник", 4, "під|ру|ч|ник"},
+};
+#else
+const ModeCase kModeCases[] = {
+    // бе.з·о-па.с-ность: every break strength from one engine run.
+    {"безопасность", 1, "безо|пас|ность"},
+    {"безопасность", 2, "без|о|пас|ность"},
+    {"безопасность", 3, "без|о|пас|ность"},
+    {"безопасность", 4, "бе|з|о|па|с|ность"},
+    // Modes outside 1..4 count as 1.
+    {"безопасность", 0, "безо|пас|ность"},
+    {"безопасность", 5, "безо|пас|ность"},
+    // Compounds: each part is a word of its own, the hyphen between letters a break.
+    {"кто-нибудь", 1, "кто-|ни|будь"},
+    {"пол-литра", 1, "пол-|лит|ра"},
+    {"пол-литра", 4, "пол-|ли|т|ра"},
+    {"Санкт-Петербург", 1, "Санкт-|Пе|тер|бург"},
+    {"по-русски", 1, "по-|рус|ски"},
+    {"по-старому", 1, "по-|ста|ро|му"},
+    {"северо-западный", 1, "се|ве|ро-|за|пад|ный"},
+    {"кто-", 1, "кто-"},
+    {"молоко", 1, "мо|ло|ко"},
+};
+#endif
+INSTANTIATE_TEST_SUITE_P(Build, HyphenatorWords, ::testing::ValuesIn(kModeCases));
+
+#if VELT_HYPH_UKRAINIAN
+TEST(Hyphenator, ReadsGheWithUpturnAsGhe) {
+    Hyphenator h(4);
+    for (const char* pair : {"ґанок|ганок", "Ґудзик|Гудзик"}) {
+        std::string p = pair;
+        std::string upturn = p.substr(0, p.find('|')), plain = p.substr(p.find('|') + 1);
+        tagHyphResult a{}, b{};
+        ASSERT_EQ(h.object->Hyphenate(Cp1251(upturn).c_str(), &a), 0);
+        ASSERT_EQ(h.object->Hyphenate(Cp1251(plain).c_str(), &b), 0);
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << upturn;
+    }
+}
+#endif
+
+TEST(Hyphenator, RefusesWhatIsNoWordOfTheLanguage) {
+    Hyphenator h(1);
+    tagHyphResult result;
+    std::memset(&result, 0xAB, sizeof result);
+    const std::string forty(40, static_cast<char>(0xE0)); // а x 40
+    EXPECT_EQ(h.object->Hyphenate(forty.c_str(), &result), 4);
+    EXPECT_EQ(result.caseClass, 0xABAB) << "a word too long leaves the record untouched";
+    EXPECT_EQ(h.Show("word"), "code 4");
+    EXPECT_EQ(h.Show("123"), "code 4");
+    EXPECT_EQ(h.object->Hyphenate(nullptr, &result), 2);
+    EXPECT_EQ(h.object->Hyphenate("x", nullptr), 2);
+}
+
+TEST(Hyphenator, AnswersTwoWithoutALanguage) {
+    Hyphenator h(1, 0);
+    EXPECT_EQ(h.Show("молоко"), "code 2");
+    EXPECT_EQ(h.object->OpenLang(HyphModuleLanguage(), nullptr), 0);
+    EXPECT_EQ(h.object->CloseLang(0), 0);
+    EXPECT_EQ(h.Show("молоко"), "code 2");
+}
+
+TEST(Hyphenator, GivesTheCaseClassOfTheWholeWord) {
+    Hyphenator h(1);
+    const struct {
+        const char* word;
+        uint16_t caseClass;
+    } cases[] = {{"молоко", 0}, {"Молоко", 1}, {"МОЛОКО", 2}, {"моЛоко", 3}, {"ПО-РУССКИ", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        tagHyphResult result{};
+        ASSERT_EQ(h.object->Hyphenate(Cp1251(c.word).c_str(), &result), 0);
+        EXPECT_EQ(result.caseClass, c.caseClass);
+    }
+}
+
+TEST(Hyphenator, OpensOnlyItsOwnLanguage) {
+    Hyphenator h(1, 0);
+    auto* plain = static_cast<CVELT_Hyphenator*>(h.object);
+#if VELT_HYPH_UKRAINIAN
+    EXPECT_EQ(h.object->OpenLang(1049, nullptr), 2);
+    EXPECT_EQ(h.object->OpenLang(1058, nullptr), 0);
+    EXPECT_EQ(plain->LanguageId(), 1058);
+#else
+    EXPECT_EQ(h.object->OpenLang(1058, nullptr), 2);
+    EXPECT_EQ(h.object->OpenLang(2073, nullptr), 0) << "Russian of Moldova: primary language 25";
+    EXPECT_EQ(plain->LanguageId(), 2073);
+#endif
+    EXPECT_EQ(h.object->CloseLang(0), 0);
+    EXPECT_EQ(plain->LanguageId(), -1);
+}
+
+TEST(HyphCodes, MapHyphErrorByOperation) {
+    const struct {
+        tagVELTErrorCode code;
+        HyphOperation op;
+        uint16_t expected;
+    } cases[] = {
+        {VELT_OK, kHyphOpInit, 0},
+        {VELT_OK, kHyphOpHyphenate, 0},
+        {VELT_E_LANGUAGE, kHyphOpInit, 1},
+        {VELT_E_LANGUAGE, kHyphOpOpenLang, 2},
+        {VELT_E_OUT_OF_MEMORY, kHyphOpTerminate, 2},
+        {VELT_E_TOO_LONG, kHyphOpCloseLang, 2},
+        {VELT_E_BAD_ARGUMENT, kHyphOpHyphenate, 4},
+        {VELT_E_LANGUAGE, kHyphOpHyphenate, 4},
+        {VELT_E_TOO_LONG, kHyphOpHyphenate, 4},
+        {VELT_E_BAD_CHARACTERS, kHyphOpHyphenate, 4},
+        {VELT_E_NOT_AVAILABLE, kHyphOpHyphenate, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << " op " << c.op);
+        EXPECT_EQ(MapHyphError(c.code, c.op), c.expected);
+    }
+}
+
+TEST(HyphCodes, HasNoCyrillicLetter) {
+    EXPECT_TRUE(HasNoCyrillicLetter("word"));
+    EXPECT_TRUE(HasNoCyrillicLetter("1234"));
+    EXPECT_TRUE(HasNoCyrillicLetter("\xA0\xB0")); // no-break space, degree sign
+    for (const char* letter : {"ж", "Ё", "ё", "І", "і", "Ґ", "ґ", "Є", "є", "Ї", "ї", "А", "я"}) {
+        SCOPED_TRACE(letter);
+        EXPECT_FALSE(HasNoCyrillicLetter(("ab" + Cp1251(letter)).c_str()));
+    }
+}
+
+} // namespace
