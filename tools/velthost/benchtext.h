@@ -1,0 +1,14 @@
+// The benchmark's text: a given number of Russian words drawn by a seeded generator from a small
+// pool of common words in several forms (with a few misspellings, as real texts have), in
+// sentences and paragraphs, the same text on every run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace velthost {
+
+std::u16string GenerateBenchText(size_t words, uint64_t seed);
+
+} // namespace velthost

@@ -1,0 +1,124 @@
+// The host's side of spellcore.dll and syllabru.dll: each library loaded by its full path only
+// (never searched for, never from the current folder), its entry points taken by ordinal, and the
+// ports of hostrun.h over the session speller and session hyphenator sets. The classic speller
+// set is bound too, for the benchmark.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/velthost/hostapi.h"
+#include "tools/velthost/hostrun.h"
+
+namespace velthost {
+
+// A loaded library; unloaded when it goes.
+class HostLibrary {
+public:
+    HostLibrary() = default;
+    ~HostLibrary();
+    HostLibrary(const HostLibrary&) = delete;
+    HostLibrary& operator=(const HostLibrary&) = delete;
+
+    // fullPath must be fully qualified; its own folder serves the library's dependencies.
+    // false with a message naming the path and the system's reason.
+    bool Load(const std::u16string& fullPath, std::string* error);
+    // The entry point of the ordinal, or none with a message.
+    void* Entry(uint16_t ordinal, const char* name, std::string* error) const;
+    const std::u16string& path() const { return path_; }
+
+private:
+    void* module_ = nullptr;
+    std::u16string path_;
+};
+
+// Binds every entry a set needs, or none; false with the first one missing.
+template <typename Fn>
+bool BindEntry(const HostLibrary& library, uint16_t ordinal, const char* name, Fn* out,
+               std::string* error) {
+    void* entry = library.Entry(ordinal, name, error);
+    *out = reinterpret_cast<Fn>(entry);
+    return entry != nullptr;
+}
+
+// The session speller set over one session with one main lexicon and an optional user lexicon.
+class SessionSpeller : public SpellerPort {
+public:
+    ~SessionSpeller() override;
+    bool Bind(const HostLibrary& library, std::string* error);
+    // SpellerInit, then the main dictionary (and the user dictionary when one is given) opened.
+    // false with a message; whatever was opened is closed again by Close or the destructor.
+    bool Open(const std::u16string& mainPath, const std::u16string& userPath, std::string* error);
+    // Closes the lexicons and ends the session; a failing close is reported, never dropped.
+    bool Close(std::string* error);
+
+    uint32_t Verify(std::u16string_view buffer, size_t start, uint32_t spellState,
+                    VerifyAnswer* answer) override;
+    uint32_t Suggest(std::u16string_view word, size_t max,
+                     std::vector<std::u16string>* suggestions) override;
+
+private:
+    api::SpellerInitFn init_ = nullptr;
+    api::SpellerTerminateFn terminate_ = nullptr;
+    api::SpellerOpenLexFn openLex_ = nullptr;
+    api::SpellerCloseLexFn closeLex_ = nullptr;
+    api::SpellerCheckFn check_ = nullptr;
+    uint64_t session_ = 0;
+    std::vector<uint64_t> lexicons_;
+    std::vector<char16_t> suggestionBuffer_;
+    std::vector<api::SpellerSuggestion> suggestionList_;
+};
+
+// The session hyphenator set over one session with the Russian lexicon open.
+class SessionHyphenator : public HyphenatorPort {
+public:
+    ~SessionHyphenator() override;
+    bool Bind(const HostLibrary& library, std::string* error);
+    bool Open(std::string* error);
+    bool Close(std::string* error);
+    uint32_t Hyphenate(std::u16string_view word, std::vector<uint8_t>* breaks) override;
+
+private:
+    api::HyphenatorInitFn init_ = nullptr;
+    api::HyphenatorTerminateFn terminate_ = nullptr;
+    api::HyphenatorOpenLexFn openLex_ = nullptr;
+    api::HyphenatorCloseLexFn closeLex_ = nullptr;
+    api::HyphenatorCheckFn check_ = nullptr;
+    uint64_t instance_ = 0;
+    uint64_t lexicon_ = 0;
+    bool lexiconOpen_ = false;
+};
+
+// The classic speller set, 8-bit text in code page 1251: only what the benchmark times.
+class ClassicSpeller {
+public:
+    ~ClassicSpeller();
+    bool Bind(const HostLibrary& library, std::string* error);
+    bool Open(const std::u16string& mainPath, std::string* error);
+    bool Close(std::string* error);
+    // Verifies the whole 8-bit buffer, from finding to finding; the number of findings, or -1
+    // when a call failed.
+    int64_t VerifyAll(const std::string& buffer, uint16_t spellState);
+
+private:
+    api::SpellInitFn init_ = nullptr;
+    api::SpellTerminateFn terminate_ = nullptr;
+    api::SpellOpenMdrFn openMdr_ = nullptr;
+    api::SpellCloseMdrFn closeMdr_ = nullptr;
+    api::SpellCheckFn check_ = nullptr;
+    uint64_t speller_ = 0;
+    api::SpellMdrRecord main_{};
+    bool mainOpen_ = false;
+};
+
+// The full form of a path as the system resolves it (a relative one against the current folder,
+// as its user meant it); empty when it cannot be made.
+std::u16string FullPath(const std::u16string& path);
+// The folder of the running program, with its final separator.
+std::u16string ProgramFolder();
+bool FileExists(const std::u16string& path);
+// The whole file, or false with a message.
+bool ReadWholeFile(const std::u16string& path, std::string* bytes, std::string* error);
+
+} // namespace velthost

@@ -1,0 +1,386 @@
+// velthost: the suite's stand-in for an Office host. It checks a Russian text through
+// spellcore.dll's session speller set and, on request, hyphenates it through syllabru.dll's
+// session hyphenator set, calling them in the order a host does. Both libraries are loaded by
+// their full paths only; the main dictionary's path is made full before it is handed over.
+//
+// Exit codes: 0 the text was checked (whatever was found); 1 a bad command line; 2 the input or
+// the user dictionary is missing or not a readable text; 3 an engine library or the main
+// dictionary is missing or refused; 4 the speller failed on part of the text or did not close.
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/codepages.h"
+#include "tools/velthost/benchtext.h"
+#include "tools/velthost/engines_win32.h"
+#include "tools/velthost/options.h"
+#include "tools/velthost/report.h"
+#include "tools/velthost/wordlist.h"
+
+namespace velthost {
+namespace {
+
+enum ExitCode : int {
+    kExitRan = 0,
+    kExitUsage = 1,
+    kExitInput = 2,
+    kExitEngine = 3,
+    kExitSpellerFailed = 4,
+};
+
+// Files above this many words show their progress on a terminal.
+constexpr uint64_t kProgressWords = 5000;
+
+void Out(const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+void Err(const std::string& line) {
+    std::fflush(stdout);
+    std::fputs(("velthost: " + line + "\n").c_str(), stderr);
+    std::fflush(stderr);
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A given path made full; the default a file of that name beside the program.
+std::u16string Resolve(const std::u16string& given, const char16_t* defaultName) {
+    return given.empty() ? ProgramFolder() + defaultName : FullPath(given);
+}
+
+// A user word list the store cannot read as it stands (UTF-8) goes over as a UTF-16 copy in
+// the temporary folder, removed when the host ends.
+class TempCopy {
+public:
+    ~TempCopy() {
+        if (!path_.empty() && !DeleteFileW(reinterpret_cast<const wchar_t*>(path_.c_str()))) {
+            Err("the temporary copy " + ToUtf8(path_) + " could not be removed");
+        }
+    }
+    bool Write(const std::string& bytes, std::string* error) {
+        wchar_t folder[MAX_PATH + 1];
+        wchar_t name[MAX_PATH + 1];
+        const DWORD n = GetTempPathW(MAX_PATH + 1, folder);
+        if (n == 0 || n > MAX_PATH || GetTempFileNameW(folder, L"vlt", 0, name) == 0) {
+            *error = "no temporary file for the user dictionary's copy";
+            return false;
+        }
+        path_ = reinterpret_cast<const char16_t*>(name);
+        HANDLE file = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_TEMPORARY, nullptr);
+        DWORD written = 0;
+        const bool ok = file != INVALID_HANDLE_VALUE &&
+                        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                                  nullptr) &&
+                        written == bytes.size();
+        if (file != INVALID_HANDLE_VALUE && !CloseHandle(file)) {
+            *error = "the user dictionary's copy could not be closed";
+            return false;
+        }
+        if (!ok) {
+            *error = "the user dictionary's copy could not be written";
+        }
+        return ok;
+    }
+    const std::u16string& path() const { return path_; }
+
+private:
+    std::u16string path_;
+};
+
+// The user's word list, read and checked; the path the speller is given (the list itself, or a
+// UTF-16 copy of a UTF-8 list). Empty path with false on error.
+bool PrepareUserDictionary(const std::u16string& given, TempCopy* copy, std::u16string* path,
+                           std::string* error) {
+    const std::u16string full = FullPath(given);
+    std::string bytes;
+    if (full.empty() || !ReadWholeFile(full, &bytes, error)) {
+        *error = "user dictionary: " + (full.empty() ? ToUtf8(given) + " is no path" : *error);
+        return false;
+    }
+    WordList list;
+    WordListError listError;
+    if (!ParseWordList(bytes, &list, &listError)) {
+        *error = "user dictionary \"" + ToUtf8(full) + "\": " + listError.message;
+        return false;
+    }
+    if (list.storeReadable) {
+        *path = full;
+        return true;
+    }
+    if (!copy->Write(EncodeWordListUtf16(list), error)) {
+        return false;
+    }
+    *path = copy->path();
+    return true;
+}
+
+class Progress {
+public:
+    explicit Progress(uint64_t total)
+        : total_(total), shown_(total > kProgressWords && _isatty(_fileno(stderr))) {}
+    ~Progress() {
+        if (shown_ && last_ >= 0) {
+            std::fputs("\r                \r", stderr);
+        }
+    }
+    void Update(uint64_t done) {
+        if (!shown_) {
+            return;
+        }
+        const int percent = static_cast<int>(done >= total_ ? 100 : done * 100 / total_);
+        if (percent != last_) {
+            last_ = percent;
+            std::fputs(FormatProgress(done, total_).c_str(), stderr);
+            std::fflush(stderr);
+        }
+    }
+
+private:
+    uint64_t total_;
+    bool shown_;
+    int last_ = -1;
+};
+
+struct Engines {
+    HostLibrary spellerLibrary;
+    HostLibrary hyphenatorLibrary;
+    SessionSpeller speller;
+    SessionHyphenator hyphenator;
+};
+
+bool OpenSpeller(const HostOptions& options, const std::u16string& userPath, Engines* engines,
+                 std::string* error) {
+    const std::u16string mainPath = Resolve(options.mainDictionary, u"ru.lex");
+    if (mainPath.empty() || !FileExists(mainPath)) {
+        *error = "the main dictionary \"" + ToUtf8(mainPath.empty() ? options.mainDictionary
+                                                                    : mainPath) +
+                 "\" does not exist (./build.sh dict builds it)";
+        return false;
+    }
+    return engines->spellerLibrary.Load(Resolve(options.spellerLibrary, u"spellcore.dll"),
+                                        error) &&
+           engines->speller.Bind(engines->spellerLibrary, error) &&
+           engines->speller.Open(mainPath, userPath, error);
+}
+
+bool OpenHyphenator(const HostOptions& options, Engines* engines, std::string* error) {
+    return engines->hyphenatorLibrary.Load(Resolve(options.hyphenatorLibrary, u"syllabru.dll"),
+                                           error) &&
+           engines->hyphenator.Bind(engines->hyphenatorLibrary, error) &&
+           engines->hyphenator.Open(error);
+}
+
+int CheckFile(const HostOptions& options) {
+    const std::u16string inputPath = FullPath(options.input);
+    std::string bytes;
+    std::string error;
+    if (inputPath.empty() || !ReadWholeFile(inputPath, &bytes, &error)) {
+        Err(inputPath.empty() ? ToUtf8(options.input) + " is no path" : error);
+        return kExitInput;
+    }
+    DecodedText decoded;
+    DecodeError decodeError;
+    if (!DecodeText(bytes, options.encoding, &decoded, &decodeError)) {
+        Err(ToUtf8(options.input) + ": " + DescribeDecodeError(decodeError) +
+            "; nothing was checked");
+        return kExitInput;
+    }
+    TempCopy userCopy;
+    std::u16string userPath;
+    if (!options.userDictionary.empty() &&
+        !PrepareUserDictionary(options.userDictionary, &userCopy, &userPath, &error)) {
+        Err(error);
+        return kExitInput;
+    }
+    const std::u16string& text = decoded.text;
+    if (text.empty()) {
+        Err(ToUtf8(options.input) + " is empty: nothing to check");
+        Out(FormatSummary(CheckTotals{}, 0));
+        return kExitRan;
+    }
+    Engines engines;
+    if (!OpenSpeller(options, userPath, &engines, &error) ||
+        (options.hyphenate && !OpenHyphenator(options, &engines, &error))) {
+        Err(error);
+        return kExitEngine;
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    Progress progress(CountWords(text));
+    CheckOptions checkOptions;
+    checkOptions.suggestions = options.suggestions;
+    CheckSinks sinks;
+    sinks.finding = [&](const Finding& finding) { Out(FormatFinding(finding, text)); };
+    sinks.failure = [&](const EngineFailure& failure) { Err(FormatFailure(failure).substr(10)); };
+    sinks.progress = [&](uint64_t done) { progress.Update(done); };
+    CheckTotals totals = CheckText(text, &engines.speller, checkOptions, sinks);
+    if (options.hyphenate) {
+        uint64_t failures = 0;
+        const std::u16string hyphenated =
+            HyphenateText(text, &engines.hyphenator, options.breakMark, &failures);
+        Out("");
+        Out(ToUtf8(hyphenated));
+        if (failures != 0) {
+            Err("the hyphenator failed on " + std::to_string(failures) + " words");
+            totals.failures += failures;
+        }
+    }
+    const double seconds = SecondsSince(start);
+    bool closed = engines.speller.Close(&error);
+    if (!closed) {
+        Err("closing the speller: " + error);
+    }
+    if (options.hyphenate && !engines.hyphenator.Close(&error)) {
+        Err("closing the hyphenator: " + error);
+        closed = false;
+    }
+    Out(FormatSummary(totals, seconds));
+    return totals.failures == 0 && closed ? kExitRan : kExitSpellerFailed;
+}
+
+void BenchLine(const char* set, uint64_t words, uint64_t findings, double seconds) {
+    char line[200];
+    std::snprintf(line, sizeof line, "%-40s %10.0f words/s  (%llu words, %llu flagged, %.3f s)",
+                  set, seconds > 0 ? words / seconds : 0.0,
+                  static_cast<unsigned long long>(words),
+                  static_cast<unsigned long long>(findings), seconds);
+    Out(line);
+}
+
+int Bench(const HostOptions& options) {
+    const std::u16string text = GenerateBenchText(options.benchWords, 20261217);
+    const uint64_t words = CountWords(text);
+    const auto pieces = CutIntoBuffers(text, kHostBufferUnits);
+    Out("bench: " + std::to_string(words) + " generated words in " +
+        std::to_string(pieces.size()) + " buffers of at most " +
+        std::to_string(kHostBufferUnits) + " characters");
+    int status = kExitRan;
+    std::string error;
+    {
+        Engines engines;
+        if (!OpenSpeller(options, {}, &engines, &error)) {
+            Err("session speller set: " + error);
+            return kExitEngine;
+        }
+        CheckOptions checkOptions;
+        checkOptions.askSuggestions = false;
+        const auto start = std::chrono::steady_clock::now();
+        const CheckTotals totals = CheckText(text, &engines.speller, checkOptions, {});
+        BenchLine("session speller set (SpellerCheck 2)", totals.wordsChecked, totals.flagged,
+                  SecondsSince(start));
+        if (totals.failures != 0 || !engines.speller.Close(&error)) {
+            Err("session speller set: failed calls");
+            status = kExitSpellerFailed;
+        }
+    }
+    {
+        HostLibrary library;
+        ClassicSpeller classic;
+        if (!library.Load(Resolve(options.spellerLibrary, u"spellcore.dll"), &error) ||
+            !classic.Bind(library, &error) ||
+            !classic.Open(Resolve(options.mainDictionary, u"ru.lex"), &error)) {
+            Err("classic speller set: " + error);
+            status = kExitEngine;
+        } else {
+            // The 8-bit buffers are made before the clock starts: a classic host holds them so.
+            std::vector<std::string> buffers;
+            for (const auto& piece : pieces) {
+                std::string bytes(piece.length * 2 + 1, '\0');
+                const int64_t n = UnicodeToAnsiN(bytes.data(), text.data() + piece.start,
+                                                 bytes.size(), piece.length, 1251);
+                bytes.resize(n < 0 ? 0 : static_cast<size_t>(n));
+                buffers.push_back(std::move(bytes));
+            }
+            uint64_t findings = 0;
+            bool failed = false;
+            const auto start = std::chrono::steady_clock::now();
+            for (size_t i = 0; i < buffers.size(); ++i) {
+                const int64_t found = classic.VerifyAll(
+                    buffers[i], i == 0 ? session::kStateStartsSentence : session::kStateContinues);
+                failed = failed || found < 0;
+                findings += found < 0 ? 0 : static_cast<uint64_t>(found);
+            }
+            BenchLine("classic speller set (SpellCheck 2)", words, findings, SecondsSince(start));
+            if (failed || !classic.Close(&error)) {
+                Err("classic speller set: failed calls");
+                status = kExitSpellerFailed;
+            }
+        }
+    }
+    {
+        Engines engines;
+        if (!OpenHyphenator(options, &engines, &error)) {
+            Err("session hyphenator set: " + error);
+            return kExitEngine;
+        }
+        uint64_t hyphenated = 0;
+        uint64_t failures = 0;
+        std::vector<uint8_t> breaks;
+        const auto start = std::chrono::steady_clock::now();
+        ForEachWord(text, [&](WordSpan span) {
+            const uint32_t code =
+                engines.hyphenator.Hyphenate(std::u16string_view(text).substr(span.start,
+                                                                              span.length),
+                                             &breaks);
+            hyphenated += code == session::kOk ? 1 : 0;
+            failures += code != session::kOk && code != session::kHyphNotAWord ? 1 : 0;
+        });
+        BenchLine("session hyphenator set (HyphenatorCheck)", words, 0, SecondsSince(start));
+        if (failures != 0 || !engines.hyphenator.Close(&error)) {
+            Err("session hyphenator set: " + std::to_string(failures) + " failed calls");
+            status = kExitSpellerFailed;
+        }
+    }
+    return status;
+}
+
+int Main(int argc, wchar_t** argv) {
+    // The current folder is no place to find a library in, for the engines' dependencies too.
+    if (!SetDllDirectoryW(L"")) {
+        Err("the current folder could not be taken out of the library search");
+        return kExitEngine;
+    }
+    DWORD mode = 0;
+    if (GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) && !SetConsoleOutputCP(CP_UTF8)) {
+        Err("the console does not take UTF-8; Cyrillic output may be garbled");
+    }
+    // Bytes go out as they are: the lines are UTF-8 already.
+    if (_setmode(_fileno(stdout), _O_BINARY) == -1) {
+        Err("standard output cannot be switched to binary");
+    }
+    std::vector<std::u16string> args;
+    for (int i = 1; i < argc; ++i) {
+        args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
+    }
+    HostOptions options;
+    std::string error;
+    if (!ParseHostOptions(args, &options, &error)) {
+        Err(error);
+        std::fputs(kHostUsage, stderr);
+        return kExitUsage;
+    }
+    if (options.help) {
+        std::fputs(kHostUsage, stdout);
+        return kExitRan;
+    }
+    const int status = options.bench ? Bench(options) : CheckFile(options);
+    std::fflush(stdout);
+    return status;
+}
+
+} // namespace
+} // namespace velthost
+
+int wmain(int argc, wchar_t** argv) {
+    return velthost::Main(argc, argv);
+}

@@ -1,0 +1,319 @@
+// velthost.exe end to end under Wine: the program run as a person runs it, over the engine
+// libraries of this build and the Russian dictionary, with its output read back from files. The
+// expected breaks come from the hyphenator's classic set (HyphCheck on 1251 words), a road the
+// host does not take. Tests that need an engine or ru.lex skip when it has not been built.
+#ifdef _WIN32
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "testsupport/scratch.h"
+#include "tools/velthost/hostapi.h"
+#include "tools/velthost/textdecode.h"
+
+namespace velthost {
+namespace {
+
+// A path from the environment (a Unix path, as CMake wrote it) in its Windows form on drive Z:.
+std::wstring PathFromEnvironment(const wchar_t* name) {
+    wchar_t value[2048];
+    const DWORD n = GetEnvironmentVariableW(name, value, 2048);
+    if (n == 0 || n >= 2048) {
+        return {};
+    }
+    std::wstring path(value, n);
+    if (!path.empty() && path[0] == L'/') {
+        path = L"Z:" + path;
+    }
+    for (auto& ch : path) {
+        ch = ch == L'/' ? L'\\' : ch;
+    }
+    return path;
+}
+
+bool Exists(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string Narrow(const std::wstring& text) {
+    return ToUtf8(std::u16string(text.begin(), text.end()));
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteAll(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::stringstream s(text);
+    for (std::string line; std::getline(s, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+struct HostResult {
+    DWORD exitCode = 0xFFFFFFFF;
+    std::string out;
+    std::string err;
+};
+
+class HostE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        exe_ = PathFromEnvironment(L"VELTHOST_EXE");
+        speller_ = PathFromEnvironment(L"VELTHOST_SPELLER");
+        hyphenator_ = PathFromEnvironment(L"VELTHOST_HYPHENATOR");
+        dictionary_ = PathFromEnvironment(L"VELTHOST_DICTIONARY");
+        ASSERT_TRUE(Exists(exe_)) << "velthost.exe is built with this test: " << Narrow(exe_);
+    }
+
+    bool EnginesBuilt() const {
+        return Exists(speller_) && Exists(hyphenator_) && Exists(dictionary_);
+    }
+#define VELTHOST_NEEDS_ENGINES()                                                                \
+    if (!EnginesBuilt()) {                                                                      \
+        GTEST_SKIP() << "spellcore.dll, syllabru.dll or ru.lex not built yet: "                 \
+                     << Narrow(speller_) << ", " << Narrow(hyphenator_) << ", "                 \
+                     << Narrow(dictionary_);                                                    \
+    }
+
+    std::wstring File(const std::string& name, const std::string& bytes) {
+        const auto path = scratch_.path() / name;
+        WriteAll(path, bytes);
+        return path.wstring();
+    }
+
+    // Runs the host with the engines of this build and the given arguments; output to files.
+    HostResult Run(const std::vector<std::wstring>& args) {
+        std::wstring command = L"\"" + exe_ + L"\" --speller \"" + speller_ +
+                               L"\" --hyphenator \"" + hyphenator_ + L"\" --dictionary \"" +
+                               dictionary_ + L"\"";
+        for (const auto& arg : args) {
+            command += L" \"" + arg + L"\"";
+        }
+        const auto outPath = scratch_.path() / ("out" + std::to_string(++runs_) + ".txt");
+        const auto errPath = scratch_.path() / ("err" + std::to_string(runs_) + ".txt");
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE err = CreateFileW(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HostResult result;
+        EXPECT_NE(out, INVALID_HANDLE_VALUE);
+        EXPECT_NE(err, INVALID_HANDLE_VALUE);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = out;
+        startup.hStdError = err;
+        PROCESS_INFORMATION process{};
+        std::vector<wchar_t> line(command.begin(), command.end());
+        line.push_back(L'\0');
+        const BOOL started = CreateProcessW(exe_.c_str(), line.data(), nullptr, nullptr, TRUE, 0,
+                                            nullptr, nullptr, &startup, &process);
+        EXPECT_TRUE(started) << GetLastError();
+        CloseHandle(out);
+        CloseHandle(err);
+        if (started) {
+            EXPECT_EQ(WaitForSingleObject(process.hProcess, 120000), WAIT_OBJECT_0);
+            GetExitCodeProcess(process.hProcess, &result.exitCode);
+            CloseHandle(process.hThread);
+            CloseHandle(process.hProcess);
+        }
+        result.out = ReadAll(outPath);
+        result.err = ReadAll(errPath);
+        return result;
+    }
+
+    velt::test::ScratchDir scratch_;
+    std::wstring exe_, speller_, hyphenator_, dictionary_;
+    int runs_ = 0;
+};
+
+// The findings of an output: its lines of the "LINE:COLUMN: WORD: WHAT" form.
+std::vector<std::string> Findings(const std::string& out) {
+    std::vector<std::string> findings;
+    for (const auto& line : Lines(out)) {
+        const size_t colon = line.find(':');
+        if (colon != std::string::npos && colon > 0 && isdigit(static_cast<unsigned char>(line[0])) &&
+            line.find(": ", colon) != std::string::npos) {
+            findings.push_back(line);
+        }
+    }
+    return findings;
+}
+
+const char kKnownText[] =
+    "Мама купила малако и хлеб.\n"
+    "Наша сабака громко лает на соседей.\r\n"
+    "Вчера квазиглоттер пел у реки.\n";
+
+TEST_F(HostE2E, ReportsEachMisspellingAtItsPlaceWithTheIntendedWordAndNothingElse) {
+    VELTHOST_NEEDS_ENGINES();
+    const std::wstring text = File("known.txt", kKnownText);
+    // The user dictionary in the store's 1251 form and in UTF-8 (which the host hands over as
+    // a UTF-16 copy): either way its word is not flagged.
+    const struct {
+        const char* name;
+        std::string bytes;
+    } dictionaries[] = {
+        {"1251", "#LID 1049\r\n\xEA\xE2\xE0\xE7\xE8\xE3\xEB\xEE\xF2\xF2\xE5\xF0\r\n"},
+        {"utf-8", "#LID 1049\n" + std::string("квазиглоттер") + "\n"},
+    };
+    for (const auto& dictionary : dictionaries) {
+        SCOPED_TRACE(dictionary.name);
+        const std::wstring words = File(std::string("words-") + dictionary.name + ".txt",
+                                        dictionary.bytes);
+        const HostResult run = Run({L"--user-dictionary", words, text});
+        EXPECT_EQ(run.exitCode, 0u) << run.err;
+        const auto findings = Findings(run.out);
+        ASSERT_EQ(findings.size(), 2u) << run.out << run.err;
+        EXPECT_EQ(findings[0].rfind("1:13: малако: misspelt; suggestions: ", 0), 0u) << findings[0];
+        EXPECT_NE(findings[0].find("молоко"), std::string::npos) << findings[0];
+        EXPECT_EQ(findings[1].rfind("2:6: сабака: misspelt; suggestions: ", 0), 0u) << findings[1];
+        EXPECT_NE(findings[1].find("собака"), std::string::npos) << findings[1];
+        const auto lines = Lines(run.out);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().rfind("words checked: 16, flagged: 2, time: ", 0), 0u)
+            << lines.back();
+    }
+    // Without the user dictionary its word is one more misspelling.
+    const HostResult plain = Run({text});
+    const auto findings = Findings(plain.out);
+    ASSERT_EQ(findings.size(), 3u) << plain.out;
+    EXPECT_EQ(findings[2].rfind("3:7: квазиглоттер: misspelt", 0), 0u) << findings[2];
+}
+
+TEST_F(HostE2E, HyphenatedTextHasTheHyphenatorsBreaks) {
+    VELTHOST_NEEDS_ENGINES();
+    const std::u16string words[] = {u"безопасность", u"электростанция", u"переподготовка",
+                                    u"по-русски", u"Достопримечательность"};
+    // The breaks through the classic set, in code page 1251.
+    HMODULE library = LoadLibraryExW(hyphenator_.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    ASSERT_NE(library, nullptr);
+    const auto init = reinterpret_cast<api::HyphInitFn>(
+        reinterpret_cast<void*>(GetProcAddress(library, MAKEINTRESOURCEA(api::kOrdHyphInit))));
+    const auto openLang = reinterpret_cast<api::HyphOpenLangFn>(reinterpret_cast<void*>(
+        GetProcAddress(library, MAKEINTRESOURCEA(api::kOrdHyphOpenLang))));
+    const auto check = reinterpret_cast<api::HyphCheckFn>(
+        reinterpret_cast<void*>(GetProcAddress(library, MAKEINTRESOURCEA(api::kOrdHyphCheck))));
+    const auto closeLang = reinterpret_cast<api::HyphCloseLangFn>(reinterpret_cast<void*>(
+        GetProcAddress(library, MAKEINTRESOURCEA(api::kOrdHyphCloseLang))));
+    const auto terminate = reinterpret_cast<api::HyphTerminateFn>(reinterpret_cast<void*>(
+        GetProcAddress(library, MAKEINTRESOURCEA(api::kOrdHyphTerminate))));
+    ASSERT_TRUE(init && openLang && check && closeLang && terminate);
+    uint32_t handle = 0;
+    ASSERT_EQ(init(&handle), 0);
+    ASSERT_EQ(openLang(handle, api::kLangRussian, 0, nullptr), 0);
+    std::string text;
+    std::string expected;
+    for (const auto& word : words) {
+        char bytes[64] = {};
+        ASSERT_EQ(WideCharToMultiByte(1251, 0, reinterpret_cast<const wchar_t*>(word.c_str()), -1,
+                                      bytes, sizeof bytes, nullptr, nullptr),
+                  static_cast<int>(word.size() + 1));
+        api::HyphResult result{};
+        ASSERT_EQ(check(handle, bytes, &result), 0);
+        std::u16string marked;
+        int breaks = 0;
+        for (size_t i = 0; i < word.size(); ++i) {
+            marked.push_back(word[i]);
+            if (i + 1 < word.size() && result.breaks[i] != 0 && word[i] != u'-') {
+                marked.push_back(u'|');
+                ++breaks;
+            }
+        }
+        EXPECT_GT(breaks, 0) << ToUtf8(word);
+        text += (text.empty() ? "" : " ") + ToUtf8(word);
+        expected += (expected.empty() ? "" : " ") + ToUtf8(marked);
+    }
+    EXPECT_EQ(closeLang(handle, api::kLangRussian), 0);
+    EXPECT_EQ(terminate(handle), 0);
+    FreeLibrary(library);
+
+    const HostResult run = Run({L"--hyphenate", L"--break-mark", L"|", File("words.txt", text)});
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    const auto lines = Lines(run.out);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end())
+        << "expected " << expected << "\nin\n" << run.out;
+}
+
+TEST_F(HostE2E, BadInputGetsAClearMessageAndTheRightExitCode) {
+    const std::wstring good = File("good.txt", "мама\n");
+    const std::wstring notDll = File("fake.dll", "this is no library");
+    const std::string damaged = "Мама\nда\xFF\n";
+    const struct {
+        const char* name;
+        std::vector<std::wstring> args;
+        DWORD exitCode;
+        const char* message;
+    } cases[] = {
+        {"missing file", {(scratch_.path() / "none.txt").wstring()}, 2, "does not exist"},
+        {"invalid UTF-8", {File("damaged.txt", damaged)}, 2,
+         "invalid UTF-8 at line 2, column 3 (byte 13); nothing was checked"},
+        {"empty file", {File("empty.txt", "")}, 0, "is empty: nothing to check"},
+        {"missing user dictionary", {L"--user-dictionary", L"Z:\\no\\such\\words.txt", good}, 2,
+         "does not exist"},
+        {"foreign user dictionary", {L"--user-dictionary", File("en.txt", "#LID 1033\r\nx\r\n"), good},
+         2, "1033, not Russian"},
+        {"missing ru.lex", {L"--dictionary", L"Z:\\no\\such\\ru.lex", good}, 3,
+         "main dictionary \"Z:\\no\\such\\ru.lex\" does not exist"},
+        {"missing speller library", {L"--dictionary", good, L"--speller", L"Z:\\no\\spellcore.dll", good},
+         3, "does not exist (build it first)"},
+        {"a speller library that is none", {L"--dictionary", good, L"--speller", notDll, good}, 3,
+         "does not load"},
+        {"unknown option", {L"--frobnicate", good}, 1, "unknown option --frobnicate"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HostResult run = Run(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.out << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(HostE2E, AOneMegabyteLineIsCheckedWhole) {
+    VELTHOST_NEEDS_ENGINES();
+    const std::u16string unit = u"мама купила хлеб ";
+    std::string line;
+    size_t repeats = 0;
+    while (line.size() < (1u << 20)) {
+        line += ToUtf8(unit);
+        ++repeats;
+    }
+    const HostResult run = Run({File("long.txt", line + "малако\n")});
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    const auto findings = Findings(run.out);
+    ASSERT_EQ(findings.size(), 1u) << run.out.substr(0, 2000);
+    // Its column counts characters, not bytes (every letter here takes two).
+    EXPECT_EQ(findings[0].rfind("1:" + std::to_string(repeats * unit.size() + 1) + ": малако: ", 0),
+              0u)
+        << findings[0];
+    EXPECT_NE(run.out.find("words checked: " + std::to_string(3 * repeats + 1) + ","),
+              std::string::npos)
+        << run.out.substr(run.out.size() > 300 ? run.out.size() - 300 : 0);
+}
+
+} // namespace
+} // namespace velthost
+
+#endif // _WIN32

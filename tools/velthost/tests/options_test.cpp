@@ -1,0 +1,54 @@
+// The host's command line and the benchmark's generated text.
+#include "tools/velthost/options.h"
+
+#include <gtest/gtest.h>
+
+#include "tools/velthost/benchtext.h"
+#include "tools/velthost/textscan.h"
+
+namespace velthost {
+namespace {
+
+TEST(ParseHostOptions, ReadsEveryOptionAndRefusesWhatDoesNotParse) {
+    HostOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseHostOptions({u"--hyphenate", u"--user-dictionary", u"w.txt", u"--encoding",
+                                  u"cp1251", u"--suggestions", u"0", u"text.txt"},
+                                 &options, &error))
+        << error;
+    EXPECT_TRUE(options.hyphenate);
+    EXPECT_EQ(options.userDictionary, u"w.txt");
+    EXPECT_EQ(options.encoding, TextEncoding::Cp1251);
+    EXPECT_EQ(options.suggestions, 0u);
+    EXPECT_EQ(options.input, u"text.txt");
+
+    const struct {
+        std::vector<std::u16string> args;
+        const char* message;
+    } bad[] = {
+        {{}, "no input file"},
+        {{u"a.txt", u"b.txt"}, "more than one input file"},
+        {{u"--user-dictionary"}, "--user-dictionary needs a value"},
+        {{u"--encoding", u"koi8-r", u"a.txt"}, "unknown encoding koi8-r"},
+        {{u"--suggestions", u"101", u"a.txt"}, "--suggestions takes a number from 0 to 100"},
+        {{u"--bench", u"--bench-words", u"0"}, "--bench-words takes a number"},
+        {{u"--colour", u"a.txt"}, "unknown option --colour"},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.message);
+        EXPECT_FALSE(ParseHostOptions(c.args, &options, &error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    EXPECT_TRUE(ParseHostOptions({u"--bench"}, &options, &error)) << "the bench needs no file";
+}
+
+TEST(GenerateBenchText, GivesExactlyTheWordsAskedForTheSameEveryRun) {
+    const std::u16string text = GenerateBenchText(1000, 7);
+    EXPECT_EQ(CountWords(text), 1000u);
+    EXPECT_EQ(text, GenerateBenchText(1000, 7));
+    EXPECT_NE(text, GenerateBenchText(1000, 8));
+    EXPECT_TRUE(FitsCodePage1251(text)) << "the classic set gets the same text in 1251";
+}
+
+} // namespace
+} // namespace velthost
