@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/faultseam.h"
 #include "base/platform.h"
 
 namespace {
@@ -35,6 +36,13 @@ template <typename T> T FailWith(uint32_t error, T value) {
 
 FileHandle FailHandle(uint32_t error) {
     return FailWith(error, InvalidFileHandle());
+}
+
+// The tests' file seam: a step it fails leaves behind an error the system could have given.
+bool FileFault(uint32_t error) {
+    if (!faultseam::Hit(faultseam::Seam::File)) return false;
+    VeltSetLastError(error);
+    return true;
 }
 
 // Puts an 8-bit text, in the code page of the system's file functions, into `out` of `size`
@@ -104,6 +112,7 @@ FileOpenRequest TranslateFileMode(uint32_t mode) {
 FileHandle OpenFileHandleExA(const char* path, uint32_t mode, int32_t /*ignored*/) {
     char systemPath[kMaxPath];
     if (!PrepareNarrowPath(path, systemPath)) return InvalidFileHandle();
+    if (FileFault(winerr::AccessDenied)) return InvalidFileHandle();
     return filesys::OpenA(systemPath, TranslateFileMode(mode));
 }
 
@@ -114,7 +123,10 @@ FileHandle OpenFileHandleA(const char* path, uint32_t mode) {
 FileHandle OpenFileHandleOnFamilies(const char16_t* path, uint32_t mode,
                                     const PlatformFlags& families) {
     if (!CheckWidePath(path)) return InvalidFileHandle();
-    if (families.wideUsable) return filesys::OpenW(path, TranslateFileMode(mode));
+    if (families.wideUsable) {
+        if (FileFault(winerr::AccessDenied)) return InvalidFileHandle();
+        return filesys::OpenW(path, TranslateFileMode(mode));
+    }
     if (families.ansiUsable) {
         char ansi[kMaxPath];
         if (!filesys::WideToAnsi(path, ansi, kMaxPath)) return InvalidFileHandle();
@@ -150,6 +162,7 @@ uint32_t SeekFileHandle(FileHandle handle, int32_t distance, int32_t origin) {
         VeltSetLastError(winerr::InvalidParameter);
         return kFileFailure;
     }
+    if (FileFault(winerr::Seek)) return kFileFailure;
     // A refused seek leaves the position where it was, so remember it unless the target is
     // absolute (a 32-bit distance from the start always fits).
     uint64_t before = 0;
@@ -166,6 +179,7 @@ uint32_t SeekFileHandle(FileHandle handle, int32_t distance, int32_t origin) {
 
 uint32_t GetFileSizeOfHandle(FileHandle handle) {
     if (!CheckHandle(handle)) return kFileFailure;
+    if (FileFault(winerr::ReadFault)) return kFileFailure;
     uint64_t before = 0;
     uint64_t end = 0;
     uint64_t back = 0;
@@ -184,6 +198,7 @@ int32_t ReadFileHandle(FileHandle handle, void* buffer, int32_t count) {
     if (!CheckHandle(handle)) return -1;
     if (count < 0 || (buffer == nullptr && count > 0))
         return FailWith(winerr::InvalidParameter, -1);
+    if (FileFault(winerr::ReadFault)) return -1;
     uint32_t done = 0;
     if (!filesys::Read(handle, buffer, static_cast<uint32_t>(count), &done)) return -1;
     return static_cast<int32_t>(done);
@@ -193,6 +208,7 @@ int32_t WriteFileHandle(FileHandle handle, const void* buffer, int32_t count) {
     if (!CheckHandle(handle)) return -1;
     if (count < 0 || (buffer == nullptr && count > 0))
         return FailWith(winerr::InvalidParameter, -1);
+    if (FileFault(winerr::DiskFull)) return -1;
     uint32_t done = 0;
     if (!filesys::Write(handle, buffer, static_cast<uint32_t>(count), &done)) return -1;
     return static_cast<int32_t>(done);
@@ -200,6 +216,7 @@ int32_t WriteFileHandle(FileHandle handle, const void* buffer, int32_t count) {
 
 int32_t SetEndOfFileHandle(FileHandle handle) {
     if (!CheckHandle(handle)) return -1;
+    if (FileFault(winerr::DiskFull)) return -1;
     return filesys::SetEnd(handle) ? 0 : -1;
 }
 
@@ -215,6 +232,7 @@ int32_t MoveFilePath(const char* oldPath, const char* newPath) {
     if (!PrepareNarrowPath(oldPath, systemOld) || !PrepareNarrowPath(newPath, systemNew)) {
         return -1;
     }
+    if (FileFault(winerr::AccessDenied)) return -1;
     return filesys::MoveA(systemOld, systemNew) ? 0 : -1;
 }
 
@@ -239,6 +257,7 @@ int32_t ReplaceFilePath(const char* source, const char* target) {
     if (!PrepareNarrowPath(source, systemSource) || !PrepareNarrowPath(target, systemTarget)) {
         return -1;
     }
+    if (FileFault(winerr::AccessDenied)) return -1;
     if (!FlushThroughHandle(filesys::OpenA(systemSource, TranslateFileMode(filemode::OpenWrite)))) {
         return -1;
     }
@@ -250,6 +269,7 @@ int32_t ReplaceFilePathW(const char16_t* source, const char16_t* target) {
         VeltSetLastError(winerr::InvalidParameter);
         return -1;
     }
+    if (FileFault(winerr::AccessDenied)) return -1;
     if (!FlushThroughHandle(filesys::OpenW(source, TranslateFileMode(filemode::OpenWrite)))) {
         return -1;
     }
@@ -328,6 +348,7 @@ char* MakeTempFileName(char* name, const char* folder, const char* prefix) {
         return nullptr;
     }
     char made[kMaxPath];
+    if (FileFault(winerr::AccessDenied)) return nullptr;
     if (!filesys::TempFileNameA(systemFolder, systemPrefix, made)) return nullptr;
     if (filesys::FileApisAreAnsi()) {
         std::memcpy(name, made, std::strlen(made) + 1);

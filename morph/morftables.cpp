@@ -333,8 +333,8 @@ tagVELTErrorCode CVELT_FactoryMorf::Load() {
     tagVELTErrorCode result = QueryCharClass(this, &charClass);
     if (result != VELT_OK) return result;
 
-    // Whatever an earlier load left behind goes first.
-    Unload();
+    // Whatever an earlier load left behind goes first; unloading only frees.
+    (void)Unload();
     void* data = nullptr;
     uint32_t size = 0;
     result = LoadSectionData(true, &data, &size);
@@ -343,7 +343,7 @@ tagVELTErrorCode CVELT_FactoryMorf::Load() {
         block = static_cast<uint8_t*>(data);
         blockSize = size;
         result = ReadTables(charClass);
-        if (result != VELT_OK) Unload();
+        if (result != VELT_OK) (void)Unload(); // only frees; the read's answer counts
     } else {
         FreeSectionBlock(data);
     }
@@ -393,6 +393,9 @@ tagVELTErrorCode CVELT_FactoryMorf::Bind(uint64_t kind, CVELT_IUnknown* object) 
     std::memcpy(morf->letterSet_, letterSet_, sizeof morf->letterSet_);
     std::memset(morf->caseless_, 0, sizeof morf->caseless_);
     std::memcpy(morf->caseless_, caseless_, sizeof morf->caseless_ - 1);
+    // The factory's columns point into the block it gave away: it keeps none of them, so a
+    // second Bind without a new Load hands out empty tables, never the first object's memory.
+    (void)Unload(); // always 0
 
     ReleaseAndClear(&morf->charClass_);
     void* found = nullptr;

@@ -146,7 +146,8 @@ tagVELTErrorCode CDM_Dic::Init(CVELT_IVocManager* manager, const tagVocSpec* voc
     if (kind == VELT_VOC_KIND_LIST_TAB) formatFlags |= 0x20;
     utf16 = kind == VELT_VOC_KIND_LIST_WIDE;
     if (utf16) formatFlags |= 4;
-    if (file) file->GetFileInfo(&info_.fileInfo);
+    // A file that cannot tell its times leaves them empty; nothing depends on them.
+    if (file) (void)file->GetFileInfo(&info_.fileInfo);
     descriptor_ = *vocSpec;
     descriptor_.name = path_;
     descriptor_.nameW = pathW_[0] ? pathW_ : nullptr;
@@ -198,16 +199,20 @@ tagVELTErrorCode CDM_Dic::SetCharClass(CVELT_IChar* chars) {
 }
 
 tagVELTErrorCode CDM_Dic::RebuildKeys() {
+    tagVELTErrorCode result = VELT_OK;
     for (CDicArray* array : {first, second}) {
         if (!array) continue;
         for (int32_t i = 0; i < array->GetCount(); ++i) {
             SWordEntry* entry = array->Entry(i);
-            if (entry->line && !(entry->flags & kEntryWide))
-                entry->Parse(charClass, nullptr, separator);
+            if (!entry->line || (entry->flags & kEntryWide)) continue;
+            // A line the class cannot read keeps its old key and is written back as it is; only
+            // a want of memory is an error, and the arrays are sorted all the same.
+            const tagVELTErrorCode parsed = entry->Parse(charClass, nullptr, separator);
+            if (parsed == VELT_E_OUT_OF_MEMORY) result = parsed;
         }
         array->Sort();
     }
-    return VELT_OK;
+    return result;
 }
 
 tagVELTErrorCode CDM_Dic::SearchNarrow(const char* word, int32_t flags, char* buffer, uint64_t size,
@@ -608,7 +613,8 @@ tagVELTErrorCode CDM_Dic::WriteFile(CVELT_IStorage* storage, CWordListText& cont
     // Closed before the replace: the system renames only a file nobody holds open.
     ReleaseAndClear(&file);
     if (result == VELT_OK) result = ReplaceListFile(temp, full);
-    if (result != VELT_OK) folder->DeleteFile(temp);
+    // The answer that counts is the save's; a temporary file left behind is overwritten next time.
+    if (result != VELT_OK) (void)folder->DeleteFile(temp);
     return result;
 }
 
@@ -619,9 +625,11 @@ tagVELTErrorCode CDM_Dic::MergeSave(CVELT_IStorage* storage) {
         ReleaseAndClear(&other);
         return result;
     }
-    if (langId != 0 && charClass) other->CheckLanguage(charClass, 1);
+    // A copy that cannot take this list's language (or our changes below) is not written: the
+    // changes stay pending and a retry merges them all again.
+    if (langId != 0 && charClass) result = other->CheckLanguage(charClass, 1);
     for (CDicArray* array : {first, second}) {
-        for (int32_t i = 0; i < array->GetCount(); ++i) {
+        for (int32_t i = 0; result == VELT_OK && i < array->GetCount(); ++i) {
             SWordEntry* entry = array->Entry(i);
             if (!(entry->flags & (kEntryAdded | kEntryRemoved))) continue;
             tagWordRequest request = {};
@@ -634,11 +642,15 @@ tagVELTErrorCode CDM_Dic::MergeSave(CVELT_IStorage* storage) {
                 request.kind = 9;
                 request.text = entry->wideLine;
             }
-            if (entry->flags & kEntryRemoved)
-                other->RemoveWords(&request);
-            else
-                other->AddWords(&request, 0);
+            result = (entry->flags & kEntryRemoved) ? other->RemoveWords(&request)
+                                                    : other->AddWords(&request, 0);
+            // 63 and 64: the other writer made the same change already.
+            if (result == VELT_E_NO_INFORMATION || result == VELT_E_ENTRY_REFUSED) result = VELT_OK;
         }
+    }
+    if (result != VELT_OK) {
+        ReleaseAndClear(&other);
+        return result;
     }
     // The merged list goes through this list's own save steps, so the file is replaced by the
     // same rule whichever list wrote it.

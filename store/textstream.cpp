@@ -1,9 +1,12 @@
 #include "store/textstream.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <new>
+#include <unordered_map>
+#include <vector>
 
 #include "base/codepages.h"
 #include "base/langid.h"
@@ -109,7 +112,7 @@ tagVELTErrorCode SWordEntry::Parse(CVELT_IChar* charClass, const char* text, cha
     charClass->ToInternalText(external, internal);
     char normalized[128];
     std::memset(&casePattern, 0, sizeof casePattern);
-    charClass->GetCasePattern(internal, &casePattern);
+    (void)charClass->GetCasePattern(internal, &casePattern); // fails only without text or pattern
     charClass->ToLower(internal);
     charClass->Normalize(internal, normalized, sizeof normalized, 0x1000);
     char* newWord = CopyA(internal, std::strlen(internal));
@@ -271,7 +274,8 @@ CTextStream::~CTextStream() {
 }
 
 tagVELTErrorCode CTextStream::Open(CVELT_IFile* file, int32_t reading, uint64_t chunk) {
-    Close();
+    // A stream still open is given up; a writer that wants the flush's answer closes it first.
+    (void)Close();
     if (!file) return VELT_E_NOT_AVAILABLE;
     chunk_ = chunk ? chunk : kDefaultChunk;
     capacity_ = chunk_ * 2 < kMaxCapacity ? chunk_ * 2 : kMaxCapacity;
@@ -280,7 +284,7 @@ tagVELTErrorCode CTextStream::Open(CVELT_IFile* file, int32_t reading, uint64_t 
     // UTF-16 text is ended as well.
     buffer_ = static_cast<uint8_t*>(std::malloc(capacity_ + 2));
     if (!buffer_) {
-        Close();
+        (void)Close(); // nothing buffered, nothing to flush
         return VELT_E_OUT_OF_MEMORY;
     }
     buffer_[0] = buffer_[1] = 0;
@@ -292,7 +296,7 @@ tagVELTErrorCode CTextStream::Open(CVELT_IFile* file, int32_t reading, uint64_t 
     if (reading_) {
         const tagVELTErrorCode result = Consume(0);
         if (result != VELT_OK) {
-            Close();
+            (void)Close(); // a reading stream has nothing to flush
             return result;
         }
     }
@@ -381,7 +385,7 @@ tagVELTErrorCode CTextStream::OpenText(CVELT_IFile* file, int32_t reading, int32
     if (reading_) {
         result = DetectEncoding();
         if (result != VELT_OK) {
-            Close();
+            (void)Close(); // a reading stream has nothing to flush
             return result;
         }
         langId_ = ReadLangIdLine();
@@ -440,7 +444,8 @@ uint16_t CTextStream::ReadLangIdLine() {
     for (; i < units && at(i) >= '0' && at(i) <= '9'; ++i)
         value = value * 10 + (at(i) - '0');
     if (negative) value = 0u - value;
-    ReadLine(nullptr, 0, true);
+    // Skips the language line; a failed refill stays in readError_ for the next read to report.
+    (void)ReadLine(nullptr, 0, true);
     return static_cast<uint16_t>(value & 0xFFFF);
 }
 
@@ -484,7 +489,7 @@ uint64_t CTextStream::ReadLineA(char* out, uint64_t n, bool wholeLine) {
     const uint8_t* data = PeekBuffer(&length);
     const uint64_t consumed = ReadLineUnits<char>(
         length, [data](uint64_t i) -> uint32_t { return data[i]; }, out, n, wholeLine);
-    if (consumed) Consume(consumed);
+    if (consumed) (void)Consume(consumed); // a failed refill stays in readError_ for ReadLine
     return consumed;
 }
 
@@ -502,11 +507,11 @@ uint64_t CTextStream::ReadLineW(char16_t* out, uint64_t n, bool wholeLine) {
     uint64_t bytes = consumed * 2;
     if (consumed == units && length % 2) ++bytes;
     if (consumed == 0 && length % 2) {
-        Consume(1);
+        (void)Consume(1); // a failed refill stays in readError_ for ReadLine
         if (out && n > 0) out[0] = 0;
         return 1;
     }
-    if (bytes) Consume(bytes);
+    if (bytes) (void)Consume(bytes); // a failed refill stays in readError_ for ReadLine
     return consumed;
 }
 
@@ -629,6 +634,72 @@ tagVELTErrorCode CTextStream::ReadWordEntries(CIArray* first, CIArray* second, i
 // -------------------------------------------------------------------------------------------------
 // Import and export
 
+namespace {
+
+// Places of the entries in a sort that keeps the kept entries in their order and puts the
+// duplicates behind them.
+int32_t CompareRanks(void* context, const void* a, const void* b) {
+    const auto& ranks = *static_cast<const std::unordered_map<const void*, int32_t>*>(context);
+    const int32_t x = ranks.at(a);
+    const int32_t y = ranks.at(b);
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+} // namespace
+
+tagVELTErrorCode RemoveDuplicateEntries(CDicArray* array) {
+    const int32_t n = array->GetCount();
+    int32_t duplicates = 0;
+    try {
+        // In each run of equal entries (in the array's order: "cat", "Cat", "cat" is one run,
+        // whatever order the sort left it in) an entry whose text an earlier one carries goes.
+        // Each run is sorted by text once, so many repeated lines cost n log n.
+        std::vector<char> duplicate(static_cast<size_t>(n), 0);
+        std::vector<int32_t> run;
+        for (int32_t start = 0; start < n;) {
+            int32_t end = start + 1;
+            while (end < n && array->Entry(end)->Compare(*array->Entry(start)) == 0)
+                ++end;
+            if (end - start > 1) {
+                run.clear();
+                for (int32_t i = start; i < end; ++i)
+                    run.push_back(i);
+                // Stable: of equal texts the first in the array's order comes first and stays.
+                std::stable_sort(run.begin(), run.end(), [array](int32_t a, int32_t b) {
+                    return array->Entry(a)->CompareText(*array->Entry(b)) < 0;
+                });
+                for (size_t k = 1; k < run.size(); ++k) {
+                    if (array->Entry(run[k])->CompareText(*array->Entry(run[k - 1])) == 0) {
+                        duplicate[static_cast<size_t>(run[k])] = 1;
+                        ++duplicates;
+                    }
+                }
+            }
+            start = end;
+        }
+        if (duplicates == 0) return VELT_OK;
+        // The duplicates move behind the kept entries in one sort and leave from the end, so
+        // no removal moves the entries after it.
+        std::unordered_map<const void*, int32_t> ranks;
+        ranks.reserve(static_cast<size_t>(n));
+        int32_t kept = 0;
+        int32_t behind = n - duplicates;
+        for (int32_t i = 0; i < n; ++i)
+            ranks.emplace(array->GetAt(i), duplicate[static_cast<size_t>(i)] ? behind++ : kept++);
+        void* const context = array->GetCompareContext();
+        const VeltCompareFunc compare = array->GetCompareFunction();
+        const int32_t flags = array->GetFlags();
+        array->SetCompare(&ranks, CompareRanks, 0);
+        array->Sort();
+        array->SetCompare(context, compare, flags);
+    } catch (const std::bad_alloc&) {
+        return VELT_E_OUT_OF_MEMORY;
+    }
+    for (int32_t i = 0; i < duplicates; ++i)
+        array->RemoveAt(array->GetCount() - 1);
+    return VELT_OK;
+}
+
 tagVELTErrorCode CWordListText::ImportText(CVELT_IFile* file) {
     if (!file) return SetCharClass(nullptr);
     CTextStream stream;
@@ -647,28 +718,9 @@ tagVELTErrorCode CWordListText::ImportText(CVELT_IFile* file) {
                        : stream.ReadWordEntriesA(first, second, second ? 2 : 1, charClass,
                                                  separator, verbatim);
     if (result == VELT_OK) result = RebuildKeys();
-    if (result == VELT_OK) {
-        for (CDicArray* array : {first, second}) {
-            if (!array) continue;
-            // Against every kept entry of the run of equal entries: "cat", "Cat", "cat" is
-            // one run, whatever order the sort left it in.
-            for (int32_t i = 1; i < array->GetCount();) {
-                bool duplicate = false;
-                for (int32_t j = i - 1; j >= 0; --j) {
-                    if (array->Entry(i)->Compare(*array->Entry(j)) != 0) break;
-                    if (array->Entry(i)->CompareText(*array->Entry(j)) == 0) {
-                        duplicate = true;
-                        break;
-                    }
-                }
-                if (duplicate)
-                    array->RemoveAt(i);
-                else
-                    ++i;
-            }
-        }
-    }
-    stream.Close();
+    for (CDicArray* array : {first, second})
+        if (result == VELT_OK && array) result = RemoveDuplicateEntries(array);
+    (void)stream.Close(); // a reading stream has nothing to flush
     return result;
 }
 
@@ -718,7 +770,7 @@ tagVELTErrorCode CWordListText::ExportText(CVELT_IFile* file) {
         langId = charClass->GetLangId();
         codePage = GetAnsiCodePageOfLangId(langId);
     }
-    if (langId != 0) stream.WriteLangIdLine(langId);
+    if (langId != 0) result = stream.WriteLangIdLine(langId);
     // A UTF-16 file with wide entries holds them first, then the others, each group in its
     // order.
     CDicArray* order[3] = {first, second, verbatim};

@@ -84,6 +84,9 @@ public:
 
 // Any of the bits 0xB000 select the key order, otherwise the entry order.
 void SetEntryOrder(CIArray* array, int32_t flags);
+// Removes the repeated entries of a list sorted in the entry order: of the entries that are
+// equal and carry the same text the first stays. 6 out of memory (nothing removed).
+tagVELTErrorCode RemoveDuplicateEntries(CDicArray* array);
 
 class CTextStream {
 public:

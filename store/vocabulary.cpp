@@ -116,7 +116,7 @@ tagVELTErrorCode CSegIter::Next(_VELT_Article* article) {
 
 void CSegIter::SetMode(int32_t mode) {
     paired_ = mode == 1 ? 1 : 0;
-    if (unpacker_) unpacker_->SetMode(paired_);
+    if (unpacker_) (void)unpacker_->SetMode(paired_); // SetMode takes any mode
 }
 
 tagVELTErrorCode ReadFirstArticle(CVELT_IUnPack* unpacker, int32_t valueMode, const uint8_t* block,
@@ -129,24 +129,25 @@ tagVELTErrorCode ReadFirstArticle(CVELT_IUnPack* unpacker, int32_t valueMode, co
                                                                   : VELT_E_NOT_AVAILABLE;
 }
 
+// GetMode fails only without an out pointer, SetMode never.
 UnpackerModeScope::UnpackerModeScope(CVELT_IUnPack* unpacker, int32_t mode) : unpacker_(unpacker) {
     if (!unpacker_) return;
-    unpacker_->GetMode(&saved_);
-    unpacker_->SetMode(mode);
+    (void)unpacker_->GetMode(&saved_);
+    (void)unpacker_->SetMode(mode);
 }
 
 UnpackerModeScope::~UnpackerModeScope() {
-    if (unpacker_) unpacker_->SetMode(saved_);
+    if (unpacker_) (void)unpacker_->SetMode(saved_);
 }
 
 PackerModeScope::PackerModeScope(CVELT_IPack* packer, int32_t mode) : packer_(packer) {
     if (!packer_) return;
-    packer_->GetMode(&saved_);
-    packer_->SetMode(mode);
+    (void)packer_->GetMode(&saved_);
+    (void)packer_->SetMode(mode);
 }
 
 PackerModeScope::~PackerModeScope() {
-    if (packer_) packer_->SetMode(saved_);
+    if (packer_) (void)packer_->SetMode(saved_);
 }
 
 // ---- vocabulary --------------------------------------------------------------------------------
@@ -444,7 +445,7 @@ tagVELTErrorCode CVELT_Voc::GetKeyData(int16_t index, const uint8_t** block, uin
     if (length) *length = 0;
     if (index >= 0 && index == cachedKey_ && recordBuffer_ && index < keyCount) {
         if (block) *block = recordBuffer_;
-        if (length) GetKeyRange(index, nullptr, length);
+        if (length) (void)GetKeyRange(index, nullptr, length); // the cached index is in range
         return VELT_OK;
     }
     uint32_t offset = 0;
@@ -504,12 +505,15 @@ tagVELTErrorCode CVELT_Voc::AttachComponents(CVELT_IUnknown* language, int32_t w
     if (result != VELT_OK) return result;
     result = ask(VELT_CID_FLEX, &flex_);
     if (result != VELT_OK) return result;
-    if (withTrigram) ask(VELT_CID_TRIGRAM, &trigram_);
+    // The trigram model is optional: without one no letter sequence is refused.
+    if (withTrigram) (void)ask(VELT_CID_TRIGRAM, &trigram_);
     return VELT_OK;
 }
 
 tagVELTErrorCode CVELT_Voc::Open(CVELT_IStorage* storage, const char* name, int32_t flags) {
     if (!name) return VELT_E_BAD_ARGUMENT;
+    // A name that does not fit is refused, never cut: a cut name opens another file.
+    if (std::strlen(name) >= sizeof sectionName_) return VELT_E_TOO_LONG;
     if (!char_ || !unpacker_) return VELT_E_NOT_AVAILABLE;
     CVELT_IStorage* held = AddRefed(storage);
     if (!held) {
@@ -565,8 +569,9 @@ tagVELTErrorCode CVELT_Voc::Open(CVELT_IStorage* storage, const char* name, int3
         result = OpenStorageFile(held, dataName, &dataFile_, mode);
         if (result != VELT_OK) break;
         // A container section tells its state through its storage.
+        // A storage that cannot tell either leaves the record's file information empty.
         if (dataFile_->GetFileInfo(&info_.fileInfo) != VELT_OK)
-            held->GetFileInfo(dataName, &info_.fileInfo, nullptr);
+            (void)held->GetFileInfo(dataName, &info_.fileInfo, nullptr);
         const uint32_t dataSize = dataFile_->GetSize();
         if (dataSize == kFileFailure) {
             result = VELT_E_READ_WRITE;

@@ -128,7 +128,7 @@ void SWordIndexNode::Free(SWordIndexNode* node) {
 }
 
 SWordIndexNode::~SWordIndexNode() {
-    FreeChildren();
+    (void)FreeChildren(); // freeing cannot fail
     ClearBlockRecords();
 }
 
@@ -186,7 +186,7 @@ void SWordIndexNode::TruncateBlockRecords(size_t count) {
 }
 
 void SWordIndexNode::Reset() {
-    FreeChildren();
+    (void)FreeChildren(); // freeing cannot fail
     notLoaded = 1;
     ClearBlockRecords();
 }
@@ -248,18 +248,20 @@ tagVELTErrorCode SWordIndexNode::AddEmptyBlock(int32_t wants, SWordIndexNode** s
         delete segment;
         return VELT_E_OUT_OF_MEMORY;
     }
-    notLoaded = 0;
-    tagVELTErrorCode added = block->AddChild(segment);
+    const tagVELTErrorCode added = block->AddChild(segment);
     if (added != VELT_OK) {
         delete segment;
         delete block;
         return added;
     }
-    added = AddChild(block);
-    if (added != VELT_OK) {
+    // The root counts as loaded only once the block is in it.
+    try {
+        nodes.push_back(block);
+    } catch (const std::bad_alloc&) {
         delete block;
-        return added;
+        return VELT_E_OUT_OF_MEMORY;
     }
+    notLoaded = 0;
     if (segmentOut) *segmentOut = segment;
     return VELT_OK;
 }
@@ -270,18 +272,14 @@ tagVELTErrorCode SWordIndexNode::LoadPath(CVELT_IUnPack* unpacker, tagWordPath* 
     const int32_t keys = voc ? static_cast<uint16_t>(voc->GetKeyCount()) : 0;
     if (keys == 0 && notLoaded) return AddEmptyBlock(0, nullptr);
     if (notLoaded) {
+        // The whole list first: a root marked loaded with part of its blocks would be written
+        // without the others.
+        std::vector<SWordIndexNode*> made;
+        const tagVELTErrorCode built = MakeFileNodes(VELT_INDEX_LEVEL_BLOCK, keys, &made);
+        if (built != VELT_OK) return built;
+        FreeChildren();
+        nodes.swap(made);
         notLoaded = 0;
-        for (int32_t i = 0; i < keys; ++i) {
-            tagWordPath own = path;
-            own.index[1] = static_cast<int16_t>(i);
-            SWordIndexNode* block = InitBlockNode(&own, 0);
-            if (!block) return VELT_E_OUT_OF_MEMORY;
-            const tagVELTErrorCode added = AddChild(block);
-            if (added != VELT_OK) {
-                delete block;
-                return added;
-            }
-        }
     }
     if (where->index[1] < 0) return VELT_OK;
     if (static_cast<size_t>(where->index[1]) >= nodes.size()) return VELT_E_BAD_ARGUMENT;
@@ -298,37 +296,82 @@ tagVELTErrorCode SWordIndexNode::LoadPath(CVELT_IUnPack* unpacker, tagWordPath* 
 
 tagVELTErrorCode SWordIndexNode::LoadSegments(CVELT_IUnPack* unpacker, CVELT_Voc* voc) {
     if (!notLoaded) return VELT_OK;
+    if (!voc || voc->GetKeyCount() == 0 || !unpacker) return VELT_E_NOT_AVAILABLE;
     const uint8_t* bytes = nullptr;
     uint16_t length = 0;
-    if (voc && voc->GetKeyCount() > 0) {
-        const tagVELTErrorCode read = voc->GetKeyData(path.index[1], &bytes, &length);
-        if (read != VELT_OK) return read;
-    }
-    notLoaded = 0;
-    if (!bytes || !unpacker) return VELT_E_NOT_AVAILABLE;
-    UnpackerModeScope scope(unpacker, voc->ValueMode());
-    CSegIter iter(unpacker);
-    iter.SetMode(voc->ValueMode());
-    for (int32_t q = 0; q < VELT_VOC_MAX_SEGMENTS + 1; ++q) {
-        // Only segments that lie inside the block stand for file data.
-        uint32_t start = 0;
-        uint32_t span = 0;
-        uint16_t values = 0;
-        if (GetSegmentBounds(bytes, length, voc->ValueMode(), q, &start, &span, &values) !=
-                VELT_OK ||
-            !iter.Begin(bytes, q, 0, length))
-            break;
-        tagWordPath own = path;
-        own.index[2] = static_cast<int16_t>(q);
-        SWordIndexNode* segment = InitWordIndexNode(VELT_INDEX_LEVEL_SEGMENT, &own);
-        if (!segment) return VELT_E_OUT_OF_MEMORY;
-        const tagVELTErrorCode added = AddChild(segment);
-        if (added != VELT_OK) {
-            delete segment;
-            return added;
+    const tagVELTErrorCode read = voc->GetKeyData(path.index[1], &bytes, &length);
+    if (read != VELT_OK) return read;
+    if (!bytes || length < 1) return VELT_E_NOT_AVAILABLE;
+    // A block whose segment table or key disagrees with its words is damaged: it stays not
+    // loaded, so every change that falls into it is refused and Save copies it as it is.
+    const int32_t segments = bytes[0] - 1;
+    if (segments < 1) return VELT_E_NOT_AVAILABLE;
+    {
+        UnpackerModeScope scope(unpacker, voc->ValueMode());
+        CSegIter iter(unpacker);
+        iter.SetMode(voc->ValueMode());
+        for (int32_t q = 0; q < segments; ++q) {
+            uint32_t start = 0;
+            uint32_t span = 0;
+            uint16_t values = 0;
+            if (GetSegmentBounds(bytes, length, voc->ValueMode(), q, &start, &span, &values) !=
+                    VELT_OK ||
+                !iter.Begin(bytes, q, 0, length))
+                return VELT_E_NOT_AVAILABLE;
         }
     }
+    if (!KeyAgreesWithFirstWord(unpacker, voc, path.index[1], bytes, length))
+        return VELT_E_NOT_AVAILABLE;
+    std::vector<SWordIndexNode*> made;
+    const tagVELTErrorCode built = MakeFileNodes(VELT_INDEX_LEVEL_SEGMENT, segments, &made);
+    if (built != VELT_OK) return built;
+    FreeChildren();
+    nodes.swap(made);
+    notLoaded = 0;
     return VELT_OK;
+}
+
+tagVELTErrorCode SWordIndexNode::MakeFileNodes(int32_t childLevel, int32_t count,
+                                               std::vector<SWordIndexNode*>* made) {
+    try {
+        made->reserve(static_cast<size_t>(count));
+    } catch (const std::bad_alloc&) {
+        return VELT_E_OUT_OF_MEMORY;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        tagWordPath own = path;
+        own.index[childLevel] = static_cast<int16_t>(i);
+        SWordIndexNode* child = childLevel == VELT_INDEX_LEVEL_BLOCK
+                                    ? InitBlockNode(&own, 0)
+                                    : InitWordIndexNode(childLevel, &own);
+        if (!child) {
+            for (SWordIndexNode* node : *made)
+                delete node;
+            made->clear();
+            return VELT_E_OUT_OF_MEMORY;
+        }
+        made->push_back(child);
+    }
+    return VELT_OK;
+}
+
+bool SWordIndexNode::KeyAgreesWithFirstWord(CVELT_IUnPack* unpacker, CVELT_Voc* voc,
+                                            int32_t block, const uint8_t* bytes,
+                                            uint32_t length) {
+    CVELT_IChar* chars = voc->CharClass();
+    const uint8_t* key = voc->Key(block);
+    const int32_t k = voc->keyLength;
+    if (!chars || !key || k < 1 || k > VELT_VOC_MAX_KEY_LENGTH) return false;
+    _VELT_Article first;
+    if (ReadFirstArticle(unpacker, voc->ValueMode(), bytes, length, &first) != VELT_OK)
+        return false;
+    char word[sizeof first.word + 1] = {};
+    std::memcpy(word, first.word, sizeof first.word);
+    char own[VELT_VOC_MAX_KEY_LENGTH + 1] = {};
+    chars->CopyTextN(word, own, k);
+    char stored[VELT_VOC_MAX_KEY_LENGTH + 1] = {};
+    std::memcpy(stored, key, static_cast<size_t>(k));
+    return chars->CompareTextN(own, stored, k) == 0;
 }
 
 tagVELTErrorCode SWordIndexNode::LoadArticles(CVELT_IUnPack* unpacker, CVELT_Voc* voc) {
@@ -338,19 +381,27 @@ tagVELTErrorCode SWordIndexNode::LoadArticles(CVELT_IUnPack* unpacker, CVELT_Voc
     uint16_t length = 0;
     const tagVELTErrorCode read = voc->GetKeyData(path.index[1], &bytes, &length);
     if (read != VELT_OK) return read;
-    notLoaded = 0;
     UnpackerModeScope scope(unpacker, voc->ValueMode());
     CSegIter iter(unpacker);
     iter.SetMode(voc->ValueMode());
     if (!iter.Begin(bytes, path.index[2], 0, length)) return VELT_E_NOT_AVAILABLE;
-    for (;;) {
-        _VELT_Article article = {};
-        const tagVELTErrorCode next = iter.Next(&article);
-        if (next == VELT_E_END_OF_DATA) return VELT_OK;
-        if (next != VELT_OK) return next;
-        const tagVELTErrorCode added = AddArticle(&article);
-        if (added != VELT_OK) return added;
+    // Every article or none: a segment with words that cannot be read stays not loaded, and
+    // Save copies it as it is rather than write it without them.
+    std::vector<_VELT_Article> loaded;
+    try {
+        for (;;) {
+            _VELT_Article article = {};
+            const tagVELTErrorCode next = iter.Next(&article);
+            if (next == VELT_E_END_OF_DATA) break;
+            if (next != VELT_OK) return VELT_E_NOT_AVAILABLE;
+            loaded.push_back(article);
+        }
+    } catch (const std::bad_alloc&) {
+        return VELT_E_OUT_OF_MEMORY;
     }
+    articles.swap(loaded);
+    notLoaded = 0;
+    return VELT_OK;
 }
 
 SWordIndexNode* SWordIndexNode::Walk(const tagWordPath* where, tagVELTErrorCode* error) {
@@ -517,29 +568,29 @@ tagVELTErrorCode SWordIndexNode::CutSegment(CVELT_IChar* chars,
     }
     if (starts.size() < 17) return VELT_OK;
     const size_t group = wide ? kWideSegmentWords : kNarrowSegmentWords;
-    // Pieces from the end backwards, so each takes the tail of the list.
-    size_t pieces = (starts.size() + group - 1) / group;
+    // The pieces after the first are made whole before anything changes; the first keeps its
+    // place and, at the end, its head of the list.
+    const size_t pieces = (starts.size() + group - 1) / group;
     std::vector<SWordIndexNode*> made;
     try {
         made.reserve(pieces - 1);
-        for (size_t p = pieces - 1; p >= 1; --p) {
+        for (size_t p = 1; p < pieces; ++p) {
             SWordIndexNode* node = InitWordIndexNode(VELT_INDEX_LEVEL_SEGMENT, nullptr);
             if (!node) throw std::bad_alloc();
             made.push_back(node);
             const size_t from = starts[p * group];
-            node->articles.assign(articles.begin() + static_cast<ptrdiff_t>(from), articles.end());
-            articles.resize(from);
+            const size_t to = p + 1 < pieces ? starts[(p + 1) * group] : articles.size();
+            node->articles.assign(articles.begin() + static_cast<ptrdiff_t>(from),
+                                  articles.begin() + static_cast<ptrdiff_t>(to));
         }
-        std::reverse(made.begin(), made.end());
         siblings->insert(siblings->begin() + static_cast<ptrdiff_t>(*position) + 1, made.begin(),
                          made.end());
     } catch (const std::bad_alloc&) {
-        for (SWordIndexNode* node : made) {
-            articles.insert(articles.end(), node->articles.begin(), node->articles.end());
+        for (SWordIndexNode* node : made)
             delete node;
-        }
         return VELT_E_OUT_OF_MEMORY;
     }
+    articles.resize(starts[group]);
     *position += made.size();
     return VELT_OK;
 }
@@ -557,6 +608,9 @@ tagVELTErrorCode SWordIndexNode::CutBlock(size_t* position, CVELT_IChar* chars,
         for (SWordIndexNode* segment : block->nodes) {
             if (block->path.index[1] >= 0) {
                 const tagVELTErrorCode read = segment->LoadArticles(unpacker, voc);
+                // A damaged segment is copied as it is, so its block is not cut: it is written
+                // with all its segments.
+                if (read == VELT_E_NOT_AVAILABLE) return VELT_OK;
                 if (read != VELT_OK) return read;
             }
         }
@@ -579,24 +633,35 @@ tagVELTErrorCode SWordIndexNode::CutBlock(size_t* position, CVELT_IChar* chars,
     } catch (const std::bad_alloc&) {
         return VELT_E_OUT_OF_MEMORY;
     }
-    for (SWordIndexNode* segment : block->nodes)
-        delete segment;
-    block->nodes.clear();
-
+    // The new blocks are made whole beside the old one, which stays as it is until they all
+    // exist.
     const int32_t limit = wide ? kWideBlockWords : kNarrowBlockWords;
     const int32_t valueMode = voc ? voc->ValueMode() : 0;
     int32_t remaining = 0;
     for (int32_t w : groupWords)
         remaining += w;
     const size_t groups = groupWords.size();
+    std::vector<SWordIndexNode*> made;
+    auto discard = [&made](tagVELTErrorCode error) {
+        for (SWordIndexNode* node : made)
+            delete node;
+        return error;
+    };
+    try {
+        made.reserve(groups);
+    } catch (const std::bad_alloc&) {
+        return VELT_E_OUT_OF_MEMORY;
+    }
     size_t next = 0;
-    SWordIndexNode* current = block;
     while (next < groups) {
+        SWordIndexNode* current = InitBlockNode(nullptr, block->wantsMaps);
+        if (!current) return discard(VELT_E_OUT_OF_MEMORY);
+        made.push_back(current);
         SWordIndexNode* segment = InitWordIndexNode(VELT_INDEX_LEVEL_SEGMENT, nullptr);
-        if (!segment) return VELT_E_OUT_OF_MEMORY;
+        if (!segment) return discard(VELT_E_OUT_OF_MEMORY);
         if (current->AddChild(segment) != VELT_OK) {
             delete segment;
-            return VELT_E_NOT_AVAILABLE;
+            return discard(VELT_E_OUT_OF_MEMORY);
         }
         size_t end = next;
         int32_t taken = groupWords[end++];
@@ -615,24 +680,23 @@ tagVELTErrorCode SWordIndexNode::CutBlock(size_t* position, CVELT_IChar* chars,
             segment->articles.assign(pool.begin() + static_cast<ptrdiff_t>(groupStart[next]),
                                      pool.begin() + static_cast<ptrdiff_t>(groupStart[end]));
         } catch (const std::bad_alloc&) {
-            return VELT_E_NOT_AVAILABLE;
+            return discard(VELT_E_OUT_OF_MEMORY);
         }
         next = end;
         size_t q = 0;
         const tagVELTErrorCode cut = segment->CutSegment(chars, &current->nodes, &q, wide);
-        if (cut != VELT_OK) return cut;
-        if (next >= groups) break;
-        SWordIndexNode* added = InitBlockNode(nullptr, block->wantsMaps);
-        if (!added) return VELT_E_OUT_OF_MEMORY;
-        try {
-            nodes.insert(nodes.begin() + static_cast<ptrdiff_t>(*position) + 1, added);
-        } catch (const std::bad_alloc&) {
-            delete added;
-            return VELT_E_OUT_OF_MEMORY;
-        }
-        ++*position;
-        current = added;
+        if (cut != VELT_OK) return discard(cut);
     }
+    if (made.empty()) return VELT_OK;
+    try {
+        nodes.insert(nodes.begin() + static_cast<ptrdiff_t>(*position) + 1, made.begin() + 1,
+                     made.end());
+    } catch (const std::bad_alloc&) {
+        return discard(VELT_E_OUT_OF_MEMORY);
+    }
+    nodes[*position] = made.front();
+    delete block;
+    *position += made.size() - 1;
     return VELT_OK;
 }
 
@@ -645,7 +709,7 @@ tagVELTErrorCode SWordIndexNode::WriteBlocks(CVELT_IPack* packer, CVELT_IUnPack*
     uint8_t* buffer = new (std::nothrow) uint8_t[VELT_VOC_MAX_BLOCK];
     if (!buffer) return VELT_E_OUT_OF_MEMORY;
     int32_t mode = 0;
-    packer->GetMode(&mode);
+    (void)packer->GetMode(&mode); // fails only without an out pointer
     tagVELTErrorCode result = VELT_OK;
     for (SWordIndexNode* block : nodes) {
         uint32_t length = 0;
@@ -711,7 +775,7 @@ tagVELTErrorCode SWordIndexNode::WriteBlock(CVELT_IPack* packer, CVELT_IUnPack* 
         return VELT_OK;
     }
     int32_t mode = 0;
-    packer->GetMode(&mode);
+    (void)packer->GetMode(&mode); // fails only without an out pointer
     const uint32_t w = mode == VELT_PACK_MODE_VALUES ? 2 : 1;
     // Byte 0 holds S + 1.
     if (nodes.size() > static_cast<size_t>(VELT_VOC_MAX_SEGMENTS)) return VELT_E_BUFFER_TOO_SMALL;
@@ -746,7 +810,7 @@ tagVELTErrorCode SWordIndexNode::WriteSegment(CVELT_IPack* packer, CVELT_Voc* vo
                                               uint16_t* valueLength) {
     *valueLength = 0;
     int32_t mode = 0;
-    packer->GetMode(&mode);
+    (void)packer->GetMode(&mode); // fails only without an out pointer
     const int32_t paired = mode == VELT_PACK_MODE_VALUES ? 1 : 0;
     if (notLoaded) {
         if (path.index[1] < 0 || path.index[2] < 0 || !voc) return VELT_E_NOT_AVAILABLE;
@@ -798,7 +862,7 @@ tagVELTErrorCode SWordIndexNode::WriteSegment(CVELT_IPack* packer, CVELT_Voc* vo
         chars->Release();
     }
     for (_VELT_Article& article : articles) {
-        MarkLetterPositions(&article, alphabet, letters);
+        (void)MarkLetterPositions(&article, alphabet, letters); // both are ours, never null
         _VELT_Article copy = article;
         result = packer->Put(&cursor, &copy);
         // The packer's want of room is the block's: it does not fit.
@@ -820,7 +884,8 @@ tagVELTErrorCode SWordIndexNode::MarkLetterPositions(const _VELT_Article* articl
     if (!article || !alphabet) return VELT_E_BAD_ARGUMENT;
     if (letterCount > 64) letterCount = 64;
     if (alphabetLength == 0) alphabetLength = static_cast<uint8_t>(letterCount);
-    const uint32_t length = std::min<uint32_t>(article->wordLength, kWordLetters);
+    // The packer stores the text, so the maps follow the text, never the caller's length field.
+    const uint32_t length = static_cast<uint32_t>(strnlen(article->word, kWordLetters));
     for (uint32_t p = 0; p < length; ++p) {
         const void* at = std::memchr(alphabet, article->word[p], letterCount);
         const uint32_t index =

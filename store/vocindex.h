@@ -140,6 +140,12 @@ private:
     ~SWordIndexNode();
     tagVELTErrorCode LoadSegments(CVELT_IUnPack* unpacker, CVELT_Voc* voc);
     tagVELTErrorCode LoadArticles(CVELT_IUnPack* unpacker, CVELT_Voc* voc);
+    // Children standing for file data 0 .. count - 1 at the level, all or none.
+    tagVELTErrorCode MakeFileNodes(int32_t childLevel, int32_t count,
+                                   std::vector<SWordIndexNode*>* made);
+    // Whether the key table's key of the block is its first word's.
+    static bool KeyAgreesWithFirstWord(CVELT_IUnPack* unpacker, CVELT_Voc* voc, int32_t block,
+                                       const uint8_t* bytes, uint32_t length);
     SWordIndexNode* Walk(const tagWordPath* path, tagVELTErrorCode* error);
     tagVELTErrorCode CutSegment(CVELT_IChar* chars, std::vector<SWordIndexNode*>* siblings,
                                 size_t* position, bool wide);

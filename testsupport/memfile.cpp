@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+
+#include "base/faultseam.h"
 
 namespace velt::test {
 
@@ -11,7 +14,14 @@ MemoryFile* MemoryFile::Make(std::vector<uint8_t> data) {
 
 int32_t MemoryFile::Read(void* buffer, int32_t count) {
     const int call = static_cast<int>(reads.size());
-    reads.push_back(count);
+    // Like a file on disk, it takes part in the file seam, and memory it cannot get is a
+    // failed read.
+    if (faultseam::Hit(faultseam::Seam::File)) return -1;
+    try {
+        reads.push_back(count);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
     if (count < 0 || (failReadFrom >= 0 && call >= failReadFrom)) return -1;
     if (position >= bytes.size()) return 0;
     const size_t n = std::min<size_t>(static_cast<size_t>(count), bytes.size() - position);
@@ -21,10 +31,16 @@ int32_t MemoryFile::Read(void* buffer, int32_t count) {
 }
 
 int32_t MemoryFile::Write(const void* buffer, int32_t count) {
-    writes.push_back(count);
-    if (count < 0) return -1;
+    if (faultseam::Hit(faultseam::Seam::File)) return -1;
     const int32_t n = writeLimit >= 0 ? std::min(count, writeLimit) : count;
-    if (bytes.size() < position + static_cast<size_t>(n)) bytes.resize(position + n);
+    try {
+        writes.push_back(count);
+        if (count >= 0 && bytes.size() < position + static_cast<size_t>(n))
+            bytes.resize(position + n);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    if (count < 0) return -1;
     if (n) std::memcpy(bytes.data() + position, buffer, static_cast<size_t>(n));
     position += static_cast<uint32_t>(n);
     return n;

@@ -428,6 +428,31 @@ TEST_F(MorfTablesTest, AtMostEightCaselessLettersReachTheMorphology) {
     ReleaseAndClear(&storage);
 }
 
+TEST_F(MorfTablesTest, ASecondBindWithoutLoadHandsOutNoTablesOfTheFirst) {
+    CVELT_IStorage* storage = velt::test::StorageOver(Invented(true).Build());
+    const OpenDescriptor direct = {VELT_REQ_MORF, StorageValue(storage), "MORF", 0};
+    ASSERT_EQ(factory_->Open(&direct), VELT_OK);
+    ASSERT_EQ(factory_->Load(), VELT_OK);
+    CVELT_Morf* first = nullptr;
+    CVELT_Morf* second = nullptr;
+    ASSERT_EQ(NewComponent(&first, nullptr), VELT_OK);
+    ASSERT_EQ(NewComponent(&second, nullptr), VELT_OK);
+    ASSERT_EQ(factory_->Bind(VELT_CID_MORF, first), VELT_OK);
+    const uint16_t entries = first->EntryCount();
+    ASSERT_GT(entries, 0);
+    EXPECT_EQ(factory_->Bind(VELT_CID_MORF, second), VELT_OK);
+    // The first object's block goes with it; the second must not read it.
+    ReleaseAndClear(&first);
+    EXPECT_EQ(second->EntryCount(), 0);
+    for (int32_t e = 0; e < entries; ++e) {
+        EXPECT_EQ(second->FormCount(e), 0);
+        EXPECT_EQ(second->TableId(e), -1);
+        EXPECT_EQ(second->Table(e, VELT_MT_FORM_BASES), nullptr);
+    }
+    ReleaseAndClear(&second);
+    ReleaseAndClear(&storage);
+}
+
 TEST_F(MorfTablesTest, LoadFailuresOfTheSurroundings) {
     // No character class: the query's answer.
     MakeFactory(nullptr);
@@ -528,7 +553,7 @@ TEST_F(MorfTablesTest, LoadHoldsTheTableLock) {
     });
     other.join();
     EXPECT_EQ(probed.load(), 1);
-    factory_->Unload();
+    EXPECT_EQ(factory_->Unload(), VELT_OK);
     ReleaseAndClear(&storage);
 }
 

@@ -663,6 +663,20 @@ TEST_F(VocabularyTest, OpenFlags) {
     EXPECT_EQ(voc, nullptr);
 }
 
+TEST_F(VocabularyTest, ANameThatDoesNotFitIsRefusedNotCut) {
+    VocWriter writer = Writer();
+    writer.AddWord("apple");
+    const Bytes image = writer.Build();
+    // The longest name that fits opens; one byte more would, cut, name that same file.
+    const std::string fits(259, 'v');
+    CVELT_Voc* voc = nullptr;
+    EXPECT_EQ(Open(image, &voc, 1033, 0, fits.c_str()), VELT_OK);
+    const std::string longer = fits + "x";
+    CVELT_Voc* other = nullptr;
+    EXPECT_EQ(OpenNamed(longer.c_str(), &other, 1033), VELT_E_TOO_LONG);
+    EXPECT_EQ(other, nullptr);
+}
+
 // ---- lookups -----------------------------------------------------------------------------------
 
 // Key search, segment search, the letter-position maps and HasWord over some thousands of
@@ -690,7 +704,7 @@ TEST_F(VocabularyTest, KeyAndSegmentSearchOverThousandsOfWords) {
         EXPECT_EQ(voc->ValueMode(), values ? 1 : 0);
         EXPECT_EQ(voc->Info().formatFlags, values ? 0x1003 : 3);
         const int32_t foreignMode = values ? 0 : 1;
-        voc->Unpacker()->SetMode(foreignMode);
+        EXPECT_EQ(voc->Unpacker()->SetMode(foreignMode), VELT_OK);
 
         for (size_t a = 0; a < corpus.articles.size(); ++a) {
             const _VELT_Article& article = corpus.articles[a];
@@ -729,9 +743,9 @@ TEST_F(VocabularyTest, KeyAndSegmentSearchOverThousandsOfWords) {
             EXPECT_EQ(voc->HasWord(&article), VELT_E_NO_INFORMATION) << word;
         }
         int32_t mode = -1;
-        voc->Unpacker()->GetMode(&mode);
+        EXPECT_EQ(voc->Unpacker()->GetMode(&mode), VELT_OK);
         EXPECT_EQ(mode, foreignMode);
-        voc->Unpacker()->SetMode(0);
+        EXPECT_EQ(voc->Unpacker()->SetMode(0), VELT_OK);
     }
 }
 
@@ -998,16 +1012,16 @@ TEST_F(VocabularyTest, HasWordRestoresTheSharedUnpackersMode) {
 
     const _VELT_Article article = MakeArticle("cider", {3});
     for (int32_t mode : {0, 1, 7}) {
-        shared->SetMode(mode);
+        EXPECT_EQ(shared->SetMode(mode), VELT_OK);
         EXPECT_EQ(plain->HasWord(&article), VELT_OK) << mode;
         int32_t after = -1;
-        shared->GetMode(&after);
+        EXPECT_EQ(shared->GetMode(&after), VELT_OK);
         EXPECT_EQ(after, mode);
         EXPECT_EQ(values->HasWord(&article), VELT_OK) << mode;
-        shared->GetMode(&after);
+        EXPECT_EQ(shared->GetMode(&after), VELT_OK);
         EXPECT_EQ(after, mode);
     }
-    shared->SetMode(0);
+    EXPECT_EQ(shared->SetMode(0), VELT_OK);
     EXPECT_EQ(plain->HasWord(nullptr), VELT_E_NO_INFORMATION);
 }
 
@@ -1175,22 +1189,24 @@ TEST_F(VocabularyTest, RussianVocabulary) {
 void Exercise(CVELT_Voc* voc, const std::vector<std::string>& words, Random& random) {
     for (const std::string& word : words) {
         int16_t index = -1;
-        voc->PackKey(word.c_str(), &index);
+        // A damaged input may be refused: the test is that nothing breaks.
+        (void)voc->PackKey(word.c_str(), &index);
         int16_t segment = -1;
         int32_t exact = 0;
         index = -1;
-        voc->FindKey(word.c_str(), &index, &segment, &exact);
+        (void)voc->FindKey(word.c_str(), &index, &segment, &exact);
         voc->MayContain(word.c_str(), index, 0);
         voc->MayContain(word.c_str(), index, 1);
         const _VELT_Article article = MakeArticle(word, {static_cast<int16_t>(random.Below(9))});
-        voc->HasWord(&article);
+        (void)voc->HasWord(&article);
     }
     for (int16_t b = 0; b < voc->GetKeyCount() && b < 64; ++b) {
         const uint8_t* block = nullptr;
         uint16_t length = 0;
         if (voc->GetKeyData(b, &block, &length) != VELT_OK) continue;
         int32_t found = 0;
-        voc->FindSegment(words[random.Below(words.size())].c_str(), block, length, &found);
+        // A damaged input may be refused: the test is that nothing breaks.
+        (void)voc->FindSegment(words[random.Below(words.size())].c_str(), block, length, &found);
         UnpackerModeScope mode(voc->Unpacker(), voc->ValueMode());
         CSegIter iterator(voc->Unpacker());
         iterator.SetMode(voc->ValueMode());

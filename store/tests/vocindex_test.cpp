@@ -145,7 +145,7 @@ protected:
         out[507] = 5;
         PutU16(out, 508, static_cast<uint16_t>(longest));
         ResumVocKeyTable(out);
-        root_->FreeChildren();
+        EXPECT_EQ(root_->FreeChildren(), VELT_OK);
         root_->ClearBlockRecords();
         *image = std::move(out);
         return VELT_OK;
@@ -495,6 +495,24 @@ TEST_F(VocIndexTest, WordsRuledOutByMapsKeepTheOrder) {
     ASSERT_EQ(Save(&image), VELT_OK);
     Open(image);
     ExpectContents(reference, "after save");
+}
+
+TEST(WordIndexMaps, LetterPositionsFollowTheTextNotTheLengthField) {
+    SWordIndexNode* root = SWordIndexNode::MakeRoot();
+    ASSERT_NE(root, nullptr);
+    SWordIndexNode* segment = nullptr;
+    ASSERT_EQ(root->AddEmptyBlock(1, &segment), VELT_OK);
+    // The packer stores "cab" whatever the length field says.
+    _VELT_Article article = MakeArticle("cab");
+    article.wordLength = 1;
+    ASSERT_EQ(segment->MarkLetterPositions(&article, "abc", 3), VELT_OK);
+    EXPECT_EQ(segment->longest, 3);
+    // Rows a = 0, b = 1, c = 2: "c" first and "b" last, counted from either end.
+    EXPECT_EQ(segment->startMap[2 * 64 + 0], 1);
+    EXPECT_EQ(segment->startMap[1 * 64 + 2], 1);
+    EXPECT_EQ(segment->endMap[1 * 64 + 0], 1);
+    EXPECT_EQ(segment->endMap[2 * 64 + 2], 1);
+    SWordIndexNode::Free(root);
 }
 
 TEST_F(VocIndexTest, RandomizedAgainstReference) {

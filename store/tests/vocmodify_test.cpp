@@ -545,6 +545,26 @@ TEST_F(VocModifyTest, FailedWritesOfANewDictionaryLoseNoWord) {
     }
 }
 
+TEST_F(VocModifyTest, LetterMapsFollowTheTextNotTheLengthField) {
+    // Articles whose length field disagrees with their text, both shorter and longer.
+    std::vector<_VELT_Article> words;
+    for (int i = 0; i < 40; ++i)
+        words.push_back(MakeArticle(Tail("maple", i)));
+    words[3].wordLength = 2;
+    words[17].wordLength = 60;
+    ASSERT_EQ(Create(), VELT_OK);
+    ASSERT_EQ(Add(words), VELT_OK);
+    ASSERT_EQ(voc_->Save(nullptr), VELT_OK);
+    ReleaseAndClear(&voc_);
+    CVELT_Voc* voc = nullptr;
+    ASSERT_EQ(CreateVoc(nullptr, &voc, Lang(), folder_, "user.voc", 0, 0), VELT_OK);
+    for (const _VELT_Article& a : words) {
+        const _VELT_Article asked = MakeArticle(a.word);
+        EXPECT_EQ(voc->HasWord(&asked), VELT_OK) << a.word;
+    }
+    voc->Release();
+}
+
 // ---- many changes against a reference ----------------------------------------------------------
 
 TEST_F(VocModifyTest, RandomChangesMatchAReference) {

@@ -1,0 +1,86 @@
+#include "testsupport/faultseam.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+namespace velt::test {
+
+ArmedFaults::ArmedFaults(faultseam::Seam seam, int64_t failAt, bool persistent) : seam_(seam) {
+    faultseam::Arm(seam, failAt, persistent);
+}
+
+ArmedFaults::~ArmedFaults() {
+    faultseam::Disarm(seam_);
+}
+
+int64_t ForEachFaultPoint(faultseam::Seam seam, bool persistent,
+                          const std::function<void(const FaultRun&)>& scenario, int64_t limit) {
+    for (int64_t n = 1; n <= limit; ++n) {
+        faultseam::Arm(seam, 0, false);
+        faultseam::Disarm(seam);
+        scenario(FaultRun{seam, n, persistent});
+        if (::testing::Test::HasFailure()) {
+            ADD_FAILURE() << "at fault point " << n;
+            return n;
+        }
+        if (faultseam::Failures(seam) == 0) return n - 1;
+    }
+    ADD_FAILURE() << "still failing after " << limit << " fault points";
+    return limit;
+}
+
+const char* FaultModeName(const FaultRun& mode) {
+    if (mode.seam == faultseam::Seam::File) return mode.persistent ? "file, persistent" : "file, once";
+    return mode.persistent ? "allocation, persistent" : "allocation, once";
+}
+
+} // namespace velt::test
+
+// The allocation seam: every form of operator new asks it while a test has armed it.
+namespace {
+
+void* Allocate(std::size_t size) {
+    if (faultseam::Hit(faultseam::Seam::Allocation)) return nullptr;
+    return std::malloc(size ? size : 1);
+}
+
+void* AllocateOrThrow(std::size_t size) {
+    void* p = Allocate(size);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    return AllocateOrThrow(size);
+}
+void* operator new[](std::size_t size) {
+    return AllocateOrThrow(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
