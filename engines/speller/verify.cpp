@@ -96,16 +96,21 @@ tagVELTErrorCode CVELT_Speller::Verify(uint32_t command, SpellEngineInput* input
 
     SpellWordRecord word = {};
     bool haveLast = false;
+    // The word of the round before becomes the previous word (a call that continues the text
+    // takes the last word of the call before).
+    auto rememberLast = [&]() {
+        if (!haveLast) return;
+        previous_[0] = 0;
+        if (!(word.tokenFlags & scanflag::Trimmed) && !word.wide) {
+            std::memcpy(previous_, word.word, sizeof previous_);
+            previous_[sizeof previous_ - 1] = 0;
+            char_->ToLower(previous_);
+        }
+    };
     for (;;) {
         result->status = checkstatus::NoError;
-        if (haveLast) {
-            previous_[0] = 0;
-            if (!(word.tokenFlags & scanflag::Trimmed) && !word.wide) {
-                std::memcpy(previous_, word.word, sizeof previous_);
-                previous_[sizeof previous_ - 1] = 0;
-                char_->ToLower(previous_);
-            }
-        }
+        rememberLast();
+        SpellWordRecord last = word;
         word = {};
         haveLast = true;
 
@@ -113,6 +118,7 @@ tagVELTErrorCode CVELT_Speller::Verify(uint32_t command, SpellEngineInput* input
         tagScanWord token = {};
         if (context.wide) {
             if (!context.scanner.NextSegment(&token)) {
+                word = last;
                 code = kTextEnd;
                 break;
             }
@@ -129,6 +135,7 @@ tagVELTErrorCode CVELT_Speller::Verify(uint32_t command, SpellEngineInput* input
             }
         } else {
             if (!context.scanner.NextWord(&token)) {
+                word = last;
                 code = kTextEnd;
                 break;
             }
@@ -309,7 +316,10 @@ tagVELTErrorCode CVELT_Speller::Verify(uint32_t command, SpellEngineInput* input
         break;
     }
 
-    if (code == kTextEnd) return VELT_OK;
+    if (code == kTextEnd) {
+        rememberLast();
+        return VELT_OK;
+    }
     if (result->status == checkstatus::NoError) result->status = checkstatus::Unknown;
     result->errorPosition = static_cast<uint16_t>(word.tokenStart);
     result->errorLength = static_cast<uint16_t>(word.tokenLength);

@@ -5,6 +5,13 @@
 namespace velt::test {
 namespace {
 
+bool FileHolds(const std::string& path, const std::string& word) {
+    std::ifstream file(path);
+    for (std::string line; std::getline(file, line);)
+        if (line.rfind(word, 0) == 0) return true;
+    return false;
+}
+
 TEST_F(ClassicSpeller, OpensTheMainDictionaryAndReportsItsLanguage) {
     ASSERT_EQ(OpenMain(), 0);
     EXPECT_EQ(mdr.handle, 1u);
@@ -33,6 +40,341 @@ TEST_F(ClassicSpeller, SuggestsForAMisspeltWord) {
     const std::vector<std::string> strings = call.Strings();
     ASSERT_FALSE(strings.empty());
     EXPECT_NE(std::find(strings.begin(), strings.end(), "green"), strings.end());
+}
+
+} // namespace
+} // namespace velt::test
+
+namespace velt::test {
+namespace {
+
+TEST_F(ClassicSpeller, AnswersAStaleOrForeignHandleAsNull) {
+    uint64_t other = 0;
+    ASSERT_EQ(SpellInit(&other, &kHostChars), 0);
+    ASSERT_EQ(SpellTerminate(other, 0), 0);
+    uint32_t count = 77;
+    for (uint64_t handle : {other, uint64_t{0}, uint64_t{0x1234}, speller + 8}) {
+        SCOPED_TRACE(handle);
+        EXPECT_EQ(SpellOptions(handle, 0), 0x8100);
+        EXPECT_EQ(SpellGetSizeUdr(handle, 1, &count), 0x8100);
+        EXPECT_EQ(count, 77u);
+        EXPECT_EQ(SpellTerminate(handle, 1), 0x8100);
+        EXPECT_EQ(SpellerCheck(handle, 2, nullptr, nullptr), 129u);
+    }
+    uint64_t session = 0;
+    const SpellerInitParams params = {0x03000000};
+    ASSERT_EQ(SpellerInit(&session, &params), 0u);
+    EXPECT_EQ(SpellOptions(session, 0), 0x8100); // a session handle is no classic handle
+    EXPECT_EQ(SpellerTerminate(session, 0), 0u);
+}
+
+TEST_F(ClassicSpeller, OptionsDecideWhichWordsAreChecked) {
+    ASSERT_EQ(OpenMain(), 0);
+    struct Case {
+        std::string text;
+        uint32_t options;
+        uint16_t status, position, length;
+    };
+    const std::string longWord(64, 'b');
+    const std::vector<Case> cases = {
+        {"GREAN", 0, 1, 0, 5},          {"GREAN", 0x2, 0, 0, 0},       {"gre4n", 0, 1, 0, 5},
+        {"gre4n", 0x4, 0, 0, 0},        {"xiv", 0, 1, 0, 3},           {"xiv", 0x8, 0, 0, 0},
+        {"XIV", 0x2, 0, 0, 0},          {"XIV", 0x8, 0, 0, 0},         {"1999 3,14", 0, 0, 0, 0},
+        {"the " + longWord, 0, 1, 4, 64}, {"A.B. walk", 0, 0, 0, 0},   {"a) walk", 0, 0, 0, 0},
+        {"", 0, 0, 0, 0},               {"walk grean", 0, 1, 5, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + " options " + std::to_string(c.options));
+        ASSERT_EQ(SpellOptions(speller, c.options), 0);
+        ClassicCall call;
+        call.text = c.text;
+        ASSERT_EQ(call.Run(speller, 2), 0);
+        EXPECT_EQ(call.result.status, c.status);
+        EXPECT_EQ(call.result.errorPosition, c.position);
+        EXPECT_EQ(call.result.errorLength, c.length);
+    }
+}
+
+TEST_F(ClassicSpeller, ReportsRepeatedWords) {
+    ASSERT_EQ(OpenMain(), 0);
+    ASSERT_EQ(SpellOptions(speller, 0x40), 0);
+    struct Case {
+        std::string before; // checked first, with state 0
+        std::string text;
+        uint16_t state;
+        uint16_t status, position, length;
+    };
+    const std::vector<Case> cases = {
+        {"", "the the", 0, 11, 4, 3},        {"", "the, the", 0, 0, 0, 0},
+        {"", "The the", 0, 11, 4, 3},        {"", "walk the", 0, 0, 0, 0},
+        {"walk the", "the walk", 0x1, 11, 0, 3}, {"walk the", "the walk", 0, 0, 0, 0},
+        {"", "the the", 0x4, 11, 4, 3},      {"", "grean grean", 0x4, 11, 6, 5},
+        {"", "grean", 0x4, 0, 0, 0},         {"the", "walk", 0x1, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before + " / " + c.text + " state " + std::to_string(c.state));
+        ClassicCall call;
+        call.text = c.before;
+        ASSERT_EQ(call.Run(speller, 2), 0);
+        call.text = c.text;
+        call.state = c.state;
+        ASSERT_EQ(call.Run(speller, 2), 0);
+        EXPECT_EQ(call.result.status, c.status);
+        EXPECT_EQ(call.result.errorPosition, c.position);
+        EXPECT_EQ(call.result.errorLength, c.length);
+    }
+}
+
+TEST_F(ClassicSpeller, TheBuiltInListsComeBeforeTheDictionaries) {
+    // The built-in handles work from initialisation on, before any main dictionary.
+    AddLine(0xFFFE, "grean");
+    AddLine(0xFFFC, "blu\tred");
+    AddLine(0xFFFD, "teh the");
+    ASSERT_EQ(OpenMain(), 0);
+    ClassicCall call;
+    call.text = "grean walk";
+    ASSERT_EQ(call.Run(speller, 2), 0);
+    EXPECT_EQ(call.result.status, 0);
+
+    call.text = "the blu walk";
+    ASSERT_EQ(call.Run(speller, 2), 0);
+    EXPECT_EQ(call.result.status, 3);
+    EXPECT_EQ(call.result.errorPosition, 4);
+    EXPECT_EQ(call.result.errorLength, 3);
+    EXPECT_EQ(call.result.count, 1);
+    EXPECT_EQ(call.result.used, 5);
+    EXPECT_EQ(call.Strings(), std::vector<std::string>{"red"});
+
+    call.text = "teh";
+    ASSERT_EQ(call.Run(speller, 1), 0);
+    EXPECT_EQ(call.result.status, 2);
+    EXPECT_EQ(call.Strings(), std::vector<std::string>{"the"});
+
+    // A buffer too small for the replacement and its two NULs: status 9, nothing written.
+    std::memset(call.strings, '#', sizeof call.strings);
+    call.text = "blu";
+    ASSERT_EQ(call.Run(speller, 2, 2), 0);
+    EXPECT_EQ(call.result.status, 9);
+    EXPECT_EQ(call.result.count, 0);
+    EXPECT_EQ(call.result.used, 0);
+    EXPECT_EQ(call.strings[0], '#');
+    EXPECT_EQ(call.strings[1], '#');
+}
+
+TEST_F(ClassicSpeller, WithoutAMainDictionaryVerifyAndSuggestAnswerEngineError) {
+    ClassicCall call;
+    call.text = "walk";
+    for (uint16_t command : {1, 2, 10, 3}) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(call.Run(speller, command), 2);
+        EXPECT_EQ(call.result.count, 0);
+    }
+    EXPECT_EQ(call.Run(speller, 4), 0);
+    EXPECT_EQ(call.result.status, 8);
+    for (uint16_t command : {0, 7}) EXPECT_EQ(call.Run(speller, command), 0x8500);
+    // After CloseMdr the same.
+    ASSERT_EQ(OpenMain(), 0);
+    ASSERT_EQ(SpellCloseMdr(speller, &mdr), 0);
+    EXPECT_EQ(call.Run(speller, 2), 2);
+}
+
+TEST_F(ClassicSpeller, PagesThroughSuggestions) {
+    ASSERT_EQ(OpenMain(), 0);
+    ClassicCall call;
+    call.text = "walc";
+    // A buffer too small for the first candidate: 9, and command 4 goes on with the same list.
+    ASSERT_EQ(call.Run(speller, 3, 2), 0);
+    EXPECT_EQ(call.result.status, 9);
+    EXPECT_EQ(call.result.count, 0);
+    ASSERT_EQ(call.Run(speller, 4), 0);
+    ASSERT_GT(call.result.count, 0);
+    std::vector<std::string> all = call.Strings();
+    for (int guard = 0; call.result.status != 8 && guard < 100; ++guard) {
+        ASSERT_EQ(call.Run(speller, 4), 0);
+        for (const std::string& s : call.Strings()) all.push_back(s);
+    }
+    EXPECT_EQ(call.result.status, 8);
+    EXPECT_NE(std::find(all.begin(), all.end(), "walk"), all.end());
+
+    // One at a time.
+    ASSERT_EQ(SpellOptions(speller, 0x10000), 0);
+    ASSERT_EQ(call.Run(speller, 3), 0);
+    EXPECT_EQ(call.result.count, 1);
+    // Ratings: at most as many strings as rating bytes, each rated.
+    ASSERT_EQ(SpellOptions(speller, 0x400), 0);
+    ASSERT_EQ(call.Run(speller, 3, 256, 3), 0);
+    EXPECT_GE(call.result.count, 1);
+    EXPECT_LE(call.result.count, 3);
+    for (int i = 0; i < call.result.count; ++i) EXPECT_GT(call.ratings[i], 0) << i;
+    // Command 4 right after Init.
+    uint64_t fresh = 0;
+    ASSERT_EQ(SpellInit(&fresh, &kHostChars), 0);
+    EXPECT_EQ(call.Run(fresh, 4), 0);
+    EXPECT_EQ(call.result.status, 8);
+    EXPECT_EQ(SpellTerminate(fresh, 0), 0);
+}
+
+TEST_F(ClassicSpeller, AutomaticReplacementOnlyBelowTheThreshold) {
+    ASSERT_EQ(OpenMain(), 0);
+    ClassicCall call;
+    call.text = "grean";
+    ASSERT_EQ(Object()->SetOption(2, 256), 0);
+    ASSERT_EQ(call.Run(speller, 10), 0);
+    EXPECT_EQ(call.result.status, 1);
+    EXPECT_EQ(call.result.count, 0);
+    ASSERT_EQ(Object()->SetOption(2, 0), 0);
+    ASSERT_EQ(call.Run(speller, 10), 0);
+    ASSERT_TRUE(call.result.status == 1 || call.result.status == 16);
+    if (call.result.status == 16) {
+        ASSERT_EQ(call.result.count, 1);
+        const std::string replacement = call.Strings().at(0);
+        EXPECT_EQ(call.result.used, replacement.size() + 2);
+        ClassicCall again;
+        again.text = replacement;
+        ASSERT_EQ(again.Run(speller, 2), 0);
+        EXPECT_EQ(again.result.status, 0) << replacement;
+    }
+    // A word that starts with a capital letter gets no whole-word replacement either way, and
+    // a replacement never passes the buffer.
+    call.text = "grean";
+    ASSERT_EQ(call.Run(speller, 10, 3), 0);
+    EXPECT_LE(call.result.used, 3);
+}
+
+TEST_F(ClassicSpeller, ReportsOptionsAndRefusesUnknownOnes) {
+    uint32_t value = 9;
+    EXPECT_EQ(Object()->GetOption(1, &value), 0);
+    EXPECT_EQ(value, 0x1044Fu);
+    EXPECT_EQ(Object()->GetOption(3, &value), 5);
+    EXPECT_EQ(value, 0u);
+    EXPECT_EQ(Object()->GetOption(0, nullptr), 2);
+    EXPECT_EQ(Object()->GetOption(2, &value), 0);
+    EXPECT_EQ(value, 240u);
+    EXPECT_EQ(Object()->SetOption(1, 5), 2);
+    EXPECT_EQ(Object()->GetOption(2, &value), 0);
+    EXPECT_EQ(value, 240u);
+}
+
+TEST_F(ClassicSpeller, MainDictionaryLanguageAndSlots) {
+    EXPECT_EQ(OpenMain(0x0419), 0x8600);
+    ASSERT_EQ(OpenMain(0xFFFF), 0);
+    EXPECT_EQ(mdr.language, 0x0409);
+    for (uint64_t i = 2; i <= 10; ++i) {
+        ASSERT_EQ(OpenMain(), 0);
+        EXPECT_EQ(mdr.handle, i);
+    }
+    EXPECT_EQ(OpenMain(), 2);
+    EXPECT_NE(Object()->MainSlot(10), nullptr);
+    uint16_t language = 0;
+    EXPECT_EQ(SpellVerifyMdr(path.c_str(), 0, &language), 0);
+    EXPECT_EQ(language, 0x0409);
+    EXPECT_EQ(SpellVerifyMdr(path.c_str(), 0x0419, &language), 0x8600);
+    EXPECT_EQ(SpellVerifyMdr(scratch.file("none.lex").c_str(), 0, &language), 0x8600);
+    EXPECT_EQ(language, 0xFFFF);
+}
+
+TEST_F(ClassicSpeller, OpensUserDictionariesAndTheExclusionDictionary) {
+    ASSERT_EQ(OpenMain(), 0);
+    uint64_t udr = 5;
+    uint32_t readOnly = 7;
+    const std::string user = scratch.file("user.dic");
+    EXPECT_EQ(SpellOpenUdr(speller, user.c_str(), 0, 0xFFFE, &udr, &readOnly), 0x8400);
+    EXPECT_EQ(udr, 0u);
+    ASSERT_EQ(SpellOpenUdr(speller, user.c_str(), 1, 0xFFFE, &udr, &readOnly), 0);
+    EXPECT_GE(udr, 1u);
+    EXPECT_LE(udr, 10u);
+    EXPECT_EQ(readOnly, 0u);
+    EXPECT_TRUE(std::filesystem::exists(user));
+    uint64_t refused = 5;
+    EXPECT_EQ(SpellOpenUdr(speller, user.c_str(), 1, 0x1234, &refused, &readOnly), 2);
+    EXPECT_EQ(refused, 0u);
+
+    uint64_t exclusion = 0;
+    ASSERT_EQ(SpellOpenUdr(speller, scratch.file("x1.dic").c_str(), 1, 0xFFFB, &exclusion,
+                           &readOnly),
+              0);
+    EXPECT_EQ(exclusion, 11u);
+    uint64_t second = 0;
+    EXPECT_EQ(SpellOpenUdr(speller, scratch.file("x2.dic").c_str(), 1, 0xFFFB, &second, &readOnly),
+              0x9100);
+    EXPECT_EQ(SpellCloseUdr(speller, 12, 0), 0x8400);
+
+    // The exclusion dictionary refuses a word the main dictionary knows.
+    AddLine(exclusion, "green");
+    ClassicCall call;
+    call.text = "walk green";
+    ASSERT_EQ(call.Run(speller, 2), 0);
+    EXPECT_EQ(call.result.status, 1);
+    EXPECT_EQ(call.result.errorPosition, 5);
+    // A user dictionary's word is accepted when the request lists it.
+    AddLine(udr, "grean");
+    call.text = "grean";
+    ASSERT_EQ(call.Run(speller, 2), 0);
+    EXPECT_EQ(call.result.status, 1);
+    call.users = {udr};
+    ASSERT_EQ(call.Run(speller, 2), 0);
+    EXPECT_EQ(call.result.status, 0);
+}
+
+TEST_F(ClassicSpeller, PathsAreNeverCutNorReadAsRecords) {
+    // ":" is a file name like any other: nothing is read from behind its two bytes.
+    const std::string colon = ":";
+    uint64_t udr = 0;
+    uint32_t readOnly = 0;
+    EXPECT_EQ(SpellOpenUdr(speller, colon.c_str(), 0, 0xFFFE, &udr, &readOnly), 0x8400);
+    EXPECT_EQ(udr, 0u);
+    // A path of 260 bytes is refused, and no file of the cut name appears.
+    const std::string folder = scratch.path().string() + "/";
+    const std::string longPath = folder + std::string(260 - folder.size(), 'u');
+    ASSERT_EQ(longPath.size(), 260u);
+    EXPECT_EQ(SpellOpenUdr(speller, longPath.c_str(), 1, 0xFFFE, &udr, &readOnly), 2);
+    EXPECT_EQ(SpellOpenMdr(speller, longPath.c_str(), nullptr, 0, 0, 0, &mdr), 2);
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.path()))
+        EXPECT_EQ(entry.path().filename().string().find("uuu"), std::string::npos);
+    SpellerInitParams params = {0x03000000};
+    uint64_t session = 0;
+    ASSERT_EQ(SpellerInit(&session, &params), 0u);
+    const std::u16string longW(longPath.begin(), longPath.end());
+    SpellerLexInfo info = {longW.c_str(), 1, 2, 0};
+    SpellerLexRecord record = {};
+    EXPECT_EQ(SpellerOpenLex(session, &info, &record), 2u);
+    EXPECT_EQ(SpellerTerminate(session, 0), 0u);
+}
+
+TEST_F(ClassicSpeller, AFailedSaveAtCloseKeepsTheListForARetry) {
+    ASSERT_EQ(OpenMain(), 0);
+    const std::string user = scratch.file("user.dic");
+    uint64_t udr = 0;
+    uint32_t readOnly = 0;
+    ASSERT_EQ(SpellOpenUdr(speller, user.c_str(), 1, 0xFFFE, &udr, &readOnly), 0);
+    AddLine(udr, "grean");
+    // The file replaced by a folder: the save cannot put its file in place.
+    std::filesystem::remove(user);
+    std::filesystem::create_directory(user);
+    EXPECT_NE(SpellCloseUdr(speller, udr, 1), 0);
+    ASSERT_NE(Object()->UserSlot(udr), nullptr);
+    std::filesystem::remove(user);
+    EXPECT_EQ(SpellCloseUdr(speller, udr, 0), 0);
+    EXPECT_EQ(Object()->UserSlot(udr), nullptr);
+    EXPECT_TRUE(FileHolds(user, "grean"));
+}
+
+TEST_F(ClassicSpeller, TerminateSavesAListTheHostLeftOpen) {
+    ASSERT_EQ(OpenMain(), 0);
+    const std::string user = scratch.file("user.dic");
+    uint64_t udr = 0;
+    uint32_t readOnly = 0;
+    ASSERT_EQ(SpellOpenUdr(speller, user.c_str(), 1, 0xFFFE, &udr, &readOnly), 0);
+    AddLine(udr, "grean");
+    std::filesystem::remove(user);
+    std::filesystem::create_directory(user);
+    // A failed save without force keeps the speller; the host can mend and retry.
+    EXPECT_NE(SpellTerminate(speller, 0), 0);
+    EXPECT_EQ(SpellOptions(speller, 0), 0);
+    std::filesystem::remove(user);
+    ASSERT_EQ(SpellTerminate(speller, 0), 0);
+    speller = 0;
+    EXPECT_TRUE(FileHolds(user, "grean"));
 }
 
 } // namespace

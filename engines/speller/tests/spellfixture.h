@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engines/speller/exports.h"
+#include "engines/speller/speller.h"
+#include "store/vocabulary.h"
 #include "testsupport/scratch.h"
 #include "testsupport/spelldict.h"
 
@@ -67,6 +72,18 @@ protected:
         if (speller) {
             EXPECT_EQ(SpellTerminate(speller, 1), 0);
         }
+    }
+    // The object behind the handle (a test may reach into it).
+    CVELT_Speller* Object() const {
+        return static_cast<CVELT_Speller*>(reinterpret_cast<CVELT_ISpeller*>(speller));
+    }
+    // Adds one 8-bit line to the list of a user-dictionary handle.
+    void AddLine(uint64_t udr, const std::string& line) {
+        tagDicSlot* slot = Object()->UserSlot(udr);
+        ASSERT_NE(slot, nullptr);
+        ASSERT_NE(slot->first, nullptr);
+        tagWordRequest request = {6, 0, 1, line.c_str()};
+        ASSERT_EQ(slot->first->AddWords(&request, 0), VELT_OK);
     }
     uint16_t OpenMain(uint16_t language = 0) {
         return SpellOpenMdr(speller, path.c_str(), nullptr, 0, 0, language, &mdr);

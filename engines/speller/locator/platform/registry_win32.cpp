@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/platform/registry_win32.h"
 #include "engines/speller/locator/sysregistry.h"
 
 namespace {
@@ -17,16 +18,6 @@ constexpr uint32_t kTextBytes = 260;
 constexpr uint32_t kNumberBytes = 32;
 
 bool (*g_acceptEntry)(uint32_t) = nullptr;
-
-LONG ReadValue(HKEY root, const char* keyPath, const char* name, void* data, DWORD* size,
-               DWORD* type) {
-    HKEY key = nullptr;
-    LONG error = RegOpenKeyExA(root, keyPath, 0, KEY_QUERY_VALUE, &key);
-    if (error != ERROR_SUCCESS) return error;
-    error = RegQueryValueExA(key, name, nullptr, type, static_cast<BYTE*>(data), size);
-    RegCloseKey(key);
-    return error;
-}
 
 bool IsTextType(DWORD type) {
     return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
@@ -83,7 +74,7 @@ public:
         DWORD capacity = *size;
         DWORD got = capacity;
         DWORD valueType = REG_NONE;
-        LONG error = ReadValue(root_, keyPath_, name, data, &got, &valueType);
+        LONG error = ReadRegistryValue(root_, keyPath_, name, data, &got, &valueType);
         if (error == ERROR_SUCCESS && data && IsTextType(valueType))
             error = TerminateText(static_cast<char*>(data), capacity, &got);
         *size = got;
