@@ -48,10 +48,320 @@ protected:
     }
 };
 
-TEST_F(MorfRusTest, FolkShortForms) {
-    const Matched m = Match(RusArticle("бел", {300, 0, 0}), "белу");
-    EXPECT_EQ(m.result, VELT_OK);
-    EXPECT_EQ(Forms(m), std::vector<int>{14});
+// A table row of MatchForm: the article, the query, the flags, the capacity and what comes back.
+struct MatchCase {
+    const char* name;
+    _VELT_Article article;
+    const char* query;
+    uint32_t flags;
+    int32_t capacity;
+    tagVELTErrorCode result;
+    int32_t count;
+    std::vector<std::pair<int, uint32_t>> entries;
+    uint32_t mask; // the item's feature mask afterwards
+};
+
+class MorfRusRules : public MorfRusTest {
+protected:
+    void Run(const std::vector<MatchCase>& cases) {
+        for (const MatchCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            const Matched m = Match(c.article, c.query, c.flags, c.capacity);
+            EXPECT_EQ(m.result, c.result);
+            EXPECT_EQ(m.count, c.count);
+            EXPECT_EQ(m.entries, c.entries);
+            EXPECT_EQ(m.item.readingBits, c.mask);
+        }
+    }
+};
+
+TEST_F(MorfRusRules, VariantEndingsOfThreeForms) {
+    const char* second = nullptr;
+    const char* ending = nullptr;
+    const struct {
+        int32_t group, row, form;
+        const char* variant; // none: no variant
+    } cases[] = {
+        {0, 0, 4, "ою"}, {0, 2, 4, "ею"}, {14, 0, 4, "ею"}, {1, 0, 17, "ей"},
+        {0, 1, 4, nullptr}, {0, 0, 3, nullptr}, {1, 0, 6, nullptr}, {16, 0, 4, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.group << "/" << c.row << "/" << c.form);
+        second = reinterpret_cast<const char*>(1);
+        ASSERT_GE(morf_->GetEnding(c.group, c.row, c.form, &ending, &second), 0);
+        if (c.variant)
+            EXPECT_EQ(std::string(second ? second : "<none>"), RusText(c.variant));
+        else
+            EXPECT_EQ(second, nullptr);
+    }
+    // Without a variant pointer the base answer stands.
+    EXPECT_EQ(morf_->GetEnding(0, 0, 4, &ending, nullptr), 2);
+    Run(
+             {{"рукою", RusArticle("рук", {0, 0, 0}), "рукою", 0, 4, VELT_OK, 1, {{4, 0x40}}, 0},
+              {"землею", RusArticle("земл", {2, 0, 0}), "землею", 0, 4, VELT_OK, 1, {{4, 0x40}}, 0},
+              {"белей", RusArticle("бел", {300, 0, 0}), "белей", 0, 4, VELT_OK, 1, {{17, 0x40}}, 0}});
+}
+
+TEST_F(MorfRusRules, ReflexiveSuffixes) {
+    const _VELT_Article verb = RusArticle("мы", {601, 0, 0, 1});
+    const uint32_t mask = VELT_RUS_MATCH_RULE | VELT_RUS_REFLEXIVE;
+    Run(
+             {
+                 {"ся after a consonant", verb, "мыться", 0, 8, VELT_OK, 1, {{0, 0x80}}, mask},
+                 {"past masculine", verb, "мылся", 0, 8, VELT_OK, 1, {{10, 0x80}}, mask},
+                 {"present third", verb, "мыются", 0, 8, VELT_OK, 1, {{6, 0x80}}, mask},
+                 {"сь after a vowel", verb, "мылась", 0, 8, VELT_OK, 1, {{11, 0x80}}, mask},
+                 {"a form сь does not keep", verb, "мыюсь", 0, 8, VELT_OK, 0, {}, mask},
+                 {"a form ся does not keep", verb, "мыешься", 0, 8, VELT_OK, 0, {}, mask},
+                 {"ся after a vowel", verb, "мылася", 0, 8, VELT_OK, 0, {}, 0},
+                 {"сь after a consonant", verb, "мытьсь", 0, 8, VELT_OK, 0, {}, 0},
+                 {"excluded class", RusArticle("мы", {600, 0, 0, 1}), "мыться", 0, 8, VELT_OK, 0,
+                  {}, 0},
+                 {"no verb mark", RusArticle("мы", {601, 0, 0, 2}), "мыться", 0, 8, VELT_OK, 0, {},
+                  0},
+                 {"three class numbers", RusArticle("мы", {601, 0, 0}), "мыться", 0, 8, VELT_OK, 0,
+                  {}, 0},
+                 {"perfective verbs keep their own", RusArticle("мы", {800, 0, 0, 1}), "мыться", 0,
+                  8, VELT_OK, 0, {}, 0},
+                 {"flag 0x800", verb, "мыться", VELT_MF_NO_RULES, 8, VELT_OK, 0, {}, 0},
+                 {"the plain form", verb, "мыть", 0, 8, VELT_OK, 1, {{0, 0}}, 0},
+             });
+    // The item's text is the written form with its suffix.
+    const Matched m = Match(verb, "мылась");
+    EXPECT_EQ(std::string(m.item.text), RusText("мылась"));
+}
+
+TEST_F(MorfRusRules, ExtraNounForms) {
+    const uint32_t extra = VELT_RUS_MATCH_EXTRA_FORM;
+    Run(
+             {
+                 {"both bits", RusArticle("лес", {1, 0, 0, 1, 3}), "лесу", 0, 8, VELT_OK, 3,
+                  {{1, extra}, {2, 0}, {5, extra}}, 0},
+                 {"bit 0", RusArticle("лес", {1, 0, 0, 1, 1}), "лесу", 0, 8, VELT_OK, 2,
+                  {{1, extra}, {2, 0}}, 0},
+                 {"no form 2", RusArticle("лес", {1, 0, 0, 1, 3}), "лесом", 0, 8, VELT_OK, 1,
+                  {{4, 0}}, 0},
+                 {"form 5 matched already", RusArticle("рук", {0, 0, 0, 2, 3}), "руке", 0, 8,
+                  VELT_OK, 3, {{1, extra}, {2, 0}, {5, 0}}, 0},
+                 {"first only", RusArticle("лес", {1, 0, 0, 1, 3}), "лесу", VELT_MF_FIRST_ONLY, 8,
+                  VELT_OK, 1, {{2, 0}}, 0},
+                 {"no rules", RusArticle("лес", {1, 0, 0, 1, 3}), "лесу", VELT_MF_NO_RULES, 8,
+                  VELT_OK, 1, {{2, 0}}, 0},
+                 {"no room for the added", RusArticle("лес", {1, 0, 0, 1, 3}), "лесу", 0, 1,
+                  VELT_E_BUFFER_TOO_SMALL, 3, {{2, 0}}, 0},
+                 // The base already had more than the room: nothing past it is read or moved.
+                 {"base over its room", RusArticle("рук", {0, 0, 0, 2, 3}), "руке", 0, 1,
+                  VELT_E_BUFFER_TOO_SMALL, 4, {{2, 0}}, 0},
+             });
+}
+
+TEST_F(MorfRusRules, JointImperatives) {
+    const uint32_t mask = VELT_RUS_MATCH_RULE | VELT_RUS_JOINT_IMPERATIVE;
+    Run(
+             {
+                 {"perfective", RusArticle("пойд", {800, 0, 0}), "пойдемте", 0, 8, VELT_OK, 1,
+                  {{4, 0x80}}, mask},
+                 {"perfective reflexive", RusArticle("верн", {801, 0, 0, 1}), "вернитесь", 0, 8,
+                  VELT_OK, 1, {{4, 0x80}}, mask},
+                 {"the suffix at the end", RusArticle("верн", {801, 0, 0, 1}), "вернисьте", 0, 8,
+                  VELT_OK, 0, {}, 0},
+                 {"imperfective of the list", RusArticle("ид", {602, 0, 0}), "идемте", 0, 8,
+                  VELT_OK, 1, {{4, 0x80}}, mask},
+                 {"length does not come out", RusArticle("ид", {604, 0, 0}), "идемте", 0, 8,
+                  VELT_OK, 0, {}, 0},
+                 {"imperfective not in the list", RusArticle("лет", {602, 0, 0}), "летемте", 0, 8,
+                  VELT_OK, 0, {}, 0},
+                 {"more after the ending", RusArticle("пойд", {800, 0, 0}), "пойдемтесь", 0, 8,
+                  VELT_OK, 0, {}, 0},
+                 {"no rules", RusArticle("пойд", {800, 0, 0}), "пойдемте", VELT_MF_NO_RULES, 8,
+                  VELT_OK, 0, {}, 0},
+                 {"no room", RusArticle("пойд", {800, 0, 0}), "пойдемте", 0, 0,
+                  VELT_E_BUFFER_TOO_SMALL, 1, {}, mask},
+             });
+    const Matched m = Match(RusArticle("пойд", {800, 0, 0}), "пойдемте");
+    EXPECT_EQ(m.item.article.formNumber, 4);
+    EXPECT_EQ(std::string(m.item.text), RusText("пойдемте"));
+}
+
+TEST_F(MorfRusRules, FolkShortForms) {
+    Run(
+             {
+                 {"у", RusArticle("бел", {300, 0, 0}), "белу", 0, 8, VELT_OK, 1,
+                  {{14, 0x80 | VELT_RUS_FOLK_U}}, 0x80 | VELT_RUS_FOLK_U},
+                 {"ю: form 14 ends in а, 15 in о", RusArticle("бел", {300, 0, 0}), "белю", 0, 8,
+                  VELT_OK, 0, {}, 0},
+                 {"е only for the last two", RusArticle("бел", {300, 0, 0}), "беле", 0, 8,
+                  VELT_OK, 0, {}, 0},
+                 {"е", RusArticle("одинешенек", {301, 0, 0}), "одинешенеке", 0, 8, VELT_OK, 1,
+                  {{14, 0x80 | VELT_RUS_FOLK_E}}, 0x80 | VELT_RUS_FOLK_E},
+                 {"not of the six", RusArticle("зелен", {300, 0, 0}), "зелену", 0, 8, VELT_OK, 0,
+                  {}, 0},
+                 {"two letters", RusArticle("бел", {300, 0, 0}), "белую", 0, 8, VELT_OK, 1,
+                  {{7, 0}}, 0},
+             });
+}
+
+TEST_F(MorfRusRules, FlagsThatEndTheMatchAtOnce) {
+    Run(
+             {
+                 {"0x4000 from form 0: the first match", RusArticle("рук", {0, 0, 0}), "руке",
+                  0x4000, 8, VELT_OK, 1, {{2, 0}}, 0},
+                 {"class 518 with 0x8000000", RusArticle("x", {518}), "x", 0x8000000, 8, VELT_OK,
+                  0, {}, 0},
+             });
+    const Matched later = Match(RusArticle("рук", {0, 0, 0}), "руке", 0x4000, 8, 2);
+    EXPECT_EQ(later.result, VELT_OK);
+    EXPECT_EQ(later.count, 0);
+}
+
+TEST_F(MorfRusTest, FindGroupOfReadsAdjectivesAsNouns) {
+    const _VELT_Article plain = RusArticle("бел", {300, 0, 0});
+    const _VELT_Article noun = RusArticle("бел", {300, 0, 0, 2});
+    const _VELT_Article verb = RusArticle("мы", {601, 0, 0, 3});
+    EXPECT_EQ(morf_->FindGroupOf(300, &plain), 1);
+    EXPECT_EQ(morf_->FindGroupOf(300, &noun), 0);
+    EXPECT_EQ(morf_->FindGroupOf(601, &verb), 16);
+    EXPECT_EQ(morf_->FindGroupOf(300, nullptr), -1);
+}
+
+TEST(RusPrefixRewrite, VerbPrefixes) {
+    const struct {
+        const char* name;
+        const char* stem;
+        int16_t p;
+        const char* form;
+        const char* alternation;
+        const char* rebuilt;
+    } cases[] = {
+        {"о inserted", "подбр", 3, "подбрал", "бр", "подобрал"},
+        {"о dropped", "подобр", 3, "подоберу", "бер", "подберу"},
+        {"о kept", "подобр", 3, "подобрал", "бр", "подобрал"},
+        {"о to обо", "обр", 1, "обрал", "бр", "обобрал"},
+        {"обо to о", "обобр", 1, "обоберу", "бер", "оберу"},
+        {"з before the vowel", "распл", 3, "распл", "пл", "разопл"},
+        {"с without", "разопь", 3, "разопью", "пью", "распью"},
+        {"no alternation", "подбр", 3, "подбр", nullptr, "подобр"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const _VELT_Article article =
+            MakeArticle(RusText(c.stem), {800, 0, 0, static_cast<int16_t>(c.p << 2)});
+        RusPrefixRewrite rewrite{};
+        ASSERT_TRUE(RusPrefixRewriteOf(article, VELT_RUS_PERFECTIVE, &rewrite));
+        char text[64] = {};
+        std::strcpy(text, RusText(c.form).c_str());
+        const std::string alternation = c.alternation ? RusText(c.alternation) : "";
+        ASSERT_EQ(RebuildPrefixedText(rewrite, c.alternation ? alternation.c_str() : nullptr,
+                                      text),
+                  VELT_OK);
+        EXPECT_EQ(RusUtf8(text), c.rebuilt);
+    }
+    // Where the rewriting does not apply.
+    RusPrefixRewrite rewrite{};
+    EXPECT_FALSE(RusPrefixRewriteOf(MakeArticle(RusText("под"), {800, 0, 0, 3 << 2}),
+                                    VELT_RUS_PERFECTIVE, &rewrite)); // P not below the stem
+    EXPECT_FALSE(RusPrefixRewriteOf(MakeArticle(RusText("подбр"), {800, 0, 0, 0}),
+                                    VELT_RUS_PERFECTIVE, &rewrite)); // no prefix
+    EXPECT_FALSE(RusPrefixRewriteOf(MakeArticle(RusText("подбр"), {800, 0, 0}),
+                                    VELT_RUS_PERFECTIVE, &rewrite)); // three class numbers
+    EXPECT_FALSE(RusPrefixRewriteOf(MakeArticle(RusText("подбр"), {0, 0, 0, 3 << 2}),
+                                    VELT_RUS_NOUN, &rewrite));
+    // A rebuilt text that would reach 64 bytes.
+    ASSERT_TRUE(RusPrefixRewriteOf(MakeArticle(RusText("подбр"), {800, 0, 0, 3 << 2}),
+                                   VELT_RUS_PERFECTIVE, &rewrite));
+    char text[64];
+    std::memset(text, '\xE0', 63);
+    text[63] = '\0';
+    EXPECT_EQ(RebuildPrefixedText(rewrite, nullptr, text), VELT_E_TOO_LONG);
+    EXPECT_EQ(std::strlen(text), 63u);
+}
+
+TEST_F(MorfRusTest, PrefixedVerbFormsAreRebuilt) {
+    _VELT_Article verb = RusArticle("подбр", {800, 0, 0, 3 << 2});
+    tagVELT_Forms forms;
+    ASSERT_EQ(morf_->GetForms(&verb, &forms), VELT_OK);
+    ASSERT_GT(forms.count, 11);
+    EXPECT_EQ(RusUtf8(forms.forms[11]), "подобрла");
+    int32_t count = 4;
+    _VELT_Article out[4];
+    ASSERT_EQ(morf_->ExpandVariants(&verb, out, &count), VELT_OK);
+    ASSERT_GE(count, 1);
+    EXPECT_EQ(RusUtf8(std::string(out[0].word, out[0].wordLength)), "подобр");
+    // Rebuilt texts that would reach 64 bytes: a form of 63 (stem 62 and "л"), a stem of 63.
+    _VELT_Article longVerb = MakeArticle(RusText("под") + std::string(59, '\xA1'),
+                                         {800, 0, 0, 3 << 2});
+    ASSERT_EQ(morf_->GetForms(&longVerb, &forms), VELT_E_TOO_LONG);
+    EXPECT_EQ(forms.count, 0);
+    longVerb = MakeArticle(RusText("под") + std::string(60, '\xA1'), {800, 0, 0, 3 << 2});
+    count = 4;
+    EXPECT_EQ(morf_->ExpandVariants(&longVerb, out, &count), VELT_E_TOO_LONG);
+}
+
+TEST_F(MorfRusTest, ArticlesForUnknownWords) {
+    const struct {
+        const char* word;
+        std::vector<int16_t> classes;
+    } cases[] = {
+        {"слово", {154, 0, 0, 9, 4}},
+        {"Слово", {154, 0, 0, 9, 12}},
+        {"СЛОВО", {154, 0, 0, 9, 20}},
+        {"сЛово", {154, 0, 0, 9, 28, 0x02}},
+        {"СЛово", {154, 0, 0, 9, 28, 0x03}},
+        {"а-Бв", {154, 0, 0, 9, 28, 0x02}},
+        {"абвгдежзиК", {154, 0, 0, 9, 28, 0, 0x02}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        const std::string word = RusText(c.word);
+        const std::string before = word;
+        _VELT_Article out = MakeArticle("x", {1, 2, 3, 9, 5, 6, 7});
+        ASSERT_EQ(morf_->MakeArticleForWord(word.c_str(), &out), VELT_OK);
+        EXPECT_EQ(word, before);
+        std::string lower = RusText(c.word);
+        chars_->ToLower(lower.data());
+        EXPECT_EQ(std::string(out.word, out.wordLength), lower);
+        EXPECT_EQ(std::vector<int16_t>(out.classes, out.classes + out.classCount), c.classes);
+    }
+    _VELT_Article out = {};
+    EXPECT_EQ(morf_->MakeArticleForWord(nullptr, &out), VELT_E_BAD_ARGUMENT);
+    EXPECT_EQ(morf_->MakeArticleForWord("x", nullptr), VELT_E_BAD_ARGUMENT);
+}
+
+TEST_F(MorfRusTest, TheRussianFeatureCategories) {
+    const tagFeatureCategory* categories = morf_->FeatureCategories();
+    const uint16_t counts[] = {2, 3, 2, 6};
+    const uint16_t masks[] = {0x3, 0x7, 0x3, 0x3F};
+    for (int i = 0; i < VELT_MORF_FEATURE_CATEGORIES; ++i) {
+        EXPECT_EQ(categories[i].valueCount, counts[i]);
+        EXPECT_EQ(categories[i].valueMask, masks[i]);
+    }
+}
+
+TEST(RusFactory, AHeaderlessSectionLoadsThePreset) {
+    const int32_t live = VeltLiveReferences();
+    CVELT_IChar* chars = nullptr;
+    ASSERT_EQ(CreateCharRus(nullptr, &chars, 1049), VELT_OK);
+    FakeLanguage* language = FakeLanguage::Make(chars);
+    CVELT_IFactory* factory = nullptr;
+    ASSERT_EQ(CreateFactoryMorfRus(nullptr, &factory, language), VELT_OK);
+    MorfWriter writer;
+    writer.SetHeader(false);
+    for (const tagMorfGroup& group : kRusPresetGroups)
+        writer.AddGroup(group.firstClass, group.classCount, group.flags, MorfEntryDesc::None());
+    CVELT_MorfRus* morf = nullptr;
+    ASSERT_EQ(CreateOver(factory, writer.Build(), VELT_CID_MORF, &morf, "MORF"), VELT_OK);
+    ASSERT_NE(morf, nullptr);
+    EXPECT_EQ(morf->GroupCount(), 12);
+    EXPECT_EQ(morf->FindGroup(650), 9);
+    EXPECT_EQ(morf->FindGroup(997), 11);
+    EXPECT_EQ(morf->Group(3)->flags, 2);
+    EXPECT_EQ(std::string(morf->LetterSet()), RusText("бвгджзклмнпрстфхцчшщ"));
+    EXPECT_EQ(static_cast<CVELT_Factory*>(factory)->CreateObject(nullptr, 26), nullptr);
+    ReleaseAndClear(&morf);
+    ReleaseAndClear(&factory);
+    ReleaseAndClear(&language);
+    ReleaseAndClear(&chars);
+    EXPECT_EQ(VeltLiveReferences(), live);
 }
 
 } // namespace
