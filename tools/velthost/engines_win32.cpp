@@ -122,6 +122,8 @@ bool SessionSpeller::Bind(const HostLibrary& library, std::string* error) {
            BindEntry(library, api::kOrdSpellerTerminate, "SpellerTerminate", &terminate_, error) &&
            BindEntry(library, api::kOrdSpellerOpenLex, "SpellerOpenLex", &openLex_, error) &&
            BindEntry(library, api::kOrdSpellerCloseLex, "SpellerCloseLex", &closeLex_, error) &&
+           BindEntry(library, api::kOrdSpellerSetOptions, "SpellerSetOptions", &setOptions_,
+                     error) &&
            BindEntry(library, api::kOrdSpellerCheck, "SpellerCheck", &check_, error);
 }
 
@@ -132,6 +134,12 @@ bool SessionSpeller::Open(const std::u16string& mainPath, const std::u16string& 
     if (code != session::kOk || session_ == 0) {
         session_ = 0;
         *error = CodeText("SpellerInit", code);
+        return false;
+    }
+    code = setOptions_(session_, api::kOptionBits,
+                       api::kOptionRepeatedWords | api::kOptionSuggestFromUser);
+    if (code != session::kOk) {
+        *error = CodeText("SpellerSetOptions", code);
         return false;
     }
     const auto open = [&](const std::u16string& path, uint32_t type, const char* what) {

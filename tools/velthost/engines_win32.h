@@ -63,6 +63,7 @@ private:
     api::SpellerTerminateFn terminate_ = nullptr;
     api::SpellerOpenLexFn openLex_ = nullptr;
     api::SpellerCloseLexFn closeLex_ = nullptr;
+    api::SpellerSetOptionsFn setOptions_ = nullptr;
     api::SpellerCheckFn check_ = nullptr;
     uint64_t session_ = 0;
     std::vector<uint64_t> lexicons_;

@@ -28,6 +28,7 @@ inline constexpr uint16_t kOrdSpellerInit = 21;
 inline constexpr uint16_t kOrdSpellerTerminate = 22;
 inline constexpr uint16_t kOrdSpellerOpenLex = 23;
 inline constexpr uint16_t kOrdSpellerCloseLex = 24;
+inline constexpr uint16_t kOrdSpellerSetOptions = 25;
 inline constexpr uint16_t kOrdSpellerCheck = 30;
 // Ordinals of syllabru.dll: the session hyphenator set, and the classic HyphCheck family.
 inline constexpr uint16_t kOrdHyphenatorInit = 21;
@@ -49,6 +50,11 @@ inline constexpr uint32_t kLexUser = 2;
 inline constexpr uint32_t kLexMain = 4;
 inline constexpr uint32_t kCmdVerify = 2;
 inline constexpr uint32_t kCmdSuggest = 3;
+// Option 0 of SpellerSetOptions: the option bits. A host asks for repeated words, and for
+// suggestions from the user dictionaries too.
+inline constexpr uint32_t kOptionBits = 0;
+inline constexpr uint32_t kOptionSuggestFromUser = 0x1;
+inline constexpr uint32_t kOptionRepeatedWords = 0x40;
 // Classic speller commands and the hyphenator's lexicon type.
 inline constexpr uint16_t kClassicCmdVerify = 2;
 inline constexpr uint32_t kHyphLexMain = 4;
@@ -187,6 +193,7 @@ using SpellerTerminateFn = uint32_t (*)(uint64_t session, uint32_t force);
 using SpellerOpenLexFn = uint32_t (*)(uint64_t session, const SpellerLexInfo* info,
                                       SpellerLexRecord* record);
 using SpellerCloseLexFn = uint32_t (*)(uint64_t session, uint64_t lexicon, uint32_t force);
+using SpellerSetOptionsFn = uint32_t (*)(uint64_t session, uint32_t id, uint32_t value);
 using SpellerCheckFn = uint32_t (*)(uint64_t session, uint32_t command,
                                     const SpellerCheckInput* input, SpellerCheckResult* result);
 using SpellInitFn = uint16_t (*)(uint64_t* speller, const SpellSpecialChars* chars);
