@@ -1,0 +1,238 @@
+// The session set over the test dictionary: lexicon handles, UTF-16 text with words the code
+// page cannot hold, positions in the host's text, suggestion paging and the host's buffers.
+#include "engines/speller/tests/spellfixture.h"
+
+#include "engines/speller/spell3.h"
+#include "testsupport/dictfixture.h"
+#include "testsupport/vocwriter.h"
+
+namespace velt::test {
+namespace {
+
+class SessionSpeller : public ::testing::Test {
+protected:
+    void SetUp() override {
+        options.extra = {MakeArticle("zab", {kDictPlain})};
+        path = scratch.file("main.lex");
+        ASSERT_TRUE(WriteSpellerDictionary(path, options));
+        const SpellerInitParams params = {0x03000000};
+        ASSERT_EQ(SpellerInit(&session, &params), 0u);
+        main = OpenLex(path, kLexMain, 0);
+        ASSERT_EQ(main, 0x0F00u);
+    }
+    void TearDown() override {
+        if (session) {
+            EXPECT_EQ(SpellerTerminate(session, 1), 0u);
+        }
+    }
+    uint64_t OpenLex(const std::string& file, uint32_t type, uint32_t create,
+                     uint32_t* status = nullptr) {
+        const std::u16string wide(file.begin(), file.end());
+        SpellerLexInfo info = {wide.c_str(), create, type, 0};
+        SpellerLexRecord record = {};
+        const uint32_t s = SpellerOpenLex(session, &info, &record);
+        if (status) *status = s;
+        return s == 0 ? record.handle : 0;
+    }
+    uint32_t Check(uint32_t command, const std::u16string& text, uint32_t start = 0,
+                   uint64_t count = ~0ull, uint32_t size = 256, uint32_t listSize = 16) {
+        lexicons.assign({main});
+        SpellerCheckInput input = {text.c_str(), lexicons.data(), text.size(), lexicons.size(),
+                                   0, start, count == ~0ull ? text.size() : count};
+        result = {};
+        result.strings = strings;
+        result.list = list;
+        result.listSize = listSize;
+        result.size = size;
+        return SpellerCheck(session, command, &input, &result);
+    }
+    std::vector<std::u16string> Suggestions() const {
+        std::vector<std::u16string> out;
+        for (uint32_t i = 0; i < result.count && i < result.listSize; ++i) out.emplace_back(list[i].text);
+        return out;
+    }
+
+    SpellerDictOptions options;
+    ScratchDir scratch;
+    std::string path;
+    uint64_t session = 0;
+    uint64_t main = 0;
+    std::vector<uint64_t> lexicons;
+    char16_t strings[300] = {};
+    SpellerSuggestion list[16] = {};
+    SpellerCheckResult result = {};
+};
+
+TEST_F(SessionSpeller, HandsOutTheFirstFreeLexiconHandleOfItsKind) {
+    std::vector<uint64_t> users;
+    for (int i = 0; i < 3; ++i) users.push_back(OpenLex(scratch.file("u" + std::to_string(i)), kLexUser, 1));
+    EXPECT_EQ(users, (std::vector<uint64_t>{0xF004, 0xF005, 0xF006}));
+    EXPECT_EQ(SpellerCloseLex(session, 0xF005, 0), 0u);
+    EXPECT_EQ(OpenLex(scratch.file("u3"), kLexUser, 1), 0xF005u);
+    EXPECT_EQ(OpenLex(scratch.file("x"), kLexExclusion, 1), 0xF003u);
+    EXPECT_EQ(SpellerCloseLex(session, 0x0F77, 0), 131u);
+    EXPECT_EQ(SpellerCloseLex(session, 0x7001, 0), 132u);
+    uint32_t status = 0;
+    EXPECT_EQ(OpenLex(scratch.file("y"), 7, 1, &status), 0u);
+    EXPECT_EQ(status, 5u);
+}
+
+TEST_F(SessionSpeller, AnswersCommandsOptionsAndBuiltInListsAsTheSetSays) {
+    EXPECT_EQ(Check(1, u"walk"), 133u);
+    EXPECT_EQ(Check(7, u"walk"), 133u);
+    uint32_t value = 0;
+    EXPECT_EQ(SpellerGetOptions(session, 1, &value), 0u);
+    EXPECT_EQ(value, 0x1044Fu);
+    EXPECT_EQ(SpellerAddUdr(session, main, u"grean"), 132u);
+    EXPECT_EQ(SpellerAddChangeUdr(session, 3, u"a", u"b"), 132u);
+    const std::pair<uint32_t, uint64_t> builtIns[] = {{0, 0xF000}, {1, 0xF001}, {2, 0xF002}, {3, 0}};
+    for (const auto& [kind, handle] : builtIns) EXPECT_EQ(SpellerBuiltinUdr(session, kind), handle);
+    EXPECT_EQ(SpellerBuiltinUdr(0, 0), 0u);
+}
+
+TEST_F(SessionSpeller, AWordTheCodePageCannotHoldIsForeignNeverItsBestFit) {
+    // "ząb": 1252 has no ą; its best fit "zab" is in the dictionary, yet ząb is reported.
+    struct Case {
+        std::u16string text;
+        uint32_t status, position, length;
+    };
+    const std::vector<Case> cases = {
+        {u"the zab walks", 0, 0, 0},
+        {u"the z\u0105b walks", 1, 4, 3},
+        {u"grean z\u0105b", 1, 0, 5},   // the misspelt word before the foreign one comes first
+        {u"z\u0105b grean", 1, 0, 3},
+        {u"walk \u2603\u2603 walk", 0, 0, 0}, // a run of signs is no word
+        {u"walk \u2603 grean", 1, 7, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+        ASSERT_EQ(Check(2, c.text), 0u);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.errorPosition, c.position);
+        EXPECT_EQ(result.errorLength, c.length);
+        EXPECT_EQ(result.checkedEnd, c.status ? c.position + c.length : c.text.size());
+    }
+    // No 8-bit suggestions for it.
+    ASSERT_EQ(Check(3, u"z\u0105b"), 0u);
+    EXPECT_EQ(result.status, 8u);
+    EXPECT_EQ(result.count, 0u);
+}
+
+TEST_F(SessionSpeller, PositionsIndexTheHostsTextAndNeverPassIt) {
+    const std::u16string text = u"walk grean";
+    ASSERT_EQ(Check(2, text, 5), 0u);
+    EXPECT_EQ(result.status, 1u);
+    EXPECT_EQ(result.errorPosition, 5u);
+    EXPECT_EQ(result.errorLength, 5u);
+    EXPECT_EQ(result.checkedStart, 5u);
+    EXPECT_EQ(result.checkedEnd, 10u);
+    // A count past the text is clipped; a start at or past its end checks nothing.
+    ASSERT_EQ(Check(2, text, 0, 5000), 0u);
+    EXPECT_EQ(result.errorPosition, 5u);
+    ASSERT_EQ(Check(2, text, 0, 4), 0u);
+    EXPECT_EQ(result.status, 0u);
+    EXPECT_EQ(result.checkedEnd, 4u);
+    for (uint32_t start : {10u, 11u, 0xFFFFFFFFu}) {
+        ASSERT_EQ(Check(2, text, start), 0u);
+        EXPECT_EQ(result.status, 0u);
+        EXPECT_EQ(result.checkedStart, start);
+        EXPECT_EQ(result.checkedEnd, start);
+    }
+    // More than 65535 characters left to check: the engine cannot say where.
+    const std::u16string huge(70000, u'a');
+    EXPECT_EQ(Check(2, huge), 2u);
+    EXPECT_EQ(Check(2, huge, 70000 - 65535), 0u);
+}
+
+TEST_F(SessionSpeller, EntersEachLexiconOnceWhateverTheHostLists) {
+    for (int i = 0; i < 10; ++i) ASSERT_NE(OpenLex(scratch.file("u" + std::to_string(i)), kLexUser, 1), 0u);
+    std::vector<uint64_t> many;
+    for (int i = 0; i < 20; ++i) many.push_back(i % 2 ? main : 0xF004 + i);
+    many.push_back(0xDEAD);
+    const std::u16string text = u"walk grean";
+    SpellerCheckInput input = {text.c_str(), many.data(), text.size(), many.size(), 0, 0, text.size()};
+    result = {};
+    result.strings = strings;
+    result.size = 256;
+    ASSERT_EQ(SpellerCheck(session, 2, &input, &result), 0u);
+    EXPECT_EQ(result.status, 1u);
+    EXPECT_EQ(result.errorPosition, 5u);
+}
+
+TEST_F(SessionSpeller, CollectsSuggestionsAndPagesThemOut) {
+    ASSERT_EQ(Check(3, u"bakd", 0, ~0ull, 256, 2), 0u);
+    EXPECT_EQ(result.status, 9u);
+    ASSERT_EQ(result.count, 2u);
+    std::vector<std::u16string> all = Suggestions();
+    for (const SpellerSuggestion& s : std::vector<SpellerSuggestion>(list, list + 2)) {
+        EXPECT_EQ(s.position, 0u);
+        EXPECT_EQ(s.length, 4u);
+    }
+    int guard = 0;
+    while (result.status == 9 && guard++ < 100) {
+        ASSERT_EQ(Check(4, u"bakd", 0, ~0ull, 256, 2), 0u);
+        for (const std::u16string& s : Suggestions()) all.push_back(s);
+    }
+    EXPECT_EQ(result.status, 8u);
+    EXPECT_NE(std::find(all.begin(), all.end(), u"baked"), all.end());
+    // The same list at once.
+    ASSERT_EQ(Check(3, u"bakd"), 0u);
+    EXPECT_EQ(Suggestions(), all);
+}
+
+TEST_F(SessionSpeller, NeverWritesPastTheHostsBuffers) {
+    // A 3-character buffer: only what fits with its NUL and the closing NUL.
+    std::fill(std::begin(strings), std::end(strings), u'#');
+    ASSERT_EQ(Check(3, u"bakd", 0, ~0ull, 3), 0u);
+    EXPECT_LE(result.used, 3u);
+    EXPECT_EQ(strings[3], u'#');
+    for (uint32_t size : {0u, 1u, 2u}) {
+        std::fill(std::begin(strings), std::end(strings), u'#');
+        ASSERT_EQ(Check(3, u"bakd", 0, ~0ull, size, 16), 0u);
+        EXPECT_EQ(result.count, 0u);
+        EXPECT_EQ(strings[size], u'#') << size;
+        ASSERT_EQ(Check(2, u"grean", 0, ~0ull, size, 16), 0u);
+        EXPECT_EQ(strings[size], u'#') << size;
+    }
+    // A list of one entry takes one suggestion.
+    ASSERT_EQ(Check(3, u"bakd", 0, ~0ull, 256, 1), 0u);
+    EXPECT_EQ(result.count, 1u);
+    EXPECT_EQ(result.status, 9u);
+}
+
+TEST_F(SessionSpeller, AFailedSaveKeepsTheLexiconOpen) {
+    const std::string user = scratch.file("user.dic");
+    const uint64_t lexicon = OpenLex(user, kLexUser, 1);
+    ASSERT_EQ(lexicon, 0xF004u);
+    auto* spell3 = reinterpret_cast<CSpell3*>(static_cast<CVELT_ISpeller3*>(
+        reinterpret_cast<CVELT_ISpeller3*>(session)));
+    tagLexEntry entry = {};
+    ASSERT_TRUE(spell3->Lexicons().Find(lexicon, &entry));
+    auto* speller = static_cast<CVELT_Speller*>(spell3->Speller());
+    tagWordRequest request = {6, 0, 1, "grean"};
+    ASSERT_EQ(speller->UserSlot(entry.user)->first->AddWords(&request, 0), VELT_OK);
+    std::filesystem::remove(user);
+    std::filesystem::create_directory(user);
+    EXPECT_NE(SpellerCloseLex(session, lexicon, 1), 0u);
+    EXPECT_TRUE(spell3->Lexicons().Find(lexicon, nullptr));
+    std::filesystem::remove(user);
+    EXPECT_EQ(SpellerCloseLex(session, lexicon, 1), 0u);
+    EXPECT_FALSE(spell3->Lexicons().Find(lexicon, nullptr));
+}
+
+TEST(SessionInit, NeedsInterfaceVersionThree) {
+    uint64_t session = 5;
+    const SpellerInitParams old = {0x02000000};
+    EXPECT_EQ(SpellerInit(&session, &old), 5u);
+    EXPECT_EQ(session, 0u);
+    SpellerVersionInfo info = {};
+    info.copyrightLength = 5;
+    EXPECT_EQ(SpellerVersion(&info), 2u);
+    char16_t one[1] = {u'#'};
+    info = {one, 0, 0, 0, 1, 0};
+    EXPECT_EQ(SpellerVersion(&info), 0u);
+    EXPECT_EQ(one[0], 0);
+}
+
+} // namespace
+} // namespace velt::test
