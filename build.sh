@@ -3,6 +3,9 @@
 #   ./build.sh deps    install what a fresh Debian 12 machine lacks (as root)
 #   ./build.sh build   configure and build both presets (native and win64)
 #   ./build.sh test    deps + build + run every test natively and under Wine
+#   ./build.sh run [FILE] [OPTIONS]   the suite's main job: check FILE (default: the sample
+#                      text) under Wine through spellcore.dll and syllabru.dll, as an Office
+#                      host does; builds what is missing first; OPTIONS go to velthost
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -47,16 +50,76 @@ run_tests() {
     return $status
 }
 
+# A Unix path in the form Wine's programs take (drive Z: is the Unix root).
+wine_path() {
+    local p=$1
+    printf 'Z:%s' "${p//\//\\}"
+}
+
+run_host() {
+    # Paths on the command line are the caller's, from the folder the script was started in.
+    local caller=${OLDPWD:-$PWD}
+    local win64=${VELT_RUN_BUILD:-build/win64}
+    local args=() have_input= file_value= skip_value= a
+    for a in "$@"; do
+        if [ -n "$skip_value" ]; then
+            skip_value=
+        elif [ -n "$file_value" ]; then
+            file_value=
+            a=$(wine_path "$(cd "$caller" && realpath -m -- "$a")")
+        else
+            case $a in
+            --user-dictionary | --dictionary | --speller | --hyphenator) file_value=1 ;;
+            --encoding | --suggestions | --bench-words | --break-mark) skip_value=1 ;;
+            --bench | --help | -h) have_input=1 ;;
+            -*) ;;
+            *)
+                have_input=1
+                a=$(wine_path "$(cd "$caller" && realpath -m -- "$a")")
+                ;;
+            esac
+        fi
+        args+=("$a")
+    done
+    [ -n "$have_input" ] || args+=("$(wine_path "$PWD/tools/velthost/sample/ru-sample.txt")")
+
+    # Standard output is the host's alone: the build talks on standard error.
+    deps >&2
+    cmake --preset win64 -B "$win64" >/dev/null
+    cmake --build "$win64" --target velthost spellcore syllabru >&2
+    if declare -F dict >/dev/null; then
+        dict >&2
+    fi
+    local speller hyphenator
+    speller=$(realpath "$(find "$win64/engines" -name spellcore.dll -print -quit)")
+    hyphenator=$(realpath "$(find "$win64/engines" -name syllabru.dll -print -quit)")
+    # A prefix of its own, kept between runs (the tests make theirs anew each time).
+    local prefix=$PWD/$win64/run-prefix
+    if [ ! -f "$prefix/system.reg" ]; then
+        echo "== preparing a Wine prefix (once)" >&2
+        tools/wine-env.sh start "$prefix" >&2
+        tools/wine-env.sh stop "$prefix"
+    fi
+    WINEPREFIX=$prefix WINEDEBUG=-all LC_ALL=ru_RU.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml=" \
+        wine "$win64/tools/velthost/velthost.exe" \
+        --speller "$(wine_path "$speller")" --hyphenator "$(wine_path "$hyphenator")" \
+        --dictionary "$(wine_path "$PWD/build/data/ru.lex")" "${args[@]}"
+}
+
 case ${1:-test} in
 deps) deps ;;
 build) build ;;
+run)
+    shift
+    run_host "$@"
+    ;;
 test)
     deps
     build
     run_tests
     ;;
 *)
-    echo "usage: $0 [deps|build|test]" >&2
+    echo "usage: $0 [deps|build|test|run [FILE] [OPTIONS]]" >&2
     exit 2
     ;;
 esac
