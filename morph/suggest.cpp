@@ -5,6 +5,7 @@
 #include <new>
 
 #include "morph/article_compare.h"
+#include "morph/lang/addinfo.h"
 
 namespace {
 
@@ -164,7 +165,8 @@ tagVELTErrorCode CSuggestionPasses::Step(CSuggestionSink* sink, bool handedOut) 
                 text[at + 1] = ' ';
                 std::memcpy(text + at + 2, word_ + at + 1, L - at); // with the terminator
                 position_ = at + 1;
-                sink->TryCandidate(text, VELT_CANDIDATE_ARTICLES);
+                // A split the dictionary cannot answer is not offered.
+                (void)sink->TryCandidate(text, VELT_CANDIDATE_ARTICLES);
             }
             break;
         }
@@ -181,6 +183,7 @@ tagVELTErrorCode CSuggestionPasses::Step(CSuggestionSink* sink, bool handedOut) 
 }
 
 void CSuggestionPasses::EditAt(CSuggestionSink* sink, uint64_t pos) {
+    // A candidate the dictionary cannot answer is not offered; the other edits still are.
     const uint64_t L = length_;
     char text[66];
     std::memcpy(text, word_, L + 1);
@@ -190,7 +193,7 @@ void CSuggestionPasses::EditAt(CSuggestionSink* sink, uint64_t pos) {
     case 2: // double
         if (L + 1 >= 64 || sameAsBefore || pos >= L) return;
         std::memmove(text + pos + 1, text + pos, L - pos + 1);
-        sink->TryCandidate(text, VELT_CANDIDATE_ANALYSE);
+        (void)sink->TryCandidate(text, VELT_CANDIDATE_ANALYSE);
         return;
     case 3: // undouble
     case 7: // delete a letter that is not doubled
@@ -198,14 +201,14 @@ void CSuggestionPasses::EditAt(CSuggestionSink* sink, uint64_t pos) {
         if ((pass_ == 3) != (letter == word_[pos + 1])) return;
         std::memmove(text + pos, text + pos + 1, L - pos);
         if (text[0])
-            sink->TryCandidate(text,
-                               letter == '-' ? VELT_CANDIDATE_ONE_ARTICLE : VELT_CANDIDATE_ANALYSE);
+            (void)sink->TryCandidate(text, letter == '-' ? VELT_CANDIDATE_ONE_ARTICLE
+                                                         : VELT_CANDIDATE_ANALYSE);
         return;
     case 4: // swap adjacent
         if (pos + 1 >= L || word_[pos] == word_[pos + 1]) return;
         text[pos] = word_[pos + 1];
         text[pos + 1] = word_[pos];
-        sink->TryCandidate(text, VELT_CANDIDATE_ANALYSE);
+        (void)sink->TryCandidate(text, VELT_CANDIDATE_ANALYSE);
         return;
     case 5: // insert
         if (L + 1 >= 64 || pos > L) return;
@@ -214,8 +217,8 @@ void CSuggestionPasses::EditAt(CSuggestionSink* sink, uint64_t pos) {
             if (pos > 0 && *a == word_[pos - 1]) continue;
             if (pos < L && *a == word_[pos]) continue;
             text[pos] = *a;
-            sink->TryCandidate(text,
-                               *a == '-' ? VELT_CANDIDATE_ONE_ARTICLE : VELT_CANDIDATE_ANALYSE);
+            (void)sink->TryCandidate(text, *a == '-' ? VELT_CANDIDATE_ONE_ARTICLE
+                                                     : VELT_CANDIDATE_ANALYSE);
         }
         return;
     case 6: // replace
@@ -223,20 +226,20 @@ void CSuggestionPasses::EditAt(CSuggestionSink* sink, uint64_t pos) {
         for (const char* a = alphabet_; *a; ++a) {
             if (*a == letter) continue;
             text[pos] = *a;
-            sink->TryCandidate(text, VELT_CANDIDATE_ANALYSE);
+            (void)sink->TryCandidate(text, VELT_CANDIDATE_ANALYSE);
         }
         return;
     case 8: // swap around a position
         if (pos < 1 || pos + 2 > L || word_[pos - 1] == word_[pos + 1]) return;
         text[pos - 1] = word_[pos + 1];
         text[pos + 1] = word_[pos - 1];
-        sink->TryCandidate(text, VELT_CANDIDATE_ANALYSE);
+        (void)sink->TryCandidate(text, VELT_CANDIDATE_ANALYSE);
         return;
     case 9: // split
         if (pos < 1 || L + 1 > 64) return;
         std::memmove(text + pos + 1, text + pos, L - pos + 1);
         text[pos] = ' ';
-        sink->TryCandidate(text, VELT_CANDIDATE_ANALYSE);
+        (void)sink->TryCandidate(text, VELT_CANDIDATE_ANALYSE);
         return;
     default:
         return;
@@ -271,6 +274,7 @@ void CEnumSuggestions::Clear() {
     ReleaseAndClear(&checker_);
     ReleaseAndClear(&char_);
     ReleaseAndClear(&morf_);
+    ReleaseAndClear(&addInfo_);
 }
 
 void CEnumSuggestions::SimplifyWord(const char* text, char* out, char* expanding) const {
@@ -303,6 +307,7 @@ tagVELTErrorCode CEnumSuggestions::Init(CVELT_ICheck* checker, CVELT_IChar* char
     checker_ = AddRefed(checker);
     char_ = AddRefed(charClass);
     morf_ = AddRefed(morf);
+    addInfo_ = AddInfoOf(morf);
     if (count) {
         list_ = new (std::nothrow) tagVocListEntry[count];
         if (!list_) return VELT_E_OUT_OF_MEMORY;
@@ -330,7 +335,7 @@ tagVELTErrorCode CEnumSuggestions::Init(CVELT_ICheck* checker, CVELT_IChar* char
     typedLength_ = length;
     std::memcpy(lowered_, word, length + 1);
     char_->ToLower(lowered_);
-    char_->GetCasePattern(typed_, &pattern_);
+    (void)char_->GetCasePattern(typed_, &pattern_); // fails only without text or pattern
     char simplified[64];
     SimplifyWord(lowered_, simplified, nullptr);
 
@@ -550,6 +555,22 @@ void CEnumSuggestions::BaseArticle(const tagAnalysisItem* reading, _VELT_Article
     }
 }
 
+bool CEnumSuggestions::ApplyAddInfo(tagAnalysisItem* reading) {
+    if (!addInfo_ || reading->article.addInfoIndex == -1) return true;
+    int32_t allowed = 1;
+    if (addInfo_->IsWordAllowed(&reading->article, &allowed) != VELT_OK || allowed) return true;
+    const tagVELTErrorCode replaced = addInfo_->GetSuggestion(&reading->article, &reading->article);
+    if (replaced == VELT_E_NO_INFORMATION) return false;
+    if (replaced != VELT_OK) return true;
+    char text[sizeof reading->text];
+    if (!morf_ ||
+        morf_->GetFormText(&reading->article, reading->article.formNumber, text, sizeof text) !=
+            VELT_OK)
+        return false;
+    std::memcpy(reading->text, text, sizeof text);
+    return true;
+}
+
 void CEnumSuggestions::RememberArticle(const tagAnalysisItem* reading) {
     _VELT_Article article;
     BaseArticle(reading, &article);
@@ -570,6 +591,7 @@ tagVELTErrorCode CEnumSuggestions::QueryCandidate(const char* text, int32_t mode
     if (result != VELT_OK) return result;
     uint64_t kept = 0;
     for (uint64_t i = 0; i < *count; ++i) {
+        if (!ApplyAddInfo(&out[i])) continue;
         if (passes_.Pass() == 1)
             RememberArticle(&out[i]);
         else if (IsKnownArticle(&out[i]))
@@ -681,7 +703,7 @@ bool CEnumSuggestions::DescribeCandidate(SWordArt* record, const char* candidate
 
 bool CEnumSuggestions::RecaseCandidate(SWordArt* record) {
     tagCasePattern own;
-    char_->GetCasePattern(record->text, &own);
+    (void)char_->GetCasePattern(record->text, &own); // fails only without text or pattern
     record->caseKind = static_cast<uint32_t>(own.kind);
     if (caseMode_ == 2)
         char_->ToUpper(record->text);

@@ -19,6 +19,8 @@
 #include "morph/component.h"
 #include "morph/morftables.h"
 
+class CVELT_IAddInfo;
+
 // The caller's record of Next; its size must be given as 40.
 struct tagSuggestionItem {
     uint64_t capacity; // bytes at text (in)
@@ -194,6 +196,10 @@ private:
     tagVELTErrorCode QueryArticles(const char* text, int32_t mode, uint32_t flags,
                                    tagAnalysisItem* out, uint64_t* count);
     bool GrowBuffer(uint64_t n, uint64_t keep);
+    // The dictionary's word marks: false drops a reading that is no word of its own and has no
+    // replacement whose form can be built; a replaced reading carries the replacement article
+    // and its form's text.
+    bool ApplyAddInfo(tagAnalysisItem* reading);
     void RememberArticle(const tagAnalysisItem* reading);
     bool IsKnownArticle(const tagAnalysisItem* reading);
     void BaseArticle(const tagAnalysisItem* reading, _VELT_Article* out);
@@ -207,6 +213,8 @@ private:
     CVELT_ICheck* checker_ = nullptr;
     CVELT_IChar* char_ = nullptr;
     CVELT_IMorf* morf_ = nullptr;
+    // The additional information, asked of the morphology; none when it has none.
+    CVELT_IAddInfo* addInfo_ = nullptr;
     tagVocListEntry* list_ = nullptr;
     uint64_t listCount_ = 0;
     uint32_t queryFlags_ = 0;

@@ -3,6 +3,7 @@
 // checker.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "morph/lang/addinfo.h"
 #include "morph/lang/tests/rus_fixture.h"
 #include "morph/langobject.h"
+#include "morph/suggest.h"
 #include "store/vocabulary.h"
 #include "testsupport/scratch.h"
 
@@ -36,7 +38,7 @@ RusLexBuilder RusTestDictionary() {
     add("бел", {300, 0, 0});
     add("зелен", {300, 0, 0});
     // No word of its own, with a suggested entry; and one whose suggestion has no such form.
-    add("ложк", {0, 0, 0}, {"QF NOTWORD", "QF SUGG " + RusText("ложка") + "$0 0 0"});
+    add("ложк", {0, 0, 0}, {"QF NOTWORD", "QF SUGG " + RusText("ложк") + "$0 0 0"});
     add("кошк", {0, 0, 0}, {"QF NOTWORD"});
     add("мышк", {0, 0, 0}, {"QF NOTWORD", "QF SUGG " + RusText("мышк") + "$0 0 0&40"});
     add("книг", {0, 0, 0}, {"QF NOTA"});
@@ -68,6 +70,30 @@ protected:
             ReleaseAndClear(&language_);
         }
         EXPECT_EQ(VeltLiveReferences(), live_);
+    }
+    // Every suggestion for the word, in UTF-8.
+    std::vector<std::string> Suggestions(const char* utf8) {
+        const tagVocListEntry list[] = {{voc_, 0, 1}};
+        CVELT_IEnum* suggestions = nullptr;
+        EXPECT_EQ(check_->EnumSuggestions(list, 1, RusText(utf8).c_str(), 0, &suggestions),
+                  VELT_OK);
+        std::vector<std::string> out;
+        while (suggestions) {
+            char text[64];
+            tagSuggestionItem item = {sizeof text, 0, text, 0, 0, 0, 0};
+            uint64_t size = sizeof item;
+            const tagVELTErrorCode result = suggestions->Next(&item, &size);
+            if (result != VELT_OK) {
+                EXPECT_EQ(result, VELT_E_END_OF_DATA);
+                break;
+            }
+            out.push_back(RusUtf8(text));
+        }
+        ReleaseAndClear(&suggestions);
+        return out;
+    }
+    static bool Has(const std::vector<std::string>& list, const std::string& word) {
+        return std::find(list.begin(), list.end(), word) != list.end();
     }
     uint32_t Verdict(const char* utf8) {
         const tagVocListEntry list[] = {{voc_, 0, 1}};
@@ -148,6 +174,22 @@ TEST_F(RusDictTest, TheRulesAcceptTheirFormsAndRefuseNearMisses) {
         const uint32_t verdict = Verdict(c.word);
         EXPECT_EQ((verdict & VELT_CHECK_CORRECT) != 0, c.correct) << std::hex << verdict;
     }
+}
+
+TEST_F(RusDictTest, SuggestionsFollowTheWordMarks) {
+    // Words without records, and a record without a mark, are offered as they are.
+    EXPECT_TRUE(Has(Suggestions("рвку"), "руку"));
+    EXPECT_TRUE(Has(Suggestions("кмигу"), "книгу"));
+    // No word of its own, with a replacement: the replacement's form is offered instead.
+    const std::vector<std::string> replaced = Suggestions("лошку");
+    EXPECT_TRUE(Has(replaced, "ложка"));
+    EXPECT_FALSE(Has(replaced, "ложку"));
+    // No word of its own and no replacement: nothing.
+    EXPECT_FALSE(Has(Suggestions("кожку"), "кошку"));
+    // A replacement whose form cannot be built is dropped.
+    const std::vector<std::string> unbuilt = Suggestions("мыжку");
+    EXPECT_FALSE(Has(unbuilt, "мышку"));
+    EXPECT_FALSE(Has(unbuilt, "мышк"));
 }
 
 } // namespace
