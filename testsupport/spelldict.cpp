@@ -57,6 +57,9 @@ bool WriteSpellerDictionary(const std::string& path, const SpellerDictOptions& o
     });
     VocWriter main(packer, "VOCW", kDictLangId);
     for (const _VELT_Article& article : articles) main.Add(article);
+    main.wordsPerSegment = options.wordsPerSegment;
+    main.segmentsPerBlock = options.segmentsPerBlock;
+    main.keyLength = options.keyLength;
     VocWriter comm(packer, "COMM", kDictLangId);
     for (const _VELT_Article& article : common) comm.Add(article);
     for (VocWriter* voc : {&main, &comm}) {

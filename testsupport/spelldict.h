@@ -6,6 +6,7 @@
 // "COMM", so a test can tell the two sections apart.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ struct SpellerDictOptions {
     // The articles of "COMM"; empty: SpellerCommonWords().
     std::vector<_VELT_Article> common;
     bool trigram = true;
+    // Vocabulary cutting of "VOCW" (VocWriter's fields).
+    int wordsPerSegment = 6;
+    int segmentsPerBlock = 6;
+    uint8_t keyLength = 3;
 };
 
 // "and", "of", "the", "to", "was": words without endings (class kDictPlain).

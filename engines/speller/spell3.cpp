@@ -489,6 +489,7 @@ uint32_t CSpell3::Check(uint32_t command, const SpellerCheckInput* input,
     }
 
     // The 8-bit text before each foreign word is verified first, then the foreign word itself.
+    result_.status = checkstatus::NoError; // no answer of an earlier call may stand for this one
     uint64_t at = start;
     const uint64_t end = start + count;
     while (at < end) {
