@@ -212,11 +212,22 @@ uint32_t RegWriteValue(VeltRegKey root, const char* keyPath, const char* name, u
     // Setting values is all a save needs; KEY_ALL_ACCESS would also ask for the rights to change
     // permissions and take ownership, which a standard user lacks.
     HKEY key = nullptr;
+    DWORD disposition = 0;
     LONG error = RegCreateKeyExA(root, keyPath, 0, const_cast<char*>("REG_SZ"), 0,
-                                 KEY_SET_VALUE, withAcl ? &attributes : nullptr, &key, nullptr);
+                                 KEY_SET_VALUE, withAcl ? &attributes : nullptr, &key,
+                                 &disposition);
     if (error == ERROR_SUCCESS) {
         error = RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size);
         RegCloseKey(key);
+    }
+    // Wine creates the key with default security whatever descriptor it is given; the new
+    // key's creator may still set its list. Only a key made just now is touched.
+    if (error == ERROR_SUCCESS && withAcl && disposition == REG_CREATED_NEW_KEY) {
+        HKEY created = nullptr;
+        if (RegOpenKeyExA(root, keyPath, 0, WRITE_DAC, &created) == ERROR_SUCCESS) {
+            (void)RegSetKeySecurity(created, DACL_SECURITY_INFORMATION, &descriptor);
+            RegCloseKey(created);
+        }
     }
     if (acl) LocalFree(acl);
     return static_cast<uint32_t>(error);
