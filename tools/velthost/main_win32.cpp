@@ -248,12 +248,12 @@ int CheckFile(const HostOptions& options) {
     return totals.failures == 0 && closed ? kExitRan : kExitSpellerFailed;
 }
 
-void BenchLine(const char* set, uint64_t words, uint64_t findings, double seconds) {
+void BenchLine(const char* set, uint64_t words, uint64_t count, const char* counted,
+               double seconds) {
     char line[200];
-    std::snprintf(line, sizeof line, "%-40s %10.0f words/s  (%llu words, %llu flagged, %.3f s)",
-                  set, seconds > 0 ? words / seconds : 0.0,
-                  static_cast<unsigned long long>(words),
-                  static_cast<unsigned long long>(findings), seconds);
+    std::snprintf(line, sizeof line, "%-40s %10.0f words/s  (%llu words, %llu %s, %.3f s)", set,
+                  seconds > 0 ? words / seconds : 0.0, static_cast<unsigned long long>(words),
+                  static_cast<unsigned long long>(count), counted, seconds);
     Out(line);
 }
 
@@ -266,21 +266,23 @@ int Bench(const HostOptions& options) {
         std::to_string(kHostBufferUnits) + " characters");
     int status = kExitRan;
     std::string error;
+    // Each set is timed on its own: one that cannot be opened does not stop the others.
     {
         Engines engines;
         if (!OpenSpeller(options, {}, &engines, &error)) {
             Err("session speller set: " + error);
-            return kExitEngine;
-        }
-        CheckOptions checkOptions;
-        checkOptions.askSuggestions = false;
-        const auto start = std::chrono::steady_clock::now();
-        const CheckTotals totals = CheckText(text, &engines.speller, checkOptions, {});
-        BenchLine("session speller set (SpellerCheck 2)", totals.wordsChecked, totals.flagged,
-                  SecondsSince(start));
-        if (totals.failures != 0 || !engines.speller.Close(&error)) {
-            Err("session speller set: failed calls");
-            status = kExitSpellerFailed;
+            status = kExitEngine;
+        } else {
+            CheckOptions checkOptions;
+            checkOptions.askSuggestions = false;
+            const auto start = std::chrono::steady_clock::now();
+            const CheckTotals totals = CheckText(text, &engines.speller, checkOptions, {});
+            BenchLine("session speller set (SpellerCheck 2)", totals.wordsChecked,
+                      totals.flagged, "flagged", SecondsSince(start));
+            if (totals.failures != 0 || !engines.speller.Close(&error)) {
+                Err("session speller set: failed calls");
+                status = kExitSpellerFailed;
+            }
         }
     }
     {
@@ -310,7 +312,8 @@ int Bench(const HostOptions& options) {
                 failed = failed || found < 0;
                 findings += found < 0 ? 0 : static_cast<uint64_t>(found);
             }
-            BenchLine("classic speller set (SpellCheck 2)", words, findings, SecondsSince(start));
+            BenchLine("classic speller set (SpellCheck 2)", words, findings, "flagged",
+                      SecondsSince(start));
             if (failed || !classic.Close(&error)) {
                 Err("classic speller set: failed calls");
                 status = kExitSpellerFailed;
@@ -323,7 +326,7 @@ int Bench(const HostOptions& options) {
             Err("session hyphenator set: " + error);
             return kExitEngine;
         }
-        uint64_t hyphenated = 0;
+        uint64_t hyphenated = 0; // words the hyphenator answered for
         uint64_t failures = 0;
         std::vector<uint8_t> breaks;
         const auto start = std::chrono::steady_clock::now();
@@ -335,7 +338,8 @@ int Bench(const HostOptions& options) {
             hyphenated += code == session::kOk ? 1 : 0;
             failures += code != session::kOk && code != session::kHyphNotAWord ? 1 : 0;
         });
-        BenchLine("session hyphenator set (HyphenatorCheck)", words, 0, SecondsSince(start));
+        BenchLine("session hyphenator set (HyphenatorCheck)", words, hyphenated, "hyphenated",
+                  SecondsSince(start));
         if (failures != 0 || !engines.hyphenator.Close(&error)) {
             Err("session hyphenator set: " + std::to_string(failures) + " failed calls");
             status = kExitSpellerFailed;

@@ -165,7 +165,8 @@ std::vector<std::string> Findings(const std::string& out) {
 const char kKnownText[] =
     "Мама купила малако и хлеб.\n"
     "Наша сабака громко лает на соседей.\r\n"
-    "Вчера квазиглоттер пел у реки.\n";
+    "Вчера квазиглоттер пел у реки.\n"
+    "Она любит кофе и café.\n";
 
 TEST_F(HostE2E, ReportsEachMisspellingAtItsPlaceWithTheIntendedWordAndNothingElse) {
     VELTHOST_NEEDS_ENGINES();
@@ -186,20 +187,24 @@ TEST_F(HostE2E, ReportsEachMisspellingAtItsPlaceWithTheIntendedWordAndNothingEls
         const HostResult run = Run({L"--user-dictionary", words, text});
         EXPECT_EQ(run.exitCode, 0u) << run.err;
         const auto findings = Findings(run.out);
-        ASSERT_EQ(findings.size(), 2u) << run.out << run.err;
+        ASSERT_EQ(findings.size(), 3u) << run.out << run.err;
         EXPECT_EQ(findings[0].rfind("1:13: малако: misspelt; suggestions: ", 0), 0u) << findings[0];
         EXPECT_NE(findings[0].find("молоко"), std::string::npos) << findings[0];
         EXPECT_EQ(findings[1].rfind("2:6: сабака: misspelt; suggestions: ", 0), 0u) << findings[1];
         EXPECT_NE(findings[1].find("собака"), std::string::npos) << findings[1];
+        // A word code page 1251 cannot hold is no misspelling: the speller cannot look it up.
+        EXPECT_EQ(findings[2], "4:18: café: not checked: holds characters code page 1251 lacks");
         const auto lines = Lines(run.out);
         ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines.back().rfind("words checked: 16, flagged: 2, time: ", 0), 0u)
+        EXPECT_EQ(lines.back().rfind(
+                      "words checked: 21, flagged: 2, outside code page 1251: 1, time: ", 0),
+                  0u)
             << lines.back();
     }
     // Without the user dictionary its word is one more misspelling.
     const HostResult plain = Run({text});
     const auto findings = Findings(plain.out);
-    ASSERT_EQ(findings.size(), 3u) << plain.out;
+    ASSERT_EQ(findings.size(), 4u) << plain.out;
     EXPECT_EQ(findings[2].rfind("3:7: квазиглоттер: misspelt", 0), 0u) << findings[2];
 }
 
