@@ -120,7 +120,8 @@ CVELT_ExFile::~CVELT_ExFile() {
     if (IsValidFileHandle(handle_)) CloseFileHandle(handle_);
     handle_ = InvalidFileHandle();
     // The handle is closed first: an open file could not be deleted on Windows.
-    if ((mode_ & VELT_MODE_DELETE_ON_CLOSE) && storage_) storage_->DeleteFile(name_);
+    // A destructor has no one to tell: a file that cannot go stays behind.
+    if ((mode_ & VELT_MODE_DELETE_ON_CLOSE) && storage_) (void)storage_->DeleteFile(name_);
     ReleaseAndClear(&storage_);
 }
 

@@ -232,8 +232,9 @@ tagVELTErrorCode CVELT_Pack::Verify(CVELT_IUnPack* unpacker, const _VELT_Article
     if (!unpacker || count < 0 || (count > 0 && !articles)) return VELT_E_BAD_ARGUMENT;
     const bool values = mode_ == VELT_PACK_MODE_VALUES;
     int32_t unpackerMode = 0;
-    unpacker->GetMode(&unpackerMode);
-    unpacker->SetMode(values ? VELT_PACK_MODE_VALUES : 0);
+    // GetMode fails only without an out pointer, SetMode never.
+    (void)unpacker->GetMode(&unpackerMode);
+    (void)unpacker->SetMode(values ? VELT_PACK_MODE_VALUES : 0);
 
     bool passed = true;
     for (int32_t i = 0; i < count && passed; ++i) {
@@ -257,7 +258,7 @@ tagVELTErrorCode CVELT_Pack::Verify(CVELT_IUnPack* unpacker, const _VELT_Article
     }
 
     // The unpacker is usually the language object's own, shared with every vocabulary.
-    unpacker->SetMode(unpackerMode);
+    (void)unpacker->SetMode(unpackerMode);
     return passed ? VELT_OK : VELT_E_PACKING;
 }
 
@@ -723,12 +724,12 @@ template <class UnPack, class Pack>
 CVELT_IUnknown* MakePackingObject(CVELT_IUnknown* outer, uint64_t kind) {
     if (kind == VELT_CID_UNPACKER) {
         UnPack* unpacker = nullptr;
-        NewComponent(&unpacker, outer);
+        (void)NewComponent(&unpacker, outer); // none when out of memory, which the caller checks
         return static_cast<CVELT_IUnPack*>(unpacker);
     }
     if (kind == VELT_CID_PACKER) {
         Pack* packer = nullptr;
-        NewComponent(&packer, outer);
+        (void)NewComponent(&packer, outer); // none when out of memory, which the caller checks
         return static_cast<CVELT_IPack*>(packer);
     }
     return nullptr;

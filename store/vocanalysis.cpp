@@ -38,7 +38,7 @@ bool TakeReading(tagLookupContext* context, tagAnalysisItem* item, uint8_t paren
         if (flags & VELT_LOOKUP_NO_DOTTED) return false;
     }
     tagCasePattern articlePattern = {};
-    context->morf->GetArticleCasePattern(&item->article, &articlePattern);
+    (void)context->morf->GetArticleCasePattern(&item->article, &articlePattern); // both are here
     item->flags |= context->chars->MatchCasePattern(context->lower, item->article.wordLength,
                                                     &context->pattern, &articlePattern);
     if ((flags & VELT_LOOKUP_CASE_FITS) && !(item->flags & VELT_CASE_ACCEPTABLE)) return false;
@@ -46,9 +46,10 @@ bool TakeReading(tagLookupContext* context, tagAnalysisItem* item, uint8_t paren
         ++context->readings;
         item->number = context->readings;
         item->parent = parent;
+        // A form the morphology cannot spell leaves the reading's text empty, as before.
         if (item->text[0] == '\0')
-            context->morf->GetFormText(&item->article, item->article.formNumber, item->text,
-                                       static_cast<int32_t>(sizeof item->text));
+            (void)context->morf->GetFormText(&item->article, item->article.formNumber, item->text,
+                                             static_cast<int32_t>(sizeof item->text));
         context->items[*context->count] = *item;
     }
     ++*context->count;
@@ -73,7 +74,7 @@ int32_t InitLookupContext(tagLookupContext* context, CVELT_IMorf* morf, CVELT_IC
     context->pattern = {};
     context->lower[0] = '\0';
     if (!word || word[0] == '\0' || strnlen(word, kWordRoom) >= kWordRoom || !chars) return 0;
-    chars->GetCasePattern(word, &context->pattern);
+    (void)chars->GetCasePattern(word, &context->pattern); // fails only without text or pattern
     std::memcpy(context->lower, word, std::strlen(word) + 1);
     chars->ToLower(context->lower);
     return 1;

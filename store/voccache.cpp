@@ -202,10 +202,11 @@ tagVELTErrorCode CVELT_VocCache::ApplyOne(int32_t add, const _VELT_Article* arti
     else if (!recorded)
         result = same.root->InsertArticle(article, &inSame);
     if (result != VELT_OK) {
+        // The list's failure is the answer; the undo restores what the index held a moment ago.
         if (add)
-            index_->RemoveArticle(&path);
+            (void)index_->RemoveArticle(&path);
         else
-            index_->InsertArticle(article, &path);
+            (void)index_->InsertArticle(article, &path);
         return result;
     }
     if (CountsAsWord(morphology_, *article)) info_.wordCount += add ? 1 : -1;
@@ -430,7 +431,7 @@ tagVELTErrorCode CVELT_VocCache::Replay() {
     if (result == VELT_OK) result = replay(RemovedArticles(), 0);
     if (result != VELT_OK) return result;
     // The LANGID the cache took, else the language's; the answer does not matter.
-    modifier_->CheckLanguage(languageSetBy_ ? languageSetBy_ : char_, 1);
+    (void)modifier_->CheckLanguage(languageSetBy_ ? languageSetBy_ : char_, 1);
     return modifier_->Save(nullptr);
 }
 

@@ -255,11 +255,11 @@ tagVELTErrorCode tagKeyData::ReadMaps(CVELT_IFile* file, uint32_t size) {
     maps = static_cast<uint8_t*>(std::malloc(size));
     if (keyCount > 0) mapOffsets = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * keyCount));
     if (!maps || (keyCount > 0 && !mapOffsets)) {
-        ReadMaps(nullptr, 0);
+        (void)ReadMaps(nullptr, 0); // only frees
         return VELT_E_OUT_OF_MEMORY;
     }
     if (!ReadExactly(file, maps, size)) {
-        ReadMaps(nullptr, 0);
+        (void)ReadMaps(nullptr, 0); // only frees
         return VELT_E_READ_WRITE;
     }
     mapSize = static_cast<int32_t>(size);

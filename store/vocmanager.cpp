@@ -143,7 +143,8 @@ tagVELTErrorCode CIVocManager::RemoveVoc(const tagVocSpec* vocSpec) {
     // nothing to retire in its place.
     result = storage->GetFileInfo(vocSpec->name, nullptr, nullptr);
     if (result != VELT_E_NOT_FOUND) {
-        storage->DeleteFile(backup); // a missing backup is no error
+        // A missing backup is no error; one that cannot go makes the rename below fail.
+        (void)storage->DeleteFile(backup);
         result = storage->RenameFile(vocSpec->name, backup);
     }
     ReleaseAndClear(&storage);
@@ -230,7 +231,7 @@ tagVELTErrorCode CIVocManager::GetVocInfo(const tagVocSpec* vocSpec, tagVocStatI
         info->wordCount = count;
         info->langId = langId;
         // The record keeps what the storage could tell; its answer does not change the result.
-        storage->GetFileInfo(vocSpec->name, &info->fileInfo, vocSpec->nameW);
+        (void)storage->GetFileInfo(vocSpec->name, &info->fileInfo, vocSpec->nameW);
     }
     ReleaseAndClear(&storage);
     return emptyMorphological ? VELT_E_WRONG_KIND : VELT_OK;
@@ -450,8 +451,9 @@ tagVELTErrorCode CVELT_DicManager::GetVocState(const tagVocSpec* vocSpec, int32_
         return result;
     }
     tagVocStatInfo info = {};
-    list->GetInfo(&info);
+    const tagVELTErrorCode told = list->GetInfo(&info);
     ReleaseAndClear(&list);
+    if (told != VELT_OK) return told;
     *count = info.wordCount;
     if (langId) *langId = static_cast<uint16_t>(info.langId);
     if (flags) *flags = info.formatFlags;

@@ -28,7 +28,7 @@ const _VELT_Article* ArticlesOf(const tagWordRequest* request) {
 
 bool PacksValueAreas(CVELT_IPack* packer) {
     int32_t mode = 0;
-    packer->GetMode(&mode);
+    (void)packer->GetMode(&mode); // fails only without an out pointer
     return mode == VELT_PACK_MODE_VALUES;
 }
 
@@ -291,7 +291,8 @@ tagVELTErrorCode CVELT_CreateVoc::RemoveAll() {
 tagVELTErrorCode CVELT_CreateVoc::Save(CVELT_IFile* target) {
     // A save ends the list of words, whatever becomes of it.
     saved = 1;
-    if (!workingFile) return VELT_E_NOT_AVAILABLE;
+    // A failed replace may have left the streamed file closed: it is opened again by name.
+    if (!finished_ && ReopenWorkingFile() != VELT_OK) return VELT_E_NOT_AVAILABLE;
     if (!finished_) {
         tagVELTErrorCode r = VELT_OK;
         if (pendingWords == 0 || pendingWords + currentWords <= blockLimit)

@@ -63,7 +63,7 @@ protected:
     }
     static int32_t Count(CVELT_IVoc* list) {
         tagVocStatInfo info = {};
-        list->GetInfo(&info);
+        EXPECT_EQ(list->GetInfo(&info), VELT_OK);
         return info.wordCount;
     }
 
@@ -246,7 +246,7 @@ TEST_F(DmDicTest, CheckLanguageRefusesAnotherLanguage) {
     EXPECT_EQ(list->CheckLanguage(russian, 1), VELT_E_LANGUAGE);
     EXPECT_EQ(list->CheckLanguage(nullptr, 1), VELT_E_BAD_ARGUMENT);
     tagVocStatInfo info = {};
-    list->GetInfo(&info);
+    EXPECT_EQ(list->GetInfo(&info), VELT_OK);
     EXPECT_EQ(info.langId, 1033u);
     EXPECT_EQ(list->CheckLanguage(english, 1), VELT_OK);
     EXPECT_FALSE(list->IsModified());

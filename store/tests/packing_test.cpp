@@ -76,10 +76,12 @@ public:
         EXPECT_EQ(factory->CreateInstance(nullptr, VELT_CID_UNPACKER, &object, nullptr), VELT_OK);
         unpack = static_cast<CVELT_UnPackMain*>(static_cast<CVELT_IUnPack*>(object));
         ReleaseAndClear(&factory);
-        if (packing.creator == CreateFactoryPackRus) CreateCharRus(nullptr, &chars, 0);
-        if (packing.creator == CreateFactoryPackUkr) CreateCharUkr(nullptr, &chars, 0);
-        if (packing.creator == CreateFactoryPackEuro) CreateCharEngEuro(nullptr, &chars, 0);
-        if (packing.creator == CreateFactoryPackMain) CreateCharNeutral(nullptr, &chars, 0);
+        tagVELTErrorCode made = VELT_OK;
+        if (packing.creator == CreateFactoryPackRus) made = CreateCharRus(nullptr, &chars, 0);
+        if (packing.creator == CreateFactoryPackUkr) made = CreateCharUkr(nullptr, &chars, 0);
+        if (packing.creator == CreateFactoryPackEuro) made = CreateCharEngEuro(nullptr, &chars, 0);
+        if (packing.creator == CreateFactoryPackMain) made = CreateCharNeutral(nullptr, &chars, 0);
+        EXPECT_EQ(made, VELT_OK);
     }
     ~Packers() {
         ReleaseAndClear(&pack);
@@ -90,8 +92,8 @@ public:
     Packers& operator=(const Packers&) = delete;
 
     void SetMode(int32_t mode) {
-        pack->SetMode(mode);
-        unpack->SetMode(mode);
+        EXPECT_EQ(pack->SetMode(mode), VELT_OK);
+        EXPECT_EQ(unpack->SetMode(mode), VELT_OK);
     }
 
     CVELT_PackMain* pack = nullptr;
@@ -116,7 +118,7 @@ Packed PackAll(CVELT_IPack* pack, std::vector<_VELT_Article> articles, int16_t w
     tagPackCursor cursor;
     EXPECT_EQ(pack->Begin(&cursor, out.block.data(), static_cast<uint16_t>(capacity)), VELT_OK);
     int32_t mode = 0;
-    pack->GetMode(&mode);
+    EXPECT_EQ(pack->GetMode(&mode), VELT_OK);
     if (mode == VELT_PACK_MODE_VALUES) {
         EXPECT_EQ(pack->SetValueArea(&cursor, out.area.data(), kAreaCapacity, wordCount), VELT_OK);
     }
@@ -132,8 +134,10 @@ tagVELTErrorCode UnpackAll(CVELT_IUnPack* unpack, const Bytes& block, const Byte
                            std::vector<_VELT_Article>* articles) {
     tagPackCursor cursor;
     EXPECT_EQ(unpack->Begin(&cursor, block.data(), static_cast<uint16_t>(block.size())), VELT_OK);
-    if (!area.empty())
-        unpack->SetValueArea(&cursor, area.data(), static_cast<uint16_t>(area.size()));
+    if (!area.empty()) {
+        EXPECT_EQ(unpack->SetValueArea(&cursor, area.data(), static_cast<uint16_t>(area.size())),
+                  VELT_OK);
+    }
     for (;;) {
         _VELT_Article a = {};
         const tagVELTErrorCode result = unpack->Next(&cursor, &a);
@@ -262,7 +266,7 @@ TEST(PackingFormat, ArticlesTheFormatCannotHoldMakePutAnswer2) {
     a.classes[15] = 66;
     uint8_t block[256];
     tagPackCursor cursor;
-    p.pack->Begin(&cursor, block, sizeof block);
+    EXPECT_EQ(p.pack->Begin(&cursor, block, sizeof block), VELT_OK);
     ASSERT_EQ(p.pack->Put(&cursor, &a), VELT_OK);
     EXPECT_EQ(a.classes[2], 0);
     EXPECT_EQ(a.classes[15], 0);
@@ -382,20 +386,20 @@ TEST(PackingValues, AValueThatCannotBeStoredMakesPutAnswer85) {
     tagPackCursor cursor;
 
     // No value area.
-    p.pack->Begin(&cursor, block, sizeof block);
+    EXPECT_EQ(p.pack->Begin(&cursor, block, sizeof block), VELT_OK);
     EXPECT_EQ(p.pack->Put(&cursor, &first), VELT_E_VALUE_AREA);
     // One word announced, a second word with a value.
-    p.pack->Begin(&cursor, block, sizeof block);
+    EXPECT_EQ(p.pack->Begin(&cursor, block, sizeof block), VELT_OK);
     ASSERT_EQ(p.pack->SetValueArea(&cursor, area, sizeof area, 1), VELT_OK);
     EXPECT_EQ(p.pack->Put(&cursor, &first), VELT_OK);
     EXPECT_EQ(p.pack->Put(&cursor, &second), VELT_E_VALUE_AREA);
     // A record that does not fit: 3 header bytes and 5 record bytes in a capacity of 7.
-    p.pack->Begin(&cursor, block, sizeof block);
+    EXPECT_EQ(p.pack->Begin(&cursor, block, sizeof block), VELT_OK);
     ASSERT_EQ(p.pack->SetValueArea(&cursor, area, 7, 2), VELT_OK);
     EXPECT_EQ(p.pack->Put(&cursor, &first), VELT_E_VALUE_AREA);
     EXPECT_EQ(cursor.valueLength, 3);
     // A full area refuses even an entry without a value.
-    p.pack->Begin(&cursor, block, sizeof block);
+    EXPECT_EQ(p.pack->Begin(&cursor, block, sizeof block), VELT_OK);
     ASSERT_EQ(p.pack->SetValueArea(&cursor, area, 8, 2), VELT_OK);
     EXPECT_EQ(p.pack->Put(&cursor, &first), VELT_OK);
     EXPECT_EQ(p.pack->Put(&cursor, &noValue), VELT_E_VALUE_AREA);
@@ -403,7 +407,7 @@ TEST(PackingValues, AValueThatCannotBeStoredMakesPutAnswer85) {
     uint8_t guarded[16];
     memset(guarded, 0xEE, sizeof guarded);
     _VELT_Article again = MakeArticle("a", {2}, 3);
-    p.pack->Begin(&cursor, block, sizeof block);
+    EXPECT_EQ(p.pack->Begin(&cursor, block, sizeof block), VELT_OK);
     ASSERT_EQ(p.pack->SetValueArea(&cursor, guarded, 11, 1), VELT_OK);
     EXPECT_EQ(p.pack->Put(&cursor, &first), VELT_OK);
     EXPECT_EQ(p.pack->Put(&cursor, &again), VELT_E_VALUE_AREA);
@@ -428,8 +432,8 @@ TEST(PackingValues, EntriesPastTheCounterTopNeverTakeAnEarlierEntrysValue) {
     uint8_t block[512];
     uint8_t area[64] = {};
     tagPackCursor cursor;
-    p.pack->Begin(&cursor, block, sizeof block);
-    p.pack->SetValueArea(&cursor, area, sizeof area, 1);
+    EXPECT_EQ(p.pack->Begin(&cursor, block, sizeof block), VELT_OK);
+    EXPECT_EQ(p.pack->SetValueArea(&cursor, area, sizeof area, 1), VELT_OK);
     _VELT_Article a = MakeArticle("a", {1});
     for (int i = 0; i < 127; ++i)
         ASSERT_EQ(p.pack->Put(&cursor, &a), VELT_OK);
@@ -447,7 +451,9 @@ TEST(PackingValues, AnAreaThatDoesNotDescribeTheBlockMakesNextAnswer85) {
 
     tagPackCursor cursor;
     _VELT_Article a;
-    p.unpack->Begin(&cursor, packed.block.data(), static_cast<uint16_t>(packed.block.size()));
+    EXPECT_EQ(
+        p.unpack->Begin(&cursor, packed.block.data(), static_cast<uint16_t>(packed.block.size())),
+        VELT_OK);
     EXPECT_EQ(p.unpack->Next(&cursor, &a), VELT_E_VALUE_AREA); // no area
 
     Bytes fewer = packed.area;
@@ -478,7 +484,9 @@ TEST(PackingFind, ByteOrderedSearchStopsAtTheFirstGreaterWordTheVariantsScan) {
         Packers p(*packing);
         const Packed packed = PackAll(p.pack, unordered);
         tagPackCursor cursor;
-        p.unpack->Begin(&cursor, packed.block.data(), static_cast<uint16_t>(packed.block.size()));
+        EXPECT_EQ(p.unpack->Begin(&cursor, packed.block.data(),
+                                  static_cast<uint16_t>(packed.block.size())),
+                  VELT_OK);
         const tagVELTErrorCode found = p.unpack->Find(&cursor, "banana", p.chars, 0);
         if (packing == &kMain) {
             EXPECT_EQ(found, VELT_E_NO_INFORMATION);
@@ -506,11 +514,19 @@ TEST(PackingFind, FoundEntriesKeepTheirValuesAndNormalisedSearchFindsAccentedWor
         MakeArticle("caf\xBD", {3}, 30), MakeArticle("zoo", {4}, 40)};
     const Packed packed = PackAll(p.pack, articles, 3);
     tagPackCursor cursor;
-    p.unpack->Begin(&cursor, packed.block.data(), static_cast<uint16_t>(packed.block.size()));
-    p.unpack->SetValueArea(&cursor, packed.area.data(), static_cast<uint16_t>(packed.area.size()));
+    EXPECT_EQ(
+        p.unpack->Begin(&cursor, packed.block.data(), static_cast<uint16_t>(packed.block.size())),
+        VELT_OK);
+    EXPECT_EQ(p.unpack->SetValueArea(&cursor, packed.area.data(),
+                                     static_cast<uint16_t>(packed.area.size())),
+              VELT_OK);
     EXPECT_EQ(p.unpack->Find(&cursor, "cafe", p.chars, 0), VELT_E_NO_INFORMATION);
-    p.unpack->Begin(&cursor, packed.block.data(), static_cast<uint16_t>(packed.block.size()));
-    p.unpack->SetValueArea(&cursor, packed.area.data(), static_cast<uint16_t>(packed.area.size()));
+    EXPECT_EQ(
+        p.unpack->Begin(&cursor, packed.block.data(), static_cast<uint16_t>(packed.block.size())),
+        VELT_OK);
+    EXPECT_EQ(p.unpack->SetValueArea(&cursor, packed.area.data(),
+                                     static_cast<uint16_t>(packed.area.size())),
+              VELT_OK);
     ASSERT_EQ(p.unpack->Find(&cursor, "cafe", p.chars, VELT_NORM_BASE_LETTERS), VELT_OK);
     _VELT_Article a;
     ASSERT_EQ(p.unpack->Next(&cursor, &a), VELT_OK);
@@ -524,7 +540,9 @@ TEST(PackingFind, FoundEntriesKeepTheirValuesAndNormalisedSearchFindsAccentedWor
     EXPECT_EQ(p.unpack->Find(&cursor, "zoo", nullptr, 0), VELT_E_BAD_ARGUMENT);
     Packers main(kMain);
     const Packed plain = PackAll(main.pack, {MakeArticle("abc", {1})});
-    main.unpack->Begin(&cursor, plain.block.data(), static_cast<uint16_t>(plain.block.size()));
+    EXPECT_EQ(
+        main.unpack->Begin(&cursor, plain.block.data(), static_cast<uint16_t>(plain.block.size())),
+        VELT_OK);
     EXPECT_EQ(main.unpack->Find(&cursor, "abc", nullptr, 0), VELT_OK);
 }
 
@@ -535,7 +553,8 @@ public:
     WrappingUnPack(CVELT_IUnknown* outer, CVELT_IUnPack* inner)
         : CVELT_UnPack(outer), inner_(AddRefed(inner)) {}
     tagVELTErrorCode Next(tagPackCursor* cursor, _VELT_Article* article) override {
-        inner_->SetMode(mode_);
+        // SetMode takes any mode.
+        (void)inner_->SetMode(mode_);
         return inner_->Next(cursor, article);
     }
     int32_t DecodeKey(const uint8_t* bytes, _VELT_Article* article) override {
@@ -558,11 +577,14 @@ TEST(PackingFind, ComparingSearchPutsTheCursorBackBeforeTheMatch) {
     const Packed packed = PackAll(p.pack, articles, 4);
     WrappingUnPack* wrap = nullptr;
     ASSERT_EQ(NewComponent(&wrap, nullptr, p.unpack), VELT_OK);
-    wrap->SetMode(VELT_PACK_MODE_VALUES);
+    EXPECT_EQ(wrap->SetMode(VELT_PACK_MODE_VALUES), VELT_OK);
 
     tagPackCursor cursor;
-    wrap->Begin(&cursor, packed.block.data(), static_cast<uint16_t>(packed.block.size()));
-    wrap->SetValueArea(&cursor, packed.area.data(), static_cast<uint16_t>(packed.area.size()));
+    EXPECT_EQ(wrap->Begin(&cursor, packed.block.data(), static_cast<uint16_t>(packed.block.size())),
+              VELT_OK);
+    EXPECT_EQ(
+        wrap->SetValueArea(&cursor, packed.area.data(), static_cast<uint16_t>(packed.area.size())),
+        VELT_OK);
     _VELT_Article a;
     ASSERT_EQ(wrap->Find(&cursor, "banana", p.chars, 0), VELT_OK);
     ASSERT_EQ(wrap->Next(&cursor, &a), VELT_OK);
@@ -576,8 +598,11 @@ TEST(PackingFind, ComparingSearchPutsTheCursorBackBeforeTheMatch) {
     ASSERT_EQ(wrap->Next(&cursor, &a), VELT_OK);
     EXPECT_EQ(a.addInfoIndex, 4);
     // The search is not byte-ordered, but it does rely on order: a greater word ends it.
-    wrap->Begin(&cursor, packed.block.data(), static_cast<uint16_t>(packed.block.size()));
-    wrap->SetValueArea(&cursor, packed.area.data(), static_cast<uint16_t>(packed.area.size()));
+    EXPECT_EQ(wrap->Begin(&cursor, packed.block.data(), static_cast<uint16_t>(packed.block.size())),
+              VELT_OK);
+    EXPECT_EQ(
+        wrap->SetValueArea(&cursor, packed.area.data(), static_cast<uint16_t>(packed.area.size())),
+        VELT_OK);
     EXPECT_EQ(wrap->Find(&cursor, "avocado", p.chars, 0), VELT_E_NO_INFORMATION);
     EXPECT_EQ(wrap->Find(&cursor, "zebra", p.chars, 0), VELT_E_NO_INFORMATION); // to the end
     EXPECT_EQ(wrap->Find(&cursor, "zebra", nullptr, 0), VELT_E_BAD_ARGUMENT);
@@ -611,11 +636,11 @@ TEST(PackingVerify, AnArticleThatDoesNotSurvivePackingAnswers69) {
         SCOPED_TRACE(std::string(c.packing->name) + " " + c.article.word);
         Packers p(*c.packing);
         for (const int32_t mode : {0, VELT_PACK_MODE_VALUES}) {
-            p.pack->SetMode(mode);
-            p.unpack->SetMode(7);
+            EXPECT_EQ(p.pack->SetMode(mode), VELT_OK);
+            EXPECT_EQ(p.unpack->SetMode(7), VELT_OK);
             EXPECT_EQ(p.pack->Verify(p.unpack, &c.article, 1), c.expected);
             int32_t after = 0;
-            p.unpack->GetMode(&after);
+            EXPECT_EQ(p.unpack->GetMode(&after), VELT_OK);
             EXPECT_EQ(after, 7); // the unpacker's own mode comes back
         }
     }
@@ -800,7 +825,7 @@ std::vector<Block> PackIntoBlocks(Packers& p, std::vector<_VELT_Article> article
         block.packed.block.assign(blockSize, 0);
         p.SetMode(0);
         tagPackCursor cursor;
-        p.pack->Begin(&cursor, block.packed.block.data(), blockSize);
+        EXPECT_EQ(p.pack->Begin(&cursor, block.packed.block.data(), blockSize), VELT_OK);
         while (next < articles.size()) {
             const tagVELTErrorCode result = p.pack->Put(&cursor, &articles[next]);
             if (result == VELT_E_OUT_OF_MEMORY) break;
@@ -852,11 +877,15 @@ TEST(PackingRoundTrip, ThousandsOfInventedArticlesComeBackInEveryPacking) {
                     while (strcmp(expected[firstOf].word, word) != 0)
                         ++firstOf;
                     tagPackCursor cursor;
-                    p.unpack->Begin(&cursor, block.packed.block.data(),
-                                    static_cast<uint16_t>(block.packed.block.size()));
-                    if (values)
-                        p.unpack->SetValueArea(&cursor, block.packed.area.data(),
-                                               static_cast<uint16_t>(block.packed.area.size()));
+                    EXPECT_EQ(p.unpack->Begin(&cursor, block.packed.block.data(),
+                                              static_cast<uint16_t>(block.packed.block.size())),
+                              VELT_OK);
+                    if (values) {
+                        EXPECT_EQ(
+                            p.unpack->SetValueArea(&cursor, block.packed.area.data(),
+                                                   static_cast<uint16_t>(block.packed.area.size())),
+                            VELT_OK);
+                    }
                     ASSERT_EQ(p.unpack->Find(&cursor, word, p.chars, 0), VELT_OK) << word;
                     _VELT_Article a;
                     ASSERT_EQ(p.unpack->Next(&cursor, &a), VELT_OK);
@@ -867,8 +896,9 @@ TEST(PackingRoundTrip, ThousandsOfInventedArticlesComeBackInEveryPacking) {
                 }
                 // A word that is not there.
                 tagPackCursor cursor;
-                p.unpack->Begin(&cursor, block.packed.block.data(),
-                                static_cast<uint16_t>(block.packed.block.size()));
+                EXPECT_EQ(p.unpack->Begin(&cursor, block.packed.block.data(),
+                                          static_cast<uint16_t>(block.packed.block.size())),
+                          VELT_OK);
                 const std::string absent(64 - 1, packing->letters[0]);
                 EXPECT_EQ(p.unpack->Find(&cursor, (absent + "x").c_str(), p.chars, 0),
                           VELT_E_NO_INFORMATION);
@@ -934,11 +964,12 @@ TEST(PackingMutation, DamagedBlocksAndAreasGetAnAnswerNeverACrash) {
             if (!random.OneIn(3)) Mutate(random, &area);
             const ExactBuffer b(block), v(area);
             const int32_t mode = random.OneIn(4) ? 0 : VELT_PACK_MODE_VALUES;
-            p.unpack->SetMode(mode);
+            EXPECT_EQ(p.unpack->SetMode(mode), VELT_OK);
 
             tagPackCursor cursor;
             ASSERT_EQ(p.unpack->Begin(&cursor, b.data(), b.size()), VELT_OK);
-            p.unpack->SetValueArea(&cursor, v.data(), v.size());
+            // A missing area is one of the damages: Next and Find answer for it.
+            (void)p.unpack->SetValueArea(&cursor, v.data(), v.size());
             tagVELTErrorCode result = VELT_OK;
             for (int n = 0; n <= b.size() && result == VELT_OK; ++n) {
                 const uint8_t* before = cursor.position;
@@ -958,7 +989,8 @@ TEST(PackingMutation, DamagedBlocksAndAreasGetAnAnswerNeverACrash) {
             const _VELT_Article& target =
                 articles[static_cast<size_t>(random.Below(static_cast<int>(articles.size())))];
             ASSERT_EQ(p.unpack->Begin(&cursor, b.data(), b.size()), VELT_OK);
-            p.unpack->SetValueArea(&cursor, v.data(), v.size());
+            // A missing area is one of the damages: Next and Find answer for it.
+            (void)p.unpack->SetValueArea(&cursor, v.data(), v.size());
             result = p.unpack->Find(&cursor, target.word, p.chars, 0);
             EXPECT_TRUE(result == VELT_OK || result == VELT_E_NO_INFORMATION ||
                         result == VELT_E_NOT_AVAILABLE)

@@ -55,11 +55,12 @@ int ReadEverything(CVELT_IStorage* storage, int depth) {
         if (ReadStorageFile(storage, name.c_str(), true, &block, &size) == VELT_OK) ++read;
         FreeSectionBlock(block);
         if (ReadSection(storage, name.c_str(), false, &block, name.c_str()) == VELT_OK) {
-            CheckVersionRange(block, 512, 1);
+            // A damaged input may be refused: the test is that nothing breaks.
+            (void)CheckVersionRange(block, 512, 1);
             FreeSectionBlock(block);
         }
         FileInfoRecord record;
-        storage->GetFileInfo(name.c_str(), &record, nullptr);
+        (void)storage->GetFileInfo(name.c_str(), &record, nullptr);
         CVELT_IFile* file = nullptr;
         if (storage->OpenFile(name.c_str(), &file, 0x28000, nullptr) == VELT_OK) {
             uint8_t buffer[64];
@@ -146,7 +147,8 @@ TEST(StorageFuzz, DamagedContainersGiveCodesOnly) {
             EXPECT_EQ(result, VELT_E_BAD_FILE) << "round " << round;
         }
         uint16_t langId = 0;
-        ReadStorageLangId(path.c_str(), 1049, &langId);
+        // A damaged input may be refused: the test is that nothing breaks.
+        (void)ReadStorageLangId(path.c_str(), 1049, &langId);
     }
     // Both sides were exercised: some damage leaves the directory intact.
     EXPECT_GT(opened, 100);

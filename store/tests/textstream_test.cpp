@@ -71,7 +71,8 @@ public:
     tagVELTErrorCode RebuildKeys() override {
         for (int32_t i = 0; i < first->GetCount(); ++i)
             if (!(first->Entry(i)->flags & kEntryWide))
-                first->Entry(i)->Parse(charClass, nullptr, separator);
+                // A line the class cannot read keeps its old key, as in the list.
+                (void)first->Entry(i)->Parse(charClass, nullptr, separator);
         first->Sort();
         second->Sort();
         return VELT_OK;
@@ -470,7 +471,7 @@ TEST_F(TextStreamTest, StreamBufferAndChunks) {
     stream.PeekBuffer(&length);
     EXPECT_EQ(length, 65500u);
     EXPECT_EQ(file->reads, (std::vector<int32_t>{65500, 40000}));
-    stream.Close();
+    EXPECT_EQ(stream.Close(), VELT_OK);
     // A writing stream writes only full buffers and the final flush.
     MemoryFile* out = MemoryFile::Make();
     ASSERT_EQ(stream.Open(out, 0, 100), VELT_OK);

@@ -52,7 +52,7 @@ Texts Enumerated(CVELT_IVoc* voc) {
 
 int32_t WordCount(CVELT_IVoc* voc) {
     tagVocStatInfo info = {};
-    voc->GetInfo(&info);
+    EXPECT_EQ(voc->GetInfo(&info), VELT_OK);
     return info.wordCount;
 }
 
@@ -480,7 +480,7 @@ TEST_F(VocCacheTest, CheckLanguage) {
     EXPECT_EQ(cache_->CheckLanguage(british->chars, 1), VELT_OK);
     EXPECT_EQ(cache_->IsModified(), 1);
     tagVocStatInfo info = {};
-    cache_->GetInfo(&info);
+    EXPECT_EQ(cache_->GetInfo(&info), VELT_OK);
     EXPECT_EQ(info.langId, 0x0809u);
 
     // Both saves write the LANGID the cache took.

@@ -227,7 +227,7 @@ TEST_F(VocFactoryTest, ValueAreaVocabulariesAreReadInTheirOwnMode) {
         _VELT_Article article = {};
         const tagVELTErrorCode result = NextArticle(enumerator, &article);
         // The shared unpacker gets its own mode back after every call.
-        language_->unpacker->GetMode(&mode);
+        EXPECT_EQ(language_->unpacker->GetMode(&mode), VELT_OK);
         ASSERT_EQ(mode, 0);
         if (result != VELT_OK) break;
         got.push_back(article);
@@ -523,7 +523,8 @@ TEST_F(VocFactoryTest, DamagedVocabulariesEndTheWalkSafely) {
             list.bufferSize = sizeof buffer;
             list.buffer = buffer;
             const tagWordRequest request{VELT_REQUEST_WORD, 0, 0, articles[400].word};
-            ListVocNeighbours(voc_, &request, &list, &position, 20);
+            // A damaged input may be refused: the test is that nothing breaks.
+            (void)ListVocNeighbours(voc_, &request, &list, &position, 20);
         }
     }
     EXPECT_GT(opened, 100);
