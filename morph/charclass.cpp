@@ -337,7 +337,7 @@ uint32_t CVELT_Char::MatchCasePattern(const char* text, int32_t length,
     tagCasePattern own;
     if (!textPattern) {
         if (!text) return 0;
-        GetCasePattern(text, &own);
+        (void)GetCasePattern(text, &own); // fails only without text or pattern
         textPattern = &own;
     }
     const tagCasePattern& P = *textPattern;

@@ -17,7 +17,7 @@ uint32_t AcceptedProperties(CVELT_IChar* chars, const char* word, uint32_t flags
     if (!chars || (flags & VELT_CHECK_CHAR_PROPS) == 0) return 0;
     // Numbers and signs are no words (78), but their properties are reported all the same.
     uint32_t props = 0;
-    chars->CheckWordChars(word, &props);
+    (void)chars->CheckWordChars(word, &props);
     return (props << 16) & VELT_CHECK_CHAR_PROPS & flags;
 }
 

@@ -231,7 +231,7 @@ tagVELTErrorCode CVELT_FactoryClsAlt::Unload() {
 CVELT_IUnknown* CVELT_FactoryClsAlt::CreateObject(CVELT_IUnknown* outer, uint64_t kind) {
     if (kind != VELT_CID_CLSALT) return nullptr;
     CVELT_ClsAlt* object = nullptr;
-    NewComponent(&object, outer);
+    (void)NewComponent(&object, outer); // none when out of memory, which the caller checks
     return object;
 }
 
@@ -330,7 +330,7 @@ tagVELTErrorCode CreateEnumClsAlt(CVELT_IUnknown* outer, CVELT_IEnum** out, CVEL
     const tagVELTErrorCode result =
         NewComponent(&enumerator, outer, component, markedOnly, groupMask);
     if (result != VELT_OK) return result;
-    enumerator->Reset();
+    (void)enumerator->Reset(); // only rewinds
     *out = enumerator;
     return VELT_OK;
 }

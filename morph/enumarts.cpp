@@ -196,7 +196,7 @@ tagVELTErrorCode CVELT_EnumArts::Init(CVELT_ICheck* checker, CVELT_IMorf* morf, 
     const tagVELTErrorCode setup = SetupWordArtCollector(&collector_, checker, list, count, flags);
     if (setup != VELT_OK) return setup;
     CopyCut(word_, sizeof word_, word);
-    char_->GetCasePattern(word_, &pattern_);
+    (void)char_->GetCasePattern(word_, &pattern_); // fails only without text or pattern
     flags_ = flags & ~0x10u;
     firstLookup_ = (flags & (VELT_CHECK_STOP_FIRST | VELT_CHECK_STOP_ACCEPTABLE)) != 0;
     return morf_->EnumForms(word_, flags, &forms_);
@@ -206,7 +206,7 @@ void CVELT_EnumArts::Restart() {
     restart_ = false;
     partCount_ = 0;
     ClearWordArtItems(&collector_.table);
-    if (forms_) forms_->Reset();
+    if (forms_) (void)forms_->Reset(); // only rewinds
 }
 
 tagVELTErrorCode CVELT_EnumArts::TakeSplit() {
@@ -217,7 +217,8 @@ tagVELTErrorCode CVELT_EnumArts::TakeSplit() {
         uint64_t n = VELT_ENUMWF_MAX_ITEMS;
         const tagVELTErrorCode got = forms_->Next(split_, &n);
         if (got == VELT_E_BUFFER_TOO_SMALL) {
-            forms_->Skip(1);
+            // A split too long for the buffer is passed over; past the end, Next says so.
+            (void)forms_->Skip(1);
             continue;
         }
         if (got == VELT_E_END_OF_DATA) return got;

@@ -81,7 +81,7 @@ tagVELTErrorCode CVELT_EnumWF::Init(CVELT_IChar* charClass, const char* word, ui
     charClass_->ToLower(lowerWord_);
     wordLength_ = length;
     flags_ = flags;
-    charClass_->GetCasePattern(word_, &wordPattern_);
+    (void)charClass_->GetCasePattern(word_, &wordPattern_); // fails only without text or pattern
 
     std::memset(filters_, 0, sizeof filters_);
     std::memset(tables_, 0, sizeof tables_);
@@ -173,8 +173,9 @@ uint32_t CVELT_EnumWF::CheckPiece(const tagAffixMatch& piece) const {
     std::memcpy(written, word_ + piece.first, piece.length);
     std::memcpy(listed, piece.text, piece.length);
     tagCasePattern writtenCase, listedCase;
-    charClass_->GetCasePattern(written, &writtenCase);
-    charClass_->GetCasePattern(listed, &listedCase);
+    // GetCasePattern fails only without text or pattern.
+    (void)charClass_->GetCasePattern(written, &writtenCase);
+    (void)charClass_->GetCasePattern(listed, &listedCase);
     uint32_t result =
         charClass_->MatchCasePattern(written, piece.length, &writtenCase, &listedCase);
     if (result & VELT_ITEM_FLAG_FIT) {

@@ -30,7 +30,7 @@ void CVELT_Factory::SetSource(CVELT_IUnknown* source) {
 }
 
 uint32_t CVELT_Factory::Release() {
-    if (RefCount() == 1) Unload();
+    if (RefCount() == 1) (void)Unload(); // a factory going away has no one to tell
     return CVELT_IFactory::Release();
 }
 
@@ -58,8 +58,8 @@ tagVELTErrorCode CVELT_Factory::CreateInstance(CVELT_IUnknown* outer, uint64_t k
     if (result == VELT_OK) result = Load();
     if (result == VELT_OK) {
         result = Bind(kind, object);
-        // Whatever Bind took over is the object's now; the rest goes.
-        Unload();
+        // Whatever Bind took over is the object's now; the rest goes, and Bind's answer counts.
+        (void)Unload();
     }
     if (result != VELT_OK) {
         ReleaseAndClear(&object);

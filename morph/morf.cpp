@@ -282,7 +282,7 @@ tagVELTErrorCode CVELT_Morf::PrepareForms(_VELT_Article* article, FormBasis* bas
     if (basis->p.flags & VELT_GF_PREFIX_TABLE) {
         const char* prefix = nullptr;
         GetPrefixAlternation(basis->p.group, basis->p.prefixRow, basis->p.baseForm, &prefix);
-        StripStemPrefix(&basis->work, prefix);
+        (void)StripStemPrefix(&basis->work, prefix); // fails only without an article
     }
     basis->base = nullptr;
     basis->baseLength = 0;

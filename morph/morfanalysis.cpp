@@ -49,7 +49,7 @@ tagVELTErrorCode CVELT_Morf::AcceptMatch(tagAnalysisItem* item, int32_t form, co
     std::memcpy(item->text + wordLength, ending, static_cast<size_t>(endingLength));
     item->text[wordLength + endingLength] = '\0';
     tagCasePattern pattern;
-    GetArticleCasePattern(&article, &pattern);
+    (void)GetArticleCasePattern(&article, &pattern); // fails only without article or pattern
     const tagVELTErrorCode cased = ApplyArticleCase(&article, item->text, form, &pattern);
     if (cased != VELT_OK) return cased;
     if (!(flags & VELT_MF_CHECK_CASE)) return VELT_OK;

@@ -232,7 +232,7 @@ tagVELTErrorCode CVELT_Morf::GetNormalForm(_VELT_Article* article, char* out, in
     if (first >= forms.count || !forms.forms[first]) return VELT_E_NOT_AVAILABLE;
     CopyCut(out, size, forms.forms[first]);
     tagCasePattern pattern;
-    GetArticleCasePattern(article, &pattern);
+    (void)GetArticleCasePattern(article, &pattern); // fails only without article or pattern
     return ApplyArticleCase(article, out, first, &pattern);
 }
 
@@ -260,7 +260,7 @@ tagVELTErrorCode CVELT_Morf::CopyFormText(_VELT_Article* article, int32_t form, 
     if (alternate && text[0] == '-') return VELT_OK;
     CopyCut(out, size, text);
     tagCasePattern pattern;
-    GetArticleCasePattern(article, &pattern);
+    (void)GetArticleCasePattern(article, &pattern); // fails only without article or pattern
     return ApplyArticleCase(article, out, form, &pattern);
 }
 

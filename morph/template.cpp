@@ -18,7 +18,8 @@ const int32_t* CVELT_Template::GetLabelTable() {
 int32_t CVELT_Template::GetArticleLabel(_VELT_Article* article) {
     if (!morf_) return -1;
     tagArticleInfo info;
-    morf_->GetArticleInfo(article, &info);
+    // An article it cannot read leaves the empty information, which gives no label.
+    (void)morf_->GetArticleInfo(article, &info);
     return BuildLabel(&info);
 }
 

@@ -541,7 +541,7 @@ tagVELTErrorCode CVELT_Factory3Gram::Unload() {
 CVELT_IUnknown* CVELT_Factory3Gram::CreateObject(CVELT_IUnknown* outer, uint64_t kind) {
     if (kind != VELT_CID_TRIGRAM) return nullptr;
     CVELT_3Gram* model = nullptr;
-    NewComponent(&model, outer);
+    (void)NewComponent(&model, outer); // none when out of memory, which the caller checks
     return model;
 }
 

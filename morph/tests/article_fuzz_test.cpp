@@ -119,7 +119,7 @@ void CheckParsed(const std::string& text) {
     ASSERT_EQ(FormatArticle(&a, out.data(), &room), VELT_E_BUFFER_TOO_SMALL);
     ASSERT_EQ(out[0], 0);
     room = size;
-    FormatArticle(&a, out.data(), &room);
+    ASSERT_EQ(FormatArticle(&a, out.data(), &room), VELT_OK);
 
     // The text reads back to the same article whenever nothing had to be cut or dropped.
     // Without a prefix the word is written alone: a kept mark or a mark left in the word would

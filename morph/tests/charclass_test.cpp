@@ -113,7 +113,7 @@ TEST(CasePattern, ApplyRecasesByKind) {
     tagCasePattern odd = PatternOf(c.p, "abc");
     odd.kind = 7;
     char text[] = "AbC";
-    c->ApplyCasePattern(text, &odd);
+    EXPECT_EQ(c->ApplyCasePattern(text, &odd), VELT_OK);
     EXPECT_STREQ(text, "AbC");
     EXPECT_EQ(c->ApplyCasePattern(nullptr, &odd), VELT_E_BAD_ARGUMENT);
 }
@@ -128,7 +128,7 @@ TEST(CasePattern, LongWordsStopAtSixtyFour) {
 
     const tagCasePattern lower = PatternOf(c.p, "abc");
     std::string text = capitals;
-    c->ApplyCasePattern(text.data(), &lower);
+    EXPECT_EQ(c->ApplyCasePattern(text.data(), &lower), VELT_OK);
     EXPECT_EQ(text, std::string(64, 'a') + std::string(6, 'A'));
 }
 

@@ -393,10 +393,10 @@ TEST(EuroClasses, CaseAndClassesOfWords) {
     EXPECT_STREQ(c->ToLower(word), "stra\304e\xBD");
 
     tagCasePattern p;
-    c->GetCasePattern("\274cole", &p);
+    EXPECT_EQ(c->GetCasePattern("\274cole", &p), VELT_OK);
     EXPECT_EQ(p.kind, 1);
     char text[] = "\275COLE";
-    c->ApplyCasePattern(text, &p);
+    EXPECT_EQ(c->ApplyCasePattern(text, &p), VELT_OK);
     EXPECT_STREQ(text, "\274cole");
 
     uint8_t out[6];

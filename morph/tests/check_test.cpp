@@ -115,7 +115,8 @@ TEST_F(CheckWordTest, VerdictsOverVocabularyLists) {
 
 TEST_F(CheckWordTest, CharacterPropertiesAcceptTheWord) {
     uint32_t props = 0;
-    chars_->CheckWordChars("1234", &props); // 78: not a word of letters
+    EXPECT_EQ(chars_->CheckWordChars("1234", &props),
+              VELT_E_BAD_CHARACTERS); // not a word of letters
     ASSERT_NE(props & VELT_WP_ALL_DIGITS, 0u);
     const tagVocListEntry list[] = {{vocs_[0], 0, 1}};
     uint32_t verdict = 0;

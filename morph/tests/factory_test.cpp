@@ -34,7 +34,8 @@ protected:
     }
     void TearDown() override {
         ReleaseAndClear(&storage_);
-        if (object_) object_->Close();
+        // Never opened or already closed: either answer will do.
+        if (object_) (void)object_->Close();
         ReleaseAndClear(&object_);
         EXPECT_EQ(VeltLiveReferences(), start_);
     }

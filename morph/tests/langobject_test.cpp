@@ -28,7 +28,8 @@ class LangObjectTest : public ::testing::Test {
 protected:
     void SetUp() override { start_ = VeltLiveReferences(); }
     void TearDown() override {
-        if (object_) object_->Close();
+        // Never opened or already closed: either answer will do.
+        if (object_) (void)object_->Close();
         ReleaseAndClear(&object_);
         EXPECT_EQ(VeltLiveReferences(), start_);
     }
@@ -174,7 +175,7 @@ TEST_F(LangObjectTest, OpeningStopsAtTheFirstFailureAndKeepsWhatWasOpened) {
         }
         // Every factory made has gone, also the one that failed.
         EXPECT_EQ(object_->log.factoriesMade, object_->log.factoriesDestroyed);
-        object_->Close();
+        EXPECT_EQ(object_->Close(), VELT_OK);
         ReleaseAndClear(&object_);
     }
 }
@@ -450,7 +451,7 @@ TEST_F(LangObjectTest, SectionNameFallBacks) {
         object_->GetSectionName(nullptr, c.kind, name);
         EXPECT_STREQ(name, "");
         ReleaseAndClear(&storage);
-        object_->Close();
+        EXPECT_EQ(object_->Close(), VELT_OK);
         ReleaseAndClear(&object_);
     }
 }
@@ -463,7 +464,7 @@ TEST_F(LangObjectTest, RussianTrigramFallBackAndUkrainianStop) {
     ASSERT_EQ(object_->OpenFile(path.c_str(), list), VELT_OK);
     EXPECT_EQ(Component(VELT_CID_TRIGRAM)->section, "TRIG");
     EXPECT_EQ(Component(VELT_CID_UNPACKER)->section, "PACK");
-    object_->Close();
+    EXPECT_EQ(object_->Close(), VELT_OK);
     ReleaseAndClear(&object_);
 
     Object(1058);

@@ -87,7 +87,8 @@ public:
     CVELT_IUnknown* CreateObject(CVELT_IUnknown* outer, uint64_t kind) override {
         if (kind != VELT_CID_MORF) return nullptr;
         TestMorf* morf = nullptr;
-        NewComponent(&morf, outer);
+        // None when out of memory, which the caller checks.
+        (void)NewComponent(&morf, outer);
         return morf;
     }
 

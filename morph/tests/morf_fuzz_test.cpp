@@ -156,7 +156,8 @@ protected:
         for (size_t i = 0; i < wordLength; ++i)
             if (Pick(3) == 0) cased[i] = static_cast<char>(charClass_->ToUpperChar(cased[i]));
         tagCasePattern pattern;
-        charClass_->GetCasePattern(cased, &pattern);
+        // A damaged input may be refused: the test is that nothing breaks.
+        (void)charClass_->GetCasePattern(cased, &pattern);
         if (!Pick(4)) pattern.length = static_cast<int16_t>(random_());
         const bool sane = work.classCount >= 0 && work.classCount <= 16;
         EXPECT_EQ(morf_->SetArticleCasePattern(&work, &pattern), VELT_OK);
@@ -181,7 +182,8 @@ protected:
         tagMatchQuery query = {};
         if (formCount > 0 && Pick(2)) {
             work = article;
-            morf_->GetFormText(&work, Pick(formCount), query.word, sizeof query.word);
+            // A damaged input may be refused: the test is that nothing breaks.
+            (void)morf_->GetFormText(&work, Pick(formCount), query.word, sizeof query.word);
         } else {
             const int32_t n = Pick(64);
             for (int32_t i = 0; i < n; ++i)

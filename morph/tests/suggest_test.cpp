@@ -268,10 +268,10 @@ std::vector<std::pair<std::string, int32_t>> RunPass(uint32_t pass, const char* 
     passes.Setup(word, alphabet, 1u << pass, flags);
     Recorder sink;
     while (!passes.Done() && passes.Pass() < pass)
-        passes.Step(&sink, handedOut);
+        EXPECT_EQ(passes.Step(&sink, handedOut), VELT_OK);
     int n = 0;
     while (!passes.Done() && passes.Pass() == pass) {
-        passes.Step(&sink, handedOut);
+        EXPECT_EQ(passes.Step(&sink, handedOut), VELT_OK);
         ++n;
     }
     if (steps) *steps = n;

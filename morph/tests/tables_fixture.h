@@ -54,7 +54,8 @@ public:
     CVELT_IUnknown* CreateObject(CVELT_IUnknown* outer, uint64_t kind) override {
         if (kind != VELT_CID_MORF) return nullptr;
         CVELT_Morf* morf = nullptr;
-        NewComponent(&morf, outer);
+        // None when out of memory, which the caller checks.
+        (void)NewComponent(&morf, outer);
         return morf;
     }
 
@@ -66,7 +67,7 @@ protected:
 inline CVELT_IStorage* StorageOver(const Bytes& bytes) {
     MemoryFile* file = MemoryFile::Make(bytes);
     CVELT_IStorage* storage = nullptr;
-    CreatePrivateStorage(nullptr, &storage, file);
+    EXPECT_EQ(CreatePrivateStorage(nullptr, &storage, file), VELT_OK);
     file->Release();
     return storage;
 }

@@ -244,14 +244,15 @@ TEST(TablesFuzz, ClsAltLoaderGivesCodesOnly) {
         ++loaded;
         for (int32_t g = -1; g <= component->GetGroupCount(); ++g) {
             tagClsAltGroup group;
-            component->GetGroup(static_cast<int16_t>(g), &group);
+            // A damaged input may be refused: the test is that nothing breaks.
+            (void)component->GetGroup(static_cast<int16_t>(g), &group);
         }
         for (int i = 0; i < 40; ++i) {
             tagClsAltTriple triple = {static_cast<int16_t>(static_cast<int>(random.Below(5)) - 1),
                                       static_cast<uint16_t>(random.Below(30)),
                                       static_cast<int16_t>(random.Below(8))};
             tagClsAltRecord record;
-            component->FindAlternatives(&triple, &record);
+            (void)component->FindAlternatives(&triple, &record);
         }
         for (const uint32_t markedOnly : {0u, 1u}) {
             CVELT_IEnum* enumerator = nullptr;

@@ -39,7 +39,8 @@ protected:
         for (CVELT_3Gram*& model : models_)
             ReleaseAndClear(&model);
         for (auto& [langId, object] : objects_) {
-            object->Close();
+            // Never opened or already closed: either answer will do.
+            (void)object->Close();
             ReleaseAndClear(&object);
         }
         EXPECT_EQ(VeltLiveReferences(), start_);
@@ -198,7 +199,7 @@ TEST_F(TrigramTest, AModelBuiltFromNothingLearnsWordsWithTheirClosingBoundaries)
     // Three bits per learned word of three letters: the tables hold exactly the trigrams.
     ASSERT_EQ(model->ResetWordTable(0), VELT_OK);
     EXPECT_EQ(model->CheckWord("cat"), VELT_E_TRIGRAM);
-    model->LearnWord("cat");
+    EXPECT_EQ(model->LearnWord("cat"), VELT_OK);
     int bits = 0;
     for (uint8_t b : WordTable(model))
         bits += __builtin_popcount(b);
@@ -243,7 +244,7 @@ TEST_F(TrigramTest, AHyphenLeavesTheThreeTrigramsThatContainItUnchecked) {
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->LetterCode('-'), VELT_3GRAM_NOT_CHECKED);
 
-    model->LearnWord("cd");
+    EXPECT_EQ(model->LearnWord("cd"), VELT_OK);
     ExpectWords(model, {
                            // (a b -), (b - c), (- c d) are not checked; (c d .), (d . .) are.
                            {"ab-cd", VELT_OK},
@@ -254,17 +255,17 @@ TEST_F(TrigramTest, AHyphenLeavesTheThreeTrigramsThatContainItUnchecked) {
                            // The trigram before the three is checked again.
                            {"xab-cd", VELT_E_TRIGRAM},
                        });
-    model->LearnWord("xab");
+    EXPECT_EQ(model->LearnWord("xab"), VELT_OK);
     EXPECT_EQ(model->CheckWord("xab-cd"), VELT_OK);
     // A letter outside the model next to the hyphen still makes the word invalid.
     EXPECT_EQ(model->CheckWord("a4-cd"), VELT_E_TRIGRAM);
 
     // Where the alphabet has its own hyphen, it is a letter like the others.
     CVELT_3Gram* english = Empty();
-    english->LearnWord("cd");
-    english->LearnWord("xab");
+    EXPECT_EQ(english->LearnWord("cd"), VELT_OK);
+    EXPECT_EQ(english->LearnWord("xab"), VELT_OK);
     EXPECT_EQ(english->CheckWord("xab-cd"), VELT_E_TRIGRAM);
-    english->LearnWord("xab-cd");
+    EXPECT_EQ(english->LearnWord("xab-cd"), VELT_OK);
     EXPECT_EQ(english->CheckWord("xab-cd"), VELT_OK);
 }
 
@@ -354,7 +355,7 @@ TEST_F(TrigramTest, AModelBuiltFromNothingIsWrittenWithVersion256AndReadsBackThe
     ASSERT_NE(model, nullptr);
     const char* words[] = {"cat", "cart", "dog's", "well-known", "zyzzyva"};
     for (const char* w : words) {
-        model->LearnWord(w);
+        EXPECT_EQ(model->LearnWord(w), VELT_OK);
         for (uint16_t p = 0; p < std::strlen(w); ++p)
             EXPECT_EQ(model->LearnPosition(w, p), VELT_OK);
     }
@@ -411,8 +412,8 @@ TEST_F(TrigramTest, AModelBuiltFromNothingIsWrittenWithVersion256AndReadsBackThe
 TEST_F(TrigramTest, TheExtraTextIsWrittenAndCarriedOverFromTheLoadedSection) {
     CVELT_3Gram* model = Empty();
     ASSERT_NE(model, nullptr);
-    model->ResetPositionTable(1); // a model with the word table only
-    model->LearnWord("cat");
+    EXPECT_EQ(model->ResetPositionTable(1), VELT_OK); // a model with the word table only
+    EXPECT_EQ(model->LearnWord("cat"), VELT_OK);
     const std::string note = "made from a word list";
     const Bytes bytes = Written(model, note.c_str());
     EXPECT_EQ(GetU32(bytes, kGramExtraAt), 96u);
@@ -645,7 +646,7 @@ TEST_F(TrigramTest, ARussianContainerWithoutA3GramSectionLoadsItsTrig) {
     EXPECT_EQ(again, found);
     model->Release();
     model->Release();
-    object->Close();
+    EXPECT_EQ(object->Close(), VELT_OK);
 
     // Read as Ukrainian the container has no trigram section.
     TestLanguageObject* ukrainian = Lang(1058);
@@ -890,7 +891,7 @@ TEST_F(TrigramTest, TheLanguageObjectHandsOutANewTrigramFactoryUnderId18) {
     EXPECT_EQ(model->LetterCode(0xA0), 1);
     ASSERT_EQ(model->ResetWordTable(0), VELT_OK);
     const std::string word = RusInternal(u"пол-литра");
-    model->LearnWord(word.c_str());
+    EXPECT_EQ(model->LearnWord(word.c_str()), VELT_OK);
     EXPECT_EQ(model->CheckWord(word.c_str()), VELT_OK);
     EXPECT_EQ(model->CheckWord(RusInternal(u"пол-литр").c_str()), VELT_E_TRIGRAM);
     ReleaseAndClear(&made);
@@ -967,11 +968,12 @@ TEST_F(TrigramTest, MutatedSectionsNeverBreakTheLoader) {
         }
         ++loaded;
         for (const char* w : {"bad-cafe", "", "gg", "\xEE\xAE\xAB", "a.b", "zzzzzzzz"}) {
-            model->CheckWord(w);
-            model->LearnWord(w);
+            // A damaged input may be refused: the test is that nothing breaks.
+            (void)model->CheckWord(w);
+            (void)model->LearnWord(w);
             for (uint16_t p = 0; p <= std::strlen(w); ++p) {
-                model->CheckPosition(w, p);
-                model->LearnPosition(w, p);
+                (void)model->CheckPosition(w, p);
+                (void)model->LearnPosition(w, p);
             }
         }
         // Whatever was accepted is written and read back with the same bits.

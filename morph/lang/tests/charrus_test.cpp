@@ -331,7 +331,7 @@ TEST(CyrCase, CaseTablesOfBothClasses) {
     ASSERT_EQ(ukr->GetCasePattern(word.c_str(), &p), VELT_OK);
     EXPECT_EQ(p.kind, 1);
     std::string other = In(ukr.p, u"їжак");
-    ukr->ApplyCasePattern(other.data(), &p);
+    EXPECT_EQ(ukr->ApplyCasePattern(other.data(), &p), VELT_OK);
     EXPECT_EQ(Out(ukr.p, other), u"Їжак");
 }
 
