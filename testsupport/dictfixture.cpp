@@ -78,7 +78,7 @@ public:
     CVELT_IUnknown* CreateObject(CVELT_IUnknown* outer, uint64_t kind) override {
         if (kind != VELT_CID_MORF) return nullptr;
         DictMorf* morf = nullptr;
-        NewComponent(&morf, outer);
+        (void)NewComponent(&morf, outer); // none when out of memory, which the caller checks
         return morf;
     }
 
@@ -235,7 +235,7 @@ void InventedDictionary::Close() {
     ReleaseAndClear(&morf_);
     ReleaseAndClear(&chars_);
     if (language_) {
-        language_->Close();
+        (void)language_->Close(); // closing a read-only language writes nothing
         ReleaseAndClear(&language_);
     }
 }
@@ -263,8 +263,12 @@ tagVELTErrorCode InventedDictionary::Open(const DictOptions& options) {
     }
     char alphabet[VELT_VOC_ALPHABET_ROOM + 1] = {};
     uint32_t size = VELT_VOC_ALPHABET_ROOM;
-    chars->GetAlphabet(alphabet, &size, VELT_VOC_ALPHABET_KIND);
+    const tagVELTErrorCode told = chars->GetAlphabet(alphabet, &size, VELT_VOC_ALPHABET_KIND);
     chars->Release();
+    if (told != VELT_OK) {
+        packer->Release();
+        return told;
+    }
     voc.alphabet = alphabet;
     plan_ = voc.Plan();
     LexWriter lex;

@@ -76,7 +76,7 @@ CVELT_IUnknown* TestFactory::CreateObject(CVELT_IUnknown* outer, uint64_t kind) 
     if (log_) log_->calls.push_back("object " + std::to_string(kind));
     if (std::find(kinds_.begin(), kinds_.end(), kind) == kinds_.end()) return nullptr;
     TestComponent* made = nullptr;
-    NewComponent(&made, outer, kind, log_);
+    (void)NewComponent(&made, outer, kind, log_); // none when out of memory, which the caller checks
     return made;
 }
 
@@ -93,7 +93,8 @@ tagVELTErrorCode TestFactory::Bind(uint64_t kind, CVELT_IUnknown* object) {
 TestFactory* MakeTestFactory(CVELT_IUnknown* source, FactoryLog* log, std::vector<uint64_t> kinds,
                              bool readsSection) {
     TestFactory* factory = nullptr;
-    NewComponent(&factory, nullptr, source, log, std::move(kinds), readsSection);
+    // None when out of memory, which the caller checks.
+    (void)NewComponent(&factory, nullptr, source, log, std::move(kinds), readsSection);
     return factory;
 }
 
