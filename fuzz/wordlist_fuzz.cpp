@@ -229,7 +229,7 @@ void ReadWithSmallChunks(const uint8_t* data, size_t size, uint64_t chunk) {
             }
             FUZZ_CHECK(stream.AtEnd());
         }
-        stream.Close();
+        (void)stream.Close(); // a reading stream has nothing to flush
         file->Release();
     }
 }
@@ -444,8 +444,8 @@ void ReadAsKind(CVELT_IVocManager* manager, Disk* disk, CVELT_IStorage* folder, 
     ExpectSame(after, reread, kind);
     tagVocStatInfo mine = {};
     tagVocStatInfo theirs = {};
-    list->GetInfo(&mine);
-    again->GetInfo(&theirs);
+    FUZZ_CHECK(list->GetInfo(&mine) == VELT_OK);
+    FUZZ_CHECK(again->GetInfo(&theirs) == VELT_OK);
     FUZZ_CHECK(mine.langId == theirs.langId);
     again->Release();
     list->Release();
