@@ -137,8 +137,9 @@ VocWriter& VocWriter::AddWord(const std::string& word, std::initializer_list<int
 VocPlan VocWriter::Plan() const {
     if (!packer_) throw std::runtime_error("no packer");
     int32_t savedMode = 0;
-    packer_->GetMode(&savedMode);
-    packer_->SetMode(valueAreas ? VELT_PACK_MODE_VALUES : 0);
+    // GetMode fails only without an out pointer, SetMode never.
+    (void)packer_->GetMode(&savedMode);
+    (void)packer_->SetMode(valueAreas ? VELT_PACK_MODE_VALUES : 0);
 
     VocPlan plan;
     plan.placement.resize(articles_.size());
@@ -217,7 +218,7 @@ VocPlan VocWriter::Plan() const {
         if (maps) plan.maps.push_back(MakeMap(words, alphabet));
         plan.segmentStarts.push_back(starts);
     }
-    packer_->SetMode(savedMode);
+    (void)packer_->SetMode(savedMode);
     return plan;
 }
 
@@ -390,12 +391,15 @@ tagVELTErrorCode MemoryStorage::GetFileInfo(const char* name, FileInfoRecord* re
 
 namespace {
 
-// The unpacker and packer of one language for the test language.
+// The unpacker and packer of one language for the test language, aggregated in it as a language
+// object's are: asked for the character class, they answer with the language's, so the letter
+// maps are laid out over its alphabet.
 template <class UnPack, class Pack> void GivePackers(VocTestLanguage* language) {
     UnPack* unpacker = nullptr;
     Pack* packer = nullptr;
-    NewComponent(&unpacker, nullptr);
-    NewComponent(&packer, nullptr);
+    // None when out of memory; the test language then has no packers, which its users check.
+    (void)NewComponent(&unpacker, language);
+    (void)NewComponent(&packer, language);
     language->unpacker = unpacker;
     language->packer = packer;
 }
@@ -422,12 +426,13 @@ VocTestLanguage* VocTestLanguage::Make(uint16_t langId) {
         GivePackers<CVELT_UnPackEuro, CVELT_PackEuro>(language);
         break;
     }
+    // None when out of memory: the component is then absent, which its users check.
     TestComponent* component = nullptr;
-    NewComponent(&component, nullptr, VELT_CID_MORF, nullptr);
+    (void)NewComponent(&component, nullptr, VELT_CID_MORF, nullptr);
     language->morf = component;
-    NewComponent(&component, nullptr, VELT_CID_FLEX, nullptr);
+    (void)NewComponent(&component, nullptr, VELT_CID_FLEX, nullptr);
     language->flex = component;
-    NewComponent(&component, nullptr, VELT_CID_TRIGRAM, nullptr);
+    (void)NewComponent(&component, nullptr, VELT_CID_TRIGRAM, nullptr);
     language->trigram = component;
     return language;
 }
