@@ -131,7 +131,7 @@ tagVELTErrorCode StartVocFile(const SWordIndexNode* root, CVELT_IPack* packer, C
     if (!position) return VELT_E_BAD_ARGUMENT;
     if (*position != 0) return VELT_OK;
     int32_t mode = 0;
-    if (packer) packer->GetMode(&mode);
+    if (packer) (void)packer->GetMode(&mode); // fails only without an out pointer
     const tagVELTErrorCode r = WriteFileHeader(root, file, mode == VELT_PACK_MODE_VALUES);
     if (r == VELT_OK) *position = VELT_VOC_DATA_START;
     return r;
@@ -462,7 +462,7 @@ tagVELTErrorCode CVELT_VocFile::Save(CVELT_IFile* target) {
         char backup[kMaxPath];
         MakeFileName(backup, sizeof backup, VELT_VOCFILE_BACKUP_NAME);
         // The backup is a courtesy: the replace below is atomic whatever becomes of it.
-        if (backup[0]) dictionaryStorage->CopyTo(name, dictionaryStorage, backup, false);
+        if (backup[0]) (void)dictionaryStorage->CopyTo(name, dictionaryStorage, backup, false);
     }
     // The file must be closed for the rename; it is opened again if the replace fails.
     ReleaseAndClear(&workingFile);
