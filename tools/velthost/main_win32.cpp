@@ -221,7 +221,7 @@ int CheckFile(const HostOptions& options) {
     checkOptions.suggestions = options.suggestions;
     CheckSinks sinks;
     sinks.finding = [&](const Finding& finding) { Out(FormatFinding(finding, text)); };
-    sinks.failure = [&](const EngineFailure& failure) { Err(FormatFailure(failure).substr(10)); };
+    sinks.failure = [&](const EngineFailure& failure) { Err(FormatFailure(failure)); };
     sinks.progress = [&](uint64_t done) { progress.Update(done); };
     CheckTotals totals = CheckText(text, &engines.speller, checkOptions, sinks);
     if (options.hyphenate) {

@@ -53,7 +53,7 @@ std::string FormatFinding(const Finding& finding, std::u16string_view text) {
 }
 
 std::string FormatFailure(const EngineFailure& failure) {
-    return "velthost: the speller's " + failure.what + " failed at line " +
+    return "the speller's " + failure.what + " failed at line " +
            std::to_string(failure.line) + ", column " + std::to_string(failure.column) +
            " with " + DescribeSessionCode(failure.code) + "; the rest of that buffer is unchecked";
 }

@@ -178,7 +178,7 @@ TEST(CheckText, AFailedCallIsReportedAndTheNextBufferStillChecked) {
     ASSERT_EQ(run.failures.size(), 1u);
     EXPECT_EQ(run.failures[0].code, 2u);
     EXPECT_EQ(FormatFailure(run.failures[0]),
-              "velthost: the speller's verify failed at line 1, column 1 with 2 (engine error); "
+              "the speller's verify failed at line 1, column 1 with 2 (engine error); "
               "the rest of that buffer is unchecked");
     ASSERT_EQ(run.findings.size(), 1u);
     EXPECT_EQ(run.findings[0].line, 2u);
