@@ -28,7 +28,7 @@ class HandleTable {
 public:
     // 0 when the table cannot grow.
     uint32_t Add(CVELT_IHyphenator* object) {
-        VeltLockHold hold(lock_);
+        HyphLockHold hold(lock_);
         auto free = std::find(slots_.begin(), slots_.end(), nullptr);
         if (free != slots_.end()) {
             *free = object;
@@ -42,11 +42,11 @@ public:
         return static_cast<uint32_t>(slots_.size());
     }
     CVELT_IHyphenator* Find(uint32_t handle) {
-        VeltLockHold hold(lock_);
+        HyphLockHold hold(lock_);
         return handle != 0 && handle <= slots_.size() ? slots_[handle - 1] : nullptr;
     }
     CVELT_IHyphenator* Remove(uint32_t handle) {
-        VeltLockHold hold(lock_);
+        HyphLockHold hold(lock_);
         if (handle == 0 || handle > slots_.size()) return nullptr;
         CVELT_IHyphenator* object = slots_[handle - 1];
         slots_[handle - 1] = nullptr;
@@ -54,7 +54,7 @@ public:
     }
 
 private:
-    VeltLock lock_;
+    HyphLock lock_;
     std::vector<CVELT_IHyphenator*> slots_;
 };
 
@@ -62,7 +62,7 @@ private:
 class InstanceTable {
 public:
     bool Add(CHyph3* adapter) {
-        VeltLockHold hold(lock_);
+        HyphLockHold hold(lock_);
         try {
             live_.push_back(adapter);
         } catch (const std::bad_alloc&) {
@@ -71,17 +71,17 @@ public:
         return true;
     }
     CHyph3* Find(uint64_t instance) {
-        VeltLockHold hold(lock_);
+        HyphLockHold hold(lock_);
         auto it = std::find(live_.begin(), live_.end(), reinterpret_cast<CHyph3*>(instance));
         return it != live_.end() ? *it : nullptr;
     }
     void Remove(CHyph3* adapter) {
-        VeltLockHold hold(lock_);
+        HyphLockHold hold(lock_);
         live_.erase(std::remove(live_.begin(), live_.end(), adapter), live_.end());
     }
 
 private:
-    VeltLock lock_;
+    HyphLock lock_;
     std::vector<CHyph3*> live_;
 };
 

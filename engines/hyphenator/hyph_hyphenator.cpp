@@ -29,8 +29,8 @@ uint16_t HyphModuleLanguage() {
     return kHyphLanguageTable[kHyphDefaultEntry].langId;
 }
 
-VeltLock& HyphEngineLock() {
-    static VeltLock lock;
+HyphLock& HyphEngineLock() {
+    static HyphLock lock;
     return lock;
 }
 
@@ -83,7 +83,7 @@ bool IsCountedMark(uint8_t mark, uint32_t mode) {
 void HyphenatePart(const char* part, int length, uint32_t mode, uint8_t* breaks) {
     if (length < 1 || length > kHyphMaxLetters) return;
     char text[2 * kWordLimit];
-    VeltLockHold hold(HyphEngineLock());
+    HyphLockHold hold(HyphEngineLock());
     ApplyHyphenationRules(length, part, text);
     const uint8_t* whole = HyphSharedWorkArea().whole;
     for (int i = 0; i + 1 < length; ++i)

@@ -7,9 +7,10 @@
 // only, whose work area all objects of the module share.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
 
-#include "base/lock.h"
 #include "morph/charclass.h"
 #include "word/hyphenator_iface.h"
 
@@ -31,8 +32,34 @@ extern const HyphLanguageEntry kHyphLanguageTable[kHyphLanguageEntries];
 
 uint16_t HyphModuleLanguage();
 
+// A lock for the short sections of the library (a word through the rule engine, a handle
+// looked up): taken far more often than it is ever contended, so a spin on one flag, yielding
+// while another thread holds it. Not re-entrant.
+class HyphLock {
+public:
+    void Enter() {
+        while (flag_.test_and_set(std::memory_order_acquire))
+            std::this_thread::yield();
+    }
+    void Leave() { flag_.clear(std::memory_order_release); }
+
+private:
+    std::atomic_flag flag_ = ATOMIC_FLAG_INIT;
+};
+
+class HyphLockHold {
+public:
+    explicit HyphLockHold(HyphLock& lock) : lock_(lock) { lock_.Enter(); }
+    ~HyphLockHold() { lock_.Leave(); }
+    HyphLockHold(const HyphLockHold&) = delete;
+    HyphLockHold& operator=(const HyphLockHold&) = delete;
+
+private:
+    HyphLock& lock_;
+};
+
 // The lock around the rule engine's module-wide work area.
-VeltLock& HyphEngineLock();
+HyphLock& HyphEngineLock();
 
 // ---- result codes ----
 
