@@ -277,7 +277,7 @@ tagVELTErrorCode SWordIndexNode::LoadPath(CVELT_IUnPack* unpacker, tagWordPath* 
         std::vector<SWordIndexNode*> made;
         const tagVELTErrorCode built = MakeFileNodes(VELT_INDEX_LEVEL_BLOCK, keys, &made);
         if (built != VELT_OK) return built;
-        FreeChildren();
+        (void)FreeChildren(); // freeing cannot fail
         nodes.swap(made);
         notLoaded = 0;
     }
@@ -325,7 +325,7 @@ tagVELTErrorCode SWordIndexNode::LoadSegments(CVELT_IUnPack* unpacker, CVELT_Voc
     std::vector<SWordIndexNode*> made;
     const tagVELTErrorCode built = MakeFileNodes(VELT_INDEX_LEVEL_SEGMENT, segments, &made);
     if (built != VELT_OK) return built;
-    FreeChildren();
+    (void)FreeChildren(); // freeing cannot fail
     nodes.swap(made);
     notLoaded = 0;
     return VELT_OK;
