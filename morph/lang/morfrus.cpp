@@ -4,6 +4,7 @@
 
 #include "morph/charclass.h"
 #include "morph/lang/addinfo.h"
+#include "morph/lang/enumwfrus.h"
 #include "morph/langobject.h"
 #include "morph/morf.h"
 #include "morph/morfinternal.h"
@@ -438,6 +439,125 @@ tagVELTErrorCode CVELT_MorfRus::MatchByRules(tagAnalysisItem* item, const tagMat
         answer = VELT_E_BUFFER_TOO_SMALL;
     ++*count;
     return answer;
+}
+
+// ---- article information ----
+
+namespace {
+
+// Whether form f of the article exists (its group index is set).
+bool HasForm(CVELT_Morf* morf, const _VELT_Article& article, int32_t f, char* text = nullptr) {
+    char scratch[64];
+    char* out = text ? text : scratch;
+    return morf->BuildForm(&article, f, out, sizeof scratch) == 1 && out[0] != '-';
+}
+
+bool HasAnyForm(CVELT_Morf* morf, const _VELT_Article& article, int32_t from, int32_t to) {
+    for (int32_t f = from; f <= to; ++f)
+        if (HasForm(morf, article, f)) return true;
+    return false;
+}
+
+} // namespace
+
+tagVELTErrorCode CVELT_MorfRus::GetArticleInfo(_VELT_Article* article, tagArticleInfo* info) {
+    const tagVELTErrorCode base = CVELT_MorfCyr::GetArticleInfo(article, info);
+    if (base != VELT_OK) return base;
+    const int16_t group = article->groupIndex;
+    const int16_t first = ClassNumber(*article, 1);
+    const int16_t fourth = ClassNumber(*article, 4);
+    switch (group) {
+    case VELT_RUS_NOUN: {
+        info->flags = (info->flags & ~VELT_AI_ANIMACY) | VELT_AI_ANIMACY;
+        int32_t forms[3] = {6, 7, 9};
+        if (!HasForm(this, *article, 9) && (info->flags & (VELT_AI_MASCULINE | VELT_AI_NEUTER)))
+            forms[0] = 0, forms[1] = 1, forms[2] = 3;
+        char text[3][64];
+        const bool has[3] = {HasForm(this, *article, forms[0], text[0]),
+                             HasForm(this, *article, forms[1], text[1]),
+                             HasForm(this, *article, forms[2], text[2])};
+        if (has[2]) {
+            // An accusative like the genitive is animate, like the nominative inanimate.
+            if (!has[1] || std::strcmp(text[2], text[1]) != 0) info->flags &= ~VELT_AI_ANIMATE;
+            if (!has[0] || std::strcmp(text[2], text[0]) != 0) info->flags &= ~VELT_AI_INANIMATE;
+        }
+        const uint32_t animacy = info->flags & VELT_AI_ANIMACY;
+        if (ClassNumber(*article, 5) & 4) {
+            info->flags = (info->flags & ~VELT_AI_ANIMACY) | VELT_AI_ANIMATE;
+        } else if (animacy == 0 || animacy == VELT_AI_ANIMACY) {
+            info->flags = (info->flags & ~VELT_AI_ANIMACY) | VELT_AI_INANIMATE;
+            info->further |= VELT_AIF_DEFAULT_ANIMACY;
+        }
+        if (HasAnyForm(this, *article, 0, 5)) info->flags |= VELT_AI_SINGULAR;
+        if (HasAnyForm(this, *article, 6, 11)) info->flags |= VELT_AI_PLURAL;
+        break;
+    }
+    case VELT_RUS_ADJECTIVE: {
+        if (HasForm(this, *article, 0)) info->flags |= VELT_AI_MASCULINE;
+        if (HasForm(this, *article, 1)) info->flags |= VELT_AI_NEUTER;
+        if (HasForm(this, *article, 6)) info->flags |= VELT_AI_FEMININE;
+        if (info->category == VELT_POS_ADJECTIVE) {
+            info->flags |= HasForm(this, *article, 17) ? VELT_AI_QUALITATIVE : VELT_AI_RELATIVE;
+            break;
+        }
+        (void)fourth; // the base read the noun use from it
+        if (HasAnyForm(this, *article, 0, 8)) info->flags |= VELT_AI_SINGULAR;
+        if (HasAnyForm(this, *article, 9, 12)) info->flags |= VELT_AI_PLURAL;
+        break;
+    }
+    case 3:
+        *info = {VELT_POS_INTERJECTION, 0, 0, 0};
+        break;
+    case 4:
+    case 6:
+    case 10:
+        *info = {VELT_POS_ADVERB, 0, 0, 0};
+        if (first <= 507) info->flags = VELT_AI_ADVERB_A;
+        else if (first <= 509) info->flags = VELT_AI_ADVERB_B;
+        break;
+    case 5:
+    case 7:
+        *info = {VELT_POS_INVARIABLE, 0, 0, 0};
+        break;
+    case 8:
+        *info = {VELT_POS_CONJUNCTION, 0, 0, 0};
+        break;
+    case 9:
+        *info = {VELT_POS_PARTICLE, 0, 0, 0};
+        break;
+    case VELT_RUS_QUANTITATIVE: {
+        info->flags |= (first >= 550 && first <= 553) ? VELT_AI_SINGULAR : VELT_AI_PLURAL;
+        uint32_t genders = VELT_AI_MASCULINE | VELT_AI_FEMININE | VELT_AI_NEUTER;
+        if (first == 550 || first == 551) genders = VELT_AI_MASCULINE;
+        else if (first == 552) genders = VELT_AI_NEUTER;
+        else if (first == 553 || first == 556 || first == 557 || first == 573)
+            genders = VELT_AI_FEMININE;
+        info->flags |= genders;
+        break;
+    }
+    case VELT_RUS_COLLECTIVE: {
+        info->flags |= VELT_AI_PLURAL;
+        uint32_t genders = VELT_AI_MASCULINE | VELT_AI_FEMININE | VELT_AI_NEUTER;
+        if (first == 580 || first == 581) genders = VELT_AI_MASCULINE | VELT_AI_NEUTER;
+        else if (first == 582 || first == 583) genders = VELT_AI_FEMININE;
+        info->flags |= genders;
+        break;
+    }
+    default:
+        break;
+    }
+    return VELT_OK;
+}
+
+tagVELTErrorCode CVELT_MorfRus::EnumForms(const char* word, uint32_t flags, CVELT_IEnum** out) {
+    if (out) *out = nullptr;
+    const tagVELTErrorCode made = CreateEnumWFRus(nullptr, out, CharClass(), word, flags,
+                                                  kRusJoints, kRusPrefixes, kRusParticles);
+    if (made != VELT_OK) return made;
+    ReleaseAndClear(&addInfo_);
+    // None when the language object has no additional information, which is no failure.
+    addInfo_ = AddInfoOf(this);
+    return VELT_OK;
 }
 
 tagVELTErrorCode CVELT_MorfRus::MakeArticleForWord(const char* word, _VELT_Article* out) {

@@ -59,6 +59,14 @@ public:
     // count tells how many exist).
     tagVELTErrorCode MatchForm(tagAnalysisItem* item, tagMatchQuery* query, int32_t start,
                                uint32_t flags, tagMatchRecord* records, int32_t* count) override;
+    // The Cyrillic base's information refined from the paradigm's forms: a noun's animacy from
+    // its accusative (open animacy reads as inanimate with the further flag 0x100) and its
+    // numbers, an adjective's genders and kind, the invariable groups' parts of speech, the
+    // numerals' numbers and genders.
+    tagVELTErrorCode GetArticleInfo(_VELT_Article* article, tagArticleInfo* info) override;
+    // The Russian word-form enumerator over the word; it also takes the additional information
+    // (component 800) that the analysis asks, holding it until the morphology goes.
+    tagVELTErrorCode EnumForms(const char* word, uint32_t flags, CVELT_IEnum** out) override;
     // The article of a word the dictionaries do not know: class numbers 154, 0, 0, the 4th as
     // the record holds it, the 5th 4 with the case kind (8 capital initial, 16 all capitals,
     // 24 mixed with a capital-letter bitmap from the 6th on). 50 for a missing argument, or the

@@ -136,9 +136,10 @@ TEST(FormatStringBounded, CutsTerminatesAndRefuses) {
 
 class MorfCyrTest : public RusMorfTest {
 protected:
+    // The Cyrillic base's answer (the Russian morphology refines it).
     tagArticleInfo Info(_VELT_Article article) {
         tagArticleInfo info = {99, 99, 99, 99};
-        EXPECT_EQ(morf_->GetArticleInfo(&article, &info), VELT_OK);
+        EXPECT_EQ(morf_->CVELT_MorfCyr::GetArticleInfo(&article, &info), VELT_OK);
         return info;
     }
     std::vector<int16_t> Classes(const _VELT_Article& article) {
@@ -229,7 +230,7 @@ TEST_F(MorfCyrTest, ArticleInfoPerGroup) {
     article.groupIndex = 77;
     (void)Info(article);
     tagArticleInfo info;
-    ASSERT_EQ(morf_->GetArticleInfo(&article, &info), VELT_OK);
+    ASSERT_EQ(morf_->CVELT_MorfCyr::GetArticleInfo(&article, &info), VELT_OK);
     EXPECT_EQ(article.groupIndex, 0); // the group is stored
 }
 
@@ -440,13 +441,14 @@ TEST_F(MorfCyrTest, DescriptionsAreCutNeverOverrun) {
     EXPECT_EQ(text[7], '#');
     EXPECT_STREQ(label, "n");
     EXPECT_EQ(label[2], '#');
-    // Missing outputs and sizes of 0 are skipped; an article without info gives its own.
+    // Missing outputs and sizes of 0 are skipped; an article without info gives its own (the
+    // Russian morphology's: a noun of open animacy reads as inanimate).
     _VELT_Article noun = RusArticle("лес", {1, 0, 0, 1});
     EXPECT_EQ(morf_->DescribeArticle(&noun, nullptr, 1033, nullptr, label, 0, 3), VELT_OK);
     EXPECT_STREQ(label, "n");
     EXPECT_EQ(morf_->DescribeArticle(&noun, nullptr, 1033, text, nullptr, sizeof text, 0),
               VELT_OK);
-    EXPECT_STREQ(text, "noun, m"); // "noun, masculine" cut to 7
+    EXPECT_STREQ(text, "inanima");
 }
 
 } // namespace

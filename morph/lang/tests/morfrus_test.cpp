@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "morph/lang/enumwfrus.h"
 #include "morph/lang/tests/rus_fixture.h"
 #include "morph/morf.h"
 
@@ -362,6 +363,101 @@ TEST(RusFactory, AHeaderlessSectionLoadsThePreset) {
     ReleaseAndClear(&language);
     ReleaseAndClear(&chars);
     EXPECT_EQ(VeltLiveReferences(), live);
+}
+
+TEST_F(MorfRusTest, ArticleInformationFromTheForms) {
+    const uint32_t sg = VELT_AI_SINGULAR, pl = VELT_AI_PLURAL;
+    const struct {
+        const char* name;
+        _VELT_Article article;
+        int32_t category;
+        uint32_t flags;
+        uint32_t further;
+    } cases[] = {
+        {"animate: accusative plural as genitive", RusArticle("кот", {3, 0, 0, 1}), 0,
+         0x10 | 0x4 | sg | pl, 0},
+        {"inanimate: accusative plural as nominative", RusArticle("стол", {4, 0, 0, 1}), 0,
+         0x10 | 0x8 | sg | pl, 0},
+        {"open: inanimate by default", RusArticle("лес", {1, 0, 0, 1}), 0, 0x10 | 0x8 | sg | pl,
+         0x100},
+        {"open, animate by the 5th", RusArticle("лес", {1, 0, 0, 1, 4}), 0, 0x10 | 0x4 | sg | pl,
+         0},
+        {"no plural: the singular decides", RusArticle("кот", {5, 0, 0, 1}), 0, 0x10 | 0x4 | sg,
+         0},
+        {"no plural, feminine: open", RusArticle("кот", {5, 0, 0, 2}), 0, 0x20 | 0x8 | sg, 0x100},
+        {"qualitative adjective", RusArticle("бел", {300, 0, 0}), 1, 0x70 | 0x1000, 0},
+        {"relative adjective", RusArticle("син", {302, 0, 0}), 1, 0x70 | 0x2000, 0},
+        {"adjective as a noun", RusArticle("бел", {300, 0, 0, 2}), 0, 0x80 | 0x4 | 0x70 | sg | pl,
+         0},
+        {"interjection", RusArticle("ах", {500}), 9, 0, 0},
+        {"adverb-like 502", RusArticle("x", {502}), 3, 0x10000000, 0},
+        {"adverb-like 508", RusArticle("x", {508}), 3, 0x20000000, 0},
+        {"adverb-like 516", RusArticle("x", {516}), 3, 0, 0},
+        {"invariable 504", RusArticle("x", {504}), 12, 0, 0},
+        {"invariable 510", RusArticle("x", {510}), 12, 0, 0},
+        {"conjunction", RusArticle("и", {512}), 7, 0, 0},
+        {"particle", RusArticle("же", {514}), 10, 0, 0},
+        {"numeral 550", RusArticle("x", {550}), 5, 0x10000 | sg | 0x10, 0},
+        {"numeral 552: neuter singular", RusArticle("x", {552}), 5, 0x10000 | sg | 0x40, 0},
+        {"numeral 553", RusArticle("x", {553}), 5, 0x10000 | sg | 0x20, 0},
+        {"numeral 554: plural, all genders", RusArticle("x", {554}), 5, 0x10000 | pl | 0x70, 0},
+        {"numeral 573", RusArticle("x", {573}), 5, 0x10000 | pl | 0x20, 0},
+        {"collective 580", RusArticle("x", {580}), 5, 0x40000 | pl | 0x50, 0},
+        {"collective 583", RusArticle("x", {583}), 5, 0x40000 | pl | 0x20, 0},
+        {"collective 590", RusArticle("x", {590}), 5, 0x40000 | pl | 0x70, 0},
+        {"verb: the base's", RusArticle("мы", {601, 0, 0, 1}), 2, 0x200 | 0x100000, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        _VELT_Article article = c.article;
+        tagArticleInfo info = {99, 99, 99, 99};
+        ASSERT_EQ(morf_->GetArticleInfo(&article, &info), VELT_OK);
+        EXPECT_EQ(info.category, c.category);
+        EXPECT_EQ(info.flags, c.flags) << std::hex << info.flags;
+        EXPECT_EQ(info.further, c.further);
+    }
+}
+
+// The joint codes of every choice the Russian enumerator gives for the word.
+std::vector<std::vector<int>> JointsOf(CVELT_IChar* chars, const std::string& word) {
+    CVELT_IEnum* forms = nullptr;
+    EXPECT_EQ(CreateEnumWFRus(nullptr, &forms, chars, word.c_str(), 0, kRusJoints, kRusPrefixes,
+                              kRusParticles),
+              VELT_OK);
+    std::vector<std::vector<int>> out;
+    tagAnalysisItem items[16];
+    for (int guard = 0; forms && guard < 1000; ++guard) {
+        uint64_t count = 16;
+        if (forms->Next(items, &count) != VELT_OK) break;
+        std::vector<int> joints;
+        for (int b = 0; b < 2; ++b)
+            if (items[0].pieceNumbers[b]) joints.push_back(items[0].pieceNumbers[b]);
+        out.push_back(joints);
+    }
+    ReleaseAndClear(&forms);
+    return out;
+}
+
+bool HasJoint(const std::vector<std::vector<int>>& choices, int code) {
+    for (const auto& joints : choices)
+        for (const int joint : joints)
+            if (joint == code) return true;
+    return false;
+}
+
+TEST_F(MorfRusTest, TheEnumeratorDoublesOnlyTheSameWord) {
+    EXPECT_TRUE(HasJoint(JointsOf(chars_, RusText("добр-предобр")), VELT_RUS_JOINT_PRE));
+    EXPECT_TRUE(HasJoint(JointsOf(chars_, RusText("Добр-предобр")), VELT_RUS_JOINT_PRE));
+    EXPECT_TRUE(HasJoint(JointsOf(chars_, RusText("добр-передобр")), VELT_RUS_JOINT_PERE));
+    const auto differing = JointsOf(chars_, RusText("добр-презл"));
+    EXPECT_FALSE(HasJoint(differing, VELT_RUS_JOINT_PRE));
+    EXPECT_TRUE(HasJoint(differing, 1)); // the plain hyphen still joins them
+    // The morphology hands out this enumerator.
+    CVELT_IEnum* forms = nullptr;
+    ASSERT_EQ(morf_->EnumForms(RusText("по-русски").c_str(), 0, &forms), VELT_OK);
+    EXPECT_NE(dynamic_cast<CVELT_EnumWFRus*>(forms), nullptr);
+    ReleaseAndClear(&forms);
+    EXPECT_EQ(morf_->AddInfo(), nullptr); // the stand-in language object has none
 }
 
 } // namespace
