@@ -388,7 +388,7 @@ void CSpell3::FillList(SpellerCheckResult* result, uint64_t start, uint64_t coun
 }
 
 uint16_t CSpell3::VerifyPiece(uint32_t command, const SpellerCheckInput* input, uint64_t from,
-                              uint64_t to, bool wide, bool* reported) {
+                              uint64_t to, bool wide, bool converted, bool* reported) {
     *reported = false;
     const uint64_t length = to - from;
     input_.textLength = static_cast<uint16_t>(length);
@@ -399,7 +399,7 @@ uint16_t CSpell3::VerifyPiece(uint32_t command, const SpellerCheckInput* input, 
         result_.strings = wideStrings_.Data();
     } else {
         auto* narrow = static_cast<char*>(text_.Data());
-        for (uint64_t i = 0; i < length; ++i) {
+        for (uint64_t i = 0; !converted && i < length; ++i) {
             const char16_t unit[2] = {input->text[from + i], 0};
             char one[4] = {};
             // Characters the code page lacks (runs that are no word) separate words.
@@ -489,48 +489,68 @@ uint32_t CSpell3::Check(uint32_t command, const SpellerCheckInput* input,
     }
 
     // The 8-bit text before each foreign word is verified first, then the foreign word itself.
+    // The range goes in chunks that end at a blank, so a call converts and checks only about as
+    // far as its first error; later chunks continue the text of the one before.
     result_.status = checkstatus::NoError; // no answer of an earlier call may stand for this one
-    uint64_t at = start;
     const uint64_t end = start + count;
-    while (at < end) {
-        tagScanWord foreign = {};
-        uint64_t from = at;
-        for (;;) {
-            (void)FindUnconvertibleWord(codePage_, nullptr, 0, 0, input->text, from, end,
-                                        &foreign); // always 1
-            if (foreign.found != 2) break;
-            from = foreign.start + foreign.length; // a run of other characters is no word
+    const uint16_t state = static_cast<uint16_t>(input->state);
+    bool done = false;
+    for (uint64_t chunk = start; chunk < end && !done;) {
+        uint64_t chunkEnd = end - chunk > kCheckChunk ? chunk + kCheckChunk : end;
+        if (chunkEnd < end) {
+            uint64_t blank = chunkEnd;
+            while (blank > chunk && input->text[blank - 1] > u' ') --blank;
+            if (blank > chunk) chunkEnd = blank;
         }
-        const bool hasForeign = foreign.found == 1;
-        const uint64_t narrowEnd = hasForeign ? foreign.start : end;
-        bool reported = false;
-        if (narrowEnd > at) {
-            const uint16_t status = VerifyPiece(command, input, at, narrowEnd, false, &reported);
+        input_.state = chunk == start ? state : static_cast<uint16_t>(state | kStateContinues);
+        // A chunk the code page holds whole is converted once and has no foreign word.
+        auto* narrow = static_cast<char*>(text_.Data());
+        const uint64_t chunkLength = chunkEnd - chunk;
+        const bool clean = UnicodeToAnsiN(narrow, input->text + chunk, chunkLength, chunkLength,
+                                          codePage_) == static_cast<int64_t>(chunkLength);
+        uint64_t at = chunk;
+        while (at < chunkEnd) {
+            tagScanWord foreign = {};
+            for (uint64_t from = at; !clean;) {
+                (void)FindUnconvertibleWord(codePage_, nullptr, 0, 0, input->text, from, chunkEnd,
+                                            &foreign); // always 1
+                if (foreign.found != 2) break;
+                from = foreign.start + foreign.length; // a run of other characters is no word
+            }
+            const bool hasForeign = foreign.found == 1;
+            const uint64_t narrowEnd = hasForeign ? foreign.start : chunkEnd;
+            bool reported = false;
+            if (narrowEnd > at) {
+                const uint16_t status =
+                    VerifyPiece(command, input, at, narrowEnd, false, clean, &reported);
+                if (status != 0) return Session(status);
+                if (reported) {
+                    result->errorPosition = static_cast<uint32_t>(at + result_.errorPosition);
+                    result->errorLength = result_.errorLength;
+                    done = true;
+                    break;
+                }
+                input_.state |= kStateContinues;
+            }
+            if (!hasForeign) break;
+            at = foreign.start + foreign.length;
+            const bool skipped =
+                ((options_ & spellopt::IgnoreCapitals) && (foreign.flags & scanflag::Capitals)) ||
+                ((options_ & spellopt::IgnoreDigits) && (foreign.flags & scanflag::Digit)) ||
+                ((options_ & spellopt::SkipInitialCapital) &&
+                 (foreign.flags & scanflag::InitialCapital));
+            if (skipped) continue;
+            const uint16_t status = VerifyPiece(spellcmd::VerifyBuffer, input, foreign.start, at,
+                                                true, false, &reported);
             if (status != 0) return Session(status);
             if (reported) {
-                result->errorPosition = static_cast<uint32_t>(at + result_.errorPosition);
-                result->errorLength = result_.errorLength;
+                result->errorPosition = static_cast<uint32_t>(foreign.start);
+                result->errorLength = static_cast<uint32_t>(foreign.length);
+                done = true;
                 break;
             }
         }
-        if (!hasForeign) {
-            at = end;
-            break;
-        }
-        at = foreign.start + foreign.length;
-        const bool skipped =
-            ((options_ & spellopt::IgnoreCapitals) && (foreign.flags & scanflag::Capitals)) ||
-            ((options_ & spellopt::IgnoreDigits) && (foreign.flags & scanflag::Digit)) ||
-            ((options_ & spellopt::SkipInitialCapital) && (foreign.flags & scanflag::InitialCapital));
-        if (skipped) continue;
-        const uint16_t status =
-            VerifyPiece(spellcmd::VerifyBuffer, input, foreign.start, at, true, &reported);
-        if (status != 0) return Session(status);
-        if (reported) {
-            result->errorPosition = static_cast<uint32_t>(foreign.start);
-            result->errorLength = static_cast<uint32_t>(foreign.length);
-            break;
-        }
+        chunk = chunkEnd;
     }
     if (result_.status != checkstatus::NoError) {
         result->status = result_.status;

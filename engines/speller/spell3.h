@@ -58,6 +58,8 @@ inline constexpr size_t kCheckMainRoom = 10;
 inline constexpr size_t kCheckUserRoom = 14;
 // Characters a check may cover: the engine's text length is 16-bit.
 inline constexpr uint64_t kCheckMaxCharacters = 0xFFFF;
+// Characters converted and verified at a time (the chunk ends at a blank before it).
+inline constexpr uint64_t kCheckChunk = 2048;
 // The collected suggestions and the engine buffer they are read through.
 inline constexpr size_t kStoredSuggestionRoom = 128;
 inline constexpr size_t kCollectBufferRoom = 512;
@@ -127,8 +129,9 @@ private:
     // The 8-bit form of a word (under 128 characters); false when a character has none.
     bool Narrow(const char16_t* word, char* out, size_t room) const;
     // One verify of the engine over [from, to) of the host's text, 8-bit or UTF-16.
+    // converted: the 8-bit text is already in the text buffer.
     uint16_t VerifyPiece(uint32_t command, const SpellerCheckInput* input, uint64_t from,
-                         uint64_t to, bool wide, bool* reported);
+                         uint64_t to, bool wide, bool converted, bool* reported);
     uint32_t Collect(const SpellerCheckInput* input, uint64_t start, uint64_t count);
     void HandOut(SpellerCheckResult* result);
     // The engine's strings into the host's buffer (never past its size).

@@ -766,10 +766,11 @@ tagVELTErrorCode CVELT_Speller::BuildDicList(const SpellEngineInput* input, int 
                                              uint32_t command, tagVocListEntry* list,
                                              uint64_t* count) {
     *count = 0;
-    CEnumDic* dictionaries = nullptr;
-    tagVELTErrorCode result = NewComponent(&dictionaries, this, input->mainCount,
-                                           input->userCount, input->userList, mode);
-    if (result != VELT_OK) return result;
+    // Lives for this call only: on the stack, so a verify allocates nothing for it.
+    VeltObject<CEnumDic> enumeration(this, input->mainCount, input->userCount, input->userList,
+                                     mode);
+    CEnumDic* dictionaries = &enumeration;
+    tagVELTErrorCode result = VELT_OK;
     const bool suggesting = command == spellcmd::Suggest || command == spellcmd::SuggestMore ||
                             command == spellcmd::VerifyReplace;
     for (;;) {
@@ -794,6 +795,5 @@ tagVELTErrorCode CVELT_Speller::BuildDicList(const SpellEngineInput* input, int 
         if (slot.flags & slotflag::Exclusion) flags |= VELT_VOCLIST_REFUSAL;
         list[(*count)++] = {slot.first, flags, 0};
     }
-    ReleaseAndClear(&dictionaries);
     return result;
 }

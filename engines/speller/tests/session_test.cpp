@@ -138,6 +138,25 @@ TEST_F(SessionSpeller, PositionsIndexTheHostsTextAndNeverPassIt) {
         EXPECT_EQ(result.checkedStart, start);
         EXPECT_EQ(result.checkedEnd, start);
     }
+    // Far into a long text, past the pieces it is checked in, and across their joins.
+    std::u16string longText;
+    while (longText.size() < 9000) longText += u"walk green ";
+    ASSERT_EQ(Check(2, longText + u"grean z\u0105b"), 0u);
+    EXPECT_EQ(result.errorPosition, longText.size());
+    EXPECT_EQ(result.errorLength, 5u);
+    ASSERT_EQ(Check(2, longText + u"z\u0105b"), 0u);
+    EXPECT_EQ(result.errorPosition, longText.size());
+    EXPECT_EQ(result.errorLength, 3u);
+    ASSERT_EQ(SpellerSetOptions(session, 0, 0x40), 0u);
+    // A repetition whose first word ends one piece and whose second begins the next.
+    std::u16string repeated;
+    for (int i = 0; i < 185; ++i) repeated += u"walk green ";
+    repeated += u"      walk walk";
+    ASSERT_EQ(Check(2, repeated), 0u);
+    EXPECT_EQ(result.status, 11u);
+    EXPECT_EQ(result.errorPosition, 2046u);
+    EXPECT_EQ(result.errorLength, 4u);
+    ASSERT_EQ(SpellerSetOptions(session, 0, 0), 0u);
     // More than 65535 characters left to check: the engine cannot say where.
     const std::u16string huge(70000, u'a');
     EXPECT_EQ(Check(2, huge), 2u);
