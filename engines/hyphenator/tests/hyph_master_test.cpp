@@ -375,3 +375,21 @@ TEST(Exports, VersionsOfBothSets) {
 }
 
 } // namespace
+
+namespace {
+
+// A master whose own hyphenator could not be made never calls the empty place.
+TEST(EmptyMaster, AnswersTwoForWordsOfItsOwnAndSkipsTheEmptyPlace) {
+    CVELT_HyphMaster* master = nullptr;
+    ASSERT_EQ(NewComponent(&master, nullptr), VELT_OK);
+    EXPECT_EQ(master->Init(), 0);
+    EXPECT_EQ(master->OpenLang(HyphModuleLanguage(), nullptr), 0);
+    tagHyphResult result{};
+    EXPECT_EQ(master->Hyphenate(Cp1251("молоко").c_str(), &result), 2);
+    EXPECT_EQ(master->Hyphenate("word", &result), 2);
+    EXPECT_EQ(master->CloseLang(HyphModuleLanguage()), 0);
+    EXPECT_EQ(master->Terminate(), 0);
+    (void)ReleaseAndClear(&master);
+}
+
+} // namespace
