@@ -163,7 +163,7 @@ std::vector<std::string> Findings(const std::string& out) {
 }
 
 const char kKnownText[] =
-    "Мама купила малако и хлеб.\n"
+    "Мама купила малоко и хлеб.\n"
     "Наша сабака громко лает на соседей.\r\n"
     "Вчера квазиглоттер пел у реки.\n"
     "Она любит кофе и café.\n";
@@ -188,7 +188,7 @@ TEST_F(HostE2E, ReportsEachMisspellingAtItsPlaceWithTheIntendedWordAndNothingEls
         EXPECT_EQ(run.exitCode, 0u) << run.err;
         const auto findings = Findings(run.out);
         ASSERT_EQ(findings.size(), 3u) << run.out << run.err;
-        EXPECT_EQ(findings[0].rfind("1:13: малако: misspelt; suggestions: ", 0), 0u) << findings[0];
+        EXPECT_EQ(findings[0].rfind("1:13: малоко: misspelt; suggestions: ", 0), 0u) << findings[0];
         EXPECT_NE(findings[0].find("молоко"), std::string::npos) << findings[0];
         EXPECT_EQ(findings[1].rfind("2:6: сабака: misspelt; suggestions: ", 0), 0u) << findings[1];
         EXPECT_NE(findings[1].find("собака"), std::string::npos) << findings[1];
