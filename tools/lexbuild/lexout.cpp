@@ -1,0 +1,251 @@
+#include "tools/lexbuild/lexout.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <stdexcept>
+
+#include "morph/langobject.h"
+#include "morph/langtable.h"
+#include "store/packing.h"
+#include "store/vocabulary.h"
+#include "store/vocmanager.h"
+#include "store/vocmodify.h"
+#include "tools/lexbuild/azreader.h"
+#include "testsupport/clsaltwriter.h"
+#include "testsupport/flexwriter.h"
+#include "testsupport/morfwriter.h"
+#include "testsupport/trigramwriter.h"
+
+namespace velt::lexbuild {
+namespace {
+
+bool ArticleLess(const _VELT_Article& a, const _VELT_Article& b) {
+    const int words = std::strcmp(a.word, b.word);
+    if (words != 0) return words < 0;
+    return std::lexicographical_compare(a.classes, a.classes + a.classCount, b.classes,
+                                        b.classes + b.classCount);
+}
+
+bool ArticleSame(const _VELT_Article& a, const _VELT_Article& b) {
+    return std::strcmp(a.word, b.word) == 0 && a.classCount == b.classCount &&
+           std::equal(a.classes, a.classes + a.classCount, b.classes);
+}
+
+// The Russian alphabet of the trigram model: а-я in the internal code, the hyphen.
+std::string GramAlphabet() {
+    std::string letters;
+    for (int c = 0xA0; c <= 0xAF; ++c)
+        letters.push_back(static_cast<char>(c));
+    for (int c = 0xE0; c <= 0xEF; ++c)
+        letters.push_back(static_cast<char>(c));
+    letters.push_back('-');
+    return letters;
+}
+
+// The vocabulary through the product's writer: a Russian language object opens the tables
+// (morphology for the word count, the packers), a vocabulary manager over it makes the new
+// dictionary file, and the file's first 64 bytes give way to a section header.
+bool WriteVocabulary(const std::string& tablesPath, const std::vector<_VELT_Article>& articles,
+                     const std::string& vocPath, test::Bytes* section, std::string* error) {
+    CVELT_Object* language = nullptr;
+    tagVELTErrorCode r = CreateObjectRus(nullptr, &language, kRusLangId);
+    if (r != VELT_OK || !language) {
+        if (language) language->Release();
+        *error = "the Russian language object cannot be made: " + std::to_string(r);
+        return false;
+    }
+    const ComponentRequest list[] = {
+        {VELT_REQ_MORF, VELT_STORAGE_DICTIONARY, "MORF"},
+        {VELT_REQ_FLEX, VELT_STORAGE_DICTIONARY, "FLEX"},
+        {VELT_REQ_PACK, VELT_STORAGE_WORKING, ""},
+        {VELT_REQ_END, 0, nullptr},
+    };
+    CVELT_IVocManager* manager = nullptr;
+    CVELT_IVoc* voc = nullptr;
+    const auto finish = [&](const std::string& why) {
+        if (voc) voc->Release();
+        if (manager) manager->Release();
+        (void)language->Close(); // the tables were only read
+        language->Release();
+        std::remove(vocPath.c_str());
+        if (!why.empty()) *error = why;
+        return why.empty();
+    };
+    r = language->OpenFile(tablesPath.c_str(), list);
+    if (r != VELT_OK) return finish("the tables do not open: " + std::to_string(r));
+    r = CreateVocManager(nullptr, &manager, language);
+    if (r != VELT_OK) return finish("no vocabulary manager: " + std::to_string(r));
+    const tagVocSpec spec{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, vocPath.c_str(), nullptr};
+    r = manager->CreateVocFile(&spec, &voc);
+    if (r != VELT_OK) return finish("the new-dictionary writer fails: " + std::to_string(r));
+    const tagWordRequest request{VELT_WORDS_ARTICLES_SORTED, 0, articles.size(), articles.data()};
+    r = voc->AddWords(&request, 1);
+    if (r != VELT_OK) return finish("the vocabulary refuses the articles: " + std::to_string(r));
+    r = voc->Save(nullptr);
+    if (r != VELT_OK) return finish("the vocabulary is not saved: " + std::to_string(r));
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(vocPath, &bytes) || bytes.size() < test::kSectionHeaderSize)
+        return finish("the saved vocabulary cannot be read");
+    test::LexSectionHeader header;
+    header.kind = "VOCW";
+    header.langId = kRusLangId;
+    // Bytes 28 (value areas) and 33 (packing mode) are the file's.
+    header.version = static_cast<uint16_t>(bytes[33] << 8 | bytes[32]);
+    for (size_t at = 28; at < 32; ++at)
+        header.extra.emplace_back(at, bytes[at]);
+    header.WriteTo(bytes, 0);
+    *section = std::move(bytes);
+    return finish("");
+}
+
+} // namespace
+
+const std::string& MorfLetterSet() {
+    return WildcardLetters();
+}
+
+int16_t InvariableClass(int group) {
+    if (group == kAdverb) return 503;
+    if (group == kPredicative) return 508;
+    return SpecOf(group).firstClass;
+}
+
+_VELT_Article VocArticle(const std::string& word, std::vector<int16_t> classes) {
+    while (classes.size() > 1 && classes.back() == 0)
+        classes.pop_back();
+    _VELT_Article article = {};
+    const size_t length = std::min(word.size(), sizeof article.word - 1);
+    std::memcpy(article.word, word.data(), length);
+    article.wordLength = static_cast<uint8_t>(length);
+    for (size_t i = 0; i < classes.size() && i < VELT_ARTICLE_MAX_CLASSES; ++i)
+        article.classes[i] = classes[i];
+    article.classCount = static_cast<int16_t>(std::min<size_t>(classes.size(),
+                                                               VELT_ARTICLE_MAX_CLASSES));
+    article.groupIndex = -1;
+    article.addInfoIndex = -1;
+    return article;
+}
+
+std::vector<_VELT_Article> GroupArticles(int group, const Allocator& allocator) {
+    std::vector<_VELT_Article> out;
+    const auto& articles = allocator.Articles();
+    const auto& placements = allocator.Placements();
+    for (size_t a = 0; a < articles.size(); ++a) {
+        const Placement& p = placements[a];
+        for (const auto& [form, word] : p.words) {
+            std::vector<int16_t> classes = {p.classNumber, static_cast<int16_t>(p.row),
+                                            static_cast<int16_t>(form)};
+            const bool extra = articles[a].fourth != 0 || articles[a].fifth != 0;
+            if (extra) classes.push_back(articles[a].fourth);
+            if (articles[a].fifth != 0) classes.push_back(articles[a].fifth);
+            (void)group;
+            out.push_back(VocArticle(word, classes));
+        }
+    }
+    return out;
+}
+
+bool BuildLex(LexInput& input, const std::string& work, test::Bytes* out, std::string* error) {
+    std::sort(input.articles.begin(), input.articles.end(), ArticleLess);
+    input.articles.erase(std::unique(input.articles.begin(), input.articles.end(), ArticleSame),
+                         input.articles.end());
+
+    test::MorfWriter morf;
+    morf.SetLangId(kRusLangId).SetLetterSet(MorfLetterSet());
+    test::FlexWriter flex(6);
+    flex.AddEnding("");
+    test::ClsAltWriter clsalt;
+    clsalt.SetLangId(kRusLangId);
+    // Class and alternation row pairs in use, per group.
+    std::vector<std::set<std::pair<int, int>>> used(kGroupCount);
+    for (const _VELT_Article& article : input.articles) {
+        const int16_t c = article.classes[0];
+        for (int g = kGroupCount - 1; g >= 0; --g) {
+            if (c < SpecOf(g).firstClass) continue;
+            used[static_cast<size_t>(g)].insert(
+                {c - SpecOf(g).firstClass, article.classCount > 1 ? article.classes[1] : 0});
+            break;
+        }
+    }
+    for (int g = 0; g < kGroupCount; ++g) {
+        const GroupSpec& spec = SpecOf(g);
+        const GroupTables* tables = input.tables[static_cast<size_t>(g)];
+        std::vector<test::ClsAltClassDesc> classes;
+        if (!tables) {
+            morf.AddGroup(spec.firstClass, spec.classCount, spec.flags, test::MorfEntryDesc::None());
+            classes.resize(static_cast<size_t>(spec.classCount));
+        } else {
+            test::MorfEntryDesc entry;
+            entry.endings = tables->endings;
+            entry.alternations = tables->alternations;
+            entry.alternationRows = tables->alternationRows;
+            entry.attributes.assign(tables->endings.size(), 0);
+            // Numeral class attributes: 554-561 take flag 1, collectives above 583 flag 2.
+            for (size_t r = 0; r < tables->endings.size(); ++r) {
+                const int number = spec.firstClass + static_cast<int>(r);
+                if (g == kNumeral && number >= 554 && number <= 561) entry.attributes[r] = 0x01;
+                if (g == kCollective && number > 583) entry.attributes[r] = 0x02;
+            }
+            morf.AddGroup(spec.firstClass, spec.classCount, spec.flags, entry);
+            for (const auto& row : tables->endings)
+                for (const std::string& ending : row)
+                    if (ending != kMissing) flex.AddEnding(ending);
+            classes.resize(tables->endings.size());
+        }
+        if (classes.size() > 255) {
+            *error = "group " + std::to_string(g) + ": more than 255 classes for CLSALT";
+            return false;
+        }
+        for (const auto& [row, alternation] : used[static_cast<size_t>(g)]) {
+            if (row < 0 || static_cast<size_t>(row) >= classes.size()) continue;
+            test::ClsAltRecordDesc record;
+            record.variantKey = static_cast<uint8_t>(alternation);
+            classes[static_cast<size_t>(row)].records.push_back(record);
+        }
+        clsalt.AddGroup(static_cast<uint16_t>(spec.firstClass), classes);
+    }
+
+    test::GramSection gram;
+    gram.version = 512;
+    gram.langId = kRusLangId;
+    gram.alphabet = GramAlphabet();
+    gram.tableA = gram.EmptyTable();
+    gram.tableB = gram.EmptyTable();
+    for (const std::string& form : input.forms)
+        (void)gram.AddWord(form); // forms hold only the alphabet's letters: the mapping saw to it
+
+    test::LexWriter tables;
+    tables.SetLangId(kRusLangId);
+    try {
+        tables.Add("MORF", morf).Add("FLEX", flex).Add("COMM", test::Bytes{});
+        tables.Add("3GRAM", gram).Add("CLSALT", clsalt);
+    } catch (const std::exception& e) {
+        *error = std::string("a section does not fit its format: ") + e.what();
+        return false;
+    }
+    test::Bytes voc;
+    const std::string tablesPath = work + ".tables";
+    if (!tables.Save(tablesPath)) {
+        *error = "cannot write " + tablesPath;
+        return false;
+    }
+    const bool written = WriteVocabulary(tablesPath, input.articles, work + ".voc", &voc, error);
+    std::remove(tablesPath.c_str());
+    if (!written) return false;
+    try {
+        test::LexWriter lex;
+        lex.SetLangId(kRusLangId);
+        lex.Add("MORF", morf).Add("FLEX", flex).Add("VOCW", voc).Add("COMM", test::Bytes{});
+        lex.Add("3GRAM", gram).Add("CLSALT", clsalt);
+        *out = lex.Build();
+    } catch (const std::exception& e) {
+        *error = std::string("a section does not fit its format: ") + e.what();
+        return false;
+    }
+    return true;
+}
+
+} // namespace velt::lexbuild

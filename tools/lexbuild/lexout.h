@@ -1,0 +1,45 @@
+// Writes ru.lex from allocated groups: MORF (header, the 19 groups, the letter set), FLEX (the
+// six auxiliary tables of the Russian inflection, empty, then every ending), VOCW (the Russian
+// packer, letter-position maps), an empty COMM, 3GRAM (learnt from every stored form) and
+// CLSALT (one record per class and stem alternation row in use).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "morph/article.h"
+#include "testsupport/lexwriter.h"
+#include "tools/lexbuild/allocator.h"
+
+namespace velt::lexbuild {
+
+inline constexpr uint16_t kRusLangId = 1049;
+
+// The class of the one-form groups (3-10): the first of the group's range, except adverbs
+// (503: 502 is for adverbs that take particles) and predicatives (508).
+int16_t InvariableClass(int group);
+
+// One vocabulary article: the stored word and its class numbers, trailing zeros dropped.
+_VELT_Article VocArticle(const std::string& word, std::vector<int16_t> classes);
+
+// The vocabulary articles of one allocated group (every stem variant of every article).
+std::vector<_VELT_Article> GroupArticles(int group, const Allocator& allocator);
+
+struct LexInput {
+    // Per group: the tables (groups with endings) or none.
+    std::vector<const GroupTables*> tables; // kGroupCount entries, null for one-form groups
+    std::vector<_VELT_Article> articles;     // any order; sorted and made unique here
+    std::vector<std::string> forms;          // for the trigram model
+};
+
+// The container; false with a message (a limit of the section writers). The vocabulary is
+// written by the product's own new-dictionary writer (CVELT_CreateVoc) over a Russian language
+// object that has opened the other sections, in a file `work` (removed afterwards), and becomes
+// the VOCW section with a section header in place of the file's first 64 bytes.
+bool BuildLex(LexInput& input, const std::string& work, test::Bytes* out, std::string* error);
+
+// The letter set of the MORF header: the letters a "*" may stand for.
+const std::string& MorfLetterSet();
+
+} // namespace velt::lexbuild

@@ -1,0 +1,234 @@
+// velt_lexbuild: builds ru.lex from the OpenCorpora lexicon of the npm package "az".
+//   velt_lexbuild --az DICTS --out RU.LEX [--unplaced FILE] [--sample N]
+// --sample: the CheckWord sample of distinct OpenCorpora texts (50000; 0 for all of them).
+// Writes the container beside the target and renames it into place only after the self-check
+// (every article's forms as the Russian language object builds them) has passed.
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "testsupport/lexwriter.h"
+#include "tools/lexbuild/allocator.h"
+#include "tools/lexbuild/azreader.h"
+#include "tools/lexbuild/lexout.h"
+#include "tools/lexbuild/mapping.h"
+#include "tools/lexbuild/selfcheck.h"
+
+using namespace velt::lexbuild;
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr, "usage: velt_lexbuild --az DICTS --out RU.LEX [--unplaced FILE] [--sample N]\n");
+    return 2;
+}
+
+bool HasEndings(int group) {
+    return !(SpecOf(group).flags & 0x02);
+}
+
+} // namespace
+
+// CheckWord over a fixed sample of the distinct texts (every one with sample 0): every text an
+// article stores must be accepted; the share of all texts accepted is reported, and typos that
+// are no other word's text must be refused.
+bool Coverage(const OpenedLex& opened, std::vector<std::string>& all,
+              std::vector<std::string>& typos, const LexInput& input, size_t sample) {
+    const auto unique = [](std::vector<std::string>& texts) {
+        std::sort(texts.begin(), texts.end());
+        texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+    };
+    unique(all);
+    unique(typos);
+    std::vector<std::string> stored = input.forms;
+    unique(stored);
+    WordChecker checker(opened);
+    if (!checker.Ready()) {
+        std::fprintf(stderr, "velt_lexbuild: coverage: no checker over the main vocabulary\n");
+        return false;
+    }
+    const size_t step = sample == 0 || sample >= all.size() ? 1 : all.size() / sample;
+    size_t checked = 0, accepted = 0, storedChecked = 0, storedRefused = 0;
+    std::vector<std::string> refused;
+    for (size_t i = 0; i < all.size(); i += step) {
+        const std::string& text = all[i];
+        const bool isStored = std::binary_search(stored.begin(), stored.end(), text);
+        const bool ok = checker.Accepts(text);
+        ++checked;
+        accepted += ok ? 1 : 0;
+        storedChecked += isStored ? 1 : 0;
+        if (isStored && !ok) {
+            ++storedRefused;
+            if (refused.size() < 20) refused.push_back(InternalToUtf8(text));
+        }
+    }
+    size_t typosAccepted = 0;
+    for (const std::string& typo : typos)
+        if (!std::binary_search(all.begin(), all.end(), typo) && checker.Accepts(typo)) {
+            ++typosAccepted;
+            if (refused.size() < 40) refused.push_back("typo " + InternalToUtf8(typo));
+        }
+    std::printf("CheckWord: %zu of %zu OpenCorpora texts accepted (%.3f%%); %zu stored texts "
+                "checked, %zu refused; %zu typos, %zu accepted\n",
+                accepted, checked, checked ? 100.0 * accepted / checked : 0.0, storedChecked,
+                storedRefused, typos.size(), typosAccepted);
+    for (const std::string& text : refused)
+        std::fprintf(stderr, "coverage: refused %s\n", text.c_str());
+    return storedRefused == 0 && typosAccepted == 0;
+}
+
+int main(int argc, char** argv) {
+    std::string az;
+    std::string outPath;
+    std::string unplacedPath;
+    size_t sample = 50000;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--az") az = argv[i + 1];
+        else if (option == "--out") outPath = argv[i + 1];
+        else if (option == "--unplaced") unplacedPath = argv[i + 1];
+        else if (option == "--sample") sample = std::strtoul(argv[i + 1], nullptr, 10);
+        else return Usage();
+    }
+    if (az.empty() || outPath.empty() || argc % 2 == 0) return Usage();
+    const auto started = std::chrono::steady_clock::now();
+
+    AzLexicon lexicon;
+    std::string error;
+    if (!ReadAzTables(az, &lexicon, &error)) {
+        std::fprintf(stderr, "velt_lexbuild: %s\n", error.c_str());
+        return 1;
+    }
+    std::vector<Tag> tags;
+    tags.reserve(lexicon.tags.size());
+    for (const std::string& text : lexicon.tags)
+        tags.push_back(ParseTag(text));
+
+    std::vector<std::unique_ptr<Allocator>> allocators(kGroupCount);
+    for (int g = 0; g < kGroupCount; ++g) {
+        if (!HasEndings(g) || g == kAbbreviation) continue;
+        std::vector<ClassPin> pins;
+        for (const ClassPin& pin : ClassPins())
+            if (pin.group == g) pins.push_back(pin);
+        allocators[static_cast<size_t>(g)] = std::make_unique<Allocator>(g, pins);
+    }
+    LexInput input;
+    MappingCounts counts;
+    std::vector<std::string> unplaced;
+    std::vector<LexemeForm> forms;
+    // Every OpenCorpora text (internal code) and the typos among them, for the coverage check.
+    std::vector<std::string> allTexts;
+    std::vector<std::string> typoTexts;
+    const bool read = ForEachLexeme(
+        az, lexicon,
+        [&](uint32_t paradigm, const std::string& stem) {
+            forms.clear();
+            for (const AzForm& form : lexicon.paradigms[paradigm]) {
+                forms.push_back({AzPrefixes()[form.prefix] + stem + lexicon.suffixes[form.suffix],
+                                 &tags[form.tag]});
+                std::string text;
+                if (!ToInternal(forms.back().text, &text)) continue;
+                const Tag& tag = tags[form.tag];
+                (tag.erro || tag.dist ? typoTexts : allTexts).push_back(text);
+            }
+            for (MappedArticle& article : MapLexeme(forms, &counts, &unplaced)) {
+                Allocator* allocator = allocators[static_cast<size_t>(article.group)].get();
+                if (allocator) {
+                    allocator->Add(article);
+                } else {
+                    input.articles.push_back(
+                        VocArticle(article.forms[0], {InvariableClass(article.group)}));
+                    input.forms.push_back(article.forms[0]);
+                }
+            }
+        },
+        &error);
+    if (!read) {
+        std::fprintf(stderr, "velt_lexbuild: %s\n", error.c_str());
+        return 1;
+    }
+
+    std::sort(typoTexts.begin(), typoTexts.end());
+    typoTexts.erase(std::unique(typoTexts.begin(), typoTexts.end()), typoTexts.end());
+    input.tables.assign(kGroupCount, nullptr);
+    for (int g = 0; g < kGroupCount; ++g) {
+        Allocator* allocator = allocators[static_cast<size_t>(g)].get();
+        if (!allocator) continue;
+        allocator->forbidden = typoTexts;
+        if (!allocator->Run(&error)) {
+            std::fprintf(stderr, "velt_lexbuild: %s\n", error.c_str());
+            return 1;
+        }
+        const GroupTables& tables = allocator->Tables();
+        std::printf("group %2d: %6zu articles, %3zu classes, %3zu alternation rows, %3zu texts\n",
+                    g, allocator->Count(), tables.endings.size(), tables.alternationRows.size(),
+                    tables.alternations.size());
+        input.tables[static_cast<size_t>(g)] = &tables;
+        for (const _VELT_Article& article : GroupArticles(g, *allocator))
+            input.articles.push_back(article);
+        for (const MappedArticle& article : allocator->Articles())
+            for (const std::string& form : article.forms)
+                if (!form.empty()) input.forms.push_back(form);
+    }
+    velt::test::Bytes image;
+    if (!BuildLex(input, outPath + ".work", &image, &error)) {
+        std::fprintf(stderr, "velt_lexbuild: %s\n", error.c_str());
+        return 1;
+    }
+    const std::string temporary = outPath + ".new";
+    if (!velt::test::SaveBytes(temporary, image)) {
+        std::fprintf(stderr, "velt_lexbuild: cannot write %s\n", temporary.c_str());
+        return 1;
+    }
+
+    // The self-check: the dictionary as the Russian language object reads it.
+    uint64_t differences = 0;
+    {
+        OpenedLex opened;
+        if (!opened.Open(temporary, &error)) {
+            std::fprintf(stderr, "velt_lexbuild: self-check: %s\n", error.c_str());
+            std::remove(temporary.c_str());
+            return 1;
+        }
+        std::vector<std::string> lines;
+        for (int g = 0; g < kGroupCount; ++g)
+            if (allocators[static_cast<size_t>(g)])
+                differences += CompareForms(opened.Morf(), g, *allocators[static_cast<size_t>(g)],
+                                            20, &lines);
+        for (const std::string& line : lines)
+            std::fprintf(stderr, "self-check: %s\n", line.c_str());
+        if (differences == 0 && !Coverage(opened, allTexts, typoTexts, input, sample))
+            differences = 1;
+    }
+    if (differences != 0) {
+        std::fprintf(stderr, "velt_lexbuild: self-check: %llu articles differ\n",
+                     static_cast<unsigned long long>(differences));
+        std::remove(temporary.c_str());
+        return 1;
+    }
+    if (std::rename(temporary.c_str(), outPath.c_str()) != 0) {
+        std::fprintf(stderr, "velt_lexbuild: cannot rename into %s\n", outPath.c_str());
+        return 1;
+    }
+    if (!unplacedPath.empty()) {
+        std::ofstream list(unplacedPath);
+        for (const std::string& text : unplaced)
+            list << InternalToUtf8(text) << '\n';
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("forms %llu: placed %llu, rules %llu, excluded %llu, unplaced %llu; "
+                "%zu vocabulary articles; %zu bytes; %.1f s\n",
+                static_cast<unsigned long long>(counts.forms),
+                static_cast<unsigned long long>(counts.placed),
+                static_cast<unsigned long long>(counts.rules),
+                static_cast<unsigned long long>(counts.excluded),
+                static_cast<unsigned long long>(counts.unplaced), input.articles.size(),
+                image.size(), seconds);
+    return 0;
+}

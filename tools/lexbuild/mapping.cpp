@@ -1,0 +1,483 @@
+#include "tools/lexbuild/mapping.h"
+
+#include <deque>
+#include <map>
+#include <sstream>
+
+namespace velt::lexbuild {
+namespace {
+
+constexpr int kFormCounts[kGroupCount] = {12, 19, 6, 1, 1, 1, 1, 1, 1, 1,
+                                          1,  19, 6, 19, 6, 6, 20, 17, 1};
+
+int CaseIndex(const std::string& name) {
+    static const char* const kCases[] = {"nomn", "gent", "datv", "accs", "ablt", "loct"};
+    for (int i = 0; i < 6; ++i)
+        if (name == kCases[i]) return i;
+    return -1;
+}
+
+// The one-form groups and the class each takes, by the lexeme part's POS.
+int InvariableGroup(const Tag& tag) {
+    if (tag.prnt) return kIntroductory;
+    if (tag.pos == "ADVB") return kAdverb;
+    if (tag.pos == "PRED") return kPredicative;
+    if (tag.pos == "CONJ") return kConjunction;
+    if (tag.pos == "PRCL") return kParticle;
+    if (tag.pos == "INTJ") return kInterjection;
+    return -1;
+}
+
+// Adjective-type form number (groups 1, 11, 13) of a full or short form; -1 none. An
+// accusative is handled by the caller.
+int AdjectiveSlot(const Tag& tag) {
+    const bool shortForm = tag.pos == "ADJS" || tag.pos == "PRTS";
+    if (shortForm) {
+        if (tag.number == 1) return 16;
+        if (tag.gender == "masc") return 13;
+        if (tag.gender == "femn") return 14;
+        if (tag.gender == "neut") return 15;
+        return -1;
+    }
+    const int c = tag.gramCase;
+    if (tag.number == 1) {
+        static const int kPlural[] = {9, 10, 11, -1, 12, 10};
+        return c >= 0 ? kPlural[c] : -1;
+    }
+    if (tag.gender == "femn") {
+        if (c == 0) return 6;
+        if (c == 4 && (tag.vOy || tag.vEy)) return 18;
+        return c == 3 ? 8 : c >= 0 ? 7 : -1;
+    }
+    static const int kMasculine[] = {0, 2, 3, -1, 4, 5};
+    if (tag.gender == "neut" && (c == 0 || c == 3)) return 1; // the accusative is the nominative
+    return c >= 0 ? kMasculine[c] : -1;
+}
+
+int PersonSlot(const Tag& tag) {
+    if (tag.person < 0 || tag.number < 0) return -1;
+    return 1 + tag.number * 3 + tag.person;
+}
+
+struct Bucket {
+    int group = 0;
+    std::string key;
+    std::vector<std::string> forms;
+    std::vector<std::pair<int, std::string>> alternates;
+    int16_t fourth = 0;
+    int16_t fifth = 0;
+    std::string participle;
+    bool sharedPlural = false; // noun plural forms without a gender of their own
+    bool patronymic = false;
+};
+
+class LexemeMapper {
+public:
+    LexemeMapper(MappingCounts* counts, std::vector<std::string>* unplaced)
+        : counts_(counts), unplaced_(unplaced) {}
+
+    std::vector<MappedArticle> Map(const std::vector<LexemeForm>& forms);
+
+private:
+    Bucket& BucketOf(int group, const std::string& key) {
+        for (Bucket& bucket : buckets_)
+            if (bucket.group == group && bucket.key == key) return bucket;
+        buckets_.emplace_back();
+        Bucket& made = buckets_.back();
+        made.group = group;
+        made.key = key;
+        made.forms.assign(static_cast<size_t>(FormCount(group)), std::string());
+        return made;
+    }
+    // Puts a text at a form number: a second text becomes a variant unless a rule makes it.
+    void Put(Bucket& bucket, int slot, const std::string& text, bool rule = false) {
+        std::string& at = bucket.forms[static_cast<size_t>(slot)];
+        if (at.empty()) {
+            at = text;
+        } else if (at != text) {
+            if (rule) {
+                ++counts_->rules;
+                return;
+            }
+            for (const auto& [s, t] : bucket.alternates)
+                if (s == slot && t == text) {
+                    ++counts_->placed;
+                    return;
+                }
+            bucket.alternates.emplace_back(slot, text);
+        }
+        ++counts_->placed;
+    }
+    void Unplaced(const std::string& text) {
+        ++counts_->unplaced;
+        if (unplaced_) unplaced_->push_back(text);
+    }
+    void Invariable(int group, const std::string& text) {
+        for (const MappedArticle& article : invariables_)
+            if (article.group == group && article.forms[0] == text) {
+                ++counts_->placed;
+                return;
+            }
+        MappedArticle article;
+        article.group = group;
+        article.forms.assign(static_cast<size_t>(FormCount(group)), text);
+        invariables_.push_back(std::move(article));
+        ++counts_->placed;
+    }
+    void PlaceNoun(const LexemeForm& form, const std::string& text, bool second);
+    void PlaceAdjectival(int group, const std::string& key, const Tag& tag, const std::string& text,
+                         bool second);
+    void PlaceVerb(const Tag& tag, const std::string& text);
+
+    MappingCounts* counts_;
+    std::vector<std::string>* unplaced_;
+    std::deque<Bucket> buckets_;
+    std::vector<MappedArticle> invariables_;
+    std::string lemma_;
+};
+
+void LexemeMapper::PlaceNoun(const LexemeForm& form, const std::string& text, bool second) {
+    const Tag& tag = *form.tag;
+    const bool extraCase = tag.caseName == "gen2" || tag.caseName == "loc2" ||
+                           tag.caseName == "acc2";
+    if (extraCase != second) return;
+    const bool plural = tag.number == 1;
+    // Abbreviated forms joined to a full lexeme (г. for год) are an article of their own.
+    std::string key = tag.abbr ? "a" : "";
+    if (tag.patr) key += "P";
+    key += plural && (tag.gender.empty() || tag.gender == "GNdr") ? "*" : tag.gender;
+    Bucket& bucket = BucketOf(kNoun, key);
+    bucket.sharedPlural = key.back() == '*';
+    bucket.patronymic = tag.patr;
+    if (tag.gender == "masc") bucket.fourth = 1;
+    if (tag.gender == "femn") bucket.fourth = 2;
+    if (tag.gender == "neut") bucket.fourth = 4;
+    if (tag.gender == "Ms-f") bucket.fourth = 3;
+    if (tag.name || tag.surn || tag.patr || tag.geox || tag.orgn) bucket.fifth |= 8;
+    if (tag.abbr) bucket.fifth = static_cast<int16_t>((bucket.fifth & ~8) | 16);
+    if ((tag.pltm || tag.fixd) && tag.anim) bucket.fifth |= 4;
+    const int base = plural ? 6 : 0;
+    if (!extraCase) {
+        const bool rule = tag.gramCase == 4 && (tag.vOy || tag.vEy);
+        Put(bucket, base + tag.gramCase, text, rule);
+        return;
+    }
+    // gen2 and loc2 spelled like the dative are the noun's fifth class number bits.
+    if (tag.caseName == "acc2") {
+        Put(bucket, base + 3, text);
+        return;
+    }
+    const bool gen2 = tag.caseName == "gen2";
+    if (bucket.forms[static_cast<size_t>(base + 2)] == text && !plural) {
+        bucket.fifth |= gen2 ? 1 : 2;
+        ++counts_->placed;
+        return;
+    }
+    Put(bucket, base + (gen2 ? 1 : 5), text);
+}
+
+void LexemeMapper::PlaceAdjectival(int group, const std::string& key, const Tag& tag,
+                                   const std::string& text, bool second) {
+    Bucket& bucket = BucketOf(group, key);
+    const bool accusative = tag.gramCase == 3 && tag.gender != "femn" &&
+                            !(tag.gender == "neut" && tag.number == 0);
+    if (accusative != second) return;
+    if (!accusative) {
+        const int slot = AdjectiveSlot(tag);
+        if (slot < 0) return Unplaced(text);
+        Put(bucket, slot, text);
+        return;
+    }
+    // Masculine and plural accusatives are the nominative or the genitive form.
+    const int nominative = tag.number == 1 ? 9 : 0;
+    const int genitive = tag.number == 1 ? 10 : 2;
+    if (bucket.forms[static_cast<size_t>(nominative)] == text ||
+        bucket.forms[static_cast<size_t>(genitive)] == text) {
+        ++counts_->placed;
+        return;
+    }
+    Put(bucket, tag.anim ? genitive : nominative, text);
+}
+
+void LexemeMapper::PlaceVerb(const Tag& tag, const std::string& text) {
+    const bool perfective = tag.aspect == "perf";
+    const int group = perfective ? kPerfective : kImperfective;
+    Bucket& bucket = BucketOf(group, "v");
+    int slot = -1;
+    if (tag.pos == "INFN") {
+        slot = 0;
+    } else if (tag.pos == "GRND") {
+        if (perfective)
+            slot = tag.vSh ? 14 : 13;
+        else
+            slot = tag.tense == "pres" ? 9 : tag.vSh ? 17 : 16;
+    } else if (tag.mood == "impr") {
+        if (tag.involvement == "incl") {
+            ++counts_->rules; // the joint imperative is the rules' (form 4, or form 4 + "те")
+            return;
+        }
+        slot = (perfective ? 15 : 18) + (tag.number == 1 ? 1 : 0);
+    } else if (tag.tense == "past") {
+        const int first = perfective ? 7 : 10;
+        if (tag.number == 1)
+            slot = first + 3;
+        else if (tag.gender == "masc")
+            slot = first;
+        else if (tag.gender == "femn")
+            slot = first + 1;
+        else if (tag.gender == "neut")
+            slot = first + 2;
+    } else if (tag.tense == "futr" && !perfective) {
+        // The analytic future's auxiliary: быть's future forms are the pinned article "буд".
+        static const std::string kByt = "\xA1\xEB\xE2\xEC"; // быть
+        if (lemma_ == kByt) {
+            Bucket& bud = BucketOf(kPerfective, "bud");
+            bud.fourth = 3;
+            const int person = PersonSlot(tag);
+            if (person > 0) return Put(bud, person, text);
+        }
+    } else if ((tag.tense == "futr") == perfective) {
+        slot = PersonSlot(tag);
+    }
+    if (slot < 0) return Unplaced(text);
+    Put(bucket, slot, text);
+}
+
+std::vector<MappedArticle> LexemeMapper::Map(const std::vector<LexemeForm>& forms) {
+    std::vector<std::string> texts(forms.size());
+    std::vector<bool> usable(forms.size(), false);
+    bool reflexive = false;
+    for (size_t i = 0; i < forms.size(); ++i) {
+        ++counts_->forms;
+        const Tag& tag = *forms[i].tag;
+        if (tag.erro || tag.dist || !ToInternal(forms[i].text, &texts[i])) {
+            ++counts_->excluded;
+            continue;
+        }
+        usable[i] = true;
+        if (lemma_.empty()) lemma_ = texts[i];
+    }
+    if (lemma_.size() > 2) {
+        const std::string tail = lemma_.substr(lemma_.size() - 2);
+        reflexive = tail == "\xE1\xEF" || tail == "\xE1\xEC"; // ся, сь
+    }
+    // Two passes: forms that only make sense beside the main ones (extra cases, accusatives
+    // that repeat the nominative or genitive) come second.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < forms.size(); ++i) {
+            if (!usable[i]) continue;
+            const Tag& tag = *forms[i].tag;
+            const std::string& text = texts[i];
+            const bool second = pass == 1;
+            if (tag.pos == "NOUN") {
+                if (tag.caseName == "voct") {
+                    if (!second) Invariable(kInvariable, text);
+                } else {
+                    PlaceNoun(forms[i], text, second);
+                }
+            } else if (tag.pos == "ADJF" || tag.pos == "ADJS" || tag.pos == "COMP") {
+                const int group = tag.apro ? kPronounAdjective : tag.anum ? kOrdinal : kAdjective;
+                const std::string key = tag.supr ? "S" : "A";
+                if (tag.pos == "COMP") {
+                    if (second) continue;
+                    if (tag.cmp2 || tag.vEj) {
+                        ++counts_->rules; // по- comparatives and -ей are the rules'
+                        continue;
+                    }
+                    Put(BucketOf(group, key), 17, text);
+                    continue;
+                }
+                if (tag.pos == "ADJS" && second) continue;
+                PlaceAdjectival(group, key, tag, text, second);
+            } else if (tag.pos == "PRTF" || tag.pos == "PRTS") {
+                const std::string kind = tag.tense + " " + tag.voice;
+                Bucket& bucket = BucketOf(kAdjective, "p " + kind + " " + tag.aspect);
+                bucket.participle = kind;
+                bucket.fourth = 64;
+                if (tag.pos == "PRTS" && second) continue;
+                PlaceAdjectival(kAdjective, bucket.key, tag, text, second);
+            } else if (tag.pos == "INFN" || tag.pos == "VERB" || tag.pos == "GRND") {
+                if (!second) PlaceVerb(tag, text);
+            } else if (tag.pos == "NPRO") {
+                std::string key = tag.afp ? "N" : "";
+                key += tag.gender + (tag.number == 1 ? "p" : "");
+                Bucket& bucket = BucketOf(kPronoun, key);
+                int16_t fourth = 0;
+                if (tag.gender == "masc") fourth = 1;
+                if (tag.gender == "femn") fourth = 2;
+                if (tag.gender == "neut") fourth = 4;
+                if (tag.number == 1) fourth |= 8;
+                if (tag.anim) fourth |= 16;
+                if (tag.afp) fourth |= 32;
+                bucket.fourth = fourth;
+                if (!second && tag.gramCase >= 0) Put(bucket, tag.gramCase, text);
+                if (!second && tag.gramCase < 0) Unplaced(text);
+            } else if (tag.pos == "NUMR") {
+                const int group = tag.coll ? kCollective : kNumeral;
+                Bucket& bucket = BucketOf(group, tag.gender);
+                const bool animateAccusative = tag.gramCase == 3 && tag.anim;
+                if (animateAccusative != second) continue;
+                if (tag.gramCase < 0) {
+                    Unplaced(text);
+                } else if (animateAccusative && bucket.forms[1] == text) {
+                    ++counts_->placed;
+                } else {
+                    Put(bucket, tag.gramCase, text);
+                }
+            } else if (tag.pos == "PREP") {
+                if (!second) Invariable(kPreposition, text);
+            } else if (InvariableGroup(tag) >= 0) {
+                if (!second) Invariable(InvariableGroup(tag), text);
+            } else if (!second) {
+                Unplaced(text);
+            }
+        }
+    }
+
+    // Noun plurals without a gender belong to every singular article of the lexeme.
+    for (Bucket& shared : buckets_) {
+        if (shared.group != kNoun || !shared.sharedPlural) continue;
+        bool joined = false;
+        for (Bucket& bucket : buckets_) {
+            if (&bucket == &shared || bucket.group != kNoun || bucket.sharedPlural ||
+                bucket.patronymic != shared.patronymic)
+                continue;
+            bool empty = true;
+            for (int f = 6; f < 12; ++f)
+                empty = empty && bucket.forms[static_cast<size_t>(f)].empty();
+            if (!empty) continue;
+            for (int f = 6; f < 12; ++f)
+                bucket.forms[static_cast<size_t>(f)] = shared.forms[static_cast<size_t>(f)];
+            for (const auto& alternate : shared.alternates)
+                bucket.alternates.push_back(alternate);
+            bucket.fifth |= shared.fifth;
+            joined = true;
+        }
+        if (joined) shared.forms.assign(shared.forms.size(), std::string());
+    }
+
+    std::vector<MappedArticle> out;
+    for (Bucket& bucket : buckets_) {
+        bool any = false;
+        for (const std::string& text : bucket.forms)
+            any = any || !text.empty();
+        if (!any) continue;
+        MappedArticle article;
+        article.group = bucket.group;
+        article.forms = bucket.forms;
+        article.fourth = bucket.fourth;
+        article.fifth = bucket.fifth;
+        article.participle = bucket.participle;
+        article.reflexive = reflexive && (bucket.group == kImperfective ||
+                                          bucket.group == kPerfective);
+        article.lemma = lemma_;
+        article.key = bucket.key;
+        out.push_back(article);
+        // Variant k: the main article with the k-th second text of each form number.
+        std::map<int, int> seen;
+        std::vector<MappedArticle> variants;
+        for (const auto& [slot, text] : bucket.alternates) {
+            const int k = seen[slot]++;
+            if (static_cast<size_t>(k) >= variants.size()) variants.push_back(article);
+            variants[static_cast<size_t>(k)].forms[static_cast<size_t>(slot)] = text;
+        }
+        for (MappedArticle& variant : variants) {
+            variant.key += "~";
+            out.push_back(std::move(variant));
+        }
+    }
+    for (MappedArticle& article : invariables_) {
+        article.lemma = lemma_;
+        out.push_back(std::move(article));
+    }
+    counts_->articles += out.size();
+    return out;
+}
+
+} // namespace
+
+int FormCount(int group) {
+    return group >= 0 && group < kGroupCount ? kFormCounts[group] : 0;
+}
+
+Tag ParseTag(const std::string& text) {
+    Tag tag;
+    std::string item;
+    std::istringstream in(text);
+    bool first = true;
+    std::string grammemes = text;
+    for (char& ch : grammemes)
+        if (ch == ',') ch = ' ';
+    std::istringstream words(grammemes);
+    while (words >> item) {
+        if (first) {
+            tag.pos = item;
+            first = false;
+            continue;
+        }
+        const int c = CaseIndex(item);
+        if (c >= 0 || item == "gen2" || item == "loc2" || item == "voct" || item == "acc2" ||
+            item == "gen1" || item == "loc1") {
+            tag.caseName = item;
+            tag.gramCase = c >= 0 ? c : item == "gen1" ? 1 : item == "loc1" ? 5 : -1;
+        } else if (item == "sing" || item == "plur") {
+            tag.number = item == "plur" ? 1 : 0;
+        } else if (item == "masc" || item == "femn" || item == "neut" || item == "Ms-f" ||
+                   item == "GNdr") {
+            tag.gender = item;
+        } else if (item == "1per" || item == "2per" || item == "3per") {
+            tag.person = item[0] - '1';
+        } else if (item == "pres" || item == "past" || item == "futr") {
+            tag.tense = item;
+        } else if (item == "perf" || item == "impf") {
+            tag.aspect = item;
+        } else if (item == "actv" || item == "pssv") {
+            tag.voice = item;
+        } else if (item == "indc" || item == "impr") {
+            tag.mood = item;
+        } else if (item == "incl" || item == "excl") {
+            tag.involvement = item;
+        } else {
+            static const std::pair<const char*, bool Tag::*> kFlags[] = {
+                {"anim", &Tag::anim}, {"inan", &Tag::inan}, {"Erro", &Tag::erro},
+                {"Dist", &Tag::dist}, {"V-oy", &Tag::vOy},  {"V-ey", &Tag::vEy},
+                {"V-ej", &Tag::vEj},  {"V-sh", &Tag::vSh},  {"V-be", &Tag::vBe},
+                {"Cmp2", &Tag::cmp2}, {"Supr", &Tag::supr}, {"Af-p", &Tag::afp},
+                {"Apro", &Tag::apro}, {"Anum", &Tag::anum}, {"Coll", &Tag::coll},
+                {"Name", &Tag::name}, {"Surn", &Tag::surn}, {"Patr", &Tag::patr},
+                {"Geox", &Tag::geox}, {"Orgn", &Tag::orgn}, {"Abbr", &Tag::abbr},
+                {"Fixd", &Tag::fixd}, {"Prnt", &Tag::prnt}, {"Pltm", &Tag::pltm},
+                {"Sgtm", &Tag::sgtm}};
+            for (const auto& [name, flag] : kFlags)
+                if (item == name) tag.*flag = true;
+        }
+    }
+    return tag;
+}
+
+bool ToInternal(const std::string& text1251, std::string* out) {
+    out->clear();
+    for (const char ch : text1251) {
+        const uint8_t c = static_cast<uint8_t>(ch);
+        if (c >= 0xE0 && c <= 0xEF)
+            out->push_back(static_cast<char>(0xA0 + (c - 0xE0)));
+        else if (c >= 0xF0)
+            out->push_back(static_cast<char>(0xE0 + (c - 0xF0)));
+        else if (c == 0xB8)
+            out->push_back('\xA5'); // ё is е
+        else if (c == '-')
+            out->push_back('-');
+        else
+            return false;
+    }
+    // A word of the dictionary has at least one letter and fits a 63-byte word.
+    return !out->empty() && out->size() <= 63 && (*out)[0] != '-';
+}
+
+std::vector<MappedArticle> MapLexeme(const std::vector<LexemeForm>& forms, MappingCounts* counts,
+                                     std::vector<std::string>* unplaced) {
+    LexemeMapper mapper(counts, unplaced);
+    return mapper.Map(forms);
+}
+
+} // namespace velt::lexbuild

@@ -1,0 +1,181 @@
+#include "tools/lexbuild/selfcheck.h"
+
+#include <cstring>
+
+#include "morph/check.h"
+#include "morph/suggest.h"
+#include "morph/langobject.h"
+#include "morph/langtable.h"
+#include "morph/morftables.h"
+#include "tools/lexbuild/lexout.h"
+
+namespace velt::lexbuild {
+
+OpenedLex::~OpenedLex() {
+    if (morf_) morf_->Release();
+    if (language_) {
+        (void)language_->Close(); // closing a language object that failed to open answers 2
+        language_->Release();
+    }
+}
+
+bool OpenedLex::Open(const std::string& path, std::string* error) {
+    tagVELTErrorCode result = CreateObjectRus(nullptr, &language_, kRusLangId);
+    if (result != VELT_OK || !language_) {
+        *error = "the Russian language object cannot be made: " + std::to_string(result);
+        return false;
+    }
+    const ComponentRequest list[] = {
+        {VELT_REQ_MORF, VELT_STORAGE_DICTIONARY, "MORF"},
+        {VELT_REQ_FLEX, VELT_STORAGE_DICTIONARY, "FLEX"},
+        {VELT_REQ_PACK, VELT_STORAGE_WORKING, ""},
+        {VELT_REQ_TRIGRAM, VELT_STORAGE_DICTIONARY, "3GRAM"},
+        {VELT_REQ_CLSALT, VELT_STORAGE_DICTIONARY, "CLSALT"},
+        {VELT_REQ_MAIN_VOC, VELT_STORAGE_DICTIONARY, "VOCW"},
+        {VELT_REQ_COMMON_VOC, VELT_STORAGE_DICTIONARY, "COMM"},
+        {VELT_REQ_END, 0, nullptr},
+    };
+    result = language_->OpenFile(path.c_str(), list);
+    if (result != VELT_OK) {
+        *error = "the Russian language object does not open it: " + std::to_string(result);
+        return false;
+    }
+    void* out = nullptr;
+    if (language_->QueryInterface(VELT_CID_MORF, &out) != VELT_OK || !out) {
+        *error = "the language object has no morphology";
+        return false;
+    }
+    morf_ = static_cast<CVELT_IMorf*>(static_cast<CVELT_IUnknown*>(out));
+    return true;
+}
+
+WordChecker::WordChecker(const OpenedLex& lex) {
+    if (!lex.Language()) return;
+    if (CreateCheck(nullptr, &check_, lex.Language()) != VELT_OK) check_ = nullptr;
+    void* out = nullptr;
+    if (lex.Language()->QueryInterface(VELT_CID_MAIN_VOC, &out) == VELT_OK && out)
+        voc_ = static_cast<CVELT_IVoc*>(static_cast<CVELT_IUnknown*>(out));
+}
+
+WordChecker::~WordChecker() {
+    if (check_) check_->Release();
+    if (voc_) voc_->Release();
+}
+
+bool WordChecker::Accepts(const std::string& text) {
+    if (!Ready()) return false;
+    const tagVocListEntry list[] = {{voc_, 0, 1}};
+    // The capital of an internal-code letter: а-п 0xA0.. as 0x80.., р-я 0xE0.. as 0x90...
+    const auto capital = [](char ch) {
+        const uint8_t c = static_cast<uint8_t>(ch);
+        if (c >= 0xA0 && c <= 0xAF) return static_cast<char>(c - 0x20);
+        if (c >= 0xE0 && c <= 0xEF) return static_cast<char>(c - 0x50);
+        return ch;
+    };
+    // As written, with a capital initial (names), in capitals (acronyms).
+    std::string initial = text;
+    initial[0] = capital(initial[0]);
+    std::string capitals = text;
+    for (char& ch : capitals)
+        ch = capital(ch);
+    for (const std::string* word : {&text, static_cast<const std::string*>(&initial),
+                                    static_cast<const std::string*>(&capitals)}) {
+        uint32_t verdict = 0;
+        if (check_->CheckWord(list, 1, word->c_str(), 0, &verdict) == VELT_OK &&
+            (verdict & VELT_CHECK_CORRECT))
+            return true;
+    }
+    return false;
+}
+
+std::vector<_VELT_Article> WordChecker::Articles(const std::string& text) {
+    std::vector<_VELT_Article> out;
+    if (!Ready()) return out;
+    const tagVocListEntry list[] = {{voc_, 0, 1}};
+    std::vector<tagAnalysisItem> readings(64);
+    uint64_t count = readings.size();
+    tagVELTErrorCode r = check_->AnalyseWord(list, 1, text.c_str(), 0, readings.data(), &count);
+    if (r == VELT_E_BUFFER_TOO_SMALL) {
+        readings.resize(count);
+        r = check_->AnalyseWord(list, 1, text.c_str(), 0, readings.data(), &count);
+    }
+    if (r != VELT_OK) return out;
+    for (uint64_t i = 0; i < count && i < readings.size(); ++i)
+        out.push_back(readings[i].article);
+    return out;
+}
+
+std::vector<std::string> WordChecker::Suggest(const std::string& text, size_t count) {
+    std::vector<std::string> out;
+    if (!Ready()) return out;
+    const tagVocListEntry list[] = {{voc_, 0, 1}};
+    CVELT_IEnum* suggestions = nullptr;
+    if (check_->EnumSuggestions(list, 1, text.c_str(), 0, &suggestions) != VELT_OK ||
+        !suggestions)
+        return out;
+    while (out.size() < count) {
+        char word[64] = {};
+        tagSuggestionItem item = {sizeof word, 0, word, 0, 0, 0, 0};
+        uint64_t size = sizeof item;
+        if (suggestions->Next(&item, &size) != VELT_OK) break; // the end, or no more room
+        out.emplace_back(word);
+    }
+    suggestions->Release();
+    return out;
+}
+
+std::string InternalToUtf8(const std::string& text) {
+    std::string out;
+    for (const char ch : text) {
+        const uint8_t c = static_cast<uint8_t>(ch);
+        uint32_t cp = c;
+        if (c >= 0xA0 && c <= 0xAF) cp = 0x0430 + (c - 0xA0);
+        else if (c >= 0xE0 && c <= 0xEF) cp = 0x0440 + (c - 0xE0);
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
+uint64_t CompareForms(CVELT_IMorf* morf, int group, const Allocator& allocator, size_t report,
+                      std::vector<std::string>* lines) {
+    uint64_t differences = 0;
+    const auto& articles = allocator.Articles();
+    const auto articlesOut = GroupArticles(group, allocator);
+    // GroupArticles lists every stem variant; the first of each article is its base.
+    size_t at = 0;
+    for (size_t a = 0; a < articles.size(); ++a) {
+        const Placement& placement = allocator.Placements()[a];
+        _VELT_Article article = articlesOut[at];
+        at += placement.words.size();
+        tagVELT_Forms forms;
+        const tagVELTErrorCode result = morf->GetForms(&article, &forms);
+        std::string why;
+        if (result != VELT_OK) {
+            why = "GetForms answers " + std::to_string(result);
+        } else if (forms.count != static_cast<int16_t>(articles[a].forms.size())) {
+            why = "form count " + std::to_string(forms.count);
+        } else {
+            for (size_t f = 0; f < articles[a].forms.size() && why.empty(); ++f) {
+                const std::string& want = articles[a].forms[f];
+                const char* got = forms.forms[f] ? forms.forms[f] : "";
+                const bool missing = got[0] == VELT_MISSING_FORM[0];
+                if (want.empty() ? !missing : want != got)
+                    why = "form " + std::to_string(f) + " is " + InternalToUtf8(got) +
+                          ", meant " + (want.empty() ? "none" : InternalToUtf8(want));
+            }
+        }
+        if (why.empty()) continue;
+        ++differences;
+        if (lines && lines->size() < report)
+            lines->push_back(InternalToUtf8(article.word) + " (group " + std::to_string(group) +
+                             ", class " + std::to_string(placement.classNumber) + "): " + why);
+    }
+    return differences;
+}
+
+} // namespace velt::lexbuild

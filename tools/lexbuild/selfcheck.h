@@ -1,0 +1,66 @@
+// Opens a written ru.lex through the Russian language object (CreateObjectRus with its real
+// factories) and compares what the morphology builds with what the converter meant to store.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "morph/article.h"
+#include "tools/lexbuild/allocator.h"
+
+class CVELT_Object;
+class CVELT_IMorf;
+class CVELT_ICheck;
+class CVELT_IVoc;
+
+namespace velt::lexbuild {
+
+class OpenedLex {
+public:
+    OpenedLex() = default;
+    ~OpenedLex();
+    OpenedLex(const OpenedLex&) = delete;
+    OpenedLex& operator=(const OpenedLex&) = delete;
+
+    // The morphology, inflection, packers, trigram model, class alternatives and the main and
+    // common vocabularies; false with a message naming the failing step.
+    bool Open(const std::string& path, std::string* error);
+    CVELT_Object* Language() const { return language_; }
+    CVELT_IMorf* Morf() const { return morf_; }
+
+private:
+    CVELT_Object* language_ = nullptr;
+    CVELT_IMorf* morf_ = nullptr;
+};
+
+// GetForms of every article of the group against its intended forms; the differences (at most
+// `report` of them described in *lines) are counted.
+uint64_t CompareForms(CVELT_IMorf* morf, int group, const Allocator& allocator, size_t report,
+                      std::vector<std::string>* lines);
+
+// CheckWord over the main vocabulary: true when the text (internal code), or the text with a
+// capital initial (names are stored with their case rule), is correct.
+class WordChecker {
+public:
+    explicit WordChecker(const OpenedLex& lex);
+    ~WordChecker();
+    WordChecker(const WordChecker&) = delete;
+    WordChecker& operator=(const WordChecker&) = delete;
+
+    bool Ready() const { return check_ && voc_; }
+    bool Accepts(const std::string& text);
+    // The readings of a word as written (its articles with their matched forms).
+    std::vector<_VELT_Article> Articles(const std::string& text);
+    // The first suggestions for a word, best first.
+    std::vector<std::string> Suggest(const std::string& text, size_t count);
+
+private:
+    CVELT_ICheck* check_ = nullptr;
+    CVELT_IVoc* voc_ = nullptr;
+};
+
+// Internal code back to UTF-8, for messages.
+std::string InternalToUtf8(const std::string& text);
+
+} // namespace velt::lexbuild

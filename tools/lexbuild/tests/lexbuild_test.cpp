@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testsupport/trigramwriter.h"
+#include "tools/lexbuild/allocator.h"
+#include "tools/lexbuild/azreader.h"
+#include "tools/lexbuild/mapping.h"
+
+namespace velt::lexbuild {
+namespace {
+
+using test::RusInternal;
+
+// An article of the group with UTF-16 forms ("" for none).
+MappedArticle Article(int group, const std::vector<std::u16string>& forms,
+                      const std::string& key = "") {
+    MappedArticle article;
+    article.group = group;
+    for (const std::u16string& form : forms)
+        article.forms.push_back(RusInternal(form));
+    article.forms.resize(static_cast<size_t>(FormCount(group)));
+    article.key = key;
+    article.lemma = article.forms[0];
+    return article;
+}
+
+// Russian noun forms: nominative .. prepositional, singular then plural.
+const std::vector<std::u16string> kStol = {u"стол",  u"стола",  u"столу",   u"стол",
+                                           u"столом", u"столе",  u"столы",   u"столов",
+                                           u"столам", u"столы",  u"столами", u"столах"};
+const std::vector<std::u16string> kSon = {u"сон",  u"сна",  u"сну",   u"сон",  u"сном", u"сне",
+                                          u"сны",  u"снов", u"снам",  u"сны",  u"снами", u"снах"};
+const std::vector<std::u16string> kDen = {u"день", u"дня",  u"дню",   u"день", u"днем", u"дне",
+                                          u"дни",  u"дней", u"дням",  u"дни",  u"днями", u"днях"};
+
+TEST(AzReader, StringArraysAreReadAsCodePage1251) {
+    std::vector<std::string> out;
+    std::string error;
+    ASSERT_TRUE(ParseStringArray("[\n \"\", \"ый\", \"\\u0451\\\"x\"]", &out, &error)) << error;
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0], "");
+    EXPECT_EQ(out[1], "\xFB\xE9");
+    EXPECT_EQ(out[2], "\xB8\"x");
+    struct Bad {
+        const char* json;
+        const char* why;
+    };
+    for (const Bad& bad : {Bad{"{}", "not a JSON array"}, Bad{"[\"a\"", "expected , or ]"},
+                           Bad{"[\"a", "unterminated string"}, Bad{"[1]", "not a string"},
+                           Bad{"[\"\xE4\xB8\x80\"]", "outside code page 1251"}}) {
+        SCOPED_TRACE(bad.json);
+        EXPECT_FALSE(ParseStringArray(bad.json, &out, &error));
+        EXPECT_NE(error.find(bad.why), std::string::npos) << error;
+    }
+}
+
+TEST(AzReader, ParadigmsSplitIntoSuffixTagAndPrefixColumns) {
+    // Two paradigms: (s1 t2 p0, s3 t4 p1) and (s5 t6 p2).
+    const std::vector<uint8_t> bytes = {2, 0, 6, 0, 1, 0, 3, 0, 2, 0, 4, 0, 0, 0, 1, 0,
+                                        3, 0, 5, 0, 6, 0, 2, 0};
+    std::vector<std::vector<AzForm>> paradigms;
+    std::string error;
+    ASSERT_TRUE(ParseParadigms(bytes, &paradigms, &error)) << error;
+    ASSERT_EQ(paradigms.size(), 2u);
+    ASSERT_EQ(paradigms[0].size(), 2u);
+    EXPECT_EQ(paradigms[0][1].suffix, 3);
+    EXPECT_EQ(paradigms[0][1].tag, 4);
+    EXPECT_EQ(paradigms[0][1].prefix, 1);
+    EXPECT_EQ(paradigms[1][0].prefix, 2);
+    // Cut short, a length not of three columns, bytes after the end.
+    for (std::vector<uint8_t> bad : {std::vector<uint8_t>(bytes.begin(), bytes.end() - 1),
+                                     std::vector<uint8_t>{1, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                                     [&] {
+                                         auto more = bytes;
+                                         more.push_back(0);
+                                         return more;
+                                     }()})
+        EXPECT_FALSE(ParseParadigms(bad, &paradigms, &error));
+}
+
+TEST(AzReader, WordKeysCarryParadigmAndFormInTheirPayload) {
+    std::string word;
+    uint32_t paradigm = 0;
+    uint32_t form = 0;
+    // paradigm ((b0 ^ 1) << 6) + (b1 >> 1), form likewise from b2, b3.
+    ASSERT_TRUE(DecodeWordKey(std::string("\xF1\xEE\xED\x01\x03\x0A\x01\x02", 8), &word,
+                              &paradigm, &form));
+    EXPECT_EQ(word, "\xF1\xEE\xED");
+    EXPECT_EQ(paradigm, (2u << 6) + 5);
+    EXPECT_EQ(form, 1u);
+    EXPECT_FALSE(DecodeWordKey("abc", &word, &paradigm, &form));
+    EXPECT_FALSE(DecodeWordKey(std::string("a\x01\x01\x01", 4), &word, &paradigm, &form));
+}
+
+TEST(AzReader, DamagedDawgImagesAreRefusedWithoutReadingPastThem) {
+    std::string error;
+    const auto none = [](const std::string&) {};
+    EXPECT_FALSE(EnumerateDawg({1, 0}, none, &error));
+    // 1000 units announced, none there.
+    EXPECT_FALSE(EnumerateDawg({0xE8, 0x03, 0, 0, 0, 0, 0, 0}, none, &error));
+    // One unit, a guide of 100 units announced and missing.
+    EXPECT_FALSE(EnumerateDawg({1, 0, 0, 0, 0, 0, 0, 0, 100, 0, 0, 0}, none, &error));
+    // A root without a value and a guide pointing nowhere.
+    EXPECT_FALSE(EnumerateDawg({1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 'a', 0}, none, &error));
+}
+
+TEST(Mapping, TypoFormsAreLeftOutAndSecondEndingsLeftToTheRules) {
+    const Tag nom = ParseTag("NOUN,inan,femn sing,nomn");
+    const Tag ablt = ParseTag("NOUN,inan,femn sing,ablt");
+    const Tag abltOy = ParseTag("NOUN,inan,femn sing,ablt,V-oy");
+    const Tag typo = ParseTag("NOUN,inan,femn sing,gent,Erro");
+    MappingCounts counts;
+    const std::vector<LexemeForm> forms = {
+        {"\xE2\xEE\xE4\xE0", &nom},          // вода
+        {"\xE2\xEE\xE4\xEE\xE9", &ablt},     // водой
+        {"\xE2\xEE\xE4\xEE\xFE", &abltOy},   // водою
+        {"\xE2\xEE\xE4\xFB\xFB", &typo}};    // водыы
+    const std::vector<MappedArticle> articles = MapLexeme(forms, &counts);
+    ASSERT_EQ(articles.size(), 1u);
+    EXPECT_EQ(articles[0].group, kNoun);
+    EXPECT_EQ(articles[0].forms[0], RusInternal(u"вода"));
+    EXPECT_EQ(articles[0].forms[4], RusInternal(u"водой"));
+    EXPECT_EQ(articles[0].fourth, 2); // feminine
+    EXPECT_EQ(counts.placed, 2u);
+    EXPECT_EQ(counts.rules, 1u);
+    EXPECT_EQ(counts.excluded, 1u);
+}
+
+TEST(Mapping, YoIsFoldedAndDigitsAreRefused) {
+    std::string out;
+    ASSERT_TRUE(ToInternal("\xB8\xEB\xEA\xE0", &out)); // ёлка
+    EXPECT_EQ(out, RusInternal(u"елка"));
+    EXPECT_FALSE(ToInternal("1-\xFF", &out));
+    EXPECT_FALSE(ToInternal("-\xF2\xEE", &out)); // a leading hyphen reads as a missing form
+}
+
+TEST(Mapping, VerbFormsGoToTheirAspectsGroupAndNumbers) {
+    const Tag inf = ParseTag("INFN,perf,intr");
+    const Tag fut1 = ParseTag("VERB,perf,intr sing,1per,futr,indc");
+    const Tag past = ParseTag("VERB,perf,intr femn,sing,past,indc");
+    const Tag imp = ParseTag("VERB,perf,intr plur,impr,excl");
+    const Tag incl = ParseTag("VERB,perf,intr plur,impr,incl");
+    MappingCounts counts;
+    // вернуться: the -те joint imperative is the rules'.
+    const std::vector<MappedArticle> articles = MapLexeme(
+        {{"\xE2\xE5\xF0\xED\xF3\xF2\xFC\xF1\xFF", &inf},
+         {"\xE2\xE5\xF0\xED\xF3\xF1\xFC", &fut1},
+         {"\xE2\xE5\xF0\xED\xF3\xEB\xE0\xF1\xFC", &past},
+         {"\xE2\xE5\xF0\xED\xE8\xF2\xE5\xF1\xFC", &imp},
+         {"\xE2\xE5\xF0\xED\xB8\xEC\xF2\xE5\xF1\xFC", &incl}},
+        &counts);
+    ASSERT_EQ(articles.size(), 1u);
+    EXPECT_EQ(articles[0].group, kPerfective);
+    EXPECT_TRUE(articles[0].reflexive);
+    EXPECT_EQ(articles[0].forms[0], RusInternal(u"вернуться"));
+    EXPECT_EQ(articles[0].forms[1], RusInternal(u"вернусь"));
+    EXPECT_EQ(articles[0].forms[8], RusInternal(u"вернулась"));
+    EXPECT_EQ(articles[0].forms[16], RusInternal(u"вернитесь"));
+    EXPECT_EQ(counts.rules, 1u);
+}
+
+// The forms an allocation gives an article, built as the morphology builds them: stem, the
+// alternation of the form (its "*" from the stored word), the ending.
+std::vector<std::string> Rebuild(const Allocator& allocator, size_t a) {
+    const GroupTables& t = allocator.Tables();
+    const Placement& p = allocator.Placements()[a];
+    const int row = p.classNumber - SpecOf(allocator.Articles()[a].group).firstClass;
+    const std::string& stored = p.words[0].second;
+    const std::string& base = t.alternations[t.alternationRows[p.row][p.baseForm]];
+    const size_t stem = stored.size() - base.size();
+    std::vector<std::string> out;
+    for (size_t f = 0; f < t.endings[row].size(); ++f) {
+        const std::string& ending = t.endings[row][f];
+        if (ending == kMissing) {
+            out.emplace_back();
+            continue;
+        }
+        std::string alternation = t.alternations[t.alternationRows[p.row][f]];
+        for (size_t k = 0, star = 0; k < base.size(); ++k)
+            if (base[k] == '*') {
+                star = alternation.find('*', star);
+                if (star != std::string::npos) alternation[star] = stored[stem + k];
+            }
+        out.push_back(stored.substr(0, stem) + alternation + ending);
+    }
+    return out;
+}
+
+const std::vector<std::u16string> kDom = {u"дом",  u"дома",  u"дому",  u"дом",  u"домом",
+                                          u"доме", u"домы",  u"домов", u"домам", u"домы",
+                                          u"домами", u"домах"};
+
+const std::vector<std::u16string> kVoda = {u"вода", u"воды",  u"воде",   u"воду", u"водой",
+                                           u"воде", u"воды",  u"вод",    u"водам", u"воды",
+                                           u"водами", u"водах"};
+const std::vector<std::u16string> kStena = {u"стена", u"стены",  u"стене",   u"стену",
+                                            u"стеной", u"стене",  u"стены",   u"стен",
+                                            u"стенам", u"стены",  u"стенами", u"стенах"};
+
+TEST(Allocator, FleetingVowelsShareOneClassThroughWildcardRows) {
+    // Rows of two articles are classes others may take: стол and дом make one.
+    Allocator allocator(kNoun);
+    allocator.candidateThreshold = 2;
+    allocator.Add(Article(kNoun, kStol));
+    allocator.Add(Article(kNoun, kSon));
+    allocator.Add(Article(kNoun, kDen));
+    allocator.Add(Article(kNoun, kDom));
+    std::string error;
+    ASSERT_TRUE(allocator.Run(&error)) << error;
+    // сон takes стол's endings with "о*" / "*": the stored word is сон, the н its star.
+    const auto& p = allocator.Placements();
+    EXPECT_EQ(p[0].classNumber, p[1].classNumber);
+    EXPECT_EQ(p[0].row, 0);
+    EXPECT_NE(p[1].row, 0);
+    EXPECT_EQ(p[1].words[0].second, RusInternal(u"сон"));
+    EXPECT_EQ(p[1].words.size(), 2u); // сон and сн
+    for (size_t a = 0; a < allocator.Count(); ++a) {
+        SCOPED_TRACE(a);
+        EXPECT_EQ(Rebuild(allocator, a), allocator.Articles()[a].forms);
+    }
+    bool star = false;
+    for (const std::string& text : allocator.Tables().alternations)
+        star = star || text.find('*') != std::string::npos;
+    EXPECT_TRUE(star);
+}
+
+TEST(Allocator, RareClassesAreMergedUntilTheClassLimitHolds) {
+    // Three ending patterns, room for two classes: one moves into an alternation.
+    Allocator allocator(kNoun, {});
+    allocator.classLimit = 2;
+    allocator.candidateThreshold = 1;
+    for (int i = 0; i < 3; ++i)
+        allocator.Add(Article(kNoun, kStol));
+    allocator.Add(Article(kNoun, kSon));
+    allocator.Add(Article(kNoun, kDen));
+    allocator.Add(Article(kNoun, std::vector<std::u16string>(12, u"кофе")));
+    std::string error;
+    ASSERT_TRUE(allocator.Run(&error)) << error;
+    std::set<int> classes;
+    for (const Placement& p : allocator.Placements())
+        classes.insert(p.classNumber);
+    EXPECT_LE(classes.size(), 2u);
+    for (size_t a = 0; a < allocator.Count(); ++a) {
+        SCOPED_TRACE(a);
+        EXPECT_EQ(Rebuild(allocator, a), allocator.Articles()[a].forms);
+    }
+}
+
+TEST(Allocator, LimitsThatCannotHoldFailNamingTheLimitAndTheGroup) {
+    struct Case {
+        int classLimit;
+        int textLimit;
+        int rowLimit;
+        const char* message;
+    };
+    // стол and дом make a class that сон takes with "о*" and "*" in a row of its own; вода
+    // and стена make one that no noun of the other kind fits.
+    for (const Case& c : {Case{1, 256, 256, "group 0: needs 2 classes, the limit is 1"},
+                          Case{-1, 2, 256, "group 0: needs 3 alternation texts, the limit is 2"},
+                          Case{-1, 256, 1, "group 0: needs 2 alternation rows, the limit is 1"}}) {
+        SCOPED_TRACE(c.message);
+        Allocator allocator(kNoun);
+        allocator.candidateThreshold = 2;
+        allocator.classLimit = c.classLimit;
+        allocator.textLimit = c.textLimit;
+        allocator.rowLimit = c.rowLimit;
+        for (const auto* forms : {&kStol, &kDom, &kSon, &kVoda, &kStena})
+            allocator.Add(Article(kNoun, *forms));
+        std::string error;
+        EXPECT_FALSE(allocator.Run(&error));
+        EXPECT_EQ(error, c.message);
+    }
+}
+
+TEST(Allocator, PinnedClassesKeepTheirNumbers) {
+    // 154 the indeclinable noun; буд 941 with row 59 and base form 1.
+    std::vector<ClassPin> nounPins;
+    std::vector<ClassPin> verbPins;
+    for (const ClassPin& pin : ClassPins()) {
+        if (pin.group == kNoun) nounPins.push_back(pin);
+        if (pin.group == kPerfective) verbPins.push_back(pin);
+    }
+    Allocator nouns(kNoun, nounPins);
+    nouns.Add(Article(kNoun, kStol));
+    nouns.Add(Article(kNoun, std::vector<std::u16string>(12, u"кофе")));
+    std::string error;
+    ASSERT_TRUE(nouns.Run(&error)) << error;
+    EXPECT_EQ(nouns.Placements()[1].classNumber, 154);
+    EXPECT_NE(nouns.Placements()[0].classNumber, 154);
+
+    Allocator verbs(kPerfective, verbPins);
+    MappedArticle bud = Article(kPerfective, {u"", u"буду", u"будешь", u"будет", u"будем",
+                                              u"будете", u"будут"}, "bud");
+    bud.lemma = RusInternal(u"быть");
+    verbs.Add(bud);
+    verbs.Add(Article(kPerfective, {u"сделать", u"сделаю", u"сделаешь", u"сделает", u"сделаем",
+                                    u"сделаете", u"сделают"}));
+    ASSERT_TRUE(verbs.Run(&error)) << error;
+    const Placement& p = verbs.Placements()[0];
+    EXPECT_EQ(p.classNumber, 941);
+    EXPECT_EQ(p.row, 59);
+    EXPECT_EQ(p.baseForm, 1);
+    EXPECT_EQ(p.words[0].second, RusInternal(u"буд"));
+    EXPECT_EQ(Rebuild(verbs, 0), bud.forms);
+    EXPECT_NE(verbs.Placements()[1].classNumber, 941);
+}
+
+TEST(Allocator, TheSameArticlesGiveTheSameTables) {
+    const auto run = [] {
+        Allocator allocator(kNoun);
+        allocator.candidateThreshold = 1;
+        allocator.classLimit = 2;
+        for (const auto* forms : {&kDen, &kStol, &kSon, &kStol})
+            allocator.Add(Article(kNoun, *forms));
+        std::string error;
+        EXPECT_TRUE(allocator.Run(&error)) << error;
+        return allocator;
+    };
+    const Allocator a = run();
+    const Allocator b = run();
+    EXPECT_EQ(a.Tables().endings, b.Tables().endings);
+    EXPECT_EQ(a.Tables().alternations, b.Tables().alternations);
+    EXPECT_EQ(a.Tables().alternationRows, b.Tables().alternationRows);
+    for (size_t i = 0; i < a.Count(); ++i) {
+        EXPECT_EQ(a.Placements()[i].classNumber, b.Placements()[i].classNumber);
+        EXPECT_EQ(a.Placements()[i].words, b.Placements()[i].words);
+    }
+}
+
+} // namespace
+} // namespace velt::lexbuild

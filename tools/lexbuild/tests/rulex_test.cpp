@@ -1,0 +1,158 @@
+// Tests of the converted ru.lex (build/data/ru.lex, made by ./build.sh dict; VELT_RU_LEX names
+// another file). They are skipped when the dictionary has not been built.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "morph/morftables.h"
+#include "testsupport/trigramwriter.h"
+#include "tools/lexbuild/selfcheck.h"
+
+namespace velt::lexbuild {
+namespace {
+
+using test::RusInternal;
+
+std::string RuLexPath() {
+    const char* given = std::getenv("VELT_RU_LEX");
+    return given && given[0] ? given : VELT_RU_LEX_DEFAULT;
+}
+
+class RuLexTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!std::filesystem::exists(RuLexPath())) return;
+        lex_ = new OpenedLex;
+        std::string error;
+        opened_ = lex_->Open(RuLexPath(), &error);
+        error_ = error;
+        if (opened_) checker_ = new WordChecker(*lex_);
+    }
+    static void TearDownTestSuite() {
+        delete checker_;
+        delete lex_;
+        checker_ = nullptr;
+        lex_ = nullptr;
+    }
+    void SetUp() override {
+        if (!lex_) GTEST_SKIP() << RuLexPath() << " is not built (./build.sh dict)";
+        ASSERT_TRUE(opened_) << error_;
+        ASSERT_TRUE(checker_->Ready());
+    }
+
+    // Every form number's texts over all articles of the word's readings in the group.
+    static std::map<int, std::set<std::string>> FormsOf(const std::u16string& word, int group) {
+        std::map<int, std::set<std::string>> out;
+        for (_VELT_Article article : checker_->Articles(RusInternal(word))) {
+            tagVELT_Forms forms;
+            if (article.groupIndex != group) continue;
+            if (lex_->Morf()->GetForms(&article, &forms) != VELT_OK) continue;
+            for (int f = 0; f < forms.count; ++f)
+                if (forms.forms[f] && forms.forms[f][0] != '-') out[f].insert(forms.forms[f]);
+        }
+        return out;
+    }
+
+    static inline OpenedLex* lex_ = nullptr;
+    static inline WordChecker* checker_ = nullptr;
+    static inline bool opened_ = false;
+    static inline std::string error_;
+};
+
+TEST_F(RuLexTest, LexemesGiveOpenCorporasFormsAtTheirFormNumbers) {
+    struct Case {
+        std::u16string word;
+        int group;
+        std::vector<std::pair<int, std::u16string>> forms;
+    };
+    const std::vector<Case> cases = {
+        {u"стол", 0, {{0, u"стол"}, {1, u"стола"}, {4, u"столом"}, {7, u"столов"}, {10, u"столами"}}},
+        {u"сон", 0, {{0, u"сон"}, {1, u"сна"}, {6, u"сны"}, {7, u"снов"}}},
+        {u"елка", 0, {{0, u"елка"}, {4, u"елкой"}, {7, u"елок"}}},
+        {u"путь", 0, {{0, u"путь"}, {1, u"пути"}, {4, u"путем"}, {7, u"путей"}}},
+        {u"время", 0, {{0, u"время"}, {1, u"времени"}, {6, u"времена"}, {7, u"времен"}}},
+        {u"человек", 0, {{0, u"человек"}, {1, u"человека"}, {6, u"люди"}, {10, u"людьми"}}},
+        {u"красный", 1, {{0, u"красный"}, {6, u"красная"}, {13, u"красен"}, {14, u"красна"},
+                         {17, u"краснее"}, {18, u"красною"}}},
+        {u"хороший", 1, {{0, u"хороший"}, {13, u"хорош"}, {17, u"лучше"}}},
+        {u"читать", 16, {{0, u"читать"}, {1, u"читаю"}, {6, u"читают"}, {9, u"читая"},
+                         {10, u"читал"}, {18, u"читай"}, {19, u"читайте"}}},
+        {u"вернуться", 17, {{0, u"вернуться"}, {1, u"вернусь"}, {7, u"вернулся"},
+                            {15, u"вернись"}, {16, u"вернитесь"}}},
+        {u"смеяться", 16, {{0, u"смеяться"}, {1, u"смеюсь"}, {9, u"смеясь"}, {10, u"смеялся"},
+                           {18, u"смейся"}}},
+        {u"идти", 16, {{0, u"идти"}, {1, u"иду"}, {10, u"шел"}, {11, u"шла"}}},
+        {u"быть", 16, {{0, u"быть"}, {10, u"был"}, {11, u"была"}}},
+        {u"буду", 17, {{1, u"буду"}, {2, u"будешь"}, {6, u"будут"}}},
+        {u"я", 12, {{0, u"я"}, {1, u"меня"}, {2, u"мне"}}},
+        {u"он", 12, {{0, u"он"}, {1, u"его"}, {2, u"ему"}}},
+        {u"него", 12, {{1, u"него"}, {2, u"нему"}}},
+        {u"кто", 12, {{0, u"кто"}, {1, u"кого"}, {2, u"кому"}, {4, u"кем"}}},
+        {u"который", 11, {{0, u"который"}, {6, u"которая"}, {9, u"которые"}}},
+        {u"два", 14, {{0, u"два"}, {1, u"двух"}, {4, u"двумя"}}},
+        {u"в", 2, {{0, u"в"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(InternalToUtf8(RusInternal(c.word)));
+        const auto forms = FormsOf(c.word, c.group);
+        ASSERT_FALSE(forms.empty()) << "no article in group " << c.group;
+        for (const auto& [f, text] : c.forms) {
+            const auto found = forms.find(f);
+            EXPECT_TRUE(found != forms.end() && found->second.count(RusInternal(text)))
+                << "form " << f << " is not " << InternalToUtf8(RusInternal(text));
+        }
+    }
+}
+
+TEST_F(RuLexTest, PinnedArticlesCarryTheirClassNumbers) {
+    const auto classOf = [](const std::u16string& word, int group) {
+        for (const _VELT_Article& article : checker_->Articles(RusInternal(word)))
+            if (article.groupIndex == group) return article.classes[0];
+        return int16_t{-1};
+    };
+    EXPECT_EQ(classOf(u"буду", 17), 941);
+    EXPECT_EQ(classOf(u"который", 11), 526);
+    EXPECT_EQ(classOf(u"этот", 11), 531);
+    EXPECT_EQ(classOf(u"тот", 11), 534);
+    EXPECT_EQ(classOf(u"кофе", 0), 154);
+}
+
+TEST_F(RuLexTest, NonWordsAreRefused) {
+    // Typos OpenCorpora marks, and one-edit changes of common words.
+    for (const std::u16string& word :
+         {u"малако", u"сабака", u"превет", u"скозать", u"стлол", u"кароший", u"читатъ",
+          u"ччитать", u"домм", u"красныйй", u"человекк", u"времяя", u"быыть"}) {
+        SCOPED_TRACE(InternalToUtf8(RusInternal(word)));
+        EXPECT_FALSE(checker_->Accepts(RusInternal(word)));
+    }
+}
+
+TEST_F(RuLexTest, CommonMisspellingsSuggestTheIntendedWordAmongTheFirstFive) {
+    // малако -> молоко is two edits, which no suggestion pass of the checker makes: a known gap
+    // of the suggestions, not of the dictionary (молоко is in it).
+    EXPECT_TRUE(checker_->Accepts(RusInternal(u"молоко")));
+    const std::vector<std::pair<std::u16string, std::u16string>> cases = {
+        {u"сабака", u"собака"},   {u"превет", u"привет"},
+        {u"скозать", u"сказать"}, {u"вмести", u"вместе"}, {u"карова", u"корова"},
+        {u"извените", u"извините"}, {u"граматика", u"грамматика"}};
+    for (const auto& [wrong, right] : cases) {
+        SCOPED_TRACE(InternalToUtf8(RusInternal(wrong)));
+        const std::vector<std::string> first = checker_->Suggest(RusInternal(wrong), 5);
+        bool found = false;
+        std::string seen;
+        for (const std::string& s : first) {
+            found = found || s == RusInternal(right);
+            seen += InternalToUtf8(s) + " ";
+        }
+        EXPECT_TRUE(found) << "first five: " << seen;
+    }
+}
+
+} // namespace
+} // namespace velt::lexbuild
