@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engines/hyphenator/hyph_exports.h"
@@ -390,6 +391,55 @@ TEST(EmptyMaster, AnswersTwoForWordsOfItsOwnAndSkipsTheEmptyPlace) {
     EXPECT_EQ(master->CloseLang(HyphModuleLanguage()), 0);
     EXPECT_EQ(master->Terminate(), 0);
     (void)ReleaseAndClear(&master);
+}
+
+} // namespace
+
+namespace {
+
+// Distinct handles on distinct threads share the rule engine's work area only under its lock:
+// every thread gets the answers a lone thread gets.
+TEST(Exports, DistinctHandlesHyphenateOnDistinctThreads) {
+#if VELT_HYPH_UKRAINIAN
+    const char* const words[] = {"підручник", "м'ясо", "українська", "пам'ять"};
+#else
+    const char* const words[] = {"безопасность", "по-русски", "автомобиль", "предыстория"};
+#endif
+    std::vector<std::string> ansi;
+    for (const char* w : words)
+        ansi.push_back(Cp1251(w));
+    auto run = [&](uint32_t handle, std::vector<tagHyphResult>* out) {
+        for (const std::string& w : ansi) {
+            tagHyphResult r{};
+            if (HyphCheck(handle, w.c_str(), &r) != 0) r.caseClass = 0xEEEE;
+            out->push_back(r);
+        }
+    };
+    const tagHyphInitInfo info{12, kHyphFlagNoSecondEngine, 4};
+    uint32_t handles[4] = {};
+    for (uint32_t& h : handles) {
+        ASSERT_EQ(HyphVeltInit(&h, 0, 0, &info), 0);
+        ASSERT_EQ(HyphOpenLang(h, HyphModuleLanguage(), 0, nullptr), 0);
+    }
+    std::vector<tagHyphResult> expected;
+    run(handles[0], &expected);
+    bool same[4] = {true, true, true, true};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 300 && same[t]; ++round) {
+                std::vector<tagHyphResult> got;
+                run(handles[t], &got);
+                for (size_t i = 0; i < got.size(); ++i)
+                    same[t] = same[t] && std::memcmp(&got[i], &expected[i], sizeof got[i]) == 0;
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (int t = 0; t < 4; ++t) {
+        EXPECT_TRUE(same[t]) << "thread " << t;
+        EXPECT_EQ(HyphTerminate(handles[t]), 0);
+    }
 }
 
 } // namespace
