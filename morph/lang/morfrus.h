@@ -64,6 +64,17 @@ public:
     // numbers, an adjective's genders and kind, the invariable groups' parts of speech, the
     // numerals' numbers and genders.
     tagVELTErrorCode GetArticleInfo(_VELT_Article* article, tagArticleInfo* info) override;
+    // The participle articles of a verb (groups 16 and 17; others none): adjectives of class
+    // RusParticipleClass with class numbers (class, 0, 0, 64 or 128), their form number the verb
+    // form. The count grows for each, fitted or not; 54 when it passes the room.
+    tagVELTErrorCode GetExtraArticles(_VELT_Article* verb, _VELT_Article* out,
+                                      int32_t* count) override;
+    // A written participle of the verb item: the code's participle number (bits 1-3 imperfective,
+    // 4-5 perfective) and stem letters (bits 6 on) give one adjective reading, its second link
+    // byte the verb's participle form. 0 with the count (0 when none), 54 without room.
+    tagVELTErrorCode AnalyseSpecialForm(const char* word, uint32_t code, tagAnalysisItem* verb,
+                                        tagAnalysisItem* out, int32_t* count,
+                                        uint32_t flags) override;
     // The Russian word-form enumerator over the word; it also takes the additional information
     // (component 800) that the analysis asks, holding it until the morphology goes.
     tagVELTErrorCode EnumForms(const char* word, uint32_t flags, CVELT_IEnum** out) override;
@@ -88,6 +99,17 @@ private:
 
     CVELT_IAddInfo* addInfo_ = nullptr;
 };
+
+// The adjective class of participle i (0-3 imperfective, 4-5 perfective) with that ending: -1
+// for i above 5.
+int16_t RusParticipleClass(int32_t index, const char* ending, int32_t length);
+// The verb form of participle i; -1 outside 0-5.
+int32_t RusParticipleForm(int32_t index);
+// The 4th class number of a participle of the verb.
+inline constexpr int16_t VELT_RUS_PARTICIPLE_MARK = 64;
+inline constexpr int16_t VELT_RUS_PARTICIPLE_MARK_2 = 128;
+// Mark of a reflexive participle on the readings.
+inline constexpr uint32_t VELT_RUS_REFLEXIVE_PARTICIPLE = 0x40080;
 
 // Adds an entry for the form (flag 0x400) in form order unless one is there: 0; 54 when the
 // count, which grows in any case, passes the capacity (nothing written). Only the entries within

@@ -460,5 +460,136 @@ TEST_F(MorfRusTest, TheEnumeratorDoublesOnlyTheSameWord) {
     EXPECT_EQ(morf_->AddInfo(), nullptr); // the stand-in language object has none
 }
 
+TEST(RusParticiples, ClassesByIndexAndEnding) {
+    const struct {
+        int32_t index;
+        const char* ending;
+        int16_t adjective;
+    } cases[] = {{0, "ющий", 336}, {0, "ющийся", 340}, {1, "вший", 300}, {2, "емый", 336}, {2, "имая", 340},
+                 {3, "нный", 304}, {3, "тый", 304},    {5, "нной", 314}, {4, "вший", 336},
+                 {6, "ый", -1},    {-1, "ый", -1}};
+    for (const auto& c : cases) {
+        const std::string ending = RusText(c.ending);
+        EXPECT_EQ(RusParticipleClass(c.index, ending.c_str(), static_cast<int32_t>(ending.size())),
+                  c.adjective)
+            << c.index << " " << c.ending;
+    }
+}
+
+class RusParticipleTest : public RusMorfTest {
+protected:
+    // (word, class numbers, form number) of each participle article of the verb.
+    std::vector<std::string> Articles(_VELT_Article verb, int32_t capacity = 8,
+                                      tagVELTErrorCode expected = VELT_OK, int32_t count = -1) {
+        std::vector<_VELT_Article> out(static_cast<size_t>(capacity) + 1);
+        int32_t n = capacity;
+        EXPECT_EQ(morf_->GetExtraArticles(&verb, out.data(), &n), expected);
+        if (count >= 0) {
+            EXPECT_EQ(n, count);
+        }
+        std::vector<std::string> texts;
+        for (int32_t i = 0; i < n && i < capacity; ++i) {
+            const _VELT_Article& a = out[static_cast<size_t>(i)];
+            std::string text = RusUtf8(std::string(a.word, a.wordLength)) + " $";
+            for (int16_t k = 0; k < a.classCount; ++k)
+                text += " " + std::to_string(a.classes[k]);
+            text += " &" + std::to_string(a.formNumber);
+            texts.push_back(text);
+        }
+        return texts;
+    }
+};
+
+TEST_F(RusParticipleTest, AVerbsParticipleArticles) {
+    EXPECT_EQ(Articles(RusArticle("чита", {605, 0, 0})),
+              (std::vector<std::string>{"читающ $ 336 0 0 64 &7", "читавш $ 300 0 0 64 &8",
+                                        "читаем $ 336 0 0 64 &14", "читан $ 304 9 13 64 &15"}));
+    EXPECT_EQ(Articles(RusArticle("прочита", {802, 0, 0, 2})),
+              (std::vector<std::string>{"прочитавш $ 336 0 0 128 &11",
+                                        "прочитан $ 304 9 13 128 &12"}));
+    // A prefix before a stem without a vowel takes о; a one-letter prefix о becomes обо.
+    EXPECT_EQ(Articles(RusArticle("подчита", {802, 0, 0, 3 << 2}))[0],
+              "подочитавш $ 336 0 0 64 &11");
+    EXPECT_EQ(Articles(RusArticle("очита", {802, 0, 0, 1 << 2}))[0], "обочитавш $ 336 0 0 64 &11");
+    EXPECT_EQ(Articles(RusArticle("расчита", {802, 0, 0, 3 << 2}))[0],
+              "разочитавш $ 336 0 0 64 &11");
+    // Room for fewer: the count tells how many exist.
+    EXPECT_EQ(Articles(RusArticle("чита", {605, 0, 0}), 1, VELT_E_BUFFER_TOO_SMALL, 4).size(), 1u);
+    EXPECT_TRUE(Articles(RusArticle("чита", {605, 0, 0}), 0, VELT_E_BUFFER_TOO_SMALL, 4).empty());
+    // Verbs without participles, and other words.
+    EXPECT_TRUE(Articles(RusArticle("рук", {0, 0, 0}), 8, VELT_OK, 0).empty());
+}
+
+TEST_F(RusParticipleTest, AWrittenParticipleThroughItsVerb) {
+    const struct {
+        const char* name;
+        _VELT_Article verb;
+        const char* word;
+        uint32_t code;
+        int32_t count;
+        const char* article; // word $ classes &form
+        uint32_t mask;
+    } cases[] = {
+        {"present active", RusArticle("чита", {605, 0, 0}), "читающий", 1 << 1 | 2 << 6, 1,
+         "читающ $ 336 0 0 64 &0", 0},
+        {"another case", RusArticle("чита", {605, 0, 0}), "читающего", 1 << 1 | 2 << 6, 1,
+         "читающ $ 336 0 0 64 &1", 0},
+        {"reflexive", RusArticle("чита", {605, 0, 0, 1}), "читающийся", 1 << 1 | 2 << 6, 1,
+         "читающ $ 340 0 0 64 &0", VELT_RUS_REFLEXIVE_PARTICIPLE},
+        {"reflexive needs the verb mark", RusArticle("чита", {605, 0, 0}), "читающийся",
+         1 << 1 | 2 << 6, 0, nullptr, 0},
+        {"passive in н", RusArticle("чита", {605, 0, 0}), "читанный", 4 << 1 | 2 << 6, 1,
+         "читанн $ 304 9 0 64 &0", 0},
+        // One н: the stem stands for the short forms, read from form 13 on.
+        {"one н", RusArticle("чита", {605, 0, 0}), "читана", 4 << 1 | 1 << 6, 1,
+         "читан $ 304 9 13 64 &14", 0},
+        {"one н, a long form", RusArticle("чита", {605, 0, 0}), "читаный", 4 << 1 | 1 << 6, 0,
+         nullptr, 0},
+        {"perfective", RusArticle("прочита", {802, 0, 0}), "прочитавший", 1 << 4 | 2 << 6, 1,
+         "прочитавш $ 336 0 0 64 &0", 0},
+        {"a number outside the group's list", RusArticle("чита", {605, 0, 0}), "читающий",
+         5 << 1 | 2 << 6, 0, nullptr, 0},
+        {"no number", RusArticle("чита", {605, 0, 0}), "читающий", 2 << 6, 0, nullptr, 0},
+        {"stem letters that differ", RusArticle("чита", {605, 0, 0}), "читаощий",
+         1 << 1 | 2 << 6, 0, nullptr, 0},
+        {"no such adjective ending", RusArticle("чита", {605, 0, 0}), "читающийх",
+         1 << 1 | 2 << 6, 0, nullptr, 0},
+        {"not a verb", RusArticle("рук", {0, 0, 0}), "рука", 1 << 1, 0, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tagAnalysisItem verb;
+        std::memset(&verb, 0, sizeof verb);
+        verb.article = c.verb;
+        tagAnalysisItem out[2];
+        std::memset(out, 0, sizeof out);
+        int32_t count = 1;
+        const std::string word = RusText(c.word);
+        EXPECT_EQ(morf_->AnalyseSpecialForm(word.c_str(), c.code, &verb, out, &count, 0), VELT_OK);
+        ASSERT_EQ(count, c.count);
+        EXPECT_EQ(verb.readingBits, c.mask);
+        if (!c.count) continue;
+        const _VELT_Article& a = out[0].article;
+        std::string text = RusUtf8(std::string(a.word, a.wordLength)) + " $";
+        for (int16_t k = 0; k < a.classCount; ++k)
+            text += " " + std::to_string(a.classes[k]);
+        text += " &" + std::to_string(a.formNumber);
+        EXPECT_EQ(text, c.article);
+        EXPECT_EQ(std::string(out[0].text), word);
+        EXPECT_EQ(out[0].readingBits, c.mask);
+        EXPECT_EQ(out[0].parent, RusParticipleForm(c.code & 0xE ? ((c.code >> 1) & 7) - 1
+                                                                 : ((c.code >> 4) & 3) + 3));
+    }
+    // No room: 54, and the count tells.
+    tagAnalysisItem verb;
+    std::memset(&verb, 0, sizeof verb);
+    verb.article = RusArticle("чита", {605, 0, 0});
+    int32_t count = 0;
+    EXPECT_EQ(morf_->AnalyseSpecialForm(RusText("читающий").c_str(), 1 << 1 | 2 << 6, &verb,
+                                        nullptr, &count, 0),
+              VELT_E_BUFFER_TOO_SMALL);
+    EXPECT_EQ(count, 1);
+}
+
 } // namespace
 } // namespace velt::test

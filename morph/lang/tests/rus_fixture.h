@@ -15,8 +15,12 @@
 //                      301 the same with "" in form 0                       (одинешенек)
 //                      302 ий ого ому им ом ья ей ью ье ьи их им ими and no short forms
 //   group 14 numerals  550 а и е у ей е
-//   group 16 imperfective 600-604 ть ю ешь ет ем ете ют я в вши л ла ло ли й (604: form 4 е)
-//   group 17 perfective   800 the same; 801 with ись in form 4
+//                      303-340 participle classes: 336 ий его ..., 340 ийся егося ..., others
+//                          as 300
+//   group 16 imperfective 600-604 ть ю ешь ет ем ете ют я в вши л ла ло ли й - (604: form 4 е)
+//                      605 with the participles ющий вший (7, 8) емый нный (14, 15)
+//   group 17 perfective   800 the same; 801 with ись in form 4; 802 participles вший нный
+//                          (11, 12)
 //   groups 2-13, 15 and 18 have no endings (18 every form with ".").
 #pragma once
 
@@ -45,8 +49,31 @@ inline std::vector<std::string> RusRow(std::initializer_list<const char*> utf8) 
 
 inline std::vector<std::string> RusVerbRow(const char* fourth) {
     std::vector<std::string> row = RusRow({"ть", "ю", "ешь", "ет", "ем", "ете", "ют", "я", "в",
-                                           "вши", "л", "ла", "ло", "ли", "й"});
+                                           "вши", "л", "ла", "ло", "ли", "й", "-"});
     row[4] = RusText(fourth);
+    return row;
+}
+
+// Participle endings in the verb forms: imperfective 7, 8, 14, 15; perfective 11, 12.
+inline std::vector<std::string> RusParticipleVerbRow(bool perfective) {
+    std::vector<std::string> row = RusVerbRow("ем");
+    if (perfective) {
+        row[11] = RusText("вший");
+        row[12] = RusText("нный");
+    } else {
+        row[7] = RusText("ющий");
+        row[8] = RusText("вший");
+        row[14] = RusText("емый");
+        row[15] = RusText("нный");
+    }
+    return row;
+}
+
+inline std::vector<std::string> RusAdjectiveRow(const char* ending) {
+    std::vector<std::string> row =
+        RusRow({"ый", "ого", "ому", "ым", "ом", "ая", "ой", "ую", "ое", "ые", "ых", "ым", "ыми",
+                "-", "а", "о", "ы", "ее"});
+    row[0] = RusText(ending);
     return row;
 }
 
@@ -78,10 +105,18 @@ inline std::vector<RusLexGroup> RusTestGroups(bool invariable500 = false) {
                        "ыми", "-", "а", "о", "ы", "ее"}),
                RusRow({"ий", "ого", "ому", "им", "ом", "ья", "ей", "ью", "ье", "ьи", "их", "им",
                        "ими", "-", "-", "-", "-", "-"})});
+    // The participle classes up to 340: 336 in -ий, 340 the reflexive -ийся, the rest -ый.
+    std::vector<std::vector<std::string>>& adjectives = groups[1].entry.endings;
+    while (adjectives.size() < 41)
+        adjectives.push_back(RusAdjectiveRow("ый"));
+    adjectives[36] = RusRow({"ий", "его", "ему", "им", "ем", "ая", "ей", "ую", "ее", "ие", "их",
+                             "им", "ими", "-", "-", "-", "-", "-"});
+    adjectives[40] = RusRow({"ийся", "егося", "емуся", "имся", "емся", "аяся", "ейся", "уюся",
+                             "ееся", "иеся", "ихся", "имся", "имися", "-", "-", "-", "-", "-"});
     tables(14, {RusRow({"а", "и", "е", "у", "ей", "е"})});
     tables(16, {RusVerbRow("ем"), RusVerbRow("ем"), RusVerbRow("ем"), RusVerbRow("ем"),
-                RusVerbRow("е")});
-    tables(17, {RusVerbRow("ем"), RusVerbRow("ись")});
+                RusVerbRow("е"), RusParticipleVerbRow(false)});
+    tables(17, {RusVerbRow("ем"), RusVerbRow("ись"), RusParticipleVerbRow(true)});
     groups[18].flags = VELT_GF_NO_ENDINGS | VELT_GF_FINAL_DOT;
     if (invariable500) {
         groups[2].classCount = 10;
