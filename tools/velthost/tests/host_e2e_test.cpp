@@ -296,6 +296,21 @@ TEST_F(HostE2E, BadInputGetsAClearMessageAndTheRightExitCode) {
     }
 }
 
+TEST_F(HostE2E, ADictionaryTheSpellerCannotReadStopsTheRunWithItsReason) {
+    VELTHOST_NEEDS_ENGINES();
+    // The first 600 bytes of the real dictionary: a container cut short.
+    const std::string head = ReadAll(std::filesystem::path(dictionary_)).substr(0, 600);
+    for (const auto& bytes : {std::string(4096, 'x'), head}) {
+        const HostResult run = Run({L"--dictionary", File("damaged.lex", bytes),
+                                    File("good.txt", "мама\n")});
+        EXPECT_EQ(run.exitCode, 3u) << run.out << run.err;
+        EXPECT_NE(run.err.find("damaged.lex\" does not open: SpellerOpenLex answered "),
+                  std::string::npos)
+            << run.err;
+        EXPECT_TRUE(Findings(run.out).empty());
+    }
+}
+
 TEST_F(HostE2E, AOneMegabyteLineIsCheckedWhole) {
     VELTHOST_NEEDS_ENGINES();
     const std::u16string unit = u"мама купила хлеб ";
