@@ -9,6 +9,9 @@
 
 #include "base/platform/registry_win32.h" // ReadRegistryValue, the raw reader
 
+// Text values other than keys: paths, registered file names.
+inline constexpr uint32_t kRegistryTextSize = 260;
+
 // Creates the subkey or opens it (non-volatile, all access, class "REG_SZ", default security so
 // that it inherits its parent's rights), sets the value, closes.
 LONG WriteRegistryValue(HKEY root, const char* subkey, const char* valueName, DWORD type,

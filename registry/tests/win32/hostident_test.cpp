@@ -92,6 +92,9 @@ TEST_F(HostIdent, AProbeBuiltAsWordReportsWord) {
     const std::string report = RunProbe(FixturePath("WINWORD.EXE"));
     EXPECT_NE(report.find("exit=0\n"), std::string::npos) << report;
     EXPECT_NE(report.find("known=1\nhost=WINWORD\ngeneration=1\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("settings.host=WINWORD\nsettings.version=11.0\nsettings.class=11\n"),
+              std::string::npos)
+        << report;
 }
 
 } // namespace

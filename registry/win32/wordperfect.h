@@ -1,0 +1,26 @@
+// WordPerfect 7 and 8: the writing-tools folders, the speller and hyphenator paths the hub
+// asks for, the language a tool file serves, and the swaps that attach the suite's engine.
+// Tool kinds 0 (spelling) and 3 (hyphenation); every other kind answers 0.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+// The folder part (with its closing backslash) of WordPerfect's in-process server as registered
+// machine-wide: per-user registrations could aim an elevated attach at any folder.
+int GetWordPerfect8Folder(char* out, DWORD size);
+int GetWordPerfect7Folder(char* out, DWORD size);
+int IsWordPerfect8ToolPresent(int toolKind);
+int IsWordPerfect7ToolPresent(int toolKind, uint16_t language);
+// Value kind 0 the engine, any other the dictionary. A too small *size answers 0 with the size
+// needed stored into it.
+int GetWordPerfect8ToolPath(int toolKind, uint16_t language, uint16_t suiteLanguage,
+                            int valueKind, char* out, DWORD* size);
+int GetWordPerfect7ToolPath(int toolKind, uint16_t language, uint16_t suiteLanguage,
+                            int valueKind, char* out, DWORD* size);
+// The folder joined with "wthy61XX.dll" for the language's code; 0 with an empty buffer for a
+// language without a code (a folder is no hyphenator).
+int GetWordPerfect7HyphenatorPath(uint16_t language, char* out, DWORD size);
+uint16_t GetWordPerfect8ToolLid(int toolKind, uint16_t language);
+uint16_t GetWordPerfect7ToolLid(int toolKind, uint16_t language);
