@@ -348,12 +348,10 @@ TEST_F(ClassicSpeller, AFailedSaveAtCloseKeepsTheListForARetry) {
     uint32_t readOnly = 0;
     ASSERT_EQ(SpellOpenUdr(speller, user.c_str(), 1, 0xFFFE, &udr, &readOnly), 0);
     AddLine(udr, "grean");
-    // The file replaced by a folder: the save cannot put its file in place.
-    std::filesystem::remove(user);
-    std::filesystem::create_directory(user);
+    SaveBlocker blocker(user);
     EXPECT_NE(SpellCloseUdr(speller, udr, 1), 0);
     ASSERT_NE(Object()->UserSlot(udr), nullptr);
-    std::filesystem::remove(user);
+    blocker.Lift();
     EXPECT_EQ(SpellCloseUdr(speller, udr, 0), 0);
     EXPECT_EQ(Object()->UserSlot(udr), nullptr);
     EXPECT_TRUE(FileHolds(user, "grean"));
@@ -366,12 +364,11 @@ TEST_F(ClassicSpeller, TerminateSavesAListTheHostLeftOpen) {
     uint32_t readOnly = 0;
     ASSERT_EQ(SpellOpenUdr(speller, user.c_str(), 1, 0xFFFE, &udr, &readOnly), 0);
     AddLine(udr, "grean");
-    std::filesystem::remove(user);
-    std::filesystem::create_directory(user);
+    SaveBlocker blocker(user);
     // A failed save without force keeps the speller; the host can mend and retry.
     EXPECT_NE(SpellTerminate(speller, 0), 0);
     EXPECT_EQ(SpellOptions(speller, 0), 0);
-    std::filesystem::remove(user);
+    blocker.Lift();
     ASSERT_EQ(SpellTerminate(speller, 0), 0);
     speller = 0;
     EXPECT_TRUE(FileHolds(user, "grean"));

@@ -230,11 +230,10 @@ TEST_F(SessionSpeller, AFailedSaveKeepsTheLexiconOpen) {
     auto* speller = static_cast<CVELT_Speller*>(spell3->Speller());
     tagWordRequest request = {6, 0, 1, "grean"};
     ASSERT_EQ(speller->UserSlot(entry.user)->first->AddWords(&request, 0), VELT_OK);
-    std::filesystem::remove(user);
-    std::filesystem::create_directory(user);
+    SaveBlocker blocker(user);
     EXPECT_NE(SpellerCloseLex(session, lexicon, 1), 0u);
     EXPECT_TRUE(spell3->Lexicons().Find(lexicon, nullptr));
-    std::filesystem::remove(user);
+    blocker.Lift();
     EXPECT_EQ(SpellerCloseLex(session, lexicon, 1), 0u);
     EXPECT_FALSE(spell3->Lexicons().Find(lexicon, nullptr));
 }

@@ -14,6 +14,7 @@
 #include "engines/speller/exports.h"
 #include "engines/speller/speller.h"
 #include "store/vocabulary.h"
+#include "base/faultseam.h"
 #include "testsupport/scratch.h"
 #include "testsupport/spelldict.h"
 
@@ -58,6 +59,39 @@ struct ClassicCall {
         }
         return out;
     }
+};
+
+// Makes every save of a dictionary file fail until Lift. Natively the file is replaced by a
+// folder that holds a file; under Wine, whose MoveFileEx puts a file in place of even such a
+// folder, the file layer's seam fails every file step instead.
+class SaveBlocker {
+public:
+    explicit SaveBlocker(std::string path) : path_(std::move(path)) {
+#ifdef _WIN32
+        faultseam::Arm(faultseam::Seam::File, 1, true);
+#else
+        std::filesystem::remove(path_);
+        std::filesystem::create_directory(path_);
+        std::ofstream(path_ + "/keep") << "keep";
+#endif
+    }
+    ~SaveBlocker() { Lift(); }
+    SaveBlocker(const SaveBlocker&) = delete;
+    SaveBlocker& operator=(const SaveBlocker&) = delete;
+
+    void Lift() {
+        if (lifted_) return;
+        lifted_ = true;
+#ifdef _WIN32
+        faultseam::Disarm(faultseam::Seam::File);
+#else
+        std::filesystem::remove_all(path_);
+#endif
+    }
+
+private:
+    std::string path_;
+    bool lifted_ = false;
 };
 
 class ClassicSpeller : public ::testing::Test {

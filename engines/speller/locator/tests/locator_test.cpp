@@ -45,8 +45,24 @@ void SetText(const std::string& key, const char* name, const std::string& text,
              DWORD type = REG_SZ) {
     SetValue(key, name, type, text.c_str(), static_cast<DWORD>(text.size() + 1));
 }
+// Subkeys first, one by one: Wine's RegDeleteTree gives up on keys with lists of their own.
 void Remove(const std::string& key) {
-    (void)RegDeleteTreeA(HKEY_LOCAL_MACHINE, key.c_str()); // absent already is fine
+    HKEY k = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &k) == ERROR_SUCCESS) {
+        std::vector<std::string> children;
+        char name[256];
+        for (DWORD i = 0;; ++i) {
+            DWORD size = sizeof name;
+            if (RegEnumKeyExA(k, i, name, &size, nullptr, nullptr, nullptr, nullptr) !=
+                ERROR_SUCCESS)
+                break;
+            children.push_back(name);
+        }
+        RegCloseKey(k);
+        for (const std::string& child : children)
+            Remove(key + "\\" + child);
+    }
+    (void)RegDeleteKeyA(HKEY_LOCAL_MACHINE, key.c_str()); // absent already is fine
 }
 
 struct Located {
