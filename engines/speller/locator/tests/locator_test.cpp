@@ -45,9 +45,19 @@ void SetText(const std::string& key, const char* name, const std::string& text,
              DWORD type = REG_SZ) {
     SetValue(key, name, type, text.c_str(), static_cast<DWORD>(text.size() + 1));
 }
-// Subkeys first, one by one: Wine's RegDeleteTree gives up on keys with lists of their own.
+// Subkeys first, one by one, each opened to everyone before: Wine's RegDeleteTree gives up on
+// keys with lists of their own, and a key with a null list cannot even be opened there.
 void Remove(const std::string& key) {
     HKEY k = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, WRITE_DAC, &k) == ERROR_SUCCESS) {
+        PSECURITY_DESCRIPTOR sd = nullptr;
+        if (ConvertStringSecurityDescriptorToSecurityDescriptorA("D:(A;;KA;;;WD)", SDDL_REVISION_1,
+                                                                 &sd, nullptr)) {
+            (void)RegSetKeySecurity(k, DACL_SECURITY_INFORMATION, sd); // best effort
+            LocalFree(sd);
+        }
+        RegCloseKey(k);
+    }
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &k) == ERROR_SUCCESS) {
         std::vector<std::string> children;
         char name[256];
