@@ -4,6 +4,7 @@
 #include "morph/chareuro.h"
 #include "morph/flex.h"
 #include "morph/lang/addinfo.h"
+#include "morph/lang/templaterus.h"
 #include "morph/lang/charrus.h"
 #include "morph/template.h"
 #include "store/packing.h"
@@ -162,6 +163,14 @@ tagVELTErrorCode CVELT_ObjectRus::CreateFactoryFlex(CVELT_IUnknown* outer, CVELT
 tagVELTErrorCode CVELT_ObjectRus::CreateFactoryPack(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                                     CVELT_IUnknown* source) {
     return CreateFactoryPackRus(outer, out, source);
+}
+tagVELTErrorCode CVELT_ObjectRus::CreateTemplate(CVELT_IUnknown* outer, CVELT_IUnknown** out,
+                                                 CVELT_IUnknown* source) {
+    if (!out) return VELT_E_BAD_ARGUMENT;
+    CVELT_ITemplate* made = nullptr;
+    const tagVELTErrorCode result = CreateTemplateRus(outer, &made, 0, source);
+    *out = made;
+    return result;
 }
 tagVELTErrorCode CVELT_ObjectRus::CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                                       CVELT_IUnknown* source) {

@@ -272,13 +272,16 @@ protected:
     ~CVELT_ObjectFra() = default;
 };
 
-// Russian: inflection, packing and additional information of its own. The Russian vocabulary
-// factory (with the special packing of old Russian vocabularies) comes with the Russian module;
-// until then the generic factory makes both kinds of vocabulary.
+// Russian: inflection, packing, additional information and a paradigm template of its own. The
+// Russian vocabulary factory (with the special packing of old Russian vocabularies) comes with
+// the Russian module; until then the generic factory makes both kinds of vocabulary.
 class CVELT_ObjectRus
     : public CVELT_LanguageSlots<CVELT_Object, CreateCharRus, CreateFactoryMorfRus> {
 public:
     using CVELT_LanguageSlots::CVELT_LanguageSlots;
+    // The Russian template with its first label column (variant 0).
+    tagVELTErrorCode CreateTemplate(CVELT_IUnknown* outer, CVELT_IUnknown** out,
+                                    CVELT_IUnknown* source) override;
     tagVELTErrorCode CreateFactoryFlex(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                        CVELT_IUnknown* source) override;
     tagVELTErrorCode CreateFactoryPack(CVELT_IUnknown* outer, CVELT_IFactory** out,
