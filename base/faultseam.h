@@ -26,4 +26,16 @@ bool Hit(Seam seam);
 int64_t Calls(Seam seam);
 int64_t Failures(Seam seam);
 
+// Holds the seam still for the object's life: its calls are neither counted nor failed.
+class Paused {
+public:
+    explicit Paused(Seam seam);
+    ~Paused();
+    Paused(const Paused&) = delete;
+    Paused& operator=(const Paused&) = delete;
+
+private:
+    Seam seam_;
+};
+
 } // namespace faultseam

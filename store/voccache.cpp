@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "morph/charclass.h"
@@ -231,6 +232,18 @@ tagVELTErrorCode CVELT_VocCache::ApplyChanges(int32_t add, const _VELT_Article* 
         result = RebuildCache();
         if (result != VELT_OK) return result;
     }
+    // A change is kept only once the cache is packed with it: the lists as they were, to go
+    // back to when that fails.
+    std::vector<_VELT_Article> addedBefore;
+    std::vector<_VELT_Article> removedBefore;
+    try {
+        addedBefore = added_.segment->articles;
+        removedBefore = removed_.segment->articles;
+    } catch (const std::bad_alloc&) {
+        return VELT_E_OUT_OF_MEMORY;
+    }
+    const int32_t countBefore = info_.wordCount;
+    const int32_t modifiedBefore = modified_;
     bool changed = false;
     bool reported = false;
     for (uint64_t i = 0; i < count && result == VELT_OK; ++i)
@@ -240,7 +253,17 @@ tagVELTErrorCode CVELT_VocCache::ApplyChanges(int32_t add, const _VELT_Article* 
         // The articles applied before an error are visible too, so lookups always show what
         // the lists record and a Save would write.
         const tagVELTErrorCode rebuilt = RebuildCache();
-        if (result == VELT_OK) result = rebuilt;
+        if (rebuilt != VELT_OK) {
+            // The blocks in memory are still the old ones: nothing of this request stays, the
+            // lists go back and the index is read from the blocks again when next needed.
+            added_.segment->articles.swap(addedBefore);
+            removed_.segment->articles.swap(removedBefore);
+            info_.wordCount = countBefore;
+            modified_ = modifiedBefore;
+            index_->Reset();
+            rebuildPending_ = 0;
+            return rebuilt;
+        }
     }
     if (result == VELT_OK && reported) result = VELT_E_ENTRY_REFUSED;
     return result;
@@ -336,11 +359,9 @@ tagVELTErrorCode CVELT_VocCache::RebuildCache() {
     SwapKeyTables(*this, table);
     cachedKey_ = -1;
     index_->Reset();
-    result = index_->Build(unpacker_, this);
-    if (result != VELT_OK) {
-        index_->Reset();
-        return result;
-    }
+    // The new blocks are in use: an index that cannot be built now is read from them when next
+    // needed.
+    if (index_->Build(unpacker_, this) != VELT_OK) index_->Reset();
     rebuildPending_ = 0;
     return VELT_OK;
 }
@@ -440,10 +461,18 @@ tagVELTErrorCode CVELT_VocCache::WriteTarget(CVELT_IFile* target) {
     const int32_t mode = ValueMode();
     PackerModeScope packing(packer_, mode);
     UnpackerModeScope unpacking(unpacker_, mode);
-    // The writer goes through the index: it must describe the blocks in memory.
+    // The writer goes through the index: it must describe the blocks in memory (an index not
+    // loaded would write no block at all).
     if (rebuildPending_) {
         const tagVELTErrorCode rebuilt = RebuildCache();
         if (rebuilt != VELT_OK) return rebuilt;
+    }
+    if (index_->notLoaded) {
+        const tagVELTErrorCode built = index_->Build(unpacker_, this);
+        if (built != VELT_OK) {
+            index_->Reset();
+            return built;
+        }
     }
     uint32_t position = 0;
     const uint32_t words = info_.wordCount < 0 ? 0u : static_cast<uint32_t>(info_.wordCount);

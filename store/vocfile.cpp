@@ -425,6 +425,15 @@ tagVELTErrorCode CVELT_VocFile::PackWorkingFile() {
     return r;
 }
 
+tagVELTErrorCode CVELT_VocFile::ReopenWorkingFile() {
+    if (workingFile) return VELT_OK;
+    if (!workingName[0]) return VELT_E_NOT_AVAILABLE;
+    CVELT_IFile* reopened = nullptr;
+    const tagVELTErrorCode r = OpenWorkingFile(workingName, &reopened);
+    if (r == VELT_OK) workingFile = reopened;
+    return r;
+}
+
 tagVELTErrorCode CVELT_VocFile::Save(CVELT_IFile* target) {
     if (modified && !packed) {
         const tagVELTErrorCode r = PackWorkingFile();
@@ -444,6 +453,7 @@ tagVELTErrorCode CVELT_VocFile::Save(CVELT_IFile* target) {
         CVELT_IFile* source = nullptr;
         tagVELTErrorCode r = VELT_OK;
         if (modified) {
+            r = ReopenWorkingFile();
             source = workingFile;
             if (source) source->AddRef();
         } else if (dictionaryStorage) {
@@ -468,8 +478,9 @@ tagVELTErrorCode CVELT_VocFile::Save(CVELT_IFile* target) {
     ReleaseAndClear(&workingFile);
     r = ReplaceDictionaryFile(workingName, path, nameW);
     if (r != VELT_OK) {
-        CVELT_IFile* reopened = nullptr;
-        if (OpenWorkingFile(workingName, &reopened) == VELT_OK) workingFile = reopened;
+        // A file that cannot be opened again now keeps its name: it holds the packed words, and
+        // a later Save replaces by that name or opens it again.
+        (void)ReopenWorkingFile();
         return r;
     }
     workingName[0] = 0;

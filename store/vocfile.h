@@ -82,6 +82,8 @@ protected:
     // Packs the whole file into the temporary file from a clean start.
     tagVELTErrorCode PackWorkingFile();
     void DropWorkingFile();
+    // Opens the temporary file again by its name when a failed step left it closed.
+    tagVELTErrorCode ReopenWorkingFile();
 
 public:
     char* name = nullptr;

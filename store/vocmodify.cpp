@@ -46,6 +46,8 @@ bool HoldsArticles(const SWordIndexNode* node) {
 tagVELTErrorCode CVELT_ModifyVoc::OpenForChanges(CVELT_IVocManager* vocManager,
                                                  const tagVocSpec* vocSpec) {
     if (!vocManager || !vocSpec) return VELT_E_BAD_ARGUMENT;
+    // The constructor's root is none when memory ran out.
+    if (!root) return VELT_E_OUT_OF_MEMORY;
     tagVELTErrorCode r = AttachComponents(vocManager, vocSpec->storage);
     if (r == VELT_OK) r = Open(vocSpec, VELT_OPEN_CHANGE);
     if (r != VELT_OK) return r;

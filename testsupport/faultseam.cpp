@@ -17,11 +17,15 @@ ArmedFaults::~ArmedFaults() {
 
 int64_t ForEachFaultPoint(faultseam::Seam seam, bool persistent,
                           const std::function<void(const FaultRun&)>& scenario, int64_t limit) {
+    const ::testing::TestResult* result =
+        ::testing::UnitTest::GetInstance()->current_test_info()->result();
     for (int64_t n = 1; n <= limit; ++n) {
         faultseam::Arm(seam, 0, false);
         faultseam::Disarm(seam);
+        // Only this run's failures stop the enumeration.
+        const int before = result->total_part_count();
         scenario(FaultRun{seam, n, persistent});
-        if (::testing::Test::HasFailure()) {
+        if (result->total_part_count() != before) {
             ADD_FAILURE() << "at fault point " << n;
             return n;
         }

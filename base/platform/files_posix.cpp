@@ -19,6 +19,8 @@
 #include <unordered_set>
 
 #include "base/files.h"
+
+#include "base/faultseam.h"
 #include "base/platform.h"
 
 namespace {
@@ -360,19 +362,24 @@ bool CopyText(const char* from, char* to, uint32_t size) {
 
 } // namespace
 
+// The backend stands in for the system, whose own work takes no memory of the process: the
+// tests' allocation seam holds still inside it.
 namespace filesys {
 
 FileHandle OpenA(const char* path, const FileOpenRequest& request) {
+    const faultseam::Paused paused(faultseam::Seam::Allocation);
     return Open(SystemPath(path), request);
 }
 
 FileHandle OpenW(const char16_t* path, const FileOpenRequest& request) {
+    const faultseam::Paused paused(faultseam::Seam::Allocation);
     std::string utf8;
     if (!WideToUtf8(path, &utf8, winerr::InvalidName)) return InvalidFileHandle();
     return Open(SystemPath(utf8.c_str()), request);
 }
 
 bool Close(FileHandle handle) {
+    const faultseam::Paused paused(faultseam::Seam::Allocation);
     auto* file = static_cast<OpenFile*>(handle);
     int fd = -1;
     {
@@ -387,6 +394,7 @@ bool Close(FileHandle handle) {
 }
 
 bool Read(FileHandle handle, void* buffer, uint32_t count, uint32_t* done) {
+    const faultseam::Paused paused(faultseam::Seam::Allocation);
     *done = 0;
     int fd = -1;
     uint32_t access = 0;
@@ -405,6 +413,7 @@ bool Read(FileHandle handle, void* buffer, uint32_t count, uint32_t* done) {
 }
 
 bool Write(FileHandle handle, const void* buffer, uint32_t count, uint32_t* done) {
+    const faultseam::Paused paused(faultseam::Seam::Allocation);
     *done = 0;
     int fd = -1;
     uint32_t access = 0;
@@ -422,6 +431,7 @@ bool Write(FileHandle handle, const void* buffer, uint32_t count, uint32_t* done
 }
 
 bool Seek(FileHandle handle, int64_t distance, int32_t origin, uint64_t* position) {
+    const faultseam::Paused paused(faultseam::Seam::Allocation);
     int fd = -1;
     uint32_t access = 0;
     if (!Lookup(handle, &fd, &access)) return false;
@@ -436,6 +446,7 @@ bool Seek(FileHandle handle, int64_t distance, int32_t origin, uint64_t* positio
 }
 
 bool SetEnd(FileHandle handle) {
+    const faultseam::Paused paused(faultseam::Seam::Allocation);
     int fd = -1;
     uint32_t access = 0;
     if (!Lookup(handle, &fd, &access)) return false;
@@ -446,6 +457,7 @@ bool SetEnd(FileHandle handle) {
 }
 
 bool Stat(FileHandle handle, FileStatRecord* status) {
+    const faultseam::Paused paused(faultseam::Seam::Allocation);
     int fd = -1;
     uint32_t access = 0;
     if (!Lookup(handle, &fd, &access)) return false;
@@ -476,6 +488,7 @@ bool Stat(FileHandle handle, FileStatRecord* status) {
 }
 
 bool DeleteA(const char* path) {
+    const faultseam::Paused paused(faultseam::Seam::Allocation);
     const std::string systemPath = SystemPath(path);
     OpenFiles& registry = Registry();
     std::lock_guard lock(registry.mutex);
@@ -490,6 +503,7 @@ bool DeleteA(const char* path) {
 }
 
 bool MoveA(const char* oldPath, const char* newPath) {
+    const faultseam::Paused paused(faultseam::Seam::Allocation);
     const std::string from = SystemPath(oldPath);
     const std::string to = SystemPath(newPath);
     OpenFiles& registry = Registry();
@@ -523,6 +537,7 @@ bool MoveA(const char* oldPath, const char* newPath) {
 }
 
 bool Flush(FileHandle handle) {
+    const faultseam::Paused paused(faultseam::Seam::Allocation);
     int fd = -1;
     uint32_t access = 0;
     if (!Lookup(handle, &fd, &access)) return false;
@@ -553,10 +568,12 @@ bool Replace(const std::string& from, const std::string& to) {
 } // namespace
 
 bool ReplaceA(const char* oldPath, const char* newPath) {
+    const faultseam::Paused paused(faultseam::Seam::Allocation);
     return Replace(SystemPath(oldPath), SystemPath(newPath));
 }
 
 bool ReplaceW(const char16_t* oldPath, const char16_t* newPath) {
+    const faultseam::Paused paused(faultseam::Seam::Allocation);
     std::string from;
     std::string to;
     if (!WideToUtf8(oldPath, &from, winerr::InvalidName) ||
@@ -567,6 +584,7 @@ bool ReplaceW(const char16_t* oldPath, const char16_t* newPath) {
 }
 
 bool IsFileA(const char* path) {
+    const faultseam::Paused paused(faultseam::Seam::Allocation);
     const std::string systemPath = SystemPath(path);
     struct stat st;
     if (::stat(systemPath.c_str(), &st) != 0) return FailErrno(systemPath, errno);
@@ -574,6 +592,7 @@ bool IsFileA(const char* path) {
 }
 
 bool TempFolderA(char* folder, uint32_t size) {
+    const faultseam::Paused paused(faultseam::Seam::Allocation);
     const char* dir = std::getenv("TMPDIR");
     std::string result = dir != nullptr && dir[0] != '\0' ? dir : "/tmp";
     if (result.back() != '/') result.push_back('/');
@@ -581,6 +600,7 @@ bool TempFolderA(char* folder, uint32_t size) {
 }
 
 bool TempFileNameA(const char* folder, const char* prefix, char* name) {
+    const faultseam::Paused paused(faultseam::Seam::Allocation);
     // As Windows does, a folder that is not there is an invalid directory name.
     if (!IsDirectory(SystemPath(folder))) return Fail(winerr::InvalidDirectoryName);
     std::string base = folder;
@@ -620,6 +640,7 @@ bool ConvertOemToAnsi(const char* oem, char* ansi, uint32_t size) {
 }
 
 bool WideToAnsi(const char16_t* wide, char* ansi, uint32_t size) {
+    const faultseam::Paused paused(faultseam::Seam::Allocation);
     std::string utf8;
     if (!WideToUtf8(wide, &utf8, winerr::NoUnicodeTranslation)) return false;
     return CopyText(utf8.c_str(), ansi, size);

@@ -736,7 +736,7 @@ private:
     SwitchedPacker* packer_;
 };
 
-TEST_F(VocCacheTest, AFailedRebuildKeepsTheLastCacheAndIsTriedAgain) {
+TEST_F(VocCacheTest, AChangeWhoseRebuildFailsIsRefusedAndLeavesTheLastCache) {
     WriteDictionary({"alpha", "beta", "gamma"});
     SwitchedPacker* packer = nullptr;
     ASSERT_EQ(NewComponent(&packer, Inner()->packer), VELT_OK);
@@ -747,30 +747,24 @@ TEST_F(VocCacheTest, AFailedRebuildKeepsTheLastCacheAndIsTriedAgain) {
               VELT_OK);
     const std::vector<Bytes> before = Blocks(cache_);
 
-    // The change is taken and recorded, but its block cannot be packed: lookups go on over the
-    // blocks that were there.
+    // The change's block cannot be packed: the change is refused, nothing of it is recorded,
+    // and lookups go on over the blocks that were there.
     packer->failPuts = true;
     EXPECT_EQ(Add({MakeArticle("carrot")}), VELT_E_BUFFER_TOO_SMALL);
-    EXPECT_EQ(cache_->RebuildPending(), 1);
-    EXPECT_EQ(cache_->AddedArticles().size(), 1u);
+    EXPECT_EQ(cache_->RebuildPending(), 0);
+    EXPECT_TRUE(cache_->AddedArticles().empty());
+    EXPECT_EQ(cache_->IsModified(), 0);
     EXPECT_EQ(Blocks(cache_), before);
     EXPECT_FALSE(Has("carrot"));
     EXPECT_TRUE(Has("beta"));
     EXPECT_EQ(Enumerated(cache_), (Texts{"alpha/1", "beta/1", "gamma/1"}));
-    // A Save into a file needs the rebuild too, and a failed one leaves the cache open to
-    // changes.
-    MemoryFile* target = MemoryFile::Make();
-    EXPECT_EQ(cache_->Save(target), VELT_E_BUFFER_TOO_SMALL);
-    target->Release();
-    EXPECT_EQ(cache_->SavedToTarget(), 0);
 
-    // The next change rebuilds first and then shows both.
+    // Later changes go on from the last cache; the refused one never comes back.
     packer->failPuts = false;
     ASSERT_EQ(Add({MakeArticle("delta")}), VELT_OK);
-    EXPECT_EQ(cache_->RebuildPending(), 0);
-    EXPECT_TRUE(Has("carrot"));
+    EXPECT_FALSE(Has("carrot"));
     EXPECT_TRUE(Has("delta"));
-    EXPECT_EQ(SaveCopy("copy.voc"), (Texts{"alpha/1", "beta/1", "carrot/1", "delta/1", "gamma/1"}));
+    EXPECT_EQ(SaveCopy("copy.voc"), (Texts{"alpha/1", "beta/1", "delta/1", "gamma/1"}));
     ReleaseAndClear(&cache_);
     source->Release();
     packer->Release();

@@ -15,6 +15,7 @@
 
 #include "morph/charclass.h"
 #include "morph/langobject.h"
+#include "store/bytes.h"
 #include "store/exstorage.h"
 #include "store/vocmanager.h"
 #include "testsupport/scratch.h"
@@ -563,6 +564,78 @@ TEST_F(VocModifyTest, LetterMapsFollowTheTextNotTheLengthField) {
         EXPECT_EQ(voc->HasWord(&asked), VELT_OK) << a.word;
     }
     voc->Release();
+}
+
+// ---- damaged files -----------------------------------------------------------------------------
+
+// Three blocks of four words in segments of two: apple .. cider | dance .. duck | dune .. earth.
+VocWriter DamageFixture(CVELT_IPack* packer) {
+    VocWriter writer(packer, "VOCW", 1033);
+    writer.wordsPerSegment = 2;
+    writer.segmentsPerBlock = 2;
+    for (const char* w : {"apple", "bake", "cake", "cider", "dance", "deer", "dial", "duck", "dune",
+                          "dusk", "eagle", "earth"})
+        writer.AddWord(w);
+    return writer;
+}
+
+TEST_F(VocModifyTest, ADamagedBlockRefusesChangesAndIsSavedAsItIs) {
+    VocWriter writer = DamageFixture(Lang()->packer);
+    Bytes image = writer.BuildFile();
+    ASSERT_EQ(writer.Plan().blocks.size(), 3u);
+    // The middle block's second segment ends past the block: the first reads, the second not.
+    const size_t block = LoadU32(image.data() + VocOffsetAt(image, 1));
+    const Bytes sound(image.begin() + static_cast<ptrdiff_t>(block),
+                      image.begin() + static_cast<ptrdiff_t>(block + writer.Plan().blocks[1].size()));
+    image[block + 5] = 0xFF;
+    image[block + 6] = 0x7F;
+    const Bytes damaged(image.begin() + static_cast<ptrdiff_t>(block),
+                        image.begin() + static_cast<ptrdiff_t>(block + sound.size()));
+    WriteFileBytes(Path(), image);
+    ASSERT_EQ(Modify(), VELT_OK);
+    // Every change that falls into the block is refused, also after the first.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(Add({MakeArticle("dazzle")}), VELT_E_NOT_AVAILABLE);
+        EXPECT_EQ(Remove({MakeArticle("deer")}), VELT_E_NOT_AVAILABLE);
+    }
+    ASSERT_EQ(Add({MakeArticle("apricot"), MakeArticle("eel")}), VELT_OK);
+    ASSERT_EQ(voc_->Save(nullptr), VELT_OK);
+    // The block was copied byte for byte: the words it held are all still in the file.
+    const Bytes saved = ReadFileBytes(Path());
+    EXPECT_NE(std::search(saved.begin(), saved.end(), damaged.begin(), damaged.end()),
+              saved.end());
+    ReleaseAndClear(&voc_);
+    // With its table mended the block reads whole again, beside the added words.
+    Bytes mended = saved;
+    const auto at = std::search(mended.begin(), mended.end(), damaged.begin(), damaged.end());
+    ASSERT_NE(at, mended.end());
+    std::copy(sound.begin(), sound.end(), at);
+    WriteFileBytes(Path("mended.voc"), mended);
+    EXPECT_EQ(Articles("mended.voc"),
+              (std::vector<std::string>{"apple/1", "apricot/1", "bake/1", "cake/1", "cider/1",
+                                        "dance/1", "deer/1", "dial/1", "duck/1", "dune/1",
+                                        "dusk/1", "eagle/1", "earth/1", "eel/1"}));
+}
+
+TEST_F(VocModifyTest, AKeyThatDisagreesWithItsBlockIsDamagedAndNothingGoesOutOfOrder) {
+    VocWriter writer = DamageFixture(Lang()->packer);
+    Bytes image = writer.BuildFile();
+    // Key 2 "dune" with two bytes swapped reads "dnue": still ascending, and the plain byte sum
+    // of the table is the same, so the file opens.
+    const size_t key = VocKeyTableAt(image) + 2 * VocKeyLength(image);
+    ASSERT_EQ(image[key + 1], 'u');
+    std::swap(image[key + 1], image[key + 2]);
+    WriteFileBytes(Path(), image);
+    ASSERT_EQ(Modify(), VELT_OK);
+    // "dog" sorts after the key but before "duck" of the block before: it would go out of order.
+    EXPECT_EQ(Add({MakeArticle("dog")}), VELT_E_NOT_AVAILABLE);
+    ASSERT_EQ(Add({MakeArticle("beach")}), VELT_OK);
+    ASSERT_EQ(voc_->Save(nullptr), VELT_OK);
+    ReleaseAndClear(&voc_);
+    EXPECT_EQ(Articles(), (std::vector<std::string>{"apple/1", "bake/1", "beach/1", "cake/1",
+                                                    "cider/1", "dance/1", "deer/1", "dial/1",
+                                                    "duck/1", "dune/1", "dusk/1", "eagle/1",
+                                                    "earth/1"}));
 }
 
 // ---- many changes against a reference ----------------------------------------------------------
