@@ -81,7 +81,8 @@ HostLibrary::~HostLibrary() {
 
 bool HostLibrary::Load(const std::u16string& fullPath, std::string* error) {
     if (!IsFullyQualified(fullPath)) {
-        *error = "refusing to load " + Shown(fullPath) + ": not a full path";
+        *error = "refusing to load " + Shown(fullPath) +
+                 ": not a full path (libraries are never taken from the current folder)";
         return false;
     }
     if (!FileExists(fullPath)) {
@@ -92,8 +93,8 @@ bool HostLibrary::Load(const std::u16string& fullPath, std::string* error) {
     // the current one.
     HMODULE module = LoadLibraryExW(Wide(fullPath), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (module == nullptr) {
-        *error = "the library " + Shown(fullPath) + " does not load: " +
-                 SystemMessage(GetLastError());
+        *error =
+            "the library " + Shown(fullPath) + " does not load: " + SystemMessage(GetLastError());
         return false;
     }
     module_ = module;
@@ -147,8 +148,8 @@ bool SessionSpeller::Open(const std::u16string& mainPath, const std::u16string& 
         api::SpellerLexRecord record{};
         code = openLex_(session_, &info, &record);
         if (code != session::kOk) {
-            *error = std::string("the ") + what + " " + Shown(path) + " does not open: " +
-                     CodeText("SpellerOpenLex", code);
+            *error = std::string("the ") + what + " " + Shown(path) +
+                     " does not open: " + CodeText("SpellerOpenLex", code);
             return false;
         }
         lexicons_.push_back(record.lexicon);
@@ -193,9 +194,10 @@ uint32_t SessionSpeller::Verify(std::u16string_view buffer, size_t start, uint32
                                 VerifyAnswer* answer) {
     suggestionBuffer_.assign(256, u'\0');
     suggestionList_.assign(1, api::SpellerSuggestion{});
-    const api::SpellerCheckInput input{buffer.data(), lexicons_.data(), buffer.size(),
-                                       lexicons_.size(), spellState,
-                                       static_cast<uint32_t>(start), buffer.size() - start};
+    const api::SpellerCheckInput input{buffer.data(),        lexicons_.data(),
+                                       buffer.size(),        lexicons_.size(),
+                                       spellState,           static_cast<uint32_t>(start),
+                                       buffer.size() - start};
     api::SpellerCheckResult result{};
     result.buffer = suggestionBuffer_.data();
     result.list = suggestionList_.data();
@@ -213,8 +215,8 @@ uint32_t SessionSpeller::Suggest(std::u16string_view word, size_t max,
     suggestions->clear();
     suggestionBuffer_.assign(2048, u'\0');
     suggestionList_.assign(max, api::SpellerSuggestion{});
-    const api::SpellerCheckInput input{word.data(), lexicons_.data(), word.size(),
-                                       lexicons_.size(), 0, 0, word.size()};
+    const api::SpellerCheckInput input{
+        word.data(), lexicons_.data(), word.size(), lexicons_.size(), 0, 0, word.size()};
     api::SpellerCheckResult result{};
     result.buffer = suggestionBuffer_.data();
     result.list = suggestionList_.data();
@@ -340,8 +342,8 @@ bool ClassicSpeller::Bind(const HostLibrary& library, std::string* error) {
 
 bool ClassicSpeller::Open(const std::u16string& mainPath, std::string* error) {
     // The host's own codes, as the session object builds them.
-    const api::SpellSpecialChars chars{{0x00, '-', 0xAD, 0x1E, 0x97, 0x96, 0x85, ' ', ' ', 0x0D,
-                                        0x0A}};
+    const api::SpellSpecialChars chars{
+        {0x00, '-', 0xAD, 0x1E, 0x97, 0x96, 0x85, ' ', ' ', 0x0D, 0x0A}};
     uint16_t code = init_(&speller_, &chars);
     if (code != 0 || speller_ == 0) {
         speller_ = 0;
@@ -396,8 +398,9 @@ int64_t ClassicSpeller::VerifyAll(const std::string& buffer, uint16_t spellState
     size_t pos = 0;
     while (pos < buffer.size()) {
         const size_t length = buffer.size() - pos;
-        const api::SpellCheckInput input{static_cast<uint16_t>(length), 1, 0, spellState,
-                                         buffer.data() + pos, &main_.mainDictionary, nullptr};
+        const api::SpellCheckInput input{
+            static_cast<uint16_t>(length), 1,      0, spellState, buffer.data() + pos,
+            &main_.mainDictionary,         nullptr};
         api::SpellCheckResult result{};
         result.buffer = strings;
         result.bufferSize = sizeof strings;
@@ -456,9 +459,9 @@ bool FileExists(const std::u16string& path) {
 bool ReadWholeFile(const std::u16string& path, std::string* bytes, std::string* error) {
     constexpr uint64_t kLargest = 1ull << 30; // a text beyond this is not what a host checks
     bytes->clear();
-    HANDLE file = CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE |
-                              FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    HANDLE file = CreateFileW(Wide(path), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         *error = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND

@@ -58,8 +58,8 @@ public:
                 Report(Finding::Kind::TooLong, piece.start, piece.length, {});
                 ++totals_.tooLong;
             } else {
-                CheckBuffer(piece, first ? session::kStateStartsSentence
-                                         : session::kStateContinues);
+                CheckBuffer(piece,
+                            first ? session::kStateStartsSentence : session::kStateContinues);
                 totals_.wordsChecked += CountWords(text_.substr(piece.start, piece.length));
                 first = false;
             }

@@ -94,7 +94,7 @@ struct CheckTotals {
 
 struct CheckOptions {
     size_t bufferUnits = kHostBufferUnits;
-    size_t suggestions = 5;    // per misspelt word; 0 asks for none
+    size_t suggestions = 5; // per misspelt word; 0 asks for none
     bool askSuggestions = true;
 };
 

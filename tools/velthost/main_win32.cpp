@@ -57,6 +57,12 @@ std::u16string Resolve(const std::u16string& given, const char16_t* defaultName)
     return given.empty() ? ProgramFolder() + defaultName : FullPath(given);
 }
 
+// A library: the given path as it stands (the loader refuses one that is not full, so that no
+// library is ever taken from the current folder), or the one beside the program.
+std::u16string LibraryPath(const std::u16string& given, const char16_t* defaultName) {
+    return given.empty() ? ProgramFolder() + defaultName : given;
+}
+
 // A user word list the store cannot read as it stands (UTF-8) goes over as a UTF-16 copy in
 // the temporary folder, removed when the host ends.
 class TempCopy {
@@ -78,10 +84,10 @@ public:
         HANDLE file = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_TEMPORARY, nullptr);
         DWORD written = 0;
-        const bool ok = file != INVALID_HANDLE_VALUE &&
-                        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                                  nullptr) &&
-                        written == bytes.size();
+        const bool ok =
+            file != INVALID_HANDLE_VALUE &&
+            WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+            written == bytes.size();
         if (file != INVALID_HANDLE_VALUE && !CloseHandle(file)) {
             *error = "the user dictionary's copy could not be closed";
             return false;
@@ -162,19 +168,19 @@ bool OpenSpeller(const HostOptions& options, const std::u16string& userPath, Eng
                  std::string* error) {
     const std::u16string mainPath = Resolve(options.mainDictionary, u"ru.lex");
     if (mainPath.empty() || !FileExists(mainPath)) {
-        *error = "the main dictionary \"" + ToUtf8(mainPath.empty() ? options.mainDictionary
-                                                                    : mainPath) +
+        *error = "the main dictionary \"" +
+                 ToUtf8(mainPath.empty() ? options.mainDictionary : mainPath) +
                  "\" does not exist (./build.sh dict builds it)";
         return false;
     }
-    return engines->spellerLibrary.Load(Resolve(options.spellerLibrary, u"spellcore.dll"),
+    return engines->spellerLibrary.Load(LibraryPath(options.spellerLibrary, u"spellcore.dll"),
                                         error) &&
            engines->speller.Bind(engines->spellerLibrary, error) &&
            engines->speller.Open(mainPath, userPath, error);
 }
 
 bool OpenHyphenator(const HostOptions& options, Engines* engines, std::string* error) {
-    return engines->hyphenatorLibrary.Load(Resolve(options.hyphenatorLibrary, u"syllabru.dll"),
+    return engines->hyphenatorLibrary.Load(LibraryPath(options.hyphenatorLibrary, u"syllabru.dll"),
                                            error) &&
            engines->hyphenator.Bind(engines->hyphenatorLibrary, error) &&
            engines->hyphenator.Open(error);
@@ -261,9 +267,8 @@ int Bench(const HostOptions& options) {
     const std::u16string text = GenerateBenchText(options.benchWords, 20261217);
     const uint64_t words = CountWords(text);
     const auto pieces = CutIntoBuffers(text, kHostBufferUnits);
-    Out("bench: " + std::to_string(words) + " generated words in " +
-        std::to_string(pieces.size()) + " buffers of at most " +
-        std::to_string(kHostBufferUnits) + " characters");
+    Out("bench: " + std::to_string(words) + " generated words in " + std::to_string(pieces.size()) +
+        " buffers of at most " + std::to_string(kHostBufferUnits) + " characters");
     int status = kExitRan;
     std::string error;
     // Each set is timed on its own: one that cannot be opened does not stop the others.
@@ -277,8 +282,8 @@ int Bench(const HostOptions& options) {
             checkOptions.askSuggestions = false;
             const auto start = std::chrono::steady_clock::now();
             const CheckTotals totals = CheckText(text, &engines.speller, checkOptions, {});
-            BenchLine("session speller set (SpellerCheck 2)", totals.wordsChecked,
-                      totals.flagged, "flagged", SecondsSince(start));
+            BenchLine("session speller set (SpellerCheck 2)", totals.wordsChecked, totals.flagged,
+                      "flagged", SecondsSince(start));
             if (totals.failures != 0 || !engines.speller.Close(&error)) {
                 Err("session speller set: failed calls");
                 status = kExitSpellerFailed;
@@ -288,7 +293,7 @@ int Bench(const HostOptions& options) {
     {
         HostLibrary library;
         ClassicSpeller classic;
-        if (!library.Load(Resolve(options.spellerLibrary, u"spellcore.dll"), &error) ||
+        if (!library.Load(LibraryPath(options.spellerLibrary, u"spellcore.dll"), &error) ||
             !classic.Bind(library, &error) ||
             !classic.Open(Resolve(options.mainDictionary, u"ru.lex"), &error)) {
             Err("classic speller set: " + error);
@@ -331,10 +336,8 @@ int Bench(const HostOptions& options) {
         std::vector<uint8_t> breaks;
         const auto start = std::chrono::steady_clock::now();
         ForEachWord(text, [&](WordSpan span) {
-            const uint32_t code =
-                engines.hyphenator.Hyphenate(std::u16string_view(text).substr(span.start,
-                                                                              span.length),
-                                             &breaks);
+            const uint32_t code = engines.hyphenator.Hyphenate(
+                std::u16string_view(text).substr(span.start, span.length), &breaks);
             hyphenated += code == session::kOk ? 1 : 0;
             failures += code != session::kOk && code != session::kHyphNotAWord ? 1 : 0;
         });

@@ -10,10 +10,10 @@
 namespace velthost {
 
 struct HostOptions {
-    std::u16string input;          // the text to check (required unless --bench)
-    std::u16string userDictionary; // --user-dictionary
-    std::u16string mainDictionary; // --dictionary; empty: ru.lex beside the program
-    std::u16string spellerLibrary; // --speller; empty: spellcore.dll beside the program
+    std::u16string input;             // the text to check (required unless --bench)
+    std::u16string userDictionary;    // --user-dictionary
+    std::u16string mainDictionary;    // --dictionary; empty: ru.lex beside the program
+    std::u16string spellerLibrary;    // --speller; empty: spellcore.dll beside the program
     std::u16string hyphenatorLibrary; // --hyphenator; empty: syllabru.dll beside the program
     TextEncoding encoding = TextEncoding::Auto;
     bool hyphenate = false;

@@ -53,9 +53,9 @@ std::string FormatFinding(const Finding& finding, std::u16string_view text) {
 }
 
 std::string FormatFailure(const EngineFailure& failure) {
-    return "the speller's " + failure.what + " failed at line " +
-           std::to_string(failure.line) + ", column " + std::to_string(failure.column) +
-           " with " + DescribeSessionCode(failure.code) + "; the rest of that buffer is unchecked";
+    return "the speller's " + failure.what + " failed at line " + std::to_string(failure.line) +
+           ", column " + std::to_string(failure.column) + " with " +
+           DescribeSessionCode(failure.code) + "; the rest of that buffer is unchecked";
 }
 
 std::string FormatSummary(const CheckTotals& totals, double seconds) {

@@ -28,7 +28,14 @@ private:
 };
 
 struct DecodeError {
-    enum class Kind { None, InvalidUtf8, UnpairedSurrogate, OddUtf16Length, UndefinedByte, NulByte };
+    enum class Kind {
+        None,
+        InvalidUtf8,
+        UnpairedSurrogate,
+        OddUtf16Length,
+        UndefinedByte,
+        NulByte
+    };
     Kind kind = Kind::None;
     uint64_t byteOffset = 0; // of the first byte that is not text
     uint64_t line = 0;

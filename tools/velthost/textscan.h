@@ -40,8 +40,7 @@ struct WordSpan {
 
 // Words: runs of letters and digits, with a hyphen or an apostrophe inside one (по-русски,
 // д'Артаньян) kept in it. Calls sink(WordSpan) for each, in order.
-template <typename Sink>
-void ForEachWord(std::u16string_view text, Sink&& sink);
+template <typename Sink> void ForEachWord(std::u16string_view text, Sink&& sink);
 size_t CountWords(std::u16string_view text);
 
 // Whether every character of the text has a form in code page 1251 (without best fit).
@@ -66,8 +65,7 @@ private:
 bool IsWordJoiner(char16_t ch);
 bool IsWordCharacter(char16_t ch);
 
-template <typename Sink>
-void ForEachWord(std::u16string_view text, Sink&& sink) {
+template <typename Sink> void ForEachWord(std::u16string_view text, Sink&& sink) {
     size_t i = 0;
     const size_t n = text.size();
     while (i < n) {

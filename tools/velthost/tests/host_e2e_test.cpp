@@ -88,11 +88,11 @@ protected:
     bool EnginesBuilt() const {
         return Exists(speller_) && Exists(hyphenator_) && Exists(dictionary_);
     }
-#define VELTHOST_NEEDS_ENGINES()                                                                \
-    if (!EnginesBuilt()) {                                                                      \
-        GTEST_SKIP() << "spellcore.dll, syllabru.dll or ru.lex not built yet: "                 \
-                     << Narrow(speller_) << ", " << Narrow(hyphenator_) << ", "                 \
-                     << Narrow(dictionary_);                                                    \
+#define VELTHOST_NEEDS_ENGINES()                                                                   \
+    if (!EnginesBuilt()) {                                                                         \
+        GTEST_SKIP() << "spellcore.dll, syllabru.dll or ru.lex not built yet: "                    \
+                     << Narrow(speller_) << ", " << Narrow(hyphenator_) << ", "                    \
+                     << Narrow(dictionary_);                                                       \
     }
 
     std::wstring File(const std::string& name, const std::string& bytes) {
@@ -154,7 +154,8 @@ std::vector<std::string> Findings(const std::string& out) {
     std::vector<std::string> findings;
     for (const auto& line : Lines(out)) {
         const size_t colon = line.find(':');
-        if (colon != std::string::npos && colon > 0 && isdigit(static_cast<unsigned char>(line[0])) &&
+        if (colon != std::string::npos && colon > 0 &&
+            isdigit(static_cast<unsigned char>(line[0])) &&
             line.find(": ", colon) != std::string::npos) {
             findings.push_back(line);
         }
@@ -162,11 +163,10 @@ std::vector<std::string> Findings(const std::string& out) {
     return findings;
 }
 
-const char kKnownText[] =
-    "Мама купила малоко и хлеб.\n"
-    "Наша сабака громко лает на соседей.\r\n"
-    "Вчера квазиглоттер пел у реки.\n"
-    "Она любит кофе и café.\n";
+const char kKnownText[] = "Мама купила малоко и хлеб.\n"
+                          "Наша сабака громко лает на соседей.\r\n"
+                          "Вчера квазиглоттер пел у реки.\n"
+                          "Она любит кофе и café.\n";
 
 TEST_F(HostE2E, ReportsEachMisspellingAtItsPlaceWithTheIntendedWordAndNothingElse) {
     VELTHOST_NEEDS_ENGINES();
@@ -182,8 +182,8 @@ TEST_F(HostE2E, ReportsEachMisspellingAtItsPlaceWithTheIntendedWordAndNothingEls
     };
     for (const auto& dictionary : dictionaries) {
         SCOPED_TRACE(dictionary.name);
-        const std::wstring words = File(std::string("words-") + dictionary.name + ".txt",
-                                        dictionary.bytes);
+        const std::wstring words =
+            File(std::string("words-") + dictionary.name + ".txt", dictionary.bytes);
         const HostResult run = Run({L"--user-dictionary", words, text});
         EXPECT_EQ(run.exitCode, 0u) << run.err;
         const auto findings = Findings(run.out);
@@ -217,14 +217,14 @@ TEST_F(HostE2E, HyphenatedTextHasTheHyphenatorsBreaks) {
     ASSERT_NE(library, nullptr);
     const auto init = reinterpret_cast<api::HyphInitFn>(
         reinterpret_cast<void*>(GetProcAddress(library, MAKEINTRESOURCEA(api::kOrdHyphInit))));
-    const auto openLang = reinterpret_cast<api::HyphOpenLangFn>(reinterpret_cast<void*>(
-        GetProcAddress(library, MAKEINTRESOURCEA(api::kOrdHyphOpenLang))));
+    const auto openLang = reinterpret_cast<api::HyphOpenLangFn>(
+        reinterpret_cast<void*>(GetProcAddress(library, MAKEINTRESOURCEA(api::kOrdHyphOpenLang))));
     const auto check = reinterpret_cast<api::HyphCheckFn>(
         reinterpret_cast<void*>(GetProcAddress(library, MAKEINTRESOURCEA(api::kOrdHyphCheck))));
-    const auto closeLang = reinterpret_cast<api::HyphCloseLangFn>(reinterpret_cast<void*>(
-        GetProcAddress(library, MAKEINTRESOURCEA(api::kOrdHyphCloseLang))));
-    const auto terminate = reinterpret_cast<api::HyphTerminateFn>(reinterpret_cast<void*>(
-        GetProcAddress(library, MAKEINTRESOURCEA(api::kOrdHyphTerminate))));
+    const auto closeLang = reinterpret_cast<api::HyphCloseLangFn>(
+        reinterpret_cast<void*>(GetProcAddress(library, MAKEINTRESOURCEA(api::kOrdHyphCloseLang))));
+    const auto terminate = reinterpret_cast<api::HyphTerminateFn>(
+        reinterpret_cast<void*>(GetProcAddress(library, MAKEINTRESOURCEA(api::kOrdHyphTerminate))));
     ASSERT_TRUE(init && openLang && check && closeLang && terminate);
     uint32_t handle = 0;
     ASSERT_EQ(init(&handle), 0);
@@ -259,7 +259,8 @@ TEST_F(HostE2E, HyphenatedTextHasTheHyphenatorsBreaks) {
     EXPECT_EQ(run.exitCode, 0u) << run.err;
     const auto lines = Lines(run.out);
     EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end())
-        << "expected " << expected << "\nin\n" << run.out;
+        << "expected " << expected << "\nin\n"
+        << run.out;
 }
 
 TEST_F(HostE2E, BadInputGetsAClearMessageAndTheRightExitCode) {
@@ -273,18 +274,34 @@ TEST_F(HostE2E, BadInputGetsAClearMessageAndTheRightExitCode) {
         const char* message;
     } cases[] = {
         {"missing file", {(scratch_.path() / "none.txt").wstring()}, 2, "does not exist"},
-        {"invalid UTF-8", {File("damaged.txt", damaged)}, 2,
+        {"invalid UTF-8",
+         {File("damaged.txt", damaged)},
+         2,
          "invalid UTF-8 at line 2, column 3 (byte 13); nothing was checked"},
         {"empty file", {File("empty.txt", "")}, 0, "is empty: nothing to check"},
-        {"missing user dictionary", {L"--user-dictionary", L"Z:\\no\\such\\words.txt", good}, 2,
+        {"missing user dictionary",
+         {L"--user-dictionary", L"Z:\\no\\such\\words.txt", good},
+         2,
          "does not exist"},
-        {"foreign user dictionary", {L"--user-dictionary", File("en.txt", "#LID 1033\r\nx\r\n"), good},
-         2, "1033, not Russian"},
-        {"missing ru.lex", {L"--dictionary", L"Z:\\no\\such\\ru.lex", good}, 3,
+        {"foreign user dictionary",
+         {L"--user-dictionary", File("en.txt", "#LID 1033\r\nx\r\n"), good},
+         2,
+         "1033, not Russian"},
+        {"missing ru.lex",
+         {L"--dictionary", L"Z:\\no\\such\\ru.lex", good},
+         3,
          "main dictionary \"Z:\\no\\such\\ru.lex\" does not exist"},
-        {"missing speller library", {L"--dictionary", good, L"--speller", L"Z:\\no\\spellcore.dll", good},
-         3, "does not exist (build it first)"},
-        {"a speller library that is none", {L"--dictionary", good, L"--speller", notDll, good}, 3,
+        {"missing speller library",
+         {L"--dictionary", good, L"--speller", L"Z:\\no\\spellcore.dll", good},
+         3,
+         "does not exist (build it first)"},
+        {"a library path that is not full",
+         {L"--dictionary", good, L"--hyphenate", L"--speller", L"spellcore.dll", good},
+         3,
+         "not a full path"},
+        {"a speller library that is none",
+         {L"--dictionary", good, L"--speller", notDll, good},
+         3,
          "does not load"},
         {"unknown option", {L"--frobnicate", good}, 1, "unknown option --frobnicate"},
     };
@@ -301,8 +318,8 @@ TEST_F(HostE2E, ADictionaryTheSpellerCannotReadStopsTheRunWithItsReason) {
     // The first 600 bytes of the real dictionary: a container cut short.
     const std::string head = ReadAll(std::filesystem::path(dictionary_)).substr(0, 600);
     for (const auto& bytes : {std::string(4096, 'x'), head}) {
-        const HostResult run = Run({L"--dictionary", File("damaged.lex", bytes),
-                                    File("good.txt", "мама\n")});
+        const HostResult run =
+            Run({L"--dictionary", File("damaged.lex", bytes), File("good.txt", "мама\n")});
         EXPECT_EQ(run.exitCode, 3u) << run.out << run.err;
         EXPECT_NE(run.err.find("damaged.lex\" does not open: SpellerOpenLex answered "),
                   std::string::npos)

@@ -69,8 +69,7 @@ public:
         askedFor.emplace_back(word);
         auto it = suggestions.find(std::u16string(word));
         if (it != suggestions.end()) {
-            out->assign(it->second.begin(),
-                        it->second.begin() + std::min(max, it->second.size()));
+            out->assign(it->second.begin(), it->second.begin() + std::min(max, it->second.size()));
         }
         return 0;
     }
@@ -96,8 +95,8 @@ HostRun CheckWith(std::u16string_view text, FakeSpeller* speller, size_t bufferU
 
 FakeSpeller RussianSpeller() {
     FakeSpeller speller;
-    for (const char16_t* w : {u"мама", u"купила", u"молоко", u"и", u"хлеб", u"наша", u"собака",
-                              u"лает", u"громко"}) {
+    for (const char16_t* w :
+         {u"мама", u"купила", u"молоко", u"и", u"хлеб", u"наша", u"собака", u"лает", u"громко"}) {
         speller.known.insert(w);
     }
     speller.suggestions[u"малако"] = {u"молоко", u"малака", u"мало"};
@@ -215,8 +214,8 @@ TEST(HyphenateText, MarksTheGivenBreaksButNeverAfterAHyphenOrAtTheEnd) {
     hyphenator.breaks[u"по-русски"] = {0, 0, 1, 0, 0, 1, 0, 0, 0};
     const std::u16string longWord(64, u'ы');
     uint64_t failures = 0;
-    const std::u16string out = HyphenateText(
-        u"безопасность, по-русски: Word сбой " + longWord, &hyphenator, u"·", &failures);
+    const std::u16string out = HyphenateText(u"безопасность, по-русски: Word сбой " + longWord,
+                                             &hyphenator, u"·", &failures);
     EXPECT_EQ(out, u"бе·зо·пас·ность, по-рус·ски: Word сбой " + longWord);
     EXPECT_EQ(failures, 1u) << "142 is an answer, 2 a failure";
     EXPECT_EQ(hyphenator.asked.size(), 4u) << "a word of 64 characters is not asked for";

@@ -34,8 +34,10 @@ TEST(DecodeText, ReadsEachEncodingAndPlacesTheFirstError) {
         // A UTF-8 text damaged after its first Cyrillic letters is reported, not read as 1251.
         {"damaged utf-8", "\xD0\xBC\xD0\xB8\xD1\x80\n\xD0\xB4\xD0\xB0\xFF", TextEncoding::Auto,
          TextEncoding::Utf8, u"", Kind::InvalidUtf8, 2, 3, 11},
-        {"truncated sequence", "\xEF\xBB\xBF" "ab\xD0", TextEncoding::Auto, TextEncoding::Utf8,
-         u"", Kind::InvalidUtf8, 1, 3, 5},
+        {"truncated sequence",
+         "\xEF\xBB\xBF"
+         "ab\xD0",
+         TextEncoding::Auto, TextEncoding::Utf8, u"", Kind::InvalidUtf8, 1, 3, 5},
         {"overlong form", "a\xC0\xAF", TextEncoding::Utf8, TextEncoding::Utf8, u"",
          Kind::InvalidUtf8, 1, 2, 1},
         {"encoded surrogate", "\xED\xA0\x80", TextEncoding::Utf8, TextEncoding::Utf8, u"",
@@ -49,10 +51,17 @@ TEST(DecodeText, ReadsEachEncodingAndPlacesTheFirstError) {
          Kind::UndefinedByte, 1, 3, 2},
         {"nul in utf-8", std::string("ab\n\0c", 5), TextEncoding::Auto, TextEncoding::Utf8, u"",
          Kind::NulByte, 2, 1, 3},
-        {"unpaired surrogate", std::string("\xFF\xFE" "a\0\x00\xD8" "b\0", 8), TextEncoding::Auto,
-         TextEncoding::Utf16, u"", Kind::UnpairedSurrogate, 1, 2, 4},
-        {"odd utf-16 length", std::string("\xFF\xFE" "a\0b", 5), TextEncoding::Auto,
-         TextEncoding::Utf16, u"", Kind::OddUtf16Length, 1, 2, 4},
+        {"unpaired surrogate",
+         std::string("\xFF\xFE"
+                     "a\0\x00\xD8"
+                     "b\0",
+                     8),
+         TextEncoding::Auto, TextEncoding::Utf16, u"", Kind::UnpairedSurrogate, 1, 2, 4},
+        {"odd utf-16 length",
+         std::string("\xFF\xFE"
+                     "a\0b",
+                     5),
+         TextEncoding::Auto, TextEncoding::Utf16, u"", Kind::OddUtf16Length, 1, 2, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,8 +95,8 @@ TEST(ToUtf8, EncodesPairsAndReplacesUnpairedSurrogates) {
     // The decoder reads back what ToUtf8 wrote.
     DecodedText out;
     DecodeError error;
-    ASSERT_TRUE(DecodeText(ToUtf8(u"Съешь же ещё этих мягких булок"), TextEncoding::Auto, &out,
-                           &error));
+    ASSERT_TRUE(
+        DecodeText(ToUtf8(u"Съешь же ещё этих мягких булок"), TextEncoding::Auto, &out, &error));
     EXPECT_EQ(out.text, u"Съешь же ещё этих мягких булок");
 }
 

@@ -70,8 +70,8 @@ TEST(ForEachWord, KeepsHyphenatedAndApostrophedWordsWhole) {
     std::vector<std::u16string> words;
     const std::u16string text = u"По-русски, д'Артаньян — 1999 -не ёж- ударе\u0301ние";
     ForEachWord(text, [&](WordSpan w) { words.emplace_back(text.substr(w.start, w.length)); });
-    const std::vector<std::u16string> expected = {u"По-русски", u"д'Артаньян", u"1999", u"не",
-                                                  u"ёж", u"ударе\u0301ние"};
+    const std::vector<std::u16string> expected = {u"По-русски", u"д'Артаньян", u"1999",
+                                                  u"не",        u"ёж",         u"ударе\u0301ние"};
     EXPECT_EQ(words, expected);
     EXPECT_EQ(CountWords(text), expected.size());
 }
@@ -96,9 +96,9 @@ TEST(PositionTracker, CountsLinesAndCharactersAsAPersonDoes) {
 TEST(FitsCodePage1251, RefusesWhatWouldNeedABestFit) {
     EXPECT_TRUE(FitsCodePage1251(u"ёлка"));
     EXPECT_TRUE(FitsCodePage1251(u"€ №"));
-    EXPECT_FALSE(FitsCodePage1251(u"café"));   // é would become e
+    EXPECT_FALSE(FitsCodePage1251(u"café")); // é would become e
     EXPECT_FALSE(FitsCodePage1251(u"ząb"));
-    EXPECT_TRUE(FitsCodePage1251(u"ґанок"));    // the Ukrainian letters are there
+    EXPECT_TRUE(FitsCodePage1251(u"ґанок")); // the Ukrainian letters are there
     EXPECT_FALSE(FitsCodePage1251(u"λόγος"));
 }
 
