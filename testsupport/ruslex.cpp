@@ -55,10 +55,14 @@ std::string RusUtf8(const std::string& internal) {
     for (const char ch : internal) {
         const uint8_t b = static_cast<uint8_t>(ch);
         uint32_t c = b;
-        if (b >= 0x80 && b <= 0x9F) c = 0x410 + (b - 0x80);
-        else if (b >= 0xA0 && b <= 0xAF) c = 0x430 + (b - 0xA0);
-        else if (b >= 0xE0 && b <= 0xEF) c = 0x440 + (b - 0xE0);
-        else if (b >= 0x80) c = '?';
+        if (b >= 0x80 && b <= 0x9F)
+            c = 0x410 + (b - 0x80);
+        else if (b >= 0xA0 && b <= 0xAF)
+            c = 0x430 + (b - 0xA0);
+        else if (b >= 0xE0 && b <= 0xEF)
+            c = 0x440 + (b - 0xE0);
+        else if (b >= 0x80)
+            c = '?';
         if (c < 0x80) {
             out += static_cast<char>(c);
         } else {
@@ -71,9 +75,9 @@ std::string RusUtf8(const std::string& internal) {
 
 std::vector<RusLexGroup> RusGroupRanges() {
     static const int16_t kRanges[][2] = {
-        {0, 300},   {300, 180}, {480, 20},  {500, 2},   {502, 2},   {504, 2},   {506, 4},
-        {510, 2},   {512, 2},   {514, 2},   {516, 4},   {520, 20},  {540, 5},   {545, 5},
-        {550, 30},  {580, 20},  {600, 200}, {800, 197}, {997, 3},
+        {0, 300},  {300, 180}, {480, 20},  {500, 2},   {502, 2},  {504, 2}, {506, 4},
+        {510, 2},  {512, 2},   {514, 2},   {516, 4},   {520, 20}, {540, 5}, {545, 5},
+        {550, 30}, {580, 20},  {600, 200}, {800, 197}, {997, 3},
     };
     std::vector<RusLexGroup> groups;
     for (const auto& range : kRanges) {

@@ -263,8 +263,7 @@ tagVELTErrorCode CVELT_FactoryAddInf::Load() {
     if (!Storage()) return VELT_OK;
     CVELT_IStorage* nested = nullptr;
     // A dictionary without the nested storage simply has no additional information.
-    if (Storage()->OpenStorage(VELT_ADDINFO_STORAGE, &nested, VELT_ADDINFO_STORAGE_MODE) ==
-        VELT_OK)
+    if (Storage()->OpenStorage(VELT_ADDINFO_STORAGE, &nested, VELT_ADDINFO_STORAGE_MODE) == VELT_OK)
         opened_ = nested;
     else
         ReleaseAndClear(&nested);

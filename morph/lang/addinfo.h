@@ -34,16 +34,16 @@ inline constexpr uint8_t VELT_ADDINFO_LONG_LENGTH = 255;
 
 // Entry kinds of the Russian Lookup.
 enum tagAddInfoKind : int32_t {
-    VELT_AIK_RECORD = 1,    // the record's bytes
-    VELT_AIK_INVARIABLE = 3, // "NEIZM-"
-    VELT_AIK_NOT_WORD = 4,  // "NOTWORD"
-    VELT_AIK_PREFIXES = 5,  // "PREFIX-" and numbers: a 32-bit set
-    VELT_AIK_POSTFIXES = 6, // "-POSTFIX" and numbers: a 32-bit set
+    VELT_AIK_RECORD = 1,      // the record's bytes
+    VELT_AIK_INVARIABLE = 3,  // "NEIZM-"
+    VELT_AIK_NOT_WORD = 4,    // "NOTWORD"
+    VELT_AIK_PREFIXES = 5,    // "PREFIX-" and numbers: a 32-bit set
+    VELT_AIK_POSTFIXES = 6,   // "-POSTFIX" and numbers: a 32-bit set
     VELT_AIK_NO_COMPOUND = 7, // "NO-COMP"
-    VELT_AIK_NOTA = 8,      // "NOTA"
+    VELT_AIK_NOTA = 8,        // "NOTA"
     VELT_AIK_SUGGESTION = 16, // "SUGG" and an entry: a _VELT_Article
-    VELT_AIK_BONUS = 32,    // "BONUS"
-    VELT_AIK_STOP = 64,     // "STOP"
+    VELT_AIK_BONUS = 32,      // "BONUS"
+    VELT_AIK_STOP = 64,       // "STOP"
 };
 
 // The size that the number kinds write and ask for (the set itself is 4 bytes).
@@ -78,8 +78,7 @@ public:
     // Ids 1 and 800 the object itself.
     tagVELTErrorCode QueryInterface(VELT_IID id, void** out) override;
 
-    tagVELTErrorCode Lookup(int32_t reference, int32_t kind, void* buffer,
-                            uint64_t* size) override;
+    tagVELTErrorCode Lookup(int32_t reference, int32_t kind, void* buffer, uint64_t* size) override;
     // 50 when the article or the flag is missing.
     tagVELTErrorCode IsWordAllowed(const _VELT_Article* article, int32_t* allowed) override;
     tagVELTErrorCode GetSuggestion(const _VELT_Article* article, _VELT_Article* out) override;
@@ -117,8 +116,7 @@ public:
     //   kind 16: the entry as a _VELT_Article, size 144 (a text counts only with a buffer and
     //           a size of at least 144, else the size becomes 144).
     // The keyword tests upper-case the ASCII letters of the cached record.
-    tagVELTErrorCode Lookup(int32_t reference, int32_t kind, void* buffer,
-                            uint64_t* size) override;
+    tagVELTErrorCode Lookup(int32_t reference, int32_t kind, void* buffer, uint64_t* size) override;
     // 50 for a missing argument; a record with "QF NOTWORD" clears the flag; no record or no
     // such text keeps it 1 (0); another lookup failure is answered with the flag 1.
     tagVELTErrorCode IsWordAllowed(const _VELT_Article* article, int32_t* allowed) override;

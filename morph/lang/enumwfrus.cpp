@@ -5,19 +5,19 @@
 #include "morph/analysis.h"
 #include "morph/charclass.h"
 
-const char* const kRusJoints[] = {
-    "-", ".", "-\xAF\xE0\xA5", "-\xAF\xA5\xE0\xA5", "-\xAD\xA0-", nullptr}; // -пре -пере -на-
+const char* const kRusJoints[] = {"-",          ".",    "-\xAF\xE0\xA5", "-\xAF\xA5\xE0\xA5",
+                                  "-\xAD\xA0-", nullptr}; // -пре -пере -на-
 const char* const kRusPrefixes[] = {"\xAF\xAE", "\xAF\xAE\xAB", "\xAF\xAE\xAB-", nullptr};
 const char* const kRusParticles[] = {
-    "-\xAB.",             // -л.
-    "-\xAD.",             // -н.
-    "-\xAA\xA0",          // -ка
-    "-\xE2\xAA\xA0",      // -тка
-    "-\xE2\xAA\xAE",      // -тко
-    "-\xE2\xAE",          // -то
-    "-\xA4\xA5",          // -де
-    "-\xE1",              // -с
-    "-\xE2\xA0\xAA\xA8",  // -таки
+    "-\xAB.",            // -л.
+    "-\xAD.",            // -н.
+    "-\xAA\xA0",         // -ка
+    "-\xE2\xAA\xA0",     // -тка
+    "-\xE2\xAA\xAE",     // -тко
+    "-\xE2\xAE",         // -то
+    "-\xA4\xA5",         // -де
+    "-\xE1",             // -с
+    "-\xE2\xA0\xAA\xA8", // -таки
     nullptr,
 };
 

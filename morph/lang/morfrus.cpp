@@ -14,9 +14,9 @@ using velt::morf::ClassNumber;
 
 // Group records: first class, class count, flags, prefix entry.
 const tagMorfGroup kRusPresetGroups[VELT_RUS_PRESET_GROUPS] = {
-    {0, 300, 1, 0},   {300, 180, 1, 0}, {480, 20, 0, 0},  {500, 20, 2, 0},
-    {520, 20, 0, 0},  {540, 5, 0, 0},   {545, 5, 0, 0},   {550, 30, 0, 0},
-    {580, 20, 0, 0},  {600, 200, 0, 0}, {800, 179, 0, 0}, {997, 1, 7, 0},
+    {0, 300, 1, 0},  {300, 180, 1, 0}, {480, 20, 0, 0},  {500, 20, 2, 0},
+    {520, 20, 0, 0}, {540, 5, 0, 0},   {545, 5, 0, 0},   {550, 30, 0, 0},
+    {580, 20, 0, 0}, {600, 200, 0, 0}, {800, 179, 0, 0}, {997, 1, 7, 0},
 };
 // бвгджзклмнпрстфхцчшщ: the consonants without й.
 const char kRusConsonants[] =
@@ -25,29 +25,29 @@ const char kRusConsonants[] =
 namespace {
 
 // Letters in the internal code.
-constexpr char kA = '\xA0';  // а
-constexpr char kB = '\xA1';  // б
-constexpr char kE = '\xA5';  // е
-constexpr char kZe = '\xA7'; // з
-constexpr char kO = '\xAE';  // о
-constexpr char kPe = '\xAF'; // п
-constexpr char kEs = '\xE1'; // с
-constexpr char kTe = '\xE2'; // т
-constexpr char kU = '\xE3';  // у
-constexpr char kChe = '\xE7'; // ч
-constexpr char kSha = '\xE8'; // ш
+constexpr char kA = '\xA0';    // а
+constexpr char kB = '\xA1';    // б
+constexpr char kE = '\xA5';    // е
+constexpr char kZe = '\xA7';   // з
+constexpr char kO = '\xAE';    // о
+constexpr char kPe = '\xAF';   // п
+constexpr char kEs = '\xE1';   // с
+constexpr char kTe = '\xE2';   // т
+constexpr char kU = '\xE3';    // у
+constexpr char kChe = '\xE7';  // ч
+constexpr char kSha = '\xE8';  // ш
 constexpr char kSoft = '\xEC'; // ь
-constexpr char kYu = '\xEE'; // ю
-constexpr char kYa = '\xEF'; // я
+constexpr char kYu = '\xEE';   // ю
+constexpr char kYa = '\xEF';   // я
 
 const char kVowels[] = "\xA0\xA5\xA8\xAE\xE3\xEB\xEE\xEF"; // а е и о у ы ю я
-const char kOy[] = "\xAE\xA9";                                // ой
-const char kOyu[] = "\xAE\xEE";                               // ою
-const char kEy[] = "\xA5\xA9";                                // ей
-const char kEyu[] = "\xA5\xEE";                               // ею
-const char kEe[] = "\xA5\xA5";                                // ее
-const char kSja[] = "\xE1\xEF";                               // ся
-const char kSj[] = "\xE1\xEC";                                // сь
+const char kOy[] = "\xAE\xA9";                             // ой
+const char kOyu[] = "\xAE\xEE";                            // ою
+const char kEy[] = "\xA5\xA9";                             // ей
+const char kEyu[] = "\xA5\xEE";                            // ею
+const char kEe[] = "\xA5\xA5";                             // ее
+const char kSja[] = "\xE1\xEF";                            // ся
+const char kSj[] = "\xE1\xEC";                             // сь
 
 // Imperfective verbs whose joint imperative is its own word.
 const char* const kJointImperatives[] = {
@@ -175,7 +175,8 @@ void CVELT_MorfRus::SetAddInfo(CVELT_IAddInfo* addInfo) {
 int16_t CVELT_MorfRus::FindGroupOf(int16_t classNumber, const _VELT_Article* article) {
     if (!article) return -1;
     const int16_t group = FindGroup(classNumber);
-    if (group == VELT_RUS_ADJECTIVE && ClassCountOf(*article) >= 4 && (ClassNumber(*article, 4) & 3))
+    if (group == VELT_RUS_ADJECTIVE && ClassCountOf(*article) >= 4 &&
+        (ClassNumber(*article, 4) & 3))
         return VELT_RUS_NOUN;
     return group;
 }
@@ -186,8 +187,10 @@ int32_t CVELT_MorfRus::GetEnding(int32_t entry, int32_t row, int32_t form, const
     if (length < 0 || !second || !text || !*text) return length;
     const char* ending = *text;
     if ((entry == VELT_RUS_NOUN || entry == VELT_RUS_QUANTITATIVE) && form == 4) {
-        if (std::strcmp(ending, kOy) == 0) *second = kOyu;
-        else if (std::strcmp(ending, kEy) == 0) *second = kEyu;
+        if (std::strcmp(ending, kOy) == 0)
+            *second = kOyu;
+        else if (std::strcmp(ending, kEy) == 0)
+            *second = kEyu;
     } else if (entry == VELT_RUS_ADJECTIVE && form == 17 && std::strcmp(ending, kEe) == 0) {
         *second = kEy;
     }
@@ -254,7 +257,8 @@ tagVELTErrorCode InsertFormItem(tagMatchRecord* records, int32_t capacity, int32
     int32_t at = 0;
     while (at < visible && records[at].form <= form)
         ++at;
-    std::memmove(records + at + 1, records + at, sizeof *records * static_cast<size_t>(visible - at));
+    std::memmove(records + at + 1, records + at,
+                 sizeof *records * static_cast<size_t>(visible - at));
     records[at] = {static_cast<int16_t>(form), 0, VELT_RUS_MATCH_EXTRA_FORM};
     return VELT_OK;
 }
@@ -302,8 +306,7 @@ tagVELTErrorCode CVELT_MorfRus::MatchForm(tagAnalysisItem* item, tagMatchQuery* 
     }
 
     int32_t n = capacity;
-    tagVELTErrorCode answer =
-        CVELT_Morf::MatchForm(item, &work, start, baseFlags, records, &n);
+    tagVELTErrorCode answer = CVELT_Morf::MatchForm(item, &work, start, baseFlags, records, &n);
     if (answer != VELT_OK && answer != VELT_E_BUFFER_TOO_SMALL) {
         *count = n;
         return answer;
@@ -405,8 +408,10 @@ tagVELTErrorCode CVELT_MorfRus::MatchByRules(tagAnalysisItem* item, const tagMat
         if (c == kE) {
             if (has14 && l14 == 1) f = 14;
         } else if (c == kU || c == kYu) {
-            const bool counts14 = has14 && !(c == kYu && last14 == kA) && !(c == kU && last14 == kYa);
-            const bool counts15 = has15 && !(c == kYu && last15 == kO) && !(c == kU && last15 == kE);
+            const bool counts14 =
+                has14 && !(c == kYu && last14 == kA) && !(c == kU && last14 == kYa);
+            const bool counts15 =
+                has15 && !(c == kYu && last15 == kO) && !(c == kU && last15 == kE);
             f = counts14 ? 14 : counts15 ? 15 : -1;
         }
         if (f >= 0 && GetStemAlternationIndex(group, stemRow, f) ==
@@ -415,9 +420,8 @@ tagVELTErrorCode CVELT_MorfRus::MatchByRules(tagAnalysisItem* item, const tagMat
             _VELT_Article copy = article;
             if (GetNormalForm(&copy, normal, sizeof normal) == VELT_OK) {
                 const int limit = c == kE ? kFolkWithE : 0;
-                for (int i = limit; i < static_cast<int>(sizeof kFolkAdjectives /
-                                                         sizeof *kFolkAdjectives);
-                     ++i)
+                for (int i = limit;
+                     i < static_cast<int>(sizeof kFolkAdjectives / sizeof *kFolkAdjectives); ++i)
                     if (std::strcmp(normal, kFolkAdjectives[i]) == 0) chosen = f;
             }
             if (chosen >= 0) {
@@ -512,8 +516,10 @@ tagVELTErrorCode CVELT_MorfRus::GetArticleInfo(_VELT_Article* article, tagArticl
     case 6:
     case 10:
         *info = {VELT_POS_ADVERB, 0, 0, 0};
-        if (first <= 507) info->flags = VELT_AI_ADVERB_A;
-        else if (first <= 509) info->flags = VELT_AI_ADVERB_B;
+        if (first <= 507)
+            info->flags = VELT_AI_ADVERB_A;
+        else if (first <= 509)
+            info->flags = VELT_AI_ADVERB_B;
         break;
     case 5:
     case 7:
@@ -528,8 +534,10 @@ tagVELTErrorCode CVELT_MorfRus::GetArticleInfo(_VELT_Article* article, tagArticl
     case VELT_RUS_QUANTITATIVE: {
         info->flags |= (first >= 550 && first <= 553) ? VELT_AI_SINGULAR : VELT_AI_PLURAL;
         uint32_t genders = VELT_AI_MASCULINE | VELT_AI_FEMININE | VELT_AI_NEUTER;
-        if (first == 550 || first == 551) genders = VELT_AI_MASCULINE;
-        else if (first == 552) genders = VELT_AI_NEUTER;
+        if (first == 550 || first == 551)
+            genders = VELT_AI_MASCULINE;
+        else if (first == 552)
+            genders = VELT_AI_NEUTER;
         else if (first == 553 || first == 556 || first == 557 || first == 573)
             genders = VELT_AI_FEMININE;
         info->flags |= genders;
@@ -538,8 +546,10 @@ tagVELTErrorCode CVELT_MorfRus::GetArticleInfo(_VELT_Article* article, tagArticl
     case VELT_RUS_COLLECTIVE: {
         info->flags |= VELT_AI_PLURAL;
         uint32_t genders = VELT_AI_MASCULINE | VELT_AI_FEMININE | VELT_AI_NEUTER;
-        if (first == 580 || first == 581) genders = VELT_AI_MASCULINE | VELT_AI_NEUTER;
-        else if (first == 582 || first == 583) genders = VELT_AI_FEMININE;
+        if (first == 580 || first == 581)
+            genders = VELT_AI_MASCULINE | VELT_AI_NEUTER;
+        else if (first == 582 || first == 583)
+            genders = VELT_AI_FEMININE;
         info->flags |= genders;
         break;
     }

@@ -18,7 +18,7 @@
 class CVELT_IAddInfo;
 
 // Flags of MatchForm besides those of the base.
-inline constexpr uint32_t VELT_MF_NO_RULES = 0x800;         // the paradigm's own forms only
+inline constexpr uint32_t VELT_MF_NO_RULES = 0x800;            // the paradigm's own forms only
 inline constexpr uint32_t VELT_MF_NO_ANALYSIS_518 = 0x8000000; // class 518 is not matched
 // Marks of the Russian rules on match entries and in an item's feature mask.
 inline constexpr uint32_t VELT_RUS_MATCH_RULE = 0x80;        // a form the rules read

@@ -11,14 +11,14 @@ using velt::morf::ClassNumber;
 
 namespace {
 
-constexpr char kO = '\xAE';   // о
-constexpr char kB = '\xA1';   // б
-constexpr char kZe = '\xA7';  // з
-constexpr char kEs = '\xE1';  // с
-constexpr char kEn = '\xAD';  // н
+constexpr char kO = '\xAE';     // о
+constexpr char kB = '\xA1';     // б
+constexpr char kZe = '\xA7';    // з
+constexpr char kEs = '\xE1';    // с
+constexpr char kEn = '\xAD';    // н
 constexpr char kShort = '\xA9'; // й
-constexpr char kYa = '\xEF';  // я
-constexpr char kSoft = '\xEC'; // ь
+constexpr char kYa = '\xEF';    // я
+constexpr char kSoft = '\xEC';  // ь
 const char kVowels[] = "\xA0\xA5\xA8\xAE\xE3\xEB\xEE\xEF";
 const char kAlternating[] = "\xAF\xE1\xE2\xE7\xE8"; // п с т ч ш
 const char kSja[] = "\xE1\xEF";
@@ -98,8 +98,8 @@ tagVELTErrorCode CVELT_MorfRus::GetExtraArticles(_VELT_Article* verb, _VELT_Arti
         alternates = p > 1 && next && std::strchr(kAlternating, next) &&
                      (word[p - 1] == kEs || word[p - 1] == kZe);
     }
-    const int16_t mark = (ClassNumber(*verb, 4) & 2) ? VELT_RUS_PARTICIPLE_MARK_2
-                                                     : VELT_RUS_PARTICIPLE_MARK;
+    const int16_t mark =
+        (ClassNumber(*verb, 4) & 2) ? VELT_RUS_PARTICIPLE_MARK_2 : VELT_RUS_PARTICIPLE_MARK;
 
     // 3. Each participle of the group.
     const int32_t from = group == VELT_RUS_IMPERFECTIVE ? 0 : 4;
@@ -134,8 +134,8 @@ tagVELTErrorCode CVELT_MorfRus::GetExtraArticles(_VELT_Article* verb, _VELT_Arti
         if (*count < capacity) {
             const int16_t adjective = RusParticipleClass(i, ending, e);
             const char* base = nullptr;
-            int32_t v = GetEnding(VELT_RUS_ADJECTIVE, adjective - GetGroupFirstClass(1), 0, &base,
-                                  nullptr);
+            int32_t v =
+                GetEnding(VELT_RUS_ADJECTIVE, adjective - GetGroupFirstClass(1), 0, &base, nullptr);
             if (v < 0 || velt::morf::IsMissing(base, v)) v = 0;
             const int32_t keep = e - v > 0 ? e - v : 0;
             Append(text, &t, ending, keep);
@@ -219,8 +219,8 @@ tagVELTErrorCode CVELT_MorfRus::AnalyseSpecialForm(const char* word, uint32_t co
     std::memset(&item, 0, sizeof item);
     _VELT_Article& made = item.article;
     made.classes[0] = RusParticipleClass(i, full, fullLength);
-    made.classes[3] = (ClassNumber(article, 4) & 2) ? VELT_RUS_PARTICIPLE_MARK_2
-                                                    : VELT_RUS_PARTICIPLE_MARK;
+    made.classes[3] =
+        (ClassNumber(article, 4) & 2) ? VELT_RUS_PARTICIPLE_MARK_2 : VELT_RUS_PARTICIPLE_MARK;
     made.classCount = 4;
     made.addInfoIndex = -1;
     const int32_t stemEnd = verbLength + stemLetters;

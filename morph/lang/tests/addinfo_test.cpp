@@ -45,8 +45,8 @@ protected:
 TEST_F(AddInfoTest, EachKindFindsItsKeyword) {
     CompWriter records;
     const int32_t plain = records.Add({"NEIZM-", "QF", "QF  ", "Q F NOTWORD", " QF NOTA"});
-    const int32_t marks = records.Add({"text", "QF NEIZM-", "qf   notword more", "QF NO-COMP",
-                                       "QF NOTA", "QF BONUS", "QF STOP"});
+    const int32_t marks = records.Add(
+        {"text", "QF NEIZM-", "qf   notword more", "QF NO-COMP", "QF NOTA", "QF BONUS", "QF STOP"});
     Open(records);
     const int32_t kinds[] = {3, 4, 7, 8, 32, 64};
     for (const int32_t kind : kinds) {
@@ -82,10 +82,8 @@ TEST_F(AddInfoTest, NumberSetsTakeTheNumbersBelow32) {
         int32_t kind;
         uint32_t set;
     } cases[] = {
-        {"QF PREFIX- 1, 3, 12", 5, 0x100A},
-        {"QF PREFIX- 40", 5, 0},
-        {"QF PREFIX-31,0", 5, 0x80000001u},
-        {"QF PREFIX- 99999999999999999999 2", 5, 0x4},
+        {"QF PREFIX- 1, 3, 12", 5, 0x100A}, {"QF PREFIX- 40", 5, 0},
+        {"QF PREFIX-31,0", 5, 0x80000001u}, {"QF PREFIX- 99999999999999999999 2", 5, 0x4},
         {"QF -POSTFIX 5;6", 6, 0x60},
     };
     std::vector<int32_t> at;
@@ -304,8 +302,9 @@ TEST_F(AddInfoTest, MutatedRecordsAndReferencesRunClean) {
         if (random.OneIn(4)) bytes.resize(random.Below(bytes.size() + 1));
         file_->bytes = bytes;
         // A new reference each round, so that the record is read again.
-        const int32_t reference = random.OneIn(8) ? static_cast<int32_t>(random.Next())
-                                                  : static_cast<int32_t>(random.Below(bytes.size() + 4));
+        const int32_t reference = random.OneIn(8)
+                                      ? static_cast<int32_t>(random.Next())
+                                      : static_cast<int32_t>(random.Below(bytes.size() + 4));
         for (const int32_t kind : kinds) {
             uint64_t size = random.Below(buffer.size() + 1);
             const tagVELTErrorCode result =

@@ -61,7 +61,8 @@ const char* const kLabels[VELT_CYR_LABEL_ROWS][VELT_CYR_LABEL_COLUMNS] = {
     {"ordinal", "порядковое", "порядковий", "Ordinalzahlwort"},
     {"collective", "собирательное", "збірний", "Sammelwort"},
     {"personal", "личное", "особовий", "personal"},
-    {"pronominal adjective", "местоимение-прилагательное", "займенник-прикметник", "Adjectif pronominal"},
+    {"pronominal adjective", "местоимение-прилагательное", "займенник-прикметник",
+     "Adjectif pronominal"},
     {"noun, surname", "существительное, фамилия", "іменник, прізвище", "Nachname"},
     {"adverb", "наречие", "прислівник", "Adverb"},
     {"conjunction", "союз", "сполучник", "Konjunktion"},
@@ -151,9 +152,9 @@ protected:
         char label[40];
         std::memset(text, '#', sizeof text);
         std::memset(label, '#', sizeof label);
-        EXPECT_EQ(morf_->DescribeArticle(nullptr, &info, langId, text, label, sizeof text,
-                                         sizeof label),
-                  VELT_OK);
+        EXPECT_EQ(
+            morf_->DescribeArticle(nullptr, &info, langId, text, label, sizeof text, sizeof label),
+            VELT_OK);
         const bool cyrillic = CyrLabelColumnOf(langId) == VELT_CYR_RUSSIAN ||
                               CyrLabelColumnOf(langId) == VELT_CYR_UKRAINIAN;
         return {FromCodePage(text, cyrillic), FromCodePage(label, cyrillic)};
@@ -206,7 +207,8 @@ TEST_F(MorfCyrTest, ArticleInfoPerGroup) {
         {"code 17", RusArticle("x", {518}), 17, 0, 0},
         {"519 invariable", RusArticle("x", {519}), 12, 0, 0},
         {"pronoun adjective as noun", RusArticle("x", {530, 0, 0, 2}), 4, 0x8000 | 0x84, 0},
-        {"personal pronoun", RusArticle("он", {540, 0, 0, 1 | 16 | 32}), 4, 0x4000 | 0x10 | 0x400 | 0x4, 0x200},
+        {"personal pronoun", RusArticle("он", {540, 0, 0, 1 | 16 | 32}), 4,
+         0x4000 | 0x10 | 0x400 | 0x4, 0x200},
         {"personal pronoun, plural", RusArticle("мы", {540, 0, 0, 8}), 4, 0x4000 | 0x800 | 0x8, 0},
         {"personal pronoun, no marks", RusArticle("я", {541}), 4, 0x4000, 0},
         {"ordinal", RusArticle("x", {545, 0, 0, 1}), 5, 0x20000 | 0x88, 0},
@@ -350,13 +352,27 @@ TEST_F(MorfCyrTest, ClassLabelsParse) {
         tagVELTErrorCode result;
         int16_t code;
     } cases[] = {
-        {"м", VELT_OK, -4096},         {"m", VELT_OK, 4096},          {"pron refl", VELT_OK, -12},
-        {"мест возвр", VELT_OK, -12},  {"v", VELT_OK, -1},            {"гл", VELT_OK, -1},
-        {"сущ", VELT_OK, 0},           {"n", VELT_OK, 0},             {"adj", VELT_OK, 1},
-        {"сов", VELT_OK, 17},          {"impf", VELT_OK, 16},         {"союз", VELT_OK, 8},
-        {"ж,м", VELT_OK, -0x3000},     {"neut", VELT_OK, 0x4000},     {"mn", VELT_E_NO_INFORMATION, -1},
-        {"num card", VELT_OK, 13},     {"числ порядк", VELT_OK, -14}, {"pl", VELT_OK, 0},
-        {"Substantiv", VELT_E_NO_INFORMATION, -1}, {"voll", VELT_OK, 17}, {"präp", VELT_OK, 2},
+        {"м", VELT_OK, -4096},
+        {"m", VELT_OK, 4096},
+        {"pron refl", VELT_OK, -12},
+        {"мест возвр", VELT_OK, -12},
+        {"v", VELT_OK, -1},
+        {"гл", VELT_OK, -1},
+        {"сущ", VELT_OK, 0},
+        {"n", VELT_OK, 0},
+        {"adj", VELT_OK, 1},
+        {"сов", VELT_OK, 17},
+        {"impf", VELT_OK, 16},
+        {"союз", VELT_OK, 8},
+        {"ж,м", VELT_OK, -0x3000},
+        {"neut", VELT_OK, 0x4000},
+        {"mn", VELT_E_NO_INFORMATION, -1},
+        {"num card", VELT_OK, 13},
+        {"числ порядк", VELT_OK, -14},
+        {"pl", VELT_OK, 0},
+        {"Substantiv", VELT_E_NO_INFORMATION, -1},
+        {"voll", VELT_OK, 17},
+        {"präp", VELT_OK, 2},
         {"ім", VELT_E_NO_INFORMATION, -1}, // the Ukrainian column is not searched
         {"", VELT_E_NO_INFORMATION, -1},
     };
@@ -446,8 +462,7 @@ TEST_F(MorfCyrTest, DescriptionsAreCutNeverOverrun) {
     _VELT_Article noun = RusArticle("лес", {1, 0, 0, 1});
     EXPECT_EQ(morf_->DescribeArticle(&noun, nullptr, 1033, nullptr, label, 0, 3), VELT_OK);
     EXPECT_STREQ(label, "n");
-    EXPECT_EQ(morf_->DescribeArticle(&noun, nullptr, 1033, text, nullptr, sizeof text, 0),
-              VELT_OK);
+    EXPECT_EQ(morf_->DescribeArticle(&noun, nullptr, 1033, text, nullptr, sizeof text, 0), VELT_OK);
     EXPECT_STREQ(text, "inanima");
 }
 

@@ -34,8 +34,8 @@ protected:
         out.count = capacity;
         out.result = morf_->MatchForm(&out.item, &query, start, flags, records.data(), &out.count);
         for (int32_t i = 0; i < out.count && i < capacity; ++i)
-            out.entries.push_back({records[static_cast<size_t>(i)].form,
-                                   records[static_cast<size_t>(i)].flags});
+            out.entries.push_back(
+                {records[static_cast<size_t>(i)].form, records[static_cast<size_t>(i)].flags});
         // Nothing past the capacity is ever written.
         for (size_t i = static_cast<size_t>(capacity); i < records.size(); ++i)
             EXPECT_EQ(records[i].form, -7);
@@ -83,7 +83,7 @@ TEST_F(MorfRusRules, VariantEndingsOfThreeForms) {
         int32_t group, row, form;
         const char* variant; // none: no variant
     } cases[] = {
-        {0, 0, 4, "ою"}, {0, 2, 4, "ею"}, {14, 0, 4, "ею"}, {1, 0, 17, "ей"},
+        {0, 0, 4, "ою"},    {0, 2, 4, "ею"},    {14, 0, 4, "ею"},   {1, 0, 17, "ей"},
         {0, 1, 4, nullptr}, {0, 0, 3, nullptr}, {1, 0, 6, nullptr}, {16, 0, 4, nullptr},
     };
     for (const auto& c : cases) {
@@ -97,36 +97,38 @@ TEST_F(MorfRusRules, VariantEndingsOfThreeForms) {
     }
     // Without a variant pointer the base answer stands.
     EXPECT_EQ(morf_->GetEnding(0, 0, 4, &ending, nullptr), 2);
-    Run(
-             {{"рукою", RusArticle("рук", {0, 0, 0}), "рукою", 0, 4, VELT_OK, 1, {{4, 0x40}}, 0},
-              {"землею", RusArticle("земл", {2, 0, 0}), "землею", 0, 4, VELT_OK, 1, {{4, 0x40}}, 0},
-              {"белей", RusArticle("бел", {300, 0, 0}), "белей", 0, 4, VELT_OK, 1, {{17, 0x40}}, 0}});
+    Run({{"рукою", RusArticle("рук", {0, 0, 0}), "рукою", 0, 4, VELT_OK, 1, {{4, 0x40}}, 0},
+         {"землею", RusArticle("земл", {2, 0, 0}), "землею", 0, 4, VELT_OK, 1, {{4, 0x40}}, 0},
+         {"белей", RusArticle("бел", {300, 0, 0}), "белей", 0, 4, VELT_OK, 1, {{17, 0x40}}, 0}});
 }
 
 TEST_F(MorfRusRules, ReflexiveSuffixes) {
     const _VELT_Article verb = RusArticle("мы", {601, 0, 0, 1});
     const uint32_t mask = VELT_RUS_MATCH_RULE | VELT_RUS_REFLEXIVE;
-    Run(
-             {
-                 {"ся after a consonant", verb, "мыться", 0, 8, VELT_OK, 1, {{0, 0x80}}, mask},
-                 {"past masculine", verb, "мылся", 0, 8, VELT_OK, 1, {{10, 0x80}}, mask},
-                 {"present third", verb, "мыются", 0, 8, VELT_OK, 1, {{6, 0x80}}, mask},
-                 {"сь after a vowel", verb, "мылась", 0, 8, VELT_OK, 1, {{11, 0x80}}, mask},
-                 {"a form сь does not keep", verb, "мыюсь", 0, 8, VELT_OK, 0, {}, mask},
-                 {"a form ся does not keep", verb, "мыешься", 0, 8, VELT_OK, 0, {}, mask},
-                 {"ся after a vowel", verb, "мылася", 0, 8, VELT_OK, 0, {}, 0},
-                 {"сь after a consonant", verb, "мытьсь", 0, 8, VELT_OK, 0, {}, 0},
-                 {"excluded class", RusArticle("мы", {600, 0, 0, 1}), "мыться", 0, 8, VELT_OK, 0,
-                  {}, 0},
-                 {"no verb mark", RusArticle("мы", {601, 0, 0, 2}), "мыться", 0, 8, VELT_OK, 0, {},
-                  0},
-                 {"three class numbers", RusArticle("мы", {601, 0, 0}), "мыться", 0, 8, VELT_OK, 0,
-                  {}, 0},
-                 {"perfective verbs keep their own", RusArticle("мы", {800, 0, 0, 1}), "мыться", 0,
-                  8, VELT_OK, 0, {}, 0},
-                 {"flag 0x800", verb, "мыться", VELT_MF_NO_RULES, 8, VELT_OK, 0, {}, 0},
-                 {"the plain form", verb, "мыть", 0, 8, VELT_OK, 1, {{0, 0}}, 0},
-             });
+    Run({
+        {"ся after a consonant", verb, "мыться", 0, 8, VELT_OK, 1, {{0, 0x80}}, mask},
+        {"past masculine", verb, "мылся", 0, 8, VELT_OK, 1, {{10, 0x80}}, mask},
+        {"present third", verb, "мыются", 0, 8, VELT_OK, 1, {{6, 0x80}}, mask},
+        {"сь after a vowel", verb, "мылась", 0, 8, VELT_OK, 1, {{11, 0x80}}, mask},
+        {"a form сь does not keep", verb, "мыюсь", 0, 8, VELT_OK, 0, {}, mask},
+        {"a form ся does not keep", verb, "мыешься", 0, 8, VELT_OK, 0, {}, mask},
+        {"ся after a vowel", verb, "мылася", 0, 8, VELT_OK, 0, {}, 0},
+        {"сь after a consonant", verb, "мытьсь", 0, 8, VELT_OK, 0, {}, 0},
+        {"excluded class", RusArticle("мы", {600, 0, 0, 1}), "мыться", 0, 8, VELT_OK, 0, {}, 0},
+        {"no verb mark", RusArticle("мы", {601, 0, 0, 2}), "мыться", 0, 8, VELT_OK, 0, {}, 0},
+        {"three class numbers", RusArticle("мы", {601, 0, 0}), "мыться", 0, 8, VELT_OK, 0, {}, 0},
+        {"perfective verbs keep their own",
+         RusArticle("мы", {800, 0, 0, 1}),
+         "мыться",
+         0,
+         8,
+         VELT_OK,
+         0,
+         {},
+         0},
+        {"flag 0x800", verb, "мыться", VELT_MF_NO_RULES, 8, VELT_OK, 0, {}, 0},
+        {"the plain form", verb, "мыть", 0, 8, VELT_OK, 1, {{0, 0}}, 0},
+    });
     // The item's text is the written form with its suffix.
     const Matched m = Match(verb, "мылась");
     EXPECT_EQ(std::string(m.item.text), RusText("мылась"));
@@ -134,82 +136,221 @@ TEST_F(MorfRusRules, ReflexiveSuffixes) {
 
 TEST_F(MorfRusRules, ExtraNounForms) {
     const uint32_t extra = VELT_RUS_MATCH_EXTRA_FORM;
-    Run(
-             {
-                 {"both bits", RusArticle("лес", {1, 0, 0, 1, 3}), "лесу", 0, 8, VELT_OK, 3,
-                  {{1, extra}, {2, 0}, {5, extra}}, 0},
-                 {"bit 0", RusArticle("лес", {1, 0, 0, 1, 1}), "лесу", 0, 8, VELT_OK, 2,
-                  {{1, extra}, {2, 0}}, 0},
-                 {"no form 2", RusArticle("лес", {1, 0, 0, 1, 3}), "лесом", 0, 8, VELT_OK, 1,
-                  {{4, 0}}, 0},
-                 {"form 5 matched already", RusArticle("рук", {0, 0, 0, 2, 3}), "руке", 0, 8,
-                  VELT_OK, 3, {{1, extra}, {2, 0}, {5, 0}}, 0},
-                 {"first only", RusArticle("лес", {1, 0, 0, 1, 3}), "лесу", VELT_MF_FIRST_ONLY, 8,
-                  VELT_OK, 1, {{2, 0}}, 0},
-                 {"no rules", RusArticle("лес", {1, 0, 0, 1, 3}), "лесу", VELT_MF_NO_RULES, 8,
-                  VELT_OK, 1, {{2, 0}}, 0},
-                 {"no room for the added", RusArticle("лес", {1, 0, 0, 1, 3}), "лесу", 0, 1,
-                  VELT_E_BUFFER_TOO_SMALL, 3, {{2, 0}}, 0},
-                 // The base already had more than the room: nothing past it is read or moved.
-                 {"base over its room", RusArticle("рук", {0, 0, 0, 2, 3}), "руке", 0, 1,
-                  VELT_E_BUFFER_TOO_SMALL, 4, {{2, 0}}, 0},
-             });
+    Run({
+        {"both bits",
+         RusArticle("лес", {1, 0, 0, 1, 3}),
+         "лесу",
+         0,
+         8,
+         VELT_OK,
+         3,
+         {{1, extra}, {2, 0}, {5, extra}},
+         0},
+        {"bit 0",
+         RusArticle("лес", {1, 0, 0, 1, 1}),
+         "лесу",
+         0,
+         8,
+         VELT_OK,
+         2,
+         {{1, extra}, {2, 0}},
+         0},
+        {"no form 2", RusArticle("лес", {1, 0, 0, 1, 3}), "лесом", 0, 8, VELT_OK, 1, {{4, 0}}, 0},
+        {"form 5 matched already",
+         RusArticle("рук", {0, 0, 0, 2, 3}),
+         "руке",
+         0,
+         8,
+         VELT_OK,
+         3,
+         {{1, extra}, {2, 0}, {5, 0}},
+         0},
+        {"first only",
+         RusArticle("лес", {1, 0, 0, 1, 3}),
+         "лесу",
+         VELT_MF_FIRST_ONLY,
+         8,
+         VELT_OK,
+         1,
+         {{2, 0}},
+         0},
+        {"no rules",
+         RusArticle("лес", {1, 0, 0, 1, 3}),
+         "лесу",
+         VELT_MF_NO_RULES,
+         8,
+         VELT_OK,
+         1,
+         {{2, 0}},
+         0},
+        {"no room for the added",
+         RusArticle("лес", {1, 0, 0, 1, 3}),
+         "лесу",
+         0,
+         1,
+         VELT_E_BUFFER_TOO_SMALL,
+         3,
+         {{2, 0}},
+         0},
+        // The base already had more than the room: nothing past it is read or moved.
+        {"base over its room",
+         RusArticle("рук", {0, 0, 0, 2, 3}),
+         "руке",
+         0,
+         1,
+         VELT_E_BUFFER_TOO_SMALL,
+         4,
+         {{2, 0}},
+         0},
+    });
 }
 
 TEST_F(MorfRusRules, JointImperatives) {
     const uint32_t mask = VELT_RUS_MATCH_RULE | VELT_RUS_JOINT_IMPERATIVE;
-    Run(
-             {
-                 {"perfective", RusArticle("пойд", {800, 0, 0}), "пойдемте", 0, 8, VELT_OK, 1,
-                  {{4, 0x80}}, mask},
-                 {"perfective reflexive", RusArticle("верн", {801, 0, 0, 1}), "вернитесь", 0, 8,
-                  VELT_OK, 1, {{4, 0x80}}, mask},
-                 {"the suffix at the end", RusArticle("верн", {801, 0, 0, 1}), "вернисьте", 0, 8,
-                  VELT_OK, 0, {}, 0},
-                 {"imperfective of the list", RusArticle("ид", {602, 0, 0}), "идемте", 0, 8,
-                  VELT_OK, 1, {{4, 0x80}}, mask},
-                 {"length does not come out", RusArticle("ид", {604, 0, 0}), "идемте", 0, 8,
-                  VELT_OK, 0, {}, 0},
-                 {"imperfective not in the list", RusArticle("лет", {602, 0, 0}), "летемте", 0, 8,
-                  VELT_OK, 0, {}, 0},
-                 {"more after the ending", RusArticle("пойд", {800, 0, 0}), "пойдемтесь", 0, 8,
-                  VELT_OK, 0, {}, 0},
-                 {"no rules", RusArticle("пойд", {800, 0, 0}), "пойдемте", VELT_MF_NO_RULES, 8,
-                  VELT_OK, 0, {}, 0},
-                 {"no room", RusArticle("пойд", {800, 0, 0}), "пойдемте", 0, 0,
-                  VELT_E_BUFFER_TOO_SMALL, 1, {}, mask},
-             });
+    Run({
+        {"perfective",
+         RusArticle("пойд", {800, 0, 0}),
+         "пойдемте",
+         0,
+         8,
+         VELT_OK,
+         1,
+         {{4, 0x80}},
+         mask},
+        {"perfective reflexive",
+         RusArticle("верн", {801, 0, 0, 1}),
+         "вернитесь",
+         0,
+         8,
+         VELT_OK,
+         1,
+         {{4, 0x80}},
+         mask},
+        {"the suffix at the end",
+         RusArticle("верн", {801, 0, 0, 1}),
+         "вернисьте",
+         0,
+         8,
+         VELT_OK,
+         0,
+         {},
+         0},
+        {"imperfective of the list",
+         RusArticle("ид", {602, 0, 0}),
+         "идемте",
+         0,
+         8,
+         VELT_OK,
+         1,
+         {{4, 0x80}},
+         mask},
+        {"length does not come out",
+         RusArticle("ид", {604, 0, 0}),
+         "идемте",
+         0,
+         8,
+         VELT_OK,
+         0,
+         {},
+         0},
+        {"imperfective not in the list",
+         RusArticle("лет", {602, 0, 0}),
+         "летемте",
+         0,
+         8,
+         VELT_OK,
+         0,
+         {},
+         0},
+        {"more after the ending",
+         RusArticle("пойд", {800, 0, 0}),
+         "пойдемтесь",
+         0,
+         8,
+         VELT_OK,
+         0,
+         {},
+         0},
+        {"no rules",
+         RusArticle("пойд", {800, 0, 0}),
+         "пойдемте",
+         VELT_MF_NO_RULES,
+         8,
+         VELT_OK,
+         0,
+         {},
+         0},
+        {"no room",
+         RusArticle("пойд", {800, 0, 0}),
+         "пойдемте",
+         0,
+         0,
+         VELT_E_BUFFER_TOO_SMALL,
+         1,
+         {},
+         mask},
+    });
     const Matched m = Match(RusArticle("пойд", {800, 0, 0}), "пойдемте");
     EXPECT_EQ(m.item.article.formNumber, 4);
     EXPECT_EQ(std::string(m.item.text), RusText("пойдемте"));
 }
 
 TEST_F(MorfRusRules, FolkShortForms) {
-    Run(
-             {
-                 {"у", RusArticle("бел", {300, 0, 0}), "белу", 0, 8, VELT_OK, 1,
-                  {{14, 0x80 | VELT_RUS_FOLK_U}}, 0x80 | VELT_RUS_FOLK_U},
-                 {"ю: form 14 ends in а, 15 in о", RusArticle("бел", {300, 0, 0}), "белю", 0, 8,
-                  VELT_OK, 0, {}, 0},
-                 {"е only for the last two", RusArticle("бел", {300, 0, 0}), "беле", 0, 8,
-                  VELT_OK, 0, {}, 0},
-                 {"е", RusArticle("одинешенек", {301, 0, 0}), "одинешенеке", 0, 8, VELT_OK, 1,
-                  {{14, 0x80 | VELT_RUS_FOLK_E}}, 0x80 | VELT_RUS_FOLK_E},
-                 {"not of the six", RusArticle("зелен", {300, 0, 0}), "зелену", 0, 8, VELT_OK, 0,
-                  {}, 0},
-                 {"two letters", RusArticle("бел", {300, 0, 0}), "белую", 0, 8, VELT_OK, 1,
-                  {{7, 0}}, 0},
-             });
+    Run({
+        {"у",
+         RusArticle("бел", {300, 0, 0}),
+         "белу",
+         0,
+         8,
+         VELT_OK,
+         1,
+         {{14, 0x80 | VELT_RUS_FOLK_U}},
+         0x80 | VELT_RUS_FOLK_U},
+        {"ю: form 14 ends in а, 15 in о",
+         RusArticle("бел", {300, 0, 0}),
+         "белю",
+         0,
+         8,
+         VELT_OK,
+         0,
+         {},
+         0},
+        {"е only for the last two",
+         RusArticle("бел", {300, 0, 0}),
+         "беле",
+         0,
+         8,
+         VELT_OK,
+         0,
+         {},
+         0},
+        {"е",
+         RusArticle("одинешенек", {301, 0, 0}),
+         "одинешенеке",
+         0,
+         8,
+         VELT_OK,
+         1,
+         {{14, 0x80 | VELT_RUS_FOLK_E}},
+         0x80 | VELT_RUS_FOLK_E},
+        {"not of the six", RusArticle("зелен", {300, 0, 0}), "зелену", 0, 8, VELT_OK, 0, {}, 0},
+        {"two letters", RusArticle("бел", {300, 0, 0}), "белую", 0, 8, VELT_OK, 1, {{7, 0}}, 0},
+    });
 }
 
 TEST_F(MorfRusRules, FlagsThatEndTheMatchAtOnce) {
-    Run(
-             {
-                 {"0x4000 from form 0: the first match", RusArticle("рук", {0, 0, 0}), "руке",
-                  0x4000, 8, VELT_OK, 1, {{2, 0}}, 0},
-                 {"class 518 with 0x8000000", RusArticle("x", {518}), "x", 0x8000000, 8, VELT_OK,
-                  0, {}, 0},
-             });
+    Run({
+        {"0x4000 from form 0: the first match",
+         RusArticle("рук", {0, 0, 0}),
+         "руке",
+         0x4000,
+         8,
+         VELT_OK,
+         1,
+         {{2, 0}},
+         0},
+        {"class 518 with 0x8000000", RusArticle("x", {518}), "x", 0x8000000, 8, VELT_OK, 0, {}, 0},
+    });
     const Matched later = Match(RusArticle("рук", {0, 0, 0}), "руке", 0x4000, 8, 2);
     EXPECT_EQ(later.result, VELT_OK);
     EXPECT_EQ(later.count, 0);
@@ -252,8 +393,7 @@ TEST(RusPrefixRewrite, VerbPrefixes) {
         char text[64] = {};
         std::strcpy(text, RusText(c.form).c_str());
         const std::string alternation = c.alternation ? RusText(c.alternation) : "";
-        ASSERT_EQ(RebuildPrefixedText(rewrite, c.alternation ? alternation.c_str() : nullptr,
-                                      text),
+        ASSERT_EQ(RebuildPrefixedText(rewrite, c.alternation ? alternation.c_str() : nullptr, text),
                   VELT_OK);
         EXPECT_EQ(RusUtf8(text), c.rebuilt);
     }
@@ -263,10 +403,10 @@ TEST(RusPrefixRewrite, VerbPrefixes) {
                                     VELT_RUS_PERFECTIVE, &rewrite)); // P not below the stem
     EXPECT_FALSE(RusPrefixRewriteOf(MakeArticle(RusText("подбр"), {800, 0, 0, 0}),
                                     VELT_RUS_PERFECTIVE, &rewrite)); // no prefix
-    EXPECT_FALSE(RusPrefixRewriteOf(MakeArticle(RusText("подбр"), {800, 0, 0}),
-                                    VELT_RUS_PERFECTIVE, &rewrite)); // three class numbers
-    EXPECT_FALSE(RusPrefixRewriteOf(MakeArticle(RusText("подбр"), {0, 0, 0, 3 << 2}),
-                                    VELT_RUS_NOUN, &rewrite));
+    EXPECT_FALSE(RusPrefixRewriteOf(MakeArticle(RusText("подбр"), {800, 0, 0}), VELT_RUS_PERFECTIVE,
+                                    &rewrite)); // three class numbers
+    EXPECT_FALSE(RusPrefixRewriteOf(MakeArticle(RusText("подбр"), {0, 0, 0, 3 << 2}), VELT_RUS_NOUN,
+                                    &rewrite));
     // A rebuilt text that would reach 64 bytes.
     ASSERT_TRUE(RusPrefixRewriteOf(MakeArticle(RusText("подбр"), {800, 0, 0, 3 << 2}),
                                    VELT_RUS_PERFECTIVE, &rewrite));
@@ -289,8 +429,8 @@ TEST_F(MorfRusTest, PrefixedVerbFormsAreRebuilt) {
     ASSERT_GE(count, 1);
     EXPECT_EQ(RusUtf8(std::string(out[0].word, out[0].wordLength)), "подобр");
     // Rebuilt texts that would reach 64 bytes: a form of 63 (stem 62 and "л"), a stem of 63.
-    _VELT_Article longVerb = MakeArticle(RusText("под") + std::string(59, '\xA1'),
-                                         {800, 0, 0, 3 << 2});
+    _VELT_Article longVerb =
+        MakeArticle(RusText("под") + std::string(59, '\xA1'), {800, 0, 0, 3 << 2});
     ASSERT_EQ(morf_->GetForms(&longVerb, &forms), VELT_E_TOO_LONG);
     EXPECT_EQ(forms.count, 0);
     longVerb = MakeArticle(RusText("под") + std::string(60, '\xA1'), {800, 0, 0, 3 << 2});
@@ -382,8 +522,7 @@ TEST_F(MorfRusTest, ArticleInformationFromTheForms) {
          0x100},
         {"open, animate by the 5th", RusArticle("лес", {1, 0, 0, 1, 4}), 0, 0x10 | 0x4 | sg | pl,
          0},
-        {"no plural: the singular decides", RusArticle("кот", {5, 0, 0, 1}), 0, 0x10 | 0x4 | sg,
-         0},
+        {"no plural: the singular decides", RusArticle("кот", {5, 0, 0, 1}), 0, 0x10 | 0x4 | sg, 0},
         {"no plural, feminine: open", RusArticle("кот", {5, 0, 0, 2}), 0, 0x20 | 0x8 | sg, 0x100},
         {"qualitative adjective", RusArticle("бел", {300, 0, 0}), 1, 0x70 | 0x1000, 0},
         {"relative adjective", RusArticle("син", {302, 0, 0}), 1, 0x70 | 0x2000, 0},
@@ -465,9 +604,9 @@ TEST(RusParticiples, ClassesByIndexAndEnding) {
         int32_t index;
         const char* ending;
         int16_t adjective;
-    } cases[] = {{0, "ющий", 336}, {0, "ющийся", 340}, {1, "вший", 300}, {2, "емый", 336}, {2, "имая", 340},
-                 {3, "нный", 304}, {3, "тый", 304},    {5, "нной", 314}, {4, "вший", 336},
-                 {6, "ый", -1},    {-1, "ый", -1}};
+    } cases[] = {{0, "ющий", 336}, {0, "ющийся", 340}, {1, "вший", 300}, {2, "емый", 336},
+                 {2, "имая", 340}, {3, "нный", 304},   {3, "тый", 304},  {5, "нной", 314},
+                 {4, "вший", 336}, {6, "ый", -1},      {-1, "ый", -1}};
     for (const auto& c : cases) {
         const std::string ending = RusText(c.ending);
         EXPECT_EQ(RusParticipleClass(c.index, ending.c_str(), static_cast<int32_t>(ending.size())),
@@ -504,9 +643,9 @@ TEST_F(RusParticipleTest, AVerbsParticipleArticles) {
     EXPECT_EQ(Articles(RusArticle("чита", {605, 0, 0})),
               (std::vector<std::string>{"читающ $ 336 0 0 64 &7", "читавш $ 300 0 0 64 &8",
                                         "читаем $ 336 0 0 64 &14", "читан $ 304 9 13 64 &15"}));
-    EXPECT_EQ(Articles(RusArticle("прочита", {802, 0, 0, 2})),
-              (std::vector<std::string>{"прочитавш $ 336 0 0 128 &11",
-                                        "прочитан $ 304 9 13 128 &12"}));
+    EXPECT_EQ(
+        Articles(RusArticle("прочита", {802, 0, 0, 2})),
+        (std::vector<std::string>{"прочитавш $ 336 0 0 128 &11", "прочитан $ 304 9 13 128 &12"}));
     // A prefix before a stem without a vowel takes о; a one-letter prefix о becomes обо.
     EXPECT_EQ(Articles(RusArticle("подчита", {802, 0, 0, 3 << 2}))[0],
               "подочитавш $ 336 0 0 64 &11");
@@ -550,10 +689,10 @@ TEST_F(RusParticipleTest, AWrittenParticipleThroughItsVerb) {
         {"a number outside the group's list", RusArticle("чита", {605, 0, 0}), "читающий",
          5 << 1 | 2 << 6, 0, nullptr, 0},
         {"no number", RusArticle("чита", {605, 0, 0}), "читающий", 2 << 6, 0, nullptr, 0},
-        {"stem letters that differ", RusArticle("чита", {605, 0, 0}), "читаощий",
-         1 << 1 | 2 << 6, 0, nullptr, 0},
-        {"no such adjective ending", RusArticle("чита", {605, 0, 0}), "читающийх",
-         1 << 1 | 2 << 6, 0, nullptr, 0},
+        {"stem letters that differ", RusArticle("чита", {605, 0, 0}), "читаощий", 1 << 1 | 2 << 6,
+         0, nullptr, 0},
+        {"no such adjective ending", RusArticle("чита", {605, 0, 0}), "читающийх", 1 << 1 | 2 << 6,
+         0, nullptr, 0},
         {"not a verb", RusArticle("рук", {0, 0, 0}), "рука", 1 << 1, 0, nullptr, 0},
     };
     for (const auto& c : cases) {
@@ -578,7 +717,7 @@ TEST_F(RusParticipleTest, AWrittenParticipleThroughItsVerb) {
         EXPECT_EQ(std::string(out[0].text), word);
         EXPECT_EQ(out[0].readingBits, c.mask);
         EXPECT_EQ(out[0].parent, RusParticipleForm(c.code & 0xE ? ((c.code >> 1) & 7) - 1
-                                                                 : ((c.code >> 4) & 3) + 3));
+                                                                : ((c.code >> 4) & 3) + 3));
     }
     // No room: 54, and the count tells.
     tagAnalysisItem verb;

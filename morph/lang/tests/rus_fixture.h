@@ -33,8 +33,8 @@
 
 #include "morph/lang/charrus.h"
 #include "morph/lang/morfrus.h"
-#include "morph/tests/tables_fixture.h"
 #include "morph/langtable.h"
+#include "morph/tests/tables_fixture.h"
 #include "testsupport/ruslex.h"
 #include "testsupport/vocwriter.h"
 
@@ -70,9 +70,8 @@ inline std::vector<std::string> RusParticipleVerbRow(bool perfective) {
 }
 
 inline std::vector<std::string> RusAdjectiveRow(const char* ending) {
-    std::vector<std::string> row =
-        RusRow({"ый", "ого", "ому", "ым", "ом", "ая", "ой", "ую", "ое", "ые", "ых", "ым", "ыми",
-                "-", "а", "о", "ы", "ее"});
+    std::vector<std::string> row = RusRow({"ый", "ого", "ому", "ым", "ом", "ая", "ой", "ую", "ое",
+                                           "ые", "ых", "ым", "ыми", "-", "а", "о", "ы", "ее"});
     row[0] = RusText(ending);
     return row;
 }

@@ -22,8 +22,8 @@ namespace {
 RusLexBuilder RusTestDictionary() {
     RusLexBuilder builder;
     builder.SetGroups(RusTestGroups());
-    for (const char* ending : {"ою", "ею", "ться", "тьсь", "лась", "лася", "лся", "емте",
-                               "емтесь", "итесь", "исьте", "ей"})
+    for (const char* ending : {"ою", "ею", "ться", "тьсь", "лась", "лася", "лся", "емте", "емтесь",
+                               "итесь", "исьте", "ей"})
         builder.AddEnding(RusText(ending));
     const auto add = [&](const char* word, std::vector<int16_t> classes,
                          std::vector<std::string> comp = {}) {
@@ -163,9 +163,9 @@ TEST_F(RusDictTest, TheRulesAcceptTheirFormsAndRefuseNearMisses) {
         const char* word;
         bool correct;
     } cases[] = {
-        {"рукой", true},     {"рукою", true},     {"землею", true},  {"рукея", false},
-        {"мыться", true},    {"мылась", true},    {"мылся", true},   {"мылася", false},
-        {"мытьсь", false},   {"пойдемте", true},  {"пойдем", true},  {"пойдемтесь", false},
+        {"рукой", true},     {"рукою", true},      {"землею", true}, {"рукея", false},
+        {"мыться", true},    {"мылась", true},     {"мылся", true},  {"мылася", false},
+        {"мытьсь", false},   {"пойдемте", true},   {"пойдем", true}, {"пойдемтесь", false},
         {"вернитесь", true}, {"вернисьте", false}, {"белу", true},   {"белю", false},
         {"беле", false},     {"зелену", false},
     };

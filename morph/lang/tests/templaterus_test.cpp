@@ -78,14 +78,12 @@ TEST(TemplateRus, TheLayoutTableInTableOrder) {
     const std::vector<Layout> layouts = ReadLayouts(kRusLayoutTable, &ended);
     EXPECT_TRUE(ended);
     const std::vector<std::pair<int32_t, std::vector<const char*>>> expected = {
-        {0,
-         {". L15 L16 L17 L18 L19 L20", "L0 F0 F1 F2 F3 F4 F5", "L1 F6 F7 F8 F9 F10 F11"}},
+        {0, {". L15 L16 L17 L18 L19 L20", "L0 F0 F1 F2 F3 F4 F5", "L1 F6 F7 F8 F9 F10 F11"}},
         {1, {"L15 L16 L17 L18 L19 L20", "F0 F1 F2 F3 F4 F5"}},
         {2, {"L3 F0 F2 F3 F4 F5 L5 F6 F7 F8 .", "L4 F1 F2 F3 F4 F5 L1 F9 F10 F11 F12"}},
         {3, {"L3 F0 F2 F3 F4 F5 L5 F6 F7 F8 .", "L4 F1 . . . . L1 F9 F10 F11 F12"}},
         {4, {"L3 F0 . . . . L5 F6 F7 F8 .", "L4 F1 F2 F3 F4 F5 L1 F9 F10 F11 F12"}},
-        {5,
-         {"L2 F0 F1 F2 F3 F4 F5 L5 F6 F7 F8 .", "L1 F9 F10 F11 F12 L6 F13 F14 F15 F16 L7 F17"}},
+        {5, {"L2 F0 F1 F2 F3 F4 F5 L5 F6 F7 F8 .", "L1 F9 F10 F11 F12 L6 F13 F14 F15 F16 L7 F17"}},
         {6, {"L2 F0 F1 F2 F3 F4 F5 . .", "L5 F6 F7 F8 L1 F9 F10 F11 F12"}},
         {8,
          {". . . L23 L24 L25 L26 L27 L28 . . L21 . L22 .",
@@ -94,8 +92,7 @@ TEST(TemplateRus, TheLayoutTableInTableOrder) {
           ". . L10 F10 F11 F12 F13 L14 F18 F19 L13 F9 . F16 F17"}},
         {7,
          {". . . L23 L24 L25 L26 L27 L28 . . L22 .", "L8 . L11 F1 F2 F3 F4 F5 F6 . L12 F11 F12",
-          "F0 . . L3 L5 L4 L1 . L24 L27 . L22 .",
-          ". . L10 F7 F8 F9 F10 L14 F15 F16 L13 F13 F14"}},
+          "F0 . . L3 L5 L4 L1 . L24 L27 . L22 .", ". . L10 F7 F8 F9 F10 L14 F15 F16 L13 F13 F14"}},
         {9, {"F0", "."}},
     };
     ASSERT_EQ(layouts.size(), expected.size());
@@ -172,14 +169,17 @@ TEST(TemplateRus, LayoutsByArticleInformation) {
         uint32_t flags;
         int32_t layout;
     } cases[] = {
-        {0, 0x10, 0},          {0, 0x80 | 0x10 | 0x40, 2}, {0, 0x80 | 0x20, 2},
-        {0, 0x80 | 0x10, 3},   {0, 0x80 | 0x40, 4},        {0, 0x80, 2},
-        {1, 0, 5},             {2, 0x200, 8},              {2, 0x100, 7},
-        {2, 0x300, 8},         {2, 0, -1},                 {3, 0, 9},
-        {4, 0x8000, 6},        {4, 0x4000, 1},             {4, 0, -1},
-        {5, 0x20000, 6},       {5, 0x40000, 1},            {5, 0x10000, 1},
-        {5, 0, -1},            {6, 0, 1},                  {-1, 0, 9},
-        {13, 0, 9},
+        {0, 0x10, 0},        {0, 0x80 | 0x10 | 0x40, 2},
+        {0, 0x80 | 0x20, 2}, {0, 0x80 | 0x10, 3},
+        {0, 0x80 | 0x40, 4}, {0, 0x80, 2},
+        {1, 0, 5},           {2, 0x200, 8},
+        {2, 0x100, 7},       {2, 0x300, 8},
+        {2, 0, -1},          {3, 0, 9},
+        {4, 0x8000, 6},      {4, 0x4000, 1},
+        {4, 0, -1},          {5, 0x20000, 6},
+        {5, 0x40000, 1},     {5, 0x10000, 1},
+        {5, 0, -1},          {6, 0, 1},
+        {-1, 0, 9},          {13, 0, 9},
     };
     for (const auto& c : cases) {
         const tagArticleInfo info = {c.category, c.flags, 0, 0};
@@ -196,8 +196,8 @@ TEST(TemplateRus, LabelLanguages) {
     const struct {
         uint16_t asked;
         uint16_t given;
-    } cases[] = {{1049, 1049}, {2073, 1049}, {1058, 1033}, {1031, 1031}, {3079, 1031},
-                 {0, 1033},    {1033, 1033}};
+    } cases[] = {{1049, 1049}, {2073, 1049}, {1058, 1033}, {1031, 1031},
+                 {3079, 1031}, {0, 1033},    {1033, 1033}};
     for (const auto& c : cases) {
         CVELT_ITemplate* made = nullptr;
         ASSERT_EQ(CreateTemplateRus(nullptr, &made, c.asked, nullptr), VELT_OK);
