@@ -409,13 +409,20 @@ bool Allocator::Run(std::string* error) {
             used += !members[c].empty() || c < pinnedCount ? 1 : 0;
         return used;
     };
-    constexpr size_t kMovableUses = 400;
+    // Each round weighs the smallest classes only: moving a large one never pays.
+    constexpr size_t kTriedPerRound = 40;
     while (usedCount() > limit) {
         int bestClass = -1;
         size_t bestScore = 0;
         std::vector<std::pair<int, Fit>> bestMoves;
-        for (size_t c = pinnedCount; c < classes.size(); ++c) {
-            if (members[c].empty() || universal(c) || members[c].size() > kMovableUses) continue;
+        std::vector<size_t> tried;
+        for (size_t c = pinnedCount; c < classes.size(); ++c)
+            if (!members[c].empty() && !universal(c)) tried.push_back(c);
+        std::stable_sort(tried.begin(), tried.end(), [&](size_t x, size_t y) {
+            return members[x].size() < members[y].size();
+        });
+        if (tried.size() > kTriedPerRound) tried.resize(kTriedPerRound);
+        for (const size_t c : tried) {
             active[c] = false;
             std::set<std::string> fresh;
             std::vector<std::pair<int, Fit>> moves;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "testsupport/lexwriter.h"
@@ -45,19 +46,25 @@ bool Coverage(const OpenedLex& opened, std::vector<std::string>& all,
     };
     unique(all);
     unique(typos);
-    std::vector<std::string> stored = input.forms;
-    unique(stored);
     WordChecker checker(opened);
     if (!checker.Ready()) {
         std::fprintf(stderr, "velt_lexbuild: coverage: no checker over the main vocabulary\n");
         return false;
     }
     const size_t step = sample == 0 || sample >= all.size() ? 1 : all.size() / sample;
+    // Which texts of the sample some article stores.
+    std::unordered_map<std::string, bool> chosen;
+    for (size_t i = 0; i < all.size(); i += step)
+        chosen.emplace(all[i], false);
+    for (const std::string& form : input.forms) {
+        const auto found = chosen.find(form);
+        if (found != chosen.end()) found->second = true;
+    }
     size_t checked = 0, accepted = 0, storedChecked = 0, storedRefused = 0;
     std::vector<std::string> refused;
     for (size_t i = 0; i < all.size(); i += step) {
         const std::string& text = all[i];
-        const bool isStored = std::binary_search(stored.begin(), stored.end(), text);
+        const bool isStored = chosen[text];
         const bool ok = checker.Accepts(text);
         ++checked;
         accepted += ok ? 1 : 0;
@@ -97,6 +104,12 @@ int main(int argc, char** argv) {
     }
     if (az.empty() || outPath.empty() || argc % 2 == 0) return Usage();
     const auto started = std::chrono::steady_clock::now();
+    auto phaseStart = started;
+    const auto phase = [&](const char* name) {
+        const auto now = std::chrono::steady_clock::now();
+        std::printf("%s: %.1f s\n", name, std::chrono::duration<double>(now - phaseStart).count());
+        phaseStart = now;
+    };
 
     AzLexicon lexicon;
     std::string error;
@@ -153,6 +166,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    phase("reading and mapping");
     std::sort(typoTexts.begin(), typoTexts.end());
     typoTexts.erase(std::unique(typoTexts.begin(), typoTexts.end()), typoTexts.end());
     input.tables.assign(kGroupCount, nullptr);
@@ -175,6 +189,7 @@ int main(int argc, char** argv) {
             for (const std::string& form : article.forms)
                 if (!form.empty()) input.forms.push_back(form);
     }
+    phase("allocating");
     velt::test::Bytes image;
     if (!BuildLex(input, outPath + ".work", &image, &error)) {
         std::fprintf(stderr, "velt_lexbuild: %s\n", error.c_str());
@@ -186,6 +201,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    phase("writing");
     // The self-check: the dictionary as the Russian language object reads it.
     uint64_t differences = 0;
     {
@@ -202,8 +218,10 @@ int main(int argc, char** argv) {
                                             20, &lines);
         for (const std::string& line : lines)
             std::fprintf(stderr, "self-check: %s\n", line.c_str());
+        phase("comparing the forms");
         if (differences == 0 && !Coverage(opened, allTexts, typoTexts, input, sample))
             differences = 1;
+        phase("checking words");
     }
     if (differences != 0) {
         std::fprintf(stderr, "velt_lexbuild: self-check: %llu articles differ\n",

@@ -88,6 +88,13 @@ bool WordChecker::Accepts(const std::string& text) {
     return false;
 }
 
+uint32_t WordChecker::Check(const std::string& text) {
+    if (!Ready()) return 0;
+    const tagVocListEntry list[] = {{voc_, 0, 1}};
+    uint32_t verdict = 0;
+    return check_->CheckWord(list, 1, text.c_str(), 0, &verdict) == VELT_OK ? verdict : 0;
+}
+
 std::vector<_VELT_Article> WordChecker::Articles(const std::string& text) {
     std::vector<_VELT_Article> out;
     if (!Ready()) return out;

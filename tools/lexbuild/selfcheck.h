@@ -50,6 +50,8 @@ public:
 
     bool Ready() const { return check_ && voc_; }
     bool Accepts(const std::string& text);
+    // One CheckWord of the text as written: the verdict flags (0 on a failure).
+    uint32_t Check(const std::string& text);
     // The readings of a word as written (its articles with their matched forms).
     std::vector<_VELT_Article> Articles(const std::string& text);
     // The first suggestions for a word, best first.

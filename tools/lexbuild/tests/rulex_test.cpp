@@ -125,7 +125,7 @@ TEST_F(RuLexTest, PinnedArticlesCarryTheirClassNumbers) {
 
 TEST_F(RuLexTest, NonWordsAreRefused) {
     // Typos OpenCorpora marks, and one-edit changes of common words.
-    for (const std::u16string& word :
+    for (const char16_t* word :
          {u"малако", u"сабака", u"превет", u"скозать", u"стлол", u"кароший", u"читатъ",
           u"ччитать", u"домм", u"красныйй", u"человекк", u"времяя", u"быыть"}) {
         SCOPED_TRACE(InternalToUtf8(RusInternal(word)));
