@@ -59,7 +59,7 @@ inline constexpr size_t kCheckUserRoom = 14;
 // Characters a check may cover: the engine's text length is 16-bit.
 inline constexpr uint64_t kCheckMaxCharacters = 0xFFFF;
 // Characters converted and verified at a time (the chunk ends at a blank before it).
-inline constexpr uint64_t kCheckChunk = 2048;
+inline constexpr uint64_t kCheckChunk = 256;
 // The collected suggestions and the engine buffer they are read through.
 inline constexpr size_t kStoredSuggestionRoom = 128;
 inline constexpr size_t kCollectBufferRoom = 512;

@@ -150,11 +150,12 @@ TEST_F(SessionSpeller, PositionsIndexTheHostsTextAndNeverPassIt) {
     ASSERT_EQ(SpellerSetOptions(session, 0, 0x40), 0u);
     // A repetition whose first word ends one piece and whose second begins the next.
     std::u16string repeated;
-    for (int i = 0; i < 185; ++i) repeated += u"walk green ";
-    repeated += u"      walk walk";
+    while (repeated.size() + 11 <= kCheckChunk - 7) repeated += u"walk green ";
+    repeated.resize(kCheckChunk - 7, u' ');
+    repeated += u"walk walk";
     ASSERT_EQ(Check(2, repeated), 0u);
     EXPECT_EQ(result.status, 11u);
-    EXPECT_EQ(result.errorPosition, 2046u);
+    EXPECT_EQ(result.errorPosition, kCheckChunk - 2);
     EXPECT_EQ(result.errorLength, 4u);
     ASSERT_EQ(SpellerSetOptions(session, 0, 0), 0u);
     // More than 65535 characters left to check: the engine cannot say where.
