@@ -84,6 +84,26 @@ const std::string& WildcardLetters() {
     return letters;
 }
 
+std::vector<int16_t> ReflexiveModelClasses(int group) {
+    // The class numbers the grammar rules and the reflexive-suffix rule single out as models;
+    // the reading chosen for them is "the reflexive classes".
+    static const std::vector<std::pair<int16_t, int16_t>> kImperfectiveModels = {
+        {600, 600}, {603, 603}, {606, 606}, {609, 610}, {619, 619}, {625, 630}, {658, 669},
+        {675, 675}, {704, 704}, {708, 717}, {727, 728}, {738, 738}, {760, 763}, {765, 766},
+        {769, 771}, {777, 777}, {779, 780}, {785, 787}, {793, 794}, {796, 796}};
+    static const std::vector<std::pair<int16_t, int16_t>> kPerfectiveModels = {
+        {864, 894}, {897, 897}, {917, 925}, {937, 939}, {955, 959}, {961, 963}};
+    std::vector<int16_t> out;
+    const auto* ranges = group == kImperfective ? &kImperfectiveModels
+                         : group == kPerfective ? &kPerfectiveModels
+                                                : nullptr;
+    if (!ranges) return out;
+    for (const auto& [first, last] : *ranges)
+        for (int n = first; n <= last; ++n)
+            out.push_back(static_cast<int16_t>(n));
+    return out;
+}
+
 const std::vector<ClassPin>& ClassPins() {
     static const std::vector<ClassPin> pins = [] {
         std::vector<ClassPin> list;
@@ -502,14 +522,37 @@ bool Allocator::Run(std::string* error) {
         taken[static_cast<size_t>(fixedRow[c])] = true;
         rows = std::max(rows, fixedRow[c] + 1);
     }
-    int next = 0;
-    for (const int c : order) {
-        while (taken[static_cast<size_t>(next)])
-            ++next;
-        rowOf[static_cast<size_t>(c)] = next;
-        taken[static_cast<size_t>(next)] = true;
-        rows = std::max(rows, next + 1);
+    // Reflexive verb classes take the numbers the rules read as reflexive models first; the
+    // other classes leave those numbers to them while there are others free.
+    std::vector<bool> model(static_cast<size_t>(limit), false);
+    for (const int16_t number : ReflexiveModelClasses(group_)) {
+        const int row = number - spec_.firstClass;
+        if (row >= 0 && row < limit) model[static_cast<size_t>(row)] = true;
     }
+    const auto reflexive = [&](size_t c) {
+        for (const std::string& ending : classes[c])
+            if (ending != kMissing && ending.size() >= 2 &&
+                (ending.compare(ending.size() - 2, 2, "\xE1\xEF") == 0 ||
+                 ending.compare(ending.size() - 2, 2, "\xE1\xEC") == 0))
+                return true;
+        return false;
+    };
+    const auto place = [&](size_t c, bool wantModel) {
+        for (int pass = 0; pass < 2; ++pass)
+            for (int row = 0; row < limit; ++row) {
+                const bool isModel = model[static_cast<size_t>(row)];
+                if (taken[static_cast<size_t>(row)] || (pass == 0 && isModel != wantModel))
+                    continue;
+                rowOf[c] = row;
+                taken[static_cast<size_t>(row)] = true;
+                rows = std::max(rows, row + 1);
+                return;
+            }
+    };
+    for (const int c : order)
+        if (reflexive(static_cast<size_t>(c))) place(static_cast<size_t>(c), true);
+    for (const int c : order)
+        if (!reflexive(static_cast<size_t>(c))) place(static_cast<size_t>(c), false);
     tables_.endings.assign(static_cast<size_t>(rows), std::vector<std::string>(forms, kMissing));
     for (size_t c = 0; c < classes.size(); ++c)
         if (rowOf[c] >= 0) tables_.endings[static_cast<size_t>(rowOf[c])] = classes[c];

@@ -53,6 +53,10 @@ struct ClassPin {
 };
 const std::vector<ClassPin>& ClassPins();
 
+// The reflexive "model" class numbers of a verb group (57 imperfective, 52 perfective); the
+// allocator gives them to the reflexive classes, most used first.
+std::vector<int16_t> ReflexiveModelClasses(int group);
+
 // Where one article went.
 struct Placement {
     int16_t classNumber = 0;

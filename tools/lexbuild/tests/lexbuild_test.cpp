@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -327,6 +329,40 @@ TEST(Allocator, TheSameArticlesGiveTheSameTables) {
         EXPECT_EQ(a.Placements()[i].classNumber, b.Placements()[i].classNumber);
         EXPECT_EQ(a.Placements()[i].words, b.Placements()[i].words);
     }
+}
+
+} // namespace
+} // namespace velt::lexbuild
+
+namespace velt::lexbuild {
+namespace {
+
+TEST(Allocator, ReflexiveVerbClassesTakeTheModelNumbers) {
+    const auto article = [](const std::vector<std::u16string>& forms) {
+        MappedArticle made;
+        made.group = kImperfective;
+        for (const std::u16string& form : forms)
+            made.forms.push_back(RusInternal(form));
+        made.forms.resize(20);
+        return made;
+    };
+    Allocator allocator(kImperfective);
+    allocator.candidateThreshold = 1;
+    // Infinitive and the present: читать / читаю, смеяться / смеюсь, мыться / моюсь.
+    allocator.Add(article({u"читать", u"читаю", u"читаешь"}));
+    allocator.Add(article({u"смеяться", u"смеюсь", u"смеешься"}));
+    allocator.Add(article({u"мыться", u"моюсь", u"моешься"}));
+    std::string error;
+    ASSERT_TRUE(allocator.Run(&error)) << error;
+    const std::vector<int16_t> models = ReflexiveModelClasses(kImperfective);
+    ASSERT_EQ(models.size(), 57u);
+    const auto isModel = [&](int16_t number) {
+        return std::find(models.begin(), models.end(), number) != models.end();
+    };
+    EXPECT_FALSE(isModel(allocator.Placements()[0].classNumber));
+    EXPECT_TRUE(isModel(allocator.Placements()[1].classNumber));
+    EXPECT_TRUE(isModel(allocator.Placements()[2].classNumber));
+    EXPECT_EQ(ReflexiveModelClasses(kPerfective).size(), 52u);
 }
 
 } // namespace
