@@ -168,6 +168,15 @@ tagVELTErrorCode RusLexBuilder::Build(Bytes* out) const {
         LexWriter lex;
         lex.SetLangId(kRusLangId);
         lex.Add("MORF", Paradigms()).Add("FLEX", flex).Add("VOCW", voc);
+        VocWriter comm(packer, "COMM", kRusLangId);
+        std::vector<_VELT_Article> commonSorted = common;
+        std::stable_sort(commonSorted.begin(), commonSorted.end(),
+                         [](const _VELT_Article& a, const _VELT_Article& b) {
+                             return std::strcmp(a.word, b.word) < 0;
+                         });
+        for (const _VELT_Article& article : commonSorted)
+            comm.Add(article);
+        if (!commonSorted.empty()) lex.Add("COMM", comm);
         lex.AddContainer("ADDINFO", AddInfoContainer(records));
         *out = lex.Build();
     } catch (const std::bad_alloc&) {

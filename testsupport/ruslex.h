@@ -62,6 +62,9 @@ public:
     int wordsPerSegment = 6;
     int segmentsPerBlock = 6;
     uint8_t keyLength = 5;
+    // Articles of a common-words section "COMM" beside "VOCW" (none: no such section), as the
+    // spelling engine opens a main dictionary.
+    std::vector<_VELT_Article> common;
 
     MorfWriter Paradigms() const;
     // Every group ending (missing forms "-" left out), the empty ending and the further ones.

@@ -99,6 +99,28 @@ struct DescriptorCopy {
 
 } // namespace
 
+namespace {
+
+const char* const kTrigramSection = "3GRAM";
+// The additional information is a nested container; the language object's request names it
+// by its short name.
+const char* const kAddInfoContainer = "ADDINFO";
+const char* const kAddInfoSection = "ADDINF";
+
+// Whether the container holds the section, as a file or as a nested container.
+bool HasSection(CVELT_IStorage* storage, const char* name) {
+    CVELT_IFile* file = nullptr;
+    const bool asFile = storage->OpenFile(name, &file, VELT_OBJECT_CONTAINER_MODE, nullptr) == VELT_OK;
+    ReleaseAndClear(&file);
+    if (asFile) return true;
+    CVELT_IStorage* nested = nullptr;
+    const bool asStorage = storage->OpenStorage(name, &nested, VELT_OBJECT_CONTAINER_MODE) == VELT_OK;
+    ReleaseAndClear(&nested);
+    return asStorage;
+}
+
+} // namespace
+
 const SpellLanguageRow* SpellLanguageTable() {
     return kLanguages;
 }
@@ -395,22 +417,24 @@ tagVELTErrorCode CVELT_Speller::OpenLanguage(const char* path, uint16_t langId) 
     ReleaseAndClear(&manager_);
     manager_ = manager;
     std::strcpy(mainPath_, path);
-    // The morphology, its endings and the packers; the trigram model when the file has one.
+    // The morphology, its endings and the packers; the trigram model and the additional
+    // information when the file has them.
     CVELT_IStorage* storage = nullptr;
-    bool trigram = false;
+    bool trigram = false, addInfo = false;
     if (OpenFileStorage(path, &storage, VELT_OBJECT_CONTAINER_MODE) == VELT_OK && storage) {
-        CVELT_IFile* file = nullptr;
-        trigram = storage->OpenFile("3GRAM", &file, VELT_OBJECT_CONTAINER_MODE, nullptr) == VELT_OK;
-        ReleaseAndClear(&file);
+        trigram = HasSection(storage, kTrigramSection);
+        addInfo = HasSection(storage, kAddInfoContainer) || HasSection(storage, kAddInfoSection);
     }
     ReleaseAndClear(&storage);
-    ComponentRequest list[] = {
+    ComponentRequest list[6] = {
         {VELT_REQ_MORF, VELT_STORAGE_DICTIONARY, nullptr},
         {VELT_REQ_FLEX, VELT_STORAGE_DICTIONARY, nullptr},
         {VELT_REQ_PACK, VELT_STORAGE_WORKING, ""},
-        {trigram ? VELT_REQ_TRIGRAM : VELT_REQ_END, VELT_STORAGE_DICTIONARY, "3GRAM"},
-        {VELT_REQ_END, 0, nullptr},
     };
+    size_t requests = 3;
+    if (trigram) list[requests++] = {VELT_REQ_TRIGRAM, VELT_STORAGE_DICTIONARY, kTrigramSection};
+    if (addInfo) list[requests++] = {VELT_REQ_ADDINFO, VELT_STORAGE_DICTIONARY, kAddInfoSection};
+    list[requests] = {VELT_REQ_END, 0, nullptr};
     result = object_->OpenFile(path, list);
     if (result != VELT_OK) return result;
     result = QueryCharClass(object_, &char_);
