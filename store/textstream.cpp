@@ -460,9 +460,12 @@ tagVELTErrorCode CTextStream::ReadLine(void* out, uint64_t n, bool wholeLine) {
 namespace {
 
 // One line of units of the buffered data: the token or whole line into out, and the units
-// consumed up to the start of the next non-empty line.
+// consumed up to the start of the next non-empty line. A whole line that does not fit out, or
+// whose end lies beyond the buffered data while more is to come, sets cut.
 template <typename T, typename Get>
-uint64_t ReadLineUnits(uint64_t units, Get at, T* out, uint64_t n, bool wholeLine) {
+uint64_t ReadLineUnits(uint64_t units, Get at, T* out, uint64_t n, bool wholeLine, bool moreToCome,
+                       bool* cut) {
+    *cut = false;
     if (units == 0) {
         if (out && n > 0) out[0] = 0;
         return 0;
@@ -477,6 +480,7 @@ uint64_t ReadLineUnits(uint64_t units, Get at, T* out, uint64_t n, bool wholeLin
     for (; i < end && (wholeLine || at(i) > 32) && copied + 1 < n; ++i)
         if (out) out[copied++] = static_cast<T>(at(i));
     if (out && n > 0) out[copied] = 0;
+    if (wholeLine && out && (i < end || (end == units && moreToCome))) *cut = true;
     while (end < units && IsLineEnd(at(end)))
         ++end;
     return end;
@@ -484,11 +488,42 @@ uint64_t ReadLineUnits(uint64_t units, Get at, T* out, uint64_t n, bool wholeLin
 
 } // namespace
 
+bool CTextStream::FillWhole() {
+    if (!buffer_ || !reading_ || !file_ || (position_ == 0 && filled_ == capacity_)) return false;
+    std::memmove(buffer_, buffer_ + position_, filled_ - position_);
+    filled_ -= position_;
+    position_ = 0;
+    const uint64_t wanted = capacity_ - filled_;
+    const int32_t got = file_->Read(buffer_ + filled_, static_cast<int32_t>(wanted));
+    if (got < 0) {
+        readError_ = VELT_E_READ_WRITE;
+        return false;
+    }
+    if (static_cast<uint64_t>(got) < wanted) file_ = nullptr;
+    filled_ += static_cast<uint64_t>(got) < wanted ? static_cast<uint64_t>(got) : wanted;
+    buffer_[filled_] = 0;
+    buffer_[filled_ + 1] = 0;
+    return true;
+}
+
 uint64_t CTextStream::ReadLineA(char* out, uint64_t n, bool wholeLine) {
     uint64_t length = 0;
     const uint8_t* data = PeekBuffer(&length);
-    const uint64_t consumed = ReadLineUnits<char>(
-        length, [data](uint64_t i) -> uint32_t { return data[i]; }, out, n, wholeLine);
+    bool cut = false;
+    uint64_t consumed = 0;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        consumed = ReadLineUnits<char>(
+            length, [data](uint64_t i) -> uint32_t { return data[i]; }, out, n, wholeLine,
+            file_ != nullptr, &cut);
+        // A line whose end is not buffered yet gets the whole buffer once.
+        if (!cut || !FillWhole()) break;
+        data = PeekBuffer(&length);
+    }
+    // A line is never cut: a list with a line longer than the stream holds is refused.
+    if (cut) {
+        if (readError_ == VELT_OK) readError_ = VELT_E_TOO_LONG;
+        return 0;
+    }
     if (consumed) (void)Consume(consumed); // a failed refill stays in readError_ for ReadLine
     return consumed;
 }
@@ -497,13 +532,24 @@ uint64_t CTextStream::ReadLineW(char16_t* out, uint64_t n, bool wholeLine) {
     uint64_t length = 0;
     const uint8_t* data = PeekBuffer(&length);
     // A lone odd byte at the very end is no unit; it is consumed with the last line.
-    const uint64_t units = length / 2;
-    uint64_t consumed = ReadLineUnits<char16_t>(
-        units,
-        [data](uint64_t i) -> uint32_t {
-            return static_cast<uint32_t>(data[2 * i] | (data[2 * i + 1] << 8));
-        },
-        out, n, wholeLine);
+    uint64_t units = length / 2;
+    bool cut = false;
+    uint64_t consumed = 0;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        consumed = ReadLineUnits<char16_t>(
+            units,
+            [data](uint64_t i) -> uint32_t {
+                return static_cast<uint32_t>(data[2 * i] | (data[2 * i + 1] << 8));
+            },
+            out, n, wholeLine, file_ != nullptr, &cut);
+        if (!cut || !FillWhole()) break;
+        data = PeekBuffer(&length);
+        units = length / 2;
+    }
+    if (cut) {
+        if (readError_ == VELT_OK) readError_ = VELT_E_TOO_LONG;
+        return 0;
+    }
     uint64_t bytes = consumed * 2;
     if (consumed == units && length % 2) ++bytes;
     if (consumed == 0 && length % 2) {

@@ -143,6 +143,9 @@ public:
     uint64_t Chunk() const { return chunk_; }
 
 private:
+    // Moves the unread data to the front and fills the buffer behind it; false when it was
+    // full already, the file is read to its end, or the read failed (readError_).
+    bool FillWhole();
     tagVELTErrorCode ReadWordEntries(CIArray* first, CIArray* second, int32_t count,
                                      CVELT_IChar* charClass, char separator, CIArray* verbatim);
 

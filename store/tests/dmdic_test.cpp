@@ -235,6 +235,32 @@ TEST_F(DmDicTest, SpaceListsKeepWholeLinesThroughAMerge) {
     ReleaseAndClear(&list);
 }
 
+TEST_F(DmDicTest, WholeLinesAreNeverCut) {
+    for (const int32_t kind : {10, 11}) {
+        SCOPED_TRACE(kind);
+        // A line longer than the stream holds: the list is refused rather than read short.
+        const std::string tooLong(40000, 'q');
+        Write("w.txt", "#LID 1033\r\nfirst line\r\n" + tooLong + "\r\nlast\r\n");
+        tagVocSpec vocSpec = Spec(kind, "w.txt");
+        CVELT_IVoc* list = nullptr;
+        EXPECT_EQ(manager_->OpenVoc(&vocSpec, &list, VELT_OPEN_CHANGE), VELT_E_TOO_LONG);
+        ReleaseAndClear(&list);
+        // One that fits, beyond the first buffer, comes back whole.
+        const std::string fits = "long " + std::string(32000, 'p');
+        std::string before = "#LID 1033\r\n";
+        for (int i = 0; i < 5; ++i)
+            before += std::string(10000, static_cast<char>('a' + i)) + "\r\n";
+        Write("w.txt", before + fits + "\r\nlast\r\n");
+        list = Open(kind, "w.txt", VELT_OPEN_CHANGE);
+        ASSERT_NE(list, nullptr);
+        tagWordRequest added = Word("added line");
+        ASSERT_EQ(list->AddWords(&added, 0), VELT_OK);
+        ASSERT_EQ(list->Save(nullptr), VELT_OK);
+        ReleaseAndClear(&list);
+        EXPECT_NE(Read("w.txt").find("\r\n" + fits + "\r\n"), std::string::npos);
+    }
+}
+
 TEST_F(DmDicTest, CheckLanguageRefusesAnotherLanguage) {
     Write("w.txt", "#LID 1033\r\nword\r\n");
     CVELT_IVoc* list = Open(9, "w.txt", 0);
