@@ -578,7 +578,7 @@ tagVELTErrorCode CVELT_Morf::DescribeArticle(_VELT_Article*, const tagArticleInf
     return VELT_OK;
 }
 
-tagVELTErrorCode CVELT_Morf::GetItemFeatureSets(const tagAnalysisItem*, const tagFeatureSet*,
+tagVELTErrorCode CVELT_Morf::GetItemFeatureSets(const tagAnalysisItem*, const tagMatchRecord*,
                                                 int32_t, tagFeatureSet*, int32_t* outCount,
                                                 int32_t) {
     if (outCount) *outCount = 0;

@@ -300,8 +300,10 @@ public:
     virtual tagVELTErrorCode FinishAnalysis(const tagAnalysisItem* raw, int32_t count,
                                             tagAnalysisItem* out, int32_t* capacity) = 0;
     virtual uint8_t GetClassAttribute(int16_t classNumber) = 0;
+    // The feature sets the item's matched forms (the match records MatchItemText writes) stand
+    // for.
     virtual tagVELTErrorCode GetItemFeatureSets(const tagAnalysisItem* item,
-                                                const tagFeatureSet* list, int32_t count,
+                                                const tagMatchRecord* records, int32_t count,
                                                 tagFeatureSet* out, int32_t* outCount,
                                                 int32_t capacity) = 0;
     virtual tagVELTErrorCode RestrictFeatureSet(tagFeatureSet* set,
@@ -449,7 +451,7 @@ public:
     // not enough room; 53 a filled template of 64 characters or more.
     tagVELTErrorCode FinishAnalysis(const tagAnalysisItem* raw, int32_t count, tagAnalysisItem* out,
                                     int32_t* capacity) override;
-    tagVELTErrorCode GetItemFeatureSets(const tagAnalysisItem* item, const tagFeatureSet* list,
+    tagVELTErrorCode GetItemFeatureSets(const tagAnalysisItem* item, const tagMatchRecord* records,
                                         int32_t count, tagFeatureSet* out, int32_t* outCount,
                                         int32_t capacity) override;
     tagVELTErrorCode RestrictFeatureSet(tagFeatureSet* set, const tagFeatureSelector* selector,

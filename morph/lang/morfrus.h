@@ -28,6 +28,30 @@ inline constexpr uint32_t VELT_RUS_FOLK_U = 0x10000;         // folk short form 
 inline constexpr uint32_t VELT_RUS_JOINT_IMPERATIVE = 0x20000;
 inline constexpr uint32_t VELT_RUS_REFLEXIVE = 0x40000;
 
+// Kinds of the Russian feature sets.
+enum tagRusFeatureKind : uint32_t {
+    VELT_RFK_NOUN = 0,
+    VELT_RFK_ADJECTIVE = 1,
+    VELT_RFK_PREPOSITION = 2,
+    VELT_RFK_PRONOMINAL = 4,
+    VELT_RFK_PERSONAL = 5,
+    VELT_RFK_ORDINAL = 6,
+    VELT_RFK_QUANTITATIVE = 7,
+    VELT_RFK_COLLECTIVE = 8,
+    VELT_RFK_IMPERFECTIVE = 9,
+    VELT_RFK_PERFECTIVE = 10,
+    VELT_RFK_OTHER = 12,
+    VELT_RFK_518 = 15,
+    VELT_RFK_MARKED = 64, // added to the verb kinds with the verb mark
+    VELT_RFK_PARTICIPLE = 65,
+    VELT_RFK_QUANTITATIVE_0 = 71,
+    VELT_RFK_COLLECTIVE_0 = 72,
+};
+// The declined words' sets: animacy x 36 + gender x 12 + number x 6 + case.
+inline constexpr int32_t VELT_RUS_FEATURE_BITS = 72;
+// The category mask and bit count of a kind; false for a kind the Russian sets do not have.
+bool RusFeatureLayout(uint32_t kind, uint32_t* categoryMask, uint8_t* bitCount);
+
 // The class numbers MakeArticleForWord gives an unknown word.
 inline constexpr int16_t VELT_RUS_UNKNOWN_CLASS = 154;
 
@@ -75,6 +99,16 @@ public:
     tagVELTErrorCode AnalyseSpecialForm(const char* word, uint32_t code, tagAnalysisItem* verb,
                                         tagAnalysisItem* out, int32_t* count,
                                         uint32_t flags) override;
+    // The feature sets of the item's matched forms (the 72-bit animacy x gender x number x case
+    // sets of the declined words, a bit per form for verbs, one bit for the rest). 0, the error
+    // of GetArticleInfo, or 54 when more sets were made than fit (the count counts them all).
+    tagVELTErrorCode GetItemFeatureSets(const tagAnalysisItem* item, const tagMatchRecord* records,
+                                        int32_t count, tagFeatureSet* out, int32_t* outCount,
+                                        int32_t capacity) override;
+    // The base restriction after the set's category mask and bit count were set by its kind; 50
+    // for a kind the Russian sets do not have. The flag is cleared first.
+    tagVELTErrorCode RestrictFeatureSet(tagFeatureSet* set, const tagFeatureSelector* selector,
+                                        int32_t mode, int32_t* nonEmpty) override;
     // The Russian word-form enumerator over the word; it also takes the additional information
     // (component 800) that the analysis asks, holding it until the morphology goes.
     tagVELTErrorCode EnumForms(const char* word, uint32_t flags, CVELT_IEnum** out) override;

@@ -385,7 +385,7 @@ TEST_F(MorfForms, HooksTheLanguagesFillAnswerInTheBase) {
     EXPECT_EQ(count, 0);
     tagFeatureSet sets[2] = {};
     count = 2;
-    EXPECT_EQ(morf_->GetItemFeatureSets(items, sets, 1, sets, &count, 2), VELT_E_NOT_SUPPORTED);
+    EXPECT_EQ(morf_->GetItemFeatureSets(items, nullptr, 1, sets, &count, 2), VELT_E_NOT_SUPPORTED);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(morf_->MakeArticleForWord("leaf", &article), VELT_E_NOT_SUPPORTED);
     char text[8] = "x";

@@ -730,5 +730,157 @@ TEST_F(RusParticipleTest, AWrittenParticipleThroughItsVerb) {
     EXPECT_EQ(count, 1);
 }
 
+// The bits of a feature set, in ascending order.
+std::vector<int> BitsOf(const tagFeatureSet& set) {
+    std::vector<int> bits;
+    for (int k = 0; k < set.bitCount; ++k)
+        if (set.bits[k / 8] & (1 << (k % 8))) bits.push_back(k);
+    return bits;
+}
+
+std::vector<int> Range(int from, int to) {
+    std::vector<int> out;
+    for (int k = from; k <= to; ++k)
+        out.push_back(k);
+    return out;
+}
+
+TEST_F(MorfRusTest, FeatureSetsOfMatchedForms) {
+    struct Set {
+        uint32_t kind;
+        uint8_t bitCount;
+        std::vector<int> bits;
+    };
+    const struct {
+        const char* name;
+        _VELT_Article article;
+        std::vector<tagMatchRecord> records;
+        std::vector<Set> sets;
+    } cases[] = {
+        {"masculine inanimate noun, form 1",
+         RusArticle("лес", {1, 0, 0, 1}),
+         {{1, 0, 0}},
+         {{0, 72, {1}}}},
+        {"the same, animate", RusArticle("лес", {1, 0, 0, 1, 4}), {{1, 0, 0}}, {{0, 72, {37}}}},
+        {"masculine and feminine, two forms",
+         RusArticle("лес", {1, 0, 0, 3}),
+         {{2, 0, 0}, {7, 0, 0}},
+         {{0, 72, {2, 7, 14, 19}}}},
+        {"adjective form 17: every bit",
+         RusArticle("бел", {300, 0, 0}),
+         {{17, 0, 0}},
+         {{1, 72, Range(0, 71)}}},
+        {"adjective form 0", RusArticle("бел", {300, 0, 0}), {{0, 0, 0}}, {{1, 72, {0, 3, 36}}}},
+        {"a form outside the table adds nothing",
+         RusArticle("бел", {300, 0, 0}),
+         {{0, 0, 0}, {21, 0, 0}},
+         {{1, 72, {0, 3, 36}}}},
+        {"feminine short form",
+         RusArticle("бел", {300, 0, 0}),
+         {{14, 0, VELT_RUS_MATCH_RULE | VELT_RUS_FOLK_U}},
+         {{1, 72, {15, 51}}}},
+        {"plural short form",
+         RusArticle("одинешенек", {301, 0, 0}),
+         {{14, 0, VELT_RUS_MATCH_RULE | VELT_RUS_FOLK_E}},
+         {{1, 72, {50, 53}}}},
+        {"adjective as an inanimate noun",
+         RusArticle("бел", {300, 0, 0, 1}),
+         {{0, 0, 0}},
+         {{0, 72, {0, 3}}}},
+        {"participle of a marked verb",
+         RusArticle("читан", {304, 9, 13, 128}),
+         {{0, 0, 0}},
+         {{65, 72, {0, 3, 36}}}},
+        {"ordinal used as a noun: two sets",
+         RusArticle("x", {545, 0, 0, 1}),
+         {{0, 0, 0}},
+         {{0, 72, {0, 3}}, {6, 72, {0, 3, 36}}}},
+        {"preposition", RusArticle("в", {480}), {{2, 0, 0}}, {{2, 72, {2, 14, 26, 38, 50, 62}}}},
+        {"personal pronoun", RusArticle("он", {540, 0, 0, 1 | 16}), {{1, 0, 0}}, {{5, 72, {37}}}},
+        {"personal pronoun, form above 5", RusArticle("он", {540, 0, 0, 1 | 16}), {{7, 0, 0}}, {}},
+        {"quantitative numeral", RusArticle("x", {550}), {{1, 0, 0}}, {{7, 72, {37}}}},
+        {"imperfective verb, marked",
+         RusArticle("мы", {601, 0, 0, 2}),
+         {{10, 0, 0}},
+         {{73, 20, {10}}}},
+        {"perfective verb",
+         RusArticle("пойд", {800, 0, 0}),
+         {{4, 0, 0}, {16, 0, 0}},
+         {{10, 17, {4, 16}}}},
+        {"perfective verb, marked",
+         RusArticle("пойд", {800, 0, 0, 2}),
+         {{4, 0, 0}},
+         {{74, 17, {4}}}},
+        {"invariable", RusArticle("ах", {500}), {{0, 0, 0}}, {{12, 1, {0}}}},
+        {"class 518", RusArticle("x", {518}), {{0, 0, 0}}, {{15, 1, {0}}}},
+        {"no forms", RusArticle("лес", {1, 0, 0, 1}), {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tagAnalysisItem item;
+        std::memset(&item, 0, sizeof item);
+        item.article = c.article;
+        tagFeatureSet sets[4];
+        int32_t count = -1;
+        ASSERT_EQ(morf_->GetItemFeatureSets(&item, c.records.data(),
+                                            static_cast<int32_t>(c.records.size()), sets, &count,
+                                            4),
+                  VELT_OK);
+        ASSERT_EQ(count, static_cast<int32_t>(c.sets.size()));
+        for (size_t i = 0; i < c.sets.size(); ++i) {
+            EXPECT_EQ(sets[i].kind, c.sets[i].kind);
+            EXPECT_EQ(sets[i].bitCount, c.sets[i].bitCount);
+            EXPECT_EQ(sets[i].categoryMask, c.sets[i].bitCount == 72 ? 15u : 0u);
+            EXPECT_EQ(BitsOf(sets[i]), c.sets[i].bits);
+        }
+    }
+    // Room for fewer sets: 54, the count tells how many.
+    tagAnalysisItem item;
+    std::memset(&item, 0, sizeof item);
+    item.article = RusArticle("x", {545, 0, 0, 1});
+    const tagMatchRecord record = {0, 0, 0};
+    tagFeatureSet one[1];
+    int32_t count = 0;
+    EXPECT_EQ(morf_->GetItemFeatureSets(&item, &record, 1, one, &count, 1),
+              VELT_E_BUFFER_TOO_SMALL);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(one[0].kind, 0u);
+}
+
+TEST_F(MorfRusTest, RestrictionTakesTheLayoutOfTheKind) {
+    // The sets without categories (verbs, invariable words) get their layout, and then the base
+    // restriction refuses them as it refuses every set without categories.
+    const struct {
+        uint32_t kind;
+        tagVELTErrorCode result;
+        uint32_t mask;
+        uint8_t bits;
+    } cases[] = {{0, VELT_OK, 15, 72},
+                 {71, VELT_OK, 15, 72},
+                 {65, VELT_OK, 15, 72},
+                 {73, VELT_E_BAD_ARGUMENT, 0, 20},
+                 {74, VELT_E_BAD_ARGUMENT, 0, 17},
+                 {9, VELT_E_BAD_ARGUMENT, 0, 20},
+                 {3, VELT_E_BAD_ARGUMENT, 0, 1},
+                 {15, VELT_E_BAD_ARGUMENT, 0, 1},
+                 {16, VELT_E_BAD_ARGUMENT, 99, 99}, // unknown kinds are left as they are
+                 {75, VELT_E_BAD_ARGUMENT, 99, 99}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        tagFeatureSet set = {};
+        set.kind = c.kind;
+        set.categoryMask = 99;
+        set.bitCount = 99;
+        set.bits[0] = 1;
+        int32_t nonEmpty = 7;
+        EXPECT_EQ(morf_->RestrictFeatureSet(&set, nullptr, 3, &nonEmpty), c.result);
+        EXPECT_EQ(set.categoryMask, c.mask);
+        EXPECT_EQ(set.bitCount, c.bits);
+        if (c.result != VELT_OK) continue;
+        EXPECT_EQ(nonEmpty, 1);
+        EXPECT_EQ(set.bits[0], 1); // mode 3 without a selector keeps the bits
+    }
+}
+
 } // namespace
 } // namespace velt::test
