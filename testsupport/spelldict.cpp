@@ -70,7 +70,9 @@ bool WriteSpellerDictionary(const std::string& path, const SpellerDictOptions& o
     lex.SetLangId(kDictLangId);
     lex.Add("MORF", DictParadigms()).Add("FLEX", SpellerEndings());
     if (options.trigram) lex.Add("3GRAM", DictTrigrams(DictForms(articles)));
-    lex.Add("VOCW", main).Add("COMM", comm);
+    lex.Add("VOCW", main);
+    if (options.emptyCommon) lex.Add("COMM", Bytes{});
+    else lex.Add("COMM", comm);
     const bool saved = lex.Save(path);
     packer->Release();
     return saved;

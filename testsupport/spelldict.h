@@ -22,6 +22,8 @@ struct SpellerDictOptions {
     // The articles of "COMM"; empty: SpellerCommonWords().
     std::vector<_VELT_Article> common;
     bool trigram = true;
+    // "COMM" as an empty section, as the lexicon converter writes it.
+    bool emptyCommon = false;
     // Vocabulary cutting of "VOCW" (VocWriter's fields).
     int wordsPerSegment = 6;
     int segmentsPerBlock = 6;

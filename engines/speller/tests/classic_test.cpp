@@ -19,6 +19,24 @@ TEST_F(ClassicSpeller, OpensTheMainDictionaryAndReportsItsLanguage) {
     EXPECT_EQ(mdr.exclusion, 0u);
 }
 
+TEST(ClassicSpellerFiles, OpensAMainDictionaryWhoseCommonSectionIsEmpty) {
+    ScratchDir scratch;
+    SpellerDictOptions options;
+    options.emptyCommon = true;
+    const std::string path = scratch.file("main.lex");
+    ASSERT_TRUE(WriteSpellerDictionary(path, options));
+    uint64_t speller = 0;
+    ASSERT_EQ(SpellInit(&speller, &kHostChars), 0);
+    SpellMdrRecord mdr = {};
+    EXPECT_EQ(SpellOpenMdr(speller, path.c_str(), nullptr, 0, 0, 0, &mdr), 0);
+    ClassicCall call;
+    call.text = "green grean";
+    EXPECT_EQ(call.Run(speller, 2), 0);
+    EXPECT_EQ(call.result.status, 1);
+    EXPECT_EQ(call.result.errorPosition, 6);
+    EXPECT_EQ(SpellTerminate(speller, 0), 0);
+}
+
 TEST_F(ClassicSpeller, VerifiesWordsOfBothSections) {
     ASSERT_EQ(OpenMain(), 0);
     ClassicCall call;
@@ -372,6 +390,43 @@ TEST_F(ClassicSpeller, TerminateSavesAListTheHostLeftOpen) {
     ASSERT_EQ(SpellTerminate(speller, 0), 0);
     speller = 0;
     EXPECT_TRUE(FileHolds(user, "grean"));
+}
+
+} // namespace
+} // namespace velt::test
+
+namespace velt::test {
+namespace {
+
+// The factory's sixth argument is a flags value made into a start record, never a pointer.
+TEST(SpellerFactory, TakesTheSixthArgumentAsStartFlags) {
+    ScratchDir scratch;
+    for (uint32_t flags : {0u, kStartNoTeach | kStartWordListUdr}) {
+        SCOPED_TRACE(flags);
+        void* out = reinterpret_cast<void*>(1);
+        ASSERT_EQ(DLL_CreateInstance(nullptr, VELT_IID_SPELLER, &out, 0, 0, flags), VELT_OK);
+        auto* speller = static_cast<CVELT_Speller*>(static_cast<CVELT_ISpeller*>(out));
+        EXPECT_EQ(speller->StartFlags(), flags);
+        ASSERT_EQ(speller->Init(&kHostChars), 0);
+        uint64_t udr = 0;
+        uint32_t readOnly = 0;
+        const std::string user = scratch.file("u" + std::to_string(flags));
+        ASSERT_EQ(speller->OpenUdr(user.c_str(), 1, kUdrKindUser, &udr, &readOnly, nullptr), 0);
+        // Both flags open a list at once; without them it waits for the main dictionary.
+        ASSERT_NE(speller->UserSlot(udr), nullptr);
+        EXPECT_EQ(speller->UserSlot(udr)->first != nullptr, flags != 0);
+        EXPECT_EQ(speller->Terminate(0), 0);
+        EXPECT_EQ(speller->Release(), 0u);
+    }
+    void* out = reinterpret_cast<void*>(1);
+    EXPECT_EQ(DLL_CreateInstance(nullptr, 2, &out, 0x0407, 0, 0), VELT_E_NO_INTERFACE);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(DLL_CreateInstance(nullptr, 201, &out, 0x0409, 0, 0), VELT_E_NO_INTERFACE);
+    EXPECT_EQ(DLL_CreateInstance(nullptr, 200, &out, 0x0407, 0, 0), VELT_OK); // German has a row
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(static_cast<CVELT_ISpeller*>(out)->Release(), 0u);
+    EXPECT_EQ(DLL_CreateInstance(nullptr, 200, &out, 0x0413, 0, 0), VELT_E_LANGUAGE); // Dutch
+    EXPECT_EQ(out, nullptr);
 }
 
 } // namespace
