@@ -19,6 +19,13 @@ int FirstForm(uint32_t mask) {
     return -1;
 }
 
+const std::string& FirstText(const MappedArticle& article) {
+    for (const std::string& form : article.forms)
+        if (!form.empty()) return form;
+    static const std::string none;
+    return none;
+}
+
 bool EndsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() &&
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -138,6 +145,19 @@ const std::vector<ClassPin>& ClassPins() {
                         "который"});
         list.push_back({kPronounAdjective, 531, {}, "\xED\xE2\xAE\xE2", "A", -1, {}, "этот"});
         list.push_back({kPronounAdjective, 534, {}, "\xE2\xAE\xE2", "A", -1, {}, "тот"});
+        // Numerals: the agreement rules read the gender from the class number.
+        ClassPin dva{kNumeral, 554, {}, "", "", -1, {}, "два: not feminine (flag 1)"};
+        dva.base = "\xA4\xA2\xA0";
+        list.push_back(dva);
+        ClassPin dve{kNumeral, 556, {}, "", "", -1, {}, "две: feminine (flag 1)"};
+        dve.base = "\xA4\xA2\xA5";
+        list.push_back(dve);
+        ClassPin oba{kCollective, 580, {}, "", "", -1, {}, "оба: masculine and neuter"};
+        oba.base = "\xAE\xA1\xA0";
+        list.push_back(oba);
+        ClassPin obe{kCollective, 582, {}, "", "", -1, {}, "обе: feminine"};
+        obe.base = "\xAE\xA1\xA5";
+        list.push_back(obe);
         list.push_back({kPerfective, 941, {}, "\xA1\xEB\xE2\xEC", "bud", 59,
                         std::vector<std::string>(17, ""),
                         "the future of быть, буду ... будут, for the analytic future"});
@@ -276,7 +296,8 @@ bool Allocator::Run(std::string* error) {
         std::vector<std::string> row = pin.endings;
         if (row.empty()) {
             for (size_t a = 0; a < articles_.size() && row.empty(); ++a)
-                if (articles_[a].lemma == pin.lemma && articles_[a].key == pin.key)
+                if (pin.base.empty() ? articles_[a].lemma == pin.lemma && articles_[a].key == pin.key
+                                     : FirstText(articles_[a]) == pin.base)
                     row = natural[a];
             if (row.empty()) row.assign(forms, kMissing); // the lexeme is not in the lexicon
         }
@@ -323,6 +344,7 @@ bool Allocator::Run(std::string* error) {
         const ClassPin* pin = classPin[static_cast<size_t>(c)];
         if (!pin) return true;
         const MappedArticle& article = articles_[a];
+        if (!pin->base.empty()) return FirstText(article) == pin->base;
         if (!pin->lemma.empty()) return article.lemma == pin->lemma && article.key == pin->key;
         if (!pin->key.empty() && article.key.compare(0, pin->key.size(), pin->key) != 0)
             return false;
@@ -356,7 +378,7 @@ bool Allocator::Run(std::string* error) {
                     continue;
                 // A pin for no kind of article in particular (154, the indeclinable noun) takes
                 // only the articles it fits as it stands.
-                if (pin && pin->key.empty() && pin->lemma.empty() &&
+                if (pin && pin->key.empty() && pin->lemma.empty() && pin->base.empty() &&
                     (fit.cost > 0 || !fit.added.empty()))
                     continue;
                 // Added forms count as much as a long alternation each; while merging, a text
@@ -379,7 +401,8 @@ bool Allocator::Run(std::string* error) {
                 }
                 // A pin made for a kind of article wins when it fits one; otherwise the least
                 // stem change, then the class met first (pins, then the most frequent).
-                const bool pinned = pin && (!pin->key.empty() || !pin->lemma.empty());
+                const bool pinned =
+                    pin && (!pin->key.empty() || !pin->lemma.empty() || !pin->base.empty());
                 if (best < 0 || (pinned && !bestPinned) ||
                     (pinned == bestPinned && fit.cost < bestFit.cost)) {
                     best = c;

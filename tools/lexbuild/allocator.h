@@ -50,6 +50,8 @@ struct ClassPin {
     int row = -1;
     std::vector<std::string> rowTexts; // the pinned alternation row, when row >= 0
     const char* why = "";
+    // Or the article whose first form is this text (internal code).
+    std::string base = {};
 };
 const std::vector<ClassPin>& ClassPins();
 

@@ -313,7 +313,9 @@ std::vector<MappedArticle> LexemeMapper::Map(const std::vector<LexemeForm>& form
                 if (!second && tag.gramCase >= 0) Put(bucket, tag.gramCase, text);
                 if (!second && tag.gramCase < 0) Unplaced(text);
             } else if (tag.pos == "NUMR") {
-                const int group = tag.coll ? kCollective : kNumeral;
+                // оба / обе are collective numerals to the suite, not to OpenCorpora.
+                const bool oba = lemma_ == "\xAE\xA1\xA0";
+                const int group = tag.coll || oba ? kCollective : kNumeral;
                 Bucket& bucket = BucketOf(group, tag.gender);
                 const bool animateAccusative = tag.gramCase == 3 && tag.anim;
                 if (animateAccusative != second) continue;

@@ -111,16 +111,35 @@ TEST_F(RuLexTest, LexemesGiveOpenCorporasFormsAtTheirFormNumbers) {
 }
 
 TEST_F(RuLexTest, PinnedArticlesCarryTheirClassNumbers) {
-    const auto classOf = [](const std::u16string& word, int group) {
+    // The article of the word in the group (the participle's one, 4th class number 64, when
+    // asked), as (class, alternation row, base form).
+    const auto numbersOf = [](const std::u16string& word, int group, bool participle = false) {
         for (const _VELT_Article& article : checker_->Articles(RusInternal(word)))
-            if (article.groupIndex == group) return article.classes[0];
-        return int16_t{-1};
+            if (article.groupIndex == group &&
+                (!participle || (article.classCount > 3 && article.classes[3] == 64)))
+                return std::vector<int16_t>{article.classes[0],
+                                            article.classCount > 1 ? article.classes[1] : int16_t{0},
+                                            article.classCount > 2 ? article.classes[2] : int16_t{0}};
+        return std::vector<int16_t>{-1, -1, -1};
     };
-    EXPECT_EQ(classOf(u"буду", 17), 941);
-    EXPECT_EQ(classOf(u"который", 11), 526);
-    EXPECT_EQ(classOf(u"этот", 11), 531);
-    EXPECT_EQ(classOf(u"тот", 11), 534);
-    EXPECT_EQ(classOf(u"кофе", 0), 154);
+    const struct {
+        std::u16string word;
+        int group;
+        bool participle;
+        std::vector<int16_t> numbers;
+    } cases[] = {
+        {u"кофе", 0, false, {154, 0, 0}},       {u"читаемый", 1, true, {300, 0, 0}},
+        {u"читанный", 1, true, {304, 9, 0}},    {u"взятый", 1, true, {314, 0, 0}},
+        {u"читающий", 1, true, {336, 0, 0}},    {u"смеющийся", 1, true, {340, 0, 0}},
+        {u"который", 11, false, {526, 0, 0}},   {u"этот", 11, false, {531, 0, 0}},
+        {u"тот", 11, false, {534, 0, 0}},       {u"два", 14, false, {554, 0, 0}},
+        {u"две", 14, false, {556, 0, 0}},       {u"оба", 15, false, {580, 0, 0}},
+        {u"обе", 15, false, {582, 0, 0}},       {u"буду", 17, false, {941, 59, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(InternalToUtf8(RusInternal(c.word)));
+        EXPECT_EQ(numbersOf(c.word, c.group, c.participle), c.numbers);
+    }
 }
 
 TEST_F(RuLexTest, NonWordsAreRefused) {
