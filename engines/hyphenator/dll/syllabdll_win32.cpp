@@ -1,11 +1,14 @@
 // The library's entry point and what the master needs of Windows: the module handle (a second
 // engine that is this very library is refused), the thread's marker that a hyphenator is
-// initialising its second engine, and the host's hyphenation tool settings.
+// initialising its second engine, and the host's hyphenation tool settings from the product
+// registry.
 #include <windows.h>
 
 #include <cstdio>
+#include <new>
 
 #include "engines/hyphenator/hyph_objects.h"
+#include "registry/win32/regvelt.h"
 #include "word/hyphproxies.h"
 
 namespace {
@@ -43,10 +46,54 @@ bool IsOwnEngine(CVELT_IHyphenator* proxy) {
     return library && library->GetHandle() == static_cast<VeltModule>(g_module);
 }
 
-// The product registry reader is not part of this library yet: without it no master is made
-// and the exports make the plain hyphenator.
-HyphSettingsReader* OpenSettings(uint16_t) {
-    return nullptr;
+constexpr int kHyphenationTool = 3;
+
+tagVELTErrorCode FromRegistry(LONG error) {
+    return error == ERROR_SUCCESS ? VELT_OK : VELT_E_NOT_INSTALLED;
+}
+
+// The host's hyphenation tool settings through the product registry reader of version 8.
+class RegistrySettings : public HyphSettingsReader {
+public:
+    explicit RegistrySettings(CRegVELT8* reader) : reader_(reader) {}
+    ~RegistrySettings() override { delete reader_; }
+
+    tagVELTErrorCode GetQuality(uint32_t* value) override {
+        DWORD v = 0;
+        tagVELTErrorCode code = FromRegistry(reader_->GetQuality(kHyphenationTool, &v));
+        *value = v;
+        return code;
+    }
+    tagVELTErrorCode GetAction(uint32_t* value) override {
+        DWORD v = 0;
+        tagVELTErrorCode code = FromRegistry(reader_->GetAction(kHyphenationTool, &v));
+        *value = v;
+        return code;
+    }
+    tagVELTErrorCode GetOriginalLid(uint16_t* value) override {
+        return FromRegistry(reader_->GetOriginalLid(kHyphenationTool, value));
+    }
+    tagVELTErrorCode GetToolEngine(uint16_t langId, char* path, uint32_t* active) override {
+        DWORD a = 0;
+        tagVELTErrorCode code =
+            FromRegistry(reader_->GetToolEngine(kHyphenationTool, langId, path, &a));
+        *active = a;
+        return code;
+    }
+    tagVELTErrorCode GetToolDictionary(uint16_t langId, char* path) override {
+        return FromRegistry(reader_->GetToolDictionary(kHyphenationTool, langId, path));
+    }
+
+private:
+    CRegVELT8* reader_;
+};
+
+HyphSettingsReader* OpenSettings(uint16_t langId) {
+    CRegVELT8* reader = CreateRegVELT8(langId);
+    if (!reader) return nullptr;
+    HyphSettingsReader* settings = new (std::nothrow) RegistrySettings(reader);
+    if (!settings) delete reader;
+    return settings;
 }
 
 const HyphMasterServices kServices{OpenSettings,          CreateHyphenatorProxy,

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engines/hyphenator/tests/hyph_cp1251.h"
 #include "word/hyphenator_iface.h"
 
 namespace hyphhost {
@@ -79,5 +80,21 @@ struct SyllabLibrary {
     HyphenatorCheckProc sessionCheck = nullptr;
     CreateInstanceProc createInstance = nullptr;
 };
+
+// A word through each set: its breaks shown with '|', or the code when it is not 0.
+inline std::string ClassicBreaks(SyllabLibrary& lib, uint32_t handle, const std::string& word) {
+    tagHyphResult result{};
+    uint16_t code = lib.check(handle, Cp1251(word).c_str(), &result);
+    return code ? "code " + std::to_string(code) : ShowBreaks(word, result.breaks);
+}
+
+inline std::string SessionBreaks(SyllabLibrary& lib, uint64_t instance, const std::string& word) {
+    std::u16string text = Utf16(word);
+    uint32_t marks[64];
+    const HyphenatorCheckIn in{text.c_str(), nullptr, 0};
+    HyphenatorCheckOut out{marks, nullptr, 64, 0};
+    uint32_t code = lib.sessionCheck(instance, &in, &out);
+    return code ? "code " + std::to_string(code) : ShowBreaks(word, marks);
+}
 
 } // namespace hyphhost

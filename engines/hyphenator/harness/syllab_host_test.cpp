@@ -54,9 +54,10 @@ protected:
         return handle;
     }
     std::string Classic(uint32_t handle, const std::string& word) {
-        tagHyphResult result{};
-        uint16_t code = lib.check(handle, Cp1251(word).c_str(), &result);
-        return code ? "code " + std::to_string(code) : ShowBreaks(word, result.breaks);
+        return ClassicBreaks(lib, handle, word);
+    }
+    std::string Session(uint64_t instance, const std::string& word) {
+        return SessionBreaks(lib, instance, word);
     }
     uint64_t OpenSession() {
         uint64_t instance = 0;
@@ -67,14 +68,6 @@ protected:
         EXPECT_EQ(lib.openLex(instance, &lexicon, &out), 0u);
         EXPECT_EQ(out.langId, GetParam().langId);
         return instance;
-    }
-    std::string Session(uint64_t instance, const std::string& word) {
-        std::u16string text = Utf16(word);
-        uint32_t marks[64];
-        const HyphenatorCheckIn in{text.c_str(), nullptr, 0};
-        HyphenatorCheckOut out{marks, nullptr, 64, 0};
-        uint32_t code = lib.sessionCheck(instance, &in, &out);
-        return code ? "code " + std::to_string(code) : ShowBreaks(word, marks);
     }
 
     SyllabLibrary lib{GetParam().path};
