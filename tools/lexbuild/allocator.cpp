@@ -146,18 +146,15 @@ const std::vector<ClassPin>& ClassPins() {
         list.push_back({kPronounAdjective, 531, {}, "\xED\xE2\xAE\xE2", "A", -1, {}, "этот"});
         list.push_back({kPronounAdjective, 534, {}, "\xE2\xAE\xE2", "A", -1, {}, "тот"});
         // Numerals: the agreement rules read the gender from the class number.
-        ClassPin dva{kNumeral, 554, {}, "", "", -1, {}, "два: not feminine (flag 1)"};
-        dva.base = "\xA4\xA2\xA0";
-        list.push_back(dva);
-        ClassPin dve{kNumeral, 556, {}, "", "", -1, {}, "две: feminine (flag 1)"};
-        dve.base = "\xA4\xA2\xA5";
-        list.push_back(dve);
-        ClassPin oba{kCollective, 580, {}, "", "", -1, {}, "оба: masculine and neuter"};
-        oba.base = "\xAE\xA1\xA0";
-        list.push_back(oba);
-        ClassPin obe{kCollective, 582, {}, "", "", -1, {}, "обе: feminine"};
-        obe.base = "\xAE\xA1\xA5";
-        list.push_back(obe);
+        const auto byBase = [&list](int group, int16_t number, const char* base, const char* why) {
+            ClassPin pin{group, number, {}, "", "", -1, {}, why};
+            pin.base = base;
+            list.push_back(pin);
+        };
+        byBase(kNumeral, 554, "\xA4\xA2\xA0", "два: not feminine (flag 1)");
+        byBase(kNumeral, 556, "\xA4\xA2\xA5", "две: feminine (flag 1)");
+        byBase(kCollective, 580, "\xAE\xA1\xA0", "оба: masculine and neuter");
+        byBase(kCollective, 582, "\xAE\xA1\xA5", "обе: feminine");
         list.push_back({kPerfective, 941, {}, "\xA1\xEB\xE2\xEC", "bud", 59,
                         std::vector<std::string>(17, ""),
                         "the future of быть, буду ... будут, for the analytic future"});
