@@ -17,6 +17,8 @@
 #include "testsupport/clsaltwriter.h"
 #include "testsupport/flexwriter.h"
 #include "testsupport/morfwriter.h"
+#include "morph/trigram.h"
+#include "testsupport/memfile.h"
 #include "testsupport/trigramwriter.h"
 
 namespace velt::lexbuild {
@@ -49,7 +51,8 @@ std::string GramAlphabet() {
 // (morphology for the word count, the packers), a vocabulary manager over it makes the new
 // dictionary file, and the file's first 64 bytes give way to a section header.
 bool WriteVocabulary(const std::string& tablesPath, const std::vector<_VELT_Article>& articles,
-                     const std::string& vocPath, test::Bytes* section, std::string* error) {
+                     const std::vector<std::string>& forms, const std::string& vocPath,
+                     test::Bytes* section, test::Bytes* trigrams, std::string* error) {
     CVELT_Object* language = nullptr;
     tagVELTErrorCode r = CreateObjectRus(nullptr, &language, kRusLangId);
     if (r != VELT_OK || !language) {
@@ -61,6 +64,7 @@ bool WriteVocabulary(const std::string& tablesPath, const std::vector<_VELT_Arti
         {VELT_REQ_MORF, VELT_STORAGE_DICTIONARY, "MORF"},
         {VELT_REQ_FLEX, VELT_STORAGE_DICTIONARY, "FLEX"},
         {VELT_REQ_PACK, VELT_STORAGE_WORKING, ""},
+        {VELT_REQ_TRIGRAM, VELT_STORAGE_DICTIONARY, "3GRAM"},
         {VELT_REQ_END, 0, nullptr},
     };
     CVELT_IVocManager* manager = nullptr;
@@ -98,6 +102,24 @@ bool WriteVocabulary(const std::string& tablesPath, const std::vector<_VELT_Arti
         header.extra.emplace_back(at, bytes[at]);
     header.WriteTo(bytes, 0);
     *section = std::move(bytes);
+
+    // The trigram model, learnt by the model itself from every stored form.
+    void* out = nullptr;
+    if (language->QueryInterface(VELT_CID_TRIGRAM, &out) != VELT_OK || !out)
+        return finish("the language object has no trigram model");
+    CVELT_I3Gram* model = static_cast<CVELT_I3Gram*>(static_cast<CVELT_IUnknown*>(out));
+    r = VELT_OK;
+    for (size_t i = 0; i < forms.size() && r == VELT_OK; ++i)
+        r = model->LearnWord(forms[i].c_str());
+    test::MemoryFile* file = r == VELT_OK ? test::MemoryFile::Make() : nullptr;
+    if (file) r = model->WriteSection(file, nullptr);
+    model->Release();
+    if (r != VELT_OK || !file) {
+        if (file) file->Release();
+        return finish("the trigram model is not learnt: " + std::to_string(r));
+    }
+    *trigrams = file->bytes;
+    file->Release();
     return finish("");
 }
 
@@ -214,8 +236,6 @@ bool BuildLex(LexInput& input, const std::string& work, test::Bytes* out, std::s
     gram.alphabet = GramAlphabet();
     gram.tableA = gram.EmptyTable();
     gram.tableB = gram.EmptyTable();
-    for (const std::string& form : input.forms)
-        (void)gram.AddWord(form); // forms hold only the alphabet's letters: the mapping saw to it
 
     test::LexWriter tables;
     tables.SetLangId(kRusLangId);
@@ -232,14 +252,16 @@ bool BuildLex(LexInput& input, const std::string& work, test::Bytes* out, std::s
         *error = "cannot write " + tablesPath;
         return false;
     }
-    const bool written = WriteVocabulary(tablesPath, input.articles, work + ".voc", &voc, error);
+    test::Bytes trigrams;
+    const bool written = WriteVocabulary(tablesPath, input.articles, input.forms, work + ".voc",
+                                         &voc, &trigrams, error);
     std::remove(tablesPath.c_str());
     if (!written) return false;
     try {
         test::LexWriter lex;
         lex.SetLangId(kRusLangId);
         lex.Add("MORF", morf).Add("FLEX", flex).Add("VOCW", voc).Add("COMM", test::Bytes{});
-        lex.Add("3GRAM", gram).Add("CLSALT", clsalt);
+        lex.Add("3GRAM", trigrams).Add("CLSALT", clsalt);
         *out = lex.Build();
     } catch (const std::exception& e) {
         *error = std::string("a section does not fit its format: ") + e.what();
