@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "morph/lang/tests/rus_fixture.h"
 #include "testsupport/scratch.h"
 #include "testsupport/spelldict.h"
 
@@ -369,6 +370,82 @@ TEST_F(Spellcore, MakesTheSpellerAndTheLanguageObjectThroughTheFactory) {
     EXPECT_EQ(create(nullptr, 2, &language, 0x0407, 0, 0), 74);
     EXPECT_EQ(language, nullptr);
     EXPECT_EQ(create(nullptr, 201, &language, 0x0409, 0, 0), 74);
+}
+
+// The Russian dictionary builder's file with "COMM" beside "VOCW".
+std::string WriteRussianDictionary(const velt::test::ScratchDir& scratch) {
+    using namespace velt::test;
+    RusLexBuilder builder;
+    builder.SetGroups(RusTestGroups());
+    builder.AddEntry(RusText("рук"), {0, 0, 0});
+    builder.AddEntry(RusText("лес"), {1, 0, 0});
+    builder.AddEntry(RusText("зелен"), {300, 0, 0});
+    builder.common = {MakeArticle(RusText("и"), {480})};
+    const std::string path = scratch.file("ru.lex");
+    return builder.Save(path) == VELT_OK ? path : std::string();
+}
+
+TEST_F(Spellcore, ChecksCyrillicThroughBothSets) {
+    const std::string file = WriteRussianDictionary(scratch);
+    ASSERT_FALSE(file.empty());
+    const std::string russian = WindowsPath(file);
+    auto init = Bind<SpellInitFn>("SpellInit");
+    auto openMdr = Bind<SpellOpenMdrFn>("SpellOpenMdr");
+    auto check = Bind<SpellCheckFn>("SpellCheck");
+    auto terminate = Bind<SpellTerminateFn>("SpellTerminate");
+    uint64_t speller = 0;
+    ASSERT_EQ(init(&speller, &kChars), 0);
+    HostMdr mdr = {};
+    ASSERT_EQ(openMdr(speller, russian.c_str(), nullptr, 0, 0, 0, &mdr), 0);
+    EXPECT_EQ(mdr.language, 0x0419);
+    char strings[256] = {};
+    HostCheckResult result = {};
+    auto run = [&](uint16_t command, const std::wstring& wide) {
+        char text[256] = {};
+        const int n = WideCharToMultiByte(1251, 0, wide.c_str(), static_cast<int>(wide.size()), text,
+                                          sizeof text, nullptr, nullptr);
+        HostCheckInput input = {static_cast<uint16_t>(n), 1, 0, 0, text, &mdr.handle, nullptr};
+        result = {};
+        result.strings = strings;
+        result.size = sizeof strings;
+        return check(speller, command, &input, &result);
+    };
+    EXPECT_EQ(run(2, L"\u043b\u0435\u0441 \u0438 \u0440\u0443\u043a\u0430"), 0); // лес и рука
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(run(2, L"\u0437\u0435\u043b\u0435\u043d\u044b\u0439 \u043b\u0438\u0441"), 0);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.position, 8);
+    EXPECT_EQ(run(3, L"\u043b\u0438\u0441"), 0); // лис: лес among the suggestions
+    bool found = false;
+    for (size_t at = 0, i = 0; i < result.count; ++i, at += std::strlen(strings + at) + 1)
+        found |= std::string(strings + at) == "\xEB\xE5\xF1";
+    EXPECT_TRUE(found);
+    EXPECT_EQ(terminate(speller, 0), 0);
+
+    auto sessionInit = Bind<SpellerInitFn>("SpellerInit");
+    auto openLex = Bind<SpellerOpenLexFn>("SpellerOpenLex");
+    auto sessionCheck = Bind<SpellerCheckFn>("SpellerCheck");
+    auto sessionTerminate = Bind<SpellerTerminateFn>("SpellerTerminate");
+    uint64_t session = 0;
+    const uint32_t params = 0x03000000;
+    ASSERT_EQ(sessionInit(&session, &params), 0u);
+    const std::wstring pathW(russian.begin(), russian.end());
+    HostLexInfo lex = {pathW.c_str(), 0, 4, 0};
+    HostLexRecord main = {};
+    ASSERT_EQ(openLex(session, &lex, &main), 0u);
+    EXPECT_EQ(main.language, 0x0419u);
+    wchar_t wide[256] = {};
+    HostSpellerResult answer = {};
+    // "кафé": é has no place in 1251, so the whole word is one foreign word.
+    const std::wstring text = L"\u043b\u0435\u0441 \u043a\u0430\u0444\u00e9 \u043b\u0438\u0441";
+    HostSpellerInput input = {text.c_str(), &main.handle, text.size(), 1, 0, 0, text.size()};
+    answer.strings = wide;
+    answer.size = 256;
+    ASSERT_EQ(sessionCheck(session, 2, &input, &answer), 0u);
+    EXPECT_EQ(answer.status, 1u);
+    EXPECT_EQ(answer.position, 4u);
+    EXPECT_EQ(answer.length, 4u);
+    EXPECT_EQ(sessionTerminate(session, 0), 0u);
 }
 
 } // namespace
