@@ -4,6 +4,8 @@
 
 #include "morph/check.h"
 #include "morph/suggest.h"
+#include "store/storage.h"
+#include "store/vocabulary.h"
 #include "morph/langobject.h"
 #include "morph/langtable.h"
 #include "morph/morftables.h"
@@ -49,12 +51,23 @@ bool OpenedLex::Open(const std::string& path, std::string* error) {
     return true;
 }
 
-WordChecker::WordChecker(const OpenedLex& lex) {
+WordChecker::WordChecker(const OpenedLex& lex, bool preload) {
     if (!lex.Language()) return;
     if (CreateCheck(nullptr, &check_, lex.Language()) != VELT_OK) check_ = nullptr;
     void* out = nullptr;
-    if (lex.Language()->QueryInterface(VELT_CID_MAIN_VOC, &out) == VELT_OK && out)
-        voc_ = static_cast<CVELT_IVoc*>(static_cast<CVELT_IUnknown*>(out));
+    if (!preload) {
+        if (lex.Language()->QueryInterface(VELT_CID_MAIN_VOC, &out) == VELT_OK && out)
+            voc_ = static_cast<CVELT_IVoc*>(static_cast<CVELT_IUnknown*>(out));
+        return;
+    }
+    if (lex.Language()->QueryInterface(VELT_CID_DICTIONARY_STORAGE, &out) != VELT_OK || !out)
+        return;
+    CVELT_IStorage* storage = static_cast<CVELT_IStorage*>(static_cast<CVELT_IUnknown*>(out));
+    CVELT_Voc* voc = nullptr;
+    if (CreateVoc(nullptr, &voc, lex.Language(), storage, "VOCW", VELT_VOC_OPEN_PRELOAD, 1) ==
+        VELT_OK)
+        voc_ = voc;
+    storage->Release();
 }
 
 WordChecker::~WordChecker() {

@@ -43,7 +43,8 @@ uint64_t CompareForms(CVELT_IMorf* morf, int group, const Allocator& allocator, 
 // capital initial (names are stored with their case rule), is correct.
 class WordChecker {
 public:
-    explicit WordChecker(const OpenedLex& lex);
+    // preload: a vocabulary of its own over the main section with every block in memory.
+    explicit WordChecker(const OpenedLex& lex, bool preload = false);
     ~WordChecker();
     WordChecker(const WordChecker&) = delete;
     WordChecker& operator=(const WordChecker&) = delete;

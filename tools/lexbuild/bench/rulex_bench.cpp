@@ -69,6 +69,7 @@ std::string Misspell(const std::string& word, size_t k) {
 struct Fixture {
     OpenedLex lex;
     WordChecker* checker = nullptr;
+    WordChecker* preloaded = nullptr;
     std::vector<std::string> mix;
     std::vector<std::string> wrong;
     bool ok = false;
@@ -81,6 +82,7 @@ struct Fixture {
             return;
         }
         checker = new WordChecker(lex);
+        preloaded = new WordChecker(lex, true);
         size_t k = 0;
         for (const std::u16string& word : CommonWords()) {
             const std::string internal = velt::test::RusInternal(word);
@@ -90,7 +92,10 @@ struct Fixture {
             if (bad.size() >= 4 && bad.size() <= 14 && !checker->Accepts(bad)) wrong.push_back(bad);
         }
     }
-    ~Fixture() { delete checker; }
+    ~Fixture() {
+        delete checker;
+        delete preloaded;
+    }
 };
 
 Fixture& Shared() {
@@ -115,20 +120,22 @@ void BM_Open(benchmark::State& state) {
 }
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
 
+// Arg 0: the language object's main vocabulary; 1: a preloaded one (every block in memory).
 void BM_CheckWord(benchmark::State& state) {
     Fixture& f = Shared();
-    if (!f.ok) {
+    WordChecker* checker = state.range(0) ? f.preloaded : f.checker;
+    if (!f.ok || !checker->Ready()) {
         state.SkipWithError("ru.lex does not open");
         return;
     }
     uint32_t verdicts = 0;
     for (auto _ : state)
         for (const std::string& word : f.mix)
-            verdicts |= f.checker->Check(word);
+            verdicts |= checker->Check(word);
     benchmark::DoNotOptimize(verdicts);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * f.mix.size()));
 }
-BENCHMARK(BM_CheckWord);
+BENCHMARK(BM_CheckWord)->Arg(0)->Arg(1);
 
 void BM_FirstFiveSuggestions(benchmark::State& state) {
     Fixture& f = Shared();
