@@ -8,6 +8,7 @@
 
 #include "morph/charclass.h"
 #include "morph/factory.h"
+#include "morph/flex.h"
 #include "morph/langobject.h"
 #include "morph/langtable.h"
 #include "morph/morftables.h"
@@ -16,6 +17,7 @@
 #include "store/vocfactory.h"
 #include "store/vocindex.h"
 #include "store/vocmanager.h"
+#include "testsupport/flexwriter.h"
 #include "testsupport/morfwriter.h"
 
 namespace velt::test {
@@ -122,6 +124,36 @@ tagVELTErrorCode AttachUserDictMorphology(VocTestLanguage* language) {
     }
     ReleaseAndClear(&language->morf);
     language->morf = morf;
+    return AttachUserDictInflection(language);
+}
+
+tagVELTErrorCode AttachUserDictInflection(VocTestLanguage* language) {
+    if (!language || !language->chars) return VELT_E_BAD_ARGUMENT;
+    const bool russian = (language->chars->GetLangId() & 0x3FF) == 0x19;
+    MemoryStorage* sections = MemoryStorage::Make();
+    if (!sections) return VELT_E_OUT_OF_MEMORY;
+    // The endings of the morphology above: none, and "s".
+    FlexWriter flex(russian ? 6 : 0);
+    flex.AddEnding("").AddEnding("s");
+    sections->Put("FLEX", flex.Build());
+    CVELT_IFactory* factory = nullptr;
+    tagVELTErrorCode r = russian ? CreateFactoryFlexRus(nullptr, &factory, language)
+                                 : CreateFactoryFlex(nullptr, &factory, language);
+    CVELT_IUnknown* made = nullptr;
+    if (r == VELT_OK) {
+        const OpenDescriptor descriptor{VELT_REQ_FLEX, StorageValue(sections), "FLEX", 0};
+        r = factory->CreateInstance(nullptr, VELT_CID_FLEX, &made, &descriptor);
+    }
+    ReleaseAndClear(&factory);
+    sections->Release();
+    if (r != VELT_OK) {
+        ReleaseAndClear(&made);
+        return r;
+    }
+    ReleaseAndClear(&language->flex);
+    language->flex = made;
+    // No trigram model: the word analysis goes on without one, never with a stand-in.
+    ReleaseAndClear(&language->trigram);
     return VELT_OK;
 }
 

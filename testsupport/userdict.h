@@ -2,7 +2,7 @@
 // dictionary storage (3) and the working storage (4) are storages the test gives (a folder for
 // files that are saved, memory for files that are only read), 16 and 17 make the vocabulary
 // factory over this object, and every other id is answered by a vocabulary test language whose
-// stand-in morphology is replaced by a real one:
+// stand-in morphology and inflection are replaced by real ones (and which has no trigram model):
 //   class 1 words are their own single form (group flag "no endings");
 //   class 2 words have the word itself and a second form with "s", so an article {2, 0, 1} is
 //   no base variant and does not count as a word.
@@ -115,8 +115,12 @@ protected:
 
 // The "MORF" section of the morphology above.
 Bytes UserDictMorfSection(uint16_t langId = 1049);
-// Replaces the language's stand-in morphology by the real one of UserDictMorfSection.
+// Replaces the language's stand-in morphology by the real one of UserDictMorfSection, and its
+// stand-in inflection and trigram model through AttachUserDictInflection.
 tagVELTErrorCode AttachUserDictMorphology(VocTestLanguage* language);
+// A real inflection of the morphology's endings in place of the stand-in, and no trigram model
+// (the word analysis casts both to their interfaces; a stand-in is no such object).
+tagVELTErrorCode AttachUserDictInflection(VocTestLanguage* language);
 
 Bytes ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const Bytes& bytes);

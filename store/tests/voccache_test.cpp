@@ -163,6 +163,22 @@ TEST_F(VocCacheTest, ChangesAreVisibleToEveryLookupAtOnce) {
     EXPECT_EQ(ReadFileBytes(Path()), original);
 }
 
+TEST_F(VocCacheTest, WordFormsGoThroughTheLanguagesRealInflection) {
+    VocWriter writer(Inner()->packer, "VOCW", 1033);
+    writer.AddWord("cat", {2});
+    WriteFileBytes(Path(), writer.BuildFile());
+    Open();
+    ASSERT_NE(cache_, nullptr);
+    // "cats" is the second form of a class-2 word: its ending comes from the inflection.
+    tagAnalysisItem items[4] = {};
+    uint64_t count = 4;
+    EXPECT_EQ(cache_->FindWordForms("cats", 0, items, &count), VELT_OK);
+    EXPECT_GE(count, 1u);
+    count = 4;
+    EXPECT_EQ(cache_->FindWordForms("catz", 0, items, &count), VELT_OK);
+    EXPECT_EQ(count, 0u);
+}
+
 TEST_F(VocCacheTest, RecordedChangesCancelAndNoOpsRecordNothing) {
     WriteDictionary({"alpha", "beta", "delta", "gamma"});
     Open();
