@@ -137,14 +137,6 @@ dict() {
     cmake -S . -B "$tool" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" >/dev/null
     cmake --build "$tool" --target velt_lexbuild
-    local converter=$tool/tools/lexbuild/velt_lexbuild stamp
-    stamp="$(sha256sum <"$converter" | cut -d' ' -f1) $AZ_SHA256"
-    if [ -f "$data/ru.lex" ] && [ "$(cat "$data/ru.lex.stamp" 2>/dev/null)" = "$stamp" ]; then
-        echo "== $data/ru.lex is up to date"
-        return 0
-    fi
-    echo "== converting the OpenCorpora lexicon into $data/ru.lex"
-    "$converter" --az "$data/az/dicts" --out "$data/ru.lex"
     cat >"$data/NOTICE" <<'NOTICE'
 ru.lex, the Russian dictionary of Velt, is a derivative work of the OpenCorpora dictionary
 (OpenCorpora 0.92, revision 394551, http://opencorpora.org/), by the OpenCorpora project and
@@ -156,6 +148,14 @@ The OpenCorpora data is licensed under the Creative Commons Attribution-ShareAli
 (CC BY-SA 3.0, https://creativecommons.org/licenses/by-sa/3.0/). ru.lex is distributed under the
 same licence.
 NOTICE
+    local converter=$tool/tools/lexbuild/velt_lexbuild stamp
+    stamp="$(sha256sum <"$converter" | cut -d' ' -f1) $AZ_SHA256"
+    if [ -f "$data/ru.lex" ] && [ "$(cat "$data/ru.lex.stamp" 2>/dev/null)" = "$stamp" ]; then
+        echo "== $data/ru.lex is up to date"
+        return 0
+    fi
+    echo "== converting the OpenCorpora lexicon into $data/ru.lex"
+    "$converter" --az "$data/az/dicts" --out "$data/ru.lex"
     echo "$stamp" >"$data/ru.lex.stamp"
 }
 
