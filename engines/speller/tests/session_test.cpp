@@ -224,8 +224,7 @@ TEST_F(SessionSpeller, AFailedSaveKeepsTheLexiconOpen) {
     const std::string user = scratch.file("user.dic");
     const uint64_t lexicon = OpenLex(user, kLexUser, 1);
     ASSERT_EQ(lexicon, 0xF004u);
-    auto* spell3 = reinterpret_cast<CSpell3*>(static_cast<CVELT_ISpeller3*>(
-        reinterpret_cast<CVELT_ISpeller3*>(session)));
+    auto* spell3 = static_cast<CSpell3*>(reinterpret_cast<CVELT_ISpeller3*>(session));
     tagLexEntry entry = {};
     ASSERT_TRUE(spell3->Lexicons().Find(lexicon, &entry));
     auto* speller = static_cast<CVELT_Speller*>(spell3->Speller());
@@ -237,6 +236,24 @@ TEST_F(SessionSpeller, AFailedSaveKeepsTheLexiconOpen) {
     blocker.Lift();
     EXPECT_EQ(SpellerCloseLex(session, lexicon, 1), 0u);
     EXPECT_FALSE(spell3->Lexicons().Find(lexicon, nullptr));
+}
+
+TEST_F(SessionSpeller, TerminateSavesAUserLexiconTheHostLeftOpen) {
+    const std::string user = scratch.file("user.dic");
+    const uint64_t lexicon = OpenLex(user, kLexUser, 1);
+    ASSERT_EQ(lexicon, 0xF004u);
+    auto* spell3 = static_cast<CSpell3*>(reinterpret_cast<CVELT_ISpeller3*>(session));
+    tagLexEntry entry = {};
+    ASSERT_TRUE(spell3->Lexicons().Find(lexicon, &entry));
+    auto* speller = static_cast<CVELT_Speller*>(spell3->Speller());
+    tagWordRequest request = {6, 0, 1, "grean"};
+    ASSERT_EQ(speller->UserSlot(entry.user)->first->AddWords(&request, 0), VELT_OK);
+    ASSERT_EQ(SpellerTerminate(session, 0), 0u);
+    session = 0;
+    std::ifstream file(user);
+    bool found = false;
+    for (std::string line; std::getline(file, line);) found |= line.rfind("grean", 0) == 0;
+    EXPECT_TRUE(found);
 }
 
 TEST(SessionInit, NeedsInterfaceVersionThree) {
