@@ -109,6 +109,24 @@ public:
     // for a kind the Russian sets do not have. The flag is cleared first.
     tagVELTErrorCode RestrictFeatureSet(tagFeatureSet* set, const tagFeatureSelector* selector,
                                         int32_t mode, int32_t* nonEmpty) override;
+    // The Russian rules over a reading of one to three parts: each part must carry its prefix
+    // ("по", "пол", "пол-") or particle ("-ка", "-то", ...) and each joint ("-", ".", "-пре",
+    // "-пере", "-на-") join parts that belong together. A reading that fails is dropped (0 with
+    // the capacity 0); one that passes is the base's. 50 for item numbers outside the items.
+    tagVELTErrorCode FinishAnalysis(const tagAnalysisItem* raw, int32_t count, tagAnalysisItem* out,
+                                    int32_t* capacity) override;
+    // The prefixed text against the article's stored case pattern after the prefix's p letters.
+    int IsPrefixedCaseAcceptable(const tagAnalysisItem* item, const char* text, int32_t p);
+    // The whole text against a's and b's stored case patterns with the joint's L letters between.
+    int IsJoinedCaseAcceptable(const tagAnalysisItem* a, const tagAnalysisItem* b,
+                               const char* whole, int32_t length);
+    // Whether the two parts' feature sets agree (with the fixed pairs of the special lemmas).
+    int AgreeParts(const tagAnalysisItem* a, const tagAnalysisItem* b);
+    // Whether the item's additional information has the kind (0 without component or reference).
+    int HasAddInfoKind(const tagAnalysisItem* item, int32_t kind);
+    // The additional information's say on a joint "-": the verdict, and whether the other rules
+    // go on.
+    int CheckAddInfoJoin(const tagAnalysisItem* a, const tagAnalysisItem* b, int* goOn);
     // The Russian word-form enumerator over the word; it also takes the additional information
     // (component 800) that the analysis asks, holding it until the morphology goes.
     tagVELTErrorCode EnumForms(const char* word, uint32_t flags, CVELT_IEnum** out) override;
@@ -165,6 +183,21 @@ bool RusPrefixRewriteOf(const _VELT_Article& article, int16_t group, RusPrefixRe
 // result would not fit.
 tagVELTErrorCode RebuildPrefixedText(const RusPrefixRewrite& rewrite, const char* alternation,
                                      char* text);
+
+// Helpers of the analysis rules over any morphology:
+// 1 unless the info is a noun's; for a noun 1 when the paradigm has one of forms 6-11 (9-12 for
+// one used from an adjective).
+int HasFormsInRange(CVELT_Morf* morf, const tagAnalysisItem* item, const tagArticleInfo* info);
+// 1 unless the info is a noun's; for a noun 1 when the item's form is 0-5 (0-8 or 18 for one used
+// from an adjective).
+int IsFormNumberInSet(CVELT_Morf* morf, const tagAnalysisItem* item, const tagArticleInfo* info);
+// The index in the special lemma list (list 0: тьма один одна одно какой такой; list 1: другой
+// тьмущая единственный одинешенек одинехонек два две полтора полторы никакой сякой) of the
+// item's normal form, or -1.
+int32_t FindSpecialLemma(CVELT_Morf* morf, const tagAnalysisItem* item, int32_t list);
+// 1 when b keeps bits after a is projected onto it over the kept categories.
+int ProjectFeatures(CVELT_Morf* morf, const tagFeatureSet* a, const tagFeatureSet* b,
+                    uint32_t keep);
 
 class CVELT_FactoryMorfRus : public CVELT_FactoryMorf {
 public:

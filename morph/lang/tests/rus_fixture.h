@@ -20,7 +20,7 @@
 //   group 16 imperfective 600-604 ть ю ешь ет ем ете ют я в вши л ла ло ли й - (604: form 4 е)
 //                      605 with the participles ющий вший (7, 8) емый нный (14, 15)
 //   group 17 perfective   800 the same; 801 with ись in form 4; 802 participles вший нный
-//                          (11, 12)
+//                          (11, 12); 803 with и in form 1
 //   groups 2-13, 15 and 18 have no endings (18 every form with ".").
 #pragma once
 
@@ -115,7 +115,9 @@ inline std::vector<RusLexGroup> RusTestGroups(bool invariable500 = false) {
     tables(14, {RusRow({"а", "и", "е", "у", "ей", "е"})});
     tables(16, {RusVerbRow("ем"), RusVerbRow("ем"), RusVerbRow("ем"), RusVerbRow("ем"),
                 RusVerbRow("е"), RusParticipleVerbRow(false)});
-    tables(17, {RusVerbRow("ем"), RusVerbRow("ись"), RusParticipleVerbRow(true)});
+    std::vector<std::string> imperativeInI = RusVerbRow("ем");
+    imperativeInI[1] = RusText("и");
+    tables(17, {RusVerbRow("ем"), RusVerbRow("ись"), RusParticipleVerbRow(true), imperativeInI});
     groups[18].flags = VELT_GF_NO_ENDINGS | VELT_GF_FINAL_DOT;
     if (invariable500) {
         groups[2].classCount = 10;
