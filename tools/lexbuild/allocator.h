@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/lexbuild/mapping.h"
@@ -79,7 +80,7 @@ class Allocator {
 public:
     explicit Allocator(int group, std::vector<ClassPin> pins = {});
 
-    void Add(const MappedArticle& article) { articles_.push_back(article); }
+    void Add(MappedArticle article) { articles_.push_back(std::move(article)); }
     size_t Count() const { return articles_.size(); }
     const std::vector<MappedArticle>& Articles() const { return articles_; }
 

@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
     // Every OpenCorpora text (internal code) and the typos among them, for the coverage check.
     std::vector<std::string> allTexts;
     std::vector<std::string> typoTexts;
+    allTexts.reserve(5200000); // the lexicon has 5.09 million forms
     const bool read = ForEachLexeme(
         az, lexicon,
         [&](uint32_t paradigm, const std::string& stem) {
@@ -152,7 +153,7 @@ int main(int argc, char** argv) {
             for (MappedArticle& article : MapLexeme(forms, &counts, &unplaced)) {
                 Allocator* allocator = allocators[static_cast<size_t>(article.group)].get();
                 if (allocator) {
-                    allocator->Add(article);
+                    allocator->Add(std::move(article));
                 } else {
                     input.articles.push_back(
                         VocArticle(article.forms[0], {InvariableClass(article.group)}));
