@@ -168,6 +168,25 @@ void WriteFileBytes(const std::filesystem::path& path, const Bytes& bytes) {
               static_cast<std::streamsize>(bytes.size()));
 }
 
+std::multiset<std::string> WordListLines(CVELT_IVoc* list) {
+    std::multiset<std::string> lines;
+    CVELT_IEnumVoc* e = nullptr;
+    EXPECT_EQ(list->Enumerate(0, &e, 6), VELT_OK);
+    if (!e) return lines;
+    for (;;) {
+        char buffer[600] = {};
+        tagWordResult item = {6, 0, 0, sizeof buffer, 0, buffer, nullptr};
+        uint64_t size = 56;
+        const tagVELTErrorCode r = e->Next(&item, &size);
+        if (r == VELT_E_END_OF_DATA) break;
+        EXPECT_EQ(r, VELT_OK);
+        if (r != VELT_OK) break;
+        lines.insert(buffer);
+    }
+    ReleaseAndClear(&e);
+    return lines;
+}
+
 tagVELTErrorCode NextArticle(CVELT_IEnumVoc* enumerator, _VELT_Article* article) {
     tagWordResult item = {};
     item.slots = 1;

@@ -134,6 +134,9 @@ std::vector<std::string> ArticlesOfFile(VocTestLanguage* language, CVELT_IStorag
 // item must be one, and the size the enumerator reports its own.
 tagVELTErrorCode NextArticle(CVELT_IEnumVoc* enumerator, _VELT_Article* article);
 
+// Every line a word list's enumerator gives (kind 6), failing the running test on an error.
+std::multiset<std::string> WordListLines(CVELT_IVoc* list);
+
 // The same text of one article.
 std::string ArticleText(const _VELT_Article& article);
 

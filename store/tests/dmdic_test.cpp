@@ -14,6 +14,7 @@
 #include "store/vocfactory.h"
 #include "store/vocmanager.h"
 #include "testsupport/scratch.h"
+#include "testsupport/userdict.h"
 
 using namespace velt::test;
 
@@ -461,26 +462,6 @@ protected:
     }
 };
 
-// Every line the list enumerates.
-std::multiset<std::string> LinesOf(CVELT_IVoc* list) {
-    std::multiset<std::string> lines;
-    CVELT_IEnumVoc* e = nullptr;
-    EXPECT_EQ(list->Enumerate(0, &e, 6), VELT_OK);
-    if (!e) return lines;
-    for (;;) {
-        char buffer[600] = {};
-        tagWordResult item = {6, 0, 0, sizeof buffer, 0, buffer, nullptr};
-        uint64_t size = 56;
-        const tagVELTErrorCode r = e->Next(&item, &size);
-        if (r == VELT_E_END_OF_DATA) break;
-        EXPECT_EQ(r, VELT_OK);
-        if (r != VELT_OK) break;
-        lines.insert(buffer);
-    }
-    ReleaseAndClear(&e);
-    return lines;
-}
-
 // Eight-letter words "aaaaaaaa", "aaaaaaab", ... by index.
 std::string LetterWord(int index) {
     std::string word(8, 'a');
@@ -559,10 +540,10 @@ TEST_F(DmDicTest, FailedSaveKeepsTheFileAndARetryWritesEverything) {
         // A merge does not read the other writer's lines into this list.
         std::multiset<std::string> own = expected;
         if (c.mode == 0) own.erase("theirs");
-        EXPECT_EQ(LinesOf(list), own);
+        EXPECT_EQ(WordListLines(list), own);
         CVELT_IVoc* again = Open(9, "w.txt", 0);
         ASSERT_NE(again, nullptr);
-        EXPECT_EQ(LinesOf(again), expected);
+        EXPECT_EQ(WordListLines(again), expected);
         ReleaseAndClear(&again);
         list->writableBytes = 0; // a later failed save ...
         tagWordRequest late = Word("late");

@@ -149,6 +149,18 @@ protected:
             EXPECT_TRUE(name == "user.voc" || name == "user.bak") << name;
         }
     }
+    // After a failed save the file is as it was and a save without faults succeeds; either way
+    // the file then holds exactly the reference, and no temporary file is left.
+    void FinishRun(CVELT_IVoc** voc, tagVELTErrorCode saved,
+                   const std::set<std::string>& reference, int64_t fault) {
+        if (saved != VELT_OK) {
+            EXPECT_EQ(ReadFileBytes(Path()), original_) << "fault " << fault;
+            EXPECT_EQ((*voc)->Save(nullptr), VELT_OK) << "fault " << fault;
+        }
+        EXPECT_EQ(FileArticles(), TextsOf(reference)) << "fault " << fault;
+        ReleaseAndClear(voc);
+        ExpectNoTemporaryFile();
+    }
     void StartRun() {
         WriteFileBytes(Path(), original_);
         std::filesystem::remove(Path("user.bak"));
@@ -192,13 +204,7 @@ TEST_F(FaultInjectionTest, ModifierLosesNoWordAtAnyFaultPoint) {
             // A change that fails changes nothing.
             for (size_t i = 0; i < changes.size(); ++i)
                 if (answers[i] == VELT_OK) Record(&reference, changes[i]);
-            if (saved != VELT_OK) {
-                EXPECT_EQ(ReadFileBytes(Path()), original_) << "fault " << run.failAt;
-                EXPECT_EQ(voc->Save(nullptr), VELT_OK) << "fault " << run.failAt;
-            }
-            EXPECT_EQ(FileArticles(), TextsOf(reference)) << "fault " << run.failAt;
-            ReleaseAndClear(&voc);
-            ExpectNoTemporaryFile();
+            FinishRun(&voc, saved, reference, run.failAt);
         });
         EXPECT_GT(points, 10);
     }
@@ -240,13 +246,7 @@ TEST_F(FaultInjectionTest, NewDictionaryLosesNoWordAtAnyFaultPoint) {
                 const tagWordRequest request{VELT_REQUEST_ARTICLE, 0, 1, &words[next]};
                 ASSERT_EQ(voc->AddWords(&request, 1), VELT_OK) << "fault " << run.failAt;
             }
-            if (saved != VELT_OK) {
-                EXPECT_EQ(ReadFileBytes(Path()), original_) << "fault " << run.failAt;
-                EXPECT_EQ(voc->Save(nullptr), VELT_OK) << "fault " << run.failAt;
-            }
-            EXPECT_EQ(FileArticles(), TextsOf(reference)) << "fault " << run.failAt;
-            ReleaseAndClear(&voc);
-            ExpectNoTemporaryFile();
+            FinishRun(&voc, saved, reference, run.failAt);
         });
         EXPECT_GT(points, 10);
     }
@@ -374,24 +374,6 @@ protected:
         EXPECT_EQ(manager_->OpenVoc(&spec, &list, mode), VELT_OK);
         return list;
     }
-    static std::multiset<std::string> Lines(CVELT_IVoc* list) {
-        std::multiset<std::string> lines;
-        CVELT_IEnumVoc* e = nullptr;
-        EXPECT_EQ(list->Enumerate(0, &e, 6), VELT_OK);
-        if (!e) return lines;
-        for (;;) {
-            char buffer[600] = {};
-            tagWordResult item = {6, 0, 0, sizeof buffer, 0, buffer, nullptr};
-            uint64_t size = 56;
-            const tagVELTErrorCode r = e->Next(&item, &size);
-            if (r == VELT_E_END_OF_DATA) break;
-            EXPECT_EQ(r, VELT_OK);
-            if (r != VELT_OK) break;
-            lines.insert(buffer);
-        }
-        ReleaseAndClear(&e);
-        return lines;
-    }
     static bool Has(CVELT_IVoc* list, const std::string& word) {
         tagWordRequest request{6, 0, 1, word.c_str()};
         char buffer[256] = {};
@@ -443,7 +425,7 @@ TEST_F(WordListFaultTest, SavesWholeAndMergedLoseNoWordAtAnyFaultPoint) {
                     if (saved != VELT_OK) {
                         EXPECT_EQ(Read(), current) << "fault " << run.failAt;
                         EXPECT_TRUE(list->IsModified()) << "fault " << run.failAt;
-                        EXPECT_EQ(Lines(list), own) << "fault " << run.failAt;
+                        EXPECT_EQ(WordListLines(list), own) << "fault " << run.failAt;
                         for (const std::string& word : own)
                             EXPECT_TRUE(Has(list, word)) << word << ", fault " << run.failAt;
                         EXPECT_FALSE(Has(list, "wordab")) << "fault " << run.failAt;
@@ -451,7 +433,7 @@ TEST_F(WordListFaultTest, SavesWholeAndMergedLoseNoWordAtAnyFaultPoint) {
                     }
                     CVELT_IVoc* again = Open(0);
                     ASSERT_NE(again, nullptr);
-                    EXPECT_EQ(Lines(again), expected) << "fault " << run.failAt;
+                    EXPECT_EQ(WordListLines(again), expected) << "fault " << run.failAt;
                     ReleaseAndClear(&again);
                     ReleaseAndClear(&list);
                     for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
