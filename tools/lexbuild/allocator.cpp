@@ -503,6 +503,7 @@ bool Allocator::Run(std::string* error) {
                 ++textUse[t];
             for (const auto& [f, text] : fits[a].added)
                 articles_[a].forms[f] = text;
+            addedForms_ += fits[a].added.size();
             fits[a].added.clear();
         }
     }

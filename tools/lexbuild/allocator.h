@@ -100,6 +100,8 @@ public:
     bool Run(std::string* error);
 
     const GroupTables& Tables() const { return tables_; }
+    // Forms the merging gave articles that lacked them (a class with more forms took them in).
+    size_t AddedForms() const { return addedForms_; }
     const std::vector<Placement>& Placements() const { return placements_; }
 
 private:
@@ -121,6 +123,7 @@ private:
     std::vector<MappedArticle> articles_;
     GroupTables tables_;
     std::vector<Placement> placements_;
+    size_t addedForms_ = 0;
 };
 
 } // namespace velt::lexbuild

@@ -180,9 +180,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         const GroupTables& tables = allocator->Tables();
-        std::printf("group %2d: %6zu articles, %3zu classes, %3zu alternation rows, %3zu texts\n",
+        std::printf("group %2d: %6zu articles, %3zu classes, %3zu alternation rows, %3zu texts, "
+                    "%zu forms added by merging\n",
                     g, allocator->Count(), tables.endings.size(), tables.alternationRows.size(),
-                    tables.alternations.size());
+                    tables.alternations.size(), allocator->AddedForms());
         input.tables[static_cast<size_t>(g)] = &tables;
         for (const _VELT_Article& article : GroupArticles(g, *allocator))
             input.articles.push_back(article);
