@@ -37,6 +37,8 @@ RusLexBuilder RusTestDictionary() {
     add("верн", {801, 0, 0, 1});
     add("бел", {300, 0, 0});
     add("зелен", {300, 0, 0});
+    add("лимон", {1, 0, 0, 1});
+    add("стол", {4, 0, 0, 1});
     // No word of its own, with a suggested entry; and one whose suggestion has no such form.
     add("ложк", {0, 0, 0}, {"QF NOTWORD", "QF SUGG " + RusText("ложк") + "$0 0 0"});
     add("кошк", {0, 0, 0}, {"QF NOTWORD"});
@@ -94,6 +96,14 @@ protected:
     }
     static bool Has(const std::vector<std::string>& list, const std::string& word) {
         return std::find(list.begin(), list.end(), word) != list.end();
+    }
+    // CheckByArticles: the readings through the Russian enumerator and FinishAnalysis (parts
+    // with affixes are looked up in selected vocabularies only).
+    uint32_t ArticlesVerdict(const char* utf8) {
+        const tagVocListEntry list[] = {{voc_, VELT_VOCLIST_SELECT, 1}};
+        uint32_t verdict = 0xDEAD;
+        EXPECT_EQ(check_->CheckByArticles(list, 1, RusText(utf8).c_str(), 0, &verdict), VELT_OK);
+        return verdict;
     }
     uint32_t Verdict(const char* utf8) {
         const tagVocListEntry list[] = {{voc_, 0, 1}};
@@ -172,6 +182,23 @@ TEST_F(RusDictTest, TheRulesAcceptTheirFormsAndRefuseNearMisses) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);
         const uint32_t verdict = Verdict(c.word);
+        EXPECT_EQ((verdict & VELT_CHECK_CORRECT) != 0, c.correct) << std::hex << verdict;
+    }
+}
+
+TEST_F(RusDictTest, CompoundsThroughTheRussianRules) {
+    const struct {
+        const char* word;
+        bool correct;
+    } cases[] = {
+        {"рука-то", true},        {"рука-таки", false},        {"пол-лимона", true},
+        {"поллимона", false},     {"полстола", true},          {"пол-стола", false},
+        {"белый-пребелый", true}, {"белый-презеленый", false}, {"кота-леса", false},
+        {"рука", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        const uint32_t verdict = ArticlesVerdict(c.word);
         EXPECT_EQ((verdict & VELT_CHECK_CORRECT) != 0, c.correct) << std::hex << verdict;
     }
 }
