@@ -617,6 +617,45 @@ TEST_F(VocModifyTest, ADamagedBlockRefusesChangesAndIsSavedAsItIs) {
                                         "dusk/1", "eagle/1", "earth/1", "eel/1"}));
 }
 
+TEST_F(VocModifyTest, ASegmentWithUnreadableWordsIsNeverRepackedWithoutThem) {
+    VocWriter writer = DamageFixture(Lang()->packer);
+    const Bytes sound = writer.BuildFile();
+    const size_t block = LoadU32(sound.data() + VocOffsetAt(sound, 1));
+    const size_t length = writer.Plan().blocks[1].size();
+    // A byte of the middle block's second segment whose damage leaves its first word readable
+    // (so the word is placed there) but not the word after it.
+    auto secondWordBreaks = [&](const Bytes& image) {
+        const uint8_t* bytes = image.data() + block;
+        CSegIter iter(Lang()->unpacker);
+        _VELT_Article first = {};
+        _VELT_Article second = {};
+        return iter.Begin(bytes, 1, 0, static_cast<uint16_t>(length)) &&
+               iter.Next(&first) == VELT_OK && std::string(first.word) == "dial" &&
+               iter.Next(&second) != VELT_OK;
+    };
+    Bytes image;
+    for (size_t at = block + 7; at < block + length && image.empty(); ++at) {
+        Bytes candidate = sound;
+        candidate[at] ^= 0xFF;
+        if (secondWordBreaks(candidate)) image = candidate;
+    }
+    ASSERT_FALSE(image.empty()) << "no byte breaks only the second word";
+    WriteFileBytes(Path(), image);
+    ASSERT_EQ(Modify(), VELT_OK);
+    // The first change that falls into the segment finds it damaged; so does every later one.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(Add({MakeArticle("dim")}), VELT_E_NOT_AVAILABLE) << i;
+    ASSERT_EQ(Add({MakeArticle("apricot")}), VELT_OK);
+    ASSERT_EQ(voc_->Save(nullptr), VELT_OK);
+    ReleaseAndClear(&voc_);
+    // The damaged block went over unchanged, with the word that could not be read.
+    const Bytes saved = ReadFileBytes(Path());
+    const Bytes damaged(image.begin() + static_cast<ptrdiff_t>(block),
+                        image.begin() + static_cast<ptrdiff_t>(block + length));
+    EXPECT_NE(std::search(saved.begin(), saved.end(), damaged.begin(), damaged.end()),
+              saved.end());
+}
+
 TEST_F(VocModifyTest, AKeyThatDisagreesWithItsBlockIsDamagedAndNothingGoesOutOfOrder) {
     VocWriter writer = DamageFixture(Lang()->packer);
     Bytes image = writer.BuildFile();
