@@ -151,7 +151,7 @@ _VELT_Article VocArticle(const std::string& word, std::vector<int16_t> classes) 
     return article;
 }
 
-std::vector<_VELT_Article> GroupArticles(int group, const Allocator& allocator) {
+std::vector<_VELT_Article> GroupArticles(const Allocator& allocator) {
     std::vector<_VELT_Article> out;
     const auto& articles = allocator.Articles();
     const auto& placements = allocator.Placements();
@@ -163,7 +163,6 @@ std::vector<_VELT_Article> GroupArticles(int group, const Allocator& allocator) 
             const bool extra = articles[a].fourth != 0 || articles[a].fifth != 0;
             if (extra) classes.push_back(articles[a].fourth);
             if (articles[a].fifth != 0) classes.push_back(articles[a].fifth);
-            (void)group;
             out.push_back(VocArticle(word, classes));
         }
     }

@@ -24,7 +24,7 @@ int16_t InvariableClass(int group);
 _VELT_Article VocArticle(const std::string& word, std::vector<int16_t> classes);
 
 // The vocabulary articles of one allocated group (every stem variant of every article).
-std::vector<_VELT_Article> GroupArticles(int group, const Allocator& allocator);
+std::vector<_VELT_Article> GroupArticles(const Allocator& allocator);
 
 struct LexInput {
     // Per group: the tables (groups with endings) or none.

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "morph/morftables.h"
 #include "testsupport/lexwriter.h"
 #include "tools/lexbuild/allocator.h"
 #include "tools/lexbuild/azreader.h"
@@ -30,7 +31,7 @@ int Usage() {
 }
 
 bool HasEndings(int group) {
-    return !(SpecOf(group).flags & 0x02);
+    return !(SpecOf(group).flags & VELT_GF_NO_ENDINGS);
 }
 
 } // namespace
@@ -185,7 +186,7 @@ int main(int argc, char** argv) {
                     g, allocator->Count(), tables.endings.size(), tables.alternationRows.size(),
                     tables.alternations.size(), allocator->AddedForms());
         input.tables[static_cast<size_t>(g)] = &tables;
-        for (const _VELT_Article& article : GroupArticles(g, *allocator))
+        for (const _VELT_Article& article : GroupArticles(*allocator))
             input.articles.push_back(article);
         for (const MappedArticle& article : allocator->Articles())
             for (const std::string& form : article.forms)
