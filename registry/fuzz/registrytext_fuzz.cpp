@@ -1,6 +1,8 @@
-// Fuzz target of the path helpers: any directory, relative path and buffer size. Every answer
-// fits its buffer with its terminator, a refusal leaves the output empty, and a join is exactly
-// the directory, at most one added backslash and the name.
+// Fuzz target of the text helpers that read other programs' data: the path helpers over any
+// directory, relative path and buffer size (every answer fits its buffer with its terminator, a
+// refusal leaves the output empty, a join is exactly the directory, at most one added backslash
+// and the name), and the Works text parsers over any text (in exactly sized heap copies, so
+// that a read or write past the text is seen by AddressSanitizer).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "registry/pathjoin.h"
+#include "registry/workstext.h"
 
 namespace {
 
@@ -43,6 +46,22 @@ void RunOnce(uint32_t size, const std::string& base, const std::string& relative
     if (copied == base.size()) Check(again == resolved && std::strcmp(inPlace.data(), out.data()) == 0);
 }
 
+// The Works parsers over a text as it would come out of the registry.
+void RunWorksParsers(const std::string& text) {
+    std::vector<char> copy(text.c_str(), text.c_str() + text.size() + 1);
+    for (const char* tool : {"Spelling", "Thesaurus", "Hyphenate", ""}) {
+        (void)ParseWorksToolLid(copy.data(), tool); // any number is an answer
+        const bool suite = IsSuiteWorksSlotText(copy.data(), tool, 1049);
+        const char* colon = std::strchr(copy.data(), ':');
+        Check(!suite || (colon && std::string(colon + 1) == std::string(tool) + " 1049,0"));
+    }
+    for (int kind = 0; kind < 3; ++kind) {
+        std::vector<char> split(copy);
+        const bool answered = SplitWorksHyphenatorText(split.data(), kind);
+        Check(!answered || (split[0] != 0 && std::strlen(split.data()) <= text.size()));
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -54,5 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string relative =
         split == std::string::npos ? std::string() : std::string(rest.c_str() + split + 1);
     RunOnce(bufferSize, base, relative);
+    RunWorksParsers(base);
+    RunWorksParsers(relative);
     return 0;
 }

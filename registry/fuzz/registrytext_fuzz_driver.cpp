@@ -1,5 +1,5 @@
-// Runs the path fuzz target without libFuzzer: a fixed series of inputs built from the pieces
-// paths are made of, so that every run tries the same inputs.
+// Runs the registry text fuzz target without libFuzzer: a fixed series of inputs built from the
+// pieces paths and Works texts are made of, so that every run tries the same inputs.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 namespace {
 
 const char* const kPieces[] = {"C:", "\\", "..", ".", "A", "Corel", "x.dll", "...", "\\\\",
-                               "D:\\", " ", "~1", "%s", "\xe4\xee"};
+                               "D:\\", " ", "~1", "%s", "\xe4\xee", ":", ",", ",0", "1049",
+                               "Spelling", "Hyphenate ", "Russian:", "65536", "0"};
 
 std::string RandomPath(velt::test::Random& random) {
     std::string path;
@@ -35,6 +36,6 @@ int main(int argc, char** argv) {
         input += RandomPath(random);
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
     }
-    std::printf("pathjoin_fuzz: %ld inputs ran\n", runs);
+    std::printf("registrytext_fuzz: %ld inputs ran\n", runs);
     return 0;
 }
