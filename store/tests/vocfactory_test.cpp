@@ -170,8 +170,12 @@ TEST_F(VocFactoryTest, FactoryMakesVocabulariesOfKinds11To15Only) {
     EXPECT_EQ(CreateVocFactory(nullptr, &factory, nullptr), VELT_E_BAD_ARGUMENT);
     EXPECT_EQ(factory, nullptr);
 
-    // The main vocabulary takes the trigram model; a user dictionary without flags is
-    // preloaded.
+    // The main vocabulary takes the trigram model (only whether it is handed over is looked at
+    // here, so a stand-in will do); a user dictionary without flags is preloaded.
+    TestComponent* trigram = nullptr;
+    ASSERT_EQ(NewComponent(&trigram, nullptr, VELT_CID_TRIGRAM, nullptr), VELT_OK);
+    ReleaseAndClear(&language_->trigram);
+    language_->trigram = trigram;
     ASSERT_NE(OpenSection("VOCW", VELT_REQ_MAIN_VOC), nullptr);
     EXPECT_NE(voc_->TrigramModel(), nullptr);
     EXPECT_FALSE(voc_->Preloaded());
