@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "morph/langobject.h"
 #include "morph/morftables.h"
+#include "store/vocabulary.h"
+#include "store/vocmanager.h"
 #include "testsupport/trigramwriter.h"
 #include "tools/lexbuild/selfcheck.h"
 
@@ -140,6 +143,33 @@ TEST_F(RuLexTest, PinnedArticlesCarryTheirClassNumbers) {
         SCOPED_TRACE(InternalToUtf8(RusInternal(c.word)));
         EXPECT_EQ(numbersOf(c.word, c.group, c.participle), c.numbers);
     }
+}
+
+TEST_F(RuLexTest, TheVocabulariesOpenThroughTheDictionaryManager) {
+    CVELT_IVocManager* manager = nullptr;
+    ASSERT_EQ(CreateVocManager(nullptr, &manager, lex_->Language()), VELT_OK);
+    // The common words are an empty section, which opening accepts as "nothing to do".
+    const struct {
+        int32_t kind;
+        const char* name;
+        tagVELTErrorCode expected;
+    } sections[] = {{VELT_VOC_KIND_MAIN, "VOCW", VELT_OK},
+                    {VELT_VOC_KIND_COMMON, "COMM", VELT_E_NOTHING_TO_DO}};
+    for (const auto& section : sections) {
+        SCOPED_TRACE(section.name);
+        const tagVocSpec spec{section.kind, VELT_CID_DICTIONARY_STORAGE, section.name, nullptr};
+        CVELT_IVoc* voc = nullptr;
+        EXPECT_EQ(manager->OpenVoc(&spec, &voc, 0), section.expected);
+        if (voc) voc->Release();
+    }
+    // The word count: the base variants of some 290,000 articles.
+    const tagVocSpec main{VELT_VOC_KIND_MAIN, VELT_CID_DICTIONARY_STORAGE, "VOCW", nullptr};
+    int32_t count = 0;
+    uint16_t langId = 0;
+    EXPECT_EQ(manager->GetVocCount(&main, &count, &langId), VELT_OK);
+    EXPECT_GT(count, 200000);
+    EXPECT_EQ(langId, 1049);
+    manager->Release();
 }
 
 TEST_F(RuLexTest, NonWordsAreRefused) {
