@@ -8,6 +8,7 @@
 #include "morph/lang/addinfo.h"
 #include "morph/lang/enumwfrus.h"
 #include "morph/lang/morfrus.h"
+#include "morph/lang/rusletters.h"
 #include "morph/morf.h"
 #include "morph/morfinternal.h"
 
@@ -15,6 +16,8 @@ using velt::morf::ClassCountOf;
 using velt::morf::ClassNumber;
 
 namespace {
+
+using velt::rus::kI;
 
 constexpr uint32_t kPrefixPart = 2;
 constexpr uint32_t kParticlePart = 4;
@@ -26,7 +29,6 @@ constexpr int16_t kGroupOutside = -2;
 // Letters after which "пол" is written "пол-".
 const char kHyphenPol[] = "\xA0\xA5\xA8\xAE\xE3\xEB\xED\xEE\xEF\xAB"; // а е и о у ы э ю я л
 const char kPol[] = "\xAF\xAE\xAB";                                   // пол
-constexpr char kI = '\xA8';                                           // и
 // Verb forms that take "-ка" without an imperative match.
 const char* const kKaVerbForms[] = {
     "\xA8\xA4\xA5\xAC",         "\xA8\xA4\xA5\xAC\xE2\xA5",         // идем идемте

@@ -5,6 +5,7 @@
 #include "morph/charclass.h"
 #include "morph/lang/addinfo.h"
 #include "morph/lang/enumwfrus.h"
+#include "morph/lang/rusletters.h"
 #include "morph/langobject.h"
 #include "morph/morf.h"
 #include "morph/morfinternal.h"
@@ -24,30 +25,13 @@ const char kRusConsonants[] =
 
 namespace {
 
-// Letters in the internal code.
-constexpr char kA = '\xA0';    // а
-constexpr char kB = '\xA1';    // б
-constexpr char kE = '\xA5';    // е
-constexpr char kZe = '\xA7';   // з
-constexpr char kO = '\xAE';    // о
-constexpr char kPe = '\xAF';   // п
-constexpr char kEs = '\xE1';   // с
-constexpr char kTe = '\xE2';   // т
-constexpr char kU = '\xE3';    // у
-constexpr char kChe = '\xE7';  // ч
-constexpr char kSha = '\xE8';  // ш
-constexpr char kSoft = '\xEC'; // ь
-constexpr char kYu = '\xEE';   // ю
-constexpr char kYa = '\xEF';   // я
+using namespace velt::rus;
 
-const char kVowels[] = "\xA0\xA5\xA8\xAE\xE3\xEB\xEE\xEF"; // а е и о у ы ю я
-const char kOy[] = "\xAE\xA9";                             // ой
-const char kOyu[] = "\xAE\xEE";                            // ою
-const char kEy[] = "\xA5\xA9";                             // ей
-const char kEyu[] = "\xA5\xEE";                            // ею
-const char kEe[] = "\xA5\xA5";                             // ее
-const char kSja[] = "\xE1\xEF";                            // ся
-const char kSj[] = "\xE1\xEC";                             // сь
+const char kOy[] = "\xAE\xA9";  // ой
+const char kOyu[] = "\xAE\xEE"; // ою
+const char kEy[] = "\xA5\xA9";  // ей
+const char kEyu[] = "\xA5\xEE"; // ею
+const char kEe[] = "\xA5\xA5";  // ее
 
 // Imperfective verbs whose joint imperative is its own word.
 const char* const kJointImperatives[] = {
@@ -127,8 +111,7 @@ bool RusPrefixRewriteOf(const _VELT_Article& article, int16_t group, RusPrefixRe
     r.o2 = LetterAt(s, length, p + r.o1) == kO ? r.o1 + 1 : 0;
     const char next = LetterAt(s, length, p + r.o2);
     const char last = s[p - 1];
-    if (p > 1 && next && std::strchr("\xAF\xE1\xE2\xE7\xE8", next) && (last == kEs || last == kZe))
-        r.z = 1;
+    if (p > 1 && next && std::strchr(kAlternating, next) && (last == kEs || last == kZe)) r.z = 1;
     *rewrite = r;
     return true;
 }

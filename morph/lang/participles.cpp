@@ -4,6 +4,7 @@
 
 #include "morph/analysis.h"
 #include "morph/lang/morfrus.h"
+#include "morph/lang/rusletters.h"
 #include "morph/morfinternal.h"
 
 using velt::morf::ClassCountOf;
@@ -11,18 +12,7 @@ using velt::morf::ClassNumber;
 
 namespace {
 
-constexpr char kO = '\xAE';     // о
-constexpr char kB = '\xA1';     // б
-constexpr char kZe = '\xA7';    // з
-constexpr char kEs = '\xE1';    // с
-constexpr char kEn = '\xAD';    // н
-constexpr char kShort = '\xA9'; // й
-constexpr char kYa = '\xEF';    // я
-constexpr char kSoft = '\xEC';  // ь
-const char kVowels[] = "\xA0\xA5\xA8\xAE\xE3\xEB\xEE\xEF";
-const char kAlternating[] = "\xAF\xE1\xE2\xE7\xE8"; // п с т ч ш
-const char kSja[] = "\xE1\xEF";
-const char kSj[] = "\xE1\xEC";
+using namespace velt::rus;
 
 // Participle forms: imperfective 7, 8, 14, 15; perfective 11, 12.
 const int32_t kParticipleForms[] = {7, 8, 14, 15, 11, 12};

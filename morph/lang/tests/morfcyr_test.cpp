@@ -9,29 +9,6 @@
 namespace velt::test {
 namespace {
 
-// UTF-8 to code page 1251 (Cyrillic) or 1252 (Latin-1 letters), for the expected label bytes.
-std::string ToCodePage(const std::string& utf8, bool cyrillic) {
-    std::string out;
-    for (size_t i = 0; i < utf8.size();) {
-        const uint8_t b = static_cast<uint8_t>(utf8[i]);
-        if (b < 0x80) {
-            out += static_cast<char>(b);
-            ++i;
-            continue;
-        }
-        const uint32_t c = (b & 0x1Fu) << 6 | (static_cast<uint8_t>(utf8[i + 1]) & 0x3Fu);
-        i += 2;
-        uint32_t byte = '?';
-        if (!cyrillic && c < 0x100) byte = c;
-        if (cyrillic && c >= 0x410 && c <= 0x44F) byte = 0xC0 + (c - 0x410);
-        if (cyrillic && c == 0x456) byte = 0xB3; // і
-        if (cyrillic && c == 0x457) byte = 0xBF; // ї
-        if (cyrillic && c == 0x454) byte = 0xBA; // є
-        out += static_cast<char>(byte);
-    }
-    return out;
-}
-
 // The label table as it reads, in UTF-8: English, Russian, Ukrainian, German.
 const char* const kLabels[VELT_CYR_LABEL_ROWS][VELT_CYR_LABEL_COLUMNS] = {
     {"noun", "существительное", "іменник", "Substantiv"},

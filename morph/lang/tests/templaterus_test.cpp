@@ -105,23 +105,6 @@ TEST(TemplateRus, TheLayoutTableInTableOrder) {
     }
 }
 
-// UTF-8 to code page 1251 (Cyrillic) or 1252 (Latin-1).
-std::string ToCodePage(const std::string& utf8, bool cyrillic) {
-    std::string out;
-    for (size_t i = 0; i < utf8.size();) {
-        const uint8_t b = static_cast<uint8_t>(utf8[i]);
-        if (b < 0x80) {
-            out += static_cast<char>(b);
-            ++i;
-            continue;
-        }
-        const uint32_t c = (b & 0x1Fu) << 6 | (static_cast<uint8_t>(utf8[i + 1]) & 0x3Fu);
-        i += 2;
-        out += static_cast<char>(cyrillic ? 0xC0 + (c - 0x410) : c);
-    }
-    return out;
-}
-
 TEST(TemplateRus, LabelsAreByteExact) {
     const char* const expected[VELT_RUS_TEMPLATE_ROWS][3] = {
         {"Singular", "Единств. число", "Singular"},
