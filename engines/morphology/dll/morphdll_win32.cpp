@@ -1,0 +1,21 @@
+// The entry point and the only export of morphcore.dll. The entry point keeps the module
+// instance; nothing else may happen under the loader lock.
+#include "engines/morphology/morphlib.h"
+
+namespace {
+constexpr unsigned long kProcessAttach = 1;
+constexpr unsigned long kProcessDetach = 0;
+} // namespace
+
+extern "C" int __stdcall DllMain(void* module, unsigned long reason, void* /*reserved*/) {
+    if (reason == kProcessAttach)
+        SetModuleInstance(module);
+    else if (reason == kProcessDetach)
+        SetModuleInstance(nullptr);
+    return 1;
+}
+
+extern "C" int32_t DLL_CreateInstance(CVELT_IUnknown* outer, uint64_t iid, CVELT_IMorphLib** out,
+                                      uint16_t langId, uint16_t uiLangId) {
+    return CreateMorphInstance(outer, iid, out, langId, uiLangId);
+}
