@@ -22,6 +22,7 @@ CHyph3::CHyph3(CVELT_IUnknown* outer, CVELT_IHyphenator* inner, uint16_t langId)
         fixedLangId_ = langId;
         codePage_ = GetAnsiCodePageOfLangId(langId);
     }
+    encoder_.SetCodePage(codePage_);
 }
 
 CHyph3::~CHyph3() {
@@ -81,8 +82,10 @@ uint32_t CHyph3::OpenLex(const HyphenatorLexIn* lexicon, HyphenatorLexOut* out) 
     if (lexicon->type != kHyphLexiconHyphenation) return hyphcode32::Failed;
     uint16_t code = inner_->OpenLang(lexicon->langId, path[0] ? path : nullptr);
     if (code == hyphcode16::Ok) {
-        if (fixedLangId_ == 0 && lexicon->langId != kNoLanguage)
+        if (fixedLangId_ == 0 && lexicon->langId != kNoLanguage) {
             codePage_ = GetAnsiCodePageOfLangId(lexicon->langId);
+            encoder_.SetCodePage(codePage_);
+        }
         if (out->textCapacity != 0 && out->text) out->text[0] = 0;
         out->lexicon = 1;
         out->version = 0;
@@ -111,7 +114,7 @@ uint32_t CHyph3::Check(const HyphenatorCheckIn* in, HyphenatorCheckOut* out) {
 
     char word[kHyphWordCapacity];
     // A word the code page cannot hold is no word of the language.
-    if (!HyphWideToAnsi(word, sizeof word, in->word, codePage_))
+    if (!encoder_.Encode(word, sizeof word, in->word))
         return hyphcode32::NotHyphenated;
     work_ = tagHyphResult{};
     uint16_t code = inner_->Hyphenate(word, &work_);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "word/hyphenator_iface.h"
+#include "word/hyphtext.h"
 
 // Session interface over a classic hyphenator.
 class CHyph3 : public CVELT_IHyphenator3 {
@@ -35,6 +36,7 @@ private:
     CVELT_IHyphenator* inner_;
     uint16_t fixedLangId_ = 0;
     uint32_t codePage_ = 0;
+    HyphAnsiEncoder encoder_; // of codePage_
     uint32_t options_[4] = {}; // ids 0, 2, 3, 4
     tagHyphResult work_{};
     uint16_t currentLangId_ = 0xFFFF;

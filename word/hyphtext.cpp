@@ -3,6 +3,8 @@
 
 #include "base/codepages.h"
 
+#include <algorithm>
+
 bool HyphWideToAnsi(char* dst, size_t size, const char16_t* src, uint32_t codePage) {
     if (!dst || size == 0) return false;
     dst[0] = 0;
@@ -34,4 +36,58 @@ size_t HyphWideLength(const char16_t* text, size_t limit) {
     while (n < limit && text[n] != 0)
         ++n;
     return n;
+}
+
+void HyphAnsiEncoder::SetCodePage(uint32_t codePage) {
+    codePage_ = codePage;
+    tabled_ = false;
+    count_ = 0;
+    for (int b = 1; b < 0x100; ++b) {
+        const char byte[2] = {static_cast<char>(b), 0};
+        char16_t unit[2] = {};
+        if (AnsiToUnicode(unit, byte, 2, codePage) != 1) {
+            if (b < 0x80) return; // not ASCII below 0x80: the general conversion serves
+            continue;             // a byte the code page leaves undefined
+        }
+        if (b < 0x80) {
+            if (unit[0] != b) return;
+            continue;
+        }
+        char back[2] = {};
+        // Only a byte that converts back to itself stands for its unit (no best fit).
+        if (UnicodeToAnsi(back, unit, 2, codePage) != 1 || static_cast<uint8_t>(back[0]) != b)
+            continue;
+        high_[count_++] = Entry{unit[0], static_cast<uint8_t>(b)};
+    }
+    std::sort(high_, high_ + count_,
+              [](const Entry& a, const Entry& b) { return a.unit < b.unit; });
+    tabled_ = true;
+}
+
+bool HyphAnsiEncoder::Encode(char* dst, size_t size, const char16_t* src) const {
+    if (!tabled_) return HyphWideToAnsi(dst, size, src, codePage_);
+    if (!dst || size == 0) return false;
+    dst[0] = 0;
+    if (!src) return true;
+    size_t n = 0;
+    for (; src[n] != 0; ++n) {
+        if (n + 1 >= size) {
+            dst[0] = 0;
+            return false;
+        }
+        const char16_t u = src[n];
+        if (u < 0x80) {
+            dst[n] = static_cast<char>(u);
+            continue;
+        }
+        const Entry* e = std::lower_bound(
+            high_, high_ + count_, u, [](const Entry& a, char16_t v) { return a.unit < v; });
+        if (e == high_ + count_ || e->unit != u) {
+            dst[0] = 0;
+            return false;
+        }
+        dst[n] = static_cast<char>(e->byte);
+    }
+    dst[n] = 0;
+    return true;
 }

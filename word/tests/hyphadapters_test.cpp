@@ -245,3 +245,31 @@ TEST(HyphAdapters, NeedAnInnerObject) {
 }
 
 } // namespace
+
+namespace {
+
+// The session words' table conversion gives what the general conversion gives, for every
+// character of the single-byte code pages the hyphenators meet.
+TEST(HyphAnsiEncoder, AgreesWithTheGeneralConversion) {
+    for (uint32_t codePage : {1251u, 1250u, 1252u, 866u}) {
+        SCOPED_TRACE(codePage);
+        HyphAnsiEncoder encoder;
+        encoder.SetCodePage(codePage);
+        int differences = 0;
+        for (uint32_t u = 1; u <= 0xFFFF; ++u) {
+            const char16_t text[3] = {u'a', static_cast<char16_t>(u), 0};
+            char a[8], b[8];
+            bool ok = encoder.Encode(a, sizeof a, text);
+            bool expected = HyphWideToAnsi(b, sizeof b, text, codePage);
+            if (ok != expected || (ok && std::strcmp(a, b) != 0)) ++differences;
+        }
+        EXPECT_EQ(differences, 0);
+        char small[3];
+        EXPECT_FALSE(encoder.Encode(small, sizeof small, u"abc")) << "refused, not cut";
+        EXPECT_STREQ(small, "");
+        EXPECT_TRUE(encoder.Encode(small, sizeof small, u"ab"));
+        EXPECT_STREQ(small, "ab");
+    }
+}
+
+} // namespace
