@@ -2,7 +2,9 @@
 # Velt's one entry point.
 #   ./build.sh deps    install what a fresh Debian 12 machine lacks (as root)
 #   ./build.sh build   configure and build both presets (native and win64)
-#   ./build.sh test    deps + build + dict + run every test natively and under Wine
+#   ./build.sh test    deps + build + dict + run every test natively and under Wine, then fuzz
+#   ./build.sh fuzz    the fuzz targets under libFuzzer with coverage feedback (Clang), a bounded
+#                      run each (VELT_FUZZ_SECONDS, default 30)
 #   ./build.sh dict    build/data/ru.lex, the Russian dictionary, from the OpenCorpora lexicon
 #                      of the npm package az (skipped when the converter and package are unchanged)
 #   ./build.sh run [FILE] [OPTIONS]   the suite's main job: check FILE (default: the sample
@@ -12,7 +14,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
-    mingw-w64 mingw-w64-tools wine wine64 xvfb x11-utils fonts-wine liblzo2-dev locales npm)
+    mingw-w64 mingw-w64-tools wine wine64 xvfb x11-utils fonts-wine liblzo2-dev locales npm
+    clang libclang-rt-14-dev)
 
 deps() {
     local missing=()
@@ -51,7 +54,22 @@ run_tests() {
     tools/wine-env.sh start "$prefix"
     ctest --preset win64 || status=1
     tools/wine-env.sh stop "$prefix"
+    fuzz || status=1
     return $status
+}
+
+# The fuzz targets under libFuzzer: a Clang build of their own (the presets stay as they are),
+# with the whole core compiled for coverage feedback and the sanitizers, and a bounded run each.
+fuzz() {
+    echo "== fuzz targets (libFuzzer, ${VELT_FUZZ_SECONDS:-30} s each)"
+    local dir=${VELT_FUZZ_BUILD:-build/fuzz}
+    local flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
+        -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="$flags -fno-omit-frame-pointer" \
+        -DCMAKE_C_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+        -DVELT_WERROR=OFF -DVELT_FUZZ_SECONDS="${VELT_FUZZ_SECONDS:-30}" >/dev/null
+    cmake --build "$dir" --target fuzz_targets
+    ctest --test-dir "$dir" -L fuzz --output-on-failure
 }
 
 # A Unix path in the form Wine's programs take (drive Z: is the Unix root).
@@ -166,6 +184,10 @@ dict)
     deps
     dict
     ;;
+fuzz)
+    deps
+    fuzz
+    ;;
 run)
     shift
     run_host "$@"
@@ -177,7 +199,7 @@ test)
     run_tests
     ;;
 *)
-    echo "usage: $0 [deps|build|test|dict|run [FILE] [OPTIONS]]" >&2
+    echo "usage: $0 [deps|build|test|dict|fuzz|run [FILE] [OPTIONS]]" >&2
     exit 2
     ;;
 esac

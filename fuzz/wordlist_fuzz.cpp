@@ -207,10 +207,14 @@ void ReadWithSmallChunks(const uint8_t* data, size_t size, uint64_t chunk) {
             FUZZ_CHECK(stream.Capacity() <= CTextStream::kMaxCapacity);
             char16_t line[40];
             size_t lines = 0;
+            bool refused = false;
             for (;;) {
                 std::memset(line, 0x55, sizeof line);
                 const tagVELTErrorCode r = stream.ReadLine(line, 33, wholeLine);
                 if (r == VELT_E_END_OF_DATA) break;
+                // A whole line the stream's buffer cannot hold is refused, never cut.
+                refused = wholeLine && r == VELT_E_TOO_LONG;
+                if (refused) break;
                 FUZZ_CHECK(r == VELT_OK);
                 // Terminated within the 33 units given, the units after them untouched.
                 if (stream.IsUtf16()) {
@@ -227,7 +231,7 @@ void ReadWithSmallChunks(const uint8_t* data, size_t size, uint64_t chunk) {
                 // Every line consumes data, so there are never more lines than bytes.
                 FUZZ_CHECK(++lines <= size);
             }
-            FUZZ_CHECK(stream.AtEnd());
+            FUZZ_CHECK(refused || stream.AtEnd());
         }
         (void)stream.Close(); // a reading stream has nothing to flush
         file->Release();
@@ -400,12 +404,15 @@ void ReadAsKind(CVELT_IVocManager* manager, Disk* disk, CVELT_IStorage* folder, 
     DiskList* list = nullptr;
     FUZZ_CHECK(NewComponent(&list, manager, disk, folder) == VELT_OK);
     const tagVELTErrorCode opened = list->Init(manager, &vocSpec, 0, 0);
-    if (opened != VELT_OK && opened != VELT_E_WRONG_KIND)
+    // Only a file that is no text is refused, and a list of whole lines (kinds 10 and 11) with a
+    // line longer than the stream can hold, which is never cut.
+    const bool tooLong = (kind == VELT_VOC_KIND_LIST_SPACE || kind == VELT_VOC_KIND_LIST_TAB) &&
+                         opened == VELT_E_TOO_LONG;
+    if (opened != VELT_OK && opened != VELT_E_WRONG_KIND && !tooLong)
         std::fprintf(stderr, "kind %d: the list does not open: %d\n", kind, opened);
-    // Only a file that is no text is refused.
     if (opened != VELT_OK) {
         ReleaseAndClear(&list);
-        FUZZ_CHECK(opened == VELT_E_WRONG_KIND);
+        FUZZ_CHECK(opened == VELT_E_WRONG_KIND || tooLong);
         return;
     }
     const char separator = kind == 10 ? ' ' : kind == 11 ? '\t' : 0;

@@ -285,7 +285,9 @@ tagVELTErrorCode InventedDictionary::Open(const DictOptions& options) {
     lex.Add("VOCW", voc);
     packer->Release();
     path_ = scratch_.file("invented.lex");
-    if (!lex.Save(path_)) return VELT_E_NOT_AVAILABLE;
+    Bytes image = lex.Build();
+    if (options.damage) options.damage(image);
+    if (!SaveBytes(path_, image)) return VELT_E_NOT_AVAILABLE;
 
     TestLanguageObject* object = nullptr;
     tagVELTErrorCode result = CreateTestObject(&object, kDictLangId);

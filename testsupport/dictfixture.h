@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,8 @@ struct DictOptions {
     bool trigram = true;
     // Forms the trigram model is not taught (their trigrams may still come from other forms).
     std::vector<std::string> untaught;
+    // Done to the container's bytes before they are written (the fuzz targets damage them).
+    std::function<void(Bytes&)> damage;
 };
 
 // The sections, for tests that build their own containers.
