@@ -254,6 +254,32 @@ TEST_F(FinishRusTest, Joints) {
     }
 }
 
+TEST_F(FinishRusTest, FixedPairsAgreeByTheirFeatureSets) {
+    const Part darkness = {"тьма", 0, 0, RusArticle("тьм", {0, 0, 0, 2}), "тьма", 0};
+    const Part darknessDat = {"тьме", 0, 0, RusArticle("тьм", {0, 0, 0, 2}), "тьме", 2};
+    const Part dense = {"тьмущая", 0, 0, RusArticle("тьмущ", {341, 0, 0}), "тьмущая", 6};
+    // (Not -ей: that is also the comparative's variant, which agrees with every set.)
+    const Part denseAcc = {"тьмущую", 0, 0, RusArticle("тьмущ", {341, 0, 0}), "тьмущую", 7};
+    const Part hand = {"рука", 0, 0, RusArticle("рук", {0, 0, 0, 2}), "рука", 0};
+    EXPECT_TRUE(Kept(Raw({darkness, dense}, {1})));
+    EXPECT_FALSE(Kept(Raw({darknessDat, dense}, {1})));
+    EXPECT_FALSE(Kept(Raw({darkness, denseAcc}, {1})));
+    // Not the special lemma: a noun before an adjective does not agree by itself.
+    EXPECT_FALSE(Kept(Raw({hand, dense}, {1})));
+    tagAnalysisItem a;
+    tagAnalysisItem b;
+    std::memset(&a, 0, sizeof a);
+    std::memset(&b, 0, sizeof b);
+    a.article = darkness.article;
+    b.article = dense.article;
+    std::strcpy(a.text, RusText("тьма").c_str());
+    std::strcpy(b.text, RusText("тьмущая").c_str());
+    EXPECT_EQ(FindSpecialLemma(morf_, &a, 0), 0);
+    EXPECT_EQ(FindSpecialLemma(morf_, &b, 1), 7);
+    EXPECT_EQ(FindSpecialLemma(morf_, &b, 0), -1);
+    EXPECT_EQ(morf_->AgreeParts(&a, &b), 1);
+}
+
 TEST_F(FinishRusTest, AdditionalInformationOnJoints) {
     const std::vector<int32_t> refs =
         GiveAddInfo({{"QF NEIZM-"}, {"QF NO-COMP"}, {"QF NOTA"}, {"QF BONUS"}});

@@ -16,7 +16,7 @@
 //                      302 ий ого ому им ом ья ей ью ье ьи их им ими and no short forms
 //   group 14 numerals  550 а и е у ей е
 //                      303-340 participle classes: 336 ий его ..., 340 ийся егося ..., others
-//                          as 300
+//                          as 300; 341 as 300 with ая in forms 0 and 6, ей in form 5 (тьмущая)
 //   group 16 imperfective 600-604 ть ю ешь ет ем ете ют я в вши л ла ло ли й - (604: form 4 е)
 //                      605 with the participles ющий вший (7, 8) емый нный (14, 15)
 //   group 17 perfective   800 the same; 801 with ись in form 4; 802 participles вший нный
@@ -110,6 +110,11 @@ inline std::vector<RusLexGroup> RusTestGroups(bool invariable500 = false) {
         adjectives.push_back(RusAdjectiveRow("ый"));
     adjectives[36] = RusRow({"ий", "его", "ему", "им", "ем", "ая", "ей", "ую", "ее", "ие", "их",
                              "им", "ими", "-", "-", "-", "-", "-"});
+    // 341: the normal form in -ая, feminine nominative -ая (тьмущая).
+    std::vector<std::string> feminineFirst = RusAdjectiveRow("ая");
+    feminineFirst[5] = RusText("ей");
+    feminineFirst[6] = RusText("ая");
+    adjectives.push_back(feminineFirst);
     adjectives[40] = RusRow({"ийся", "егося", "емуся", "имся", "емся", "аяся", "ейся", "уюся",
                              "ееся", "иеся", "ихся", "имся", "имися", "-", "-", "-", "-", "-"});
     tables(14, {RusRow({"а", "и", "е", "у", "ей", "е"})});
