@@ -217,6 +217,7 @@ uint16_t CVELT_Speller::Init(const SpellSpecialChars* chars) {
         chars->lineBreak[0], chars->lineBreak[1],
         chars->paragraphBreak[0], chars->paragraphBreak[1]};
     std::memcpy(scanChars_, set, sizeof scanChars_);
+    ForgetTaughtHandle(0);
     ReleaseAndClear(&manager_);
     tagVELTErrorCode result = CreateCommonManager(nullptr, &manager_, nullptr);
     for (uint64_t handle : {kUdrIgnoreAlways, kUdrChangeAlways, kUdrChangeOnce}) {
@@ -263,36 +264,6 @@ uint16_t CVELT_Speller::Check(uint32_t command, SpellEngineInput* input,
     else if (command == spellcmd::Suggest || command == spellcmd::SuggestMore)
         code = Suggest(command, input, result);
     return MapSpellResult(code, spellop::Check);
-}
-
-// The word operations of user dictionaries arrive with the teach path.
-uint16_t CVELT_Speller::AddUdrW(uint64_t, const char16_t*) {
-    return MapSpellResult(VELT_E_NOT_SUPPORTED, spellop::AddUdr);
-}
-uint16_t CVELT_Speller::AddUdr(uint64_t, const char*) {
-    return MapSpellResult(VELT_E_NOT_SUPPORTED, spellop::AddUdr);
-}
-uint16_t CVELT_Speller::AddChangeUdrW(uint64_t, const char16_t*, const char16_t*) {
-    return MapSpellResult(VELT_E_NOT_SUPPORTED, spellop::AddChangeUdr);
-}
-uint16_t CVELT_Speller::AddChangeUdr(uint64_t, const char*, const char*) {
-    return MapSpellResult(VELT_E_NOT_SUPPORTED, spellop::AddChangeUdr);
-}
-uint16_t CVELT_Speller::DelUdrW(uint64_t, const char16_t*) {
-    return MapSpellResult(VELT_E_NOT_SUPPORTED, spellop::DelUdr);
-}
-uint16_t CVELT_Speller::DelUdr(uint64_t, const char*) {
-    return MapSpellResult(VELT_E_NOT_SUPPORTED, spellop::DelUdr);
-}
-uint16_t CVELT_Speller::ClearUdr(uint64_t) {
-    return MapSpellResult(VELT_E_NOT_SUPPORTED, spellop::ClearUdr);
-}
-uint16_t CVELT_Speller::GetSizeUdr(uint64_t, uint16_t* count) {
-    if (count) *count = 0;
-    return MapSpellResult(VELT_E_NOT_SUPPORTED, spellop::GetSizeUdr);
-}
-uint16_t CVELT_Speller::GetListUdr(uint64_t, uint16_t, SpellEngineResult*) {
-    return MapSpellResult(VELT_E_NOT_SUPPORTED, spellop::GetListUdr);
 }
 
 // ---- tables ----
@@ -549,6 +520,7 @@ uint16_t CVELT_Speller::CloseMdr(const SpellMdrRecord* record) {
     if (tagDicSlot* slot = MainSlot(record->handle)) FreeSlot(slot);
     // An exclusion dictionary is never changed by the speller: nothing to save.
     if (record->exclusion != 0) (void)CloseUdrInner(record->exclusion, false);
+    ReleaseTeach();
     language_ = 0xFFFF;
     ReleaseLanguage();
     // The built-in lists and the user dictionaries keep working through a manager of their own.
@@ -694,6 +666,16 @@ uint16_t CVELT_Speller::OpenUdr(const char* path, int32_t create, uint16_t kind,
                           spellop::OpenUdr);
 }
 
+// After a change to its file: the slot opened again from its own descriptor and kind, so an
+// exclusion dictionary or a change list stays what it was.
+tagVELTErrorCode CVELT_Speller::Reopen(uint64_t udr) {
+    tagDicSlot* slot = UserSlot(udr);
+    if (!slot) return VELT_E_UNKNOWN_UDR;
+    DescriptorCopy copy(slot->descriptor);
+    uint64_t given = udr;
+    return OpenUdrFrom(&copy.d, 0, slot->kind, &given, nullptr);
+}
+
 tagVELTErrorCode CVELT_Speller::CloseUdrInner(uint64_t udr, bool save) {
     tagDicSlot* slot = UserSlot(udr);
     if (!slot) return VELT_E_UNKNOWN_UDR;
@@ -704,6 +686,7 @@ tagVELTErrorCode CVELT_Speller::CloseUdrInner(uint64_t udr, bool save) {
         if (saved != VELT_OK) return saved;
     }
     FreeSlot(slot);
+    ForgetTaughtHandle(udr);
     return VELT_OK;
 }
 
@@ -724,6 +707,8 @@ uint16_t CVELT_Speller::Terminate(int32_t force) {
     if (failed != VELT_OK && !force) return MapSpellResult(failed, spellop::Terminate);
     for (tagDicTable* table : {&user_, &main_})
         for (uint64_t i = 0; table->slots && i < table->capacity; ++i) FreeSlot(&table->slots[i]);
+    ReleaseTeach();
+    ForgetTaughtHandle(0);
     language_ = 0xFFFF;
     ReleaseLanguage();
     ReleaseAndClear(&manager_);

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "engines/speller/spellrecords.h"
+#include "engines/speller/teach/iteach.h"
 #include "engines/speller/vocdescriptor.h"
 #include "morph/charclass.h"
 #include "morph/check.h"
@@ -172,7 +173,8 @@ public:
                      int32_t cache, uint16_t language, SpellMdrRecord* record) override;
     uint16_t OpenUdr(const char* path, int32_t create, uint16_t kind, uint64_t* handle,
                      uint32_t* readOnly, const char16_t* pathW) override;
-    // The user-dictionary word operations come with the teach path; until then 51 (mapped).
+    // The user-dictionary word operations (wordops.cpp). A morphological dictionary takes and
+    // gives up words only through the teach object's dialogs.
     uint16_t AddUdrW(uint64_t udr, const char16_t* word) override;
     uint16_t AddUdr(uint64_t udr, const char* word) override;
     uint16_t AddChangeUdrW(uint64_t udr, const char16_t* word,
@@ -200,6 +202,9 @@ public:
     // The slot of a user-dictionary handle, none when it names no slot in use.
     tagDicSlot* UserSlot(uint64_t handle);
     tagDicSlot* MainSlot(uint64_t handle);
+
+    // Where the teach object comes from (spellcore: CreateSysTeach); none: no teach path.
+    void SetTeachCreator(SysTeachCreator creator) { teachCreator_ = creator; }
 
     uint16_t Language() const { return language_; }
     uint32_t CodePage() const { return codePage_; }
@@ -236,6 +241,23 @@ private:
     static void FreeSlot(tagDicSlot* slot);
     static tagDicSlot* SlotOf(tagDicTable* table, uint64_t handle);
 
+    // Word operations (wordops.cpp).
+    struct TaughtWord;
+    tagVELTErrorCode AddUdrInner(uint64_t udr, const char* word, const char16_t* wordW);
+    tagVELTErrorCode AddChangeInner(uint64_t udr, const void* word, const void* replacement,
+                                    bool wide);
+    tagVELTErrorCode DelUdrInner(uint64_t udr, const char* word);
+    tagVELTErrorCode DelUdrWInner(uint64_t udr, const char16_t* word);
+    tagVELTErrorCode ClearUdrInner(uint64_t udr);
+    tagVELTErrorCode GetListInner(uint64_t udr, uint16_t first, SpellEngineResult* result);
+    tagVELTErrorCode Reopen(uint64_t udr);
+    tagVELTErrorCode TeachAdd(uint64_t* udr, const char* word);
+    void NormalizeWord(const char* word, char* out) const;
+    CSYS_ITeach* TeachObject();
+    void ReleaseTeach();
+    void ForgetTaughtWord(const char* word);
+    void ForgetTaughtHandle(uint64_t udr);
+
     CVELT_Object* object_ = nullptr;
     CVELT_IVocManager* manager_ = nullptr;
     CVELT_ICheck* check_ = nullptr;
@@ -258,6 +280,12 @@ private:
     char firstPath_[260] = {};
     char secondPath_[260] = {};
     SpellStartRecord start_ = {};
+    SysTeachCreator teachCreator_ = nullptr;
+    CSYS_ITeach* teach_ = nullptr;
+    bool teachFailed_ = false;
+    uint64_t lastTeach_ = 0;
+    TaughtWord* taught_ = nullptr; // ascending byte order of the word
+    size_t taughtCount_ = 0;
 };
 
 // The speller factory: *out none unless 0. 52 for a language without a row; 6 out of memory.
