@@ -502,9 +502,10 @@ void CVELT_Proof::RefreshUserDictionaries() {
         if (!record->first) {
             // A dictionary that cannot be opened stays detached; the main open goes on.
             (void)OpenUserVocabulary(handle);
-            continue;
         }
-        if (record->first->CheckLanguage(char_, 0) != VELT_OK) (void)lexList_.Detach(handle);
+        // One just opened is checked too: a file of another language never joins the queries.
+        if (record->first && record->first->CheckLanguage(char_, 0) != VELT_OK)
+            (void)lexList_.Detach(handle);
     }
 }
 

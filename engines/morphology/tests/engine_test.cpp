@@ -418,6 +418,41 @@ TEST_F(MorphQueries, SuggestionsComeInTheEnumeratorsOrder) {
     EXPECT_TRUE(IsEmptyResult(out)); // no dictionary, no suggestion
 }
 
+TEST_F(MorphQueries, TheParadigmDialogIsNotYetHereAndSaysSo) {
+    mrb_t out;
+    const tagMorphDialogRequest dialog = {1, nullptr, {0, 0}, nullptr, nullptr, nullptr};
+    const tagMorphInput input = {u"walk", 4, 0, 0, &handle_, 1};
+    EXPECT_EQ(engine()->ShowParadigm(nullptr, &dialog, &input, &out), VELT_E_NOT_SUPPORTED);
+    EXPECT_TRUE(IsEmptyResult(out));
+}
+
+TEST_F(MorphQueries, ReadingFormsAreListedFromTheContext) {
+    // Readings gathered before a failure stay in the context and are listed.
+    CVELT_MorphLib::SContext context;
+    mrb_t out;
+    ASSERT_EQ(ResetResult(&out), VELT_OK);
+    ASSERT_EQ(engine()->ListReadingForms(&context, &out), VELT_OK);
+    EXPECT_EQ(out.resultCount, 0u);
+    EXPECT_EQ(out.stringLength, 1u);
+    std::vector<tagAnalysisItem> article(3);
+    article[0].article.classCount = 1;
+    article[0].article.classes[0] = 2;
+    article[1].article.classes[0] = 3;
+    std::strcpy(article[2].article.word, "walk");
+    article[2].article.wordLength = 4;
+    article[2].article.classCount = 1;
+    article[2].article.classes[0] = velt::test::kDictVerb;
+    article[2].article.groupIndex = velt::test::kDictVerbGroup;
+    std::strcpy(article[2].text, "walk");
+    bool skip = false;
+    SParsedRequest request;
+    ASSERT_EQ(engine()->ProcessArticle(&context, request, article.data(), 3, &skip), VELT_OK);
+    ASSERT_EQ(engine()->ListReadingForms(&context, &out), VELT_OK);
+    EXPECT_EQ(Strings(out), (std::vector<std::u16string>{u"walk", u"walks", u"walked",
+                                                         u"walking", u"walked"}));
+    EXPECT_EQ(out.resultCount, 5u);
+}
+
 TEST_F(MorphQueries, PeriodsAndLongWords) {
     mrb_t out;
     ASSERT_EQ(Ask(engine(), 2, "etc.", &out, {{1, 1, 0}}, {handle_}), VELT_OK);

@@ -9,6 +9,7 @@
 #include "morph/lang/tests/rus_fixture.h"
 #include "testsupport/ruslex.h"
 #include "testsupport/scratch.h"
+#include "testsupport/spelldict.h"
 
 namespace {
 
@@ -58,6 +59,37 @@ TEST_F(RussianEngine, CyrillicGoesInAndComesOutThroughTheCodePage) {
     EXPECT_EQ(out.pairs[0].code, 2);
     EXPECT_EQ(out.pairs[0].value, 1); // a noun
     EXPECT_EQ(out.pairs[1].code, 0);
+}
+
+TEST_F(RussianEngine, AUserDictionaryOfAnotherLanguageIsDetached) {
+    const std::string user = scratch_.file("russian.dic");
+    const std::u16string userPath(user.begin(), user.end());
+    tagMorphLexDesc desc = {userPath.c_str(), 1, 2, 2, 0};
+    tagMorphLexResult result = {};
+    ASSERT_EQ(engine_->OpenDictionary(&desc, &result), VELT_OK);
+    EXPECT_EQ(result.langId, 1049);
+
+    const std::string main = scratch_.file("en.lex");
+    ASSERT_TRUE(WriteSpellerDictionary(main));
+    CVELT_IMorphLib* made = nullptr;
+    ASSERT_EQ(CreateMorphInstance(nullptr, VELT_IID_MORPHLIB, &made, 0, 1033), VELT_OK);
+    CVELT_MorphLib* english = static_cast<CVELT_MorphLib*>(made);
+    ASSERT_EQ(english->Initialize(), VELT_OK);
+    desc = {userPath.c_str(), 0, 2, 0, 0};
+    ASSERT_EQ(english->OpenDictionary(&desc, &result), VELT_OK);
+    EXPECT_EQ(result.langId, 1049);
+    EXPECT_EQ(result.type, 2u);
+    void* detached = result.handle;
+    const std::u16string mainPath(main.begin(), main.end());
+    desc = {mainPath.c_str(), 0, 1, 0, 0};
+    ASSERT_EQ(english->OpenDictionary(&desc, &result), VELT_OK);
+    EXPECT_EQ(result.langId, 1033);
+    // Left out of queries, without an error, and still closable by its handle.
+    CVELT_Proof::CVocList vocs;
+    EXPECT_TRUE(english->CollectVocabularies(&vocs, &detached, 1));
+    EXPECT_EQ(vocs.Count(), 0u);
+    EXPECT_EQ(english->CloseDictionary(detached, 0), VELT_OK);
+    EXPECT_EQ(english->Release(), 0u);
 }
 
 } // namespace
