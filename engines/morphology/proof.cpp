@@ -344,6 +344,7 @@ tagVELTErrorCode CVELT_Proof::OpenDictionaryFile(const tagMorphLexDesc* desc, co
 tagVELTErrorCode CVELT_Proof::OpenMainDictionary(const tagMorphLexDesc* desc, const char* path,
                                                  tagMorphLexResult* result) {
     const bool first = main_ == nullptr;
+    const bool hadManager = manager_ != nullptr;
     tagVELTErrorCode code = VELT_OK;
     if (first) {
         code = OpenDictionaryFile(desc, path);
@@ -404,8 +405,16 @@ tagVELTErrorCode CVELT_Proof::OpenMainDictionary(const tagMorphLexDesc* desc, co
     ReleaseAndClear(&vocs[1]);
     ReleaseAndClear(&storage);
     ReleaseAndClear(&factory);
-    // A failed first open is undone whole, so a retry starts clean.
-    if (code != VELT_OK && first && object_) (void)CloseMainDictionary(); // always 0
+    // A failed first open is undone whole, so a retry starts clean: the manager made for the
+    // failed language object goes too, and one without language takes its place when there was
+    // one before.
+    if (code != VELT_OK && first && object_) {
+        (void)CloseMainDictionary(); // always 0
+        ReleaseAndClear(&manager_);
+        // Without it user dictionaries answer 2 until Initialize; the open's own error is the
+        // one to report.
+        if (hadManager) (void)InitializeProof();
+    }
     return code;
 }
 

@@ -283,9 +283,14 @@ TEST_F(MorphDictionaries, AFailedFirstOpenLeavesNothingBehind) {
         EXPECT_FALSE(engine->HasMainDictionary());
         EXPECT_EQ(engine->LanguageObject(), nullptr);
         EXPECT_FALSE(engine->HasChecker());
-        // Only the manager made for the failed language object may stay until Terminate.
-        EXPECT_EQ(engine->Terminate(0), VELT_OK);
+        EXPECT_EQ(engine->Manager(), nullptr);
         EXPECT_EQ(VeltLiveReferences(), fresh);
+        // With a manager before, a manager without language is there after.
+        ASSERT_EQ(engine->Initialize(), VELT_OK);
+        const int32_t initialised = VeltLiveReferences();
+        EXPECT_NE(Open(engine.engine, Wide(noCommon.Path()), 1), VELT_OK);
+        EXPECT_NE(engine->Manager(), nullptr);
+        EXPECT_EQ(VeltLiveReferences(), initialised);
         void* handle = nullptr;
         ASSERT_EQ(Open(engine.engine, Wide(main_), 1, &handle), VELT_OK);
         mrb_t out;
