@@ -13,6 +13,7 @@
 #include "registry/tests/win32/regtest.h"
 #include "registry/win32/coreldraw.h"
 #include "registry/win32/pagemaker.h"
+#include "registry/win32/toollookup.h"
 #include "registry/win32/wordperfect.h"
 #include "registry/win32/wordpro.h"
 #include "testsupport/scratch.h"
@@ -407,6 +408,56 @@ TEST_F(HostFamilies, PageMakerTakesTheCopyNearestTheTop) {
     ASSERT_EQ(GetPageMaker6Folder("prxlng1.dll", folder, sizeof folder), 1);
     EXPECT_EQ(std::string(folder), adobe);
     EXPECT_EQ(GetPageMaker65Folder("prxlng1.dll", folder, sizeof folder), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HostFamilies, WordPerfect8KeepsItsSharedFileWhileTheOtherToolIsHeld) {
+    const FileSet set = FileSets()[0];
+    const std::string folder = set.install(*this);
+    WriteBytes(folder + "\\wtli80.dll", "wordperfect's engine");
+    const std::string suiteBytes = PlaceSuiteFile(set.suiteFixture, set.hostFile);
+    ASSERT_EQ(AttachWordPerfect8(1049, 1049, 0), 1);
+    ASSERT_EQ(AttachWordPerfect8(1049, 1049, 3), 1);
+    regtest::MakeKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tervalonic\\Velt\\1049\\Products\\WPWIN8\\Hyphenate\\1049");
+    EXPECT_EQ(DetachWordPerfect8(1049, 0), 0);
+    EXPECT_EQ(ReadBytes(folder + "\\wtli80.dll"), suiteBytes);
+    ASSERT_EQ(RegDeleteTreeA(HKEY_LOCAL_MACHINE,
+                             "SOFTWARE\\Tervalonic\\Velt\\1049\\Products\\WPWIN8\\Hyphenate"),
+              0);
+    EXPECT_EQ(DetachWordPerfect8(1049, 0), 1);
+    EXPECT_EQ(ReadBytes(folder + "\\wtli80.dll"), "wordperfect's engine");
+    EXPECT_EQ(DetachWordPerfect8(1049, 3), 1); // no backup left
+    // Another language than the suite's detaches instead of attaching.
+    ASSERT_EQ(AttachWordPerfect8(1049, 1049, 0), 1);
+    EXPECT_EQ(AttachWordPerfect8(1033, 1049, 0), 1);
+    EXPECT_EQ(ReadBytes(folder + "\\wtli80.dll"), "wordperfect's engine");
+}
+
+TEST_F(HostFamilies, TheToolLookupReachesEachFamily) {
+    const std::vector<FileSet> sets = FileSets();
+    struct Case {
+        size_t set;
+        const char* host;
+        int toolKind;
+        int officeClass;
+    };
+    const Case cases[] = {{0, "WPWIN8", 3, 1}, {2, "WORDPRO", 0, 1}, {3, "WORDPRO", 0, 2},
+                          {4, "CORELDRW", 3, 1}, {5, "PM6", 0, 1}, {6, "PM65", 3, 1}};
+    for (const Case& c : cases) {
+        const FileSet& set = sets[c.set];
+        SCOPED_TRACE(set.name);
+        const std::string folder = set.install(*this);
+        WriteBytes(folder + "\\" + set.hostFile, "host");
+        char path[MAX_PATH];
+        DWORD size = sizeof path;
+        EXPECT_EQ(GetHostProofingTool(c.host, c.toolKind, 0, 1049, 1049, path, &size,
+                                      c.officeClass),
+                  1049);
+        EXPECT_EQ(std::string(path), folder + "\\" + set.hostFile);
+    }
 }
 
 } // namespace
