@@ -5,7 +5,9 @@
 // calling thread's, so a test arms only its own calls; an unarmed seam answers false at once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace faultseam {
 
@@ -37,5 +39,14 @@ public:
 private:
     Seam seam_;
 };
+
+// std::malloc and std::calloc for the store's code: none where the allocation seam fails the
+// call, so its C-style allocations are enumerated with the operator new ones.
+inline void* Malloc(size_t size) {
+    return Hit(Seam::Allocation) ? nullptr : std::malloc(size);
+}
+inline void* Calloc(size_t count, size_t size) {
+    return Hit(Seam::Allocation) ? nullptr : std::calloc(count, size);
+}
 
 } // namespace faultseam

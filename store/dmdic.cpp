@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "base/faultseam.h"
 #include "base/codepages.h"
 #include "base/files.h"
 #include "base/langid.h"
@@ -237,7 +238,7 @@ tagVELTErrorCode CDM_Dic::SearchNarrow(const char* word, int32_t flags, char* bu
         const uint32_t m = query.MatchCase(charClass, *entry);
         if (!PassesCaseFilters(query, *entry, m, flags)) continue;
         if (flags & 0x8000) {
-            char* converted = static_cast<char*>(std::malloc(std::strlen(entry->line) + 1));
+            char* converted = static_cast<char*>(faultseam::Malloc(std::strlen(entry->line) + 1));
             if (!converted) {
                 query.Release();
                 return VELT_E_OUT_OF_MEMORY;
@@ -329,7 +330,7 @@ tagVELTErrorCode CDM_Dic::Query(const tagWordRequest* request, int32_t flags,
             static_cast<int64_t>(units))
             return r;
         const uint64_t room = result->bufferSize;
-        char* lines = static_cast<char*>(std::malloc(room ? room : 1));
+        char* lines = static_cast<char*>(faultseam::Malloc(room ? room : 1));
         if (!lines) return VELT_E_OUT_OF_MEMORY;
         r = SearchNarrow(narrowWord, flags, lines, room, result->pairs, result->slots,
                          &result->size, &result->count);
@@ -357,14 +358,14 @@ tagVELTErrorCode CDM_Dic::Query(const tagWordRequest* request, int32_t flags,
 tagVELTErrorCode CDM_Dic::QueryReadings(const char* word, int32_t flags, tagWordResult* result) {
     // Room for whole lines: lists split at a separator hold more than the word.
     const uint64_t room = result->slots * kEntryLineUnits + 1;
-    char* lines = static_cast<char*>(std::malloc(room));
+    char* lines = static_cast<char*>(faultseam::Malloc(room));
     int32_t* pairs = result->pairs;
     int32_t* ownPairs = nullptr;
     if (!pairs && result->slots) {
-        ownPairs = static_cast<int32_t*>(std::calloc(result->slots * 2, sizeof(int32_t)));
+        ownPairs = static_cast<int32_t*>(faultseam::Calloc(result->slots * 2, sizeof(int32_t)));
         pairs = ownPairs;
     }
-    char* internal = static_cast<char*>(std::malloc(kEntryLineUnits * 2));
+    char* internal = static_cast<char*>(faultseam::Malloc(kEntryLineUnits * 2));
     if (!lines || (result->slots && !pairs) || !internal) {
         std::free(lines);
         std::free(ownPairs);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/faultseam.h"
 #include "base/files.h"
 #include "base/localtime.h"
 #include "store/bytes.h"
@@ -58,7 +59,7 @@ tagVELTErrorCode ReadStorageFile(CVELT_IStorage* storage, const char* name, bool
     if (length == kFileFailure || length > static_cast<uint32_t>(INT32_MAX)) {
         result = VELT_E_READ_WRITE;
     } else {
-        data = static_cast<uint8_t*>(std::malloc(length ? length : 1));
+        data = static_cast<uint8_t*>(faultseam::Malloc(length ? length : 1));
         if (!data) {
             result = VELT_E_OUT_OF_MEMORY;
         } else if (file->Seek(0, 0) != 0 ||

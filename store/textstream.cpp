@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/faultseam.h"
 #include "base/codepages.h"
 #include "base/langid.h"
 #include "base/strings.h"
@@ -15,7 +16,7 @@
 namespace {
 
 char* CopyA(const char* text, size_t n) {
-    char* copy = static_cast<char*>(std::malloc(n + 1));
+    char* copy = static_cast<char*>(faultseam::Malloc(n + 1));
     if (copy) {
         std::memcpy(copy, text, n);
         copy[n] = 0;
@@ -24,7 +25,7 @@ char* CopyA(const char* text, size_t n) {
 }
 
 char16_t* CopyW(const char16_t* text, size_t n) {
-    char16_t* copy = static_cast<char16_t*>(std::malloc((n + 1) * sizeof(char16_t)));
+    char16_t* copy = static_cast<char16_t*>(faultseam::Malloc((n + 1) * sizeof(char16_t)));
     if (copy) {
         std::memcpy(copy, text, n * sizeof(char16_t));
         copy[n] = 0;
@@ -155,7 +156,7 @@ tagVELTErrorCode SWordEntry::ParseWide(CVELT_IChar* charClass, const char16_t* t
                                        uint32_t codePage) {
     if (!text) return VELT_E_BAD_ARGUMENT;
     const size_t units = StringLengthW(text);
-    char* narrow = static_cast<char*>(std::malloc(units + 1));
+    char* narrow = static_cast<char*>(faultseam::Malloc(units + 1));
     if (!narrow) return VELT_E_OUT_OF_MEMORY;
     const int64_t converted = UnicodeToAnsi(narrow, text, units + 1, codePage);
     tagVELTErrorCode result;
@@ -178,7 +179,7 @@ tagVELTErrorCode SWordEntry::ParseWide(CVELT_IChar* charClass, const char16_t* t
 tagVELTErrorCode SWordEntry::MakeWideLine(uint32_t codePage) {
     if (!line) return VELT_E_NOT_AVAILABLE;
     const size_t n = std::strlen(line);
-    char16_t* wide = static_cast<char16_t*>(std::malloc((n + 1) * sizeof(char16_t)));
+    char16_t* wide = static_cast<char16_t*>(faultseam::Malloc((n + 1) * sizeof(char16_t)));
     if (!wide) return VELT_E_OUT_OF_MEMORY;
     if (AnsiToUnicode(wide, line, n + 1, codePage) < 0) {
         std::free(wide);
@@ -190,7 +191,7 @@ tagVELTErrorCode SWordEntry::MakeWideLine(uint32_t codePage) {
 }
 
 SWordEntry* SWordEntry::Clone() const {
-    SWordEntry* copy = static_cast<SWordEntry*>(std::calloc(1, sizeof(SWordEntry)));
+    SWordEntry* copy = static_cast<SWordEntry*>(faultseam::Calloc(1, sizeof(SWordEntry)));
     if (!copy) return nullptr;
     *copy = *this;
     copy->key = key ? CopyA(key, std::strlen(key)) : nullptr;
@@ -282,7 +283,7 @@ tagVELTErrorCode CTextStream::Open(CVELT_IFile* file, int32_t reading, uint64_t 
     if (chunk_ > capacity_) chunk_ = capacity_;
     // Two more bytes for the two zero bytes that end the data (Consume writes them), so that a
     // UTF-16 text is ended as well.
-    buffer_ = static_cast<uint8_t*>(std::malloc(capacity_ + 2));
+    buffer_ = static_cast<uint8_t*>(faultseam::Malloc(capacity_ + 2));
     if (!buffer_) {
         (void)Close(); // nothing buffered, nothing to flush
         return VELT_E_OUT_OF_MEMORY;
@@ -568,7 +569,7 @@ tagVELTErrorCode CTextStream::WriteLine(const char* text, uint32_t codePage) {
         return result != VELT_OK ? result : Write("\r\n", 2);
     }
     const size_t n = std::strlen(text);
-    char16_t* wide = static_cast<char16_t*>(std::malloc((n + 1) * sizeof(char16_t)));
+    char16_t* wide = static_cast<char16_t*>(faultseam::Malloc((n + 1) * sizeof(char16_t)));
     if (!wide) return VELT_E_OUT_OF_MEMORY;
     tagVELTErrorCode result = VELT_E_BAD_CHARACTERS;
     if (AnsiToUnicode(wide, text, n + 1, codePage) >= 0) result = WriteLineW(wide);
@@ -631,7 +632,7 @@ tagVELTErrorCode CTextStream::ReadWordEntries(CIArray* first, CIArray* second, i
     const bool wholeLine = separator != 0;
     const uint64_t units = wholeLine ? chunk_ + 1 : kEntryLineUnits;
     const uint64_t unitSize = utf16_ ? 2 : 1;
-    void* text = std::malloc(units * unitSize);
+    void* text = faultseam::Malloc(units * unitSize);
     if (!text) return VELT_E_OUT_OF_MEMORY;
     tagVELTErrorCode result = VELT_OK;
     for (;;) {
@@ -785,7 +786,7 @@ tagVELTErrorCode WriteEntry(CTextStream& stream, SWordEntry* entry, uint32_t cod
     if (entry->line) return stream.WriteLine(entry->line);
     if (!entry->wideLine) return VELT_OK;
     const size_t units = StringLengthW(entry->wideLine);
-    char* narrow = static_cast<char*>(std::malloc(units + 1));
+    char* narrow = static_cast<char*>(faultseam::Malloc(units + 1));
     if (!narrow) return VELT_E_OUT_OF_MEMORY;
     const int64_t converted = UnicodeToAnsi(narrow, entry->wideLine, units + 1, codePage);
     tagVELTErrorCode result = VELT_E_BAD_CHARACTERS;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/faultseam.h"
 #include "base/files.h"
 #include "base/strings.h"
 #include "morph/analysis.h"
@@ -54,7 +55,7 @@ int32_t CSegIter::Begin(const uint8_t* block, int32_t a, int32_t ownCount, uint1
         table_ = given_;
         table_[tableCount_] = 0;
     } else {
-        table_ = static_cast<uint16_t*>(std::calloc(tableCount_ + 1, sizeof(uint16_t)));
+        table_ = static_cast<uint16_t*>(faultseam::Calloc(tableCount_ + 1, sizeof(uint16_t)));
         if (!table_) return 0;
     }
     for (uint32_t k = 0; k < tableCount_; ++k)
@@ -208,7 +209,7 @@ tagVELTErrorCode CVELT_Voc::Query(const tagWordRequest* request, int32_t flags,
     if (slots > queryItemRoom_) {
         if (slots > SIZE_MAX / sizeof(tagAnalysisItem)) return VELT_E_OUT_OF_MEMORY;
         auto* grown = static_cast<tagAnalysisItem*>(
-            std::calloc(static_cast<size_t>(slots), sizeof(tagAnalysisItem)));
+            faultseam::Calloc(static_cast<size_t>(slots), sizeof(tagAnalysisItem)));
         if (!grown) return VELT_E_OUT_OF_MEMORY;
         std::free(queryItems_);
         queryItems_ = grown;
@@ -588,11 +589,11 @@ tagVELTErrorCode CVELT_Voc::Open(CVELT_IStorage* storage, const char* name, int3
 
         std::free(recordBuffer_);
         recordBuffer_ =
-            static_cast<uint8_t*>(std::calloc(static_cast<size_t>(longestBlock) + 1, 1));
+            static_cast<uint8_t*>(faultseam::Calloc(static_cast<size_t>(longestBlock) + 1, 1));
         cachedKey_ = -1;
         std::free(segmentTable_);
         segmentTableRoom_ = static_cast<uint32_t>(longestBlock > 0 ? longestBlock : 0) / 2u + 2u;
-        segmentTable_ = static_cast<uint16_t*>(std::calloc(segmentTableRoom_, sizeof(uint16_t)));
+        segmentTable_ = static_cast<uint16_t*>(faultseam::Calloc(segmentTableRoom_, sizeof(uint16_t)));
         if (!recordBuffer_ || !segmentTable_) {
             segmentTableRoom_ = 0;
             result = VELT_E_OUT_OF_MEMORY;
@@ -694,7 +695,7 @@ tagVELTErrorCode CVELT_Voc::LoadKeyTable(CVELT_IStorage* storage, const char* ke
 tagVELTErrorCode CVELT_Voc::PreloadBlocks() {
     FreePreloadedBlocks(preloaded_);
     preloaded_ =
-        static_cast<uint8_t**>(std::calloc(static_cast<size_t>(keyCount) + 1, sizeof(uint8_t*)));
+        static_cast<uint8_t**>(faultseam::Calloc(static_cast<size_t>(keyCount) + 1, sizeof(uint8_t*)));
     if (!preloaded_) return VELT_E_OUT_OF_MEMORY;
     for (int16_t i = 0; i < keyCount; ++i) {
         const uint8_t* block = nullptr;
@@ -702,7 +703,7 @@ tagVELTErrorCode CVELT_Voc::PreloadBlocks() {
         const tagVELTErrorCode read = GetKeyData(i, &block, &length);
         if (read != VELT_OK) return read;
         if (!block) return VELT_E_NOT_AVAILABLE;
-        auto* copy = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(length) + 1));
+        auto* copy = static_cast<uint8_t*>(faultseam::Malloc(static_cast<size_t>(length) + 1));
         if (!copy) return VELT_E_OUT_OF_MEMORY;
         std::memcpy(copy, block, length);
         copy[length] = 0xFF;

@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "base/faultseam.h"
 #include "morph/charclass.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"
@@ -38,7 +39,7 @@ void SwapKeyTables(tagKeyData& a, tagKeyData& b) {
 
 // A block array of n entries and the closing none, all none.
 uint8_t** NewBlockArray(size_t n) {
-    return static_cast<uint8_t**>(std::calloc(n + 1, sizeof(uint8_t*)));
+    return static_cast<uint8_t**>(faultseam::Calloc(n + 1, sizeof(uint8_t*)));
 }
 
 } // namespace
@@ -293,7 +294,7 @@ tagVELTErrorCode CVELT_VocCache::RebuildCache() {
     // Everything new is made beside the old blocks and key table, which stay in use until the
     // last block is written.
     uint8_t** blocks = NewBlockArray(n);
-    auto* buffer = static_cast<uint8_t*>(std::malloc(VELT_VOC_MAX_BLOCK));
+    auto* buffer = static_cast<uint8_t*>(faultseam::Malloc(VELT_VOC_MAX_BLOCK));
     tagKeyData table;
     if (!blocks || !buffer) result = VELT_E_OUT_OF_MEMORY;
     if (result == VELT_OK) result = table.InitKeyTable(static_cast<int32_t>(n));
@@ -307,7 +308,7 @@ tagVELTErrorCode CVELT_VocCache::RebuildCache() {
             result = VELT_E_NOT_AVAILABLE;
             break;
         }
-        auto* copy = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(length) + 1));
+        auto* copy = static_cast<uint8_t*>(faultseam::Malloc(static_cast<size_t>(length) + 1));
         if (!copy) {
             result = VELT_E_OUT_OF_MEMORY;
             break;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/faultseam.h"
 #include "base/strings.h"
 #include "morph/charclass.h"
 #include "morph/langobject.h"
@@ -86,7 +87,7 @@ tagVELTErrorCode CVELT_EnumVoc::Next(void* item, uint64_t* size) {
             if (voc_->GetKeyData(key, &data, &length) != VELT_OK || !data)
                 return VELT_E_END_OF_DATA;
             // The vocabulary's 0xFF end byte comes along.
-            block_ = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(length) + 1));
+            block_ = static_cast<uint8_t*>(faultseam::Malloc(static_cast<size_t>(length) + 1));
             if (!block_) return VELT_E_OUT_OF_MEMORY;
             std::memcpy(block_, data, static_cast<size_t>(length) + 1);
             if (!iter_.Begin(block_, 0, 1, length)) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/faultseam.h"
 #include "base/files.h"
 #include "store/bytes.h"
 #include "store/section.h"
@@ -144,7 +145,7 @@ tagVELTErrorCode tagKeyData::InitKeyTable(int32_t n) {
     FreeKeyTable();
     const uint32_t stored = static_cast<uint32_t>(n) + 1;
     const size_t keyBytes = KeyBytes(stored, VELT_VOC_KEY_LENGTH);
-    auto* block = static_cast<uint8_t*>(std::calloc(keyBytes + 4 * stored + 4, 1));
+    auto* block = static_cast<uint8_t*>(faultseam::Calloc(keyBytes + 4 * stored + 4, 1));
     if (!block) return VELT_E_OUT_OF_MEMORY;
     keys = block;
     offsets = reinterpret_cast<uint32_t*>(block + keyBytes);
@@ -204,7 +205,7 @@ tagVELTErrorCode tagKeyData::ReadTable(CVELT_IFile* file, uint32_t position, uin
     if (stored < 1 || stored > VELT_VOC_MAX_STORED_KEYS) return VELT_E_WRONG_KIND;
     if (length < 1 || length > VELT_VOC_MAX_KEY_LENGTH) return VELT_E_WRONG_KIND;
     const size_t keyBytes = KeyBytes(stored, length);
-    auto* block = static_cast<uint8_t*>(std::calloc(keyBytes + 4 * stored + 4, 1));
+    auto* block = static_cast<uint8_t*>(faultseam::Calloc(keyBytes + 4 * stored + 4, 1));
     if (!block) return VELT_E_OUT_OF_MEMORY;
     uint8_t* raw = block + keyBytes;
 
@@ -252,8 +253,8 @@ tagVELTErrorCode tagKeyData::ReadMaps(CVELT_IFile* file, uint32_t size) {
     if (size == 0) return VELT_OK;
     if (!file) return VELT_E_BAD_ARGUMENT;
     if (size > static_cast<uint32_t>(INT32_MAX)) return VELT_E_READ_WRITE;
-    maps = static_cast<uint8_t*>(std::malloc(size));
-    if (keyCount > 0) mapOffsets = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * keyCount));
+    maps = static_cast<uint8_t*>(faultseam::Malloc(size));
+    if (keyCount > 0) mapOffsets = static_cast<uint32_t*>(faultseam::Malloc(sizeof(uint32_t) * keyCount));
     if (!maps || (keyCount > 0 && !mapOffsets)) {
         (void)ReadMaps(nullptr, 0); // only frees
         return VELT_E_OUT_OF_MEMORY;

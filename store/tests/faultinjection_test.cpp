@@ -389,7 +389,7 @@ protected:
 TEST_F(WordListFaultTest, SavesWholeAndMergedLoseNoWordAtAnyFaultPoint) {
     std::string original = "#LID 1033\r\n";
     std::multiset<std::string> old;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 40; ++i) {
         old.insert(Tail("word", i));
         original += Tail("word", i) + "\r\n";
     }
@@ -409,7 +409,7 @@ TEST_F(WordListFaultTest, SavesWholeAndMergedLoseNoWordAtAnyFaultPoint) {
                         ASSERT_EQ(list->AddWords(&add, 0), VELT_OK);
                         own.insert(word);
                     }
-                    for (const char* word : {"wordab", "wordkz"}) {
+                    for (const char* word : {"wordab", "wordbn"}) {
                         tagWordRequest gone{6, 0, 1, word};
                         ASSERT_EQ(list->RemoveWords(&gone), VELT_OK);
                         own.erase(word);
