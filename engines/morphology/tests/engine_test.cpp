@@ -458,6 +458,22 @@ TEST_F(MorphQueries, ReadingFormsAreListedFromTheContext) {
     EXPECT_EQ(out.resultCount, 5u);
 }
 
+TEST_F(MorphQueries, AnArticleInTwoDictionariesIsOneReading) {
+    const std::string second = scratch_.file("second.lex");
+    ASSERT_TRUE(velt::test::WriteSpellerDictionary(second));
+    void* other = nullptr;
+    ASSERT_EQ(Open(engine(), Wide(second), 1, &other), VELT_OK);
+    mrb_t out;
+    ASSERT_EQ(Ask(engine(), 2, "walk", &out, {{1, 1, 0}}, {handle_, other}), VELT_OK);
+    EXPECT_EQ(out.resultCount, 2u);
+    ASSERT_EQ(Ask(engine(), 2, "walk", &out, {{1, 1, 0}}, {other}), VELT_OK);
+    EXPECT_EQ(out.resultCount, 2u);
+    // Closed, its handle is skipped.
+    ASSERT_EQ(engine()->CloseDictionary(other, 0), VELT_OK);
+    ASSERT_EQ(Ask(engine(), 2, "walk", &out, {{1, 1, 0}}, {other}), VELT_OK);
+    EXPECT_EQ(out.resultCount, 0u);
+}
+
 TEST_F(MorphQueries, PeriodsAndLongWords) {
     mrb_t out;
     ASSERT_EQ(Ask(engine(), 2, "etc.", &out, {{1, 1, 0}}, {handle_}), VELT_OK);
