@@ -4,6 +4,7 @@
 // it must still fail, and fails the test once it passes, so that the mark comes off.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "morph/suggest.h"
 #include "morph/tests/corpus_files.h"
 #include "testsupport/dictfixture.h"
+#include "testsupport/ruslex.h"
 
 namespace {
 
@@ -92,11 +94,58 @@ private:
     velt::test::InventedDictionary dict_;
 };
 
+// The Russian dictionary ./build.sh dict converts (build/data/ru.lex), through the Russian
+// language object; natively only, where the build gives its path.
+class RuLexLanguage : public CorpusLanguage {
+public:
+    explicit RuLexLanguage(const char* path) {
+        if (velt::test::OpenRusLex(path, &object_) != VELT_OK || !object_) return;
+        void* out = nullptr;
+        if (object_->QueryInterface(VELT_CID_CHAR, &out) == VELT_OK)
+            chars_ = static_cast<CVELT_IChar*>(static_cast<CVELT_IUnknown*>(out));
+        out = nullptr;
+        if (object_->QueryInterface(VELT_CID_MAIN_VOC, &out) == VELT_OK)
+            voc_ = static_cast<CVELT_IVoc*>(static_cast<CVELT_IUnknown*>(out));
+        opened = chars_ && voc_;
+    }
+    ~RuLexLanguage() override {
+        ReleaseAndClear(&voc_);
+        ReleaseAndClear(&chars_);
+        if (object_) {
+            (void)object_->Close(); // a half-opened object may answer that nothing was open
+            ReleaseAndClear(&object_);
+        }
+    }
+    CVELT_IChar* Chars() const override { return chars_; }
+    CVELT_IVoc* Vocabulary() const override { return voc_; }
+    CVELT_IUnknown* Language() const override { return object_; }
+    bool opened = false;
+
+private:
+    CVELT_Object* object_ = nullptr;
+    CVELT_IChar* chars_ = nullptr;
+    CVELT_IVoc* voc_ = nullptr;
+};
+
+// The path of a fixture built outside the tests, or none where it is not there.
+const char* BuiltDictionary(const std::string& fixture) {
+#ifdef VELT_RU_LEX
+    if (fixture == "rulex" && std::filesystem::exists(VELT_RU_LEX)) return VELT_RU_LEX;
+#endif
+    (void)fixture;
+    return nullptr;
+}
+
 // The fixtures a "dictionary" file may name.
 std::unique_ptr<CorpusLanguage> MakeLanguage(const std::string& fixture) {
     if (fixture == "invented") {
         auto language = std::make_unique<InventedLanguage>();
         EXPECT_TRUE(language->opened);
+        if (language->opened) return language;
+    }
+    if (const char* path = BuiltDictionary(fixture)) {
+        auto language = std::make_unique<RuLexLanguage>(path);
+        EXPECT_TRUE(language->opened) << path;
         if (language->opened) return language;
     }
     return nullptr;
@@ -182,7 +231,13 @@ TEST(LinguisticCorpus, EveryLanguageAcceptsRefusesAndSuggestsAsItsListsSay) {
         const std::vector<Line> dictionary = Lines(*files.at("dictionary"));
         ASSERT_EQ(dictionary.size(), 1u);
         ASSERT_EQ(dictionary[0].text.rfind("fixture ", 0), 0u) << dictionary[0].place;
-        std::unique_ptr<CorpusLanguage> language = MakeLanguage(dictionary[0].text.substr(8));
+        const std::string fixture = dictionary[0].text.substr(8);
+        // A dictionary made by the build (./build.sh dict) may not have been made.
+        if (fixture == "rulex" && !BuiltDictionary(fixture)) {
+            std::printf("corpus %s: skipped, its dictionary is not built\n", folder.c_str());
+            continue;
+        }
+        std::unique_ptr<CorpusLanguage> language = MakeLanguage(fixture);
         ASSERT_NE(language, nullptr) << dictionary[0].place << ": no such fixture";
         Checker checker(language.get());
 
