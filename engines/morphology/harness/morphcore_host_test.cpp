@@ -281,6 +281,30 @@ TEST_F(Morphcore, DrivesTheEngineThroughItsSlots) {
     EXPECT_EQ(engine->Release(), 0u);
 }
 
+TEST_F(Morphcore, UserDictionariesAreCreatedOnlyWhenAsked) {
+    HostMorphLib* engine = Make(1033);
+    ASSERT_NE(engine, nullptr);
+    HostLexResult result;
+    const std::u16string list = WindowsPath(scratch.file("words.txt"));
+    const std::u16string user = WindowsPath(scratch.file("user.dic"));
+    EXPECT_EQ(Open(engine, list, 2, &result, 3, true), 2); // no manager yet
+    ASSERT_EQ(engine->Initialize(), 0);
+    EXPECT_EQ(Open(engine, list, 2, &result, 3, false), 55);
+    ASSERT_EQ(Open(engine, list, 2, &result, 3, true), 0);
+    EXPECT_EQ(result.type, 3u);
+    ASSERT_EQ(Open(engine, mainPath, 1, &result), 0);
+    ASSERT_EQ(Open(engine, user, 2, &result, 2, true), 0);
+    EXPECT_EQ(result.type, 2u);
+    EXPECT_EQ(result.langId, 1033);
+    EXPECT_EQ(engine->CloseDictionary(result.handle, 0), 0);
+    // Opened again from the files, their types read from them.
+    ASSERT_EQ(Open(engine, user, 2, &result, 0, false), 0);
+    EXPECT_EQ(result.type, 2u);
+    ASSERT_EQ(Open(engine, list, 2, &result, 0, false), 0);
+    EXPECT_EQ(result.type, 3u);
+    EXPECT_EQ(engine->Release(), 0u);
+}
+
 TEST_F(Morphcore, FurtherMainFilesOfAnotherLanguageAreRefused) {
     velt::test::LexWriter german;
     german.SetLangId(1031).Add("VOCW", velt::test::Bytes(16, 0));
