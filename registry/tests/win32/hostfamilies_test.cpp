@@ -461,3 +461,19 @@ TEST_F(HostFamilies, TheToolLookupReachesEachFamily) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HostFamilies, TheSuitesEngineInPlaceIsNeverTakenForTheHosts) {
+    const std::string wp7 = Folder("wp7");
+    SetString(HKEY_LOCAL_MACHINE, kWp7Server, nullptr, wp7 + "\\wpwin7.dll");
+    WriteBytes(wp7 + "\\ru.mor", "word list");
+    const std::string suiteBytes = PlaceSuiteFile("maker_caps.dll", "wtsp61ms.dll");
+    PlaceSuiteFile("maker_wtspe61.dll", "wtspe61.dll");
+    WriteBytes(wp7 + "\\wtsp61ms.dll", suiteBytes); // left by an earlier attach, no backup
+    ASSERT_EQ(AttachWordPerfect7(1049, 1049, 0), 1);
+    EXPECT_EQ(ReadBytes(wp7 + "\\speller.org"), "(missing)");
+    EXPECT_EQ(ReadBytes(wp7 + "\\wtsp61ms.dll"), suiteBytes);
+}
+
+} // namespace
