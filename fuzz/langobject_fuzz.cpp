@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_check.h"
 #include "morph/analysis.h"
 #include "morph/article.h"
 #include "morph/check.h"
@@ -31,23 +32,6 @@
 using namespace velt::test;
 
 namespace {
-
-const uint8_t* g_input = nullptr;
-size_t g_inputSize = 0;
-
-[[noreturn]] void Fail(const char* file, int line, const char* condition) {
-    std::fprintf(stderr, "langobject_fuzz: %s:%d: %s\ninput (%zu bytes):", file, line, condition,
-                 g_inputSize);
-    for (size_t i = 0; i < g_inputSize; ++i)
-        std::fprintf(stderr, "%s%02x", i % 32 ? " " : "\n", g_input[i]);
-    std::fprintf(stderr, "\n");
-    __builtin_trap();
-}
-
-#define FUZZ_CHECK(condition)                                                                      \
-    do {                                                                                           \
-        if (!(condition)) Fail(__FILE__, __LINE__, #condition);                                    \
-    } while (0)
 
 // Words of the invented dictionary, misspellings of them and text that is no word.
 const std::string kWords[] = {"walk",        "walked",
@@ -149,8 +133,7 @@ void Resum(Bytes& image) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    g_input = data;
-    g_inputSize = size;
+    fuzzcheck::Begin("langobject_fuzz", data, size);
     const int32_t live = VeltLiveReferences();
     // One scratch folder for every run: the dictionary is written anew each time.
     static InventedDictionary* shared = new InventedDictionary(); // lives to the end

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_check.h"
 #include "morph/component.h"
 #include "morph/langobject.h"
 #include "store/exstorage.h"
@@ -32,23 +33,6 @@
 using namespace velt::test;
 
 namespace {
-
-const uint8_t* g_input = nullptr;
-size_t g_inputSize = 0;
-
-[[noreturn]] void Fail(const char* file, int line, const char* condition) {
-    std::fprintf(stderr, "userdict_fuzz: %s:%d: %s\ninput (%zu bytes):", file, line, condition,
-                 g_inputSize);
-    for (size_t i = 0; i < g_inputSize; ++i)
-        std::fprintf(stderr, "%s%02x", i % 32 ? " " : "\n", g_input[i]);
-    std::fprintf(stderr, "\n");
-    __builtin_trap();
-}
-
-#define FUZZ_CHECK(condition)                                                                      \
-    do {                                                                                           \
-        if (!(condition)) Fail(__FILE__, __LINE__, #condition);                                    \
-    } while (0)
 
 using Texts = std::multiset<std::string>;
 
@@ -155,8 +139,7 @@ struct Random {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    g_input = data;
-    g_inputSize = size;
+    fuzzcheck::Begin("userdict_fuzz", data, size);
     World& world = TheWorld();
     FUZZ_CHECK(world.manager && !world.good.empty());
     const int32_t live = VeltLiveReferences();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_check.h"
 #include "morph/analysis.h"
 #include "morph/charclass.h"
 #include "morph/component.h"
@@ -21,24 +22,6 @@
 #include "store/vocmanager.h"
 
 namespace {
-
-// The input being run, shown when a check fails so that it can be run again.
-const uint8_t* g_input = nullptr;
-size_t g_inputSize = 0;
-
-[[noreturn]] void Fail(const char* file, int line, const char* condition) {
-    std::fprintf(stderr, "wordlist_fuzz: %s:%d: %s\ninput (%zu bytes):", file, line, condition,
-                 g_inputSize);
-    for (size_t i = 0; i < g_inputSize; ++i)
-        std::fprintf(stderr, "%s%02x", i % 32 ? " " : "\n", g_input[i]);
-    std::fprintf(stderr, "\n");
-    __builtin_trap();
-}
-
-#define FUZZ_CHECK(condition)                                                                      \
-    do {                                                                                           \
-        if (!(condition)) Fail(__FILE__, __LINE__, #condition);                                    \
-    } while (0)
 
 // The files of a run, in memory: name to content.
 using Disk = std::map<std::string, std::vector<uint8_t>>;
@@ -461,8 +444,7 @@ void ReadAsKind(CVELT_IVocManager* manager, Disk* disk, CVELT_IStorage* folder, 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    g_input = data;
-    g_inputSize = size;
+    fuzzcheck::Begin("wordlist_fuzz", data, size);
     const int32_t live = VeltLiveReferences();
     ReadWithSmallChunks(data, size, size ? 1 + data[0] % 40 : 1);
     Disk disk;
