@@ -159,6 +159,14 @@ tagVELTErrorCode CVELT_Speller::Setup(uint16_t language, uint16_t uiLanguage,
     return VELT_OK;
 }
 
+namespace {
+SysTeachCreator gTeachCreator = nullptr;
+} // namespace
+
+void SetDefaultTeachCreator(SysTeachCreator creator) {
+    gTeachCreator = creator;
+}
+
 tagVELTErrorCode CreateSpeller(CVELT_IUnknown* outer, CVELT_Speller** out, uint16_t language,
                                uint16_t uiLanguage, const SpellStartRecord* start) {
     if (!out) return VELT_E_BAD_ARGUMENT;
@@ -171,6 +179,7 @@ tagVELTErrorCode CreateSpeller(CVELT_IUnknown* outer, CVELT_Speller** out, uint1
         ReleaseAndClear(&speller);
         return result;
     }
+    speller->SetTeachCreator(gTeachCreator);
     *out = speller;
     return VELT_OK;
 }
@@ -466,8 +475,10 @@ tagVELTErrorCode CVELT_Speller::OpenMdrInner(const char* path, const char* exclu
         CVELT_IFactory* factory = static_cast<CVELT_IFactory*>(given);
         if (result == VELT_OK && !factory) result = VELT_E_NO_INTERFACE;
         if (result == VELT_OK) {
+            // Every block in memory: a check then never reads the file (a seek and a read per
+            // lookup cost a system call each, dearer still under Wine).
             const OpenDescriptor descriptor = {sections[i].kind, StorageValue(storage),
-                                               sections[i].section, 0};
+                                               sections[i].section, VELT_VOC_OPEN_PRELOAD};
             CVELT_IUnknown* made = nullptr;
             result = CreateByFactory(factory, nullptr, sections[i].component, &made, &descriptor);
             vocs[i] = static_cast<CVELT_IVoc*>(made);

@@ -288,6 +288,9 @@ private:
     size_t taughtCount_ = 0;
 };
 
+// The teach creator every speller made from now on gets (spellcore.dll: CreateSysTeach).
+void SetDefaultTeachCreator(SysTeachCreator creator);
+
 // The speller factory: *out none unless 0. 52 for a language without a row; 6 out of memory.
 tagVELTErrorCode CreateSpeller(CVELT_IUnknown* outer, CVELT_Speller** out, uint16_t language,
                                uint16_t uiLanguage, const SpellStartRecord* start);

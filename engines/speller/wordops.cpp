@@ -38,6 +38,13 @@ size_t WideLength(const char16_t* text) {
     return n;
 }
 
+// Copies at most room - 1 bytes and always ends the copy.
+void CopyBounded(char* dest, size_t room, const char* source) {
+    size_t n = 0;
+    for (; n + 1 < room && source[n]; ++n) dest[n] = source[n];
+    dest[n] = 0;
+}
+
 tagWordRequest NarrowRequest(const char* word) {
     return {6, 0, 1, word};
 }
@@ -170,7 +177,7 @@ tagVELTErrorCode CVELT_Speller::TeachAdd(uint64_t* udr, const char* word) {
     result = teach_->GetAddResult(taken, &articles);
     TaughtWord record = {};
     record.handle = *udr;
-    std::strncpy(record.word, word, sizeof record.word - 1);
+    CopyBounded(record.word, sizeof record.word, word);
     if (result == VELT_OK && articles > 0) {
         char entry[kWordRoom] = {};
         uint64_t room = sizeof entry;
@@ -178,7 +185,7 @@ tagVELTErrorCode CVELT_Speller::TeachAdd(uint64_t* udr, const char* word) {
         entry[kWordRoom - 1] = 0;
         if (result == VELT_OK) {
             if (char_) char_->FromInternalText(entry, record.form, sizeof record.form);
-            else std::strncpy(record.form, entry, sizeof record.form - 1);
+            else CopyBounded(record.form, sizeof record.form, entry);
             record.form[sizeof record.form - 1] = 0;
         }
     }
@@ -353,7 +360,7 @@ tagVELTErrorCode CVELT_Speller::DelUdrInner(uint64_t udr, const char* word) {
         const uint64_t handle = record ? record->handle : udr;
         // Copied: a reopen below must not read a record that moved.
         char form[sizeof(TaughtWord::form)] = {};
-        std::strncpy(form, record ? record->form : word, sizeof form - 1);
+        CopyBounded(form, sizeof form, record ? record->form : word);
         if (handle == 0) break;
         tagDicSlot* slot = UserSlot(handle);
         if (!slot) return VELT_E_UNKNOWN_UDR;
