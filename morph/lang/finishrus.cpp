@@ -430,7 +430,7 @@ tagVELTErrorCode CVELT_MorfRus::FinishAnalysis(const tagAnalysisItem* raw, int32
         const int32_t jointLength = joint == VELT_RUS_JOINT_PRE || joint == VELT_RUS_JOINT_PERE
                                         ? static_cast<int32_t>(std::strlen(kRusJoints[joint - 1]))
                                         : 0;
-        const bool same = IsSameArticle(&a->article, &b->article) != 0;
+        const bool same = CompareArticles(CharClass(), &a->article, &b->article) == 0;
         const auto capitalFirst = [&](const tagAnalysisItem* item) {
             return (CharClass()->GetCharClass(static_cast<uint8_t>(item->text[0])) & 0x0A) == 0x0A;
         };
@@ -502,7 +502,7 @@ tagVELTErrorCode CVELT_MorfRus::FinishAnalysis(const tagAnalysisItem* raw, int32
                 break;
             const int32_t n = MatchItemText(sa, matches, 0);
             accepted = (FindKeyEntry(this, matches, n, 8) || FindKeyEntry(this, matches, n, 15)) &&
-                       same && IsSameArticle(&sa->article, &sb->article) &&
+                       same && CompareArticles(CharClass(), &sa->article, &sb->article) == 0 &&
                        IsJoinedCaseAcceptable(a, b, whole.text, jointLength);
             break;
         }
