@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engines/speller/teach/systeach.h"
-#include "engines/speller/teach/tests/fakes/fake_teach_log.h"
+#include "engines/speller/teach/tests/fakes/fake_teach_setup.h"
 
 namespace {
 
@@ -22,14 +22,7 @@ std::string WindowsPath(const std::string& path) {
 const std::string kFakes = WindowsPath(VELT_TEACH_FAKE_DIR);
 
 void SetText(const char* name, const std::string& text) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kTeachKey, 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                             static_cast<DWORD>(text.size() + 1)),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
+    SetTeachValue(kTeachKey, name, text);
 }
 
 bool Loaded(const char* module) {
@@ -40,11 +33,7 @@ class SysTeach : public ::testing::Test {
 protected:
     void SetUp() override {
         RegDeleteKeyA(HKEY_LOCAL_MACHINE, kTeachKey); // a key left by an earlier run
-        char address[32];
-        std::snprintf(address, sizeof address, "%llx",
-                      static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(&log)));
-        SetEnvironmentVariableA("VELT_FAKE_TEACH_LOG", address);
-        _putenv_s("VELT_FAKE_TEACH_LOG", address);
+        HandLogToFake(&log);
     }
     void TearDown() override {
         RegDeleteKeyA(HKEY_LOCAL_MACHINE, kTeachKey);

@@ -1,0 +1,185 @@
+// The word operations through spellcore.dll as a host calls them: plain lists, and the teach
+// path over the fake vocabkit registered for English under HKEY_LOCAL_MACHINE.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engines/speller/teach/tests/fakes/fake_teach_setup.h"
+#include "testsupport/scratch.h"
+#include "testsupport/spelldict.h"
+
+namespace {
+
+struct WordOpsCheckInput {
+    uint16_t length, mains, users, state;
+    const char* text;
+    const uint64_t* mainList;
+    const uint64_t* userList;
+};
+struct WordOpsCheckResult {
+    uint16_t position, length, status, count, used, size;
+    char* strings;
+    uint8_t* ratings;
+    uint16_t ratingsSize;
+};
+struct WordOpsMdr {
+    uint64_t handle;
+    uint16_t language;
+    uint64_t exclusion;
+};
+struct WordOpsStart {
+    uint32_t size, flags;
+    uint64_t module;
+    const char* firstPath;
+    const char* secondPath;
+    uint32_t value;
+};
+
+constexpr char kTeachKey[] = "SOFTWARE\\Tervalonic\\Teach\\1033";
+const uint8_t kCharsBytes[11] = {0, '-', 0x1F, 0x1E, 0x97, 0x96, 0x85, 0x0B, 0, 0x0D, 0};
+
+std::string Windows(const std::string& path) {
+    std::string out = (!path.empty() && path[0] == '/') ? "Z:" + path : path;
+    for (char& c : out)
+        if (c == '/') c = '\\';
+    return out;
+}
+
+void SetText(const char* name, const std::string& text) {
+    SetTeachValue(kTeachKey, name, text);
+}
+
+class SpellcoreWordOps : public ::testing::Test {
+protected:
+    void SetUp() override {
+        module = LoadLibraryA(Windows(VELT_SPELLCORE_PATH).c_str());
+        ASSERT_NE(module, nullptr);
+        ASSERT_TRUE(velt::test::WriteSpellerDictionary(scratch.file("main.lex")));
+        main = Windows(scratch.file("main.lex"));
+        HandLogToFake(&log);
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, kTeachKey);
+    }
+    void TearDown() override {
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, kTeachKey);
+        if (module) FreeLibrary(module);
+    }
+    template <class F> F Bind(const char* name) {
+        return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+    }
+    // Starts a speller (start flags as given) with the main dictionary open.
+    void Start(uint32_t flags) {
+        using VeltInitFn = uint16_t (*)(uint64_t*, const void*, uint16_t, uint16_t,
+                                        const WordOpsStart*);
+        using OpenMdrFn = uint16_t (*)(uint64_t, const char*, const char*, int32_t, int32_t,
+                                       uint16_t, WordOpsMdr*);
+        WordOpsStart start = {sizeof start, flags, 0, nullptr, nullptr, 0};
+        ASSERT_EQ(Bind<VeltInitFn>("SpellVeltInit")(&speller, kCharsBytes, 0x0409, 0, &start), 0);
+        ASSERT_EQ(Bind<OpenMdrFn>("SpellOpenMdr")(speller, main.c_str(), nullptr, 0, 0, 0, &mdr), 0);
+    }
+    uint64_t OpenUdr(const std::string& name) {
+        using OpenUdrFn = uint16_t (*)(uint64_t, const char*, int32_t, uint16_t, uint64_t*,
+                                       uint32_t*);
+        uint64_t udr = 0;
+        uint32_t readOnly = 0;
+        EXPECT_EQ(Bind<OpenUdrFn>("SpellOpenUdr")(speller, Windows(scratch.file(name)).c_str(), 1,
+                                                  0xFFFE, &udr, &readOnly),
+                  0);
+        return udr;
+    }
+    uint16_t Verify(uint64_t udr, const std::string& text) {
+        using CheckFn = uint16_t (*)(uint64_t, uint16_t, const WordOpsCheckInput*,
+                                     WordOpsCheckResult*);
+        WordOpsCheckInput input = {static_cast<uint16_t>(text.size()), 1, 1, 0, text.data(),
+                                   &mdr.handle, &udr};
+        char strings[64] = {};
+        result = {};
+        result.strings = strings;
+        result.size = sizeof strings;
+        const uint16_t status = Bind<CheckFn>("SpellCheck")(speller, 1, &input, &result);
+        return status ? status : result.status;
+    }
+    uint16_t Terminate() {
+        using TerminateFn = uint16_t (*)(uint64_t, int32_t);
+        const uint16_t status = Bind<TerminateFn>("SpellTerminate")(speller, 0);
+        speller = 0;
+        return status;
+    }
+
+    velt::test::ScratchDir scratch;
+    HMODULE module = nullptr;
+    std::string main;
+    uint64_t speller = 0;
+    WordOpsMdr mdr = {};
+    WordOpsCheckResult result = {};
+    FakeTeachLog log = {};
+};
+
+using WordFn = uint16_t (*)(uint64_t, uint64_t, const char*);
+
+TEST_F(SpellcoreWordOps, PlainListsThroughTheExports) {
+    Start(0);
+    const uint64_t udr = OpenUdr("user.dic");
+    EXPECT_NE(Verify(udr, "grean"), 0);
+    ASSERT_EQ(Bind<WordFn>("SpellAddUdr")(speller, udr, "grean"), 0);
+    EXPECT_EQ(Verify(udr, "grean"), 0);
+    using SizeFn = uint16_t (*)(uint64_t, uint64_t, uint32_t*);
+    uint32_t count = 0;
+    EXPECT_EQ(Bind<SizeFn>("SpellGetSizeUdr")(speller, udr, &count), 0);
+    EXPECT_EQ(count, 1u);
+    ASSERT_EQ(Bind<WordFn>("SpellDelUdr")(speller, udr, "grean"), 0);
+    EXPECT_NE(Verify(udr, "grean"), 0);
+
+    using ChangeFn = uint16_t (*)(uint64_t, uint64_t, const char*, const char*);
+    ASSERT_EQ(Bind<ChangeFn>("SpellAddChangeUdr")(speller, 0xFFFD, "alpha", "beta"), 0);
+    EXPECT_EQ(Bind<ChangeFn>("SpellAddChangeUdr")(speller, 0xFFFE, "alpha", "beta"), 2);
+    using ListFn = uint16_t (*)(uint64_t, uint64_t, uint16_t, WordOpsCheckResult*);
+    char strings[64] = {};
+    WordOpsCheckResult listed = {};
+    listed.strings = strings;
+    listed.size = sizeof strings;
+    ASSERT_EQ(Bind<ListFn>("SpellGetListUdr")(speller, 0xFFFD, 0, &listed), 0);
+    EXPECT_EQ(listed.count, 2);
+    EXPECT_STREQ(strings, "alpha");
+    EXPECT_STREQ(strings + 6, "beta");
+    EXPECT_EQ(Terminate(), 0);
+}
+
+TEST_F(SpellcoreWordOps, TheTeachPathReachesTheRegisteredFakeAndUnloadsIt) {
+    SetText("Engine", Windows(VELT_TEACH_FAKE_DIR) + "\\fake_vocabkit.dll");
+    SetText("Dictionary", "C:\\teach\\en.lex");
+    Start(0x1); // user dictionaries are morphological
+    const uint64_t udr = OpenUdr("user.udr");
+    ASSERT_EQ(Bind<WordFn>("SpellAddUdr")(speller, udr, "wombat"), 0);
+    EXPECT_EQ(log.kind, 103u);
+    EXPECT_EQ(log.language, 0x0409);
+    EXPECT_EQ(log.calls[4], 1); // Init
+    EXPECT_EQ(log.calls[6], 1); // Open with the main dictionary
+    EXPECT_EQ(std::string(log.openPath), main);
+    EXPECT_EQ(log.calls[8], 1); // AddDlg
+    EXPECT_GE(log.calls[10], 1); // GetAddResult
+    EXPECT_TRUE(GetModuleHandleA("fake_vocabkit.dll") != nullptr);
+    // The user's cancel is no failure.
+    log.answer = static_cast<tagVELTErrorCode>(72);
+    EXPECT_EQ(Bind<WordFn>("SpellAddUdr")(speller, udr, "wombat"), 0);
+    log.answer = VELT_OK;
+    ASSERT_EQ(Bind<WordFn>("SpellDelUdr")(speller, udr, "wombat"), 0);
+    EXPECT_EQ(log.calls[9], 1); // DelDlg
+    EXPECT_EQ(Terminate(), 0);
+    EXPECT_EQ(log.destroyed, 1);
+    EXPECT_EQ(GetModuleHandleA("fake_vocabkit.dll"), nullptr);
+}
+
+TEST_F(SpellcoreWordOps, WithoutARegistrationMorphologicalDictionariesRefuseAdds) {
+    Start(0x1);
+    const uint64_t udr = OpenUdr("user.udr");
+    // No teach object: the plain path, which a morphological dictionary is not.
+    EXPECT_EQ(Bind<WordFn>("SpellAddUdr")(speller, udr, "wombat"), 0x8400);
+    EXPECT_EQ(Terminate(), 0);
+}
+
+} // namespace
