@@ -211,6 +211,8 @@ public:
     uint32_t OptionBits() const { return options_; }
     uint32_t StartFlags() const { return start_.flags; }
     bool HasChecker() const { return check_ != nullptr; }
+    // The manager its dictionaries are opened through (a test writes a dictionary with it).
+    CVELT_IVocManager* Manager() const { return manager_; }
     const SpellSpecialChars& SpecialChars() const { return special_; }
 
 protected:

@@ -1,8 +1,10 @@
 // The word operations of the user dictionaries and built-in lists: plain lists through their
 // vocabularies, morphological dictionaries through a scripted teach object.
+#include <functional>
 #include <memory>
 
 #include "engines/speller/tests/spellfixture.h"
+#include "store/vocmanager.h"
 #include "testsupport/vocwriter.h"
 
 namespace velt::test {
@@ -34,6 +36,8 @@ struct TeachScript {
     std::vector<std::string> lastPaths;
     uint16_t lastCurrent = 0;
     int destroyed = 0;
+    // What the add dialog does to the dictionary chosen, as the teach engine writes it.
+    std::function<tagVELTErrorCode(const velt::tagVocDescriptor*)> write;
 };
 TeachScript* gScript = nullptr;
 
@@ -48,6 +52,10 @@ public:
     tagVELTErrorCode AddDlg(tagTeachDicList* list, const char* word, void*, uint32_t) override {
         Record(list);
         if (gScript->chosen >= 0) list->current = static_cast<uint16_t>(gScript->chosen);
+        if (gScript->write && gScript->add == VELT_OK && list->current < list->count) {
+            const tagVELTErrorCode written = gScript->write(list->dictionaries[list->current]);
+            if (written != VELT_OK) return written;
+        }
         return Log(std::string("AddDlg ") + word, gScript->add);
     }
     tagVELTErrorCode DelDlg(tagTeachDicList* list, const char* word, void*, uint32_t) override {
@@ -375,6 +383,36 @@ TEST_F(TeachPath, RecordsAreForgottenWhenTheirDictionaryCloses) {
     script.log.clear();
     ASSERT_EQ(SpellDelUdr(speller, 0, "wombat"), 0);
     EXPECT_TRUE(script.log.empty());
+}
+
+// The dialog writes the article into the chosen dictionary's file, as the teach engine does:
+// after the speller's reopen the word is accepted, and a clear empties the file again.
+TEST_F(TeachPath, AWordTheDialogWritesIsAcceptedAfterTheReopenAndClearEmptiesIt) {
+    script.write = [this](const velt::tagVocDescriptor* dictionary) {
+        const tagVocSpec spec = {VELT_VOC_KIND_USER, VELT_STORAGE_WORKING, dictionary->path,
+                                 nullptr};
+        CVELT_IVoc* modifier = nullptr;
+        tagVELTErrorCode result = Object()->Manager()->CreateModifier(&spec, &modifier);
+        const _VELT_Article article = script.articles[0];
+        const tagWordRequest request = {1, 0, 1, &article};
+        if (result == VELT_OK) result = modifier->AddWords(&request, 0);
+        if (result == VELT_OK) result = modifier->Save(nullptr);
+        if (modifier) modifier->Release();
+        return result;
+    };
+    ClassicCall call;
+    call.users = {first};
+    call.text = "wombat";
+    ASSERT_EQ(call.Run(speller, 1), 0);
+    EXPECT_NE(call.result.status, 0);
+    script.chosen = 0;
+    ASSERT_EQ(SpellAddUdr(speller, first, "wombat"), 0);
+    ASSERT_EQ(call.Run(speller, 1), 0);
+    EXPECT_EQ(call.result.status, 0);
+
+    ASSERT_EQ(SpellClearUdr(speller, first), 0);
+    ASSERT_EQ(call.Run(speller, 1), 0);
+    EXPECT_NE(call.result.status, 0);
 }
 
 TEST_F(TeachPath, ClearingAMorphologicalDictionaryGoesThroughItsFile) {
