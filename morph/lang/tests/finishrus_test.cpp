@@ -280,6 +280,51 @@ TEST_F(FinishRusTest, FixedPairsAgreeByTheirFeatureSets) {
     EXPECT_EQ(morf_->AgreeParts(&a, &b), 1);
 }
 
+// The other pairs of special lemmas, each against a near miss that the rule must refuse.
+TEST_F(FinishRusTest, SpecialLemmaPairsAgreeOnlyByTheirRule) {
+    const auto pronoun = [](const char* word, int16_t nounUse = 0) {
+        return Part{word, 0, 0, RusArticle(word, {520, 0, 0, nounUse}), word, 0};
+    };
+    const Part such = pronoun("такой"), suchToo = pronoun("сякой"), other = pronoun("другой");
+    const Part which = pronoun("какой"), whichAsNoun = pronoun("какой", 1);
+    const Part none = pronoun("никакой");
+    const Part one = {"один", 0, 0, RusArticle("один", {1, 0, 0, 1}), "один", 0};
+    const Part oneGen = {"одина", 0, 0, RusArticle("один", {1, 0, 0, 1}), "одина", 1};
+    const Part alone = {"одинешенек", 0, 0, RusArticle("одинешенек", {301, 0, 0}), "одинешенек", 0};
+    const Part aloneF = {"одинешенька", 0, 0, RusArticle("одинешенек", {301, 0, 0}),
+                         "одинешенька", 5};
+    const Part forest = {"лес", 0, 0, RusArticle("лес", {1, 0, 0, 1}), "лес", 0};
+    const Part forestIns = {"лесом", 0, 0, RusArticle("лес", {1, 0, 0, 1}), "лесом", 4};
+    const Part cat = {"кот", 0, 0, RusArticle("кот", {3, 0, 0, 1}), "кот", 0};
+    const Part catIns = {"котом", 0, 0, RusArticle("кот", {3, 0, 0, 1}), "котом", 4};
+    // Class 5 has no plural: the numeral rule wants a noun with plural forms.
+    const Part catSingular = {"кот", 0, 0, RusArticle("кот", {5, 0, 0, 1}), "кот", 0};
+    const Part two = {"два", 0, 0, RusArticle("дв", {550, 0, 0}), "два", 0};
+    const struct {
+        const char* name;
+        Part a, b;
+        bool kept;
+    } cases[] = {
+        {"такой-сякой: two pronominal sets, the lemma pair", such, suchToo, true},
+        {"такой-другой: pronominal sets without the pair", such, other, false},
+        {"сякой-такой: the pair the other way round", suchToo, such, false},
+        {"какой-никакой with какой used as a noun", whichAsNoun, none, true},
+        {"какой-никакой as two pronominal adjectives", which, none, false},
+        {"один-одинешенек", one, alone, true},
+        {"один-одинешенек in another case", oneGen, alone, false},
+        {"один-одинешенек in another gender", one, aloneF, false},
+        {"лес-другой", forest, other, true},
+        {"лес-другой in another case", forestIns, other, false},
+        {"кот-два", cat, two, true},
+        {"кот-два in another case", catIns, two, false},
+        {"кот-два without plural forms", catSingular, two, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Kept(Raw({c.a, c.b}, {1})), c.kept);
+    }
+}
+
 TEST_F(FinishRusTest, AdditionalInformationOnJoints) {
     const std::vector<int32_t> refs =
         GiveAddInfo({{"QF NEIZM-"}, {"QF NO-COMP"}, {"QF NOTA"}, {"QF BONUS"}});
