@@ -435,3 +435,49 @@ TEST_F(TeachPath, ClosingTheMainDictionaryEndsTheTeachObject) {
 
 } // namespace
 } // namespace velt::test
+
+namespace velt::test {
+namespace {
+
+// The session set's word operations reach the same code with UTF-16 words and results.
+TEST(SessionWordOps, AddListCountAndDeleteThroughTheSession) {
+    ScratchDir scratch;
+    const std::string path = scratch.file("main.lex");
+    ASSERT_TRUE(WriteSpellerDictionary(path));
+    const SpellerInitParams params = {0x03000000};
+    uint64_t session = 0;
+    ASSERT_EQ(SpellerInit(&session, &params), 0u);
+    const auto open = [&](const std::string& file, uint32_t type, uint32_t create) {
+        const std::u16string wide(file.begin(), file.end());
+        SpellerLexInfo info = {wide.c_str(), create, type, 0};
+        SpellerLexRecord record = {};
+        EXPECT_EQ(SpellerOpenLex(session, &info, &record), 0u);
+        return record.handle;
+    };
+    ASSERT_NE(open(path, kLexMain, 0), 0u);
+    const uint64_t user = open(scratch.file("user.dic"), kLexUser, 1);
+    ASSERT_NE(user, 0u);
+    for (const char16_t* word : {u"wombat", u"aardvark"})
+        ASSERT_EQ(SpellerAddUdr(session, user, word), 0u);
+    uint32_t count = 0;
+    ASSERT_EQ(SpellerGetSizeUdr(session, user, &count), 0u);
+    EXPECT_EQ(count, 2u);
+
+    char16_t strings[64] = {};
+    SpellerCheckResult result = {};
+    result.strings = strings;
+    result.size = 64;
+    ASSERT_EQ(SpellerGetListUdr(session, user, 0, &result), 0u);
+    ASSERT_EQ(result.count, 2u);
+    EXPECT_EQ(std::u16string(strings), u"aardvark");
+    EXPECT_EQ(std::u16string(strings + 9), u"wombat");
+    EXPECT_EQ(result.used, 17u);
+
+    ASSERT_EQ(SpellerDelUdr(session, user, u"wombat"), 0u);
+    ASSERT_EQ(SpellerGetSizeUdr(session, user, &count), 0u);
+    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(SpellerTerminate(session, 1), 0u);
+}
+
+} // namespace
+} // namespace velt::test
