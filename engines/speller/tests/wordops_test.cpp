@@ -265,6 +265,20 @@ TEST_F(WordOps, SizesAndClearing) {
     EXPECT_EQ(SpellClearUdr(speller, 77), 0x8400);
 }
 
+// The count is 16-bit: a longer list answers 65535, never a count that wrapped.
+TEST_F(WordOps, ASizeBeyondSixteenBitsIsCappedNotWrapped) {
+    CVELT_IVoc* list = Object()->UserSlot(kUdrIgnoreAlways)->first;
+    char word[16];
+    for (int i = 0; i < 65537; ++i) { // in ascending order, so every word goes to the end
+        std::snprintf(word, sizeof word, "w%06d", i);
+        const tagWordRequest request = {6, 0, 1, word};
+        ASSERT_EQ(list->AddWords(&request, 0), VELT_OK);
+    }
+    uint32_t count = 0;
+    EXPECT_EQ(SpellGetSizeUdr(speller, kUdrIgnoreAlways, &count), 0);
+    EXPECT_EQ(count, 65535u);
+}
+
 TEST_F(WordOps, DeletingFromPlainLists) {
     const uint64_t udr = OpenList("user.dic");
     ASSERT_EQ(SpellAddUdr(speller, udr, "wombat"), 0);
