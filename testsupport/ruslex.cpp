@@ -99,6 +99,13 @@ RusLexBuilder& RusLexBuilder::AddEnding(const std::string& ending) {
     return *this;
 }
 
+RusLexBuilder& RusLexBuilder::AddParticipleEnding(unsigned participle,
+                                                  const std::string& stemLetters,
+                                                  const std::string& ending) {
+    participleEndings_.push_back({participle, stemLetters, ending});
+    return *this;
+}
+
 RusLexBuilder& RusLexBuilder::AddEntry(const std::string& word, std::vector<int16_t> classes,
                                        std::vector<std::string> comp) {
     _VELT_Article article = {};
@@ -153,6 +160,10 @@ tagVELTErrorCode RusLexBuilder::Build(Bytes* out) const {
     FlexWriter flex(kRusFlexAuxTables);
     for (const std::string& ending : Endings())
         flex.AddEnding(ending);
+    for (const ParticipleEnding& p : participleEndings_) {
+        flex.SelectAux(p.ending, p.table);
+        flex.AddAuxEnding(p.table, p.stemLetters);
+    }
 
     CVELT_PackRus* packer = nullptr;
     if (NewComponent(&packer, nullptr) != VELT_OK) return VELT_E_OUT_OF_MEMORY;

@@ -57,6 +57,13 @@ public:
     RusLexBuilder& AddEntry(const std::string& word, std::vector<int16_t> classes,
                             std::vector<std::string> comp = {});
     RusLexBuilder& AddArticle(const _VELT_Article& article, std::vector<std::string> comp = {});
+    // A participle ending of the inflection tables: `stemLetters` (as "ющ") in front of the
+    // adjective ending `ending` (as "ий"), through auxiliary table `participle` (0-3 the
+    // imperfective verbs' participles 1-4, 4-5 the perfective ones' 1-2). The tables then report
+    // for the word's ending the participle's number with the length of `stemLetters` in bits 6
+    // and up, which is the code the vocabulary hands to the morphology.
+    RusLexBuilder& AddParticipleEnding(unsigned participle, const std::string& stemLetters,
+                                       const std::string& ending);
 
     // Vocabulary cutting (VocWriter's fields).
     int wordsPerSegment = 6;
@@ -85,6 +92,11 @@ private:
     };
     std::vector<RusLexGroup> groups_;
     std::vector<std::string> endings_;
+    struct ParticipleEnding {
+        unsigned table;
+        std::string stemLetters, ending;
+    };
+    std::vector<ParticipleEnding> participleEndings_;
     std::vector<Entry> entries_;
     mutable std::vector<_VELT_Article> written_;
 };

@@ -44,6 +44,14 @@ RusLexBuilder RusTestDictionary() {
     add("кошк", {0, 0, 0}, {"QF NOTWORD"});
     add("мышк", {0, 0, 0}, {"QF NOTWORD", "QF SUGG " + RusText("мышк") + "$0 0 0&40"});
     add("книг", {0, 0, 0}, {"QF NOTA"});
+    // An imperfective verb with participles (7 ющий, 8 вший) and the inflection tables'
+    // participle endings: the participle's stem letters before an adjective ending.
+    add("чита", {605, 0, 0});
+    // (The second participle declines by class 300, whose invented endings are -ый, -ого.)
+    for (const char* ending : {"ий", "его"})
+        builder.AddParticipleEnding(0, RusText("ющ"), RusText(ending));
+    for (const char* ending : {"ый", "ого"})
+        builder.AddParticipleEnding(1, RusText("вш"), RusText(ending));
     return builder;
 }
 
@@ -201,6 +209,57 @@ TEST_F(RusDictTest, CompoundsThroughTheRussianRules) {
         const uint32_t verdict = ArticlesVerdict(c.word);
         EXPECT_EQ((verdict & VELT_CHECK_CORRECT) != 0, c.correct) << std::hex << verdict;
     }
+}
+
+// A participle is read through its verb: the inflection tables' code names the participle and
+// its stem letters, the verb's reading comes first with the participle's verb form, and the
+// participle's reading links to it.
+TEST_F(RusDictTest, ParticiplesThroughTheirVerbs) {
+    const struct {
+        const char* word;
+        int16_t verbForm; // -1: no participle reading
+        int16_t participleClass;
+        int16_t participleForm;
+    } cases[] = {
+        {"читающий", 7, 336, 0},
+        {"читающего", 7, 336, 1},
+        {"читавшый", 8, 300, 0},
+        {"читавшого", 8, 300, 1},
+        // The endings of one participle with the stem letters of the other (читавший stays the
+        // verb's own form 8).
+        {"читавший", -1, 0, 0},
+        {"читающый", -1, 0, 0},
+        // Participle endings of a verb whose forms 7 and 8 are not participles.
+        {"мыющий", -1, 0, 0},
+        {"мывшый", -1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        tagAnalysisItem items[8] = {};
+        uint64_t count = 8;
+        ASSERT_EQ(static_cast<CVELT_IVocMorf*>(voc_)->FindWordForms(RusText(c.word).c_str(), 0,
+                                                                    items, &count),
+                  VELT_OK);
+        const tagAnalysisItem* participle = nullptr;
+        for (uint64_t i = 0; i < count; ++i)
+            if (items[i].article.groupIndex == VELT_RUS_ADJECTIVE) participle = &items[i];
+        if (c.verbForm < 0) {
+            EXPECT_EQ(participle, nullptr);
+            continue;
+        }
+        ASSERT_NE(participle, nullptr);
+        EXPECT_EQ(participle->article.classes[0], c.participleClass);
+        EXPECT_EQ(participle->article.formNumber, c.participleForm);
+        ASSERT_GE(participle->parent, 1);
+        ASSERT_LE(static_cast<uint64_t>(participle->parent), count);
+        const tagAnalysisItem& verb = items[participle->parent - 1];
+        EXPECT_EQ(RusUtf8(verb.article.word), "чита");
+        EXPECT_EQ(verb.article.groupIndex, VELT_RUS_IMPERFECTIVE);
+        EXPECT_EQ(verb.article.formNumber, c.verbForm);
+        EXPECT_NE(Verdict(c.word), 0u);
+    }
+    EXPECT_EQ(Verdict("читающый"), 0u);
+    EXPECT_EQ(Verdict("мыющий"), 0u);
 }
 
 TEST_F(RusDictTest, SuggestionsFollowTheWordMarks) {
