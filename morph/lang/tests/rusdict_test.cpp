@@ -52,6 +52,10 @@ RusLexBuilder RusTestDictionary() {
         builder.AddParticipleEnding(0, RusText("ющ"), RusText(ending));
     for (const char* ending : {"ый", "ого"})
         builder.AddParticipleEnding(1, RusText("вш"), RusText(ending));
+    // A perfective verb (11 вший) and its first participle, declining by class 336.
+    add("прочита", {802, 0, 0});
+    for (const char* ending : {"ий", "его"})
+        builder.AddParticipleEnding(4, RusText("вш"), RusText(ending));
     return builder;
 }
 
@@ -225,8 +229,10 @@ TEST_F(RusDictTest, ParticiplesThroughTheirVerbs) {
         {"читающего", 7, 336, 1},
         {"читавшый", 8, 300, 0},
         {"читавшого", 8, 300, 1},
+        {"прочитавший", 11, 336, 0},
+        {"прочитавшего", 11, 336, 1},
         // The endings of one participle with the stem letters of the other (читавший stays the
-        // verb's own form 8).
+        // verb's own form 8, its code names only a perfective participle).
         {"читавший", -1, 0, 0},
         {"читающый", -1, 0, 0},
         // Participle endings of a verb whose forms 7 and 8 are not participles.
@@ -253,8 +259,9 @@ TEST_F(RusDictTest, ParticiplesThroughTheirVerbs) {
         ASSERT_GE(participle->parent, 1);
         ASSERT_LE(static_cast<uint64_t>(participle->parent), count);
         const tagAnalysisItem& verb = items[participle->parent - 1];
-        EXPECT_EQ(RusUtf8(verb.article.word), "чита");
-        EXPECT_EQ(verb.article.groupIndex, VELT_RUS_IMPERFECTIVE);
+        EXPECT_EQ(RusUtf8(verb.article.word), c.verbForm == 11 ? "прочита" : "чита");
+        EXPECT_EQ(verb.article.groupIndex,
+                  c.verbForm == 11 ? VELT_RUS_PERFECTIVE : VELT_RUS_IMPERFECTIVE);
         EXPECT_EQ(verb.article.formNumber, c.verbForm);
         EXPECT_NE(Verdict(c.word), 0u);
     }
