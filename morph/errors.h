@@ -1,9 +1,10 @@
-// The one error-code enumeration of the linguistic core and of every engine export.
+// The one error-code enumeration of the linguistic core and of every engine export. The type is
+// [[nodiscard]]: a caller handles every answer, or discards it with (void) and a comment saying why.
 #pragma once
 
 #include <cstdint>
 
-enum tagVELTErrorCode : int32_t {
+enum [[nodiscard]] tagVELTErrorCode : int32_t {
     VELT_OK = 0,
     VELT_E_NOT_AVAILABLE = 2, // required object, section or data missing
     VELT_E_OUT_OF_MEMORY = 6,
