@@ -307,13 +307,10 @@ tagVELTErrorCode CVELT_Check::CheckByArticles(const tagVocListEntry* list, uint6
     if (!(flags & VELT_CHECK_KEEP_STOP) && (flags & VELT_CHECK_STOP_FIRST))
         enumFlags = (enumFlags & ~VELT_CHECK_STOP_FIRST) | VELT_CHECK_STOP_ACCEPTABLE;
 
-    uint64_t room = 9;
-    auto* readings = static_cast<tagAnalysisItem*>(std::malloc(room * sizeof(tagAnalysisItem)));
-    if (!readings) {
-        room = 6;
-        readings = static_cast<tagAnalysisItem*>(std::malloc(room * sizeof(tagAnalysisItem)));
-    }
-    if (!readings) return VELT_E_OUT_OF_MEMORY;
+    // Room for the usual analysis on the stack: a checked word costs no allocation here.
+    tagAnalysisItem local[9];
+    uint64_t room = sizeof local / sizeof local[0];
+    tagAnalysisItem* readings = local;
     CVELT_IEnum* arts = nullptr;
     tagVELTErrorCode answer = EnumArticles(list, count, word, enumFlags, &arts);
     while (answer == VELT_OK) {
@@ -329,7 +326,7 @@ tagVELTErrorCode CVELT_Check::CheckByArticles(const tagVocListEntry* list, uint6
                 answer = VELT_E_OUT_OF_MEMORY;
                 break;
             }
-            std::free(readings);
+            if (readings != local) std::free(readings);
             readings = grown;
             room = n;
             continue;
@@ -343,7 +340,7 @@ tagVELTErrorCode CVELT_Check::CheckByArticles(const tagVocListEntry* list, uint6
             break;
     }
     ReleaseAndClear(&arts);
-    std::free(readings);
+    if (readings != local) std::free(readings);
     return answer;
 }
 
