@@ -423,9 +423,9 @@ tagVELTErrorCode CVELT_Proof::OpenUserDictionary(const tagMorphLexDesc* desc, co
     if (!manager_) return VELT_E_NOT_AVAILABLE;
     uint32_t type = desc->type;
     uint16_t langId = NeutralLangIdToZero(desc->langId);
-    tagVocSpec spec = {UserTypeToManagerKind(type), VELT_STORAGE_WORKING, path, nullptr};
+    tagVocSpec vocSpec = {UserTypeToManagerKind(type), VELT_STORAGE_WORKING, path, nullptr};
     tagVocStatInfo info = {};
-    tagVELTErrorCode code = manager_->GetVocInfo(&spec, &info);
+    tagVELTErrorCode code = manager_->GetVocInfo(&vocSpec, &info);
     if (code == VELT_OK) {
         if (type == 0) type = VocKindToUserType(info.infoClass);
         langId = static_cast<uint16_t>(info.langId & 0xFFFF);
@@ -442,8 +442,8 @@ tagVELTErrorCode CVELT_Proof::OpenUserDictionary(const tagMorphLexDesc* desc, co
 
     CVELT_IVoc* voc = nullptr;
     if (object_) {
-        spec.kind = UserTypeToManagerKind(type);
-        code = manager_->OpenVoc(&spec, &voc, VELT_OPEN_READ);
+        vocSpec.kind = UserTypeToManagerKind(type);
+        code = manager_->OpenVoc(&vocSpec, &voc, VELT_OPEN_READ);
         if (code != VELT_OK && code != VELT_E_NOTHING_TO_DO) {
             ReleaseAndClear(&voc);
             return code;
@@ -469,10 +469,10 @@ tagVELTErrorCode CVELT_Proof::CreateUserDictionary(const tagMorphLexDesc* desc, 
     CVELT_IChar* chars = nullptr;
     tagVELTErrorCode code = CreateCharNeutral(nullptr, &chars, NeutralLangIdToZero(desc->langId));
     if (code != VELT_OK) return code;
-    const tagVocSpec spec = {UserTypeToManagerKind(desc->type), VELT_STORAGE_WORKING, path,
+    const tagVocSpec vocSpec = {UserTypeToManagerKind(desc->type), VELT_STORAGE_WORKING, path,
                              nullptr};
     CVELT_IVoc* voc = nullptr;
-    code = manager_->CreateVocFile(&spec, &voc);
+    code = manager_->CreateVocFile(&vocSpec, &voc);
     if (code == VELT_OK && !voc) code = VELT_E_NOT_AVAILABLE;
     if (code == VELT_OK) {
         // Binding the new file to its language: a word list keeps no language, which is fine.
@@ -493,10 +493,10 @@ tagVELTErrorCode CVELT_Proof::OpenUserVocabulary(VELT_POSITION handle) {
     char path[kPathRoom];
     tagVELTErrorCode code = ConvertDictionaryPath(record->path, path, sizeof path);
     if (code != VELT_OK) return code;
-    const tagVocSpec spec = {UserTypeToManagerKind(record->type), VELT_STORAGE_WORKING, path,
+    const tagVocSpec vocSpec = {UserTypeToManagerKind(record->type), VELT_STORAGE_WORKING, path,
                              nullptr};
     CVELT_IVoc* voc = nullptr;
-    code = manager_->OpenVoc(&spec, &voc, VELT_OPEN_READ);
+    code = manager_->OpenVoc(&vocSpec, &voc, VELT_OPEN_READ);
     if (code == VELT_E_NOTHING_TO_DO) code = VELT_OK;
     if (code == VELT_OK) code = record->SetVocabularies(voc, nullptr);
     ReleaseAndClear(&voc);

@@ -601,9 +601,9 @@ tagVELTErrorCode CVELT_Speller::OpenUdrFrom(const velt::tagVocDescriptor* given,
 
     tagVocStatInfo info = {};
     bool missing = false;
-    tagVocSpec spec = {managerKind, VELT_STORAGE_WORKING, descriptor.path, descriptor.pathW};
+    tagVocSpec vocSpec = {managerKind, VELT_STORAGE_WORKING, descriptor.path, descriptor.pathW};
     if (!builtIn) {
-        const tagVELTErrorCode found = manager_->GetVocInfo(&spec, &info);
+        const tagVELTErrorCode found = manager_->GetVocInfo(&vocSpec, &info);
         if (found == VELT_E_NOT_FOUND) missing = true;
         else if (found != VELT_OK && found != VELT_E_NOTHING_TO_DO) return found;
         if (managerKind == VELT_VOC_KIND_PROBE) {
@@ -615,13 +615,13 @@ tagVELTErrorCode CVELT_Speller::OpenUdrFrom(const velt::tagVocDescriptor* given,
                 managerKind = VELT_VOC_KIND_LIST;
                 descriptor.type = velt::kVocTypeWordList;
             }
-            spec.kind = managerKind;
+            vocSpec.kind = managerKind;
         }
     }
 
     CVELT_IVoc* voc = nullptr;
     if (create && (builtIn || missing)) {
-        tagVELTErrorCode result = manager_->CreateVocFile(&spec, &voc);
+        tagVELTErrorCode result = manager_->CreateVocFile(&vocSpec, &voc);
         if (result != VELT_OK) {
             ReleaseAndClear(&voc);
             return result;
@@ -642,7 +642,7 @@ tagVELTErrorCode CVELT_Speller::OpenUdrFrom(const velt::tagVocDescriptor* given,
             // A word list is written whole at its save, so a retry after a failed save still holds
             // every change even when its file is gone.
             const int32_t mode = managerKind == VELT_VOC_KIND_USER ? VELT_OPEN_READ : VELT_OPEN_CHANGE;
-            const tagVELTErrorCode opened = manager_->OpenVoc(&spec, &voc, mode);
+            const tagVELTErrorCode opened = manager_->OpenVoc(&vocSpec, &voc, mode);
             if (opened != VELT_OK && opened != VELT_E_NOTHING_TO_DO) {
                 ReleaseAndClear(&voc);
                 return opened;

@@ -426,10 +426,10 @@ tagVELTErrorCode CVELT_Speller::ClearUdrInner(uint64_t udr) {
     }
     if (!manager_) return VELT_E_NOT_AVAILABLE;
     // The dictionary is read-only in its slot: the change goes through a modifier of its file.
-    const tagVocSpec spec = {VELT_VOC_KIND_USER, VELT_STORAGE_WORKING, slot->descriptor.path,
+    const tagVocSpec vocSpec = {VELT_VOC_KIND_USER, VELT_STORAGE_WORKING, slot->descriptor.path,
                              slot->descriptor.pathW};
     CVELT_IVoc* modifier = nullptr;
-    tagVELTErrorCode result = manager_->CreateModifier(&spec, &modifier);
+    tagVELTErrorCode result = manager_->CreateModifier(&vocSpec, &modifier);
     if (result == VELT_OK && !modifier) result = VELT_E_NOT_AVAILABLE;
     if (result == VELT_OK) result = modifier->RemoveAll();
     if (result == VELT_OK) result = modifier->Save(nullptr);

@@ -34,10 +34,10 @@ void ImportList(benchmark::State& state, bool repeated) {
         state.SkipWithError("no manager");
         return;
     }
-    const tagVocSpec spec{9, 4, name.c_str(), nullptr};
+    const tagVocSpec vocSpec{9, 4, name.c_str(), nullptr};
     for (auto _ : state) {
         CVELT_IVoc* list = nullptr;
-        if (manager->OpenVoc(&spec, &list, 0) != VELT_OK) state.SkipWithError("open failed");
+        if (manager->OpenVoc(&vocSpec, &list, 0) != VELT_OK) state.SkipWithError("open failed");
         ReleaseAndClear(&list);
     }
     ReleaseAndClear(&manager);

@@ -290,10 +290,10 @@ TEST_F(FaultInjectionTest, CacheLosesNoWordAtAnyFaultPoint) {
                 ForEachFaultPoint(mode.seam, mode.persistent, [&](const FaultRun& run) {
                     WriteFileBytes(Path(), original);
                     std::filesystem::remove(Path("user.bak"));
-                    const tagVocSpec spec{VELT_VOC_KIND_USER, VELT_CID_DICTIONARY_STORAGE,
+                    const tagVocSpec vocSpec{VELT_VOC_KIND_USER, VELT_CID_DICTIONARY_STORAGE,
                                           "user.voc", nullptr};
                     CVELT_IVoc* opened = nullptr;
-                    ASSERT_EQ(manager_->OpenVoc(&spec, &opened, VELT_OPEN_CACHED), VELT_OK);
+                    ASSERT_EQ(manager_->OpenVoc(&vocSpec, &opened, VELT_OPEN_CACHED), VELT_OK);
                     auto* cache = dynamic_cast<CVELT_VocCache*>(opened);
                     ASSERT_NE(cache, nullptr);
                     // What a failed change may leave is either state, as long as every lookup
@@ -369,9 +369,9 @@ protected:
     }
     CVELT_IVoc* Open(int32_t mode) {
         name_ = dir_.file("w.txt");
-        const tagVocSpec spec{9, 4, name_.c_str(), nullptr};
+        const tagVocSpec vocSpec{9, 4, name_.c_str(), nullptr};
         CVELT_IVoc* list = nullptr;
-        EXPECT_EQ(manager_->OpenVoc(&spec, &list, mode), VELT_OK);
+        EXPECT_EQ(manager_->OpenVoc(&vocSpec, &list, mode), VELT_OK);
         return list;
     }
     static bool Has(CVELT_IVoc* list, const std::string& word) {

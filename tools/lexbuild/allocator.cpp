@@ -72,8 +72,8 @@ std::vector<std::string> Reflexive(std::vector<std::string> row) {
 
 } // namespace
 
-const GroupSpec& SpecOf(int group) {
-    static const GroupSpec kSpecs[kGroupCount] = {
+const GroupLayout& LayoutOf(int group) {
+    static const GroupLayout kLayouts[kGroupCount] = {
         {0, 300, 1, 12, 255},    {300, 199, 1, 19, 199}, {499, 1, 0, 6, 1},
         {500, 2, 2, 1, 2},       {502, 2, 2, 1, 2},      {504, 2, 2, 1, 2},
         {506, 4, 2, 1, 4},       {510, 2, 2, 1, 2},      {512, 2, 2, 1, 2},
@@ -81,7 +81,7 @@ const GroupSpec& SpecOf(int group) {
         {540, 7, 1, 6, 7},       {547, 3, 1, 19, 3},     {550, 30, 0, 6, 30},
         {580, 20, 0, 6, 20},     {600, 264, 0, 20, 255}, {864, 1136, 0, 17, 255},
         {2000, 48, 7, 1, 48}};
-    return kSpecs[group >= 0 && group < kGroupCount ? group : 0];
+    return kLayouts[group >= 0 && group < kGroupCount ? group : 0];
 }
 
 const std::string& WildcardLetters() {
@@ -164,7 +164,7 @@ const std::vector<ClassPin>& ClassPins() {
 }
 
 Allocator::Allocator(int group, std::vector<ClassPin> pins)
-    : group_(group), spec_(SpecOf(group)), pins_(std::move(pins)) {}
+    : group_(group), layout_(LayoutOf(group)), pins_(std::move(pins)) {}
 
 std::vector<std::string> Allocator::NaturalRow(const MappedArticle& article) const {
     size_t lcp = std::string::npos;
@@ -269,12 +269,12 @@ bool Allocator::Evaluate(const MappedArticle& article, const std::vector<std::st
 }
 
 bool Allocator::Run(std::string* error) {
-    const int limit = classLimit >= 0 ? classLimit : spec_.classLimit;
+    const int limit = classLimit >= 0 ? classLimit : layout_.classLimit;
     const auto fail = [&](const std::string& what) {
         if (error) *error = "group " + std::to_string(group_) + ": " + what;
         return false;
     };
-    const size_t forms = static_cast<size_t>(spec_.forms);
+    const size_t forms = static_cast<size_t>(layout_.forms);
     for (const MappedArticle& article : articles_)
         if (article.forms.size() != forms) return fail("an article with the wrong form count");
 
@@ -287,7 +287,7 @@ bool Allocator::Run(std::string* error) {
     for (size_t a = 0; a < articles_.size(); ++a)
         natural[a] = NaturalRow(articles_[a]);
     for (const ClassPin& pin : pins_) {
-        if (pin.classNumber < spec_.firstClass || pin.classNumber >= spec_.firstClass + limit)
+        if (pin.classNumber < layout_.firstClass || pin.classNumber >= layout_.firstClass + limit)
             return fail("pinned class " + std::to_string(pin.classNumber) +
                         " lies outside the class limit");
         std::vector<std::string> row = pin.endings;
@@ -300,7 +300,7 @@ bool Allocator::Run(std::string* error) {
         }
         if (row.size() != forms) return fail("pinned class with the wrong form count");
         classes.push_back(row);
-        fixedRow.push_back(pin.classNumber - spec_.firstClass);
+        fixedRow.push_back(pin.classNumber - layout_.firstClass);
         classPin.push_back(&pin);
     }
     const size_t pinnedCount = classes.size();
@@ -547,7 +547,7 @@ bool Allocator::Run(std::string* error) {
     // other classes leave those numbers to them while there are others free.
     std::vector<bool> model(static_cast<size_t>(limit), false);
     for (const int16_t number : ReflexiveModelClasses(group_)) {
-        const int row = number - spec_.firstClass;
+        const int row = number - layout_.firstClass;
         if (row >= 0 && row < limit) model[static_cast<size_t>(row)] = true;
     }
     const auto reflexive = [&](size_t c) {
@@ -636,7 +636,7 @@ bool Allocator::Run(std::string* error) {
         }
         Placement& placement = placements_[a];
         placement.classNumber =
-            static_cast<int16_t>(spec_.firstClass + rowOf[static_cast<size_t>(chosen[a])]);
+            static_cast<int16_t>(layout_.firstClass + rowOf[static_cast<size_t>(chosen[a])]);
         placement.row = r;
         const uint32_t mask = MaskOf(article);
         placement.baseForm = FirstForm(mask);

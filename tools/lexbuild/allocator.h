@@ -22,14 +22,14 @@
 namespace velt::lexbuild {
 
 // The group table of ru.lex's MORF.
-struct GroupSpec {
+struct GroupLayout {
     int16_t firstClass;
     int16_t classCount; // the class number range
     uint16_t flags;
     int forms;
     int classLimit; // classes the allocator may use (CLSALT counts at most 255 per group)
 };
-const GroupSpec& SpecOf(int group);
+const GroupLayout& LayoutOf(int group);
 
 // The letters a "*" may stand for: the consonants of the internal code without й.
 const std::string& WildcardLetters();
@@ -118,7 +118,7 @@ private:
     std::vector<std::string> NaturalRow(const MappedArticle& article) const;
 
     int group_;
-    GroupSpec spec_;
+    GroupLayout layout_;
     std::vector<ClassPin> pins_;
     std::vector<MappedArticle> articles_;
     GroupTables tables_;

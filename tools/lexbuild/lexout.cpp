@@ -82,8 +82,9 @@ bool WriteVocabulary(const std::string& tablesPath, const std::vector<_VELT_Arti
     if (r != VELT_OK) return finish("the tables do not open: " + std::to_string(r));
     r = CreateVocManager(nullptr, &manager, language);
     if (r != VELT_OK) return finish("no vocabulary manager: " + std::to_string(r));
-    const tagVocSpec spec{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, vocPath.c_str(), nullptr};
-    r = manager->CreateVocFile(&spec, &voc);
+    const tagVocSpec vocSpec{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, vocPath.c_str(),
+                             nullptr};
+    r = manager->CreateVocFile(&vocSpec, &voc);
     if (r != VELT_OK) return finish("the new-dictionary writer fails: " + std::to_string(r));
     const tagWordRequest request{VELT_WORDS_ARTICLES_SORTED, 0, articles.size(), articles.data()};
     r = voc->AddWords(&request, 1);
@@ -132,7 +133,7 @@ const std::string& MorfLetterSet() {
 int16_t InvariableClass(int group) {
     if (group == kAdverb) return 503;
     if (group == kPredicative) return 508;
-    return SpecOf(group).firstClass;
+    return LayoutOf(group).firstClass;
 }
 
 _VELT_Article VocArticle(const std::string& word, std::vector<int16_t> classes) {
@@ -185,19 +186,20 @@ bool BuildLex(LexInput& input, const std::string& work, test::Bytes* out, std::s
     for (const _VELT_Article& article : input.articles) {
         const int16_t c = article.classes[0];
         for (int g = kGroupCount - 1; g >= 0; --g) {
-            if (c < SpecOf(g).firstClass) continue;
+            if (c < LayoutOf(g).firstClass) continue;
             used[static_cast<size_t>(g)].insert(
-                {c - SpecOf(g).firstClass, article.classCount > 1 ? article.classes[1] : 0});
+                {c - LayoutOf(g).firstClass, article.classCount > 1 ? article.classes[1] : 0});
             break;
         }
     }
     for (int g = 0; g < kGroupCount; ++g) {
-        const GroupSpec& spec = SpecOf(g);
+        const GroupLayout& layout = LayoutOf(g);
         const GroupTables* tables = input.tables[static_cast<size_t>(g)];
         std::vector<test::ClsAltClassDesc> classes;
         if (!tables) {
-            morf.AddGroup(spec.firstClass, spec.classCount, spec.flags, test::MorfEntryDesc::None());
-            classes.resize(static_cast<size_t>(spec.classCount));
+            morf.AddGroup(layout.firstClass, layout.classCount, layout.flags,
+                          test::MorfEntryDesc::None());
+            classes.resize(static_cast<size_t>(layout.classCount));
         } else {
             test::MorfEntryDesc entry;
             entry.endings = tables->endings;
@@ -206,11 +208,11 @@ bool BuildLex(LexInput& input, const std::string& work, test::Bytes* out, std::s
             entry.attributes.assign(tables->endings.size(), 0);
             // Numeral class attributes: 554-561 take flag 1, collectives above 583 flag 2.
             for (size_t r = 0; r < tables->endings.size(); ++r) {
-                const int number = spec.firstClass + static_cast<int>(r);
+                const int number = layout.firstClass + static_cast<int>(r);
                 if (g == kNumeral && number >= 554 && number <= 561) entry.attributes[r] = 0x01;
                 if (g == kCollective && number > 583) entry.attributes[r] = 0x02;
             }
-            morf.AddGroup(spec.firstClass, spec.classCount, spec.flags, entry);
+            morf.AddGroup(layout.firstClass, layout.classCount, layout.flags, entry);
             for (const auto& row : tables->endings)
                 for (const std::string& ending : row)
                     if (ending != kMissing) flex.AddEnding(ending);
@@ -226,7 +228,7 @@ bool BuildLex(LexInput& input, const std::string& work, test::Bytes* out, std::s
             record.variantKey = static_cast<uint8_t>(alternation);
             classes[static_cast<size_t>(row)].records.push_back(record);
         }
-        clsalt.AddGroup(static_cast<uint16_t>(spec.firstClass), classes);
+        clsalt.AddGroup(static_cast<uint16_t>(layout.firstClass), classes);
     }
 
     test::GramSection gram;

@@ -31,7 +31,7 @@ int Usage() {
 }
 
 bool HasEndings(int group) {
-    return !(SpecOf(group).flags & VELT_GF_NO_ENDINGS);
+    return !(LayoutOf(group).flags & VELT_GF_NO_ENDINGS);
 }
 
 } // namespace

@@ -403,10 +403,10 @@ TEST_F(TeachPath, RecordsAreForgottenWhenTheirDictionaryCloses) {
 // after the speller's reopen the word is accepted, and a clear empties the file again.
 TEST_F(TeachPath, AWordTheDialogWritesIsAcceptedAfterTheReopenAndClearEmptiesIt) {
     script.write = [this](const velt::tagVocDescriptor* dictionary) {
-        const tagVocSpec spec = {VELT_VOC_KIND_USER, VELT_STORAGE_WORKING, dictionary->path,
+        const tagVocSpec vocSpec = {VELT_VOC_KIND_USER, VELT_STORAGE_WORKING, dictionary->path,
                                  nullptr};
         CVELT_IVoc* modifier = nullptr;
-        tagVELTErrorCode result = Object()->Manager()->CreateModifier(&spec, &modifier);
+        tagVELTErrorCode result = Object()->Manager()->CreateModifier(&vocSpec, &modifier);
         const _VELT_Article article = script.articles[0];
         const tagWordRequest request = {1, 0, 1, &article};
         if (result == VELT_OK) result = modifier->AddWords(&request, 0);

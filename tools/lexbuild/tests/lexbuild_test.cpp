@@ -168,7 +168,7 @@ TEST(Mapping, VerbFormsGoToTheirAspectsGroupAndNumbers) {
 std::vector<std::string> Rebuild(const Allocator& allocator, size_t a) {
     const GroupTables& t = allocator.Tables();
     const Placement& p = allocator.Placements()[a];
-    const int row = p.classNumber - SpecOf(allocator.Articles()[a].group).firstClass;
+    const int row = p.classNumber - LayoutOf(allocator.Articles()[a].group).firstClass;
     const std::string& stored = p.words[0].second;
     const std::string& base = t.alternations[t.alternationRows[p.row][p.baseForm]];
     const size_t stem = stored.size() - base.size();

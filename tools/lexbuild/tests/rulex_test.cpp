@@ -157,9 +157,9 @@ TEST_F(RuLexTest, TheVocabulariesOpenThroughTheDictionaryManager) {
                     {VELT_VOC_KIND_COMMON, "COMM", VELT_E_NOTHING_TO_DO}};
     for (const auto& section : sections) {
         SCOPED_TRACE(section.name);
-        const tagVocSpec spec{section.kind, VELT_CID_DICTIONARY_STORAGE, section.name, nullptr};
+        const tagVocSpec vocSpec{section.kind, VELT_CID_DICTIONARY_STORAGE, section.name, nullptr};
         CVELT_IVoc* voc = nullptr;
-        EXPECT_EQ(manager->OpenVoc(&spec, &voc, 0), section.expected);
+        EXPECT_EQ(manager->OpenVoc(&vocSpec, &voc, 0), section.expected);
         if (voc) voc->Release();
     }
     // The word count: the base variants of some 290,000 articles.
