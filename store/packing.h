@@ -77,6 +77,9 @@ struct tagPackCursor {
     // Entries of the current word handled so far: the 1-based number of the current entry.
     uint8_t entryNumber;
     int32_t state;
+    // The special Russian packer: the last byte of the word part just written is a one-letter
+    // code, which may yet merge with the class record's first byte into a letter pair.
+    uint8_t lastSingleLetter;
 };
 
 class CVELT_IUnPack;
