@@ -239,6 +239,8 @@ public:
 
 protected:
     ~CVELT_MorphLib();
+    // The word checker the queries ask; a test engine puts a scripted one in front of it.
+    virtual CVELT_ICheck* WordChecker() const { return check_; }
 
 private:
     tagVELTErrorCode AddReading(SContext* context, const SParsedRequest& request,

@@ -146,8 +146,8 @@ tagVELTErrorCode CVELT_MorphLib::AnalyseWord(SContext* context, const tagMorphRe
     (void)SelectVocabularies(&vocabularies, input->handles, input->handleCount);
 
     CVELT_IEnum* articles = nullptr;
-    tagVELTErrorCode result = check_->EnumArticles(vocabularies.Entries(), vocabularies.Count(),
-                                                   internal, flags, &articles);
+    tagVELTErrorCode result = WordChecker()->EnumArticles(
+        vocabularies.Entries(), vocabularies.Count(), internal, flags, &articles);
     if (result == VELT_OK && !articles) result = VELT_E_NOT_AVAILABLE;
     while (result == VELT_OK) {
         tagAnalysisItem items[kItemRoom];
@@ -223,7 +223,7 @@ tagVELTErrorCode CVELT_MorphLib::Suggest(const tagMorphInput* input, _MorphRetur
     // An unknown handle leaves its dictionary out; the query runs over the others.
     (void)SelectVocabularies(&vocabularies, input->handles, input->handleCount);
     CVELT_IEnum* suggestions = nullptr;
-    tagVELTErrorCode result = check_->EnumSuggestions(
+    tagVELTErrorCode result = WordChecker()->EnumSuggestions(
         vocabularies.Entries(), vocabularies.Count(), internal, kSuggestFlags, &suggestions);
     if (result == VELT_OK && !suggestions) result = VELT_E_NOT_AVAILABLE;
     if (result != VELT_OK) {

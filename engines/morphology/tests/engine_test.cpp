@@ -12,11 +12,15 @@
 #include "base/langid.h"
 #include "engines/morphology/morphlib.h"
 #include "morph/charclass.h"
+#include "morph/check.h"
 #include "morph/morftables.h"
+#include "morph/suggest.h"
+#include "store/vocmanager.h"
 #include "testsupport/dictfixture.h"
 #include "testsupport/lexwriter.h"
 #include "testsupport/scratch.h"
 #include "testsupport/spelldict.h"
+#include "testsupport/vocwriter.h"
 
 namespace {
 
@@ -474,6 +478,33 @@ TEST_F(MorphQueries, AnArticleInTwoDictionariesIsOneReading) {
     EXPECT_EQ(out.resultCount, 0u);
 }
 
+// The main dictionary's "walk" noun written into a user dictionary through the store's
+// modifier: the same article in both is one reading.
+TEST_F(MorphQueries, AnArticleInTheMainAndAUserDictionaryIsOneReading) {
+    void* user = nullptr;
+    ASSERT_EQ(Open(engine(), Path("user.dic"), 2, &user, 1033, 2, true), VELT_OK);
+    ASSERT_EQ(engine()->CloseDictionary(user, 0), VELT_OK);
+    const std::string userPath = scratch_.file("user.dic");
+    const tagVocSpec vocSpec = {VELT_VOC_KIND_USER, VELT_STORAGE_WORKING, userPath.c_str(),
+                                nullptr};
+    CVELT_IVoc* modifier = nullptr;
+    ASSERT_EQ(engine()->Manager()->CreateModifier(&vocSpec, &modifier), VELT_OK);
+    const _VELT_Article noun = velt::test::MakeArticle("walk", {velt::test::kDictNoun});
+    const tagWordRequest request = {1, 0, 1, &noun};
+    EXPECT_EQ(modifier->AddWords(&request, 0), VELT_OK);
+    EXPECT_EQ(modifier->Save(nullptr), VELT_OK);
+    modifier->Release();
+    ASSERT_EQ(Open(engine(), Path("user.dic"), 2, &user), VELT_OK);
+
+    mrb_t out;
+    ASSERT_EQ(Ask(engine(), 2, "walk", &out, {{1, 1, 0}}, {user}), VELT_OK);
+    EXPECT_EQ(out.resultCount, 1u); // the user dictionary holds the noun only
+    ASSERT_EQ(Ask(engine(), 2, "walk", &out, {{1, 1, 0}}, {handle_, user}), VELT_OK);
+    EXPECT_EQ(out.resultCount, 2u); // the noun once, the verb
+    ASSERT_EQ(Ask(engine(), 2, "walk", &out, {{1, 1, 0}}, {user, handle_}), VELT_OK);
+    EXPECT_EQ(out.resultCount, 2u);
+}
+
 TEST_F(MorphQueries, PeriodsAndLongWords) {
     mrb_t out;
     ASSERT_EQ(Ask(engine(), 2, "etc.", &out, {{1, 1, 0}}, {handle_}), VELT_OK);
@@ -559,6 +590,276 @@ TEST_F(MorphArticles, TheSkipMarkDropsLaterCompounds) {
     std::vector<tagAnalysisItem> broken = Compound("ohmwalk", ohm, walk);
     broken[0].article.classes[1] = 9;
     EXPECT_EQ(Readings({broken}), 1);
+}
+
+// ---- A scripted word checker in front of the engine's own ----------------------------------
+
+struct CheckScript {
+    // What the last query handed the checker.
+    std::string word;
+    uint32_t flags = 0;
+    // EnumArticles and EnumSuggestions answer this without asking the real checker (0: ask).
+    tagVELTErrorCode refuse = VELT_OK;
+    // Next passes this many calls to the real enumerator, then answers `failure` (-1: all).
+    int passed = -1;
+    tagVELTErrorCode failure = VELT_E_READ_WRITE;
+    // The Next call (0-based) that takes its item from the real enumerator and answers 54.
+    int tooSmallAt = -1;
+    int skips = 0;
+    // Suggestions fill the whole text buffer, without a terminator.
+    bool fillText = false;
+};
+
+class ScriptedEnum : public CVELT_IEnum {
+public:
+    ScriptedEnum(CVELT_IEnum* inner, CheckScript* script, bool suggestions)
+        : inner_(inner), script_(script), suggestions_(suggestions) {}
+    tagVELTErrorCode Next(void* item, uint64_t* size) override {
+        const int call = calls_++;
+        if (script_->passed >= 0 && call >= script_->passed) return script_->failure;
+        const tagVELTErrorCode result = inner_->Next(item, size);
+        if (result != VELT_OK) return result;
+        if (call == script_->tooSmallAt) return VELT_E_BUFFER_TOO_SMALL;
+        if (suggestions_ && script_->fillText) {
+            auto* suggestion = static_cast<tagSuggestionItem*>(item);
+            std::memset(suggestion->text, 'z', suggestion->capacity);
+        }
+        return VELT_OK;
+    }
+    tagVELTErrorCode Skip(uint64_t count) override {
+        script_->skips += static_cast<int>(count);
+        return VELT_OK; // the article or suggestion was taken by Next already
+    }
+
+protected:
+    ~ScriptedEnum() { ReleaseAndClear(&inner_); }
+
+private:
+    CVELT_IEnum* inner_;
+    CheckScript* script_;
+    bool suggestions_;
+    int calls_ = 0;
+};
+
+class ScriptedCheck : public CVELT_ICheck {
+public:
+    explicit ScriptedCheck(CheckScript* script) : script_(script) {}
+
+    CVELT_ICheck* inner = nullptr; // the engine's own, for the running query
+
+    tagVELTErrorCode CheckWord(const tagVocListEntry* list, uint64_t count, const char* word,
+                               uint32_t flags, uint32_t* result) override {
+        return inner->CheckWord(list, count, word, flags, result);
+    }
+    tagVELTErrorCode AnalyseWord(const tagVocListEntry* list, uint64_t count, const char* word,
+                                 uint32_t flags, tagAnalysisItem* readings,
+                                 uint64_t* readingCount) override {
+        return inner->AnalyseWord(list, count, word, flags, readings, readingCount);
+    }
+    tagVELTErrorCode Reserved1(void** out) override { return inner->Reserved1(out); }
+    tagVELTErrorCode CheckByArticles(const tagVocListEntry* list, uint64_t count, const char* word,
+                                     uint32_t flags, uint32_t* result) override {
+        return inner->CheckByArticles(list, count, word, flags, result);
+    }
+    tagVELTErrorCode EnumArticles(const tagVocListEntry* list, uint64_t count, const char* word,
+                                  uint32_t flags, CVELT_IEnum** out) override {
+        return Wrap(inner->EnumArticles(list, count, word, flags, out), word, flags, out, false);
+    }
+    tagVELTErrorCode Reserved2(void** out) override { return inner->Reserved2(out); }
+    tagVELTErrorCode EnumSuggestions(const tagVocListEntry* list, uint64_t count, const char* word,
+                                     uint32_t flags, CVELT_IEnum** out) override {
+        return Wrap(inner->EnumSuggestions(list, count, word, flags, out), word, flags, out, true);
+    }
+
+protected:
+    ~ScriptedCheck() = default;
+
+private:
+    tagVELTErrorCode Wrap(tagVELTErrorCode made, const char* word, uint32_t flags,
+                          CVELT_IEnum** out, bool suggestions) {
+        script_->word = word;
+        script_->flags = flags;
+        if (made != VELT_OK) return made;
+        if (script_->refuse != VELT_OK) {
+            ReleaseAndClear(out);
+            return script_->refuse;
+        }
+        *out = new VeltObject<ScriptedEnum>(*out, script_, suggestions);
+        return VELT_OK;
+    }
+
+    CheckScript* script_;
+};
+
+// An engine of the English row whose queries ask the scripted checker.
+class SeamEngine : public CVELT_MorphLib {
+public:
+    using CVELT_MorphLib::CVELT_MorphLib;
+    ScriptedCheck* seam = nullptr;
+
+protected:
+    CVELT_ICheck* WordChecker() const override {
+        CVELT_ICheck* real = CVELT_MorphLib::WordChecker();
+        if (!seam || !real) return real;
+        seam->inner = real;
+        return seam;
+    }
+};
+
+class MorphSeam : public MorphDictionaries {
+protected:
+    void SetUp() override {
+        MorphDictionaries::SetUp();
+        engine_ = new VeltObject<SeamEngine>();
+        const CVELT_Proof::SLangEntry entries[2] = {{1033, CreateObjectEng, CreateCommonManager},
+                                                    {0, nullptr, CreateCommonManager}};
+        ASSERT_EQ(engine_->SetLanguageEntries(entries, 2), VELT_OK);
+        engine_->SetDictionaryLangId(1033);
+        ASSERT_EQ(Open(engine_, Wide(main_), 1, &handle_), VELT_OK);
+        engine_->seam = new VeltObject<ScriptedCheck>(&script_);
+    }
+    void TearDown() override {
+        if (engine_) {
+            ScriptedCheck* seam = engine_->seam;
+            engine_->Release();
+            if (seam) seam->Release();
+        }
+        MorphDictionaries::TearDown();
+    }
+    tagVELTErrorCode Ask(uint32_t kind, const std::string& word, mrb_t* out,
+                         std::vector<tagMorphRequestItem> items = {{1, 1, 0}}) {
+        return ::Ask(engine_, kind, word, out, std::move(items), {handle_});
+    }
+    std::string Internal(const std::string& text) const {
+        char internal[64] = {};
+        engine_->CharClass()->ToInternalText(text.c_str(), internal);
+        return internal;
+    }
+
+    SeamEngine* engine_ = nullptr;
+    void* handle_ = nullptr;
+    CheckScript script_;
+};
+
+TEST_F(MorphSeam, TheWordAndFlagsTheCheckerIsGiven) {
+    const std::string long63(63, 'w');
+    const struct {
+        uint32_t kind;
+        std::string input, word;
+        uint32_t flags;
+    } cases[] = {
+        {2, "etc.", "etc", 0},                  // the period goes, and with it flag 0x10
+        {2, "etc", "etc", 0x10},
+        {2, "etc..", "etc.", 0},                // only one period goes
+        {2, long63 + "xyz", long63, 0x10},      // the first 63 characters
+        {100, "etc.", "etc", 0},
+        {3, "etc.", "etc.", 0x100},             // a suggestion keeps the period
+        {3, long63 + "xyz.", long63, 0x100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        mrb_t out;
+        script_.word.clear();
+        ASSERT_EQ(Ask(c.kind, c.input, &out), VELT_OK);
+        EXPECT_EQ(script_.word, Internal(c.word));
+        EXPECT_EQ(script_.flags, c.flags);
+    }
+    mrb_t out;
+    ASSERT_EQ(Ask(2, "etc.", &out), VELT_OK);
+    EXPECT_EQ(Strings(out), std::vector<std::u16string>{u"etc."});
+}
+
+// What a failing enumerator leaves: kind 2 the empty result, kind 100 the forms of the readings
+// gathered before the failure, kind 3 the suggestions so far without the closing 0 unit.
+TEST_F(MorphSeam, AFailingEnumeratorLeavesWhatEachKindPromises) {
+    mrb_t out;
+    ASSERT_EQ(Ask(100, "walk", &out), VELT_OK);
+    const std::vector<std::u16string> forms = Strings(out); // the noun's three, the verb's five
+    ASSERT_EQ(forms.size(), 8u);
+    ASSERT_EQ(Ask(3, "chex", &out), VELT_OK);
+    const std::vector<std::u16string> suggestions = Strings(out);
+    ASSERT_GE(suggestions.size(), 2u);
+
+    const std::vector<std::u16string> none;
+    const std::vector<std::u16string> firstForms(forms.begin(), forms.begin() + 3);
+    const std::u16string& best = suggestions[0];
+    const struct {
+        const char* what;
+        uint32_t kind;
+        const char* word;
+        tagVELTErrorCode refuse;
+        int passed;
+        tagVELTErrorCode answer;
+        std::vector<std::u16string> strings; // the strings before the closing 0 unit
+        bool closed;                         // the closing 0 unit is there
+    } cases[] = {
+        {"analysis refused", 2, "walk", VELT_E_READ_WRITE, -1, VELT_E_READ_WRITE, none, true},
+        {"analysis, first article", 2, "walk", VELT_OK, 0, VELT_E_READ_WRITE, none, true},
+        {"analysis, second article", 2, "walk", VELT_OK, 1, VELT_E_READ_WRITE, none, true},
+        {"forms, first article", 100, "walk", VELT_OK, 0, VELT_E_READ_WRITE, none, true},
+        {"forms, second article", 100, "walk", VELT_OK, 1, VELT_E_READ_WRITE, firstForms, true},
+        {"suggestions refused", 3, "chex", VELT_E_READ_WRITE, -1, VELT_E_READ_WRITE, none, true},
+        {"suggestions, first", 3, "chex", VELT_OK, 0, VELT_E_READ_WRITE, none, false},
+        {"suggestions, second", 3, "chex", VELT_OK, 1, VELT_E_READ_WRITE, {best}, false},
+        {"no suggestion at all", 3, "chex", VELT_OK, 0, VELT_OK, none, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        script_.refuse = c.refuse;
+        script_.passed = c.passed;
+        // A run that ends normally ends with 60.
+        script_.failure = c.answer == VELT_OK ? VELT_E_END_OF_DATA : c.answer;
+        mrb_t result;
+        EXPECT_EQ(Ask(c.kind, c.word, &result), c.answer);
+        EXPECT_EQ(result.resultCount, c.strings.size());
+        uint64_t units = c.closed ? 1 : 0;
+        for (const auto& s : c.strings) units += s.size() + 1;
+        ASSERT_EQ(result.stringLength, units);
+        std::vector<std::u16string> strings;
+        std::u16string current;
+        for (uint64_t i = 0; i < result.stringLength; ++i) {
+            if (result.strings[i] != 0) {
+                current += result.strings[i];
+            } else if (strings.size() < c.strings.size()) {
+                strings.push_back(current);
+                current.clear();
+            }
+        }
+        EXPECT_EQ(strings, c.strings);
+        // The pairs: the empty result's single (0, 0), whatever the kind.
+        ASSERT_EQ(result.pairCount, 1u);
+        EXPECT_EQ(result.pairs[0].code, 0);
+        if (c.closed) {
+            EXPECT_EQ(result.strings[result.stringLength - 1], 0);
+        }
+    }
+}
+
+TEST_F(MorphSeam, AnArticleOrSuggestionThatDoesNotFitIsDroppedAndTheRestFollows) {
+    mrb_t out;
+    ASSERT_EQ(Ask(3, "chex", &out), VELT_OK);
+    const std::vector<std::u16string> suggestions = Strings(out);
+    ASSERT_GE(suggestions.size(), 2u);
+    ASSERT_EQ(Ask(2, "walk", &out), VELT_OK);
+    ASSERT_EQ(out.resultCount, 2u);
+
+    script_.tooSmallAt = 0;
+    ASSERT_EQ(Ask(2, "walk", &out), VELT_OK);
+    EXPECT_EQ(out.resultCount, 1u);
+    EXPECT_EQ(script_.skips, 1);
+    ASSERT_EQ(Ask(3, "chex", &out), VELT_OK);
+    EXPECT_EQ(Strings(out),
+              std::vector<std::u16string>(suggestions.begin() + 1, suggestions.end()));
+    EXPECT_EQ(script_.skips, 2);
+}
+
+TEST_F(MorphSeam, ASuggestionFillingItsWholeBufferIsCutTo63Characters) {
+    script_.fillText = true;
+    mrb_t out;
+    ASSERT_EQ(Ask(3, "chex", &out), VELT_OK);
+    const std::vector<std::u16string> suggestions = Strings(out);
+    ASSERT_FALSE(suggestions.empty());
+    for (const auto& s : suggestions) EXPECT_EQ(s, std::u16string(63, u'z'));
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // page 1251, word classes from the Russian article information.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engines/morphology/morphlib.h"
@@ -90,6 +92,79 @@ TEST_F(RussianEngine, AUserDictionaryOfAnotherLanguageIsDetached) {
     EXPECT_EQ(vocs.Count(), 0u);
     EXPECT_EQ(english->CloseDictionary(detached, 0), VELT_OK);
     EXPECT_EQ(english->Release(), 0u);
+}
+
+// Compound words: the readings that remain are those the Russian rules complete; a reading they
+// drop gives none.
+class RussianCompounds : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RusLexBuilder builder;
+        builder.SetGroups(RusTestGroups());
+        builder.AddEntry(RusText("рук"), {0, 0, 0});
+        builder.AddEntry(RusText("лимон"), {1, 0, 0, 1});
+        builder.AddEntry(RusText("стол"), {4, 0, 0, 1});
+        builder.AddEntry(RusText("бел"), {300, 0, 0});
+        builder.AddEntry(RusText("зелен"), {300, 0, 0});
+        builder.common = {MakeArticle(RusText("и"), {480})};
+        const std::string path = scratch_.file("ru.lex");
+        ASSERT_EQ(builder.Save(path), VELT_OK);
+        CVELT_IMorphLib* made = nullptr;
+        ASSERT_EQ(CreateMorphInstance(nullptr, VELT_IID_MORPHLIB, &made, 1049, 1049), VELT_OK);
+        engine_ = static_cast<CVELT_MorphLib*>(made);
+        const std::u16string wide(path.begin(), path.end());
+        const tagMorphLexDesc desc = {wide.c_str(), 0, 1, 0, 0};
+        tagMorphLexResult result = {};
+        ASSERT_EQ(engine_->OpenDictionary(&desc, &result), VELT_OK);
+        handle_ = result.handle;
+    }
+    void TearDown() override {
+        if (engine_) engine_->Release();
+    }
+    // The readings' normal forms and word classes.
+    std::vector<std::pair<std::u16string, int32_t>> Readings(const std::u16string& word) {
+        const std::vector<tagMorphRequestItem> items = {{1, 1, 0}, {1, 3, 0}};
+        const tagMorphRequest request = {2, items.data(), items.size()};
+        const tagMorphInput input = {word.c_str(), word.size(), 0, 0, &handle_, 1};
+        mrb_t out;
+        EXPECT_EQ(engine_->Query(nullptr, &request, &input, &out), VELT_OK);
+        std::vector<std::pair<std::u16string, int32_t>> readings;
+        const char16_t* text = out.strings;
+        for (uint64_t i = 0; i < out.resultCount; ++i) {
+            const std::u16string form(text);
+            text += form.size() + 1;
+            readings.emplace_back(form, out.pairs[2 * i].value);
+        }
+        return readings;
+    }
+
+    ScratchDir scratch_;
+    CVELT_MorphLib* engine_ = nullptr;
+    void* handle_ = nullptr;
+};
+
+TEST_F(RussianCompounds, TheRussianRulesDecideWhichReadingsRemain) {
+    using List = std::vector<std::pair<std::u16string, int32_t>>;
+    const List none;
+    const struct {
+        std::u16string word;
+        List readings;
+    } cases[] = {
+        {u"рука-то", {{u"рука", 1}}},
+        {u"рука-таки", none}, // -таки only after verbs
+        {u"пол-лимона", {{u"лимон", 1}}},
+        {u"поллимона", none}, // before л the prefix takes its hyphen
+        {u"полстола", {{u"стол", 1}}},
+        {u"пол-стола", none},
+        {u"белый-пребелый", {{u"белый", 2}}}, // the same reading twice is one
+        {u"белый-презеленый", none},
+        {u"бело-зеленый", {{u"белый", 2}, {u"зеленый", 2}}},
+        {u"рука", {{u"рука", 1}}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Readings(cases[i].word), cases[i].readings);
+    }
 }
 
 } // namespace
