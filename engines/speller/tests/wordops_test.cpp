@@ -1,9 +1,13 @@
 // The word operations of the user dictionaries and built-in lists: plain lists through their
 // vocabularies, morphological dictionaries through a scripted teach object.
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 #include "engines/speller/tests/spellfixture.h"
+#include "morph/article.h"
 #include "store/vocmanager.h"
 #include "testsupport/vocwriter.h"
 
@@ -23,6 +27,19 @@ std::vector<std::string> FileLines(const std::string& path) {
 bool FileHas(const std::string& path, const std::string& line) {
     const auto lines = FileLines(path);
     return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// The form a taught record keeps: the article as FormatArticle writes it.
+std::string Formatted(const _VELT_Article& article) {
+    char text[64] = {};
+    uint64_t room = sizeof text;
+    EXPECT_EQ(FormatArticle(&article, text, &room), VELT_OK);
+    return text;
 }
 
 // A teach object that logs each call and answers as its test scripts it.
@@ -368,7 +385,7 @@ TEST_F(TeachPath, DeleteWithHandleZeroReachesEveryDictionaryTaughtTo) {
     ASSERT_EQ(SpellDelUdr(speller, 0, "wombat"), 0);
     // One dialog each, with the stored form of the taught article.
     ASSERT_EQ(script.log.size(), 2u);
-    EXPECT_EQ(script.log[0].rfind("DelDlg ", 0), 0u);
+    EXPECT_EQ(script.log[0], "DelDlg " + Formatted(script.articles[0]));
     EXPECT_EQ(script.log[1], script.log[0]);
     // The records are gone: a second delete with handle 0 has nothing to do.
     script.log.clear();
@@ -424,9 +441,17 @@ TEST_F(TeachPath, AWordTheDialogWritesIsAcceptedAfterTheReopenAndClearEmptiesIt)
     ASSERT_EQ(call.Run(speller, 1), 0);
     EXPECT_EQ(call.result.status, 0);
 
+    // The clear keeps the taught dictionary as its backup.
+    const std::string file = scratch.file("first.udr");
+    const std::string backup = scratch.file("first.bak");
+    std::filesystem::remove(backup); // the dialog's own save made one
+    const std::string taught = FileBytes(file);
     ASSERT_EQ(SpellClearUdr(speller, first), 0);
     ASSERT_EQ(call.Run(speller, 1), 0);
     EXPECT_NE(call.result.status, 0);
+    ASSERT_TRUE(std::filesystem::exists(backup));
+    EXPECT_EQ(FileBytes(backup), taught);
+    EXPECT_NE(FileBytes(file), taught);
 }
 
 TEST_F(TeachPath, ClearingAMorphologicalDictionaryGoesThroughItsFile) {
