@@ -12,33 +12,49 @@ bool FileHolds(const std::string& path, const std::string& word) {
     return false;
 }
 
-TEST_F(ClassicSpeller, OpensTheMainDictionaryAndReportsItsLanguage) {
-    ASSERT_EQ(OpenMain(), 0);
+// The speller with its main dictionary open, as most checks start.
+class OpenSpeller : public ClassicSpeller {
+protected:
+    void SetUp() override {
+        ClassicSpeller::SetUp();
+        ASSERT_EQ(OpenMain(), 0);
+    }
+    // Opens the user word list "user.dic", made when missing, into udr.
+    void OpenUserList() {
+        ASSERT_EQ(SpellOpenUdr(speller, user.c_str(), 1, 0xFFFE, &udr, &readOnly), 0);
+    }
+    // The list holding "grean", not yet saved.
+    void OpenUserListWithAnUnsavedWord() {
+        ASSERT_NO_FATAL_FAILURE(OpenUserList());
+        ASSERT_NO_FATAL_FAILURE(AddLine(udr, "grean"));
+    }
+
+    std::string user = scratch.file("user.dic");
+    uint64_t udr = 0;
+    uint32_t readOnly = 0;
+};
+
+// A main dictionary whose "COMM" is an empty section, as the lexicon converter writes it.
+class EmptyCommonSpeller : public OpenSpeller {
+protected:
+    EmptyCommonSpeller() { options.emptyCommon = true; }
+};
+
+TEST_F(OpenSpeller, OpensTheMainDictionaryAndReportsItsLanguage) {
     EXPECT_EQ(mdr.handle, 1u);
     EXPECT_EQ(mdr.language, 0x0409);
     EXPECT_EQ(mdr.exclusion, 0u);
 }
 
-TEST(ClassicSpellerFiles, OpensAMainDictionaryWhoseCommonSectionIsEmpty) {
-    ScratchDir scratch;
-    SpellerDictOptions options;
-    options.emptyCommon = true;
-    const std::string path = scratch.file("main.lex");
-    ASSERT_TRUE(WriteSpellerDictionary(path, options));
-    uint64_t speller = 0;
-    ASSERT_EQ(SpellInit(&speller, &kHostChars), 0);
-    SpellMdrRecord mdr = {};
-    EXPECT_EQ(SpellOpenMdr(speller, path.c_str(), nullptr, 0, 0, 0, &mdr), 0);
+TEST_F(EmptyCommonSpeller, OpensAMainDictionaryWhoseCommonSectionIsEmpty) {
     ClassicCall call;
     call.text = "green grean";
     EXPECT_EQ(call.Run(speller, 2), 0);
     EXPECT_EQ(call.result.status, 1);
     EXPECT_EQ(call.result.errorPosition, 6);
-    EXPECT_EQ(SpellTerminate(speller, 0), 0);
 }
 
-TEST_F(ClassicSpeller, VerifiesWordsOfBothSections) {
-    ASSERT_EQ(OpenMain(), 0);
+TEST_F(OpenSpeller, VerifiesWordsOfBothSections) {
     ClassicCall call;
     call.text = "the green walks";
     EXPECT_EQ(call.Run(speller, 1), 0);
@@ -50,8 +66,7 @@ TEST_F(ClassicSpeller, VerifiesWordsOfBothSections) {
     EXPECT_EQ(call.result.errorLength, 5);
 }
 
-TEST_F(ClassicSpeller, SuggestsForAMisspeltWord) {
-    ASSERT_EQ(OpenMain(), 0);
+TEST_F(OpenSpeller, SuggestsForAMisspeltWord) {
     ClassicCall call;
     call.text = "grean";
     ASSERT_EQ(call.Run(speller, 3), 0);
@@ -86,8 +101,7 @@ TEST_F(ClassicSpeller, AnswersAStaleOrForeignHandleAsNull) {
     EXPECT_EQ(SpellerTerminate(session, 0), 0u);
 }
 
-TEST_F(ClassicSpeller, OptionsDecideWhichWordsAreChecked) {
-    ASSERT_EQ(OpenMain(), 0);
+TEST_F(OpenSpeller, OptionsDecideWhichWordsAreChecked) {
     struct Case {
         std::string text;
         uint32_t options;
@@ -113,8 +127,7 @@ TEST_F(ClassicSpeller, OptionsDecideWhichWordsAreChecked) {
     }
 }
 
-TEST_F(ClassicSpeller, ReportsRepeatedWords) {
-    ASSERT_EQ(OpenMain(), 0);
+TEST_F(OpenSpeller, ReportsRepeatedWords) {
     ASSERT_EQ(SpellOptions(speller, 0x40), 0);
     struct Case {
         std::string before; // checked first, with state 0
@@ -196,8 +209,7 @@ TEST_F(ClassicSpeller, WithoutAMainDictionaryVerifyAndSuggestAnswerEngineError) 
     EXPECT_EQ(call.Run(speller, 2), 2);
 }
 
-TEST_F(ClassicSpeller, PagesThroughSuggestions) {
-    ASSERT_EQ(OpenMain(), 0);
+TEST_F(OpenSpeller, PagesThroughSuggestions) {
     ClassicCall call;
     call.text = "walc";
     // A buffer too small for the first candidate: 9, and command 4 goes on with the same list.
@@ -232,8 +244,7 @@ TEST_F(ClassicSpeller, PagesThroughSuggestions) {
     EXPECT_EQ(SpellTerminate(fresh, 0), 0);
 }
 
-TEST_F(ClassicSpeller, AutomaticReplacementOnlyBelowTheThreshold) {
-    ASSERT_EQ(OpenMain(), 0);
+TEST_F(OpenSpeller, AutomaticReplacementOnlyBelowTheThreshold) {
     ClassicCall call;
     call.text = "grean";
     ASSERT_EQ(Object()->SetOption(2, 256), 0);
@@ -291,14 +302,12 @@ TEST_F(ClassicSpeller, MainDictionaryLanguageAndSlots) {
     EXPECT_EQ(language, 0xFFFF);
 }
 
-TEST_F(ClassicSpeller, OpensUserDictionariesAndTheExclusionDictionary) {
-    ASSERT_EQ(OpenMain(), 0);
-    uint64_t udr = 5;
-    uint32_t readOnly = 7;
-    const std::string user = scratch.file("user.dic");
+TEST_F(OpenSpeller, OpensUserDictionariesAndTheExclusionDictionary) {
+    udr = 5;
+    readOnly = 7;
     EXPECT_EQ(SpellOpenUdr(speller, user.c_str(), 0, 0xFFFE, &udr, &readOnly), 0x8400);
     EXPECT_EQ(udr, 0u);
-    ASSERT_EQ(SpellOpenUdr(speller, user.c_str(), 1, 0xFFFE, &udr, &readOnly), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenUserList());
     EXPECT_GE(udr, 1u);
     EXPECT_LE(udr, 10u);
     EXPECT_EQ(readOnly, 0u);
@@ -359,13 +368,8 @@ TEST_F(ClassicSpeller, PathsAreNeverCutNorReadAsRecords) {
     EXPECT_EQ(SpellerTerminate(session, 0), 0u);
 }
 
-TEST_F(ClassicSpeller, AFailedSaveAtCloseKeepsTheListForARetry) {
-    ASSERT_EQ(OpenMain(), 0);
-    const std::string user = scratch.file("user.dic");
-    uint64_t udr = 0;
-    uint32_t readOnly = 0;
-    ASSERT_EQ(SpellOpenUdr(speller, user.c_str(), 1, 0xFFFE, &udr, &readOnly), 0);
-    AddLine(udr, "grean");
+TEST_F(OpenSpeller, AFailedSaveAtCloseKeepsTheListForARetry) {
+    ASSERT_NO_FATAL_FAILURE(OpenUserListWithAnUnsavedWord());
     SaveBlocker blocker(user);
     EXPECT_NE(SpellCloseUdr(speller, udr, 1), 0);
     ASSERT_NE(Object()->UserSlot(udr), nullptr);
@@ -375,13 +379,8 @@ TEST_F(ClassicSpeller, AFailedSaveAtCloseKeepsTheListForARetry) {
     EXPECT_TRUE(FileHolds(user, "grean"));
 }
 
-TEST_F(ClassicSpeller, TerminateSavesAListTheHostLeftOpen) {
-    ASSERT_EQ(OpenMain(), 0);
-    const std::string user = scratch.file("user.dic");
-    uint64_t udr = 0;
-    uint32_t readOnly = 0;
-    ASSERT_EQ(SpellOpenUdr(speller, user.c_str(), 1, 0xFFFE, &udr, &readOnly), 0);
-    AddLine(udr, "grean");
+TEST_F(OpenSpeller, TerminateSavesAListTheHostLeftOpen) {
+    ASSERT_NO_FATAL_FAILURE(OpenUserListWithAnUnsavedWord());
     SaveBlocker blocker(user);
     // A failed save without force keeps the speller; the host can mend and retry.
     EXPECT_NE(SpellTerminate(speller, 0), 0);
