@@ -73,6 +73,7 @@ bool WriteSpellerDictionary(const std::string& path, const SpellerDictOptions& o
     lex.Add("VOCW", main);
     if (options.emptyCommon) lex.Add("COMM", Bytes{});
     else lex.Add("COMM", comm);
+    for (const auto& [name, bytes] : options.sections) lex.Add(name, bytes);
     const bool saved = lex.Save(path);
     packer->Release();
     return saved;

@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "morph/article.h"
+#include "testsupport/lexwriter.h"
 
 namespace velt::test {
 
@@ -28,6 +30,8 @@ struct SpellerDictOptions {
     int wordsPerSegment = 6;
     int segmentsPerBlock = 6;
     uint8_t keyLength = 3;
+    // Further sections of the container after "COMM" (for instance "CLSALT"), in order.
+    std::vector<std::pair<std::string, Bytes>> sections;
 };
 
 // "and", "of", "the", "to", "was": words without endings (class kDictPlain).

@@ -159,6 +159,42 @@ int WM_Wnd::GetTextW(wchar_t* buffer, int size, uint16_t langId) {
     return static_cast<int>(written);
 }
 
+uint16_t WM_Wnd::SetLangId(uint16_t langId) {
+    const uint16_t previous = uiLangId_;
+    uiLangId_ = langId;
+    return previous;
+}
+
+bool WM_Wnd::SetTextWOk(const wchar_t* text) {
+    if (!hwnd_ || !IsWindow(hwnd_)) return false;
+    if (!text) text = L"";
+    if (IsWindowUnicode(hwnd_)) return SetWindowTextW(hwnd_, text) != FALSE;
+    const size_t length = wcslen(text);
+    std::vector<char> narrow(2 * length + 2, '\0');
+    // A character the code page lacks becomes its default character; the rest stands.
+    UnicodeToAnsi(narrow.data(), reinterpret_cast<const char16_t*>(text), narrow.size(),
+                  CodePageOf(EffectiveLangId(0)));
+    narrow.back() = 0;
+    return SetWindowTextA(hwnd_, narrow.data()) != FALSE;
+}
+
+int WM_Wnd::GetTextWTrimmed(wchar_t* buffer, int capacity) {
+    if (!buffer || capacity <= 0) return 0;
+    buffer[0] = 0;
+    int length = GetTextW(buffer, capacity);
+    if (length < 0) length = 0;
+    if (length > capacity - 1) length = capacity - 1;
+    buffer[length] = 0;
+    auto blank = [](wchar_t ch) { return ch == L' ' || (ch >= 9 && ch <= 13); };
+    int start = 0;
+    while (start < length && blank(buffer[start])) ++start;
+    int end = length;
+    while (end > start && blank(buffer[end - 1])) --end;
+    if (start > 0) std::memmove(buffer, buffer + start, (end - start) * sizeof(wchar_t));
+    buffer[end - start] = 0;
+    return end - start;
+}
+
 int WM_Wnd::SetTextFromResource(UINT stringId, uint16_t langId, HMODULE module) {
     char text[kResourceStringSize];
     const uint16_t language = EffectiveLangId(langId);

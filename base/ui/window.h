@@ -47,6 +47,13 @@ public:
 
     uint16_t GetUiLangId() const { return uiLangId_; }
     void SetUiLangId(uint16_t langId) { uiLangId_ = langId; }
+    // The language of the wrapper's text conversions; answers the previous one.
+    uint16_t SetLangId(uint16_t langId);
+    // As SetTextW in the wrapper's language; true when the window took the text.
+    bool SetTextWOk(const wchar_t* text);
+    // The text (at most capacity - 1 characters) without leading and trailing blanks (space and
+    // characters 9 to 13), terminated; answers its length.
+    int GetTextWTrimmed(wchar_t* buffer, int capacity);
 
 protected:
     uint16_t EffectiveLangId(uint16_t langId) const { return langId ? langId : uiLangId_; }

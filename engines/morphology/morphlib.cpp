@@ -4,6 +4,7 @@
 #include <new>
 
 #include "base/langid.h"
+#include "engines/morphology/paradigmlookup.h"
 #include "morph/check.h"
 #include "store/vocmanager.h"
 
@@ -157,16 +158,20 @@ tagVELTErrorCode CVELT_MorphLib::Query(void* context, const tagMorphRequest* req
 }
 
 tagVELTErrorCode CVELT_MorphLib::ShowParadigm(void* context, const tagMorphDialogRequest* request,
-                                              const tagMorphInput* /*input*/,
+                                              const tagMorphInput* input,
                                               _MorphReturnBuf* out) {
     if (!out) return VELT_E_BAD_ARGUMENT;
     const tagVELTErrorCode reset = ResetResult(out);
     if (reset != VELT_OK) return reset;
-    if (!contexts_.Resolve(context)) return VELT_E_BAD_ARGUMENT;
+    SContext* resolved = contexts_.Resolve(context);
+    if (!resolved) return VELT_E_BAD_ARGUMENT;
     if (!request || request->kind != 1) return VELT_E_NOT_SUPPORTED;
     if (!check_) return VELT_E_NOT_AVAILABLE;
-    // The paradigm dialog is not part of this library yet.
-    return VELT_E_NOT_SUPPORTED;
+    if (!input || (!input->text && input->length)) return VELT_E_BAD_ARGUMENT;
+    // The dialog is a Windows window: a build without the dialog library has none to show.
+    const ParadigmDialogRunner run = GetParadigmDialogRunner();
+    if (!run) return VELT_E_NOT_SUPPORTED;
+    return run(this, resolved, request, input, out);
 }
 
 // ---------------------------------------------------------------------------------------------
