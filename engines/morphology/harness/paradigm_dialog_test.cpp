@@ -1,0 +1,456 @@
+// The paradigm dialog as a host sees it: morphcore.dll loaded by its full path, ShowParadigm
+// called through the slots, the modal dialog driven by thread timers (each step waits for the
+// dialog, looks at its controls and acts), every loop ended by posted messages under a watchdog.
+// Screenshots go to the build tree's screenshots folder, named after the test.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "testsupport/clsaltwriter.h"
+#include "testsupport/dictfixture.h"
+#include "testsupport/ruslex.h"
+#include "testsupport/scratch.h"
+#include "testsupport/spelldict.h"
+
+namespace paradigm_host {
+
+struct LexDesc {
+    const char16_t* path;
+    uint8_t create;
+    uint32_t kind;
+    uint32_t type;
+    uint16_t langId;
+};
+struct LexResult {
+    char16_t* name;
+    uint64_t nameSize;
+    void* handle;
+    uint32_t type;
+    uint16_t langId;
+};
+struct Input {
+    const char16_t* text;
+    uint64_t length, selectionStart, selectionLength;
+    void* const* handles;
+    uint64_t handleCount;
+};
+struct DialogRequest {
+    uint32_t kind;
+    void* parent;
+    uint64_t reserved[2];
+    void* fonts[3];
+};
+static_assert(sizeof(DialogRequest) == 56);
+
+class ReturnBuf {
+public:
+    virtual void* Allocate(uint64_t size) { return std::malloc(size); }
+    virtual void Free(void* block) { std::free(block); }
+    ~ReturnBuf() {
+        std::free(strings);
+        std::free(pairs);
+    }
+    uint64_t resultCount = 0;
+    char16_t* strings = nullptr;
+    uint64_t stringCapacity = 0, stringLength = 0;
+    int32_t* pairs = nullptr;
+    uint64_t pairCapacity = 0, pairCount = 0;
+    bool IsEmpty() const {
+        return resultCount == 0 && stringLength == 1 && strings[0] == 0 && pairCount == 1 &&
+               pairs[0] == 0 && pairs[1] == 0;
+    }
+};
+static_assert(sizeof(ReturnBuf) == 64);
+
+class MorphLib {
+public:
+    virtual void Destroy(int flags) = 0;
+    virtual uint32_t AddRef() = 0;
+    virtual uint32_t Release() = 0;
+    virtual int32_t QueryInterface(uint64_t id, void** out) = 0;
+    virtual int32_t Reserved(void* argument) = 0;
+    virtual int32_t Initialize() = 0;
+    virtual int32_t Terminate(uint8_t unused) = 0;
+    virtual int32_t SetOption(int32_t type, int32_t value) = 0;
+    virtual int32_t GetOption(int32_t type, int32_t* out) = 0;
+    virtual int32_t OpenDictionary(const LexDesc* desc, LexResult* result) = 0;
+    virtual int32_t CloseDictionary(void* handle, uint8_t unused) = 0;
+    virtual int32_t CreateContext(void** out) = 0;
+    virtual int32_t ReleaseContext(void* context) = 0;
+    virtual int32_t Query(void* context, const void* request, const Input* input,
+                          ReturnBuf* out) = 0;
+    virtual int32_t ShowParadigm(void* context, const DialogRequest* request, const Input* input,
+                                 ReturnBuf* out) = 0;
+
+protected:
+    ~MorphLib() = default;
+};
+
+} // namespace paradigm_host
+
+namespace {
+
+using namespace paradigm_host;
+using CreateFn = int32_t (*)(void* outer, uint64_t iid, MorphLib** out, uint16_t langId,
+                             uint16_t uiLangId);
+
+constexpr UINT kFcmSelectTable = 2999;
+constexpr DWORD kWatchdogMs = 30000;
+
+std::string WinPath(const std::string& path) {
+    std::string out = (!path.empty() && path[0] == '/') ? "Z:" + path : path;
+    for (char& c : out)
+        if (c == '/') c = '\\';
+    return out;
+}
+std::u16string Wide(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
+
+// Steps run from a thread timer inside the dialog's modal loop.
+struct Script {
+    std::vector<std::function<bool(HWND)>> steps;
+    size_t next = 0;
+    DWORD deadline = 0;
+    bool timedOut = false;
+    bool sawDialog = false;
+};
+Script* g_script = nullptr;
+
+HWND FindDialog() {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM out) -> BOOL {
+            wchar_t name[16] = {};
+            GetClassNameW(window, name, 16);
+            if (std::wstring(name) == L"#32770" && IsWindowVisible(window)) {
+                *reinterpret_cast<HWND*>(out) = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) {
+    Script* script = g_script;
+    if (!script) return;
+    HWND dialog = FindDialog();
+    if (GetTickCount() > script->deadline) {
+        script->timedOut = true;
+        if (dialog) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    if (!dialog || script->next >= script->steps.size()) return;
+    script->sawDialog = true;
+    if (script->steps[script->next](dialog)) ++script->next;
+}
+
+std::wstring Text(HWND dialog, int id) {
+    wchar_t buffer[512] = {};
+    GetDlgItemTextW(dialog, id, buffer, 512);
+    return buffer;
+}
+std::wstring Caption(HWND window) {
+    wchar_t buffer[512] = {};
+    GetWindowTextW(window, buffer, 512);
+    return buffer;
+}
+int ListCount(HWND dialog) {
+    return static_cast<int>(SendDlgItemMessageW(dialog, 1002, LB_GETCOUNT, 0, 0));
+}
+int ListSelection(HWND dialog) {
+    return static_cast<int>(SendDlgItemMessageW(dialog, 1002, LB_GETCURSEL, 0, 0));
+}
+std::string ListItem(HWND dialog, int index) {
+    const char* text = reinterpret_cast<const char*>(
+        SendDlgItemMessageW(dialog, 1002, LB_GETITEMDATA, index, 0));
+    return text && reinterpret_cast<LRESULT>(text) != LB_ERR ? std::string(text) : std::string();
+}
+int FontWeight(HWND dialog, int id) {
+    HFONT font = reinterpret_cast<HFONT>(SendDlgItemMessageW(dialog, id, WM_GETFONT, 0, 0));
+    LOGFONTW record = {};
+    if (!font || !GetObjectW(font, sizeof record, &record)) return 0;
+    return record.lfWeight;
+}
+// Types a word into the edit box, as the user does (the edit box had the focus last).
+void Type(HWND dialog, const wchar_t* word) {
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(1009, EN_SETFOCUS),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, 1009)));
+    SetDlgItemTextW(dialog, 1009, word);
+}
+void Press(HWND dialog, int id) {
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+void ListCommand(HWND dialog, UINT code) {
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(1002, code),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, 1002)));
+}
+
+std::string ScreenshotPath(const std::string& name) {
+    std::string folder = WinPath(VELT_SCREENSHOT_DIR);
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return folder + "\\" + name + ".bmp";
+}
+
+// The window as the screen shows it, as a 24-bit BMP.
+bool SaveScreenshot(HWND window, const std::string& path) {
+    RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0) return false;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    const BOOL copied = BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    SelectObject(memory, previous);
+    BITMAPINFOHEADER header = {};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
+    const DWORD stride = ((width * 3 + 3) / 4) * 4;
+    std::vector<uint8_t> pixels(static_cast<size_t>(stride) * height);
+    const int lines = GetDIBits(memory, bitmap, 0, height, pixels.data(),
+                                reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    if (!copied || lines != height) return false;
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof header;
+    file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
+    HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (out == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    bool ok = WriteFile(out, &file, sizeof file, &written, nullptr) &&
+              WriteFile(out, &header, sizeof header, &written, nullptr) &&
+              WriteFile(out, pixels.data(), static_cast<DWORD>(pixels.size()), &written, nullptr);
+    CloseHandle(out);
+    return ok;
+}
+
+std::string TestName() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string(info->test_suite_name()) + "." + info->name();
+}
+
+// A step that saves the screenshot once the dialog has painted (a few ticks after it showed).
+std::function<bool(HWND)> Screenshot(int* ticks) {
+    return [ticks](HWND dialog) {
+        if (++*ticks < 4) return false;
+        const std::string path = ScreenshotPath(TestName());
+        EXPECT_TRUE(SaveScreenshot(dialog, path)) << path;
+        std::printf("screenshot: %s\n", path.c_str());
+        return true;
+    };
+}
+
+class ParadigmDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string path = VELT_MORPHCORE_PATH;
+        module_ = LoadLibraryA(WinPath(path).c_str());
+        ASSERT_NE(module_, nullptr);
+        create_ = reinterpret_cast<CreateFn>(
+            reinterpret_cast<void*>(GetProcAddress(module_, "DLL_CreateInstance")));
+        ASSERT_NE(create_, nullptr);
+    }
+    void TearDown() override {
+        if (engine_) {
+            EXPECT_EQ(engine_->Release(), 0u);
+        }
+        if (module_) FreeLibrary(module_);
+    }
+    // The English-row dictionary with class alternatives for its nouns and verbs.
+    void OpenEnglish(uint16_t uiLangId) {
+        velt::test::SpellerDictOptions options;
+        velt::test::ClsAltWriter clsAlt;
+        clsAlt.SetLangId(1033);
+        velt::test::ClsAltRecordDesc record;
+        velt::test::ClsAltClassDesc entry{true, {record}};
+        clsAlt.AddGroup(velt::test::kDictNoun, {entry, entry});
+        clsAlt.AddGroup(velt::test::kDictVerb, {entry, entry});
+        options.sections.push_back({"CLSALT", clsAlt.Build()});
+        ASSERT_TRUE(velt::test::WriteSpellerDictionary(scratch_.file("en.lex"), options));
+        Open(scratch_.file("en.lex"), 0, uiLangId);
+    }
+    void Open(const std::string& file, uint16_t langId, uint16_t uiLangId) {
+        ASSERT_EQ(create_(nullptr, 603, &engine_, langId, uiLangId), 0);
+        const std::u16string path = Wide(WinPath(file));
+        const LexDesc desc = {path.c_str(), 0, 1, 0, 0};
+        LexResult result = {};
+        ASSERT_EQ(engine_->OpenDictionary(&desc, &result), 0);
+        handle_ = result.handle;
+    }
+    // ShowParadigm over the text with the caret or selection, the script driving the dialog.
+    int32_t Show(const std::u16string& text, uint64_t start, uint64_t length, Script* script,
+                 ReturnBuf* out) {
+        const Input input = {text.c_str(), text.size(), start, length, &handle_, 1};
+        const DialogRequest request = {1, nullptr, {0, 0}, {nullptr, nullptr, nullptr}};
+        script->deadline = GetTickCount() + kWatchdogMs;
+        g_script = script;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 50, &OnTick);
+        const int32_t answer = engine_->ShowParadigm(nullptr, &request, &input, out);
+        KillTimer(nullptr, timer);
+        g_script = nullptr;
+        EXPECT_FALSE(script->timedOut) << "the watchdog closed the dialog at step "
+                                       << script->next;
+        return answer;
+    }
+
+    velt::test::ScratchDir scratch_;
+    HMODULE module_ = nullptr;
+    CreateFn create_ = nullptr;
+    MorphLib* engine_ = nullptr;
+    void* handle_ = nullptr;
+};
+
+TEST_F(ParadigmDialog, LooksUpTheWordAtTheSelectionAndAgainOnRequest) {
+    OpenEnglish(1033);
+    int ticks = 0;
+    Script script;
+    script.steps = {
+        [](HWND dialog) {
+            EXPECT_EQ(Caption(dialog).rfind(L"Word Forms: English", 0), 0u) << Caption(dialog);
+            EXPECT_EQ(Text(dialog, 1010), L"Loo&ked up:");
+            EXPECT_EQ(Text(dialog, 1011), L"Words:");
+            EXPECT_EQ(Text(dialog, 1012), L"Word Forms:");
+            EXPECT_EQ(Text(dialog, IDOK), L"&Look up");
+            EXPECT_EQ(Text(dialog, IDCANCEL), L"Close");
+            EXPECT_EQ(Text(dialog, 1009), L"walks");
+            EXPECT_EQ(ListCount(dialog), 2);
+            EXPECT_EQ(ListSelection(dialog), 0);
+            EXPECT_EQ(ListItem(dialog, 0).rfind("walk", 0), 0u);
+            EXPECT_EQ(Text(dialog, 1013), L"walk");
+            EXPECT_EQ(FontWeight(dialog, 1013), 700);
+            // No paradigm template in the English row: the control never got a table.
+            EXPECT_EQ(SendDlgItemMessageW(dialog, 1005, kFcmSelectTable, -1, 0), 2);
+            return true;
+        },
+        Screenshot(&ticks),
+        [](HWND dialog) {
+            // The statics follow the list's selection.
+            SendDlgItemMessageW(dialog, 1002, LB_SETCURSEL, 1, 0);
+            ListCommand(dialog, LBN_SELCHANGE);
+            EXPECT_EQ(Text(dialog, 1013), L"walk");
+            SendDlgItemMessageW(dialog, 1002, LB_SETCURSEL, -1, 0);
+            ListCommand(dialog, LBN_SELCHANGE);
+            EXPECT_EQ(Text(dialog, 1013), L"");
+            EXPECT_EQ(Text(dialog, 1014), L"");
+            return true;
+        },
+        [](HWND dialog) {
+            // A misspelt word: suggestions under the other labels.
+            Type(dialog, L"wlak");
+            Press(dialog, IDOK);
+            EXPECT_TRUE(IsWindowVisible(dialog));
+            EXPECT_EQ(Text(dialog, 1010), L"&Not Found:");
+            EXPECT_EQ(Text(dialog, 1011), L"Suggestions:");
+            EXPECT_GE(ListCount(dialog), 1);
+            bool walk = false;
+            for (int i = 0; i < ListCount(dialog); ++i) walk = walk || ListItem(dialog, i) == "walk";
+            EXPECT_TRUE(walk);
+            return true;
+        },
+        [](HWND dialog) {
+            // Neither readings nor suggestions.
+            Type(dialog, L"qqqqqqqqqq");
+            Press(dialog, IDOK);
+            EXPECT_EQ(ListCount(dialog), 1);
+            EXPECT_EQ(ListItem(dialog, 0), "\n");
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 1002)));
+            EXPECT_EQ(Text(dialog, 1013), L"");
+            EXPECT_EQ(Text(dialog, 1014), L"");
+            return true;
+        },
+        [](HWND dialog) {
+            // Entry notation: the article's form 3; an invalid one is analysed as text.
+            Type(dialog, L"walk$10 0 3");
+            Press(dialog, IDOK);
+            EXPECT_EQ(Text(dialog, 1009), L"walk$10 0 3");
+            EXPECT_EQ(ListCount(dialog), 1);
+            EXPECT_EQ(Text(dialog, 1013), L"walking");
+            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, 1002)));
+            Type(dialog, L"walk$99 0 0");
+            Press(dialog, IDOK);
+            EXPECT_EQ(Text(dialog, 1010), L"&Not Found:");
+            return true;
+        },
+        [](HWND dialog) {
+            // A typed text with a blank is cut there; a double click looks the item up.
+            Type(dialog, L"  walks  away ");
+            Press(dialog, IDOK);
+            EXPECT_EQ(Text(dialog, 1009), L"walks");
+            EXPECT_EQ(ListCount(dialog), 2);
+            ListCommand(dialog, LBN_SETFOCUS);
+            SendDlgItemMessageW(dialog, 1002, LB_SETCURSEL, 1, 0);
+            ListCommand(dialog, LBN_DBLCLK);
+            EXPECT_TRUE(IsWindowVisible(dialog));
+            EXPECT_EQ(Text(dialog, 1009), L"walk");
+            EXPECT_EQ(Text(dialog, 1010), L"Loo&ked up:");
+            EXPECT_EQ(ListCount(dialog), 2);
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            return true;
+        },
+    };
+    ReturnBuf out;
+    EXPECT_EQ(Show(u"the walks go", 5, 0, &script, &out), 0);
+    EXPECT_EQ(script.next, script.steps.size());
+    EXPECT_TRUE(out.IsEmpty());
+}
+
+TEST_F(ParadigmDialog, EscapeClosesItAndTheLabelsFollowTheInterfaceLanguage) {
+    OpenEnglish(1033);
+    struct Row {
+        uint16_t ui;
+        const wchar_t *caption, *lookedUp, *words, *forms, *lookUp, *close;
+    };
+    const Row rows[] = {
+        {1033, L"Word Forms: ", L"Loo&ked up:", L"Words:", L"Word Forms:", L"&Look up", L"Close"},
+        {1031, L"Wortformen: ", L"Suc&hen:", L"Varianten:", L"Wortformen:", L"&Suchen", nullptr},
+        {1049, L"\u0424\u043e\u0440\u043c\u044b \u0441\u043b\u043e\u0432\u0430: ",
+         L"\u041d\u0430\u0439\u0442\u0438:", L"\u0412\u0430\u0440\u0438\u0430\u043d\u0442\u044b:",
+         L"\u0424\u043e\u0440\u043c\u044b \u0441\u043b\u043e\u0432\u0430:",
+         L"\u041d\u0430\u0439\u0442\u0438", nullptr},
+    };
+    for (const Row& row : rows) {
+        ASSERT_EQ(engine_->SetOption(2, row.ui), 0);
+        Script script;
+        script.steps = {[&row](HWND dialog) {
+            EXPECT_EQ(Caption(dialog).rfind(row.caption, 0), 0u) << Caption(dialog);
+            EXPECT_EQ(Text(dialog, 1010), row.lookedUp);
+            EXPECT_EQ(Text(dialog, 1011), row.words);
+            EXPECT_EQ(Text(dialog, 1012), row.forms);
+            EXPECT_EQ(Text(dialog, IDOK), row.lookUp);
+            if (row.close) {
+                EXPECT_EQ(Text(dialog, IDCANCEL), row.close);
+            }
+            EXPECT_FALSE(Text(dialog, IDCANCEL).empty());
+            PostMessageW(GetDlgItem(dialog, 1009), WM_KEYDOWN, VK_ESCAPE, 0);
+            return true;
+        }};
+        ReturnBuf out;
+        EXPECT_EQ(Show(u"walk", 0, 4, &script, &out), 0) << row.ui;
+        EXPECT_EQ(script.next, 1u);
+        EXPECT_TRUE(out.IsEmpty());
+    }
+}
+
+} // namespace
