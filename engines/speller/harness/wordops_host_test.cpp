@@ -6,12 +6,18 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engines/speller/teach/tests/fakes/fake_teach_setup.h"
+#include "morph/article.h"
+#include "testsupport/dictfixture.h"
 #include "testsupport/scratch.h"
 #include "testsupport/spelldict.h"
+#include "testsupport/vocwriter.h"
 
 namespace {
 
@@ -48,6 +54,11 @@ std::string Windows(const std::string& path) {
     for (char& c : out)
         if (c == '/') c = '\\';
     return out;
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream file(Windows(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 void SetText(const char* name, const std::string& text) {
@@ -172,6 +183,43 @@ TEST_F(SpellcoreWordOps, TheTeachPathReachesTheRegisteredFakeAndUnloadsIt) {
     EXPECT_EQ(Terminate(), 0);
     EXPECT_EQ(log.destroyed, 1);
     EXPECT_EQ(GetModuleHandleA("fake_vocabkit.dll"), nullptr);
+}
+
+// The fake teaches as vocabkit does, writing the article into the chosen dictionary: after the
+// speller's reopen the word and its forms are accepted, a delete names the taught article as
+// FormatArticle writes it, and a clear empties the dictionary and keeps it as its backup.
+TEST_F(SpellcoreWordOps, AWordTheFakeTeachesIsAcceptedUntilTheDictionaryIsCleared) {
+    SetText("Engine", Windows(VELT_TEACH_FAKE_DIR) + "\\fake_vocabkit.dll");
+    SetText("Dictionary", main);
+    log.writeTaught = 1;
+    log.taught = velt::test::MakeArticle("wombat", {velt::test::kDictNoun});
+    Start(0x1);
+    const uint64_t udr = OpenUdr("user.udr");
+    EXPECT_NE(Verify(udr, "wombat"), 0);
+    ASSERT_EQ(Bind<WordFn>("SpellAddUdr")(speller, udr, "wombat"), 0);
+    EXPECT_EQ(log.written, VELT_OK);
+    for (const char* form : {"wombat", "wombats"}) {
+        SCOPED_TRACE(form);
+        EXPECT_EQ(Verify(udr, form), 0);
+    }
+
+    ASSERT_EQ(Bind<WordFn>("SpellDelUdr")(speller, udr, "wombat"), 0);
+    char formatted[64] = {};
+    uint64_t room = sizeof formatted;
+    ASSERT_EQ(FormatArticle(&log.taught, formatted, &room), VELT_OK);
+    EXPECT_STREQ(log.dialogWord, formatted);
+    EXPECT_EQ(Verify(udr, "wombat"), 0); // the fake's delete dialog deletes nothing
+
+    const std::string file = scratch.file("user.udr");
+    const std::string backup = scratch.file("user.bak");
+    std::filesystem::remove(Windows(backup)); // the fake's own save made one
+    const std::string taught = FileBytes(file);
+    using ClearFn = uint16_t (*)(uint64_t, uint64_t);
+    ASSERT_EQ(Bind<ClearFn>("SpellClearUdr")(speller, udr), 0);
+    EXPECT_NE(Verify(udr, "wombat"), 0);
+    EXPECT_EQ(FileBytes(backup), taught);
+    EXPECT_NE(FileBytes(file), taught);
+    EXPECT_EQ(Terminate(), 0);
 }
 
 TEST_F(SpellcoreWordOps, WithoutARegistrationMorphologicalDictionariesRefuseAdds) {

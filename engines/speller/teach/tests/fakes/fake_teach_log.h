@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "morph/article.h"
 #include "morph/errors.h"
 
 struct FakeTeachLog {
@@ -26,4 +27,11 @@ struct FakeTeachLog {
     tagVELTErrorCode queryAnswer; // of QueryInterface for ids other than 1
     uint64_t queryId;
     int destroyed;
+    // Teaching as vocabkit does: when set, AddDlg writes `taught` into the chosen dictionary
+    // through the store's modifier over the main dictionary Open was given (its answer in
+    // `written`), and GetAddResult hands the article out.
+    int writeTaught;
+    _VELT_Article taught;
+    tagVELTErrorCode written;
+    char dialogWord[64]; // the word of the last dialog, copied
 };

@@ -6,6 +6,10 @@
 
 #include "engines/speller/teach/iteach.h"
 #include "engines/speller/teach/tests/fakes/fake_teach_log.h"
+#include "morph/langobject.h"
+#include "morph/langtable.h"
+#include "store/vocabulary.h"
+#include "store/vocmanager.h"
 
 namespace {
 
@@ -61,12 +65,60 @@ private:
         log_->word = word;
         log_->owner = owner;
         log_->dialogFlags = flags;
+        std::snprintf(log_->dialogWord, sizeof log_->dialogWord, "%s", word ? word : "");
+        if (slot == 8 && log_->writeTaught && log_->answer == VELT_OK) {
+            log_->written = WriteTaught(list);
+            if (log_->written != VELT_OK) return log_->written;
+        }
         return Call(slot);
     }
     tagVELTErrorCode Result(int slot, _VELT_Article* articles, uint64_t* count) {
         log_->articles = articles;
         log_->count = count;
+        if (slot == 10 && log_->writeTaught && count) {
+            // One article, asked for its count first.
+            if (!articles) {
+                *count = 1;
+                ++log_->calls[slot];
+                return VELT_E_BUFFER_TOO_SMALL;
+            }
+            if (*count >= 1) {
+                articles[0] = log_->taught;
+                *count = 1;
+            }
+        }
         return Call(slot);
+    }
+
+    // The article into the chosen dictionary as the teach engine writes it: a modifier of the
+    // store over the language of the main dictionary (the English row, which the tests use).
+    tagVELTErrorCode WriteTaught(const tagTeachDicList* list) {
+        if (!list || list->current >= list->count || !list->dictionaries[list->current] ||
+            !list->dictionaries[list->current]->path || !log_->openPath[0])
+            return VELT_E_BAD_ARGUMENT;
+        CVELT_Object* object = nullptr;
+        tagVELTErrorCode result = CreateObjectEng(nullptr, &object, log_->language);
+        CVELT_IVocManager* manager = nullptr;
+        if (result == VELT_OK) result = CreateCommonManager(nullptr, &manager, object);
+        const ComponentRequest sections[] = {{VELT_REQ_MORF, VELT_STORAGE_DICTIONARY, nullptr},
+                                             {VELT_REQ_FLEX, VELT_STORAGE_DICTIONARY, nullptr},
+                                             {VELT_REQ_PACK, VELT_STORAGE_WORKING, ""},
+                                             {VELT_REQ_END, 0, nullptr}};
+        if (result == VELT_OK) result = object->OpenFile(log_->openPath, sections);
+        const tagVocSpec vocSpec = {VELT_VOC_KIND_USER, VELT_STORAGE_WORKING,
+                                    list->dictionaries[list->current]->path, nullptr};
+        CVELT_IVoc* modifier = nullptr;
+        if (result == VELT_OK) result = manager->CreateModifier(&vocSpec, &modifier);
+        const tagWordRequest request = {1, 0, 1, &log_->taught};
+        if (result == VELT_OK) result = modifier->AddWords(&request, 0);
+        if (result == VELT_OK) result = modifier->Save(nullptr);
+        ReleaseAndClear(&modifier);
+        ReleaseAndClear(&manager);
+        if (object) {
+            (void)object->Close(); // released right after; the write's answer is the one
+            ReleaseAndClear(&object);
+        }
+        return result;
     }
 
     FakeTeachLog* log_;
