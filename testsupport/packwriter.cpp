@@ -2,7 +2,10 @@
 
 #include <stdexcept>
 
+#include "morph/langobject.h"
+#include "store/packrusspec.h"
 #include "testsupport/random.h"
+#include "testsupport/vocwriter.h"
 
 namespace velt::test {
 
@@ -167,6 +170,31 @@ PackWriter PackWriter::Invented(Random& random) {
         w.AddPair(first, second);
     }
     return w;
+}
+
+tagVELTErrorCode MakeRusSpecPacking(const Bytes& section, CVELT_IPack** packer,
+                                    CVELT_IUnPack** unpacker) {
+    if (packer) *packer = nullptr;
+    if (unpacker) *unpacker = nullptr;
+    MemoryStorage* storage = MemoryStorage::Make();
+    if (!storage) return VELT_E_OUT_OF_MEMORY;
+    storage->Put("PACK", section);
+    CVELT_IFactory* factory = nullptr;
+    tagVELTErrorCode result = CreateFactoryPackRusSpec(nullptr, &factory, nullptr);
+    const OpenDescriptor descriptor{VELT_REQ_PACK, StorageValue(storage), "PACK", 0};
+    CVELT_IUnknown* made = nullptr;
+    if (result == VELT_OK && unpacker) {
+        result = factory->CreateInstance(nullptr, VELT_CID_UNPACKER, &made, &descriptor);
+        if (result == VELT_OK) *unpacker = static_cast<CVELT_IUnPack*>(made);
+    }
+    if (result == VELT_OK && packer) {
+        result = factory->CreateInstance(nullptr, VELT_CID_PACKER, &made, &descriptor);
+        if (result == VELT_OK) *packer = static_cast<CVELT_IPack*>(made);
+    }
+    if (result != VELT_OK && unpacker) ReleaseAndClear(unpacker);
+    if (factory) factory->Release();
+    storage->Release();
+    return result;
 }
 
 } // namespace velt::test

@@ -12,7 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "morph/errors.h"
 #include "testsupport/lexwriter.h"
+
+class CVELT_IPack;
+class CVELT_IUnPack;
 
 namespace velt::test {
 
@@ -71,5 +75,11 @@ private:
     std::array<uint8_t, 8> fourths_{};
     std::vector<std::pair<uint8_t, uint8_t>> pairs_;
 };
+
+// The special packer and unpacker, made by the real factory (CreateFactoryPackRusSpec) over an
+// in-memory storage holding the section as "PACK"; either out pointer may be none. The
+// factory's first failure, the outs then none.
+tagVELTErrorCode MakeRusSpecPacking(const Bytes& section, CVELT_IPack** packer,
+                                    CVELT_IUnPack** unpacker);
 
 } // namespace velt::test

@@ -165,8 +165,19 @@ tagVELTErrorCode RusLexBuilder::Build(Bytes* out) const {
         flex.AddAuxEnding(p.table, p.stemLetters);
     }
 
-    CVELT_PackRus* packer = nullptr;
-    if (NewComponent(&packer, nullptr) != VELT_OK) return VELT_E_OUT_OF_MEMORY;
+    CVELT_IPack* packer = nullptr;
+    Bytes packSection;
+    if (specialPacking) {
+        packSection = pack.Build();
+        const tagVELTErrorCode made = MakeRusSpecPacking(packSection, &packer, nullptr);
+        if (made != VELT_OK) return made;
+    } else {
+        CVELT_PackRus* plain = nullptr;
+        if (NewComponent(&plain, nullptr) != VELT_OK) return VELT_E_OUT_OF_MEMORY;
+        packer = plain;
+    }
+    // Header byte 33: below 2 is the special packing.
+    const uint8_t packingMode = specialPacking ? 0 : 2;
     tagVELTErrorCode result = VELT_OK;
     try {
         VocWriter voc(packer, "VOCW", kRusLangId);
@@ -176,10 +187,14 @@ tagVELTErrorCode RusLexBuilder::Build(Bytes* out) const {
         voc.wordsPerSegment = wordsPerSegment;
         voc.segmentsPerBlock = segmentsPerBlock;
         voc.keyLength = keyLength;
+        voc.packingMode = packingMode;
         LexWriter lex;
         lex.SetLangId(kRusLangId);
-        lex.Add("MORF", Paradigms()).Add("FLEX", flex).Add("VOCW", voc);
+        lex.Add("MORF", Paradigms()).Add("FLEX", flex);
+        if (specialPacking) lex.Add("PACK", packSection);
+        lex.Add("VOCW", voc);
         VocWriter comm(packer, "COMM", kRusLangId);
+        comm.packingMode = packingMode;
         std::vector<_VELT_Article> commonSorted = common;
         std::stable_sort(commonSorted.begin(), commonSorted.end(),
                          [](const _VELT_Article& a, const _VELT_Article& b) {

@@ -2,7 +2,9 @@
 // endings (MORF with header), the ending tree (FLEX with the six auxiliary tables of the Russian
 // inflection, holding every ending of the groups and any further ones given), the vocabulary
 // (VOCW with value areas, packed by the Russian packer) and the additional information
-// (ADDINFO with its record file COMP, whose offsets the vocabulary's values carry). No test
+// (ADDINFO with its record file COMP, whose offsets the vocabulary's values carry). With
+// specialPacking the vocabularies are written by the special Russian packer over the tables of
+// `pack`, with header byte 33 = 0, and the container gets that "PACK" section. No test
 // framework here: the lexicon converter drives the same builder.
 //
 // Words and endings are in the internal letter code (RusText converts UTF-8).
@@ -17,6 +19,7 @@
 #include "testsupport/compwriter.h"
 #include "testsupport/lexwriter.h"
 #include "testsupport/morfwriter.h"
+#include "testsupport/packwriter.h"
 
 class CVELT_Object;
 
@@ -72,12 +75,15 @@ public:
     // Articles of a common-words section "COMM" beside "VOCW" (none: no such section), as the
     // spelling engine opens a main dictionary.
     std::vector<_VELT_Article> common;
+    // VOCW (and COMM) in the special packing over these tables, which go into "PACK".
+    bool specialPacking = false;
+    PackWriter pack = PackWriter::Typical();
 
     MorfWriter Paradigms() const;
     // Every group ending (missing forms "-" left out), the empty ending and the further ones.
     std::vector<std::string> Endings() const;
     // The whole container; 0, or the packer's failure (6 out of memory, 69 an article that does
-    // not survive packing).
+    // not survive packing, the special packing factory's answer for damaged tables).
     tagVELTErrorCode Build(Bytes* out) const;
     tagVELTErrorCode Save(const std::string& path) const;
 
