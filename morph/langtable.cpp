@@ -5,6 +5,7 @@
 #include "morph/flex.h"
 #include "morph/lang/addinfo.h"
 #include "morph/lang/templaterus.h"
+#include "morph/lang/templateukr.h"
 #include "morph/lang/charrus.h"
 #include "morph/template.h"
 #include "store/packing.h"
@@ -133,6 +134,14 @@ tagVELTErrorCode CVELT_ObjectUkr::CreateFactoryFlex(CVELT_IUnknown* outer, CVELT
 tagVELTErrorCode CVELT_ObjectUkr::CreateFactoryPack(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                                     CVELT_IUnknown* source) {
     return CreateFactoryPackUkr(outer, out, source);
+}
+tagVELTErrorCode CVELT_ObjectUkr::CreateTemplate(CVELT_IUnknown* outer, CVELT_IUnknown** out,
+                                                 CVELT_IUnknown* source) {
+    if (!out) return VELT_E_BAD_ARGUMENT;
+    CVELT_ITemplate* made = nullptr;
+    const tagVELTErrorCode result = CreateTemplateUkr(outer, &made, 0, source);
+    *out = made;
+    return result;
 }
 
 // ---- German ----

@@ -19,18 +19,11 @@
 #include "morph/lang/charrus.h"
 #include "morph/lang/morfcyr.h"
 #include "morph/lang/morfrus.h"
+#include "morph/lang/morfukr.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"
 
 // ---- language morphology classes ----
-
-class CVELT_MorfUkr : public CVELT_MorfCyr {
-public:
-    using CVELT_MorfCyr::CVELT_MorfCyr;
-
-protected:
-    ~CVELT_MorfUkr() = default;
-};
 
 class CVELT_MorfPrt : public CVELT_Morf {
 public:
@@ -218,7 +211,7 @@ protected:
     ~CVELT_ObjectIta() = default;
 };
 
-// Ukrainian inflection and packing of its own.
+// Ukrainian inflection, packing and template of its own.
 class CVELT_ObjectUkr
     : public CVELT_LanguageSlots<CVELT_ObjectEuro, CreateCharUkr, CreateFactoryMorfUkr> {
 public:
@@ -227,6 +220,9 @@ public:
                                        CVELT_IUnknown* source) override;
     tagVELTErrorCode CreateFactoryPack(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                        CVELT_IUnknown* source) override;
+    // The Ukrainian paradigm template (variant 0).
+    tagVELTErrorCode CreateTemplate(CVELT_IUnknown* outer, CVELT_IUnknown** out,
+                                    CVELT_IUnknown* source) override;
 
 protected:
     ~CVELT_ObjectUkr() = default;

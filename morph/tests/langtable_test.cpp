@@ -8,6 +8,7 @@
 #include "morph/flex.h"
 #include "morph/lang/addinfo.h"
 #include "morph/lang/templaterus.h"
+#include "morph/lang/templateukr.h"
 #include "morph/lang/charrus.h"
 #include "morph/langtable.h"
 #include "morph/template.h"
@@ -188,13 +189,20 @@ TEST_F(LangTableTest, EachLanguageFillsItsSlotsWithItsOwnClasses) {
                   object);
         vocFactory->Release();
 
-        // The Russian template (English labels first), the Portuguese one with labels chosen by
-        // the character class's LANGID; the other languages' templates are not there yet.
+        // The Russian and Ukrainian templates (English labels first), the Portuguese one with
+        // labels chosen by the character class's LANGID; the other languages' templates are not
+        // there yet.
         made = reinterpret_cast<void*>(1);
         if (language.defaultLangId == 1049) {
             ASSERT_EQ(object->QueryInterface(VELT_CID_NEW_TEMPLATE, &made), VELT_OK);
             auto* madeTemplate = static_cast<CVELT_IUnknown*>(made);
             EXPECT_TRUE(IsExactly<CVELT_TemplateRus>(madeTemplate));
+            EXPECT_EQ(static_cast<CVELT_ITemplate*>(madeTemplate)->GetLabelLanguage(), 1033);
+            madeTemplate->Release();
+        } else if (language.defaultLangId == 1058) {
+            ASSERT_EQ(object->QueryInterface(VELT_CID_NEW_TEMPLATE, &made), VELT_OK);
+            auto* madeTemplate = static_cast<CVELT_IUnknown*>(made);
+            EXPECT_TRUE(IsExactly<CVELT_TemplateUkr>(madeTemplate));
             EXPECT_EQ(static_cast<CVELT_ITemplate*>(madeTemplate)->GetLabelLanguage(), 1033);
             madeTemplate->Release();
         } else if (language.defaultLangId == 2070) {

@@ -1,0 +1,589 @@
+#include "morph/lang/morfukr.h"
+
+#include <cstring>
+
+#include "morph/analysis.h"
+#include "morph/enumwf.h"
+#include "morph/morf.h"
+#include "morph/morfinternal.h"
+
+using velt::morf::ClassCountOf;
+using velt::morf::ClassNumber;
+
+// Internal code (code page 866 places): пів, пів-, що, як; -будь, -небудь, -то, -но, -таки.
+const char* const kUkrJoints[] = {"-", ".", nullptr};
+const char* const kUkrPrefixes[] = {"\xAF\xD8\xA2", "\xAF\xD8\xA2-", "\xE9\xAE", "\xEF\xAA",
+                                    nullptr};
+const char* const kUkrParticles[] = {"-\xA1\xE3\xA4\xEC", "-\xAD\xA5\xA1\xE3\xA4\xEC",
+                                     "-\xE2\xAE", "-\xAD\xAE", "-\xE2\xA0\xAA\xA8", nullptr};
+
+namespace {
+
+inline constexpr int16_t kParticipleClass = 303;
+
+inline constexpr char kSja[] = "\xE1\xEF"; // ся
+inline constexpr char kSj[] = "\xE1\xEC";  // сь
+// а в е и й о у ю: the letters after which "сь" is the short spelling of "ся".
+inline constexpr char kBeforeSj[] = "\xA0\xA2\xA5\xA8\xA9\xAE\xE3\xEE";
+
+inline constexpr uint8_t kLowerClass = 1;
+inline constexpr uint8_t kUpperClass = 2;
+inline constexpr uint8_t kApostropheClass = 8;
+inline constexpr uint8_t kHyphenClass = 16;
+
+char LetterAt(const char* text, int32_t length, int32_t at) {
+    return at >= 0 && at < length ? text[at] : '\0';
+}
+
+bool EndsWith(const char* text, size_t length, const char* tail) {
+    const size_t n = std::strlen(tail);
+    return length >= n && std::memcmp(text + length - n, tail, n) == 0;
+}
+
+// Appends text to out (room 64), never past 63 letters.
+void Append(char* out, int32_t* length, const char* text, int32_t n) {
+    for (int32_t i = 0; i < n && *length < velt::morf::kMaxWord; ++i)
+        out[(*length)++] = text[i];
+    out[*length] = '\0';
+}
+
+void AddNounUse(int16_t number, tagArticleInfo* info) {
+    if (!(number & 3)) return;
+    info->flags |= VELT_AI_SUBSTANTIVIZED;
+    if (number & 1) info->flags |= VELT_AI_INANIMATE;
+    if (number & 2) info->flags |= VELT_AI_ANIMATE;
+}
+
+// Where a group keeps its case: the class-number index of the kind bits (or, for the surname,
+// of its bitmap flag), their shift, the count the group keeps at least and the index of the
+// bitmap's first number (-1 none).
+struct CaseSlot {
+    int32_t index;
+    int32_t shift;
+    int32_t minimum;
+    int32_t bitmap;
+};
+
+bool CaseSlotOf(int16_t group, CaseSlot* slot) {
+    switch (group) {
+    case VELT_UKR_NOUN:
+        *slot = {4, 3, 3, 5};
+        return true;
+    case VELT_UKR_ADJECTIVE:
+        *slot = {3, 2, 3, 4};
+        return true;
+    case VELT_UKR_ABBREVIATION:
+        *slot = {1, 0, 1, -1};
+        return true;
+    case VELT_UKR_SURNAME:
+        *slot = {3, 0, 3, 4};
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsUnbitted(char letter) {
+    return letter == '-' || letter == '\'';
+}
+
+// The mixed pattern of the bitmap from class index `bitmap` to the article's last number, over
+// the word's letters at most; hyphens and apostrophes use no bit.
+void ReadBitmap(const _VELT_Article& article, const _VELT_Article& tidy, int32_t bitmap,
+                tagCasePattern* pattern) {
+    pattern->kind = 3;
+    const int32_t bits = (ClassCountOf(article) - bitmap) * 8;
+    int32_t bit = 0;
+    for (int32_t i = 0; i < tidy.wordLength && bit < bits; ++i) {
+        if (tidy.word[i] == '-') {
+            pattern->classes[i] = kHyphenClass;
+            continue;
+        }
+        if (tidy.word[i] == '\'') {
+            pattern->classes[i] = kApostropheClass;
+            continue;
+        }
+        if (article.classes[bitmap + bit / 8] & (1 << (bit % 8))) {
+            pattern->classes[i] = kUpperClass;
+            pattern->length = static_cast<int16_t>(i + 1);
+        } else {
+            pattern->classes[i] = kLowerClass;
+        }
+        ++bit;
+    }
+}
+
+// Clears the numbers from `bitmap` to the 16th, grows the count by a number per 8 letters and
+// sets the bits of the letters the pattern marks upper (every letter with `every`).
+void WriteBitmap(_VELT_Article* article, const _VELT_Article& tidy, const tagCasePattern& pattern,
+                 bool every, int32_t bitmap, int32_t* count) {
+    for (int32_t i = bitmap; i < VELT_ARTICLE_MAX_CLASSES; ++i)
+        article->classes[i] = 0;
+    *count += (tidy.wordLength + 7) / 8;
+    if (*count > VELT_ARTICLE_MAX_CLASSES) *count = VELT_ARTICLE_MAX_CLASSES;
+    const int32_t letters = every ? tidy.wordLength : (pattern.length < 64 ? pattern.length : 64);
+    int32_t bit = 0;
+    for (int32_t i = 0; i < tidy.wordLength && i < letters; ++i) {
+        if (IsUnbitted(tidy.word[i])) continue;
+        const int32_t index = bitmap + bit / 8;
+        if (index >= *count) break;
+        if (every || (pattern.classes[i] & 3) == kUpperClass)
+            article->classes[index] =
+                static_cast<int16_t>(article->classes[index] | 1 << (bit % 8));
+        ++bit;
+    }
+}
+
+} // namespace
+
+int16_t UkrParticipleClass(const char*, int32_t) {
+    return kParticipleClass;
+}
+
+// ---- article information ----
+
+tagVELTErrorCode CVELT_MorfUkr::GetArticleInfo(_VELT_Article* article, tagArticleInfo* info) {
+    if (!article || !info) return VELT_E_BAD_ARGUMENT;
+    *info = {VELT_POS_NONE, 0, 0, 0};
+    const int16_t group = StoreGroup(article);
+    const int16_t fourth = ClassNumber(*article, 4);
+    const int16_t fifth = ClassNumber(*article, 5);
+    char form[64];
+    const auto has = [&](int32_t f) { return BuildForm(article, f, form, sizeof form) == 1; };
+    switch (group) {
+    case VELT_UKR_NOUN: {
+        info->category = VELT_POS_NOUN;
+        if (fourth & 1) info->flags |= VELT_AI_MASCULINE;
+        if (fourth & 2) info->flags |= VELT_AI_FEMININE;
+        if (fourth & 4) info->flags |= VELT_AI_NEUTER;
+        info->flags |= VELT_AI_ANIMACY;
+        // Animate nouns have the accusative of the genitive, inanimate ones of the nominative:
+        // in the plural, or in the singular of a masculine or neuter noun without that plural.
+        char nominative[64], genitive[64], accusative[64];
+        (void)BuildForm(article, 13, nominative, sizeof nominative);
+        (void)BuildForm(article, 14, genitive, sizeof genitive);
+        if (BuildForm(article, 17, accusative, sizeof accusative) != 1 &&
+            (info->flags & (VELT_AI_MASCULINE | VELT_AI_NEUTER))) {
+            (void)BuildForm(article, 0, nominative, sizeof nominative);
+            (void)BuildForm(article, 1, genitive, sizeof genitive);
+            (void)BuildForm(article, 5, accusative, sizeof accusative);
+        }
+        if (std::strcmp(accusative, genitive) != 0) info->flags &= ~VELT_AI_ANIMATE;
+        if (std::strcmp(accusative, nominative) != 0) info->flags &= ~VELT_AI_INANIMATE;
+        const uint32_t animacy = info->flags & VELT_AI_ANIMACY;
+        if (fifth & 4) {
+            info->flags = (info->flags & ~VELT_AI_ANIMACY) | VELT_AI_ANIMATE;
+        } else if (animacy == 0 || animacy == VELT_AI_ANIMACY) {
+            info->flags = (info->flags & ~VELT_AI_ANIMACY) | VELT_AI_INANIMATE;
+            info->further |= VELT_AIF_DEFAULT_ANIMACY;
+        }
+        break;
+    }
+    case VELT_UKR_ADJECTIVE: {
+        const bool noun = ClassCountOf(*article) > 3 && (fourth & 3);
+        info->category = noun ? VELT_POS_NOUN : VELT_POS_ADJECTIVE;
+        if (noun) info->flags |= VELT_AI_SUBSTANTIVIZED;
+        if (has(0)) info->flags |= VELT_AI_MASCULINE;
+        if (has(1)) info->flags |= VELT_AI_NEUTER;
+        if (has(6)) info->flags |= VELT_AI_FEMININE;
+        if (!noun) {
+            info->flags |= has(15) ? VELT_AI_QUALITATIVE : VELT_AI_RELATIVE;
+        } else {
+            if (fourth & 1) info->flags |= VELT_AI_INANIMATE;
+            if (fourth & 2) info->flags |= VELT_AI_ANIMATE;
+        }
+        break;
+    }
+    case VELT_UKR_PREPOSITION:
+        info->category = VELT_POS_PREPOSITION;
+        break;
+    case VELT_UKR_INTERJECTION:
+        info->category = VELT_POS_INTERJECTION;
+        break;
+    case VELT_UKR_ADVERB:
+    case VELT_UKR_ADVERB_2: {
+        info->category = VELT_POS_ADVERB;
+        const int16_t c = ClassNumber(*article, 1);
+        if (c <= 507)
+            info->flags |= VELT_AI_ADVERB_A;
+        else if (c <= 509)
+            info->flags |= VELT_AI_ADVERB_B;
+        break;
+    }
+    case VELT_UKR_INVARIABLE:
+    case VELT_UKR_INVARIABLE_2:
+        info->category = VELT_POS_INVARIABLE;
+        break;
+    case VELT_UKR_CONJUNCTION:
+        info->category = VELT_POS_CONJUNCTION;
+        break;
+    case VELT_UKR_PARTICLE:
+        info->category = VELT_POS_PARTICLE;
+        break;
+    case VELT_UKR_PRONOUN_ADJ:
+        info->category = VELT_POS_PRONOUN;
+        info->flags |= VELT_AI_PRONOMINAL;
+        AddNounUse(fourth, info);
+        break;
+    case VELT_UKR_PERSONAL_PRONOUN:
+        info->category = VELT_POS_PRONOUN;
+        info->flags |= VELT_AI_PERSONAL;
+        if (ClassCountOf(*article) > 3 && fourth != 0) {
+            if (fourth & 1) info->flags |= VELT_AI_MASCULINE;
+            if (fourth & 2) info->flags |= VELT_AI_FEMININE;
+            if (fourth & 4) info->flags |= VELT_AI_NEUTER;
+            info->flags |= (fourth & 8) ? VELT_AI_PLURAL : VELT_AI_SINGULAR;
+            info->flags |= (fourth & 16) ? VELT_AI_ANIMATE : VELT_AI_INANIMATE;
+            if (fourth & 32) info->further |= VELT_AIF_PRONOUN_MARK;
+        }
+        break;
+    case VELT_UKR_ORDINAL:
+        info->category = VELT_POS_NUMERAL;
+        info->flags |= VELT_AI_ORDINAL;
+        AddNounUse(fourth, info);
+        break;
+    case VELT_UKR_QUANTITATIVE:
+        info->category = VELT_POS_NUMERAL;
+        info->flags |= VELT_AI_QUANTITATIVE;
+        break;
+    case VELT_UKR_COLLECTIVE:
+        info->category = VELT_POS_NUMERAL;
+        info->flags |= VELT_AI_COLLECTIVE;
+        break;
+    case VELT_UKR_IMPERFECTIVE:
+    case VELT_UKR_PERFECTIVE:
+        info->category = VELT_POS_VERB;
+        info->flags |= group == VELT_UKR_IMPERFECTIVE ? VELT_AI_IMPERFECTIVE : VELT_AI_PERFECTIVE;
+        if (fourth & 1) info->flags |= VELT_AI_VERB_MARK;
+        if (fourth & 2) info->further |= VELT_AIF_VERB_MARK;
+        break;
+    case VELT_UKR_ABBREVIATION:
+        info->category = VELT_POS_ABBREVIATION;
+        break;
+    case VELT_UKR_NUMERAL:
+        info->category = VELT_POS_NUMERAL;
+        info->flags |= VELT_AI_QUANTITATIVE | VELT_AI_MASCULINE | VELT_AI_FEMININE | VELT_AI_NEUTER;
+        break;
+    case VELT_UKR_SURNAME:
+        info->category = VELT_POS_NOUN;
+        info->flags |= VELT_AI_SURNAME | VELT_AI_MASCULINE | VELT_AI_FEMININE | VELT_AI_ANIMATE;
+        break;
+    default:
+        break;
+    }
+    return VELT_OK;
+}
+
+tagVELTErrorCode CVELT_MorfUkr::SetArticleInfo(_VELT_Article* article, const tagArticleInfo* info) {
+    if (!article) return VELT_E_BAD_ARGUMENT;
+    const int16_t group = StoreGroup(article);
+    // The Cyrillic nouns and adjectives are groups 0 and 1 here too.
+    if (group == VELT_UKR_NOUN || group == VELT_UKR_ADJECTIVE)
+        return CVELT_MorfCyr::SetArticleInfo(article, info);
+    if (group != VELT_UKR_IMPERFECTIVE && group != VELT_UKR_PERFECTIVE) return VELT_OK;
+    // SetClassNumber answers 0 only for a position outside the sixteen; this one is inside.
+    if (!info)
+        (void)SetClassNumber(article, 3, 0, 3);
+    else
+        (void)SetClassNumber(article, 3, (info->flags & VELT_AI_VERB_MARK) ? 1 : 0, 1);
+    return VELT_OK;
+}
+
+// ---- case patterns ----
+
+tagVELTErrorCode CVELT_MorfUkr::GetArticleCasePattern(_VELT_Article* article,
+                                                      tagCasePattern* pattern) {
+    if (!article || !pattern) return VELT_E_BAD_ARGUMENT;
+    std::memset(pattern, 0, sizeof *pattern);
+    const int16_t group = StoreGroup(article);
+    CaseSlot slot;
+    if (!CaseSlotOf(group, &slot)) return VELT_OK;
+    const int32_t count = ClassCountOf(*article);
+    const _VELT_Article tidy = velt::morf::TidyCopy(*article);
+    if (group == VELT_UKR_SURNAME) {
+        if (count >= 4 && (article->classes[slot.index] & 1)) {
+            ReadBitmap(*article, tidy, slot.bitmap, pattern);
+        } else {
+            pattern->kind = 1;
+            pattern->length = 1;
+            pattern->classes[0] = kUpperClass;
+        }
+        return VELT_OK;
+    }
+    if (count < slot.index + 1) return VELT_OK;
+    int32_t kind = (article->classes[slot.index] >> slot.shift) & 3;
+    if (slot.bitmap < 0 && kind == 3) kind = 0;
+    switch (kind) {
+    case 1:
+        pattern->kind = 1;
+        pattern->length = 1;
+        pattern->classes[0] = kUpperClass;
+        break;
+    case 2:
+        // The abbreviation's capitals cover its word; a noun's or adjective's cover every form.
+        BuildUpperCasePattern(this, tidy.word, pattern,
+                              group == VELT_UKR_ABBREVIATION ? tidy.wordLength
+                                                             : velt::morf::kMaxWord);
+        break;
+    case 3:
+        ReadBitmap(*article, tidy, slot.bitmap, pattern);
+        break;
+    default:
+        break;
+    }
+    return VELT_OK;
+}
+
+tagVELTErrorCode CVELT_MorfUkr::SetArticleCasePattern(_VELT_Article* article,
+                                                      const tagCasePattern* pattern) {
+    if (!article || !pattern) return VELT_E_BAD_ARGUMENT;
+    const int16_t group = StoreGroup(article);
+    CaseSlot slot;
+    if (!CaseSlotOf(group, &slot)) return VELT_OK;
+    const _VELT_Article tidy = velt::morf::TidyCopy(*article);
+    const int32_t length = tidy.wordLength;
+    int32_t kind = pattern->kind;
+    if (kind < 0 || kind > 3) kind = 0;
+
+    int32_t count = ClassCountOf(*article);
+    for (int32_t i = count; i <= slot.index; ++i)
+        article->classes[i] = 0;
+    count = slot.index + 1;
+    if (group == VELT_UKR_SURNAME) {
+        article->classes[slot.index] = static_cast<int16_t>(article->classes[slot.index] & ~1);
+        if (kind == 2 || kind == 3) {
+            article->classes[slot.index] = static_cast<int16_t>(article->classes[slot.index] | 1);
+            WriteBitmap(article, tidy, *pattern, kind == 2, slot.bitmap, &count);
+        }
+    } else {
+        const bool covers = pattern->length >= length;
+        if (kind == 2 && !covers) kind = 3;
+        if (slot.bitmap < 0 && kind == 3) kind = 0;
+        article->classes[slot.index] =
+            static_cast<int16_t>((article->classes[slot.index] & ~(3 << slot.shift)) |
+                                 kind << slot.shift);
+        if (kind == 3)
+            WriteBitmap(article, tidy, *pattern, pattern->kind == 2, slot.bitmap, &count);
+    }
+    while (count > slot.minimum && article->classes[count - 1] == 0)
+        --count;
+    article->classCount = static_cast<int16_t>(count);
+    return VELT_OK;
+}
+
+// ---- participles ----
+
+tagVELTErrorCode CVELT_MorfUkr::GetExtraArticles(_VELT_Article* verb, _VELT_Article* out,
+                                                 int32_t* count) {
+    if (!verb || !count) return VELT_E_BAD_ARGUMENT;
+    const int32_t capacity = *count;
+    *count = 0;
+    if (capacity < 0 || (capacity > 0 && !out)) return VELT_E_BAD_ARGUMENT;
+    const int16_t group = FindGroup(ClassNumber(*verb, 1));
+    if (group != VELT_UKR_IMPERFECTIVE && group != VELT_UKR_PERFECTIVE) return VELT_OK;
+    const int32_t row = ClassNumber(*verb, 1) - GetGroupFirstClass(group);
+    const int16_t variant = ClassNumber(*verb, 2);
+    const _VELT_Article tidy = velt::morf::TidyCopy(*verb);
+    const char* word = tidy.word;
+    const int32_t length = tidy.wordLength;
+
+    // 1. The stored form's stem alternation and its star letter.
+    const char* own = nullptr;
+    int32_t n = GetStemAlternation(group, variant, ClassNumber(*verb, 3), &own);
+    if (n < 0 || !own) n = 0;
+    char star = '\0';
+    for (int32_t k = 0; k < n; ++k)
+        if (own[k] == '*') star = LetterAt(word, length, length - n + k);
+    const int32_t stemEnd = length - n > 0 ? length - n : 0;
+
+    // The letters of the participle's ending that stay in its stem: those before the ending of
+    // the participle class's first form.
+    const int16_t adjectiveRow =
+        static_cast<int16_t>(kParticipleClass - GetGroupFirstClass(VELT_UKR_ADJECTIVE));
+    const char* base = nullptr;
+    int32_t v = GetEnding(VELT_UKR_ADJECTIVE, adjectiveRow, 0, &base, nullptr);
+    if (v < 0 || velt::morf::IsMissing(base, v)) v = 0;
+
+    // 2-3. Each participle form of the group.
+    const int32_t from = group == VELT_UKR_IMPERFECTIVE ? 0 : 2;
+    const int32_t to = group == VELT_UKR_IMPERFECTIVE ? 1 : 2;
+    for (int32_t i = from; i <= to; ++i) {
+        const int32_t f = kUkrParticipleForms[i];
+        const char* ending = nullptr;
+        const int32_t e = GetEnding(group, row, f, &ending, nullptr);
+        if (e < 0 || !ending || velt::morf::IsMissing(ending, e)) continue;
+        const char* alternation = nullptr;
+        const int32_t a = GetStemAlternation(group, variant, f, &alternation);
+        if (a < 0 || !alternation || velt::morf::IsMissing(alternation, a)) continue;
+        if (*count < capacity) {
+            char text[64] = {};
+            int32_t t = 0;
+            Append(text, &t, word, stemEnd);
+            for (int32_t k = 0; k < a; ++k) {
+                const char letter = alternation[k] == '*' ? star : alternation[k];
+                if (letter) Append(text, &t, &letter, 1);
+            }
+            const int32_t keep = e - v > 0 ? e - v : 0;
+            Append(text, &t, ending, keep);
+            _VELT_Article& made = out[*count];
+            std::memset(&made, 0, sizeof made);
+            made.classes[0] = kParticipleClass;
+            made.classCount = 3;
+            made.groupIndex = VELT_UKR_ADJECTIVE;
+            made.formNumber = static_cast<int16_t>(f);
+            made.addInfoIndex = -1;
+            std::memcpy(made.word, text, static_cast<size_t>(t));
+            made.wordLength = static_cast<uint8_t>(t);
+        }
+        ++*count;
+    }
+    return *count > capacity ? VELT_E_BUFFER_TOO_SMALL : VELT_OK;
+}
+
+tagVELTErrorCode CVELT_MorfUkr::AnalyseSpecialForm(const char* word, uint32_t code,
+                                                   tagAnalysisItem* verb, tagAnalysisItem* out,
+                                                   int32_t* count, uint32_t) {
+    if (!word || !verb || !count) return VELT_E_BAD_ARGUMENT;
+    const int32_t capacity = *count;
+    *count = 0;
+    if (capacity < 0 || (capacity > 0 && !out)) return VELT_E_BAD_ARGUMENT;
+    const _VELT_Article& article = verb->article;
+    const int16_t group = FindGroup(ClassNumber(article, 1));
+
+    // 1. The participle: imperfective verbs have the first two of the list, perfective ones the
+    // third; any other number reads as none.
+    int32_t i = -1;
+    if (group == VELT_UKR_IMPERFECTIVE) {
+        const int32_t number = static_cast<int32_t>((code >> 1) & 7);
+        if (number < 1 || number > 2) return VELT_OK;
+        i = number - 1;
+    } else if (group == VELT_UKR_PERFECTIVE) {
+        const int32_t number = static_cast<int32_t>((code >> 4) & 3);
+        if (number != 1) return VELT_OK;
+        i = number + 1;
+    } else {
+        return VELT_OK;
+    }
+    const int32_t f = kUkrParticipleForms[i];
+    const int32_t row = ClassNumber(article, 1) - GetGroupFirstClass(group);
+    const int16_t variant = ClassNumber(article, 2);
+
+    // 2. The participle's ending, on the stored form's stem alternation.
+    const char* ending = nullptr;
+    const int32_t e = GetEnding(group, row, f, &ending, nullptr);
+    if (e < 0 || !ending || velt::morf::IsMissing(ending, e)) return VELT_OK;
+    const char* stored = nullptr;
+    const char* own = nullptr;
+    (void)GetStemAlternation(group, variant, ClassNumber(article, 3), &stored); // none: no entry
+    (void)GetStemAlternation(group, variant, f, &own);
+    if (own != stored) return VELT_OK;
+    const int32_t stemLetters = static_cast<int32_t>(code >> 6);
+    const int32_t verbLength = velt::morf::WordLength(article);
+    const int32_t length = static_cast<int32_t>(strnlen(word, velt::morf::kMaxWord));
+    if (stemLetters > e || verbLength + stemLetters > length) return VELT_OK;
+    if (std::memcmp(word + verbLength, ending, static_cast<size_t>(stemLetters)) != 0)
+        return VELT_OK;
+
+    // 3. A reflexive participle keeps its "ся" behind the ending.
+    char full[72] = {};
+    std::memcpy(full, ending, static_cast<size_t>(e));
+    int32_t fullLength = e;
+    if (group == VELT_UKR_IMPERFECTIVE && (i == 0 || i == 2) && length >= 2 && e >= 2 &&
+        EndsWith(word, static_cast<size_t>(length), kSja) &&
+        !EndsWith(ending, static_cast<size_t>(e), kSj) && (ClassNumber(article, 4) & 1)) {
+        std::memcpy(full + fullLength, kSja, 2);
+        fullLength += 2;
+    }
+
+    // 4. The adjective reading: the form of the participle class whose ending is the rest.
+    tagAnalysisItem item;
+    std::memset(&item, 0, sizeof item);
+    _VELT_Article& made = item.article;
+    made.classes[0] = UkrParticipleClass(full, fullLength);
+    made.classCount = 3;
+    made.groupIndex = VELT_UKR_ADJECTIVE;
+    made.addInfoIndex = -1;
+    const int32_t stemEnd = verbLength + stemLetters;
+    std::memcpy(made.word, word, static_cast<size_t>(stemEnd));
+    made.wordLength = static_cast<uint8_t>(stemEnd);
+
+    const char* rest = word + stemEnd;
+    const int32_t restLength = length - stemEnd;
+    const int32_t adjectiveRow = made.classes[0] - GetGroupFirstClass(VELT_UKR_ADJECTIVE);
+    const int16_t first = GetFirstFormNumber(made.classes[0]);
+    if (first < 0) return VELT_OK;
+    const char* firstAlternation = nullptr;
+    (void)GetStemAlternation(VELT_UKR_ADJECTIVE, 0, first, &firstAlternation);
+    int32_t chosen = -1;
+    const int32_t forms = GetFormCount(VELT_UKR_ADJECTIVE);
+    for (int32_t j = first; j < forms && chosen < 0; ++j) {
+        const char* alternation = nullptr;
+        (void)GetStemAlternation(VELT_UKR_ADJECTIVE, 0, j, &alternation);
+        if (alternation != firstAlternation) continue;
+        const char* text = nullptr;
+        const char* second = nullptr;
+        const int32_t l = GetEnding(VELT_UKR_ADJECTIVE, adjectiveRow, j, &text, &second);
+        if (l < 0 || l != restLength || (text && velt::morf::IsMissing(text, l))) continue;
+        const bool same = (text && std::memcmp(text, rest, static_cast<size_t>(l)) == 0) ||
+                          (second && std::memcmp(second, rest, static_cast<size_t>(l)) == 0);
+        if (same) chosen = j;
+    }
+    if (chosen < 0) return VELT_OK;
+    made.formNumber = static_cast<int16_t>(chosen);
+    velt::morf::CopyCut(item.text, sizeof item.text, word);
+    item.parent = static_cast<uint8_t>(f);
+
+    // 5.
+    tagVELTErrorCode answer = VELT_OK;
+    if (*count < capacity)
+        out[*count] = item;
+    else
+        answer = VELT_E_BUFFER_TOO_SMALL;
+    ++*count;
+    return answer;
+}
+
+// ---- analysis ----
+
+tagVELTErrorCode CVELT_MorfUkr::MatchForm(tagAnalysisItem* item, tagMatchQuery* query,
+                                          int32_t start, uint32_t flags, tagMatchRecord* records,
+                                          int32_t* count) {
+    if (!count) return VELT_E_BAD_ARGUMENT;
+    const int32_t capacity = *count;
+    tagVELTErrorCode answer = CVELT_Morf::MatchForm(item, query, start, flags, records, count);
+    if (answer != VELT_OK || (flags & VELT_UKR_MF_NO_RULES) || *count > 0) return answer;
+    const int16_t group = FindGroup(ClassNumber(item->article, 1));
+    if (group != VELT_UKR_IMPERFECTIVE && group != VELT_UKR_PERFECTIVE) return answer;
+
+    // A verb form written with the short reflexive ending: its "ся" spelling.
+    const size_t length = strnlen(query->normalized, sizeof query->normalized - 1);
+    if (length <= 2 || !EndsWith(query->normalized, length, kSj) ||
+        !std::strchr(kBeforeSj, query->normalized[length - 3]))
+        return answer;
+    tagMatchQuery retry = {};
+    std::memcpy(retry.normalized, query->normalized, length);
+    std::memcpy(retry.normalized + length - 2, kSja, 2);
+    // The written word in its own case, when it is the normalised one letter for letter.
+    const size_t written = strnlen(query->word, sizeof query->word - 1);
+    std::memcpy(retry.word, written == length ? query->word : query->normalized, length);
+    for (size_t k = length - 2; k < length; ++k) {
+        const uint8_t was = static_cast<uint8_t>(retry.word[k]);
+        const char lower = retry.normalized[k];
+        retry.word[k] = CharClass() && CharClass()->ToLowerChar(was) != was
+                            ? static_cast<char>(CharClass()->ToUpperChar(static_cast<uint8_t>(lower)))
+                            : lower;
+    }
+    *count = capacity;
+    answer = CVELT_Morf::MatchForm(item, &retry, start, flags, records, count);
+    if (answer == VELT_OK && *count == 1) {
+        item->readingBits |= VELT_UKR_MATCH_SJ;
+        records[0].flags |= VELT_UKR_MATCH_SJ;
+    }
+    return answer;
+}
+
+tagVELTErrorCode CVELT_MorfUkr::EnumForms(const char* word, uint32_t flags, CVELT_IEnum** out) {
+    if (out) *out = nullptr;
+    return CreateEnumWF(nullptr, out, CharClass(), word, flags, kUkrJoints, kUkrPrefixes,
+                        kUkrParticles);
+}
