@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "morph/lang/tests/rus_fixture.h"
 #include "testsupport/clsaltwriter.h"
 #include "testsupport/dictfixture.h"
 #include "testsupport/ruslex.h"
@@ -252,10 +253,11 @@ std::string TestName() {
 }
 
 // A step that saves the screenshot once the dialog has painted (a few ticks after it showed).
-std::function<bool(HWND)> Screenshot(int* ticks) {
-    return [ticks](HWND dialog) {
+std::function<bool(HWND)> Screenshot(int* ticks, const std::string& suffix = "") {
+    return [ticks, suffix](HWND dialog) {
         if (++*ticks < 4) return false;
-        const std::string path = ScreenshotPath(TestName());
+        *ticks = 0;
+        const std::string path = ScreenshotPath(TestName() + suffix);
         EXPECT_TRUE(SaveScreenshot(dialog, path)) << path;
         std::printf("screenshot: %s\n", path.c_str());
         return true;
@@ -340,7 +342,8 @@ TEST_F(ParadigmDialog, LooksUpTheWordAtTheSelectionAndAgainOnRequest) {
             EXPECT_EQ(ListItem(dialog, 0).rfind("walk", 0), 0u);
             EXPECT_EQ(Text(dialog, 1013), L"walk");
             EXPECT_EQ(FontWeight(dialog, 1013), 700);
-            // No paradigm template in the English row: the control never got a table.
+            // No paradigm template in the English row: the control never got a table, so
+            // selecting none keeps none (2; a shown table would be cleared: 0).
             EXPECT_EQ(SendDlgItemMessageW(dialog, 1005, kFcmSelectTable, -1, 0), 2);
             return true;
         },
@@ -451,6 +454,49 @@ TEST_F(ParadigmDialog, EscapeClosesItAndTheLabelsFollowTheInterfaceLanguage) {
         EXPECT_EQ(script.next, 1u);
         EXPECT_TRUE(out.IsEmpty());
     }
+}
+
+// The Russian row with its paradigm template: the form control shows a noun's and a verb's
+// forms, the descriptions are Russian, the labels those of interface 1049.
+TEST_F(ParadigmDialog, ARussianNounAndVerbShowTheirParadigms) {
+    velt::test::RusLexBuilder builder;
+    builder.SetGroups(velt::test::RusTestGroups());
+    builder.AddEntry(velt::test::RusText("лес"), {1, 0, 0});
+    builder.AddEntry(velt::test::RusText("чита"), {600, 0, 0});
+    builder.common = {velt::test::MakeArticle(velt::test::RusText("и"), {480})};
+    ASSERT_EQ(builder.Save(scratch_.file("ru.lex")), VELT_OK);
+    Open(scratch_.file("ru.lex"), 1049, 1049);
+    int ticks = 0;
+    Script script;
+    script.steps = {
+        [](HWND dialog) {
+            EXPECT_EQ(Text(dialog, 1009), L"\u043b\u0435\u0441\u0443");          // лесу
+            EXPECT_EQ(Text(dialog, 1013), L"\u043b\u0435\u0441");                 // лес
+            EXPECT_FALSE(Text(dialog, 1014).empty());
+            EXPECT_EQ(Text(dialog, 1010), L"\u041d\u0430\u0439\u0442\u0438:");  // Найти:
+            return true;
+        },
+        Screenshot(&ticks, ".noun"),
+        [](HWND dialog) {
+            // A table is shown: selecting none clears it (0) instead of keeping none (2).
+            EXPECT_EQ(SendDlgItemMessageW(dialog, 1005, kFcmSelectTable, -1, 0), 0);
+            Type(dialog, L"\u0447\u0438\u0442\u0430\u0435\u0442");             // читает
+            Press(dialog, IDOK);
+            EXPECT_EQ(Text(dialog, 1013),
+                      L"\u0447\u0438\u0442\u0430\u0442\u044c");                // читать
+            EXPECT_FALSE(Text(dialog, 1014).empty());
+            return true;
+        },
+        Screenshot(&ticks, ".verb"),
+        [](HWND dialog) {
+            EXPECT_EQ(SendDlgItemMessageW(dialog, 1005, kFcmSelectTable, -1, 0), 0);
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            return true;
+        },
+    };
+    ReturnBuf out;
+    EXPECT_EQ(Show(u"\u0432 \u043b\u0435\u0441\u0443 ", 3, 0, &script, &out), 0);
+    EXPECT_EQ(script.next, script.steps.size());
 }
 
 } // namespace
