@@ -261,4 +261,26 @@ TEST_F(DialogFontFiles, ABuiltInFontFileIsAddedWhileTheDialogLives) {
     EXPECT_FALSE(RemoveFontResourceA(file.c_str()));
 }
 
+TEST_F(DialogFontFiles, AFirstLookupWhoseQueriesFailEndsTheDialogAtOnce) {
+    // The dialog from the copy of morphcore; no dictionary: the engine has no morphology, so
+    // the lookup's queries cannot run.
+    Make(1033, 1033);
+    static bool shown = false;
+    shown = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+        if (HWND dialog = FindWindowW(L"#32770", nullptr)) {
+            shown = true;
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        }
+    });
+    CVELT_MorphLib::SContext context;
+    const tagMorphDialogRequest request = {1, nullptr, {0, 0}, nullptr, nullptr, nullptr};
+    const tagMorphInput input = {u"walk", 4, 0, 0, nullptr, 0};
+    mrb_t out;
+    EXPECT_EQ(RunParadigmDialog(engine_, &context, &request, &input, &out), VELT_OK);
+    KillTimer(nullptr, timer);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(context.readings.GetCount(), 0);
+}
+
 } // namespace
