@@ -409,6 +409,16 @@ TEST_F(ParadigmDialog, LooksUpTheWordAtTheSelectionAndAgainOnRequest) {
             EXPECT_EQ(Text(dialog, 1009), L"walk");
             EXPECT_EQ(Text(dialog, 1010), L"Loo&ked up:");
             EXPECT_EQ(ListCount(dialog), 2);
+            // Enter in the edit box: the dialog manager's default button looks up again.
+            Type(dialog, L"wlak");
+            SetFocus(GetDlgItem(dialog, 1009));
+            PostMessageW(GetDlgItem(dialog, 1009), WM_KEYDOWN, VK_RETURN, 0);
+            return true;
+        },
+        [](HWND dialog) {
+            if (Text(dialog, 1010) != L"&Not Found:") return false; // the key not yet handled
+            EXPECT_TRUE(IsWindowVisible(dialog));
+            EXPECT_GE(ListCount(dialog), 1);
             PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
             return true;
         },
