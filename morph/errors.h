@@ -22,6 +22,9 @@ enum [[nodiscard]] tagVELTErrorCode : int32_t {
     VELT_E_END_OF_DATA = 60,
     VELT_E_TRIGRAM = 61, // letter sequence refused by the trigram model
     VELT_E_VERSION_TOO_OLD = 62,
+    // The same number from a Russian vocabulary's QueryInterface for its packer: success, the
+    // packer handed out (with a reference) is the special Russian one of the file's blocks.
+    VELT_S_SPECIAL_PACKER = 62,
     VELT_E_NO_INFORMATION = 63,
     VELT_E_ENTRY_REFUSED = 64, // refused by a dictionary under construction, or a duplicate
     VELT_E_NOTHING_TO_DO = 65, // also an empty dictionary file, which opening accepts

@@ -6,6 +6,7 @@
 #include "morph/lang/addinfo.h"
 #include "morph/lang/templaterus.h"
 #include "morph/lang/templateukr.h"
+#include "morph/lang/vocrus.h"
 #include "morph/lang/charrus.h"
 #include "morph/template.h"
 #include "store/packing.h"
@@ -184,6 +185,15 @@ tagVELTErrorCode CVELT_ObjectRus::CreateTemplate(CVELT_IUnknown* outer, CVELT_IU
 tagVELTErrorCode CVELT_ObjectRus::CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                                       CVELT_IUnknown* source) {
     return CreateFactoryAddInfRus(outer, out, source);
+}
+tagVELTErrorCode CVELT_ObjectRus::CreateFactoryVoc(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                   CVELT_IUnknown* source) {
+    return CreateFactoryVocRus(outer, out, source);
+}
+tagVELTErrorCode CVELT_ObjectRus::CreateFactoryUserVoc(CVELT_IUnknown* outer,
+                                                       CVELT_IFactory** out,
+                                                       CVELT_IUnknown* source) {
+    return CreateFactoryVocRus(outer, out, source);
 }
 
 // ---- English ----

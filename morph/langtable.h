@@ -268,9 +268,10 @@ protected:
     ~CVELT_ObjectFra() = default;
 };
 
-// Russian: inflection, packing, additional information and a paradigm template of its own. The
-// Russian vocabulary factory (with the special packing of old Russian vocabularies) comes with
-// the Russian module; until then the generic factory makes both kinds of vocabulary.
+// Russian: inflection, packing, additional information, a paradigm template and a vocabulary
+// factory of its own (the Russian vocabulary reads the special packing of old Russian
+// vocabularies), for the dictionary's vocabularies and user vocabularies alike. The packing slot
+// stays the Russian main packing: new user dictionaries are written in it.
 class CVELT_ObjectRus
     : public CVELT_LanguageSlots<CVELT_Object, CreateCharRus, CreateFactoryMorfRus> {
 public:
@@ -284,6 +285,10 @@ public:
                                        CVELT_IUnknown* source) override;
     tagVELTErrorCode CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                          CVELT_IUnknown* source) override;
+    tagVELTErrorCode CreateFactoryVoc(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                      CVELT_IUnknown* source) override;
+    tagVELTErrorCode CreateFactoryUserVoc(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                          CVELT_IUnknown* source) override;
 
 protected:
     ~CVELT_ObjectRus() = default;

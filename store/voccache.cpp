@@ -124,15 +124,34 @@ tagVELTErrorCode CVELT_VocCache::AttachComponents(CVELT_IUnknown* source) {
 }
 
 tagVELTErrorCode CVELT_VocCache::Open(CVELT_IStorage* storage, const char* name, int32_t) {
+    const tagVELTErrorCode result = OpenBlocks(storage, name);
+    return result == VELT_OK ? BuildIndex() : result;
+}
+
+tagVELTErrorCode CVELT_VocCache::OpenBlocks(CVELT_IStorage* storage, const char* name) {
     // Every block is read into memory and the file is let go: the modifier of a later Save
     // opens the same file for writing.
-    tagVELTErrorCode result = CVELT_Voc::Open(storage, name, VELT_VOC_OPEN_PRELOAD_ALIAS);
+    const tagVELTErrorCode result = CVELT_Voc::Open(storage, name, VELT_VOC_OPEN_PRELOAD_ALIAS);
     if (result != VELT_OK) return result;
     if (!preloaded_) return VELT_E_NOT_AVAILABLE;
     // A file without vocabulary descriptor has no word count and no LANGID to save.
     if (info_.wordCount < 0) return VELT_E_BAD_ARGUMENT;
+    return VELT_OK;
+}
+
+void CVELT_VocCache::ReplacePackers(CVELT_IUnPack* unpacker, CVELT_IPack* packer) {
+    ReleaseAndClear(&unpacker_);
+    ReleaseAndClear(&packer_);
+    unpacker_ = unpacker;
+    packer_ = packer;
+}
+
+tagVELTErrorCode CVELT_VocCache::BuildIndex() {
     if (!index_) index_ = SWordIndexNode::MakeRoot();
     if (!index_) return VELT_E_OUT_OF_MEMORY;
+    // A save into a caller's file writes the index's packing mode as header byte 33.
+    tagVELTErrorCode result = index_->SetStoreMode(packingMode_);
+    if (result != VELT_OK) return result;
     if (!listsMade_) {
         if (!added_.Make() || !removed_.Make()) return VELT_E_OUT_OF_MEMORY;
         listsMade_ = true;

@@ -16,8 +16,9 @@
 // change or RemoveAll, not for the cache's life. Enumerators copy each block they read, so one
 // begun before a change reads on without harm.
 //
-// The Russian variant, which reads and writes files of the special Russian packing, is not part
-// of this build; the manager refuses to hand out the plain cache for a Russian dictionary.
+// The Russian variant (CVELT_VocCacheRus, store/voccacherus.h) reads and writes files of the
+// special Russian packing with the special packers; the manager hands it out for every Russian
+// dictionary.
 #pragma once
 
 #include <cstdint>
@@ -82,6 +83,16 @@ public:
 protected:
     ~CVELT_VocCache();
 
+    // The two steps of Open: the file read whole (every block in memory, the file let go, a
+    // descriptor required); then the lists and the word index over the blocks in memory.
+    tagVELTErrorCode OpenBlocks(CVELT_IStorage* storage, const char* name);
+    tagVELTErrorCode BuildIndex();
+    // Replaces the held unpacker and packer by these (the references pass to the cache).
+    void ReplacePackers(CVELT_IUnPack* unpacker, CVELT_IPack* packer);
+    // The packing mode a save writes into header byte 33.
+    void SetPackingMode(uint8_t mode) { packingMode_ = mode; }
+    uint8_t PackingMode() const { return packingMode_; }
+
 private:
     // A word-ordered list of articles, kept as the only segment of a root's only block so that
     // the word index's find, insert and remove work on it.
@@ -115,6 +126,7 @@ private:
     int32_t saved_ = 0;
     int32_t rebuildPending_ = 0;
     bool listsMade_ = false;
+    uint8_t packingMode_ = VELT_VOC_PACKING_LANGUAGE;
 };
 
 // The factory the manager of user-dictionary files hands out for cached vocabularies.

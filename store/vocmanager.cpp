@@ -11,13 +11,17 @@
 #include "store/storage.h"
 #include "store/vocabulary.h"
 #include "store/voccache.h"
+#include "store/voccacherus.h"
 #include "store/vocfactory.h"
 #include "store/vocmodify.h"
+#include "store/vocmodifyrus.h"
 
 namespace {
 
 // The mode a dictionary file is read in for its state: read, binary, others may read.
 constexpr uint32_t kStateOpenMode = filemode::OpenRead;
+// Every class of this primary language gets the Russian modifier and cache.
+constexpr uint16_t kPrimaryRussian = 25;
 // The mode of the folder storage a manager without language object makes.
 constexpr uint32_t kWorkingStorageMode = filemode::OpenReadWrite;
 // The extension a retired dictionary gets.
@@ -256,7 +260,7 @@ int32_t CVELT_VocManager::OpenFlags(int32_t kind, int32_t mode) {
 bool CVELT_VocManager::HasRussianClass() {
     CVELT_IChar* chars = nullptr;
     const bool russian = ComponentAs(VELT_CID_CHAR, &chars) == VELT_OK && chars &&
-                         chars->GetLangId() == VELT_VOC_DEFAULT_LANGID;
+                         chars->GetPrimaryLanguage() == kPrimaryRussian;
     ReleaseAndClear(&chars);
     return russian;
 }
@@ -265,12 +269,10 @@ tagVELTErrorCode CVELT_VocManager::CreateVocCache(const tagVocSpec*, CVELT_IFact
                                                   CVELT_IUnknown*) {
     if (!out) return VELT_E_BAD_ARGUMENT;
     *out = nullptr;
-    // A Russian dictionary needs the Russian cache (CVELT_FactoryVocCacheRus), which reads and
-    // writes files of the special Russian packing; the plain cache would unpack such a file
-    // wrongly and write blocks of mixed packing, so it is refused until the Russian one exists.
-    if (HasRussianClass()) return VELT_E_NOT_SUPPORTED;
     // The cache asks this manager for its components (which reaches the language object) and
-    // for the modifier it saves through.
+    // for the modifier it saves through. A Russian dictionary may be in the special Russian
+    // packing, which only the Russian cache reads and writes.
+    if (HasRussianClass()) return CreateFactoryVocCacheRus(nullptr, out, this, this);
     return CreateFactoryVocCache(nullptr, out, this, this);
 }
 
@@ -287,9 +289,9 @@ tagVELTErrorCode CVELT_VocManager::CreateModifier(const tagVocSpec* vocSpec, CVE
     *out = nullptr;
     if (!vocSpec) return VELT_E_BAD_ARGUMENT;
     if (!NameFits(vocSpec->name)) return VELT_E_TOO_LONG;
-    // A Russian dictionary needs CVELT_ModifyVocRus (the Russian vocabulary and its special
-    // packing): the plain modifier would write a file of mixed packing, so it is refused.
-    if (HasRussianClass()) return VELT_E_NOT_SUPPORTED;
+    // The plain modifier would pack the changed blocks of a special-packed Russian file in the
+    // language's packing under a header that still says special: a file of mixed packing.
+    if (HasRussianClass()) return CreateModifyVocRus(nullptr, out, this, vocSpec);
     return CreateModifyVoc(nullptr, out, this, vocSpec);
 }
 

@@ -160,8 +160,8 @@ public:
     using CIVocManager::CIVocManager;
 
     // The cached-vocabulary factory (the descriptor and the argument are ignored), made over this
-    // manager as component source and manager. A Russian (1049) class is refused with 51 until
-    // the Russian cache exists (the plain one would misread the special Russian packing).
+    // manager as component source and manager: the Russian one (CVELT_FactoryVocCacheRus) for
+    // every class of primary language 25, the plain one otherwise (also without a class).
     tagVELTErrorCode CreateVocCache(const tagVocSpec* vocSpec, CVELT_IFactory** out,
                                     CVELT_IUnknown* argument) override;
     // A new user dictionary (CVELT_CreateVoc). 53 for a name over 259 bytes.
@@ -171,8 +171,8 @@ public:
     // otherwise, with the open flags of OpenFlags; kinds 5 and 6 through the main-dictionary
     // factory (16) with flags 0. The vocabulary is aggregated into the manager.
     tagVELTErrorCode OpenVoc(const tagVocSpec* vocSpec, CVELT_IVoc** out, int32_t mode) override;
-    // A modifiable user dictionary (CVELT_ModifyVoc). A Russian (1049) class is refused with 51
-    // until the Russian modifier exists: the plain one would write a file of mixed packing.
+    // A modifiable user dictionary: CVELT_ModifyVocRus for every class of primary language 25
+    // (it keeps the file's packing), CVELT_ModifyVoc otherwise (also without a class).
     tagVELTErrorCode CreateModifier(const tagVocSpec* vocSpec, CVELT_IVoc** out) override;
     // Reads the descriptor at 484 of the file: 65 for an empty file (count 0); 56 when it cannot
     // be read or is no vocabulary descriptor of kind 8; without a "V" tag other kinds answer 0
@@ -188,7 +188,7 @@ protected:
     ~CVELT_VocManager() = default;
 
 private:
-    // Whether the character class is the Russian one (LANGID 1049).
+    // Whether the character class is of primary language 25 (Russian).
     bool HasRussianClass();
 };
 

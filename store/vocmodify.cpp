@@ -45,6 +45,12 @@ bool HoldsArticles(const SWordIndexNode* node) {
 
 tagVELTErrorCode CVELT_ModifyVoc::OpenForChanges(CVELT_IVocManager* vocManager,
                                                  const tagVocSpec* vocSpec) {
+    const tagVELTErrorCode r = OpenFile(vocManager, vocSpec);
+    return r == VELT_OK ? BuildIndex() : r;
+}
+
+tagVELTErrorCode CVELT_ModifyVoc::OpenFile(CVELT_IVocManager* vocManager,
+                                           const tagVocSpec* vocSpec) {
     if (!vocManager || !vocSpec) return VELT_E_BAD_ARGUMENT;
     // The constructor's root is none when memory ran out.
     if (!root) return VELT_E_OUT_OF_MEMORY;
@@ -52,6 +58,10 @@ tagVELTErrorCode CVELT_ModifyVoc::OpenForChanges(CVELT_IVocManager* vocManager,
     if (r == VELT_OK) r = Open(vocSpec, VELT_OPEN_CHANGE);
     if (r != VELT_OK) return r;
     if (vocabulary && !OpenedVoc()) return VELT_E_WRONG_KIND;
+    return VELT_OK;
+}
+
+tagVELTErrorCode CVELT_ModifyVoc::BuildIndex() {
     // A dictionary without keys is empty: its words start a new index.
     if (vocabulary && OpenedVoc()->GetKeyCount() == 0) ReleaseAndClear(&vocabulary);
     return root->Build(unpacker, OpenedVoc());

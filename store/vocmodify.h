@@ -39,6 +39,11 @@ public:
 protected:
     ~CVELT_ModifyVoc() = default;
 
+    // The two steps of OpenForChanges: the components and the file opened (mode 2); then the
+    // word index built over the opened vocabulary (an empty one is let go first).
+    tagVELTErrorCode OpenFile(CVELT_IVocManager* manager, const tagVocSpec* vocSpec);
+    tagVELTErrorCode BuildIndex();
+
 private:
     // Locates, loads and looks up an article: 64 found, 63 not (the path names its place).
     tagVELTErrorCode Find(const _VELT_Article* article, tagWordPath* path);

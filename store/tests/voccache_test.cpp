@@ -3,6 +3,7 @@
 // through the modifier, or written whole into a caller's file) give files the reader opens with
 // the cache's words.
 #include "store/voccache.h"
+#include "store/voccacherus.h"
 
 #include <gtest/gtest.h>
 
@@ -648,23 +649,54 @@ TEST_F(VocCacheTest, TheManagerHandsOutTheFactory) {
     EXPECT_EQ(direct, nullptr);
 }
 
-TEST_F(VocCacheTest, ARussianDictionaryIsRefusedUntilTheRussianCacheExists) {
-    ManagerLanguage* russian = ManagerLanguage::Make(1049, folder_, folder_);
-    ASSERT_NE(russian, nullptr);
-    CVELT_IVocManager* manager = nullptr;
-    ASSERT_EQ(CreateVocManager(nullptr, &manager, russian), VELT_OK);
-    CVELT_IFactory* factory = reinterpret_cast<CVELT_IFactory*>(1);
-    EXPECT_EQ(manager->CreateVocCache(nullptr, &factory, nullptr), VELT_E_NOT_SUPPORTED);
-    EXPECT_EQ(factory, nullptr);
-    VocWriter writer(russian->Inner()->packer, "VOCW", 1049);
-    writer.AddWord("alpha");
-    WriteFileBytes(Path(), writer.BuildFile());
-    const tagVocSpec vocSpec{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, "user.voc", nullptr};
-    CVELT_IVoc* voc = reinterpret_cast<CVELT_IVoc*>(1);
-    EXPECT_EQ(manager->OpenVoc(&vocSpec, &voc, VELT_OPEN_CACHED), VELT_E_NOT_SUPPORTED);
-    EXPECT_EQ(voc, nullptr);
-    manager->Release();
-    russian->Release();
+// Every class of primary language 25 gets the Russian cache; over a file in the language's
+// packing it works with the language's packers and saves through the Russian modifier, which
+// keeps that packing.
+TEST_F(VocCacheTest, ARussianDictionaryInTheLanguagePackingGetsTheRussianCache) {
+    for (uint16_t langId : {1049, 2073}) {
+        SCOPED_TRACE(langId);
+        ManagerLanguage* russian = ManagerLanguage::Make(langId, folder_, folder_);
+        ASSERT_NE(russian, nullptr);
+        CVELT_IVocManager* manager = nullptr;
+        ASSERT_EQ(CreateVocManager(nullptr, &manager, russian), VELT_OK);
+        CVELT_IFactory* factory = nullptr;
+        ASSERT_EQ(manager->CreateVocCache(nullptr, &factory, nullptr), VELT_OK);
+        EXPECT_NE(dynamic_cast<CVELT_FactoryVocCacheRus*>(factory), nullptr);
+        ReleaseAndClear(&factory);
+        VocWriter writer(russian->Inner()->packer, "VOCW", langId);
+        writer.AddWord("alpha").AddWord("gamma");
+        WriteFileBytes(Path(), writer.BuildFile());
+
+        const tagVocSpec vocSpec{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, "user.voc", nullptr};
+        CVELT_IVoc* voc = nullptr;
+        ASSERT_EQ(manager->OpenVoc(&vocSpec, &voc, VELT_OPEN_CACHED), VELT_OK);
+        auto* cache = dynamic_cast<CVELT_VocCacheRus*>(voc);
+        ASSERT_NE(cache, nullptr);
+        EXPECT_EQ(cache->PackingState(), 0);
+        EXPECT_EQ(cache->ReadPackingMode(nullptr, "user.voc"), VELT_E_BAD_ARGUMENT);
+        EXPECT_EQ(cache->ReadPackingMode(folder_, nullptr), VELT_E_BAD_ARGUMENT);
+        const _VELT_Article beta = MakeArticle("beta");
+        const tagWordRequest request{VELT_REQUEST_ARTICLE, 0, 1, &beta};
+        ASSERT_EQ(cache->AddWords(&request, 1), VELT_OK);
+        EXPECT_EQ(cache->HasWord(&beta), VELT_OK);
+        ASSERT_EQ(cache->Save(nullptr), VELT_OK);
+        voc->Release();
+
+        const Bytes saved = ReadFileBytes(Path());
+        ASSERT_GT(saved.size(), size_t{VELT_VOC_PACKING_MODE_AT});
+        EXPECT_EQ(saved[VELT_VOC_PACKING_MODE_AT], VELT_VOC_PACKING_LANGUAGE);
+        EXPECT_EQ(ArticlesOfFile(russian->Inner(), folder_, "user.voc"),
+                  (std::vector<std::string>{"alpha/1", "beta/1", "gamma/1"}));
+        // An empty file has no packing yet: the language's.
+        WriteFileBytes(Path(), {});
+        ASSERT_EQ(manager->OpenVoc(&vocSpec, &voc, VELT_OPEN_CACHED), VELT_OK);
+        cache = dynamic_cast<CVELT_VocCacheRus*>(voc);
+        ASSERT_NE(cache, nullptr);
+        EXPECT_EQ(cache->PackingState(), 0);
+        voc->Release();
+        manager->Release();
+        russian->Release();
+    }
 }
 
 // The invented dictionary's language with a folder for the storages 3 and 4, so that its real

@@ -13,6 +13,7 @@
 #include "store/vocabulary.h"
 #include "store/vocfactory.h"
 #include "store/vocmanager.h"
+#include "store/vocmodifyrus.h"
 #include "testsupport/morfwriter.h"
 #include "testsupport/scratch.h"
 #include "testsupport/userdict.h"
@@ -342,9 +343,6 @@ TEST_F(VocManagerTest, OpenRefusals) {
         {"kind 7", VocSpec(7, 4, "user.voc"), 0, VELT_E_BAD_ARGUMENT},
         {"empty file, mode 0", VocSpec(8, 4, "empty.voc"), 0, VELT_E_NOTHING_TO_DO},
         {"empty file, mode 2", VocSpec(8, 4, "empty.voc"), 2, VELT_E_NOTHING_TO_DO},
-        // Mode 1 accepts the empty file and goes on to the cached-vocabulary factory, which
-        // refuses a Russian dictionary until the Russian cache exists.
-        {"empty file, mode 1", VocSpec(8, 4, "empty.voc"), 1, VELT_E_NOT_SUPPORTED},
         {"missing file, mode 1", VocSpec(8, 4, "missing.voc"), 1, VELT_E_NOT_FOUND},
         {"old format", VocSpec(8, 4, "old.voc"), 0, VELT_E_VERSION_TOO_OLD},
         {"another language", VocSpec(8, 4, "english.voc"), 0, VELT_E_LANGUAGE},
@@ -428,15 +426,21 @@ TEST_F(VocManagerTest, LookupsAndTheSlotsWithoutBody) {
     EXPECT_EQ(common_->DicManager()->CreateVocFile(&vocSpec, &voc), VELT_E_BAD_ARGUMENT);
 }
 
-TEST_F(VocManagerTest, RussianModifierIsRefusedRatherThanWrittenPlain) {
+TEST_F(VocManagerTest, ARussianClassGetsTheRussianModifier) {
     PutFile("user.voc", Writer());
     const tagVocSpec vocSpec = VocSpec(VELT_VOC_KIND_USER, 4, "user.voc");
-    CVELT_IVoc* voc = reinterpret_cast<CVELT_IVoc*>(1);
-    EXPECT_EQ(manager_->CreateModifier(&vocSpec, &voc), VELT_E_NOT_SUPPORTED);
-    EXPECT_EQ(voc, nullptr);
-    EXPECT_TRUE(language_->Asked(VELT_CID_CHAR));
-    // Nothing was written.
+    CVELT_IVoc* voc = nullptr;
+    ASSERT_EQ(manager_->CreateModifier(&vocSpec, &voc), VELT_OK);
+    auto* modifier = dynamic_cast<CVELT_ModifyVocRus*>(voc);
+    ASSERT_NE(modifier, nullptr);
+    // A file in the language's packing keeps it.
+    EXPECT_FALSE(modifier->SpecialPacking());
+    const _VELT_Article delta = MakeArticle("delta");
+    const tagWordRequest request{VELT_REQUEST_ARTICLE, 0, 1, &delta};
+    EXPECT_EQ(voc->AddWords(&request, 1), VELT_OK);
+    // Nothing was written before a save.
     EXPECT_TRUE(files_->created.empty());
+    voc->Release();
 }
 
 // ---- removal, on real files -------------------------------------------------------------------
