@@ -174,10 +174,14 @@ public:
         return internal;
     }
 
+    // The speller's verdict: the main dictionary selected, the word's parts through the
+    // language's enumerator and completion rules.
     bool Accepts(const std::string& word) const {
-        const tagVocListEntry list[] = {{language_->Vocabulary(), 0, 1}};
+        const tagVocListEntry list[] = {
+            {language_->Vocabulary(), VELT_VOCLIST_MAY_STOP | VELT_VOCLIST_SELECT, 1}};
         uint32_t verdict = 0;
-        const tagVELTErrorCode r = check_->CheckWord(list, 1, word.c_str(), 0, &verdict);
+        const tagVELTErrorCode r =
+            check_->CheckByArticles(list, 1, word.c_str(), VELT_CHECK_STOP_FIRST, &verdict);
         EXPECT_EQ(r, VELT_OK) << word;
         return r == VELT_OK && (verdict & VELT_CHECK_CORRECT);
     }

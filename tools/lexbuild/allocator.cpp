@@ -70,6 +70,66 @@ std::vector<std::string> Reflexive(std::vector<std::string> row) {
     return row;
 }
 
+// A row whose ending of a form the Russian rules vary carries stem letters before the text the
+// rules compare whole (noun form 4 "ой"/"ей" with "ою"/"ею", the comparative "ее" with "ей"):
+// with "кой" or "нее" the rules never make абазинкою or абажурней.
+bool HidesRuleEnding(int group, const std::vector<std::string>& row) {
+    const auto hides = [&row](size_t form, const char* text) {
+        return form < row.size() && row[form].size() > 2 && EndsWith(row[form], text);
+    };
+    if (group == kNoun) return hides(4, "\xAE\xA9") || hides(4, "\xA5\xA9"); // ой ей
+    if (group == kAdjective) return hides(17, "\xA5\xA5");                       // ее
+    // The joint imperative reads form 4's ending up to its first с as the part before "ся":
+    // an с of the stem there (бро + сим for бросим) leaves бросимте unmade.
+    if (group == kPerfective && row.size() > 4) {
+        const std::string& e = row[4];
+        const size_t s = e.find('\xE1');
+        return e != kMissing && s != std::string::npos && e.compare(s, std::string::npos, kSya) != 0;
+    }
+    return false;
+}
+
+// For an article whose own row hides a rule's ending: the row with the letters before that
+// ending moved into the stem (басня: басн + я ... басен as басн + ""), a class others of its
+// kind can share through "*" rows; empty when a form does not go that way.
+std::vector<std::string> DerivedRow(int group, const MappedArticle& article,
+                                    const std::vector<std::string>& natural) {
+    const size_t form = group == kNoun ? 4 : group == kAdjective ? 17 : natural.size();
+    if (form >= natural.size() || article.forms[form].empty()) return {};
+    const std::string& text = article.forms[form];
+    const size_t lcp = text.size() - natural[form].size();
+    const size_t moved = natural[form].size() - 2; // the rule's texts have two letters
+    if (moved == 0 || lcp == 0) return {};
+    const std::string stem = text.substr(0, lcp + moved);
+    const char last = stem.back();
+    std::vector<std::string> row(natural.size(), kMissing);
+    for (size_t f = 0; f < natural.size(); ++f) {
+        const std::string& written = article.forms[f];
+        if (written.empty()) continue;
+        if (written.compare(0, stem.size(), stem) == 0) {
+            row[f] = written.substr(stem.size());
+            continue;
+        }
+        const size_t at = written.rfind(last);
+        if (at == std::string::npos || at < lcp) return {};
+        row[f] = written.substr(at + 1);
+    }
+    return row;
+}
+
+// Alternations of vowels and "*" wildcards only; for adjectives also the н of -нный / -н
+// (авторизованный, авторизован), the participles' own row; for perfective verbs any (their
+// texts are few).
+bool WildOnly(int group, const std::vector<std::string>& alternations) {
+    if (group == kPerfective) return true;
+    for (const std::string& text : alternations)
+        for (const char ch : text)
+            if (WildcardLetters().find(ch) != std::string::npos &&
+                !(group == kAdjective && ch == '\xAD'))
+                return false;
+    return true;
+}
+
 } // namespace
 
 const GroupLayout& LayoutOf(int group) {
@@ -284,8 +344,11 @@ bool Allocator::Run(std::string* error) {
     std::vector<const ClassPin*> classPin;
     std::map<std::vector<std::string>, int> classIndex;
     std::vector<std::vector<std::string>> natural(articles_.size());
-    for (size_t a = 0; a < articles_.size(); ++a)
+    std::vector<bool> naturalHides(articles_.size());
+    for (size_t a = 0; a < articles_.size(); ++a) {
         natural[a] = NaturalRow(articles_[a]);
+        naturalHides[a] = HidesRuleEnding(group_, natural[a]);
+    }
     for (const ClassPin& pin : pins_) {
         if (pin.classNumber < layout_.firstClass || pin.classNumber >= layout_.firstClass + limit)
             return fail("pinned class " + std::to_string(pin.classNumber) +
@@ -309,6 +372,11 @@ bool Allocator::Run(std::string* error) {
     std::map<std::vector<std::string>, int> frequency;
     for (const auto& row : natural)
         ++frequency[row];
+    for (size_t a = 0; a < articles_.size(); ++a)
+        if (naturalHides[a]) {
+            const std::vector<std::string> row = DerivedRow(group_, articles_[a], natural[a]);
+            if (!row.empty() && !HidesRuleEnding(group_, row)) ++frequency[row];
+        }
     std::vector<std::pair<int, const std::vector<std::string>*>> frequent;
     for (const auto& [row, count] : frequency)
         if (count >= candidateThreshold) frequent.emplace_back(count, &row);
@@ -379,8 +447,15 @@ bool Allocator::Run(std::string* error) {
                     (fit.cost > 0 || !fit.added.empty()))
                     continue;
                 // Added forms count as much as a long alternation each; while merging, a text
-                // no article uses yet costs more still (the texts are few).
+                // no article uses yet costs more still (the texts are few). A row that hides a
+                // rule's ending is the last resort: the stem letters go into alternations.
                 fit.cost += 8 * fit.added.size();
+                // Only stems whose moved letters become "*" wildcards are taken that way: the
+                // alternation texts are few.
+                if (HidesRuleEnding(group_, classes[static_cast<size_t>(c)]))
+                    fit.cost += 100000;
+                else if (naturalHides[a] && !WildOnly(group_, fit.alternations))
+                    fit.cost += 200000;
                 if (countTexts) {
                     std::set<std::string> fresh;
                     for (const std::string& t : fit.alternations)

@@ -170,6 +170,30 @@ std::vector<_VELT_Article> GroupArticles(const Allocator& allocator) {
     return out;
 }
 
+std::vector<std::string> RuleEndings(int group, const std::vector<std::string>& row) {
+    // ой ою ей ею ее ей те сь: the texts of the morphology's variant and joint-imperative rules.
+    static const std::string kOy = "\xAE\xA9", kOyu = "\xAE\xEE", kEy = "\xA5\xA9",
+                             kEyu = "\xA5\xEE", kEe = "\xA5\xA5", kTe = "\xE2\xA5",
+                             kSj = "\xE1\xEC";
+    std::vector<std::string> out;
+    const auto at = [&row](size_t form) -> const std::string& {
+        static const std::string none = kMissing;
+        return form < row.size() ? row[form] : none;
+    };
+    if (group == kNoun || group == kNumeral) {
+        if (at(4) == kOy) out.push_back(kOyu);
+        if (at(4) == kEy) out.push_back(kEyu);
+    } else if (group == kAdjective) {
+        if (at(17) == kEe) out.push_back(kEy);
+    } else if ((group == kPerfective || group == kImperfective) && at(4) != kMissing) {
+        // Form 4 with "те" before its reflexive "ся", which becomes "сь": пойдем-те, вернем-тесь.
+        const std::string& e = at(4);
+        const size_t s = e.find('\xE1');
+        out.push_back(s == std::string::npos ? e + kTe : e.substr(0, s) + kTe + kSj);
+    }
+    return out;
+}
+
 bool BuildLex(LexInput& input, const std::string& work, test::Bytes* out, std::string* error) {
     std::sort(input.articles.begin(), input.articles.end(), ArticleLess);
     input.articles.erase(std::unique(input.articles.begin(), input.articles.end(), ArticleSame),
@@ -213,9 +237,12 @@ bool BuildLex(LexInput& input, const std::string& work, test::Bytes* out, std::s
                 if (g == kCollective && number > 583) entry.attributes[r] = 0x02;
             }
             morf.AddGroup(layout.firstClass, layout.classCount, layout.flags, entry);
-            for (const auto& row : tables->endings)
+            for (const auto& row : tables->endings) {
                 for (const std::string& ending : row)
                     if (ending != kMissing) flex.AddEnding(ending);
+                for (const std::string& ending : RuleEndings(g, row))
+                    flex.AddEnding(ending);
+            }
             classes.resize(tables->endings.size());
         }
         if (classes.size() > 255) {

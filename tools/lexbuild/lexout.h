@@ -37,6 +37,11 @@ struct LexInput {
 // written by the product's own new-dictionary writer (CVELT_CreateVoc) over a Russian language
 // object that has opened the other sections, in a file `work` (removed afterwards), and becomes
 // the VOCW section with a section header in place of the file's first 64 bytes.
+// The endings the Russian rules make from a class row of the group (the variant endings ою, ею
+// and ей, the joint imperative's form 4 with те): the inflection table must hold them too, or
+// the vocabulary never tries the stem they follow.
+std::vector<std::string> RuleEndings(int group, const std::vector<std::string>& row);
+
 bool BuildLex(LexInput& input, const std::string& work, test::Bytes* out, std::string* error);
 
 // The letter set of the MORF header: the letters a "*" may stand for.

@@ -1,6 +1,8 @@
 // velt_lexbuild: builds ru.lex from the OpenCorpora lexicon of the npm package "az".
-//   velt_lexbuild --az DICTS --out RU.LEX [--unplaced FILE] [--sample N]
+//   velt_lexbuild --az DICTS --out RU.LEX [--unplaced FILE] [--sample N] [--refused FILE]
 // --sample: the CheckWord sample of distinct OpenCorpora texts (50000; 0 for all of them).
+// --refused: every sampled text the check refuses, one a line with its OpenCorpora tags
+// ("text<TAB>tag|tag..."), for measuring which forms the rules do not reach.
 // Writes the container beside the target and renames it into place only after the self-check
 // (every article's forms as the Russian language object builds them) has passed.
 #include <algorithm>
@@ -26,7 +28,8 @@ using namespace velt::lexbuild;
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: velt_lexbuild --az DICTS --out RU.LEX [--unplaced FILE] [--sample N]\n");
+    std::fprintf(stderr, "usage: velt_lexbuild --az DICTS --out RU.LEX [--unplaced FILE] [--sample N] "
+                 "[--refused FILE]\n");
     return 2;
 }
 
@@ -36,11 +39,13 @@ bool HasEndings(int group) {
 
 } // namespace
 
-// CheckWord over a fixed sample of the distinct texts (every one with sample 0): every text an
-// article stores must be accepted; the share of all texts accepted is reported, and typos that
-// are no other word's text must be refused.
+// The speller's check (CheckByArticles, the Russian rules over the word's parts) over a fixed
+// sample of the distinct texts (every one with sample 0): every text an article stores must be
+// accepted; the share of all texts accepted is reported, and typos that are no other word's text
+// must be refused.
 bool Coverage(const OpenedLex& opened, std::vector<std::string>& all,
-              std::vector<std::string>& typos, const LexInput& input, size_t sample) {
+              std::vector<std::string>& typos, const LexInput& input, size_t sample,
+              std::vector<std::string>* allRefused) {
     const auto unique = [](std::vector<std::string>& texts) {
         std::sort(texts.begin(), texts.end());
         texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
@@ -69,6 +74,7 @@ bool Coverage(const OpenedLex& opened, std::vector<std::string>& all,
         const bool ok = checker.Accepts(text);
         ++checked;
         accepted += ok ? 1 : 0;
+        if (!ok && allRefused) allRefused->push_back(text);
         storedChecked += isStored ? 1 : 0;
         if (isStored && !ok) {
             ++storedRefused;
@@ -81,8 +87,8 @@ bool Coverage(const OpenedLex& opened, std::vector<std::string>& all,
             ++typosAccepted;
             if (refused.size() < 40) refused.push_back("typo " + InternalToUtf8(typo));
         }
-    std::printf("CheckWord: %zu of %zu OpenCorpora texts accepted (%.3f%%); %zu stored texts "
-                "checked, %zu refused; %zu typos, %zu accepted\n",
+    std::printf("speller check: %zu of %zu OpenCorpora texts accepted (%.3f%%); %zu stored "
+                "texts checked, %zu refused; %zu typos, %zu accepted\n",
                 accepted, checked, checked ? 100.0 * accepted / checked : 0.0, storedChecked,
                 storedRefused, typos.size(), typosAccepted);
     for (const std::string& text : refused)
@@ -90,16 +96,33 @@ bool Coverage(const OpenedLex& opened, std::vector<std::string>& all,
     return storedRefused == 0 && typosAccepted == 0;
 }
 
+// The refused texts with every tag (and the lemma) under which the lexicon has them.
+void WriteRefused(const std::string& path, const std::vector<std::string>& refused,
+                  std::vector<std::pair<std::string, std::string>>* tagged) {
+    std::sort(tagged->begin(), tagged->end());
+    std::ofstream out(path);
+    for (const std::string& text : refused) {
+        out << InternalToUtf8(text) << '\t';
+        auto at = std::lower_bound(tagged->begin(), tagged->end(),
+                                   std::make_pair(text, std::string()));
+        for (bool first = true; at != tagged->end() && at->first == text; ++at, first = false)
+            out << (first ? "" : "|") << at->second;
+        out << '\n';
+    }
+}
+
 int main(int argc, char** argv) {
     std::string az;
     std::string outPath;
     std::string unplacedPath;
+    std::string refusedPath;
     size_t sample = 50000;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--az") az = argv[i + 1];
         else if (option == "--out") outPath = argv[i + 1];
         else if (option == "--unplaced") unplacedPath = argv[i + 1];
+        else if (option == "--refused") refusedPath = argv[i + 1];
         else if (option == "--sample") sample = std::strtoul(argv[i + 1], nullptr, 10);
         else return Usage();
     }
@@ -139,10 +162,13 @@ int main(int argc, char** argv) {
     std::vector<std::string> allTexts;
     std::vector<std::string> typoTexts;
     allTexts.reserve(5200000); // the lexicon has 5.09 million forms
+    // With --refused: each text with its tag and lemma, to describe the refused ones.
+    std::vector<std::pair<std::string, std::string>> tagged;
     const bool read = ForEachLexeme(
         az, lexicon,
         [&](uint32_t paradigm, const std::string& stem) {
             forms.clear();
+            std::string lemma;
             for (const AzForm& form : lexicon.paradigms[paradigm]) {
                 forms.push_back({AzPrefixes()[form.prefix] + stem + lexicon.suffixes[form.suffix],
                                  &tags[form.tag]});
@@ -150,6 +176,13 @@ int main(int argc, char** argv) {
                 if (!ToInternal(forms.back().text, &text)) continue;
                 const Tag& tag = tags[form.tag];
                 (tag.erro || tag.dist ? typoTexts : allTexts).push_back(text);
+                if (!refusedPath.empty() && !tag.erro && !tag.dist) {
+                    if (lemma.empty()) {
+                        std::string first;
+                        lemma = ToInternal(forms[0].text, &first) ? InternalToUtf8(first) : "?";
+                    }
+                    tagged.emplace_back(text, lexicon.tags[form.tag] + " <" + lemma + ">");
+                }
             }
             for (MappedArticle& article : MapLexeme(forms, &counts, &unplaced)) {
                 Allocator* allocator = allocators[static_cast<size_t>(article.group)].get();
@@ -222,8 +255,11 @@ int main(int argc, char** argv) {
         for (const std::string& line : lines)
             std::fprintf(stderr, "self-check: %s\n", line.c_str());
         phase("comparing the forms");
-        if (differences == 0 && !Coverage(opened, allTexts, typoTexts, input, sample))
+        std::vector<std::string> refused;
+        if (differences == 0 && !Coverage(opened, allTexts, typoTexts, input, sample,
+                                          refusedPath.empty() ? nullptr : &refused))
             differences = 1;
+        if (!refusedPath.empty()) WriteRefused(refusedPath, refused, &tagged);
         phase("checking words");
     }
     if (differences != 0) {

@@ -55,8 +55,9 @@ int AdjectiveSlot(const Tag& tag) {
 }
 
 int PersonSlot(const Tag& tag) {
-    if (tag.person < 0 || tag.number < 0) return -1;
-    return 1 + tag.number * 3 + tag.person;
+    const int person = tag.person < 0 && tag.impe ? 2 : tag.person;
+    if (person < 0 || tag.number < 0) return -1;
+    return 1 + tag.number * 3 + person;
 }
 
 struct Bucket {
@@ -246,6 +247,11 @@ void LexemeMapper::PlaceVerb(const Tag& tag, const std::string& text) {
 std::vector<MappedArticle> LexemeMapper::Map(const std::vector<LexemeForm>& forms) {
     std::vector<std::string> texts(forms.size());
     std::vector<bool> usable(forms.size(), false);
+    struct Comparative {
+        int group;
+        std::string key, text;
+    };
+    std::vector<Comparative> comparativesEj;
     bool reflexive = false;
     for (size_t i = 0; i < forms.size(); ++i) {
         ++counts_->forms;
@@ -280,8 +286,14 @@ std::vector<MappedArticle> LexemeMapper::Map(const std::vector<LexemeForm>& form
                 const std::string key = tag.supr ? "S" : "A";
                 if (tag.pos == "COMP") {
                     if (second) continue;
-                    if (tag.cmp2 || tag.vEj) {
-                        ++counts_->rules; // по- comparatives and -ей are the rules'
+                    if (tag.cmp2) {
+                        ++counts_->rules; // по- comparatives are the rules'
+                        continue;
+                    }
+                    if (tag.vEj) {
+                        // -ей is the rules' where the comparative ends in -ее; known once
+                        // every form is placed.
+                        comparativesEj.push_back({group, key, text});
                         continue;
                     }
                     Put(BucketOf(group, key), 17, text);
@@ -334,6 +346,20 @@ std::vector<MappedArticle> LexemeMapper::Map(const std::vector<LexemeForm>& form
                 Unplaced(text);
             }
         }
+    }
+
+    // A comparative in -ей the rules make from one in -ее (быстрее, быстрей) is theirs; one
+    // they cannot make (бойче, бойчей) is stored as a second text of form 17.
+    for (const auto& [group, key, text] : comparativesEj) {
+        Bucket& bucket = BucketOf(group, key);
+        const std::string& main = bucket.forms[17];
+        const std::string ee = "\xA5\xA5", ey = "\xA5\xA9"; // ее ей
+        if (main.size() > 2 && main.compare(main.size() - 2, 2, ee) == 0 &&
+            text == main.substr(0, main.size() - 2) + ey) {
+            ++counts_->rules;
+            continue;
+        }
+        Put(bucket, 17, text);
     }
 
     // Noun plurals without a gender belong to every singular article of the lexeme.
@@ -449,7 +475,7 @@ Tag ParseTag(const std::string& text) {
                 {"Name", &Tag::name}, {"Surn", &Tag::surn}, {"Patr", &Tag::patr},
                 {"Geox", &Tag::geox}, {"Orgn", &Tag::orgn}, {"Abbr", &Tag::abbr},
                 {"Fixd", &Tag::fixd}, {"Prnt", &Tag::prnt}, {"Pltm", &Tag::pltm},
-                {"Sgtm", &Tag::sgtm}};
+                {"Sgtm", &Tag::sgtm}, {"Impe", &Tag::impe}};
             for (const auto& [name, flag] : kFlags)
                 if (item == name) tag.*flag = true;
         }

@@ -54,6 +54,7 @@ struct Tag {
     bool cmp2 = false, supr = false, afp = false, apro = false, anum = false, coll = false;
     bool name = false, surn = false, patr = false, geox = false, orgn = false, abbr = false;
     bool fixd = false, prnt = false, pltm = false, sgtm = false;
+    bool impe = false; // impersonal: present and future forms carry no person, they are the third
 };
 Tag ParseTag(const std::string& text);
 

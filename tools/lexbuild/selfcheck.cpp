@@ -77,7 +77,8 @@ WordChecker::~WordChecker() {
 
 bool WordChecker::Accepts(const std::string& text) {
     if (!Ready()) return false;
-    const tagVocListEntry list[] = {{voc_, 0, 1}};
+    // As the speller lists a main dictionary: selected, so that word parts are looked up in it.
+    const tagVocListEntry list[] = {{voc_, VELT_VOCLIST_MAY_STOP | VELT_VOCLIST_SELECT, 1}};
     // The capital of an internal-code letter: а-п 0xA0.. as 0x80.., р-я 0xE0.. as 0x90...
     const auto capital = [](char ch) {
         const uint8_t c = static_cast<uint8_t>(ch);
@@ -93,8 +94,11 @@ bool WordChecker::Accepts(const std::string& text) {
         ch = capital(ch);
     for (const std::string* word : {&text, static_cast<const std::string*>(&initial),
                                     static_cast<const std::string*>(&capitals)}) {
+        // The speller's verdict: the word's parts through the Russian enumerator and the
+        // completion rules (prefixes, particles, joints), not only the whole word's articles.
         uint32_t verdict = 0;
-        if (check_->CheckWord(list, 1, word->c_str(), 0, &verdict) == VELT_OK &&
+        if (check_->CheckByArticles(list, 1, word->c_str(), VELT_CHECK_STOP_FIRST, &verdict) ==
+                VELT_OK &&
             (verdict & VELT_CHECK_CORRECT))
             return true;
     }

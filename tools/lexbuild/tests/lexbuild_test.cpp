@@ -8,6 +8,7 @@
 #include "testsupport/trigramwriter.h"
 #include "tools/lexbuild/allocator.h"
 #include "tools/lexbuild/azreader.h"
+#include "tools/lexbuild/lexout.h"
 #include "tools/lexbuild/mapping.h"
 
 namespace velt::lexbuild {
@@ -363,6 +364,148 @@ TEST(Allocator, ReflexiveVerbClassesTakeTheModelNumbers) {
     EXPECT_TRUE(isModel(allocator.Placements()[1].classNumber));
     EXPECT_TRUE(isModel(allocator.Placements()[2].classNumber));
     EXPECT_EQ(ReflexiveModelClasses(kPerfective).size(), 52u);
+}
+
+} // namespace
+} // namespace velt::lexbuild
+
+namespace velt::lexbuild {
+namespace {
+
+// The ending of a form in the class an allocation gave article a.
+std::string EndingOf(const Allocator& allocator, size_t a, size_t form) {
+    const int row = allocator.Placements()[a].classNumber -
+                    LayoutOf(allocator.Articles()[a].group).firstClass;
+    return allocator.Tables().endings[static_cast<size_t>(row)][form];
+}
+
+TEST(Allocator, EndingsTheRulesVaryAreKeptWholeWithTheStemLettersInWildcards) {
+    // ложка's own row would end form 4 in "кой" (ложек leaves only "лож" common), and the
+    // rule that makes ложкою compares "ой" whole: ложка takes книга's class with "*" / "е*".
+    const std::vector<std::u16string> kniga = {u"книга",  u"книги",  u"книге",   u"книгу",
+                                               u"книгой", u"книге",  u"книги",   u"книг",
+                                               u"книгам", u"книги",  u"книгами", u"книгах"};
+    const std::vector<std::u16string> lozhka = {u"ложка",  u"ложки",  u"ложке",   u"ложку",
+                                                u"ложкой", u"ложке",  u"ложки",   u"ложек",
+                                                u"ложкам", u"ложки",  u"ложками", u"ложках"};
+    Allocator nouns(kNoun);
+    nouns.candidateThreshold = 1;
+    nouns.Add(Article(kNoun, kniga));
+    nouns.Add(Article(kNoun, lozhka));
+    std::string error;
+    ASSERT_TRUE(nouns.Run(&error)) << error;
+    EXPECT_EQ(nouns.Placements()[1].classNumber, nouns.Placements()[0].classNumber);
+    EXPECT_EQ(EndingOf(nouns, 1, 4), RusInternal(u"ой"));
+    EXPECT_EQ(Rebuild(nouns, 1), nouns.Articles()[1].forms);
+
+    // Alone, with no class that keeps "ой" whole, it keeps its own row: never unplaced.
+    Allocator alone(kNoun);
+    alone.candidateThreshold = 1;
+    alone.Add(Article(kNoun, lozhka));
+    ASSERT_TRUE(alone.Run(&error)) << error;
+    EXPECT_EQ(Rebuild(alone, 0), alone.Articles()[0].forms);
+
+    // The comparative "ее" of an adjective whose short form has an inserted vowel (красен).
+    const auto adjective = [](const char16_t* stem, const char16_t* shortMasculine) {
+        const std::u16string s = stem;
+        return Article(kAdjective,
+                       {s + u"ый", s + u"ое", s + u"ого", s + u"ому", s + u"ым", s + u"ом",
+                        s + u"ая", s + u"ой", s + u"ую", s + u"ые", s + u"ых", s + u"ым",
+                        s + u"ыми", shortMasculine, s + u"а", s + u"о", s + u"ы", s + u"ее",
+                        s + u"ою"});
+    };
+    Allocator adjectives(kAdjective);
+    adjectives.candidateThreshold = 1;
+    adjectives.Add(adjective(u"быстр", u"быстр"));
+    adjectives.Add(adjective(u"красн", u"красен"));
+    ASSERT_TRUE(adjectives.Run(&error)) << error;
+    EXPECT_EQ(EndingOf(adjectives, 1, 17), RusInternal(u"ее"));
+    EXPECT_EQ(Rebuild(adjectives, 1), adjectives.Articles()[1].forms);
+}
+
+TEST(LexOut, TheInflectionTableHoldsTheEndingsTheRulesMake) {
+    const auto row = [](int group, size_t form, const char16_t* ending) {
+        std::vector<std::string> made(static_cast<size_t>(FormCount(group)), kMissing);
+        made[form] = RusInternal(ending);
+        return made;
+    };
+    const auto texts = [](std::initializer_list<const char16_t*> list) {
+        std::vector<std::string> out;
+        for (const char16_t* text : list)
+            out.push_back(RusInternal(text));
+        return out;
+    };
+    struct Case {
+        int group;
+        size_t form;
+        const char16_t* ending;
+        std::vector<std::string> made;
+    } cases[] = {
+        {kNoun, 4, u"ой", texts({u"ою"})},           {kNoun, 4, u"ей", texts({u"ею"})},
+        {kNoun, 4, u"кой", {}},                      {kNoun, 5, u"ой", {}},
+        {kAdjective, 17, u"ее", texts({u"ей"})},     {kAdjective, 4, u"ее", {}},
+        {kPerfective, 4, u"ем", texts({u"емте"})},   {kPerfective, 4, u"емся", texts({u"емтесь"})},
+        {kImperfective, 4, u"ем", texts({u"емте"})}, {kPerfective, 3, u"ем", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group * 100 + static_cast<int>(c.form));
+        EXPECT_EQ(RuleEndings(c.group, row(c.group, c.form, c.ending)), c.made);
+    }
+}
+
+} // namespace
+} // namespace velt::lexbuild
+
+namespace velt::lexbuild {
+namespace {
+
+std::string Cp1251(const std::u16string& text) {
+    std::string out;
+    for (const char16_t ch : text)
+        out.push_back(static_cast<char>(ch == u'ё' ? 0xB8 : 0xC0 + (ch - u'А')));
+    return out;
+}
+
+TEST(Mapping, ComparativesInEjAreTheRulesOnlyWhereTheyComeFromEe) {
+    const Tag positive = ParseTag("ADJF,Qual masc,sing,nomn");
+    const Tag comparative = ParseTag("COMP,Qual");
+    const Tag ej = ParseTag("COMP,Qual V-ej");
+    const auto map = [&](const char16_t* lemma, const char16_t* ee, const char16_t* ey,
+                         MappingCounts* counts) {
+        const std::vector<LexemeForm> forms = {
+            {Cp1251(lemma), &positive}, {Cp1251(ee), &comparative}, {Cp1251(ey), &ej}};
+        return MapLexeme(forms, counts);
+    };
+    MappingCounts fast;
+    const std::vector<MappedArticle> bystry = map(u"быстрый", u"быстрее", u"быстрей", &fast);
+    ASSERT_EQ(bystry.size(), 1u);
+    EXPECT_EQ(bystry[0].forms[17], RusInternal(u"быстрее"));
+    EXPECT_EQ(fast.rules, 1u);
+    // бойчей is no -ее comparative with -ей: a second text of form 17, a variant article.
+    MappingCounts brisk;
+    const std::vector<MappedArticle> boiky = map(u"бойкий", u"бойче", u"бойчей", &brisk);
+    ASSERT_EQ(boiky.size(), 2u);
+    EXPECT_EQ(boiky[0].forms[17], RusInternal(u"бойче"));
+    EXPECT_EQ(boiky[1].forms[17], RusInternal(u"бойчей"));
+    EXPECT_EQ(brisk.rules, 0u);
+}
+
+TEST(Mapping, ImpersonalVerbFormsAreTheThirdPerson) {
+    const Tag infinitive = ParseTag("INFN,impf,intr,Impe");
+    const Tag present = ParseTag("VERB,impf,intr,Impe sing,pres,indc");
+    const Tag future = ParseTag("VERB,perf,intr,Impe sing,futr,indc");
+    MappingCounts counts;
+    std::vector<MappedArticle> made = MapLexeme(
+        {{Cp1251(u"вечереть"), &infinitive}, {Cp1251(u"вечереет"), &present}}, &counts);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].group, kImperfective);
+    EXPECT_EQ(made[0].forms[3], RusInternal(u"вечереет"));
+    made = MapLexeme({{Cp1251(u"взгрустнуться"), &infinitive},
+                      {Cp1251(u"взгрустнется"), &future}},
+                     &counts);
+    ASSERT_FALSE(made.empty());
+    EXPECT_EQ(made.back().forms[3], RusInternal(u"взгрустнется"));
+    EXPECT_EQ(counts.unplaced, 0u);
 }
 
 } // namespace
