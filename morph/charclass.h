@@ -98,7 +98,9 @@ public:
     // At most n bytes, terminated at position n or earlier (dest holds n + 1 bytes).
     virtual char* CopyTextN(const char* source, char* dest, int32_t n) = 0;
     virtual int32_t CompareTextN(const char* a, const char* b, int32_t n) = 0;
-    // dest holds size bytes and is always terminated.
+    // dest holds size bytes and is always terminated. Without the flags of VELT_NORM_ALL it is
+    // a plain copy (cut to size - 1 bytes): the lookups rely on that and compare such words in
+    // place.
     virtual char* Normalize(const char* source, char* dest, int32_t size, uint32_t flags) = 0;
     virtual uint32_t CompareWords(const char* first, const char* second, uint32_t flags) = 0;
     virtual char* ToInternalText(const char* external, char* dest) = 0;

@@ -115,6 +115,8 @@ void CVELT_EnumWF::FindPieces(const char* const* list, int index, uint8_t* bound
         const uint32_t pieceFlags = dotted ? VELT_PIECE_FINAL_PERIOD : 0;
 
         for (int w = index == 1 ? 0 : 1; w + len <= L; ++w) {
+            // Most places differ at the first letter: no call to compare them further.
+            if (lowerWord_[w] != text[0]) continue;
             const int end = w + len - 1;
             if (index == 0) {
                 // Strictly inside the word, not beside a hyphen.

@@ -153,8 +153,16 @@ tagVELTErrorCode CVELT_Morf::MatchForm(tagAnalysisItem* item, tagMatchQuery* que
             return true;
         };
         // A missing form is never the written word, whatever follows the stem.
+        const bool asWritten = (flags & VELT_MF_NORMALIZE) == 0;
+        const size_t restLength = std::strlen(rest);
         const auto endingIs = [&](const char* ending, int32_t length) {
             if (length < 0 || length > kMaxWord || IsMissing(ending, length)) return false;
+            if (asWritten) {
+                // Normalize would only copy (charclass.h): compare the ending in place, as far
+                // as its first zero, as the copy would.
+                const size_t n = strnlen(ending, static_cast<size_t>(length));
+                return n == restLength && std::memcmp(ending, rest, n) == 0;
+            }
             char raw[64];
             std::memcpy(raw, ending, static_cast<size_t>(length));
             raw[length] = '\0';

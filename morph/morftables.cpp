@@ -76,16 +76,6 @@ int16_t tagMorfData::TableId(int32_t entry) const {
     return S16(tableIds + 2 * entry);
 }
 
-int16_t tagMorfData::FormCount(int32_t entry) const {
-    if (entry < 0 || entry >= entryCount || !formCounts) return 0;
-    return S16(formCounts + 2 * entry);
-}
-
-int16_t tagMorfData::ClassCount(int32_t entry) const {
-    if (entry < 0 || entry >= entryCount || !classCounts) return 0;
-    return S16(classCounts + 2 * entry);
-}
-
 int16_t tagMorfData::AlternationCount(int32_t entry) const {
     if (entry < 0 || entry >= entryCount || !alternationCounts) return 0;
     return S16(alternationCounts + 2 * entry);
@@ -121,31 +111,9 @@ bool tagMorfData::EntryFits(int32_t entry) const {
     return true;
 }
 
-bool tagMorfData::HasTables(int32_t entry) const {
-    if (entry < 0 || entry >= entryCount) return false;
-    for (const auto* table : tables)
-        if (!table || !table[entry]) return false;
-    return true;
-}
-
 const uint8_t* tagMorfData::Table(int32_t entry, tagMorfTable table) const {
     if (table < 0 || table >= VELT_MT_COUNT || !HasTables(entry)) return nullptr;
     return tables[table][entry];
-}
-
-int32_t tagMorfData::Ending(int32_t entry, int32_t row, int32_t form, const char** text) const {
-    if (text) *text = nullptr;
-    if (!HasTables(entry)) return -1;
-    const int32_t forms = FormCount(entry);
-    if (row < 0 || row >= ClassCount(entry) || form < 0 || form >= forms) return -1;
-    // Every index a row and form can make was checked at load.
-    const int32_t index = S16(tables[VELT_MT_FORM_BASES][entry] + 2 * form) +
-                          tables[VELT_MT_ENDING_ROWS][entry][row * forms + form];
-    const uint8_t* offsets = tables[VELT_MT_ENDING_OFFSETS][entry];
-    const int32_t from = S16(offsets + 2 * index);
-    const int32_t to = S16(offsets + 2 * index + 2);
-    if (text) *text = reinterpret_cast<const char*>(tables[VELT_MT_ENDING_TEXTS][entry] + from);
-    return to - from - 1;
 }
 
 uint8_t tagMorfData::ClassAttribute(int32_t entry, int32_t row) const {

@@ -14,6 +14,7 @@
 
 #include "base/lock.h"
 #include "morph/factory.h"
+#include "store/bytes.h"
 
 class CVELT_IChar;
 
@@ -123,6 +124,41 @@ struct tagMorfData {
     const uint8_t** tables[VELT_MT_COUNT];
     VeltLock lock;
 };
+
+// The readers a word lookup asks for every form of every candidate article are defined here,
+// inline: out of line, the calls cost more than the reads.
+inline int16_t tagMorfData::FormCount(int32_t entry) const {
+    if (entry < 0 || entry >= entryCount || !formCounts) return 0;
+    return static_cast<int16_t>(LoadU16(formCounts + 2 * entry));
+}
+
+inline int16_t tagMorfData::ClassCount(int32_t entry) const {
+    if (entry < 0 || entry >= entryCount || !classCounts) return 0;
+    return static_cast<int16_t>(LoadU16(classCounts + 2 * entry));
+}
+
+inline bool tagMorfData::HasTables(int32_t entry) const {
+    if (entry < 0 || entry >= entryCount) return false;
+    for (const auto* table : tables)
+        if (!table || !table[entry]) return false;
+    return true;
+}
+
+inline int32_t tagMorfData::Ending(int32_t entry, int32_t row, int32_t form,
+                                   const char** text) const {
+    if (text) *text = nullptr;
+    if (!HasTables(entry)) return -1;
+    const int32_t forms = FormCount(entry);
+    if (row < 0 || row >= ClassCount(entry) || form < 0 || form >= forms) return -1;
+    // Every index a row and form can make was checked at load.
+    const int32_t base = static_cast<int16_t>(LoadU16(tables[VELT_MT_FORM_BASES][entry] + 2 * form));
+    const int32_t index = base + tables[VELT_MT_ENDING_ROWS][entry][row * forms + form];
+    const uint8_t* offsets = tables[VELT_MT_ENDING_OFFSETS][entry];
+    const int32_t from = static_cast<int16_t>(LoadU16(offsets + 2 * index));
+    const int32_t to = static_cast<int16_t>(LoadU16(offsets + 2 * index + 2));
+    if (text) *text = reinterpret_cast<const char*>(tables[VELT_MT_ENDING_TEXTS][entry] + from);
+    return to - from - 1;
+}
 
 // The factory base of the morphology tables. Each language derives a class that makes its own
 // morphology object for kind 27 (CreateObject) and may preset group records and a letter set for

@@ -535,12 +535,22 @@ tagVELTErrorCode CVELT_UnPackMain::Next(tagPackCursor* cursor, _VELT_Article* ar
     return VELT_OK;
 }
 
+const uint8_t* CVELT_UnPackMain::LetterTable() {
+    if (!lettersReady_) {
+        for (int byte = 0; byte < 256; ++byte)
+            letters_[byte] = DecodeLetter(static_cast<uint8_t>(byte));
+        lettersReady_ = true;
+    }
+    return letters_;
+}
+
 int32_t CVELT_UnPackMain::DecodeKey(const uint8_t* bytes, _VELT_Article* article) {
     if (!bytes || !article) return 0;
     ClearPrefix(article);
+    const uint8_t* decode = LetterTable();
     int length = 0;
     while (length < VELT_PACK_MAX_LETTERS && (bytes[length] & 0x80)) {
-        const uint8_t letter = DecodeLetter(bytes[length]);
+        const uint8_t letter = decode[bytes[length]];
         if (letter == 0) break;
         article->word[length++] = static_cast<char>(letter);
     }
@@ -552,9 +562,11 @@ int32_t CVELT_UnPackMain::DecodeKey(const uint8_t* bytes, _VELT_Article* article
 tagVELTErrorCode CVELT_UnPackMain::Find(tagPackCursor* cursor, const char* word, CVELT_IChar* chars,
                                         uint32_t flags) {
     if (!cursor || !word || !cursor->blockStart) return VELT_E_BAD_ARGUMENT;
-    // A byte-ordered unpacker asked without normalisation compares the stored words as they are.
-    const bool normalise = !(byteOrdered_ && (flags & VELT_NORM_ALL) == 0);
-    if (normalise && !chars) return VELT_E_BAD_ARGUMENT;
+    // A byte-ordered unpacker asked without normalisation needs no character class.
+    if (!(byteOrdered_ && (flags & VELT_NORM_ALL) == 0) && !chars) return VELT_E_BAD_ARGUMENT;
+    // Without normalisation flags Normalize only copies (charclass.h): the stored word is
+    // compared as it is, which spares a copy of every word the scan passes.
+    const bool normalise = (flags & VELT_NORM_ALL) != 0;
     while (BytesLeft(cursor) > 0) {
         _VELT_Article scratch;
         const char* stored = cursor->previousWord;
@@ -596,14 +608,18 @@ int32_t CVELT_UnPackMain::ReadWord(tagPackCursor* cursor, _VELT_Article* article
         count = shared;
     }
     cursor->state = VELT_PACK_STATE_WORD;
-    while (cursor->position<end&& * cursor->position> VELT_PACK_PREFIX &&
-           count < sizeof cursor->previousWord) {
-        const uint8_t letter = DecodeLetter(*cursor->position);
+    // The scan runs on locals: written through `held`, the cursor's fields would be read again
+    // for every letter.
+    const uint8_t* decode = LetterTable();
+    const uint8_t* in = cursor->position;
+    while (in < end && *in > VELT_PACK_PREFIX && count < sizeof cursor->previousWord) {
+        const uint8_t letter = decode[*in];
         if (letter == 0) break; // a byte outside the letter set: damaged
         held[count++] = static_cast<char>(letter);
-        ++cursor->position;
+        ++in;
     }
-    const bool ended = cursor->position >= end || *cursor->position <= VELT_PACK_PREFIX;
+    cursor->position = const_cast<uint8_t*>(in);
+    const bool ended = in >= end || *in <= VELT_PACK_PREFIX;
     if (count == 0 || count > VELT_PACK_MAX_LETTERS || !ended) {
         held[count > VELT_PACK_MAX_LETTERS ? VELT_PACK_MAX_LETTERS : count] = '\0';
         return 0;

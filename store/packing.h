@@ -282,7 +282,14 @@ protected:
         : CVELT_UnPack(outer), byteOrdered_(byteOrdered) {}
     ~CVELT_UnPackMain() = default;
 
+    // DecodeLetter of every byte, filled on first use: a lookup reads thousands of letters, and
+    // a table spares each of them a virtual call. Filled from DecodeLetter, so a variant's
+    // decoding is the table's; DecodeLetter must therefore depend on the byte alone.
+    const uint8_t* LetterTable();
+
     int32_t byteOrdered_;
+    uint8_t letters_[256] = {};
+    bool lettersReady_ = false;
 };
 
 class CVELT_UnPackRus : public CVELT_UnPackMain {

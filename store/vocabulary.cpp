@@ -29,37 +29,22 @@ constexpr uint16_t kPrimaryMask = 0x3FF;
 
 // ---- segment iterator --------------------------------------------------------------------------
 
-CSegIter::CSegIter(CVELT_IUnPack* unpacker, uint16_t* table, uint32_t room)
-    : unpacker_(unpacker), given_(table), givenRoom_(table ? room : 0) {
+CSegIter::CSegIter(CVELT_IUnPack* unpacker, uint16_t*, uint32_t) : unpacker_(unpacker) {
     int32_t mode = 0;
     if (unpacker_ && unpacker_->GetMode(&mode) == VELT_OK) paired_ = mode == 1 ? 1 : 0;
 }
 
-CSegIter::~CSegIter() {
-    if (table_ != given_) std::free(table_);
-}
+CSegIter::~CSegIter() = default;
 
 int32_t CSegIter::Begin(const uint8_t* block, int32_t a, int32_t ownCount, uint16_t length) {
-    if (table_ != given_) std::free(table_);
-    table_ = nullptr;
     block_ = nullptr;
     segmentCount_ = 0;
     current_ = 0;
-    tableCount_ = 0;
     length_ = 0;
     damaged_ = false;
     if (!block || !unpacker_) return 0;
-
-    tableCount_ = length > 1 ? (length - 1u) / 2u : 0u;
-    if (given_ && tableCount_ + 1 <= givenRoom_) {
-        table_ = given_;
-        table_[tableCount_] = 0;
-    } else {
-        table_ = static_cast<uint16_t*>(faultseam::Calloc(tableCount_ + 1, sizeof(uint16_t)));
-        if (!table_) return 0;
-    }
-    for (uint32_t k = 0; k < tableCount_; ++k)
-        table_[k] = LoadU16(block + 1 + 2 * k);
+    // The segment spans are read from the block itself as each segment is begun
+    // (ReadSegmentSpan), so a lookup costs the segments it visits, not a copy of the block.
     block_ = block;
     length_ = length;
 
@@ -165,8 +150,6 @@ CVELT_Voc::~CVELT_Voc() {
     FreeKeyTable();
     std::free(recordBuffer_);
     recordBuffer_ = nullptr;
-    std::free(segmentTable_);
-    segmentTable_ = nullptr;
     std::free(queryItems_);
     queryItems_ = nullptr;
     FreePreloadedBlocks(preloaded_);
@@ -281,7 +264,7 @@ tagVELTErrorCode CVELT_Voc::HasWord(const _VELT_Article* article) {
 
     // The unpacker is shared: it reads this vocabulary's blocks in this vocabulary's mode.
     UnpackerModeScope mode(unpacker_, ValueMode());
-    CSegIter iterator(unpacker_, segmentTable_, segmentTableRoom_);
+    CSegIter iterator(unpacker_);
     iterator.SetMode(ValueMode());
     if (!iterator.Begin(block, segment, 0, length) || iterator.Damaged() ||
         iterator.CurrentSegment() != segment)
@@ -591,11 +574,7 @@ tagVELTErrorCode CVELT_Voc::Open(CVELT_IStorage* storage, const char* name, int3
         recordBuffer_ =
             static_cast<uint8_t*>(faultseam::Calloc(static_cast<size_t>(longestBlock) + 1, 1));
         cachedKey_ = -1;
-        std::free(segmentTable_);
-        segmentTableRoom_ = static_cast<uint32_t>(longestBlock > 0 ? longestBlock : 0) / 2u + 2u;
-        segmentTable_ = static_cast<uint16_t*>(faultseam::Calloc(segmentTableRoom_, sizeof(uint16_t)));
-        if (!recordBuffer_ || !segmentTable_) {
-            segmentTableRoom_ = 0;
+        if (!recordBuffer_) {
             result = VELT_E_OUT_OF_MEMORY;
             break;
         }

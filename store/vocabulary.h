@@ -124,16 +124,16 @@ protected:
 // leaves the block makes the block damaged: Next then answers 2.
 class CSegIter {
 public:
-    // Takes the unpacker's mode (paired tables when it is 1). The unpacker is not held. With a
-    // table of `room` entries the walk copies a block's segment table there when it fits
-    // instead of allocating one; the table is not owned and must outlive the walk.
+    // Takes the unpacker's mode (paired tables when it is 1). The unpacker is not held. The
+    // walk needs no table of its own any more: `table` and `room` are accepted, and unused, for
+    // the callers that still hand one over.
     explicit CSegIter(CVELT_IUnPack* unpacker, uint16_t* table = nullptr, uint32_t room = 0);
     ~CSegIter();
     CSegIter(const CSegIter&) = delete;
     CSegIter& operator=(const CSegIter&) = delete;
 
     // Starts on segment a of the block; with ownCount the walk may go on to the block's last
-    // segment, else it ends after segment a. 1, or 0 without a block, unpacker or memory.
+    // segment, else it ends after segment a. 1, or 0 without a block or unpacker.
     int32_t Begin(const uint8_t* block, int32_t a, int32_t ownCount, uint16_t length);
     // Positions the cursor on segment a: 1 when its entries (and value area) could be begun.
     int32_t SetSegment(int32_t a);
@@ -152,14 +152,10 @@ private:
     CVELT_IUnPack* unpacker_;
     const uint8_t* block_ = nullptr;
     uint16_t segmentCount_ = 0;
-    uint16_t* table_ = nullptr; // the block's 16-bit values from its second byte
-    uint16_t* given_ = nullptr; // the caller's table, used when a block's table fits
-    uint32_t givenRoom_ = 0;
     uint16_t current_ = 0;
     tagPackCursor cursor_ = {};
     int32_t paired_ = 0;
     uint16_t length_ = 0;
-    uint32_t tableCount_ = 0;
     bool damaged_ = false;
 };
 
@@ -265,13 +261,6 @@ public:
     CVELT_IUnknown* Morphology() const { return morf_; }
     CVELT_IUnknown* Inflection() const { return flex_; }
     CVELT_IUnknown* TrigramModel() const { return trigram_; }
-    // The segment table the lookups walk blocks with, sized for the longest block (none before
-    // the vocabulary is opened); the vocabulary is used by one thread at a time, so each lookup
-    // can take it instead of allocating one.
-    uint16_t* SegmentTable(uint32_t* room) const {
-        if (room) *room = segmentTableRoom_;
-        return segmentTable_;
-    }
 
 protected:
     ~CVELT_Voc();
@@ -290,8 +279,6 @@ protected:
     CVELT_IUnknown* trigram_ = nullptr;
     uint8_t* recordBuffer_ = nullptr;  // longest block + 1 bytes
     uint8_t** preloaded_ = nullptr;    // key count + 1 entries, the last none
-    uint16_t* segmentTable_ = nullptr; // (longest block + 1) / 2 + 1 entries
-    uint32_t segmentTableRoom_ = 0;
     // The readings behind a query for articles; grows to the largest room asked for.
     tagAnalysisItem* queryItems_ = nullptr;
     uint64_t queryItemRoom_ = 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/strings.h"
+#include "morph/charclass.h"
 #include "morph/flex.h"
 #include "morph/morf.h"
 #include "morph/morftables.h"
@@ -124,8 +125,9 @@ tagVELTErrorCode CVELT_Voc::FindWordForms(const char* word, uint32_t flags, tagA
         return VELT_OK;
     if (!morf || !flex || !unpacker_) return VELT_E_NOT_AVAILABLE;
 
-    // 4: a word the normalisation changes is looked up as written.
-    {
+    // 4: a word the normalisation changes is looked up as written. (Without normalisation
+    // flags Normalize only copies: nothing to ask.)
+    if (flags & VELT_NORM_ALL) {
         char normalised[kWordRoom];
         char_->Normalize(word, normalised, static_cast<int32_t>(sizeof normalised), flags);
         if (std::strcmp(normalised, word) != 0) {
@@ -158,12 +160,17 @@ tagVELTErrorCode CVELT_Voc::FindWordForms(const char* word, uint32_t flags, tagA
     const tagVELTErrorCode analysed = flex->AnalyseEnding(q, &endings);
     if (analysed != VELT_OK) return analysed;
 
-    CSegIter iterator(unpacker_, segmentTable_, segmentTableRoom_);
+    CSegIter iterator(unpacker_);
     iterator.SetMode(ValueMode());
     tagAnalysisItem work = {};
     tagAnalysisItem special = {};
     tagVELTErrorCode answer = VELT_OK;
     bool stop = false;
+
+    // The stems below are all prefixes of the query, so those of at least a key's length share
+    // their key and so their block: PackKey's binary search is made once for all of them.
+    int16_t longStemBlock = -1;
+    bool longStemBlockKnown = false;
 
     // 9: the longest ending first.
     const int32_t longest = endings.longest <= VELT_FLEX_MAX_LENGTH ? endings.longest : 0;
@@ -176,13 +183,19 @@ tagVELTErrorCode CVELT_Voc::FindWordForms(const char* word, uint32_t flags, tagA
         if (static_cast<size_t>(l) > qLength) continue;
 
         char stem[kWordRoom];
-        std::memcpy(stem, q, qLength - static_cast<size_t>(l));
-        stem[qLength - static_cast<size_t>(l)] = '\0';
-        int16_t index = -1;
+        const size_t stemLength = qLength - static_cast<size_t>(l);
+        std::memcpy(stem, q, stemLength);
+        stem[stemLength] = '\0';
+        const bool longStem = stemLength >= static_cast<size_t>(keyLength);
+        int16_t index = longStem && longStemBlockKnown ? longStemBlock : -1;
         int16_t segment = -1;
         int32_t exact = 0;
         answer = FindKey(stem, &index, &segment, &exact);
         if (answer != VELT_OK) break;
+        if (longStem && !longStemBlockKnown) {
+            longStemBlock = index;
+            longStemBlockKnown = true;
+        }
         if (index < 0 || segment < 0) continue;
         const uint8_t* block = nullptr;
         uint16_t length = 0;
@@ -211,10 +224,14 @@ tagVELTErrorCode CVELT_Voc::FindWordForms(const char* word, uint32_t flags, tagA
                     break;
                 }
                 if (entry > 0) {
+                    const char* stored = work.article.word;
                     char normalised[kWordRoom];
-                    char_->Normalize(work.article.word, normalised,
-                                     static_cast<int32_t>(sizeof normalised), searchFlags);
-                    if (std::strcmp(normalised, stem) != 0) break;
+                    if (searchFlags & VELT_NORM_ALL) {
+                        char_->Normalize(stored, normalised,
+                                         static_cast<int32_t>(sizeof normalised), searchFlags);
+                        stored = normalised;
+                    }
+                    if (std::strcmp(stored, stem) != 0) break;
                 }
                 ++entry;
             }
