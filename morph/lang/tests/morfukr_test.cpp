@@ -274,6 +274,9 @@ TEST_F(UkrParticipleTest, AVerbsParticipleArticles) {
     // exist in this variant.
     EXPECT_EQ(Articles(UkrArticle("пек", {600, 1, 0})),
               (std::vector<std::string>{"пекоюч $ 303 0 0 &24"}));
+    // A star letter before the word's start is no letter, and the stem left is empty.
+    EXPECT_EQ(Articles(UkrArticle("к", {600, 2, 0})),
+              (std::vector<std::string>{"оюч $ 303 0 0 &24"}));
     // Room for fewer: the count tells how many exist.
     EXPECT_EQ(Articles(UkrArticle("чита", {600, 0, 0}), 1, VELT_E_BUFFER_TOO_SMALL, 2),
               (std::vector<std::string>{"читаюч $ 303 0 0 &24"}));

@@ -15,7 +15,7 @@
 //   group 15 imperfective verbs (27 forms: 0 infinitive, 14-17 past, 24 and 25 participles)
 //     600 чита-: ти ... ючий ний; 601 reflexive смі-: ятися юся ... явся ялася ялося ялися
 //     (24 ючий, no 25); 602 reflexive те-: ртися ... рся; 603 no participles;
-//     stem variant 1: "*" stored, "*о" in form 24, no form 25
+//     stem variant 1: "*" stored, "*о" in form 24, no form 25; variant 2 "*к" stored
 //   group 16 perfective verbs (18 forms: 0 infinitive, 7-10 past, 16 participle)
 //     800 прочита-: ти ... ний (16); 801 no participle; 802 reflexive верну-: тися ... вся
 //   group 19 surnames (6 forms)  1000 франк-: о а ові а ом ові
@@ -124,10 +124,13 @@ inline std::vector<UkrLexGroup> UkrTestGroups() {
     // Stem variant 1: the stored form ends in a letter of its own ("*"), which form 24 keeps
     // before an inserted "о"; form 25 does not exist in it.
     MorfEntryDesc& verbs = groups[15].entry;
-    verbs.alternations = {"", "*", UkrText("*о"), "-"};
+    verbs.alternations = {"", "*", UkrText("*о"), "-", UkrText("*к")};
     std::vector<uint8_t> variant(27, 1);
     variant[24] = 2;
     variant[25] = 3;
+    verbs.alternationRows.push_back(variant);
+    // Stem variant 2: the stored form's alternation "*к" is longer than a one-letter word.
+    variant[0] = 4;
     verbs.alternationRows.push_back(variant);
 
     std::vector<std::string> noParticiple = UkrPerfectiveRow();
