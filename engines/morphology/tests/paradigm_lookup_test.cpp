@@ -15,6 +15,7 @@
 #include "morph/morftables.h"
 #include "testsupport/clsaltwriter.h"
 #include "testsupport/dictfixture.h"
+#include "testsupport/random.h"
 #include "testsupport/scratch.h"
 #include "testsupport/spelldict.h"
 
@@ -184,6 +185,43 @@ TEST(ParadigmWordList, TheItemTextIsTheWordAndItsDescriptionCutTo100Bytes) {
     const std::string longWord(150, 'w');
     FormatWordListItem(longWord.c_str(), "noun", item);
     EXPECT_EQ(std::string(item), std::string(100, 'w'));
+}
+
+// Outside text (the registry's "Font", the caller's text and selection) in seeded mutations: the
+// outputs stay inside their sizes and terminated, and the word is a piece of the text.
+TEST(ParadigmMutations, DescriptionsAndSelectionsStayInsideTheirOutputs) {
+    Random random(0x5EED2026);
+    const char pieces[] = "ab:;,. 09\\/fonFON\t";
+    const char16_t units[] = u"ab -'.$09 ,\u0441\u0442\t";
+    for (int round = 0; round < 3000; ++round) {
+        std::string description;
+        for (size_t n = random.Below(320); n > 0; --n)
+            description += pieces[random.Below(sizeof pieces - 1)];
+        char file[kFontFileSize + 8];
+        char face[kFontFaceSize + 8];
+        std::memset(file, 'Z', sizeof file);
+        std::memset(face, 'Z', sizeof face);
+        int32_t points = 0;
+        uint8_t charset = 0;
+        ASSERT_EQ(ParseFontDescription(description.c_str(), file, face, &points, &charset), 1);
+        ASSERT_LT(strnlen(file, kFontFileSize), kFontFileSize) << description;
+        ASSERT_LT(strnlen(face, kFontFaceSize), kFontFaceSize) << description;
+        ASSERT_EQ(file[kFontFileSize], 'Z');
+        ASSERT_EQ(face[kFontFaceSize], 'Z');
+        ASSERT_EQ(PickDialogFontIn("/nowhere/", file, face, 204), VELT_OK);
+        ASSERT_LT(std::strlen(file), kFontFileSize);
+
+        std::u16string text;
+        for (size_t n = random.Below(90); n > 0; --n)
+            text += units[random.Below(std::size(units) - 1)];
+        const uint64_t start = random.Below(text.size() + 4);
+        const uint64_t length = random.OneIn(3) ? random.Below(200) : random.Below(4);
+        const size_t capacity = 1 + random.Below(70);
+        bool notation = random.OneIn(2);
+        const std::u16string word = Extract(text, start, length, &notation, capacity);
+        ASSERT_LT(word.size(), capacity);
+        ASSERT_NE(text.find(word), std::u16string::npos);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
