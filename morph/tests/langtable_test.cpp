@@ -9,6 +9,7 @@
 #include "morph/lang/addinfo.h"
 #include "morph/lang/templaterus.h"
 #include "morph/lang/templateukr.h"
+#include "morph/lang/vocrus.h"
 #include "morph/lang/charrus.h"
 #include "morph/langtable.h"
 #include "morph/template.h"
@@ -175,19 +176,23 @@ TEST_F(LangTableTest, EachLanguageFillsItsSlotsWithItsOwnClasses) {
         ReleaseAndClear(&packer);
         ReleaseAndClear(&factory);
 
-        // Both vocabulary slots make the generic vocabulary factory for now (the Russian and
-        // German ones come with their modules).
+        // Both vocabulary slots make the Russian vocabulary factory for Russian, the generic
+        // one for the others (the German one comes with its module).
         void* made = nullptr;
-        ASSERT_EQ(object->QueryInterface(VELT_CID_NEW_VOC_FACTORY, &made), VELT_OK);
-        auto* vocFactory = static_cast<CVELT_IUnknown*>(made);
-        EXPECT_TRUE(IsExactly<CVELT_FactoryVoc>(vocFactory));
-        vocFactory->Release();
-        ASSERT_EQ(object->QueryInterface(VELT_CID_NEW_USER_VOC_FACTORY, &made), VELT_OK);
-        vocFactory = static_cast<CVELT_IUnknown*>(made);
-        EXPECT_TRUE(IsExactly<CVELT_FactoryVoc>(vocFactory));
-        EXPECT_EQ(static_cast<CVELT_FactoryVoc*>(static_cast<CVELT_IFactory*>(made))->Language(),
-                  object);
-        vocFactory->Release();
+        for (VELT_IID slot : {VELT_CID_NEW_VOC_FACTORY, VELT_CID_NEW_USER_VOC_FACTORY}) {
+            SCOPED_TRACE(slot);
+            ASSERT_EQ(object->QueryInterface(slot, &made), VELT_OK);
+            auto* vocFactory = static_cast<CVELT_IUnknown*>(made);
+            auto* factoryMade = static_cast<CVELT_IFactory*>(made);
+            if (language.defaultLangId == 1049) {
+                EXPECT_TRUE(IsExactly<CVELT_FactoryVocRus>(vocFactory));
+                EXPECT_EQ(static_cast<CVELT_FactoryVocRus*>(factoryMade)->Language(), object);
+            } else {
+                EXPECT_TRUE(IsExactly<CVELT_FactoryVoc>(vocFactory));
+                EXPECT_EQ(static_cast<CVELT_FactoryVoc*>(factoryMade)->Language(), object);
+            }
+            vocFactory->Release();
+        }
 
         // The Russian and Ukrainian templates (English labels first), the Portuguese one with
         // labels chosen by the character class's LANGID; the other languages' templates are not
