@@ -10,6 +10,7 @@
 #include "store/bytes.h"
 #include "store/file.h"
 #include "store/packing.h"
+#include "store/section.h"
 #include "store/vocabulary.h"
 #include "store/voclayout.h"
 
@@ -62,10 +63,165 @@ uint32_t PoolBound(const std::vector<_VELT_Article>& pool, size_t from, size_t t
     return bytes + (words / kNarrowSegmentWords + 2) * kSegmentBound;
 }
 
+// Whether b may follow a in a segment (equal words are homonyms, kept in their order).
+bool Ascends(CVELT_IChar* chars, const _VELT_Article& a, const _VELT_Article& b) {
+    char first[sizeof a.word + 1] = {};
+    char second[sizeof b.word + 1] = {};
+    std::memcpy(first, a.word, sizeof a.word);
+    std::memcpy(second, b.word, sizeof b.word);
+    return chars->CompareText(first, second) <= 0;
+}
+
 struct KeyOf {
     char text[VELT_VOC_MAX_KEY_LENGTH + 1];
     KeyOf(CVELT_IChar* chars, const char* word, int32_t k) { chars->CopyTextN(word, text, k); }
 };
+
+// ---- the key of a written block ----------------------------------------------------------------
+//
+// Every written block takes its first word as key, as a reader decodes it. A block copied from
+// the old file without being read (untouched, or damaged) needs more care: its bytes go over as
+// they are, so its key decides what a reader of the new file finds in it. Its first word is
+// trusted only when the block is sound but for its key: every segment reads to its end, its
+// words ascend, the key it had sorts below its first word (so every change that fell between
+// the two fell into this block and was refused) and has the byte sum of the first word's (the
+// key table's check could not tell the two apart, so it is the key that may be damaged), and its
+// words lie above everything of the block before and below the next block's key. Any other
+// copied block keeps the key it had: what could not be read stays unreadable, and a removed word
+// never comes back out of it.
+
+// The segment walks' table: room for the table of the longest block.
+constexpr uint32_t kWalkTableRoom = VELT_VOC_MAX_BLOCK / 2 + 2;
+
+struct BlockBytes {
+    const uint8_t* bytes;
+    uint32_t length;
+};
+
+struct KeyChoice {
+    bool hasFirst = false; // the first article reads
+    char first[64] = {};
+    bool copied = false; // bytes of the old file, never read into the index
+    char stored[VELT_VOC_MAX_KEY_LENGTH + 1] = {}; // copied: the key it had
+    bool own = true;      // the key comes from the first word, else it is the stored one
+    bool pending = false; // sound but for its key: takes its first word once the next block's
+                          // key is known to lie above its last word
+    char top[64] = {};    // pending: its last word
+};
+
+// Words compared by their keys, as the key table compares them.
+int32_t KeyOrder(CVELT_IChar* chars, const char* a, const char* b) {
+    char first[VELT_VOC_MAX_KEY_LENGTH + 1];
+    char second[VELT_VOC_MAX_KEY_LENGTH + 1];
+    chars->CopyTextN(a, first, VELT_VOC_KEY_LENGTH);
+    chars->CopyTextN(b, second, VELT_VOC_KEY_LENGTH);
+    return chars->CompareTextN(first, second, VELT_VOC_KEY_LENGTH);
+}
+
+// The lowest key a block may end up with, whichever way its own choice goes.
+const char* LowestKey(CVELT_IChar* chars, const KeyChoice& choice) {
+    if (!choice.hasFirst) return choice.stored;
+    if (choice.copied && !choice.own && KeyOrder(chars, choice.stored, choice.first) < 0)
+        return choice.stored;
+    return choice.first;
+}
+
+tagVELTErrorCode ReadFirst(CVELT_IUnPack* unpacker, int32_t paired, uint16_t* table,
+                           const uint8_t* bytes, uint32_t length, _VELT_Article* first) {
+    *first = _VELT_Article{};
+    UnpackerModeScope scope(unpacker, paired);
+    CSegIter iter(unpacker, table, kWalkTableRoom);
+    iter.SetMode(paired);
+    return iter.Begin(bytes, 0, 0, static_cast<uint16_t>(length)) ? iter.Next(first)
+                                                                  : VELT_E_NOT_AVAILABLE;
+}
+
+// What of a block reads: whether every segment reads to its end and the words ascend; into top
+// the greatest word of the segments that read whole (empty when none does).
+void ScanBlock(CVELT_IChar* chars, CVELT_IUnPack* unpacker, int32_t paired, uint16_t* table,
+               const BlockBytes& block, bool* whole, bool* ascending, char* top) {
+    *whole = block.length >= 1 && block.bytes[0] >= 2;
+    *ascending = true;
+    top[0] = 0;
+    if (!*whole) return;
+    const int32_t segments = block.bytes[0] - 1;
+    UnpackerModeScope scope(unpacker, paired);
+    char last[64] = {};
+    bool any = false;
+    for (int32_t q = 0; q < segments; ++q) {
+        uint32_t start = 0;
+        uint32_t span = 0;
+        uint16_t values = 0;
+        CSegIter iter(unpacker, table, kWalkTableRoom);
+        iter.SetMode(paired);
+        if (GetSegmentBounds(block.bytes, block.length, paired, q, &start, &span, &values) !=
+                VELT_OK ||
+            !iter.Begin(block.bytes, q, 0, static_cast<uint16_t>(block.length))) {
+            *whole = false;
+            continue;
+        }
+        char greatest[64] = {};
+        for (;;) {
+            _VELT_Article article = {};
+            const tagVELTErrorCode next = iter.Next(&article);
+            if (next == VELT_E_END_OF_DATA) break;
+            if (next != VELT_OK) {
+                *whole = false;
+                greatest[0] = 0;
+                break;
+            }
+            char word[sizeof article.word + 1] = {};
+            std::memcpy(word, article.word, sizeof article.word);
+            if (any && chars->CompareText(last, word) > 0) *ascending = false;
+            std::memcpy(last, word, sizeof last);
+            last[sizeof last - 1] = 0;
+            any = true;
+            if (!greatest[0] || chars->CompareText(greatest, last) < 0)
+                std::memcpy(greatest, last, sizeof greatest);
+        }
+        if (greatest[0] && (!top[0] || chars->CompareText(top, greatest) < 0))
+            std::memcpy(top, greatest, sizeof greatest);
+    }
+}
+
+// The key of a copied block (choice has its first word, when it reads); the block before it was
+// written from `last` with `previous`.
+tagVELTErrorCode ChooseKey(CVELT_IChar* chars, CVELT_IUnPack* unpacker, int32_t paired,
+                           uint16_t* table, CVELT_Voc* voc, int16_t index, const BlockBytes& block,
+                           const BlockBytes& last, const KeyChoice& previous, KeyChoice* choice) {
+    const uint8_t* key = voc->Key(index);
+    const int32_t k = voc->keyLength;
+    if (!key || k < 1 || k > VELT_VOC_MAX_KEY_LENGTH) return VELT_E_NOT_AVAILABLE;
+    std::memcpy(choice->stored, key, static_cast<size_t>(k));
+    choice->stored[k] = 0;
+    choice->own = choice->hasFirst && KeyOrder(chars, choice->first, choice->stored) == 0;
+    if (choice->own || !choice->hasFirst || k != VELT_VOC_KEY_LENGTH) return VELT_OK;
+    // The key table passed its check, a byte sum: a key whose sum differs from its first
+    // word's is the key that was written, and the first word is what was damaged.
+    char own[VELT_VOC_MAX_KEY_LENGTH + 1] = {};
+    chars->CopyTextN(choice->first, own, k);
+    if (SumBytes(key, static_cast<uint32_t>(k)) !=
+        SumBytes(reinterpret_cast<const uint8_t*>(own), static_cast<uint32_t>(k)))
+        return VELT_OK;
+    if (KeyOrder(chars, choice->stored, choice->first) >= 0) return VELT_OK;
+    bool whole = false;
+    bool ascending = false;
+    ScanBlock(chars, unpacker, paired, table, block, &whole, &ascending, choice->top);
+    if (!whole || !ascending || !choice->top[0]) return VELT_OK;
+    if (last.length > 0) {
+        // Above every key the block before may get and every word of it that reads.
+        if (previous.hasFirst && KeyOrder(chars, previous.first, choice->first) >= 0)
+            return VELT_OK;
+        if (previous.copied && KeyOrder(chars, previous.stored, choice->first) >= 0) return VELT_OK;
+        char top[64];
+        bool lastWhole = false;
+        bool lastAscending = false;
+        ScanBlock(chars, unpacker, paired, table, last, &lastWhole, &lastAscending, top);
+        if (top[0] && KeyOrder(chars, top, choice->first) >= 0) return VELT_OK;
+    }
+    choice->pending = true;
+    return VELT_OK;
+}
 
 } // namespace
 
@@ -302,14 +458,17 @@ tagVELTErrorCode SWordIndexNode::LoadSegments(CVELT_IUnPack* unpacker, CVELT_Voc
     const tagVELTErrorCode read = voc->GetKeyData(path.index[1], &bytes, &length);
     if (read != VELT_OK) return read;
     if (!bytes || length < 1) return VELT_E_NOT_AVAILABLE;
-    // A block whose segment table or key disagrees with its words is damaged: it stays not
-    // loaded, so every change that falls into it is refused and Save copies it as it is.
+    // A block whose segment table or key disagrees with its words, or whose segments do not
+    // begin in ascending order, is damaged: it stays not loaded, so every change that falls into
+    // it is refused and Save copies it as it is.
     const int32_t segments = bytes[0] - 1;
     if (segments < 1) return VELT_E_NOT_AVAILABLE;
     {
+        CVELT_IChar* chars = voc->CharClass();
         UnpackerModeScope scope(unpacker, voc->ValueMode());
         CSegIter iter(unpacker);
         iter.SetMode(voc->ValueMode());
+        char before[sizeof(_VELT_Article::word) + 1] = {};
         for (int32_t q = 0; q < segments; ++q) {
             uint32_t start = 0;
             uint32_t span = 0;
@@ -318,6 +477,13 @@ tagVELTErrorCode SWordIndexNode::LoadSegments(CVELT_IUnPack* unpacker, CVELT_Voc
                     VELT_OK ||
                 !iter.Begin(bytes, q, 0, length))
                 return VELT_E_NOT_AVAILABLE;
+            // A segment whose first word does not read is found damaged when it is loaded.
+            _VELT_Article first = {};
+            if (!chars || iter.Next(&first) != VELT_OK) continue;
+            char word[sizeof first.word + 1] = {};
+            std::memcpy(word, first.word, sizeof first.word);
+            if (before[0] && chars->CompareText(before, word) >= 0) return VELT_E_NOT_AVAILABLE;
+            std::memcpy(before, word, sizeof word);
         }
     }
     if (!KeyAgreesWithFirstWord(unpacker, voc, path.index[1], bytes, length))
@@ -386,7 +552,10 @@ tagVELTErrorCode SWordIndexNode::LoadArticles(CVELT_IUnPack* unpacker, CVELT_Voc
     iter.SetMode(voc->ValueMode());
     if (!iter.Begin(bytes, path.index[2], 0, length)) return VELT_E_NOT_AVAILABLE;
     // Every article or none: a segment with words that cannot be read stays not loaded, and
-    // Save copies it as it is rather than write it without them.
+    // Save copies it as it is rather than write it without them. So does a segment whose words
+    // do not ascend up to the next segment's first: a word placed among them would be out of
+    // order, and lookups would not find it.
+    CVELT_IChar* chars = voc->CharClass();
     std::vector<_VELT_Article> loaded;
     try {
         for (;;) {
@@ -394,10 +563,20 @@ tagVELTErrorCode SWordIndexNode::LoadArticles(CVELT_IUnPack* unpacker, CVELT_Voc
             const tagVELTErrorCode next = iter.Next(&article);
             if (next == VELT_E_END_OF_DATA) break;
             if (next != VELT_OK) return VELT_E_NOT_AVAILABLE;
+            if (chars && !loaded.empty() && !Ascends(chars, loaded.back(), article))
+                return VELT_E_NOT_AVAILABLE;
             loaded.push_back(article);
         }
     } catch (const std::bad_alloc&) {
         return VELT_E_OUT_OF_MEMORY;
+    }
+    if (chars && !loaded.empty() && path.index[2] + 1 < bytes[0] - 1) {
+        CSegIter after(unpacker);
+        after.SetMode(voc->ValueMode());
+        _VELT_Article next = {};
+        if (after.Begin(bytes, path.index[2] + 1, 0, length) && after.Next(&next) == VELT_OK &&
+            (!Ascends(chars, loaded.back(), next) || SameWord(chars, loaded.back(), next)))
+            return VELT_E_NOT_AVAILABLE;
     }
     articles.swap(loaded);
     notLoaded = 0;
@@ -706,11 +885,25 @@ tagVELTErrorCode SWordIndexNode::WriteBlocks(CVELT_IPack* packer, CVELT_IUnPack*
     if (!packer || !unpacker || !file || !position) return VELT_E_BAD_ARGUMENT;
     if (file->Seek(static_cast<int32_t>(*position), 0) != *position) return VELT_E_READ_WRITE;
     if (notLoaded || nodes.empty()) return VELT_OK;
+    // Two buffers: the block being written and the one before it, which a copied block's key
+    // decision looks back at.
     uint8_t* buffer = new (std::nothrow) uint8_t[VELT_VOC_MAX_BLOCK];
-    if (!buffer) return VELT_E_OUT_OF_MEMORY;
+    uint8_t* before = new (std::nothrow) uint8_t[VELT_VOC_MAX_BLOCK];
+    // The segment walks' table, so that reading a block back needs no memory of its own.
+    uint16_t* table = new (std::nothrow) uint16_t[kWalkTableRoom];
+    if (!buffer || !before || !table) {
+        delete[] buffer;
+        delete[] before;
+        delete[] table;
+        return VELT_E_OUT_OF_MEMORY;
+    }
     int32_t mode = 0;
     (void)packer->GetMode(&mode); // fails only without an out pointer
+    const int32_t paired = mode == VELT_PACK_MODE_VALUES ? 1 : 0;
+    CVELT_IChar* chars = voc ? voc->CharClass() : nullptr;
     tagVELTErrorCode result = VELT_OK;
+    KeyChoice previous;
+    uint32_t previousLength = 0;
     for (SWordIndexNode* block : nodes) {
         uint32_t length = 0;
         result = block->WriteBlock(packer, unpacker, voc, buffer, VELT_VOC_MAX_BLOCK, &length);
@@ -726,13 +919,35 @@ tagVELTErrorCode SWordIndexNode::WriteBlocks(CVELT_IPack* packer, CVELT_IUnPack*
             std::memcpy(record.map, block->serialMap.data(), block->serialMap.size());
             record.mapLength = static_cast<uint16_t>(block->serialMap.size());
         }
-        // The record's word: the block's first article, read back as the key table sees it.
+        // The record's word: the block's first article, read back as the key table sees it;
+        // a copied block whose key disagrees with it keeps its own key unless only the key is
+        // wrong (ChooseKey).
+        KeyChoice choice;
         _VELT_Article first;
-        result = ReadFirstArticle(unpacker, mode == VELT_PACK_MODE_VALUES ? 1 : 0, buffer, length,
-                                  &first);
-        if (result == VELT_OK) {
-            std::memcpy(record.word, first.word, sizeof record.word);
-            record.word[sizeof record.word - 1] = 0;
+        const tagVELTErrorCode decoded = ReadFirst(unpacker, paired, table, buffer, length, &first);
+        if (decoded == VELT_OK) {
+            choice.hasFirst = true;
+            std::memcpy(choice.first, first.word, sizeof first.word);
+            choice.first[sizeof choice.first - 1] = 0;
+        }
+        if (!block->notLoaded || !chars) {
+            result = decoded;
+            if (result == VELT_OK) std::memcpy(record.word, choice.first, sizeof record.word);
+        } else {
+            choice.copied = true;
+            const BlockBytes current{buffer, length};
+            const BlockBytes last{before, previousLength};
+            result = ChooseKey(chars, unpacker, paired, table, voc, block->path.index[1], current,
+                               last, previous, &choice);
+            if (result == VELT_OK)
+                std::memcpy(record.word, choice.own ? choice.first : choice.stored,
+                            sizeof record.word);
+        }
+        if (result == VELT_OK && previous.pending) {
+            // The block before may take its first word as key only when its last word stays
+            // below this block's key, whichever key this block gets.
+            if (KeyOrder(chars, previous.top, LowestKey(chars, choice)) < 0)
+                std::memcpy(records.back().word, previous.first, sizeof records.back().word);
         }
         if (result == VELT_OK) {
             try {
@@ -750,8 +965,16 @@ tagVELTErrorCode SWordIndexNode::WriteBlocks(CVELT_IPack* packer, CVELT_IUnPack*
             break;
         }
         *position += length;
+        previous = choice;
+        previousLength = length;
+        std::swap(buffer, before);
     }
+    // The last block has only the end key after it.
+    if (result == VELT_OK && previous.pending)
+        std::memcpy(records.back().word, previous.first, sizeof records.back().word);
     delete[] buffer;
+    delete[] before;
+    delete[] table;
     return result;
 }
 
@@ -764,6 +987,12 @@ tagVELTErrorCode SWordIndexNode::WriteBlock(CVELT_IPack* packer, CVELT_IUnPack* 
     serialMap.clear();
     if (notLoaded) {
         if (!voc) return VELT_E_NOT_AVAILABLE;
+        // A copy keeps its table form only when the file's form is the packer's; in another
+        // form its bytes would read as something else.
+        int32_t packing = 0;
+        (void)packer->GetMode(&packing); // fails only without an out pointer
+        if (voc->ValueMode() != (packing == VELT_PACK_MODE_VALUES ? 1 : 0))
+            return VELT_E_NOT_AVAILABLE;
         const uint8_t* bytes = nullptr;
         uint16_t count = 0;
         const tagVELTErrorCode read = voc->GetKeyData(path.index[1], &bytes, &count);

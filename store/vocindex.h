@@ -104,7 +104,9 @@ struct SWordIndexNode {
     tagVELTErrorCode PrepareBlock(size_t* position, CVELT_IChar* chars, CVELT_IUnPack* unpacker,
                                   CVELT_Voc* voc, int32_t keyLength, bool wide);
     // Seeks to the write position, writes every block, adds its record and advances the
-    // position. 59 for a failed seek or a short write, 54 for a block that does not fit.
+    // position. 59 for a failed seek or a short write, 54 for a block that does not fit. A
+    // record's word is the block's first word; a block copied unread whose key disagrees with
+    // its first word keeps its own key unless nothing but that key is wrong (store/vocindex.cpp).
     tagVELTErrorCode WriteBlocks(CVELT_IPack* packer, CVELT_IUnPack* unpacker, CVELT_Voc* voc,
                                  CVELT_IFile* file, uint32_t* position);
     // One block node into the buffer.

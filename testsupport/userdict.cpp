@@ -210,8 +210,12 @@ std::string ArticleText(const _VELT_Article& article) {
     return text;
 }
 
-std::vector<std::string> ArticlesOfFile(VocTestLanguage* language, CVELT_IStorage* storage,
-                                        const char* name, int32_t* wordCount) {
+namespace {
+
+// The articles of the file as the word index reads them; strict fails the running test for a
+// block or segment that does not load, else such parts are left out.
+std::vector<std::string> IndexArticles(VocTestLanguage* language, CVELT_IStorage* storage,
+                                       const char* name, int32_t* wordCount, bool strict) {
     std::vector<std::string> texts;
     if (wordCount) *wordCount = -1;
     CVELT_Voc* voc = nullptr;
@@ -231,10 +235,17 @@ std::vector<std::string> ArticlesOfFile(VocTestLanguage* language, CVELT_IStorag
         tagWordPath path;
         path.index[1] = static_cast<int16_t>(b);
         path.index[2] = 0;
-        EXPECT_EQ(root->LoadPath(language->unpacker, &path, voc), VELT_OK);
+        const tagVELTErrorCode block = root->LoadPath(language->unpacker, &path, voc);
+        if (strict) {
+            EXPECT_EQ(block, VELT_OK);
+        }
+        if (root->nodes[b]->notLoaded) continue;
         for (size_t q = 0; q < root->nodes[b]->nodes.size(); ++q) {
             path.index[2] = static_cast<int16_t>(q);
-            EXPECT_EQ(root->LoadPath(language->unpacker, &path, voc), VELT_OK);
+            const tagVELTErrorCode segment = root->LoadPath(language->unpacker, &path, voc);
+            if (strict) {
+                EXPECT_EQ(segment, VELT_OK);
+            }
             for (const _VELT_Article& a : root->nodes[b]->nodes[q]->articles)
                 texts.push_back(ArticleText(a));
         }
@@ -242,6 +253,18 @@ std::vector<std::string> ArticlesOfFile(VocTestLanguage* language, CVELT_IStorag
     SWordIndexNode::Free(root);
     voc->Release();
     return texts;
+}
+
+} // namespace
+
+std::vector<std::string> ArticlesOfFile(VocTestLanguage* language, CVELT_IStorage* storage,
+                                        const char* name, int32_t* wordCount) {
+    return IndexArticles(language, storage, name, wordCount, true);
+}
+
+std::vector<std::string> ReadableArticlesOfFile(VocTestLanguage* language, CVELT_IStorage* storage,
+                                                const char* name) {
+    return IndexArticles(language, storage, name, nullptr, false);
 }
 
 void UserDictTest::SetUp() {

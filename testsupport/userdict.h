@@ -130,6 +130,9 @@ void WriteFileBytes(const std::filesystem::path& path, const Bytes& bytes);
 // running test (and gives nothing) when the file does not open or a block cannot be read.
 std::vector<std::string> ArticlesOfFile(VocTestLanguage* language, CVELT_IStorage* storage,
                                         const char* name, int32_t* wordCount = nullptr);
+// The same, leaving out the blocks and segments that the index refuses as damaged.
+std::vector<std::string> ReadableArticlesOfFile(VocTestLanguage* language, CVELT_IStorage* storage,
+                                                const char* name);
 // The next article of a vocabulary enumerator (one item of 56 bytes): its answer. A delivered
 // item must be one, and the size the enumerator reports its own.
 tagVELTErrorCode NextArticle(CVELT_IEnumVoc* enumerator, _VELT_Article* article);

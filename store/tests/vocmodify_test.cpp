@@ -17,6 +17,7 @@
 #include "morph/langobject.h"
 #include "store/bytes.h"
 #include "store/exstorage.h"
+#include "store/vocabulary.h"
 #include "store/vocmanager.h"
 #include "testsupport/scratch.h"
 #include "testsupport/userdict.h"
@@ -88,6 +89,18 @@ protected:
 
     std::vector<std::string> Articles(const char* name = "user.voc", int32_t* count = nullptr) {
         return ArticlesOfFile(Lang(), folder_, name, count);
+    }
+    // Whether a lookup in the file finds the word (class 1).
+    bool Found(const char* word, const char* name = "user.voc") {
+        CVELT_Voc* voc = nullptr;
+        if (CreateVoc(nullptr, &voc, Lang(), folder_, name, 0, 0) != VELT_OK || !voc) {
+            ReleaseAndClear(&voc);
+            return false;
+        }
+        const _VELT_Article article = MakeArticle(word);
+        const bool found = voc->HasWord(&article) == VELT_OK;
+        voc->Release();
+        return found;
     }
 
     // Distinct words per segment, per block, as the index reads the file.
@@ -675,6 +688,135 @@ TEST_F(VocModifyTest, AKeyThatDisagreesWithItsBlockIsDamagedAndNothingGoesOutOfO
                                                     "cider/1", "dance/1", "deer/1", "dial/1",
                                                     "duck/1", "dune/1", "dusk/1", "eagle/1",
                                                     "earth/1"}));
+    // The mended key lets lookups reach the block's words, and the last word of the block
+    // before, which the damaged key had put out of their reach.
+    for (const char* word : {"duck", "dune", "earth"})
+        EXPECT_TRUE(Found(word)) << word;
+}
+
+// Damage that leaves the key as it was: the block is copied with its own key, so it stays as
+// unreadable as it was, nothing comes back into reach, and every word added is found.
+TEST_F(VocModifyTest, ACopiedBlockWhoseOnlyFaultIsNotItsKeyKeepsItsKey) {
+    const std::vector<std::string> readable = {"apple/1", "bake/1", "beach/1", "cake/1", "cider/1",
+                                               "dance/1", "deer/1", "dial/1",  "duck/1"};
+    struct Case {
+        const char* what;
+        const char* word;   // the text block 2's first word "dune" becomes
+        const char* key;    // the text its key "dune" becomes
+        const char* change; // "-w": removed, "+w": added, before the save
+    };
+    const std::vector<Case> cases = {
+        // A damaged first word above the key, the block in order: only the key table's check (a
+        // byte sum) tells it from a damaged key, which would not have passed it.
+        {"first word above its key", "dunk", "dune", ""},
+        // Out of order behind the word after it.
+        {"first word out of order", "dxne", "dune", ""},
+        // Below the block before's last word: keyed "dane", it would load, damage and all.
+        {"first word below its key", "dane", "dune", ""},
+        // The damage doubles a word of the block before; once removed there it must not come
+        // back out of the damaged block.
+        {"first word doubling a removed one", "deer", "dune", "-deer"},
+        // A key above its first word: a word between the two goes to the block before, so the
+        // first word cannot become the key without putting that word out of reach.
+        {"key above its first word", "dune", "dvme", "+dunf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The fixture with the damaged word written in, and the key table as it was before
+        // the damage (its check made over the key it had).
+        VocWriter writer(Lang()->packer, "VOCW", 1033);
+        writer.wordsPerSegment = 2;
+        writer.segmentsPerBlock = 2;
+        for (const char* w : {"apple", "bake", "cake", "cider", "dance", "deer", "dial", "duck",
+                              c.word, "dusk", "eagle", "earth"})
+            writer.AddWord(w);
+        Bytes image = writer.BuildFile();
+        ASSERT_EQ(writer.Plan().blocks.size(), 3u);
+        const size_t table = VocKeyTableAt(image);
+        const size_t key = table + 2 * VocKeyLength(image);
+        std::copy(c.key, c.key + 4, image.begin() + static_cast<ptrdiff_t>(key));
+        const size_t tableBytes = VocStoredKeys(image) * (VocKeyLength(image) + 4u);
+        uint8_t check = 0;
+        for (size_t i = 0; i < tableBytes; ++i)
+            check = static_cast<uint8_t>(check + image[table + i]);
+        image[kVocTableCheckAt] = check;
+        const size_t block = LoadU32(image.data() + VocOffsetAt(image, 2));
+        const size_t end = block + writer.Plan().blocks[2].size();
+        const Bytes damaged(image.begin() + static_cast<ptrdiff_t>(block),
+                            image.begin() + static_cast<ptrdiff_t>(end));
+        WriteFileBytes(Path(), image);
+        ASSERT_EQ(Modify(), VELT_OK);
+        if (c.change[0] == '-') {
+            ASSERT_EQ(Remove({MakeArticle(c.change + 1)}), VELT_OK);
+        } else if (c.change[0] == '+') {
+            ASSERT_EQ(Add({MakeArticle(c.change + 1)}), VELT_OK);
+        }
+        ASSERT_EQ(Add({MakeArticle("beach")}), VELT_OK);
+        ASSERT_EQ(voc_->Save(nullptr), VELT_OK);
+        ReleaseAndClear(&voc_);
+        std::vector<std::string> expected = readable;
+        if (c.change[0] == '-')
+            expected.erase(
+                std::find(expected.begin(), expected.end(), std::string(c.change + 1) + "/1"));
+        if (c.change[0] == '+') expected.push_back(std::string(c.change + 1) + "/1");
+        EXPECT_EQ(ReadableArticlesOfFile(Lang(), folder_, "user.voc"), expected);
+        for (const std::string& text : expected)
+            EXPECT_TRUE(Found(text.substr(0, text.find('/')).c_str())) << text;
+        // The damaged block itself went over byte for byte.
+        const Bytes saved = ReadFileBytes(Path());
+        EXPECT_NE(std::search(saved.begin(), saved.end(), damaged.begin(), damaged.end()),
+                  saved.end());
+    }
+}
+
+// Words that read but out of order: a word placed among them would be out of order too, and a
+// lookup would miss it or a word beside it. The block is damaged: changes into it are refused
+// and Save copies it as it is.
+TEST_F(VocModifyTest, WordsThatReadOutOfOrderAreDamage) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> middle; // the middle block's words as stored, two a segment
+        const char* added;               // a word that falls into the block
+        std::vector<std::string> read;   // what of the block still reads
+    };
+    const std::vector<Case> cases = {
+        {"a segment out of order", {"dance", "deer", "duck", "dial"}, "dug", {"dance/1", "deer/1"}},
+        {"segments out of order", {"dial", "duck", "dance", "deer"}, "dog", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VocWriter writer(Lang()->packer, "VOCW", 1033);
+        writer.wordsPerSegment = 2;
+        writer.segmentsPerBlock = 2;
+        std::vector<const char*> words = {"apple", "bake", "cake", "cider"};
+        words.insert(words.end(), c.middle.begin(), c.middle.end());
+        for (const char* w : {"dune", "dusk", "eagle", "earth"})
+            words.push_back(w);
+        for (const char* w : words)
+            writer.AddWord(w);
+        const Bytes image = writer.BuildFile();
+        ASSERT_EQ(writer.Plan().blocks.size(), 3u);
+        const size_t block = LoadU32(image.data() + VocOffsetAt(image, 1));
+        const Bytes middle(image.begin() + static_cast<ptrdiff_t>(block),
+                           image.begin() + static_cast<ptrdiff_t>(block) +
+                               static_cast<ptrdiff_t>(writer.Plan().blocks[1].size()));
+        WriteFileBytes(Path(), image);
+        ASSERT_EQ(Modify(), VELT_OK);
+        EXPECT_EQ(Add({MakeArticle(c.added)}), VELT_E_NOT_AVAILABLE);
+        ASSERT_EQ(Add({MakeArticle("beach"), MakeArticle("eel")}), VELT_OK);
+        ASSERT_EQ(voc_->Save(nullptr), VELT_OK);
+        ReleaseAndClear(&voc_);
+        const Bytes saved = ReadFileBytes(Path());
+        EXPECT_NE(std::search(saved.begin(), saved.end(), middle.begin(), middle.end()),
+                  saved.end());
+        std::vector<std::string> expected = {"apple/1", "bake/1", "beach/1", "cake/1", "cider/1"};
+        expected.insert(expected.end(), c.read.begin(), c.read.end());
+        for (const char* text : {"dune/1", "dusk/1", "eagle/1", "earth/1", "eel/1"})
+            expected.push_back(text);
+        EXPECT_EQ(ReadableArticlesOfFile(Lang(), folder_, "user.voc"), expected);
+        for (const char* word : {"apple", "beach", "cider", "dune", "eel"})
+            EXPECT_TRUE(Found(word)) << word;
+    }
 }
 
 // ---- many changes against a reference ----------------------------------------------------------
