@@ -90,16 +90,21 @@ bool HidesRuleEnding(int group, const std::vector<std::string>& row) {
 }
 
 // For an article whose own row hides a rule's ending: the row with the letters before that
-// ending moved into the stem (басня: басн + я ... басен as басн + ""), a class others of its
-// kind can share through "*" rows; empty when a form does not go that way.
+// ending moved into the stem (басня: басн + я ... басен as басн + ""; бросить: брос + им ...
+// брошу as брош + у), a class others of its kind can share through alternation rows; empty
+// when a form does not go that way.
 std::vector<std::string> DerivedRow(int group, const MappedArticle& article,
                                     const std::vector<std::string>& natural) {
-    const size_t form = group == kNoun ? 4 : group == kAdjective ? 17 : natural.size();
+    const size_t form = group == kNoun || group == kPerfective ? 4
+                        : group == kAdjective                  ? 17
+                                                               : natural.size();
     if (form >= natural.size() || article.forms[form].empty()) return {};
     const std::string& text = article.forms[form];
     const size_t lcp = text.size() - natural[form].size();
-    const size_t moved = natural[form].size() - 2; // the rule's texts have two letters
-    if (moved == 0 || lcp == 0) return {};
+    // The rule's texts have two letters; a verb's form 4 gives up its letters to its first с.
+    const size_t moved =
+        group == kPerfective ? natural[form].find('\xE1') + 1 : natural[form].size() - 2;
+    if (moved == 0 || lcp == 0 || moved > natural[form].size()) return {};
     const std::string stem = text.substr(0, lcp + moved);
     const char last = stem.back();
     std::vector<std::string> row(natural.size(), kMissing);
@@ -110,9 +115,14 @@ std::vector<std::string> DerivedRow(int group, const MappedArticle& article,
             row[f] = written.substr(stem.size());
             continue;
         }
+        // The moved letters changed (басен, брошу): after the last of them, else as many.
         const size_t at = written.rfind(last);
-        if (at == std::string::npos || at < lcp) return {};
-        row[f] = written.substr(at + 1);
+        if (at != std::string::npos && at >= lcp)
+            row[f] = written.substr(at + 1);
+        else if (written.size() > lcp + moved)
+            row[f] = written.substr(lcp + moved);
+        else
+            return {};
     }
     return row;
 }

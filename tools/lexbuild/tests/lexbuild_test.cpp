@@ -405,6 +405,23 @@ TEST(Allocator, EndingsTheRulesVaryAreKeptWholeWithTheStemLettersInWildcards) {
     ASSERT_TRUE(alone.Run(&error)) << error;
     EXPECT_EQ(Rebuild(alone, 0), alone.Articles()[0].forms);
 
+    // No class keeps "ей" whole for басня (басен): the row with н moved into the stem is
+    // offered to its kind, and пекарня takes it too.
+    const auto soft = [](const std::u16string& s, const std::u16string& plural) {
+        return Article(kNoun, {s + u"ня", s + u"ни", s + u"не", s + u"ню", s + u"ней", s + u"не",
+                               s + u"ни", plural, s + u"ням", s + u"ни", s + u"нями", s + u"нях"});
+    };
+    Allocator derived(kNoun);
+    derived.candidateThreshold = 2;
+    derived.Add(soft(u"бас", u"басен"));
+    derived.Add(soft(u"пекар", u"пекарен"));
+    ASSERT_TRUE(derived.Run(&error)) << error;
+    for (size_t a = 0; a < derived.Count(); ++a) {
+        SCOPED_TRACE(a);
+        EXPECT_EQ(EndingOf(derived, a, 4), RusInternal(u"ей"));
+        EXPECT_EQ(Rebuild(derived, a), derived.Articles()[a].forms);
+    }
+
     // The comparative "ее" of an adjective whose short form has an inserted vowel (красен).
     const auto adjective = [](const char16_t* stem, const char16_t* shortMasculine) {
         const std::u16string s = stem;
@@ -421,6 +438,25 @@ TEST(Allocator, EndingsTheRulesVaryAreKeptWholeWithTheStemLettersInWildcards) {
     ASSERT_TRUE(adjectives.Run(&error)) << error;
     EXPECT_EQ(EndingOf(adjectives, 1, 17), RusInternal(u"ее"));
     EXPECT_EQ(Rebuild(adjectives, 1), adjectives.Articles()[1].forms);
+
+    // A perfective verb whose stem ends in с (брошу leaves "бро"): form 4 "сим" would let the
+    // joint imperative take that с for the reflexive suffix's, so бросимте needs "им".
+    const auto verb = [](const std::u16string& s, const std::u16string& first) {
+        return Article(kPerfective,
+                       {s + u"ить", first + u"у", s + u"ишь", s + u"ит", s + u"им", s + u"ите",
+                        s + u"ят", s + u"ил", s + u"ила", s + u"ило", s + u"или", u"", u"",
+                        s + u"ив", s + u"ивши", s + u"ь", s + u"ьте"});
+    };
+    Allocator verbs(kPerfective);
+    verbs.candidateThreshold = 2;
+    verbs.Add(verb(u"брос", u"брош"));
+    verbs.Add(verb(u"спрос", u"спрош"));
+    ASSERT_TRUE(verbs.Run(&error)) << error;
+    for (size_t a = 0; a < verbs.Count(); ++a) {
+        SCOPED_TRACE(a);
+        EXPECT_EQ(EndingOf(verbs, a, 4), RusInternal(u"им"));
+        EXPECT_EQ(Rebuild(verbs, a), verbs.Articles()[a].forms);
+    }
 }
 
 TEST(LexOut, TheInflectionTableHoldsTheEndingsTheRulesMake) {
