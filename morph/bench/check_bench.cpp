@@ -1,27 +1,19 @@
 // Throughput of the spelling main road over a large invented dictionary: CheckWord on a mix of
 // correct and misspelt words over a preloaded vocabulary, the allocations it makes per word, and
-// the time to the first suggestion of a misspelt word by its length. And the Russian road: the
-// speller's check (CheckByArticles, the Russian enumerator and completion rules) over a
-// generated Russian dictionary, per kind of word.
-//
-// The dictionary is the test fixture's invented language (its eight paradigms in six groups)
-// with 100,000 generated stems and 1,000 longer ones, so that misspellings of 10 and 14 letters
-// exist. The generated stems fill most of their letter patterns, so nearly every edit of a
-// stem is another word: a hard case for the suggestion passes.
+// the time to the first suggestion of a misspelt word by its length. The dictionary, the mix and
+// the misspellings: morph/bench/invented_bench.h (the speller's benchmark times the same words).
+// Then the speller's check over an invented Russian dictionary, by kind of word.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <initializer_list>
-#include <new>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "morph/bench/count_allocations.h"
+#include "morph/bench/invented_bench.h"
 #include "morph/check.h"
 #include "morph/component.h"
 #include "morph/langobject.h"
@@ -31,117 +23,9 @@
 #include "testsupport/ruslex.h"
 #include "testsupport/scratch.h"
 
-// Counting allocator: every global operator new and every malloc, calloc and realloc is counted
-// while counting is on.
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-std::atomic<bool> g_counting{false};
-
-// A place for a debugger's breakpoint: every counted allocation passes here.
-[[gnu::noinline]] void AllocationCounted() {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-}
-
-void* CountedAlloc(std::size_t size) {
-    if (size == 0) size = 1;
-    return std::malloc(size); // counted there
-}
-
-// Out of line, so that the compiler does not pair an inlined new with this free.
-[[gnu::noinline]] void CountedFree(void* p) noexcept {
-    std::free(p);
-}
-} // namespace
-
-// The C allocations too (the store and the analysis buffers use malloc): glibc's own entry
-// points under the counted ones.
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void __libc_free(void*);
-
-void* malloc(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) AllocationCounted();
-    return __libc_malloc(size);
-}
-void* calloc(std::size_t n, std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) AllocationCounted();
-    return __libc_calloc(n, size);
-}
-void* realloc(void* p, std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) AllocationCounted();
-    return __libc_realloc(p, size);
-}
-void free(void* p) {
-    __libc_free(p);
-}
-}
-
-void* operator new(std::size_t size) {
-    if (void* p = CountedAlloc(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* p = CountedAlloc(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return CountedAlloc(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return CountedAlloc(size);
-}
-void operator delete(void* p) noexcept {
-    CountedFree(p);
-}
-void operator delete[](void* p) noexcept {
-    CountedFree(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    CountedFree(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    CountedFree(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    CountedFree(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    CountedFree(p);
-}
-
 namespace {
 
 using velt::test::InventedDictionary;
-
-constexpr int kGenerated = 100000;
-const int kLongLengths[] = {10, 14};
-constexpr int kLongPerLength = 500;
-
-// Stems of exactly `length` letters from the generated stems' alphabet, as nouns.
-std::vector<_VELT_Article> LongStems() {
-    static const char kConsonants[] = "bdfgklmnprtvz";
-    static const char kVowels[] = "aiou";
-    std::vector<_VELT_Article> out;
-    std::set<std::string> seen;
-    uint32_t state = 777;
-    auto next = [&state](uint32_t n) {
-        state = state * 1103515245u + 12345u;
-        return (state >> 16) % n;
-    };
-    for (int length : kLongLengths) {
-        for (int made = 0; made < kLongPerLength;) {
-            std::string word;
-            for (int i = 0; i < length; ++i)
-                word += i % 2 ? kVowels[next(4)] : kConsonants[next(13)];
-            if (!seen.insert(word).second) continue;
-            out.push_back(velt::test::MakeArticle(word, {velt::test::kDictNoun}));
-            ++made;
-        }
-    }
-    return out;
-}
 
 struct Setup {
     InventedDictionary dict;
@@ -162,55 +46,21 @@ struct Setup {
 
     Setup() {
         velt::test::DictOptions options;
-        options.generated = kGenerated;
-        options.extra = LongStems();
-        // Blocks of about 200 words: a 3-letter key would put thousands of words in one block.
-        options.wordsPerSegment = 16;
-        options.segmentsPerBlock = 12;
-        options.keyLength = 5;
+        inventedbench::SetDictionary(&options);
         if (dict.Open(options) != VELT_OK) return;
         if (dict.OpenVocabulary(VELT_VOC_OPEN_PRELOAD, &voc) != VELT_OK || !voc->Preloaded())
             return;
         if (CreateCheck(nullptr, &check, dict.Language()) != VELT_OK) return;
-
-        // The mix: every 7th form as typed, and a misspelling of the one after it (one letter
-        // replaced by a letter the generated stems never use, or two letters swapped).
-        const std::vector<std::string>& forms = dict.Forms();
-        uint32_t state = 99;
-        auto next = [&state](uint32_t n) {
-            state = state * 1103515245u + 12345u;
-            return (state >> 16) % n;
-        };
-        for (size_t i = 0; i + 1 < forms.size() && mix.size() < 40000; i += 7) {
-            mix.push_back(forms[i]);
-            ++correctInMix;
-            std::string wrong = forms[i + 1];
-            if (wrong.size() < 3) continue;
-            const size_t at = 1 + next(static_cast<uint32_t>(wrong.size() - 2));
-            if (next(2))
-                wrong[at] = "chw"[next(3)];
-            else
-                std::swap(wrong[at], wrong[at - 1]);
-            if (!Correct(wrong)) mix.push_back(wrong);
+        const auto isWord = [this](const std::string& word) { return Correct(word); };
+        for (const inventedbench::MixWord& word :
+             inventedbench::MakeMix(dict.Forms(), 40000, 1, isWord)) {
+            mix.push_back(word.text);
+            correctInMix += word.misspelt ? 0 : 1;
         }
+        inventedbench::Lcg next(99);
         for (size_t i = mix.size(); i > 1; --i)
             std::swap(mix[i - 1], mix[next(static_cast<uint32_t>(i))]);
-
-        // Misspellings by length: the middle vowel of a form of that length replaced by a
-        // consonant (the dictionary is dense: another vowel mostly makes another word).
-        for (int length : {4, 7, 10, 14}) {
-            std::vector<std::string> words;
-            for (const std::string& form : forms) {
-                if (static_cast<int>(form.size()) != length || words.size() >= 40) continue;
-                std::string wrong = form;
-                size_t at = static_cast<size_t>(length / 2);
-                if (!std::strchr("aiou", wrong[at])) --at;
-                if (!std::strchr("aiou", wrong[at])) continue;
-                wrong[at] = "rtk"[words.size() % 3];
-                if (!Correct(wrong)) words.push_back(wrong);
-            }
-            misspelt.push_back({length, words});
-        }
+        misspelt = inventedbench::MisspeltByLength(dict.Forms(), isWord);
         ok = !mix.empty();
     }
     ~Setup() {
@@ -272,15 +122,13 @@ void BM_CheckWordMedianAndAllocations(benchmark::State& state) {
         std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
         median = times[times.size() / 2];
         // A second pass, counted: the first may still grow buffers that are kept.
-        g_allocations = 0;
-        g_counting = true;
+        benchalloc::AllocationCount counting;
         for (const std::string& word : s.mix) {
             uint32_t verdict = 0;
             (void)s.check->CheckWord(list, 1, word.c_str(), 0, &verdict); // the verdict tells
             benchmark::DoNotOptimize(verdict);
         }
-        g_counting = false;
-        allocations += g_allocations;
+        allocations += counting.Made();
         words += s.mix.size();
     }
     state.counters["median_ns"] = median;
@@ -586,14 +434,16 @@ void BM_RusCheck(benchmark::State& state) {
         times[w] = std::chrono::duration<double, std::nano>(t1 - t0).count();
     }
     std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-    g_allocations = 0;
-    g_counting = true;
-    for (const std::string& word : words) {
-        uint32_t verdict = 0;
-        (void)s.check->CheckByArticles(list, 1, word.c_str(), VELT_CHECK_STOP_FIRST, &verdict);
-        benchmark::DoNotOptimize(verdict);
+    uint64_t allocations = 0;
+    {
+        benchalloc::AllocationCount counting;
+        for (const std::string& word : words) {
+            uint32_t verdict = 0;
+            (void)s.check->CheckByArticles(list, 1, word.c_str(), VELT_CHECK_STOP_FIRST, &verdict);
+            benchmark::DoNotOptimize(verdict);
+        }
+        allocations = counting.Made();
     }
-    g_counting = false;
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
     state.counters["words/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -601,7 +451,7 @@ void BM_RusCheck(benchmark::State& state) {
                                  static_cast<double>(std::max<uint64_t>(1, state.iterations()));
     state.counters["median_ns"] = times[times.size() / 2];
     state.counters["allocs/word"] =
-        static_cast<double>(g_allocations.load()) / static_cast<double>(words.size());
+        static_cast<double>(allocations) / static_cast<double>(words.size());
     state.counters["articles"] = static_cast<double>(s.articles);
 }
 BENCHMARK(BM_RusCheck)->ArgName("kind")->DenseRange(0, 3);
