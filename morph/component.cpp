@@ -1,41 +1,42 @@
 #include "morph/component.h"
 
 namespace {
-int32_t g_liveReferences = 0;
+std::atomic<int32_t> g_liveReferences{0};
 }
 
 int32_t VeltLiveReferences() {
-    return g_liveReferences;
+    return g_liveReferences.load(std::memory_order_acquire);
 }
 
 CVELT_IUnknown::CVELT_IUnknown(CVELT_IUnknown* outer) : refCount_(1), outer_(outer) {
-    ++g_liveReferences;
+    g_liveReferences.fetch_add(1, std::memory_order_relaxed);
 }
 
 CVELT_IUnknown::~CVELT_IUnknown() {
-    --refCount_;
-    --g_liveReferences;
+    // The reference the object was made with (Release has already counted its own down).
+    g_liveReferences.fetch_sub(1, std::memory_order_acq_rel);
     outer_ = nullptr;
 }
 
 uint32_t CVELT_IUnknown::AddRef() {
-    ++refCount_;
-    ++g_liveReferences;
+    const int32_t now = refCount_.fetch_add(1, std::memory_order_relaxed) + 1;
+    g_liveReferences.fetch_add(1, std::memory_order_relaxed);
     if (outer_) return outer_->AddRef();
-    return static_cast<uint32_t>(refCount_);
+    return static_cast<uint32_t>(now);
 }
 
 uint32_t CVELT_IUnknown::Release() {
-    if (refCount_ == 1) {
+    // One atomic step decides which caller gave back the last own reference.
+    const int32_t now = refCount_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (now == 0) {
         // The last own reference destroys the object even inside an aggregate; the outer
         // object keeps its count.
         Destroy(1);
         return 0;
     }
-    --refCount_;
-    --g_liveReferences;
+    g_liveReferences.fetch_sub(1, std::memory_order_acq_rel);
     if (outer_) return outer_->Release();
-    return static_cast<uint32_t>(refCount_);
+    return static_cast<uint32_t>(now);
 }
 
 bool CVELT_IUnknown::ForwardQuery(VELT_IID id, void** out, tagVELTErrorCode* result) {

@@ -7,6 +7,7 @@
 // runs the whole destructor chain of T.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "morph/errors.h"
@@ -32,7 +33,7 @@ public:
     virtual uint32_t Release();
     virtual tagVELTErrorCode QueryInterface(VELT_IID id, void** out);
 
-    int32_t RefCount() const { return refCount_; }
+    int32_t RefCount() const { return refCount_.load(std::memory_order_relaxed); }
     CVELT_IUnknown* Outer() const { return outer_; }
 
 protected:
@@ -52,11 +53,15 @@ protected:
     }
 
 private:
-    int32_t refCount_;
+    // Objects are shared between threads (a hyphenator serves several at once), so the count
+    // is atomic; it keeps the width and place of a plain 32-bit count in the object.
+    std::atomic<int32_t> refCount_;
     CVELT_IUnknown* outer_;
 };
+static_assert(sizeof(std::atomic<int32_t>) == sizeof(int32_t) &&
+              std::atomic<int32_t>::is_always_lock_free);
 
-// Module-wide sum of the reference counts of all live objects; plain, single-threaded arithmetic.
+// Module-wide sum of the reference counts of all live objects (atomic, like the counts).
 int32_t VeltLiveReferences();
 
 // Puts the marker into an out variable before QueryInterface.

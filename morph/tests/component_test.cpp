@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "morph/component.h"
 
 namespace {
@@ -143,6 +147,62 @@ TEST(ComponentModel, ReleaseAndClear) {
     held = keep;
     EXPECT_EQ(ReleaseAndClear(&held), 0u);
     EXPECT_EQ(destroyed, 1);
+}
+
+// Threads share objects (the hyphenator serves several at once): counts taken and given back at
+// the same time from four threads all arrive, and of four last references given back together
+// exactly one destroys the object, once.
+TEST(ComponentModel, CountsHoldAcrossThreads) {
+    const int32_t live = VeltLiveReferences();
+    constexpr int kThreads = 4;
+    int outerGone = 0;
+    int innerGone = 0;
+    auto* outer = new VeltObject<Outer>(&outerGone);
+    auto* inner = new VeltObject<Probe>(outer, &innerGone);
+    std::atomic<int> ready{0};
+    auto start = [&ready] {
+        ready.fetch_add(1);
+        while (ready.load() < kThreads)
+            std::this_thread::yield();
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&] {
+            start();
+            for (int i = 0; i < 100000; ++i) {
+                inner->AddRef();
+                (void)inner->Release(); // the count stays above 1 here
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(inner->RefCount(), 1);
+    EXPECT_EQ(outer->RefCount(), 1);
+    EXPECT_EQ(VeltLiveReferences(), live + 2);
+    EXPECT_EQ(inner->Release(), 0u);
+    EXPECT_EQ(innerGone, 1);
+
+    for (int round = 0; round < 200; ++round) {
+        int destroyed = 0;
+        auto* shared = new VeltObject<Probe>(nullptr, &destroyed);
+        for (int t = 1; t < kThreads; ++t)
+            shared->AddRef();
+        ready = 0;
+        std::atomic<int> zeros{0};
+        threads.clear();
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&] {
+                start();
+                if (shared->Release() == 0) zeros.fetch_add(1);
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        ASSERT_EQ(destroyed, 1) << round;
+        ASSERT_EQ(zeros.load(), 1) << round;
+    }
+    EXPECT_EQ(outer->Release(), 0u);
+    EXPECT_EQ(outerGone, 1);
+    EXPECT_EQ(VeltLiveReferences(), live);
 }
 
 TEST(ComponentModel, NewComponentHandsOutOneReference) {
