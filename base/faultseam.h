@@ -14,8 +14,11 @@ namespace faultseam {
 enum class Seam : int32_t {
     File = 0,       // open, create, read, write, seek, size, set-end, move, replace, temp name
     Allocation = 1, // operator new while a test has armed it
+    // The POSIX file backend's own memory (its path texts and open-file table), which the
+    // allocation seam leaves alone: a failed call there answers 8, as the system would.
+    BackendMemory = 2,
 };
-inline constexpr int32_t kSeamCount = 2;
+inline constexpr int32_t kSeamCount = 3;
 
 // Counting starts at 0 with this call; the call numbered failAt (1 for the first) fails, and with
 // `persistent` every call after it too.

@@ -83,8 +83,29 @@ bool Fail(uint32_t error) {
     return false;
 }
 
+// The backend's own memory (path texts, the open-file table) comes from std::string and the
+// standard containers, which throw when it runs out; the backend-memory seam lets a test make one
+// such allocation fail.
+void TakeMemory() {
+    if (faultseam::Hit(faultseam::Seam::BackendMemory)) throw std::bad_alloc();
+}
+
+// No exception leaves the layer: memory of its own that runs out answers 8 (out of memory, which
+// the core maps to 6), as the system calls of the Win32 backend would.
+template <class Result, class Step> Result Guarded(Result failure, Step&& step) noexcept {
+    try {
+        return step();
+    } catch (const std::bad_alloc&) {
+        VeltSetLastError(winerr::NotEnoughMemory);
+    } catch (...) {
+        VeltSetLastError(winerr::GenFailure);
+    }
+    return failure;
+}
+
 // The path as the system takes it: "\" becomes "/", as on Windows both separate.
 std::string SystemPath(const char* path) {
+    TakeMemory();
     std::string result(path);
     std::replace(result.begin(), result.end(), '\\', '/');
     return result;
@@ -153,7 +174,10 @@ public:
         return false;
     }
 
-    void Add(OpenFile* file) { files_.insert(file); }
+    void Add(OpenFile* file) {
+        TakeMemory();
+        files_.insert(file);
+    }
     bool Remove(OpenFile* file) { return files_.erase(file) != 0; }
     bool Contains(OpenFile* file) const { return files_.count(file) != 0; }
 
@@ -258,7 +282,13 @@ FileHandle Open(const std::string& path, const FileOpenRequest& request) {
         if (created) ::unlink(path.c_str());
         return refuse(winerr::NotEnoughMemory);
     }
-    registry.Add(file);
+    try {
+        registry.Add(file);
+    } catch (const std::bad_alloc&) {
+        delete file;
+        if (created) ::unlink(path.c_str());
+        return refuse(winerr::NotEnoughMemory);
+    }
     // As on Windows: "always" dispositions report a file that was there already.
     VeltSetLastError((creation == OpenAlways || creation == CreateAlways) && !created
                          ? winerr::AlreadyExists
@@ -269,6 +299,7 @@ FileHandle Open(const std::string& path, const FileOpenRequest& request) {
 // UTF-16 to UTF-8; false (with `error` left behind) for an unpaired surrogate, which no UTF-8
 // name can hold.
 bool WideToUtf8(const char16_t* wide, std::string* out, uint32_t error) {
+    TakeMemory();
     out->clear();
     for (const char16_t* p = wide; *p != u'\0'; ++p) {
         uint32_t c = *p;
@@ -368,14 +399,16 @@ namespace filesys {
 
 FileHandle OpenA(const char* path, const FileOpenRequest& request) {
     const faultseam::Paused paused(faultseam::Seam::Allocation);
-    return Open(SystemPath(path), request);
+    return Guarded(InvalidFileHandle(), [&]() { return Open(SystemPath(path), request); });
 }
 
 FileHandle OpenW(const char16_t* path, const FileOpenRequest& request) {
     const faultseam::Paused paused(faultseam::Seam::Allocation);
-    std::string utf8;
-    if (!WideToUtf8(path, &utf8, winerr::InvalidName)) return InvalidFileHandle();
-    return Open(SystemPath(utf8.c_str()), request);
+    return Guarded(InvalidFileHandle(), [&]() {
+        std::string utf8;
+        if (!WideToUtf8(path, &utf8, winerr::InvalidName)) return InvalidFileHandle();
+        return Open(SystemPath(utf8.c_str()), request);
+    });
 }
 
 bool Close(FileHandle handle) {
@@ -489,51 +522,55 @@ bool Stat(FileHandle handle, FileStatRecord* status) {
 
 bool DeleteA(const char* path) {
     const faultseam::Paused paused(faultseam::Seam::Allocation);
-    const std::string systemPath = SystemPath(path);
-    OpenFiles& registry = Registry();
-    std::lock_guard lock(registry.mutex);
-    struct stat st;
-    if (::lstat(systemPath.c_str(), &st) != 0) return FailErrno(systemPath, errno);
-    if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && IsReadOnly(st))) {
-        return Fail(winerr::AccessDenied);
-    }
-    if (registry.IsOpen(st.st_dev, st.st_ino)) return Fail(winerr::SharingViolation);
-    if (::unlink(systemPath.c_str()) != 0) return FailErrno(systemPath, errno);
-    return true;
+    return Guarded(false, [&]() {
+        const std::string systemPath = SystemPath(path);
+        OpenFiles& registry = Registry();
+        std::lock_guard lock(registry.mutex);
+        struct stat st;
+        if (::lstat(systemPath.c_str(), &st) != 0) return FailErrno(systemPath, errno);
+        if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && IsReadOnly(st))) {
+            return Fail(winerr::AccessDenied);
+        }
+        if (registry.IsOpen(st.st_dev, st.st_ino)) return Fail(winerr::SharingViolation);
+        if (::unlink(systemPath.c_str()) != 0) return FailErrno(systemPath, errno);
+        return true;
+    });
 }
 
 bool MoveA(const char* oldPath, const char* newPath) {
     const faultseam::Paused paused(faultseam::Seam::Allocation);
-    const std::string from = SystemPath(oldPath);
-    const std::string to = SystemPath(newPath);
-    OpenFiles& registry = Registry();
-    std::lock_guard lock(registry.mutex);
-    struct stat st;
-    if (::lstat(from.c_str(), &st) != 0) return FailErrno(from, errno);
-    if (registry.IsOpen(st.st_dev, st.st_ino)) return Fail(winerr::SharingViolation);
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return true;
-    }
-    int error = errno;
-    if (error == EINVAL || error == ENOSYS) {
-        // A file system without the no-replace rename.
-        struct stat existing;
-        if (::lstat(to.c_str(), &existing) == 0) return Fail(winerr::AlreadyExists);
-        if (::rename(from.c_str(), to.c_str()) == 0) return true;
-        error = errno;
-    }
-    if (error == EEXIST) return Fail(winerr::AlreadyExists);
-    if (error == EXDEV && S_ISREG(st.st_mode)) {
-        // Windows moves a file to another volume by copying it.
-        if (!CopyFileContents(from, to)) return false;
-        if (::unlink(from.c_str()) != 0) {
-            const int unlinkError = errno;
-            ::unlink(to.c_str());
-            return FailErrno(from, unlinkError);
+    return Guarded(false, [&]() {
+        const std::string from = SystemPath(oldPath);
+        const std::string to = SystemPath(newPath);
+        OpenFiles& registry = Registry();
+        std::lock_guard lock(registry.mutex);
+        struct stat st;
+        if (::lstat(from.c_str(), &st) != 0) return FailErrno(from, errno);
+        if (registry.IsOpen(st.st_dev, st.st_ino)) return Fail(winerr::SharingViolation);
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+            return true;
         }
-        return true;
-    }
-    return FailErrno(to, error);
+        int error = errno;
+        if (error == EINVAL || error == ENOSYS) {
+            // A file system without the no-replace rename.
+            struct stat existing;
+            if (::lstat(to.c_str(), &existing) == 0) return Fail(winerr::AlreadyExists);
+            if (::rename(from.c_str(), to.c_str()) == 0) return true;
+            error = errno;
+        }
+        if (error == EEXIST) return Fail(winerr::AlreadyExists);
+        if (error == EXDEV && S_ISREG(st.st_mode)) {
+            // Windows moves a file to another volume by copying it.
+            if (!CopyFileContents(from, to)) return false;
+            if (::unlink(from.c_str()) != 0) {
+                const int unlinkError = errno;
+                ::unlink(to.c_str());
+                return FailErrno(from, unlinkError);
+            }
+            return true;
+        }
+        return FailErrno(to, error);
+    });
 }
 
 bool Flush(FileHandle handle) {
@@ -569,63 +606,72 @@ bool Replace(const std::string& from, const std::string& to) {
 
 bool ReplaceA(const char* oldPath, const char* newPath) {
     const faultseam::Paused paused(faultseam::Seam::Allocation);
-    return Replace(SystemPath(oldPath), SystemPath(newPath));
+    return Guarded(false, [&]() { return Replace(SystemPath(oldPath), SystemPath(newPath)); });
 }
 
 bool ReplaceW(const char16_t* oldPath, const char16_t* newPath) {
     const faultseam::Paused paused(faultseam::Seam::Allocation);
-    std::string from;
-    std::string to;
-    if (!WideToUtf8(oldPath, &from, winerr::InvalidName) ||
-        !WideToUtf8(newPath, &to, winerr::InvalidName)) {
-        return false;
-    }
-    return Replace(SystemPath(from.c_str()), SystemPath(to.c_str()));
+    return Guarded(false, [&]() {
+        std::string from;
+        std::string to;
+        if (!WideToUtf8(oldPath, &from, winerr::InvalidName) ||
+            !WideToUtf8(newPath, &to, winerr::InvalidName)) {
+            return false;
+        }
+        return Replace(SystemPath(from.c_str()), SystemPath(to.c_str()));
+    });
 }
 
 bool IsFileA(const char* path) {
     const faultseam::Paused paused(faultseam::Seam::Allocation);
-    const std::string systemPath = SystemPath(path);
-    struct stat st;
-    if (::stat(systemPath.c_str(), &st) != 0) return FailErrno(systemPath, errno);
-    return !S_ISDIR(st.st_mode);
+    return Guarded(false, [&]() {
+        const std::string systemPath = SystemPath(path);
+        struct stat st;
+        if (::stat(systemPath.c_str(), &st) != 0) return FailErrno(systemPath, errno);
+        return !S_ISDIR(st.st_mode);
+    });
 }
 
 bool TempFolderA(char* folder, uint32_t size) {
     const faultseam::Paused paused(faultseam::Seam::Allocation);
-    const char* dir = std::getenv("TMPDIR");
-    std::string result = dir != nullptr && dir[0] != '\0' ? dir : "/tmp";
-    if (result.back() != '/') result.push_back('/');
-    return CopyText(result.c_str(), folder, size);
+    return Guarded(false, [&]() {
+        const char* dir = std::getenv("TMPDIR");
+        std::string result = dir != nullptr && dir[0] != '\0' ? dir : "/tmp";
+        if (result.back() != '/') result.push_back('/');
+        return CopyText(result.c_str(), folder, size);
+    });
 }
 
 bool TempFileNameA(const char* folder, const char* prefix, char* name) {
     const faultseam::Paused paused(faultseam::Seam::Allocation);
-    // As Windows does, a folder that is not there is an invalid directory name.
-    if (!IsDirectory(SystemPath(folder))) return Fail(winerr::InvalidDirectoryName);
-    std::string base = folder;
-    if (base.empty() || (base.back() != '/' && base.back() != '\\')) base.push_back('/');
-    base.append(prefix, strnlen(prefix, 3));
-    // Windows' numbering: a number from the clock, then the next ones until a name is free.
-    static std::atomic<uint32_t> s_next{static_cast<uint32_t>(std::time(nullptr)) ^
-                                        static_cast<uint32_t>(::getpid() << 4)};
-    for (int attempt = 0; attempt < 0xFFFF; ++attempt) {
-        uint32_t number = s_next.fetch_add(1) & 0xFFFF;
-        if (number == 0) number = 1;
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "%X.tmp", number);
-        const std::string candidate = base + suffix;
-        if (candidate.size() >= kMaxPath) return Fail(winerr::FilenameExcedRange);
-        const std::string systemPath = SystemPath(candidate.c_str());
-        const int fd = ::open(systemPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            std::memcpy(name, candidate.c_str(), candidate.size() + 1);
-            return true;
+    return Guarded(false, [&]() {
+        // As Windows does, a folder that is not there is an invalid directory name.
+        if (!IsDirectory(SystemPath(folder))) return Fail(winerr::InvalidDirectoryName);
+        std::string base = folder;
+        if (base.empty() || (base.back() != '/' && base.back() != '\\')) base.push_back('/');
+        base.append(prefix, strnlen(prefix, 3));
+        // Windows' numbering: a number from the clock, then the next ones until a name is free.
+        static std::atomic<uint32_t> s_next{static_cast<uint32_t>(std::time(nullptr)) ^
+                                            static_cast<uint32_t>(::getpid() << 4)};
+        for (int attempt = 0; attempt < 0xFFFF; ++attempt) {
+            uint32_t number = s_next.fetch_add(1) & 0xFFFF;
+            if (number == 0) number = 1;
+            char suffix[16];
+            std::snprintf(suffix, sizeof suffix, "%X.tmp", number);
+            const std::string candidate = base + suffix;
+            if (candidate.size() >= kMaxPath) return Fail(winerr::FilenameExcedRange);
+            const std::string systemPath = SystemPath(candidate.c_str());
+            const int fd =
+                ::open(systemPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                ::close(fd);
+                std::memcpy(name, candidate.c_str(), candidate.size() + 1);
+                return true;
+            }
+            if (errno != EEXIST) return FailErrno(systemPath, errno);
         }
-        if (errno != EEXIST) return FailErrno(systemPath, errno);
-    }
-    return Fail(winerr::FileExists);
+        return Fail(winerr::FileExists);
+    });
 }
 
 // Native file names have no OEM code page: the 8-bit functions always take ANSI (UTF-8) names.
@@ -641,9 +687,11 @@ bool ConvertOemToAnsi(const char* oem, char* ansi, uint32_t size) {
 
 bool WideToAnsi(const char16_t* wide, char* ansi, uint32_t size) {
     const faultseam::Paused paused(faultseam::Seam::Allocation);
-    std::string utf8;
-    if (!WideToUtf8(wide, &utf8, winerr::NoUnicodeTranslation)) return false;
-    return CopyText(utf8.c_str(), ansi, size);
+    return Guarded(false, [&]() {
+        std::string utf8;
+        if (!WideToUtf8(wide, &utf8, winerr::NoUnicodeTranslation)) return false;
+        return CopyText(utf8.c_str(), ansi, size);
+    });
 }
 
 } // namespace filesys

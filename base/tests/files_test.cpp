@@ -6,9 +6,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "base/faultseam.h"
 #include "base/platform.h"
 #include "testsupport/scratch.h"
 
@@ -884,6 +887,75 @@ TEST(FileErrors, MapLastErrorToCode) {
         EXPECT_EQ(MapLastErrorToCode(VELT_E_NOT_FOUND), VELT_E_NOT_FOUND);
     }
 }
+
+#ifndef _WIN32
+// The POSIX backend's own memory (its path texts, its table of open files) may run out: the step
+// then answers 8 (6 for the core), leaves the files as they were and throws nothing, as the Win32
+// backend, which takes no memory of its own there, answers the system's error.
+TEST(FileErrors, BackendOutOfMemoryAnswersEightAndLeavesNothingBehind) {
+    ScratchDir dir;
+    const std::string a = dir.file("a.voc");
+    const std::string b = dir.file("b.voc");
+    const std::string fresh = dir.file("new.voc");
+    const std::u16string a16(a.begin(), a.end()); // the scratch folder's path is ASCII
+    const std::u16string b16(b.begin(), b.end());
+    auto refused = [](FileHandle handle) {
+        if (!IsValidFileHandle(handle)) return true;
+        (void)CloseFileHandle(handle); // the step was meant to fail
+        return false;
+    };
+    auto files = [&] { return std::distance(fs::directory_iterator(dir.path()), {}); };
+    struct Step {
+        const char* what;
+        std::function<bool()> failedCleanly; // the call failed and changed nothing
+    };
+    const std::vector<Step> steps = {
+        {"open", [&] { return refused(OpenFileHandleA(a.c_str(), filemode::Read)); }},
+        {"open UTF-16", [&] { return refused(OpenFileHandleW(a16.c_str(), filemode::Read)); }},
+        {"create",
+         [&] {
+             return refused(CreateFileHandleA(fresh.c_str(), filemode::ReadWrite)) &&
+                    !fs::exists(fresh);
+         }},
+        {"delete", [&] { return DeleteFilePath(a.c_str()) == -1 && fs::exists(a); }},
+        {"move", [&] { return MoveFilePath(a.c_str(), b.c_str()) == -1 && ReadBytes(a) == "A"; }},
+        {"replace",
+         [&] { return ReplaceFilePath(a.c_str(), b.c_str()) == -1 && ReadBytes(b) == "B"; }},
+        {"replace UTF-16",
+         [&] { return ReplaceFilePathW(a16.c_str(), b16.c_str()) == -1 && ReadBytes(b) == "B"; }},
+        {"exists", [&] { return !IsExistingFile(a.c_str()); }},
+        {"temporary name",
+         [&] {
+             char name[kMaxPath];
+             const long before = files();
+             return !MakeTempFileName(name, dir.path().string().c_str(), "vt") && files() == before;
+         }},
+    };
+    for (const Step& step : steps) {
+        int64_t n = 1;
+        for (;; ++n) {
+            fs::remove(b);
+            fs::remove(fresh);
+            WriteBytes(a, "A");
+            if (std::string(step.what).rfind("replace", 0) == 0) WriteBytes(b, "B");
+            faultseam::Arm(faultseam::Seam::BackendMemory, n, false);
+            VeltSetLastError(0);
+            const bool failed = step.failedCleanly();
+            const uint32_t error = VeltGetLastError();
+            faultseam::Disarm(faultseam::Seam::BackendMemory);
+            if (faultseam::Failures(faultseam::Seam::BackendMemory) == 0) {
+                EXPECT_FALSE(failed) << step.what << ": without a fault the step works";
+                break;
+            }
+            EXPECT_TRUE(failed) << step.what << ", allocation " << n;
+            EXPECT_EQ(error, winerr::NotEnoughMemory) << step.what << ", allocation " << n;
+            VeltSetLastError(error);
+            EXPECT_EQ(MapLastErrorToCode(VELT_E_NOT_AVAILABLE), VELT_E_OUT_OF_MEMORY);
+        }
+        EXPECT_GT(n, 1) << step.what << " takes no memory of its own";
+    }
+}
+#endif
 
 TEST(FileErrors, AsLeftByFailedCalls) {
     ScratchDir dir;
