@@ -10,6 +10,7 @@
 #include "morph/factory.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"
+#include "store/dicsections.h"
 #include "store/storage.h"
 #include "store/vocabulary.h"
 #include "store/vocmanager.h"
@@ -51,20 +52,6 @@ void ClearLexResult(tagMorphLexResult* result) {
     if (result->name && result->nameSize) result->name[0] = 0;
 }
 
-// Whether the container holds the section, as a file or as a nested container.
-bool HasSection(CVELT_IStorage* storage, const char* name) {
-    if (!name || !name[0]) return false;
-    CVELT_IFile* file = nullptr;
-    const bool asFile =
-        storage->OpenFile(name, &file, VELT_OBJECT_CONTAINER_MODE, nullptr) == VELT_OK;
-    ReleaseAndClear(&file);
-    if (asFile) return true;
-    CVELT_IStorage* nested = nullptr;
-    const bool asStorage =
-        storage->OpenStorage(name, &nested, VELT_OBJECT_CONTAINER_MODE) == VELT_OK;
-    ReleaseAndClear(&nested);
-    return asStorage;
-}
 
 } // namespace
 
@@ -358,30 +345,10 @@ tagVELTErrorCode CVELT_Proof::OpenMainDictionary(const tagMorphLexDesc* desc, co
             code = VELT_E_LANGUAGE;
     }
 
-    CVELT_IFactory* factory = nullptr;
     CVELT_IStorage* storage = nullptr;
     CVELT_IVoc* vocs[2] = {};
-    if (code == VELT_OK) {
-        void* given = nullptr;
-        code = object_->QueryInterface(VELT_CID_NEW_VOC_FACTORY, &given);
-        factory = static_cast<CVELT_IFactory*>(given);
-        if (code == VELT_OK && !factory) code = VELT_E_NO_INTERFACE;
-    }
     if (code == VELT_OK) code = OpenFileStorage(path, &storage, VELT_OBJECT_CONTAINER_MODE);
-    const struct {
-        int32_t kind;
-        VELT_IID component;
-        const char* section;
-    } sections[2] = {{VELT_REQ_MAIN_VOC, VELT_CID_MAIN_VOC, "VOCW"},
-                     {VELT_REQ_COMMON_VOC, VELT_CID_COMMON_VOC, "COMM"}};
-    for (int i = 0; i < 2 && code == VELT_OK; ++i) {
-        const OpenDescriptor descriptor = {sections[i].kind, StorageValue(storage),
-                                           sections[i].section, 0};
-        CVELT_IUnknown* made = nullptr;
-        code = CreateByFactory(factory, nullptr, sections[i].component, &made, &descriptor);
-        vocs[i] = static_cast<CVELT_IVoc*>(made);
-        if (code == VELT_OK && !vocs[i]) code = VELT_E_NO_INTERFACE;
-    }
+    if (code == VELT_OK) code = OpenDictionaryVocabularies(object_, storage, 0, vocs);
     if (code == VELT_OK) {
         SLexInfo record;
         record.path = DuplicateWide(desc->path);
@@ -404,7 +371,6 @@ tagVELTErrorCode CVELT_Proof::OpenMainDictionary(const tagMorphLexDesc* desc, co
     ReleaseAndClear(&vocs[0]);
     ReleaseAndClear(&vocs[1]);
     ReleaseAndClear(&storage);
-    ReleaseAndClear(&factory);
     // A failed first open is undone whole, so a retry starts clean: the manager made for the
     // failed language object goes too, and one without language takes its place when there was
     // one before.

@@ -12,6 +12,7 @@
 #include "engines/speller/statusmap.h"
 #include "morph/factory.h"
 #include "morph/langobject.h"
+#include "store/dicsections.h"
 #include "store/storage.h"
 #include "store/vocabulary.h"
 #include "store/vocmanager.h"
@@ -107,17 +108,6 @@ const char* const kTrigramSection = "3GRAM";
 const char* const kAddInfoContainer = "ADDINFO";
 const char* const kAddInfoSection = "ADDINF";
 
-// Whether the container holds the section, as a file or as a nested container.
-bool HasSection(CVELT_IStorage* storage, const char* name) {
-    CVELT_IFile* file = nullptr;
-    const bool asFile = storage->OpenFile(name, &file, VELT_OBJECT_CONTAINER_MODE, nullptr) == VELT_OK;
-    ReleaseAndClear(&file);
-    if (asFile) return true;
-    CVELT_IStorage* nested = nullptr;
-    const bool asStorage = storage->OpenStorage(name, &nested, VELT_OBJECT_CONTAINER_MODE) == VELT_OK;
-    ReleaseAndClear(&nested);
-    return asStorage;
-}
 
 } // namespace
 
@@ -462,30 +452,10 @@ tagVELTErrorCode CVELT_Speller::OpenMdrInner(const char* path, const char* exclu
         ReleaseAndClear(&storage);
         return result;
     }
+    // Every block in memory: a check then never reads the file (a seek and a read per lookup
+    // cost a system call each, dearer still under Wine).
     CVELT_IVoc* vocs[2] = {};
-    const struct {
-        int32_t kind;
-        VELT_IID component;
-        const char* section;
-    } sections[2] = {{VELT_REQ_MAIN_VOC, VELT_CID_MAIN_VOC, "VOCW"},
-                     {VELT_REQ_COMMON_VOC, VELT_CID_COMMON_VOC, "COMM"}};
-    for (int i = 0; i < 2 && result == VELT_OK; ++i) {
-        void* given = nullptr;
-        result = object_->QueryInterface(VELT_CID_NEW_VOC_FACTORY, &given);
-        CVELT_IFactory* factory = static_cast<CVELT_IFactory*>(given);
-        if (result == VELT_OK && !factory) result = VELT_E_NO_INTERFACE;
-        if (result == VELT_OK) {
-            // Every block in memory: a check then never reads the file (a seek and a read per
-            // lookup cost a system call each, dearer still under Wine).
-            const OpenDescriptor descriptor = {sections[i].kind, StorageValue(storage),
-                                               sections[i].section, VELT_VOC_OPEN_PRELOAD};
-            CVELT_IUnknown* made = nullptr;
-            result = CreateByFactory(factory, nullptr, sections[i].component, &made, &descriptor);
-            vocs[i] = static_cast<CVELT_IVoc*>(made);
-            if (result == VELT_OK && !vocs[i]) result = VELT_E_NO_INTERFACE;
-        }
-        ReleaseAndClear(&factory);
-    }
+    result = OpenDictionaryVocabularies(object_, storage, VELT_VOC_OPEN_PRELOAD, vocs);
     ReleaseAndClear(&storage);
     if (result == VELT_OK) {
         velt::tagVocDescriptor descriptor = {};
