@@ -110,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t at = (data[i] | (data[i + 1] << 8)) % damaged.size();
         damaged[at] = data[i + 2] ? static_cast<uint8_t>(damaged[at] ^ data[i + 2]) : 0;
     }
-    if (damageSection && !(choice & 2)) section.back() = ByteSum(section.data(), section.size() - 1);
+    if (damageSection && !(choice & 2))
+        section.back() = ByteSum(section.data(), section.size() - 1);
 
     CVELT_IPack* packer = nullptr;
     CVELT_IUnPack* unpacker = nullptr;
@@ -125,8 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::vector<uint8_t> exact(block.begin(), block.end());
             if (exact.empty()) break;
             tagPackCursor cursor;
-            FUZZ_CHECK(unpacker->Begin(&cursor, exact.data(), static_cast<uint16_t>(exact.size())) ==
-                       VELT_OK);
+            FUZZ_CHECK(unpacker->Begin(&cursor, exact.data(),
+                                       static_cast<uint16_t>(exact.size())) == VELT_OK);
             const tagVELTErrorCode found = unpacker->Find(&cursor, a.word, nullptr, 0);
             FUZZ_CHECK(found == VELT_OK || found == VELT_E_NO_INFORMATION ||
                        found == VELT_E_NOT_AVAILABLE);

@@ -9,8 +9,8 @@
 namespace {
 
 // The three kinds of record by their first byte.
-constexpr uint8_t kTableForm = 0x40; // 0x40-0x5F: a table code follows
-constexpr uint8_t kLongForm = 0x60;  // 0x60-0x7F: kind (bits 2-4) and e (bits 0-1)
+constexpr uint8_t kTableForm = 0x40;     // 0x40-0x5F: a table code follows
+constexpr uint8_t kLongForm = 0x60;      // 0x60-0x7F: kind (bits 2-4) and e (bits 0-1)
 constexpr uint8_t kTableHighHalf = 0x10; // table form: the code is 128 or more
 
 // Long-form kinds, each for a range of first class numbers.
@@ -195,8 +195,8 @@ int DecodeRecordBytes(const tagPACKDATA_RUS& t, uint8_t v, const uint8_t* at, co
             break;
         }
         if (groupsFrom >= 0) {
-            const int got = UnpackSevenBitGroups(n + groupsFrom, VELT_PACK_RUS_MAX_NUMBERS - groupsFrom,
-                                                 &at, end, letters);
+            const int got = UnpackSevenBitGroups(
+                n + groupsFrom, VELT_PACK_RUS_MAX_NUMBERS - groupsFrom, &at, end, letters);
             if (got < 0) return -1;
             count = groupsFrom + got;
         }
@@ -428,10 +428,9 @@ int UnpackSevenBitGroups(int16_t* numbers, int room, const uint8_t** position, c
     return written;
 }
 
-int32_t DecodeRusSpecRecord(const tagPACKDATA_RUS* tables, tagPackCursor* cursor,
-                            int16_t* numbers, int letterCount) {
-    if (!tables || !cursor || !numbers || !cursor->blockStart || BytesLeft(cursor) == 0)
-        return -1;
+int32_t DecodeRusSpecRecord(const tagPACKDATA_RUS* tables, tagPackCursor* cursor, int16_t* numbers,
+                            int letterCount) {
+    if (!tables || !cursor || !numbers || !cursor->blockStart || BytesLeft(cursor) == 0) return -1;
     const uint8_t* at = cursor->position;
     const int head = RecordHead(*tables, *at);
     if (head < 0) return -1;
@@ -635,9 +634,9 @@ int32_t CVELT_PackRusSpec::PutWord(tagPackCursor* cursor, _VELT_Article* article
         out[written++] = head;
         while (at < length) {
             const int code = GetRusLetterCode(static_cast<uint8_t>(marked[at]));
-            const uint8_t pair =
-                at + 1 < length ? PairCode(code, static_cast<uint8_t>(marked[at + 1]))
-                                : VELT_PACK_RUS_NO_PAIR;
+            const uint8_t pair = at + 1 < length
+                                     ? PairCode(code, static_cast<uint8_t>(marked[at + 1]))
+                                     : VELT_PACK_RUS_NO_PAIR;
             if (pair != VELT_PACK_RUS_NO_PAIR) {
                 out[written++] = pair;
                 at += 2;
@@ -676,7 +675,8 @@ int32_t CVELT_PackRusSpec::PutClasses(tagPackCursor* cursor, _VELT_Article* arti
     if (cursor->lastSingleLetter && cursor->state == VELT_PACK_STATE_WORD &&
         cursor->position > cursor->blockStart) {
         const uint8_t last = cursor->position[-1];
-        if (last >= 0x80 && last <= VELT_PACK_RUS_HYPHEN_CODE) pair = PairCode(last - 0x80, record[0]);
+        if (last >= 0x80 && last <= VELT_PACK_RUS_HYPHEN_CODE)
+            pair = PairCode(last - 0x80, record[0]);
     }
     const bool merge = pair != VELT_PACK_RUS_NO_PAIR;
     const size_t written = merge ? static_cast<size_t>(length) - 1 : static_cast<size_t>(length);

@@ -115,8 +115,8 @@ int UnpackSevenBitGroups(int16_t* numbers, int room, const uint8_t** position, c
 // or -1 for damaged data (a first byte 0x80-0xA0 or a pair standing for such a byte, a table
 // code above 255, a record or its groups running past the block); the position is then
 // unchanged.
-int32_t DecodeRusSpecRecord(const tagPACKDATA_RUS* tables, tagPackCursor* cursor,
-                            int16_t* numbers, int letterCount);
+int32_t DecodeRusSpecRecord(const tagPACKDATA_RUS* tables, tagPackCursor* cursor, int16_t* numbers,
+                            int letterCount);
 
 // Encodes the class numbers (count of them; only the low byte of the second and later travels)
 // as the first record form that reads back as the same numbers (trailing zeros aside) for a

@@ -97,7 +97,7 @@ struct ClassForm {
     int16_t first;
     const char* ending;
 };
-const ClassForm kClasses[] = {{0, "а"},   {1, ""},   {2, "я"},    {3, ""},    {4, ""},
+const ClassForm kClasses[] = {{0, "а"},    {1, ""},     {2, "я"},    {3, ""},     {4, ""},
                               {300, "ый"}, {302, "ий"}, {600, "ть"}, {601, "ть"}, {800, "ть"}};
 
 // The Russian language object with one component replaced: the unpacker (id 9).
@@ -174,7 +174,8 @@ struct Setup {
     bool Open(bool isSpecial, const RusLexBuilder& builder, Packed* p) {
         p->path = scratch.file(isSpecial ? "special.lex" : "main.lex");
         Bytes image;
-        if (builder.Build(&image) != VELT_OK || !velt::test::SaveBytes(p->path, image)) return false;
+        if (builder.Build(&image) != VELT_OK || !velt::test::SaveBytes(p->path, image))
+            return false;
         LexDirectory directory(image);
         const int vocw = directory.Find("VOCW");
         if (vocw < 0) return false;
@@ -185,10 +186,10 @@ struct Setup {
             const int pack = directory.Find("PACK");
             if (pack < 0) return false;
             const size_t at = directory.SectionPos(static_cast<unsigned>(pack));
-            const Bytes section(image.begin() + static_cast<long>(at),
-                                image.begin() +
-                                    static_cast<long>(at + directory.SectionSize(
-                                                               static_cast<unsigned>(pack))));
+            const Bytes section(
+                image.begin() + static_cast<long>(at),
+                image.begin() +
+                    static_cast<long>(at + directory.SectionSize(static_cast<unsigned>(pack))));
             CVELT_IUnPack* unpacker = nullptr;
             if (velt::test::MakeRusSpecPacking(section, nullptr, &unpacker) != VELT_OK)
                 return false;
@@ -213,9 +214,9 @@ struct Setup {
     Setup() {
         // Stems of Russian-looking syllables, each with a class of the invented paradigms;
         // a fifth of them with a fourth number, as words with a stress or variant mark.
-        static const char* const kOnsets[] = {"б", "в", "г", "д", "ж", "з", "к", "л", "м", "н",
-                                              "п", "р", "с", "т", "ф", "х", "ч", "ш", "ст",
-                                              "пр", "кр", "гл", "зв", "тр"};
+        static const char* const kOnsets[] = {"б", "в", "г",  "д",  "ж",  "з",  "к",  "л",
+                                              "м", "н", "п",  "р",  "с",  "т",  "ф",  "х",
+                                              "ч", "ш", "ст", "пр", "кр", "гл", "зв", "тр"};
         static const char* const kVowels[] = {"а", "о", "у", "и", "е", "ы", "я"};
         static const char* const kCodas[] = {"", "", "н", "р", "л", "с", "т", "к", "м"};
         Random r(20261217);

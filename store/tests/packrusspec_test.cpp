@@ -141,14 +141,20 @@ TEST(RusSpecRecord, LongFormsDecodeAndAreWrittenWhenNoShorterFormApplies) {
     const Case cases[] = {
         {"noun of 128 and more, four numbers", {133, 17, 3, 2}, 5, {0x62, 0x05, 0x11, 0x1A}},
         {"noun with a fifth and a capital bitmap of a 9-letter word",
-         {12, 0, 3, 2, 28, 0x5A, 0x01}, 9, {0x61, 0x0C, 0x00, 0x1A, 0x1C, 0x5A, 0x02}},
-        {"noun with a fifth below 24: no groups", {12, 0, 3, 2, 20}, 9,
+         {12, 0, 3, 2, 28, 0x5A, 0x01},
+         9,
+         {0x61, 0x0C, 0x00, 0x1A, 0x1C, 0x5A, 0x02}},
+        {"noun with a fifth below 24: no groups",
+         {12, 0, 3, 2, 20},
+         9,
          {0x61, 0x0C, 0x00, 0x1A, 0x14}},
         {"noun of three numbers carries a zero fifth", {40, 1, 2}, 4, {0x61, 40, 1, 16, 0}},
         {"noun of 256 to 299", {290, 200, 31, 7}, 3, {0x62, 162, 200, 255}},
         {"adjective", {305, 1, 2, 3}, 6, {0x64, 5, 1, 11}},
-        {"adjective with a fourth of 12 and more: groups from the fifth", {305, 1, 2, 13, 0x41},
-         3, {0x67, 5, 1, 9, 0x41}},
+        {"adjective with a fourth of 12 and more: groups from the fifth",
+         {305, 1, 2, 13, 0x41},
+         3,
+         {0x67, 5, 1, 9, 0x41}},
         {"480 to 499", {485, 0, 3}, 4, {0x6D, 43}},
         {"500 to 519", {507}, 4, {0x6C, 0x07}},
         {"520 to 539", {525, 3, 9, 4}, 4, {0x7C, 5, 35, 9}},
@@ -169,7 +175,8 @@ TEST(RusSpecRecord, LongFormsDecodeAndAreWrittenWhenNoShorterFormApplies) {
         EXPECT_EQ(taken, c.record.size());
     }
     // The golden counts: trailing zeros are numbers the record holds.
-    EXPECT_EQ(Decode(kNoTables, {0x62, 0x05, 0x11, 0x1A}, 5), (std::vector<int16_t>{133, 17, 3, 2}));
+    EXPECT_EQ(Decode(kNoTables, {0x62, 0x05, 0x11, 0x1A}, 5),
+              (std::vector<int16_t>{133, 17, 3, 2}));
     EXPECT_EQ(Decode(kNoTables, {0x6C, 0x07}, 5), (std::vector<int16_t>{507}));
     EXPECT_EQ(Decode(kNoTables, {0x6E, 0x1A}, 5), (std::vector<int16_t>{999, 3}));
     EXPECT_EQ(Decode(kNoTables, {0x61, 0x0C, 0x00, 0x1A, 0x1C, 0x5A, 0x02}, 9).size(), 7u);
@@ -194,22 +201,22 @@ TEST(RusSpecRecord, ShortAndTableFormsComeFirst) {
         {"short code", {12, 0, 3, 2}, {5}},
         {"table below 200, listed fourth", {150, 4, 9, 6}, {0x40 | (2 * 4 + 2), 3}},
         {"table below 200, no fourth", {150, 4, 8}, {0x40 | (1 * 4 + 0), 3}},
-        {"table below 200, fourth and fifth in the extra byte", {150, 4, 10, 7, 15},
+        {"table below 200, fourth and fifth in the extra byte",
+         {150, 4, 10, 7, 15},
          {0x40 | (3 * 4 + 3), 3, 7 + 8 * 15}},
         {"table 200 to 499, code of 128 and more", {250, 6, 22, 3}, {0x50 | (2 * 4 + 3), 2}},
         {"table 500 and more, fourth 1", {700, 1, 9, 1}, {0x50 | (5 * 2 + 1), 72}},
         {"table 500 and more, the verb's own long form when the third is not listed",
-         {700, 1, 3}, {0x68, 100, 1, 12}},
-        {"a fifth above 15 leaves the table for the long form", {150, 4, 10, 7, 16},
-         {0x61, 150 - 128 + 0, 4, 87, 16}},
+         {700, 1, 3},
+         {0x68, 100, 1, 12}},
+        {"a fifth above 15 leaves the table for the long form",
+         {150, 4, 10, 7, 16},
+         {0x63, 150 - 128, 4, 10 * 8 + 7, 16}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Bytes expected = c.record;
-        if (std::string(c.what).find("fifth above 15") != std::string::npos)
-            expected = {0x63, 150 - 128, 4, 10 * 8 + 7, 16};
-        EXPECT_EQ(Encode(t, c.classes, 6), expected);
-        EXPECT_EQ(Trimmed(Decode(t, expected, 6)), Trimmed(c.classes));
+        EXPECT_EQ(Encode(t, c.classes, 6), c.record);
+        EXPECT_EQ(Trimmed(Decode(t, c.record, 6)), Trimmed(c.classes));
     }
 }
 
@@ -248,8 +255,8 @@ TEST(RusSpecRecord, NumbersNoFormCarriesAreRefused) {
 
 TEST(RusSpecRecord, DamagedRecordsAnswerMinusOneAndStayPut) {
     PackWriter w;
-    w.SetPair(0, 0xAD, 0x6C);  // н + record byte
-    w.SetPair(1, 0xAD, 0xAE);  // но
+    w.SetPair(0, 0xAD, 0x6C); // н + record byte
+    w.SetPair(1, 0xAD, 0xAE); // но
     Spec spec(w);
     ASSERT_EQ(spec.result, VELT_OK);
     const tagPACKDATA_RUS& t = *spec.unpack;
@@ -285,7 +292,7 @@ TEST(RusSpecRecord, SevenBitGroupsFollowTheLetterCount) {
     struct Case {
         int letters, groups, numbers;
     };
-    const Case cases[] = {{1, 1, 1}, {7, 1, 1}, {8, 2, 2}, {9, 2, 2}, {15, 3, 3},
+    const Case cases[] = {{1, 1, 1},  {7, 1, 1},  {8, 2, 2},  {9, 2, 2}, {15, 3, 3},
                           {16, 3, 3}, {28, 4, 4}, {32, 5, 5}, {63, 9, 8}};
     const uint8_t four[4] = {0xA5, 0x3C, 0x81, 0x7E};
     for (const Case& c : cases) {
@@ -319,7 +326,9 @@ TEST(RusSpecWord, LetterCodesAndHyphenMarks) {
         EXPECT_EQ(GetRusLetterCode(c.letter), c.code) << int(c.letter);
     char text[] = "-a-b-";
     MarkHyphens(text);
-    EXPECT_EQ(std::string(text), "\x97" "a\x97" "b\x97");
+    EXPECT_EQ(std::string(text), "\x97"
+                                 "a\x97"
+                                 "b\x97");
 }
 
 TEST(RusSpecWord, HeadByteSharesLettersAndCarriesAShortcutLetter) {
@@ -331,8 +340,8 @@ TEST(RusSpecWord, HeadByteSharesLettersAndCarriesAShortcutLetter) {
     EXPECT_EQ(block, (Bytes{0xE1, 0xAB, 0xAE, 0xAD, 0x6C, 0x07, 0xE1, 0x8D, 0x6C, 0x07}));
 
     // A shortcut letter after two shared letters: стена after стол, е is shortcut 4.
-    const Bytes second = PackBlock(spec.pack, {Article(RusText("стол"), {507}),
-                                               Article(RusText("стена"), {507})});
+    const Bytes second =
+        PackBlock(spec.pack, {Article(RusText("стол"), {507}), Article(RusText("стена"), {507})});
     EXPECT_EQ(Bytes(second.begin() + 6, second.end()), (Bytes{0xC2, 0x8D, 0x80, 0x6C, 0x07}));
 
     // More than 15 shared letters are 15, the rest coded.
@@ -371,9 +380,9 @@ TEST(RusSpecWord, PairsAndTheLastLetterPairSharedWithTheRecord) {
     const Bytes expected = {
         0xE1, 0xAB, 0xAE, 0xAD, 0x6C, 0x07, // слон as it stands: no merge in a block's first word
         0xE1, 0xA1, 0x07,                   // сон: н merged with the record's 0x6C
-        0x82, 0xA2, 0x6C, 0x07,             // сото: shares со, the pair то: no merge after it
-        0x61, 0x01, 0x00, 0x00, 0x00,       // сото again: only a record
-        0xF4, 0x6E, 0x01,                   // сотон: shares сото, н is shortcut 7
+        0x82, 0xA2, 0x6C, 0x07,       // сото: shares со, the pair то: no merge after it
+        0x61, 0x01, 0x00, 0x00, 0x00, // сото again: only a record
+        0xF4, 0x6E, 0x01,             // сотон: shares сото, н is shortcut 7
     };
     EXPECT_EQ(block, expected);
     tagVELTErrorCode last;
@@ -395,9 +404,9 @@ TEST(RusSpecWord, HyphensAreMarkedAndNotCountedAsLetters) {
     ASSERT_EQ(spec.result, VELT_OK);
     // какой-то has 7 letters without its hyphen: one seven-bit group, two with it.
     const std::string first = RusText("какой-то"), later = RusText("кто-нибудь");
-    const std::vector<_VELT_Article> articles = {
-        Article(first, {12, 0, 3, 2, 28, 0x41}), Article(RusText("кто"), {507}),
-        Article(later, {12, 0, 3, 2, 30, 0x05, 0x01})};
+    const std::vector<_VELT_Article> articles = {Article(first, {12, 0, 3, 2, 28, 0x41}),
+                                                 Article(RusText("кто"), {507}),
+                                                 Article(later, {12, 0, 3, 2, 30, 0x05, 0x01})};
     const Bytes block = PackBlock(spec.pack, articles);
     // First word as it stands with 0x97; later a hyphen code 0xA0.
     EXPECT_EQ(Bytes(block.begin(), block.begin() + 8),
@@ -493,9 +502,13 @@ TEST(RusSpecUnpacker, FindSkipsRecordsHoldingAnyByteAndStopsAtAGreaterWord) {
         tagVELTErrorCode result;
         int16_t first;
     };
-    const Case cases[] = {{"аб", VELT_OK, 542}, {"ав", VELT_OK, 1},     {"ага", VELT_OK, 507},
-                          {"ад", VELT_OK, 998}, {"аг", VELT_E_NO_INFORMATION, 0},
-                          {"а", VELT_E_NO_INFORMATION, 0}, {"яя", VELT_E_NO_INFORMATION, 0}};
+    const Case cases[] = {{"аб", VELT_OK, 542},
+                          {"ав", VELT_OK, 1},
+                          {"ага", VELT_OK, 507},
+                          {"ад", VELT_OK, 998},
+                          {"аг", VELT_E_NO_INFORMATION, 0},
+                          {"а", VELT_E_NO_INFORMATION, 0},
+                          {"яя", VELT_E_NO_INFORMATION, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
         tagPackCursor cursor;
@@ -510,10 +523,12 @@ TEST(RusSpecUnpacker, FindSkipsRecordsHoldingAnyByteAndStopsAtAGreaterWord) {
         EXPECT_EQ(a.classes[0], c.first);
     }
     // Byte order: the search stops at the first greater word, even when a later one matches.
-    const Bytes unordered = PackBlock(spec.pack, {Article(RusText("в"), {1}), Article(RusText("а"), {1})});
+    const Bytes unordered =
+        PackBlock(spec.pack, {Article(RusText("в"), {1}), Article(RusText("а"), {1})});
     tagPackCursor cursor;
-    ASSERT_EQ(spec.unpack->Begin(&cursor, unordered.data(), static_cast<uint16_t>(unordered.size())),
-              VELT_OK);
+    ASSERT_EQ(
+        spec.unpack->Begin(&cursor, unordered.data(), static_cast<uint16_t>(unordered.size())),
+        VELT_OK);
     EXPECT_EQ(spec.unpack->Find(&cursor, RusText("а").c_str(), nullptr, 0), VELT_E_NO_INFORMATION);
 }
 
@@ -539,14 +554,26 @@ TEST(RusSpecUnpacker, DamagedWordPartsAnswerTwo) {
     };
     const Case cases[] = {
         {"first word of 64 letters", Bytes(64, 0xA0), 0},
-        {"head byte keeping more letters than the previous word has", withLater({0x84, 0x80, 0x6C, 0x07}), 1},
+        {"head byte keeping more letters than the previous word has",
+         withLater({0x84, 0x80, 0x6C, 0x07}), 1},
         {"no letters at all after the head byte", withLater({0x80, 0x6C, 0x07}), 1},
         {"pair whose first byte is no letter", withLater({0x81, 0xA2, 0x6C, 0x07}), 1},
-        {"word part of 64 letters",
-         withLater([&] { Bytes b = {0x83}; b.insert(b.end(), 61, 0x80); b.push_back(0x6C); b.push_back(7); return b; }()),
+        {"word part of 64 letters", withLater([&] {
+             Bytes b = {0x83};
+             b.insert(b.end(), 61, 0x80);
+             b.push_back(0x6C);
+             b.push_back(7);
+             return b;
+         }()),
          1},
-        {"a pair appended at the 63rd letter",
-         withLater([&] { Bytes b = {0x83}; b.insert(b.end(), 59, 0x80); b.push_back(0xA1); b.push_back(0x6C); b.push_back(7); return b; }()),
+        {"a pair appended at the 63rd letter", withLater([&] {
+             Bytes b = {0x83};
+             b.insert(b.end(), 59, 0x80);
+             b.push_back(0xA1);
+             b.push_back(0x6C);
+             b.push_back(7);
+             return b;
+         }()),
          1},
         {"record cut off by the block's end", withLater({0x81, 0x80, 0x62, 0x05}), 1},
         {"table code above 255", withLater({0x81, 0x80, 0x50, 0x90}), 1},
@@ -560,7 +587,13 @@ TEST(RusSpecUnpacker, DamagedWordPartsAnswerTwo) {
         EXPECT_EQ(read.size(), c.good);
     }
     // 63 letters is a word.
-    Bytes ok = withLater([&] { Bytes b = {0x83}; b.insert(b.end(), 60, 0x80); b.push_back(0x6C); b.push_back(7); return b; }());
+    Bytes ok = withLater([&] {
+        Bytes b = {0x83};
+        b.insert(b.end(), 60, 0x80);
+        b.push_back(0x6C);
+        b.push_back(7);
+        return b;
+    }());
     tagVELTErrorCode last;
     const std::vector<_VELT_Article> read = ReadBlock(spec.unpack, ok, &last);
     EXPECT_EQ(last, VELT_E_END_OF_DATA);
@@ -612,7 +645,8 @@ TEST(RusSpecFactory, LoadAnswersAndLeavesTheTablesZeroOnFailure) {
         if (c.result == VELT_OK) {
             EXPECT_EQ(std::memcmp(t.shortcuts, kRusShortcutLetters, 7), 0);
             const Bytes section = c.writer.Build();
-            EXPECT_EQ(t.tableFirsts[255], static_cast<int16_t>(section[320 + 510] | section[321 + 510] << 8));
+            EXPECT_EQ(t.tableFirsts[255],
+                      static_cast<int16_t>(section[320 + 510] | section[321 + 510] << 8));
             EXPECT_EQ(t.pairs[0], section[1113]);
         } else {
             EXPECT_EQ(std::memcmp(&t, &zero, sizeof zero), 0);
@@ -630,7 +664,6 @@ TEST(RusSpecFactory, LoadAnswersAndLeavesTheTablesZeroOnFailure) {
     // A section that cannot be read (59) and one that is missing (the open's answer).
     MemoryStorage* storage = MemoryStorage::Make();
     storage->Put("PACK", PackWriter::Typical().Build())->failReadFrom = 0;
-    Bytes ignored;
     CVELT_IFactory* factory = nullptr;
     ASSERT_EQ(CreateFactoryPackRusSpec(nullptr, &factory, nullptr), VELT_OK);
     CVELT_IUnknown* object = nullptr;
@@ -702,13 +735,34 @@ TEST(RusSpecFactory, BindHandsTheTablesToItsOwnObjectsOnly) {
 // ---- seeded round trips --------------------------------------------------------------------
 
 // The record forms the generator aims at.
-enum Form { kShort, kTable, kNoun, kNounGroups, kAdjective, kAdjectiveGroups, kFirst480,
-            kFirst500, kFirst520, kFirst540, kFirst545, kFirst550, kVerb, kFirst997, kForms };
+enum Form {
+    kShort,
+    kTable,
+    kNoun,
+    kNounGroups,
+    kAdjective,
+    kAdjectiveGroups,
+    kFirst480,
+    kFirst500,
+    kFirst520,
+    kFirst540,
+    kFirst545,
+    kFirst550,
+    kVerb,
+    kFirst997,
+    kForms
+};
 
 // What a record's first bytes say about its form: short, table, long kinds 0-7, and the two
 // long forms with seven-bit groups.
-enum Written { kWrittenShort, kWrittenTable, kWrittenLong0, kWrittenGroups0 = kWrittenLong0 + 8,
-               kWrittenGroups1, kWrittenKinds };
+enum Written {
+    kWrittenShort,
+    kWrittenTable,
+    kWrittenLong0,
+    kWrittenGroups0 = kWrittenLong0 + 8,
+    kWrittenGroups1,
+    kWrittenKinds
+};
 
 int WrittenForm(const Bytes& record) {
     const uint8_t v = record.at(0);
@@ -762,16 +816,23 @@ std::vector<int16_t> InventClasses(Random& r, const tagPACKDATA_RUS& t, int lett
     case kNoun:
         return {below(300), below(256), below(32), below(8), below(24)};
     case kNounGroups: {
-        std::vector<int16_t> v = {below(300), below(256), below(32), below(8),
-                                  static_cast<int16_t>(24 + below(232)), 0, 0, 0, 0};
+        std::vector<int16_t> v = {
+            below(300), below(256), below(32), below(8), static_cast<int16_t>(24 + below(232)),
+            0,          0,          0,         0};
         bitmap(v, 5, 4);
         return v;
     }
     case kAdjective:
         return {static_cast<int16_t>(300 + below(180)), below(256), below(64), below(12)};
     case kAdjectiveGroups: {
-        std::vector<int16_t> v = {static_cast<int16_t>(300 + below(180)), below(256), below(64),
-                                  static_cast<int16_t>(12 + below(4)), 0, 0, 0, 0};
+        std::vector<int16_t> v = {static_cast<int16_t>(300 + below(180)),
+                                  below(256),
+                                  below(64),
+                                  static_cast<int16_t>(12 + below(4)),
+                                  0,
+                                  0,
+                                  0,
+                                  0};
         bitmap(v, 4, 4);
         return v;
     }
@@ -788,14 +849,15 @@ std::vector<int16_t> InventClasses(Random& r, const tagPACKDATA_RUS& t, int lett
     case kFirst550:
         return {static_cast<int16_t>(550 + below(50)), below(32), below(32)};
     case kVerb:
-        return r.OneIn(3) ? std::vector<int16_t>{static_cast<int16_t>(600 + below(397)), below(256), below(64)}
-                          : std::vector<int16_t>{static_cast<int16_t>(600 + below(397)), below(256), below(64), below(256)};
+        return r.OneIn(3) ? std::vector<int16_t>{static_cast<int16_t>(600 + below(397)), below(256),
+                                                 below(64)}
+                          : std::vector<int16_t>{static_cast<int16_t>(600 + below(397)), below(256),
+                                                 below(64), below(256)};
     default:
         return r.OneIn(2) ? std::vector<int16_t>{static_cast<int16_t>(997 + below(3)), below(32)}
                           : std::vector<int16_t>{static_cast<int16_t>(997 + below(3))};
     }
 }
-
 
 uint8_t RandomLetter(Random& r) {
     const int i = static_cast<int>(r.Below(32));
@@ -804,9 +866,8 @@ uint8_t RandomLetter(Random& r) {
 
 // Words of а-я with a few hyphens, many sharing long beginnings (some more than 15 letters),
 // up to 63 letters; the dictionary's words in byte order with their entries.
-std::map<std::string, std::vector<std::vector<int16_t>>> InventDictionary(Random& r,
-                                                                          const tagPACKDATA_RUS& t,
-                                                                          size_t articles) {
+std::map<std::string, std::vector<std::vector<int16_t>>>
+InventDictionary(Random& r, const tagPACKDATA_RUS& t, size_t articles) {
     std::map<std::string, std::vector<std::vector<int16_t>>> dictionary;
     std::vector<std::string> made;
     size_t count = 0;
@@ -898,8 +959,9 @@ TEST(RusSpecRoundTrip, InventedArticlesOverInventedTablesSurvivePutNextFindAndVe
             const Bytes usedArea(area.begin(), area.begin() + cursor.valueLength);
 
             tagPackCursor reader;
-            ASSERT_EQ(spec.unpack->Begin(&reader, block.data(), static_cast<uint16_t>(block.size())),
-                      VELT_OK);
+            ASSERT_EQ(
+                spec.unpack->Begin(&reader, block.data(), static_cast<uint16_t>(block.size())),
+                VELT_OK);
             if (values) {
                 ASSERT_EQ(spec.unpack->SetValueArea(&reader, usedArea.data(),
                                                     static_cast<uint16_t>(usedArea.size())),
@@ -922,9 +984,9 @@ TEST(RusSpecRoundTrip, InventedArticlesOverInventedTablesSurvivePutNextFindAndVe
                 while (entries[first].word != word)
                     ++first;
                 tagPackCursor finder;
-                ASSERT_EQ(spec.unpack->Begin(&finder, block.data(),
-                                             static_cast<uint16_t>(block.size())),
-                          VELT_OK);
+                ASSERT_EQ(
+                    spec.unpack->Begin(&finder, block.data(), static_cast<uint16_t>(block.size())),
+                    VELT_OK);
                 if (values) {
                     ASSERT_EQ(spec.unpack->SetValueArea(&finder, usedArea.data(),
                                                         static_cast<uint16_t>(usedArea.size())),
@@ -990,8 +1052,9 @@ TEST(RusSpecRoundTrip, TheRussianDictionaryBuilderWritesEitherPacking) {
         builder.SetGroups(velt::test::RusGroupRanges());
         for (const auto& [word, lists] : dictionary)
             for (const std::vector<int16_t>& classes : lists)
-                builder.AddEntry(word, classes, r.OneIn(4) ? std::vector<std::string>{"x"}
-                                                           : std::vector<std::string>{});
+                builder.AddEntry(word, classes,
+                                 r.OneIn(4) ? std::vector<std::string>{"x"}
+                                            : std::vector<std::string>{});
         builder.specialPacking = special;
         Bytes image;
         ASSERT_EQ(builder.Build(&image), VELT_OK);
@@ -1008,10 +1071,11 @@ TEST(RusSpecRoundTrip, TheRussianDictionaryBuilderWritesEitherPacking) {
         MemoryStorage* storage = MemoryStorage::Make();
         storage->Put("VOCW", section);
         VocTestLanguage* language = VocTestLanguage::Make(1049);
-        Spec fromSection(special ? Bytes(image.begin() + static_cast<long>(directory.SectionPos(pack)),
-                                         image.begin() + static_cast<long>(directory.SectionPos(pack) +
-                                                                           directory.SectionSize(pack)))
-                                 : PackWriter::Typical().Build());
+        Spec fromSection(special
+                             ? Bytes(image.begin() + static_cast<long>(directory.SectionPos(pack)),
+                                     image.begin() + static_cast<long>(directory.SectionPos(pack) +
+                                                                       directory.SectionSize(pack)))
+                             : PackWriter::Typical().Build());
         ASSERT_EQ(fromSection.result, VELT_OK);
         if (special) {
             ReleaseAndClear(&language->unpacker);
@@ -1064,8 +1128,9 @@ TEST(RusSpecMutation, DamagedBlocksAnswerKnownCodesWithoutReadingOutside) {
                 ASSERT_LE(a.classCount, 16);
             }
             tagPackCursor cursor;
-            ASSERT_EQ(spec.unpack->Begin(&cursor, exact.data(), static_cast<uint16_t>(exact.size())),
-                      VELT_OK);
+            ASSERT_EQ(
+                spec.unpack->Begin(&cursor, exact.data(), static_cast<uint16_t>(exact.size())),
+                VELT_OK);
             const tagVELTErrorCode found =
                 spec.unpack->Find(&cursor, words[r.Below(words.size())].c_str(), nullptr, 0);
             ASSERT_TRUE(found == VELT_OK || found == VELT_E_NO_INFORMATION ||
@@ -1086,7 +1151,8 @@ TEST(RusSpecMutation, DamagedPackSectionsAreRefusedOrGiveObjectsThatStaySafe) {
             section[r.Below(section.size())] = static_cast<uint8_t>(r.Next());
         if (r.OneIn(5)) section.resize(r.Below(section.size()) + 1);
         // Mostly with a right check byte, so the tables themselves are what is damaged.
-        if (!r.OneIn(5) && section.size() > 1) section.back() = velt::test::ByteSum(section.data(), section.size() - 1);
+        if (!r.OneIn(5) && section.size() > 1)
+            section.back() = velt::test::ByteSum(section.data(), section.size() - 1);
         Spec spec(section);
         const tagVELTErrorCode result = spec.result;
         ASSERT_TRUE(result == VELT_OK || result == VELT_E_SECTION_CHECK ||
@@ -1104,7 +1170,8 @@ TEST(RusSpecMutation, DamagedPackSectionsAreRefusedOrGiveObjectsThatStaySafe) {
             std::vector<int16_t> classes(1 + r.Below(6));
             for (int16_t& c : classes)
                 c = static_cast<int16_t>(r.Below(r.OneIn(2) ? 1100 : 40));
-            const _VELT_Article pair[] = {Article(RusText("дом"), {1, 0, 0}), Article(word, classes)};
+            const _VELT_Article pair[] = {Article(RusText("дом"), {1, 0, 0}),
+                                          Article(word, classes)};
             Bytes buffer(1024, 0);
             tagPackCursor cursor;
             ASSERT_EQ(spec.pack->Begin(&cursor, buffer.data(), 1024), VELT_OK);
