@@ -10,6 +10,7 @@
 #include "morph/langobject.h"
 #include "morph/langtable.h"
 #include "store/packing.h"
+#include "store/voclayout.h"
 #include "store/vocabulary.h"
 #include "store/vocmanager.h"
 #include "store/vocmodify.h"
@@ -52,7 +53,8 @@ std::string GramAlphabet() {
 // dictionary file, and the file's first 64 bytes give way to a section header.
 bool WriteVocabulary(const std::string& tablesPath, const std::vector<_VELT_Article>& articles,
                      const std::vector<std::string>& forms, const std::string& vocPath,
-                     test::Bytes* section, test::Bytes* trigrams, std::string* error) {
+                     test::Bytes* section, test::Bytes* trigrams, std::string* error,
+                     const char* kind = "VOCW") {
     CVELT_Object* language = nullptr;
     tagVELTErrorCode r = CreateObjectRus(nullptr, &language, kRusLangId);
     if (r != VELT_OK || !language) {
@@ -87,7 +89,7 @@ bool WriteVocabulary(const std::string& tablesPath, const std::vector<_VELT_Arti
     r = manager->CreateVocFile(&vocSpec, &voc);
     if (r != VELT_OK) return finish("the new-dictionary writer fails: " + std::to_string(r));
     const tagWordRequest request{VELT_WORDS_ARTICLES_SORTED, 0, articles.size(), articles.data()};
-    r = voc->AddWords(&request, 1);
+    r = articles.empty() ? VELT_OK : voc->AddWords(&request, 1);
     if (r != VELT_OK) return finish("the vocabulary refuses the articles: " + std::to_string(r));
     r = voc->Save(nullptr);
     if (r != VELT_OK) return finish("the vocabulary is not saved: " + std::to_string(r));
@@ -95,9 +97,11 @@ bool WriteVocabulary(const std::string& tablesPath, const std::vector<_VELT_Arti
     if (!ReadFileBytes(vocPath, &bytes) || bytes.size() < test::kSectionHeaderSize)
         return finish("the saved vocabulary cannot be read");
     test::LexSectionHeader header;
-    header.kind = "VOCW";
+    header.kind = kind;
     header.langId = kRusLangId;
-    // Bytes 28 (value areas) and 33 (packing mode) are the file's.
+    // Bytes 28 (value areas) and 32 are the file's; byte 33, the packing mode, says the
+    // language's own packing, which the Russian vocabulary reads without a "PACK" section.
+    bytes[33] = std::max<uint8_t>(bytes[33], VELT_VOC_PACKING_LANGUAGE);
     header.version = static_cast<uint16_t>(bytes[33] << 8 | bytes[32]);
     for (size_t at = 28; at < 32; ++at)
         header.extra.emplace_back(at, bytes[at]);
@@ -283,12 +287,17 @@ bool BuildLex(LexInput& input, const std::string& work, test::Bytes* out, std::s
     test::Bytes trigrams;
     const bool written = WriteVocabulary(tablesPath, input.articles, input.forms, work + ".voc",
                                          &voc, &trigrams, error);
+    // The common words: none, but a vocabulary with its header, which the Russian vocabulary
+    // reads to choose its packing.
+    test::Bytes comm, noTrigrams;
+    const bool common = written && WriteVocabulary(tablesPath, {}, {}, work + ".comm", &comm,
+                                                   &noTrigrams, error, "COMM");
     std::remove(tablesPath.c_str());
-    if (!written) return false;
+    if (!written || !common) return false;
     try {
         test::LexWriter lex;
         lex.SetLangId(kRusLangId);
-        lex.Add("MORF", morf).Add("FLEX", flex).Add("VOCW", voc).Add("COMM", test::Bytes{});
+        lex.Add("MORF", morf).Add("FLEX", flex).Add("VOCW", voc).Add("COMM", comm);
         lex.Add("3GRAM", trigrams).Add("CLSALT", clsalt);
         *out = lex.Build();
     } catch (const std::exception& e) {

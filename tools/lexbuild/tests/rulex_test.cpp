@@ -148,13 +148,14 @@ TEST_F(RuLexTest, PinnedArticlesCarryTheirClassNumbers) {
 TEST_F(RuLexTest, TheVocabulariesOpenThroughTheDictionaryManager) {
     CVELT_IVocManager* manager = nullptr;
     ASSERT_EQ(CreateVocManager(nullptr, &manager, lex_->Language()), VELT_OK);
-    // The common words are an empty section, which opening accepts as "nothing to do".
+    // The common words are an empty vocabulary with its header (the Russian vocabulary reads
+    // the header to choose its packing).
     const struct {
         int32_t kind;
         const char* name;
         tagVELTErrorCode expected;
     } sections[] = {{VELT_VOC_KIND_MAIN, "VOCW", VELT_OK},
-                    {VELT_VOC_KIND_COMMON, "COMM", VELT_E_NOTHING_TO_DO}};
+                    {VELT_VOC_KIND_COMMON, "COMM", VELT_OK}};
     for (const auto& section : sections) {
         SCOPED_TRACE(section.name);
         const tagVocSpec vocSpec{section.kind, VELT_CID_DICTIONARY_STORAGE, section.name, nullptr};
