@@ -1,7 +1,7 @@
 // Writes ru.lex from allocated groups: MORF (header, the 19 groups, the letter set), FLEX (the
 // six auxiliary tables of the Russian inflection, empty, then every ending), VOCW (the Russian
-// packer, letter-position maps), COMM (an empty vocabulary with its header), 3GRAM (learnt from every stored form) and
-// CLSALT (one record per class and stem alternation row in use).
+// packer, letter-position maps), COMM (an empty vocabulary with its header), 3GRAM (learnt from
+// every stored form) and CLSALT (one record per class and stem alternation row in use).
 #pragma once
 
 #include <cstdint>
