@@ -3,6 +3,8 @@
 // alike in both packings through the word checker.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,8 +13,10 @@
 #include "morph/lang/tests/rus_fixture.h"
 #include "morph/lang/vocrus.h"
 #include "morph/langobject.h"
+#include "morph/morftables.h"
 #include "store/packing.h"
 #include "store/vocabulary.h"
+#include "store/vocfactory.h"
 #include "testsupport/packwriter.h"
 #include "testsupport/scratch.h"
 #include "testsupport/vocwriter.h"
@@ -400,6 +404,146 @@ TEST_F(RusVocTest, TheDictionaryReadsAlikeInBothPackings) {
         ReleaseAndClear(&checks[i]);
     }
 }
+
+#ifdef VELT_RU_LEX
+// The Russian dictionary ./build.sh dict converts, its vocabulary written again in both packings
+// (the articles the typical tables carry, with their additional-information values) beside its
+// morphology and inflection: stored words, some of their forms and near misses check and analyse alike.
+TEST_F(RusVocTest, TheConvertedDictionaryReadsAlikeInBothPackings) {
+    if (!std::filesystem::exists(VELT_RU_LEX)) GTEST_SKIP() << "no " << VELT_RU_LEX;
+    Bytes lex = LoadBytes(VELT_RU_LEX);
+    CVELT_Object* converted = nullptr;
+    ASSERT_EQ(OpenRusLex(VELT_RU_LEX, &converted), VELT_OK);
+    opened_.push_back(converted);
+    auto* vocabulary = ComponentOf<CVELT_IVoc>(converted, VELT_CID_MAIN_VOC);
+    auto* plain = ComponentOf<CVELT_IPack>(converted, VELT_CID_PACKER);
+    ASSERT_NE(vocabulary, nullptr);
+    ASSERT_NE(plain, nullptr);
+    std::vector<_VELT_Article> articles;
+    CVELT_IEnumVoc* enumerator = nullptr;
+    ASSERT_EQ(vocabulary->Enumerate(0, &enumerator, VELT_ENUM_REQUEST_ARTICLES), VELT_OK);
+    for (;;) {
+        _VELT_Article article = {};
+        tagWordResult item = {};
+        item.slots = 1;
+        item.buffer = &article;
+        uint64_t size = VELT_ENUM_ITEM_SIZE;
+        const tagVELTErrorCode next = enumerator->Next(&item, &size);
+        if (next == VELT_E_END_OF_DATA) break;
+        ASSERT_EQ(next, VELT_OK);
+        articles.push_back(article);
+    }
+    enumerator->Release();
+    vocabulary->Release();
+    ASSERT_GT(articles.size(), 1000u);
+
+    const PackWriter tables = PackWriter::Typical();
+    CVELT_IPack* special = nullptr;
+    CVELT_IUnPack* specialUnpacker = nullptr;
+    ASSERT_EQ(MakeRusSpecPacking(tables.Build(), &special, &specialUnpacker), VELT_OK);
+    VocWriter writers[2] = {VocWriter(plain, "VOCW", kRusLangId),
+                            VocWriter(special, "VOCW", kRusLangId)};
+    size_t carried = 0;
+    {
+        PackerModeScope mode(special, 1);
+        // Every third article keeps the run short; the vocabularies still span the dictionary.
+        for (size_t a = 0; a < articles.size(); a += 3) {
+            const _VELT_Article& article = articles[a];
+            if (special->Verify(specialUnpacker, &article, 1) != VELT_OK) continue;
+            writers[0].Add(article);
+            writers[1].Add(article);
+            ++carried;
+        }
+    }
+    // Most of the dictionary travels in the special packing.
+    EXPECT_GT(carried, articles.size() / 6);
+    writers[1].packingMode = VELT_VOC_PACKING_SPECIAL;
+
+    CVELT_Object* languages[2] = {};
+    CVELT_IVoc* vocs[2] = {};
+    CVELT_ICheck* checks[2] = {};
+    LexDirectory directory(lex);
+    for (int i = 0; i < 2; ++i) {
+        writers[i].valueAreas = true;
+        MemoryStorage* storage = MemoryStorage::Make();
+        for (unsigned k = 0; k < directory.Count(); ++k) {
+            const char* name = reinterpret_cast<const char*>(lex.data() + directory.NamePos(k));
+            const std::string section(name, strnlen(name, kLexNameSize));
+            const auto at = lex.begin() + static_cast<ptrdiff_t>(directory.SectionPos(k));
+            storage->Put(section, Bytes(at, at + static_cast<ptrdiff_t>(directory.SectionSize(k))));
+        }
+        storage->Put("VOCW", writers[i].Build());
+        if (i == 1) storage->Put("PACK", tables.Build());
+        ASSERT_EQ(CreateObjectRus(nullptr, &languages[i], kRusLangId), VELT_OK);
+        opened_.push_back(languages[i]);
+        const ComponentRequest list[] = {
+            {VELT_REQ_MORF, VELT_STORAGE_DICTIONARY, "MORF"},
+            {VELT_REQ_FLEX, VELT_STORAGE_DICTIONARY, "FLEX"},
+            {VELT_REQ_PACK, VELT_STORAGE_WORKING, ""},
+            // (The additional information lies in a nested container, which a memory storage
+            // does not hold; both sides go without it.)
+            {VELT_REQ_MAIN_VOC, VELT_STORAGE_DICTIONARY, "VOCW"},
+            {VELT_REQ_END, 0, nullptr},
+        };
+        ASSERT_EQ(languages[i]->OpenComponents(storage, list), VELT_OK);
+        storage->Release();
+        vocs[i] = ComponentOf<CVELT_IVoc>(languages[i], VELT_CID_MAIN_VOC);
+        ASSERT_NE(vocs[i], nullptr);
+        ASSERT_EQ(CreateCheck(nullptr, &checks[i], languages[i]), VELT_OK);
+    }
+    void* packer = nullptr;
+    ASSERT_EQ(vocs[1]->QueryInterface(VELT_CID_PACKER, &packer), VELT_S_SPECIAL_PACKER);
+    static_cast<CVELT_IPack*>(packer)->Release();
+
+    CVELT_IMorf* morf = MorphologyOf(static_cast<CVELT_Voc*>(static_cast<CVELT_IVocMorf*>(vocs[0]))
+                                         ->Morphology());
+    ASSERT_NE(morf, nullptr);
+    int compared = 0;
+    int correct = 0;
+    for (size_t a = 0; a < writers[0].Articles().size(); a += 97) {
+        _VELT_Article article = writers[0].Articles()[a];
+        std::vector<std::string> words;
+        for (int32_t form : {0, 2, 7}) {
+            char text[64] = {};
+            if (morf->GetFormText(&article, form, text, sizeof text) != VELT_OK) continue;
+            text[63] = 0;
+            if (!text[0] || text[0] == '-') continue;
+            words.push_back(text);
+            // A near miss: the form without its last letter.
+            if (strlen(text) > 3) words.push_back(std::string(text, strlen(text) - 1));
+        }
+        for (const std::string& word : words) {
+            SCOPED_TRACE(RusUtf8(word));
+            uint32_t verdicts[2] = {};
+            std::vector<std::string> readings[2];
+            for (int i = 0; i < 2; ++i) {
+                const tagVocListEntry list[] = {{vocs[i], 0, 1}};
+                EXPECT_EQ(checks[i]->CheckWord(list, 1, word.c_str(), 0, &verdicts[i]), VELT_OK);
+                tagAnalysisItem items[64] = {};
+                uint64_t count = 64;
+                const tagVELTErrorCode analysed =
+                    checks[i]->AnalyseWord(list, 1, word.c_str(), 0, items, &count);
+                EXPECT_TRUE(analysed == VELT_OK || analysed == VELT_E_BUFFER_TOO_SMALL);
+                readings[i] = ReadingTexts(items, count < 64 ? count : 64);
+            }
+            EXPECT_EQ(verdicts[0], verdicts[1]);
+            EXPECT_EQ(readings[0], readings[1]);
+            ++compared;
+            if (verdicts[0] & VELT_CHECK_CORRECT) ++correct;
+        }
+    }
+    EXPECT_GT(compared, 500);
+    EXPECT_GT(correct, compared / 3);
+    morf->Release();
+    for (int i = 0; i < 2; ++i) {
+        ReleaseAndClear(&vocs[i]);
+        ReleaseAndClear(&checks[i]);
+    }
+    special->Release();
+    specialUnpacker->Release();
+    plain->Release();
+}
+#endif
 
 } // namespace
 } // namespace velt::test
