@@ -26,7 +26,9 @@ uint32_t CVELT_IUnknown::AddRef() {
 }
 
 uint32_t CVELT_IUnknown::Release() {
-    // One atomic step decides which caller gave back the last own reference.
+    // Once the count is given back another thread may destroy the object: nothing of it is read
+    // after that step, which decides alone which caller gave back the last own reference.
+    CVELT_IUnknown* const outer = outer_;
     const int32_t now = refCount_.fetch_sub(1, std::memory_order_acq_rel) - 1;
     if (now == 0) {
         // The last own reference destroys the object even inside an aggregate; the outer
@@ -35,7 +37,7 @@ uint32_t CVELT_IUnknown::Release() {
         return 0;
     }
     g_liveReferences.fetch_sub(1, std::memory_order_acq_rel);
-    if (outer_) return outer_->Release();
+    if (outer) return outer->Release();
     return static_cast<uint32_t>(now);
 }
 
