@@ -34,12 +34,12 @@ protected:
         std::ifstream in(dir_.file(name), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    tagVocSpec Spec(int32_t kind, const std::string& name) {
+    tagVocSpec VocSpecOf(int32_t kind, const std::string& name) {
         names_.push_back(dir_.file(name));
         return tagVocSpec{kind, 4, names_.back().c_str(), nullptr};
     }
     CVELT_IVoc* Open(int32_t kind, const std::string& name, int32_t mode) {
-        tagVocSpec vocSpec = Spec(kind, name);
+        tagVocSpec vocSpec = VocSpecOf(kind, name);
         CVELT_IVoc* list = nullptr;
         EXPECT_EQ(manager_->OpenVoc(&vocSpec, &list, mode), VELT_OK);
         return list;
@@ -242,7 +242,7 @@ TEST_F(DmDicTest, WholeLinesAreNeverCut) {
         // A line longer than the stream holds: the list is refused rather than read short.
         const std::string tooLong(40000, 'q');
         Write("w.txt", "#LID 1033\r\nfirst line\r\n" + tooLong + "\r\nlast\r\n");
-        tagVocSpec vocSpec = Spec(kind, "w.txt");
+        tagVocSpec vocSpec = VocSpecOf(kind, "w.txt");
         CVELT_IVoc* list = nullptr;
         EXPECT_EQ(manager_->OpenVoc(&vocSpec, &list, VELT_OPEN_CHANGE), VELT_E_TOO_LONG);
         ReleaseAndClear(&list);
@@ -343,7 +343,7 @@ TEST_F(DmDicTest, EnumerateFromStartsHalfAWindowBeforeTheWord) {
 
 TEST_F(DmDicTest, NewListLeavesTheOldFileUntilSaved) {
     Write("w.txt", "#LID 1033\r\nold\r\n");
-    tagVocSpec vocSpec = Spec(9, "w.txt");
+    tagVocSpec vocSpec = VocSpecOf(9, "w.txt");
     CVELT_IVoc* list = nullptr;
     ASSERT_EQ(manager_->CreateVocFile(&vocSpec, &list), VELT_OK);
     EXPECT_EQ(Read("w.txt"), "#LID 1033\r\nold\r\n");
@@ -379,7 +379,7 @@ TEST_F(DmDicTest, NewListLeavesTheOldFileUntilSaved) {
 }
 
 TEST_F(DmDicTest, WideListKeepsUtf16Words) {
-    tagVocSpec vocSpec = Spec(14, "u.txt");
+    tagVocSpec vocSpec = VocSpecOf(14, "u.txt");
     CVELT_IVoc* list = nullptr;
     ASSERT_EQ(manager_->CreateVocFile(&vocSpec, &list), VELT_OK);
     const char16_t cyrillic[] = u"\u0434\u043e\u043c";
@@ -497,7 +497,7 @@ TEST_F(DmDicTest, FailedSaveKeepsTheFileAndARetryWritesEverything) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Write("w.txt", original);
-        tagVocSpec vocSpec = Spec(9, "w.txt");
+        tagVocSpec vocSpec = VocSpecOf(9, "w.txt");
         FaultyList* list = nullptr;
         ASSERT_EQ(NewComponent(&list, manager_), VELT_OK);
         ASSERT_EQ(list->Init(manager_, &vocSpec, c.mode, 0), VELT_OK);

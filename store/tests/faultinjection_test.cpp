@@ -124,7 +124,7 @@ protected:
         SKIP_UNDER_WINE();
         // The fixture dictionary, written once by the new-dictionary writer.
         CVELT_IVoc* created = nullptr;
-        ASSERT_EQ(manager_->CreateVocFile(&Spec(), &created), VELT_OK);
+        ASSERT_EQ(manager_->CreateVocFile(&DictionarySpec(), &created), VELT_OK);
         for (const _VELT_Article& a : BaseWords()) {
             const tagWordRequest request{VELT_REQUEST_ARTICLE, 0, 1, &a};
             ASSERT_EQ(created->AddWords(&request, 1), VELT_OK);
@@ -136,7 +136,7 @@ protected:
         ASSERT_EQ(FileArticles(), TextsOf(base_));
     }
 
-    const tagVocSpec& Spec() {
+    const tagVocSpec& DictionarySpec() {
         spec_ = tagVocSpec{VELT_VOC_KIND_USER, VELT_CID_DICTIONARY_STORAGE, "user.voc", nullptr};
         return spec_;
     }
@@ -190,7 +190,7 @@ TEST_F(FaultInjectionTest, ModifierLosesNoWordAtAnyFaultPoint) {
         const int64_t points = ForEachFaultPoint(mode.seam, mode.persistent, [&](const FaultRun& run) {
             StartRun();
             CVELT_IVoc* voc = nullptr;
-            ASSERT_EQ(manager_->CreateModifier(&Spec(), &voc), VELT_OK);
+            ASSERT_EQ(manager_->CreateModifier(&DictionarySpec(), &voc), VELT_OK);
             std::set<std::string> reference = base_;
             // The test's own allocations stay outside the armed steps.
             std::vector<tagVELTErrorCode> answers(changes.size(), VELT_OK);
@@ -230,7 +230,7 @@ TEST_F(FaultInjectionTest, NewDictionaryLosesNoWordAtAnyFaultPoint) {
         const int64_t points = ForEachFaultPoint(mode.seam, mode.persistent, [&](const FaultRun& run) {
             StartRun();
             CVELT_IVoc* voc = nullptr;
-            ASSERT_EQ(manager_->CreateVocFile(&Spec(), &voc), VELT_OK);
+            ASSERT_EQ(manager_->CreateVocFile(&DictionarySpec(), &voc), VELT_OK);
             size_t next = 0;
             tagVELTErrorCode saved = VELT_E_NOT_AVAILABLE;
             {

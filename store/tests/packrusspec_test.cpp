@@ -58,21 +58,21 @@ std::vector<int16_t> Trimmed(std::vector<int16_t> v) {
 }
 
 // A special packer and unpacker made by the real factory over the tables.
-struct Spec {
-    explicit Spec(const PackWriter& tables) : Spec(tables.Build()) {}
-    explicit Spec(const Bytes& section) {
+struct SpecialPacking {
+    explicit SpecialPacking(const PackWriter& tables) : SpecialPacking(tables.Build()) {}
+    explicit SpecialPacking(const Bytes& section) {
         CVELT_IPack* p = nullptr;
         CVELT_IUnPack* u = nullptr;
         result = MakeRusSpecPacking(section, &p, &u);
         pack = static_cast<CVELT_PackRusSpec*>(p);
         unpack = static_cast<CVELT_UnPackRusSpec*>(u);
     }
-    ~Spec() {
+    ~SpecialPacking() {
         if (pack) pack->Release();
         if (unpack) unpack->Release();
     }
-    Spec(const Spec&) = delete;
-    Spec& operator=(const Spec&) = delete;
+    SpecialPacking(const SpecialPacking&) = delete;
+    SpecialPacking& operator=(const SpecialPacking&) = delete;
 
     tagVELTErrorCode result;
     CVELT_PackRusSpec* pack = nullptr;
@@ -189,9 +189,9 @@ TEST(RusSpecRecord, ShortAndTableFormsComeFirst) {
     w.SetThirds({7, 8, 9, 10, 20, 21, 22, 23});
     w.SetFourths({0, 5, 6, 0, 0, 1, 2, 3});
     w.SetHighThirds({4, 5, 6, 7, 8, 9, 10, 11});
-    Spec spec(w);
-    ASSERT_EQ(spec.result, VELT_OK);
-    const tagPACKDATA_RUS& t = *spec.pack;
+    SpecialPacking special(w);
+    ASSERT_EQ(special.result, VELT_OK);
+    const tagPACKDATA_RUS& t = *special.pack;
     struct Case {
         const char* what;
         std::vector<int16_t> classes;
@@ -257,9 +257,9 @@ TEST(RusSpecRecord, DamagedRecordsAnswerMinusOneAndStayPut) {
     PackWriter w;
     w.SetPair(0, 0xAD, 0x6C); // н + record byte
     w.SetPair(1, 0xAD, 0xAE); // но
-    Spec spec(w);
-    ASSERT_EQ(spec.result, VELT_OK);
-    const tagPACKDATA_RUS& t = *spec.unpack;
+    SpecialPacking special(w);
+    ASSERT_EQ(special.result, VELT_OK);
+    const tagPACKDATA_RUS& t = *special.unpack;
     struct Case {
         const char* what;
         Bytes record;
@@ -332,37 +332,37 @@ TEST(RusSpecWord, LetterCodesAndHyphenMarks) {
 }
 
 TEST(RusSpecWord, HeadByteSharesLettersAndCarriesAShortcutLetter) {
-    Spec spec((PackWriter()));
-    ASSERT_EQ(spec.result, VELT_OK);
+    SpecialPacking special((PackWriter()));
+    ASSERT_EQ(special.result, VELT_OK);
     const std::string slon = RusText("слон"), son = RusText("сон");
-    const Bytes block = PackBlock(spec.pack, {Article(slon, {507}), Article(son, {507})});
+    const Bytes block = PackBlock(special.pack, {Article(slon, {507}), Article(son, {507})});
     // слон as it stands; сон shares с, о is shortcut 6: 0x80 + 6 x 16 + 1; н is code 13.
     EXPECT_EQ(block, (Bytes{0xE1, 0xAB, 0xAE, 0xAD, 0x6C, 0x07, 0xE1, 0x8D, 0x6C, 0x07}));
 
     // A shortcut letter after two shared letters: стена after стол, е is shortcut 4.
     const Bytes second =
-        PackBlock(spec.pack, {Article(RusText("стол"), {507}), Article(RusText("стена"), {507})});
+        PackBlock(special.pack, {Article(RusText("стол"), {507}), Article(RusText("стена"), {507})});
     EXPECT_EQ(Bytes(second.begin() + 6, second.end()), (Bytes{0xC2, 0x8D, 0x80, 0x6C, 0x07}));
 
     // More than 15 shared letters are 15, the rest coded.
     const std::string longWord = RusText("переосвидетельствоваться");
     const std::string other = longWord.substr(0, 18) + RusText("ать");
-    const Bytes third = PackBlock(spec.pack, {Article(longWord, {507}), Article(other, {507})});
+    const Bytes third = PackBlock(special.pack, {Article(longWord, {507}), Article(other, {507})});
     const size_t head = longWord.size() + 2;
     ASSERT_LT(head, third.size());
     EXPECT_EQ(third[head] & 0x0F, 15);
 
     for (const Bytes* b : {&block, &second, &third}) {
         tagVELTErrorCode last;
-        const std::vector<_VELT_Article> read = ReadBlock(spec.unpack, *b, &last);
+        const std::vector<_VELT_Article> read = ReadBlock(special.unpack, *b, &last);
         EXPECT_EQ(last, VELT_E_END_OF_DATA);
         ASSERT_EQ(read.size(), 2u);
         EXPECT_EQ(read[0].classCount, 1);
         EXPECT_EQ(read[1].classes[0], 507);
     }
     tagVELTErrorCode last;
-    EXPECT_EQ(std::string(ReadBlock(spec.unpack, third, &last)[1].word), other);
-    EXPECT_EQ(std::string(ReadBlock(spec.unpack, block, &last)[1].word), son);
+    EXPECT_EQ(std::string(ReadBlock(special.unpack, third, &last)[1].word), other);
+    EXPECT_EQ(std::string(ReadBlock(special.unpack, block, &last)[1].word), son);
 }
 
 TEST(RusSpecWord, PairsAndTheLastLetterPairSharedWithTheRecord) {
@@ -370,13 +370,13 @@ TEST(RusSpecWord, PairsAndTheLastLetterPairSharedWithTheRecord) {
     w.SetPair(0, 0xAD, 0x6C); // н, then a record beginning 0x6C
     w.SetPair(1, 0xE2, 0xAE); // то
     w.SetPair(2, 0xE2, 0x6C); // т, then 0x6C: not for a т coded inside a pair
-    Spec spec(w);
-    ASSERT_EQ(spec.result, VELT_OK);
+    SpecialPacking special(w);
+    ASSERT_EQ(special.result, VELT_OK);
     const std::vector<_VELT_Article> articles = {
         Article(RusText("слон"), {507}), Article(RusText("сон"), {507}),
         Article(RusText("сото"), {507}), Article(RusText("сото"), {1}),
         Article(RusText("сотон"), {998})};
-    const Bytes block = PackBlock(spec.pack, articles);
+    const Bytes block = PackBlock(special.pack, articles);
     const Bytes expected = {
         0xE1, 0xAB, 0xAE, 0xAD, 0x6C, 0x07, // слон as it stands: no merge in a block's first word
         0xE1, 0xA1, 0x07,                   // сон: н merged with the record's 0x6C
@@ -386,7 +386,7 @@ TEST(RusSpecWord, PairsAndTheLastLetterPairSharedWithTheRecord) {
     };
     EXPECT_EQ(block, expected);
     tagVELTErrorCode last;
-    const std::vector<_VELT_Article> read = ReadBlock(spec.unpack, block, &last);
+    const std::vector<_VELT_Article> read = ReadBlock(special.unpack, block, &last);
     EXPECT_EQ(last, VELT_E_END_OF_DATA);
     ASSERT_EQ(read.size(), articles.size());
     for (size_t i = 0; i < read.size(); ++i) {
@@ -394,20 +394,20 @@ TEST(RusSpecWord, PairsAndTheLastLetterPairSharedWithTheRecord) {
         EXPECT_EQ(Trimmed(ClassesOf(read[i])), ClassesOf(articles[i])) << i;
     }
     // The packer's index: the pair's code at (letter code, second byte); no pair is 1.
-    EXPECT_EQ(spec.pack->PairCode(13, 0x6C), 0xA1);
-    EXPECT_EQ(spec.pack->PairCode(18, 0xAE), 0xA2);
-    EXPECT_EQ(spec.pack->PairCode(18, 0xAF), VELT_PACK_RUS_NO_PAIR);
+    EXPECT_EQ(special.pack->PairCode(13, 0x6C), 0xA1);
+    EXPECT_EQ(special.pack->PairCode(18, 0xAE), 0xA2);
+    EXPECT_EQ(special.pack->PairCode(18, 0xAF), VELT_PACK_RUS_NO_PAIR);
 }
 
 TEST(RusSpecWord, HyphensAreMarkedAndNotCountedAsLetters) {
-    Spec spec((PackWriter()));
-    ASSERT_EQ(spec.result, VELT_OK);
+    SpecialPacking special((PackWriter()));
+    ASSERT_EQ(special.result, VELT_OK);
     // какой-то has 7 letters without its hyphen: one seven-bit group, two with it.
     const std::string first = RusText("какой-то"), later = RusText("кто-нибудь");
     const std::vector<_VELT_Article> articles = {Article(first, {12, 0, 3, 2, 28, 0x41}),
                                                  Article(RusText("кто"), {507}),
                                                  Article(later, {12, 0, 3, 2, 30, 0x05, 0x01})};
-    const Bytes block = PackBlock(spec.pack, articles);
+    const Bytes block = PackBlock(special.pack, articles);
     // First word as it stands with 0x97; later a hyphen code 0xA0.
     EXPECT_EQ(Bytes(block.begin(), block.begin() + 8),
               (Bytes{0xAA, 0xA0, 0xAA, 0xAE, 0xA9, 0x97, 0xE2, 0xAE}));
@@ -415,7 +415,7 @@ TEST(RusSpecWord, HyphensAreMarkedAndNotCountedAsLetters) {
     EXPECT_NE(std::search(block.begin(), block.end(), laterPart.begin(), laterPart.end()),
               block.end());
     tagVELTErrorCode last;
-    const std::vector<_VELT_Article> read = ReadBlock(spec.unpack, block, &last);
+    const std::vector<_VELT_Article> read = ReadBlock(special.unpack, block, &last);
     EXPECT_EQ(last, VELT_E_END_OF_DATA);
     ASSERT_EQ(read.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
@@ -424,15 +424,15 @@ TEST(RusSpecWord, HyphensAreMarkedAndNotCountedAsLetters) {
     }
     // DecodeKey reads the block's first word with its hyphen.
     _VELT_Article key = {};
-    EXPECT_EQ(spec.unpack->DecodeKey(block.data(), &key), 1);
+    EXPECT_EQ(special.unpack->DecodeKey(block.data(), &key), 1);
     EXPECT_EQ(std::string(key.word), first);
 }
 
 // ---- refusals ------------------------------------------------------------------------------
 
 TEST(RusSpecPacker, RefusedEntriesLeaveTheCursorAsItWasAndFailVerify) {
-    Spec spec(PackWriter::Typical());
-    ASSERT_EQ(spec.result, VELT_OK);
+    SpecialPacking special(PackWriter::Typical());
+    ASSERT_EQ(special.result, VELT_OK);
     const std::string kot = RusText("кот");
     struct Case {
         const char* what;
@@ -459,28 +459,28 @@ TEST(RusSpecPacker, RefusedEntriesLeaveTheCursorAsItWasAndFailVerify) {
         for (bool afterOne : {false, true}) {
             Bytes buffer(512, 0xEE);
             tagPackCursor cursor;
-            ASSERT_EQ(spec.pack->Begin(&cursor, buffer.data(), 512), VELT_OK);
+            ASSERT_EQ(special.pack->Begin(&cursor, buffer.data(), 512), VELT_OK);
             _VELT_Article firstEntry = Article(RusText("дом"), {12, 0, 3, 2});
             if (afterOne) {
-                ASSERT_EQ(spec.pack->Put(&cursor, &firstEntry), VELT_OK);
+                ASSERT_EQ(special.pack->Put(&cursor, &firstEntry), VELT_OK);
             }
             const tagPackCursor before = cursor;
             _VELT_Article copy = c.article;
-            EXPECT_EQ(spec.pack->Put(&cursor, &copy), VELT_E_NOT_AVAILABLE);
+            EXPECT_EQ(special.pack->Put(&cursor, &copy), VELT_E_NOT_AVAILABLE);
             EXPECT_EQ(std::memcmp(&before, &cursor, sizeof cursor), 0);
             // The block goes on as if the refused entry had never come.
             _VELT_Article next = Article(RusText("дорога"), {507});
-            ASSERT_EQ(spec.pack->Put(&cursor, &next), VELT_OK);
+            ASSERT_EQ(special.pack->Put(&cursor, &next), VELT_OK);
             const Bytes block(buffer.data(), cursor.position);
             tagVELTErrorCode last;
-            const std::vector<_VELT_Article> read = ReadBlock(spec.unpack, block, &last);
+            const std::vector<_VELT_Article> read = ReadBlock(special.unpack, block, &last);
             EXPECT_EQ(last, VELT_E_END_OF_DATA);
             ASSERT_EQ(read.size(), afterOne ? 2u : 1u);
             EXPECT_EQ(std::string(read.back().word), RusText("дорога"));
         }
         const _VELT_Article both[] = {Article(kot, {507}), c.article};
-        EXPECT_EQ(spec.pack->Verify(spec.unpack, both, 2), VELT_E_PACKING);
-        EXPECT_EQ(spec.pack->Verify(spec.unpack, both, 1), VELT_OK);
+        EXPECT_EQ(special.pack->Verify(special.unpack, both, 2), VELT_E_PACKING);
+        EXPECT_EQ(special.pack->Verify(special.unpack, both, 1), VELT_OK);
     }
 }
 
@@ -489,14 +489,14 @@ TEST(RusSpecPacker, RefusedEntriesLeaveTheCursorAsItWasAndFailVerify) {
 TEST(RusSpecUnpacker, FindSkipsRecordsHoldingAnyByteAndStopsAtAGreaterWord) {
     PackWriter w;
     w.SetPair(0, 0xA1, 0x74); // б, then a record beginning 0x74
-    Spec spec(w);
-    ASSERT_EQ(spec.result, VELT_OK);
+    SpecialPacking special(w);
+    ASSERT_EQ(special.result, VELT_OK);
     // The 540 record holds 0xC8, which a byte-by-byte skip would take for a word part.
     const std::vector<_VELT_Article> articles = {
         Article(RusText("аб"), {542, 7, 5, 200}), Article(RusText("аб"), {543, 7, 5, 201}),
         Article(RusText("ав"), {1, 0, 0, 0, 0x30, 0x44}), Article(RusText("ага"), {507}),
         Article(RusText("ад"), {998})};
-    const Bytes block = PackBlock(spec.pack, articles);
+    const Bytes block = PackBlock(special.pack, articles);
     struct Case {
         const char* word;
         tagVELTErrorCode result;
@@ -512,24 +512,24 @@ TEST(RusSpecUnpacker, FindSkipsRecordsHoldingAnyByteAndStopsAtAGreaterWord) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
         tagPackCursor cursor;
-        ASSERT_EQ(spec.unpack->Begin(&cursor, block.data(), static_cast<uint16_t>(block.size())),
+        ASSERT_EQ(special.unpack->Begin(&cursor, block.data(), static_cast<uint16_t>(block.size())),
                   VELT_OK);
         const std::string word = RusText(c.word);
-        ASSERT_EQ(spec.unpack->Find(&cursor, word.c_str(), nullptr, 0), c.result);
+        ASSERT_EQ(special.unpack->Find(&cursor, word.c_str(), nullptr, 0), c.result);
         if (c.result != VELT_OK) continue;
         _VELT_Article a = {};
-        ASSERT_EQ(spec.unpack->Next(&cursor, &a), VELT_OK);
+        ASSERT_EQ(special.unpack->Next(&cursor, &a), VELT_OK);
         EXPECT_EQ(std::string(a.word), word);
         EXPECT_EQ(a.classes[0], c.first);
     }
     // Byte order: the search stops at the first greater word, even when a later one matches.
     const Bytes unordered =
-        PackBlock(spec.pack, {Article(RusText("в"), {1}), Article(RusText("а"), {1})});
+        PackBlock(special.pack, {Article(RusText("в"), {1}), Article(RusText("а"), {1})});
     tagPackCursor cursor;
     ASSERT_EQ(
-        spec.unpack->Begin(&cursor, unordered.data(), static_cast<uint16_t>(unordered.size())),
+        special.unpack->Begin(&cursor, unordered.data(), static_cast<uint16_t>(unordered.size())),
         VELT_OK);
-    EXPECT_EQ(spec.unpack->Find(&cursor, RusText("а").c_str(), nullptr, 0), VELT_E_NO_INFORMATION);
+    EXPECT_EQ(special.unpack->Find(&cursor, RusText("а").c_str(), nullptr, 0), VELT_E_NO_INFORMATION);
 }
 
 // ---- damage --------------------------------------------------------------------------------
@@ -538,8 +538,8 @@ TEST(RusSpecUnpacker, DamagedWordPartsAnswerTwo) {
     PackWriter w;
     w.SetPair(0, 0xA0, 0xA0); // аа
     w.SetPair(1, 0x41, 0xA0); // a first byte below 0x80
-    Spec spec(w);
-    ASSERT_EQ(spec.result, VELT_OK);
+    SpecialPacking special(w);
+    ASSERT_EQ(special.result, VELT_OK);
     const Bytes kot = {0xAA, 0xAE, 0xE2, 0x6C, 0x07}; // кот 507
     auto withLater = [&](Bytes later) {
         Bytes b = kot;
@@ -582,7 +582,7 @@ TEST(RusSpecUnpacker, DamagedWordPartsAnswerTwo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         tagVELTErrorCode last;
-        const std::vector<_VELT_Article> read = ReadBlock(spec.unpack, c.block, &last);
+        const std::vector<_VELT_Article> read = ReadBlock(special.unpack, c.block, &last);
         EXPECT_EQ(last, VELT_E_NOT_AVAILABLE);
         EXPECT_EQ(read.size(), c.good);
     }
@@ -595,7 +595,7 @@ TEST(RusSpecUnpacker, DamagedWordPartsAnswerTwo) {
         return b;
     }());
     tagVELTErrorCode last;
-    const std::vector<_VELT_Article> read = ReadBlock(spec.unpack, ok, &last);
+    const std::vector<_VELT_Article> read = ReadBlock(special.unpack, ok, &last);
     EXPECT_EQ(last, VELT_E_END_OF_DATA);
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[1].wordLength, 63);
@@ -905,9 +905,9 @@ TEST(RusSpecRoundTrip, InventedArticlesOverInventedTablesSurvivePutNextFindAndVe
         SCOPED_TRACE(seed);
         Random r(seed * 7919);
         const PackWriter tables = seed == 1 ? PackWriter::Typical() : PackWriter::Invented(r);
-        Spec spec(tables);
-        ASSERT_EQ(spec.result, VELT_OK);
-        const tagPACKDATA_RUS& t = *spec.pack;
+        SpecialPacking special(tables);
+        ASSERT_EQ(special.result, VELT_OK);
+        const tagPACKDATA_RUS& t = *special.pack;
         const auto dictionary = InventDictionary(r, t, 1500);
 
         std::vector<Entry> entries;
@@ -924,15 +924,15 @@ TEST(RusSpecRoundTrip, InventedArticlesOverInventedTablesSurvivePutNextFindAndVe
                 ASSERT_FALSE(record.empty()) << RusUtf8(word) << " " << classes[0];
                 ++written[WrittenForm(record)];
             }
-        ASSERT_EQ(spec.pack->Verify(spec.unpack, all.data(), static_cast<int32_t>(all.size())),
+        ASSERT_EQ(special.pack->Verify(special.unpack, all.data(), static_cast<int32_t>(all.size())),
                   VELT_OK);
 
         // Blocks of a few words each, with and without value areas.
         size_t at = 0;
         while (at < entries.size()) {
             const bool values = r.OneIn(2);
-            ASSERT_EQ(spec.pack->SetMode(values ? VELT_PACK_MODE_VALUES : 0), VELT_OK);
-            ASSERT_EQ(spec.unpack->SetMode(values ? VELT_PACK_MODE_VALUES : 0), VELT_OK);
+            ASSERT_EQ(special.pack->SetMode(values ? VELT_PACK_MODE_VALUES : 0), VELT_OK);
+            ASSERT_EQ(special.unpack->SetMode(values ? VELT_PACK_MODE_VALUES : 0), VELT_OK);
             size_t end = at;
             std::vector<std::string> words;
             const size_t wanted = 1 + r.Below(40);
@@ -944,15 +944,15 @@ TEST(RusSpecRoundTrip, InventedArticlesOverInventedTablesSurvivePutNextFindAndVe
             }
             Bytes buffer(8192, 0), area(4096, 0);
             tagPackCursor cursor;
-            ASSERT_EQ(spec.pack->Begin(&cursor, buffer.data(), 8192), VELT_OK);
+            ASSERT_EQ(special.pack->Begin(&cursor, buffer.data(), 8192), VELT_OK);
             if (values) {
-                ASSERT_EQ(spec.pack->SetValueArea(&cursor, area.data(), 4096,
+                ASSERT_EQ(special.pack->SetValueArea(&cursor, area.data(), 4096,
                                                   static_cast<int16_t>(words.size())),
                           VELT_OK);
             }
             for (size_t i = at; i < end; ++i) {
                 _VELT_Article a = Article(entries[i].word, entries[i].classes, entries[i].value);
-                ASSERT_EQ(spec.pack->Put(&cursor, &a), VELT_OK) << RusUtf8(entries[i].word);
+                ASSERT_EQ(special.pack->Put(&cursor, &a), VELT_OK) << RusUtf8(entries[i].word);
             }
             // Exactly the used bytes, so a read past them is a sanitizer's finding.
             const Bytes block(buffer.data(), cursor.position);
@@ -960,23 +960,23 @@ TEST(RusSpecRoundTrip, InventedArticlesOverInventedTablesSurvivePutNextFindAndVe
 
             tagPackCursor reader;
             ASSERT_EQ(
-                spec.unpack->Begin(&reader, block.data(), static_cast<uint16_t>(block.size())),
+                special.unpack->Begin(&reader, block.data(), static_cast<uint16_t>(block.size())),
                 VELT_OK);
             if (values) {
-                ASSERT_EQ(spec.unpack->SetValueArea(&reader, usedArea.data(),
+                ASSERT_EQ(special.unpack->SetValueArea(&reader, usedArea.data(),
                                                     static_cast<uint16_t>(usedArea.size())),
                           VELT_OK);
             }
             for (size_t i = at; i < end; ++i) {
                 _VELT_Article a = {};
-                ASSERT_EQ(spec.unpack->Next(&reader, &a), VELT_OK) << RusUtf8(entries[i].word);
+                ASSERT_EQ(special.unpack->Next(&reader, &a), VELT_OK) << RusUtf8(entries[i].word);
                 ASSERT_EQ(std::string(a.word), entries[i].word);
                 ASSERT_EQ(Trimmed(ClassesOf(a)), Trimmed(entries[i].classes))
                     << RusUtf8(entries[i].word);
                 EXPECT_EQ(a.addInfoIndex, values ? entries[i].value : -1);
             }
             _VELT_Article none = {};
-            EXPECT_EQ(spec.unpack->Next(&reader, &none), VELT_E_END_OF_DATA);
+            EXPECT_EQ(special.unpack->Next(&reader, &none), VELT_E_END_OF_DATA);
 
             // Each word from the block's start, and the entry Find stops on is its first.
             size_t first = at;
@@ -985,17 +985,17 @@ TEST(RusSpecRoundTrip, InventedArticlesOverInventedTablesSurvivePutNextFindAndVe
                     ++first;
                 tagPackCursor finder;
                 ASSERT_EQ(
-                    spec.unpack->Begin(&finder, block.data(), static_cast<uint16_t>(block.size())),
+                    special.unpack->Begin(&finder, block.data(), static_cast<uint16_t>(block.size())),
                     VELT_OK);
                 if (values) {
-                    ASSERT_EQ(spec.unpack->SetValueArea(&finder, usedArea.data(),
+                    ASSERT_EQ(special.unpack->SetValueArea(&finder, usedArea.data(),
                                                         static_cast<uint16_t>(usedArea.size())),
                               VELT_OK);
                 }
-                ASSERT_EQ(spec.unpack->Find(&finder, word.c_str(), nullptr, 0), VELT_OK)
+                ASSERT_EQ(special.unpack->Find(&finder, word.c_str(), nullptr, 0), VELT_OK)
                     << RusUtf8(word);
                 _VELT_Article a = {};
-                ASSERT_EQ(spec.unpack->Next(&finder, &a), VELT_OK);
+                ASSERT_EQ(special.unpack->Next(&finder, &a), VELT_OK);
                 EXPECT_EQ(Trimmed(ClassesOf(a)), Trimmed(entries[first].classes));
                 EXPECT_EQ(a.addInfoIndex, values ? entries[first].value : -1);
             }
@@ -1010,10 +1010,10 @@ TEST(RusSpecRoundTrip, InventedArticlesOverInventedTablesSurvivePutNextFindAndVe
 // article is there, in segments with value areas.
 TEST(RusSpecRoundTrip, AVocabularyOfSpecialPackedBlocksFindsEveryArticle) {
     Random r(42);
-    Spec spec(PackWriter::Typical());
-    ASSERT_EQ(spec.result, VELT_OK);
-    const auto dictionary = InventDictionary(r, *spec.pack, 3000);
-    VocWriter writer(spec.pack, "VOCW", 1049);
+    SpecialPacking special(PackWriter::Typical());
+    ASSERT_EQ(special.result, VELT_OK);
+    const auto dictionary = InventDictionary(r, *special.pack, 3000);
+    VocWriter writer(special.pack, "VOCW", 1049);
     writer.packingMode = 0;
     writer.valueAreas = true;
     int32_t value = 0;
@@ -1026,8 +1026,8 @@ TEST(RusSpecRoundTrip, AVocabularyOfSpecialPackedBlocksFindsEveryArticle) {
     storage->Put("VOCW", section);
     VocTestLanguage* language = VocTestLanguage::Make(1049);
     ReleaseAndClear(&language->unpacker);
-    spec.unpack->AddRef();
-    language->unpacker = spec.unpack;
+    special.unpack->AddRef();
+    language->unpacker = special.unpack;
     CVELT_Voc* voc = nullptr;
     ASSERT_EQ(CreateVoc(nullptr, &voc, language, storage, "VOCW", 0, 0), VELT_OK);
     for (const _VELT_Article& a : writer.Articles())
@@ -1043,7 +1043,7 @@ TEST(RusSpecRoundTrip, AVocabularyOfSpecialPackedBlocksFindsEveryArticle) {
 // section and header byte 33 = 0, read back through the tables of that section.
 TEST(RusSpecRoundTrip, TheRussianDictionaryBuilderWritesEitherPacking) {
     Random r(7);
-    Spec typical(PackWriter::Typical());
+    SpecialPacking typical(PackWriter::Typical());
     ASSERT_EQ(typical.result, VELT_OK);
     const auto dictionary = InventDictionary(r, *typical.pack, 400);
     for (bool special : {false, true}) {
@@ -1071,7 +1071,7 @@ TEST(RusSpecRoundTrip, TheRussianDictionaryBuilderWritesEitherPacking) {
         MemoryStorage* storage = MemoryStorage::Make();
         storage->Put("VOCW", section);
         VocTestLanguage* language = VocTestLanguage::Make(1049);
-        Spec fromSection(special
+        SpecialPacking fromSection(special
                              ? Bytes(image.begin() + static_cast<long>(directory.SectionPos(pack)),
                                      image.begin() + static_cast<long>(directory.SectionPos(pack) +
                                                                        directory.SectionSize(pack)))
@@ -1099,9 +1099,9 @@ TEST(RusSpecMutation, DamagedBlocksAnswerKnownCodesWithoutReadingOutside) {
     for (uint64_t seed = 1; seed <= 3; ++seed) {
         Random r(seed * 104729);
         const PackWriter tables = seed == 1 ? PackWriter::Typical() : PackWriter::Invented(r);
-        Spec spec(tables);
-        ASSERT_EQ(spec.result, VELT_OK);
-        const auto dictionary = InventDictionary(r, *spec.pack, 60);
+        SpecialPacking special(tables);
+        ASSERT_EQ(special.result, VELT_OK);
+        const auto dictionary = InventDictionary(r, *special.pack, 60);
         std::vector<_VELT_Article> articles;
         std::vector<std::string> words;
         for (const auto& [word, lists] : dictionary) {
@@ -1109,7 +1109,7 @@ TEST(RusSpecMutation, DamagedBlocksAnswerKnownCodesWithoutReadingOutside) {
             for (const std::vector<int16_t>& classes : lists)
                 articles.push_back(Article(word, classes));
         }
-        const Bytes block = PackBlock(spec.pack, articles);
+        const Bytes block = PackBlock(special.pack, articles);
         for (int round = 0; round < 3000; ++round) {
             Bytes damaged = block;
             const size_t changes = 1 + r.Below(4);
@@ -1119,7 +1119,7 @@ TEST(RusSpecMutation, DamagedBlocksAnswerKnownCodesWithoutReadingOutside) {
             // Its own allocation of exactly its length.
             const std::vector<uint8_t> exact(damaged.begin(), damaged.end());
             tagVELTErrorCode last;
-            const std::vector<_VELT_Article> read = ReadBlock(spec.unpack, exact, &last);
+            const std::vector<_VELT_Article> read = ReadBlock(special.unpack, exact, &last);
             ASSERT_TRUE(last == VELT_E_END_OF_DATA || last == VELT_E_NOT_AVAILABLE) << last;
             for (const _VELT_Article& a : read) {
                 ASSERT_LT(a.wordLength, 64);
@@ -1129,10 +1129,10 @@ TEST(RusSpecMutation, DamagedBlocksAnswerKnownCodesWithoutReadingOutside) {
             }
             tagPackCursor cursor;
             ASSERT_EQ(
-                spec.unpack->Begin(&cursor, exact.data(), static_cast<uint16_t>(exact.size())),
+                special.unpack->Begin(&cursor, exact.data(), static_cast<uint16_t>(exact.size())),
                 VELT_OK);
             const tagVELTErrorCode found =
-                spec.unpack->Find(&cursor, words[r.Below(words.size())].c_str(), nullptr, 0);
+                special.unpack->Find(&cursor, words[r.Below(words.size())].c_str(), nullptr, 0);
             ASSERT_TRUE(found == VELT_OK || found == VELT_E_NO_INFORMATION ||
                         found == VELT_E_NOT_AVAILABLE)
                 << found;
@@ -1153,8 +1153,8 @@ TEST(RusSpecMutation, DamagedPackSectionsAreRefusedOrGiveObjectsThatStaySafe) {
         // Mostly with a right check byte, so the tables themselves are what is damaged.
         if (!r.OneIn(5) && section.size() > 1)
             section.back() = velt::test::ByteSum(section.data(), section.size() - 1);
-        Spec spec(section);
-        const tagVELTErrorCode result = spec.result;
+        SpecialPacking special(section);
+        const tagVELTErrorCode result = special.result;
         ASSERT_TRUE(result == VELT_OK || result == VELT_E_SECTION_CHECK ||
                     result == VELT_E_DAMAGED_SECTION)
             << result;
@@ -1174,16 +1174,16 @@ TEST(RusSpecMutation, DamagedPackSectionsAreRefusedOrGiveObjectsThatStaySafe) {
                                           Article(word, classes)};
             Bytes buffer(1024, 0);
             tagPackCursor cursor;
-            ASSERT_EQ(spec.pack->Begin(&cursor, buffer.data(), 1024), VELT_OK);
+            ASSERT_EQ(special.pack->Begin(&cursor, buffer.data(), 1024), VELT_OK);
             bool packed = true;
             for (const _VELT_Article& p : pair) {
                 _VELT_Article copy = p;
-                packed = packed && spec.pack->Put(&cursor, &copy) == VELT_OK;
+                packed = packed && special.pack->Put(&cursor, &copy) == VELT_OK;
             }
             if (!packed) continue;
             const Bytes block(buffer.data(), cursor.position);
             tagVELTErrorCode last;
-            const std::vector<_VELT_Article> read = ReadBlock(spec.unpack, block, &last);
+            const std::vector<_VELT_Article> read = ReadBlock(special.unpack, block, &last);
             ASSERT_EQ(last, VELT_E_END_OF_DATA);
             ASSERT_EQ(read.size(), 2u);
             ASSERT_EQ(std::string(read[1].word), word);
@@ -1194,7 +1194,7 @@ TEST(RusSpecMutation, DamagedPackSectionsAreRefusedOrGiveObjectsThatStaySafe) {
             for (uint8_t& byte : random)
                 byte = static_cast<uint8_t>(r.Next());
             tagVELTErrorCode last;
-            (void)ReadBlock(spec.unpack, random, &last);
+            (void)ReadBlock(special.unpack, random, &last);
             ASSERT_TRUE(last == VELT_E_END_OF_DATA || last == VELT_E_NOT_AVAILABLE) << last;
         }
     }

@@ -101,7 +101,7 @@ protected:
     }
 
     std::string Path(const char* name = "user.voc") const { return dir_.file(name); }
-    tagVocSpec Spec(const std::string& path) const {
+    tagVocSpec VocSpecOf(const std::string& path) const {
         return tagVocSpec{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, path.c_str(), nullptr};
     }
 
@@ -119,7 +119,7 @@ protected:
     // Every article of the file as the manager's vocabulary reads it, in file order.
     std::vector<std::string> Articles(const std::string& path) {
         std::vector<std::string> texts;
-        const tagVocSpec vocSpec = Spec(path);
+        const tagVocSpec vocSpec = VocSpecOf(path);
         CVELT_IVoc* opened = nullptr;
         const tagVELTErrorCode result = manager_->OpenVoc(&vocSpec, &opened, VELT_OPEN_READ);
         if (result == VELT_E_NOTHING_TO_DO) return texts;
@@ -146,14 +146,14 @@ protected:
     }
 
     CVELT_IVoc* Modifier(const std::string& path) {
-        const tagVocSpec vocSpec = Spec(path);
+        const tagVocSpec vocSpec = VocSpecOf(path);
         CVELT_IVoc* voc = nullptr;
         EXPECT_EQ(manager_->CreateModifier(&vocSpec, &voc), VELT_OK);
         EXPECT_NE(dynamic_cast<CVELT_ModifyVocRus*>(voc), nullptr);
         return voc;
     }
     CVELT_VocCacheRus* Cache(const std::string& path) {
-        const tagVocSpec vocSpec = Spec(path);
+        const tagVocSpec vocSpec = VocSpecOf(path);
         CVELT_IVoc* voc = nullptr;
         EXPECT_EQ(manager_->OpenVoc(&vocSpec, &voc, VELT_OPEN_CACHED), VELT_OK);
         auto* cache = dynamic_cast<CVELT_VocCacheRus*>(voc);
@@ -189,7 +189,7 @@ protected:
 
 TEST_P(RusUserDictTest, ANewDictionaryIsWrittenInTheLanguagePackingAndChangedInPlace) {
     const std::string path = Path();
-    const tagVocSpec vocSpec = Spec(path);
+    const tagVocSpec vocSpec = VocSpecOf(path);
     CVELT_IVoc* created = nullptr;
     ASSERT_EQ(manager_->CreateVocFile(&vocSpec, &created), VELT_OK);
     const std::vector<_VELT_Article> first = {Rus("бор", {1, 0, 0}), Rus("вода", {0, 0, 0})};
@@ -312,7 +312,7 @@ TEST_P(RusUserDictTest, ASpecialFileWithoutAPackSectionDoesNotOpenAndStaysAsItWa
     WriteSpecialFile(path, {Rus("кот", {1, 0, 0}), Rus("пес", {1, 0, 0})});
     const Bytes before = ReadFileBytes(path);
     OpenLanguage(false);
-    const tagVocSpec vocSpec = Spec(path);
+    const tagVocSpec vocSpec = VocSpecOf(path);
     for (int32_t mode : {VELT_OPEN_READ, VELT_OPEN_CACHED, VELT_OPEN_CHANGE}) {
         SCOPED_TRACE(mode);
         CVELT_IVoc* voc = reinterpret_cast<CVELT_IVoc*>(1);

@@ -205,11 +205,11 @@ TEST_F(UkrDictTest, AUserDictionaryIsCreatedChangedAndSaved) {
     CVELT_IVocManager* manager = nullptr;
     ASSERT_EQ(CreateVocManager(nullptr, &manager, language_), VELT_OK);
     const std::string path = scratch_.file("user.voc");
-    const tagVocSpec spec{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, path.c_str(), nullptr};
+    const tagVocSpec vocSpec{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, path.c_str(), nullptr};
 
     // A new dictionary with a noun and a verb of the Ukrainian paradigms.
     CVELT_IVoc* created = nullptr;
-    ASSERT_EQ(manager->CreateVocFile(&spec, &created), VELT_OK);
+    ASSERT_EQ(manager->CreateVocFile(&vocSpec, &created), VELT_OK);
     std::vector<_VELT_Article> first = {UkrArticle("кит", {0, 0, 0, 1}),
                                         UkrArticle("співа", {600, 0, 0})};
     const tagWordRequest add{VELT_WORDS_ARTICLES_SORTED, 0, first.size(), first.data()};
@@ -218,7 +218,7 @@ TEST_F(UkrDictTest, AUserDictionaryIsCreatedChangedAndSaved) {
     ReleaseAndClear(&created);
 
     CVELT_IVoc* user = nullptr;
-    ASSERT_EQ(manager->OpenVoc(&spec, &user, VELT_OPEN_READ), VELT_OK);
+    ASSERT_EQ(manager->OpenVoc(&vocSpec, &user, VELT_OPEN_READ), VELT_OK);
     EXPECT_TRUE(Correct("китами", user));
     EXPECT_TRUE(Correct("співаючий", user));
     EXPECT_FALSE(Correct("китою", user));
@@ -227,7 +227,7 @@ TEST_F(UkrDictTest, AUserDictionaryIsCreatedChangedAndSaved) {
 
     // Changed: one word taken out, one added.
     CVELT_IVoc* modifier = nullptr;
-    ASSERT_EQ(manager->CreateModifier(&spec, &modifier), VELT_OK);
+    ASSERT_EQ(manager->CreateModifier(&vocSpec, &modifier), VELT_OK);
     _VELT_Article gone = UkrArticle("кит", {0, 0, 0, 1});
     const tagWordRequest remove{VELT_WORDS_ARTICLES, 0, 1, &gone};
     ASSERT_EQ(modifier->RemoveWords(&remove), VELT_OK);
@@ -237,7 +237,7 @@ TEST_F(UkrDictTest, AUserDictionaryIsCreatedChangedAndSaved) {
     ASSERT_EQ(modifier->Save(nullptr), VELT_OK);
     ReleaseAndClear(&modifier);
 
-    ASSERT_EQ(manager->OpenVoc(&spec, &user, VELT_OPEN_READ), VELT_OK);
+    ASSERT_EQ(manager->OpenVoc(&vocSpec, &user, VELT_OPEN_READ), VELT_OK);
     EXPECT_FALSE(Correct("китами", user));
     EXPECT_TRUE(Correct("совою", user));
     EXPECT_TRUE(Correct("співали", user));
