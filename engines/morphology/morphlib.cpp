@@ -194,11 +194,11 @@ const SMorphLanguageRow* MorphLanguageTable(int* count) {
     return kLanguageTable;
 }
 
-void SetModuleInstance(void* instance) {
+void morphcore::SetModuleInstance(void* instance) {
     g_moduleInstance = instance;
 }
 
-void* GetModuleInstance() {
+void* morphcore::GetModuleInstance() {
     return g_moduleInstance;
 }
 

@@ -264,6 +264,9 @@ int ChooseLanguageRows(uint16_t langId, const SMorphLanguageRow* table, int rows
 tagVELTErrorCode CreateMorphInstance(CVELT_IUnknown* outer, VELT_IID iid, CVELT_IMorphLib** out,
                                      uint16_t langId, uint16_t uiLangId);
 
-// The module instance the library entry keeps.
+// The module instance the library entry keeps. In a namespace of its own: the dialog library
+// linked into morphcore.dll has functions of these names for its resource module.
+namespace morphcore {
 void SetModuleInstance(void* instance);
 void* GetModuleInstance();
+} // namespace morphcore

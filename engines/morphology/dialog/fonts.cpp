@@ -7,6 +7,7 @@
 #include "base/platform/registry_win32.h"
 #include "base/systraits.h"
 #include "base/ui/drawing.h"
+#include "base/ui/module.h"
 #include "engines/morphology/dialog/morphdlg.h"
 #include "engines/morphology/paradigmlookup.h"
 
@@ -86,8 +87,7 @@ void GetLibraryFolder(char* folder, size_t size) {
     if (!folder || size == 0) return;
     folder[0] = 0;
     char path[MAX_PATH + 1] = {};
-    const DWORD length = GetModuleFileNameA(static_cast<HMODULE>(GetModuleInstance()), path,
-                                            MAX_PATH);
+    const DWORD length = GetModuleFileNameA(GetModuleInstance(), path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return;
     char* slash = std::strrchr(path, '\\');
     if (!slash) return;

@@ -10,6 +10,7 @@
 #include "base/langid.h"
 #include "base/systraits.h"
 #include "base/ui/drawing.h"
+#include "base/ui/module.h"
 #include "base/ui/resources.h"
 #include "engines/morphology/paradigmlookup.h"
 #include "morph/charclass.h"
@@ -36,7 +37,7 @@ bool IsBlankW(wchar_t ch) {
 }
 
 HINSTANCE LibraryInstance() {
-    return static_cast<HINSTANCE>(GetModuleInstance());
+    return GetModuleInstance();
 }
 
 int WordListTextProc(void* context, const DRAWITEMSTRUCT* item, const char* text,

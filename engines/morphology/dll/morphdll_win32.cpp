@@ -10,9 +10,9 @@ constexpr unsigned long kProcessDetach = 0;
 
 extern "C" int __stdcall DllMain(void* module, unsigned long reason, void* /*reserved*/) {
     if (reason == kProcessAttach)
-        SetModuleInstance(module);
+        morphcore::SetModuleInstance(module);
     else if (reason == kProcessDetach)
-        SetModuleInstance(nullptr);
+        morphcore::SetModuleInstance(nullptr);
     return 1;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engines/morphology/dialog/morphdlg.h"
+#include "base/ui/module.h"
 #include "engines/morphology/paradigmlookup.h"
 #include "testsupport/scratch.h"
 #include "testsupport/spelldict.h"
@@ -185,7 +186,7 @@ protected:
     velt::test::ScratchDir scratch_;
     std::string folder_;
     HMODULE library_ = nullptr;
-    void* previous_ = nullptr;
+    HINSTANCE previous_ = nullptr;
     Registry registry_;
 };
 
