@@ -16,7 +16,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "morph/component.h"
-#include "store/packrusspec.h"
+#include "store/packruscompact.h"
 #include "testsupport/packwriter.h"
 #include "testsupport/ruslex.h"
 

@@ -5,7 +5,7 @@
 #include "store/file.h"
 #include "store/packing.h"
 #include "store/section.h"
-#include "store/packrusspec.h"
+#include "store/packruscompact.h"
 #include "store/storage.h"
 #include "store/voclayout.h"
 

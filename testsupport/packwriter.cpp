@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "morph/langobject.h"
-#include "store/packrusspec.h"
+#include "store/packruscompact.h"
 #include "testsupport/random.h"
 #include "testsupport/vocwriter.h"
 

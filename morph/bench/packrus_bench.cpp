@@ -24,7 +24,7 @@
 #include "morph/component.h"
 #include "morph/lang/tests/rus_fixture.h"
 #include "morph/langobject.h"
-#include "store/packrusspec.h"
+#include "store/packruscompact.h"
 #include "store/vocabulary.h"
 #include "testsupport/packwriter.h"
 #include "testsupport/random.h"

@@ -5,7 +5,7 @@
 #include "morph/analysis.h"
 #include "morph/langobject.h"
 #include "store/packing.h"
-#include "store/packrusspec.h"
+#include "store/packruscompact.h"
 #include "store/storage.h"
 #include "store/voclayout.h"
 

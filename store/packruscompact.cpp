@@ -1,4 +1,4 @@
-#include "store/packrusspec.h"
+#include "store/packruscompact.h"
 
 #include <cstring>
 #include <initializer_list>

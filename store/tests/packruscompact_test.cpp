@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "morph/langobject.h"
-#include "store/packrusspec.h"
+#include "store/packruscompact.h"
 #include "store/vocabulary.h"
 #include "testsupport/packwriter.h"
 #include "testsupport/random.h"
