@@ -389,6 +389,26 @@ tagVELTErrorCode ListVocNeighbours(CVELT_Voc* voc, const tagWordRequest* request
 
 // ---- factory -----------------------------------------------------------------------------------
 
+tagVELTErrorCode ResolveVocOpenRequest(CVELT_IUnknown* language, const OpenDescriptor* descriptor,
+                                       SVocOpenRequest* out) {
+    if (!out) return VELT_E_BAD_ARGUMENT;
+    *out = SVocOpenRequest{};
+    if (!descriptor || !language) return VELT_E_BAD_ARGUMENT;
+    if (descriptor->storage < VELT_STORAGE_POINTER_FROM) {
+        void* given = nullptr;
+        const tagVELTErrorCode asked = language->QueryInterface(descriptor->storage, &given);
+        if (asked != VELT_OK) return asked;
+        out->storage = static_cast<CVELT_IStorage*>(given);
+    } else {
+        out->storage = AddRefed(StorageFromValue(descriptor->storage));
+    }
+    out->flags = descriptor->flags;
+    if (out->flags == 0 && descriptor->kind == kUserVocRequest) out->flags = VELT_VOC_OPEN_PRELOAD;
+    out->withTrigram =
+        descriptor->kind == VELT_REQ_MAIN_VOC || descriptor->kind == VELT_REQ_COMMON_VOC ? 1 : 0;
+    return VELT_OK;
+}
+
 CVELT_FactoryVoc::CVELT_FactoryVoc(CVELT_IUnknown* outer, CVELT_IUnknown* language)
     : CVELT_IFactory(outer), language_(AddRefed(language)) {}
 
@@ -402,26 +422,13 @@ tagVELTErrorCode CVELT_FactoryVoc::CreateInstance(CVELT_IUnknown* outer, uint64_
     if (!out) return VELT_E_BAD_ARGUMENT;
     *out = nullptr;
     if (kind < kFirstVocKind || kind > kLastVocKind) return VELT_E_NO_INTERFACE;
-    if (!descriptor || !language_) return VELT_E_BAD_ARGUMENT;
-
-    CVELT_IStorage* storage = nullptr;
-    if (descriptor->storage < VELT_STORAGE_POINTER_FROM) {
-        void* given = nullptr;
-        const tagVELTErrorCode asked = language_->QueryInterface(descriptor->storage, &given);
-        if (asked != VELT_OK) return asked;
-        storage = static_cast<CVELT_IStorage*>(given);
-    } else {
-        storage = AddRefed(StorageFromValue(descriptor->storage));
-    }
-
-    int32_t flags = descriptor->flags;
-    if (flags == 0 && descriptor->kind == kUserVocRequest) flags = VELT_VOC_OPEN_PRELOAD;
-    const int32_t withTrigram =
-        descriptor->kind == VELT_REQ_MAIN_VOC || descriptor->kind == VELT_REQ_COMMON_VOC ? 1 : 0;
+    SVocOpenRequest request;
+    const tagVELTErrorCode resolved = ResolveVocOpenRequest(language_, descriptor, &request);
+    if (resolved != VELT_OK) return resolved;
     CVELT_Voc* voc = nullptr;
-    const tagVELTErrorCode result =
-        CreateVoc(outer, &voc, language_, storage, descriptor->name, flags, withTrigram);
-    ReleaseAndClear(&storage);
+    const tagVELTErrorCode result = CreateVoc(outer, &voc, language_, request.storage,
+                                              descriptor->name, request.flags, request.withTrigram);
+    ReleaseAndClear(&request.storage);
     *out = voc;
     return result;
 }

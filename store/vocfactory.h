@@ -118,6 +118,19 @@ private:
     CVELT_IUnknown* language_;
 };
 
+// What a vocabulary factory opens for a descriptor, as CVELT_FactoryVoc::CreateInstance says:
+// the storage (a reference the caller releases), the open flags and whether the trigram model
+// is attached. Every vocabulary factory resolves a descriptor this way.
+struct SVocOpenRequest {
+    CVELT_IStorage* storage = nullptr;
+    int32_t flags = 0;
+    int32_t withTrigram = 0;
+};
+// 50 without a descriptor or language object; the language object's answer when it has no
+// storage of that id; else 0.
+tagVELTErrorCode ResolveVocOpenRequest(CVELT_IUnknown* language, const OpenDescriptor* descriptor,
+                                       SVocOpenRequest* out);
+
 // (outer, out factory, language object): the out pointer is cleared; 50 without a language
 // object or out pointer; 6 out of memory; else 0.
 tagVELTErrorCode CreateVocFactory(CVELT_IUnknown* outer, CVELT_IFactory** out,

@@ -7,6 +7,7 @@
 #include "store/packing.h"
 #include "store/packruscompact.h"
 #include "store/storage.h"
+#include "store/vocfactory.h"
 #include "store/voclayout.h"
 
 namespace {
@@ -14,7 +15,6 @@ namespace {
 constexpr uint64_t kFirstVocKind = VELT_CID_VOCABULARY;
 constexpr uint64_t kLastRusVocKind = VELT_CID_COMMON_VOC;
 constexpr uint64_t kLastVocKind = VELT_CID_USER_VOC;
-constexpr int32_t kUserVocRequest = VELT_REQ_USER_VOC;
 // Header byte 33 below this asks for the special packing.
 constexpr uint8_t kFirstLanguagePacking = VELT_VOC_PACKING_LANGUAGE;
 constexpr char kHyphen = '-';
@@ -156,33 +156,22 @@ tagVELTErrorCode CVELT_FactoryVocRus::CreateInstance(CVELT_IUnknown* outer, uint
     if (!out) return VELT_E_BAD_ARGUMENT;
     *out = nullptr;
     if (kind < kFirstVocKind || kind > kLastVocKind) return VELT_E_NO_INTERFACE;
-    if (!descriptor || !language_) return VELT_E_BAD_ARGUMENT;
-
-    CVELT_IStorage* storage = nullptr;
-    if (descriptor->storage < VELT_STORAGE_POINTER_FROM) {
-        void* given = nullptr;
-        const tagVELTErrorCode asked = language_->QueryInterface(descriptor->storage, &given);
-        if (asked != VELT_OK) return asked;
-        storage = static_cast<CVELT_IStorage*>(given);
-    } else {
-        storage = AddRefed(StorageFromValue(descriptor->storage));
-    }
-
-    int32_t flags = descriptor->flags;
-    if (flags == 0 && descriptor->kind == kUserVocRequest) flags = VELT_VOC_OPEN_PRELOAD;
-    const int32_t withTrigram =
-        descriptor->kind == VELT_REQ_MAIN_VOC || descriptor->kind == VELT_REQ_COMMON_VOC ? 1 : 0;
+    SVocOpenRequest request;
+    const tagVELTErrorCode resolved = ResolveVocOpenRequest(language_, descriptor, &request);
+    if (resolved != VELT_OK) return resolved;
     tagVELTErrorCode result = VELT_OK;
     if (kind <= kLastRusVocKind) {
         CVELT_VocRus* voc = nullptr;
-        result = CreateVocRus(outer, &voc, language_, storage, descriptor->name, flags, withTrigram);
+        result = CreateVocRus(outer, &voc, language_, request.storage, descriptor->name,
+                              request.flags, request.withTrigram);
         *out = static_cast<CVELT_IVocMorf*>(voc);
     } else {
         CVELT_Voc* voc = nullptr;
-        result = CreateVoc(outer, &voc, language_, storage, descriptor->name, flags, withTrigram);
+        result = CreateVoc(outer, &voc, language_, request.storage, descriptor->name,
+                           request.flags, request.withTrigram);
         *out = static_cast<CVELT_IVocMorf*>(voc);
     }
-    ReleaseAndClear(&storage);
+    ReleaseAndClear(&request.storage);
     return result;
 }
 
