@@ -137,6 +137,9 @@ private:
     tagVELTErrorCode OpenMainDictionary(const tagMorphLexDesc* desc, const char* path,
                                         tagMorphLexResult* result);
     tagVELTErrorCode OpenDictionaryFile(const tagMorphLexDesc* desc, const char* path);
+    // Takes over the given manager (none: no manager), detaching the user dictionaries the
+    // previous one had opened.
+    void ReplaceManager(CVELT_IVocManager* manager);
     tagVELTErrorCode OpenUserDictionary(const tagMorphLexDesc* desc, const char* path,
                                         tagMorphLexResult* result);
     tagVELTErrorCode CreateUserDictionary(const tagMorphLexDesc* desc, const char* path);

@@ -211,12 +211,28 @@ void CVELT_Proof::SetDictionaryLangId(uint16_t langId) {
 tagVELTErrorCode CVELT_Proof::InitializeProof() {
     const SLangEntry* entry = FindLanguageEntry(0);
     if (!entry || !entry->managerCreator) return VELT_E_NOT_AVAILABLE;
+    // With a main dictionary open the manager is made over its language object, as the open
+    // made it: one without language could neither create nor read a user dictionary of that
+    // language (52), and a host may initialise after opening.
     CVELT_IVocManager* manager = nullptr;
-    const tagVELTErrorCode result = entry->managerCreator(nullptr, &manager, nullptr);
+    const tagVELTErrorCode result = entry->managerCreator(nullptr, &manager, object_);
     if (result != VELT_OK) return result;
+    ReplaceManager(manager);
+    // The user dictionaries the old manager had opened come back through the new one.
+    if (object_ && char_) RefreshUserDictionaries();
+    return VELT_OK;
+}
+
+void CVELT_Proof::ReplaceManager(CVELT_IVocManager* manager) {
+    // A user vocabulary lives inside the manager that opened it and does not keep it alive:
+    // every one is given up before that manager goes, and the records wait detached.
+    for (VELT_POSITION at = lexList_.GetHeadPosition(); at;) {
+        const VELT_POSITION handle = at;
+        const SLexInfo* record = static_cast<const SLexInfo*>(lexList_.GetNext(at));
+        if (record && record->kind == 2 && record->first) (void)lexList_.Detach(handle);
+    }
     ReleaseAndClear(&manager_);
     manager_ = manager;
-    return VELT_OK;
 }
 
 void CVELT_Proof::ReleaseLanguage() {
@@ -286,8 +302,7 @@ tagVELTErrorCode CVELT_Proof::OpenDictionaryFile(const tagMorphLexDesc* desc, co
     CVELT_IVocManager* manager = nullptr;
     result = entry->managerCreator(nullptr, &manager, object_);
     if (result != VELT_OK) return result;
-    ReleaseAndClear(&manager_);
-    manager_ = manager;
+    ReplaceManager(manager);
 
     // The morphology, its endings and the packers always; the trigram model, the class
     // alternatives and the additional information when the file holds them.
@@ -376,7 +391,7 @@ tagVELTErrorCode CVELT_Proof::OpenMainDictionary(const tagMorphLexDesc* desc, co
     // one before.
     if (code != VELT_OK && first && object_) {
         (void)CloseMainDictionary(); // always 0
-        ReleaseAndClear(&manager_);
+        ReplaceManager(nullptr);
         // Without it user dictionaries answer 2 until Initialize; the open's own error is the
         // one to report.
         if (hadManager) (void)InitializeProof();

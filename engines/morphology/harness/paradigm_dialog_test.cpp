@@ -2,12 +2,10 @@
 // called through the slots, the modal dialog driven by thread timers (each step waits for the
 // dialog, looks at its controls and acts), every loop ended by posted messages under a watchdog.
 // Screenshots go to the build tree's screenshots folder, named after the test.
-#include <windows.h>
-
-#include <gtest/gtest.h>
+#include "engines/morphology/harness/morphcore_host.h"
 
 #include <cstdint>
-#include <cstdlib>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,100 +17,10 @@
 #include "testsupport/scratch.h"
 #include "testsupport/spelldict.h"
 
-namespace paradigm_host {
-
-struct LexDesc {
-    const char16_t* path;
-    uint8_t create;
-    uint32_t kind;
-    uint32_t type;
-    uint16_t langId;
-};
-struct LexResult {
-    char16_t* name;
-    uint64_t nameSize;
-    void* handle;
-    uint32_t type;
-    uint16_t langId;
-};
-struct Input {
-    const char16_t* text;
-    uint64_t length, selectionStart, selectionLength;
-    void* const* handles;
-    uint64_t handleCount;
-};
-struct DialogRequest {
-    uint32_t kind;
-    void* parent;
-    uint64_t reserved[2];
-    void* fonts[3];
-};
-static_assert(sizeof(DialogRequest) == 56);
-
-class ReturnBuf {
-public:
-    virtual void* Allocate(uint64_t size) { return std::malloc(size); }
-    virtual void Free(void* block) { std::free(block); }
-    ~ReturnBuf() {
-        std::free(strings);
-        std::free(pairs);
-    }
-    uint64_t resultCount = 0;
-    char16_t* strings = nullptr;
-    uint64_t stringCapacity = 0, stringLength = 0;
-    int32_t* pairs = nullptr;
-    uint64_t pairCapacity = 0, pairCount = 0;
-    bool IsEmpty() const {
-        return resultCount == 0 && stringLength == 1 && strings[0] == 0 && pairCount == 1 &&
-               pairs[0] == 0 && pairs[1] == 0;
-    }
-};
-static_assert(sizeof(ReturnBuf) == 64);
-
-class MorphLib {
-public:
-    virtual void Destroy(int flags) = 0;
-    virtual uint32_t AddRef() = 0;
-    virtual uint32_t Release() = 0;
-    virtual int32_t QueryInterface(uint64_t id, void** out) = 0;
-    virtual int32_t Reserved(void* argument) = 0;
-    virtual int32_t Initialize() = 0;
-    virtual int32_t Terminate(uint8_t unused) = 0;
-    virtual int32_t SetOption(int32_t type, int32_t value) = 0;
-    virtual int32_t GetOption(int32_t type, int32_t* out) = 0;
-    virtual int32_t OpenDictionary(const LexDesc* desc, LexResult* result) = 0;
-    virtual int32_t CloseDictionary(void* handle, uint8_t unused) = 0;
-    virtual int32_t CreateContext(void** out) = 0;
-    virtual int32_t ReleaseContext(void* context) = 0;
-    virtual int32_t Query(void* context, const void* request, const Input* input,
-                          ReturnBuf* out) = 0;
-    virtual int32_t ShowParadigm(void* context, const DialogRequest* request, const Input* input,
-                                 ReturnBuf* out) = 0;
-
-protected:
-    ~MorphLib() = default;
-};
-
-} // namespace paradigm_host
-
 namespace {
-
-using namespace paradigm_host;
-using CreateFn = int32_t (*)(void* outer, uint64_t iid, MorphLib** out, uint16_t langId,
-                             uint16_t uiLangId);
 
 constexpr UINT kFcmSelectTable = 2999;
 constexpr DWORD kWatchdogMs = 30000;
-
-std::string WinPath(const std::string& path) {
-    std::string out = (!path.empty() && path[0] == '/') ? "Z:" + path : path;
-    for (char& c : out)
-        if (c == '/') c = '\\';
-    return out;
-}
-std::u16string Wide(const std::string& text) {
-    return std::u16string(text.begin(), text.end());
-}
 
 // Steps run from a thread timer inside the dialog's modal loop.
 struct Script {
@@ -198,7 +106,7 @@ void ListCommand(HWND dialog, UINT code) {
 }
 
 std::string ScreenshotPath(const std::string& name) {
-    std::string folder = WinPath(VELT_SCREENSHOT_DIR);
+    std::string folder = HostWindowsPath(VELT_SCREENSHOT_DIR);
     CreateDirectoryA(folder.c_str(), nullptr);
     return folder + "\\" + name + ".bmp";
 }
@@ -266,19 +174,11 @@ std::function<bool(HWND)> Screenshot(int* ticks, const std::string& suffix = "")
 
 class ParadigmDialog : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string path = VELT_MORPHCORE_PATH;
-        module_ = LoadLibraryA(WinPath(path).c_str());
-        ASSERT_NE(module_, nullptr);
-        create_ = reinterpret_cast<CreateFn>(
-            reinterpret_cast<void*>(GetProcAddress(module_, "DLL_CreateInstance")));
-        ASSERT_NE(create_, nullptr);
-    }
+    void SetUp() override { ASSERT_TRUE(library_.Load()); }
     void TearDown() override {
         if (engine_) {
             EXPECT_EQ(engine_->Release(), 0u);
         }
-        if (module_) FreeLibrary(module_);
     }
     // The English-row dictionary with class alternatives for its nouns and verbs.
     void OpenEnglish(uint16_t uiLangId) {
@@ -294,18 +194,18 @@ protected:
         Open(scratch_.file("en.lex"), 0, uiLangId);
     }
     void Open(const std::string& file, uint16_t langId, uint16_t uiLangId) {
-        ASSERT_EQ(create_(nullptr, 603, &engine_, langId, uiLangId), 0);
-        const std::u16string path = Wide(WinPath(file));
-        const LexDesc desc = {path.c_str(), 0, 1, 0, 0};
-        LexResult result = {};
+        ASSERT_EQ(library_.Make(langId, uiLangId, &engine_), 0);
+        const std::u16string path = HostWidePath(file);
+        const HostLexDesc desc = {path.c_str(), 0, 1, 0, 0};
+        HostLexResult result = {};
         ASSERT_EQ(engine_->OpenDictionary(&desc, &result), 0);
         handle_ = result.handle;
     }
     // ShowParadigm over the text with the caret or selection, the script driving the dialog.
     int32_t Show(const std::u16string& text, uint64_t start, uint64_t length, Script* script,
-                 ReturnBuf* out) {
-        const Input input = {text.c_str(), text.size(), start, length, &handle_, 1};
-        const DialogRequest request = {1, nullptr, {0, 0}, {nullptr, nullptr, nullptr}};
+                 HostReturnBuf* out) {
+        const HostInput input = {text.c_str(), text.size(), start, length, &handle_, 1};
+        const HostDialogRequest request = {1, nullptr, {0, 0}, {nullptr, nullptr, nullptr}};
         script->deadline = GetTickCount() + kWatchdogMs;
         g_script = script;
         const UINT_PTR timer = SetTimer(nullptr, 0, 50, &OnTick);
@@ -318,9 +218,8 @@ protected:
     }
 
     velt::test::ScratchDir scratch_;
-    HMODULE module_ = nullptr;
-    CreateFn create_ = nullptr;
-    MorphLib* engine_ = nullptr;
+    MorphcoreLibrary library_;
+    HostMorphLib* engine_ = nullptr;
     void* handle_ = nullptr;
 };
 
@@ -423,7 +322,7 @@ TEST_F(ParadigmDialog, LooksUpTheWordAtTheSelectionAndAgainOnRequest) {
             return true;
         },
     };
-    ReturnBuf out;
+    HostReturnBuf out;
     EXPECT_EQ(Show(u"the walks go", 5, 0, &script, &out), 0);
     EXPECT_EQ(script.next, script.steps.size());
     EXPECT_TRUE(out.IsEmpty());
@@ -459,7 +358,7 @@ TEST_F(ParadigmDialog, EscapeClosesItAndTheLabelsFollowTheInterfaceLanguage) {
             PostMessageW(GetDlgItem(dialog, 1009), WM_KEYDOWN, VK_ESCAPE, 0);
             return true;
         }};
-        ReturnBuf out;
+        HostReturnBuf out;
         EXPECT_EQ(Show(u"walk", 0, 4, &script, &out), 0) << row.ui;
         EXPECT_EQ(script.next, 1u);
         EXPECT_TRUE(out.IsEmpty());
@@ -504,7 +403,7 @@ TEST_F(ParadigmDialog, ARussianNounAndVerbShowTheirParadigms) {
             return true;
         },
     };
-    ReturnBuf out;
+    HostReturnBuf out;
     EXPECT_EQ(Show(u"\u0432 \u043b\u0435\u0441\u0443 ", 3, 0, &script, &out), 0);
     EXPECT_EQ(script.next, script.steps.size());
 }

@@ -352,6 +352,70 @@ TEST_F(MorphDictionaries, UserDictionariesAreCreatedAndJoinTheMainOne) {
     EXPECT_EQ(engine->CloseDictionary(user, 0), VELT_E_UNKNOWN_HANDLE);
 }
 
+// A host may call Initialize once the main dictionary is open (or twice): the manager it then
+// makes must know the main dictionary's language, or no user dictionary could be made or read.
+TEST_F(MorphDictionaries, InitializeWithTheMainDictionaryOpenKeepsItsLanguage) {
+    for (const bool initialisedBefore : {false, true}) {
+        SCOPED_TRACE(initialisedBefore ? "Initialize before and after" : "Initialize after");
+        const std::string name = initialisedBefore ? "twice.dic" : "after.dic";
+        EngineHolder engine(0);
+        if (initialisedBefore) {
+            ASSERT_EQ(engine->Initialize(), VELT_OK);
+        }
+        void* main = nullptr;
+        ASSERT_EQ(Open(engine.engine, Wide(main_), 1, &main), VELT_OK);
+        ASSERT_EQ(engine->Initialize(), VELT_OK);
+        tagMorphLexResult result = {};
+        void* user = nullptr;
+        ASSERT_EQ(Open(engine.engine, Path(name), 2, &user, 0, 2, true, &result), VELT_OK);
+        EXPECT_EQ(result.type, 2u);
+        EXPECT_EQ(result.langId, 1033);
+        // It joins the queries: its vocabulary is open, not detached.
+        CVELT_Proof::CVocList vocs;
+        void* handles[2] = {main, user};
+        EXPECT_TRUE(engine->CollectVocabularies(&vocs, handles, 2));
+        EXPECT_EQ(vocs.Count(), 3u);
+        mrb_t out;
+        EXPECT_EQ(Ask(engine.engine, 2, "walk", &out, {{1, 1, 0}}, {main, user}), VELT_OK);
+        EXPECT_EQ(out.resultCount, 2u);
+        // Initialized again, the open user dictionary comes back through the new manager.
+        ASSERT_EQ(engine->Initialize(), VELT_OK);
+        EXPECT_TRUE(engine->CollectVocabularies(&vocs, &user, 1));
+        EXPECT_EQ(vocs.Count(), 1u);
+    }
+}
+
+// The manager is made again when a main dictionary opens or the engine is initialised: a user
+// dictionary the old manager opened is read again through the new one (the old one is gone).
+TEST_F(MorphDictionaries, UserDictionariesSurviveANewManager) {
+    EngineHolder engine(0);
+    ASSERT_EQ(engine->Initialize(), VELT_OK);
+    void* main = nullptr;
+    ASSERT_EQ(Open(engine.engine, Wide(main_), 1, &main), VELT_OK);
+    void* user = nullptr;
+    ASSERT_EQ(Open(engine.engine, Path("user.dic"), 2, &user, 0, 2, true), VELT_OK);
+    CVELT_Proof::CVocList vocs;
+    EXPECT_TRUE(engine->CollectVocabularies(&vocs, &user, 1));
+    EXPECT_EQ(vocs.Count(), 1u);
+    vocs.Clear();
+
+    EXPECT_EQ(engine->CloseDictionary(main, 0), VELT_OK);
+    ASSERT_EQ(Open(engine.engine, Wide(main_), 1, &main), VELT_OK);
+    EXPECT_TRUE(engine->CollectVocabularies(&vocs, &user, 1));
+    EXPECT_EQ(vocs.Count(), 1u);
+    vocs.Clear();
+
+    // Without a main dictionary the new manager has no language: the user dictionary waits
+    // detached until the next main dictionary.
+    EXPECT_EQ(engine->CloseDictionary(main, 0), VELT_OK);
+    ASSERT_EQ(engine->Initialize(), VELT_OK);
+    EXPECT_TRUE(engine->CollectVocabularies(&vocs, &user, 1));
+    EXPECT_EQ(vocs.Count(), 0u);
+    ASSERT_EQ(Open(engine.engine, Wide(main_), 1, &main), VELT_OK);
+    EXPECT_TRUE(engine->CollectVocabularies(&vocs, &user, 1));
+    EXPECT_EQ(vocs.Count(), 1u);
+}
+
 class MorphQueries : public MorphDictionaries {
 protected:
     void SetUp() override {
