@@ -398,15 +398,6 @@ void DescribeLong(const tagArticleInfo& info, Description* d) {
     }
 }
 
-// Bits 0 and 1 of a class number read as "used as a noun": 0x80 with 0x8 (bit 0) and 0x4
-// (bit 1).
-void AddNounUse(int16_t number, tagArticleInfo* info) {
-    if (!(number & 3)) return;
-    info->flags |= VELT_AI_SUBSTANTIVIZED;
-    if (number & 1) info->flags |= VELT_AI_INANIMATE;
-    if (number & 2) info->flags |= VELT_AI_ANIMATE;
-}
-
 // The part of speech of an invariable word by its class number.
 void InvariableKind(int16_t c, tagArticleInfo* info) {
     info->category = VELT_POS_INVARIABLE;
@@ -430,31 +421,6 @@ void InvariableKind(int16_t c, tagArticleInfo* info) {
         info->category = VELT_POS_INVARIABLE_16;
     else if (c == 517 || c == 518)
         info->category = VELT_POS_INVARIABLE_17;
-}
-
-// Where a group keeps its case kind: the class-number index, the bit shift, the count the
-// group keeps at least, and the index of the bitmap's first number (-1 none).
-struct CaseSlot {
-    int32_t index;
-    int32_t shift;
-    int32_t minimum;
-    int32_t bitmap;
-};
-
-bool CaseSlotOf(int16_t group, CaseSlot* slot) {
-    switch (group) {
-    case VELT_RUS_NOUN:
-        *slot = {4, 3, 3, 5};
-        return true;
-    case VELT_RUS_ADJECTIVE:
-        *slot = {3, 2, 3, 4};
-        return true;
-    case VELT_RUS_ABBREVIATION:
-        *slot = {1, 0, 1, -1};
-        return true;
-    default:
-        return false;
-    }
 }
 
 bool IsUnbitted(char letter) {
@@ -525,19 +491,71 @@ tagVELTErrorCode CVELT_MorfCyr::ParseClassLabel(const char* label, int16_t lengt
     return VELT_E_NO_INFORMATION;
 }
 
+void CVELT_MorfCyr::AddNounUse(int16_t number, tagArticleInfo* info) {
+    if (!(number & 3)) return;
+    info->flags |= VELT_AI_SUBSTANTIVIZED;
+    if (number & 1) info->flags |= VELT_AI_INANIMATE;
+    if (number & 2) info->flags |= VELT_AI_ANIMATE;
+}
+
+void CVELT_MorfCyr::AddGenders(int16_t number, tagArticleInfo* info) {
+    if (number & 1) info->flags |= VELT_AI_MASCULINE;
+    if (number & 2) info->flags |= VELT_AI_FEMININE;
+    if (number & 4) info->flags |= VELT_AI_NEUTER;
+}
+
+bool CVELT_MorfCyr::ReadCommonInfo(const _VELT_Article& article, int16_t group,
+                                   const GroupNumbers& groups, tagArticleInfo* info) {
+    const int16_t fourth = ClassNumber(article, 4);
+    if (group == groups.preposition) {
+        info->category = VELT_POS_PREPOSITION;
+    } else if (group == groups.pronounAdjective) {
+        info->category = VELT_POS_PRONOUN;
+        info->flags |= VELT_AI_PRONOMINAL;
+        AddNounUse(fourth, info);
+    } else if (group == groups.personalPronoun) {
+        info->category = VELT_POS_PRONOUN;
+        info->flags |= VELT_AI_PERSONAL;
+        if (fourth != 0) {
+            AddGenders(fourth, info);
+            info->flags |= (fourth & 8) ? VELT_AI_PLURAL : VELT_AI_SINGULAR;
+            info->flags |= (fourth & 16) ? VELT_AI_ANIMATE : VELT_AI_INANIMATE;
+            if (fourth & 32) info->further |= VELT_AIF_PRONOUN_MARK;
+        }
+    } else if (group == groups.ordinal) {
+        info->category = VELT_POS_NUMERAL;
+        info->flags |= VELT_AI_ORDINAL;
+        AddNounUse(fourth, info);
+    } else if (group == groups.quantitative) {
+        info->category = VELT_POS_NUMERAL;
+        info->flags |= VELT_AI_QUANTITATIVE;
+    } else if (group == groups.collective) {
+        info->category = VELT_POS_NUMERAL;
+        info->flags |= VELT_AI_COLLECTIVE;
+    } else if (group == groups.imperfective || group == groups.perfective) {
+        info->category = VELT_POS_VERB;
+        if (fourth & 1) info->flags |= VELT_AI_VERB_MARK;
+        if (fourth & 2) info->further |= VELT_AIF_VERB_MARK;
+        info->flags |= group == groups.imperfective ? VELT_AI_IMPERFECTIVE : VELT_AI_PERFECTIVE;
+    } else if (group == groups.abbreviation) {
+        info->category = VELT_POS_ABBREVIATION;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 tagVELTErrorCode CVELT_MorfCyr::GetArticleInfo(_VELT_Article* article, tagArticleInfo* info) {
     if (!article || !info) return VELT_E_BAD_ARGUMENT;
     *info = {VELT_POS_NONE, 0, 0, 0};
     const int16_t group = StoreGroup(article);
+    if (ReadCommonInfo(*article, group, kRusGroupNumbers, info)) return VELT_OK;
     const int16_t fourth = ClassNumber(*article, 4);
-    const int16_t fifth = ClassNumber(*article, 5);
     switch (group) {
     case VELT_RUS_NOUN:
         info->category = VELT_POS_NOUN;
-        if (fourth & 1) info->flags |= VELT_AI_MASCULINE;
-        if (fourth & 2) info->flags |= VELT_AI_FEMININE;
-        if (fourth & 4) info->flags |= VELT_AI_NEUTER;
-        info->flags |= (fifth & 4) ? VELT_AI_ANIMATE : VELT_AI_ANIMACY;
+        AddGenders(fourth, info);
+        info->flags |= (ClassNumber(*article, 5) & 4) ? VELT_AI_ANIMATE : VELT_AI_ANIMACY;
         break;
     case VELT_RUS_ADJECTIVE:
         info->category = VELT_POS_ADJECTIVE;
@@ -546,51 +564,8 @@ tagVELTErrorCode CVELT_MorfCyr::GetArticleInfo(_VELT_Article* article, tagArticl
             AddNounUse(fourth, info);
         }
         break;
-    case VELT_RUS_PREPOSITION:
-        info->category = VELT_POS_PREPOSITION;
-        break;
     case VELT_RUS_INVARIABLE:
         InvariableKind(ClassNumber(*article, 1), info);
-        break;
-    case VELT_RUS_PRONOUN_ADJ:
-        info->category = VELT_POS_PRONOUN;
-        info->flags |= VELT_AI_PRONOMINAL;
-        AddNounUse(fourth, info);
-        break;
-    case VELT_RUS_PERSONAL_PRONOUN:
-        info->category = VELT_POS_PRONOUN;
-        info->flags |= VELT_AI_PERSONAL;
-        if (fourth != 0) {
-            if (fourth & 1) info->flags |= VELT_AI_MASCULINE;
-            if (fourth & 2) info->flags |= VELT_AI_FEMININE;
-            if (fourth & 4) info->flags |= VELT_AI_NEUTER;
-            info->flags |= (fourth & 8) ? VELT_AI_PLURAL : VELT_AI_SINGULAR;
-            info->flags |= (fourth & 16) ? VELT_AI_ANIMATE : VELT_AI_INANIMATE;
-            if (fourth & 32) info->further |= VELT_AIF_PRONOUN_MARK;
-        }
-        break;
-    case VELT_RUS_ORDINAL:
-        info->category = VELT_POS_NUMERAL;
-        info->flags |= VELT_AI_ORDINAL;
-        AddNounUse(fourth, info);
-        break;
-    case VELT_RUS_QUANTITATIVE:
-        info->category = VELT_POS_NUMERAL;
-        info->flags |= VELT_AI_QUANTITATIVE;
-        break;
-    case VELT_RUS_COLLECTIVE:
-        info->category = VELT_POS_NUMERAL;
-        info->flags |= VELT_AI_COLLECTIVE;
-        break;
-    case VELT_RUS_IMPERFECTIVE:
-    case VELT_RUS_PERFECTIVE:
-        info->category = VELT_POS_VERB;
-        if (fourth & 1) info->flags |= VELT_AI_VERB_MARK;
-        if (fourth & 2) info->further |= VELT_AIF_VERB_MARK;
-        info->flags |= group == VELT_RUS_IMPERFECTIVE ? VELT_AI_IMPERFECTIVE : VELT_AI_PERFECTIVE;
-        break;
-    case VELT_RUS_ABBREVIATION:
-        info->category = VELT_POS_ABBREVIATION;
         break;
     default:
         break;
@@ -654,100 +629,137 @@ tagVELTErrorCode CVELT_MorfCyr::SetArticleInfo(_VELT_Article* article, const tag
     return VELT_OK;
 }
 
+bool CVELT_MorfCyr::CommonCaseSlot(int16_t group, const GroupNumbers& groups, CaseSlot* slot) {
+    if (group == groups.noun)
+        *slot = {4, 3, 3, 5};
+    else if (group == groups.adjective)
+        *slot = {3, 2, 3, 4};
+    else if (group == groups.abbreviation)
+        *slot = {1, 0, 1, -1};
+    else
+        return false;
+    return true;
+}
+
+void CVELT_MorfCyr::ReadCapitalInitial(tagCasePattern* pattern) {
+    pattern->kind = 1;
+    pattern->length = 1;
+    pattern->classes[0] = kUpperClass;
+}
+
+void CVELT_MorfCyr::ReadCaseBitmap(const _VELT_Article& article, const _VELT_Article& tidy,
+                                   int32_t bitmap, tagCasePattern* pattern) {
+    pattern->kind = 3;
+    const int32_t bits = (ClassCountOf(article) - bitmap) * 8;
+    int32_t bit = 0;
+    for (int32_t i = 0; i < tidy.wordLength && bit < bits; ++i) {
+        if (tidy.word[i] == '-') {
+            pattern->classes[i] = kHyphenClass;
+            continue;
+        }
+        if (tidy.word[i] == '\'') {
+            pattern->classes[i] = kApostropheClass;
+            continue;
+        }
+        if (article.classes[bitmap + bit / 8] & (1 << (bit % 8))) {
+            pattern->classes[i] = kUpperClass;
+            pattern->length = static_cast<int16_t>(i + 1);
+        } else {
+            pattern->classes[i] = kLowerClass;
+        }
+        ++bit;
+    }
+}
+
+void CVELT_MorfCyr::ReadCaseKind(const _VELT_Article& article, const _VELT_Article& tidy,
+                                 const CaseSlot& slot, int32_t upperLength,
+                                 tagCasePattern* pattern) const {
+    if (ClassCountOf(article) < slot.index + 1) return;
+    int32_t kind = (article.classes[slot.index] >> slot.shift) & 3;
+    if (slot.bitmap < 0 && kind == 3) kind = 0;
+    switch (kind) {
+    case 1:
+        ReadCapitalInitial(pattern);
+        break;
+    case 2:
+        BuildUpperCasePattern(this, tidy.word, pattern, upperLength);
+        break;
+    case 3:
+        ReadCaseBitmap(article, tidy, slot.bitmap, pattern);
+        break;
+    default:
+        break;
+    }
+}
+
 tagVELTErrorCode CVELT_MorfCyr::GetArticleCasePattern(_VELT_Article* article,
                                                       tagCasePattern* pattern) {
     if (!article || !pattern) return VELT_E_BAD_ARGUMENT;
     std::memset(pattern, 0, sizeof *pattern);
     CaseSlot slot;
-    if (!CaseSlotOf(StoreGroup(article), &slot)) return VELT_OK;
-    const int32_t count = ClassCountOf(*article);
-    if (count < slot.index + 1) return VELT_OK;
-    int32_t kind = (article->classes[slot.index] >> slot.shift) & 3;
-    if (slot.bitmap < 0 && kind == 3) kind = 0;
+    if (!CommonCaseSlot(StoreGroup(article), kRusGroupNumbers, &slot)) return VELT_OK;
     const _VELT_Article tidy = velt::morf::TidyCopy(*article);
-    const int32_t length = tidy.wordLength;
-    switch (kind) {
-    case 1:
-        pattern->kind = 1;
-        pattern->length = 1;
-        pattern->classes[0] = kUpperClass;
-        break;
-    case 2:
-        BuildUpperCasePattern(this, tidy.word, pattern, length);
-        break;
-    case 3: {
-        pattern->kind = 3;
-        const int32_t bits = (count - slot.bitmap) * 8;
-        int32_t bit = 0;
-        for (int32_t i = 0; i < length && bit < bits; ++i) {
-            if (tidy.word[i] == '-') {
-                pattern->classes[i] = kHyphenClass;
-                continue;
-            }
-            if (tidy.word[i] == '\'') {
-                pattern->classes[i] = kApostropheClass;
-                continue;
-            }
-            const int16_t number = article->classes[slot.bitmap + bit / 8];
-            if (number & (1 << (bit % 8))) {
-                pattern->classes[i] = kUpperClass;
-                pattern->length = static_cast<int16_t>(i + 1);
-            } else {
-                pattern->classes[i] = kLowerClass;
-            }
-            ++bit;
-        }
-        break;
-    }
-    default:
-        break;
-    }
+    ReadCaseKind(*article, tidy, slot, tidy.wordLength, pattern);
     return VELT_OK;
+}
+
+int32_t CVELT_MorfCyr::OpenCaseSlot(_VELT_Article* article, const CaseSlot& slot) {
+    for (int32_t i = ClassCountOf(*article); i <= slot.index; ++i)
+        article->classes[i] = 0;
+    return slot.index + 1;
+}
+
+void CVELT_MorfCyr::WriteCaseBitmap(_VELT_Article* article, const _VELT_Article& tidy,
+                                    const tagCasePattern& pattern, bool every, int32_t letters,
+                                    int32_t bitmap, int32_t* count) {
+    for (int32_t i = bitmap; i < VELT_ARTICLE_MAX_CLASSES; ++i)
+        article->classes[i] = 0;
+    *count += (tidy.wordLength + 7) / 8;
+    if (*count > VELT_ARTICLE_MAX_CLASSES) *count = VELT_ARTICLE_MAX_CLASSES;
+    int32_t bit = 0;
+    for (int32_t i = 0; i < tidy.wordLength && i < letters; ++i) {
+        if (IsUnbitted(tidy.word[i])) continue;
+        const int32_t index = bitmap + bit / 8;
+        if (index >= *count) break;
+        if (every || (pattern.classes[i] & 3) == kUpperClass)
+            article->classes[index] =
+                static_cast<int16_t>(article->classes[index] | 1 << (bit % 8));
+        ++bit;
+    }
+}
+
+void CVELT_MorfCyr::WriteCaseKind(_VELT_Article* article, const _VELT_Article& tidy,
+                                  const CaseSlot& slot, const tagCasePattern& pattern,
+                                  bool everyLetter, int32_t* count) {
+    int32_t kind = pattern.kind;
+    if (kind == 2 && pattern.length < tidy.wordLength) kind = 3;
+    if (slot.bitmap < 0 && kind == 3) kind = 0;
+    if (kind < 0 || kind > 3) kind = 0;
+    article->classes[slot.index] = static_cast<int16_t>(
+        (article->classes[slot.index] & ~(3 << slot.shift)) | kind << slot.shift);
+    if (kind != 3) return;
+    const bool every = pattern.kind == 2;
+    const int32_t letters = every && everyLetter  ? tidy.wordLength
+                            : pattern.length < 64 ? pattern.length
+                                                  : 64;
+    WriteCaseBitmap(article, tidy, pattern, every, letters, slot.bitmap, count);
+}
+
+void CVELT_MorfCyr::CloseCaseSlot(_VELT_Article* article, const CaseSlot& slot, int32_t count) {
+    while (count > slot.minimum && article->classes[count - 1] == 0)
+        --count;
+    article->classCount = static_cast<int16_t>(count);
 }
 
 tagVELTErrorCode CVELT_MorfCyr::SetArticleCasePattern(_VELT_Article* article,
                                                       const tagCasePattern* pattern) {
     if (!article || !pattern) return VELT_E_BAD_ARGUMENT;
-    const int16_t group = StoreGroup(article);
     CaseSlot slot;
-    if (!CaseSlotOf(group, &slot)) return VELT_OK;
+    if (!CommonCaseSlot(StoreGroup(article), kRusGroupNumbers, &slot)) return VELT_OK;
     const _VELT_Article tidy = velt::morf::TidyCopy(*article);
-    const int32_t length = tidy.wordLength;
-    int32_t kind = pattern->kind;
-    const bool covers = pattern->length >= length;
-    if (kind == 2 && !covers) kind = 3;
-    if (slot.bitmap < 0 && kind == 3) kind = 0;
-    if (kind < 0 || kind > 3) kind = 0;
-
-    int32_t count = ClassCountOf(*article);
-    for (int32_t i = count; i <= slot.index; ++i)
-        article->classes[i] = 0;
-    article->classes[slot.index] =
-        static_cast<int16_t>(article->classes[slot.index] & ~(3 << slot.shift));
-    count = slot.index + 1;
-    article->classes[slot.index] =
-        static_cast<int16_t>(article->classes[slot.index] | kind << slot.shift);
-    if (kind == 3) {
-        for (int32_t i = slot.bitmap; i < VELT_ARTICLE_MAX_CLASSES; ++i)
-            article->classes[i] = 0;
-        count += (length + 7) / 8;
-        if (count > VELT_ARTICLE_MAX_CLASSES) count = VELT_ARTICLE_MAX_CLASSES;
-        const bool every = pattern->kind == 2;
-        const int32_t letters = pattern->length < 64 ? pattern->length : 64;
-        int32_t bit = 0;
-        for (int32_t i = 0; i < length && i < letters; ++i) {
-            if (IsUnbitted(tidy.word[i])) continue;
-            const int32_t index = slot.bitmap + bit / 8;
-            if (index >= count) break;
-            if (every || (pattern->classes[i] & 3) == kUpperClass)
-                article->classes[index] =
-                    static_cast<int16_t>(article->classes[index] | 1 << (bit % 8));
-            ++bit;
-        }
-    }
-    while (count > slot.minimum && article->classes[count - 1] == 0)
-        --count;
-    article->classCount = static_cast<int16_t>(count);
+    int32_t count = OpenCaseSlot(article, slot);
+    WriteCaseKind(article, tidy, slot, *pattern, false, &count);
+    CloseCaseSlot(article, slot, count);
     return VELT_OK;
 }
 

@@ -104,6 +104,30 @@ int32_t CyrLabelColumnOf(uint16_t langId);
 VELT_HRESULT FormatStringBounded(char* buffer, size_t size, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
+// The numbers, in one language, of the paradigm groups both Cyrillic languages read alike.
+struct CyrGroupNumbers {
+    int16_t noun, adjective, preposition, pronounAdjective, personalPronoun, ordinal, quantitative,
+        collective, imperfective, perfective, abbreviation;
+};
+
+// Where a group keeps its case: the class-number index of the kind bits (or of a flag that says
+// a bitmap follows), their shift, the count the group keeps at least and the index of the
+// bitmap's first number (-1 none).
+struct CyrCaseSlot {
+    int32_t index;
+    int32_t shift;
+    int32_t minimum;
+    int32_t bitmap;
+};
+
+// The Russian numbers of the groups the Cyrillic languages share.
+inline constexpr CyrGroupNumbers kRusGroupNumbers = {
+    VELT_RUS_NOUN,         VELT_RUS_ADJECTIVE,        VELT_RUS_PREPOSITION,
+    VELT_RUS_PRONOUN_ADJ,  VELT_RUS_PERSONAL_PRONOUN, VELT_RUS_ORDINAL,
+    VELT_RUS_QUANTITATIVE, VELT_RUS_COLLECTIVE,       VELT_RUS_IMPERFECTIVE,
+    VELT_RUS_PERFECTIVE,   VELT_RUS_ABBREVIATION,
+};
+
 class CVELT_MorfCyr : public CVELT_Morf {
 public:
     using CVELT_Morf::CVELT_Morf;
@@ -126,6 +150,49 @@ public:
 protected:
     ~CVELT_MorfCyr() = default;
 
+    using GroupNumbers = CyrGroupNumbers;
+    using CaseSlot = CyrCaseSlot;
+
     // The article's group by its first class number, stored in the article.
     int16_t StoreGroup(_VELT_Article* article);
+
+    // Bits 0 and 1 of a class number read as "used as a noun": substantivized, with inanimate
+    // (bit 0) and animate (bit 1).
+    static void AddNounUse(int16_t number, tagArticleInfo* info);
+    // Bits 0-2 of a class number: masculine, feminine, neuter.
+    static void AddGenders(int16_t number, tagArticleInfo* info);
+    // The information of the groups both languages keep alike: prepositions, pronominal
+    // adjectives, personal pronouns, the three kinds of numeral, the verbs and abbreviations.
+    // False (the information untouched) for any other group.
+    static bool ReadCommonInfo(const _VELT_Article& article, int16_t group,
+                               const GroupNumbers& groups, tagArticleInfo* info);
+
+    // The case slot of a noun, an adjective or an abbreviation; false for any other group.
+    static bool CommonCaseSlot(int16_t group, const GroupNumbers& groups, CaseSlot* slot);
+    // The capital-initial pattern.
+    static void ReadCapitalInitial(tagCasePattern* pattern);
+    // The mixed pattern of the bitmap from class index `bitmap` to the article's last number,
+    // over the word's letters at most; hyphens and apostrophes use no bit.
+    static void ReadCaseBitmap(const _VELT_Article& article, const _VELT_Article& tidy,
+                               int32_t bitmap, tagCasePattern* pattern);
+    // The pattern of the case kind the slot holds (nothing when the article is shorter): capitals
+    // throughout cover `upperLength` letters.
+    void ReadCaseKind(const _VELT_Article& article, const _VELT_Article& tidy, const CaseSlot& slot,
+                      int32_t upperLength, tagCasePattern* pattern) const;
+    // Numbers up to the slot's made present (new ones 0); answers the count that reaches it.
+    static int32_t OpenCaseSlot(_VELT_Article* article, const CaseSlot& slot);
+    // Clears the numbers from `bitmap` to the 16th, grows the count by a number per 8 letters
+    // and sets the bits of the first `letters` letters that the pattern marks upper (each of
+    // them with `every`).
+    static void WriteCaseBitmap(_VELT_Article* article, const _VELT_Article& tidy,
+                                const tagCasePattern& pattern, bool every, int32_t letters,
+                                int32_t bitmap, int32_t* count);
+    // The pattern's kind in the slot: capitals throughout that do not cover the word become a
+    // bitmap, a bitmap without room for one lower case. With `everyLetter` a bitmap made of
+    // capitals throughout marks every letter of the word, else the pattern's letters only.
+    static void WriteCaseKind(_VELT_Article* article, const _VELT_Article& tidy,
+                              const CaseSlot& slot, const tagCasePattern& pattern, bool everyLetter,
+                              int32_t* count);
+    // Drops the trailing zero numbers above the slot's minimum and stores the count.
+    static void CloseCaseSlot(_VELT_Article* article, const CaseSlot& slot, int32_t count);
 };

@@ -26,11 +26,6 @@ inline constexpr char kSj[] = "\xE1\xEC";  // сь
 // а в е и й о у ю: the letters after which "сь" is the short spelling of "ся".
 inline constexpr char kBeforeSj[] = "\xA0\xA2\xA5\xA8\xA9\xAE\xE3\xEE";
 
-inline constexpr uint8_t kLowerClass = 1;
-inline constexpr uint8_t kUpperClass = 2;
-inline constexpr uint8_t kApostropheClass = 8;
-inline constexpr uint8_t kHyphenClass = 16;
-
 char LetterAt(const char* text, int32_t length, int32_t at) {
     return at >= 0 && at < length ? text[at] : '\0';
 }
@@ -47,92 +42,17 @@ void Append(char* out, int32_t* length, const char* text, int32_t n) {
     out[*length] = '\0';
 }
 
-void AddNounUse(int16_t number, tagArticleInfo* info) {
-    if (!(number & 3)) return;
-    info->flags |= VELT_AI_SUBSTANTIVIZED;
-    if (number & 1) info->flags |= VELT_AI_INANIMATE;
-    if (number & 2) info->flags |= VELT_AI_ANIMATE;
-}
-
-// Where a group keeps its case: the class-number index of the kind bits (or, for the surname,
-// of its bitmap flag), their shift, the count the group keeps at least and the index of the
-// bitmap's first number (-1 none).
-struct CaseSlot {
-    int32_t index;
-    int32_t shift;
-    int32_t minimum;
-    int32_t bitmap;
+// The Ukrainian numbers of the groups the Cyrillic languages share.
+inline constexpr CyrGroupNumbers kUkrGroups = {
+    VELT_UKR_NOUN,         VELT_UKR_ADJECTIVE,        VELT_UKR_PREPOSITION,
+    VELT_UKR_PRONOUN_ADJ,  VELT_UKR_PERSONAL_PRONOUN, VELT_UKR_ORDINAL,
+    VELT_UKR_QUANTITATIVE, VELT_UKR_COLLECTIVE,       VELT_UKR_IMPERFECTIVE,
+    VELT_UKR_PERFECTIVE,   VELT_UKR_ABBREVIATION,
 };
 
-bool CaseSlotOf(int16_t group, CaseSlot* slot) {
-    switch (group) {
-    case VELT_UKR_NOUN:
-        *slot = {4, 3, 3, 5};
-        return true;
-    case VELT_UKR_ADJECTIVE:
-        *slot = {3, 2, 3, 4};
-        return true;
-    case VELT_UKR_ABBREVIATION:
-        *slot = {1, 0, 1, -1};
-        return true;
-    case VELT_UKR_SURNAME:
-        *slot = {3, 0, 3, 4};
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsUnbitted(char letter) {
-    return letter == '-' || letter == '\'';
-}
-
-// The mixed pattern of the bitmap from class index `bitmap` to the article's last number, over
-// the word's letters at most; hyphens and apostrophes use no bit.
-void ReadBitmap(const _VELT_Article& article, const _VELT_Article& tidy, int32_t bitmap,
-                tagCasePattern* pattern) {
-    pattern->kind = 3;
-    const int32_t bits = (ClassCountOf(article) - bitmap) * 8;
-    int32_t bit = 0;
-    for (int32_t i = 0; i < tidy.wordLength && bit < bits; ++i) {
-        if (tidy.word[i] == '-') {
-            pattern->classes[i] = kHyphenClass;
-            continue;
-        }
-        if (tidy.word[i] == '\'') {
-            pattern->classes[i] = kApostropheClass;
-            continue;
-        }
-        if (article.classes[bitmap + bit / 8] & (1 << (bit % 8))) {
-            pattern->classes[i] = kUpperClass;
-            pattern->length = static_cast<int16_t>(i + 1);
-        } else {
-            pattern->classes[i] = kLowerClass;
-        }
-        ++bit;
-    }
-}
-
-// Clears the numbers from `bitmap` to the 16th, grows the count by a number per 8 letters and
-// sets the bits of the letters the pattern marks upper (every letter with `every`).
-void WriteBitmap(_VELT_Article* article, const _VELT_Article& tidy, const tagCasePattern& pattern,
-                 bool every, int32_t bitmap, int32_t* count) {
-    for (int32_t i = bitmap; i < VELT_ARTICLE_MAX_CLASSES; ++i)
-        article->classes[i] = 0;
-    *count += (tidy.wordLength + 7) / 8;
-    if (*count > VELT_ARTICLE_MAX_CLASSES) *count = VELT_ARTICLE_MAX_CLASSES;
-    const int32_t letters = every ? tidy.wordLength : (pattern.length < 64 ? pattern.length : 64);
-    int32_t bit = 0;
-    for (int32_t i = 0; i < tidy.wordLength && i < letters; ++i) {
-        if (IsUnbitted(tidy.word[i])) continue;
-        const int32_t index = bitmap + bit / 8;
-        if (index >= *count) break;
-        if (every || (pattern.classes[i] & 3) == kUpperClass)
-            article->classes[index] =
-                static_cast<int16_t>(article->classes[index] | 1 << (bit % 8));
-        ++bit;
-    }
-}
+// The surname keeps in its fourth number a flag where the others keep their kind: set, a
+// capital-letter bitmap follows from the fifth on.
+inline constexpr CyrCaseSlot kSurnameSlot = {3, 0, 3, 4};
 
 } // namespace
 
@@ -146,6 +66,7 @@ tagVELTErrorCode CVELT_MorfUkr::GetArticleInfo(_VELT_Article* article, tagArticl
     if (!article || !info) return VELT_E_BAD_ARGUMENT;
     *info = {VELT_POS_NONE, 0, 0, 0};
     const int16_t group = StoreGroup(article);
+    if (ReadCommonInfo(*article, group, kUkrGroups, info)) return VELT_OK;
     const int16_t fourth = ClassNumber(*article, 4);
     const int16_t fifth = ClassNumber(*article, 5);
     char form[64];
@@ -153,9 +74,7 @@ tagVELTErrorCode CVELT_MorfUkr::GetArticleInfo(_VELT_Article* article, tagArticl
     switch (group) {
     case VELT_UKR_NOUN: {
         info->category = VELT_POS_NOUN;
-        if (fourth & 1) info->flags |= VELT_AI_MASCULINE;
-        if (fourth & 2) info->flags |= VELT_AI_FEMININE;
-        if (fourth & 4) info->flags |= VELT_AI_NEUTER;
+        AddGenders(fourth, info);
         info->flags |= VELT_AI_ANIMACY;
         // Animate nouns have the accusative of the genitive, inanimate ones of the nominative:
         // in the plural, or in the singular of a masculine or neuter noun without that plural.
@@ -194,9 +113,6 @@ tagVELTErrorCode CVELT_MorfUkr::GetArticleInfo(_VELT_Article* article, tagArticl
         }
         break;
     }
-    case VELT_UKR_PREPOSITION:
-        info->category = VELT_POS_PREPOSITION;
-        break;
     case VELT_UKR_INTERJECTION:
         info->category = VELT_POS_INTERJECTION;
         break;
@@ -219,46 +135,6 @@ tagVELTErrorCode CVELT_MorfUkr::GetArticleInfo(_VELT_Article* article, tagArticl
         break;
     case VELT_UKR_PARTICLE:
         info->category = VELT_POS_PARTICLE;
-        break;
-    case VELT_UKR_PRONOUN_ADJ:
-        info->category = VELT_POS_PRONOUN;
-        info->flags |= VELT_AI_PRONOMINAL;
-        AddNounUse(fourth, info);
-        break;
-    case VELT_UKR_PERSONAL_PRONOUN:
-        info->category = VELT_POS_PRONOUN;
-        info->flags |= VELT_AI_PERSONAL;
-        if (ClassCountOf(*article) > 3 && fourth != 0) {
-            if (fourth & 1) info->flags |= VELT_AI_MASCULINE;
-            if (fourth & 2) info->flags |= VELT_AI_FEMININE;
-            if (fourth & 4) info->flags |= VELT_AI_NEUTER;
-            info->flags |= (fourth & 8) ? VELT_AI_PLURAL : VELT_AI_SINGULAR;
-            info->flags |= (fourth & 16) ? VELT_AI_ANIMATE : VELT_AI_INANIMATE;
-            if (fourth & 32) info->further |= VELT_AIF_PRONOUN_MARK;
-        }
-        break;
-    case VELT_UKR_ORDINAL:
-        info->category = VELT_POS_NUMERAL;
-        info->flags |= VELT_AI_ORDINAL;
-        AddNounUse(fourth, info);
-        break;
-    case VELT_UKR_QUANTITATIVE:
-        info->category = VELT_POS_NUMERAL;
-        info->flags |= VELT_AI_QUANTITATIVE;
-        break;
-    case VELT_UKR_COLLECTIVE:
-        info->category = VELT_POS_NUMERAL;
-        info->flags |= VELT_AI_COLLECTIVE;
-        break;
-    case VELT_UKR_IMPERFECTIVE:
-    case VELT_UKR_PERFECTIVE:
-        info->category = VELT_POS_VERB;
-        info->flags |= group == VELT_UKR_IMPERFECTIVE ? VELT_AI_IMPERFECTIVE : VELT_AI_PERFECTIVE;
-        if (fourth & 1) info->flags |= VELT_AI_VERB_MARK;
-        if (fourth & 2) info->further |= VELT_AIF_VERB_MARK;
-        break;
-    case VELT_UKR_ABBREVIATION:
-        info->category = VELT_POS_ABBREVIATION;
         break;
     case VELT_UKR_NUMERAL:
         info->category = VELT_POS_NUMERAL;
@@ -296,41 +172,19 @@ tagVELTErrorCode CVELT_MorfUkr::GetArticleCasePattern(_VELT_Article* article,
     if (!article || !pattern) return VELT_E_BAD_ARGUMENT;
     std::memset(pattern, 0, sizeof *pattern);
     const int16_t group = StoreGroup(article);
-    CaseSlot slot;
-    if (!CaseSlotOf(group, &slot)) return VELT_OK;
-    const int32_t count = ClassCountOf(*article);
     const _VELT_Article tidy = velt::morf::TidyCopy(*article);
     if (group == VELT_UKR_SURNAME) {
-        if (count >= 4 && (article->classes[slot.index] & 1)) {
-            ReadBitmap(*article, tidy, slot.bitmap, pattern);
-        } else {
-            pattern->kind = 1;
-            pattern->length = 1;
-            pattern->classes[0] = kUpperClass;
-        }
+        if (ClassCountOf(*article) >= 4 && (article->classes[kSurnameSlot.index] & 1))
+            ReadCaseBitmap(*article, tidy, kSurnameSlot.bitmap, pattern);
+        else
+            ReadCapitalInitial(pattern);
         return VELT_OK;
     }
-    if (count < slot.index + 1) return VELT_OK;
-    int32_t kind = (article->classes[slot.index] >> slot.shift) & 3;
-    if (slot.bitmap < 0 && kind == 3) kind = 0;
-    switch (kind) {
-    case 1:
-        pattern->kind = 1;
-        pattern->length = 1;
-        pattern->classes[0] = kUpperClass;
-        break;
-    case 2:
-        // The abbreviation's capitals cover its word; a noun's or adjective's cover every form.
-        BuildUpperCasePattern(this, tidy.word, pattern,
-                              group == VELT_UKR_ABBREVIATION ? tidy.wordLength
-                                                             : velt::morf::kMaxWord);
-        break;
-    case 3:
-        ReadBitmap(*article, tidy, slot.bitmap, pattern);
-        break;
-    default:
-        break;
-    }
+    CaseSlot slot;
+    if (!CommonCaseSlot(group, kUkrGroups, &slot)) return VELT_OK;
+    // The abbreviation's capitals cover its word; a noun's or adjective's cover every form.
+    ReadCaseKind(*article, tidy, slot,
+                 group == VELT_UKR_ABBREVIATION ? tidy.wordLength : velt::morf::kMaxWord, pattern);
     return VELT_OK;
 }
 
@@ -338,36 +192,24 @@ tagVELTErrorCode CVELT_MorfUkr::SetArticleCasePattern(_VELT_Article* article,
                                                       const tagCasePattern* pattern) {
     if (!article || !pattern) return VELT_E_BAD_ARGUMENT;
     const int16_t group = StoreGroup(article);
-    CaseSlot slot;
-    if (!CaseSlotOf(group, &slot)) return VELT_OK;
+    CaseSlot slot = kSurnameSlot;
+    if (group != VELT_UKR_SURNAME && !CommonCaseSlot(group, kUkrGroups, &slot)) return VELT_OK;
     const _VELT_Article tidy = velt::morf::TidyCopy(*article);
-    const int32_t length = tidy.wordLength;
-    int32_t kind = pattern->kind;
-    if (kind < 0 || kind > 3) kind = 0;
-
-    int32_t count = ClassCountOf(*article);
-    for (int32_t i = count; i <= slot.index; ++i)
-        article->classes[i] = 0;
-    count = slot.index + 1;
+    int32_t count = OpenCaseSlot(article, slot);
     if (group == VELT_UKR_SURNAME) {
         article->classes[slot.index] = static_cast<int16_t>(article->classes[slot.index] & ~1);
+        const int32_t kind = pattern->kind;
         if (kind == 2 || kind == 3) {
             article->classes[slot.index] = static_cast<int16_t>(article->classes[slot.index] | 1);
-            WriteBitmap(article, tidy, *pattern, kind == 2, slot.bitmap, &count);
+            const bool every = kind == 2;
+            const int32_t letters =
+                every ? tidy.wordLength : (pattern->length < 64 ? pattern->length : 64);
+            WriteCaseBitmap(article, tidy, *pattern, every, letters, slot.bitmap, &count);
         }
     } else {
-        const bool covers = pattern->length >= length;
-        if (kind == 2 && !covers) kind = 3;
-        if (slot.bitmap < 0 && kind == 3) kind = 0;
-        article->classes[slot.index] =
-            static_cast<int16_t>((article->classes[slot.index] & ~(3 << slot.shift)) |
-                                 kind << slot.shift);
-        if (kind == 3)
-            WriteBitmap(article, tidy, *pattern, pattern->kind == 2, slot.bitmap, &count);
+        WriteCaseKind(article, tidy, slot, *pattern, true, &count);
     }
-    while (count > slot.minimum && article->classes[count - 1] == 0)
-        --count;
-    article->classCount = static_cast<int16_t>(count);
+    CloseCaseSlot(article, slot, count);
     return VELT_OK;
 }
 
@@ -569,9 +411,10 @@ tagVELTErrorCode CVELT_MorfUkr::MatchForm(tagAnalysisItem* item, tagMatchQuery* 
     for (size_t k = length - 2; k < length; ++k) {
         const uint8_t was = static_cast<uint8_t>(retry.word[k]);
         const char lower = retry.normalized[k];
-        retry.word[k] = CharClass() && CharClass()->ToLowerChar(was) != was
-                            ? static_cast<char>(CharClass()->ToUpperChar(static_cast<uint8_t>(lower)))
-                            : lower;
+        retry.word[k] =
+            CharClass() && CharClass()->ToLowerChar(was) != was
+                ? static_cast<char>(CharClass()->ToUpperChar(static_cast<uint8_t>(lower)))
+                : lower;
     }
     *count = capacity;
     answer = CVELT_Morf::MatchForm(item, &retry, start, flags, records, count);
