@@ -59,6 +59,62 @@ CVELT_ISpeller3* SessionOf(uint64_t handle) {
     return reinterpret_cast<CVELT_ISpeller3*>(static_cast<uintptr_t>(handle));
 }
 
+// The shape of every entry that takes a handle: a value its set did not hand out (or has
+// terminated) answers as a null handle; otherwise the operation runs on the object.
+template <class Op> uint16_t OnSpeller(uint64_t speller, Op op) {
+    CVELT_ISpeller* object = SpellerOf(speller);
+    return object ? op(object) : spellstatus::InvalidHandle;
+}
+
+template <class Op> uint32_t OnSession(uint64_t session, Op op) {
+    CVELT_ISpeller3* object = SessionOf(session);
+    return object ? op(object) : sessionstatus::InvalidHandle;
+}
+
+// The end of both inits: a failed Init ends the object at once (forced: nothing of a failed init
+// is kept); a good one becomes a handle of its set.
+template <class Interface, class Object, class Status>
+Status HandOut(HandleSet& set, Object* object, Status status, uint64_t* out) {
+    if (status != 0) {
+        (void)object->Terminate(1); // forced: its answer cannot keep the object
+        object->Release();
+        return status;
+    }
+    Interface* handle = object;
+    *out = HandleOf(handle);
+    set.Add(*out);
+    return 0;
+}
+
+// Terminate of both sets: a failed save keeps the object and its handle for a retry, unless the
+// host forces the end.
+template <class Object>
+auto EndHandle(HandleSet& set, uint64_t handle, Object* object, int32_t force) {
+    const auto status = object->Terminate(force);
+    if (status == 0 || force) {
+        set.Remove(handle);
+        object->Release();
+    }
+    return status;
+}
+
+// The host's result record as the engine's (8-bit strings), and what the engine wrote back into
+// it; the error position is the caller's to copy, for a check only.
+SpellEngineResult NarrowEngineResult(const SpellCheckResult& result) {
+    return {result.errorPosition, result.errorLength, result.status, result.count,
+            result.used,          result.size,        kResultNarrow, result.strings,
+            result.ratings,       result.ratingsSize};
+}
+
+void CopyEngineResult(const SpellEngineResult& engine, SpellCheckResult* result) {
+    result->errorLength = engine.errorLength;
+    result->status = engine.status;
+    result->count = engine.count;
+    result->used = engine.used;
+    result->size = engine.size;
+    result->ratingsSize = engine.ratingsSize;
+}
+
 constexpr char kCopyright[] = "Velt spelling engine. Copyright (C) Velt developers.";
 
 // Primary languages that id 2 makes a language object for.
@@ -92,16 +148,7 @@ uint16_t SpellVeltInit(uint64_t* speller, const SpellSpecialChars* chars, uint16
     CVELT_Speller* object = nullptr;
     if (CreateSpeller(nullptr, &object, language, uiLanguage, start) != VELT_OK || !object)
         return spellstatus::EngineError;
-    const uint16_t status = object->Init(chars);
-    if (status != 0) {
-        (void)object->Terminate(1); // forced: its answer cannot keep the object
-        object->Release();
-        return status;
-    }
-    CVELT_ISpeller* handle = object;
-    *speller = HandleOf(handle);
-    Classic().Add(*speller);
-    return spellstatus::Ok;
+    return HandOut<CVELT_ISpeller>(Classic(), object, object->Init(chars), speller);
 }
 
 uint16_t SpellInit(uint64_t* speller, const SpellSpecialChars* chars) {
@@ -112,43 +159,28 @@ uint16_t SpellInit(uint64_t* speller, const SpellSpecialChars* chars) {
 }
 
 uint16_t SpellOptions(uint64_t speller, uint32_t bits) {
-    CVELT_ISpeller* object = SpellerOf(speller);
-    return object ? object->Options(bits) : spellstatus::InvalidHandle;
+    return OnSpeller(speller, [&](CVELT_ISpeller* object) { return object->Options(bits); });
 }
 
 uint16_t SpellCheck(uint64_t speller, uint16_t command, const SpellCheckInput* input,
                     SpellCheckResult* result) {
-    CVELT_ISpeller* object = SpellerOf(speller);
-    if (!object) return spellstatus::InvalidHandle;
-    if (!input || !result) return spellstatus::EngineError;
-    SpellEngineInput engineInput = {input->textLength, input->mainCount, input->userCount,
-                                    input->state,      input->mainList,  input->userList,
-                                    kTextNarrow,       input->text};
-    SpellEngineResult engineResult = {result->errorPosition, result->errorLength, result->status,
-                                      result->count,         result->used,        result->size,
-                                      kResultNarrow,         result->strings,     result->ratings,
-                                      result->ratingsSize};
-    const uint16_t status = object->Check(command, &engineInput, &engineResult);
-    result->errorPosition = engineResult.errorPosition;
-    result->errorLength = engineResult.errorLength;
-    result->status = engineResult.status;
-    result->count = engineResult.count;
-    result->used = engineResult.used;
-    result->size = engineResult.size;
-    result->ratingsSize = engineResult.ratingsSize;
-    return status;
+    return OnSpeller(speller, [&](CVELT_ISpeller* object) -> uint16_t {
+        if (!input || !result) return spellstatus::EngineError;
+        SpellEngineInput engineInput = {input->textLength, input->mainCount, input->userCount,
+                                        input->state,      input->mainList,  input->userList,
+                                        kTextNarrow,       input->text};
+        SpellEngineResult engineResult = NarrowEngineResult(*result);
+        const uint16_t status = object->Check(command, &engineInput, &engineResult);
+        result->errorPosition = engineResult.errorPosition;
+        CopyEngineResult(engineResult, result);
+        return status;
+    });
 }
 
 uint16_t SpellTerminate(uint64_t speller, int32_t force) {
-    CVELT_ISpeller* object = SpellerOf(speller);
-    if (!object) return spellstatus::InvalidHandle;
-    const uint16_t status = object->Terminate(force);
-    // A failed save keeps the object for a retry, unless the host forces the end.
-    if (status == 0 || force) {
-        Classic().Remove(speller);
-        object->Release();
-    }
-    return status;
+    return OnSpeller(speller, [&](CVELT_ISpeller* object) {
+        return EndHandle(Classic(), speller, object, force);
+    });
 }
 
 uint16_t SpellVerifyMdr(const char* path, uint16_t expected, uint16_t* language) {
@@ -159,78 +191,67 @@ uint16_t SpellVerifyMdr(const char* path, uint16_t expected, uint16_t* language)
 uint16_t SpellOpenMdr(uint64_t speller, const char* path, const char* exclusionPath,
                       int32_t createExclusion, int32_t cache, uint16_t language,
                       SpellMdrRecord* record) {
-    CVELT_ISpeller* object = SpellerOf(speller);
-    if (!object) return spellstatus::InvalidHandle;
-    return object->OpenMdr(path, exclusionPath, createExclusion, cache, language, record);
+    return OnSpeller(speller, [&](CVELT_ISpeller* object) {
+        return object->OpenMdr(path, exclusionPath, createExclusion, cache, language, record);
+    });
 }
 
 uint16_t SpellOpenUdr(uint64_t speller, const char* path, int32_t create, uint16_t kind,
                       uint64_t* udr, uint32_t* readOnly) {
-    CVELT_ISpeller* object = SpellerOf(speller);
-    if (!object) return spellstatus::InvalidHandle;
-    if (!udr) return spellstatus::EngineError;
-    *udr = 0;
-    return object->OpenUdr(path, create, kind, udr, readOnly, nullptr);
+    return OnSpeller(speller, [&](CVELT_ISpeller* object) -> uint16_t {
+        if (!udr) return spellstatus::EngineError;
+        *udr = 0;
+        return object->OpenUdr(path, create, kind, udr, readOnly, nullptr);
+    });
 }
 
 uint16_t SpellAddUdr(uint64_t speller, uint64_t udr, const char* word) {
-    CVELT_ISpeller* object = SpellerOf(speller);
-    return object ? object->AddUdr(udr, word) : spellstatus::InvalidHandle;
+    return OnSpeller(speller, [&](CVELT_ISpeller* object) { return object->AddUdr(udr, word); });
 }
 
 uint16_t SpellAddChangeUdr(uint64_t speller, uint64_t udr, const char* word,
                            const char* replacement) {
-    CVELT_ISpeller* object = SpellerOf(speller);
-    return object ? object->AddChangeUdr(udr, word, replacement) : spellstatus::InvalidHandle;
+    return OnSpeller(speller, [&](CVELT_ISpeller* object) {
+        return object->AddChangeUdr(udr, word, replacement);
+    });
 }
 
 uint16_t SpellDelUdr(uint64_t speller, uint64_t udr, const char* word) {
-    CVELT_ISpeller* object = SpellerOf(speller);
-    return object ? object->DelUdr(udr, word) : spellstatus::InvalidHandle;
+    return OnSpeller(speller, [&](CVELT_ISpeller* object) { return object->DelUdr(udr, word); });
 }
 
 uint16_t SpellClearUdr(uint64_t speller, uint64_t udr) {
-    CVELT_ISpeller* object = SpellerOf(speller);
-    return object ? object->ClearUdr(udr) : spellstatus::InvalidHandle;
+    return OnSpeller(speller, [&](CVELT_ISpeller* object) { return object->ClearUdr(udr); });
 }
 
 uint16_t SpellGetSizeUdr(uint64_t speller, uint64_t udr, uint32_t* count) {
-    CVELT_ISpeller* object = SpellerOf(speller);
-    if (!object) return spellstatus::InvalidHandle;
-    if (count) *count = 0;
-    uint16_t n = 0;
-    const uint16_t status = object->GetSizeUdr(udr, &n);
-    if (count) *count = n;
-    return status;
+    return OnSpeller(speller, [&](CVELT_ISpeller* object) {
+        if (count) *count = 0;
+        uint16_t n = 0;
+        const uint16_t status = object->GetSizeUdr(udr, &n);
+        if (count) *count = n;
+        return status;
+    });
 }
 
 uint16_t SpellGetListUdr(uint64_t speller, uint64_t udr, uint16_t first,
                          SpellCheckResult* result) {
-    CVELT_ISpeller* object = SpellerOf(speller);
-    if (!object) return spellstatus::InvalidHandle;
-    if (!result) return spellstatus::EngineError;
-    SpellEngineResult engine = {result->errorPosition, result->errorLength, result->status,
-                                result->count,         result->used,        result->size,
-                                kResultNarrow,         result->strings,     result->ratings,
-                                result->ratingsSize};
-    const uint16_t status = object->GetListUdr(udr, first, &engine);
-    result->errorLength = engine.errorLength;
-    result->status = engine.status;
-    result->count = engine.count;
-    result->used = engine.used;
-    result->size = engine.size;
-    result->ratingsSize = engine.ratingsSize;
-    return status;
+    return OnSpeller(speller, [&](CVELT_ISpeller* object) -> uint16_t {
+        if (!result) return spellstatus::EngineError;
+        SpellEngineResult engine = NarrowEngineResult(*result);
+        const uint16_t status = object->GetListUdr(udr, first, &engine);
+        CopyEngineResult(engine, result);
+        return status;
+    });
 }
 
 uint16_t SpellCloseMdr(uint64_t speller, const SpellMdrRecord* record) {
-    CVELT_ISpeller* object = SpellerOf(speller);
-    return object ? object->CloseMdr(record) : spellstatus::InvalidHandle;
+    return OnSpeller(speller, [&](CVELT_ISpeller* object) { return object->CloseMdr(record); });
 }
 
 uint16_t SpellCloseUdr(uint64_t speller, uint64_t udr, int32_t force) {
-    CVELT_ISpeller* object = SpellerOf(speller);
-    return object ? object->CloseUdr(udr, force) : spellstatus::InvalidHandle;
+    return OnSpeller(speller,
+                     [&](CVELT_ISpeller* object) { return object->CloseUdr(udr, force); });
 }
 
 tagVELTErrorCode DLL_CreateInstance(CVELT_IUnknown* outer, uint64_t id, void** out,
@@ -291,89 +312,77 @@ uint32_t SpellerInit(uint64_t* session, const SpellerInitParams* params) {
     const tagVELTErrorCode made = CreateSpell3(nullptr, &object, speller, 0, 0);
     speller->Release();
     if (made != VELT_OK || !object) return spellstatus::EngineError;
-    const uint32_t status = object->Init(params);
-    if (status != 0) {
-        (void)object->Terminate(1); // forced: nothing of a failed init is kept
-        object->Release();
-        return status;
-    }
-    CVELT_ISpeller3* handle = object;
-    *session = HandleOf(handle);
-    Sessions().Add(*session);
-    return 0;
+    return HandOut<CVELT_ISpeller3>(Sessions(), object, object->Init(params), session);
 }
 
 uint32_t SpellerTerminate(uint64_t session, int32_t force) {
-    CVELT_ISpeller3* object = SessionOf(session);
-    if (!object) return sessionstatus::InvalidHandle;
-    const uint32_t status = object->Terminate(force);
-    if (status == 0 || force) {
-        Sessions().Remove(session);
-        object->Release();
-    }
-    return status;
+    return OnSession(session, [&](CVELT_ISpeller3* object) {
+        return EndHandle(Sessions(), session, object, force);
+    });
 }
 
 uint32_t SpellerOpenLex(uint64_t session, const SpellerLexInfo* info, SpellerLexRecord* record) {
-    CVELT_ISpeller3* object = SessionOf(session);
-    return object ? object->OpenLex(info, record) : sessionstatus::InvalidHandle;
+    return OnSession(session,
+                     [&](CVELT_ISpeller3* object) { return object->OpenLex(info, record); });
 }
 
 uint32_t SpellerCloseLex(uint64_t session, uint64_t lexicon, int32_t force) {
-    CVELT_ISpeller3* object = SessionOf(session);
-    return object ? object->CloseLex(lexicon, force) : sessionstatus::InvalidHandle;
+    return OnSession(session,
+                     [&](CVELT_ISpeller3* object) { return object->CloseLex(lexicon, force); });
 }
 
 uint32_t SpellerSetOptions(uint64_t session, uint32_t id, uint32_t value) {
-    CVELT_ISpeller3* object = SessionOf(session);
-    return object ? object->SetOptions(id, value) : sessionstatus::InvalidHandle;
+    return OnSession(session,
+                     [&](CVELT_ISpeller3* object) { return object->SetOptions(id, value); });
 }
 
 uint32_t SpellerGetOptions(uint64_t session, uint32_t id, uint32_t* value) {
-    CVELT_ISpeller3* object = SessionOf(session);
-    return object ? object->GetOptions(id, value) : sessionstatus::InvalidHandle;
+    return OnSession(session,
+                     [&](CVELT_ISpeller3* object) { return object->GetOptions(id, value); });
 }
 
 uint32_t SpellerAddChangeUdr(uint64_t session, uint32_t listKind, const char16_t* word,
                              const char16_t* replacement) {
-    CVELT_ISpeller3* object = SessionOf(session);
-    return object ? object->AddChangeUdr(listKind, word, replacement)
-                  : sessionstatus::InvalidHandle;
+    return OnSession(session, [&](CVELT_ISpeller3* object) {
+        return object->AddChangeUdr(listKind, word, replacement);
+    });
 }
 
 uint32_t SpellerAddUdr(uint64_t session, uint64_t lexicon, const char16_t* word) {
-    CVELT_ISpeller3* object = SessionOf(session);
-    return object ? object->AddUdr(lexicon, word) : sessionstatus::InvalidHandle;
+    return OnSession(session,
+                     [&](CVELT_ISpeller3* object) { return object->AddUdr(lexicon, word); });
 }
 
 uint64_t SpellerBuiltinUdr(uint64_t session, uint32_t listKind) {
+    // Not a status: an unknown session has no built-in lexicon, 0.
     CVELT_ISpeller3* object = SessionOf(session);
     return object ? object->BuiltinUdr(listKind) : 0;
 }
 
 uint32_t SpellerCheck(uint64_t session, uint32_t command, const SpellerCheckInput* input,
                       SpellerCheckResult* result) {
-    CVELT_ISpeller3* object = SessionOf(session);
-    return object ? object->Check(command, input, result) : sessionstatus::InvalidHandle;
+    return OnSession(session, [&](CVELT_ISpeller3* object) {
+        return object->Check(command, input, result);
+    });
 }
 
 uint32_t SpellerClearUdr(uint64_t session, uint64_t lexicon) {
-    CVELT_ISpeller3* object = SessionOf(session);
-    return object ? object->ClearUdr(lexicon) : sessionstatus::InvalidHandle;
+    return OnSession(session, [&](CVELT_ISpeller3* object) { return object->ClearUdr(lexicon); });
 }
 
 uint32_t SpellerDelUdr(uint64_t session, uint64_t lexicon, const char16_t* word) {
-    CVELT_ISpeller3* object = SessionOf(session);
-    return object ? object->DelUdr(lexicon, word) : sessionstatus::InvalidHandle;
+    return OnSession(session,
+                     [&](CVELT_ISpeller3* object) { return object->DelUdr(lexicon, word); });
 }
 
 uint32_t SpellerGetListUdr(uint64_t session, uint64_t lexicon, uint32_t first,
                            SpellerCheckResult* result) {
-    CVELT_ISpeller3* object = SessionOf(session);
-    return object ? object->GetListUdr(lexicon, first, result) : sessionstatus::InvalidHandle;
+    return OnSession(session, [&](CVELT_ISpeller3* object) {
+        return object->GetListUdr(lexicon, first, result);
+    });
 }
 
 uint32_t SpellerGetSizeUdr(uint64_t session, uint64_t lexicon, uint32_t* count) {
-    CVELT_ISpeller3* object = SessionOf(session);
-    return object ? object->GetSizeUdr(lexicon, count) : sessionstatus::InvalidHandle;
+    return OnSession(session,
+                     [&](CVELT_ISpeller3* object) { return object->GetSizeUdr(lexicon, count); });
 }

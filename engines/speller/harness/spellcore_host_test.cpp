@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -163,6 +164,11 @@ protected:
     HMODULE module = nullptr;
     std::string path, userPath;
 };
+
+// An entry bound by ordinal, as the type the host declares it with.
+template <class F> F As(FARPROC entry) {
+    return reinterpret_cast<F>(reinterpret_cast<void*>(entry));
+}
 
 const HostChars kChars = {{0, '-', 0x1F, 0x1E, 0x97, 0x96, 0x85, 0x0B, 0, 0x0D, 0}};
 
@@ -322,6 +328,111 @@ TEST_F(Spellcore, RunsTheSessionSequence) {
     EXPECT_EQ(closeLex(session, main.handle, 0), 0u);
     EXPECT_EQ(terminate(session, 0), 0u);
     EXPECT_EQ(terminate(session, 0), 129u);
+}
+
+// Every entry that takes a handle, bound by ordinal: a value its own set did not hand out, or
+// has ended, answers as a null handle (0x8100, 129, no built-in lexicon) and writes nothing.
+TEST_F(Spellcore, EveryEntryAnswersAHandleItDidNotHandOutAsNull) {
+    using SpellWordFn = uint16_t (*)(uint64_t, uint64_t, const char*);
+    using SpellChangeFn = uint16_t (*)(uint64_t, uint64_t, const char*, const char*);
+    using SpellUdrFn = uint16_t (*)(uint64_t, uint64_t);
+    using SpellSizeFn = uint16_t (*)(uint64_t, uint64_t, uint32_t*);
+    using SpellListFn = uint16_t (*)(uint64_t, uint64_t, uint16_t, HostCheckResult*);
+    using SpellerSetFn = uint32_t (*)(uint64_t, uint32_t, uint32_t);
+    using SpellerGetFn = uint32_t (*)(uint64_t, uint32_t, uint32_t*);
+    using SpellerChangeFn = uint32_t (*)(uint64_t, uint32_t, const wchar_t*, const wchar_t*);
+    using SpellerWordFn = uint32_t (*)(uint64_t, uint64_t, const wchar_t*);
+    using SpellerLexFn = uint32_t (*)(uint64_t, uint64_t);
+    using SpellerListFn = uint32_t (*)(uint64_t, uint64_t, uint32_t, HostSpellerResult*);
+    using SpellerSizeFn = uint32_t (*)(uint64_t, uint64_t, uint32_t*);
+    using SpellerBuiltinFn = uint64_t (*)(uint64_t, uint32_t);
+
+    constexpr uint64_t kUntouched = 0x5EE5;
+    uint64_t out = kUntouched;
+    uint32_t count = 77;
+    struct Entry {
+        int ordinal;
+        bool classic;
+        std::function<uint64_t(FARPROC, uint64_t)> call;
+    };
+    const std::vector<Entry> entries = {
+        {3, true, [](FARPROC f, uint64_t h) { return As<SpellOptionsFn>(f)(h, 0); }},
+        {4, true,
+         [](FARPROC f, uint64_t h) { return As<SpellCheckFn>(f)(h, 2, nullptr, nullptr); }},
+        {5, true, [](FARPROC f, uint64_t h) { return As<SpellTerminateFn>(f)(h, 1); }},
+        {7, true,
+         [](FARPROC f, uint64_t h) {
+             return As<SpellOpenMdrFn>(f)(h, "x.lex", nullptr, 0, 0, 0, nullptr);
+         }},
+        {8, true,
+         [&](FARPROC f, uint64_t h) {
+             return As<SpellOpenUdrFn>(f)(h, "x.dic", 1, 0xFFFE, &out, nullptr);
+         }},
+        {9, true, [](FARPROC f, uint64_t h) { return As<SpellWordFn>(f)(h, 0xFFFE, "word"); }},
+        {10, true,
+         [](FARPROC f, uint64_t h) { return As<SpellChangeFn>(f)(h, 0xFFFD, "a", "b"); }},
+        {11, true, [](FARPROC f, uint64_t h) { return As<SpellWordFn>(f)(h, 0xFFFE, "word"); }},
+        {12, true, [](FARPROC f, uint64_t h) { return As<SpellUdrFn>(f)(h, 0xFFFE); }},
+        {13, true, [&](FARPROC f, uint64_t h) { return As<SpellSizeFn>(f)(h, 0xFFFE, &count); }},
+        {14, true,
+         [](FARPROC f, uint64_t h) { return As<SpellListFn>(f)(h, 0xFFFE, 0, nullptr); }},
+        {15, true, [](FARPROC f, uint64_t h) { return As<SpellCloseMdrFn>(f)(h, nullptr); }},
+        {16, true, [](FARPROC f, uint64_t h) { return As<SpellCloseUdrFn>(f)(h, 1, 1); }},
+        {22, false, [](FARPROC f, uint64_t h) { return As<SpellerTerminateFn>(f)(h, 1); }},
+        {23, false,
+         [](FARPROC f, uint64_t h) { return As<SpellerOpenLexFn>(f)(h, nullptr, nullptr); }},
+        {24, false, [](FARPROC f, uint64_t h) { return As<SpellerCloseLexFn>(f)(h, 1, 1); }},
+        {25, false, [](FARPROC f, uint64_t h) { return As<SpellerSetFn>(f)(h, 1, 1); }},
+        {26, false, [&](FARPROC f, uint64_t h) { return As<SpellerGetFn>(f)(h, 1, &count); }},
+        {27, false,
+         [](FARPROC f, uint64_t h) { return As<SpellerChangeFn>(f)(h, 1, L"a", L"b"); }},
+        {28, false,
+         [](FARPROC f, uint64_t h) { return As<SpellerWordFn>(f)(h, 0xF002, L"word"); }},
+        {30, false,
+         [](FARPROC f, uint64_t h) { return As<SpellerCheckFn>(f)(h, 2, nullptr, nullptr); }},
+        {31, false, [](FARPROC f, uint64_t h) { return As<SpellerLexFn>(f)(h, 0xF002); }},
+        {32, false,
+         [](FARPROC f, uint64_t h) { return As<SpellerWordFn>(f)(h, 0xF002, L"word"); }},
+        {33, false,
+         [](FARPROC f, uint64_t h) { return As<SpellerListFn>(f)(h, 0xF002, 0, nullptr); }},
+        {34, false,
+         [&](FARPROC f, uint64_t h) { return As<SpellerSizeFn>(f)(h, 0xF002, &count); }},
+    };
+
+    auto classicInit = Bind<SpellInitFn>("SpellInit");
+    auto classicEnd = Bind<SpellTerminateFn>("SpellTerminate");
+    auto sessionInit = Bind<SpellerInitFn>("SpellerInit");
+    auto sessionEnd = Bind<SpellerTerminateFn>("SpellerTerminate");
+    auto builtin = As<SpellerBuiltinFn>(GetProcAddress(module, MAKEINTRESOURCEA(29)));
+    ASSERT_NE(builtin, nullptr);
+    const uint32_t params = 0x03000000;
+    // Live handles of the other set are no handles of this one. They are made first: a handle
+    // is an address, and an ended object's address may be handed out again.
+    uint64_t speller = 0, session = 0, ended = 0, endedSession = 0;
+    ASSERT_EQ(classicInit(&speller, &kChars), 0);
+    ASSERT_EQ(sessionInit(&session, &params), 0u);
+    ASSERT_EQ(classicInit(&ended, &kChars), 0);
+    ASSERT_EQ(classicEnd(ended, 0), 0);
+    ASSERT_EQ(sessionInit(&endedSession, &params), 0u);
+    ASSERT_EQ(sessionEnd(endedSession, 0), 0u);
+
+    for (const Entry& entry : entries) {
+        SCOPED_TRACE(kExports.at(entry.ordinal));
+        FARPROC function = GetProcAddress(module, MAKEINTRESOURCEA(entry.ordinal));
+        ASSERT_NE(function, nullptr);
+        const uint64_t foreign = entry.classic ? session : speller;
+        for (uint64_t handle : {uint64_t{0}, ended, endedSession, uint64_t{0x1234}, foreign}) {
+            SCOPED_TRACE(handle);
+            EXPECT_EQ(entry.call(function, handle), entry.classic ? 0x8100u : 129u);
+            EXPECT_EQ(out, kUntouched);
+            EXPECT_EQ(count, 77u);
+        }
+    }
+    for (uint64_t handle : {uint64_t{0}, endedSession, uint64_t{0x1234}, speller})
+        EXPECT_EQ(builtin(handle, 0), 0u) << handle;
+    EXPECT_EQ(builtin(session, 0), 0xF000u);
+    EXPECT_EQ(classicEnd(speller, 0), 0);
+    EXPECT_EQ(sessionEnd(session, 0), 0u);
 }
 
 // Slot tables as a host that holds the raw objects calls them: Destroy, AddRef, Release,
