@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "morph/analysis.h"
 #include "morph/charclass.h"
 #include "morph/morf.h"
 #include "morph/morfinternal.h"
@@ -784,4 +785,126 @@ tagVELTErrorCode CVELT_MorfCyr::DescribeArticle(_VELT_Article* article, const ta
     if (label && labelSize > 0)
         velt::morf::CopyCut(label, labelSize, CyrLabelTable[ShortLabelRow(own)][column]);
     return VELT_OK;
+}
+
+// ---- participles ----
+
+namespace {
+
+inline constexpr char kSja[] = "\xE1\xEF"; // ся
+inline constexpr char kSj[] = "\xE1\xEC";  // сь
+
+} // namespace
+
+bool velt::cyr::EndsWith(const char* text, size_t length, const char* tail) {
+    const size_t n = std::strlen(tail);
+    return length >= n && std::memcmp(text + length - n, tail, n) == 0;
+}
+
+void velt::cyr::Append(char* out, int32_t* length, const char* text, int32_t n) {
+    for (int32_t i = 0; i < n && *length < velt::morf::kMaxWord; ++i)
+        out[(*length)++] = text[i];
+    out[*length] = '\0';
+}
+
+bool CVELT_MorfCyr::TakeRoom(const void* out, int32_t* count, int32_t* room) {
+    if (!count) return false;
+    *room = *count;
+    *count = 0;
+    return *room >= 0 && (*room == 0 || out);
+}
+
+int32_t CVELT_MorfCyr::ParticipleIndexOf(uint32_t code, int16_t group, const GroupNumbers& groups,
+                                         int32_t imperfectiveCount, int32_t perfectiveCount) {
+    if (group == groups.imperfective) {
+        const int32_t number = static_cast<int32_t>((code >> 1) & 7);
+        return number >= 1 && number <= imperfectiveCount ? number - 1 : -1;
+    }
+    if (group == groups.perfective) {
+        const int32_t number = static_cast<int32_t>((code >> 4) & 3);
+        return number >= 1 && number <= perfectiveCount ? imperfectiveCount + number - 1 : -1;
+    }
+    return -1;
+}
+
+void CVELT_MorfCyr::ReadParticipleStem(const _VELT_Article& verb, int16_t group,
+                                       CyrParticipleStem* stem) {
+    stem->row = ClassNumber(verb, 1) - GetGroupFirstClass(group);
+    stem->variant = ClassNumber(verb, 2);
+    stem->tidy = velt::morf::TidyCopy(verb);
+    const char* word = stem->tidy.word;
+    const int32_t length = stem->tidy.wordLength;
+    const char* own = nullptr;
+    int32_t n = GetStemAlternation(group, stem->variant, ClassNumber(verb, 3), &own);
+    if (n < 0 || !own) n = 0;
+    stem->star = '\0';
+    for (int32_t k = 0; k < n; ++k)
+        if (own[k] == '*') stem->star = velt::cyr::LetterAt(word, length, length - n + k);
+    stem->stemEnd = length - n > 0 ? length - n : 0;
+}
+
+void CVELT_MorfCyr::AppendAlternation(char* text, int32_t* length, const char* alternation,
+                                      int32_t alternationLength, char star) {
+    for (int32_t k = 0; k < alternationLength; ++k) {
+        const char letter = alternation[k] == '*' ? star : alternation[k];
+        if (letter) velt::cyr::Append(text, length, &letter, 1);
+    }
+}
+
+int32_t CVELT_MorfCyr::FirstFormEndingLength(int16_t adjectiveGroup, int16_t adjectiveClass) {
+    const char* base = nullptr;
+    const int32_t v = GetEnding(adjectiveGroup, adjectiveClass - GetGroupFirstClass(adjectiveGroup),
+                                0, &base, nullptr);
+    return v < 0 || velt::morf::IsMissing(base, v) ? 0 : v;
+}
+
+bool CVELT_MorfCyr::FindParticipleEnding(const _VELT_Article& verb, int16_t group, int32_t form,
+                                         uint32_t code, const char* word,
+                                         CyrParticipleEnding* found) {
+    const int32_t row = ClassNumber(verb, 1) - GetGroupFirstClass(group);
+    const int16_t variant = ClassNumber(verb, 2);
+    const char* ending = nullptr;
+    const int32_t e = GetEnding(group, row, form, &ending, nullptr);
+    if (e < 0 || !ending || velt::morf::IsMissing(ending, e)) return false;
+    const char* stored = nullptr;
+    const char* own = nullptr;
+    (void)GetStemAlternation(group, variant, ClassNumber(verb, 3), &stored); // none: no entry
+    (void)GetStemAlternation(group, variant, form, &own);
+    if (own != stored) return false;
+    const int32_t stemLetters = static_cast<int32_t>(code >> 6);
+    const int32_t verbLength = velt::morf::WordLength(verb);
+    const int32_t length = static_cast<int32_t>(strnlen(word, velt::morf::kMaxWord));
+    if (stemLetters > e || verbLength + stemLetters > length) return false;
+    if (std::memcmp(word + verbLength, ending, static_cast<size_t>(stemLetters)) != 0) return false;
+    *found = {ending, e, stemLetters, verbLength, length};
+    return true;
+}
+
+bool CVELT_MorfCyr::BuildFullEnding(bool reflexiveForm, const _VELT_Article& verb, const char* word,
+                                    const CyrParticipleEnding& ending, char (&full)[72],
+                                    int32_t* fullLength) {
+    const int32_t e = ending.length;
+    const int32_t length = ending.wordLength;
+    std::memset(full, 0, sizeof full);
+    std::memcpy(full, ending.text, static_cast<size_t>(e));
+    *fullLength = e;
+    if (!reflexiveForm || length < 2 || e < 2 ||
+        !velt::cyr::EndsWith(word, static_cast<size_t>(length), kSja) ||
+        velt::cyr::EndsWith(ending.text, static_cast<size_t>(e), kSj) ||
+        !(ClassNumber(verb, 4) & 1))
+        return false;
+    std::memcpy(full + *fullLength, kSja, 2);
+    *fullLength += 2;
+    return true;
+}
+
+tagVELTErrorCode CVELT_MorfCyr::PutReading(const tagAnalysisItem& item, tagAnalysisItem* out,
+                                           int32_t* count, int32_t room) {
+    tagVELTErrorCode answer = VELT_OK;
+    if (*count < room)
+        out[*count] = item;
+    else
+        answer = VELT_E_BUFFER_TOO_SMALL;
+    ++*count;
+    return answer;
 }

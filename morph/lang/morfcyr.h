@@ -120,6 +120,41 @@ struct CyrCaseSlot {
     int32_t bitmap;
 };
 
+// What a verb's participles are built on: its paradigm row and variant, its word as stored, the
+// letters before the stored form's stem alternation and the letter that alternation's star
+// stands for.
+struct CyrParticipleStem {
+    int32_t row;
+    int16_t variant;
+    _VELT_Article tidy;
+    int32_t stemEnd;
+    char star;
+};
+
+// A participle ending a written word carries on its verb's stem: the ending of the verb's
+// participle form, the stem letters the inflection code gives, the verb's and the word's
+// lengths.
+struct CyrParticipleEnding {
+    const char* text;
+    int32_t length;
+    int32_t stemLetters;
+    int32_t verbLength;
+    int32_t wordLength;
+};
+
+namespace velt::cyr {
+
+inline char LetterAt(const char* text, int32_t length, int32_t at) {
+    return at >= 0 && at < length ? text[at] : '\0';
+}
+
+bool EndsWith(const char* text, size_t length, const char* tail);
+
+// Appends text to out (room 64), never past 63 letters.
+void Append(char* out, int32_t* length, const char* text, int32_t n);
+
+} // namespace velt::cyr
+
 // The Russian numbers of the groups the Cyrillic languages share.
 inline constexpr CyrGroupNumbers kRusGroupNumbers = {
     VELT_RUS_NOUN,         VELT_RUS_ADJECTIVE,        VELT_RUS_PREPOSITION,
@@ -195,4 +230,35 @@ protected:
                               int32_t* count);
     // Drops the trailing zero numbers above the slot's minimum and stores the count.
     static void CloseCaseSlot(_VELT_Article* article, const CaseSlot& slot, int32_t count);
+
+    // Takes an output list's room from its count, which becomes 0; false (the count untouched)
+    // without a count, and false for a negative room or a room without a list.
+    static bool TakeRoom(const void* out, int32_t* count, int32_t* room);
+    // The place in a language's participle list of the participle an inflection code names:
+    // bits 1-3 count an imperfective verb's (the list's first `imperfectiveCount`) from 1, bits
+    // 4-5 a perfective verb's (the next `perfectiveCount`); -1 for any other number or group.
+    static int32_t ParticipleIndexOf(uint32_t code, int16_t group, const GroupNumbers& groups,
+                                     int32_t imperfectiveCount, int32_t perfectiveCount);
+    // The stem a verb of the group makes its participles on.
+    void ReadParticipleStem(const _VELT_Article& verb, int16_t group, CyrParticipleStem* stem);
+    // Appends a stem alternation, its star as the stem's star letter (none: left out).
+    static void AppendAlternation(char* text, int32_t* length, const char* alternation,
+                                  int32_t alternationLength, char star);
+    // The length of the ending of the first form of an adjective class (0 for none): the
+    // letters of a participle's ending that the adjective's own endings bring.
+    int32_t FirstFormEndingLength(int16_t adjectiveGroup, int16_t adjectiveClass);
+    // The participle form's ending when the written word carries it on the verb's stored stem
+    // (the form's stem alternation the stored form's, the code's stem letters its first ones).
+    bool FindParticipleEnding(const _VELT_Article& verb, int16_t group, int32_t form, uint32_t code,
+                              const char* word, CyrParticipleEnding* found);
+    // The ending into `full` (room 72), with the "ся" a reflexive participle keeps behind it
+    // when `reflexiveForm`, the word ends in it, the ending does not end in "сь" and the verb
+    // is marked reflexive (4th class number bit 0): true when it was added.
+    static bool BuildFullEnding(bool reflexiveForm, const _VELT_Article& verb, const char* word,
+                                const CyrParticipleEnding& ending, char (&full)[72],
+                                int32_t* fullLength);
+    // Puts the reading into the list when there is room; the count grows either way. 0, or 54
+    // without room.
+    static tagVELTErrorCode PutReading(const tagAnalysisItem& item, tagAnalysisItem* out,
+                                       int32_t* count, int32_t room);
 };

@@ -7,6 +7,8 @@
 #include "morph/morf.h"
 #include "morph/morfinternal.h"
 
+using velt::cyr::Append;
+using velt::cyr::EndsWith;
 using velt::morf::ClassCountOf;
 using velt::morf::ClassNumber;
 
@@ -25,22 +27,6 @@ inline constexpr char kSja[] = "\xE1\xEF"; // ся
 inline constexpr char kSj[] = "\xE1\xEC";  // сь
 // а в е и й о у ю: the letters after which "сь" is the short spelling of "ся".
 inline constexpr char kBeforeSj[] = "\xA0\xA2\xA5\xA8\xA9\xAE\xE3\xEE";
-
-char LetterAt(const char* text, int32_t length, int32_t at) {
-    return at >= 0 && at < length ? text[at] : '\0';
-}
-
-bool EndsWith(const char* text, size_t length, const char* tail) {
-    const size_t n = std::strlen(tail);
-    return length >= n && std::memcmp(text + length - n, tail, n) == 0;
-}
-
-// Appends text to out (room 64), never past 63 letters.
-void Append(char* out, int32_t* length, const char* text, int32_t n) {
-    for (int32_t i = 0; i < n && *length < velt::morf::kMaxWord; ++i)
-        out[(*length)++] = text[i];
-    out[*length] = '\0';
-}
 
 // The Ukrainian numbers of the groups the Cyrillic languages share.
 inline constexpr CyrGroupNumbers kUkrGroups = {
@@ -217,34 +203,18 @@ tagVELTErrorCode CVELT_MorfUkr::SetArticleCasePattern(_VELT_Article* article,
 
 tagVELTErrorCode CVELT_MorfUkr::GetExtraArticles(_VELT_Article* verb, _VELT_Article* out,
                                                  int32_t* count) {
-    if (!verb || !count) return VELT_E_BAD_ARGUMENT;
-    const int32_t capacity = *count;
-    *count = 0;
-    if (capacity < 0 || (capacity > 0 && !out)) return VELT_E_BAD_ARGUMENT;
+    int32_t capacity = 0;
+    if (!verb || !TakeRoom(out, count, &capacity)) return VELT_E_BAD_ARGUMENT;
     const int16_t group = FindGroup(ClassNumber(*verb, 1));
     if (group != VELT_UKR_IMPERFECTIVE && group != VELT_UKR_PERFECTIVE) return VELT_OK;
-    const int32_t row = ClassNumber(*verb, 1) - GetGroupFirstClass(group);
-    const int16_t variant = ClassNumber(*verb, 2);
-    const _VELT_Article tidy = velt::morf::TidyCopy(*verb);
-    const char* word = tidy.word;
-    const int32_t length = tidy.wordLength;
 
     // 1. The stored form's stem alternation and its star letter.
-    const char* own = nullptr;
-    int32_t n = GetStemAlternation(group, variant, ClassNumber(*verb, 3), &own);
-    if (n < 0 || !own) n = 0;
-    char star = '\0';
-    for (int32_t k = 0; k < n; ++k)
-        if (own[k] == '*') star = LetterAt(word, length, length - n + k);
-    const int32_t stemEnd = length - n > 0 ? length - n : 0;
+    CyrParticipleStem stem;
+    ReadParticipleStem(*verb, group, &stem);
 
     // The letters of the participle's ending that stay in its stem: those before the ending of
     // the participle class's first form.
-    const int16_t adjectiveRow =
-        static_cast<int16_t>(kParticipleClass - GetGroupFirstClass(VELT_UKR_ADJECTIVE));
-    const char* base = nullptr;
-    int32_t v = GetEnding(VELT_UKR_ADJECTIVE, adjectiveRow, 0, &base, nullptr);
-    if (v < 0 || velt::morf::IsMissing(base, v)) v = 0;
+    const int32_t v = FirstFormEndingLength(VELT_UKR_ADJECTIVE, kParticipleClass);
 
     // 2-3. Each participle form of the group.
     const int32_t from = group == VELT_UKR_IMPERFECTIVE ? 0 : 2;
@@ -252,19 +222,16 @@ tagVELTErrorCode CVELT_MorfUkr::GetExtraArticles(_VELT_Article* verb, _VELT_Arti
     for (int32_t i = from; i <= to; ++i) {
         const int32_t f = kUkrParticipleForms[i];
         const char* ending = nullptr;
-        const int32_t e = GetEnding(group, row, f, &ending, nullptr);
+        const int32_t e = GetEnding(group, stem.row, f, &ending, nullptr);
         if (e < 0 || !ending || velt::morf::IsMissing(ending, e)) continue;
         const char* alternation = nullptr;
-        const int32_t a = GetStemAlternation(group, variant, f, &alternation);
+        const int32_t a = GetStemAlternation(group, stem.variant, f, &alternation);
         if (a < 0 || !alternation || velt::morf::IsMissing(alternation, a)) continue;
         if (*count < capacity) {
             char text[64] = {};
             int32_t t = 0;
-            Append(text, &t, word, stemEnd);
-            for (int32_t k = 0; k < a; ++k) {
-                const char letter = alternation[k] == '*' ? star : alternation[k];
-                if (letter) Append(text, &t, &letter, 1);
-            }
+            Append(text, &t, stem.tidy.word, stem.stemEnd);
+            AppendAlternation(text, &t, alternation, a, stem.star);
             const int32_t keep = e - v > 0 ? e - v : 0;
             Append(text, &t, ending, keep);
             _VELT_Article& made = out[*count];
@@ -285,57 +252,28 @@ tagVELTErrorCode CVELT_MorfUkr::GetExtraArticles(_VELT_Article* verb, _VELT_Arti
 tagVELTErrorCode CVELT_MorfUkr::AnalyseSpecialForm(const char* word, uint32_t code,
                                                    tagAnalysisItem* verb, tagAnalysisItem* out,
                                                    int32_t* count, uint32_t) {
-    if (!word || !verb || !count) return VELT_E_BAD_ARGUMENT;
-    const int32_t capacity = *count;
-    *count = 0;
-    if (capacity < 0 || (capacity > 0 && !out)) return VELT_E_BAD_ARGUMENT;
+    int32_t capacity = 0;
+    if (!word || !verb || !TakeRoom(out, count, &capacity)) return VELT_E_BAD_ARGUMENT;
     const _VELT_Article& article = verb->article;
     const int16_t group = FindGroup(ClassNumber(article, 1));
 
     // 1. The participle: imperfective verbs have the first two of the list, perfective ones the
     // third; any other number reads as none.
-    int32_t i = -1;
-    if (group == VELT_UKR_IMPERFECTIVE) {
-        const int32_t number = static_cast<int32_t>((code >> 1) & 7);
-        if (number < 1 || number > 2) return VELT_OK;
-        i = number - 1;
-    } else if (group == VELT_UKR_PERFECTIVE) {
-        const int32_t number = static_cast<int32_t>((code >> 4) & 3);
-        if (number != 1) return VELT_OK;
-        i = number + 1;
-    } else {
-        return VELT_OK;
-    }
+    const int32_t i = ParticipleIndexOf(code, group, kUkrGroups, 2, 1);
+    if (i < 0) return VELT_OK;
     const int32_t f = kUkrParticipleForms[i];
-    const int32_t row = ClassNumber(article, 1) - GetGroupFirstClass(group);
-    const int16_t variant = ClassNumber(article, 2);
 
     // 2. The participle's ending, on the stored form's stem alternation.
-    const char* ending = nullptr;
-    const int32_t e = GetEnding(group, row, f, &ending, nullptr);
-    if (e < 0 || !ending || velt::morf::IsMissing(ending, e)) return VELT_OK;
-    const char* stored = nullptr;
-    const char* own = nullptr;
-    (void)GetStemAlternation(group, variant, ClassNumber(article, 3), &stored); // none: no entry
-    (void)GetStemAlternation(group, variant, f, &own);
-    if (own != stored) return VELT_OK;
-    const int32_t stemLetters = static_cast<int32_t>(code >> 6);
-    const int32_t verbLength = velt::morf::WordLength(article);
-    const int32_t length = static_cast<int32_t>(strnlen(word, velt::morf::kMaxWord));
-    if (stemLetters > e || verbLength + stemLetters > length) return VELT_OK;
-    if (std::memcmp(word + verbLength, ending, static_cast<size_t>(stemLetters)) != 0)
-        return VELT_OK;
+    CyrParticipleEnding ending;
+    if (!FindParticipleEnding(article, group, f, code, word, &ending)) return VELT_OK;
+    const int32_t length = ending.wordLength;
 
     // 3. A reflexive participle keeps its "ся" behind the ending.
-    char full[72] = {};
-    std::memcpy(full, ending, static_cast<size_t>(e));
-    int32_t fullLength = e;
-    if (group == VELT_UKR_IMPERFECTIVE && (i == 0 || i == 2) && length >= 2 && e >= 2 &&
-        EndsWith(word, static_cast<size_t>(length), kSja) &&
-        !EndsWith(ending, static_cast<size_t>(e), kSj) && (ClassNumber(article, 4) & 1)) {
-        std::memcpy(full + fullLength, kSja, 2);
-        fullLength += 2;
-    }
+    char full[72];
+    int32_t fullLength = 0;
+    // A Ukrainian reading carries no reflexive mark.
+    (void)BuildFullEnding(group == VELT_UKR_IMPERFECTIVE && (i == 0 || i == 2), article, word,
+                          ending, full, &fullLength);
 
     // 4. The adjective reading: the form of the participle class whose ending is the rest.
     tagAnalysisItem item;
@@ -345,7 +283,7 @@ tagVELTErrorCode CVELT_MorfUkr::AnalyseSpecialForm(const char* word, uint32_t co
     made.classCount = 3;
     made.groupIndex = VELT_UKR_ADJECTIVE;
     made.addInfoIndex = -1;
-    const int32_t stemEnd = verbLength + stemLetters;
+    const int32_t stemEnd = ending.verbLength + ending.stemLetters;
     std::memcpy(made.word, word, static_cast<size_t>(stemEnd));
     made.wordLength = static_cast<uint8_t>(stemEnd);
 
@@ -376,13 +314,7 @@ tagVELTErrorCode CVELT_MorfUkr::AnalyseSpecialForm(const char* word, uint32_t co
     item.parent = static_cast<uint8_t>(f);
 
     // 5.
-    tagVELTErrorCode answer = VELT_OK;
-    if (*count < capacity)
-        out[*count] = item;
-    else
-        answer = VELT_E_BUFFER_TOO_SMALL;
-    ++*count;
-    return answer;
+    return PutReading(item, out, count, capacity);
 }
 
 // ---- analysis ----

@@ -13,6 +13,8 @@ using velt::morf::ClassNumber;
 namespace {
 
 using namespace velt::rus;
+using velt::cyr::Append;
+using velt::cyr::LetterAt;
 
 // Participle forms: imperfective 7, 8, 14, 15; perfective 11, 12.
 const int32_t kParticipleForms[] = {7, 8, 14, 15, 11, 12};
@@ -21,22 +23,6 @@ bool HasVowel(const char* text) {
     for (; text && *text; ++text)
         if (std::strchr(kVowels, *text)) return true;
     return false;
-}
-
-char LetterAt(const char* text, int32_t length, int32_t at) {
-    return at >= 0 && at < length ? text[at] : '\0';
-}
-
-bool EndsWith(const char* text, size_t length, const char* tail) {
-    const size_t n = std::strlen(tail);
-    return length >= n && std::memcmp(text + length - n, tail, n) == 0;
-}
-
-// Appends text to out (room 64), never past 63 letters.
-void Append(char* out, int32_t* length, const char* text, int32_t n) {
-    for (int32_t i = 0; i < n && *length < velt::morf::kMaxWord; ++i)
-        out[(*length)++] = text[i];
-    out[*length] = '\0';
 }
 
 } // namespace
@@ -56,25 +42,17 @@ int32_t RusParticipleForm(int32_t index) {
 
 tagVELTErrorCode CVELT_MorfRus::GetExtraArticles(_VELT_Article* verb, _VELT_Article* out,
                                                  int32_t* count) {
-    if (!verb || !count) return VELT_E_BAD_ARGUMENT;
-    const int32_t capacity = *count;
-    *count = 0;
-    if (capacity < 0 || (capacity > 0 && !out)) return VELT_E_BAD_ARGUMENT;
+    int32_t capacity = 0;
+    if (!verb || !TakeRoom(out, count, &capacity)) return VELT_E_BAD_ARGUMENT;
     const int16_t group = FindGroup(ClassNumber(*verb, 1));
     if (group != VELT_RUS_IMPERFECTIVE && group != VELT_RUS_PERFECTIVE) return VELT_OK;
-    const int32_t row = ClassNumber(*verb, 1) - GetGroupFirstClass(group);
-    const int16_t variant = ClassNumber(*verb, 2);
-    const _VELT_Article tidy = velt::morf::TidyCopy(*verb);
-    const char* word = tidy.word;
-    const int32_t length = tidy.wordLength;
 
     // 1. The stored form's stem alternation and its star letter.
-    const char* own = nullptr;
-    int32_t n = GetStemAlternation(group, variant, ClassNumber(*verb, 3), &own);
-    if (n < 0 || !own) n = 0;
-    char star = '\0';
-    for (int32_t k = 0; k < n; ++k)
-        if (own[k] == '*') star = LetterAt(word, length, length - n + k);
+    CyrParticipleStem stem;
+    ReadParticipleStem(*verb, group, &stem);
+    const char* word = stem.tidy.word;
+    const int32_t length = stem.tidy.wordLength;
+    const int32_t stemEnd = stem.stemEnd;
 
     // 2. The prefix.
     int32_t p = ClassCountOf(*verb) > 3 ? static_cast<uint16_t>(ClassNumber(*verb, 4)) >> 2 : 0;
@@ -97,12 +75,11 @@ tagVELTErrorCode CVELT_MorfRus::GetExtraArticles(_VELT_Article* verb, _VELT_Arti
     for (int32_t i = from; i <= to; ++i) {
         const int32_t f = kParticipleForms[i];
         const char* ending = nullptr;
-        const int32_t e = GetEnding(group, row, f, &ending, nullptr);
+        const int32_t e = GetEnding(group, stem.row, f, &ending, nullptr);
         if (e < 0 || !ending || velt::morf::IsMissing(ending, e)) continue;
         const char* alternation = nullptr;
-        const int32_t a = GetStemAlternation(group, variant, f, &alternation);
+        const int32_t a = GetStemAlternation(group, stem.variant, f, &alternation);
         if (a < 0 || velt::morf::IsMissing(alternation, a)) continue;
-        const int32_t stemEnd = length - n > 0 ? length - n : 0;
 
         char text[64] = {};
         int32_t t = 0;
@@ -116,17 +93,11 @@ tagVELTErrorCode CVELT_MorfRus::GetExtraArticles(_VELT_Article* verb, _VELT_Arti
             if (r) Append(text, &t, &kO, 1);
             if (stemEnd > p + oq) Append(text, &t, word + p + oq, stemEnd - p - oq);
         }
-        for (int32_t k = 0; k < a; ++k) {
-            const char letter = alternation[k] == '*' ? star : alternation[k];
-            if (letter) Append(text, &t, &letter, 1);
-        }
+        AppendAlternation(text, &t, alternation, a, stem.star);
 
         if (*count < capacity) {
             const int16_t adjective = RusParticipleClass(i, ending, e);
-            const char* base = nullptr;
-            int32_t v =
-                GetEnding(VELT_RUS_ADJECTIVE, adjective - GetGroupFirstClass(1), 0, &base, nullptr);
-            if (v < 0 || velt::morf::IsMissing(base, v)) v = 0;
+            const int32_t v = FirstFormEndingLength(VELT_RUS_ADJECTIVE, adjective);
             const int32_t keep = e - v > 0 ? e - v : 0;
             Append(text, &t, ending, keep);
             _VELT_Article& made = out[*count];
@@ -153,56 +124,26 @@ tagVELTErrorCode CVELT_MorfRus::GetExtraArticles(_VELT_Article* verb, _VELT_Arti
 tagVELTErrorCode CVELT_MorfRus::AnalyseSpecialForm(const char* word, uint32_t code,
                                                    tagAnalysisItem* verb, tagAnalysisItem* out,
                                                    int32_t* count, uint32_t) {
-    if (!word || !verb || !count) return VELT_E_BAD_ARGUMENT;
-    const int32_t capacity = *count;
-    *count = 0;
-    if (capacity < 0 || (capacity > 0 && !out)) return VELT_E_BAD_ARGUMENT;
+    int32_t capacity = 0;
+    if (!word || !verb || !TakeRoom(out, count, &capacity)) return VELT_E_BAD_ARGUMENT;
     const _VELT_Article& article = verb->article;
     const int16_t group = FindGroup(ClassNumber(article, 1));
-    int32_t i = -1;
-    if (group == VELT_RUS_IMPERFECTIVE) {
-        const int32_t number = static_cast<int32_t>((code >> 1) & 7);
-        if (number < 1 || number > 4) return VELT_OK;
-        i = number - 1;
-    } else if (group == VELT_RUS_PERFECTIVE) {
-        const int32_t number = static_cast<int32_t>((code >> 4) & 3);
-        if (number < 1 || number > 2) return VELT_OK;
-        i = number + 3;
-    } else {
-        return VELT_OK;
-    }
+    // Imperfective verbs have the first four participles, perfective ones the last two.
+    const int32_t i = ParticipleIndexOf(code, group, kRusGroupNumbers, 4, 2);
+    if (i < 0) return VELT_OK;
     const int32_t f = kParticipleForms[i];
-    const int32_t row = ClassNumber(article, 1) - GetGroupFirstClass(group);
-    const int16_t variant = ClassNumber(article, 2);
 
     // 1. The participle's ending, on the stored form's stem.
-    const char* ending = nullptr;
-    const int32_t e = GetEnding(group, row, f, &ending, nullptr);
-    if (e < 0 || !ending || velt::morf::IsMissing(ending, e)) return VELT_OK;
-    const char* stored = nullptr;
-    const char* own = nullptr;
-    (void)GetStemAlternation(group, variant, ClassNumber(article, 3), &stored); // none: no entry
-    (void)GetStemAlternation(group, variant, f, &own);
-    if (own != stored) return VELT_OK;
-    const int32_t stemLetters = static_cast<int32_t>(code >> 6);
-    const int32_t verbLength = velt::morf::WordLength(article);
-    const int32_t length = static_cast<int32_t>(strnlen(word, velt::morf::kMaxWord));
-    if (stemLetters > e || verbLength + stemLetters > length) return VELT_OK;
-    if (std::memcmp(word + verbLength, ending, static_cast<size_t>(stemLetters)) != 0)
-        return VELT_OK;
+    CyrParticipleEnding ending;
+    if (!FindParticipleEnding(article, group, f, code, word, &ending)) return VELT_OK;
+    const int32_t stemLetters = ending.stemLetters;
+    const int32_t length = ending.wordLength;
 
     // 2. A reflexive participle of an imperfective verb.
-    char full[72] = {};
-    std::memcpy(full, ending, static_cast<size_t>(e));
-    int32_t fullLength = e;
-    bool reflexive = false;
-    if (group == VELT_RUS_IMPERFECTIVE && (i == 0 || i == 2) && length >= 2 && e >= 2 &&
-        EndsWith(word, static_cast<size_t>(length), kSja) &&
-        !EndsWith(ending, static_cast<size_t>(e), kSj) && (ClassNumber(article, 4) & 1)) {
-        std::memcpy(full + fullLength, kSja, 2);
-        fullLength += 2;
-        reflexive = true;
-    }
+    char full[72];
+    int32_t fullLength = 0;
+    const bool reflexive = BuildFullEnding(group == VELT_RUS_IMPERFECTIVE && (i == 0 || i == 2),
+                                           article, word, ending, full, &fullLength);
 
     // 3. The participle's article.
     tagAnalysisItem item;
@@ -213,7 +154,7 @@ tagVELTErrorCode CVELT_MorfRus::AnalyseSpecialForm(const char* word, uint32_t co
         (ClassNumber(article, 4) & 2) ? VELT_RUS_PARTICIPLE_MARK_2 : VELT_RUS_PARTICIPLE_MARK;
     made.classCount = 4;
     made.addInfoIndex = -1;
-    const int32_t stemEnd = verbLength + stemLetters;
+    const int32_t stemEnd = ending.verbLength + stemLetters;
     if (stemEnd > 0 && word[stemEnd - 1] == kEn) {
         made.classes[1] = 9;
         if (stemLetters == 1 || stemEnd < 2 || word[stemEnd - 2] != kEn) made.classes[2] = 13;
@@ -261,11 +202,5 @@ tagVELTErrorCode CVELT_MorfRus::AnalyseSpecialForm(const char* word, uint32_t co
         item.readingBits |= VELT_RUS_REFLEXIVE_PARTICIPLE;
         verb->readingBits |= VELT_RUS_REFLEXIVE_PARTICIPLE;
     }
-    tagVELTErrorCode answer = VELT_OK;
-    if (*count < capacity)
-        out[*count] = item;
-    else
-        answer = VELT_E_BUFFER_TOO_SMALL;
-    ++*count;
-    return answer;
+    return PutReading(item, out, count, capacity);
 }
