@@ -21,6 +21,19 @@ tagVELTErrorCode AddInfoNotYetAvailable(CVELT_IFactory** out) {
     return VELT_E_NOT_SUPPORTED;
 }
 
+using TemplateCreator = tagVELTErrorCode (*)(CVELT_IUnknown* outer, CVELT_ITemplate** out,
+                                             uint16_t langId, CVELT_IUnknown* source);
+
+// The template slot: the language's template of the given variant, handed out as a component.
+tagVELTErrorCode MakeTemplate(TemplateCreator create, CVELT_IUnknown* outer, CVELT_IUnknown** out,
+                              uint16_t variant, CVELT_IUnknown* source) {
+    if (!out) return VELT_E_BAD_ARGUMENT;
+    CVELT_ITemplate* made = nullptr;
+    const tagVELTErrorCode result = create(outer, &made, variant, source);
+    *out = made;
+    return result;
+}
+
 template <class T>
 tagVELTErrorCode MakeObject(CVELT_IUnknown* outer, CVELT_Object** out, uint16_t langId) {
     if (!out) return VELT_E_BAD_ARGUMENT;
@@ -90,18 +103,18 @@ tagVELTErrorCode CreateFactoryMorfEng(CVELT_IUnknown* outer, CVELT_IFactory** ou
 
 // ---- West European slots ----
 
-tagVELTErrorCode CVELT_ObjectEuro::CreateFactoryFlex(CVELT_IUnknown* outer, CVELT_IFactory** out,
-                                                     CVELT_IUnknown* source) {
+tagVELTErrorCode EuroSlotBodies::CreateFactoryFlex(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                   CVELT_IUnknown* source) {
     return ::CreateFactoryFlex(outer, out, source);
 }
 
-tagVELTErrorCode CVELT_ObjectEuro::CreateFactoryPack(CVELT_IUnknown* outer, CVELT_IFactory** out,
-                                                     CVELT_IUnknown* source) {
+tagVELTErrorCode EuroSlotBodies::CreateFactoryPack(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                   CVELT_IUnknown* source) {
     return CreateFactoryPackEuro(outer, out, source);
 }
 
-tagVELTErrorCode CVELT_ObjectEuro::CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
-                                                       CVELT_IUnknown* source) {
+tagVELTErrorCode EuroSlotBodies::CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                     CVELT_IUnknown* source) {
     return ::CreateFactoryAddInf(outer, out, source);
 }
 
@@ -120,10 +133,7 @@ tagVELTErrorCode CVELT_ObjectPrt::CreateTemplate(CVELT_IUnknown* outer, CVELT_IU
         langId = charClass->GetLangId();
         charClass->Release();
     }
-    CVELT_ITemplate* made = nullptr;
-    const tagVELTErrorCode result = CreateTemplatePrt(outer, &made, langId, source);
-    *out = made;
-    return result;
+    return MakeTemplate(CreateTemplatePrt, outer, out, langId, source);
 }
 
 // ---- Ukrainian ----
@@ -138,11 +148,7 @@ tagVELTErrorCode CVELT_ObjectUkr::CreateFactoryPack(CVELT_IUnknown* outer, CVELT
 }
 tagVELTErrorCode CVELT_ObjectUkr::CreateTemplate(CVELT_IUnknown* outer, CVELT_IUnknown** out,
                                                  CVELT_IUnknown* source) {
-    if (!out) return VELT_E_BAD_ARGUMENT;
-    CVELT_ITemplate* made = nullptr;
-    const tagVELTErrorCode result = CreateTemplateUkr(outer, &made, 0, source);
-    *out = made;
-    return result;
+    return MakeTemplate(CreateTemplateUkr, outer, out, 0, source);
 }
 
 // ---- German ----
@@ -176,11 +182,7 @@ tagVELTErrorCode CVELT_ObjectRus::CreateFactoryPack(CVELT_IUnknown* outer, CVELT
 }
 tagVELTErrorCode CVELT_ObjectRus::CreateTemplate(CVELT_IUnknown* outer, CVELT_IUnknown** out,
                                                  CVELT_IUnknown* source) {
-    if (!out) return VELT_E_BAD_ARGUMENT;
-    CVELT_ITemplate* made = nullptr;
-    const tagVELTErrorCode result = CreateTemplateRus(outer, &made, 0, source);
-    *out = made;
-    return result;
+    return MakeTemplate(CreateTemplateRus, outer, out, 0, source);
 }
 tagVELTErrorCode CVELT_ObjectRus::CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                                       CVELT_IUnknown* source) {
@@ -194,21 +196,6 @@ tagVELTErrorCode CVELT_ObjectRus::CreateFactoryUserVoc(CVELT_IUnknown* outer,
                                                        CVELT_IFactory** out,
                                                        CVELT_IUnknown* source) {
     return CreateFactoryVocRus(outer, out, source);
-}
-
-// ---- English ----
-
-tagVELTErrorCode CVELT_ObjectEng::CreateFactoryFlex(CVELT_IUnknown* outer, CVELT_IFactory** out,
-                                                    CVELT_IUnknown* source) {
-    return ::CreateFactoryFlex(outer, out, source);
-}
-tagVELTErrorCode CVELT_ObjectEng::CreateFactoryPack(CVELT_IUnknown* outer, CVELT_IFactory** out,
-                                                    CVELT_IUnknown* source) {
-    return CreateFactoryPackEuro(outer, out, source);
-}
-tagVELTErrorCode CVELT_ObjectEng::CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
-                                                      CVELT_IUnknown* source) {
-    return ::CreateFactoryAddInf(outer, out, source);
 }
 
 // ---- creators ----

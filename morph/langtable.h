@@ -4,8 +4,8 @@
 //
 // The West European languages share CVELT_ObjectEuro (generic inflection, West European packing,
 // generic vocabularies and additional information); Russian and English derive from the
-// language object directly. A character-class creator uses its default LANGID only when it is
-// given 0.
+// language object directly, English with the same slot bodies (EuroSlotBodies). A
+// character-class creator uses its default LANGID only when it is given 0.
 //
 // The language morphology classes carry no rules of their own yet: the language modules add
 // their overrides, and until then each behaves as its base class (so ParseClassLabel, which
@@ -147,10 +147,11 @@ tagVELTErrorCode CreateFactoryMorfEng(CVELT_IUnknown* outer, CVELT_IFactory** ou
 
 // ---- language objects ----
 
-// The West European languages: generic inflection, West European packing, generic
-// vocabularies and generic additional information; the character class, the morphology and the
-// template are each language's own.
-class CVELT_ObjectEuro : public CVELT_Object {
+// The West European slot bodies: generic inflection, West European packing and generic
+// additional information (the vocabularies stay the language object's generic ones). The West
+// European languages have them through CVELT_ObjectEuro; English, which derives from the
+// language object directly, has the same bodies.
+class EuroSlotBodies : public CVELT_Object {
 public:
     using CVELT_Object::CVELT_Object;
 
@@ -160,6 +161,16 @@ public:
                                        CVELT_IUnknown* source) override;
     tagVELTErrorCode CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                          CVELT_IUnknown* source) override;
+
+protected:
+    ~EuroSlotBodies() = default;
+};
+
+// The West European languages: the West European slot bodies; the character class, the
+// morphology and the template are each language's own.
+class CVELT_ObjectEuro : public EuroSlotBodies {
+public:
+    using EuroSlotBodies::EuroSlotBodies;
 
 protected:
     ~CVELT_ObjectEuro() = default;
@@ -297,15 +308,9 @@ protected:
 // English: the West European slot bodies for inflection, packing, vocabularies and additional
 // information, and a West European character class with the English letters.
 class CVELT_ObjectEng
-    : public CVELT_LanguageSlots<CVELT_Object, CreateCharEngEuro, CreateFactoryMorfEng> {
+    : public CVELT_LanguageSlots<EuroSlotBodies, CreateCharEngEuro, CreateFactoryMorfEng> {
 public:
     using CVELT_LanguageSlots::CVELT_LanguageSlots;
-    tagVELTErrorCode CreateFactoryFlex(CVELT_IUnknown* outer, CVELT_IFactory** out,
-                                       CVELT_IUnknown* source) override;
-    tagVELTErrorCode CreateFactoryPack(CVELT_IUnknown* outer, CVELT_IFactory** out,
-                                       CVELT_IUnknown* source) override;
-    tagVELTErrorCode CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
-                                         CVELT_IUnknown* source) override;
 
 protected:
     ~CVELT_ObjectEng() = default;
