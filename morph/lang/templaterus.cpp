@@ -123,300 +123,89 @@ const char* const kRusTemplateLabels[(VELT_RUS_TEMPLATE_ROWS + 1) * 3] = {
     nullptr, nullptr, nullptr,
 };
 
-// Records of the layout table.
-#define VELT_OPEN(number, columns, rows) VELT_LAYOUT_OPEN, -1, number, -1, columns, rows
-#define VELT_EMPTY VELT_LAYOUT_EMPTY, -1, -1, -1, -1, -1
-#define VELT_LABEL(row) VELT_LAYOUT_LABEL, -1, -1, -1, row, -1
-#define VELT_FORM(form) VELT_LAYOUT_FORM, -1, form, -1, -1, -1
+// The layouts column by column, each column from top to bottom: E an empty cell, L a label row,
+// F a form.
+namespace {
 
-const int32_t kRusLayoutTable[] = {
-    // layout 0: 3 columns by 7 rows, column by column
-    VELT_OPEN(0, 3, 7),
-    VELT_EMPTY,
-    VELT_LABEL(15),
-    VELT_LABEL(16),
-    VELT_LABEL(17),
-    VELT_LABEL(18),
-    VELT_LABEL(19),
-    VELT_LABEL(20),
-    VELT_LABEL(0),
-    VELT_FORM(0),
-    VELT_FORM(1),
-    VELT_FORM(2),
-    VELT_FORM(3),
-    VELT_FORM(4),
-    VELT_FORM(5),
-    VELT_LABEL(1),
-    VELT_FORM(6),
-    VELT_FORM(7),
-    VELT_FORM(8),
-    VELT_FORM(9),
-    VELT_FORM(10),
-    VELT_FORM(11),
-    // layout 1: 2 columns by 6 rows, column by column
-    VELT_OPEN(1, 2, 6),
-    VELT_LABEL(15),
-    VELT_LABEL(16),
-    VELT_LABEL(17),
-    VELT_LABEL(18),
-    VELT_LABEL(19),
-    VELT_LABEL(20),
-    VELT_FORM(0),
-    VELT_FORM(1),
-    VELT_FORM(2),
-    VELT_FORM(3),
-    VELT_FORM(4),
-    VELT_FORM(5),
-    // layout 2: 2 columns by 11 rows, column by column
-    VELT_OPEN(2, 2, 11),
-    VELT_LABEL(3),
-    VELT_FORM(0),
-    VELT_FORM(2),
-    VELT_FORM(3),
-    VELT_FORM(4),
-    VELT_FORM(5),
-    VELT_LABEL(5),
-    VELT_FORM(6),
-    VELT_FORM(7),
-    VELT_FORM(8),
-    VELT_EMPTY,
-    VELT_LABEL(4),
-    VELT_FORM(1),
-    VELT_FORM(2),
-    VELT_FORM(3),
-    VELT_FORM(4),
-    VELT_FORM(5),
-    VELT_LABEL(1),
-    VELT_FORM(9),
-    VELT_FORM(10),
-    VELT_FORM(11),
-    VELT_FORM(12),
-    // layout 3: 2 columns by 11 rows, column by column
-    VELT_OPEN(3, 2, 11),
-    VELT_LABEL(3),
-    VELT_FORM(0),
-    VELT_FORM(2),
-    VELT_FORM(3),
-    VELT_FORM(4),
-    VELT_FORM(5),
-    VELT_LABEL(5),
-    VELT_FORM(6),
-    VELT_FORM(7),
-    VELT_FORM(8),
-    VELT_EMPTY,
-    VELT_LABEL(4),
-    VELT_FORM(1),
-    VELT_EMPTY,
-    VELT_EMPTY,
-    VELT_EMPTY,
-    VELT_EMPTY,
-    VELT_LABEL(1),
-    VELT_FORM(9),
-    VELT_FORM(10),
-    VELT_FORM(11),
-    VELT_FORM(12),
-    // layout 4: 2 columns by 11 rows, column by column
-    VELT_OPEN(4, 2, 11),
-    VELT_LABEL(3),
-    VELT_FORM(0),
-    VELT_EMPTY,
-    VELT_EMPTY,
-    VELT_EMPTY,
-    VELT_EMPTY,
-    VELT_LABEL(5),
-    VELT_FORM(6),
-    VELT_FORM(7),
-    VELT_FORM(8),
-    VELT_EMPTY,
-    VELT_LABEL(4),
-    VELT_FORM(1),
-    VELT_FORM(2),
-    VELT_FORM(3),
-    VELT_FORM(4),
-    VELT_FORM(5),
-    VELT_LABEL(1),
-    VELT_FORM(9),
-    VELT_FORM(10),
-    VELT_FORM(11),
-    VELT_FORM(12),
-    // layout 5: 2 columns by 12 rows, column by column
-    VELT_OPEN(5, 2, 12),
-    VELT_LABEL(2),
-    VELT_FORM(0),
-    VELT_FORM(1),
-    VELT_FORM(2),
-    VELT_FORM(3),
-    VELT_FORM(4),
-    VELT_FORM(5),
-    VELT_LABEL(5),
-    VELT_FORM(6),
-    VELT_FORM(7),
-    VELT_FORM(8),
-    VELT_EMPTY,
-    VELT_LABEL(1),
-    VELT_FORM(9),
-    VELT_FORM(10),
-    VELT_FORM(11),
-    VELT_FORM(12),
-    VELT_LABEL(6),
-    VELT_FORM(13),
-    VELT_FORM(14),
-    VELT_FORM(15),
-    VELT_FORM(16),
-    VELT_LABEL(7),
-    VELT_FORM(17),
-    // layout 6: 2 columns by 9 rows, column by column
-    VELT_OPEN(6, 2, 9),
-    VELT_LABEL(2),
-    VELT_FORM(0),
-    VELT_FORM(1),
-    VELT_FORM(2),
-    VELT_FORM(3),
-    VELT_FORM(4),
-    VELT_FORM(5),
-    VELT_EMPTY,
-    VELT_EMPTY,
-    VELT_LABEL(5),
-    VELT_FORM(6),
-    VELT_FORM(7),
-    VELT_FORM(8),
-    VELT_LABEL(1),
-    VELT_FORM(9),
-    VELT_FORM(10),
-    VELT_FORM(11),
-    VELT_FORM(12),
-    // layout 8: 4 columns by 15 rows, column by column
-    VELT_OPEN(8, 4, 15),
-    VELT_EMPTY,
-    VELT_EMPTY,
-    VELT_EMPTY,
-    VELT_LABEL(23),
-    VELT_LABEL(24),
-    VELT_LABEL(25),
-    VELT_LABEL(26),
-    VELT_LABEL(27),
-    VELT_LABEL(28),
-    VELT_EMPTY,
-    VELT_EMPTY,
-    VELT_LABEL(21),
-    VELT_EMPTY,
-    VELT_LABEL(22),
-    VELT_EMPTY,
-    VELT_LABEL(8),
-    VELT_EMPTY,
-    VELT_LABEL(9),
-    VELT_FORM(1),
-    VELT_FORM(2),
-    VELT_FORM(3),
-    VELT_FORM(4),
-    VELT_FORM(5),
-    VELT_FORM(6),
-    VELT_EMPTY,
-    VELT_LABEL(12),
-    VELT_FORM(7),
-    VELT_FORM(8),
-    VELT_FORM(14),
-    VELT_FORM(15),
-    VELT_FORM(0),
-    VELT_EMPTY,
-    VELT_EMPTY,
-    VELT_LABEL(3),
-    VELT_LABEL(5),
-    VELT_LABEL(4),
-    VELT_LABEL(1),
-    VELT_EMPTY,
-    VELT_LABEL(24),
-    VELT_LABEL(27),
-    VELT_EMPTY,
-    VELT_LABEL(21),
-    VELT_EMPTY,
-    VELT_LABEL(22),
-    VELT_EMPTY,
-    VELT_EMPTY,
-    VELT_EMPTY,
-    VELT_LABEL(10),
-    VELT_FORM(10),
-    VELT_FORM(11),
-    VELT_FORM(12),
-    VELT_FORM(13),
-    VELT_LABEL(14),
-    VELT_FORM(18),
-    VELT_FORM(19),
-    VELT_LABEL(13),
-    VELT_FORM(9),
-    VELT_EMPTY,
-    VELT_FORM(16),
-    VELT_FORM(17),
-    // layout 7: 4 columns by 13 rows, column by column
-    VELT_OPEN(7, 4, 13),
-    VELT_EMPTY,
-    VELT_EMPTY,
-    VELT_EMPTY,
-    VELT_LABEL(23),
-    VELT_LABEL(24),
-    VELT_LABEL(25),
-    VELT_LABEL(26),
-    VELT_LABEL(27),
-    VELT_LABEL(28),
-    VELT_EMPTY,
-    VELT_EMPTY,
-    VELT_LABEL(22),
-    VELT_EMPTY,
-    VELT_LABEL(8),
-    VELT_EMPTY,
-    VELT_LABEL(11),
-    VELT_FORM(1),
-    VELT_FORM(2),
-    VELT_FORM(3),
-    VELT_FORM(4),
-    VELT_FORM(5),
-    VELT_FORM(6),
-    VELT_EMPTY,
-    VELT_LABEL(12),
-    VELT_FORM(11),
-    VELT_FORM(12),
-    VELT_FORM(0),
-    VELT_EMPTY,
-    VELT_EMPTY,
-    VELT_LABEL(3),
-    VELT_LABEL(5),
-    VELT_LABEL(4),
-    VELT_LABEL(1),
-    VELT_EMPTY,
-    VELT_LABEL(24),
-    VELT_LABEL(27),
-    VELT_EMPTY,
-    VELT_LABEL(22),
-    VELT_EMPTY,
-    VELT_EMPTY,
-    VELT_EMPTY,
-    VELT_LABEL(10),
-    VELT_FORM(7),
-    VELT_FORM(8),
-    VELT_FORM(9),
-    VELT_FORM(10),
-    VELT_LABEL(14),
-    VELT_FORM(15),
-    VELT_FORM(16),
-    VELT_LABEL(13),
-    VELT_FORM(13),
-    VELT_FORM(14),
-    // layout 9: 2 columns by 1 rows, column by column
-    VELT_OPEN(9, 2, 1),
-    VELT_FORM(0),
-    VELT_EMPTY,
-    VELT_LAYOUT_END,
-    -1,
-    -1,
-    -1,
-    0,
-    0,
+using velt::cyr::E;
+using velt::cyr::F;
+using velt::cyr::L;
+
+constexpr velt::cyr::Layout kRusLayouts[] = {
+    // layout 0: 3 columns by 7 rows
+    {0,
+     {
+         {E, L(15), L(16), L(17), L(18), L(19), L(20)},
+         {L(0), F(0), F(1), F(2), F(3), F(4), F(5)},
+         {L(1), F(6), F(7), F(8), F(9), F(10), F(11)},
+     }},
+    // layout 1: 2 columns by 6 rows
+    {1,
+     {
+         {L(15), L(16), L(17), L(18), L(19), L(20)},
+         {F(0), F(1), F(2), F(3), F(4), F(5)},
+     }},
+    // layout 2: 2 columns by 11 rows
+    {2,
+     {
+         {L(3), F(0), F(2), F(3), F(4), F(5), L(5), F(6), F(7), F(8), E},
+         {L(4), F(1), F(2), F(3), F(4), F(5), L(1), F(9), F(10), F(11), F(12)},
+     }},
+    // layout 3: 2 columns by 11 rows
+    {3,
+     {
+         {L(3), F(0), F(2), F(3), F(4), F(5), L(5), F(6), F(7), F(8), E},
+         {L(4), F(1), E, E, E, E, L(1), F(9), F(10), F(11), F(12)},
+     }},
+    // layout 4: 2 columns by 11 rows
+    {4,
+     {
+         {L(3), F(0), E, E, E, E, L(5), F(6), F(7), F(8), E},
+         {L(4), F(1), F(2), F(3), F(4), F(5), L(1), F(9), F(10), F(11), F(12)},
+     }},
+    // layout 5: 2 columns by 12 rows
+    {5,
+     {
+         {L(2), F(0), F(1), F(2), F(3), F(4), F(5), L(5), F(6), F(7), F(8), E},
+         {L(1), F(9), F(10), F(11), F(12), L(6), F(13), F(14), F(15), F(16), L(7), F(17)},
+     }},
+    // layout 6: 2 columns by 9 rows
+    {6,
+     {
+         {L(2), F(0), F(1), F(2), F(3), F(4), F(5), E, E},
+         {L(5), F(6), F(7), F(8), L(1), F(9), F(10), F(11), F(12)},
+     }},
+    // layout 8: 4 columns by 15 rows
+    {8,
+     {
+         {E, E, E, L(23), L(24), L(25), L(26), L(27), L(28), E, E, L(21), E, L(22), E},
+         {L(8), E, L(9), F(1), F(2), F(3), F(4), F(5), F(6), E, L(12), F(7), F(8), F(14), F(15)},
+         {F(0), E, E, L(3), L(5), L(4), L(1), E, L(24), L(27), E, L(21), E, L(22), E},
+         {E, E, L(10), F(10), F(11), F(12), F(13), L(14), F(18), F(19), L(13), F(9), E, F(16),
+          F(17)},
+     }},
+    // layout 7: 4 columns by 13 rows
+    {7,
+     {
+         {E, E, E, L(23), L(24), L(25), L(26), L(27), L(28), E, E, L(22), E},
+         {L(8), E, L(11), F(1), F(2), F(3), F(4), F(5), F(6), E, L(12), F(11), F(12)},
+         {F(0), E, E, L(3), L(5), L(4), L(1), E, L(24), L(27), E, L(22), E},
+         {E, E, L(10), F(7), F(8), F(9), F(10), L(14), F(15), F(16), L(13), F(13), F(14)},
+     }},
+    // layout 9: 2 columns by 1 row
+    {9,
+     {
+         {F(0)},
+         {E},
+     }},
 };
 
-#undef VELT_OPEN
-#undef VELT_EMPTY
-#undef VELT_LABEL
-#undef VELT_FORM
+constexpr auto kRusLayoutRecords =
+    velt::cyr::BuildLayoutTable<velt::cyr::LayoutTableSize(kRusLayouts)>(kRusLayouts);
+
+} // namespace
+
+constinit const int32_t* const kRusLayoutTable = kRusLayoutRecords.data();
 
 CVELT_TemplateRus::CVELT_TemplateRus(CVELT_IUnknown* outer)
     : CVELT_Template(outer, kRusLayoutTable) {}
@@ -456,19 +245,9 @@ int32_t CVELT_TemplateRus::BuildLabel(const tagArticleInfo* info) {
 
 tagVELTErrorCode CreateTemplateRusObject(CVELT_IUnknown* outer, CVELT_ITemplate** out,
                                          uint16_t langId, CVELT_IUnknown* language) {
-    if (!out) return VELT_E_BAD_ARGUMENT;
-    *out = nullptr;
-    CVELT_TemplateRus* made = nullptr;
-    if (NewComponent(&made, outer) != VELT_OK) return VELT_E_OUT_OF_MEMORY;
     static const uint16_t kColumns[] = {1033, 1049, 1031, 0};
-    const tagVELTErrorCode result =
-        made->Attach(language, kColumns, langId, kRusTemplateLabels, VELT_RUS_TEMPLATE_ROWS);
-    if (result != VELT_OK) {
-        made->Release();
-        return result;
-    }
-    *out = made;
-    return VELT_OK;
+    return velt::cyr::CreateTemplate<CVELT_TemplateRus>(outer, out, langId, language, kColumns,
+                                                        kRusTemplateLabels, VELT_RUS_TEMPLATE_ROWS);
 }
 
 tagVELTErrorCode CreateTemplateRus(CVELT_IUnknown* outer, CVELT_ITemplate** out, uint16_t langId,

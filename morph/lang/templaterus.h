@@ -1,38 +1,24 @@
 // The Russian paradigm template: how the forms of a Russian article are laid out as a table with
 // grammatical labels (in English, Russian or German), and which of the ten layouts an article
-// takes from its grammatical information.
-//
-// Layout table: records of six 32-bit values {kind, prefix label, number, suffix label, label,
-// last}, -1 where a kind has no use for one:
-//   kind 3  opens a layout: number = layout number, label = columns, last = rows; then columns
-//           x rows cells follow, column by column, each from top to bottom
-//   kind 0  an empty cell;  kind 1 a label cell (label = row of the label table);
-//   kind 2  a form cell (number = the form in the article's paradigm)
-//   kind -1 ends the table (its last two values 0)
+// takes from its grammatical information. The layout table has the format of
+// morph/lang/templatecyr.h.
 #pragma once
 
 #include <cstdint>
 
+#include "morph/lang/templatecyr.h"
 #include "morph/template.h"
 
 // Layouts: 0 nouns (singular and plural by case), 1 one number by case, 2-4 adjective-type
 // nouns by gender, 5 adjectives, 6 adjectives without short forms, 7 perfective verbs, 8
 // imperfective verbs, 9 a single form.
 inline constexpr int32_t VELT_RUS_LAYOUTS = 10;
-// Record kinds and size of the layout table.
-inline constexpr int32_t VELT_LAYOUT_EMPTY = 0;
-inline constexpr int32_t VELT_LAYOUT_LABEL = 1;
-inline constexpr int32_t VELT_LAYOUT_FORM = 2;
-inline constexpr int32_t VELT_LAYOUT_OPEN = 3;
-inline constexpr int32_t VELT_LAYOUT_END = -1;
-inline constexpr int32_t VELT_LAYOUT_RECORD = 6;
-
 // Rows of the Russian label table, and the table itself: row by row in the columns 1033, 1049
 // (code page 1251) and 1031 (code page 1252), then a null row.
 inline constexpr int32_t VELT_RUS_TEMPLATE_ROWS = 29;
 extern const char* const kRusTemplateLabels[(VELT_RUS_TEMPLATE_ROWS + 1) * 3];
 // The layout table.
-extern const int32_t kRusLayoutTable[];
+extern const int32_t* const kRusLayoutTable;
 
 class CVELT_TemplateRus : public CVELT_Template {
 public:

@@ -1,11 +1,12 @@
 // The Ukrainian paradigm template: how the forms of a Ukrainian article are laid out as a table
 // with grammatical labels (in English, Russian or Ukrainian), and which of the eleven layouts an
-// article takes from its grammatical information. The layout table has the format of the Russian
-// template's (morph/lang/templaterus.h).
+// article takes from its grammatical information. The layout table has the format of
+// morph/lang/templatecyr.h.
 #pragma once
 
 #include <cstdint>
 
+#include "morph/lang/templatecyr.h"
 #include "morph/template.h"
 
 // Layouts: 0 nouns (singular and plural by case), 1 one number by case, 2-4 adjectives and
@@ -18,7 +19,7 @@ inline constexpr int32_t VELT_UKR_LAYOUTS = 11;
 inline constexpr int32_t VELT_UKR_TEMPLATE_ROWS = 34;
 extern const char* const kUkrTemplateLabels[(VELT_UKR_TEMPLATE_ROWS + 1) * 3];
 // The layout table.
-extern const int32_t kUkrLayoutTable[];
+extern const int32_t* const kUkrLayoutTable;
 
 class CVELT_TemplateUkr : public CVELT_Template {
 public:
