@@ -311,11 +311,14 @@ tagVELTErrorCode CVELT_Check::CheckByArticles(const tagVocListEntry* list, uint6
     tagAnalysisItem local[9];
     uint64_t room = sizeof local / sizeof local[0];
     tagAnalysisItem* readings = local;
-    CVELT_IEnum* arts = nullptr;
-    tagVELTErrorCode answer = EnumArticles(list, count, word, enumFlags, &arts);
+    // The enumeration ends inside this call, while the caller holds the list and this checker
+    // its morphology and class: the enumerator lives on the stack and borrows them all.
+    VeltObject<CVELT_EnumArts> arts;
+    tagVELTErrorCode answer =
+        arts.Init(this, morf_, char_, list, count, word, enumFlags, /*borrowed=*/true);
     while (answer == VELT_OK) {
         uint64_t n = room;
-        const tagVELTErrorCode next = arts->Next(readings, &n);
+        const tagVELTErrorCode next = arts.Next(readings, &n);
         if (next == VELT_E_END_OF_DATA) break;
         if (next == VELT_E_BUFFER_TOO_SMALL && n > room) {
             // An analysis of many parts: the enumerator keeps it for a larger room.
@@ -339,7 +342,6 @@ tagVELTErrorCode CVELT_Check::CheckByArticles(const tagVocListEntry* list, uint6
             MergeCheckResult(flags, readings[0].flags, result))
             break;
     }
-    ReleaseAndClear(&arts);
     if (readings != local) std::free(readings);
     return answer;
 }

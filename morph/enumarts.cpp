@@ -14,12 +14,23 @@ constexpr uint32_t kPartOnlySelected = VELT_CHECK_ONLY_SELECTED;
 constexpr uint32_t kBaseOfSpecialForm = 0x200;
 constexpr uint32_t kEnumCaseOnly = 0x20;
 
-tagAnalysisItem* CopyReadings(const tagAnalysisItem* readings, uint64_t count) {
-    if (count == 0 || !readings) return nullptr;
+// Whether the readings lie in the table's pool (they are not freed one by one).
+bool InPool(const WordArtTable* table, const tagAnalysisItem* readings) {
+    if (!table->pool || !readings) return false;
+    const auto at = reinterpret_cast<uintptr_t>(readings);
+    const auto begin = reinterpret_cast<uintptr_t>(table->pool);
+    return at >= begin && at < begin + table->poolRoom * sizeof(tagAnalysisItem);
+}
+
+// Room for count readings: the pool while it has room, else the heap; none without memory.
+tagAnalysisItem* ReadingRoom(WordArtTable* table, uint64_t count) {
+    if (table->pool && table->poolRoom - table->poolUsed >= count) {
+        tagAnalysisItem* room = table->pool + table->poolUsed;
+        table->poolUsed += count;
+        return room;
+    }
     if (count > SIZE_MAX / sizeof(tagAnalysisItem)) return nullptr;
-    auto* copy = static_cast<tagAnalysisItem*>(std::malloc(count * sizeof(tagAnalysisItem)));
-    if (copy) std::memcpy(copy, readings, count * sizeof(tagAnalysisItem));
-    return copy;
+    return static_cast<tagAnalysisItem*>(std::malloc(count * sizeof(tagAnalysisItem)));
 }
 
 // The first index whose text is not below the text.
@@ -35,19 +46,60 @@ uint64_t LowerBound(const WordArtTable* table, const char* text) {
     return low;
 }
 
+// Puts a made item at its sorted place, growing the table when it is full; none without memory
+// (the item's readings are then the caller's to give back).
+WordArtItem* InsertWordArt(WordArtTable* table, const WordArtItem& stored) {
+    if (table->count == table->capacity) {
+        const uint64_t more = table->capacity ? table->capacity * 2 : VELT_WORDART_INITIAL_ITEMS;
+        if (!AllocateWordArtItems(table, more)) return nullptr;
+    }
+    const uint64_t at = LowerBound(table, stored.text);
+    std::memmove(&table->items[at + 1], &table->items[at],
+                 (table->count - at) * sizeof(WordArtItem));
+    table->items[at] = stored;
+    ++table->count;
+    return &table->items[at];
+}
+
+void FreeReadings(WordArtTable* table, tagAnalysisItem* readings) {
+    if (!InPool(table, readings)) std::free(readings);
+}
+
 } // namespace
 
 // ---- the part cache ----
 
 void InitWordArtCollector(WordArtCollector* collector) {
-    if (collector) std::memset(collector, 0, sizeof *collector);
+    if (!collector) return;
+    // The inline room is left as it is: only what the counts cover is ever read.
+    collector->checker = nullptr;
+    collector->list = nullptr;
+    collector->listCount = 0;
+    collector->flags = 0;
+    collector->borrowed = false;
+    collector->ownList = nullptr;
+    collector->buffer = nullptr;
+    collector->bufferRoom = 0;
+    WordArtTable& table = collector->table;
+    table.items = table.inlineItems = collector->inlineItems;
+    table.capacity = table.inlineCapacity = VELT_WORDART_INLINE_ITEMS;
+    table.count = 0;
+    table.pool = collector->inlineReadings;
+    table.poolRoom = VELT_WORDART_INLINE_READINGS;
+    table.poolUsed = 0;
 }
 
 int AllocateWordArtItems(WordArtTable* table, uint64_t n) {
     if (!table) return 0;
     if (n <= table->capacity) return 1;
     if (n > SIZE_MAX / sizeof(WordArtItem)) return 0;
-    auto* grown = static_cast<WordArtItem*>(std::realloc(table->items, n * sizeof(WordArtItem)));
+    WordArtItem* grown = nullptr;
+    if (table->items && table->items == table->inlineItems) {
+        grown = static_cast<WordArtItem*>(std::malloc(n * sizeof(WordArtItem)));
+        if (grown && table->count) std::memcpy(grown, table->items, table->count * sizeof(WordArtItem));
+    } else {
+        grown = static_cast<WordArtItem*>(std::realloc(table->items, n * sizeof(WordArtItem)));
+    }
     if (!grown) return 0;
     table->items = grown;
     table->capacity = n;
@@ -57,17 +109,18 @@ int AllocateWordArtItems(WordArtTable* table, uint64_t n) {
 void ClearWordArtItems(WordArtTable* table) {
     if (!table) return;
     for (uint64_t i = 0; i < table->count; ++i)
-        std::free(table->items[i].readings);
+        FreeReadings(table, table->items[i].readings);
     if (table->items) std::memset(table->items, 0, table->count * sizeof(WordArtItem));
     table->count = 0;
+    table->poolUsed = 0;
 }
 
 void FreeWordArtItems(WordArtTable* table) {
     if (!table) return;
     ClearWordArtItems(table);
-    std::free(table->items);
-    table->items = nullptr;
-    table->capacity = 0;
+    if (table->items != table->inlineItems) std::free(table->items);
+    table->items = table->inlineItems;
+    table->capacity = table->inlineItems ? table->inlineCapacity : 0;
     table->count = 0;
 }
 
@@ -81,54 +134,53 @@ WordArtItem* FindWordArt(WordArtTable* table, const char* text) {
 
 WordArtItem* AddWordArt(WordArtTable* table, const WordArtItem* item) {
     if (!table || !item) return nullptr;
-    if (table->count == table->capacity) {
-        const uint64_t more = table->capacity ? table->capacity * 2 : VELT_WORDART_INITIAL_ITEMS;
-        if (!AllocateWordArtItems(table, more)) return nullptr;
-    }
     WordArtItem stored = {};
     CopyCut(stored.text, sizeof stored.text, item->text);
     stored.count = item->count;
     if (item->count > 0) {
-        stored.readings = CopyReadings(item->readings, item->count);
+        if (!item->readings) return nullptr;
+        stored.readings = ReadingRoom(table, item->count);
         if (!stored.readings) return nullptr;
+        std::memcpy(stored.readings, item->readings, item->count * sizeof(tagAnalysisItem));
     }
-    const uint64_t at = LowerBound(table, stored.text);
-    std::memmove(&table->items[at + 1], &table->items[at],
-                 (table->count - at) * sizeof(WordArtItem));
-    table->items[at] = stored;
-    ++table->count;
-    return &table->items[at];
+    WordArtItem* placed = InsertWordArt(table, stored);
+    if (!placed) FreeReadings(table, stored.readings);
+    return placed;
 }
 
 tagVELTErrorCode SetupWordArtCollector(WordArtCollector* collector, CVELT_ICheck* checker,
-                                       const tagVocListEntry* list, uint64_t count,
-                                       uint32_t flags) {
+                                       const tagVocListEntry* list, uint64_t count, uint32_t flags,
+                                       bool borrowed) {
     if (!collector || !checker || (count > 0 && !list)) return VELT_E_BAD_ARGUMENT;
     if (count > SIZE_MAX / sizeof(tagVocListEntry)) return VELT_E_OUT_OF_MEMORY;
-    if (count > 0) {
-        collector->list =
+    if (borrowed || count == 0) {
+        collector->list = count > 0 ? list : nullptr;
+    } else if (count <= VELT_WORDART_INLINE_LIST) {
+        std::memcpy(collector->inlineList, list, count * sizeof(tagVocListEntry));
+        collector->list = collector->inlineList;
+    } else {
+        collector->ownList =
             static_cast<tagVocListEntry*>(std::malloc(count * sizeof(tagVocListEntry)));
-        if (!collector->list) return VELT_E_OUT_OF_MEMORY;
-        std::memcpy(collector->list, list, count * sizeof(tagVocListEntry));
+        if (!collector->ownList) return VELT_E_OUT_OF_MEMORY;
+        std::memcpy(collector->ownList, list, count * sizeof(tagVocListEntry));
+        collector->list = collector->ownList;
     }
     collector->listCount = count;
     collector->flags = flags & kLookupMask;
-    collector->buffer = static_cast<tagAnalysisItem*>(
-        std::malloc(VELT_WORDART_INITIAL_ROOM * sizeof(tagAnalysisItem)));
-    if (!collector->buffer) return VELT_E_OUT_OF_MEMORY;
-    collector->bufferRoom = VELT_WORDART_INITIAL_ROOM;
-    if (!AllocateWordArtItems(&collector->table, VELT_WORDART_INITIAL_ITEMS))
-        return VELT_E_OUT_OF_MEMORY;
-    collector->checker = AddRefed(checker);
+    collector->borrowed = borrowed;
+    collector->checker = borrowed ? checker : AddRefed(checker);
     return VELT_OK;
 }
 
 void DestroyWordArtCollector(WordArtCollector* collector) {
     if (!collector) return;
-    std::free(collector->list);
+    std::free(collector->ownList);
     std::free(collector->buffer);
     FreeWordArtItems(&collector->table);
-    ReleaseAndClear(&collector->checker);
+    if (collector->borrowed)
+        collector->checker = nullptr;
+    else
+        ReleaseAndClear(&collector->checker);
     InitWordArtCollector(collector);
 }
 
@@ -141,28 +193,63 @@ tagVELTErrorCode LookupPartArticles(WordArtCollector* collector, WordArtPart* pa
         part->item = *cached;
         return VELT_OK;
     }
-    uint64_t n = collector->bufferRoom;
+    // The readings go straight into the free end of the pool; an analysis larger than that goes
+    // into the collector's heap buffer and is copied from there.
+    WordArtTable& table = collector->table;
+    const uint64_t poolFree = table.pool ? table.poolRoom - table.poolUsed : 0;
+    tagAnalysisItem* into = table.pool + table.poolUsed;
+    uint64_t room = poolFree;
+    if (poolFree == 0) {
+        // As much room as a first lookup ever had, so that the usual part is asked for once.
+        if (collector->bufferRoom < VELT_WORDART_INITIAL_ROOM) {
+            auto* made = static_cast<tagAnalysisItem*>(
+                std::malloc(VELT_WORDART_INITIAL_ROOM * sizeof(tagAnalysisItem)));
+            if (!made) return VELT_E_OUT_OF_MEMORY;
+            std::free(collector->buffer);
+            collector->buffer = made;
+            collector->bufferRoom = VELT_WORDART_INITIAL_ROOM;
+        }
+        into = collector->buffer;
+        room = collector->bufferRoom;
+    }
+    uint64_t n = room;
     tagVELTErrorCode result =
         collector->checker->AnalyseWord(collector->list, collector->listCount, part->item.text,
-                                        collector->flags | flags, collector->buffer, &n);
+                                        collector->flags | flags, into, &n);
     // The count of 54 is an upper bound, so one larger buffer is enough; a second 54 is an error.
-    if (result == VELT_E_BUFFER_TOO_SMALL && n > collector->bufferRoom) {
-        if (n > SIZE_MAX / sizeof(tagAnalysisItem)) return VELT_E_OUT_OF_MEMORY;
-        auto* grown = static_cast<tagAnalysisItem*>(std::malloc(n * sizeof(tagAnalysisItem)));
-        if (!grown) return VELT_E_OUT_OF_MEMORY;
-        std::free(collector->buffer);
-        collector->buffer = grown;
-        collector->bufferRoom = n;
+    if (result == VELT_E_BUFFER_TOO_SMALL && n > room) {
+        if (n > collector->bufferRoom) {
+            if (n > SIZE_MAX / sizeof(tagAnalysisItem)) return VELT_E_OUT_OF_MEMORY;
+            auto* grown = static_cast<tagAnalysisItem*>(std::malloc(n * sizeof(tagAnalysisItem)));
+            if (!grown) return VELT_E_OUT_OF_MEMORY;
+            std::free(collector->buffer);
+            collector->buffer = grown;
+            collector->bufferRoom = n;
+        }
+        into = collector->buffer;
+        room = n;
         result =
             collector->checker->AnalyseWord(collector->list, collector->listCount, part->item.text,
-                                            collector->flags | flags, collector->buffer, &n);
+                                            collector->flags | flags, into, &n);
     }
     if (result != VELT_OK) return result;
-    WordArtItem item = {};
-    CopyCut(item.text, sizeof item.text, part->item.text);
-    item.readings = collector->buffer;
-    item.count = n;
-    const WordArtItem* stored = AddWordArt(&collector->table, &item);
+    const WordArtItem* stored = nullptr;
+    if (into != collector->buffer) {
+        // Already in place: the pool keeps them.
+        WordArtItem item = {};
+        CopyCut(item.text, sizeof item.text, part->item.text);
+        item.count = n;
+        item.readings = n > 0 ? into : nullptr;
+        table.poolUsed += n;
+        stored = InsertWordArt(&table, item);
+        if (!stored) table.poolUsed -= n;
+    } else {
+        WordArtItem item = {};
+        CopyCut(item.text, sizeof item.text, part->item.text);
+        item.readings = into;
+        item.count = n;
+        stored = AddWordArt(&table, &item);
+    }
     if (!stored) return VELT_E_OUT_OF_MEMORY;
     part->item = *stored;
     return VELT_OK;
@@ -179,21 +266,28 @@ CVELT_EnumArts::CVELT_EnumArts(CVELT_IUnknown* outer) : CVELT_IEnum(outer) {
 
 CVELT_EnumArts::~CVELT_EnumArts() {
     ReleaseAndClear(&forms_);
-    ReleaseAndClear(&morf_);
-    ReleaseAndClear(&char_);
+    if (borrowed_) {
+        morf_ = nullptr;
+        char_ = nullptr;
+    } else {
+        ReleaseAndClear(&morf_);
+        ReleaseAndClear(&char_);
+    }
     DestroyWordArtCollector(&collector_);
 }
 
 tagVELTErrorCode CVELT_EnumArts::Init(CVELT_ICheck* checker, CVELT_IMorf* morf, CVELT_IChar* chars,
                                       const tagVocListEntry* list, uint64_t count, const char* word,
-                                      uint32_t flags) {
+                                      uint32_t flags, bool borrowed) {
     if (!morf || !chars) return VELT_E_OUT_OF_MEMORY;
     if (!word) return VELT_E_BAD_ARGUMENT;
     // A cut word could be taken for a correct shorter one.
     if (strnlen(word, 64) > 63) return VELT_E_TOO_LONG;
-    morf_ = AddRefed(morf);
-    char_ = AddRefed(chars);
-    const tagVELTErrorCode setup = SetupWordArtCollector(&collector_, checker, list, count, flags);
+    borrowed_ = borrowed;
+    morf_ = borrowed ? morf : AddRefed(morf);
+    char_ = borrowed ? chars : AddRefed(chars);
+    const tagVELTErrorCode setup =
+        SetupWordArtCollector(&collector_, checker, list, count, flags, borrowed);
     if (setup != VELT_OK) return setup;
     CopyCut(word_, sizeof word_, word);
     (void)char_->GetCasePattern(word_, &pattern_); // fails only without text or pattern
