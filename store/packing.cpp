@@ -567,6 +567,7 @@ tagVELTErrorCode CVELT_UnPackMain::Find(tagPackCursor* cursor, const char* word,
     // Without normalisation flags Normalize only copies (charclass.h): the stored word is
     // compared as it is, which spares a copy of every word the scan passes.
     const bool normalise = (flags & VELT_NORM_ALL) != 0;
+    if (!normalise && plainParts_) return FindPlain(cursor, word);
     while (BytesLeft(cursor) > 0) {
         _VELT_Article scratch;
         const char* stored = cursor->previousWord;
@@ -587,6 +588,87 @@ tagVELTErrorCode CVELT_UnPackMain::Find(tagPackCursor* cursor, const char* word,
         if (order == 0) return VELT_OK; // the cursor stands on the entry's class group
         if (byteOrdered_ && order > 0) return VELT_E_NO_INFORMATION;
         if (!SkipEntries(cursor)) return VELT_E_NOT_AVAILABLE;
+        CountEntry(cursor);
+    }
+    return VELT_E_NO_INFORMATION;
+}
+
+// The scan of Find over the format's own word parts, which are front-coded: it keeps the
+// length of the common prefix of the held word and the sought one. A word part sharing more
+// letters with the held word than that prefix differs from the sought word where the held word
+// does, so its letters are only decoded (into the held word, checked as ReadWord checks them)
+// and never compared; one sharing fewer is compared from its shared letters on. The cursor ends
+// exactly as the entry-by-entry scan leaves it, damage included.
+tagVELTErrorCode CVELT_UnPackMain::FindPlain(tagPackCursor* cursor, const char* word) {
+    const uint8_t* decode = LetterTable();
+    char* held = cursor->previousWord;
+    const uint8_t* start = cursor->blockStart;
+    const uint8_t* end = BlockEnd(cursor);
+    size_t heldLength = strnlen(held, sizeof cursor->previousWord - 1);
+    size_t common = 0;
+    while (common < heldLength && held[common] == word[common])
+        ++common;
+    const uint8_t* in = cursor->position;
+    while (in >= start && in < end) {
+        if (*in >= VELT_PACK_PREFIX && cursor->state != VELT_PACK_STATE_WORD) {
+            size_t count = 0;
+            if (in != start) {
+                const size_t shared = *in++ & 0x7F;
+                // The shared letters must be letters of the previous word.
+                if (shared > heldLength) {
+                    held[0] = '\0';
+                    cursor->position = const_cast<uint8_t*>(in);
+                    return VELT_E_NOT_AVAILABLE;
+                }
+                count = shared;
+            }
+            cursor->state = VELT_PACK_STATE_WORD;
+            // Shared letters beyond the common prefix keep the held word's difference.
+            bool comparing = count <= common;
+            size_t matched = comparing ? count : common;
+            while (in < end && *in > VELT_PACK_PREFIX && count < sizeof cursor->previousWord) {
+                const uint8_t letter = decode[*in];
+                if (letter == 0) break; // a byte outside the letter set: damaged
+                held[count] = static_cast<char>(letter);
+                // The letters compared so far are the sought word's, so it is not shorter.
+                if (comparing) {
+                    if (static_cast<uint8_t>(word[count]) == letter)
+                        matched = count + 1;
+                    else
+                        comparing = false;
+                }
+                ++count;
+                ++in;
+            }
+            cursor->position = const_cast<uint8_t*>(in);
+            const bool ended = in >= end || *in <= VELT_PACK_PREFIX;
+            if (count == 0 || count > VELT_PACK_MAX_LETTERS || !ended) {
+                held[count > VELT_PACK_MAX_LETTERS ? VELT_PACK_MAX_LETTERS : count] = '\0';
+                return VELT_E_NOT_AVAILABLE;
+            }
+            held[count] = '\0';
+            heldLength = count;
+            common = matched;
+            ++cursor->wordNumber;
+            cursor->entryNumber = 0;
+        } else if (cursor->wordNumber == 0) {
+            return VELT_E_NOT_AVAILABLE;
+        }
+        // The held word against the sought one, from their first difference.
+        if (common == heldLength && word[common] == '\0') {
+            cursor->position = const_cast<uint8_t*>(in);
+            return VELT_OK; // the cursor stands on the entry's class group
+        }
+        if (byteOrdered_ && (common == heldLength ? 0 : static_cast<uint8_t>(held[common])) >
+                                static_cast<uint8_t>(word[common])) {
+            cursor->position = const_cast<uint8_t*>(in);
+            return VELT_E_NO_INFORMATION;
+        }
+        // The remaining entries of the word, as SkipEntries.
+        cursor->state = VELT_PACK_STATE_CLASSES;
+        while (in < end && *in < VELT_PACK_PREFIX)
+            ++in;
+        cursor->position = const_cast<uint8_t*>(in);
         CountEntry(cursor);
     }
     return VELT_E_NO_INFORMATION;

@@ -257,7 +257,8 @@ protected:
 // failure and never read outside the block or the value area.
 class CVELT_UnPackMain : public CVELT_UnPack {
 public:
-    explicit CVELT_UnPackMain(CVELT_IUnknown* outer = nullptr) : CVELT_UnPackMain(outer, 1) {}
+    explicit CVELT_UnPackMain(CVELT_IUnknown* outer = nullptr)
+        : CVELT_UnPackMain(outer, 1, true) {}
 
     tagVELTErrorCode Next(tagPackCursor* cursor, _VELT_Article* article) override;
     int32_t DecodeKey(const uint8_t* bytes, _VELT_Article* article) override;
@@ -278,9 +279,14 @@ public:
     bool ByteOrdered() const { return byteOrdered_ != 0; }
 
 protected:
-    CVELT_UnPackMain(CVELT_IUnknown* outer, int32_t byteOrdered)
-        : CVELT_UnPack(outer), byteOrdered_(byteOrdered) {}
+    // plainParts: the word parts and class groups are the format's own (ReadWord, ReadClasses
+    // and SkipEntries not overridden), so the search may read them in place (FindPlain).
+    CVELT_UnPackMain(CVELT_IUnknown* outer, int32_t byteOrdered, bool plainParts = false)
+        : CVELT_UnPack(outer), byteOrdered_(byteOrdered), plainParts_(plainParts) {}
     ~CVELT_UnPackMain() = default;
+
+    // Find without normalisation over the format's own word parts.
+    tagVELTErrorCode FindPlain(tagPackCursor* cursor, const char* word);
 
     // DecodeLetter of every byte, filled on first use: a lookup reads thousands of letters, and
     // a table spares each of them a virtual call. Filled from DecodeLetter, so a variant's
@@ -288,13 +294,15 @@ protected:
     const uint8_t* LetterTable();
 
     int32_t byteOrdered_;
+    bool plainParts_;
     uint8_t letters_[256] = {};
     bool lettersReady_ = false;
 };
 
 class CVELT_UnPackRus : public CVELT_UnPackMain {
 public:
-    explicit CVELT_UnPackRus(CVELT_IUnknown* outer = nullptr) : CVELT_UnPackMain(outer, 0) {}
+    explicit CVELT_UnPackRus(CVELT_IUnknown* outer = nullptr)
+        : CVELT_UnPackMain(outer, 0, true) {}
     uint8_t DecodeLetter(uint8_t byte) override;
 
 protected:
@@ -303,7 +311,8 @@ protected:
 
 class CVELT_UnPackUkr : public CVELT_UnPackMain {
 public:
-    explicit CVELT_UnPackUkr(CVELT_IUnknown* outer = nullptr) : CVELT_UnPackMain(outer, 0) {}
+    explicit CVELT_UnPackUkr(CVELT_IUnknown* outer = nullptr)
+        : CVELT_UnPackMain(outer, 0, true) {}
     uint8_t DecodeLetter(uint8_t byte) override;
 
 protected:
@@ -312,7 +321,8 @@ protected:
 
 class CVELT_UnPackEuro : public CVELT_UnPackMain {
 public:
-    explicit CVELT_UnPackEuro(CVELT_IUnknown* outer = nullptr) : CVELT_UnPackMain(outer, 0) {}
+    explicit CVELT_UnPackEuro(CVELT_IUnknown* outer = nullptr)
+        : CVELT_UnPackMain(outer, 0, true) {}
     uint8_t DecodeLetter(uint8_t byte) override;
 
 protected:

@@ -609,6 +609,117 @@ TEST(PackingFind, ComparingSearchPutsTheCursorBackBeforeTheMatch) {
     ReleaseAndClear(&wrap);
 }
 
+// The entry-by-entry search the format's own (front-coded) search must agree with: every word
+// part read whole, compared whole, the rest of its entries skipped.
+tagVELTErrorCode ScanFind(CVELT_UnPackMain* unpack, tagPackCursor* cursor, const char* word) {
+    const uint8_t* end = cursor->blockStart + cursor->blockLength;
+    while (cursor->position >= cursor->blockStart && cursor->position < end) {
+        _VELT_Article scratch;
+        const char* stored = cursor->previousWord;
+        if (*cursor->position >= VELT_PACK_PREFIX && cursor->state != VELT_PACK_STATE_WORD) {
+            if (!unpack->ReadWord(cursor, &scratch)) return VELT_E_NOT_AVAILABLE;
+            ++cursor->wordNumber;
+            cursor->entryNumber = 0;
+            stored = scratch.word;
+        } else if (cursor->wordNumber == 0) {
+            return VELT_E_NOT_AVAILABLE;
+        }
+        const int order = strcmp(stored, word);
+        if (order == 0) return VELT_OK;
+        if (unpack->ByteOrdered() && order > 0) return VELT_E_NO_INFORMATION;
+        EXPECT_EQ(unpack->SkipEntries(cursor), 1);
+        if (cursor->entryNumber != UINT8_MAX) ++cursor->entryNumber;
+    }
+    return VELT_E_NO_INFORMATION;
+}
+
+// Find and ScanFind from the same cursor: the same answer and the same cursor after (held word
+// bytes, position, counters, state).
+void ExpectFindAsScan(const Packers& p, const tagPackCursor& from, const char* word) {
+    CVELT_UnPackMain* unpack = p.unpack;
+    SCOPED_TRACE(word);
+    tagPackCursor found = from;
+    tagPackCursor scanned = from;
+    EXPECT_EQ(unpack->Find(&found, word, p.chars, 0), ScanFind(unpack, &scanned, word));
+    EXPECT_EQ(memcmp(found.previousWord, scanned.previousWord, sizeof found.previousWord), 0)
+        << found.previousWord << " / " << scanned.previousWord;
+    EXPECT_EQ(found.position, scanned.position);
+    EXPECT_EQ(found.wordNumber, scanned.wordNumber);
+    EXPECT_EQ(found.entryNumber, scanned.entryNumber);
+    EXPECT_EQ(found.state, scanned.state);
+}
+
+struct FrontCodedCase {
+    const char* what;
+    Bytes block;
+    std::vector<std::string> words; // sought from the block's start
+};
+
+TEST(PackingFind, TheFrontCodedSearchEndsAsTheEntryByEntryScan) {
+    // apple, applesauce, apply (shares 4 of applesauce), ban, banana (2 entries), band, bandana
+    // (shares 4 of band: more than band has in common with most sought words), ba.
+    const std::vector<_VELT_Article> words = {
+        MakeArticle("apple", {1}),   MakeArticle("applesauce", {2}), MakeArticle("apply", {3}),
+        MakeArticle("ban", {4}),     MakeArticle("banana", {5}),     MakeArticle("banana", {6}),
+        MakeArticle("band", {7}),    MakeArticle("bandana", {8}),    MakeArticle("ba", {9})};
+    const std::vector<std::string> sought = {
+        "apple", "appl",    "applesauc", "applesauce", "applesauces", "apply",  "ban",
+        "bana",  "banana",  "bananas",   "band",       "bandana",     "bandan", "ba",
+        "b",     "aardvark", "zebra",    "",           std::string(63, 'a') + "x"};
+    for (const Packing* packing : {&kMain, &kRus}) {
+        SCOPED_TRACE(packing->name);
+        Packers p(*packing);
+        const Packed packed = PackAll(p.pack, words);
+        const FrontCodedCase cases[] = {
+            {"the packed words", packed.block, sought},
+            // The last word part cut before its class group, and a block of one word part.
+            {"cut after a word part", Bytes(packed.block.end() - 3, packed.block.end() - 2),
+             {"a", "b"}},
+            {"more shared letters than the held word has",
+             {0xE1, 0xE2, 5, 0, 0x83, 0xE3, 6, 0, 0x85, 0xE4, 7, 0},
+             {"ab", "abc", "abcd", "abd", "x"}},
+            {"a shared count the held word only just has",
+             {0xE1, 0xE2, 5, 0, 0x82, 6, 0, 0x82, 0xE3, 7, 0},
+             {"ab", "abc", "a"}},
+            {"a word part without letters", {0xE1, 5, 0, 0x80, 6, 0}, {"a", "b"}},
+            {"a word part running to the block's end", {0xE1, 5, 0, 0x81, 0xE2, 0xE3}, {"abc", "ab"}},
+            {"a block beginning with a class group", {5, 0, 0xE1, 6, 0}, {"a"}},
+            {"64 letters", Bytes(64, 0xE1), {std::string(63, 'a'), std::string(64, 'a')}},
+        };
+        for (const FrontCodedCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            tagPackCursor cursor;
+            ASSERT_EQ(p.unpack->Begin(&cursor, c.block.data(), static_cast<uint16_t>(c.block.size())),
+                      VELT_OK);
+            for (const std::string& word : c.words)
+                ExpectFindAsScan(p, cursor, word.c_str());
+        }
+        // From inside the block: after each entry Next reads, as a lookup's walk goes on.
+        tagPackCursor cursor;
+        ASSERT_EQ(p.unpack->Begin(&cursor, packed.block.data(),
+                                  static_cast<uint16_t>(packed.block.size())),
+                  VELT_OK);
+        for (size_t i = 0; i < words.size(); ++i) {
+            SCOPED_TRACE(i);
+            for (const std::string& word : sought)
+                ExpectFindAsScan(p, cursor, word.c_str());
+            _VELT_Article a;
+            ASSERT_EQ(p.unpack->Next(&cursor, &a), VELT_OK);
+        }
+        // A held word the block's search does not know: it is compared like any other.
+        strcpy(cursor.previousWord, "bandana");
+        for (const std::string& word : sought)
+            ExpectFindAsScan(p, cursor, word.c_str());
+    }
+    // The Euro letters have gaps: a byte outside the table ends the word part as damage.
+    Packers euro(kEuro);
+    const Bytes gap = {0xE1, 5, 0, 0x81, 0xE2, 0xC5, 6, 0};
+    tagPackCursor cursor;
+    ASSERT_EQ(euro.unpack->Begin(&cursor, gap.data(), static_cast<uint16_t>(gap.size())), VELT_OK);
+    for (const char* word : {"a", "ab", "b"})
+        ExpectFindAsScan(euro, cursor, word);
+}
+
 // ---- the check ----------------------------------------------------------------------------
 
 TEST(PackingVerify, AnArticleThatDoesNotSurvivePackingAnswers69) {
@@ -991,6 +1102,7 @@ TEST(PackingMutation, DamagedBlocksAndAreasGetAnAnswerNeverACrash) {
             ASSERT_EQ(p.unpack->Begin(&cursor, b.data(), b.size()), VELT_OK);
             // A missing area is one of the damages: Next and Find answer for it.
             (void)p.unpack->SetValueArea(&cursor, v.data(), v.size());
+            ExpectFindAsScan(p, cursor, target.word);
             result = p.unpack->Find(&cursor, target.word, p.chars, 0);
             EXPECT_TRUE(result == VELT_OK || result == VELT_E_NO_INFORMATION ||
                         result == VELT_E_NOT_AVAILABLE)
