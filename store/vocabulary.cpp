@@ -357,6 +357,9 @@ tagVELTErrorCode CVELT_Voc::FindSegment(const char* word, const uint8_t* block, 
 
     char target[kWordRoom];
     char_->CopyTextN(word, target, kWordLetters);
+    // DecodeKey writes the word, its length and the prefix fields: nothing else of the article
+    // is read.
+    _VELT_Article first;
     int32_t lower = 0;
     int32_t upper = segments - 1;
     while (lower <= upper) {
@@ -364,13 +367,22 @@ tagVELTErrorCode CVELT_Voc::FindSegment(const char* word, const uint8_t* block, 
         SegmentSpan span;
         if (!ReadSegmentSpan(block, length, step, static_cast<uint32_t>(middle), &span))
             return VELT_E_NOT_AVAILABLE;
-        // The first word is decoded from a copy that ends with the segment's entries, so the
-        // decoder cannot run past them.
+        // The decoder reads letters up to the first byte without bit 7: it reads the block in
+        // place when such a byte lies within the segment's entries, else a copy that ends with
+        // them, so that it cannot run past them.
         const size_t available = static_cast<size_t>(span.end - span.values - span.start);
         const size_t taken = available < kWordLetters ? available : kWordLetters;
-        uint8_t letters[kWordRoom] = {};
-        std::memcpy(letters, block + span.start, taken);
-        _VELT_Article first = {};
+        const uint8_t* letters = block + span.start;
+        size_t run = 0;
+        while (run < taken && (letters[run] & 0x80))
+            ++run;
+        uint8_t copy[kWordRoom];
+        if (run == taken) {
+            std::memcpy(copy, letters, taken);
+            copy[taken] = 0;
+            letters = copy;
+        }
+        first.word[0] = '\0';
         unpacker_->DecodeKey(letters, &first);
         char firstWord[kWordRoom];
         char_->CopyTextN(first.word, firstWord, kWordLetters);
@@ -407,17 +419,19 @@ int32_t CVELT_Voc::MayContain(const char* word, int32_t i, int32_t direction) {
             char_->GetAlphabet(mapAlphabet_, &size, VELT_VOC_ALPHABET_KIND) == VELT_OK
                 ? static_cast<int32_t>(strnlen(mapAlphabet_, VELT_VOC_ALPHABET_ROOM))
                 : -2;
+        // A letter's row is its first place in the alphabet.
+        std::memset(mapRows_, 0, sizeof mapRows_);
+        for (int32_t r = mapAlphabetLength_ - 1; r >= 0; --r)
+            mapRows_[static_cast<uint8_t>(mapAlphabet_[r])] = static_cast<uint8_t>(r + 1);
     }
     if (mapAlphabetLength_ < 0) return 1;
     if (direction != 0 && direction != 1) return 1;
-    const char* alphabet = mapAlphabet_;
-    const size_t letterCount = static_cast<size_t>(mapAlphabetLength_);
     const uint8_t* rows = map + 2 + (direction == 1 ? rowCount * rowSize : 0);
     for (size_t p = 0; p < length; ++p) {
         const char letter = direction == 0 ? word[p] : word[length - 1 - p];
-        const void* place = std::memchr(alphabet, letter, letterCount);
-        if (!place) return 1;
-        const uint32_t r = static_cast<uint32_t>(static_cast<const char*>(place) - alphabet);
+        const uint32_t place = mapRows_[static_cast<uint8_t>(letter)];
+        if (place == 0) return 1; // not in the alphabet
+        const uint32_t r = place - 1;
         if (r >= rowCount) return 1; // a map over a shorter alphabet proves nothing here
         if (!((rows[r * rowSize + p / 8] >> (p % 8)) & 1)) return 0;
     }

@@ -287,6 +287,9 @@ protected:
     // a word is looked for in. Length -1: not asked yet; -2: the class gave none.
     char mapAlphabet_[VELT_VOC_ALPHABET_ROOM + 1] = {};
     int32_t mapAlphabetLength_ = -1;
+    // Each byte's row in the maps plus one (its first place in the alphabet), 0 for a byte
+    // outside it; filled with the alphabet.
+    uint8_t mapRows_[256] = {};
     char sectionName_[260] = {};
     tagVocStatInfo info_ = {};
     uint16_t formatVersion_ = 0;
