@@ -17,8 +17,8 @@
 #include "morph/article.h"
 #include "morph/errors.h"
 #include "testsupport/compwriter.h"
+#include "testsupport/cyrlex.h"
 #include "testsupport/lexwriter.h"
-#include "testsupport/morfwriter.h"
 #include "testsupport/packwriter.h"
 
 class CVELT_Object;
@@ -36,56 +36,30 @@ std::string RusText(const std::string& utf8);
 std::string RusUtf8(const std::string& internal);
 
 // A paradigm group: its class range, flags and tables.
-struct RusLexGroup {
-    int16_t firstClass = 0;
-    int16_t classCount = 0;
-    uint16_t flags = 0;
-    MorfEntryDesc entry = MorfEntryDesc::None();
-};
+using RusLexGroup = CyrLexGroup;
 
 // The class ranges of the 19 Russian groups (0 nouns 0-299, 1 adjectives 300-479, 2 480-499,
 // 3 500-501, 4 502-503, ... 16 imperfective verbs 600-799, 17 perfective verbs 800-996,
 // 18 abbreviations 997-999), without tables and flags: a table to fill in.
 std::vector<RusLexGroup> RusGroupRanges();
 
-class RusLexBuilder {
+class RusLexBuilder : public CyrLexBuilder<RusLexBuilder, kRusLangId> {
 public:
-    // Groups in their order (group 0 first).
-    RusLexBuilder& SetGroups(std::vector<RusLexGroup> groups);
-    std::vector<RusLexGroup>& Groups() { return groups_; }
-    // An ending of the ending tree besides those of the groups.
-    RusLexBuilder& AddEnding(const std::string& ending);
     // A word with its class numbers and the texts of its additional-information record (none:
     // no record). Entries may come in any order; Build sorts them.
     RusLexBuilder& AddEntry(const std::string& word, std::vector<int16_t> classes,
                             std::vector<std::string> comp = {});
     RusLexBuilder& AddArticle(const _VELT_Article& article, std::vector<std::string> comp = {});
-    // A participle ending of the inflection tables: `stemLetters` (as "ющ") in front of the
-    // adjective ending `ending` (as "ий"), through auxiliary table `participle` (0-3 the
-    // imperfective verbs' participles 1-4, 4-5 the perfective ones' 1-2). The tables then report
-    // for the word's ending the participle's number with the length of `stemLetters` in bits 6
-    // and up, which is the code the vocabulary hands to the morphology.
-    RusLexBuilder& AddParticipleEnding(unsigned participle, const std::string& stemLetters,
-                                       const std::string& ending);
+    // AddParticipleEnding's tables (as "ющ" in front of "ий"): 0-3 the imperfective verbs'
+    // participles 1-4, 4-5 the perfective ones' 1-2.
 
-    // Vocabulary cutting (VocWriter's fields).
-    int wordsPerSegment = 6;
-    int segmentsPerBlock = 6;
-    uint8_t keyLength = 5;
-    // Articles of a common-words section "COMM" beside "VOCW" (none: no such section), as the
-    // spelling engine opens a main dictionary.
-    std::vector<_VELT_Article> common;
     // VOCW (and COMM) in the special packing over these tables, which go into "PACK".
     bool specialPacking = false;
     PackWriter pack = PackWriter::Typical();
 
-    MorfWriter Paradigms() const;
-    // Every group ending (missing forms "-" left out), the empty ending and the further ones.
-    std::vector<std::string> Endings() const;
     // The whole container; 0, or the packer's failure (6 out of memory, 69 an article that does
     // not survive packing, the special packing factory's answer for damaged tables).
     tagVELTErrorCode Build(Bytes* out) const;
-    tagVELTErrorCode Save(const std::string& path) const;
 
     // The articles in vocabulary order with their record references, as the last Build wrote
     // them.
@@ -96,13 +70,6 @@ private:
         _VELT_Article article;
         std::vector<std::string> comp;
     };
-    std::vector<RusLexGroup> groups_;
-    std::vector<std::string> endings_;
-    struct ParticipleEnding {
-        unsigned table;
-        std::string stemLetters, ending;
-    };
-    std::vector<ParticipleEnding> participleEndings_;
     std::vector<Entry> entries_;
     mutable std::vector<_VELT_Article> written_;
 };

@@ -85,12 +85,7 @@ std::string UkrUtf8(const std::string& internal) {
     for (const char ch : internal) {
         const uint8_t b = static_cast<uint8_t>(ch);
         const uint32_t c = b < 0x80 ? b : UnicodeOf(UkrToExternal(b));
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        AppendUtf8(&out, c);
     }
     return out;
 }
@@ -101,43 +96,11 @@ std::vector<UkrLexGroup> UkrGroupRanges() {
         {514, 2},  {516, 4},   {520, 10}, {530, 20}, {550, 10},  {560, 20},  {580, 10},
         {590, 10}, {600, 200}, {800, 180}, {980, 10}, {990, 10}, {1000, 100},
     };
-    std::vector<UkrLexGroup> groups;
-    for (const auto& range : kRanges) {
-        UkrLexGroup group;
-        group.firstClass = range[0];
-        group.classCount = range[1];
-        groups.push_back(group);
-    }
-    return groups;
-}
-
-UkrLexBuilder& UkrLexBuilder::SetGroups(std::vector<UkrLexGroup> groups) {
-    groups_ = std::move(groups);
-    return *this;
-}
-
-UkrLexBuilder& UkrLexBuilder::AddEnding(const std::string& ending) {
-    endings_.push_back(ending);
-    return *this;
-}
-
-UkrLexBuilder& UkrLexBuilder::AddParticipleEnding(unsigned participle,
-                                                  const std::string& stemLetters,
-                                                  const std::string& ending) {
-    participleEndings_.push_back({participle, stemLetters, ending});
-    return *this;
+    return CyrGroupsOfRanges(kRanges, std::size(kRanges));
 }
 
 UkrLexBuilder& UkrLexBuilder::AddEntry(const std::string& word, std::vector<int16_t> classes) {
-    _VELT_Article article = {};
-    const size_t n = std::min(word.size(), sizeof article.word - 1);
-    std::memcpy(article.word, word.data(), n);
-    article.wordLength = static_cast<uint8_t>(n);
-    article.classCount = static_cast<int16_t>(std::min<size_t>(classes.size(), 16));
-    for (int16_t i = 0; i < article.classCount; ++i)
-        article.classes[i] = classes[static_cast<size_t>(i)];
-    article.addInfoIndex = -1;
-    return AddArticle(article);
+    return AddArticle(CyrArticle(word, classes));
 }
 
 UkrLexBuilder& UkrLexBuilder::AddArticle(const _VELT_Article& article) {
@@ -145,99 +108,29 @@ UkrLexBuilder& UkrLexBuilder::AddArticle(const _VELT_Article& article) {
     return *this;
 }
 
-MorfWriter UkrLexBuilder::Paradigms() const {
-    MorfWriter morf;
-    morf.SetLangId(kUkrLangId);
-    for (const UkrLexGroup& group : groups_)
-        morf.AddGroup(group.firstClass, group.classCount, group.flags, group.entry);
-    return morf;
-}
-
-std::vector<std::string> UkrLexBuilder::Endings() const {
-    std::set<std::string> all = {""};
-    for (const UkrLexGroup& group : groups_)
-        for (const std::vector<std::string>& row : group.entry.endings)
-            for (const std::string& ending : row)
-                if (ending.empty() || ending[0] != '-') all.insert(ending);
-    all.insert(endings_.begin(), endings_.end());
-    return {all.begin(), all.end()};
-}
-
 tagVELTErrorCode UkrLexBuilder::Build(Bytes* out) const {
     if (!out) return VELT_E_BAD_ARGUMENT;
     out->clear();
-    const auto byWord = [](const _VELT_Article& a, const _VELT_Article& b) {
-        return std::strcmp(a.word, b.word) < 0;
-    };
     std::vector<_VELT_Article> sorted = entries_;
-    std::stable_sort(sorted.begin(), sorted.end(), byWord);
-
-    FlexWriter flex(kUkrFlexAuxTables);
-    for (const std::string& ending : Endings())
-        flex.AddEnding(ending);
-    for (const ParticipleEnding& p : participleEndings_) {
-        flex.SelectAux(p.ending, p.table);
-        flex.AddAuxEnding(p.table, p.stemLetters);
-    }
+    SortByWord(&sorted);
+    const FlexWriter flex = Flex(kUkrFlexAuxTables);
 
     CVELT_PackUkr* packer = nullptr;
     if (NewComponent(&packer, nullptr) != VELT_OK) return VELT_E_OUT_OF_MEMORY;
-    tagVELTErrorCode result = VELT_OK;
-    try {
-        VocWriter voc(packer, "VOCW", kUkrLangId);
-        for (const _VELT_Article& article : sorted)
-            voc.Add(article);
-        voc.wordsPerSegment = wordsPerSegment;
-        voc.segmentsPerBlock = segmentsPerBlock;
-        voc.keyLength = keyLength;
+    const tagVELTErrorCode result = CatchWriterFailure([&] {
         LexWriter lex;
         lex.SetLangId(kUkrLangId);
-        lex.Add("MORF", Paradigms()).Add("FLEX", flex).Add("VOCW", voc);
-        VocWriter comm(packer, "COMM", kUkrLangId);
-        std::vector<_VELT_Article> commonSorted = common;
-        std::stable_sort(commonSorted.begin(), commonSorted.end(), byWord);
-        for (const _VELT_Article& article : commonSorted)
-            comm.Add(article);
-        if (withCommon || !commonSorted.empty()) lex.Add("COMM", comm);
+        lex.Add("MORF", Paradigms()).Add("FLEX", flex).Add("VOCW", MainVocabulary(packer, sorted));
+        const VocWriter comm = CommonVocabulary(packer);
+        if (withCommon || comm.Count() > 0) lex.Add("COMM", comm);
         *out = lex.Build();
-    } catch (const std::bad_alloc&) {
-        result = VELT_E_OUT_OF_MEMORY;
-    } catch (const std::exception&) {
-        result = VELT_E_PACKING;
-    }
+    });
     packer->Release();
     return result;
 }
 
-tagVELTErrorCode UkrLexBuilder::Save(const std::string& path) const {
-    Bytes image;
-    const tagVELTErrorCode result = Build(&image);
-    if (result != VELT_OK) return result;
-    return SaveBytes(path, image) ? VELT_OK : VELT_E_READ_WRITE;
-}
-
 tagVELTErrorCode OpenUkrLex(const std::string& path, CVELT_Object** out) {
-    if (!out) return VELT_E_BAD_ARGUMENT;
-    *out = nullptr;
-    CVELT_Object* object = nullptr;
-    tagVELTErrorCode result = CreateObjectUkr(nullptr, &object, kUkrLangId);
-    if (result != VELT_OK) return result;
-    const ComponentRequest list[] = {
-        {VELT_REQ_MORF, VELT_STORAGE_DICTIONARY, "MORF"},
-        {VELT_REQ_FLEX, VELT_STORAGE_DICTIONARY, "FLEX"},
-        {VELT_REQ_PACK, VELT_STORAGE_WORKING, ""},
-        {VELT_REQ_MAIN_VOC, VELT_STORAGE_DICTIONARY, "VOCW"},
-        {VELT_REQ_END, 0, nullptr},
-    };
-    result = object->OpenFile(path.c_str(), list);
-    if (result != VELT_OK) {
-        // The object is given up; what it opened goes with it.
-        (void)object->Close(); // its answer changes nothing here
-        object->Release();
-        return result;
-    }
-    *out = object;
-    return VELT_OK;
+    return OpenCyrLex(CreateObjectUkr, kUkrLangId, false, path, out);
 }
 
 } // namespace velt::test

@@ -13,8 +13,8 @@
 
 #include "morph/article.h"
 #include "morph/errors.h"
+#include "testsupport/cyrlex.h"
 #include "testsupport/lexwriter.h"
-#include "testsupport/ruslex.h"
 
 class CVELT_Object;
 
@@ -31,7 +31,7 @@ std::string UkrText(const std::string& utf8);
 std::string UkrUtf8(const std::string& internal);
 
 // A paradigm group: its class range, flags and tables (as the Russian builder's).
-using UkrLexGroup = RusLexGroup;
+using UkrLexGroup = CyrLexGroup;
 
 // The class ranges of the 20 Ukrainian groups, without tables and flags: 0 nouns 0-299,
 // 1 adjectives 300-479 (the participle class 303 among them), 2 prepositions 480-489,
@@ -41,47 +41,23 @@ using UkrLexGroup = RusLexGroup;
 // 18 numerals 990-999, 19 surnames 1000-1099.
 std::vector<UkrLexGroup> UkrGroupRanges();
 
-class UkrLexBuilder {
+class UkrLexBuilder : public CyrLexBuilder<UkrLexBuilder, kUkrLangId> {
 public:
-    // Groups in their order (group 0 first); at most 20.
-    UkrLexBuilder& SetGroups(std::vector<UkrLexGroup> groups);
-    std::vector<UkrLexGroup>& Groups() { return groups_; }
-    // An ending of the ending tree besides those of the groups.
-    UkrLexBuilder& AddEnding(const std::string& ending);
+    // A word with its class numbers; entries may come in any order, Build sorts them. (SetGroups
+    // takes at most 20 groups.)
     UkrLexBuilder& AddEntry(const std::string& word, std::vector<int16_t> classes);
     UkrLexBuilder& AddArticle(const _VELT_Article& article);
-    // A participle ending: `stemLetters` (as "юч") in front of the adjective ending `ending` (as
-    // "ий"), through auxiliary table `participle` (0 and 1 the imperfective verbs' participles 1
-    // and 2, 2 the perfective verbs' participle). The tables then give for the word's ending the
-    // participle's number with the length of `stemLetters` in bits 6 and up.
-    UkrLexBuilder& AddParticipleEnding(unsigned participle, const std::string& stemLetters,
-                                       const std::string& ending);
+    // AddParticipleEnding's tables (as "юч" in front of "ий"): 0 and 1 the imperfective verbs'
+    // participles 1 and 2, 2 the perfective verbs' participle.
 
-    // Vocabulary cutting (VocWriter's fields).
-    int wordsPerSegment = 6;
-    int segmentsPerBlock = 6;
-    uint8_t keyLength = 5;
-    // Articles of a common-words section "COMM" beside "VOCW" (none: no such section unless
-    // withCommon), as a main-kind open of the engines needs.
-    std::vector<_VELT_Article> common;
+    // A "COMM" section even without common articles.
     bool withCommon = false;
 
-    MorfWriter Paradigms() const;
-    // Every group ending (missing forms "-" left out), the empty ending and the further ones.
-    std::vector<std::string> Endings() const;
     // The whole container; 0, or the packer's failure (6 out of memory, 69 an article that does
     // not survive packing).
     tagVELTErrorCode Build(Bytes* out) const;
-    tagVELTErrorCode Save(const std::string& path) const;
 
 private:
-    std::vector<UkrLexGroup> groups_;
-    std::vector<std::string> endings_;
-    struct ParticipleEnding {
-        unsigned table;
-        std::string stemLetters, ending;
-    };
-    std::vector<ParticipleEnding> participleEndings_;
     std::vector<_VELT_Article> entries_;
 };
 
