@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "morph/lang/enumwfrus.h"
+#include "morph/lang/tests/cyr_fixture.h"
 #include "morph/lang/tests/rus_fixture.h"
 #include "morph/morf.h"
 
@@ -620,21 +621,9 @@ protected:
     // (word, class numbers, form number) of each participle article of the verb.
     std::vector<std::string> Articles(_VELT_Article verb, int32_t capacity = 8,
                                       tagVELTErrorCode expected = VELT_OK, int32_t count = -1) {
-        std::vector<_VELT_Article> out(static_cast<size_t>(capacity) + 1);
-        int32_t n = capacity;
-        EXPECT_EQ(morf_->GetExtraArticles(&verb, out.data(), &n), expected);
-        if (count >= 0) {
-            EXPECT_EQ(n, count);
-        }
         std::vector<std::string> texts;
-        for (int32_t i = 0; i < n && i < capacity; ++i) {
-            const _VELT_Article& a = out[static_cast<size_t>(i)];
-            std::string text = RusUtf8(std::string(a.word, a.wordLength)) + " $";
-            for (int16_t k = 0; k < a.classCount; ++k)
-                text += " " + std::to_string(a.classes[k]);
-            text += " &" + std::to_string(a.formNumber);
-            texts.push_back(text);
-        }
+        for (const _VELT_Article& a : ExtraArticlesOf(morf_, verb, capacity, expected, count))
+            texts.push_back(DescribeArticle(a, RusUtf8));
         return texts;
     }
 };

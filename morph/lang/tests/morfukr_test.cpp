@@ -9,17 +9,14 @@
 #include <vector>
 
 #include "morph/enumwf.h"
+#include "morph/lang/tests/cyr_fixture.h"
 #include "morph/lang/tests/ukr_fixture.h"
 
 namespace velt::test {
 namespace {
 
-// "word $ class numbers &form", the word in UTF-8.
 std::string Describe(const _VELT_Article& article) {
-    std::string out = UkrUtf8(std::string(article.word, article.wordLength)) + " $";
-    for (int16_t i = 0; i < article.classCount; ++i)
-        out += " " + std::to_string(article.classes[i]);
-    return out + " &" + std::to_string(article.formNumber);
+    return DescribeArticle(article, UkrUtf8);
 }
 
 std::vector<int16_t> ClassesOf(const _VELT_Article& article) {
@@ -250,16 +247,10 @@ class UkrParticipleTest : public UkrMorfTest {
 protected:
     std::vector<std::string> Articles(_VELT_Article verb, int32_t capacity = 8,
                                       tagVELTErrorCode expected = VELT_OK, int32_t count = -1) {
-        std::vector<_VELT_Article> out(static_cast<size_t>(capacity) + 1);
-        int32_t n = capacity;
-        EXPECT_EQ(morf_->GetExtraArticles(&verb, out.data(), &n), expected);
-        if (count >= 0) {
-            EXPECT_EQ(n, count);
-        }
         std::vector<std::string> texts;
-        for (int32_t i = 0; i < n && i < capacity; ++i) {
-            EXPECT_EQ(out[static_cast<size_t>(i)].groupIndex, VELT_UKR_ADJECTIVE);
-            texts.push_back(Describe(out[static_cast<size_t>(i)]));
+        for (const _VELT_Article& a : ExtraArticlesOf(morf_, verb, capacity, expected, count)) {
+            EXPECT_EQ(a.groupIndex, VELT_UKR_ADJECTIVE);
+            texts.push_back(Describe(a));
         }
         return texts;
     }

@@ -9,6 +9,7 @@
 
 #include "morph/check.h"
 #include "morph/lang/addinfo.h"
+#include "morph/lang/tests/cyr_fixture.h"
 #include "morph/lang/tests/rus_fixture.h"
 #include "morph/langobject.h"
 #include "morph/suggest.h"
@@ -59,32 +60,9 @@ RusLexBuilder RusTestDictionary() {
     return builder;
 }
 
-template <class T> T* ComponentOf(CVELT_IUnknown* object, VELT_IID id) {
-    void* out = nullptr;
-    if (object->QueryInterface(id, &out) != VELT_OK) return nullptr;
-    return static_cast<T*>(static_cast<CVELT_IUnknown*>(out));
-}
-
-class RusDictTest : public ::testing::Test {
+class RusDictTest : public CyrDictTest {
 protected:
-    void SetUp() override {
-        live_ = VeltLiveReferences();
-        path_ = scratch_.file("ru.lex");
-        ASSERT_EQ(RusTestDictionary().Save(path_), VELT_OK);
-        ASSERT_EQ(OpenRusLex(path_, &language_), VELT_OK);
-        voc_ = ComponentOf<CVELT_IVoc>(language_, VELT_CID_MAIN_VOC);
-        ASSERT_NE(voc_, nullptr);
-        ASSERT_EQ(CreateCheck(nullptr, &check_, language_), VELT_OK);
-    }
-    void TearDown() override {
-        ReleaseAndClear(&check_);
-        ReleaseAndClear(&voc_);
-        if (language_) {
-            EXPECT_EQ(language_->Close(), VELT_OK);
-            ReleaseAndClear(&language_);
-        }
-        EXPECT_EQ(VeltLiveReferences(), live_);
-    }
+    void SetUp() override { Open(RusTestDictionary(), "ru.lex", OpenRusLex); }
     // Every suggestion for the word, in UTF-8.
     std::vector<std::string> Suggestions(const char* utf8) {
         const tagVocListEntry list[] = {{voc_, 0, 1}};
@@ -123,13 +101,6 @@ protected:
         EXPECT_EQ(check_->CheckWord(list, 1, RusText(utf8).c_str(), 0, &verdict), VELT_OK);
         return verdict;
     }
-
-    int32_t live_ = 0;
-    ScratchDir scratch_;
-    std::string path_;
-    CVELT_Object* language_ = nullptr;
-    CVELT_IVoc* voc_ = nullptr;
-    CVELT_ICheck* check_ = nullptr;
 };
 
 TEST_F(RusDictTest, TheRussianObjectOpensEveryComponent) {

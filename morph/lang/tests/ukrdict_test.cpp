@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "morph/check.h"
+#include "morph/lang/tests/cyr_fixture.h"
 #include "morph/lang/tests/ukr_fixture.h"
 #include "morph/langobject.h"
 #include "morph/template.h"
@@ -45,32 +46,9 @@ UkrLexBuilder UkrTestDictionary() {
     return builder;
 }
 
-template <class T> T* ComponentOf(CVELT_IUnknown* object, VELT_IID id) {
-    void* out = nullptr;
-    if (object->QueryInterface(id, &out) != VELT_OK) return nullptr;
-    return static_cast<T*>(static_cast<CVELT_IUnknown*>(out));
-}
-
-class UkrDictTest : public ::testing::Test {
+class UkrDictTest : public CyrDictTest {
 protected:
-    void SetUp() override {
-        live_ = VeltLiveReferences();
-        path_ = scratch_.file("uk.lex");
-        ASSERT_EQ(UkrTestDictionary().Save(path_), VELT_OK);
-        ASSERT_EQ(OpenUkrLex(path_, &language_), VELT_OK);
-        voc_ = ComponentOf<CVELT_IVoc>(language_, VELT_CID_MAIN_VOC);
-        ASSERT_NE(voc_, nullptr);
-        ASSERT_EQ(CreateCheck(nullptr, &check_, language_), VELT_OK);
-    }
-    void TearDown() override {
-        ReleaseAndClear(&check_);
-        ReleaseAndClear(&voc_);
-        if (language_) {
-            EXPECT_EQ(language_->Close(), VELT_OK);
-            ReleaseAndClear(&language_);
-        }
-        EXPECT_EQ(VeltLiveReferences(), live_);
-    }
+    void SetUp() override { Open(UkrTestDictionary(), "uk.lex", OpenUkrLex); }
     uint32_t Verdict(const char* utf8, CVELT_IVoc* voc = nullptr) {
         const tagVocListEntry list[] = {{voc ? voc : voc_, 0, 1}};
         uint32_t verdict = 0xDEAD;
@@ -96,13 +74,6 @@ protected:
         readings.resize(count);
         return readings;
     }
-
-    int32_t live_ = 0;
-    ScratchDir scratch_;
-    std::string path_;
-    CVELT_Object* language_ = nullptr;
-    CVELT_IVoc* voc_ = nullptr;
-    CVELT_ICheck* check_ = nullptr;
 };
 
 TEST_F(UkrDictTest, TheUkrainianObjectOpensItsComponents) {
