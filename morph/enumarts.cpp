@@ -475,7 +475,8 @@ tagVELTErrorCode CreateEnumArts(CVELT_IUnknown* outer, CVELT_EnumArts** out, CVE
     if (!out) return VELT_E_BAD_ARGUMENT;
     *out = nullptr;
     CVELT_EnumArts* made = nullptr;
-    const tagVELTErrorCode rc = NewComponent(&made, outer);
+    // One is made for every word analysed: its block is kept for the next.
+    const tagVELTErrorCode rc = velt::enumwf::NewRecycledComponent(&made, outer);
     if (rc != VELT_OK) return rc;
     const tagVELTErrorCode init = made->Init(checker, morf, chars, list, count, word, flags);
     if (init != VELT_OK) {

@@ -18,12 +18,28 @@
 // The caller looks the stem items up and FinishAnalysis fills the templates.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <new>
 
 #include "morph/analysis.h"
 #include "morph/charclass.h"
 #include "morph/component.h"
 #include "morph/errors.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VELT_ENUMWF_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELT_ENUMWF_ASAN 1
+#endif
+#endif
+#ifndef VELT_ENUMWF_ASAN
+#define VELT_ENUMWF_ASAN 0
+#endif
+#if VELT_ENUMWF_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
 
 // Option flags of Init.
 // The word did not end with ".": a closer whose text ends with "." must stand in full (and is
@@ -161,6 +177,76 @@ private:
     LevelTable tables_[3];
 };
 
+namespace velt::enumwf {
+
+// Enumerators are made and given back once for every word checked. Each class keeps one spare
+// block of its size, so that a check that makes one at a time takes no heap memory for it after
+// the first. Taking and giving back are single atomic exchanges: the morphology that makes the
+// enumerators serves several threads, and a block is only ever in one hand. Under
+// AddressSanitizer the spare block is poisoned, so a use after the last Release is still caught.
+template <class Object> class SpareBlock {
+public:
+    // A block for one Object; none without memory.
+    static void* Take() {
+        (void)&keeper_; // a module that takes blocks frees its spare at its end
+        void* block = spare_.exchange(nullptr, std::memory_order_acquire);
+        if (!block) return ::operator new(sizeof(Object), std::nothrow);
+        Unpoison(block);
+        return block;
+    }
+    // The block of a destroyed Object: kept when there is no spare yet, else freed.
+    static void GiveBack(void* block) {
+        Poison(block);
+        void* none = nullptr;
+        if (spare_.compare_exchange_strong(none, block, std::memory_order_release)) return;
+        Unpoison(block);
+        ::operator delete(block);
+    }
+
+private:
+    static void Poison([[maybe_unused]] void* block) {
+#if VELT_ENUMWF_ASAN
+        __asan_poison_memory_region(block, sizeof(Object));
+#endif
+    }
+    static void Unpoison([[maybe_unused]] void* block) {
+#if VELT_ENUMWF_ASAN
+        __asan_unpoison_memory_region(block, sizeof(Object));
+#endif
+    }
+    // Frees the spare when the module ends.
+    struct Keeper {
+        ~Keeper() {
+            if (void* block = spare_.exchange(nullptr, std::memory_order_acquire)) {
+                Unpoison(block);
+                ::operator delete(block);
+            }
+        }
+    };
+    static inline std::atomic<void*> spare_{nullptr};
+    static inline Keeper keeper_;
+};
+
+// The allocated form of an enumerator whose memory goes back to its class's spare block.
+template <class T> class RecycledObject final : public T {
+public:
+    using T::T;
+    void Destroy(int flags) override {
+        this->~RecycledObject();
+        if (flags & 1) SpareBlock<RecycledObject>::GiveBack(this);
+    }
+};
+
+// As NewComponent, over the spare block of T.
+template <class T, class... Args> tagVELTErrorCode NewRecycledComponent(T** out, Args&&... args) {
+    if (!out) return VELT_E_BAD_ARGUMENT;
+    void* block = SpareBlock<RecycledObject<T>>::Take();
+    *out = block ? new (block) RecycledObject<T>(static_cast<Args&&>(args)...) : nullptr;
+    return *out ? VELT_OK : VELT_E_OUT_OF_MEMORY;
+}
+
+} // namespace velt::enumwf
+
 // Makes an enumerator of class T (CVELT_EnumWF or a language's enumerator derived from it) and
 // runs Init with the remaining arguments. *out is none unless the result is 0; 50 without an
 // out pointer, 6 when out of memory, else Init's answer.
@@ -171,7 +257,7 @@ tagVELTErrorCode CreateEnumWFOf(CVELT_IUnknown* outer, CVELT_IEnum** out, CVELT_
     if (!out) return VELT_E_BAD_ARGUMENT;
     *out = nullptr;
     T* made = nullptr;
-    const tagVELTErrorCode rc = NewComponent(&made, outer);
+    const tagVELTErrorCode rc = velt::enumwf::NewRecycledComponent(&made, outer);
     if (rc != VELT_OK) return rc;
     const tagVELTErrorCode init = made->Init(charClass, word, flags, separators, openers, closers);
     if (init != VELT_OK) {

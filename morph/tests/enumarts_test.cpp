@@ -260,6 +260,95 @@ TEST_F(EnumArtsTest, MoreThan128PartTextsStillGiveEveryAnalysis) {
     ReleaseAndClear(&arts);
 }
 
+// The enumerator keeps 16 part texts, 24 readings and a list of 4 vocabularies in its own room;
+// past that the heap takes over, also in the middle of an enumeration (a part whose readings no
+// longer fit after an earlier part's), and the readings already kept stay as they were. The
+// checker's own enumeration (CheckByArticles) reaches the same readings.
+TEST_F(EnumArtsTest, AnalysesPastTheEnumeratorsOwnRoomAreComplete) {
+    struct Part {
+        const char* text;
+        int readings;
+        int correctFrom; // readings from this index on are acceptable
+    };
+    struct Case {
+        const char* name;
+        const char* word;
+        std::vector<Part> parts;
+        size_t listLength; // the vocabulary is the list's last entry; the others are empty
+    };
+    const Case cases[] = {
+        {"one part of 30 readings", "blue", {{"blue", 30, 29}}, 1},
+        {"the second part no longer fits beside the first",
+         "blue-green-red",
+         {{"blue", 20, 0}, {"green", 10, 9}, {"red", 1, 0}},
+         1},
+        {"a list of 6 vocabularies", "blue-green", {{"blue", 2, 0}, {"green", 1, 0}}, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vocs_[0]->words.clear();
+        std::vector<std::vector<std::string>> texts;
+        for (const Part& part : c.parts) {
+            std::vector<tagAnalysisItem> readings;
+            texts.emplace_back();
+            for (int i = 0; i < part.readings; ++i) {
+                readings.push_back(MakeReading(part.text, static_cast<int16_t>(i + 1),
+                                               i >= part.correctFrom ? kOk : 0x4,
+                                               static_cast<uint8_t>(i + 1)));
+                texts.back().push_back(std::string(part.text) + "/" + std::to_string(i + 1) +
+                                       (i >= part.correctFrom ? "+" : ""));
+            }
+            vocs_[0]->words[part.text] = readings;
+        }
+        // Every combination, the first part the fastest digit.
+        std::vector<std::string> expected;
+        std::vector<size_t> at(c.parts.size(), 0);
+        for (bool more = true; more;) {
+            std::string line = std::string(c.word) + ":";
+            bool correct = true;
+            for (size_t k = 0; k < c.parts.size(); ++k) {
+                const std::string& text = texts[k][at[k]];
+                correct = correct && text.back() == '+';
+                line += " " + text.substr(0, text.size() - (text.back() == '+' ? 1 : 0));
+            }
+            expected.push_back(line + (correct ? " ok" : ""));
+            more = false;
+            for (size_t k = 0; k < at.size() && !more; ++k) {
+                more = ++at[k] < texts[k].size();
+                if (!more) at[k] = 0;
+            }
+        }
+
+        std::vector<tagVocListEntry> list(c.listLength, tagVocListEntry{nullptr, 1, 0});
+        list.back() = {vocs_[0], 1, 1};
+        CVELT_EnumArts* arts = nullptr;
+        ASSERT_EQ(CreateEnumArts(nullptr, &arts, check_, morf_, chars_, list.data(), list.size(),
+                                 c.word, 0),
+                  VELT_OK);
+        // The enumerator keeps its own copy of the list.
+        std::vector<tagVocListEntry> kept = list;
+        std::fill(list.begin(), list.end(), tagVocListEntry{nullptr, 1, 0});
+        std::vector<std::string> got;
+        for (;;) {
+            tagAnalysisItem items[16];
+            uint64_t n = 16;
+            if (arts->Next(items, &n) != VELT_OK) break;
+            got.push_back(Describe(items, n) + ((items[0].flags & kOk) ? " ok" : ""));
+        }
+        ReleaseAndClear(&arts);
+        EXPECT_EQ(got, expected);
+
+        uint32_t verdict = 0;
+        EXPECT_EQ(check_->CheckByArticles(kept.data(), kept.size(), c.word, 0, &verdict),
+                  VELT_OK);
+        EXPECT_EQ(verdict & kOk, kOk);
+        verdict = 0;
+        EXPECT_EQ(check_->CheckByArticles(kept.data(), kept.size() - 1, c.word, 0, &verdict),
+                  VELT_OK);
+        EXPECT_EQ(verdict, 0u); // without the vocabulary
+    }
+}
+
 TEST(EnumArtsDictTest, AnalysesOfTheInventedDictionary) {
     const int32_t live = VeltLiveReferences();
     {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "morph/charclass.h"
@@ -720,6 +721,62 @@ TEST_F(EnumWFTest, SeededRunsOverArbitraryWordsAndLists) {
         literal->Release();
         e->Release();
     }
+    EXPECT_EQ(VeltLiveReferences(), live);
+}
+
+// Enumerators share one spare block per class: those alive together, and those made and given
+// back on several threads at once, each keep their own state.
+TEST_F(EnumWFTest, EnumeratorsAliveTogetherKeepTheirOwnChoices) {
+    const int32_t live = VeltLiveReferences();
+    static const char* const separators[] = {"-", nullptr};
+    const auto make = [this](const char* word) {
+        CVELT_IEnum* e = nullptr;
+        EXPECT_EQ(CreateEnumWF(nullptr, &e, cls_.p, word, 0, separators, nullptr, nullptr),
+                  VELT_OK);
+        return e;
+    };
+    const auto next = [](CVELT_IEnum* e) -> std::string {
+        tagAnalysisItem items[VELT_ENUMWF_MAX_ITEMS];
+        uint64_t n = VELT_ENUMWF_MAX_ITEMS;
+        return e->Next(items, &n) == VELT_OK ? Describe(items, n) : "end";
+    };
+    CVELT_IEnum* first = make("ab-cd");
+    CVELT_IEnum* second = make("ef");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(next(first), "%s = %s(ab-cd)");
+    EXPECT_EQ(next(second), "%s = %s(ef)");
+    ReleaseAndClear(&second); // its block becomes the spare
+    CVELT_IEnum* third = make("gh-ij");
+    CVELT_IEnum* fourth = make("kl"); // no spare left: a block of its own
+    ASSERT_TRUE(third && fourth);
+    EXPECT_EQ(next(first), "%s-%s = %s(ab) %s(cd)");
+    EXPECT_EQ(next(third), "%s = %s(gh-ij)");
+    EXPECT_EQ(next(fourth), "%s = %s(kl)");
+    EXPECT_EQ(next(fourth), "end");
+    EXPECT_EQ(next(third), "%s-%s = %s(gh) %s(ij)");
+    EXPECT_EQ(next(first), "end");
+    ReleaseAndClear(&first);
+    ReleaseAndClear(&fourth); // a spare is kept already: this block is freed
+    ReleaseAndClear(&third);
+
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(4, 0);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            const std::string word = std::string(1, static_cast<char>('a' + t)) + "x-y";
+            const std::string split = "%s-%s = %s(" + word.substr(0, 2) + ") %s(y)";
+            for (int i = 0; i < 500; ++i) {
+                CVELT_IEnum* e = nullptr;
+                if (CreateEnumWF(nullptr, &e, cls_.p, word.c_str(), 0, separators, nullptr,
+                                 nullptr) != VELT_OK ||
+                    !e || next(e) != "%s = %s(" + word + ")" || next(e) != split || next(e) != "end")
+                    ++wrong[t];
+                ReleaseAndClear(&e);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
     EXPECT_EQ(VeltLiveReferences(), live);
 }
 
