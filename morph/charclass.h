@@ -71,6 +71,11 @@ static_assert(offsetof(tagCasePattern, kind) == 0);
 static_assert(offsetof(tagCasePattern, length) == 4);
 static_assert(offsetof(tagCasePattern, classes) == 6);
 
+// Asked of a character class for its own answer (SetQueryMarker): given, with the class itself,
+// by a class whose CopyTextN is a plain copy and whose CompareTextN compares bytes (the neutral
+// class's), so that a lookup may compare stored words with a word in place.
+inline constexpr VELT_IID VELT_IID_BYTE_TEXT_ORDER = 501;
+
 class CVELT_IChar : public CVELT_IUnknown {
 public:
     using CVELT_IUnknown::CVELT_IUnknown;

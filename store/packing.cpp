@@ -1,10 +1,12 @@
 #include "store/packing.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "morph/article_compare.h"
 #include "morph/charclass.h"
 #include "morph/langobject.h"
+#include "store/packruscompact.h"
 
 namespace {
 
@@ -508,6 +510,14 @@ tagVELTErrorCode CVELT_UnPack::GetMode(int32_t* mode) {
     return VELT_OK;
 }
 
+tagVELTErrorCode CVELT_UnPackMain::QueryInterface(VELT_IID id, void** out) {
+    if (!out) return VELT_E_NO_OUTPUT;
+    if (id != VELT_IID_KEY_LETTERS) return CVELT_UnPack::QueryInterface(id, out);
+    tagVELTErrorCode forwarded;
+    if (ForwardQuery(id, out, &forwarded)) return forwarded;
+    return GiveSelf(static_cast<CVELT_IUnPack*>(this), out);
+}
+
 tagVELTErrorCode CVELT_UnPackMain::Next(tagPackCursor* cursor, _VELT_Article* article) {
     if (!cursor || !article || !cursor->blockStart) return VELT_E_BAD_ARGUMENT;
     if (BytesLeft(cursor) == 0) return VELT_E_END_OF_DATA;
@@ -813,6 +823,17 @@ uint8_t CVELT_UnPackUkr::DecodeLetter(uint8_t byte) {
 uint8_t CVELT_UnPackEuro::DecodeLetter(uint8_t byte) {
     return DecodeLetterEuro(byte);
 }
+
+// KeyLetters() is what DecodeKey reads through in every unpacker of the format, the special
+// Russian one included: none declares a DecodeKey of its own.
+static_assert(std::is_same_v<decltype(&CVELT_UnPackRus::DecodeKey),
+                             int32_t (CVELT_UnPackMain::*)(const uint8_t*, _VELT_Article*)>);
+static_assert(std::is_same_v<decltype(&CVELT_UnPackUkr::DecodeKey),
+                             int32_t (CVELT_UnPackMain::*)(const uint8_t*, _VELT_Article*)>);
+static_assert(std::is_same_v<decltype(&CVELT_UnPackEuro::DecodeKey),
+                             int32_t (CVELT_UnPackMain::*)(const uint8_t*, _VELT_Article*)>);
+static_assert(std::is_same_v<decltype(&CVELT_UnPackRusSpec::DecodeKey),
+                             int32_t (CVELT_UnPackMain::*)(const uint8_t*, _VELT_Article*)>);
 
 // ---- factories -----------------------------------------------------------------------------
 

@@ -34,6 +34,11 @@
 
 class CVELT_IChar;
 
+// Asked of an unpacker for its own answer (SetQueryMarker): given, with the unpacker itself, by
+// a CVELT_UnPackMain, whose DecodeKey decodes byte by byte through KeyLetters(), so that a
+// lookup may read a block's first words in place.
+inline constexpr VELT_IID VELT_IID_KEY_LETTERS = 901;
+
 // The only mode with an effect: the entries carry additional-information values.
 inline constexpr int32_t VELT_PACK_MODE_VALUES = 1;
 
@@ -260,6 +265,8 @@ public:
     explicit CVELT_UnPackMain(CVELT_IUnknown* outer = nullptr)
         : CVELT_UnPackMain(outer, 1, true) {}
 
+    // VELT_IID_KEY_LETTERS as its own answer; every other id as the base answers it.
+    tagVELTErrorCode QueryInterface(VELT_IID id, void** out) override;
     tagVELTErrorCode Next(tagPackCursor* cursor, _VELT_Article* article) override;
     int32_t DecodeKey(const uint8_t* bytes, _VELT_Article* article) override;
     tagVELTErrorCode Find(tagPackCursor* cursor, const char* word, CVELT_IChar* chars,
@@ -277,6 +284,9 @@ public:
     virtual uint8_t DecodeLetter(uint8_t byte);
 
     bool ByteOrdered() const { return byteOrdered_ != 0; }
+    // What DecodeKey turns each byte into (0: no letter, the key ends); a subclass with a
+    // DecodeKey of its own must refuse VELT_IID_KEY_LETTERS.
+    const uint8_t* KeyLetters() { return LetterTable(); }
 
 protected:
     // plainParts: the word parts and class groups are the format's own (ReadWord, ReadClasses

@@ -25,6 +25,32 @@ constexpr int32_t kWordRoom = 64;
 // Primary language of a LANGID.
 constexpr uint16_t kPrimaryMask = 0x3FF;
 
+// A word (at most 63 letters) against the first word of a segment as the key decoder reads it
+// from at most `taken` bytes (up to the first byte without bit 7 or that is no letter, at most
+// 63 letters), in byte order: the sign CompareBytesN gives the two texts.
+int32_t CompareFirstWord(const char* word, const uint8_t* bytes, size_t taken,
+                         const uint8_t* decode) {
+    for (size_t i = 0;; ++i) {
+        uint8_t stored = 0;
+        if (i < taken && i < static_cast<size_t>(kWordLetters) && (bytes[i] & 0x80))
+            stored = decode[bytes[i]];
+        const uint8_t sought = static_cast<uint8_t>(word[i]);
+        if (sought != stored) return int32_t{sought} - int32_t{stored};
+        if (sought == 0) return 0;
+    }
+}
+
+// CompareBytesN of a stored key (length bytes, no terminator of its own) and a word's key.
+int32_t CompareKey(const char* key, const char* wordKey, int32_t length) {
+    for (int32_t i = 0; i < length; ++i) {
+        const uint8_t x = static_cast<uint8_t>(key[i]);
+        const uint8_t y = static_cast<uint8_t>(wordKey[i]);
+        if (x != y) return int32_t{x} - int32_t{y};
+        if (x == 0) return 0;
+    }
+    return 0;
+}
+
 } // namespace
 
 // ---- segment iterator --------------------------------------------------------------------------
@@ -141,6 +167,8 @@ PackerModeScope::~PackerModeScope() {
 CVELT_Voc::CVELT_Voc(CVELT_IUnknown* outer) : CVELT_IVocMorf(outer) {}
 
 CVELT_Voc::~CVELT_Voc() {
+    ReleaseAndClear(&lettersOf_);
+    ReleaseAndClear(&orderOf_);
     ReleaseAndClear(&char_);
     ReleaseAndClear(&unpacker_);
     ReleaseAndClear(&morf_);
@@ -297,21 +325,29 @@ tagVELTErrorCode CVELT_Voc::PackKey(const char* word, int16_t* index) {
         key[length] = '\0';
         return key;
     };
+    LearnInPlaceCompare();
+    const bool inPlace = byteOrder_;
+    auto order = [&](int32_t i) {
+        return inPlace ? CompareKey(reinterpret_cast<const char*>(Key(i)), wordKey, length)
+                       : char_->CompareTextN(keyText(i), wordKey, length);
+    };
     int32_t lower = 0;
     int32_t upper = keyCount;
     while (upper - lower > 1) {
         const int32_t middle = (lower + upper) / 2;
-        const int32_t order = char_->CompareTextN(keyText(middle), wordKey, length);
-        if (order == 0) {
+        const int32_t compared = order(middle);
+        if (compared == 0) {
             *index = static_cast<int16_t>(middle);
             return VELT_OK;
         }
-        if (order < 0)
+        if (compared < 0)
             lower = middle;
         else
             upper = middle;
     }
-    if (lower == 0 && char_->CompareTextN(wordKey, keyText(0), length) < 0) return VELT_OK;
+    if (lower == 0 && (inPlace ? CompareKey(wordKey, reinterpret_cast<const char*>(Key(0)), length)
+                               : char_->CompareTextN(wordKey, keyText(0), length)) < 0)
+        return VELT_OK;
     *index = static_cast<int16_t>(lower);
     return VELT_OK;
 }
@@ -357,8 +393,11 @@ tagVELTErrorCode CVELT_Voc::FindSegment(const char* word, const uint8_t* block, 
 
     char target[kWordRoom];
     char_->CopyTextN(word, target, kWordLetters);
-    // DecodeKey writes the word, its length and the prefix fields: nothing else of the article
-    // is read.
+    // The first words are read in place where the unpacker's key letters and the class's byte
+    // order allow, else decoded (DecodeKey writes the word, its length and the prefix fields:
+    // nothing else of the article is read) and compared through the class.
+    LearnInPlaceCompare();
+    const bool inPlace = keyLetters_ && byteOrder_;
     _VELT_Article first;
     int32_t lower = 0;
     int32_t upper = segments - 1;
@@ -367,26 +406,32 @@ tagVELTErrorCode CVELT_Voc::FindSegment(const char* word, const uint8_t* block, 
         SegmentSpan span;
         if (!ReadSegmentSpan(block, length, step, static_cast<uint32_t>(middle), &span))
             return VELT_E_NOT_AVAILABLE;
-        // The decoder reads letters up to the first byte without bit 7: it reads the block in
-        // place when such a byte lies within the segment's entries, else a copy that ends with
-        // them, so that it cannot run past them.
+        // The first word's letters end with the segment's entries at the latest.
         const size_t available = static_cast<size_t>(span.end - span.values - span.start);
         const size_t taken = available < kWordLetters ? available : kWordLetters;
         const uint8_t* letters = block + span.start;
-        size_t run = 0;
-        while (run < taken && (letters[run] & 0x80))
-            ++run;
-        uint8_t copy[kWordRoom];
-        if (run == taken) {
-            std::memcpy(copy, letters, taken);
-            copy[taken] = 0;
-            letters = copy;
+        int32_t order;
+        if (inPlace) {
+            order = CompareFirstWord(target, letters, taken, keyLetters_);
+        } else {
+            // The decoder reads letters up to the first byte without bit 7: it reads the block
+            // in place when such a byte lies within the segment's entries, else a copy that
+            // ends with them, so that it cannot run past them.
+            size_t run = 0;
+            while (run < taken && (letters[run] & 0x80))
+                ++run;
+            uint8_t copy[kWordRoom];
+            if (run == taken) {
+                std::memcpy(copy, letters, taken);
+                copy[taken] = 0;
+                letters = copy;
+            }
+            first.word[0] = '\0';
+            unpacker_->DecodeKey(letters, &first);
+            char firstWord[kWordRoom];
+            char_->CopyTextN(first.word, firstWord, kWordLetters);
+            order = char_->CompareTextN(target, firstWord, kWordRoom);
         }
-        first.word[0] = '\0';
-        unpacker_->DecodeKey(letters, &first);
-        char firstWord[kWordRoom];
-        char_->CopyTextN(first.word, firstWord, kWordLetters);
-        const int32_t order = char_->CompareTextN(target, firstWord, kWordRoom);
         if (order == 0) {
             *found = middle;
             return VELT_OK;
@@ -398,6 +443,36 @@ tagVELTErrorCode CVELT_Voc::FindSegment(const char* word, const uint8_t* block, 
     }
     *found = -lower - 1;
     return VELT_OK;
+}
+
+void CVELT_Voc::LearnInPlaceCompare() {
+    if (lettersOf_ != unpacker_) {
+        ReleaseAndClear(&lettersOf_);
+        keyLetters_ = nullptr;
+        if (unpacker_) {
+            void* own = nullptr;
+            SetQueryMarker(&own);
+            if (unpacker_->QueryInterface(VELT_IID_KEY_LETTERS, &own) == VELT_OK && own) {
+                auto* format = static_cast<CVELT_UnPackMain*>(static_cast<CVELT_IUnPack*>(own));
+                keyLetters_ = format->KeyLetters();
+                format->Release();
+            }
+            lettersOf_ = AddRefed(unpacker_);
+        }
+    }
+    if (orderOf_ != char_) {
+        ReleaseAndClear(&orderOf_);
+        byteOrder_ = false;
+        if (char_) {
+            void* own = nullptr;
+            SetQueryMarker(&own);
+            if (char_->QueryInterface(VELT_IID_BYTE_TEXT_ORDER, &own) == VELT_OK && own) {
+                byteOrder_ = true;
+                static_cast<CVELT_IChar*>(own)->Release();
+            }
+            orderOf_ = AddRefed(char_);
+        }
+    }
 }
 
 int32_t CVELT_Voc::MayContain(const char* word, int32_t i, int32_t direction) {

@@ -287,6 +287,14 @@ protected:
     // a word is looked for in. Length -1: not asked yet; -2: the class gave none.
     char mapAlphabet_[VELT_VOC_ALPHABET_ROOM + 1] = {};
     int32_t mapAlphabetLength_ = -1;
+    // Where the key and segment searches compare in place (the unpacker's key letters, the
+    // class's byte order), learnt from the unpacker and class now attached; each is held, so
+    // that no other object can come to stand at its address while it is remembered.
+    void LearnInPlaceCompare();
+    CVELT_IUnPack* lettersOf_ = nullptr;
+    const uint8_t* keyLetters_ = nullptr; // none: DecodeKey and the class compare
+    CVELT_IChar* orderOf_ = nullptr;
+    bool byteOrder_ = false;
     // Each byte's row in the maps plus one (its first place in the alphabet), 0 for a byte
     // outside it; filled with the alphabet.
     uint8_t mapRows_[256] = {};

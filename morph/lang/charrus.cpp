@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -324,6 +325,22 @@ int32_t CompareUkrWeights(const char* a, const char* b, int32_t limit) {
 }
 
 // ---- CVELT_CharRus ----
+
+// The answer holds only while CVELT_CharRus and CVELT_CharCyr keep the neutral CopyTextN and
+// CompareTextN: these fail to compile as soon as either declares its own.
+static_assert(std::is_same_v<decltype(&CVELT_CharRus::CopyTextN),
+                             char* (CVELT_Char::*)(const char*, char*, int32_t)>);
+static_assert(std::is_same_v<decltype(&CVELT_CharRus::CompareTextN),
+                             int32_t (CVELT_Char::*)(const char*, const char*, int32_t)>);
+
+tagVELTErrorCode CVELT_CharRus::QueryInterface(VELT_IID id, void** out) {
+    if (!out) return VELT_E_NO_OUTPUT;
+    tagVELTErrorCode forwarded;
+    if (ForwardQuery(id, out, &forwarded)) return forwarded;
+    if (id == VELT_IID_SELF) return GiveSelf(static_cast<CVELT_IUnknown*>(this), out);
+    if (id == VELT_IID_BYTE_TEXT_ORDER) return GiveSelf(static_cast<CVELT_IChar*>(this), out);
+    return VELT_E_NO_INTERFACE;
+}
 
 uint8_t CVELT_CharRus::GetCharClass(uint8_t ch) {
     return ch < 0x80 ? AsciiClass(this, ch) : kRusLetters.cls[ch - 0x80];

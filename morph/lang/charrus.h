@@ -42,10 +42,14 @@ uint16_t UkrLetterWeight(uint8_t internal);
 // first difference (first minus second), 0 when the texts end together or the limit is reached.
 int32_t CompareUkrWeights(const char* a, const char* b, int32_t limit);
 
+// Its texts compare as the neutral class's, so it answers VELT_IID_BYTE_TEXT_ORDER (a class
+// derived from it that folds or orders otherwise must refuse the id).
 class CVELT_CharRus : public CVELT_CharCyr {
 public:
     explicit CVELT_CharRus(CVELT_IUnknown* outer = nullptr, uint16_t langId = 1049)
         : CVELT_CharCyr(outer, langId) {}
+
+    tagVELTErrorCode QueryInterface(VELT_IID id, void** out) override;
 
     uint8_t GetCharClass(uint8_t ch) override;
     uint8_t ToLowerChar(uint8_t ch) override;

@@ -681,6 +681,17 @@ TEST(PackingFind, TheFrontCodedSearchEndsAsTheEntryByEntryScan) {
             {"a shared count the held word only just has",
              {0xE1, 0xE2, 5, 0, 0x82, 6, 0, 0x82, 0xE3, 7, 0},
              {"ab", "abc", "a"}},
+            {"a damaged shared count after a word part the search stepped over",
+             {0xE1, 0xE2, 5, 0, 0x81, 0xE3, 6, 0, 0x85, 0xE4, 7, 0},
+             {"ab", "ac", "x"}},
+            {"64 letters after a word part the search stepped over",
+             [] {
+                 Bytes b = {0xE1, 5, 0, 0x81, 0xE2, 6, 0, 0x81};
+                 b.insert(b.end(), 63, 0xE3);
+                 b.insert(b.end(), {7, 0});
+                 return b;
+             }(),
+             {"a", "ab", "x"}},
             {"a word part without letters", {0xE1, 5, 0, 0x80, 6, 0}, {"a", "b"}},
             {"a word part running to the block's end", {0xE1, 5, 0, 0x81, 0xE2, 0xE3}, {"abc", "ab"}},
             {"a block beginning with a class group", {5, 0, 0xE1, 6, 0}, {"a"}},
@@ -718,6 +729,54 @@ TEST(PackingFind, TheFrontCodedSearchEndsAsTheEntryByEntryScan) {
     ASSERT_EQ(euro.unpack->Begin(&cursor, gap.data(), static_cast<uint16_t>(gap.size())), VELT_OK);
     for (const char* word : {"a", "ab", "b"})
         ExpectFindAsScan(euro, cursor, word);
+}
+
+// What the vocabulary's key and segment searches compare in place with: the key letters of the
+// format's unpackers (DecodeKey's own decoding, byte by byte) and the classes that order bytes.
+TEST(PackingFind, KeyLettersAndByteOrderAreAnsweredOnlyWhereTheyHold) {
+    const uint8_t run[] = {0x81, 0x9C, 0xA0, 0xE1, 0xFF, 0x05};
+    for (const Packing* packing : kAllPackings) {
+        SCOPED_TRACE(packing->name);
+        Packers p(*packing);
+        void* own = nullptr;
+        SetQueryMarker(&own);
+        ASSERT_EQ(p.unpack->QueryInterface(VELT_IID_KEY_LETTERS, &own), VELT_OK);
+        ASSERT_EQ(own, static_cast<void*>(static_cast<CVELT_IUnPack*>(p.unpack)));
+        static_cast<CVELT_IUnPack*>(own)->Release();
+        // The table is what DecodeKey reads through.
+        const uint8_t* letters = p.unpack->KeyLetters();
+        _VELT_Article a = {};
+        ASSERT_EQ(p.unpack->DecodeKey(run, &a), 1);
+        std::string expected;
+        for (uint8_t byte : run) {
+            if (!(byte & 0x80) || letters[byte] == 0) break;
+            expected += static_cast<char>(letters[byte]);
+        }
+        EXPECT_EQ(std::string(a.word), expected);
+        // Other ids as before; without the marker the question goes as any other.
+        own = nullptr;
+        EXPECT_EQ(p.unpack->QueryInterface(VELT_CID_UNPACKER, &own), VELT_OK);
+        ReleaseAndClear(reinterpret_cast<CVELT_IUnPack**>(&own));
+
+        SetQueryMarker(&own);
+        const bool rus = packing == &kRus;
+        EXPECT_EQ(p.chars->QueryInterface(VELT_IID_BYTE_TEXT_ORDER, &own),
+                  rus ? VELT_OK : VELT_E_NO_INTERFACE);
+        if (rus) {
+            EXPECT_EQ(own, static_cast<void*>(p.chars));
+            ReleaseAndClear(reinterpret_cast<CVELT_IChar**>(&own));
+        }
+        EXPECT_EQ(p.chars->QueryInterface(VELT_IID_SELF, &own), VELT_OK);
+        ReleaseAndClear(reinterpret_cast<CVELT_IUnknown**>(&own));
+    }
+    // An unpacker of another kind has no key letters to give.
+    Packers p(kRus);
+    WrappingUnPack* wrap = nullptr;
+    ASSERT_EQ(NewComponent(&wrap, nullptr, p.unpack), VELT_OK);
+    void* own = nullptr;
+    SetQueryMarker(&own);
+    EXPECT_EQ(wrap->QueryInterface(VELT_IID_KEY_LETTERS, &own), VELT_E_NO_INTERFACE);
+    ReleaseAndClear(&wrap);
 }
 
 // ---- the check ----------------------------------------------------------------------------
