@@ -96,7 +96,8 @@ int AllocateWordArtItems(WordArtTable* table, uint64_t n) {
     WordArtItem* grown = nullptr;
     if (table->items && table->items == table->inlineItems) {
         grown = static_cast<WordArtItem*>(std::malloc(n * sizeof(WordArtItem)));
-        if (grown && table->count) std::memcpy(grown, table->items, table->count * sizeof(WordArtItem));
+        if (grown && table->count)
+            std::memcpy(grown, table->items, table->count * sizeof(WordArtItem));
     } else {
         grown = static_cast<WordArtItem*>(std::realloc(table->items, n * sizeof(WordArtItem)));
     }
@@ -213,9 +214,8 @@ tagVELTErrorCode LookupPartArticles(WordArtCollector* collector, WordArtPart* pa
         room = collector->bufferRoom;
     }
     uint64_t n = room;
-    tagVELTErrorCode result =
-        collector->checker->AnalyseWord(collector->list, collector->listCount, part->item.text,
-                                        collector->flags | flags, into, &n);
+    tagVELTErrorCode result = collector->checker->AnalyseWord(
+        collector->list, collector->listCount, part->item.text, collector->flags | flags, into, &n);
     // The count of 54 is an upper bound, so one larger buffer is enough; a second 54 is an error.
     if (result == VELT_E_BUFFER_TOO_SMALL && n > room) {
         if (n > collector->bufferRoom) {
@@ -257,11 +257,11 @@ tagVELTErrorCode LookupPartArticles(WordArtCollector* collector, WordArtPart* pa
 
 // ---- the enumerator ----
 
+// The split and combination arrays are only read as far as the word-form enumerator and
+// PlaceCombination have written them.
 CVELT_EnumArts::CVELT_EnumArts(CVELT_IUnknown* outer) : CVELT_IEnum(outer) {
     InitWordArtCollector(&collector_);
-    std::memset(split_, 0, sizeof split_);
     std::memset(parts_, 0, sizeof parts_);
-    std::memset(combo_, 0, sizeof combo_);
 }
 
 CVELT_EnumArts::~CVELT_EnumArts() {
@@ -290,7 +290,6 @@ tagVELTErrorCode CVELT_EnumArts::Init(CVELT_ICheck* checker, CVELT_IMorf* morf, 
         SetupWordArtCollector(&collector_, checker, list, count, flags, borrowed);
     if (setup != VELT_OK) return setup;
     CopyCut(word_, sizeof word_, word);
-    (void)char_->GetCasePattern(word_, &pattern_); // fails only without text or pattern
     flags_ = flags & ~0x10u;
     firstLookup_ = (flags & (VELT_CHECK_STOP_FIRST | VELT_CHECK_STOP_ACCEPTABLE)) != 0;
     return morf_->EnumForms(word_, flags, &forms_);
@@ -305,7 +304,6 @@ void CVELT_EnumArts::Restart() {
 
 tagVELTErrorCode CVELT_EnumArts::TakeSplit() {
     for (;;) {
-        std::memset(split_, 0, sizeof split_);
         std::memset(parts_, 0, sizeof parts_);
         partCount_ = 0;
         uint64_t n = VELT_ENUMWF_MAX_ITEMS;

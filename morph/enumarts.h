@@ -136,7 +136,6 @@ protected:
     CVELT_IEnum* forms_ = nullptr;
     WordArtCollector collector_;
     char word_[64] = {};
-    tagCasePattern pattern_ = {};
     uint32_t flags_ = 0;
     tagAnalysisItem split_[VELT_ENUMWF_MAX_ITEMS];
     WordArtPart parts_[VELT_ENUMWF_MAX_PARTS];

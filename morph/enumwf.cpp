@@ -81,7 +81,13 @@ tagVELTErrorCode CVELT_EnumWF::Init(CVELT_IChar* charClass, const char* word, ui
     charClass_->ToLower(lowerWord_);
     wordLength_ = length;
     flags_ = flags;
-    (void)charClass_->GetCasePattern(word_, &wordPattern_); // fails only without text or pattern
+    // The word's case matters only for a piece found in it (CheckPiece).
+    wordPatternKnown_ = false;
+    std::memset(letters_, 0, sizeof letters_);
+    for (size_t i = 0; i < length; ++i) {
+        const auto letter = static_cast<uint8_t>(lowerWord_[i]);
+        letters_[letter / 8] = static_cast<uint8_t>(letters_[letter / 8] | 1u << (letter % 8));
+    }
 
     std::memset(filters_, 0, sizeof filters_);
     std::memset(tables_, 0, sizeof tables_);
@@ -107,6 +113,10 @@ void CVELT_EnumWF::FindPieces(const char* const* list, int index, uint8_t* bound
     // Entry numbers are bytes; a longer list is searched as far as they reach.
     for (int entry = 0; list[entry] && entry < 255; ++entry) {
         const char* text = list[entry];
+        // Most texts cannot stand anywhere: their first letter is not in the word (or they are
+        // empty).
+        const auto first = static_cast<uint8_t>(text[0]);
+        if (!first || !(letters_[first / 8] & (1u << (first % 8)))) continue;
         const uint8_t number = static_cast<uint8_t>(entry + 1);
         const int len = static_cast<int>(TextLength(text));
         if (len == 0) continue;
@@ -115,8 +125,13 @@ void CVELT_EnumWF::FindPieces(const char* const* list, int index, uint8_t* bound
         const uint32_t pieceFlags = dotted ? VELT_PIECE_FINAL_PERIOD : 0;
 
         for (int w = index == 1 ? 0 : 1; w + len <= L; ++w) {
-            // Most places differ at the first letter: no call to compare them further.
-            if (lowerWord_[w] != text[0]) continue;
+            // Most places differ at the first letter: on to the next that has it.
+            if (lowerWord_[w] != text[0]) {
+                const void* hit =
+                    std::memchr(lowerWord_ + w, text[0], static_cast<size_t>(L - len + 1 - w));
+                if (!hit) break;
+                w = static_cast<int>(static_cast<const char*>(hit) - lowerWord_);
+            }
             const int end = w + len - 1;
             if (index == 0) {
                 // Strictly inside the word, not beside a hyphen.
@@ -161,6 +176,11 @@ int CVELT_EnumWF::AddPiece(int index, const char* text, uint8_t number, int firs
     piece.first = static_cast<uint8_t>(first);
     piece.last = static_cast<uint8_t>(first + length - 1);
     piece.length = static_cast<uint8_t>(length);
+    if (!wordPatternKnown_) {
+        // GetCasePattern fails only without text or pattern.
+        (void)charClass_->GetCasePattern(word_, &wordPattern_);
+        wordPatternKnown_ = true;
+    }
     piece.flags = flags | CheckPiece(piece);
     if ((flags_ & VELT_ENUMWF_CASE_ONLY) && !(piece.flags & VELT_ITEM_FLAG_FIT)) return 0;
     tagAffixFilter& filter = filters_[index];

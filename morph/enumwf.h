@@ -174,6 +174,8 @@ private:
     void StepLevel(int list);
 
     tagCasePattern wordPattern_;
+    bool wordPatternKnown_ = false;
+    uint8_t letters_[32] = {}; // a bit for each letter code of the lower-case word
     LevelTable tables_[3];
 };
 

@@ -3,8 +3,9 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "morph/lang/featuresrus.h"
+
 #include "morph/analysis.h"
-#include "morph/lang/morfrus.h"
 #include "morph/morfinternal.h"
 
 using velt::morf::ClassCountOf;
@@ -190,6 +191,13 @@ tagVELTErrorCode CVELT_MorfRus::GetItemFeatureSets(const tagAnalysisItem* item,
     tagArticleInfo info;
     const tagVELTErrorCode got = GetArticleInfo(&article, &info);
     if (got != VELT_OK) return got;
+    return RusFeatureSets(this, article, info, records, count, out, outCount, capacity);
+}
+
+tagVELTErrorCode RusFeatureSets(CVELT_MorfRus* morf, const _VELT_Article& article,
+                                tagArticleInfo info, const tagMatchRecord* records, int32_t count,
+                                tagFeatureSet* out, int32_t* outCount, int32_t capacity) {
+    *outCount = 0;
     const int16_t group = article.groupIndex;
     const int16_t first = ClassNumber(article, 1);
     tagFeatureSet set;
@@ -275,7 +283,7 @@ tagVELTErrorCode CVELT_MorfRus::GetItemFeatureSets(const tagAnalysisItem* item,
     }
     case VELT_RUS_QUANTITATIVE:
     case VELT_RUS_COLLECTIVE: {
-        const uint8_t attribute = GetClassAttribute(first);
+        const uint8_t attribute = morf->GetClassAttribute(first);
         const bool formZero = (attribute & 1) && count > 0 && records[0].form == 0;
         uint32_t kind =
             group == VELT_RUS_QUANTITATIVE ? VELT_RFK_QUANTITATIVE : VELT_RFK_COLLECTIVE;

@@ -7,6 +7,7 @@
 #include "morph/charclass.h"
 #include "morph/lang/addinfo.h"
 #include "morph/lang/enumwfrus.h"
+#include "morph/lang/featuresrus.h"
 #include "morph/lang/morfrus.h"
 #include "morph/lang/rusletters.h"
 #include "morph/morf.h"
@@ -212,24 +213,26 @@ int CVELT_MorfRus::IsJoinedCaseAcceptable(const tagAnalysisItem* a, const tagAna
                : 0;
 }
 
-int CVELT_MorfRus::AgreeParts(const tagAnalysisItem* a, const tagAnalysisItem* b) {
-    _VELT_Article copyA = a->article;
-    _VELT_Article copyB = b->article;
-    tagArticleInfo infoA, infoB;
-    if (GetArticleInfo(&copyA, &infoA) != VELT_OK || GetArticleInfo(&copyB, &infoB) != VELT_OK)
-        return 0;
+namespace {
+
+// AgreeParts over what GetArticleInfo gave for both parts (their articles with the group looked
+// up, and their information), which FinishAnalysis has read already.
+int AgreeWithInfo(CVELT_MorfRus* morf, const tagAnalysisItem* a, const tagAnalysisItem* b,
+                  const _VELT_Article& articleA, const tagArticleInfo& infoA,
+                  const _VELT_Article& articleB, const tagArticleInfo& infoB) {
     // Four sets per part, in one block on the stack.
     tagFeatureSet sets[8];
     int32_t countA = 0, countB = 0;
     tagMatchRecord matches[VELT_MATCH_ITEM_ROOM];
-    int32_t n = MatchItemText(a, matches, 0);
-    if (GetItemFeatureSets(a, matches, n, sets, &countA, 4) != VELT_OK) return 0;
-    n = MatchItemText(b, matches, 0);
-    if (GetItemFeatureSets(b, matches, n, sets + 4, &countB, 4) != VELT_OK) return 0;
+    int32_t n = morf->MatchItemText(a, matches, 0);
+    if (RusFeatureSets(morf, articleA, infoA, matches, n, sets, &countA, 4) != VELT_OK) return 0;
+    n = morf->MatchItemText(b, matches, 0);
+    if (RusFeatureSets(morf, articleB, infoB, matches, n, sets + 4, &countB, 4) != VELT_OK)
+        return 0;
 
     int32_t la = -2, lb = -2; // -2: not looked up yet
-    const auto lemmaA = [&] { return la == -2 ? (la = FindSpecialLemma(this, a, 0)) : la; };
-    const auto lemmaB = [&] { return lb == -2 ? (lb = FindSpecialLemma(this, b, 1)) : lb; };
+    const auto lemmaA = [&] { return la == -2 ? (la = FindSpecialLemma(morf, a, 0)) : la; };
+    const auto lemmaB = [&] { return lb == -2 ? (lb = FindSpecialLemma(morf, b, 1)) : lb; };
     const bool numeral = infoA.category == VELT_POS_NUMERAL || infoB.category == VELT_POS_NUMERAL;
     const bool pluralOnly = (infoA.flags & 0xC00) == 0x800 || (infoB.flags & 0xC00) == 0x800;
 
@@ -243,13 +246,13 @@ int CVELT_MorfRus::AgreeParts(const tagAnalysisItem* a, const tagAnalysisItem* b
                 bool agree = false;
                 if (kx == VELT_RFK_NOUN) {
                     const uint32_t keep = (pluralOnly ? 8u : 12u) | (numeral ? 1u : 0u);
-                    agree = ProjectFeatures(this, &x, &y, keep);
+                    agree = ProjectFeatures(morf, &x, &y, keep);
                 } else if (kx == VELT_RFK_PRONOMINAL) {
-                    agree = lemmaA() == 5 && lemmaB() == 16 && ProjectFeatures(this, &x, &y, 15);
+                    agree = lemmaA() == 5 && lemmaB() == 16 && ProjectFeatures(morf, &x, &y, 15);
                 } else if (kx == VELT_RFK_QUANTITATIVE) {
-                    agree = ProjectFeatures(this, &y, &x, 11);
+                    agree = ProjectFeatures(morf, &y, &x, 11);
                 } else if (kx == VELT_RFK_COLLECTIVE) {
-                    agree = ProjectFeatures(this, &y, &x, 9);
+                    agree = ProjectFeatures(morf, &y, &x, 9);
                 } else if (kx == VELT_RFK_IMPERFECTIVE || kx == VELT_RFK_PERFECTIVE) {
                     tagFeatureSet both = x;
                     agree = CombineFeatureSets(&both, &y, VELT_FEATURE_AND) &&
@@ -262,28 +265,39 @@ int CVELT_MorfRus::AgreeParts(const tagAnalysisItem* a, const tagAnalysisItem* b
             const int32_t sa = lemmaA(), sb = lemmaB();
             if ((sa < 0 && sb < 0) || (kx != 0 && kx != 7) || (ky != 1 && ky != 4 && ky != 7))
                 continue;
-            if ((sa == 0 && sb == 7 && ProjectFeatures(this, &x, &y, 15)) ||
-                (sa >= 1 && sa <= 3 && sb >= 8 && sb <= 10 && ProjectFeatures(this, &y, &x, 15)) ||
-                (sa == 4 && sb == 15 && ProjectFeatures(this, &y, &x, 15)))
+            if ((sa == 0 && sb == 7 && ProjectFeatures(morf, &x, &y, 15)) ||
+                (sa >= 1 && sa <= 3 && sb >= 8 && sb <= 10 && ProjectFeatures(morf, &y, &x, 15)) ||
+                (sa == 4 && sb == 15 && ProjectFeatures(morf, &y, &x, 15)))
                 return 1;
             if (sb == 6 || (sb >= 11 && sb <= 14)) {
-                if (!HasFormsInRange(this, a, &infoA)) break;
+                if (!HasFormsInRange(morf, a, &infoA)) break;
                 tagFeatureSet normal = x;
                 int32_t nonEmpty = 0;
                 // A set of a known kind only gets its layout here; the base may refuse nothing.
-                (void)RestrictFeatureSet(&normal, nullptr, 3, &nonEmpty);
+                (void)morf->RestrictFeatureSet(&normal, nullptr, 3, &nonEmpty);
                 if (sb == 6) {
-                    if (ProjectFeatures(this, &normal, &y, 15)) return 1;
+                    if (ProjectFeatures(morf, &normal, &y, 15)) return 1;
                     continue;
                 }
                 if (((sb == 13 || sb == 14) && (infoA.flags & VELT_AI_ANIMATE)) ||
-                    !IsFormNumberInSet(this, a, &infoA))
+                    !IsFormNumberInSet(morf, a, &infoA))
                     break;
-                if (ProjectFeatures(this, &y, &normal, 11)) return 1;
+                if (ProjectFeatures(morf, &y, &normal, 11)) return 1;
             }
         }
     }
     return 0;
+}
+
+} // namespace
+
+int CVELT_MorfRus::AgreeParts(const tagAnalysisItem* a, const tagAnalysisItem* b) {
+    _VELT_Article copyA = a->article;
+    _VELT_Article copyB = b->article;
+    tagArticleInfo infoA, infoB;
+    if (GetArticleInfo(&copyA, &infoA) != VELT_OK || GetArticleInfo(&copyB, &infoB) != VELT_OK)
+        return 0;
+    return AgreeWithInfo(this, a, b, copyA, infoA, copyB, infoB);
 }
 
 tagVELTErrorCode CVELT_MorfRus::FinishAnalysis(const tagAnalysisItem* raw, int32_t count,
@@ -477,7 +491,7 @@ tagVELTErrorCode CVELT_MorfRus::FinishAnalysis(const tagAnalysisItem* raw, int32
                        infoB.category == VELT_POS_ABBREVIATION) {
                 accepted = true;
             } else {
-                accepted = AgreeParts(a, b) != 0;
+                accepted = AgreeWithInfo(this, a, b, copyA, infoA, copyB, infoB) != 0;
             }
             break;
         }

@@ -339,8 +339,7 @@ TEST_F(EnumArtsTest, AnalysesPastTheEnumeratorsOwnRoomAreComplete) {
         EXPECT_EQ(got, expected);
 
         uint32_t verdict = 0;
-        EXPECT_EQ(check_->CheckByArticles(kept.data(), kept.size(), c.word, 0, &verdict),
-                  VELT_OK);
+        EXPECT_EQ(check_->CheckByArticles(kept.data(), kept.size(), c.word, 0, &verdict), VELT_OK);
         EXPECT_EQ(verdict & kOk, kOk);
         verdict = 0;
         EXPECT_EQ(check_->CheckByArticles(kept.data(), kept.size() - 1, c.word, 0, &verdict),

@@ -769,7 +769,8 @@ TEST_F(EnumWFTest, EnumeratorsAliveTogetherKeepTheirOwnChoices) {
                 CVELT_IEnum* e = nullptr;
                 if (CreateEnumWF(nullptr, &e, cls_.p, word.c_str(), 0, separators, nullptr,
                                  nullptr) != VELT_OK ||
-                    !e || next(e) != "%s = %s(" + word + ")" || next(e) != split || next(e) != "end")
+                    !e || next(e) != "%s = %s(" + word + ")" || next(e) != split ||
+                    next(e) != "end")
                     ++wrong[t];
                 ReleaseAndClear(&e);
             }
