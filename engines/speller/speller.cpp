@@ -217,14 +217,18 @@ uint16_t CVELT_Speller::Init(const SpellSpecialChars* chars) {
         chars->paragraphBreak[0], chars->paragraphBreak[1]};
     std::memcpy(scanChars_, set, sizeof scanChars_);
     ForgetTaughtHandle(0);
+    // With a main dictionary open the new manager serves its language, so the user
+    // dictionaries let go of the old one are read again through it.
+    DetachUserVocabularies();
     ReleaseAndClear(&manager_);
-    tagVELTErrorCode result = CreateCommonManager(nullptr, &manager_, nullptr);
+    tagVELTErrorCode result = CreateCommonManager(nullptr, &manager_, object_);
     for (uint64_t handle : {kUdrIgnoreAlways, kUdrChangeAlways, kUdrChangeOnce}) {
         if (result != VELT_OK) break;
         uint64_t given = handle;
         uint32_t readOnly = 0;
         result = OpenUdrFrom(nullptr, 1, static_cast<uint16_t>(handle), &given, &readOnly);
     }
+    if (result == VELT_OK && mainPath_[0]) ReattachUserVocabularies();
     if (result == VELT_OK && HasLanguage(language_) && !char_)
         result = CreateChar(nullptr, &char_, 0);
     return MapSpellResult(result, spellop::Init);
@@ -360,6 +364,31 @@ uint16_t CVELT_Speller::VerifyMdr(const char* path, uint16_t expected, uint16_t*
     return MapSpellResult(VerifyMdrInner(path, expected, language), spellop::VerifyMdr);
 }
 
+// A vocabulary a manager opens lives inside that manager and does not keep it: a user
+// dictionary other than a word list (which holds its manager itself, and may hold changes not yet
+// saved) lets its vocabulary go before the manager is given up. The slot keeps its descriptor and
+// is opened again through the next manager.
+void CVELT_Speller::DetachUserVocabularies() {
+    for (uint64_t handle = 1; handle <= kExclusionHandle; ++handle) {
+        tagDicSlot* slot = UserSlot(handle);
+        if (!slot || (slot->flags & slotflag::WordList)) continue;
+        ReleaseAndClear(&slot->first);
+        ReleaseAndClear(&slot->second);
+    }
+}
+
+void CVELT_Speller::ReattachUserVocabularies() {
+    for (uint64_t handle = 1; handle <= kExclusionHandle; ++handle) {
+        tagDicSlot* slot = UserSlot(handle);
+        if (!slot || slot->first) continue;
+        DescriptorCopy copy(slot->descriptor);
+        uint64_t given = handle;
+        uint32_t readOnly = 0;
+        // A dictionary that cannot be opened keeps its slot, as at the main open.
+        (void)OpenUdrFrom(&copy.d, 0, slot->kind, &given, &readOnly);
+    }
+}
+
 void CVELT_Speller::ReleaseLanguage() {
     ReleaseAndClear(&suggestions_);
     ReleaseAndClear(&check_);
@@ -375,15 +404,40 @@ tagVELTErrorCode CVELT_Speller::OpenLanguage(const char* path, uint16_t langId) 
     } else if (HasLanguage(langId) && PrimaryLangId(langId) != PrimaryLangId(language_)) {
         return VELT_E_LANGUAGE;
     }
+    const uint16_t previous = language_;
     tagVELTErrorCode result = SelectLanguage(HasLanguage(langId) ? langId : language_);
     if (result != VELT_OK) return result;
     ReleaseLanguage();
-    result = creator_(nullptr, &object_, language_);
+    result = BindLanguage(path);
+    if (result != VELT_OK) {
+        // Nothing half-bound stays: the next main open starts over, and the user dictionaries
+        // keep the manager a closed main dictionary leaves them.
+        ReleaseLanguage();
+        if (HasLanguage(previous)) (void)SelectLanguage(previous); // a row it had before
+        else language_ = 0xFFFF;
+        // Out of memory leaves no manager: user opens answer as without one until a main open.
+        (void)UseManagerWithoutLanguage();
+    }
+    return result;
+}
+
+tagVELTErrorCode CVELT_Speller::UseManagerWithoutLanguage() {
+    CVELT_IVocManager* manager = nullptr;
+    const tagVELTErrorCode result = CreateCommonManager(nullptr, &manager, nullptr);
+    DetachUserVocabularies();
+    ReleaseAndClear(&manager_);
+    manager_ = manager;
+    return result;
+}
+
+tagVELTErrorCode CVELT_Speller::BindLanguage(const char* path) {
+    tagVELTErrorCode result = creator_(nullptr, &object_, language_);
     if (result != VELT_OK) return result;
     if (!object_) return VELT_E_OUT_OF_MEMORY;
     CVELT_IVocManager* manager = nullptr;
     result = CreateCommonManager(nullptr, &manager, object_);
     if (result != VELT_OK) return result;
+    DetachUserVocabularies();
     ReleaseAndClear(&manager_);
     manager_ = manager;
     std::strcpy(mainPath_, path);
@@ -504,12 +558,9 @@ uint16_t CVELT_Speller::CloseMdr(const SpellMdrRecord* record) {
     ReleaseTeach();
     language_ = 0xFFFF;
     ReleaseLanguage();
-    // The built-in lists and the user dictionaries keep working through a manager of their own.
-    CVELT_IVocManager* manager = nullptr;
-    const tagVELTErrorCode result = CreateCommonManager(nullptr, &manager, nullptr);
-    ReleaseAndClear(&manager_);
-    manager_ = manager;
-    return MapSpellResult(result, spellop::CloseMdr);
+    // The built-in lists and the user word lists keep working through a manager of their own;
+    // the other user dictionaries are opened again by the next main open.
+    return MapSpellResult(UseManagerWithoutLanguage(), spellop::CloseMdr);
 }
 
 // ---- user dictionaries ----

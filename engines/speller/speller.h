@@ -231,11 +231,15 @@ private:
 
     tagVELTErrorCode SelectLanguage(uint16_t langId);
     tagVELTErrorCode OpenLanguage(const char* path, uint16_t langId);
+    tagVELTErrorCode BindLanguage(const char* path);
+    tagVELTErrorCode UseManagerWithoutLanguage();
     tagVELTErrorCode OpenMdrInner(const char* path, const char* exclusionPath,
                                   int32_t createExclusion, uint16_t language,
                                   SpellMdrRecord* record);
     tagVELTErrorCode CloseUdrInner(uint64_t udr, bool save);
     void ReleaseLanguage();
+    void DetachUserVocabularies();
+    void ReattachUserVocabularies();
     tagVELTErrorCode Register(tagDicTable* table, uint64_t handle, bool extra, uint32_t infoFlags,
                               CVELT_IVoc* first, CVELT_IVoc* second,
                               const velt::tagVocDescriptor* descriptor, uint32_t wordCount,
