@@ -837,25 +837,6 @@ static_assert(std::is_same_v<decltype(&CVELT_UnPackRusSpec::DecodeKey),
 
 // ---- factories -----------------------------------------------------------------------------
 
-namespace {
-
-template <class UnPack, class Pack>
-CVELT_IUnknown* MakePackingObject(CVELT_IUnknown* outer, uint64_t kind) {
-    if (kind == VELT_CID_UNPACKER) {
-        UnPack* unpacker = nullptr;
-        (void)NewComponent(&unpacker, outer); // none when out of memory, which the caller checks
-        return static_cast<CVELT_IUnPack*>(unpacker);
-    }
-    if (kind == VELT_CID_PACKER) {
-        Pack* packer = nullptr;
-        (void)NewComponent(&packer, outer); // none when out of memory, which the caller checks
-        return static_cast<CVELT_IPack*>(packer);
-    }
-    return nullptr;
-}
-
-} // namespace
-
 tagVELTErrorCode CVELT_FactoryPackMain::Load() {
     return VELT_OK;
 }

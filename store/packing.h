@@ -31,6 +31,7 @@
 #include "morph/article.h"
 #include "morph/component.h"
 #include "morph/factory.h"
+#include "morph/langobject.h"
 
 class CVELT_IChar;
 
@@ -344,6 +345,23 @@ uint8_t EncodeLetterCyr(uint8_t letter);
 uint8_t DecodeLetterCyr(uint8_t byte);
 uint8_t EncodeLetterEuro(uint8_t letter);
 uint8_t DecodeLetterEuro(uint8_t byte);
+
+// A packing factory's objects: kind 9 an unpacker, kind 10 a packer, any other kind none (and
+// none when out of memory, which the caller checks).
+template <class UnPack, class Pack>
+CVELT_IUnknown* MakePackingObject(CVELT_IUnknown* outer, uint64_t kind) {
+    if (kind == VELT_CID_UNPACKER) {
+        UnPack* unpacker = nullptr;
+        (void)NewComponent(&unpacker, outer);
+        return static_cast<CVELT_IUnPack*>(unpacker);
+    }
+    if (kind == VELT_CID_PACKER) {
+        Pack* packer = nullptr;
+        (void)NewComponent(&packer, outer);
+        return static_cast<CVELT_IPack*>(packer);
+    }
+    return nullptr;
+}
 
 // The packing factory: loads nothing; kind 9 makes an unpacker, kind 10 a packer (mode 0), any
 // other kind none. Each language variant makes its own pair.

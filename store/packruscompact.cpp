@@ -737,17 +737,7 @@ tagVELTErrorCode CVELT_FactoryPackRusSpec::Unload() {
 }
 
 CVELT_IUnknown* CVELT_FactoryPackRusSpec::CreateObject(CVELT_IUnknown* outer, uint64_t kind) {
-    if (kind == VELT_CID_UNPACKER) {
-        CVELT_UnPackRusSpec* unpacker = nullptr;
-        (void)NewComponent(&unpacker, outer); // none when out of memory, which the caller checks
-        return static_cast<CVELT_IUnPack*>(unpacker);
-    }
-    if (kind == VELT_CID_PACKER) {
-        CVELT_PackRusSpec* packer = nullptr;
-        (void)NewComponent(&packer, outer); // none when out of memory, which the caller checks
-        return static_cast<CVELT_IPack*>(packer);
-    }
-    return nullptr;
+    return MakePackingObject<CVELT_UnPackRusSpec, CVELT_PackRusSpec>(outer, kind);
 }
 
 tagVELTErrorCode CVELT_FactoryPackRusSpec::Bind(uint64_t kind, CVELT_IUnknown* object) {
