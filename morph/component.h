@@ -69,6 +69,15 @@ inline void SetQueryMarker(void** out) {
     *out = reinterpret_cast<void*>(static_cast<uintptr_t>(VELT_QUERY_MARKER));
 }
 
+// Asks an object for its own answer to an id, not its outer object's (the marker): what it
+// gives, with a reference, or none.
+inline void* QueryOwn(CVELT_IUnknown* object, VELT_IID id) {
+    void* out = nullptr;
+    SetQueryMarker(&out);
+    if (object->QueryInterface(id, &out) != VELT_OK) return nullptr;
+    return out;
+}
+
 // Releases the object a variable holds and sets the variable to none; 0 for an empty variable.
 template <class T> uint32_t ReleaseAndClear(T** holder) {
     if (!holder || !*holder) return 0;

@@ -382,10 +382,8 @@ CVELT_Morf::~CVELT_Morf() {
 
 CVELT_IMorf* MorphologyOf(CVELT_IUnknown* component) {
     if (!component) return nullptr;
-    void* out = nullptr;
-    SetQueryMarker(&out);
-    if (component->QueryInterface(VELT_CID_MORF, &out) != VELT_OK || !out) return nullptr;
-    return static_cast<CVELT_IMorf*>(static_cast<CVELT_IUnknown*>(out));
+    return static_cast<CVELT_IMorf*>(
+        static_cast<CVELT_IUnknown*>(QueryOwn(component, VELT_CID_MORF)));
 }
 
 bool CountsAsWord(CVELT_IMorf* morphology, const _VELT_Article& article) {

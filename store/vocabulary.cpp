@@ -450,9 +450,7 @@ void CVELT_Voc::LearnInPlaceCompare() {
         ReleaseAndClear(&lettersOf_);
         keyLetters_ = nullptr;
         if (unpacker_) {
-            void* own = nullptr;
-            SetQueryMarker(&own);
-            if (unpacker_->QueryInterface(VELT_IID_KEY_LETTERS, &own) == VELT_OK && own) {
+            if (void* own = QueryOwn(unpacker_, VELT_IID_KEY_LETTERS)) {
                 auto* format = static_cast<CVELT_UnPackMain*>(static_cast<CVELT_IUnPack*>(own));
                 keyLetters_ = format->KeyLetters();
                 format->Release();
@@ -464,9 +462,7 @@ void CVELT_Voc::LearnInPlaceCompare() {
         ReleaseAndClear(&orderOf_);
         byteOrder_ = false;
         if (char_) {
-            void* own = nullptr;
-            SetQueryMarker(&own);
-            if (char_->QueryInterface(VELT_IID_BYTE_TEXT_ORDER, &own) == VELT_OK && own) {
+            if (void* own = QueryOwn(char_, VELT_IID_BYTE_TEXT_ORDER)) {
                 byteOrder_ = true;
                 static_cast<CVELT_IChar*>(own)->Release();
             }
