@@ -227,6 +227,18 @@ tagVELTErrorCode CVELT_MorfRus::ExpandVariants(_VELT_Article* article, _VELT_Art
     return VELT_OK;
 }
 
+tagVELTErrorCode CVELT_MorfRus::AdjectiveNormalForm(_VELT_Article* article, char* out,
+                                                    int32_t size) {
+    // GetNormalForm's text, its first form that is not missing, composed one form at a time:
+    // the whole list would cost an allocation per form on the check path. An adjective has no
+    // prefix rewrite, so its forms are the base forms.
+    for (int32_t form = 0;; ++form) {
+        const tagVELTErrorCode result = GetFormText(article, form, out, size);
+        if (result != VELT_OK) return result == VELT_E_BAD_ARGUMENT ? VELT_E_NOT_AVAILABLE : result;
+        if (out[0] != '-') return VELT_OK;
+    }
+}
+
 tagVELTErrorCode InsertFormItem(tagMatchRecord* records, int32_t capacity, int32_t* count,
                                 int32_t form) {
     if (!count || capacity < 0) return VELT_E_BAD_ARGUMENT;
@@ -401,7 +413,7 @@ tagVELTErrorCode CVELT_MorfRus::MatchByRules(tagAnalysisItem* item, const tagMat
                           GetStemAlternationIndex(group, stemRow, baseForm)) {
             char normal[64] = {};
             _VELT_Article copy = article;
-            if (GetNormalForm(&copy, normal, sizeof normal) == VELT_OK) {
+            if (AdjectiveNormalForm(&copy, normal, sizeof normal) == VELT_OK) {
                 const int limit = c == kE ? kFolkWithE : 0;
                 for (int i = limit;
                      i < static_cast<int>(sizeof kFolkAdjectives / sizeof *kFolkAdjectives); ++i)

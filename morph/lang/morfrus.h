@@ -144,6 +144,9 @@ protected:
     ~CVELT_MorfRus();
 
 private:
+    // GetNormalForm of an adjective without building its form list; 2 when every form is
+    // missing.
+    tagVELTErrorCode AdjectiveNormalForm(_VELT_Article* article, char* out, int32_t size);
     // The Russian rules after a base match that found nothing.
     tagVELTErrorCode MatchByRules(tagAnalysisItem* item, const tagMatchQuery& query, int16_t group,
                                   int32_t row, tagMatchRecord* records, int32_t capacity,
