@@ -122,6 +122,17 @@ char* TranslateHighBytesN(const uint8_t* table, const char* source, char* dest, 
 
 // ---- CVELT_Char ----
 
+void CVELT_Char::UseByteTables() {
+    // The calls reach the final answers of the class being constructed.
+    for (int ch = 0; ch < 256; ++ch) {
+        const auto byte = static_cast<uint8_t>(ch);
+        ownTables_.cls[ch] = GetCharClass(byte);
+        ownTables_.lower[ch] = ToLowerChar(byte);
+        ownTables_.upper[ch] = ToUpperChar(byte);
+    }
+    tables_ = &ownTables_;
+}
+
 uint16_t CVELT_Char::GetLangId() {
     return langId_;
 }
@@ -235,6 +246,11 @@ uint8_t CVELT_Char::ToUpperChar(uint8_t ch) {
 
 char* CVELT_Char::ToLower(char* text) {
     if (!text) return nullptr;
+    if (tables_) {
+        for (char* p = text; *p; ++p)
+            *p = static_cast<char>(tables_->lower[static_cast<uint8_t>(*p)]);
+        return text;
+    }
     for (char* p = text; *p; ++p)
         *p = static_cast<char>(ToLowerChar(static_cast<uint8_t>(*p)));
     return text;
@@ -242,6 +258,11 @@ char* CVELT_Char::ToLower(char* text) {
 
 char* CVELT_Char::ToUpper(char* text) {
     if (!text) return nullptr;
+    if (tables_) {
+        for (char* p = text; *p; ++p)
+            *p = static_cast<char>(tables_->upper[static_cast<uint8_t>(*p)]);
+        return text;
+    }
     for (char* p = text; *p; ++p)
         *p = static_cast<char>(ToUpperChar(static_cast<uint8_t>(*p)));
     return text;
@@ -258,19 +279,19 @@ tagVELTErrorCode CVELT_Char::ApplyCasePattern(char* text, const tagCasePattern* 
         uint8_t result = ch;
         switch (pattern->kind) {
         case 0:
-            result = ToLowerChar(ch);
+            result = LowerOf(ch);
             break;
         case 1:
-            result = i == 0 ? ToUpperChar(ch) : ToLowerChar(ch);
+            result = i == 0 ? UpperOf(ch) : LowerOf(ch);
             break;
         case 2:
-            result = i < pattern->length ? ToUpperChar(ch) : ToLowerChar(ch);
+            result = i < pattern->length ? UpperOf(ch) : LowerOf(ch);
             break;
         case 3:
             if (pattern->classes[i] & VELT_CC_LOWER)
-                result = ToLowerChar(ch);
+                result = LowerOf(ch);
             else if (pattern->classes[i] & VELT_CC_UPPER)
-                result = ToUpperChar(ch);
+                result = UpperOf(ch);
             break;
         default:
             break;
@@ -286,7 +307,7 @@ tagVELTErrorCode CVELT_Char::GetCasePattern(const char* text, tagCasePattern* pa
     if (!text) return VELT_E_BAD_ARGUMENT;
     int n = 0;
     for (; n < 64 && text[n]; ++n)
-        pattern->classes[n] = GetCharClass(static_cast<uint8_t>(text[n]));
+        pattern->classes[n] = ClassOf(static_cast<uint8_t>(text[n]));
 
     // From the end back to the last capital: what lies behind it counts as lower case.
     int passed = 0, lower = 0, pos = n - 1;
@@ -384,7 +405,7 @@ uint32_t CVELT_Char::MatchCasePattern(const char* text, int32_t length,
             bool lowerAfter = false;
             if (text) {
                 for (size_t i = static_cast<size_t>(plen); i < c; ++i)
-                    if (GetCharClass(static_cast<uint8_t>(text[i])) & VELT_CC_LOWER) {
+                    if (ClassOf(static_cast<uint8_t>(text[i])) & VELT_CC_LOWER) {
                         lowerAfter = true;
                         break;
                     }
@@ -423,11 +444,9 @@ tagVELTErrorCode CVELT_Char::GetAlphabet(char*, uint32_t* size, int32_t) {
 
 char* CVELT_Char::CopyTextN(const char* source, char* dest, int32_t n) {
     if (!dest) return nullptr;
-    int32_t i = 0;
-    if (source)
-        for (; i < n && source[i]; ++i)
-            dest[i] = source[i];
-    dest[i] = 0;
+    const size_t length = source && n > 0 ? strnlen(source, static_cast<size_t>(n)) : 0;
+    if (length) std::memmove(dest, source, length); // in place allowed
+    dest[length] = 0;
     return dest;
 }
 
@@ -437,11 +456,9 @@ int32_t CVELT_Char::CompareTextN(const char* a, const char* b, int32_t n) {
 
 char* CVELT_Char::Normalize(const char* source, char* dest, int32_t size, uint32_t) {
     if (!dest || size <= 0) return dest;
-    int32_t i = 0;
-    if (source)
-        for (; i < size - 1 && source[i]; ++i)
-            dest[i] = source[i];
-    dest[i] = 0;
+    const size_t length = source ? strnlen(source, static_cast<size_t>(size - 1)) : 0;
+    if (length) std::memmove(dest, source, length); // in place allowed
+    dest[length] = 0;
     return dest;
 }
 

@@ -171,7 +171,25 @@ public:
 protected:
     ~CVELT_Char() = default;
 
+    // The answers of GetCharClass, ToLowerChar and ToUpperChar for every byte.
+    struct ByteTables {
+        uint8_t cls[256];
+        uint8_t lower[256];
+        uint8_t upper[256];
+    };
+    // Called by the constructor of a class whose three per-byte answers are fixed and final (no
+    // derived class can answer otherwise): the tables are filled from them once, and the word
+    // loops (case, lower and upper case) read them instead of a virtual call per letter.
+    void UseByteTables();
+    uint8_t ClassOf(uint8_t ch) { return tables_ ? tables_->cls[ch] : GetCharClass(ch); }
+    uint8_t LowerOf(uint8_t ch) { return tables_ ? tables_->lower[ch] : ToLowerChar(ch); }
+    uint8_t UpperOf(uint8_t ch) { return tables_ ? tables_->upper[ch] : ToUpperChar(ch); }
+
     uint16_t langId_;
+
+private:
+    ByteTables ownTables_ = {};
+    const ByteTables* tables_ = nullptr; // none: ask per byte
 };
 
 // The English alphabet on the neutral class.

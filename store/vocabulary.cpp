@@ -28,16 +28,19 @@ constexpr uint16_t kPrimaryMask = 0x3FF;
 // A word (at most 63 letters) against the first word of a segment as the key decoder reads it
 // from at most `taken` bytes (up to the first byte without bit 7 or that is no letter, at most
 // 63 letters), in byte order: the sign CompareBytesN gives the two texts.
+// The word may be longer: it is read as cut to 63 letters, so it needs no copy.
 int32_t CompareFirstWord(const char* word, const uint8_t* bytes, size_t taken,
                          const uint8_t* decode) {
-    for (size_t i = 0;; ++i) {
-        uint8_t stored = 0;
-        if (i < taken && i < static_cast<size_t>(kWordLetters) && (bytes[i] & 0x80))
-            stored = decode[bytes[i]];
+    const size_t limit = taken < static_cast<size_t>(kWordLetters) ? taken : kWordLetters;
+    size_t i = 0;
+    for (; i < limit && (bytes[i] & 0x80); ++i) {
+        const uint8_t stored = decode[bytes[i]];
         const uint8_t sought = static_cast<uint8_t>(word[i]);
         if (sought != stored) return int32_t{sought} - int32_t{stored};
         if (sought == 0) return 0;
     }
+    // The stored word has ended: the word's next letter (none after the 63rd) gives the sign.
+    return i < static_cast<size_t>(kWordLetters) ? static_cast<uint8_t>(word[i]) : 0;
 }
 
 // CompareBytesN of a stored key (length bytes, no terminator of its own) and a word's key.
@@ -49,6 +52,17 @@ int32_t CompareKey(const char* key, const char* wordKey, int32_t length) {
         if (x == 0) return 0;
     }
     return 0;
+}
+
+// One letter of one direction of a letter-position map (rows of rowSize bytes, rowCount of them;
+// a letter's row plus one in letterRows): 0 when the map refuses the letter at place p, 1 when it
+// proves nothing (a letter outside the alphabet, whose place 0 wraps round, or past the rows of a
+// map over a shorter alphabet), -1 when the letter may stand there.
+inline int32_t MapLetterAnswer(const uint8_t* letterRows, const uint8_t* rows, uint32_t rowCount,
+                               uint32_t rowSize, uint8_t letter, size_t p) {
+    const uint32_t r = letterRows[letter] - 1u;
+    if (r >= rowCount) return 1;
+    return ((rows[r * rowSize + p / 8] >> (p % 8)) & 1) ? -1 : 0;
 }
 
 } // namespace
@@ -316,8 +330,13 @@ tagVELTErrorCode CVELT_Voc::PackKey(const char* word, int16_t* index) {
     if (!word || !char_) return VELT_E_BAD_ARGUMENT;
     if (!keys || keyCount <= 0) return VELT_OK;
     const int32_t length = keyLength;
-    char wordKey[VELT_VOC_MAX_KEY_LENGTH + 1];
-    char_->CopyTextN(word, wordKey, length);
+    LearnInPlaceCompare();
+    const bool inPlace = byteOrder_;
+    // In place the class's copy is a plain one, and CompareKey stops at the word's end: the
+    // word itself serves as its key.
+    char copied[VELT_VOC_MAX_KEY_LENGTH + 1];
+    if (!inPlace) char_->CopyTextN(word, copied, length);
+    const char* wordKey = inPlace ? word : copied;
     // Stored keys have no terminator of their own.
     char key[VELT_VOC_MAX_KEY_LENGTH + 1];
     auto keyText = [&](int32_t i) {
@@ -325,8 +344,6 @@ tagVELTErrorCode CVELT_Voc::PackKey(const char* word, int16_t* index) {
         key[length] = '\0';
         return key;
     };
-    LearnInPlaceCompare();
-    const bool inPlace = byteOrder_;
     auto order = [&](int32_t i) {
         return inPlace ? CompareKey(reinterpret_cast<const char*>(Key(i)), wordKey, length)
                        : char_->CompareTextN(keyText(i), wordKey, length);
@@ -354,6 +371,13 @@ tagVELTErrorCode CVELT_Voc::PackKey(const char* word, int16_t* index) {
 
 tagVELTErrorCode CVELT_Voc::FindKey(const char* word, int16_t* index, int16_t* segment,
                                     int32_t* exact) {
+    return FindKeyOf(word, word ? strnlen(word, kWordRoom) : 0, index, segment, exact);
+}
+
+tagVELTErrorCode CVELT_Voc::FindKeyOf(const char* word, size_t wordLength, int16_t* index,
+                                      int16_t* segment, int32_t* exact,
+                                      tagLeadingScan* leading, const uint8_t** blockOut,
+                                      uint16_t* blockLength) {
     if (exact) *exact = 0;
     if (segment) *segment = -1;
     if (!word || !index || !segment || !exact) return VELT_E_BAD_ARGUMENT;
@@ -362,7 +386,15 @@ tagVELTErrorCode CVELT_Voc::FindKey(const char* word, int16_t* index, int16_t* s
         if (packed != VELT_OK) return packed;
         if (*index < 0) return VELT_OK;
     }
-    if (!MayContain(word, *index, 0) || !MayContain(word, *index, 1)) return VELT_OK;
+    // Both directions of MayContain, the second only when the first lets the word through.
+    const uint8_t* map = nullptr;
+    const int32_t early = MapAnswer(word, wordLength, *index, &map);
+    if (early == 0) return VELT_OK;
+    if (early < 0) {
+        const int32_t first = leading ? LeadingRowsAllow(word, wordLength, map, *index, leading)
+                                      : MapRowsAllow(word, wordLength, map, 0);
+        if (!first || !MapRowsAllow(word, wordLength, map, 1)) return VELT_OK;
+    }
     const uint8_t* block = nullptr;
     uint16_t length = 0;
     const tagVELTErrorCode read = GetKeyData(*index, &block, &length);
@@ -371,6 +403,8 @@ tagVELTErrorCode CVELT_Voc::FindKey(const char* word, int16_t* index, int16_t* s
     int32_t found = -1;
     const tagVELTErrorCode searched = FindSegment(word, block, length, &found);
     if (searched != VELT_OK) return searched;
+    if (blockOut) *blockOut = block;
+    if (blockLength) *blockLength = length;
     if (found >= 0) {
         *exact = 1;
         *segment = static_cast<int16_t>(found);
@@ -391,13 +425,14 @@ tagVELTErrorCode CVELT_Voc::FindSegment(const char* word, const uint8_t* block, 
     const uint32_t step = ValueMode() ? 2 : 1;
     if (!SegmentTableFits(length, segments, step)) return VELT_E_NOT_AVAILABLE;
 
-    char target[kWordRoom];
-    char_->CopyTextN(word, target, kWordLetters);
     // The first words are read in place where the unpacker's key letters and the class's byte
-    // order allow, else decoded (DecodeKey writes the word, its length and the prefix fields:
-    // nothing else of the article is read) and compared through the class.
+    // order allow (the word then needs no copy: the class's copy is a plain one), else decoded
+    // (DecodeKey writes the word, its length and the prefix fields: nothing else of the article
+    // is read) and compared through the class.
     LearnInPlaceCompare();
     const bool inPlace = keyLetters_ && byteOrder_;
+    char target[kWordRoom];
+    if (!inPlace) char_->CopyTextN(word, target, kWordLetters);
     _VELT_Article first;
     int32_t lower = 0;
     int32_t upper = segments - 1;
@@ -412,7 +447,7 @@ tagVELTErrorCode CVELT_Voc::FindSegment(const char* word, const uint8_t* block, 
         const uint8_t* letters = block + span.start;
         int32_t order;
         if (inPlace) {
-            order = CompareFirstWord(target, letters, taken, keyLetters_);
+            order = CompareFirstWord(word, letters, taken, keyLetters_);
         } else {
             // The decoder reads letters up to the first byte without bit 7: it reads the block
             // in place when such a byte lies within the segment's entries, else a copy that
@@ -472,15 +507,20 @@ void CVELT_Voc::LearnInPlaceCompare() {
 }
 
 int32_t CVELT_Voc::MayContain(const char* word, int32_t i, int32_t direction) {
+    const size_t length = word ? strnlen(word, kWordRoom) : 0;
+    const uint8_t* map = nullptr;
+    const int32_t early = MapAnswer(word, length, i, &map);
+    if (early >= 0) return early;
+    if (direction != 0 && direction != 1) return 1;
+    return MapRowsAllow(word, length, map, direction);
+}
+
+int32_t CVELT_Voc::MapAnswer(const char* word, size_t length, int32_t i, const uint8_t** map) {
     if (!maps || mapSize == 0) return 1;
     if (!word || i < 0 || i >= keyCount) return 0;
-    const uint8_t* map = Map(i);
-    if (!map) return 1; // the maps ran out before this block
-    const uint32_t longest = map[0];
-    const uint32_t rowCount = map[1];
-    const uint32_t rowSize = (longest + 7) / 8;
-    const size_t length = strnlen(word, kWordRoom);
-    if (length > longest) return 0;
+    const uint8_t* own = Map(i);
+    if (!own) return 1; // the maps ran out before this block
+    if (length > own[0]) return 0; // longer than the block's longest word
 
     if (!char_) return 1;
     if (mapAlphabetLength_ == -1) {
@@ -496,17 +536,54 @@ int32_t CVELT_Voc::MayContain(const char* word, int32_t i, int32_t direction) {
             mapRows_[static_cast<uint8_t>(mapAlphabet_[r])] = static_cast<uint8_t>(r + 1);
     }
     if (mapAlphabetLength_ < 0) return 1;
-    if (direction != 0 && direction != 1) return 1;
+    *map = own;
+    return -1;
+}
+
+int32_t CVELT_Voc::MapRowsAllow(const char* word, size_t length, const uint8_t* map,
+                                int32_t direction) const {
+    const uint32_t rowCount = map[1];
+    const uint32_t rowSize = (map[0] + 7u) / 8u;
     const uint8_t* rows = map + 2 + (direction == 1 ? rowCount * rowSize : 0);
-    for (size_t p = 0; p < length; ++p) {
-        const char letter = direction == 0 ? word[p] : word[length - 1 - p];
-        const uint32_t place = mapRows_[static_cast<uint8_t>(letter)];
-        if (place == 0) return 1; // not in the alphabet
-        const uint32_t r = place - 1;
-        if (r >= rowCount) return 1; // a map over a shorter alphabet proves nothing here
-        if (!((rows[r * rowSize + p / 8] >> (p % 8)) & 1)) return 0;
+    const auto* letters = reinterpret_cast<const uint8_t*>(word);
+    if (direction == 0) {
+        for (size_t p = 0; p < length; ++p)
+            if (const int32_t answer =
+                    MapLetterAnswer(mapRows_, rows, rowCount, rowSize, letters[p], p);
+                answer >= 0)
+                return answer;
+    } else {
+        for (size_t p = 0; p < length; ++p)
+            if (const int32_t answer =
+                    MapLetterAnswer(mapRows_, rows, rowCount, rowSize, letters[length - 1 - p], p);
+                answer >= 0)
+                return answer;
     }
     return 1;
+}
+
+int32_t CVELT_Voc::LeadingRowsAllow(const char* word, size_t length, const uint8_t* map,
+                                    int16_t block, tagLeadingScan* scan) const {
+    if (scan->block != block) *scan = tagLeadingScan{block, 0, -1, 0};
+    if (scan->answer < 0 && scan->read < length) {
+        const uint32_t rowCount = map[1];
+        const uint32_t rowSize = (map[0] + 7u) / 8u;
+        const auto* letters = reinterpret_cast<const uint8_t*>(word);
+        size_t p = scan->read;
+        for (; p < length; ++p) {
+            const int32_t answer =
+                MapLetterAnswer(mapRows_, map + 2, rowCount, rowSize, letters[p], p);
+            if (answer >= 0) {
+                scan->answer = static_cast<int8_t>(answer);
+                scan->decidedAt = static_cast<uint8_t>(p);
+                break;
+            }
+        }
+        scan->read = static_cast<uint8_t>(p < length ? p + 1 : length);
+    }
+    // The first letter that decides does so for every word that reaches it; a shorter word
+    // passed every letter it has.
+    return scan->answer >= 0 && scan->decidedAt < length ? scan->answer : 1;
 }
 
 tagVELTErrorCode CVELT_Voc::GetKeyData(int16_t index, const uint8_t** block, uint16_t* length) {

@@ -231,6 +231,21 @@ public:
     // 0 when block i's letter-position map proves the word is not in the block (direction 0
     // from its first letter, 1 from its last); else 1.
     int32_t MayContain(const char* word, int32_t i, int32_t direction);
+    // What direction 0 of one block's letter-position map said of a word's leading letters,
+    // kept over lookups of words that are all prefixes of one text (the stems of one query):
+    // those letters stand at the same places in each, so each is read once.
+    struct tagLeadingScan {
+        int16_t block = -1;   // none read yet
+        uint8_t read = 0;     // leading letters read
+        int8_t answer = -1;   // of the letter that decided (0 refused, 1 proves nothing); -1 none
+        uint8_t decidedAt = 0;
+    };
+    // FindKey for a word whose strnlen over 64 the caller knows; with a scan, the word is a
+    // prefix of the text every earlier word of that scan was a prefix of. Once a segment is
+    // searched for, the block searched (as GetKeyData gives it) goes to blockOut when given.
+    tagVELTErrorCode FindKeyOf(const char* word, size_t wordLength, int16_t* index,
+                               int16_t* segment, int32_t* exact, tagLeadingScan* leading = nullptr,
+                               const uint8_t** blockOut = nullptr, uint16_t* blockLength = nullptr);
     // The segment of the block whose first word is the word (0 or more), else -(insertion
     // point) - 1; the first words are those of the vocabulary's own table form. 2 for a block
     // whose segment table leaves it.
@@ -291,6 +306,15 @@ protected:
     // class's byte order), learnt from the unpacker and class now attached; each is held, so
     // that no other object can come to stand at its address while it is remembered.
     void LearnInPlaceCompare();
+    // What MayContain answers for a word of that length before reading the map's rows (either
+    // direction): 0 or 1, else -1 with the block's map.
+    int32_t MapAnswer(const char* word, size_t length, int32_t i, const uint8_t** map);
+    // The rows of one direction of the map: 0 when they refuse the word, else 1.
+    int32_t MapRowsAllow(const char* word, size_t length, const uint8_t* map,
+                         int32_t direction) const;
+    // MapRowsAllow of direction 0 through the scan of block's map.
+    int32_t LeadingRowsAllow(const char* word, size_t length, const uint8_t* map, int16_t block,
+                             tagLeadingScan* scan) const;
     CVELT_IUnPack* lettersOf_ = nullptr;
     const uint8_t* keyLetters_ = nullptr; // none: DecodeKey and the class compare
     CVELT_IChar* orderOf_ = nullptr;

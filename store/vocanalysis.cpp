@@ -74,9 +74,11 @@ int32_t InitLookupContext(tagLookupContext* context, CVELT_IMorf* morf, CVELT_IC
     context->flags = static_cast<int32_t>(flags);
     context->pattern = {};
     context->lower[0] = '\0';
-    if (!word || word[0] == '\0' || strnlen(word, kWordRoom) >= kWordRoom || !chars) return 0;
+    if (!word || word[0] == '\0' || !chars) return 0;
+    const size_t length = strnlen(word, kWordRoom);
+    if (length >= kWordRoom) return 0;
     (void)chars->GetCasePattern(word, &context->pattern); // fails only without text or pattern
-    std::memcpy(context->lower, word, std::strlen(word) + 1);
+    std::memcpy(context->lower, word, length + 1);
     chars->ToLower(context->lower);
     return 1;
 }
@@ -171,6 +173,9 @@ tagVELTErrorCode CVELT_Voc::FindWordForms(const char* word, uint32_t flags, tagA
     // their key and so their block: PackKey's binary search is made once for all of them.
     int16_t longStemBlock = -1;
     bool longStemBlockKnown = false;
+    // For the same reason the letter-position maps read each leading letter of the query once
+    // per block.
+    tagLeadingScan leading;
 
     // 9: the longest ending first.
     const int32_t longest = endings.longest <= VELT_FLEX_MAX_LENGTH ? endings.longest : 0;
@@ -190,17 +195,17 @@ tagVELTErrorCode CVELT_Voc::FindWordForms(const char* word, uint32_t flags, tagA
         int16_t index = longStem && longStemBlockKnown ? longStemBlock : -1;
         int16_t segment = -1;
         int32_t exact = 0;
-        answer = FindKey(stem, &index, &segment, &exact);
+        // A segment found comes with the block it was found in.
+        const uint8_t* block = nullptr;
+        uint16_t length = 0;
+        answer = FindKeyOf(stem, stemLength, &index, &segment, &exact, &leading, &block, &length);
         if (answer != VELT_OK) break;
         if (longStem && !longStemBlockKnown) {
             longStemBlock = index;
             longStemBlockKnown = true;
         }
         if (index < 0 || segment < 0) continue;
-        const uint8_t* block = nullptr;
-        uint16_t length = 0;
-        answer = GetKeyData(index, &block, &length);
-        if (answer != VELT_OK || !block) break;
+        if (!block) break;
         if (!iterator.Begin(block, segment, 0, length) || iterator.Damaged() ||
             iterator.CurrentSegment() != segment) {
             answer = VELT_E_NOT_AVAILABLE;

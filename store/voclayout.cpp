@@ -158,15 +158,6 @@ tagVELTErrorCode tagKeyData::InitKeyTable(int32_t n) {
     return VELT_OK;
 }
 
-tagVELTErrorCode tagKeyData::GetKeyRange(int32_t i, uint32_t* offset, uint16_t* length) const {
-    if (offset) *offset = 0;
-    if (length) *length = 0;
-    if (!offsets || i < 0 || i >= keyCount) return VELT_E_BAD_ARGUMENT;
-    if (offset) *offset = offsets[i];
-    if (length) *length = static_cast<uint16_t>(offsets[i + 1] - offsets[i]);
-    return VELT_OK;
-}
-
 tagVELTErrorCode tagKeyData::SetKeyEntry(int32_t i, const tagBlockRange* range,
                                          const uint8_t* key) {
     if (!offsets || i < 0 || i >= keyCount) return VELT_E_BAD_ARGUMENT;
@@ -289,37 +280,9 @@ bool tagKeyData::OffsetsWithin(uint32_t size) const {
     return true;
 }
 
-const uint8_t* tagKeyData::Key(int32_t i) const {
-    if (!keys || i < 0 || i > keyCount) return nullptr;
-    return keys + static_cast<size_t>(i) * keyLength;
-}
-
-const uint8_t* tagKeyData::Map(int32_t i) const {
-    if (!maps || !mapOffsets || i < 0 || i >= keyCount || mapOffsets[i] == kNoMap) return nullptr;
-    return maps + mapOffsets[i];
-}
-
 void tagKeyData::FreePreloadedBlocks(uint8_t** blocks) {
     if (!blocks) return;
     for (uint8_t** block = blocks; *block; ++block)
         std::free(*block);
     std::free(blocks);
-}
-
-// ---- block segment tables ----
-
-bool ReadSegmentSpan(const uint8_t* block, uint32_t length, uint32_t step, uint32_t m,
-                     SegmentSpan* span) {
-    const uint8_t* table = block + 1;
-    span->start = LoadU16(table + 2 * step * m);
-    span->end = LoadU16(table + 2 * step * (m + 1));
-    span->values = step == 2 ? LoadU16(table + 2 * (step * m + 1)) : 0;
-    return span->start <= span->end && span->end <= length &&
-           span->values <= span->end - span->start;
-}
-
-bool SegmentTableFits(uint32_t length, int32_t segments, uint32_t step) {
-    if (segments == 0) return true;
-    const uint32_t values = length > 1 ? (length - 1u) / 2u : 0u;
-    return step * static_cast<uint32_t>(segments) + 1 <= values;
 }

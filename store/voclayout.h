@@ -29,6 +29,7 @@
 #include <cstdint>
 
 #include "morph/errors.h"
+#include "store/bytes.h"
 #include "store/file.h"
 
 class CVELT_IStorage;
@@ -165,7 +166,15 @@ struct tagKeyData {
     // the end key. An earlier table is freed. 50 for n outside that range, 6 out of memory.
     tagVELTErrorCode InitKeyTable(int32_t n);
     // Offset i and the distance to offset i + 1. 50 (both outputs 0) for i outside the blocks.
-    tagVELTErrorCode GetKeyRange(int32_t i, uint32_t* offset, uint16_t* length) const;
+    // Inline, as Key and Map: every lookup asks them.
+    tagVELTErrorCode GetKeyRange(int32_t i, uint32_t* offset, uint16_t* length) const {
+        if (offset) *offset = 0;
+        if (length) *length = 0;
+        if (!offsets || i < 0 || i >= keyCount) return VELT_E_BAD_ARGUMENT;
+        if (offset) *offset = offsets[i];
+        if (length) *length = static_cast<uint16_t>(offsets[i + 1] - offsets[i]);
+        return VELT_OK;
+    }
     // Copies key-length bytes into key i when given; with a range block i starts at the range's
     // offset, the longest block grows to its length, and every later offset moves by
     // (offset + length) - old offset i + 1. 50 for i outside the blocks.
@@ -189,9 +198,16 @@ struct tagKeyData {
     bool OffsetsWithin(uint32_t size) const;
 
     // Key i (i up to the key count, which is the end key); none outside.
-    const uint8_t* Key(int32_t i) const;
+    const uint8_t* Key(int32_t i) const {
+        if (!keys || i < 0 || i > keyCount) return nullptr;
+        return keys + static_cast<size_t>(i) * keyLength;
+    }
     // The map of block i, or none.
-    const uint8_t* Map(int32_t i) const;
+    const uint8_t* Map(int32_t i) const {
+        if (!maps || !mapOffsets || i < 0 || i >= keyCount || mapOffsets[i] == kNoMap)
+            return nullptr;
+        return maps + mapOffsets[i];
+    }
 
     // Frees preloaded blocks up to the first none entry, then the array.
     static void FreePreloadedBlocks(uint8_t** blocks);
@@ -221,8 +237,20 @@ struct SegmentSpan {
 
 // Segment m of a block whose table holds `step` values per segment. False when the span leaves
 // the block or is not ordered. The caller has checked that the table holds the segment's values.
-bool ReadSegmentSpan(const uint8_t* block, uint32_t length, uint32_t step, uint32_t m,
-                     SegmentSpan* span);
+// Inline: the segment searches read one per step.
+inline bool ReadSegmentSpan(const uint8_t* block, uint32_t length, uint32_t step, uint32_t m,
+                            SegmentSpan* span) {
+    const uint8_t* table = block + 1;
+    span->start = LoadU16(table + 2 * step * m);
+    span->end = LoadU16(table + 2 * step * (m + 1));
+    span->values = step == 2 ? LoadU16(table + 2 * (step * m + 1)) : 0;
+    return span->start <= span->end && span->end <= length &&
+           span->values <= span->end - span->start;
+}
 // Whether the table of a block of that length holds S segments in `step` values each, and the
 // closing offset.
-bool SegmentTableFits(uint32_t length, int32_t segments, uint32_t step);
+inline bool SegmentTableFits(uint32_t length, int32_t segments, uint32_t step) {
+    if (segments == 0) return true;
+    const uint32_t values = length > 1 ? (length - 1u) / 2u : 0u;
+    return step * static_cast<uint32_t>(segments) + 1 <= values;
+}

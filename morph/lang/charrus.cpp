@@ -333,6 +333,11 @@ static_assert(std::is_same_v<decltype(&CVELT_CharRus::CopyTextN),
 static_assert(std::is_same_v<decltype(&CVELT_CharRus::CompareTextN),
                              int32_t (CVELT_Char::*)(const char*, const char*, int32_t)>);
 
+CVELT_CharRus::CVELT_CharRus(CVELT_IUnknown* outer, uint16_t langId)
+    : CVELT_CharCyr(outer, langId) {
+    UseByteTables();
+}
+
 tagVELTErrorCode CVELT_CharRus::QueryInterface(VELT_IID id, void** out) {
     if (!out) return VELT_E_NO_OUTPUT;
     tagVELTErrorCode forwarded;
@@ -372,6 +377,11 @@ char* CVELT_CharRus::ConvertFromInternal(const char* source, char* dest, int32_t
 }
 
 // ---- CVELT_CharUkr ----
+
+CVELT_CharUkr::CVELT_CharUkr(CVELT_IUnknown* outer, uint16_t langId)
+    : CVELT_CharCyr(outer, langId) {
+    UseByteTables();
+}
 
 uint8_t CVELT_CharUkr::GetCharClass(uint8_t ch) {
     return ch < 0x80 ? AsciiClass(this, ch) : kUkrLetters.cls[ch - 0x80];

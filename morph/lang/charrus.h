@@ -44,16 +44,18 @@ int32_t CompareUkrWeights(const char* a, const char* b, int32_t limit);
 
 // Its texts compare as the neutral class's, so it answers VELT_IID_BYTE_TEXT_ORDER (a class
 // derived from it that folds or orders otherwise must refuse the id).
+//
+// Its letter classes and case partners are fixed tables, final, so the word loops of the neutral
+// class read them from byte tables (UseByteTables).
 class CVELT_CharRus : public CVELT_CharCyr {
 public:
-    explicit CVELT_CharRus(CVELT_IUnknown* outer = nullptr, uint16_t langId = 1049)
-        : CVELT_CharCyr(outer, langId) {}
+    explicit CVELT_CharRus(CVELT_IUnknown* outer = nullptr, uint16_t langId = 1049);
 
     tagVELTErrorCode QueryInterface(VELT_IID id, void** out) override;
 
-    uint8_t GetCharClass(uint8_t ch) override;
-    uint8_t ToLowerChar(uint8_t ch) override;
-    uint8_t ToUpperChar(uint8_t ch) override;
+    uint8_t GetCharClass(uint8_t ch) final;
+    uint8_t ToLowerChar(uint8_t ch) final;
+    uint8_t ToUpperChar(uint8_t ch) final;
     tagVELTErrorCode GetAlphabet(char* letters, uint32_t* size, int32_t kind) override;
     // Kind 2 also gives the Russian letters: 2 vowel, 4 hard or soft sign, 1 other.
     tagVELTErrorCode GetCharClasses(int32_t kind, const char* text, int32_t length,
@@ -67,15 +69,15 @@ protected:
 
 // Ukrainian: Ъ Ы Э and ъ ы э are not letters; the alphabetical order puts Ґ Є І Ї after Г Е И
 // (Ї after І), and folding (CopyTextN, Normalize, the first level of the sort key) treats Ґ as Г
-// and drops apostrophes.
+// and drops apostrophes. Its letter classes and case partners are final tables, as the Russian
+// class's.
 class CVELT_CharUkr : public CVELT_CharCyr {
 public:
-    explicit CVELT_CharUkr(CVELT_IUnknown* outer = nullptr, uint16_t langId = 1058)
-        : CVELT_CharCyr(outer, langId) {}
+    explicit CVELT_CharUkr(CVELT_IUnknown* outer = nullptr, uint16_t langId = 1058);
 
-    uint8_t GetCharClass(uint8_t ch) override;
-    uint8_t ToLowerChar(uint8_t ch) override;
-    uint8_t ToUpperChar(uint8_t ch) override;
+    uint8_t GetCharClass(uint8_t ch) final;
+    uint8_t ToLowerChar(uint8_t ch) final;
+    uint8_t ToUpperChar(uint8_t ch) final;
     // Folded texts by weight first, then the texts as they are.
     int32_t CompareText(const char* a, const char* b) override;
     tagVELTErrorCode GetAlphabet(char* letters, uint32_t* size, int32_t kind) override;
