@@ -194,12 +194,24 @@ int32_t CVELT_Morf::GetEnding(int32_t entry, int32_t row, int32_t form, const ch
     if (text) *text = kEmptyText;
     if (second) *second = nullptr;
     if (!HasTables(entry)) return 0;
+    const int32_t asked = row;
     if (row < 0 || row >= ClassCount(entry)) row = 0;
     const char* found = nullptr;
     const int32_t length = Ending(entry, row, form, &found);
     if (length < 0) return -1;
     if (text) *text = found;
+    // Only a caller that reads the ending gets its second spelling.
+    if (second && text && form < 64 && ((SecondEndingForms(entry) >> form) & 1))
+        *second = SecondEnding(entry, asked, form, found, length);
     return length;
+}
+
+uint64_t CVELT_Morf::SecondEndingForms(int32_t) const {
+    return 0;
+}
+
+const char* CVELT_Morf::SecondEnding(int32_t, int32_t, int32_t, const char*, int32_t) const {
+    return nullptr;
 }
 
 uint8_t CVELT_Morf::GetClassAttribute(int16_t classNumber) {
@@ -210,13 +222,20 @@ uint8_t CVELT_Morf::GetClassAttribute(int16_t classNumber) {
 
 tagVELTErrorCode CVELT_Morf::LookUpParadigm(_VELT_Article* article, tagMorfParadigm* paradigm) {
     if (!article || !paradigm) return VELT_E_BAD_ARGUMENT;
+    return LookUpParadigmInGroup(FindGroup(ClassNumber(*article, 1)), article, paradigm);
+}
+
+tagVELTErrorCode CVELT_Morf::LookUpParadigmInGroup(int16_t group, _VELT_Article* article,
+                                                   tagMorfParadigm* paradigm) {
+    if (!article || !paradigm) return VELT_E_BAD_ARGUMENT;
     *paradigm = {};
     const int16_t classNumber = ClassNumber(*article, 1);
-    const int16_t group = FindGroup(classNumber);
     article->groupIndex = group;
     paradigm->group = group;
     if (group < 0) return VELT_E_NOT_AVAILABLE;
-    const int16_t forms = GetFormCount(group);
+    // GetFormCount's count, with the tables looked at once.
+    const bool tables = HasTables(group);
+    const int16_t forms = group >= entryCount ? int16_t{0} : tables ? FormCount(group) : int16_t{1};
     if (forms < 1) return VELT_E_NOT_AVAILABLE;
     const tagMorfGroup& record = groups_[group];
     paradigm->flags = record.flags;
@@ -228,7 +247,7 @@ tagVELTErrorCode CVELT_Morf::LookUpParadigm(_VELT_Article* article, tagMorfParad
     if (!(record.flags & VELT_GF_NO_ENDINGS)) {
         paradigm->stemRow = ClassNumber(*article, 2);
         paradigm->baseForm = ClassNumber(*article, 3);
-        if (HasTables(group)) {
+        if (tables) {
             if (paradigm->baseForm < 0 || paradigm->baseForm >= forms) return VELT_E_BAD_ARGUMENT;
             // Alternation rows have no count: a row is there when its bytes lie in the section.
             if (AlternationCount(group) > 0 &&

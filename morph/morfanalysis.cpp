@@ -16,6 +16,8 @@ using velt::morf::WordLength;
 namespace {
 
 constexpr uint8_t kEndOfKeys = 255;
+// GetPrefixAlternation's text for a form without an alternation.
+constexpr char kMissingPrefix[] = "-";
 
 } // namespace
 
@@ -70,12 +72,19 @@ tagVELTErrorCode CVELT_Morf::AcceptMatch(tagAnalysisItem* item, int32_t form, co
 
 tagVELTErrorCode CVELT_Morf::MatchForm(tagAnalysisItem* item, tagMatchQuery* query, int32_t start,
                                        uint32_t flags, tagMatchRecord* records, int32_t* count) {
+    if (!item) return VELT_E_BAD_ARGUMENT;
+    return MatchFormInGroup(FindGroup(velt::morf::ClassNumber(item->article, 1)), item, query,
+                            start, flags, records, count);
+}
+
+tagVELTErrorCode CVELT_Morf::MatchFormInGroup(int16_t group, tagAnalysisItem* item,
+                                              tagMatchQuery* query, int32_t start, uint32_t flags,
+                                              tagMatchRecord* records, int32_t* count) {
     if (!item || !query || !count) return VELT_E_BAD_ARGUMENT;
     const int32_t room = *count;
     *count = 0;
     if (room < 0 || (room > 0 && !records)) return VELT_E_BAD_ARGUMENT;
     _VELT_Article& article = item->article;
-    const int16_t group = FindGroup(velt::morf::ClassNumber(article, 1));
     article.groupIndex = group;
     article.formNumber = -1;
     item->text[0] = '\0';
@@ -94,15 +103,22 @@ tagVELTErrorCode CVELT_Morf::MatchForm(tagAnalysisItem* item, tagMatchQuery* que
     const int32_t queryLength = static_cast<int32_t>(strnlen(queried, 64));
     if (queryLength >= 64) return VELT_E_BAD_ARGUMENT;
 
-    char word[64];
-    {
+    // The stored word normalised as the query was; compared as written, Normalize would only
+    // copy it (charclass.h), so it is compared in place.
+    const bool asWritten = (flags & VELT_MF_NORMALIZE) == 0;
+    const char* word = article.word;
+    int32_t stem = WordLength(article);
+    char normalizedWord[64];
+    if (!asWritten) {
         char stored[64];
         const _VELT_Article tidy = velt::morf::TidyCopy(article);
         std::memcpy(stored, tidy.word, sizeof stored);
-        charClass_->Normalize(stored, word, sizeof word, flags & VELT_MF_NORMALIZE);
-        word[sizeof word - 1] = '\0';
+        charClass_->Normalize(stored, normalizedWord, sizeof normalizedWord,
+                              flags & VELT_MF_NORMALIZE);
+        normalizedWord[sizeof normalizedWord - 1] = '\0';
+        word = normalizedWord;
+        stem = static_cast<int32_t>(std::strlen(normalizedWord));
     }
-    const int32_t stem = static_cast<int32_t>(std::strlen(word));
     if (stem > queryLength || std::memcmp(queried, word, static_cast<size_t>(stem)) != 0)
         return VELT_OK;
     const char* rest = queried + stem;
@@ -128,40 +144,55 @@ tagVELTErrorCode CVELT_Morf::MatchForm(tagAnalysisItem* item, tagMatchQuery* que
         }
     } else {
         tagMorfParadigm p;
-        const tagVELTErrorCode looked = LookUpParadigm(&article, &p);
+        const tagVELTErrorCode looked = LookUpParadigmInGroup(group, &article, &p);
         if (looked != VELT_OK) return looked;
+
+        // The rows are read once, so that each form costs a few loads. They give what
+        // GetStemAlternation, GetPrefixAlternation and GetEnding give (the second endings through
+        // the language's own hooks); no variant replaces those slots.
+        const tagMorfEndingRow endings = EndingRow(p.group, p.row);
+        const uint64_t secondForms = endings.noTables ? 0 : SecondEndingForms(p.group);
+        const auto endingOf = [&](int32_t f, const char** text, const char** second) {
+            const int32_t length = endings.Ending(f, text);
+            *second = nullptr;
+            if (length >= 0 && f < 64 && ((secondForms >> f) & 1))
+                *second = SecondEnding(p.group, p.row, f, *text, length);
+            return length;
+        };
 
         // Only forms built on the stored word's own stem and prefix alternations can be it.
         const bool stemReference = p.stemRow != 0;
+        const tagMorfAlternationRow stems = AlternationRow(p.group, p.stemRow);
         const char* stemEntry = nullptr;
         int32_t stemEntryLength = 0;
-        if (stemReference)
-            stemEntryLength = GetStemAlternation(p.group, p.stemRow, p.baseForm, &stemEntry);
+        if (stemReference) stemEntryLength = stems.Alternation(p.baseForm, &stemEntry);
+        // LookUpParadigm has checked the prefix row against the group's prefix table.
         const bool prefixReference = (p.flags & VELT_GF_PREFIX_TABLE) != 0;
-        const char* prefixEntry = nullptr;
-        if (prefixReference) GetPrefixAlternation(p.group, p.prefixRow, p.baseForm, &prefixEntry);
+        const tagMorfAlternationRow prefixes =
+            prefixReference ? AlternationRow(p.prefixEntry, p.prefixRow) : tagMorfAlternationRow{};
+        const auto prefixOf = [&](int32_t f) {
+            const char* text = nullptr;
+            return prefixes.Alternation(f, &text) < 0 ? kMissingPrefix : text;
+        };
+        const char* prefixEntry = prefixReference ? prefixOf(p.baseForm) : nullptr;
         const auto sameEntries = [&](int32_t f) {
             const char* text = nullptr;
             if (stemReference &&
-                (GetStemAlternation(p.group, p.stemRow, f, &text) != stemEntryLength ||
-                 text != stemEntry))
+                (stems.Alternation(f, &text) != stemEntryLength || text != stemEntry))
                 return false;
-            if (prefixReference) {
-                GetPrefixAlternation(p.group, p.prefixRow, f, &text);
-                if (text != prefixEntry) return false;
-            }
-            return true;
+            return !prefixReference || prefixOf(f) == prefixEntry;
         };
         // A missing form is never the written word, whatever follows the stem.
-        const bool asWritten = (flags & VELT_MF_NORMALIZE) == 0;
         const size_t restLength = std::strlen(rest);
         const auto endingIs = [&](const char* ending, int32_t length) {
             if (length < 0 || length > kMaxWord || IsMissing(ending, length)) return false;
             if (asWritten) {
-                // Normalize would only copy (charclass.h): compare the ending in place, as far
-                // as its first zero, as the copy would.
-                const size_t n = strnlen(ending, static_cast<size_t>(length));
-                return n == restLength && std::memcmp(ending, rest, n) == 0;
+                // Normalize would only copy (charclass.h): the ending as far as its first zero
+                // must be the rest. The rest has no zero in it, so an ending of its length needs
+                // no search for one, and a longer one must end at the rest's length.
+                const size_t n = static_cast<size_t>(length);
+                if (n < restLength || std::memcmp(ending, rest, restLength) != 0) return false;
+                return n == restLength || ending[restLength] == '\0';
             }
             char raw[64];
             std::memcpy(raw, ending, static_cast<size_t>(length));
@@ -177,7 +208,7 @@ tagVELTErrorCode CVELT_Morf::MatchForm(tagAnalysisItem* item, tagMatchQuery* que
             if (!sameEntries(i)) continue;
             const char* ending = nullptr;
             const char* second = nullptr;
-            const int32_t length = GetEnding(p.group, p.row, i, &ending, &second);
+            const int32_t length = endingOf(i, &ending, &second);
             const char* matched = nullptr;
             bool throughSecond = false;
             if (endingIs(ending, length)) {
@@ -193,7 +224,7 @@ tagVELTErrorCode CVELT_Morf::MatchForm(tagAnalysisItem* item, tagMatchQuery* que
                 for (int32_t j = p.baseForm; j < from && !earlier; ++j) {
                     const char* other = nullptr;
                     const char* otherSecond = nullptr;
-                    const int32_t otherLength = GetEnding(p.group, p.row, j, &other, &otherSecond);
+                    const int32_t otherLength = endingOf(j, &other, &otherSecond);
                     if (otherLength != length) continue;
                     const bool same =
                         std::memcmp(other, matched, static_cast<size_t>(length)) == 0 ||

@@ -70,6 +70,45 @@ enum tagMorfTable : int32_t {
     VELT_MT_COUNT = 7,
 };
 
+// The text the row readers below give where the tables have none.
+inline constexpr char kMorfEmptyText[] = "";
+
+// The endings of one class row of an entry, looked up once for a walk over the row's forms, so
+// that each form then costs a few loads. It reads as CVELT_Morf::GetEnding does (without the
+// second endings): a row outside the entry's rows reads as row 0, and an entry without tables
+// gives every form the empty ending.
+struct tagMorfEndingRow {
+    // Form f's ending (terminated at its length) and its length; -1 and the empty text for a
+    // form, or a row, the tables do not have.
+    int32_t Ending(int32_t form, const char** text) const;
+
+    bool noTables;
+    int32_t forms;
+    const uint8_t* bases;   // the entry's form bases; none when the entry has no rows
+    const uint8_t* row;     // the row's ending-row bytes, one per form
+    const uint8_t* offsets; // ending offsets and texts of the entry
+    const uint8_t* texts;
+};
+
+// The stem alternations of one alternation row of an entry, read as
+// CVELT_Morf::GetStemAlternation reads them (an index not below the alternation count reads as
+// 0; without alternation texts every form has the empty one), looked up once for a walk over the
+// row's forms.
+struct tagMorfAlternationRow {
+    // Form f's alternation and its length: 0 and the empty text for an entry without tables or
+    // alternations; -1 and the empty text for a form outside the paradigm or whose row byte
+    // lies outside the section.
+    int32_t Alternation(int32_t form, const char** text) const;
+
+    bool noTables;
+    int32_t forms;
+    int32_t count;   // alternation texts of the entry
+    int32_t present; // forms of the row whose byte lies in the section
+    const uint8_t* row;
+    const uint8_t* offsets;
+    const uint8_t* texts;
+};
+
 // One set of loaded tables. An entry is a paradigm group (0 .. G-1) or a prefix table
 // (G .. G+P-1). The column pointers point into the block; the table arrays are owned.
 struct tagMorfData {
@@ -106,6 +145,10 @@ struct tagMorfData {
     // with no alternations the text is empty); its length, -1 and no text for an entry without
     // tables or a negative index.
     int32_t AlternationText(int32_t entry, int32_t index, const char** text) const;
+
+    // The row readers of a walk over the forms of one row (see above).
+    tagMorfEndingRow EndingRow(int32_t entry, int32_t row) const;
+    tagMorfAlternationRow AlternationRow(int32_t entry, int32_t row) const;
 
     // True when every table of the entry, and every ending and alternation text its rows and
     // counts reach, lies before the check byte. The loader refuses a section that fails it.
@@ -157,6 +200,32 @@ inline int32_t tagMorfData::Ending(int32_t entry, int32_t row, int32_t form,
     const int32_t from = static_cast<int16_t>(LoadU16(offsets + 2 * index));
     const int32_t to = static_cast<int16_t>(LoadU16(offsets + 2 * index + 2));
     if (text) *text = reinterpret_cast<const char*>(tables[VELT_MT_ENDING_TEXTS][entry] + from);
+    return to - from - 1;
+}
+
+inline int32_t tagMorfEndingRow::Ending(int32_t form, const char** text) const {
+    *text = kMorfEmptyText;
+    if (noTables) return 0;
+    if (!row || form < 0 || form >= forms) return -1;
+    // Every index a row and form can make was checked at load.
+    const int32_t index = static_cast<int16_t>(LoadU16(bases + 2 * form)) + row[form];
+    const int32_t from = static_cast<int16_t>(LoadU16(offsets + 2 * index));
+    const int32_t to = static_cast<int16_t>(LoadU16(offsets + 2 * index + 2));
+    *text = reinterpret_cast<const char*>(texts + from);
+    return to - from - 1;
+}
+
+inline int32_t tagMorfAlternationRow::Alternation(int32_t form, const char** text) const {
+    *text = kMorfEmptyText;
+    if (noTables) return 0;
+    if (form < 0 || form >= forms) return -1;
+    if (count <= 0) return 0;
+    if (form >= present) return -1;
+    int32_t index = row[form];
+    if (index >= count) index = 0;
+    const int32_t from = static_cast<int16_t>(LoadU16(offsets + 2 * index));
+    const int32_t to = static_cast<int16_t>(LoadU16(offsets + 2 * index + 2));
+    *text = reinterpret_cast<const char*>(texts + from);
     return to - from - 1;
 }
 
@@ -501,6 +570,14 @@ public:
     // unknown class or no forms, 50 a stem-alternation row, base form or prefix row the tables
     // do not have.
     tagVELTErrorCode LookUpParadigm(_VELT_Article* article, tagMorfParadigm* paradigm);
+    // LookUpParadigm with the group FindGroup gave for the article's first class number.
+    tagVELTErrorCode LookUpParadigmInGroup(int16_t group, _VELT_Article* article,
+                                           tagMorfParadigm* paradigm);
+    // MatchForm with the group FindGroup gave for the article's first class number, for a
+    // variant that has looked it up already.
+    tagVELTErrorCode MatchFormInGroup(int16_t group, tagAnalysisItem* item, tagMatchQuery* query,
+                                      int32_t start, uint32_t flags, tagMatchRecord* records,
+                                      int32_t* count);
     // The form's stem alternation and ending into out (cut to size): 1; "-" and 0 for a form
     // the class does not have. A group without endings leaves out empty (1). The article's
     // group index must be set.
@@ -538,6 +615,15 @@ public:
 protected:
     // Releases the character class, then the record frees the block and the arrays.
     ~CVELT_Morf();
+
+    // The second spellings of endings a language has, which GetEnding and MatchForm ask for: the
+    // forms below 64 of an entry whose endings may have one (bit f for form f), and the second
+    // spelling of such a form's ending in a row, of the ending's length (none when it has none).
+    // MatchForm asks the first once per article, so that a form without one costs no call. The
+    // base has none.
+    virtual uint64_t SecondEndingForms(int32_t entry) const;
+    virtual const char* SecondEnding(int32_t entry, int32_t row, int32_t form, const char* ending,
+                                     int32_t length) const;
 
     friend class CVELT_FactoryMorf;
 

@@ -164,20 +164,21 @@ int16_t CVELT_MorfRus::FindGroupOf(int16_t classNumber, const _VELT_Article* art
     return group;
 }
 
-int32_t CVELT_MorfRus::GetEnding(int32_t entry, int32_t row, int32_t form, const char** text,
-                                 const char** second) {
-    const int32_t length = CVELT_Morf::GetEnding(entry, row, form, text, second);
-    if (length < 0 || !second || !text || !*text) return length;
-    const char* ending = *text;
+uint64_t CVELT_MorfRus::SecondEndingForms(int32_t entry) const {
+    if (entry == VELT_RUS_NOUN || entry == VELT_RUS_QUANTITATIVE) return uint64_t{1} << 4;
+    if (entry == VELT_RUS_ADJECTIVE) return uint64_t{1} << 17;
+    return 0;
+}
+
+const char* CVELT_MorfRus::SecondEnding(int32_t entry, int32_t, int32_t form, const char* ending,
+                                        int32_t) const {
     if ((entry == VELT_RUS_NOUN || entry == VELT_RUS_QUANTITATIVE) && form == 4) {
-        if (std::strcmp(ending, kOy) == 0)
-            *second = kOyu;
-        else if (std::strcmp(ending, kEy) == 0)
-            *second = kEyu;
+        if (std::strcmp(ending, kOy) == 0) return kOyu;
+        if (std::strcmp(ending, kEy) == 0) return kEyu;
     } else if (entry == VELT_RUS_ADJECTIVE && form == 17 && std::strcmp(ending, kEe) == 0) {
-        *second = kEy;
+        return kEy;
     }
-    return length;
+    return nullptr;
 }
 
 tagVELTErrorCode CVELT_MorfRus::GetForms(_VELT_Article* article, tagVELT_Forms* forms) {
@@ -276,7 +277,14 @@ tagVELTErrorCode CVELT_MorfRus::MatchForm(tagAnalysisItem* item, tagMatchQuery* 
     if (!CharClass()) return VELT_E_NOT_AVAILABLE;
 
     PrepareQueryText(query, CharClass(), flags);
-    tagMatchQuery work = *query;
+    // The base matches the query itself, or the reflexive form's rest in `cut`. A query that
+    // normalised to nothing goes as a copy, as the base would prepare it again with its flags.
+    tagMatchQuery* work = query;
+    tagMatchQuery cut;
+    if (!query->normalized[0]) {
+        cut = *query;
+        work = &cut;
+    }
     const int16_t group = FindGroup(first);
     const int32_t row = group >= 0 ? first - GetGroupFirstClass(group) : 0;
     const int32_t stem = velt::morf::WordLength(article);
@@ -294,14 +302,15 @@ tagVELTErrorCode CVELT_MorfRus::MatchForm(tagAnalysisItem* item, tagMatchQuery* 
         if ((sja && !vowel) || (sj && vowel)) {
             reflexive = true;
             kept = sja ? kFormsSja : kFormsSj;
-            std::memset(&work, 0, sizeof work);
-            std::memcpy(work.word, query->normalized, length - 2);
-            std::memcpy(work.normalized, query->normalized, length - 2);
+            std::memset(&cut, 0, sizeof cut);
+            std::memcpy(cut.word, query->normalized, length - 2);
+            std::memcpy(cut.normalized, query->normalized, length - 2);
+            work = &cut;
         }
     }
 
     int32_t n = capacity;
-    tagVELTErrorCode answer = CVELT_Morf::MatchForm(item, &work, start, baseFlags, records, &n);
+    tagVELTErrorCode answer = MatchFormInGroup(group, item, work, start, baseFlags, records, &n);
     if (answer != VELT_OK && answer != VELT_E_BUFFER_TOO_SMALL) {
         *count = n;
         return answer;

@@ -68,10 +68,6 @@ public:
     // An adjective used as a noun (4th class number bit 0 or 1) is in group 0; -1 without an
     // article.
     int16_t FindGroupOf(int16_t classNumber, const _VELT_Article* article) override;
-    // The base ending, with the variant "ою", "ею" of form 4's "ой", "ей" (groups 0, 14) and "ей"
-    // of form 17's "ее" (group 1).
-    int32_t GetEnding(int32_t entry, int32_t row, int32_t form, const char** text,
-                      const char** second) override;
     // The base articles, with the stems of prefixed verbs rebuilt; 53 when a rebuilt stem
     // reaches 64 bytes (the articles before it are already rewritten).
     tagVELTErrorCode ExpandVariants(_VELT_Article* article, _VELT_Article* out,
@@ -142,6 +138,12 @@ public:
 
 protected:
     ~CVELT_MorfRus();
+
+    // The second endings: "ою", "ею" of form 4's "ой", "ей" (groups 0, 14) and "ей" of form 17's
+    // "ее" (group 1).
+    uint64_t SecondEndingForms(int32_t entry) const override;
+    const char* SecondEnding(int32_t entry, int32_t row, int32_t form, const char* ending,
+                             int32_t length) const override;
 
 private:
     // GetNormalForm of an adjective without building its form list; 2 when every form is

@@ -54,14 +54,20 @@ class TestMorf : public CVELT_Morf {
 public:
     using CVELT_Morf::CVELT_Morf;
 
-    int32_t GetEnding(int32_t entry, int32_t row, int32_t form, const char** text,
-                      const char** second) override {
-        const int32_t length = CVELT_Morf::GetEnding(entry, row, form, text, second);
+    uint64_t SecondEndingForms(int32_t entry) const override {
+        uint64_t forms = 0;
+        for (const auto& [key, text] : secondEndings)
+            if (std::get<0>(key) == entry && std::get<2>(key) < 64)
+                forms |= uint64_t{1} << std::get<2>(key);
+        return forms;
+    }
+
+    const char* SecondEnding(int32_t entry, int32_t row, int32_t form, const char*,
+                             int32_t length) const override {
         const auto found = secondEndings.find({entry, row, form});
-        if (second && found != secondEndings.end() &&
-            static_cast<int32_t>(found->second.size()) == length)
-            *second = found->second.c_str();
-        return length;
+        if (found == secondEndings.end() || static_cast<int32_t>(found->second.size()) != length)
+            return nullptr;
+        return found->second.c_str();
     }
 
     tagVELTErrorCode MatchForm(tagAnalysisItem* item, tagMatchQuery* query, int32_t start,

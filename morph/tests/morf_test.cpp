@@ -92,6 +92,44 @@ TEST_F(MorfForms, AccessorsReadTheTablesOfAnEntry) {
     EXPECT_STREQ(morf_->GetPrefixTableText(kNouns), "");
 }
 
+// MatchForm reads the endings and alternations of a row through the row readers: they must give
+// what the accessors give for every entry, row and form, those outside the tables included
+// (rows past the stored ones read the bytes behind them as long as they lie in the section).
+TEST_F(MorfForms, RowReadersGiveWhatTheAccessorsGive) {
+    const tagMorfData& tables = morf_->Tables();
+    const int32_t rowsInSection = static_cast<int32_t>(tables.blockSize);
+    int32_t partialRows = 0;
+    for (int32_t entry = -1; entry <= tables.EntryCount(); ++entry) {
+        const int32_t forms = tables.FormCount(entry);
+        for (int32_t row = -2; row <= rowsInSection; ++row) {
+            const tagMorfEndingRow endings = tables.EndingRow(entry, row);
+            const tagMorfAlternationRow alternations = tables.AlternationRow(entry, row);
+            int32_t present = 0;
+            int32_t absent = 0;
+            for (int32_t form = -1; form <= forms + 1; ++form) {
+                const std::string at =
+                    std::to_string(entry) + "/" + std::to_string(row) + "/" + std::to_string(form);
+                const char* expected = nullptr;
+                const char* got = nullptr;
+                const int32_t length = morf_->GetEnding(entry, row, form, &expected, nullptr);
+                ASSERT_EQ(endings.Ending(form, &got), length) << at;
+                EXPECT_STREQ(got, expected) << at;
+                EXPECT_TRUE(length <= 0 || got == expected) << at; // the same text in the tables
+
+                const int32_t alternation = morf_->GetStemAlternation(entry, row, form, &expected);
+                ASSERT_EQ(alternations.Alternation(form, &got), alternation) << at;
+                EXPECT_STREQ(got, expected) << at;
+                EXPECT_TRUE(alternation <= 0 || got == expected) << at;
+                if (form >= 0 && form < forms && tables.AlternationCount(entry) > 0)
+                    ++(alternation < 0 ? absent : present);
+            }
+            if (present > 0 && absent > 0) ++partialRows;
+        }
+    }
+    // The last row the section holds only in part.
+    EXPECT_GT(partialRows, 0);
+}
+
 TEST_F(MorfForms, GetFormsBuildsEveryFormOfTheParadigm) {
     const struct {
         const char* article;
