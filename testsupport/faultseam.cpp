@@ -24,7 +24,14 @@ int64_t ForEachFaultPoint(faultseam::Seam seam, bool persistent,
         faultseam::Disarm(seam);
         // Only this run's failures stop the enumeration.
         const int before = result->total_part_count();
-        scenario(FaultRun{seam, n, persistent});
+        try {
+            scenario(FaultRun{seam, n, persistent});
+        } catch (const std::bad_alloc&) {
+            // The seam's own failure thrown out of the steps under test, which answer codes:
+            // named with its point, which gtest's report of the exception does not give.
+            ADD_FAILURE() << "std::bad_alloc escaped at fault point " << n;
+            return n;
+        }
         if (result->total_part_count() != before) {
             ADD_FAILURE() << "at fault point " << n;
             return n;

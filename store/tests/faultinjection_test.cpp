@@ -160,11 +160,34 @@ protected:
         EXPECT_EQ(FileArticles(), TextsOf(reference)) << "fault " << fault;
         ReleaseAndClear(voc);
         ExpectNoTemporaryFile();
+        ExpectQuestionLogsKeptRoom(fault);
     }
     void StartRun() {
         WriteFileBytes(Path(), original_);
         std::filesystem::remove(Path("user.bak"));
+        EmptyQuestionLogs();
     }
+
+    // The test languages log every question the store asks them. A log that grows inside the
+    // armed steps is an allocation of the test's own, counted and failed like the store's: when
+    // a run's fault met that growth, std::bad_alloc came out of the fixture through the store
+    // (CreateModifier asks the language for its class), and which run met it depended on how
+    // many questions every earlier run had asked. So each run starts with empty logs with room
+    // for all its questions, and a run that outgrew the room says so.
+    void EmptyQuestionLogs() {
+        for (std::vector<VELT_IID>* log : QuestionLogs()) {
+            log->clear();
+            log->reserve(kQuestionRoom);
+        }
+    }
+    void ExpectQuestionLogsKeptRoom(int64_t fault) {
+        for (const std::vector<VELT_IID>* log : QuestionLogs())
+            EXPECT_LE(log->size(), kQuestionRoom) << "fault " << fault;
+    }
+    std::vector<std::vector<VELT_IID>*> QuestionLogs() {
+        return {&language_->asked, &Lang()->asked};
+    }
+    static constexpr size_t kQuestionRoom = 4096;
 
     std::set<std::string> base_;
     Bytes original_;
@@ -290,6 +313,7 @@ TEST_F(FaultInjectionTest, CacheLosesNoWordAtAnyFaultPoint) {
                 ForEachFaultPoint(mode.seam, mode.persistent, [&](const FaultRun& run) {
                     WriteFileBytes(Path(), original);
                     std::filesystem::remove(Path("user.bak"));
+                    EmptyQuestionLogs();
                     const tagVocSpec vocSpec{VELT_VOC_KIND_USER, VELT_CID_DICTIONARY_STORAGE,
                                           "user.voc", nullptr};
                     CVELT_IVoc* opened = nullptr;
@@ -344,6 +368,7 @@ TEST_F(FaultInjectionTest, CacheLosesNoWordAtAnyFaultPoint) {
                     target->Release();
                     ReleaseAndClear(&cache);
                     ExpectNoTemporaryFile();
+                    ExpectQuestionLogsKeptRoom(run.failAt);
                 });
             EXPECT_GT(points, 10);
         }
