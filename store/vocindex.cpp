@@ -90,9 +90,6 @@ struct KeyOf {
 // copied block keeps the key it had: what could not be read stays unreadable, and a removed word
 // never comes back out of it.
 
-// The segment walks' table: room for the table of the longest block.
-constexpr uint32_t kWalkTableRoom = VELT_VOC_MAX_BLOCK / 2 + 2;
-
 struct BlockBytes {
     const uint8_t* bytes;
     uint32_t length;
@@ -126,11 +123,11 @@ const char* LowestKey(CVELT_IChar* chars, const KeyChoice& choice) {
     return choice.first;
 }
 
-tagVELTErrorCode ReadFirst(CVELT_IUnPack* unpacker, int32_t paired, uint16_t* table,
-                           const uint8_t* bytes, uint32_t length, _VELT_Article* first) {
+tagVELTErrorCode ReadFirst(CVELT_IUnPack* unpacker, int32_t paired, const uint8_t* bytes,
+                           uint32_t length, _VELT_Article* first) {
     *first = _VELT_Article{};
     UnpackerModeScope scope(unpacker, paired);
-    CSegIter iter(unpacker, table, kWalkTableRoom);
+    CSegIter iter(unpacker);
     iter.SetMode(paired);
     return iter.Begin(bytes, 0, 0, static_cast<uint16_t>(length)) ? iter.Next(first)
                                                                   : VELT_E_NOT_AVAILABLE;
@@ -138,7 +135,7 @@ tagVELTErrorCode ReadFirst(CVELT_IUnPack* unpacker, int32_t paired, uint16_t* ta
 
 // What of a block reads: whether every segment reads to its end and the words ascend; into top
 // the greatest word of the segments that read whole (empty when none does).
-void ScanBlock(CVELT_IChar* chars, CVELT_IUnPack* unpacker, int32_t paired, uint16_t* table,
+void ScanBlock(CVELT_IChar* chars, CVELT_IUnPack* unpacker, int32_t paired,
                const BlockBytes& block, bool* whole, bool* ascending, char* top) {
     *whole = block.length >= 1 && block.bytes[0] >= 2;
     *ascending = true;
@@ -152,7 +149,7 @@ void ScanBlock(CVELT_IChar* chars, CVELT_IUnPack* unpacker, int32_t paired, uint
         uint32_t start = 0;
         uint32_t span = 0;
         uint16_t values = 0;
-        CSegIter iter(unpacker, table, kWalkTableRoom);
+        CSegIter iter(unpacker);
         iter.SetMode(paired);
         if (GetSegmentBounds(block.bytes, block.length, paired, q, &start, &span, &values) !=
                 VELT_OK ||
@@ -187,7 +184,7 @@ void ScanBlock(CVELT_IChar* chars, CVELT_IUnPack* unpacker, int32_t paired, uint
 // The key of a copied block (choice has its first word, when it reads); the block before it was
 // written from `last` with `previous`.
 tagVELTErrorCode ChooseKey(CVELT_IChar* chars, CVELT_IUnPack* unpacker, int32_t paired,
-                           uint16_t* table, CVELT_Voc* voc, int16_t index, const BlockBytes& block,
+                           CVELT_Voc* voc, int16_t index, const BlockBytes& block,
                            const BlockBytes& last, const KeyChoice& previous, KeyChoice* choice) {
     const uint8_t* key = voc->Key(index);
     const int32_t k = voc->keyLength;
@@ -206,7 +203,7 @@ tagVELTErrorCode ChooseKey(CVELT_IChar* chars, CVELT_IUnPack* unpacker, int32_t 
     if (KeyOrder(chars, choice->stored, choice->first) >= 0) return VELT_OK;
     bool whole = false;
     bool ascending = false;
-    ScanBlock(chars, unpacker, paired, table, block, &whole, &ascending, choice->top);
+    ScanBlock(chars, unpacker, paired, block, &whole, &ascending, choice->top);
     if (!whole || !ascending || !choice->top[0]) return VELT_OK;
     if (last.length > 0) {
         // Above every key the block before may get and every word of it that reads.
@@ -216,7 +213,7 @@ tagVELTErrorCode ChooseKey(CVELT_IChar* chars, CVELT_IUnPack* unpacker, int32_t 
         char top[64];
         bool lastWhole = false;
         bool lastAscending = false;
-        ScanBlock(chars, unpacker, paired, table, last, &lastWhole, &lastAscending, top);
+        ScanBlock(chars, unpacker, paired, last, &lastWhole, &lastAscending, top);
         if (top[0] && KeyOrder(chars, top, choice->first) >= 0) return VELT_OK;
     }
     choice->pending = true;
@@ -889,12 +886,9 @@ tagVELTErrorCode SWordIndexNode::WriteBlocks(CVELT_IPack* packer, CVELT_IUnPack*
     // decision looks back at.
     uint8_t* buffer = new (std::nothrow) uint8_t[VELT_VOC_MAX_BLOCK];
     uint8_t* before = new (std::nothrow) uint8_t[VELT_VOC_MAX_BLOCK];
-    // The segment walks' table, so that reading a block back needs no memory of its own.
-    uint16_t* table = new (std::nothrow) uint16_t[kWalkTableRoom];
-    if (!buffer || !before || !table) {
+    if (!buffer || !before) {
         delete[] buffer;
         delete[] before;
-        delete[] table;
         return VELT_E_OUT_OF_MEMORY;
     }
     int32_t mode = 0;
@@ -924,7 +918,7 @@ tagVELTErrorCode SWordIndexNode::WriteBlocks(CVELT_IPack* packer, CVELT_IUnPack*
         // wrong (ChooseKey).
         KeyChoice choice;
         _VELT_Article first;
-        const tagVELTErrorCode decoded = ReadFirst(unpacker, paired, table, buffer, length, &first);
+        const tagVELTErrorCode decoded = ReadFirst(unpacker, paired, buffer, length, &first);
         if (decoded == VELT_OK) {
             choice.hasFirst = true;
             std::memcpy(choice.first, first.word, sizeof first.word);
@@ -937,8 +931,8 @@ tagVELTErrorCode SWordIndexNode::WriteBlocks(CVELT_IPack* packer, CVELT_IUnPack*
             choice.copied = true;
             const BlockBytes current{buffer, length};
             const BlockBytes last{before, previousLength};
-            result = ChooseKey(chars, unpacker, paired, table, voc, block->path.index[1], current,
-                               last, previous, &choice);
+            result = ChooseKey(chars, unpacker, paired, voc, block->path.index[1], current, last,
+                               previous, &choice);
             if (result == VELT_OK)
                 std::memcpy(record.word, choice.own ? choice.first : choice.stored,
                             sizeof record.word);
@@ -974,7 +968,6 @@ tagVELTErrorCode SWordIndexNode::WriteBlocks(CVELT_IPack* packer, CVELT_IUnPack*
         std::memcpy(records.back().word, previous.first, sizeof records.back().word);
     delete[] buffer;
     delete[] before;
-    delete[] table;
     return result;
 }
 
