@@ -45,7 +45,8 @@ public:
                     if (at[1] & (2u << l)) WalkAux(l, j);
             const uint32_t child = LoadU16(at + 2);
             if (child == 0 || j >= maximum_) break;
-            const int64_t next = FindSibling(child, Letter(j + 1));
+            const int64_t next =
+                node == 0 ? RootChild(Letter(1)) : FindSibling(child, Letter(j + 1));
             if (next < 0) {
                 Examined(j + 1);
                 return;
@@ -66,6 +67,11 @@ private:
     void Ending(uint32_t k, uint16_t bits) {
         result_->perLength[k] |= bits;
         if (k > result_->longest) result_->longest = static_cast<uint16_t>(k);
+    }
+
+    int64_t RootChild(uint8_t letter) const {
+        const uint32_t found = tables_.rootChild[letter];
+        return found ? static_cast<int64_t>(found) : int64_t{-1};
     }
 
     // The node of the letter among the siblings from `first`, or -1.
@@ -125,6 +131,7 @@ tagVELTErrorCode ParseFlexSection(const uint8_t* block, uint32_t size, uint16_t 
     tables->tree = nullptr;
     tables->nodeCount = 0;
     tables->auxCount = 0;
+    std::memset(tables->rootChild, 0, sizeof tables->rootChild);
     for (int l = 0; l < VELT_FLEX_MAX_AUX; ++l) {
         tables->aux[l] = nullptr;
         tables->auxEntries[l] = 0;
@@ -150,6 +157,14 @@ tagVELTErrorCode ParseFlexSection(const uint8_t* block, uint32_t size, uint16_t 
     tables->tree = block + at;
     tables->nodeCount = nodes;
     tables->auxCount = auxCount;
+    // The root's run of children, read as the sibling search reads it: the first node of each
+    // letter, up to the node marked last (ChildrenFit made sure there is one).
+    const uint32_t first = LoadU16(tables->tree + 2);
+    for (uint32_t i = first; first != 0 && i < nodes; ++i) {
+        const uint8_t* node = tables->tree + kNodeSize * i;
+        if (!tables->rootChild[node[0]]) tables->rootChild[node[0]] = i;
+        if (node[1] & VELT_FLEX_NODE_LAST) break;
+    }
     return VELT_OK;
 }
 

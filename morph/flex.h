@@ -49,6 +49,10 @@ struct tagFlexTables {
     uint16_t auxEntries[VELT_FLEX_MAX_AUX]; // entries of 2 bytes
     uint16_t auxCount;
     uint16_t marks[VELT_FLEX_MAX_AUX];
+    // Per last letter of a word, the root's child node of that letter (the first of the root's
+    // run, as the sibling search finds it); 0 none. Every word's walk begins there, and the
+    // root has a child for nearly every letter.
+    uint32_t rootChild[256];
 };
 
 // Splits a section into its tables for a reader with auxCount tables and checks every child

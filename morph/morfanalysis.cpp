@@ -23,10 +23,15 @@ constexpr char kMissingPrefix[] = "-";
 
 void PrepareQueryText(tagMatchQuery* query, CVELT_IChar* charClass, uint32_t flags) {
     if (!query || !charClass || query->normalized[0]) return;
-    char word[64];
-    CopyCut(word, sizeof word, query->word);
-    charClass->Normalize(word, query->normalized, sizeof query->normalized,
-                         flags & VELT_MF_NORMALIZE);
+    if (flags & VELT_MF_NORMALIZE) {
+        char word[64];
+        CopyCut(word, sizeof word, query->word);
+        charClass->Normalize(word, query->normalized, sizeof query->normalized,
+                             flags & VELT_MF_NORMALIZE);
+    } else {
+        // Without its flags Normalize would only copy (charclass.h).
+        CopyCut(query->normalized, sizeof query->normalized, query->word);
+    }
     query->normalized[sizeof query->normalized - 1] = '\0';
     charClass->ToLower(query->normalized);
 }
@@ -190,8 +195,11 @@ tagVELTErrorCode CVELT_Morf::MatchFormInGroup(int16_t group, tagAnalysisItem* it
                 // Normalize would only copy (charclass.h): the ending as far as its first zero
                 // must be the rest. The rest has no zero in it, so an ending of its length needs
                 // no search for one, and a longer one must end at the rest's length.
+                // The rest is a few letters: a loop costs less than a call of memcmp.
                 const size_t n = static_cast<size_t>(length);
-                if (n < restLength || std::memcmp(ending, rest, restLength) != 0) return false;
+                if (n < restLength) return false;
+                for (size_t k = 0; k < restLength; ++k)
+                    if (ending[k] != rest[k]) return false;
                 return n == restLength || ending[restLength] == '\0';
             }
             char raw[64];
@@ -205,7 +213,6 @@ tagVELTErrorCode CVELT_Morf::MatchFormInGroup(int16_t group, tagAnalysisItem* it
 
         int32_t from = start;
         for (int32_t i = p.baseForm > from ? p.baseForm : from; i < p.forms; ++i) {
-            if (!sameEntries(i)) continue;
             const char* ending = nullptr;
             const char* second = nullptr;
             const int32_t length = endingOf(i, &ending, &second);
@@ -217,7 +224,8 @@ tagVELTErrorCode CVELT_Morf::MatchFormInGroup(int16_t group, tagAnalysisItem* it
                 matched = second;
                 throughSecond = true;
             }
-            if (!matched) continue;
+            // Few endings are the rest: the alternations are compared for those only.
+            if (!matched || !sameEntries(i)) continue;
 
             if (from >= 1 && (flags & VELT_MF_NEW_ENDINGS)) {
                 bool earlier = false;

@@ -699,6 +699,10 @@ tagVELTErrorCode CVELT_MorfCyr::GetArticleCasePattern(_VELT_Article* article,
     std::memset(pattern, 0, sizeof *pattern);
     CaseSlot slot;
     if (!CommonCaseSlot(StoreGroup(article), kRusGroupNumbers, &slot)) return VELT_OK;
+    // Most words keep no case (kind 0), which ReadCaseKind leaves as it is: no tidied copy.
+    if (ClassCountOf(*article) < slot.index + 1 ||
+        ((article->classes[slot.index] >> slot.shift) & 3) == 0)
+        return VELT_OK;
     const _VELT_Article tidy = velt::morf::TidyCopy(*article);
     ReadCaseKind(*article, tidy, slot, tidy.wordLength, pattern);
     return VELT_OK;

@@ -188,6 +188,34 @@ TEST_F(FlexTest, PresetStaysAcrossLoadsLoadedStateDoesNot) {
     Check(cases, std::size(cases));
 }
 
+// The walk takes the root's child of the word's last letter from an index made at load: it must
+// be the node the sibling search finds, the first of the root's run with that letter.
+TEST_F(FlexTest, TheFirstRootChildOfALetterIsTheOneFollowed) {
+    Bytes section = UkrainianStyle().Build();
+    const size_t tree = 3 + 2 * (section[0] + section[1] + section[2]);
+    const size_t first = velt::test::GetU16(section, tree + 2);
+    size_t last = first;
+    while (!(section[tree + 4 * last + 1] & VELT_FLEX_NODE_LAST))
+        ++last;
+    ASSERT_GT(last, first);
+    const std::string same = std::string("b") + static_cast<char>(section[tree + 4 * first]);
+    const std::string lost = std::string("b") + static_cast<char>(section[tree + 4 * last]);
+    ASSERT_EQ(Make(CreateFactoryFlexUkr, section), VELT_OK);
+    tagEndingResult before;
+    ASSERT_EQ(flex_->AnalyseEnding(same.c_str(), &before), VELT_OK);
+
+    // The run's last node takes the first one's letter: a word of that letter still follows the
+    // first node, and one of the last node's old letter has no child left.
+    section[tree + 4 * last] = section[tree + 4 * first];
+    FixCheckByte(section);
+    ASSERT_EQ(Make(CreateFactoryFlexUkr, section), VELT_OK);
+    tagEndingResult after;
+    ASSERT_EQ(flex_->AnalyseEnding(same.c_str(), &after), VELT_OK);
+    EXPECT_EQ(Describe(after), Describe(before));
+    const EndingCase cases[] = {{lost.c_str(), "longest 0 examined 1 [0]=1"}};
+    Check(cases, std::size(cases));
+}
+
 TEST_F(FlexTest, DamagedSectionsAreRefused) {
     struct Damage {
         const char* name;
