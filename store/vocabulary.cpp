@@ -43,6 +43,33 @@ int32_t CompareFirstWord(const char* word, const uint8_t* bytes, size_t taken,
     return i < static_cast<size_t>(kWordLetters) ? static_cast<uint8_t>(word[i]) : 0;
 }
 
+// CompareFirstWord of a whole text (where it ended, and the text's and the first word's letter
+// there), from which PrefixOrder gives CompareFirstWord's sign for each prefix of the text.
+CVELT_Voc::tagPrefixLookup::FirstWord CompareTextWithFirstWord(const char* text,
+                                                              const uint8_t* bytes, size_t taken,
+                                                              const uint8_t* decode) {
+    const size_t limit = taken < static_cast<size_t>(kWordLetters) ? taken : kWordLetters;
+    size_t i = 0;
+    for (; i < limit && (bytes[i] & 0x80); ++i) {
+        const uint8_t stored = decode[bytes[i]];
+        const uint8_t sought = static_cast<uint8_t>(text[i]);
+        if (sought != stored || sought == 0)
+            return {static_cast<uint8_t>(i), sought, stored};
+    }
+    const uint8_t sought = i < static_cast<size_t>(kWordLetters) ? static_cast<uint8_t>(text[i]) : 0;
+    return {static_cast<uint8_t>(i), sought, 0};
+}
+
+// The sign of CompareFirstWord for the text's first `length` letters: where the text and the
+// first word part before them, as for the text; where they part just there, the prefix has
+// ended against the first word's letter; past it the first word goes on with the text's next
+// letter after the prefix has ended.
+int32_t PrefixOrder(const CVELT_Voc::tagPrefixLookup::FirstWord& first, size_t length) {
+    if (first.at < length) return int32_t{first.sought} - int32_t{first.stored};
+    if (first.at == length) return -int32_t{first.stored};
+    return -1;
+}
+
 // CompareBytesN of a stored key (length bytes, no terminator of its own) and a word's key.
 int32_t CompareKey(const char* key, const char* wordKey, int32_t length) {
     for (int32_t i = 0; i < length; ++i) {
@@ -63,6 +90,26 @@ inline int32_t MapLetterAnswer(const uint8_t* letterRows, const uint8_t* rows, u
     const uint32_t r = letterRows[letter] - 1u;
     if (r >= rowCount) return 1;
     return ((rows[r * rowSize + p / 8] >> (p % 8)) & 1) ? -1 : 0;
+}
+
+// PackKey's binary search over keys 0 to count - 1: a key equal to the word's key met on the
+// way, else the last one below it; -1 when the word's key is below key 0. order(i) compares key
+// i with the word's key, wordFirst() the word's key with key 0.
+template <class Order, class WordFirst>
+int16_t SearchKeys(int32_t count, Order order, WordFirst wordFirst) {
+    int32_t lower = 0;
+    int32_t upper = count;
+    while (upper - lower > 1) {
+        const int32_t middle = (lower + upper) / 2;
+        const int32_t compared = order(middle);
+        if (compared == 0) return static_cast<int16_t>(middle);
+        if (compared < 0)
+            lower = middle;
+        else
+            upper = middle;
+    }
+    if (lower == 0 && wordFirst() < 0) return -1;
+    return static_cast<int16_t>(lower);
 }
 
 } // namespace
@@ -344,28 +391,17 @@ tagVELTErrorCode CVELT_Voc::PackKey(const char* word, int16_t* index) {
         key[length] = '\0';
         return key;
     };
-    auto order = [&](int32_t i) {
-        return inPlace ? CompareKey(reinterpret_cast<const char*>(Key(i)), wordKey, length)
-                       : char_->CompareTextN(keyText(i), wordKey, length);
-    };
-    int32_t lower = 0;
-    int32_t upper = keyCount;
-    while (upper - lower > 1) {
-        const int32_t middle = (lower + upper) / 2;
-        const int32_t compared = order(middle);
-        if (compared == 0) {
-            *index = static_cast<int16_t>(middle);
-            return VELT_OK;
-        }
-        if (compared < 0)
-            lower = middle;
-        else
-            upper = middle;
+    if (inPlace) {
+        // The keys are read where they stand (every index searched lies inside the table).
+        const char* table = reinterpret_cast<const char*>(keys);
+        *index = SearchKeys(
+            keyCount, [&](int32_t i) { return CompareKey(table + i * length, wordKey, length); },
+            [&] { return CompareKey(wordKey, table, length); });
+    } else {
+        *index = SearchKeys(
+            keyCount, [&](int32_t i) { return char_->CompareTextN(keyText(i), wordKey, length); },
+            [&] { return char_->CompareTextN(wordKey, keyText(0), length); });
     }
-    if (lower == 0 && (inPlace ? CompareKey(wordKey, reinterpret_cast<const char*>(Key(0)), length)
-                               : char_->CompareTextN(wordKey, keyText(0), length)) < 0)
-        return VELT_OK;
-    *index = static_cast<int16_t>(lower);
     return VELT_OK;
 }
 
@@ -376,7 +412,7 @@ tagVELTErrorCode CVELT_Voc::FindKey(const char* word, int16_t* index, int16_t* s
 
 tagVELTErrorCode CVELT_Voc::FindKeyOf(const char* word, size_t wordLength, int16_t* index,
                                       int16_t* segment, int32_t* exact,
-                                      tagLeadingScan* leading, const uint8_t** blockOut,
+                                      tagPrefixLookup* prefix, const uint8_t** blockOut,
                                       uint16_t* blockLength) {
     if (exact) *exact = 0;
     if (segment) *segment = -1;
@@ -391,8 +427,8 @@ tagVELTErrorCode CVELT_Voc::FindKeyOf(const char* word, size_t wordLength, int16
     const int32_t early = MapAnswer(word, wordLength, *index, &map);
     if (early == 0) return VELT_OK;
     if (early < 0) {
-        const int32_t first = leading ? LeadingRowsAllow(word, wordLength, map, *index, leading)
-                                      : MapRowsAllow(word, wordLength, map, 0);
+        const int32_t first = prefix ? LeadingRowsAllow(word, wordLength, map, *index, prefix)
+                                     : MapRowsAllow(word, wordLength, map, 0);
         if (!first || !MapRowsAllow(word, wordLength, map, 1)) return VELT_OK;
     }
     const uint8_t* block = nullptr;
@@ -401,7 +437,8 @@ tagVELTErrorCode CVELT_Voc::FindKeyOf(const char* word, size_t wordLength, int16
     if (read != VELT_OK) return read;
     if (!block) return VELT_E_NOT_AVAILABLE;
     int32_t found = -1;
-    const tagVELTErrorCode searched = FindSegment(word, block, length, &found);
+    const tagVELTErrorCode searched =
+        FindSegmentOf(word, wordLength, block, length, *index, &found, prefix);
     if (searched != VELT_OK) return searched;
     if (blockOut) *blockOut = block;
     if (blockLength) *blockLength = length;
@@ -416,6 +453,12 @@ tagVELTErrorCode CVELT_Voc::FindKeyOf(const char* word, size_t wordLength, int16
 
 tagVELTErrorCode CVELT_Voc::FindSegment(const char* word, const uint8_t* block, uint16_t length,
                                         int32_t* found) {
+    return FindSegmentOf(word, 0, block, length, -1, found, nullptr);
+}
+
+tagVELTErrorCode CVELT_Voc::FindSegmentOf(const char* word, size_t wordLength,
+                                          const uint8_t* block, uint16_t length, int16_t index,
+                                          int32_t* found, tagPrefixLookup* prefix) {
     if (!found) return VELT_E_BAD_ARGUMENT;
     *found = -1;
     if (!word || !block || !unpacker_ || !char_) return VELT_E_BAD_ARGUMENT;
@@ -433,11 +476,30 @@ tagVELTErrorCode CVELT_Voc::FindSegment(const char* word, const uint8_t* block, 
     const bool inPlace = keyLetters_ && byteOrder_;
     char target[kWordRoom];
     if (!inPlace) char_->CopyTextN(word, target, kWordLetters);
+    // Through the prefix lookup a segment whose first word was compared with the text (and so
+    // whose span was read and found whole) is not read again.
+    tagPrefixLookup* memo = inPlace && prefix && index >= 0 ? prefix : nullptr;
+    if (memo && memo->segmentBlock != index) {
+        memo->segmentBlock = index;
+        std::memset(memo->known, 0, sizeof memo->known);
+    }
     _VELT_Article first;
     int32_t lower = 0;
     int32_t upper = segments - 1;
     while (lower <= upper) {
         const int32_t middle = (lower + upper) / 2;
+        if (memo && memo->known[middle]) {
+            const int32_t order = PrefixOrder(memo->first[middle], wordLength);
+            if (order == 0) {
+                *found = middle;
+                return VELT_OK;
+            }
+            if (order > 0)
+                lower = middle + 1;
+            else
+                upper = middle - 1;
+            continue;
+        }
         SegmentSpan span;
         if (!ReadSegmentSpan(block, length, step, static_cast<uint32_t>(middle), &span))
             return VELT_E_NOT_AVAILABLE;
@@ -446,7 +508,11 @@ tagVELTErrorCode CVELT_Voc::FindSegment(const char* word, const uint8_t* block, 
         const size_t taken = available < kWordLetters ? available : kWordLetters;
         const uint8_t* letters = block + span.start;
         int32_t order;
-        if (inPlace) {
+        if (memo) {
+            memo->first[middle] = CompareTextWithFirstWord(memo->text, letters, taken, keyLetters_);
+            memo->known[middle] = 1;
+            order = PrefixOrder(memo->first[middle], wordLength);
+        } else if (inPlace) {
             order = CompareFirstWord(word, letters, taken, keyLetters_);
         } else {
             // The decoder reads letters up to the first byte without bit 7: it reads the block
@@ -563,8 +629,13 @@ int32_t CVELT_Voc::MapRowsAllow(const char* word, size_t length, const uint8_t* 
 }
 
 int32_t CVELT_Voc::LeadingRowsAllow(const char* word, size_t length, const uint8_t* map,
-                                    int16_t block, tagLeadingScan* scan) const {
-    if (scan->block != block) *scan = tagLeadingScan{block, 0, -1, 0};
+                                    int16_t block, tagPrefixLookup* scan) const {
+    if (scan->mapBlock != block) {
+        scan->mapBlock = block;
+        scan->read = 0;
+        scan->answer = -1;
+        scan->decidedAt = 0;
+    }
     if (scan->answer < 0 && scan->read < length) {
         const uint32_t rowCount = map[1];
         const uint32_t rowSize = (map[0] + 7u) / 8u;

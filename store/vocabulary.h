@@ -231,20 +231,35 @@ public:
     // 0 when block i's letter-position map proves the word is not in the block (direction 0
     // from its first letter, 1 from its last); else 1.
     int32_t MayContain(const char* word, int32_t i, int32_t direction);
-    // What direction 0 of one block's letter-position map said of a word's leading letters,
-    // kept over lookups of words that are all prefixes of one text (the stems of one query):
-    // those letters stand at the same places in each, so each is read once.
-    struct tagLeadingScan {
-        int16_t block = -1;   // none read yet
-        uint8_t read = 0;     // leading letters read
-        int8_t answer = -1;   // of the letter that decided (0 refused, 1 proves nothing); -1 none
+    // What lookups of words that are all prefixes of one text (the stems of one query) share:
+    // their leading letters stand at the same places in each, so direction 0 of a block's
+    // letter-position map reads each of them once, and each segment's first word is compared
+    // with the text once (where first words are compared in place).
+    struct tagPrefixLookup {
+        explicit tagPrefixLookup(const char* prefixOf) : text(prefixOf) {}
+        const char* text; // at most 63 letters of it are read
+        // Direction 0 of the map of mapBlock: the leading letters read, and the letter that
+        // decided with its answer (0 refused, 1 proves nothing; -1 none has).
+        int16_t mapBlock = -1;
+        uint8_t read = 0;
+        int8_t answer = -1;
         uint8_t decidedAt = 0;
+        // Each segment of segmentBlock whose first word was compared with the text: where the
+        // comparison ended, and the text's and the first word's letter there (0 for an end).
+        struct FirstWord {
+            uint8_t at;
+            uint8_t sought;
+            uint8_t stored;
+        };
+        int16_t segmentBlock = -1;
+        uint8_t known[VELT_VOC_MAX_SEGMENTS] = {};
+        FirstWord first[VELT_VOC_MAX_SEGMENTS];
     };
-    // FindKey for a word whose strnlen over 64 the caller knows; with a scan, the word is a
-    // prefix of the text every earlier word of that scan was a prefix of. Once a segment is
-    // searched for, the block searched (as GetKeyData gives it) goes to blockOut when given.
+    // FindKey for a word whose strnlen over 64 the caller knows; with a prefix lookup, the word
+    // is a prefix of its text. Once a segment is searched for, the block searched (as GetKeyData
+    // gives it) goes to blockOut when given.
     tagVELTErrorCode FindKeyOf(const char* word, size_t wordLength, int16_t* index,
-                               int16_t* segment, int32_t* exact, tagLeadingScan* leading = nullptr,
+                               int16_t* segment, int32_t* exact, tagPrefixLookup* prefix = nullptr,
                                const uint8_t** blockOut = nullptr, uint16_t* blockLength = nullptr);
     // The segment of the block whose first word is the word (0 or more), else -(insertion
     // point) - 1; the first words are those of the vocabulary's own table form. 2 for a block
@@ -312,9 +327,14 @@ protected:
     // The rows of one direction of the map: 0 when they refuse the word, else 1.
     int32_t MapRowsAllow(const char* word, size_t length, const uint8_t* map,
                          int32_t direction) const;
-    // MapRowsAllow of direction 0 through the scan of block's map.
+    // MapRowsAllow of direction 0 through the prefix lookup, for block's map.
     int32_t LeadingRowsAllow(const char* word, size_t length, const uint8_t* map, int16_t block,
-                             tagLeadingScan* scan) const;
+                             tagPrefixLookup* prefix) const;
+    // FindSegment of block `index`; with a prefix lookup (the word of that length a prefix of
+    // its text) the in-place comparisons go through it.
+    tagVELTErrorCode FindSegmentOf(const char* word, size_t wordLength, const uint8_t* block,
+                                   uint16_t length, int16_t index, int32_t* found,
+                                   tagPrefixLookup* prefix);
     CVELT_IUnPack* lettersOf_ = nullptr;
     const uint8_t* keyLetters_ = nullptr; // none: DecodeKey and the class compare
     CVELT_IChar* orderOf_ = nullptr;

@@ -174,8 +174,8 @@ tagVELTErrorCode CVELT_Voc::FindWordForms(const char* word, uint32_t flags, tagA
     int16_t longStemBlock = -1;
     bool longStemBlockKnown = false;
     // For the same reason the letter-position maps read each leading letter of the query once
-    // per block.
-    tagLeadingScan leading;
+    // per block, and each segment's first word is compared with the query once.
+    tagPrefixLookup prefix(q);
 
     // 9: the longest ending first.
     const int32_t longest = endings.longest <= VELT_FLEX_MAX_LENGTH ? endings.longest : 0;
@@ -198,7 +198,7 @@ tagVELTErrorCode CVELT_Voc::FindWordForms(const char* word, uint32_t flags, tagA
         // A segment found comes with the block it was found in.
         const uint8_t* block = nullptr;
         uint16_t length = 0;
-        answer = FindKeyOf(stem, stemLength, &index, &segment, &exact, &leading, &block, &length);
+        answer = FindKeyOf(stem, stemLength, &index, &segment, &exact, &prefix, &block, &length);
         if (answer != VELT_OK) break;
         if (longStem && !longStemBlockKnown) {
             longStemBlock = index;

@@ -10,6 +10,7 @@
 
 #include "morph/charclass.h"
 #include "morph/langobject.h"
+#include "store/exstorage.h"
 #include "store/vocabulary.h"
 #include "store/voclayout.h"
 #include "store/vocmanager.h"
@@ -124,5 +125,93 @@ TEST_F(LetterMapTest, MapsShutOutWordsWhoseLettersNeverStandThere) {
         EXPECT_EQ(voc->MayContain(c.word, 0, c.direction), c.expected) << c.direction;
     }
 }
+
+// FindWordForms looks every stem of a query up through one prefix lookup, which reads direction
+// 0 of a block's map and compares each segment's first word with the query once for all stems:
+// each answer must be FindKey's for that stem alone, in whichever order the stems come, in the
+// Russian class (first words compared in place) as in the neutral one.
+class PrefixLookupTest : public LetterMapTest, public ::testing::WithParamInterface<uint16_t> {
+protected:
+    void SetUp() override {
+        live_ = VeltLiveReferences();
+        ASSERT_EQ(CreateFolderStorage(dir_.path().string().c_str(), &folder_, 0), VELT_OK);
+        language_ = ManagerLanguage::Make(GetParam(), folder_, folder_);
+        ASSERT_NE(language_, nullptr);
+        ASSERT_EQ(CreateVocManager(nullptr, &manager_, language_), VELT_OK);
+    }
+
+    // Every prefix of the text through one lookup, in the order of the lengths given, against
+    // FindKey of the prefix alone (a fresh block search each time).
+    void ExpectPrefixesAsAlone(CVELT_Voc* voc, const std::string& text,
+                               const std::vector<size_t>& lengths) {
+        CVELT_Voc::tagPrefixLookup prefix(text.c_str());
+        for (const size_t length : lengths) {
+            const std::string stem = text.substr(0, length);
+            SCOPED_TRACE(text + " / " + stem);
+            int16_t index = -1, segment = -1;
+            int32_t exact = 0;
+            const tagVELTErrorCode alone = voc->FindKey(stem.c_str(), &index, &segment, &exact);
+            int16_t viaIndex = -1, viaSegment = -1;
+            int32_t viaExact = 0;
+            const uint8_t* block = nullptr;
+            uint16_t blockLength = 0;
+            EXPECT_EQ(voc->FindKeyOf(stem.c_str(), length, &viaIndex, &viaSegment, &viaExact,
+                                     &prefix, &block, &blockLength),
+                      alone);
+            EXPECT_EQ(viaIndex, index);
+            EXPECT_EQ(viaSegment, segment);
+            EXPECT_EQ(viaExact, exact);
+            if (viaSegment >= 0) {
+                const uint8_t* expected = nullptr;
+                uint16_t expectedLength = 0;
+                ASSERT_EQ(voc->GetKeyData(viaIndex, &expected, &expectedLength), VELT_OK);
+                EXPECT_EQ(block, expected);
+                EXPECT_EQ(blockLength, expectedLength);
+            }
+        }
+    }
+};
+
+TEST_P(PrefixLookupTest, EveryPrefixIsAnsweredAsAlone) {
+    // Plain letters (the Russian class's own without the joiners), so that the words fill many
+    // blocks and segments.
+    std::string letters = "abcdefghijklmnopqrstuvwxyz";
+    if (GetParam() == 1049) {
+        letters.clear();
+        for (const char ch : Lang()->Alphabet())
+            if (ch != '-' && ch != '\'') letters += ch;
+    }
+    const std::set<std::string> words = Words(3000, letters, 0x5E6Du);
+    Save(words);
+    if (HasFatalFailure()) return;
+    CVELT_Voc* voc = Opened();
+    ASSERT_NE(voc, nullptr);
+    ASSERT_GT(voc->GetKeyCount(), 4);
+
+    // Saved words, the same with a letter changed, one longer, and one with a letter outside the
+    // alphabet (the maps prove nothing past it).
+    std::vector<std::string> texts;
+    size_t k = 0;
+    for (const std::string& word : words) {
+        if (++k % 7 != 0) continue;
+        texts.push_back(word);
+        std::string changed = word;
+        changed[k % word.size()] = letters[k % letters.size()];
+        texts.push_back(changed);
+        texts.push_back(word + letters[k % letters.size()]);
+        texts.push_back(word.substr(0, 1) + "7" + word.substr(1));
+    }
+    for (const std::string& text : texts) {
+        std::vector<size_t> up, down;
+        for (size_t length = 0; length <= text.size(); ++length)
+            up.push_back(length);
+        down.assign(up.rbegin(), up.rend());
+        ExpectPrefixesAsAlone(voc, text, up);
+        ExpectPrefixesAsAlone(voc, text, down);
+        if (HasFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, PrefixLookupTest, ::testing::Values(1033, 1049));
 
 } // namespace

@@ -335,6 +335,40 @@ TEST(CyrCase, CaseTablesOfBothClasses) {
     EXPECT_EQ(Out(ukr.p, other), u"Їжак");
 }
 
+// The word loops read byte tables filled from the classes' own answers: over every byte they
+// must give what the per-byte slots give.
+TEST(CyrCase, WordLoopsAgreeWithThePerByteAnswersOverEveryByte) {
+    CharRef rus(CreateCharRus), ukr(CreateCharUkr);
+    for (CVELT_IChar* c : {rus.p, ukr.p}) {
+        SCOPED_TRACE(c->GetLangId());
+        std::string all;
+        for (int b = 1; b < 256; ++b)
+            all += static_cast<char>(b);
+        std::string lowered = all, raised = all;
+        c->ToLower(lowered.data());
+        c->ToUpper(raised.data());
+        for (size_t start = 0; start < all.size(); start += 63) {
+            const std::string chunk = all.substr(start, 63);
+            tagCasePattern pattern;
+            ASSERT_EQ(c->GetCasePattern(chunk.c_str(), &pattern), VELT_OK);
+            tagCasePattern lower = {}, capitals = {};
+            capitals.kind = 2;
+            capitals.length = 64;
+            std::string down = chunk, up = chunk;
+            ASSERT_EQ(c->ApplyCasePattern(down.data(), &lower), VELT_OK);
+            ASSERT_EQ(c->ApplyCasePattern(up.data(), &capitals), VELT_OK);
+            for (size_t i = 0; i < chunk.size(); ++i) {
+                const auto b = static_cast<uint8_t>(chunk[i]);
+                EXPECT_EQ(pattern.classes[i], c->GetCharClass(b)) << int{b};
+                EXPECT_EQ(static_cast<uint8_t>(lowered[start + i]), c->ToLowerChar(b)) << int{b};
+                EXPECT_EQ(static_cast<uint8_t>(raised[start + i]), c->ToUpperChar(b)) << int{b};
+                EXPECT_EQ(static_cast<uint8_t>(down[i]), c->ToLowerChar(b)) << int{b};
+                EXPECT_EQ(static_cast<uint8_t>(up[i]), c->ToUpperChar(b)) << int{b};
+            }
+        }
+    }
+}
+
 TEST(CyrClasses, VowelsAndSignsOfKind2) {
     CharRef rus(CreateCharRus), ukr(CreateCharUkr);
     const struct {
