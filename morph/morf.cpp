@@ -249,11 +249,13 @@ tagVELTErrorCode CVELT_Morf::LookUpParadigmInGroup(int16_t group, _VELT_Article*
         paradigm->baseForm = ClassNumber(*article, 3);
         if (tables) {
             if (paradigm->baseForm < 0 || paradigm->baseForm >= forms) return VELT_E_BAD_ARGUMENT;
-            // Alternation rows have no count: a row is there when its bytes lie in the section.
-            if (AlternationCount(group) > 0 &&
-                (paradigm->stemRow < 0 ||
-                 AlternationIndex(group, paradigm->stemRow, forms - 1) < 0))
-                return VELT_E_BAD_ARGUMENT;
+            // Alternation rows have no count: a row is there when its bytes lie in the section
+            // (AlternationIndex of its last form is not -1).
+            if (AlternationCount(group) > 0) {
+                tagMorfAlternationRow stems = {};
+                if (paradigm->stemRow >= 0) FillAlternationRow(group, paradigm->stemRow, &stems);
+                if (stems.present < forms) return VELT_E_BAD_ARGUMENT;
+            }
         }
     }
     if (record.flags & VELT_GF_PREFIX_TABLE) {

@@ -155,7 +155,9 @@ tagVELTErrorCode CVELT_Morf::MatchFormInGroup(int16_t group, tagAnalysisItem* it
         // The rows are read once, so that each form costs a few loads. They give what
         // GetStemAlternation, GetPrefixAlternation and GetEnding give (the second endings through
         // the language's own hooks); no variant replaces those slots.
-        const tagMorfEndingRow endings = EndingRow(p.group, p.row);
+        tagMorfEndingRow endings;
+        tagMorfAlternationRow stems;
+        ParadigmRows(p.group, p.row, p.stemRow, &endings, &stems);
         const uint64_t secondForms = endings.noTables ? 0 : SecondEndingForms(p.group);
         const auto endingOf = [&](int32_t f, const char** text, const char** second) {
             const int32_t length = endings.Ending(f, text);
@@ -167,7 +169,6 @@ tagVELTErrorCode CVELT_Morf::MatchFormInGroup(int16_t group, tagAnalysisItem* it
 
         // Only forms built on the stored word's own stem and prefix alternations can be it.
         const bool stemReference = p.stemRow != 0;
-        const tagMorfAlternationRow stems = AlternationRow(p.group, p.stemRow);
         const char* stemEntry = nullptr;
         int32_t stemEntryLength = 0;
         if (stemReference) stemEntryLength = stems.Alternation(p.baseForm, &stemEntry);

@@ -136,44 +136,64 @@ int32_t tagMorfData::AlternationIndex(int32_t entry, int32_t row, int32_t form) 
 
 tagMorfEndingRow tagMorfData::EndingRow(int32_t entry, int32_t row) const {
     tagMorfEndingRow view = {};
-    if (!HasTables(entry)) {
+    if (HasTables(entry))
+        FillEndingRow(entry, row, &view);
+    else
         view.noTables = true;
-        return view;
-    }
-    const int32_t forms = FormCount(entry);
-    const int32_t rows = ClassCount(entry);
-    view.forms = forms;
-    if (row < 0 || row >= rows) row = 0;
-    if (row >= rows) return view;
-    view.bases = tables[VELT_MT_FORM_BASES][entry];
-    view.row = tables[VELT_MT_ENDING_ROWS][entry] + row * forms;
-    view.offsets = tables[VELT_MT_ENDING_OFFSETS][entry];
-    view.texts = tables[VELT_MT_ENDING_TEXTS][entry];
     return view;
 }
 
 tagMorfAlternationRow tagMorfData::AlternationRow(int32_t entry, int32_t row) const {
     tagMorfAlternationRow view = {};
-    if (!HasTables(entry)) {
+    if (HasTables(entry))
+        FillAlternationRow(entry, row, &view);
+    else
         view.noTables = true;
-        return view;
+    return view;
+}
+
+void tagMorfData::ParadigmRows(int32_t entry, int32_t row, int32_t stemRow,
+                               tagMorfEndingRow* endings, tagMorfAlternationRow* stems) const {
+    *endings = {};
+    *stems = {};
+    if (!HasTables(entry)) {
+        endings->noTables = true;
+        stems->noTables = true;
+        return;
     }
-    view.forms = FormCount(entry);
-    view.count = AlternationCount(entry);
-    view.offsets = tables[VELT_MT_ALT_OFFSETS][entry];
-    view.texts = tables[VELT_MT_ALT_TEXTS][entry];
+    FillEndingRow(entry, row, endings);
+    FillAlternationRow(entry, stemRow, stems);
+}
+
+void tagMorfData::FillEndingRow(int32_t entry, int32_t row, tagMorfEndingRow* view) const {
+    const int32_t forms = FormCount(entry);
+    const int32_t rows = ClassCount(entry);
+    view->forms = forms;
+    if (row < 0 || row >= rows) row = 0;
+    if (row >= rows) return;
+    view->bases = tables[VELT_MT_FORM_BASES][entry];
+    view->row = tables[VELT_MT_ENDING_ROWS][entry] + row * forms;
+    view->offsets = tables[VELT_MT_ENDING_OFFSETS][entry];
+    view->texts = tables[VELT_MT_ENDING_TEXTS][entry];
+}
+
+void tagMorfData::FillAlternationRow(int32_t entry, int32_t row,
+                                     tagMorfAlternationRow* view) const {
+    view->forms = FormCount(entry);
+    view->count = AlternationCount(entry);
+    view->offsets = tables[VELT_MT_ALT_OFFSETS][entry];
+    view->texts = tables[VELT_MT_ALT_TEXTS][entry];
     // As in AlternationIndex: a form of the row is there when its byte lies in the section.
     const uint8_t* rows = tables[VELT_MT_ALT_ROWS][entry];
     const uint8_t* end = block + blockSize - 1;
-    if (row < 0 || view.forms <= 0 || rows > end) return view;
+    if (row < 0 || view->forms <= 0 || rows > end) return;
     const uint64_t room = static_cast<uint64_t>(end - rows);
-    const uint64_t start = static_cast<uint64_t>(row) * static_cast<uint64_t>(view.forms);
-    if (room <= start) return view;
+    const uint64_t start = static_cast<uint64_t>(row) * static_cast<uint64_t>(view->forms);
+    if (room <= start) return;
     const uint64_t present = room - start;
-    view.present =
-        present < static_cast<uint64_t>(view.forms) ? static_cast<int32_t>(present) : view.forms;
-    view.row = rows + start;
-    return view;
+    view->present =
+        present < static_cast<uint64_t>(view->forms) ? static_cast<int32_t>(present) : view->forms;
+    view->row = rows + start;
 }
 
 int32_t tagMorfData::AlternationText(int32_t entry, int32_t index, const char** text) const {

@@ -146,13 +146,20 @@ struct tagMorfData {
     // tables or a negative index.
     int32_t AlternationText(int32_t entry, int32_t index, const char** text) const;
 
-    // The row readers of a walk over the forms of one row (see above).
+    // The row readers of a walk over the forms of one row (see above); ParadigmRows gives an
+    // ending row and a stem alternation row of one entry with its tables looked at once.
     tagMorfEndingRow EndingRow(int32_t entry, int32_t row) const;
     tagMorfAlternationRow AlternationRow(int32_t entry, int32_t row) const;
+    void ParadigmRows(int32_t entry, int32_t row, int32_t stemRow, tagMorfEndingRow* endings,
+                      tagMorfAlternationRow* stems) const;
 
     // True when every table of the entry, and every ending and alternation text its rows and
     // counts reach, lies before the check byte. The loader refuses a section that fails it.
     bool EntryFits(int32_t entry) const;
+
+    // The views of an entry that has its tables.
+    void FillEndingRow(int32_t entry, int32_t row, tagMorfEndingRow* view) const;
+    void FillAlternationRow(int32_t entry, int32_t row, tagMorfAlternationRow* view) const;
 
     uint8_t* block;     // the section (owned)
     uint32_t blockSize; // its size, check byte included

@@ -286,7 +286,7 @@ tagVELTErrorCode CVELT_MorfRus::MatchForm(tagAnalysisItem* item, tagMatchQuery* 
         work = &cut;
     }
     const int16_t group = FindGroup(first);
-    const int32_t row = group >= 0 ? first - GetGroupFirstClass(group) : 0;
+    const int32_t row = group >= 0 ? first - groups_[group].firstClass : 0;
     const int32_t stem = velt::morf::WordLength(article);
     const size_t length = strnlen(query->normalized, sizeof query->normalized - 1);
 
@@ -355,11 +355,15 @@ tagVELTErrorCode CVELT_MorfRus::MatchByRules(tagAnalysisItem* item, const tagMat
                                              int16_t group, int32_t row, tagMatchRecord* records,
                                              int32_t capacity, int32_t* count) {
     _VELT_Article& article = item->article;
-    const _VELT_Article tidy = velt::morf::TidyCopy(article);
-    const int32_t stem = tidy.wordLength;
+    // Only verbs and adjectives have rules here.
+    if (group != VELT_RUS_IMPERFECTIVE && group != VELT_RUS_PERFECTIVE &&
+        group != VELT_RUS_ADJECTIVE)
+        return VELT_OK;
+    // The stored word as far as its length and text agree (velt::morf::TidyCopy's word).
+    const int32_t stem = velt::morf::WordLength(article);
     const char* text = query.normalized;
     const int32_t length = static_cast<int32_t>(strnlen(text, sizeof query.normalized - 1));
-    if (length < stem || std::memcmp(text, tidy.word, static_cast<size_t>(stem)) != 0)
+    if (length < stem || std::memcmp(text, article.word, static_cast<size_t>(stem)) != 0)
         return VELT_OK;
     const char* after = text + stem;
     const int16_t stemRow = ClassNumber(article, 2);
@@ -369,16 +373,20 @@ tagVELTErrorCode CVELT_MorfRus::MatchByRules(tagAnalysisItem* item, const tagMat
     uint32_t entryFlags = VELT_RUS_MATCH_RULE;
     uint32_t mask = VELT_RUS_MATCH_RULE;
     if (group == VELT_RUS_IMPERFECTIVE || group == VELT_RUS_PERFECTIVE) {
-        const char* own = nullptr;
-        const char* fourth = nullptr;
-        const int32_t ownLength = GetStemAlternation(group, stemRow, baseForm, &own);
-        const int32_t fourthLength = GetStemAlternation(group, stemRow, 4, &fourth);
         const char* ending = nullptr;
         const int32_t e = CVELT_Morf::GetEnding(group, row, 4, &ending, nullptr);
-        const bool sameStem = ownLength >= 0 && ownLength == fourthLength && own && fourth &&
-                              std::memcmp(own, fourth, static_cast<size_t>(ownLength)) == 0;
-        if (sameStem && e >= 0 && ending && !velt::morf::IsMissing(ending, e) &&
-            length == stem + e + 2) {
+        // The stems are compared only for a word of the imperative's length.
+        const auto sameStem = [&] {
+            const tagMorfAlternationRow stems = AlternationRow(group, stemRow);
+            const char* own = nullptr;
+            const char* fourth = nullptr;
+            const int32_t ownLength = stems.Alternation(baseForm, &own);
+            const int32_t fourthLength = stems.Alternation(4, &fourth);
+            return ownLength >= 0 && ownLength == fourthLength &&
+                   std::memcmp(own, fourth, static_cast<size_t>(ownLength)) == 0;
+        };
+        if (e >= 0 && ending && !velt::morf::IsMissing(ending, e) && length == stem + e + 2 &&
+            sameStem()) {
             bool joint = false;
             if (group == VELT_RUS_IMPERFECTIVE) {
                 for (const char* word : kJointImperatives)

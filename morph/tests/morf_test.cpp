@@ -104,6 +104,9 @@ TEST_F(MorfForms, RowReadersGiveWhatTheAccessorsGive) {
         for (int32_t row = -2; row <= rowsInSection; ++row) {
             const tagMorfEndingRow endings = tables.EndingRow(entry, row);
             const tagMorfAlternationRow alternations = tables.AlternationRow(entry, row);
+            tagMorfEndingRow joinedEndings;
+            tagMorfAlternationRow joinedAlternations;
+            tables.ParadigmRows(entry, row, row, &joinedEndings, &joinedAlternations);
             int32_t present = 0;
             int32_t absent = 0;
             for (int32_t form = -1; form <= forms + 1; ++form) {
@@ -115,10 +118,14 @@ TEST_F(MorfForms, RowReadersGiveWhatTheAccessorsGive) {
                 ASSERT_EQ(endings.Ending(form, &got), length) << at;
                 EXPECT_STREQ(got, expected) << at;
                 EXPECT_TRUE(length <= 0 || got == expected) << at; // the same text in the tables
+                ASSERT_EQ(joinedEndings.Ending(form, &got), length) << at;
+                EXPECT_TRUE(length <= 0 || got == expected) << at;
 
                 const int32_t alternation = morf_->GetStemAlternation(entry, row, form, &expected);
                 ASSERT_EQ(alternations.Alternation(form, &got), alternation) << at;
                 EXPECT_STREQ(got, expected) << at;
+                EXPECT_TRUE(alternation <= 0 || got == expected) << at;
+                ASSERT_EQ(joinedAlternations.Alternation(form, &got), alternation) << at;
                 EXPECT_TRUE(alternation <= 0 || got == expected) << at;
                 if (form >= 0 && form < forms && tables.AlternationCount(entry) > 0)
                     ++(alternation < 0 ? absent : present);
