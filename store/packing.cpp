@@ -62,6 +62,24 @@ void CountEntry(tagPackCursor* cursor) {
     if (cursor->entryNumber != UINT8_MAX) ++cursor->entryNumber;
 }
 
+// The first byte at or after `in` that is not a class-group byte (below 0x80), or the end.
+// Eight bytes at a time while the block has them: a word's entries take several.
+const uint8_t* SkipClassBytes(const uint8_t* in, const uint8_t* end) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    constexpr uint64_t kHighBits = 0x8080808080808080u;
+    while (end - in >= 8) {
+        uint64_t bytes;
+        memcpy(&bytes, in, sizeof bytes);
+        const uint64_t high = bytes & kHighBits;
+        if (high != 0) return in + __builtin_ctzll(high) / 8;
+        in += 8;
+    }
+#endif
+    while (in < end && *in < VELT_PACK_PREFIX)
+        ++in;
+    return in;
+}
+
 void ClearPrefix(_VELT_Article* article) {
     article->prefix[0] = '\0';
     article->prefixLength = 0;
@@ -168,6 +186,135 @@ struct EuroTables {
 };
 
 constexpr EuroTables kEuro;
+
+// A run of letters of a word part the scan passed over without decoding: from the letter
+// `from` on, the held word's letters are those of `raw`, up to the next run's `from`.
+struct LetterRun {
+    size_t from;
+    const uint8_t* raw;
+};
+
+// The scan of Find over the format's own word parts, which are front-coded. It keeps the length
+// `common` of the common prefix of the held word and the sought one. A word part sharing more
+// letters than that differs from the sought word where the held word does, so it is neither
+// compared nor decoded: its letters are only counted (and checked as ReadWord checks them),
+// and its place is kept in a run. One sharing fewer is compared from its shared letters on.
+// The held word is written once, on the way out: the sought word up to `common`, then the
+// runs. The cursor ends as the entry-by-entry scan leaves it (the held word, the position, the
+// counters and the state), damage included.
+// kDense: every byte above 0x80 is a letter, so a run ends at the first byte that is not above.
+// kTerminated: the block ends with a class-group byte, so no run reaches the block's end.
+template <bool kDense, bool kTerminated>
+tagVELTErrorCode ScanPlain(tagPackCursor* cursor, const char* word, const uint8_t* decode,
+                           bool byteOrdered) {
+    char* held = cursor->previousWord;
+    constexpr size_t kHeld = sizeof cursor->previousWord; // 64: one more than a word may have
+    const uint8_t* start = cursor->blockStart;
+    const uint8_t* end = start + cursor->blockLength;
+    const uint8_t* in = cursor->position;
+    uint16_t wordNumber = cursor->wordNumber;
+    uint8_t entryNumber = cursor->entryNumber;
+    int32_t state = cursor->state;
+
+    size_t heldLength = strnlen(held, kHeld - 1);
+    size_t common = 0;
+    while (common < heldLength && held[common] == word[common])
+        ++common;
+    // The held word's letter at `common`, 0 where it ends there.
+    uint8_t differing = common == heldLength ? 0 : static_cast<uint8_t>(held[common]);
+    // The runs since the held word was last written, in the order read: each letter of the held
+    // word is that of the last run reaching it (from a run's `from` to the next run's), the
+    // letters before `common` are the sought word's, and the letters no run reaches (before every
+    // run's `from`) are still those in the cursor.
+    LetterRun runs[kHeld];
+    size_t runCount = 0;
+
+    auto isLetter = [&](const uint8_t* at) {
+        return (kTerminated || at < end) && *at > VELT_PACK_PREFIX && (kDense || decode[*at] != 0);
+    };
+    // The held word of `length` letters into the cursor.
+    auto writeHeld = [&](size_t length) {
+        const size_t known = common < length ? common : length;
+        memcpy(held, word, known);
+        for (size_t r = 0; r < runCount; ++r) {
+            const size_t from = runs[r].from;
+            const size_t to =
+                r + 1 < runCount && runs[r + 1].from < length ? runs[r + 1].from : length;
+            for (size_t at = from > known ? from : known; at < to; ++at)
+                held[at] = static_cast<char>(decode[runs[r].raw[at - from]]);
+        }
+        held[length] = '\0';
+    };
+    // The held word (when a word part was read), the counters and the position into the cursor.
+    auto leave = [&](tagVELTErrorCode answer, size_t length) {
+        if (runCount > 0) writeHeld(length);
+        cursor->position = const_cast<uint8_t*>(in);
+        cursor->wordNumber = wordNumber;
+        cursor->entryNumber = entryNumber;
+        cursor->state = state;
+        return answer;
+    };
+
+    // Only the first entry may be no word part: the scan below always stops at one.
+    bool wordPart = *in >= VELT_PACK_PREFIX && state != VELT_PACK_STATE_WORD;
+    if (!wordPart && wordNumber == 0) return leave(VELT_E_NOT_AVAILABLE, heldLength);
+    for (;;) {
+        if (wordPart) {
+            size_t shared = 0;
+            if (in != start) {
+                shared = *in++ & 0x7F;
+                // The shared letters must be letters of the previous word.
+                if (shared > heldLength) {
+                    held[0] = '\0';
+                    runCount = 0;
+                    return leave(VELT_E_NOT_AVAILABLE, 0);
+                }
+            }
+            state = VELT_PACK_STATE_WORD;
+            const uint8_t* letters = in;
+            size_t run = 0;
+            if (shared <= common) {
+                // The word is the sought one up to its shared letters: compared from there.
+                const char* sought = word + shared;
+                while (isLetter(letters + run) &&
+                       decode[letters[run]] == static_cast<uint8_t>(sought[run]))
+                    ++run;
+                common = shared + run;
+                runCount = 0;
+                differing = isLetter(letters + run) ? decode[letters[run]] : 0;
+            } else if (runCount == kHeld) {
+                // No room for another run: the held word is written, and the runs begin again.
+                writeHeld(heldLength);
+                runCount = 0;
+            }
+            runs[runCount++] = {shared, letters};
+            while (isLetter(letters + run))
+                ++run;
+            // ReadWord reads letters up to one more than a word may have.
+            const size_t room = kHeld - shared;
+            const size_t count = shared + (run < room ? run : room);
+            in = letters + (run < room ? run : room);
+            // A dense run ends at a byte no letter or at the end; one cut short is too long.
+            const bool ended = kDense || in >= end || *in <= VELT_PACK_PREFIX;
+            if (count == 0 || count > VELT_PACK_MAX_LETTERS || !ended)
+                return leave(VELT_E_NOT_AVAILABLE,
+                             count > VELT_PACK_MAX_LETTERS ? VELT_PACK_MAX_LETTERS : count);
+            heldLength = count;
+            ++wordNumber;
+            entryNumber = 0;
+        }
+        // The held word against the sought one, from their first difference.
+        if (common == heldLength && word[common] == '\0') return leave(VELT_OK, heldLength);
+        if (byteOrdered && differing > static_cast<uint8_t>(word[common]))
+            return leave(VELT_E_NO_INFORMATION, heldLength);
+        // The remaining entries of the word, as SkipEntries and CountEntry.
+        state = VELT_PACK_STATE_CLASSES;
+        in = SkipClassBytes(in, end);
+        if (entryNumber != UINT8_MAX) ++entryNumber;
+        if (in >= end) return leave(VELT_E_NO_INFORMATION, heldLength);
+        wordPart = true; // the byte after class bytes is a word part's
+    }
+}
 
 } // namespace
 
@@ -547,8 +694,11 @@ tagVELTErrorCode CVELT_UnPackMain::Next(tagPackCursor* cursor, _VELT_Article* ar
 
 const uint8_t* CVELT_UnPackMain::LetterTable() {
     if (!lettersReady_) {
-        for (int byte = 0; byte < 256; ++byte)
+        lettersDense_ = true;
+        for (int byte = 0; byte < 256; ++byte) {
             letters_[byte] = DecodeLetter(static_cast<uint8_t>(byte));
+            if (byte > VELT_PACK_PREFIX && letters_[byte] == 0) lettersDense_ = false;
+        }
         lettersReady_ = true;
     }
     return letters_;
@@ -603,85 +753,19 @@ tagVELTErrorCode CVELT_UnPackMain::Find(tagPackCursor* cursor, const char* word,
     return VELT_E_NO_INFORMATION;
 }
 
-// The scan of Find over the format's own word parts, which are front-coded: it keeps the
-// length of the common prefix of the held word and the sought one. A word part sharing more
-// letters with the held word than that prefix differs from the sought word where the held word
-// does, so its letters are only decoded (into the held word, checked as ReadWord checks them)
-// and never compared; one sharing fewer is compared from its shared letters on. The cursor ends
-// exactly as the entry-by-entry scan leaves it, damage included.
 tagVELTErrorCode CVELT_UnPackMain::FindPlain(tagPackCursor* cursor, const char* word) {
     const uint8_t* decode = LetterTable();
-    char* held = cursor->previousWord;
     const uint8_t* start = cursor->blockStart;
     const uint8_t* end = BlockEnd(cursor);
-    size_t heldLength = strnlen(held, sizeof cursor->previousWord - 1);
-    size_t common = 0;
-    while (common < heldLength && held[common] == word[common])
-        ++common;
-    const uint8_t* in = cursor->position;
-    while (in >= start && in < end) {
-        if (*in >= VELT_PACK_PREFIX && cursor->state != VELT_PACK_STATE_WORD) {
-            size_t count = 0;
-            if (in != start) {
-                const size_t shared = *in++ & 0x7F;
-                // The shared letters must be letters of the previous word.
-                if (shared > heldLength) {
-                    held[0] = '\0';
-                    cursor->position = const_cast<uint8_t*>(in);
-                    return VELT_E_NOT_AVAILABLE;
-                }
-                count = shared;
-            }
-            cursor->state = VELT_PACK_STATE_WORD;
-            // Shared letters beyond the common prefix keep the held word's difference.
-            bool comparing = count <= common;
-            size_t matched = comparing ? count : common;
-            while (in < end && *in > VELT_PACK_PREFIX && count < sizeof cursor->previousWord) {
-                const uint8_t letter = decode[*in];
-                if (letter == 0) break; // a byte outside the letter set: damaged
-                held[count] = static_cast<char>(letter);
-                // The letters compared so far are the sought word's, so it is not shorter.
-                if (comparing) {
-                    if (static_cast<uint8_t>(word[count]) == letter)
-                        matched = count + 1;
-                    else
-                        comparing = false;
-                }
-                ++count;
-                ++in;
-            }
-            cursor->position = const_cast<uint8_t*>(in);
-            const bool ended = in >= end || *in <= VELT_PACK_PREFIX;
-            if (count == 0 || count > VELT_PACK_MAX_LETTERS || !ended) {
-                held[count > VELT_PACK_MAX_LETTERS ? VELT_PACK_MAX_LETTERS : count] = '\0';
-                return VELT_E_NOT_AVAILABLE;
-            }
-            held[count] = '\0';
-            heldLength = count;
-            common = matched;
-            ++cursor->wordNumber;
-            cursor->entryNumber = 0;
-        } else if (cursor->wordNumber == 0) {
-            return VELT_E_NOT_AVAILABLE;
-        }
-        // The held word against the sought one, from their first difference.
-        if (common == heldLength && word[common] == '\0') {
-            cursor->position = const_cast<uint8_t*>(in);
-            return VELT_OK; // the cursor stands on the entry's class group
-        }
-        if (byteOrdered_ && (common == heldLength ? 0 : static_cast<uint8_t>(held[common])) >
-                                static_cast<uint8_t>(word[common])) {
-            cursor->position = const_cast<uint8_t*>(in);
-            return VELT_E_NO_INFORMATION;
-        }
-        // The remaining entries of the word, as SkipEntries.
-        cursor->state = VELT_PACK_STATE_CLASSES;
-        while (in < end && *in < VELT_PACK_PREFIX)
-            ++in;
-        cursor->position = const_cast<uint8_t*>(in);
-        CountEntry(cursor);
-    }
-    return VELT_E_NO_INFORMATION;
+    if (cursor->position < start || cursor->position >= end) return VELT_E_NO_INFORMATION;
+    // The block's last byte a class-group byte: every run of letters stops inside the block.
+    const bool terminated = end[-1] < VELT_PACK_PREFIX;
+    const bool ordered = byteOrdered_ != 0;
+    if (lettersDense_)
+        return terminated ? ScanPlain<true, true>(cursor, word, decode, ordered)
+                          : ScanPlain<true, false>(cursor, word, decode, ordered);
+    return terminated ? ScanPlain<false, true>(cursor, word, decode, ordered)
+                      : ScanPlain<false, false>(cursor, word, decode, ordered);
 }
 
 int32_t CVELT_UnPackMain::ReadWord(tagPackCursor* cursor, _VELT_Article* article) {

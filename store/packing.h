@@ -308,6 +308,9 @@ protected:
     bool plainParts_;
     uint8_t letters_[256] = {};
     bool lettersReady_ = false;
+    // Every byte above 0x80 decodes to a letter: the search need not look a letter up to know
+    // where a word part ends.
+    bool lettersDense_ = false;
 };
 
 class CVELT_UnPackRus : public CVELT_UnPackMain {

@@ -633,20 +633,36 @@ tagVELTErrorCode ScanFind(CVELT_UnPackMain* unpack, tagPackCursor* cursor, const
     return VELT_E_NO_INFORMATION;
 }
 
-// Find and ScanFind from the same cursor: the same answer and the same cursor after (held word
-// bytes, position, counters, state).
+// Find and ScanFind from the same cursor: the same answer and the same cursor after (held word,
+// position, counters, state), and so the same entry read by the Next after it, which decodes the
+// following word part against the held word. The held word is its letters up to the
+// terminator: what lies after it is never read (Next, ReadWord and Find read it as a string).
 void ExpectFindAsScan(const Packers& p, const tagPackCursor& from, const char* word) {
     CVELT_UnPackMain* unpack = p.unpack;
     SCOPED_TRACE(word);
     tagPackCursor found = from;
     tagPackCursor scanned = from;
     EXPECT_EQ(unpack->Find(&found, word, p.chars, 0), ScanFind(unpack, &scanned, word));
-    EXPECT_EQ(memcmp(found.previousWord, scanned.previousWord, sizeof found.previousWord), 0)
-        << found.previousWord << " / " << scanned.previousWord;
-    EXPECT_EQ(found.position, scanned.position);
-    EXPECT_EQ(found.wordNumber, scanned.wordNumber);
-    EXPECT_EQ(found.entryNumber, scanned.entryNumber);
-    EXPECT_EQ(found.state, scanned.state);
+    const auto heldWord = [](const tagPackCursor& c) {
+        return std::string(c.previousWord, strnlen(c.previousWord, sizeof c.previousWord));
+    };
+    const auto expectSameCursor = [&] {
+        EXPECT_EQ(heldWord(found), heldWord(scanned));
+        EXPECT_EQ(found.position, scanned.position);
+        EXPECT_EQ(found.wordNumber, scanned.wordNumber);
+        EXPECT_EQ(found.entryNumber, scanned.entryNumber);
+        EXPECT_EQ(found.state, scanned.state);
+    };
+    expectSameCursor();
+    _VELT_Article afterFound = {};
+    _VELT_Article afterScanned = {};
+    const tagVELTErrorCode next = unpack->Next(&found, &afterFound);
+    EXPECT_EQ(next, unpack->Next(&scanned, &afterScanned));
+    if (next == VELT_OK) {
+        EXPECT_TRUE(IsSameArticle(&afterFound, &afterScanned))
+            << afterFound.word << " / " << afterScanned.word;
+    }
+    expectSameCursor();
 }
 
 struct FrontCodedCase {
@@ -666,10 +682,40 @@ TEST(PackingFind, TheFrontCodedSearchEndsAsTheEntryByEntryScan) {
         "apple", "appl",    "applesauc", "applesauce", "applesauces", "apply",  "ban",
         "bana",  "banana",  "bananas",   "band",       "bandana",     "bandan", "ba",
         "b",     "aardvark", "zebra",    "",           std::string(63, 'a') + "x"};
-    for (const Packing* packing : {&kMain, &kRus}) {
+    // Words the search steps over one after another, each sharing more letters than the held
+    // word has in common with most sought words: the held word after them is pieced together
+    // from several word parts (a, abcde, abcdf, abcg, abcgh, abd, abdxyz, abdxz, b).
+    const std::vector<_VELT_Article> steppedOver = {
+        MakeArticle("a", {1}),     MakeArticle("abcde", {2}),  MakeArticle("abcdf", {3}),
+        MakeArticle("abcg", {4}),  MakeArticle("abcgh", {5}),  MakeArticle("abd", {6}),
+        MakeArticle("abdxyz", {7}), MakeArticle("abdxz", {8}), MakeArticle("b", {9})};
+    // More word parts in a row than the search keeps track of before it writes the held word:
+    // every word of one to four of the letters a to d that begins with a, in order.
+    std::vector<_VELT_Article> manyStepped;
+    {
+        std::vector<std::string> texts;
+        for (int length = 1; length <= 4; ++length)
+            for (int n = 0; n < (1 << (2 * (length - 1))); ++n) {
+                std::string text = "a";
+                for (int k = 1; k < length; ++k)
+                    text += static_cast<char>('a' + ((n >> (2 * (k - 1))) & 3));
+                texts.push_back(text);
+            }
+        std::sort(texts.begin(), texts.end());
+        for (const std::string& text : texts)
+            manyStepped.push_back(MakeArticle(text, {static_cast<int>(manyStepped.size())}));
+    }
+    for (const Packing* packing : {&kMain, &kRus, &kEuro}) {
         SCOPED_TRACE(packing->name);
         Packers p(*packing);
         const Packed packed = PackAll(p.pack, words);
+        const Packed stepped = PackAll(p.pack, steppedOver);
+        const Packed many = PackAll(p.pack, manyStepped, 0, 2048);
+        // One word of 300 entries: past 255 the entry counter stays at its top.
+        const Packed manyEntries =
+            PackAll(p.pack, std::vector<_VELT_Article>(300, MakeArticle("ab", {1})), 0, 2048);
+        Bytes steppedNoLast = stepped.block;
+        steppedNoLast.resize(steppedNoLast.size() - 3); // ends inside abdxz's class group
         const FrontCodedCase cases[] = {
             {"the packed words", packed.block, sought},
             // The last word part cut before its class group, and a block of one word part.
@@ -695,29 +741,50 @@ TEST(PackingFind, TheFrontCodedSearchEndsAsTheEntryByEntryScan) {
             {"a word part without letters", {0xE1, 5, 0, 0x80, 6, 0}, {"a", "b"}},
             {"a word part running to the block's end", {0xE1, 5, 0, 0x81, 0xE2, 0xE3}, {"abc", "ab"}},
             {"a block beginning with a class group", {5, 0, 0xE1, 6, 0}, {"a"}},
-            {"64 letters", Bytes(64, 0xE1), {std::string(63, 'a'), std::string(64, 'a')}},
+            {"64 letters", Bytes(64, 0xE1),
+             {std::string(63, 'a'), std::string(64, 'a'), std::string(70, 'a')}},
+            {"64 letters after a shared count", [] {
+                 Bytes b = {0xE1, 5, 0, 0x81};
+                 b.insert(b.end(), 63, 0xE1);
+                 b.insert(b.end(), {6, 0});
+                 return b;
+             }(),
+             {"a", std::string(63, 'a'), std::string(64, 'a'), std::string(70, 'a'), "ab"}},
+            {"word parts stepped over", stepped.block,
+             {"a", "ab", "abc", "abcd", "abcde", "abcdf", "abcg", "abcgh", "abcgx", "abd",
+              "abdx", "abdxyz", "abdxz", "abe", "ac", "b", "c", ""}},
+            {"word parts stepped over, cut in the last class group", steppedNoLast,
+             {"ab", "abdxz", "abz", "b"}},
+            {"more word parts stepped over than are kept track of", many.block,
+             {"b", "ab", "abcd", "add", "addd", "adddd", "a", "aa", ""}},
+            {"a word of 300 entries", manyEntries.block, {"ab", "a", "b"}},
+            {"a byte no letter of the variant's ends a word part stepped over",
+             {0xE1, 0xE2, 5, 0, 0x82, 0xE3, 0xE4, 6, 0, 0x83, 0xE5, 0xFF, 7, 0},
+             {"ab", "abcd", "ac", "abcde", "x"}},
         };
         for (const FrontCodedCase& c : cases) {
             SCOPED_TRACE(c.what);
             tagPackCursor cursor;
             ASSERT_EQ(p.unpack->Begin(&cursor, c.block.data(), static_cast<uint16_t>(c.block.size())),
                       VELT_OK);
-            for (const std::string& word : c.words)
-                ExpectFindAsScan(p, cursor, word.c_str());
+            // From the block's start, then after each entry Next reads, as a lookup's walk goes
+            // on (the held word is then the cursor's own, not one the search decoded).
+            for (size_t i = 0; i <= c.block.size(); ++i) {
+                SCOPED_TRACE(i);
+                for (const std::string& word : c.words)
+                    ExpectFindAsScan(p, cursor, word.c_str());
+                _VELT_Article a;
+                if (p.unpack->Next(&cursor, &a) != VELT_OK) break;
+            }
         }
-        // From inside the block: after each entry Next reads, as a lookup's walk goes on.
+        // A held word the block's search does not know: it is compared like any other, and the
+        // next word part shares its letters.
         tagPackCursor cursor;
         ASSERT_EQ(p.unpack->Begin(&cursor, packed.block.data(),
                                   static_cast<uint16_t>(packed.block.size())),
                   VELT_OK);
-        for (size_t i = 0; i < words.size(); ++i) {
-            SCOPED_TRACE(i);
-            for (const std::string& word : sought)
-                ExpectFindAsScan(p, cursor, word.c_str());
-            _VELT_Article a;
-            ASSERT_EQ(p.unpack->Next(&cursor, &a), VELT_OK);
-        }
-        // A held word the block's search does not know: it is compared like any other.
+        _VELT_Article first;
+        ASSERT_EQ(p.unpack->Next(&cursor, &first), VELT_OK);
         strcpy(cursor.previousWord, "bandana");
         for (const std::string& word : sought)
             ExpectFindAsScan(p, cursor, word.c_str());
