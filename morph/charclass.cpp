@@ -274,6 +274,17 @@ int32_t CVELT_Char::CompareText(const char* a, const char* b) {
 
 tagVELTErrorCode CVELT_Char::ApplyCasePattern(char* text, const tagCasePattern* pattern) {
     if (!text || !pattern) return VELT_E_BAD_ARGUMENT;
+    // Kinds 0 to 2 put capitals before a place (none, the first letter, the pattern's length)
+    // and small letters after it.
+    if (tables_ && pattern->kind >= 0 && pattern->kind <= 2) {
+        const int32_t capitals =
+            pattern->kind == 0 ? 0 : (pattern->kind == 1 ? 1 : pattern->length);
+        for (int i = 0; i < 64 && text[i]; ++i) {
+            const uint8_t* to = i < capitals ? tables_->upper : tables_->lower;
+            text[i] = static_cast<char>(to[static_cast<uint8_t>(text[i])]);
+        }
+        return VELT_OK;
+    }
     for (int i = 0; i < 64 && text[i]; ++i) {
         const uint8_t ch = static_cast<uint8_t>(text[i]);
         uint8_t result = ch;
@@ -306,8 +317,17 @@ tagVELTErrorCode CVELT_Char::GetCasePattern(const char* text, tagCasePattern* pa
     std::memset(pattern, 0, sizeof *pattern);
     if (!text) return VELT_E_BAD_ARGUMENT;
     int n = 0;
-    for (; n < 64 && text[n]; ++n)
-        pattern->classes[n] = ClassOf(static_cast<uint8_t>(text[n]));
+    uint8_t any = 0;
+    if (tables_) {
+        for (; n < 64 && text[n]; ++n)
+            any |= pattern->classes[n] = tables_->cls[static_cast<uint8_t>(text[n])];
+    } else {
+        for (; n < 64 && text[n]; ++n)
+            any |= pattern->classes[n] = GetCharClass(static_cast<uint8_t>(text[n]));
+    }
+    // No capital: every character is passed over or counts as lower case, so kind 0, length 0
+    // (what the walks below come to).
+    if (!(any & VELT_CC_UPPER)) return VELT_OK;
 
     // From the end back to the last capital: what lies behind it counts as lower case.
     int passed = 0, lower = 0, pos = n - 1;

@@ -56,7 +56,8 @@ CVELT_Voc::tagPrefixLookup::FirstWord CompareTextWithFirstWord(const char* text,
         if (sought != stored || sought == 0)
             return {static_cast<uint8_t>(i), sought, stored};
     }
-    const uint8_t sought = i < static_cast<size_t>(kWordLetters) ? static_cast<uint8_t>(text[i]) : 0;
+    const uint8_t sought =
+        i < static_cast<size_t>(kWordLetters) ? static_cast<uint8_t>(text[i]) : 0;
     return {static_cast<uint8_t>(i), sought, 0};
 }
 
@@ -546,7 +547,7 @@ tagVELTErrorCode CVELT_Voc::FindSegmentOf(const char* word, size_t wordLength,
     return VELT_OK;
 }
 
-void CVELT_Voc::LearnInPlaceCompare() {
+void CVELT_Voc::LearnInPlaceCompareAgain() {
     if (lettersOf_ != unpacker_) {
         ReleaseAndClear(&lettersOf_);
         keyLetters_ = nullptr;

@@ -320,7 +320,10 @@ protected:
     // Where the key and segment searches compare in place (the unpacker's key letters, the
     // class's byte order), learnt from the unpacker and class now attached; each is held, so
     // that no other object can come to stand at its address while it is remembered.
-    void LearnInPlaceCompare();
+    void LearnInPlaceCompare() {
+        if (lettersOf_ != unpacker_ || orderOf_ != char_) LearnInPlaceCompareAgain();
+    }
+    void LearnInPlaceCompareAgain();
     // What MayContain answers for a word of that length before reading the map's rows (either
     // direction): 0 or 1, else -1 with the block's map.
     int32_t MapAnswer(const char* word, size_t length, int32_t i, const uint8_t** map);

@@ -143,7 +143,8 @@ tagVELTErrorCode CVELT_Voc::FindWordForms(const char* word, uint32_t flags, tagA
 
     // 5-6: the query, without a final ".".
     tagMatchQuery query = {};
-    CopyStringTruncated(query.word, word, sizeof query.word);
+    // The context took the word: it is shorter than the query's room.
+    std::memcpy(query.word, word, strnlen(word, kWordRoom) + 1);
     PrepareQueryText(&query, char_, flags);
     const size_t written = std::strlen(query.word);
     const bool dot = written > 0 && query.word[written - 1] == '.';
