@@ -177,8 +177,10 @@ tagVELTErrorCode CVELT_Morf::ApplyArticleCase(_VELT_Article* article, char* text
     if (!article || !text || !pattern) return VELT_E_BAD_ARGUMENT;
     if (text[0] == '-') return VELT_OK;
     if (!charClass_) return VELT_E_NOT_AVAILABLE;
+    // Only capitals throughout may need a pattern of their own.
+    if (pattern->kind != 2) return charClass_->ApplyCasePattern(text, pattern);
     tagCasePattern used = *pattern;
-    if (used.kind == 2 && used.length >= WordLength(*article)) {
+    if (used.length >= WordLength(*article)) {
         // Capitals over the whole word: the stem part of the form only, its ending stays lower
         // case.
         int32_t ending = 0;

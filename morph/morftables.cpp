@@ -76,11 +76,6 @@ int16_t tagMorfData::TableId(int32_t entry) const {
     return S16(tableIds + 2 * entry);
 }
 
-int16_t tagMorfData::AlternationCount(int32_t entry) const {
-    if (entry < 0 || entry >= entryCount || !alternationCounts) return 0;
-    return S16(alternationCounts + 2 * entry);
-}
-
 bool tagMorfData::EntryFits(int32_t entry) const {
     if (!HasTables(entry) || blockSize < 1) return false;
     const uint8_t* end = block + blockSize - 1;

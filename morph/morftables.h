@@ -187,6 +187,11 @@ inline int16_t tagMorfData::ClassCount(int32_t entry) const {
     return static_cast<int16_t>(LoadU16(classCounts + 2 * entry));
 }
 
+inline int16_t tagMorfData::AlternationCount(int32_t entry) const {
+    if (entry < 0 || entry >= entryCount || !alternationCounts) return 0;
+    return static_cast<int16_t>(LoadU16(alternationCounts + 2 * entry));
+}
+
 inline bool tagMorfData::HasTables(int32_t entry) const {
     if (entry < 0 || entry >= entryCount) return false;
     for (const auto* table : tables)
