@@ -582,7 +582,7 @@ int32_t CVELT_Voc::MayContain(const char* word, int32_t i, int32_t direction) {
     return MapRowsAllow(word, length, map, direction);
 }
 
-int32_t CVELT_Voc::MapAnswer(const char* word, size_t length, int32_t i, const uint8_t** map) {
+inline int32_t CVELT_Voc::MapAnswer(const char* word, size_t length, int32_t i, const uint8_t** map) {
     if (!maps || mapSize == 0) return 1;
     if (!word || i < 0 || i >= keyCount) return 0;
     const uint8_t* own = Map(i);
@@ -607,7 +607,7 @@ int32_t CVELT_Voc::MapAnswer(const char* word, size_t length, int32_t i, const u
     return -1;
 }
 
-int32_t CVELT_Voc::MapRowsAllow(const char* word, size_t length, const uint8_t* map,
+inline int32_t CVELT_Voc::MapRowsAllow(const char* word, size_t length, const uint8_t* map,
                                 int32_t direction) const {
     const uint32_t rowCount = map[1];
     const uint32_t rowSize = (map[0] + 7u) / 8u;
@@ -629,7 +629,7 @@ int32_t CVELT_Voc::MapRowsAllow(const char* word, size_t length, const uint8_t* 
     return 1;
 }
 
-int32_t CVELT_Voc::LeadingRowsAllow(const char* word, size_t length, const uint8_t* map,
+inline int32_t CVELT_Voc::LeadingRowsAllow(const char* word, size_t length, const uint8_t* map,
                                     int16_t block, tagPrefixLookup* scan) const {
     if (scan->mapBlock != block) {
         scan->mapBlock = block;
