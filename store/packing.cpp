@@ -63,17 +63,19 @@ void CountEntry(tagPackCursor* cursor) {
 }
 
 // The first byte at or after `in` that is not a class-group byte (below 0x80), or the end.
-// Eight bytes at a time while the block has them: a word's entries take several.
-const uint8_t* SkipClassBytes(const uint8_t* in, const uint8_t* end) {
+// Eight bytes at a time below `wide` (the last place eight bytes fit, or the block's start when
+// they never do): a word's entries take several.
+const uint8_t* SkipClassBytes(const uint8_t* in, const uint8_t* wide, const uint8_t* end) {
 #if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     constexpr uint64_t kHighBits = 0x8080808080808080u;
-    while (end - in >= 8) {
+    for (; in < wide; in += 8) {
         uint64_t bytes;
         memcpy(&bytes, in, sizeof bytes);
         const uint64_t high = bytes & kHighBits;
-        if (high != 0) return in + __builtin_ctzll(high) / 8;
-        in += 8;
+        if (high != 0) return in + (static_cast<unsigned>(__builtin_ctzll(high)) >> 3);
     }
+#else
+    (void)wide;
 #endif
     while (in < end && *in < VELT_PACK_PREFIX)
         ++in;
@@ -187,13 +189,6 @@ struct EuroTables {
 
 constexpr EuroTables kEuro;
 
-// A run of letters of a word part the scan passed over without decoding: from the letter
-// `from` on, the held word's letters are those of `raw`, up to the next run's `from`.
-struct LetterRun {
-    size_t from;
-    const uint8_t* raw;
-};
-
 // The scan of Find over the format's own word parts, which are front-coded. It keeps the length
 // `common` of the common prefix of the held word and the sought one. A word part sharing more
 // letters than that differs from the sought word where the held word does, so it is neither
@@ -204,13 +199,14 @@ struct LetterRun {
 // counters and the state), damage included.
 // kDense: every byte above 0x80 is a letter, so a run ends at the first byte that is not above.
 // kTerminated: the block ends with a class-group byte, so no run reaches the block's end.
-template <bool kDense, bool kTerminated>
-tagVELTErrorCode ScanPlain(tagPackCursor* cursor, const char* word, const uint8_t* decode,
-                           bool byteOrdered) {
+// kOrdered: the block is in byte order of its words, and a greater word ends the search.
+template <bool kDense, bool kTerminated, bool kOrdered>
+tagVELTErrorCode ScanPlain(tagPackCursor* cursor, const char* word, const uint8_t* decode) {
     char* held = cursor->previousWord;
     constexpr size_t kHeld = sizeof cursor->previousWord; // 64: one more than a word may have
     const uint8_t* start = cursor->blockStart;
     const uint8_t* end = start + cursor->blockLength;
+    const uint8_t* wide = cursor->blockLength >= 8 ? end - 7 : start;
     const uint8_t* in = cursor->position;
     uint16_t wordNumber = cursor->wordNumber;
     uint8_t entryNumber = cursor->entryNumber;
@@ -222,11 +218,13 @@ tagVELTErrorCode ScanPlain(tagPackCursor* cursor, const char* word, const uint8_
         ++common;
     // The held word's letter at `common`, 0 where it ends there.
     uint8_t differing = common == heldLength ? 0 : static_cast<uint8_t>(held[common]);
-    // The runs since the held word was last written, in the order read: each letter of the held
-    // word is that of the last run reaching it (from a run's `from` to the next run's), the
-    // letters before `common` are the sought word's, and the letters no run reaches (before every
-    // run's `from`) are still those in the cursor.
-    LetterRun runs[kHeld];
+    // The runs of letters of the word parts passed over since the held word was last written, in
+    // the order read: run r gives the held word's letters from runFrom[r] (up to the next run's
+    // runFrom) out of runRaw[r]. Each letter of the held word is that of the last run reaching
+    // it, the letters before `common` are the sought word's, and the letters no run reaches
+    // (before every run's runFrom) are still those in the cursor.
+    uint8_t runFrom[kHeld];
+    const uint8_t* runRaw[kHeld];
     size_t runCount = 0;
 
     auto isLetter = [&](const uint8_t* at) {
@@ -237,11 +235,10 @@ tagVELTErrorCode ScanPlain(tagPackCursor* cursor, const char* word, const uint8_
         const size_t known = common < length ? common : length;
         memcpy(held, word, known);
         for (size_t r = 0; r < runCount; ++r) {
-            const size_t from = runs[r].from;
-            const size_t to =
-                r + 1 < runCount && runs[r + 1].from < length ? runs[r + 1].from : length;
+            const size_t from = runFrom[r];
+            const size_t to = r + 1 < runCount && runFrom[r + 1] < length ? runFrom[r + 1] : length;
             for (size_t at = from > known ? from : known; at < to; ++at)
-                held[at] = static_cast<char>(decode[runs[r].raw[at - from]]);
+                held[at] = static_cast<char>(decode[runRaw[r][at - from]]);
         }
         held[length] = '\0';
     };
@@ -287,29 +284,34 @@ tagVELTErrorCode ScanPlain(tagPackCursor* cursor, const char* word, const uint8_
                 writeHeld(heldLength);
                 runCount = 0;
             }
-            runs[runCount++] = {shared, letters};
+            runFrom[runCount] = static_cast<uint8_t>(shared);
+            runRaw[runCount++] = letters;
             while (isLetter(letters + run))
                 ++run;
-            // ReadWord reads letters up to one more than a word may have.
-            const size_t room = kHeld - shared;
-            const size_t count = shared + (run < room ? run : room);
-            in = letters + (run < room ? run : room);
-            // A dense run ends at a byte no letter or at the end; one cut short is too long.
-            const bool ended = kDense || in >= end || *in <= VELT_PACK_PREFIX;
-            if (count == 0 || count > VELT_PACK_MAX_LETTERS || !ended)
-                return leave(VELT_E_NOT_AVAILABLE,
-                             count > VELT_PACK_MAX_LETTERS ? VELT_PACK_MAX_LETTERS : count);
+            const size_t count = shared + run;
+            if (count == 0 || count > VELT_PACK_MAX_LETTERS) {
+                // ReadWord stops after one letter more than a word may have.
+                const size_t read = count > kHeld ? kHeld - shared : run;
+                in = letters + read;
+                return leave(VELT_E_NOT_AVAILABLE, count > VELT_PACK_MAX_LETTERS
+                                                       ? VELT_PACK_MAX_LETTERS
+                                                       : count);
+            }
+            in = letters + run;
+            // A dense run ends at a byte that is no letter or at the block's end.
+            if (!kDense && in < end && *in > VELT_PACK_PREFIX)
+                return leave(VELT_E_NOT_AVAILABLE, count);
             heldLength = count;
             ++wordNumber;
             entryNumber = 0;
         }
         // The held word against the sought one, from their first difference.
         if (common == heldLength && word[common] == '\0') return leave(VELT_OK, heldLength);
-        if (byteOrdered && differing > static_cast<uint8_t>(word[common]))
+        if (kOrdered && differing > static_cast<uint8_t>(word[common]))
             return leave(VELT_E_NO_INFORMATION, heldLength);
         // The remaining entries of the word, as SkipEntries and CountEntry.
         state = VELT_PACK_STATE_CLASSES;
-        in = SkipClassBytes(in, end);
+        in = SkipClassBytes(in, wide, end);
         if (entryNumber != UINT8_MAX) ++entryNumber;
         if (in >= end) return leave(VELT_E_NO_INFORMATION, heldLength);
         wordPart = true; // the byte after class bytes is a word part's
@@ -760,12 +762,18 @@ tagVELTErrorCode CVELT_UnPackMain::FindPlain(tagPackCursor* cursor, const char* 
     if (cursor->position < start || cursor->position >= end) return VELT_E_NO_INFORMATION;
     // The block's last byte a class-group byte: every run of letters stops inside the block.
     const bool terminated = end[-1] < VELT_PACK_PREFIX;
-    const bool ordered = byteOrdered_ != 0;
+    if (byteOrdered_) {
+        if (lettersDense_)
+            return terminated ? ScanPlain<true, true, true>(cursor, word, decode)
+                              : ScanPlain<true, false, true>(cursor, word, decode);
+        return terminated ? ScanPlain<false, true, true>(cursor, word, decode)
+                          : ScanPlain<false, false, true>(cursor, word, decode);
+    }
     if (lettersDense_)
-        return terminated ? ScanPlain<true, true>(cursor, word, decode, ordered)
-                          : ScanPlain<true, false>(cursor, word, decode, ordered);
-    return terminated ? ScanPlain<false, true>(cursor, word, decode, ordered)
-                      : ScanPlain<false, false>(cursor, word, decode, ordered);
+        return terminated ? ScanPlain<true, true, false>(cursor, word, decode)
+                          : ScanPlain<true, false, false>(cursor, word, decode);
+    return terminated ? ScanPlain<false, true, false>(cursor, word, decode)
+                      : ScanPlain<false, false, false>(cursor, word, decode);
 }
 
 int32_t CVELT_UnPackMain::ReadWord(tagPackCursor* cursor, _VELT_Article* article) {
