@@ -159,8 +159,12 @@ tagVELTErrorCode CVELT_Morf::MatchFormInGroup(int16_t group, tagAnalysisItem* it
         tagMorfAlternationRow stems;
         ParadigmRows(p.group, p.row, p.stemRow, &endings, &stems);
         const uint64_t secondForms = endings.noTables ? 0 : SecondEndingForms(p.group);
+        // The walks below read forms from the base form to p.forms - 1, which LookUpParadigm
+        // checked against the entry's form count: a row the tables have needs no range check.
+        const bool rowThere = !endings.noTables && endings.row;
         const auto endingOf = [&](int32_t f, const char** text, const char** second) {
-            const int32_t length = endings.Ending(f, text);
+            const int32_t length =
+                rowThere ? endings.EndingOfRow(f, text) : endings.Ending(f, text);
             *second = nullptr;
             if (length >= 0 && f < 64 && ((secondForms >> f) & 1))
                 *second = SecondEnding(p.group, p.row, f, *text, length);

@@ -81,6 +81,8 @@ struct tagMorfEndingRow {
     // Form f's ending (terminated at its length) and its length; -1 and the empty text for a
     // form, or a row, the tables do not have.
     int32_t Ending(int32_t form, const char** text) const;
+    // The same for a row the tables have (row set) and a form of it (0 <= form < forms).
+    int32_t EndingOfRow(int32_t form, const char** text) const;
 
     bool noTables;
     int32_t forms;
@@ -219,6 +221,10 @@ inline int32_t tagMorfEndingRow::Ending(int32_t form, const char** text) const {
     *text = kMorfEmptyText;
     if (noTables) return 0;
     if (!row || form < 0 || form >= forms) return -1;
+    return EndingOfRow(form, text);
+}
+
+inline int32_t tagMorfEndingRow::EndingOfRow(int32_t form, const char** text) const {
     // Every index a row and form can make was checked at load.
     const int32_t index = static_cast<int16_t>(LoadU16(bases + 2 * form)) + row[form];
     const int32_t from = static_cast<int16_t>(LoadU16(offsets + 2 * index));

@@ -188,32 +188,50 @@ TEST_F(FlexTest, PresetStaysAcrossLoadsLoadedStateDoesNot) {
     Check(cases, std::size(cases));
 }
 
-// The walk takes the root's child of the word's last letter from an index made at load: it must
-// be the node the sibling search finds, the first of the root's run with that letter.
-TEST_F(FlexTest, TheFirstRootChildOfALetterIsTheOneFollowed) {
-    Bytes section = UkrainianStyle().Build();
-    const size_t tree = 3 + 2 * (section[0] + section[1] + section[2]);
-    const size_t first = velt::test::GetU16(section, tree + 2);
-    size_t last = first;
-    while (!(section[tree + 4 * last + 1] & VELT_FLEX_NODE_LAST))
-        ++last;
-    ASSERT_GT(last, first);
-    const std::string same = std::string("b") + static_cast<char>(section[tree + 4 * first]);
-    const std::string lost = std::string("b") + static_cast<char>(section[tree + 4 * last]);
-    ASSERT_EQ(Make(CreateFactoryFlexUkr, section), VELT_OK);
-    tagEndingResult before;
-    ASSERT_EQ(flex_->AnalyseEnding(same.c_str(), &before), VELT_OK);
+// The walk takes the root's child of the word's last letter from an index made at load and
+// searches the runs below it: at the root as one level down, the node it follows must be the
+// first of the run with the letter.
+TEST_F(FlexTest, TheFirstChildOfALetterIsTheOneFollowed) {
+    // Two letters at the root ("a", "o"), two under its "a" ("y", "k"), each of the two pairs
+    // with subtrees that differ; no auxiliary tables, so the tree is the whole section.
+    FlexWriter writer(0);
+    writer.AddEnding("ya").AddEnding("ka").AddEnding("cka").AddEnding("o");
+    const Bytes good = writer.Build();
+    const size_t tree = 0;
+    const auto child = [&](size_t node) { return velt::test::GetU16(good, tree + 4 * node + 2); };
+    const auto letter = [&](size_t node) { return static_cast<char>(good[tree + 4 * node]); };
+    // The root's child with children of its own.
+    size_t parent = child(0);
+    while (child(parent) == 0)
+        ++parent;
+    for (const size_t node : {size_t{0}, parent}) {
+        const size_t first = child(node);
+        size_t last = first;
+        while (!(good[tree + 4 * last + 1] & VELT_FLEX_NODE_LAST))
+            ++last;
+        ASSERT_GT(last, first) << node;
+        const std::string tail = node == 0 ? "" : std::string(1, letter(node));
+        const std::string same = "bb" + std::string(1, letter(first)) + tail;
+        const std::string lost = "bb" + std::string(1, letter(last)) + tail;
+        ASSERT_EQ(Make(CreateFactoryFlex, good), VELT_OK);
+        tagEndingResult before;
+        tagEndingResult lostBefore;
+        ASSERT_EQ(flex_->AnalyseEnding(same.c_str(), &before), VELT_OK);
+        ASSERT_EQ(flex_->AnalyseEnding(lost.c_str(), &lostBefore), VELT_OK);
 
-    // The run's last node takes the first one's letter: a word of that letter still follows the
-    // first node, and one of the last node's old letter has no child left.
-    section[tree + 4 * last] = section[tree + 4 * first];
-    FixCheckByte(section);
-    ASSERT_EQ(Make(CreateFactoryFlexUkr, section), VELT_OK);
-    tagEndingResult after;
-    ASSERT_EQ(flex_->AnalyseEnding(same.c_str(), &after), VELT_OK);
-    EXPECT_EQ(Describe(after), Describe(before));
-    const EndingCase cases[] = {{lost.c_str(), "longest 0 examined 1 [0]=1"}};
-    Check(cases, std::size(cases));
+        // The run's last node takes the first one's letter: a word of that letter still follows
+        // the first node, and one of the last node's old letter ends its main walk there.
+        Bytes section = good;
+        section[tree + 4 * last] = section[tree + 4 * first];
+        FixCheckByte(section);
+        ASSERT_EQ(Make(CreateFactoryFlex, section), VELT_OK);
+        tagEndingResult after;
+        ASSERT_EQ(flex_->AnalyseEnding(same.c_str(), &after), VELT_OK);
+        EXPECT_EQ(Describe(after), Describe(before)) << node;
+        tagEndingResult lostAfter;
+        ASSERT_EQ(flex_->AnalyseEnding(lost.c_str(), &lostAfter), VELT_OK);
+        EXPECT_NE(Describe(lostAfter), Describe(lostBefore)) << node;
+    }
 }
 
 TEST_F(FlexTest, DamagedSectionsAreRefused) {
