@@ -212,7 +212,11 @@ tagVELTErrorCode ScanPlain(tagPackCursor* cursor, const char* word, const uint8_
     uint8_t entryNumber = cursor->entryNumber;
     int32_t state = cursor->state;
 
-    size_t heldLength = strnlen(held, kHeld - 1);
+    // The held word is mostly empty here (a segment's walk has just begun): no call for its
+    // length.
+    size_t heldLength = 0;
+    while (heldLength < kHeld - 1 && held[heldLength] != '\0')
+        ++heldLength;
     size_t common = 0;
     while (common < heldLength && held[common] == word[common])
         ++common;
@@ -230,17 +234,19 @@ tagVELTErrorCode ScanPlain(tagPackCursor* cursor, const char* word, const uint8_
     auto isLetter = [&](const uint8_t* at) {
         return (kTerminated || at < end) && *at > VELT_PACK_PREFIX && (kDense || decode[*at] != 0);
     };
-    // The held word of `length` letters into the cursor.
+    // The held word of `length` letters into the cursor: from the last run back, each run gives
+    // the letters below those of the runs after it.
     auto writeHeld = [&](size_t length) {
         const size_t known = common < length ? common : length;
-        memcpy(held, word, known);
-        for (size_t r = 0; r < runCount; ++r) {
+        held[length] = '\0';
+        size_t to = length;
+        for (size_t r = runCount; r-- > 0 && to > known;) {
             const size_t from = runFrom[r];
-            const size_t to = r + 1 < runCount && runFrom[r + 1] < length ? runFrom[r + 1] : length;
             for (size_t at = from > known ? from : known; at < to; ++at)
                 held[at] = static_cast<char>(decode[runRaw[r][at - from]]);
+            if (from < to) to = from;
         }
-        held[length] = '\0';
+        memcpy(held, word, known);
     };
     // The held word (when a word part was read), the counters and the position into the cursor.
     auto leave = [&](tagVELTErrorCode answer, size_t length) {
@@ -252,69 +258,86 @@ tagVELTErrorCode ScanPlain(tagPackCursor* cursor, const char* word, const uint8_
         return answer;
     };
 
-    // Only the first entry may be no word part: the scan below always stops at one.
-    bool wordPart = *in >= VELT_PACK_PREFIX && state != VELT_PACK_STATE_WORD;
-    if (!wordPart && wordNumber == 0) return leave(VELT_E_NOT_AVAILABLE, heldLength);
-    for (;;) {
-        if (wordPart) {
-            size_t shared = 0;
-            if (in != start) {
-                shared = *in++ & 0x7F;
-                // The shared letters must be letters of the previous word.
-                if (shared > heldLength) {
-                    held[0] = '\0';
-                    runCount = 0;
-                    return leave(VELT_E_NOT_AVAILABLE, 0);
-                }
-            }
-            state = VELT_PACK_STATE_WORD;
-            const uint8_t* letters = in;
-            size_t run = 0;
-            if (shared <= common) {
-                // The word is the sought one up to its shared letters: compared from there.
-                const char* sought = word + shared;
-                while (isLetter(letters + run) &&
-                       decode[letters[run]] == static_cast<uint8_t>(sought[run]))
-                    ++run;
-                common = shared + run;
-                runCount = 0;
-                differing = isLetter(letters + run) ? decode[letters[run]] : 0;
-            } else if (runCount == kHeld) {
-                // No room for another run: the held word is written, and the runs begin again.
-                writeHeld(heldLength);
-                runCount = 0;
-            }
-            runFrom[runCount] = static_cast<uint8_t>(shared);
-            runRaw[runCount++] = letters;
-            while (isLetter(letters + run))
-                ++run;
-            const size_t count = shared + run;
-            if (count == 0 || count > VELT_PACK_MAX_LETTERS) {
-                // ReadWord stops after one letter more than a word may have.
-                const size_t read = count > kHeld ? kHeld - shared : run;
-                in = letters + read;
-                return leave(VELT_E_NOT_AVAILABLE, count > VELT_PACK_MAX_LETTERS
-                                                       ? VELT_PACK_MAX_LETTERS
-                                                       : count);
-            }
-            in = letters + run;
-            // A dense run ends at a byte that is no letter or at the block's end.
-            if (!kDense && in < end && *in > VELT_PACK_PREFIX)
-                return leave(VELT_E_NOT_AVAILABLE, count);
-            heldLength = count;
-            ++wordNumber;
-            entryNumber = 0;
+    // The held word against the sought one, from their first difference: true when the search
+    // ends there with `answer`.
+    tagVELTErrorCode answer = VELT_OK;
+    auto decided = [&] {
+        if (common == heldLength && word[common] == '\0') {
+            answer = VELT_OK; // the cursor stands on the entry's class group
+            return true;
         }
-        // The held word against the sought one, from their first difference.
-        if (common == heldLength && word[common] == '\0') return leave(VELT_OK, heldLength);
-        if (kOrdered && differing > static_cast<uint8_t>(word[common]))
-            return leave(VELT_E_NO_INFORMATION, heldLength);
-        // The remaining entries of the word, as SkipEntries and CountEntry.
+        answer = VELT_E_NO_INFORMATION;
+        return kOrdered && differing > static_cast<uint8_t>(word[common]);
+    };
+    // The shared count of the word part at `in`, none at the block's start; false when the held
+    // word does not have that many letters.
+    size_t shared = 0;
+    auto readShared = [&] {
+        shared = *in++ & 0x7F;
+        if (shared <= heldLength) return true;
+        held[0] = '\0';
+        runCount = 0;
+        return false;
+    };
+
+    // The first entry may be one more of the held word's (the cursor stands inside its entries):
+    // it is compared and its entries are skipped, as SkipEntries and CountEntry do.
+    if (*in < VELT_PACK_PREFIX || state == VELT_PACK_STATE_WORD) {
+        if (wordNumber == 0) return leave(VELT_E_NOT_AVAILABLE, heldLength);
+        if (decided()) return leave(answer, heldLength);
         state = VELT_PACK_STATE_CLASSES;
         in = SkipClassBytes(in, wide, end);
         if (entryNumber != UINT8_MAX) ++entryNumber;
         if (in >= end) return leave(VELT_E_NO_INFORMATION, heldLength);
-        wordPart = true; // the byte after class bytes is a word part's
+    }
+    // From here on the cursor stands on a word part, which begins the block or has a prefix byte.
+    if (in != start && !readShared()) return leave(VELT_E_NOT_AVAILABLE, 0);
+    for (;;) {
+        state = VELT_PACK_STATE_WORD;
+        const uint8_t* letters = in;
+        size_t run = 0;
+        if (shared <= common) {
+            // The word is the sought one up to its shared letters: compared from there.
+            const char* sought = word + shared;
+            while (isLetter(letters + run) &&
+                   decode[letters[run]] == static_cast<uint8_t>(sought[run]))
+                ++run;
+            common = shared + run;
+            runCount = 0;
+            differing = isLetter(letters + run) ? decode[letters[run]] : 0;
+        } else if (runCount == kHeld) {
+            // No room for another run: the held word is written, and the runs begin again.
+            writeHeld(heldLength);
+            runCount = 0;
+        }
+        runFrom[runCount] = static_cast<uint8_t>(shared);
+        runRaw[runCount++] = letters;
+        while (isLetter(letters + run))
+            ++run;
+        const size_t count = shared + run;
+        if (count == 0 || count > VELT_PACK_MAX_LETTERS) {
+            // ReadWord stops after one letter more than a word may have.
+            const size_t read = count > kHeld ? kHeld - shared : run;
+            in = letters + read;
+            return leave(VELT_E_NOT_AVAILABLE,
+                         count > VELT_PACK_MAX_LETTERS ? VELT_PACK_MAX_LETTERS : count);
+        }
+        in = letters + run;
+        // A dense run ends at a byte that is no letter or at the block's end.
+        if (!kDense && in < end && *in > VELT_PACK_PREFIX)
+            return leave(VELT_E_NOT_AVAILABLE, count);
+        heldLength = count;
+        ++wordNumber;
+        entryNumber = 0;
+        if (decided()) return leave(answer, heldLength);
+        // The remaining entries of the word, as SkipEntries and CountEntry: the word's first
+        // entry counted.
+        state = VELT_PACK_STATE_CLASSES;
+        in = SkipClassBytes(in, wide, end);
+        entryNumber = 1;
+        if (in >= end) return leave(VELT_E_NO_INFORMATION, heldLength);
+        // A word part follows, after the letters just read.
+        if (!readShared()) return leave(VELT_E_NOT_AVAILABLE, 0);
     }
 }
 
@@ -823,19 +846,33 @@ int32_t CVELT_UnPackMain::ReadClasses(tagPackCursor* cursor, _VELT_Article* arti
     // Class-group bytes are below 0x80; anything else is not a group the format can hold.
     if ((in[0] | in[1]) & 0x80) return 0;
     const int layout = (in[1] >> 4) & 7;
+    const int16_t first = static_cast<int16_t>(in[0] | ((in[1] & 0x0F) << 7));
+    if (layout <= kDirectLayouts) {
+        // Most groups: the further numbers stand as they are, and once they are checked they go
+        // straight into the article.
+        const size_t size = 2 + static_cast<size_t>(layout);
+        if (left < size) return 0;
+        uint8_t bytes = 0;
+        for (int j = 0; j < layout; ++j)
+            bytes |= in[2 + j];
+        if (bytes & 0x80) return 0;
+        article->classes[0] = first;
+        for (int j = 0; j < layout; ++j)
+            article->classes[1 + j] = in[2 + j];
+        article->classCount = static_cast<int16_t>(layout + 1);
+        cursor->position += size;
+        return 1;
+    }
     int16_t further[VELT_PACK_MAX_FURTHER] = {};
     int count = 0;
     size_t at = 2;
     if (layout == kLayoutTwoZeros) {
         count = 2;
     } else {
-        if (layout <= kDirectLayouts) {
-            count = layout;
-        } else {
-            if (left < 3) return 0;
-            count = in[at++];
-            if (count > VELT_PACK_MAX_FURTHER) return 0;
-        }
+        // A count, then (layout 6) the bit-7 bytes, then the numbers.
+        if (left < 3) return 0;
+        count = in[at++];
+        if (count > VELT_PACK_MAX_FURTHER) return 0;
         uint8_t bits[2] = {0, 0};
         if (layout == kLayoutHighBits) {
             const size_t bitBytes = count > kFirstHighByteNumbers ? 2 : 1;
@@ -853,7 +890,7 @@ int32_t CVELT_UnPackMain::ReadClasses(tagPackCursor* cursor, _VELT_Article* arti
             further[j - 1] = static_cast<int16_t>(low | (high ? 0x80 : 0));
         }
     }
-    article->classes[0] = static_cast<int16_t>(in[0] | ((in[1] & 0x0F) << 7));
+    article->classes[0] = first;
     for (int j = 0; j < count; ++j)
         article->classes[1 + j] = further[j];
     article->classCount = static_cast<int16_t>(count + 1);
