@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "morph/analysis.h"
@@ -782,9 +783,16 @@ tagVELTErrorCode CVELT_MorfCyr::DescribeArticle(_VELT_Article* article, const ta
     if (text && textSize > 0) text[0] = '\0';
     if (label && labelSize > 0) label[0] = '\0';
     if (text && textSize > 0) {
-        Description description(column);
-        DescribeLong(own, &description);
-        description.CopyTo(text, textSize);
+        // The description grows in strings: memory running out answers 6, never an exception
+        // out of the morphology.
+        try {
+            Description description(column);
+            DescribeLong(own, &description);
+            description.CopyTo(text, textSize);
+        } catch (const std::bad_alloc&) {
+            text[0] = '\0';
+            return VELT_E_OUT_OF_MEMORY;
+        }
     }
     if (label && labelSize > 0)
         velt::morf::CopyCut(label, labelSize, CyrLabelTable[ShortLabelRow(own)][column]);

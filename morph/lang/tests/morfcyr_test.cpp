@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "morph/lang/tests/rus_fixture.h"
+#include "testsupport/faultseam.h"
 
 namespace velt::test {
 namespace {
@@ -441,6 +442,32 @@ TEST_F(MorfCyrTest, DescriptionsAreCutNeverOverrun) {
     EXPECT_STREQ(label, "n");
     EXPECT_EQ(morf_->DescribeArticle(&noun, nullptr, 1033, text, nullptr, sizeof text, 0), VELT_OK);
     EXPECT_STREQ(text, "inanima");
+}
+
+TEST_F(MorfCyrTest, DescriptionWithoutMemoryAnswersSix) {
+    // "одушевленное существительное мужского рода" grows beyond a string's own room.
+    const tagArticleInfo animateM = {VELT_POS_NOUN, VELT_AI_ANIMATE | VELT_AI_MASCULINE, 0, 0};
+    for (const bool persistent : {false, true}) {
+        const int64_t points = velt::test::ForEachFaultPoint(
+            faultseam::Seam::Allocation, persistent, [&](const velt::test::FaultRun& run) {
+                char text[200];
+                char label[40];
+                tagVELTErrorCode result;
+                {
+                    const velt::test::ArmedFaults armed(run.seam, run.failAt, run.persistent);
+                    result = morf_->DescribeArticle(nullptr, &animateM, 1049, text, label,
+                                                    sizeof text, sizeof label);
+                }
+                if (faultseam::Failures(run.seam) == 0) {
+                    EXPECT_EQ(result, VELT_OK);
+                    EXPECT_GT(std::strlen(text), 15u);
+                } else {
+                    EXPECT_EQ(result, VELT_E_OUT_OF_MEMORY);
+                    EXPECT_STREQ(text, "");
+                }
+            });
+        EXPECT_GT(points, 0);
+    }
 }
 
 } // namespace
