@@ -46,15 +46,14 @@ int32_t CompareFirstWord(const char* word, const uint8_t* bytes, size_t taken,
 // CompareFirstWord of a whole text (where it ended, and the text's and the first word's letter
 // there), from which PrefixOrder gives CompareFirstWord's sign for each prefix of the text.
 CVELT_Voc::tagPrefixLookup::FirstWord CompareTextWithFirstWord(const char* text,
-                                                              const uint8_t* bytes, size_t taken,
-                                                              const uint8_t* decode) {
+                                                               const uint8_t* bytes, size_t taken,
+                                                               const uint8_t* decode) {
     const size_t limit = taken < static_cast<size_t>(kWordLetters) ? taken : kWordLetters;
     size_t i = 0;
     for (; i < limit && (bytes[i] & 0x80); ++i) {
         const uint8_t stored = decode[bytes[i]];
         const uint8_t sought = static_cast<uint8_t>(text[i]);
-        if (sought != stored || sought == 0)
-            return {static_cast<uint8_t>(i), sought, stored};
+        if (sought != stored || sought == 0) return {static_cast<uint8_t>(i), sought, stored};
     }
     const uint8_t sought =
         i < static_cast<size_t>(kWordLetters) ? static_cast<uint8_t>(text[i]) : 0;
@@ -412,9 +411,8 @@ tagVELTErrorCode CVELT_Voc::FindKey(const char* word, int16_t* index, int16_t* s
 }
 
 tagVELTErrorCode CVELT_Voc::FindKeyOf(const char* word, size_t wordLength, int16_t* index,
-                                      int16_t* segment, int32_t* exact,
-                                      tagPrefixLookup* prefix, const uint8_t** blockOut,
-                                      uint16_t* blockLength) {
+                                      int16_t* segment, int32_t* exact, tagPrefixLookup* prefix,
+                                      const uint8_t** blockOut, uint16_t* blockLength) {
     if (exact) *exact = 0;
     if (segment) *segment = -1;
     if (!word || !index || !segment || !exact) return VELT_E_BAD_ARGUMENT;
@@ -457,9 +455,9 @@ tagVELTErrorCode CVELT_Voc::FindSegment(const char* word, const uint8_t* block, 
     return FindSegmentOf(word, 0, block, length, -1, found, nullptr);
 }
 
-tagVELTErrorCode CVELT_Voc::FindSegmentOf(const char* word, size_t wordLength,
-                                          const uint8_t* block, uint16_t length, int16_t index,
-                                          int32_t* found, tagPrefixLookup* prefix) {
+tagVELTErrorCode CVELT_Voc::FindSegmentOf(const char* word, size_t wordLength, const uint8_t* block,
+                                          uint16_t length, int16_t index, int32_t* found,
+                                          tagPrefixLookup* prefix) {
     if (!found) return VELT_E_BAD_ARGUMENT;
     *found = -1;
     if (!word || !block || !unpacker_ || !char_) return VELT_E_BAD_ARGUMENT;
@@ -489,50 +487,43 @@ tagVELTErrorCode CVELT_Voc::FindSegmentOf(const char* word, size_t wordLength,
     int32_t upper = segments - 1;
     while (lower <= upper) {
         const int32_t middle = (lower + upper) / 2;
-        if (memo && memo->known[middle]) {
-            const int32_t order = PrefixOrder(memo->first[middle], wordLength);
-            if (order == 0) {
-                *found = middle;
-                return VELT_OK;
-            }
-            if (order > 0)
-                lower = middle + 1;
-            else
-                upper = middle - 1;
-            continue;
-        }
-        SegmentSpan span;
-        if (!ReadSegmentSpan(block, length, step, static_cast<uint32_t>(middle), &span))
-            return VELT_E_NOT_AVAILABLE;
-        // The first word's letters end with the segment's entries at the latest.
-        const size_t available = static_cast<size_t>(span.end - span.values - span.start);
-        const size_t taken = available < kWordLetters ? available : kWordLetters;
-        const uint8_t* letters = block + span.start;
         int32_t order;
-        if (memo) {
-            memo->first[middle] = CompareTextWithFirstWord(memo->text, letters, taken, keyLetters_);
-            memo->known[middle] = 1;
+        if (memo && memo->known[middle]) {
             order = PrefixOrder(memo->first[middle], wordLength);
-        } else if (inPlace) {
-            order = CompareFirstWord(word, letters, taken, keyLetters_);
         } else {
-            // The decoder reads letters up to the first byte without bit 7: it reads the block
-            // in place when such a byte lies within the segment's entries, else a copy that
-            // ends with them, so that it cannot run past them.
-            size_t run = 0;
-            while (run < taken && (letters[run] & 0x80))
-                ++run;
-            uint8_t copy[kWordRoom];
-            if (run == taken) {
-                std::memcpy(copy, letters, taken);
-                copy[taken] = 0;
-                letters = copy;
+            SegmentSpan span;
+            if (!ReadSegmentSpan(block, length, step, static_cast<uint32_t>(middle), &span))
+                return VELT_E_NOT_AVAILABLE;
+            // The first word's letters end with the segment's entries at the latest.
+            const size_t available = static_cast<size_t>(span.end - span.values - span.start);
+            const size_t taken = available < kWordLetters ? available : kWordLetters;
+            const uint8_t* letters = block + span.start;
+            if (memo) {
+                memo->first[middle] =
+                    CompareTextWithFirstWord(memo->text, letters, taken, keyLetters_);
+                memo->known[middle] = 1;
+                order = PrefixOrder(memo->first[middle], wordLength);
+            } else if (inPlace) {
+                order = CompareFirstWord(word, letters, taken, keyLetters_);
+            } else {
+                // The decoder reads letters up to the first byte without bit 7: it reads the block
+                // in place when such a byte lies within the segment's entries, else a copy that
+                // ends with them, so that it cannot run past them.
+                size_t run = 0;
+                while (run < taken && (letters[run] & 0x80))
+                    ++run;
+                uint8_t copy[kWordRoom];
+                if (run == taken) {
+                    std::memcpy(copy, letters, taken);
+                    copy[taken] = 0;
+                    letters = copy;
+                }
+                first.word[0] = '\0';
+                unpacker_->DecodeKey(letters, &first);
+                char firstWord[kWordRoom];
+                char_->CopyTextN(first.word, firstWord, kWordLetters);
+                order = char_->CompareTextN(target, firstWord, kWordRoom);
             }
-            first.word[0] = '\0';
-            unpacker_->DecodeKey(letters, &first);
-            char firstWord[kWordRoom];
-            char_->CopyTextN(first.word, firstWord, kWordLetters);
-            order = char_->CompareTextN(target, firstWord, kWordRoom);
         }
         if (order == 0) {
             *found = middle;
@@ -582,11 +573,12 @@ int32_t CVELT_Voc::MayContain(const char* word, int32_t i, int32_t direction) {
     return MapRowsAllow(word, length, map, direction);
 }
 
-inline int32_t CVELT_Voc::MapAnswer(const char* word, size_t length, int32_t i, const uint8_t** map) {
+inline int32_t CVELT_Voc::MapAnswer(const char* word, size_t length, int32_t i,
+                                    const uint8_t** map) {
     if (!maps || mapSize == 0) return 1;
     if (!word || i < 0 || i >= keyCount) return 0;
     const uint8_t* own = Map(i);
-    if (!own) return 1; // the maps ran out before this block
+    if (!own) return 1;            // the maps ran out before this block
     if (length > own[0]) return 0; // longer than the block's longest word
 
     if (!char_) return 1;
@@ -608,7 +600,7 @@ inline int32_t CVELT_Voc::MapAnswer(const char* word, size_t length, int32_t i, 
 }
 
 inline int32_t CVELT_Voc::MapRowsAllow(const char* word, size_t length, const uint8_t* map,
-                                int32_t direction) const {
+                                       int32_t direction) const {
     const uint32_t rowCount = map[1];
     const uint32_t rowSize = (map[0] + 7u) / 8u;
     const uint8_t* rows = map + 2 + (direction == 1 ? rowCount * rowSize : 0);
@@ -630,7 +622,7 @@ inline int32_t CVELT_Voc::MapRowsAllow(const char* word, size_t length, const ui
 }
 
 inline int32_t CVELT_Voc::LeadingRowsAllow(const char* word, size_t length, const uint8_t* map,
-                                    int16_t block, tagPrefixLookup* scan) const {
+                                           int16_t block, tagPrefixLookup* scan) const {
     if (scan->mapBlock != block) {
         scan->mapBlock = block;
         scan->read = 0;
@@ -907,8 +899,8 @@ tagVELTErrorCode CVELT_Voc::LoadKeyTable(CVELT_IStorage* storage, const char* ke
 
 tagVELTErrorCode CVELT_Voc::PreloadBlocks() {
     FreePreloadedBlocks(preloaded_);
-    preloaded_ =
-        static_cast<uint8_t**>(faultseam::Calloc(static_cast<size_t>(keyCount) + 1, sizeof(uint8_t*)));
+    preloaded_ = static_cast<uint8_t**>(
+        faultseam::Calloc(static_cast<size_t>(keyCount) + 1, sizeof(uint8_t*)));
     if (!preloaded_) return VELT_E_OUT_OF_MEMORY;
     for (int16_t i = 0; i < keyCount; ++i) {
         const uint8_t* block = nullptr;
