@@ -96,6 +96,19 @@ inline void PumpMessages() {
     }
 }
 
+// Dispatches messages until none has come for `quietMs`, `limitMs` at the most. The X server
+// answers the showing and focusing of a window a while later, under load much later: the focus
+// change its answer brings must not land in the middle of a test (it closes a drop-down list).
+inline void PumpUntilQuiet(DWORD quietMs = 150, DWORD limitMs = 5000) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        PumpMessages();
+        if (GetTickCount() - start >= limitMs) return;
+        if (MsgWaitForMultipleObjects(0, nullptr, FALSE, quietMs, QS_ALLINPUT) == WAIT_TIMEOUT)
+            return;
+    }
+}
+
 // lParam of a key press: repeat count 1 and the key's scan code.
 inline LPARAM KeyDownData(UINT key) {
     return 1 | (static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16);
