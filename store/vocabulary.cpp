@@ -25,26 +25,12 @@ constexpr int32_t kWordRoom = 64;
 // Primary language of a LANGID.
 constexpr uint16_t kPrimaryMask = 0x3FF;
 
-// A word (at most 63 letters) against the first word of a segment as the key decoder reads it
-// from at most `taken` bytes (up to the first byte without bit 7 or that is no letter, at most
-// 63 letters), in byte order: the sign CompareBytesN gives the two texts.
-// The word may be longer: it is read as cut to 63 letters, so it needs no copy.
-int32_t CompareFirstWord(const char* word, const uint8_t* bytes, size_t taken,
-                         const uint8_t* decode) {
-    const size_t limit = taken < static_cast<size_t>(kWordLetters) ? taken : kWordLetters;
-    size_t i = 0;
-    for (; i < limit && (bytes[i] & 0x80); ++i) {
-        const uint8_t stored = decode[bytes[i]];
-        const uint8_t sought = static_cast<uint8_t>(word[i]);
-        if (sought != stored) return int32_t{sought} - int32_t{stored};
-        if (sought == 0) return 0;
-    }
-    // The stored word has ended: the word's next letter (none after the 63rd) gives the sign.
-    return i < static_cast<size_t>(kWordLetters) ? static_cast<uint8_t>(word[i]) : 0;
-}
-
-// CompareFirstWord of a whole text (where it ended, and the text's and the first word's letter
-// there), from which PrefixOrder gives CompareFirstWord's sign for each prefix of the text.
+// A text against the first word of a segment as the key decoder reads it from at most `taken`
+// bytes (up to the first byte without bit 7 or that is no letter, at most 63 letters), in byte
+// order: where the comparison ended, and the text's and the first word's letter there (0 for an
+// end). The text is read as cut to 63 letters, so it needs no copy. PrefixOrder gives from it
+// the sign CompareBytesN gives the first word and any prefix of the text, the whole text
+// included.
 CVELT_Voc::tagPrefixLookup::FirstWord CompareTextWithFirstWord(const char* text,
                                                                const uint8_t* bytes, size_t taken,
                                                                const uint8_t* decode) {
@@ -60,10 +46,10 @@ CVELT_Voc::tagPrefixLookup::FirstWord CompareTextWithFirstWord(const char* text,
     return {static_cast<uint8_t>(i), sought, 0};
 }
 
-// The sign of CompareFirstWord for the text's first `length` letters: where the text and the
-// first word part before them, as for the text; where they part just there, the prefix has
-// ended against the first word's letter; past it the first word goes on with the text's next
-// letter after the prefix has ended.
+// That sign for the text's first `length` letters: where the text and the first word part before
+// them, as for the text; where they part just there, the prefix has ended against the first
+// word's letter; past it the first word goes on with the text's next letter after the prefix
+// has ended.
 int32_t PrefixOrder(const CVELT_Voc::tagPrefixLookup::FirstWord& first, size_t length) {
     if (first.at < length) return int32_t{first.sought} - int32_t{first.stored};
     if (first.at == length) return -int32_t{first.stored};
@@ -452,7 +438,8 @@ tagVELTErrorCode CVELT_Voc::FindKeyOf(const char* word, size_t wordLength, int16
 
 tagVELTErrorCode CVELT_Voc::FindSegment(const char* word, const uint8_t* block, uint16_t length,
                                         int32_t* found) {
-    return FindSegmentOf(word, 0, block, length, -1, found, nullptr);
+    return FindSegmentOf(word, word ? strnlen(word, kWordRoom) : 0, block, length, -1, found,
+                         nullptr);
 }
 
 tagVELTErrorCode CVELT_Voc::FindSegmentOf(const char* word, size_t wordLength, const uint8_t* block,
@@ -504,7 +491,8 @@ tagVELTErrorCode CVELT_Voc::FindSegmentOf(const char* word, size_t wordLength, c
                 memo->known[middle] = 1;
                 order = PrefixOrder(memo->first[middle], wordLength);
             } else if (inPlace) {
-                order = CompareFirstWord(word, letters, taken, keyLetters_);
+                order = PrefixOrder(CompareTextWithFirstWord(word, letters, taken, keyLetters_),
+                                    wordLength);
             } else {
                 // The decoder reads letters up to the first byte without bit 7: it reads the block
                 // in place when such a byte lies within the segment's entries, else a copy that
