@@ -83,7 +83,7 @@ void GrammarPartTable::RemoveByMask(uint32_t mask) {
 }
 
 int64_t GrammarPartTable::GetFlags(int index) const {
-    return index >= 0 && index < count_ ? parts_[index].flags : -1;
+    return index >= 0 && index < count_ ? static_cast<int64_t>(parts_[index].flags) : -1;
 }
 
 // --- section formats ----------------------------------------------------------------------
@@ -456,7 +456,10 @@ int32_t CVELT_GrammarDic::LoadAbbreviationSection() {
     const uint32_t size = section->GetSize();
     std::unique_ptr<char[]> block(new (std::nothrow) char[size + 2ull]());
     if (block) {
-        const int32_t read = size ? section->Read(block.get(), static_cast<int32_t>(size)) : 0;
+        // A section's window starts wherever its container file stands.
+        const int32_t read = size && section->Seek(0, 0) == 0
+                                 ? section->Read(block.get(), static_cast<int32_t>(size))
+                                 : 0;
         if (read == static_cast<int32_t>(size)) {
             for (uint32_t i = 0; i < size; ++i) {
                 if (block[i] == '\r' || block[i] == '\n') block[i] = '\0';
@@ -509,7 +512,9 @@ int32_t CVELT_GrammarDic::LoadMessageSection(uint16_t language) {
     if (size > kGramMessageLimit) return finish(VELT_E_OUT_OF_MEMORY);
     std::unique_ptr<char[]> text(new (std::nothrow) char[size + 1ull]);
     if (!text) return finish(VELT_E_OUT_OF_MEMORY);
-    const int32_t read = size ? section->Read(text.get(), static_cast<int32_t>(size)) : 0;
+    const int32_t read = size && section->Seek(0, 0) == 0
+                             ? section->Read(text.get(), static_cast<int32_t>(size))
+                             : 0;
     text[size] = '\0';
     GramRuleTable& table = SharedRuleTable();
     table.messageText = std::move(text);
