@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "base/files.h"
 #include "engines/grammar/gram_seams.h"
@@ -354,6 +356,10 @@ int32_t ResetOptions(GramRuleTable& table, uint16_t number) {
 
 int32_t WriteOptions(const GramRuleTable& table, const char* optionsPath) {
     if (!optionsPath || !optionsPath[0]) return kGramNotWritten;
+    // A folder of that name is not replaced by the settings (Windows would move a file over an
+    // empty folder, POSIX would not).
+    std::error_code ignored;
+    if (std::filesystem::is_directory(optionsPath, ignored)) return kGramNotWritten;
     uint8_t record[kGramOptionsFileSize];
     BuildOptionsRecord(table, record);
     // The new record goes to a file beside the old one and replaces it in one step, so a failed
