@@ -31,9 +31,13 @@ std::vector<GramMessageEntry> PlaceholderMessages() {
     std::vector<GramMessageEntry> entries;
     for (int phase = 0; phase < 9; ++phase) {
         for (int rule = 0; rule < counts[phase]; ++rule) {
-            const std::string tag = std::to_string(phase) + "." + std::to_string(rule);
-            entries.push_back({GramRuleHead(phase, rule, "rule " + tag), "explanation " + tag,
-                               {"message " + tag + " %s"}});
+            std::string tag = std::to_string(phase);
+            tag.append(".").append(std::to_string(rule));
+            GramMessageEntry entry;
+            entry.head = GramRuleHead(phase, rule, std::string("rule ").append(tag));
+            entry.explanation = std::string("explanation ").append(tag);
+            entry.messages.push_back(std::string("message ").append(tag).append(" %s"));
+            entries.push_back(std::move(entry));
         }
     }
     return entries;
@@ -67,10 +71,12 @@ Bytes EncodePatternDirectory(const std::vector<PatternDirectoryEntry>& entries, 
 }
 
 std::string PatternKey(const std::string& id) {
-    std::string key = "VI      ";
+    char key[9] = "VI      ";
+    if (id.empty()) return key;
     key[3] = id.back();
-    const std::string digits = id.substr(0, id.size() - 1);
-    key.replace(8 - digits.size(), digits.size(), digits);
+    const size_t digits = std::min<size_t>(id.size() - 1, 4);
+    for (size_t i = 0; i < digits; ++i)
+        key[8 - digits + i] = id[i];
     return key;
 }
 

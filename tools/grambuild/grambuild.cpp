@@ -241,10 +241,11 @@ bool BuildGrammarDictionary(const std::string& lexPath, const GramSources& sourc
     try {
         test::VocWriter vocw(packer, "VOCW", test::kRusLangId);
         vocw.valueAreas = true;
-        // Long runs of words that share a short key (пере..., перео...) would overfill a block.
+        // Long runs of words that share a short key (пере..., перео...) would overfill a block;
+        // larger blocks keep the key table small, which the open reads whole.
         vocw.keyLength = 8;
         vocw.wordsPerSegment = 16;
-        vocw.segmentsPerBlock = 8;
+        vocw.segmentsPerBlock = 32;
         for (const _VELT_Article& article : articles)
             vocw.Add(article);
         test::VocWriter comm(packer, "COMM", test::kRusLangId);
