@@ -37,5 +37,7 @@ public:
 using GramUserDictionaryFactory = GramUserDictionarySource* (*)(uint16_t language);
 void SetGramUserDictionaryFactory(GramUserDictionaryFactory factory);
 GramUserDictionarySource* CreateGramUserDictionarySource(uint16_t language);
+// The product registry's list (Windows); none natively.
+GramUserDictionaryFactory RegistryUserDictionaryFactory();
 
 } // namespace velt::gram

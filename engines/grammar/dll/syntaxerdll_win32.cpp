@@ -1,14 +1,12 @@
 // The library's entry point and what the engine needs of Windows: the module's own path (the
 // options file lies beside it), its string table in code page 1251, and the product registry's
-// list of user dictionaries.
+// list of user dictionaries as the engine's source of them.
 #include <windows.h>
 
 #include <cstring>
-#include <new>
 
 #include "engines/grammar/gram_exports.h"
 #include "engines/grammar/gram_seams.h"
-#include "registry/win32/regvelt.h"
 
 namespace {
 
@@ -28,35 +26,6 @@ int ResourceString(uint32_t id, char* buffer, int size) {
     return end;
 }
 
-// The user dictionaries of the product registry (version 10) for the language.
-class RegistryDictionaries : public velt::gram::GramUserDictionarySource {
-public:
-    explicit RegistryDictionaries(CRegVELT10* reader) : reader_(reader) {}
-    ~RegistryDictionaries() override { delete reader_; }
-
-    int32_t Next(int continueWalk, velt::gram::GramUserDictionaryEntry* entry) override {
-        char name[MAX_PATH] = {};
-        RegDictionaryEntry record = {};
-        record.size = sizeof record;
-        record.path = entry->path;
-        record.name = name;
-        entry->path[0] = '\0';
-        const LONG result = reader_->EnumUserDictionaries(continueWalk, &record);
-        if (result != ERROR_SUCCESS) return 2;
-        entry->flags = (record.flags & kDictionarySwitchedOn) ? velt::gram::kGramDictionaryActive : 0;
-        return 0;
-    }
-
-private:
-    CRegVELT10* reader_;
-};
-
-velt::gram::GramUserDictionarySource* MakeRegistryDictionaries(uint16_t language) {
-    CRegVELT10* reader = CreateRegVELT10(language);
-    if (!reader) return nullptr;
-    return new (std::nothrow) RegistryDictionaries(reader);
-}
-
 } // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
@@ -67,7 +36,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         // A path that was cut would name another file: then the options have no file.
         velt::gram::SetGramModulePath(length > 0 && length < MAX_PATH ? path : "");
         velt::gram::SetGramStringLoader(ResourceString);
-        velt::gram::SetGramUserDictionaryFactory(MakeRegistryDictionaries);
+        velt::gram::SetGramUserDictionaryFactory(velt::gram::RegistryUserDictionaryFactory());
         velt::gram::GramProcessAttach();
     }
     return TRUE;
