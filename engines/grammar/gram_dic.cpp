@@ -192,6 +192,11 @@ void MakePatternKey(const GramPatternRuleId& id, char key[8]) {
     std::memcpy(key + 8 - digits, id.digits, digits);
 }
 
+bool ClosesMerge(uint32_t partFlags, uint32_t accumulated, int32_t analysisMode) {
+    return (partFlags & 0x200) && (accumulated & kReadingExactCase) &&
+           (accumulated & kReadingCorrect) && analysisMode != kAnalysisKeepsMerging;
+}
+
 uint64_t MergeAnalysisItems(tagAnalysisItem* items, uint64_t merged, uint64_t added,
                             uint64_t capacity, bool closed, uint32_t* accumulated) {
     const uint64_t end = merged + added;
@@ -337,8 +342,6 @@ void CVELT_GrammarDic::ReleaseLanguage() {
 void CVELT_GrammarDic::ForgetDictionary() {
     CloseUdr();
     CloseMdt();
-    ReleaseLanguage();
-    mainPath_[0] = '\0';
 }
 
 int32_t CVELT_GrammarDic::GetDictionaryLid(const char* path, int32_t requested, uint16_t* out) {
@@ -542,6 +545,10 @@ int32_t CVELT_GrammarDic::CloseMdt() {
     workspace_.abbreviations.reset();
     workspace_.abbreviationSize = 0;
     userPaths_.clear();
+    // The dictionary is forgotten with its language object, so that a later open opens again
+    // instead of answering 0 over released vocabularies.
+    ReleaseLanguage();
+    mainPath_[0] = '\0';
     return 0;
 }
 
@@ -618,9 +625,7 @@ int32_t CVELT_GrammarDic::LookUpWord(const tagWordRequest* request, tagWordResul
         const uint64_t added = std::min(partResult.count, capacity - merged);
         uint32_t accumulated = 0;
         merged = MergeAnalysisItems(items, merged, added, capacity, closed, &accumulated);
-        if ((part.flags & 0x200) && (accumulated & kReadingExactCase) &&
-            (accumulated & kReadingCorrect) && sentence_.analysisMode != kAnalysisKeepsMerging)
-            closed = true;
+        if (ClosesMerge(part.flags, accumulated, sentence_.analysisMode)) closed = true;
     }
     result->count = merged;
     return MapToApiResult(last, kKeyDictionaryQuery);

@@ -122,6 +122,10 @@ void MakePatternKey(const GramPatternRuleId& id, char key[8]);
 uint64_t MergeAnalysisItems(tagAnalysisItem* items, uint64_t merged, uint64_t added,
                             uint64_t capacity, bool closed, uint32_t* accumulated);
 
+// After a part's readings: whether the merge is closed to the later parts (a common-words part
+// whose readings are correct in the dictionary's exact case, unless the analysis keeps merging).
+bool ClosesMerge(uint32_t partFlags, uint32_t accumulated, int32_t analysisMode);
+
 // The dictionary layer's interface, in slot order after the four component slots.
 class CVELT_IGrammarDic : public CVELT_IUnknown {
 public:

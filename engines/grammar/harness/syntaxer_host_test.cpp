@@ -112,7 +112,7 @@ TEST_F(SyntaxerHost, EveryExportByNameAndOrdinalAtOneAddressAndNoOther) {
 
 TEST_F(SyntaxerHost, TheHostsOrderOfCallsOverAGrammarDictionary) {
     const char* given = std::getenv("VELT_RUGRAM_LEX");
-    std::string lex = given && given[0] ? given : VELT_RUGRAM_LEX_DEFAULT;
+    std::string lex = AnsiPath(given && given[0] ? given : VELT_RUGRAM_LEX_DEFAULT);
     if (!std::filesystem::exists(lex)) {
         // The invented grammar dictionary stands in when rugram.lex is not built.
         lex = scratch_.file("rugram.lex");
@@ -158,6 +158,8 @@ TEST_F(SyntaxerHost, TheHostsOrderOfCallsOverAGrammarDictionary) {
     ASSERT_TRUE(std::filesystem::exists(ini));
     EXPECT_EQ(std::filesystem::file_size(ini), 2404u);
     EXPECT_EQ(closeUdr(handle), 0);
+    EXPECT_EQ(closeMdt(handle), 0);
+    ASSERT_EQ(openMdt(handle, AnsiPath(lex).c_str(), &language, 1, nullptr), 0); // opens again
     EXPECT_EQ(closeMdt(handle), 0);
     EXPECT_EQ(freeGrb(handle, nullptr), 0);
     EXPECT_EQ(terminate(handle, nullptr), 0);

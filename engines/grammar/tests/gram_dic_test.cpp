@@ -225,6 +225,11 @@ TEST_F(GramDictionary, ActiveUserDictionariesJoinBeginTextAndLeaveAtEndText) {
     ASSERT_EQ(GramCloseMdt(h), 0);
     EXPECT_EQ(object->Parts().Count(), 0);
     EXPECT_TRUE(object->UserDictionaryPaths().empty());
+    // Closed, the dictionary opens again.
+    EXPECT_EQ(object->GetDictionaryPath(), nullptr);
+    ASSERT_EQ(Open(h, path_), 0);
+    EXPECT_EQ(object->Parts().Count(), 2);
+    EXPECT_EQ(object->UserDictionaryPaths().size(), 4u);
 }
 
 TEST_F(GramDictionary, LookUpMergesTheReadingsOfBothParts) {
@@ -284,6 +289,16 @@ TEST_F(GramDictionary, MergeJoinsEqualReadingsAndACommonClosedMergeOnlyCopiesNum
     items[3] = reading("z", 1, 1, 0, 9);
     EXPECT_EQ(MergeAnalysisItems(items, 2, 2, 6, true, &accumulated), 2u);
     EXPECT_EQ(items[0].article.addInfoIndex, 9);
+    struct Case {
+        uint32_t part, flags;
+        int32_t mode;
+        bool closes;
+    };
+    const Case cases[] = {{0x201, 0x10000020, 0, true},  {0x201, 0x10000020, 17, false},
+                          {0x101, 0x10000020, 0, false}, {0x201, 0x10000000, 0, false},
+                          {0x201, 0x20, 0, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ClosesMerge(c.part, c.flags, c.mode), c.closes) << c.part << " " << c.mode;
     // No room: further readings are dropped.
     items[2] = reading("y", 1, 1, 0, -1);
     EXPECT_EQ(MergeAnalysisItems(items, 2, 1, 2, false, &accumulated), 2u);
