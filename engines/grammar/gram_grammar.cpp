@@ -38,20 +38,29 @@ bool SameEdit(const GramEditSpec& a, const GramEditSpec& b) {
            a.startOffset == b.startOffset && a.endOffset == b.endOffset;
 }
 
+// The k-th argument of a description (each NUL-terminated, inside the argument buffer), or
+// none when the buffer ends first.
+const char* Argument(const GramErrorDescription& d, unsigned k) {
+    size_t at = 0;
+    for (unsigned i = 0; i < k; ++i) {
+        at += strnlen(d.args + at, kGramArgumentBytes - at) + 1;
+        if (at >= kGramArgumentBytes) return nullptr;
+    }
+    return d.args + at;
+}
+
 // The arguments: none, one equal, or two both equal; three or more never match.
 bool SameArguments(const GramErrorDescription& a, const GramErrorDescription& b) {
     const unsigned count = a.argCount & 0xFF;
-    if (count == 0) return true;
     if (count > 2) return false;
-    const char* x = a.args;
-    const char* y = b.args;
-    for (unsigned i = 0; i < count; ++i) {
-        const size_t lx = strnlen(x, kGramArgumentBytes);
-        const size_t ly = strnlen(y, kGramArgumentBytes);
+    for (unsigned k = 0; k < count; ++k) {
+        const char* x = Argument(a, k);
+        const char* y = Argument(b, k);
+        if (!x || !y) return false;
+        const size_t room = kGramArgumentBytes - static_cast<size_t>(x - a.args);
+        const size_t roomY = kGramArgumentBytes - static_cast<size_t>(y - b.args);
+        const size_t lx = strnlen(x, room), ly = strnlen(y, roomY);
         if (lx != ly || std::memcmp(x, y, lx) != 0) return false;
-        x += lx + 1;
-        y += ly + 1;
-        if (x >= a.args + kGramArgumentBytes || y >= b.args + kGramArgumentBytes) return i + 1 == count;
     }
     return true;
 }

@@ -188,10 +188,6 @@ TEST_F(GramDriver, PhaseOneNeedsTheOptionByteAndItsRuleAndGetsTheWorkspace) {
 TEST_F(GramDriver, APatternHitLikeAStoredOneIsDropped) {
     GramEditSpec edit = {0, 1, 1, 0, 0, nullptr};
     GramEditSpec other = {0, 2, 1, 0, 0, nullptr};
-    struct Case {
-        test::GramDescriptionScript second;
-        int stored;
-    };
     test::GramDescriptionScript first;
     first.kind = 2;
     first.args = {"x"};
@@ -204,14 +200,23 @@ TEST_F(GramDriver, APatternHitLikeAStoredOneIsDropped) {
     lowerKind.kind = 3; // above 1 against a stored kind 2: not equal, and 2 is not 1 or less
     test::GramDescriptionScript threeArgs = first;
     threeArgs.args = {"a", "b", "c"};
-    const Case cases[] = {{first, 1}, {moved, 2}, {otherArg, 2}, {lowerKind, 2}};
-    for (const Case& c : cases) {
+    test::GramDescriptionScript two = first;
+    two.args = {"x", "y"};
+    test::GramDescriptionScript twoOther = first;
+    twoOther.args = {"x", "z"};
+    struct Pair {
+        test::GramDescriptionScript stored, second;
+        int count;
+    };
+    const Pair cases[] = {{first, first, 1},    {first, moved, 2}, {first, otherArg, 2},
+                          {first, lowerKind, 2}, {two, two, 1},     {two, twoOther, 2}};
+    for (const Pair& c : cases) {
         GramScript script;
-        script.descriptions = {first, c.second};
+        script.descriptions = {c.stored, c.second};
         script.phases[8].hits = {Hit(2, 0, 0, 0), Hit(2, 1, 0, 1)};
         ScopedGramScript slots(script);
         EXPECT_EQ(Check(2), 1);
-        EXPECT_EQ(object_->Store().count, c.stored);
+        EXPECT_EQ(object_->Store().count, c.count);
         EXPECT_EQ(script.phases[8].calls, 3);
     }
     GramScript script;
