@@ -219,11 +219,34 @@ NOTICE
     stamp="$(sha256sum <"$converter" | cut -d' ' -f1) $AZ_SHA256"
     if [ -f "$data/ru.lex" ] && [ "$(cat "$data/ru.lex.stamp" 2>/dev/null)" = "$stamp" ]; then
         echo "== $data/ru.lex is up to date"
+    else
+        echo "== converting the OpenCorpora lexicon into $data/ru.lex"
+        "$converter" --az "$data/az/dicts" --out "$data/ru.lex"
+        echo "$stamp" >"$data/ru.lex.stamp"
+    fi
+    grammar_dict "$data" "$tool"
+}
+
+# The Russian grammar dictionary: ru.lex's sections and our texts (tools/grambuild/ru), made
+# again when the builder, the texts or ru.lex change.
+grammar_dict() {
+    local data=$1 tool=$2
+    cmake --build "$tool" --target velt_grambuild
+    local builder=$tool/tools/grambuild/velt_grambuild stamp
+    stamp="$(cat "$builder" tools/grambuild/ru/*.txt | sha256sum | cut -d' ' -f1) $(cat "$data/ru.lex.stamp")"
+    cat >>"$data/NOTICE" <<'NOTICE'
+
+rugram.lex, the Russian grammar dictionary of Velt, holds the sections of ru.lex (and is a
+derivative work of the OpenCorpora dictionary under the same CC BY-SA 3.0 licence) and the rule
+messages, abbreviations and compound parts written for Velt (tools/grambuild/ru).
+NOTICE
+    if [ -f "$data/rugram.lex" ] && [ "$(cat "$data/rugram.lex.stamp" 2>/dev/null)" = "$stamp" ]; then
+        echo "== $data/rugram.lex is up to date"
         return 0
     fi
-    echo "== converting the OpenCorpora lexicon into $data/ru.lex"
-    "$converter" --az "$data/az/dicts" --out "$data/ru.lex"
-    echo "$stamp" >"$data/ru.lex.stamp"
+    echo "== building the grammar dictionary $data/rugram.lex"
+    "$builder" --lex "$data/ru.lex" --sources tools/grambuild/ru --out "$data/rugram.lex"
+    echo "$stamp" >"$data/rugram.lex.stamp"
 }
 
 case ${1:-test} in
