@@ -1,0 +1,606 @@
+#include "engines/speller/bridge/tests/fakes/fake_engine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/codepages.h"
+#include "engines/speller/spellrecords.h"
+
+namespace {
+
+constexpr uint32_t kCp = 1251;
+constexpr uint64_t kBuiltinBase = 0x7100;
+constexpr uint64_t kMainBase = 0x5000;
+constexpr uint64_t kUserBase = 0x6000;
+constexpr size_t kPage = 3;
+
+#ifdef VELT_FAKE_FAIL_INIT
+bool failInit = true;
+#else
+bool failInit = false;
+#endif
+
+struct Dictionary {
+    std::set<std::string> words;
+    std::map<std::string, std::vector<std::string>> suggestions;
+};
+
+struct Session {
+    std::map<uint64_t, Dictionary> mains;
+    std::map<uint64_t, std::set<std::string>> users;
+    std::set<std::string> ignore;
+    std::map<std::string, std::string> change[2]; // once, always
+    uint32_t options = 0;
+    std::string suggestWord;
+    size_t cursor = 0;
+    uint64_t nextMain = kMainBase;
+    uint64_t nextUser = kUserBase;
+};
+
+std::set<Session*>& Sessions() {
+    static std::set<Session*> sessions;
+    return sessions;
+}
+
+Session* Find(uint64_t handle) {
+    auto* session = reinterpret_cast<Session*>(handle);
+    return Sessions().count(session) ? session : nullptr;
+}
+
+std::string Narrow(const char16_t* text, size_t length) {
+    std::string out(length * 2 + 1, '\0');
+    const int64_t n = UnicodeToAnsiN(out.data(), text, out.size(), length, kCp);
+    out.resize(n < 0 ? std::strlen(out.c_str()) : static_cast<size_t>(n));
+    return out;
+}
+
+std::u16string Widen(const std::string& text) {
+    std::u16string out(text.size() + 1, u'\0');
+    const int64_t n = AnsiToUnicodeN(out.data(), text.data(), out.size(), text.size(), kCp);
+    out.resize(n < 0 ? 0 : static_cast<size_t>(n));
+    return out;
+}
+
+std::string PathOfWide(const char16_t* path) {
+    size_t length = 0;
+    while (path && path[length]) ++length;
+    std::string out(length * 2 + 1, '\0');
+    const int64_t n = UnicodeToAnsiN(out.data(), path, out.size(), length, codepage::Ansi);
+    out.resize(n < 0 ? 0 : static_cast<size_t>(n));
+    return out;
+}
+
+bool ReadDictionary(const std::string& path, Dictionary* dictionary) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos) {
+            dictionary->words.insert(line);
+            continue;
+        }
+        std::vector<std::string>& list = dictionary->suggestions[line.substr(0, colon)];
+        size_t at = colon + 1;
+        while (at <= line.size()) {
+            const size_t comma = line.find(',', at);
+            const size_t end = comma == std::string::npos ? line.size() : comma;
+            if (end > at) list.push_back(line.substr(at, end - at));
+            at = end + 1;
+        }
+    }
+    return true;
+}
+
+void Log(const std::string& line) {
+    FakeEngineAppendLog(line);
+}
+
+// 0 correct, 1 unknown, 2/3 a change list's replacement.
+uint32_t CheckWord(Session* session, const std::string& word, const uint64_t* lexicons,
+                   size_t count, std::string* replacement) {
+    for (int list = 0; list < 2; ++list) {
+        auto found = session->change[list].find(word);
+        if (found != session->change[list].end()) {
+            *replacement = found->second;
+            return list == 0 ? checkstatus::ChangeOnce : checkstatus::ChangeAlways;
+        }
+    }
+    if (session->ignore.count(word)) return 0;
+    for (size_t i = 0; i < count; ++i) {
+        auto main = session->mains.find(lexicons[i]);
+        if (main != session->mains.end() && main->second.words.count(word)) return 0;
+        auto user = session->users.find(lexicons[i]);
+        if (user != session->users.end() && user->second.count(word)) return 0;
+    }
+    return checkstatus::Unknown;
+}
+
+// The next page of suggestions for the word.
+std::vector<std::string> NextPage(Session* session, const std::string& word, bool first,
+                                  const uint64_t* lexicons, size_t count) {
+    if (first || session->suggestWord != word) {
+        session->suggestWord = word;
+        session->cursor = 0;
+    }
+    std::vector<std::string> all;
+    for (size_t i = 0; i < count; ++i) {
+        auto main = session->mains.find(lexicons[i]);
+        if (main == session->mains.end()) continue;
+        auto found = main->second.suggestions.find(word);
+        if (found != main->second.suggestions.end()) {
+            all.insert(all.end(), found->second.begin(), found->second.end());
+        }
+    }
+    std::vector<std::string> page;
+    while (session->cursor < all.size() && page.size() < kPage) page.push_back(all[session->cursor++]);
+    return page;
+}
+
+std::set<std::string>* ListOf(Session* session, uint64_t handle) {
+    if (handle == kUdrIgnoreAlways || handle == kBuiltinBase + 2) return &session->ignore;
+    auto user = session->users.find(handle);
+    return user == session->users.end() ? nullptr : &user->second;
+}
+
+// ---- the classic set ----
+
+extern "C" uint16_t Fake_SpellVer(uint16_t* version, uint16_t* engineId, uint16_t* type) {
+    Log("SpellVer");
+    if (version) *version = 286;
+    if (engineId) *engineId = 99;
+    if (type) *type = 0;
+    return 0;
+}
+
+extern "C" uint16_t Fake_SpellInit(uint64_t* speller, const SpellSpecialChars*) {
+    Log("SpellInit");
+    if (!speller) return 2;
+    *speller = 0;
+    if (failInit) return 2;
+    auto* session = new Session;
+    Sessions().insert(session);
+    *speller = reinterpret_cast<uint64_t>(session);
+    return 0;
+}
+
+extern "C" uint16_t Fake_SpellOptions(uint64_t speller, uint32_t bits) {
+    Log("SpellOptions:" + std::to_string(bits));
+    Session* session = Find(speller);
+    if (!session) return 0x8100;
+    session->options = bits;
+    return 0;
+}
+
+extern "C" uint16_t Fake_SpellCheck(uint64_t speller, uint16_t command,
+                                    const SpellCheckInput* input, SpellCheckResult* result) {
+    Session* session = Find(speller);
+    if (!session || !input || !result) return 0x8100;
+    const std::string word(input->text, input->textLength);
+    Log("SpellCheck:" + std::to_string(command) + ":" + std::to_string(input->mainCount) + ":" +
+        std::to_string(input->userCount) + ":" + std::to_string(input->state) + ":" + word);
+    std::vector<uint64_t> lexicons(input->mainList, input->mainList + input->mainCount);
+    lexicons.insert(lexicons.end(), input->userList, input->userList + input->userCount);
+    result->count = 0;
+    result->used = 0;
+    std::vector<std::string> texts;
+    if (command == spellcmd::VerifyBuffer) {
+        std::string replacement;
+        result->status = static_cast<uint16_t>(
+            CheckWord(session, word, lexicons.data(), lexicons.size(), &replacement));
+        result->errorPosition = 0;
+        result->errorLength = result->status ? input->textLength : 0;
+        if (!replacement.empty()) texts.push_back(replacement);
+    } else if (command == spellcmd::Suggest || command == spellcmd::SuggestMore) {
+        texts = NextPage(session, word, command == spellcmd::Suggest, lexicons.data(),
+                         input->mainCount);
+        result->status = texts.empty() ? checkstatus::NoMore : 0;
+    } else {
+        return 0x8500;
+    }
+    uint16_t used = 0;
+    for (const std::string& text : texts) {
+        if (used + text.size() + 2 > result->size) break;
+        std::memcpy(result->strings + used, text.c_str(), text.size() + 1);
+        used = static_cast<uint16_t>(used + text.size() + 1);
+        ++result->count;
+    }
+    if (result->size > used) result->strings[used] = 0;
+    result->used = result->count ? static_cast<uint16_t>(used + 1) : 0;
+    return 0;
+}
+
+extern "C" uint16_t Fake_SpellTerminate(uint64_t speller, int32_t force) {
+    Log("SpellTerminate:" + std::to_string(force));
+    Session* session = Find(speller);
+    if (!session) return 0x8100;
+    Sessions().erase(session);
+    delete session;
+    return 0;
+}
+
+extern "C" uint16_t Fake_SpellVerifyMdr(const char*, uint16_t, uint16_t* language) {
+    Log("SpellVerifyMdr");
+    if (language) *language = 1049;
+    return 0;
+}
+
+extern "C" uint16_t Fake_SpellOpenMdr(uint64_t speller, const char* path, const char*, int32_t,
+                                      int32_t, uint16_t language, SpellMdrRecord* record) {
+    Log(std::string("SpellOpenMdr:") + (path ? path : ""));
+    Session* session = Find(speller);
+    if (!session || !path || !record) return 0x8100;
+    Dictionary dictionary;
+    if (!ReadDictionary(path, &dictionary)) return 3;
+    const uint64_t handle = session->nextMain++;
+    session->mains[handle] = std::move(dictionary);
+    record->handle = handle;
+    record->language = language;
+    record->exclusion = 0;
+    return 0;
+}
+
+extern "C" uint16_t Fake_SpellOpenUdr(uint64_t speller, const char* path, int32_t create,
+                                      uint16_t, uint64_t* udr, uint32_t* readOnly) {
+    Log(std::string("SpellOpenUdr:") + (path ? path : "") + ":" + std::to_string(create));
+    Session* session = Find(speller);
+    if (!session || !path || !udr) return 0x8100;
+    Dictionary dictionary;
+    if (!ReadDictionary(path, &dictionary) && !create) return 4;
+    const uint64_t handle = session->nextUser++;
+    session->users[handle] = dictionary.words;
+    *udr = handle;
+    if (readOnly) *readOnly = 0;
+    return 0;
+}
+
+extern "C" uint16_t Fake_SpellAddUdr(uint64_t speller, uint64_t udr, const char* word) {
+    Log("SpellAddUdr:" + std::to_string(udr) + ":" + (word ? word : ""));
+    Session* session = Find(speller);
+    std::set<std::string>* list = session ? ListOf(session, udr) : nullptr;
+    if (!list || !word) return 0x8400;
+    list->insert(word);
+    return 0;
+}
+
+extern "C" uint16_t Fake_SpellAddChangeUdr(uint64_t speller, uint64_t udr, const char* word,
+                                           const char* replacement) {
+    Log("SpellAddChangeUdr:" + std::to_string(udr) + ":" + (word ? word : ""));
+    Session* session = Find(speller);
+    if (!session || !word || !replacement) return 0x8400;
+    if (udr != kUdrChangeOnce && udr != kUdrChangeAlways) return 0x8400;
+    session->change[udr == kUdrChangeOnce ? 0 : 1][word] = replacement;
+    return 0;
+}
+
+extern "C" uint16_t Fake_SpellDelUdr(uint64_t speller, uint64_t udr, const char* word) {
+    Log("SpellDelUdr:" + std::to_string(udr) + ":" + (word ? word : ""));
+    Session* session = Find(speller);
+    std::set<std::string>* list = session ? ListOf(session, udr) : nullptr;
+    if (!list || !word || !list->erase(word)) return 0x8400;
+    return 0;
+}
+
+extern "C" uint16_t Fake_SpellClearUdr(uint64_t speller, uint64_t udr) {
+    Log("SpellClearUdr:" + std::to_string(udr));
+    Session* session = Find(speller);
+    std::set<std::string>* list = session ? ListOf(session, udr) : nullptr;
+    if (!list) return 0x8400;
+    list->clear();
+    return 0;
+}
+
+extern "C" uint16_t Fake_SpellGetSizeUdr(uint64_t speller, uint64_t udr, uint32_t* count) {
+    Log("SpellGetSizeUdr:" + std::to_string(udr));
+    Session* session = Find(speller);
+    std::set<std::string>* list = session ? ListOf(session, udr) : nullptr;
+    if (!list || !count) return 0x8400;
+    *count = static_cast<uint32_t>(list->size());
+    return 0;
+}
+
+extern "C" uint16_t Fake_SpellGetListUdr(uint64_t speller, uint64_t udr, uint16_t first,
+                                         SpellCheckResult* result) {
+    Log("SpellGetListUdr:" + std::to_string(udr));
+    Session* session = Find(speller);
+    std::set<std::string>* list = session ? ListOf(session, udr) : nullptr;
+    if (!list || !result) return 0x8400;
+    result->count = 0;
+    uint16_t used = 0;
+    size_t index = 0;
+    for (const std::string& word : *list) {
+        if (index++ < first) continue;
+        if (used + word.size() + 2 > result->size) break;
+        std::memcpy(result->strings + used, word.c_str(), word.size() + 1);
+        used = static_cast<uint16_t>(used + word.size() + 1);
+        ++result->count;
+    }
+    if (result->size > used) result->strings[used] = 0;
+    result->used = static_cast<uint16_t>(used + 1);
+    result->status = 0;
+    return 0;
+}
+
+extern "C" uint16_t Fake_SpellCloseMdr(uint64_t speller, const SpellMdrRecord* record) {
+    Log("SpellCloseMdr");
+    Session* session = Find(speller);
+    if (!session || !record || !session->mains.erase(record->handle)) return 0x8300;
+    return 0;
+}
+
+extern "C" uint16_t Fake_SpellCloseUdr(uint64_t speller, uint64_t udr, int32_t) {
+    Log("SpellCloseUdr:" + std::to_string(udr));
+    Session* session = Find(speller);
+    if (!session || !session->users.erase(udr)) return 0x8400;
+    return 0;
+}
+
+// ---- the session set ----
+
+extern "C" uint32_t Fake_SpellerVersion(SpellerVersionInfo* info) {
+    Log("SpellerVersion");
+    if (info) info->interfaceVersion = kSpellerInterfaceVersion;
+    return 0;
+}
+
+extern "C" uint32_t Fake_SpellerInit(uint64_t* session, const SpellerInitParams* params) {
+    Log("SpellerInit:" + std::to_string(params ? params->version : 0));
+    if (!session) return 2;
+    *session = 0;
+    if (failInit) return 2;
+    auto* created = new Session;
+    Sessions().insert(created);
+    *session = reinterpret_cast<uint64_t>(created);
+    return 0;
+}
+
+extern "C" uint32_t Fake_SpellerTerminate(uint64_t handle, int32_t force) {
+    Log("SpellerTerminate:" + std::to_string(force));
+    Session* session = Find(handle);
+    if (!session) return 129;
+    Sessions().erase(session);
+    delete session;
+    return 0;
+}
+
+extern "C" uint32_t Fake_SpellerSetOptions(uint64_t handle, uint32_t id, uint32_t value) {
+    Log("SpellerSetOptions:" + std::to_string(id) + ":" + std::to_string(value));
+    Session* session = Find(handle);
+    if (!session) return 129;
+    session->options = value;
+    return 0;
+}
+
+extern "C" uint32_t Fake_SpellerGetOptions(uint64_t handle, uint32_t, uint32_t* value) {
+    Session* session = Find(handle);
+    if (!session || !value) return 129;
+    *value = session->options;
+    return 0;
+}
+
+extern "C" uint32_t Fake_SpellerOpenLex(uint64_t handle, const SpellerLexInfo* info,
+                                        SpellerLexRecord* record) {
+    Session* session = Find(handle);
+    if (!session || !info || !record) return 129;
+    const std::string path = PathOfWide(info->path);
+    Log("SpellerOpenLex:" + std::to_string(info->type) + ":" + path + ":" +
+        std::to_string(info->create));
+    Dictionary dictionary;
+    const bool read = ReadDictionary(path, &dictionary);
+    if (info->type == kLexMain) {
+        if (!read) return 3;
+        record->handle = session->nextMain++;
+        record->language = info->language;
+        session->mains[record->handle] = std::move(dictionary);
+        return 0;
+    }
+    if (!read && !info->create) return 4;
+    record->handle = session->nextUser++;
+    session->users[record->handle] = dictionary.words;
+    return 0;
+}
+
+extern "C" uint32_t Fake_SpellerCloseLex(uint64_t handle, uint64_t lexicon, int32_t) {
+    Log("SpellerCloseLex:" + std::to_string(lexicon));
+    Session* session = Find(handle);
+    if (!session) return 129;
+    if (!session->mains.erase(lexicon) && !session->users.erase(lexicon)) return 131;
+    return 0;
+}
+
+extern "C" uint32_t Fake_SpellerCheck(uint64_t handle, uint32_t command,
+                                      const SpellerCheckInput* input,
+                                      SpellerCheckResult* result) {
+    Session* session = Find(handle);
+    if (!session || !input || !result) return 129;
+    const std::string word = Narrow(input->text, input->textLength);
+    Log("SpellerCheck:" + std::to_string(command) + ":" + std::to_string(input->lexiconCount) +
+        ":" + std::to_string(input->state) + ":" + word);
+    result->count = 0;
+    result->used = 0;
+    std::vector<std::string> texts;
+    if (command == spellcmd::VerifyBuffer) {
+        std::string replacement;
+        result->status = CheckWord(session, word, input->lexicons, input->lexiconCount,
+                                   &replacement);
+        result->errorPosition = 0;
+        result->errorLength = result->status ? static_cast<uint32_t>(input->textLength) : 0;
+        if (!replacement.empty()) texts.push_back(replacement);
+    } else if (command == spellcmd::Suggest || command == spellcmd::SuggestMore) {
+        texts = NextPage(session, word, command == spellcmd::Suggest, input->lexicons,
+                         input->lexiconCount);
+        result->status = texts.empty() ? checkstatus::NoMore : 0;
+    } else {
+        return 133;
+    }
+    uint32_t used = 0;
+    for (const std::string& text : texts) {
+        const std::u16string wide = Widen(text);
+        if (used + wide.size() + 2 > result->size || result->count >= result->listSize) break;
+        std::memcpy(result->strings + used, wide.c_str(), (wide.size() + 1) * sizeof(char16_t));
+        if (result->list) {
+            result->list[result->count] = {result->strings + used, 0,
+                                           static_cast<uint32_t>(input->textLength), 70};
+        }
+        used += static_cast<uint32_t>(wide.size() + 1);
+        ++result->count;
+    }
+    if (result->size > used) result->strings[used] = 0;
+    result->used = result->count ? used + 1 : 0;
+    return 0;
+}
+
+extern "C" uint32_t Fake_SpellerAddUdr(uint64_t handle, uint64_t lexicon, const char16_t* word) {
+    size_t length = 0;
+    while (word && word[length]) ++length;
+    const std::string narrow = Narrow(word, length);
+    Log("SpellerAddUdr:" + std::to_string(lexicon) + ":" + narrow);
+    Session* session = Find(handle);
+    std::set<std::string>* list = session ? ListOf(session, lexicon) : nullptr;
+    if (!list || !word) return 132;
+    list->insert(narrow);
+    return 0;
+}
+
+extern "C" uint32_t Fake_SpellerAddChangeUdr(uint64_t handle, uint32_t kind,
+                                             const char16_t* word, const char16_t* replacement) {
+    size_t length = 0;
+    while (word && word[length]) ++length;
+    size_t replacementLength = 0;
+    while (replacement && replacement[replacementLength]) ++replacementLength;
+    Log("SpellerAddChangeUdr:" + std::to_string(kind) + ":" + Narrow(word, length));
+    Session* session = Find(handle);
+    if (!session || !word || !replacement || kind > 1) return 132;
+    session->change[kind][Narrow(word, length)] = Narrow(replacement, replacementLength);
+    return 0;
+}
+
+extern "C" uint64_t Fake_SpellerBuiltinUdr(uint64_t handle, uint32_t kind) {
+    Log("SpellerBuiltinUdr:" + std::to_string(kind));
+    return Find(handle) && kind < 3 ? kBuiltinBase + kind : 0;
+}
+
+extern "C" uint32_t Fake_SpellerClearUdr(uint64_t handle, uint64_t lexicon) {
+    Log("SpellerClearUdr:" + std::to_string(lexicon));
+    Session* session = Find(handle);
+    if (!session) return 129;
+    if (lexicon == kBuiltinBase || lexicon == kBuiltinBase + 1) {
+        session->change[lexicon - kBuiltinBase].clear();
+        return 0;
+    }
+    std::set<std::string>* list = ListOf(session, lexicon);
+    if (!list) return 132;
+    list->clear();
+    return 0;
+}
+
+extern "C" uint32_t Fake_SpellerDelUdr(uint64_t handle, uint64_t lexicon, const char16_t* word) {
+    size_t length = 0;
+    while (word && word[length]) ++length;
+    const std::string narrow = Narrow(word, length);
+    Log("SpellerDelUdr:" + std::to_string(lexicon) + ":" + narrow);
+    Session* session = Find(handle);
+    std::set<std::string>* list = session ? ListOf(session, lexicon) : nullptr;
+    if (!list || !list->erase(narrow)) return 132;
+    return 0;
+}
+
+extern "C" uint32_t Fake_SpellerGetListUdr(uint64_t handle, uint64_t lexicon, uint32_t first,
+                                           SpellerCheckResult* result) {
+    Log("SpellerGetListUdr:" + std::to_string(lexicon));
+    Session* session = Find(handle);
+    std::set<std::string>* list = session ? ListOf(session, lexicon) : nullptr;
+    if (!list || !result) return 132;
+    result->count = 0;
+    uint32_t used = 0;
+    size_t index = 0;
+    for (const std::string& word : *list) {
+        if (index++ < first) continue;
+        const std::u16string wide = Widen(word);
+        if (used + wide.size() + 2 > result->size) break;
+        std::memcpy(result->strings + used, wide.c_str(), (wide.size() + 1) * sizeof(char16_t));
+        used += static_cast<uint32_t>(wide.size() + 1);
+        ++result->count;
+    }
+    if (result->size > used) result->strings[used] = 0;
+    result->used = used + 1;
+    result->status = 0;
+    return 0;
+}
+
+extern "C" uint32_t Fake_SpellerGetSizeUdr(uint64_t handle, uint64_t lexicon, uint32_t* count) {
+    Log("SpellerGetSizeUdr:" + std::to_string(lexicon));
+    Session* session = Find(handle);
+    std::set<std::string>* list = session ? ListOf(session, lexicon) : nullptr;
+    if (!list || !count) return 132;
+    *count = static_cast<uint32_t>(list->size());
+    return 0;
+}
+
+#define FAKE_EXPORT(name) {#name, reinterpret_cast<VeltProc>(&Fake_##name)}
+
+const FakeEngineExport kExports[] = {
+    FAKE_EXPORT(SpellVer),          FAKE_EXPORT(SpellInit),
+    FAKE_EXPORT(SpellOptions),      FAKE_EXPORT(SpellCheck),
+    FAKE_EXPORT(SpellTerminate),    FAKE_EXPORT(SpellVerifyMdr),
+    FAKE_EXPORT(SpellOpenMdr),      FAKE_EXPORT(SpellOpenUdr),
+    FAKE_EXPORT(SpellAddUdr),       FAKE_EXPORT(SpellAddChangeUdr),
+    FAKE_EXPORT(SpellDelUdr),       FAKE_EXPORT(SpellClearUdr),
+    FAKE_EXPORT(SpellGetSizeUdr),   FAKE_EXPORT(SpellGetListUdr),
+    FAKE_EXPORT(SpellCloseMdr),     FAKE_EXPORT(SpellCloseUdr),
+    FAKE_EXPORT(SpellerVersion),    FAKE_EXPORT(SpellerInit),
+    FAKE_EXPORT(SpellerTerminate),  FAKE_EXPORT(SpellerSetOptions),
+    FAKE_EXPORT(SpellerGetOptions), FAKE_EXPORT(SpellerOpenLex),
+    FAKE_EXPORT(SpellerCloseLex),   FAKE_EXPORT(SpellerCheck),
+    FAKE_EXPORT(SpellerAddUdr),     FAKE_EXPORT(SpellerAddChangeUdr),
+    FAKE_EXPORT(SpellerDelUdr),     FAKE_EXPORT(SpellerClearUdr),
+    FAKE_EXPORT(SpellerGetSizeUdr), FAKE_EXPORT(SpellerGetListUdr),
+    FAKE_EXPORT(SpellerBuiltinUdr),
+};
+
+} // namespace
+
+const FakeEngineExport* FakeEngineExports(size_t* count) {
+    *count = sizeof kExports / sizeof kExports[0];
+    return kExports;
+}
+
+std::string& FakeEngineLog() {
+    static std::string log;
+    return log;
+}
+
+void FakeEngineAppendLog(const std::string& line) {
+    FakeEngineLog() += line + "\n";
+    if (const char* path = std::getenv("VELT_FAKE_ENGINE_LOG")) {
+        if (std::FILE* file = std::fopen(path, "ab")) {
+            std::fprintf(file, "%s\n", line.c_str());
+            std::fclose(file);
+        }
+    }
+}
+
+void FakeEngineReset() {
+    FakeEngineLog().clear();
+    for (Session* session : Sessions()) delete session;
+    Sessions().clear();
+#ifndef VELT_FAKE_FAIL_INIT
+    failInit = false;
+#endif
+}
+
+void FakeEngineSetFailInit(bool fail) {
+    failInit = fail;
+}
+
+int FakeEngineLiveSessions() {
+    return static_cast<int>(Sessions().size());
+}
