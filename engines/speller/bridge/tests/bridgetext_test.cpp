@@ -213,3 +213,37 @@ TEST(CodeMaps, MapTheSharedCodesAndTheRangeAndEverythingElseToTwo) {
 }
 
 } // namespace
+
+#include "engines/speller/bridge/spellingcomponents.h"
+
+namespace {
+
+TEST(SpellingComponents, RowsByLanguageAndGeneration) {
+    struct Case {
+        uint16_t language;
+        int generation;
+        const char* engine; // none: no codes
+        const char* dictionary;
+    };
+    const Case cases[] = {
+        {1049, 9, "CEF3839E23492D1109A00008F5B92110", "7DF3839E23492D1109A00008F5B92110"},
+        {1049, 11, "926383E6C50A778428907699D9D70EAD", "284129329527B774C904386343A6F8E0"},
+        {1049, 12, "926383E6C50A778428907699D9D70EAD", "284129329527B774C904386343A6F8E0"},
+        {2070, 10, "CD52D49CB61E2D11FB950008F5B9AE8B", "D6C6DF27FD7D2D117B870008F5A40D05"},
+        {3081, 9, "F3BE92CC2CB71D119A12000A9CE1A22A", "13608793E82C1D11FB5B000A9CF0828A"},
+        {1036, 10, "5D5F721B7BEE8EC4DA5E526F139246D0", "89529A66F52EE824286E5D7280BF2B9C"},
+        {3082, 11, nullptr, nullptr}, // no row
+        {1049, 8, nullptr, nullptr},
+        {1033, 13, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SpellingComponents codes{};
+        const bool found = FindSpellingComponents(c.language, c.generation, &codes);
+        ASSERT_EQ(found, c.engine != nullptr) << c.language << " " << c.generation;
+        if (!found) continue;
+        EXPECT_STREQ(codes.engine, c.engine);
+        EXPECT_STREQ(codes.dictionary, c.dictionary);
+    }
+}
+
+} // namespace
