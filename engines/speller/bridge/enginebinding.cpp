@@ -305,7 +305,9 @@ uint32_t CEngineBinding::Initialise() {
         builtin_[0] = speller_.SpellerBuiltinUdr(session_, 0);
     } else {
         uint64_t session = 0;
-        if (classic_.SpellInit(&session, specialSet_ ? &special_ : nullptr) != 0 || !session) {
+        // Classic hosts always pass the record: an engine may refuse none.
+        const SpellSpecialChars none{};
+        if (classic_.SpellInit(&session, specialSet_ ? &special_ : &none) != 0 || !session) {
             return kUnusable;
         }
         session_ = session;

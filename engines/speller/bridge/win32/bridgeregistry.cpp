@@ -26,7 +26,7 @@ bool UsesRegistry64View() {
     DWORD value = 0;
     DWORD size = sizeof value;
     DWORD type = REG_NONE;
-    NoteConfigAccess(KEY_QUERY_VALUE | KEY_WOW64_64KEY);
+    // The setting itself is always read through the 64-bit view; not one of the helpers' opens.
     const LONG result = ReadRegistryValue(HKEY_LOCAL_MACHINE, "Software\\Tervalonic",
                                           "Installing", &value, &size, &type, KEY_WOW64_64KEY);
     return result == ERROR_SUCCESS && type == REG_DWORD && size == sizeof value &&

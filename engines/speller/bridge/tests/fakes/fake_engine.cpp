@@ -151,6 +151,8 @@ std::set<std::string>* ListOf(Session* session, uint64_t handle) {
     return user == session->users.end() ? nullptr : &user->second;
 }
 
+} // namespace
+
 // ---- the classic set ----
 
 extern "C" uint16_t Fake_SpellVer(uint16_t* version, uint16_t* engineId, uint16_t* type) {
@@ -545,6 +547,8 @@ extern "C" uint32_t Fake_SpellerGetSizeUdr(uint64_t handle, uint64_t lexicon, ui
     return 0;
 }
 
+namespace {
+
 #define FAKE_EXPORT(name) {#name, reinterpret_cast<VeltProc>(&Fake_##name)}
 
 const FakeEngineExport kExports[] = {
@@ -578,9 +582,15 @@ std::string& FakeEngineLog() {
     return log;
 }
 
+const char* (*logPathSource)() = [] { return static_cast<const char*>(std::getenv("VELT_FAKE_ENGINE_LOG")); };
+
+void FakeEngineSetLogPathSource(const char* (*source)()) {
+    logPathSource = source;
+}
+
 void FakeEngineAppendLog(const std::string& line) {
     FakeEngineLog() += line + "\n";
-    if (const char* path = std::getenv("VELT_FAKE_ENGINE_LOG")) {
+    if (const char* path = logPathSource()) {
         if (std::FILE* file = std::fopen(path, "ab")) {
             std::fprintf(file, "%s\n", line.c_str());
             std::fclose(file);

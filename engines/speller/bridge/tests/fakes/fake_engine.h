@@ -26,6 +26,8 @@ const FakeEngineExport* FakeEngineExports(size_t* count);
 // The log since the last reset, and the switch that makes both init entries fail.
 std::string& FakeEngineLog();
 void FakeEngineAppendLog(const std::string& line);
+// Where the log file's name comes from (the C runtime's environment by default).
+void FakeEngineSetLogPathSource(const char* (*source)());
 void FakeEngineReset();
 void FakeEngineSetFailInit(bool fail);
 // Sessions not terminated.
