@@ -145,8 +145,15 @@ void CTextWords::Walk() {
     while (position_ < length_ && !IsWordAt(position_)) ++position_;
     wordStart_ = position_;
     while (position_ < length_ && IsWordAt(position_)) ++position_;
-    word_.assign(text_, wordStart_, position_ - wordStart_);
-    if (wide_) wordW_.assign(textW_, wordStart_, position_ - wordStart_);
+    try {
+        word_.assign(text_, wordStart_, position_ - wordStart_);
+        if (wide_) wordW_.assign(textW_, wordStart_, position_ - wordStart_);
+    } catch (const std::bad_alloc&) {
+        // No room for the word: the text ends here rather than a word being cut.
+        word_.clear();
+        wordW_.clear();
+        position_ = wordStart_ = length_;
+    }
 }
 
 const char* CTextWords::NextWord() {

@@ -468,6 +468,32 @@ TEST_F(EngineBinding, BuiltInListsOfEitherNumberingReachEachEnginesOwnHandles) {
     }
 }
 
+TEST_F(EngineBinding, ClassicListCallsReachASessionEngineThroughTheAdapter) {
+    CEngineBinding binding(&kServices);
+    OpenWith(binding, "C:\\e\\session.dll", opentype::SessionFirst);
+    ASSERT_EQ(binding.AddWord(kUdrIgnoreAlways, kMaloko, nullptr, 0), 0u);
+    ASSERT_EQ(binding.AddWord(kUdrIgnoreAlways, kMy, nullptr, 0), 0u);
+    char strings[16];
+    std::memset(strings, '#', sizeof strings);
+    SpellCheckResult result{};
+    result.strings = strings;
+    result.size = 9; // holds one word with the closing empty text, not two
+    ASSERT_EQ(binding.GetList(kUdrIgnoreAlways, 0, &result), 0u);
+    EXPECT_EQ(Count("SpellerGetListUdr:28930"), 1);
+    EXPECT_EQ(result.count, 1);
+    EXPECT_EQ(result.errorPosition, 0);
+    EXPECT_EQ(std::string(strings), kMaloko);
+    EXPECT_EQ(strings[9], '#');
+    uint32_t count = 0;
+    ASSERT_EQ(binding.GetListSize(kLexIgnoreAlways, &count), 0u);
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(binding.GetListSize(5, &count), 87u); // built-in lists only
+    ASSERT_EQ(binding.ClearList(kUdrIgnoreAlways), 0u);
+    EXPECT_EQ(Count("SpellerClearUdr:28930"), 1);
+    ASSERT_EQ(binding.GetListSize(kUdrIgnoreAlways, &count), 0u);
+    EXPECT_EQ(count, 0u);
+}
+
 TEST_F(EngineBinding, AddedWordsGoToTheActiveHostOrPlainTextDictionaryAndNowhereElse) {
     const std::string active = dir_.file("active.dic");
     const std::string host = dir_.file("host.dic");
