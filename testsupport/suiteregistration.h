@@ -1,7 +1,8 @@
 // The suite's registration as the setup and options programs write it, for Win32 tests of code
 // that reads the real keys (other processes must see them, so nothing is redirected). Every key
 // the helper creates is remembered by its topmost new part, which gets a marker value; at the
-// end those keys go again. A marked key left by a test that crashed is removed at the start. A
+// end those keys go again, and a value written into a key that was there before gets its old
+// data back (or goes, when it was not there). A marked key left by a test that crashed is removed at the start. A
 // key the helper did not make (the uninstall key "Velt" of an installed suite among them) is
 // never deleted: a test that needs to make such a key fails instead. Tests using it take
 // ctest's velt_registry_keys lock.
@@ -34,6 +35,14 @@ public:
         RemoveMarked(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Shared Tools\\Proofing Tools");
     }
     ~SuiteRegistration() {
+        for (auto it = written_.rbegin(); it != written_.rend(); ++it) {
+            if (it->existed) {
+                (void)SetValue(it->root, it->key.c_str(), it->name.c_str(), it->type,
+                               it->data.data(), static_cast<DWORD>(it->data.size()));
+            } else {
+                (void)RegDeleteKeyValueA(it->root, it->key.c_str(), it->name.c_str());
+            }
+        }
         for (auto it = created_.rbegin(); it != created_.rend(); ++it) {
             (void)RegDeleteTreeA(it->root, it->key.c_str()); // ours; gone is what we want
             (void)RegDeleteKeyA(it->root, it->key.c_str());
@@ -50,6 +59,7 @@ public:
     void String(HKEY root, const std::string& key, const char* name, const std::string& text,
                 DWORD type = REG_SZ) {
         Track(root, key);
+        Keep(root, key, name);
         ASSERT_EQ(SetValue(root, key.c_str(), name, type, text.c_str(),
                            static_cast<DWORD>(text.size() + 1)),
                   0)
@@ -57,11 +67,13 @@ public:
     }
     void Dword(HKEY root, const std::string& key, const char* name, DWORD value) {
         Track(root, key);
+        Keep(root, key, name);
         ASSERT_EQ(SetValue(root, key.c_str(), name, REG_DWORD, &value, sizeof value), 0) << key;
     }
     void Raw(HKEY root, const std::string& key, const char* name, DWORD type, const void* data,
              DWORD size) {
         Track(root, key);
+        Keep(root, key, name);
         ASSERT_EQ(SetValue(root, key.c_str(), name, type, data, size), 0) << key;
     }
     void Key(HKEY root, const std::string& key) {
@@ -108,6 +120,42 @@ private:
         HKEY root;
         std::string key;
     };
+    struct Written {
+        HKEY root;
+        std::string key;
+        std::string name;
+        bool existed;
+        DWORD type;
+        std::vector<BYTE> data;
+    };
+
+    bool InCreatedKey(HKEY root, const std::string& key) const {
+        for (const Created& created : created_) {
+            if (created.root == root && key.compare(0, created.key.size(), created.key) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // A value about to be written into a key that was there before: its old data, if any.
+    void Keep(HKEY root, const std::string& key, const char* name) {
+        if (InCreatedKey(root, key)) return;
+        for (const Written& written : written_) {
+            if (written.root == root && written.key == key && written.name == name) return;
+        }
+        Written written{root, key, name, false, REG_NONE, {}};
+        DWORD size = 0;
+        if (RegGetValueA(root, key.c_str(), name, RRF_RT_ANY | RRF_NOEXPAND, &written.type,
+                         nullptr, &size) == ERROR_SUCCESS) {
+            written.data.resize(size);
+            written.existed =
+                RegGetValueA(root, key.c_str(), name, RRF_RT_ANY | RRF_NOEXPAND, &written.type,
+                             written.data.data(), &size) == ERROR_SUCCESS;
+            written.data.resize(size);
+        }
+        written_.push_back(std::move(written));
+    }
 
     static void RemoveMarked(HKEY root, const char* key) {
         DWORD marker = 0;
@@ -141,6 +189,7 @@ private:
 
     int major_;
     std::vector<Created> created_;
+    std::vector<Written> written_;
 };
 
 } // namespace velt::test

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "base/codepages.h"
@@ -128,14 +129,15 @@ int BuiltinListKind(uint64_t list) {
     return -1;
 }
 
-// What one engine call answered for one word.
-struct CEngineBinding::WordAnswer {
+// What one engine call answered: status, error place and texts in the engine's form.
+struct BindingAnswer {
     uint32_t status = 0;
     uint32_t errorPosition = 0;
     uint32_t errorLength = 0;
     bool wide = false;
     std::list<std::string> texts;
     std::list<std::u16string> textsW;
+    std::list<SpellerSuggestion> entries; // of a session engine, one per text at most
 };
 
 // --- CVocMasterLink ---
@@ -515,18 +517,22 @@ size_t CEngineBinding::UserHandles(uint64_t* out, size_t room) const {
     return count;
 }
 
-uint32_t CEngineBinding::ClassicRound(const char* text, size_t length, uint32_t command,
-                                      uint16_t* status, std::list<std::string>* texts) {
-    if (length > 0xFFFF) { // the block cannot carry it: nothing to offer
-        *status = checkstatus::NoMore;
+uint32_t CEngineBinding::ClassicCall(uint32_t command, const char* text, size_t length,
+                                     uint32_t state, BindingAnswer* answer) {
+    answer->errorLength = static_cast<uint32_t>(length);
+    if (length > 0xFFFF) { // the block cannot carry it: unknown, and nothing to offer
+        answer->status =
+            command == spellcmd::VerifyBuffer ? checkstatus::Unknown : checkstatus::NoMore;
         return kOk;
     }
+    if (!classic_.SpellCheck) return kUnusable;
     uint64_t mains[kMaxMainHandles];
     uint64_t users[kMaxUserHandles];
     SpellCheckInput input{};
     input.textLength = static_cast<uint16_t>(length);
     input.mainCount = static_cast<uint16_t>(MainHandles(mains, kMaxMainHandles));
     input.userCount = static_cast<uint16_t>(UserHandles(users, kMaxUserHandles));
+    input.state = static_cast<uint16_t>(state);
     input.text = text;
     input.mainList = mains;
     input.userList = users;
@@ -537,19 +543,23 @@ uint32_t CEngineBinding::ClassicRound(const char* text, size_t length, uint32_t 
     if (classic_.SpellCheck(session_, static_cast<uint16_t>(command), &input, &result) != 0) {
         return kUnusable;
     }
-    *status = result.status;
-    ParseTexts<char>(buffer, result.used, kResultBufferSize, 0xFFFF, texts);
+    answer->status = result.status;
+    answer->errorPosition = result.errorPosition;
+    answer->errorLength = result.errorLength;
+    ParseTexts<char>(buffer, result.used, kResultBufferSize, result.count ? result.count : 0xFFFF,
+                     &answer->texts);
     return kOk;
 }
 
-uint32_t CEngineBinding::SessionRound(const char16_t* text, size_t length, uint32_t command,
-                                      uint32_t* status, std::list<std::u16string>* texts,
-                                      std::list<SpellerSuggestion>* entries) {
+uint32_t CEngineBinding::SessionCall(uint32_t command, const char16_t* text, size_t length,
+                                     uint32_t state, BindingAnswer* answer) {
+    answer->wide = true;
+    answer->errorLength = static_cast<uint32_t>(length);
     if (length > kMaxSessionCheckLength) {
-        *status = checkstatus::Unknown;
+        answer->status = checkstatus::Unknown; // the engine's input limit: unknown, unasked
         return kOk;
     }
-    if (!speller_.SpellerCheck) return kSessionUnbound;
+    if (!speller_.SpellerCheck) return kUnusable;
     uint64_t lexicons[kMaxSessionHandles];
     size_t count = MainHandles(lexicons, kMaxSessionHandles);
     count += UserHandles(lexicons + count, kMaxSessionHandles - count);
@@ -558,6 +568,7 @@ uint32_t CEngineBinding::SessionRound(const char16_t* text, size_t length, uint3
     input.lexicons = lexicons;
     input.textLength = length;
     input.lexiconCount = count;
+    input.state = state;
     input.count = length;
     char16_t buffer[kResultBufferSize] = {};
     SpellerSuggestion list[kResultEntries] = {};
@@ -569,105 +580,47 @@ uint32_t CEngineBinding::SessionRound(const char16_t* text, size_t length, uint3
     if (MapSpellerToSpellCode(speller_.SpellerCheck(session_, command, &input, &result)) != 0) {
         return kUnusable;
     }
-    *status = result.status;
-    ParseTexts<char16_t>(buffer, result.used, kResultBufferSize, 0xFFFFFFFF, texts);
-    if (entries) {
-        const uint32_t given = result.count < kResultEntries ? result.count : kResultEntries;
-        for (uint32_t i = 0; i < given && i < texts->size(); ++i) entries->push_back(list[i]);
+    answer->status = result.status;
+    answer->errorPosition = result.errorPosition;
+    answer->errorLength = result.errorLength;
+    ParseTexts<char16_t>(buffer, result.used, kResultBufferSize, 0xFFFFFFFF, &answer->textsW);
+    const uint32_t given = result.count < kResultEntries ? result.count : kResultEntries;
+    for (uint32_t i = 0; i < given && i < answer->textsW.size(); ++i) {
+        answer->entries.push_back(list[i]);
     }
     return kOk;
 }
 
 uint32_t CEngineBinding::CheckWord(const char* narrow, const char16_t* wide, size_t length,
-                                   bool unshowable, uint32_t state, WordAnswer* answer) {
-    answer->errorLength = static_cast<uint32_t>(length);
+                                   uint32_t state, BindingAnswer* answer) {
     if (IsSession()) {
         std::u16string widened;
         if (!wide) {
             if (!Widen(narrow, length, CodePage(), &widened)) {
-                answer->status = checkstatus::Unknown;
+                SetUnknown(answer, 0, static_cast<uint32_t>(length));
                 return kOk;
             }
             wide = widened.c_str();
             length = widened.size();
         }
-        if (length > kMaxSessionCheckLength) {
-            answer->status = checkstatus::Unknown; // the engine's input limit: unknown, unasked
-            return kOk;
-        }
-        if (!speller_.SpellerCheck) return kUnusable;
-        uint64_t lexicons[kMaxSessionHandles];
-        size_t count = MainHandles(lexicons, kMaxSessionHandles);
-        count += UserHandles(lexicons + count, kMaxSessionHandles - count);
-        SpellerCheckInput input{};
-        input.text = wide;
-        input.lexicons = lexicons;
-        input.textLength = length;
-        input.lexiconCount = count;
-        input.state = state;
-        input.count = length;
-        char16_t buffer[kResultBufferSize] = {};
-        SpellerSuggestion list[kResultEntries] = {};
-        SpellerCheckResult result{};
-        result.strings = buffer;
-        result.list = list;
-        result.listSize = kResultEntries;
-        result.size = kResultBufferSize;
-        if (MapSpellerToSpellCode(speller_.SpellerCheck(session_, spellcmd::VerifyBuffer,
-                                                        &input, &result)) != 0) {
-            return kUnusable;
-        }
-        answer->status = result.status;
-        answer->errorPosition = result.errorPosition;
-        answer->errorLength = result.errorLength;
-        answer->wide = true;
-        ParseTexts<char16_t>(buffer, result.used, kResultBufferSize, 0xFFFFFFFF, &answer->textsW);
-        return kOk;
+        return SessionCall(spellcmd::VerifyBuffer, wide, length, state, answer);
     }
     std::string narrowed;
     if (!narrow) {
-        if (unshowable || !Narrow(wide, length, CodePage(), &narrowed)) {
-            answer->status = checkstatus::Unknown; // never sent with substitutes
+        if (!Narrow(wide, length, CodePage(), &narrowed)) {
+            SetUnknown(answer, 0, static_cast<uint32_t>(length)); // never sent with substitutes
             return kOk;
         }
         narrow = narrowed.c_str();
         length = narrowed.size();
     }
-    if (length > 0xFFFF) {
-        answer->status = checkstatus::Unknown;
-        return kOk;
-    }
-    if (!classic_.SpellCheck) return kUnusable;
-    uint64_t mains[kMaxMainHandles];
-    uint64_t users[kMaxUserHandles];
-    SpellCheckInput input{};
-    input.textLength = static_cast<uint16_t>(length);
-    input.mainCount = static_cast<uint16_t>(MainHandles(mains, kMaxMainHandles));
-    input.userCount = static_cast<uint16_t>(UserHandles(users, kMaxUserHandles));
-    input.state = static_cast<uint16_t>(state);
-    input.text = narrow;
-    input.mainList = mains;
-    input.userList = users;
-    char buffer[kResultBufferSize] = {};
-    SpellCheckResult result{};
-    result.size = kResultBufferSize;
-    result.strings = buffer;
-    if (classic_.SpellCheck(session_, spellcmd::VerifyBuffer, &input, &result) != 0) {
-        return kUnusable;
-    }
-    answer->status = result.status;
-    answer->errorPosition = result.errorPosition;
-    answer->errorLength = result.errorLength;
-    ParseTexts<char>(buffer, result.used, kResultBufferSize, result.count ? result.count : 0xFFFF,
-                     &answer->texts);
-    return kOk;
+    return ClassicCall(spellcmd::VerifyBuffer, narrow, length, state, answer);
 }
 
 namespace {
 
 // The answer's texts into the record's form; a text its form cannot hold is left out.
-void PutTexts(SpellCheckRecord* record, const std::list<std::string>& texts,
-              const std::list<std::u16string>& textsW, bool wide, uint32_t codePage,
+void PutTexts(SpellCheckRecord* record, const BindingAnswer& answer, uint32_t codePage,
               bool* full) {
     auto put = [&](const std::string& text) {
         if (*full) return;
@@ -677,20 +630,19 @@ void PutTexts(SpellCheckRecord* record, const std::list<std::string>& texts,
         }
         ++record->count;
     };
-    if (!wide) {
-        for (const std::string& text : texts) put(text);
+    if (!answer.wide) {
+        for (const std::string& text : answer.texts) put(text);
         return;
     }
-    for (const std::u16string& text : textsW) {
+    for (const std::u16string& text : answer.textsW) {
         std::string narrow;
         if (Narrow(text.data(), text.size(), codePage, &narrow)) put(narrow);
     }
 }
 
-void PutTexts(SpellCheckRecordW* record, const std::list<std::string>& texts,
-              const std::list<std::u16string>& textsW, bool wide, uint32_t codePage, bool* full,
-              const std::list<SpellerSuggestion>* entries = nullptr) {
-    auto entry = entries ? entries->begin() : std::list<SpellerSuggestion>::const_iterator{};
+void PutTexts(SpellCheckRecordW* record, const BindingAnswer& answer, uint32_t codePage,
+              bool* full) {
+    auto entry = answer.entries.begin();
     auto put = [&](const std::u16string& text) {
         if (*full) return;
         const uint32_t at = record->answerLength ? record->answerLength - 1 : 0;
@@ -707,28 +659,38 @@ void PutTexts(SpellCheckRecordW* record, const std::list<std::string>& texts,
             out = SpellerSuggestion{};
             out.text = record->answer + at;
             out.length = static_cast<uint32_t>(text.size());
-            if (entries && entry != entries->end()) {
+            if (entry != answer.entries.end()) {
                 out.position = entry->position;
                 out.length = entry->length;
                 out.rating = entry->rating;
             }
         }
-        if (entries && entry != entries->end()) ++entry;
+        if (entry != answer.entries.end()) ++entry;
         ++record->count;
     };
-    if (wide) {
-        for (const std::u16string& text : textsW) put(text);
+    if (answer.wide) {
+        for (const std::u16string& text : answer.textsW) put(text);
         return;
     }
-    for (const std::string& text : texts) {
+    for (const std::string& text : answer.texts) {
         std::u16string widened;
         if (Widen(text.data(), text.size(), codePage, &widened)) put(widened);
     }
 }
 
+template <class Record> constexpr bool IsWideRecord() {
+    return std::is_same_v<Record, SpellCheckRecordW>;
+}
+
+template <class Record> size_t TextLength(const Record* record) {
+    size_t length = 0;
+    while (length < record->textLength && record->text[length]) ++length;
+    return length;
+}
+
 } // namespace
 
-uint32_t CEngineBinding::Verify(SpellCheckRecord* record) {
+template <class Record> uint32_t CEngineBinding::VerifyRecord(Record* record) {
     if (!record || !record->text) return kBadArgument;
     if (flags_ & bindflag::NotLoadable) return kUnusable;
     bool anyMain = false;
@@ -744,153 +706,105 @@ uint32_t CEngineBinding::Verify(SpellCheckRecord* record) {
     CTextWords words;
     words.SetLanguage(language_);
     words.SetSpecialChars(specialSet_ ? &special_ : nullptr);
-    if (!words.LoadAnsi(record->text, record->textLength)) return kOk;
+    int loaded = 0;
+    if constexpr (IsWideRecord<Record>()) {
+        loaded = words.LoadWide(record->text, record->textLength);
+    } else {
+        loaded = words.LoadAnsi(record->text, record->textLength);
+    }
+    if (!loaded) return kOk;
     uint32_t state = record->firstRequest ? kStateSentenceStart : 0;
     for (;;) {
-        if (!*words.NextWord() || words.WordStart() >= record->textLength) break;
-        WordAnswer answer;
-        if (CheckWord(words.CurrentWord(), nullptr, words.WordLength(), false, state, &answer) !=
-            kOk) {
-            return kUnusable;
+        bool more = false;
+        if constexpr (IsWideRecord<Record>()) {
+            more = *words.NextWordW() != 0;
+        } else {
+            more = *words.NextWord() != 0;
         }
+        if (!more || words.WordStart() >= record->textLength) break;
+        BindingAnswer answer;
+        const uint32_t code =
+            IsWideRecord<Record>()
+                ? CheckWord(nullptr, words.CurrentWordW(), words.WordLength(), state, &answer)
+                : CheckWord(words.CurrentWord(), nullptr, words.WordLength(), state, &answer);
+        if (code != kOk) return kUnusable;
         if (state & kStateSentenceStart) state = (state & ~kStateSentenceStart) | kStateContinues;
         if (answer.status != 0) {
-            record->errorPosition =
-                static_cast<uint16_t>(words.WordStart() + answer.errorPosition);
-            record->errorLength = static_cast<uint16_t>(answer.errorLength);
-            record->status = static_cast<uint16_t>(answer.status);
+            record->errorPosition = static_cast<decltype(record->errorPosition)>(
+                words.WordStart() + answer.errorPosition);
+            record->errorLength = static_cast<decltype(record->errorLength)>(answer.errorLength);
+            record->status = static_cast<decltype(record->status)>(answer.status);
             bool full = false;
-            PutTexts(record, answer.texts, answer.textsW, answer.wide, CodePage(), &full);
+            PutTexts(record, answer, CodePage(), &full);
             return kOk;
         }
     }
     return kOk;
 }
 
+uint32_t CEngineBinding::Verify(SpellCheckRecord* record) {
+    return VerifyRecord(record);
+}
+
 uint32_t CEngineBinding::VerifyW(SpellCheckRecordW* record) {
-    if (!record || !record->text) return kBadArgument;
+    return VerifyRecord(record);
+}
+
+template <class Record> uint32_t CEngineBinding::SuggestRecord(Record* record) {
+    if (!record || !record->text || !record->answer) return kBadArgument;
     if (flags_ & bindflag::NotLoadable) return kUnusable;
-    bool anyMain = false;
-    for (const LexiconEntry& entry : entries_) {
-        if ((entry.flags & lexflag::Main) && !(entry.flags & lexflag::Failed)) anyMain = true;
-    }
-    if (!anyMain) return kBadArgument;
     if (!Usable()) return kUnusable;
     ClearAnswer(record);
-    record->status = 0;
-    record->errorPosition = 0;
-    record->errorLength = 0;
-    CTextWords words;
-    words.SetLanguage(language_);
-    words.SetSpecialChars(specialSet_ ? &special_ : nullptr);
-    if (!words.LoadWide(record->text, record->textLength)) return kOk;
-    uint32_t state = record->firstRequest ? kStateSentenceStart : 0;
-    for (;;) {
-        if (!*words.NextWordW() || words.WordStart() >= record->textLength) break;
-        WordAnswer answer;
-        if (CheckWord(nullptr, words.CurrentWordW(), words.WordLength(), false, state,
-                      &answer) != kOk) {
-            return kUnusable;
+    const size_t length = TextLength(record);
+    // The word in the engine's form; one its code page cannot hold gets no suggestions.
+    std::string narrow;
+    std::u16string wide;
+    bool converted = true;
+    if constexpr (IsWideRecord<Record>()) {
+        if (IsSession()) {
+            wide.assign(record->text, length);
+        } else {
+            converted = Narrow(record->text, length, CodePage(), &narrow);
         }
-        if (state & kStateSentenceStart) state = (state & ~kStateSentenceStart) | kStateContinues;
-        if (answer.status != 0) {
-            record->errorPosition = static_cast<uint32_t>(words.WordStart() + answer.errorPosition);
-            record->errorLength = answer.errorLength;
-            record->status = answer.status;
-            bool full = false;
-            PutTexts(record, answer.texts, answer.textsW, answer.wide, CodePage(), &full);
-            return kOk;
+    } else {
+        if (IsSession()) {
+            converted = Widen(record->text, length, CodePage(), &wide);
+        } else {
+            narrow.assign(record->text, length);
         }
     }
+    if (!converted) {
+        record->status = checkstatus::NoMore;
+        return kOk;
+    }
+    uint32_t command = record->firstRequest ? spellcmd::Suggest : spellcmd::SuggestMore;
+    uint32_t last = checkstatus::NoMore;
+    for (int round = 0; round < kMaxSuggestRounds; ++round) {
+        BindingAnswer answer;
+        const uint32_t code = IsSession()
+                                  ? SessionCall(command, wide.data(), wide.size(), 0, &answer)
+                                  : ClassicCall(command, narrow.data(), narrow.size(), 0, &answer);
+        if (code != kOk) return kUnusable;
+        command = spellcmd::SuggestMore;
+        last = answer.status;
+        bool full = false;
+        PutTexts(record, answer, CodePage(), &full);
+        if (full) {
+            record->status = checkstatus::MoreStrings;
+            return kOk;
+        }
+        if (answer.status != 0 || (answer.texts.empty() && answer.textsW.empty())) break;
+    }
+    record->status = static_cast<decltype(record->status)>(record->answerLength == 0 ? last : 0);
     return kOk;
 }
 
 uint32_t CEngineBinding::Suggest(SpellCheckRecord* record) {
-    if (!record || !record->text || !record->answer) return kBadArgument;
-    if (flags_ & bindflag::NotLoadable) return kUnusable;
-    if (!Usable()) return kUnusable;
-    ClearAnswer(record);
-    const size_t length = strnlen(record->text, record->textLength);
-    uint32_t command = record->firstRequest ? spellcmd::Suggest : spellcmd::SuggestMore;
-    uint32_t last = checkstatus::NoMore;
-    std::u16string wide;
-    if (IsSession() && !Widen(record->text, length, CodePage(), &wide)) {
-        record->status = checkstatus::NoMore;
-        return kOk;
-    }
-    for (int round = 0; round < kMaxSuggestRounds; ++round) {
-        std::list<std::string> texts;
-        std::list<std::u16string> textsW;
-        uint32_t status = 0;
-        if (IsSession()) {
-            if (SessionRound(wide.data(), wide.size(), command, &status, &textsW, nullptr) != kOk) {
-                return kUnusable;
-            }
-        } else {
-            uint16_t classicStatus = 0;
-            if (ClassicRound(record->text, length, command, &classicStatus, &texts) != kOk) {
-                return kUnusable;
-            }
-            status = classicStatus;
-        }
-        command = spellcmd::SuggestMore;
-        last = status;
-        bool full = false;
-        PutTexts(record, texts, textsW, IsSession(), CodePage(), &full);
-        if (full) {
-            record->status = checkstatus::MoreStrings;
-            return kOk;
-        }
-        if (status != 0 || (texts.empty() && textsW.empty())) break;
-    }
-    record->status = static_cast<uint16_t>(record->answerLength == 0 ? last : 0);
-    return kOk;
+    return SuggestRecord(record);
 }
 
 uint32_t CEngineBinding::SuggestW(SpellCheckRecordW* record) {
-    if (!record || !record->text || !record->answer) return kBadArgument;
-    if (flags_ & bindflag::NotLoadable) return kUnusable;
-    if (!Usable()) return kUnusable;
-    ClearAnswer(record);
-    size_t length = 0;
-    while (length < record->textLength && record->text[length]) ++length;
-    uint32_t command = record->firstRequest ? spellcmd::Suggest : spellcmd::SuggestMore;
-    uint32_t last = checkstatus::NoMore;
-    std::string narrow;
-    if (!IsSession() && !Narrow(record->text, length, CodePage(), &narrow)) {
-        record->status = checkstatus::NoMore; // never sent with substitutes
-        return kOk;
-    }
-    for (int round = 0; round < kMaxSuggestRounds; ++round) {
-        std::list<std::string> texts;
-        std::list<std::u16string> textsW;
-        std::list<SpellerSuggestion> entries;
-        uint32_t status = 0;
-        if (IsSession()) {
-            if (SessionRound(record->text, length, command, &status, &textsW, &entries) != kOk) {
-                return kUnusable;
-            }
-        } else {
-            uint16_t classicStatus = 0;
-            if (ClassicRound(narrow.data(), narrow.size(), command, &classicStatus, &texts) !=
-                kOk) {
-                return kUnusable;
-            }
-            status = classicStatus;
-        }
-        command = spellcmd::SuggestMore;
-        last = status;
-        bool full = false;
-        PutTexts(record, texts, textsW, IsSession(), CodePage(), &full,
-                 IsSession() ? &entries : nullptr);
-        if (full) {
-            record->status = checkstatus::MoreStrings;
-            return kOk;
-        }
-        if (status != 0 || (texts.empty() && textsW.empty())) break;
-    }
-    record->status = record->answerLength == 0 ? last : 0;
-    return kOk;
+    return SuggestRecord(record);
 }
 
 // --- word lists ---
@@ -940,36 +854,34 @@ uint64_t CEngineBinding::SessionList(uint64_t list) {
     return entry ? entry->udr : 0;
 }
 
-uint32_t CEngineBinding::AddToEntry(LexiconEntry* entry, const char* narrow,
-                                    const char16_t* wide) {
+uint32_t CEngineBinding::EntryWordOp(bool add, LexiconEntry* entry, const char* narrow,
+                                     const char16_t* wide) {
     if (!entry || (entry->flags & lexflag::Failed)) return kUnusable;
     if (!(entry->flags & lexflag::Open)) {
         (void)OpenLexicon(entry); // the outcome is on the entry
         if (!(entry->flags & lexflag::Open)) return kUnusable;
     }
+    uint32_t code = kUnusable;
     if (IsSession()) {
-        if (!speller_.SpellerAddUdr) return kUnusable;
-        return MapSpellerToSpellCode(speller_.SpellerAddUdr(session_, entry->udr, wide)) == 0
-                   ? kOk
-                   : kUnusable;
+        auto call = add ? speller_.SpellerAddUdr : speller_.SpellerDelUdr;
+        if (call) code = MapSpellerToSpellCode(call(session_, entry->udr, wide));
+    } else {
+        auto call = add ? classic_.SpellAddUdr : classic_.SpellDelUdr;
+        code = call(session_, entry->udr, narrow);
     }
-    return classic_.SpellAddUdr(session_, entry->udr, narrow) == 0 ? kOk : kUnusable;
+    return code == 0 ? kOk : kUnusable;
 }
 
-uint32_t CEngineBinding::DeleteFromEntry(LexiconEntry* entry, const char* narrow,
-                                         const char16_t* wide) {
-    if (!entry || (entry->flags & lexflag::Failed)) return kUnusable;
-    if (!(entry->flags & lexflag::Open)) {
-        (void)OpenLexicon(entry); // the outcome is on the entry
-        if (!(entry->flags & lexflag::Open)) return kUnusable;
-    }
-    if (IsSession()) {
-        if (!speller_.SpellerDelUdr) return kUnusable;
-        return MapSpellerToSpellCode(speller_.SpellerDelUdr(session_, entry->udr, wide)) == 0
-                   ? kOk
-                   : kUnusable;
-    }
-    return classic_.SpellDelUdr(session_, entry->udr, narrow) == 0 ? kOk : kUnusable;
+uint32_t CEngineBinding::AddToDictionaries(uint64_t list, int learning, const char* narrow,
+                                           const char16_t* wide) {
+    LexiconEntry* host = HostUserEntry(list);
+    LexiconEntry* active = ActiveUserEntry();
+    LexiconEntry* target = learning && active ? active : host;
+    if (!learning && !host) target = FindPlainTextUserDict();
+    if (!target && !host) return kUnusable; // no dictionary takes the word
+    if (EntryWordOp(true, target, narrow, wide) == kOk) return kOk;
+    if (host && host != target && EntryWordOp(true, host, narrow, wide) == kOk) return kOk;
+    return kUnusable;
 }
 
 uint32_t CEngineBinding::AddNarrow(uint64_t list, const char* word, const char* replacement,
@@ -984,41 +896,25 @@ uint32_t CEngineBinding::AddNarrow(uint64_t list, const char* word, const char* 
     if (kind == 2) {
         return classic_.SpellAddUdr(session_, kUdrIgnoreAlways, word) == 0 ? kOk : kUnusable;
     }
-    LexiconEntry* host = HostUserEntry(list);
-    LexiconEntry* active = ActiveUserEntry();
-    LexiconEntry* target = learning && active ? active : host;
-    if (!learning && !host) target = FindPlainTextUserDict();
-    if (!target && !host) return kUnusable; // no dictionary takes the word
-    if (AddToEntry(target, word, nullptr) == kOk) return kOk;
-    if (host && host != target && AddToEntry(host, word, nullptr) == kOk) return kOk;
-    return kUnusable;
+    return AddToDictionaries(list, learning, word, nullptr);
 }
 
 uint32_t CEngineBinding::AddWide(uint64_t list, uint64_t engineList, const char16_t* word,
                                  const char16_t* replacement, int learning) {
-    if (BuiltinListKind(list) >= 0) {
-        if (engineList == builtin_[2]) {
-            if (!speller_.SpellerAddUdr) return kUnusable;
-            return MapSpellerToSpellCode(speller_.SpellerAddUdr(session_, engineList, word)) == 0
-                       ? kOk
-                       : kUnusable;
-        }
-        if (!replacement) return kBadArgument;
-        if (!speller_.SpellerAddChangeUdr) return kUnusable;
-        const uint32_t kind = engineList == builtin_[0] ? 0 : 1;
-        return MapSpellerToSpellCode(
-                   speller_.SpellerAddChangeUdr(session_, kind, word, replacement)) == 0
+    if (BuiltinListKind(list) < 0) return AddToDictionaries(list, learning, nullptr, word);
+    if (engineList == builtin_[2]) {
+        if (!speller_.SpellerAddUdr) return kUnusable;
+        return MapSpellerToSpellCode(speller_.SpellerAddUdr(session_, engineList, word)) == 0
                    ? kOk
                    : kUnusable;
     }
-    LexiconEntry* host = HostUserEntry(list);
-    LexiconEntry* active = ActiveUserEntry();
-    LexiconEntry* target = learning && active ? active : host;
-    if (!learning && !host) target = FindPlainTextUserDict();
-    if (!target && !host) return kUnusable; // no dictionary takes the word
-    if (AddToEntry(target, nullptr, word) == kOk) return kOk;
-    if (host && host != target && AddToEntry(host, nullptr, word) == kOk) return kOk;
-    return kUnusable;
+    if (!replacement) return kBadArgument;
+    if (!speller_.SpellerAddChangeUdr) return kUnusable;
+    const uint32_t kind = engineList == builtin_[0] ? 0 : 1;
+    return MapSpellerToSpellCode(speller_.SpellerAddChangeUdr(session_, kind, word, replacement)) ==
+                   0
+               ? kOk
+               : kUnusable;
 }
 
 uint32_t CEngineBinding::AddWord(uint64_t list, const char* word, const char* replacement,
@@ -1064,11 +960,11 @@ uint32_t CEngineBinding::DeleteNarrow(uint64_t list, const char* word) {
     LexiconEntry* host = HostUserEntry(list);
     if (!active && !host) return kOk;
     if (!active) return kUnusable;
-    bool any = DeleteFromEntry(active, word, nullptr) == kOk;
-    if (host && host != active) any = (DeleteFromEntry(host, word, nullptr) == kOk) || any;
+    bool any = EntryWordOp(false, active, word, nullptr) == kOk;
+    if (host && host != active) any = (EntryWordOp(false, host, word, nullptr) == kOk) || any;
     uint32_t code = any ? kOk : kUnusable;
     LexiconEntry* plain = FindPlainTextUserDict();
-    if (plain && plain != active && plain != host && DeleteFromEntry(plain, word, nullptr) == kOk) {
+    if (plain && plain != active && plain != host && EntryWordOp(false, plain, word, nullptr) == kOk) {
         code = kOk;
     }
     return code;
@@ -1082,9 +978,9 @@ uint32_t CEngineBinding::DeleteWide(uint64_t list, uint64_t engineList, const ch
                    : kUnusable;
     }
     uint32_t code = kOk; // none tried
-    if (LexiconEntry* active = ActiveUserEntry()) code = DeleteFromEntry(active, nullptr, word);
+    if (LexiconEntry* active = ActiveUserEntry()) code = EntryWordOp(false, active, nullptr, word);
     LexiconEntry* host = HostUserEntry(list);
-    if (host && host != ActiveUserEntry()) code = DeleteFromEntry(host, nullptr, word);
+    if (host && host != ActiveUserEntry()) code = EntryWordOp(false, host, nullptr, word);
     return code;
 }
 

@@ -142,6 +142,8 @@ private:
     bool initialised_ = false;
 };
 
+struct BindingAnswer; // one engine call's answer, inside the binding
+
 class CEngineBinding {
 public:
     // None: the process default services.
@@ -240,20 +242,21 @@ public:
     };
 
 private:
-    struct WordAnswer;
-
     bool Usable() const;
     bool IsSession() const { return (flags_ & bindflag::SessionSet) != 0; }
     uint32_t Initialise();
     void Unbind();
     uint32_t ApplyOptions();
-    uint32_t CheckWord(const char* narrow, const char16_t* wide, size_t length, bool unshowable,
-                       uint32_t state, WordAnswer* answer);
-    uint32_t ClassicRound(const char* text, size_t length, uint32_t command, uint16_t* status,
-                          std::list<std::string>* texts);
-    uint32_t SessionRound(const char16_t* text, size_t length, uint32_t command,
-                          uint32_t* status, std::list<std::u16string>* texts,
-                          std::list<SpellerSuggestion>* entries);
+    // One SpellCheck or SpellerCheck call over the open entries' handles.
+    uint32_t ClassicCall(uint32_t command, const char* text, size_t length, uint32_t state,
+                         BindingAnswer* answer);
+    uint32_t SessionCall(uint32_t command, const char16_t* text, size_t length, uint32_t state,
+                         BindingAnswer* answer);
+    // One word in the record's form (narrow or wide given), converted for the engine's set.
+    uint32_t CheckWord(const char* narrow, const char16_t* wide, size_t length, uint32_t state,
+                       BindingAnswer* answer);
+    template <class Record> uint32_t VerifyRecord(Record* record);
+    template <class Record> uint32_t SuggestRecord(Record* record);
     size_t MainHandles(uint64_t* out, size_t room) const;
     size_t UserHandles(uint64_t* out, size_t room) const;
     LexiconEntry* ActiveUserEntry();
@@ -266,8 +269,9 @@ private:
                      const char16_t* replacement, int learning);
     uint32_t DeleteNarrow(uint64_t list, const char* word);
     uint32_t DeleteWide(uint64_t list, uint64_t engineList, const char16_t* word);
-    uint32_t AddToEntry(LexiconEntry* entry, const char* narrow, const char16_t* wide);
-    uint32_t DeleteFromEntry(LexiconEntry* entry, const char* narrow, const char16_t* wide);
+    uint32_t EntryWordOp(bool add, LexiconEntry* entry, const char* narrow, const char16_t* wide);
+    uint32_t AddToDictionaries(uint64_t list, int learning, const char* narrow,
+                               const char16_t* wide);
     uint32_t CodePage() const;
 
     const BridgeServices* services_;

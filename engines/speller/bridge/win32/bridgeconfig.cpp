@@ -11,6 +11,7 @@
 #include "engines/speller/bridge/spellingcomponents.h"
 #include "registry/regveltlayout.h"
 #include "registry/win32/installer.h"
+#include "registry/win32/moduleversion.h"
 #include "registry/win32/testhooks.h"
 
 namespace {
@@ -185,29 +186,16 @@ uint32_t FillHostRecord(HostInfo* host) {
     if (length >= sizeof host->name) return kUnreadable;
     std::memcpy(host->name, name, length);
     host->name[length] = 0;
-    DWORD handle = 0;
-    const DWORD blockSize = GetFileVersionInfoSizeA(path, &handle);
-    if (blockSize == 0) return kUnreadable;
-    char* block = new (std::nothrow) char[blockSize]();
-    if (!block) return kOutOfMemory;
-    uint32_t code = kUnreadable;
-    void* fixed = nullptr;
-    UINT fixedSize = 0;
-    if (GetFileVersionInfoA(path, 0, blockSize, block) && VerQueryValueA(block, "\\", &fixed, &fixedSize) &&
-        fixed && fixedSize >= sizeof(VS_FIXEDFILEINFO)) {
-        const auto* info = static_cast<const VS_FIXEDFILEINFO*>(fixed);
-        const uint16_t parts[4] = {HIWORD(info->dwFileVersionMS), LOWORD(info->dwFileVersionMS),
-                                   HIWORD(info->dwFileVersionLS), LOWORD(info->dwFileVersionLS)};
-        try {
-            const std::string text = FormatHostVersion(parts);
-            std::snprintf(host->version, sizeof host->version, "%s", text.c_str());
-            code = kOk;
-        } catch (const std::bad_alloc&) {
-            code = kOutOfMemory;
-        }
+    uint16_t parts[4] = {};
+    const uint32_t code = ReadFixedVersion(path, false, parts);
+    if (code != kOk) return code;
+    try {
+        const std::string text = FormatHostVersion(parts);
+        std::snprintf(host->version, sizeof host->version, "%s", text.c_str());
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemory;
     }
-    delete[] block;
-    return code;
+    return kOk;
 }
 
 uint32_t FillHostProgramRecord(HostInfo* host) {
