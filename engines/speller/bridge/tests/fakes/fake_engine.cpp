@@ -151,6 +151,40 @@ std::set<std::string>* ListOf(Session* session, uint64_t handle) {
     return user == session->users.end() ? nullptr : &user->second;
 }
 
+// A list's words from the first on.
+std::vector<std::string> WordsFrom(const std::set<std::string>& list, size_t first) {
+    std::vector<std::string> words;
+    size_t index = 0;
+    for (const std::string& word : list) {
+        if (index++ >= first) words.push_back(word);
+    }
+    return words;
+}
+
+// Texts into a result's NUL-separated buffer with the closing empty text, as many as fit (and,
+// with a room limit, no more than that); the count written and the units used, closing one
+// included.
+template <class Ch>
+void FillStrings(Ch* strings, uint32_t size, const std::vector<std::basic_string<Ch>>& texts,
+                 uint32_t room, uint32_t* count, uint32_t* used) {
+    *count = 0;
+    uint32_t at = 0;
+    for (const std::basic_string<Ch>& text : texts) {
+        if (at + text.size() + 2 > size || *count >= room) break;
+        std::memcpy(strings + at, text.c_str(), (text.size() + 1) * sizeof(Ch));
+        at += static_cast<uint32_t>(text.size() + 1);
+        ++*count;
+    }
+    if (size > at) strings[at] = 0;
+    *used = at + 1;
+}
+
+std::vector<std::u16string> WidenAll(const std::vector<std::string>& texts) {
+    std::vector<std::u16string> wide;
+    for (const std::string& text : texts) wide.push_back(Widen(text));
+    return wide;
+}
+
 } // namespace
 
 // ---- the classic set ----
@@ -208,15 +242,11 @@ extern "C" uint16_t Fake_SpellCheck(uint64_t speller, uint16_t command,
     } else {
         return 0x8500;
     }
-    uint16_t used = 0;
-    for (const std::string& text : texts) {
-        if (used + text.size() + 2 > result->size) break;
-        std::memcpy(result->strings + used, text.c_str(), text.size() + 1);
-        used = static_cast<uint16_t>(used + text.size() + 1);
-        ++result->count;
-    }
-    if (result->size > used) result->strings[used] = 0;
-    result->used = result->count ? static_cast<uint16_t>(used + 1) : 0;
+    uint32_t count = 0;
+    uint32_t used = 0;
+    FillStrings(result->strings, result->size, texts, 0xFFFF, &count, &used);
+    result->count = static_cast<uint16_t>(count);
+    result->used = count ? static_cast<uint16_t>(used) : 0;
     return 0;
 }
 
@@ -315,18 +345,11 @@ extern "C" uint16_t Fake_SpellGetListUdr(uint64_t speller, uint64_t udr, uint16_
     Session* session = Find(speller);
     std::set<std::string>* list = session ? ListOf(session, udr) : nullptr;
     if (!list || !result) return 0x8400;
-    result->count = 0;
-    uint16_t used = 0;
-    size_t index = 0;
-    for (const std::string& word : *list) {
-        if (index++ < first) continue;
-        if (used + word.size() + 2 > result->size) break;
-        std::memcpy(result->strings + used, word.c_str(), word.size() + 1);
-        used = static_cast<uint16_t>(used + word.size() + 1);
-        ++result->count;
-    }
-    if (result->size > used) result->strings[used] = 0;
-    result->used = static_cast<uint16_t>(used + 1);
+    uint32_t count = 0;
+    uint32_t used = 0;
+    FillStrings(result->strings, result->size, WordsFrom(*list, first), 0xFFFF, &count, &used);
+    result->count = static_cast<uint16_t>(count);
+    result->used = static_cast<uint16_t>(used);
     result->status = 0;
     return 0;
 }
@@ -444,19 +467,15 @@ extern "C" uint32_t Fake_SpellerCheck(uint64_t handle, uint32_t command,
         return 133;
     }
     uint32_t used = 0;
-    for (const std::string& text : texts) {
-        const std::u16string wide = Widen(text);
-        if (used + wide.size() + 2 > result->size || result->count >= result->listSize) break;
-        std::memcpy(result->strings + used, wide.c_str(), (wide.size() + 1) * sizeof(char16_t));
-        if (result->list) {
-            result->list[result->count] = {result->strings + used, 0,
-                                           static_cast<uint32_t>(input->textLength), 70};
-        }
-        used += static_cast<uint32_t>(wide.size() + 1);
-        ++result->count;
+    FillStrings(result->strings, result->size, WidenAll(texts), result->listSize,
+                &result->count, &used);
+    const char16_t* text = result->strings;
+    for (uint32_t i = 0; result->list && i < result->count; ++i) {
+        result->list[i] = {text, 0, static_cast<uint32_t>(input->textLength), 70};
+        while (*text) ++text;
+        ++text;
     }
-    if (result->size > used) result->strings[used] = 0;
-    result->used = result->count ? used + 1 : 0;
+    result->used = result->count ? used : 0;
     return 0;
 }
 
@@ -521,19 +540,8 @@ extern "C" uint32_t Fake_SpellerGetListUdr(uint64_t handle, uint64_t lexicon, ui
     Session* session = Find(handle);
     std::set<std::string>* list = session ? ListOf(session, lexicon) : nullptr;
     if (!list || !result) return 132;
-    result->count = 0;
-    uint32_t used = 0;
-    size_t index = 0;
-    for (const std::string& word : *list) {
-        if (index++ < first) continue;
-        const std::u16string wide = Widen(word);
-        if (used + wide.size() + 2 > result->size) break;
-        std::memcpy(result->strings + used, wide.c_str(), (wide.size() + 1) * sizeof(char16_t));
-        used += static_cast<uint32_t>(wide.size() + 1);
-        ++result->count;
-    }
-    if (result->size > used) result->strings[used] = 0;
-    result->used = used + 1;
+    FillStrings(result->strings, result->size, WidenAll(WordsFrom(*list, first)), 0xFFFFFFFF,
+                &result->count, &result->used);
     result->status = 0;
     return 0;
 }
