@@ -185,6 +185,58 @@ std::vector<std::u16string> WidenAll(const std::vector<std::string>& texts) {
     return wide;
 }
 
+// What both sets' entries do alike; each answers true on success.
+bool StartSession(uint64_t* handle) {
+    if (!handle) return false;
+    *handle = 0;
+    if (failInit) return false;
+    auto* session = new Session;
+    Sessions().insert(session);
+    *handle = reinterpret_cast<uint64_t>(session);
+    return true;
+}
+
+bool EndSession(uint64_t handle) {
+    Session* session = Find(handle);
+    if (!session) return false;
+    Sessions().erase(session);
+    delete session;
+    return true;
+}
+
+bool SetOptions(uint64_t handle, uint32_t bits) {
+    Session* session = Find(handle);
+    if (!session) return false;
+    session->options = bits;
+    return true;
+}
+
+// Adds (or with add false deletes) the word in the list the handle names.
+bool ListWord(uint64_t handle, uint64_t list, const std::string& word, bool add) {
+    Session* session = Find(handle);
+    std::set<std::string>* words = session ? ListOf(session, list) : nullptr;
+    if (!words) return false;
+    if (add) {
+        words->insert(word);
+        return true;
+    }
+    return words->erase(word) != 0;
+}
+
+bool ListSize(uint64_t handle, uint64_t list, uint32_t* count) {
+    Session* session = Find(handle);
+    std::set<std::string>* words = session ? ListOf(session, list) : nullptr;
+    if (!words || !count) return false;
+    *count = static_cast<uint32_t>(words->size());
+    return true;
+}
+
+std::string NarrowText(const char16_t* text) {
+    size_t length = 0;
+    while (text && text[length]) ++length;
+    return Narrow(text, length);
+}
+
 } // namespace
 
 // ---- the classic set ----
@@ -199,21 +251,12 @@ extern "C" uint16_t Fake_SpellVer(uint16_t* version, uint16_t* engineId, uint16_
 
 extern "C" uint16_t Fake_SpellInit(uint64_t* speller, const SpellSpecialChars*) {
     Log("SpellInit");
-    if (!speller) return 2;
-    *speller = 0;
-    if (failInit) return 2;
-    auto* session = new Session;
-    Sessions().insert(session);
-    *speller = reinterpret_cast<uint64_t>(session);
-    return 0;
+    return StartSession(speller) ? 0 : 2;
 }
 
 extern "C" uint16_t Fake_SpellOptions(uint64_t speller, uint32_t bits) {
     Log("SpellOptions:" + std::to_string(bits));
-    Session* session = Find(speller);
-    if (!session) return 0x8100;
-    session->options = bits;
-    return 0;
+    return SetOptions(speller, bits) ? 0 : 0x8100;
 }
 
 extern "C" uint16_t Fake_SpellCheck(uint64_t speller, uint16_t command,
@@ -252,11 +295,7 @@ extern "C" uint16_t Fake_SpellCheck(uint64_t speller, uint16_t command,
 
 extern "C" uint16_t Fake_SpellTerminate(uint64_t speller, int32_t force) {
     Log("SpellTerminate:" + std::to_string(force));
-    Session* session = Find(speller);
-    if (!session) return 0x8100;
-    Sessions().erase(session);
-    delete session;
-    return 0;
+    return EndSession(speller) ? 0 : 0x8100;
 }
 
 extern "C" uint16_t Fake_SpellVerifyMdr(const char*, uint16_t, uint16_t* language) {
@@ -296,11 +335,7 @@ extern "C" uint16_t Fake_SpellOpenUdr(uint64_t speller, const char* path, int32_
 
 extern "C" uint16_t Fake_SpellAddUdr(uint64_t speller, uint64_t udr, const char* word) {
     Log("SpellAddUdr:" + std::to_string(udr) + ":" + (word ? word : ""));
-    Session* session = Find(speller);
-    std::set<std::string>* list = session ? ListOf(session, udr) : nullptr;
-    if (!list || !word) return 0x8400;
-    list->insert(word);
-    return 0;
+    return word && ListWord(speller, udr, word, true) ? 0 : 0x8400;
 }
 
 extern "C" uint16_t Fake_SpellAddChangeUdr(uint64_t speller, uint64_t udr, const char* word,
@@ -315,10 +350,7 @@ extern "C" uint16_t Fake_SpellAddChangeUdr(uint64_t speller, uint64_t udr, const
 
 extern "C" uint16_t Fake_SpellDelUdr(uint64_t speller, uint64_t udr, const char* word) {
     Log("SpellDelUdr:" + std::to_string(udr) + ":" + (word ? word : ""));
-    Session* session = Find(speller);
-    std::set<std::string>* list = session ? ListOf(session, udr) : nullptr;
-    if (!list || !word || !list->erase(word)) return 0x8400;
-    return 0;
+    return word && ListWord(speller, udr, word, false) ? 0 : 0x8400;
 }
 
 extern "C" uint16_t Fake_SpellClearUdr(uint64_t speller, uint64_t udr) {
@@ -332,11 +364,7 @@ extern "C" uint16_t Fake_SpellClearUdr(uint64_t speller, uint64_t udr) {
 
 extern "C" uint16_t Fake_SpellGetSizeUdr(uint64_t speller, uint64_t udr, uint32_t* count) {
     Log("SpellGetSizeUdr:" + std::to_string(udr));
-    Session* session = Find(speller);
-    std::set<std::string>* list = session ? ListOf(session, udr) : nullptr;
-    if (!list || !count) return 0x8400;
-    *count = static_cast<uint32_t>(list->size());
-    return 0;
+    return ListSize(speller, udr, count) ? 0 : 0x8400;
 }
 
 extern "C" uint16_t Fake_SpellGetListUdr(uint64_t speller, uint64_t udr, uint16_t first,
@@ -378,30 +406,17 @@ extern "C" uint32_t Fake_SpellerVersion(SpellerVersionInfo* info) {
 
 extern "C" uint32_t Fake_SpellerInit(uint64_t* session, const SpellerInitParams* params) {
     Log("SpellerInit:" + std::to_string(params ? params->version : 0));
-    if (!session) return 2;
-    *session = 0;
-    if (failInit) return 2;
-    auto* created = new Session;
-    Sessions().insert(created);
-    *session = reinterpret_cast<uint64_t>(created);
-    return 0;
+    return StartSession(session) ? 0 : 2;
 }
 
 extern "C" uint32_t Fake_SpellerTerminate(uint64_t handle, int32_t force) {
     Log("SpellerTerminate:" + std::to_string(force));
-    Session* session = Find(handle);
-    if (!session) return 129;
-    Sessions().erase(session);
-    delete session;
-    return 0;
+    return EndSession(handle) ? 0 : 129;
 }
 
 extern "C" uint32_t Fake_SpellerSetOptions(uint64_t handle, uint32_t id, uint32_t value) {
     Log("SpellerSetOptions:" + std::to_string(id) + ":" + std::to_string(value));
-    Session* session = Find(handle);
-    if (!session) return 129;
-    session->options = value;
-    return 0;
+    return SetOptions(handle, value) ? 0 : 129;
 }
 
 extern "C" uint32_t Fake_SpellerGetOptions(uint64_t handle, uint32_t, uint32_t* value) {
@@ -480,15 +495,9 @@ extern "C" uint32_t Fake_SpellerCheck(uint64_t handle, uint32_t command,
 }
 
 extern "C" uint32_t Fake_SpellerAddUdr(uint64_t handle, uint64_t lexicon, const char16_t* word) {
-    size_t length = 0;
-    while (word && word[length]) ++length;
-    const std::string narrow = Narrow(word, length);
+    const std::string narrow = NarrowText(word);
     Log("SpellerAddUdr:" + std::to_string(lexicon) + ":" + narrow);
-    Session* session = Find(handle);
-    std::set<std::string>* list = session ? ListOf(session, lexicon) : nullptr;
-    if (!list || !word) return 132;
-    list->insert(narrow);
-    return 0;
+    return word && ListWord(handle, lexicon, narrow, true) ? 0 : 132;
 }
 
 extern "C" uint32_t Fake_SpellerAddChangeUdr(uint64_t handle, uint32_t kind,
@@ -524,14 +533,9 @@ extern "C" uint32_t Fake_SpellerClearUdr(uint64_t handle, uint64_t lexicon) {
 }
 
 extern "C" uint32_t Fake_SpellerDelUdr(uint64_t handle, uint64_t lexicon, const char16_t* word) {
-    size_t length = 0;
-    while (word && word[length]) ++length;
-    const std::string narrow = Narrow(word, length);
+    const std::string narrow = NarrowText(word);
     Log("SpellerDelUdr:" + std::to_string(lexicon) + ":" + narrow);
-    Session* session = Find(handle);
-    std::set<std::string>* list = session ? ListOf(session, lexicon) : nullptr;
-    if (!list || !list->erase(narrow)) return 132;
-    return 0;
+    return word && ListWord(handle, lexicon, narrow, false) ? 0 : 132;
 }
 
 extern "C" uint32_t Fake_SpellerGetListUdr(uint64_t handle, uint64_t lexicon, uint32_t first,
@@ -548,11 +552,7 @@ extern "C" uint32_t Fake_SpellerGetListUdr(uint64_t handle, uint64_t lexicon, ui
 
 extern "C" uint32_t Fake_SpellerGetSizeUdr(uint64_t handle, uint64_t lexicon, uint32_t* count) {
     Log("SpellerGetSizeUdr:" + std::to_string(lexicon));
-    Session* session = Find(handle);
-    std::set<std::string>* list = session ? ListOf(session, lexicon) : nullptr;
-    if (!list || !count) return 132;
-    *count = static_cast<uint32_t>(list->size());
-    return 0;
+    return ListSize(handle, lexicon, count) ? 0 : 132;
 }
 
 namespace {
