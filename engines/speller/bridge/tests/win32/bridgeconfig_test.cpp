@@ -55,6 +55,27 @@ protected:
     HostInfo host_{};
 };
 
+int RunProgram(const std::string& path) {
+    std::string command = "\"" + path + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        return -1;
+    }
+    WaitForSingleObject(process.hProcess, 30000);
+    DWORD code = 99;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(code);
+}
+
+TEST_F(BridgeConfig, AProbeBuiltAsWinwordIsWinword12) {
+    EXPECT_EQ(RunProgram(ExeFolder() + "fixtures\\WINWORD.EXE"), 0);
+}
+
 TEST_F(BridgeConfig, HostRecordTakesTheFileVersionAndTheProgramName) {
     SetMainExecutablePathForTesting((ExeFolder() + "fixtures\\WINWORD.EXE").c_str());
     HostInfo host{};
