@@ -134,8 +134,8 @@ const std::string& MorfLetterSet() {
     return WildcardLetters();
 }
 
-int16_t InvariableClass(int group) {
-    if (group == kAdverb) return 503;
+int16_t InvariableClass(int group, bool interrogative) {
+    if (group == kAdverb) return interrogative ? 503 : 502;
     if (group == kPredicative) return 508;
     return LayoutOf(group).firstClass;
 }
@@ -168,6 +168,8 @@ std::vector<_VELT_Article> GroupArticles(const Allocator& allocator) {
             const bool extra = articles[a].fourth != 0 || articles[a].fifth != 0;
             if (extra) classes.push_back(articles[a].fourth);
             if (articles[a].fifth != 0) classes.push_back(articles[a].fifth);
+            for (const int16_t bits : articles[a].capitals)
+                classes.push_back(bits);
             out.push_back(VocArticle(word, classes));
         }
     }
