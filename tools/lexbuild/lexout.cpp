@@ -191,6 +191,9 @@ std::vector<std::string> RuleEndings(int group, const std::vector<std::string>& 
         if (at(4) == kEy) out.push_back(kEyu);
     } else if (group == kAdjective) {
         if (at(17) == kEe) out.push_back(kEy);
+    } else if (group == kPronounAdjective) {
+        if (at(7) == kOy) out.push_back(kOyu);
+        if (at(7) == kEy) out.push_back(kEyu);
     } else if ((group == kPerfective || group == kImperfective) && at(4) != kMissing) {
         // Form 4 with "те" before its reflexive "ся", which becomes "сь": пойдем-те, вернем-тесь.
         const std::string& e = at(4);

@@ -226,6 +226,7 @@ private:
     std::deque<Bucket> buckets_;
     std::vector<MappedArticle> invariables_;
     std::string lemma_;
+    bool qualitative_ = false; // a full adjective that makes по- adverbs in -ому (по-крупному)
 };
 
 void LexemeMapper::PlaceNoun(const LexemeForm& form, const std::string& text, bool second) {
@@ -406,6 +407,7 @@ std::vector<MappedArticle> LexemeMapper::Map(const std::vector<LexemeForm>& form
                     continue;
                 }
                 if (tag.pos == "ADJS" && second) continue;
+                if (group == kAdjective && (tag.qual || tag.poss)) qualitative_ = true;
                 PlaceAdjectival(group, key, tag, text, second);
             } else if (tag.pos == "PRTF" || tag.pos == "PRTS") {
                 const std::string kind = tag.tense + " " + tag.voice;
@@ -489,6 +491,38 @@ std::vector<MappedArticle> LexemeMapper::Map(const std::vector<LexemeForm>& form
             joined = true;
         }
         if (joined) shared.forms.assign(shared.forms.size(), std::string());
+    }
+
+    // Words of a full adjective the lexicon leaves out: the feminine instrumental in -ою/-ею
+    // (остальною), which the Russian rules make only for nouns; the adverbs по-китайски, по-крупному, по-птичьему and акустически.
+    for (Bucket& bucket : buckets_) {
+        // Not the pronoun adjectives (каждою): their 21 class numbers are all used, and the
+        // form would need 23.
+        const bool adjective = bucket.group == kAdjective || bucket.group == kOrdinal;
+        if (!adjective || bucket.key != "A") continue;
+        const std::string oy = "\xAE\xA9", ey = "\xA5\xA9"; // ой ей
+        const std::string& genitive = bucket.forms[7];
+        if (bucket.forms[18].empty() && bucket.alternates.empty() && genitive.size() > 2) {
+            const std::string tail = genitive.substr(genitive.size() - 2);
+            if (tail == oy || tail == ey)
+                bucket.forms[18] = genitive.substr(0, genitive.size() - 1) + "\xEE"; // ю
+        }
+        if (bucket.group != kAdjective) continue;
+        const std::string& lemma = bucket.forms[0];
+        const std::string& dative = bucket.forms[3];
+        const std::string po = "\xAF\xAE-"; // по-
+        const auto endsWith = [](const std::string& text, const std::string& tail) {
+            return text.size() > tail.size() &&
+                   text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+        };
+        if (endsWith(lemma, "\xE1\xAA\xA8\xA9") || endsWith(lemma, "\xE6\xAA\xA8\xA9")) {
+            const std::string adverb = lemma.substr(0, lemma.size() - 1); // китайски
+            Invariable(kAdverb, po + adverb);
+            if (endsWith(lemma, "\xA8\xE7\xA5\xE1\xAA\xA8\xA9")) Invariable(kAdverb, adverb);
+        }
+        // Not of не- adjectives: по-не... would crowd one vocabulary key past its block.
+        if (qualitative_ && !dative.empty() && dative.compare(0, 2, "\xAD\xA5") != 0)
+            Invariable(kAdverb, po + dative);
     }
 
     // A mixed-case name whose capitals lie past the letters all its forms share (both parts
@@ -732,7 +766,8 @@ Tag ParseTag(const std::string& text) {
                 {"Name", &Tag::name}, {"Surn", &Tag::surn}, {"Patr", &Tag::patr},
                 {"Geox", &Tag::geox}, {"Orgn", &Tag::orgn}, {"Abbr", &Tag::abbr},
                 {"Fixd", &Tag::fixd}, {"Prnt", &Tag::prnt}, {"Pltm", &Tag::pltm},
-                {"Sgtm", &Tag::sgtm}, {"Impe", &Tag::impe}, {"Ques", &Tag::ques}};
+                {"Sgtm", &Tag::sgtm}, {"Impe", &Tag::impe}, {"Ques", &Tag::ques},
+                {"Qual", &Tag::qual}, {"Poss", &Tag::poss}};
             for (const auto& [name, flag] : kFlags)
                 if (item == name) tag.*flag = true;
         }

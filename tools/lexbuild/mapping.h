@@ -56,6 +56,7 @@ struct Tag {
     bool fixd = false, prnt = false, pltm = false, sgtm = false;
     bool impe = false; // impersonal: present and future forms carry no person, they are the third
     bool ques = false; // interrogative (где, когда)
+    bool qual = false, poss = false; // qualitative, possessive (птичий)
 };
 Tag ParseTag(const std::string& text);
 
