@@ -156,11 +156,12 @@ _VELT_Article VocArticle(const std::string& word, std::vector<int16_t> classes) 
     return article;
 }
 
-std::vector<_VELT_Article> GroupArticles(const Allocator& allocator) {
+std::vector<_VELT_Article> GroupArticles(const Allocator& allocator, bool builtIn) {
     std::vector<_VELT_Article> out;
     const auto& articles = allocator.Articles();
     const auto& placements = allocator.Placements();
     for (size_t a = 0; a < articles.size(); ++a) {
+        if (articles[a].builtIn && !builtIn) continue;
         const Placement& p = placements[a];
         for (const auto& [form, word] : p.words) {
             std::vector<int16_t> classes = {p.classNumber, static_cast<int16_t>(p.row),

@@ -24,8 +24,9 @@ int16_t InvariableClass(int group, bool interrogative = false);
 // One vocabulary article: the stored word and its class numbers, trailing zeros dropped.
 _VELT_Article VocArticle(const std::string& word, std::vector<int16_t> classes);
 
-// The vocabulary articles of one allocated group (every stem variant of every article).
-std::vector<_VELT_Article> GroupArticles(const Allocator& allocator);
+// The vocabulary articles of one allocated group (every stem variant of every article); the
+// built-in ones only with builtIn.
+std::vector<_VELT_Article> GroupArticles(const Allocator& allocator, bool builtIn = false);
 
 struct LexInput {
     // Per group: the tables (groups with endings) or none.

@@ -159,6 +159,7 @@ struct Bucket {
     bool sharedPlural = false; // noun plural forms without a gender of their own
     bool patronymic = false;
     std::string written; // the first placed form as written, for the case kind
+    bool builtIn = false;
 };
 
 class LexemeMapper {
@@ -292,6 +293,8 @@ void LexemeMapper::PlaceAdjectival(int group, const std::string& key, const Tag&
     Put(bucket, tag.anim ? genitive : nominative, text);
 }
 
+const std::string kByt = "\xA1\xEB\xE2\xEC"; // быть
+
 void LexemeMapper::PlaceVerb(const Tag& tag, const std::string& text) {
     if (tag.abbr) {
         ++counts_->excluded; // an abbreviation is no form of a full lexeme (е of быть)
@@ -324,15 +327,22 @@ void LexemeMapper::PlaceVerb(const Tag& tag, const std::string& text) {
             slot = first + 1;
         else if (tag.gender == "neut")
             slot = first + 2;
-    } else if (tag.tense == "futr" && !perfective) {
-        // The analytic future's auxiliary: быть's future forms are the pinned article "буд".
-        static const std::string kByt = "\xA1\xEB\xE2\xEC"; // быть
-        if (lemma_ == kByt) {
-            Bucket& bud = BucketOf(kPerfective, "bud");
-            bud.fourth = 3;
-            const int person = PersonSlot(tag);
-            if (person > 0) return Put(bud, person, text);
+    } else if (lemma_ == kByt && !perfective && (tag.tense == "futr" || tag.tense == "pres")) {
+        // быть's future (буду ... будут) is its paradigm's forms 1-6; its present (есть, суть)
+        // is left out, those texts are words of their own. The future also makes the pinned
+        // class of the analytic future's auxiliary "буд", an article the find-and-replace
+        // builds itself, so it is allocated but not stored.
+        if (tag.tense == "pres") {
+            ++counts_->excluded;
+            return;
         }
+        slot = PersonSlot(tag);
+        Bucket& bud = BucketOf(kPerfective, "bud");
+        bud.fourth = 3;
+        bud.builtIn = true;
+        if (slot > 0) Put(bud, slot, text);
+    } else if (tag.tense == "futr" && !perfective) {
+        // An imperfective future of another verb has no form number: unplaced below.
     } else if ((tag.tense == "futr") == perfective) {
         slot = PersonSlot(tag);
     }
@@ -594,6 +604,7 @@ std::vector<MappedArticle> LexemeMapper::Map(const std::vector<LexemeForm>& form
             article.fourth = static_cast<int16_t>((article.fourth & ~12) | kind << 2);
         }
         article.participle = bucket.participle;
+        article.builtIn = bucket.builtIn;
         article.reflexive = reflexive && (bucket.group == kImperfective ||
                                           bucket.group == kPerfective);
         article.lemma = lemma_;

@@ -101,6 +101,9 @@ struct MappedArticle {
     // An interrogative adverb (где, когда): it takes no particle, they have words of their own
     // (где-то).
     bool interrogative = false;
+    // An article for its class only, which a component builds itself (the auxiliary "буд"):
+    // allocated, not stored in the vocabulary.
+    bool builtIn = false;
     // A participle's article (adjective group), and its kind: "pres pssv", "past actv", ...
     std::string participle;
     bool reflexive = false;

@@ -152,7 +152,7 @@ uint64_t CompareForms(CVELT_IMorf* morf, int group, const Allocator& allocator, 
                       std::vector<std::string>* lines) {
     uint64_t differences = 0;
     const auto& articles = allocator.Articles();
-    const auto articlesOut = GroupArticles(allocator);
+    const auto articlesOut = GroupArticles(allocator, true);
     // GroupArticles lists every stem variant; the first of each article is its base.
     size_t at = 0;
     for (size_t a = 0; a < articles.size(); ++a) {
