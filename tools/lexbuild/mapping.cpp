@@ -503,6 +503,38 @@ std::vector<MappedArticle> LexemeMapper::Map(const std::vector<LexemeForm>& form
         if (joined) shared.forms.assign(shared.forms.size(), std::string());
     }
 
+    // The verb's participle forms (imperfective 7, 14; perfective 11) are the masculine
+    // nominative singular of its participle articles, which stay articles of their own for
+    // their declension.
+    for (size_t b = 0; b < buckets_.size(); ++b) {
+        const Bucket& participle = buckets_[b];
+        if (participle.participle.empty() || participle.forms[0].empty()) continue;
+        const bool perfective = participle.key.size() > 4 &&
+                                participle.key.compare(participle.key.size() - 4, 4, "perf") == 0;
+        const int group = perfective ? kPerfective : kImperfective;
+        Bucket* verb = nullptr;
+        for (Bucket& bucket : buckets_)
+            if (bucket.group == group && bucket.key == "v") verb = &bucket;
+        if (!verb) continue;
+        const std::string& kind = participle.participle;
+        int slot = -1;
+        if (perfective)
+            slot = kind == "past actv" ? 11 : kind == "past pssv" ? 12 : -1;
+        else
+            slot = kind == "pres actv"   ? 7
+                   : kind == "pres pssv" ? 8
+                   : kind == "past actv" ? 14
+                   : kind == "past pssv" ? 15
+                                         : -1;
+        // Only the active participles: with the passive ones (8, 15; 12) the imperfective
+        // group needs 269 to 334 alternation texts of its 256 and the perfective one 258 to 300
+        // classes of its 255, since the verbs that have them and those that lack them need
+        // ending rows of their own. The passive participles stay in their articles only.
+        if (participle.participle.find("pssv") != std::string::npos) slot = -1;
+        if (slot >= 0 && verb->forms[static_cast<size_t>(slot)].empty())
+            verb->forms[static_cast<size_t>(slot)] = participle.forms[0];
+    }
+
     // Words of a full adjective the lexicon leaves out: the feminine instrumental in -ою/-ею
     // (остальною), which the Russian rules make only for nouns; the adverbs по-китайски, по-крупному, по-птичьему and акустически.
     for (Bucket& bucket : buckets_) {

@@ -91,7 +91,12 @@ TEST_F(RuLexTest, LexemesGiveOpenCorporasFormsAtTheirFormNumbers) {
                             {15, u"вернись"}, {16, u"вернитесь"}}},
         {u"смеяться", 16, {{0, u"смеяться"}, {1, u"смеюсь"}, {9, u"смеясь"}, {10, u"смеялся"},
                            {18, u"смейся"}}},
-        {u"идти", 16, {{0, u"идти"}, {1, u"иду"}, {10, u"шел"}, {11, u"шла"}}},
+        // Active participles at their verb's form numbers (the passive ones only in their own
+        // articles: the verb groups' limits do not hold them).
+        {u"идти", 16, {{0, u"идти"}, {1, u"иду"}, {7, u"идущий"}, {10, u"шел"}, {11, u"шла"},
+                       {14, u"шедший"}}},
+        {u"читать", 16, {{7, u"читающий"}, {14, u"читавший"}}},
+        {u"сделать", 17, {{0, u"сделать"}, {11, u"сделавший"}}},
         // One быть, its future at forms 1-6.
         {u"быть", 16, {{0, u"быть"}, {1, u"буду"}, {6, u"будут"}, {10, u"был"}, {11, u"была"}}},
         {u"буду", 16, {{0, u"быть"}, {2, u"будешь"}}},
