@@ -257,6 +257,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    for (const std::string& part : CompoundFirstParts()) {
+        input.articles.push_back(VocArticle(part, {518}));
+        input.forms.push_back(part);
+    }
     phase("reading and mapping");
     std::sort(typoTexts.begin(), typoTexts.end());
     typoTexts.erase(std::unique(typoTexts.begin(), typoTexts.end()), typoTexts.end());

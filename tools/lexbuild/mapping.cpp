@@ -758,6 +758,21 @@ int CaseKindOf(const std::string& written, std::vector<int16_t>* bitmap) {
     return kind;
 }
 
+const std::vector<std::string>& CompoundFirstParts() {
+    static const std::vector<std::string> parts = [] {
+        std::vector<std::string> out;
+        for (const char* text :
+             {"русско", "англо", "франко", "германо", "греко", "испано", "итало", "китайско",
+              "японско", "немецко", "польско", "украинско", "белорусско", "латино", "арабско",
+              "турецко", "индо", "австро", "венгерско", "чешско", "шведско", "финско",
+              "норвежско", "датско", "голландско", "португальско", "корейско", "монголо",
+              "советско", "американско", "европейско", "славяно", "тюрко"})
+            out.push_back(Utf8ToInternal(text));
+        return out;
+    }();
+    return parts;
+}
+
 int FormCount(int group) {
     return group >= 0 && group < kGroupCount ? kFormCounts[group] : 0;
 }

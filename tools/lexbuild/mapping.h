@@ -85,6 +85,10 @@ std::string TableAbbreviation(const std::string& text, const std::string& lemma)
 // kind 3, its capital-letter bitmap: one bit per letter, hyphens not counted, 8 letters a number.
 int CaseKindOf(const std::string& written, std::vector<int16_t>* bitmap);
 
+// The first parts of compound adjectives (русско- of русско-английский), internal code: stored
+// in class 518, which the Russian rules take only before a hyphen and an adjective.
+const std::vector<std::string>& CompoundFirstParts();
+
 // The number of forms of each group.
 int FormCount(int group);
 
