@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -269,10 +270,42 @@ int main(int argc, char** argv) {
         Allocator* allocator = allocators[static_cast<size_t>(g)].get();
         if (!allocator) continue;
         allocator->forbidden = typoTexts;
-        if (!allocator->Run(&error)) {
-            std::fprintf(stderr, "velt_lexbuild: %s\n", error.c_str());
-            return 1;
+        const std::vector<size_t> passive = PassiveParticipleForms(g);
+        allocator->neverAdded = passive;
+        // The passive participles make ending rows of their own: where the limits do not hold
+        // them, the verbs of the rarest rows lose them from their paradigm (their participle
+        // articles keep them), fewer rows each round, until the group fits.
+        const std::vector<MappedArticle> articles = allocator->Articles();
+        size_t dropped = 0;
+        for (size_t rare = 2; !allocator->Run(&error); rare *= 2) {
+            if (passive.empty() || rare > articles.size()) {
+                std::fprintf(stderr, "velt_lexbuild: %s\n", error.c_str());
+                return 1;
+            }
+            std::map<std::vector<std::string>, size_t> rows;
+            for (const MappedArticle& article : articles)
+                ++rows[NaturalRow(article)];
+            std::vector<ClassPin> pins;
+            for (const ClassPin& pin : ClassPins())
+                if (pin.group == g) pins.push_back(pin);
+            allocators[static_cast<size_t>(g)] = std::make_unique<Allocator>(g, pins);
+            allocator = allocators[static_cast<size_t>(g)].get();
+            allocator->forbidden = typoTexts;
+            allocator->neverAdded = passive;
+            dropped = 0;
+            for (MappedArticle article : articles) {
+                if (rows[NaturalRow(article)] < rare)
+                    for (const size_t f : passive)
+                        if (!article.forms[f].empty()) {
+                            article.forms[f].clear();
+                            ++dropped;
+                        }
+                allocator->Add(std::move(article));
+            }
         }
+        if (dropped != 0)
+            std::printf("group %2d: %zu passive participles left out of their verbs' paradigms\n",
+                        g, dropped);
         const GroupTables& tables = allocator->Tables();
         std::printf("group %2d: %6zu articles, %3zu classes, %3zu alternation rows, %3zu texts, "
                     "%zu forms added by merging\n",

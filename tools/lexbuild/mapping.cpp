@@ -503,9 +503,9 @@ std::vector<MappedArticle> LexemeMapper::Map(const std::vector<LexemeForm>& form
         if (joined) shared.forms.assign(shared.forms.size(), std::string());
     }
 
-    // The verb's participle forms (imperfective 7, 14; perfective 11) are the masculine
-    // nominative singular of its participle articles, which stay articles of their own for
-    // their declension.
+    // The verb's participle forms (imperfective 7, 8, 14, 15; perfective 11, 12) are the
+    // masculine nominative singular of its participle articles, which stay articles of their
+    // own for their declension.
     for (size_t b = 0; b < buckets_.size(); ++b) {
         const Bucket& participle = buckets_[b];
         if (participle.participle.empty() || participle.forms[0].empty()) continue;
@@ -526,11 +526,6 @@ std::vector<MappedArticle> LexemeMapper::Map(const std::vector<LexemeForm>& form
                    : kind == "past actv" ? 14
                    : kind == "past pssv" ? 15
                                          : -1;
-        // Only the active participles: with the passive ones (8, 15; 12) the imperfective
-        // group needs 269 to 334 alternation texts of its 256 and the perfective one 258 to 300
-        // classes of its 255, since the verbs that have them and those that lack them need
-        // ending rows of their own. The passive participles stay in their articles only.
-        if (participle.participle.find("pssv") != std::string::npos) slot = -1;
         if (slot >= 0 && verb->forms[static_cast<size_t>(slot)].empty())
             verb->forms[static_cast<size_t>(slot)] = participle.forms[0];
     }
@@ -771,6 +766,12 @@ const std::vector<std::string>& CompoundFirstParts() {
         return out;
     }();
     return parts;
+}
+
+std::vector<size_t> PassiveParticipleForms(int group) {
+    if (group == kImperfective) return {8, 15};
+    if (group == kPerfective) return {12};
+    return {};
 }
 
 int FormCount(int group) {

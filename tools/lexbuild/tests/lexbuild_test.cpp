@@ -629,5 +629,27 @@ TEST(Mapping, AdverbsTakeParticlesButInterrogativeOnesDoNot) {
     EXPECT_EQ(InvariableClass(where[0].group, where[0].interrogative), 503);
 }
 
+TEST(Allocator, FormsMarkedNeverAddedAreNotGivenToArticlesThatLackThem) {
+    // One class for four articles, one of them without its plural prepositional: merging gives
+    // it the form, unless that form may never be added (a verb's passive participle).
+    std::vector<std::u16string> lacking = kStol;
+    lacking[11].clear();
+    for (const bool never : {false, true}) {
+        SCOPED_TRACE(never);
+        Allocator allocator(kNoun, {});
+        allocator.classLimit = 1;
+        allocator.candidateThreshold = 1;
+        for (int i = 0; i < 3; ++i)
+            allocator.Add(Article(kNoun, kStol));
+        allocator.Add(Article(kNoun, lacking));
+        if (never) allocator.neverAdded = {11};
+        std::string error;
+        EXPECT_EQ(allocator.Run(&error), !never) << error;
+        if (!never) {
+            EXPECT_EQ(allocator.AddedForms(), 1u);
+        }
+    }
+}
+
 } // namespace
 } // namespace velt::lexbuild
