@@ -258,6 +258,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    for (const std::string& text : DottedAbbreviations()) {
+        input.articles.push_back(VocArticle(text, {LayoutOf(kAbbreviation).firstClass}));
+        input.forms.push_back(text);
+    }
     for (const std::string& part : CompoundFirstParts()) {
         input.articles.push_back(VocArticle(part, {518}));
         input.forms.push_back(part);

@@ -768,6 +768,19 @@ const std::vector<std::string>& CompoundFirstParts() {
     return parts;
 }
 
+const std::vector<std::string>& DottedAbbreviations() {
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> out;
+        for (const char* text : {"т", "д", "к", "п", "е", "др", "пр", "см", "ср", "кв", "куб",
+                                 "тыс", "млн", "млрд", "г", "гг", "в", "вв", "ул", "стр", "рис",
+                                 "руб", "коп", "им", "тел", "обл", "пос", "дер", "ст",
+                                 "проф", "доц", "зам", "напр", "прим", "ред", "изд"})
+            out.push_back(Utf8ToInternal(text));
+        return out;
+    }();
+    return texts;
+}
+
 std::vector<size_t> PassiveParticipleForms(int group) {
     if (group == kImperfective) return {8, 15};
     if (group == kPerfective) return {12};

@@ -89,6 +89,10 @@ int CaseKindOf(const std::string& written, std::vector<int16_t>* bitmap);
 // in class 518, which the Russian rules take only before a hyphen and an adjective.
 const std::vector<std::string>& CompoundFirstParts();
 
+// Abbreviations written with a full stop (т. е., т. д., кв., тыс.), internal code, lower case:
+// the abbreviation group's words, whose forms end with "."; "т.е" is "т." joined to "е".
+const std::vector<std::string>& DottedAbbreviations();
+
 // The form numbers of a verb group's passive participles (imperfective 8 and 15, perfective
 // 12); none for other groups.
 std::vector<size_t> PassiveParticipleForms(int group);
