@@ -275,7 +275,11 @@ int main(int argc, char** argv) {
         if (!allocator) continue;
         allocator->forbidden = typoTexts;
         const std::vector<size_t> passive = PassiveParticipleForms(g);
-        allocator->neverAdded = passive;
+        // Merging gives no verb a participle it lacks.
+        std::vector<size_t> participles = passive;
+        if (g == kImperfective) participles.insert(participles.end(), {7, 14});
+        if (g == kPerfective) participles.push_back(11);
+        allocator->neverAdded = participles;
         // The passive participles make ending rows of their own: where the limits do not hold
         // them, the verbs of the rarest rows lose them from their paradigm (their participle
         // articles keep them), fewer rows each round, until the group fits.
@@ -295,7 +299,7 @@ int main(int argc, char** argv) {
             allocators[static_cast<size_t>(g)] = std::make_unique<Allocator>(g, pins);
             allocator = allocators[static_cast<size_t>(g)].get();
             allocator->forbidden = typoTexts;
-            allocator->neverAdded = passive;
+            allocator->neverAdded = participles;
             dropped = 0;
             for (MappedArticle article : articles) {
                 if (rows[NaturalRow(article)] < rare)
