@@ -210,3 +210,22 @@ TEST(SysCtl3D, TheOldLevelsLoadOnlyTheSystemFoldersLibrary) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SysFontResources, ARealFontFileIsAddedForThisProcessOnlyWhileTheFontLives) {
+    char temp[MAX_PATH];
+    ASSERT_GT(GetTempPathA(MAX_PATH, temp), 0u);
+    const std::string file = std::string(temp) + "velt-dlgfont-test.fon";
+    ASSERT_TRUE(CopyFileA("Z:\\usr\\share\\wine\\fonts\\sserife.fon", file.c_str(), FALSE));
+    CSYS_IFont* font = nullptr;
+    ASSERT_EQ(CreateSysDlgFont(nullptr, &font, file.c_str()), VELT_OK);
+    EXPECT_FALSE(RemoveFontResourceA(file.c_str())); // never public
+    EXPECT_TRUE(RemoveFontResourceExA(file.c_str(), FR_PRIVATE, nullptr));
+    EXPECT_NE(AddFontResourceExA(file.c_str(), FR_PRIVATE, nullptr), 0);
+    EXPECT_EQ(font->Release(), 0u);
+    EXPECT_FALSE(RemoveFontResourceExA(file.c_str(), FR_PRIVATE, nullptr)); // removed with it
+    DeleteFileA(file.c_str());
+}
+
+} // namespace
