@@ -178,7 +178,7 @@ bool IsFormattable(const std::tm& time) {
     return InRange(time.tm_mon, 0, 11) && InRange(time.tm_mday, 1, 31) &&
            InRange(time.tm_hour, 0, 23) && InRange(time.tm_min, 0, 59) &&
            InRange(time.tm_sec, 0, 59) && InRange(time.tm_year, -1900, 8099) &&
-           InRange(time.tm_wday, 0, 6) && InRange(time.tm_yday, 0, 365);
+           InRange(time.tm_wday, 0, 6); // the long date names the day of the week
 }
 
 } // namespace
