@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/ui/ctl3d.h"
+#include "base/ui/dialogfont.h"
 #include "base/ui/dlgfont.h"
 #include "base/ui/drawing.h"
 #include "base/ui/sysfont.h"
@@ -145,6 +146,35 @@ TEST_F(RecordedFontFiles, WithoutAFileOrWhenTheFileIsRefusedNothingStaysAdded) {
     EXPECT_EQ(CreateSysDlgFont(nullptr, &font, "missing.fon"), VELT_E_NOT_FOUND);
     EXPECT_EQ(font, nullptr);
     EXPECT_EQ(g_log.calls, std::vector<std::string>{"add missing.fon"});
+}
+
+TEST_F(RecordedFontFiles, ADescribedDialogFontAddsItsFileOnceAndRemovesItWithTheFont) {
+    CSYS_IFont* font = nullptr;
+    ASSERT_EQ(CreateDialogFont(nullptr, &font, 1049, 0, "C:\\f\\VeltDlg.fon::VELT Dialog,9,204"),
+              VELT_OK);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(g_log.calls, std::vector<std::string>{"add C:\\f\\VeltDlg.fon"});
+    LOGFONTA read = {};
+    ASSERT_TRUE(GetLogFontOf(font->GetFont(400), &read));
+    EXPECT_STREQ(read.lfFaceName, "VELT Dialog");
+    EXPECT_EQ(read.lfCharSet, RUSSIAN_CHARSET);
+    EXPECT_EQ(GetFontPointSize(font->GetFont(400)), 9);
+    EXPECT_EQ(font->Release(), 0u);
+    EXPECT_EQ(g_log.calls, (std::vector<std::string>{"add C:\\f\\VeltDlg.fon",
+                                                     "remove C:\\f\\VeltDlg.fon"}));
+    // A refused file: nothing to remove, no font.
+    g_log = {};
+    g_log.addAnswer = 0;
+    font = reinterpret_cast<CSYS_IFont*>(1);
+    EXPECT_EQ(CreateDialogFont(nullptr, &font, 1049, 0, "C:\\f\\VeltDlg.fon::VELT Dialog"),
+              VELT_E_NOT_FOUND);
+    EXPECT_EQ(font, nullptr);
+    EXPECT_EQ(g_log.calls, std::vector<std::string>{"add C:\\f\\VeltDlg.fon"});
+    // A face alone adds no file at all.
+    g_log = {};
+    ASSERT_EQ(CreateDialogFont(nullptr, &font, 1049, 0, "Tahoma"), VELT_OK);
+    EXPECT_EQ(font->Release(), 0u);
+    EXPECT_TRUE(g_log.calls.empty());
 }
 
 TEST(SysFontResources, TheSystemsCallsAddPrivatelyAndRefuseAMissingFile) {
