@@ -1,5 +1,6 @@
 #include "base/fontdesc.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/files.h"
@@ -135,9 +136,11 @@ int ParseFontDescription(const char* description, char* file, char* face, int32_
         if (length == 0) {
             if (!numberSeen) emptyBefore = true;
         } else if (*start >= '0' && *start <= '9') {
+            // A number of any length saturates below 100000: no size or character set is that
+            // large, and the reading never overflows.
             uint32_t value = 0;
             for (const char* d = start; d < at && *d >= '0' && *d <= '9'; ++d)
-                if (value < 100000) value = value * 10 + static_cast<uint32_t>(*d - '0');
+                value = std::min<uint32_t>(value * 10 + static_cast<uint32_t>(*d - '0'), 99999);
             if (!numberSeen && !emptyBefore) {
                 if (points) *points = static_cast<int32_t>(value);
             } else if (charset && value <= 255) {

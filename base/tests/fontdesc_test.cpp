@@ -72,6 +72,8 @@ TEST(DialogFontDescription, DescriptionsAreParsedIntoFileFaceSizeAndCharset) {
         {"C:\\f\\MyFace.FON;11", "C:\\f\\MyFace.FON", "", 11, 1},
         {".fon", "", ".fon", 0, 1},                 // not longer than 4 characters: a face
         {withLongFace.c_str(), "", "Arial", 9, 1},  // a face of 32 characters is ignored
+        {"111122", "", "", 99999, 1},                // sizes saturate below 100000
+        {"Arial,12,2040", "", "Arial", 12, 1},       // no such character set: the default
         {"", "", "", 0, 1},
         {nullptr, "", "", 0, 1},
     };
