@@ -660,9 +660,9 @@ tagVELTErrorCode CVELT_Speller::OpenUdrFrom(const velt::tagVocDescriptor* given,
     }
     if (!builtIn) {
         if (mainPath_[0] || ((start_.flags & kStartNoTeach) && (start_.flags & kStartWordListUdr))) {
-            // A word list is written whole at its save, so a retry after a failed save still holds
-            // every change even when its file is gone.
-            const int32_t mode = managerKind == VELT_VOC_KIND_USER ? VELT_OPEN_READ : VELT_OPEN_CHANGE;
+            // A word list's save merges its own changes into the file as another host may have
+            // left it, so two hosts on one list keep each other's words.
+            const int32_t mode = managerKind == VELT_VOC_KIND_USER ? VELT_OPEN_READ : VELT_OPEN_CACHED;
             const tagVELTErrorCode opened = manager_->OpenVoc(&vocSpec, &voc, mode);
             if (opened != VELT_OK && opened != VELT_E_NOTHING_TO_DO) {
                 ReleaseAndClear(&voc);

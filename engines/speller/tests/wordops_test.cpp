@@ -308,6 +308,74 @@ TEST_F(WordOps, DeletingFromPlainLists) {
     EXPECT_EQ(SpellDelUdr(speller, 55, "zork"), 2);
 }
 
+// Two hosts with one word list open (a word processor and a mail client): each save merges this
+// speller's own adds and deletes into the file as the other left it.
+TEST_F(WordOps, TwoSpellersOnOneListKeepEachOthersChanges) {
+    uint64_t other = 0;
+    ASSERT_EQ(SpellInit(&other, &kHostChars), 0);
+    SpellMdrRecord otherMdr = {};
+    ASSERT_EQ(SpellOpenMdr(other, path.c_str(), nullptr, 0, 0, 0, &otherMdr), 0);
+    const std::string file = scratch.file("shared.dic");
+    const uint64_t mine = OpenList("shared.dic");
+    uint64_t theirs = 0;
+    uint32_t readOnly = 0;
+    ASSERT_EQ(SpellOpenUdr(other, file.c_str(), 1, kUdrKindUser, &theirs, &readOnly), 0);
+    const auto words = [&] {
+        std::vector<std::string> out;
+        for (const std::string& line : FileLines(file))
+            if (line.rfind("#LID", 0) != 0) out.push_back(line);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    struct Step {
+        bool first; // which speller acts
+        bool add;
+        const char* word;
+        std::vector<std::string> file;
+    } steps[] = {
+        {true, true, "grean", {"grean"}},
+        {false, true, "walkz", {"grean", "walkz"}},
+        {true, false, "grean", {"walkz"}},
+        // The other still holds "grean" from its open: its save must not bring it back.
+        {false, true, "blorf", {"blorf", "walkz"}},
+        {false, false, "walkz", {"blorf"}},
+        {true, true, "zyxt", {"blorf", "zyxt"}},
+        {true, false, "absent", {"blorf", "zyxt"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.word);
+        const uint64_t handle = step.first ? speller : other;
+        const uint64_t udr = step.first ? mine : theirs;
+        ASSERT_EQ(step.add ? SpellAddUdr(handle, udr, step.word) : SpellDelUdr(handle, udr, step.word),
+                  0);
+        EXPECT_EQ(words(), step.file);
+    }
+    // A change at close goes the same way: the other's words stay.
+    ASSERT_EQ(SpellAddChangeUdr(other, kUdrChangeAlways, "teh", "the"), 0);
+    ASSERT_EQ(SpellCloseUdr(other, theirs, 1), 0);
+    EXPECT_EQ(words(), (std::vector<std::string>{"blorf", "zyxt"}));
+    // Reopened, each speller sees the other's words.
+    ASSERT_EQ(SpellOpenUdr(other, file.c_str(), 0, kUdrKindUser, &theirs, &readOnly), 0);
+    for (uint64_t handle : {speller, other}) {
+        ClassicCall call;
+        call.text = "zyxt blorf";
+        call.users = {handle == speller ? mine : theirs};
+        if (handle == speller) {
+            ASSERT_EQ(SpellCloseUdr(speller, mine, 1), 0);
+            ASSERT_EQ(SpellOpenUdr(speller, file.c_str(), 0, kUdrKindUser, &call.users[0],
+                                   &readOnly),
+                      0);
+        }
+        ASSERT_EQ(call.Run(handle, 1), 0);
+        EXPECT_EQ(call.result.status, 0);
+    }
+    // A clear still empties the file.
+    ASSERT_EQ(SpellClearUdr(other, theirs), 0);
+    ASSERT_EQ(SpellCloseUdr(other, theirs, 1), 0);
+    EXPECT_TRUE(words().empty());
+    EXPECT_EQ(SpellTerminate(other, 1), 0);
+}
+
 // ---- the teach path ----
 
 class TeachPath : public WordOps {
