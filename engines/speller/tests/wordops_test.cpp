@@ -376,6 +376,45 @@ TEST_F(WordOps, TwoSpellersOnOneListKeepEachOthersChanges) {
     EXPECT_EQ(SpellTerminate(other, 1), 0);
 }
 
+// A list whose file is read-only takes no change, in memory or on disk.
+TEST_F(WordOps, AReadOnlyListRefusesEveryChange) {
+    const std::string file = scratch.file("locked.dic");
+    const std::string changes = scratch.file("locked-changes.dic");
+    {
+        const uint64_t udr = OpenList("locked.dic");
+        ASSERT_EQ(SpellAddUdr(speller, udr, "alpha"), 0);
+        ASSERT_EQ(SpellCloseUdr(speller, udr, 1), 0);
+        const uint64_t list = OpenList("locked-changes.dic", kUdrKindChangeAlways);
+        ASSERT_EQ(SpellAddChangeUdr(speller, list, "teh", "the"), 0);
+        ASSERT_EQ(SpellCloseUdr(speller, list, 1), 0);
+    }
+    namespace fs = std::filesystem;
+    for (const std::string& f : {file, changes})
+        fs::permissions(f, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+    const std::string before = FileBytes(file), changesBefore = FileBytes(changes);
+    uint64_t udr = 0, list = 0;
+    uint32_t readOnly = 0;
+    ASSERT_EQ(SpellOpenUdr(speller, file.c_str(), 0, kUdrKindUser, &udr, &readOnly), 0);
+    EXPECT_EQ(readOnly, 1u);
+    ASSERT_EQ(SpellOpenUdr(speller, changes.c_str(), 0, kUdrKindChangeAlways, &list, &readOnly), 0);
+    EXPECT_EQ(readOnly, 1u);
+
+    EXPECT_EQ(SpellAddUdr(speller, udr, "grean"), 2);
+    EXPECT_EQ(SpellDelUdr(speller, udr, "alpha"), 2);
+    EXPECT_EQ(SpellAddChangeUdr(speller, list, "gud", "good"), 2);
+    EXPECT_EQ(SpellDelUdr(speller, list, "teh"), 2);
+    EXPECT_EQ(SpellClearUdr(speller, udr), 2);
+    EXPECT_EQ(SpellClearUdr(speller, list), 2);
+    EXPECT_EQ(List(udr), std::vector<std::string>{"alpha"});
+    EXPECT_EQ(List(list), (std::vector<std::string>{"teh", "the"}));
+    for (uint64_t handle : {udr, list}) EXPECT_EQ(SpellCloseUdr(speller, handle, 1), 0);
+    EXPECT_EQ(FileBytes(file), before);
+    EXPECT_EQ(FileBytes(changes), changesBefore);
+    for (const std::string& f : {file, changes})
+        EXPECT_EQ(fs::status(f).permissions() & fs::perms::owner_write, fs::perms::none);
+}
+
 // ---- the teach path ----
 
 class TeachPath : public WordOps {
@@ -530,6 +569,28 @@ TEST_F(TeachPath, ClearingAMorphologicalDictionaryGoesThroughItsFile) {
     uint32_t count = 7;
     EXPECT_EQ(SpellGetSizeUdr(speller, first, &count), 0);
     EXPECT_EQ(count, 0u);
+}
+
+TEST_F(TeachPath, AReadOnlyMorphologicalDictionaryIsNeverHandedToTheTeachObject) {
+    const std::string file = scratch.file("first.udr");
+    ASSERT_EQ(SpellCloseUdr(speller, first, 1), 0);
+    namespace fs = std::filesystem;
+    fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const std::string before = FileBytes(file);
+    uint64_t udr = 0;
+    uint32_t readOnly = 0;
+    ASSERT_EQ(SpellOpenUdr(speller, file.c_str(), 0, kUdrKindUser, &udr, &readOnly), 0);
+    ASSERT_EQ(readOnly, 1u);
+    script.log.clear();
+    EXPECT_EQ(SpellAddUdr(speller, udr, "wombat"), 2);
+    EXPECT_EQ(SpellDelUdr(speller, udr, "wombat"), 2);
+    EXPECT_EQ(SpellClearUdr(speller, udr), 2);
+    for (const std::string& call : script.log) {
+        EXPECT_EQ(call.find("Dlg"), std::string::npos) << call;
+    }
+    EXPECT_EQ(FileBytes(file), before);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::owner_write, fs::perms::none);
 }
 
 TEST_F(TeachPath, ClosingTheMainDictionaryEndsTheTeachObject) {
