@@ -497,11 +497,7 @@ uint32_t CSpell3::Check(uint32_t command, const SpellerCheckInput* input,
     bool done = false;
     for (uint64_t chunk = start; chunk < end && !done;) {
         uint64_t chunkEnd = end - chunk > kCheckChunk ? chunk + kCheckChunk : end;
-        if (chunkEnd < end) {
-            uint64_t blank = chunkEnd;
-            while (blank > chunk && input->text[blank - 1] > u' ') --blank;
-            if (blank > chunk) chunkEnd = blank;
-        }
+        if (chunkEnd < end) chunkEnd = ChunkEnd(input->text, chunk, chunkEnd, end);
         input_.state = chunk == start ? state : static_cast<uint16_t>(state | kStateContinues);
         // A chunk the code page holds whole is converted once and has no foreign word.
         auto* narrow = static_cast<char*>(text_.Data());
@@ -559,6 +555,41 @@ uint32_t CSpell3::Check(uint32_t command, const SpellerCheckInput* input,
         if (result_.status == checkstatus::AutoReplace) FillList(result, start, count);
     }
     return 0;
+}
+
+uint64_t CSpell3::ChunkEnd(const char16_t* text, uint64_t from, uint64_t limit,
+                          uint64_t end) const {
+    uint8_t set[kScanCharSetSize] = {};
+    MakeScanCharSet(special_, set);
+    CWordScanner scanner(set, 0);
+    (void)scanner.SetCodePage(codePage_); // a code page without a table of its own uses ASCII's
+    // What the scanner sees of a unit: the 8-bit text the engine gets (a unit the code page
+    // lacks is a blank there, unless it is a letter or digit of a foreign word).
+    const auto separates = [&](uint64_t i, uint8_t* byte) {
+        const char16_t unit[2] = {text[i], 0};
+        char one[4] = {};
+        if (unit[0] != 0 && UnicodeToAnsi(one, unit, sizeof one, codePage_) != 1) {
+            *byte = ' ';
+            return !(ClassifyWideChar(unit[0], nullptr, 0) & (ctype1::Alpha | ctype1::Digit));
+        }
+        *byte = static_cast<uint8_t>(one[0]);
+        return (scanner.GetClass(*byte) & kScanSeparator) != 0;
+    };
+    // A cut just before the separator that ends a word leaves both sides as the scanner reads
+    // the whole text: the word keeps its end, the next word the punctuation skipped before it.
+    // The characters the scanner reads after a word (full stop, ellipsis, ")", hyphens) stay.
+    const auto cutsBefore = [&](uint64_t i) {
+        uint8_t byte = 0, before = 0;
+        if (!separates(i, &byte) || separates(i - 1, &before)) return false;
+        return byte != '.' && byte != ')' && byte != '-' && byte != set[kScanEllipsis] &&
+               byte != set[kScanEnDash];
+    };
+    for (uint64_t i = limit; i > from; --i)
+        if (cutsBefore(i)) return i;
+    // No place within the chunk: the token is checked whole.
+    for (uint64_t i = limit + 1; i < end; ++i)
+        if (cutsBefore(i)) return i;
+    return end;
 }
 
 uint32_t CSpell3::Collect(const SpellerCheckInput* input, uint64_t start, uint64_t count) {

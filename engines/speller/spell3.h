@@ -58,7 +58,7 @@ inline constexpr size_t kCheckMainRoom = 10;
 inline constexpr size_t kCheckUserRoom = 14;
 // Characters a check may cover: the engine's text length is 16-bit.
 inline constexpr uint64_t kCheckMaxCharacters = 0xFFFF;
-// Characters converted and verified at a time (the chunk ends at a blank before it).
+// Characters converted and verified at a time (about: a chunk ends only between words).
 inline constexpr uint64_t kCheckChunk = 256;
 // The collected suggestions and the engine buffer they are read through.
 inline constexpr size_t kStoredSuggestionRoom = 128;
@@ -132,6 +132,9 @@ private:
     // converted: the 8-bit text is already in the text buffer.
     uint16_t VerifyPiece(uint32_t command, const SpellerCheckInput* input, uint64_t from,
                          uint64_t to, bool wide, bool converted, bool* reported);
+    // Where a chunk from `from` that would end at `limit` ends: between two words as the word
+    // scanner finds them, at or before limit when it can, else after the word that crosses it.
+    uint64_t ChunkEnd(const char16_t* text, uint64_t from, uint64_t limit, uint64_t end) const;
     uint32_t Collect(const SpellerCheckInput* input, uint64_t start, uint64_t count);
     void HandOut(SpellerCheckResult* result);
     // The engine's strings into the host's buffer (never past its size).

@@ -205,17 +205,21 @@ uint16_t CVELT_Speller::Version(uint16_t* version, uint16_t* engineId, uint16_t*
     return spellstatus::Ok;
 }
 
+void MakeScanCharSet(const SpellSpecialChars& chars, uint8_t* set) {
+    const uint8_t made[12] = {
+        chars.ignore,     0,
+        chars.softHyphen, chars.nonBreakingHyphen,
+        chars.emDash,     chars.enDash,
+        chars.ellipsis,   0,
+        chars.lineBreak[0], chars.lineBreak[1],
+        chars.paragraphBreak[0], chars.paragraphBreak[1]};
+    std::memcpy(set, made, sizeof made);
+}
+
 uint16_t CVELT_Speller::Init(const SpellSpecialChars* chars) {
     if (!chars) return MapSpellResult(VELT_E_BAD_ARGUMENT, spellop::Init);
     special_ = *chars;
-    const uint8_t set[12] = {
-        chars->ignore,     0,
-        chars->softHyphen, chars->nonBreakingHyphen,
-        chars->emDash,     chars->enDash,
-        chars->ellipsis,   0,
-        chars->lineBreak[0], chars->lineBreak[1],
-        chars->paragraphBreak[0], chars->paragraphBreak[1]};
-    std::memcpy(scanChars_, set, sizeof scanChars_);
+    MakeScanCharSet(*chars, scanChars_);
     ForgetTaughtHandle(0);
     // With a main dictionary open the new manager serves its language, so the user
     // dictionaries let go of the old one are read again through it.

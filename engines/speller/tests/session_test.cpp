@@ -3,6 +3,8 @@
 #include "engines/speller/tests/spellfixture.h"
 
 #include "engines/speller/spell3.h"
+#include "engines/speller/wordscanner.h"
+#include "base/codepages.h"
 #include "testsupport/dictfixture.h"
 #include "testsupport/vocwriter.h"
 
@@ -162,6 +164,62 @@ TEST_F(SessionSpeller, PositionsIndexTheHostsTextAndNeverPassIt) {
     const std::u16string huge(70000, u'a');
     EXPECT_EQ(Check(2, huge), 2u);
     EXPECT_EQ(Check(2, huge, 70000 - 65535), 0u);
+}
+
+// Long runs of correct words joined by no blank: the session set checks them in chunks, and no
+// chunk may end inside a word. A run the scanner cannot split is one token, reported whole, as
+// the classic set reports it.
+TEST_F(SessionSpeller, ChunksEndOnlyBetweenWordsAsTheClassicSetSeesThem) {
+    uint64_t classic = 0;
+    ASSERT_EQ(SpellInit(&classic, &kHostChars), 0);
+    SpellMdrRecord mdr = {};
+    ASSERT_EQ(SpellOpenMdr(classic, path.c_str(), nullptr, 0, 0, 0, &mdr), 0);
+    uint8_t set[kScanCharSetSize] = {};
+    MakeScanCharSet(kHostChars, set);
+    CWordScanner scanner(set, 0);
+    (void)scanner.SetCodePage(1252);
+    const char16_t* const words[] = {u"walk", u"green", u"the", u"of", u"and", u"to", u"was"};
+    for (const char16_t* joiner : {u"\u00A0", u"/", u"\u2014", u",", u""}) {
+        for (size_t length : {255u, 256u, 257u, 600u, 65535u}) {
+            std::u16string text;
+            for (size_t i = 0;; ++i) {
+                const std::u16string next = std::u16string(words[i % 7]) + joiner;
+                if (text.size() + next.size() > length) break;
+                text += next;
+            }
+            while (text.size() < length) text += *joiner ? joiner[0] : u'a';
+            char narrowJoiner[4] = {};
+            const bool splits = *joiner && UnicodeToAnsi(narrowJoiner, joiner, sizeof narrowJoiner,
+                                                         1252) == 1 &&
+                                (scanner.GetClass(static_cast<uint8_t>(narrowJoiner[0])) &
+                                 kScanSeparator);
+            SCOPED_TRACE(testing::Message() << "joiner U+" << std::hex << unsigned(joiner[0])
+                                            << std::dec << ", length " << length);
+            ASSERT_EQ(Check(2, text), 0u);
+            if (splits) {
+                EXPECT_EQ(result.status, 0u) << "at " << result.errorPosition << " length "
+                                             << result.errorLength;
+            } else {
+                // The whole run, without the punctuation the scanner trims off its end.
+                const size_t token = *joiner ? text.find_last_not_of(joiner[0]) + 1 : length;
+                EXPECT_EQ(result.status, 1u);
+                EXPECT_EQ(result.errorPosition, 0u);
+                EXPECT_EQ(result.errorLength, token);
+            }
+            ClassicCall call;
+            call.mains = {mdr.handle};
+            call.text.resize(text.size());
+            ASSERT_EQ(UnicodeToAnsiN(call.text.data(), text.c_str(), text.size(), text.size(), 1252),
+                      static_cast<int64_t>(text.size()));
+            ASSERT_EQ(call.Run(classic, 1), 0);
+            EXPECT_EQ(call.result.status, result.status);
+            if (result.status) {
+                EXPECT_EQ(call.result.errorPosition, result.errorPosition);
+                EXPECT_EQ(call.result.errorLength, result.errorLength);
+            }
+        }
+    }
+    EXPECT_EQ(SpellTerminate(classic, 1), 0);
 }
 
 TEST_F(SessionSpeller, EntersEachLexiconOnceWhateverTheHostLists) {
