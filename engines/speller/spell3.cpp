@@ -421,6 +421,14 @@ uint16_t CSpell3::VerifyPiece(uint32_t command, const SpellerCheckInput* input, 
 
 uint32_t CSpell3::Check(uint32_t command, const SpellerCheckInput* input,
                         SpellerCheckResult* result) {
+    const uint32_t status = CheckInner(command, input, result);
+    // A call for a long list grew the ratings; later calls need only their usual room.
+    if (ratings_.GetCapacity() > kCollectRatingRoom) (void)ratings_.Resize(kCollectRatingRoom);
+    return status;
+}
+
+uint32_t CSpell3::CheckInner(uint32_t command, const SpellerCheckInput* input,
+                             SpellerCheckResult* result) {
     if (!input || !result) return Session(spellstatus::EngineError);
     if (command != spellcmd::VerifyBuffer && command != spellcmd::Suggest &&
         command != spellcmd::SuggestMore && command != spellcmd::VerifyReplace)
@@ -481,7 +489,7 @@ uint32_t CSpell3::Check(uint32_t command, const SpellerCheckInput* input,
     result_.ratings = nullptr;
     result_.ratingsSize = 0;
     if (options_ & spellopt::Ratings) {
-        const uint32_t room = result->listSize > 0xFFFF ? 0xFFFF : result->listSize;
+        const uint32_t room = std::min<uint32_t>(result->listSize, kMaxListSize);
         if (!ratings_.Reserve(room ? room : 1)) return Session(spellstatus::OutOfMemory);
         std::memset(ratings_.Data(), 0, room ? room : 1);
         result_.ratings = static_cast<uint8_t*>(ratings_.Data());
@@ -615,7 +623,9 @@ uint32_t CSpell3::Collect(const SpellerCheckInput* input, uint64_t start, uint64
                                                                          : strings_.GetCapacity());
     const bool ratings = (options_ & spellopt::Ratings) != 0;
     result_.ratings = ratings ? static_cast<uint8_t*>(ratings_.Data()) : nullptr;
-    result_.ratingsSize = ratings ? static_cast<uint16_t>(ratings_.GetCapacity()) : 0;
+    result_.ratingsSize =
+        ratings ? static_cast<uint16_t>(std::min<uint64_t>(ratings_.GetCapacity(), kMaxListSize))
+                : 0;
     for (uint32_t command = spellcmd::Suggest;; command = spellcmd::SuggestMore) {
         if (ratings) std::memset(ratings_.Data(), 0, ratings_.GetCapacity());
         const uint16_t status = speller_->Check(command, &input_, &result_);
@@ -645,7 +655,8 @@ void CSpell3::HandOut(SpellerCheckResult* result) {
     result->used = 0;
     result->status = 0;
     uint8_t* ratings = nullptr;
-    const uint32_t listSize = result->listSize;
+    // The engine's lists count in 16 bits: a larger size asks for no more than that.
+    const uint32_t listSize = std::min<uint32_t>(result->listSize, kMaxListSize);
     if (options_ & spellopt::Ratings) {
         if (ratings_.Reserve(listSize ? listSize : 1)) {
             ratings = static_cast<uint8_t*>(ratings_.Data());

@@ -64,6 +64,8 @@ inline constexpr uint64_t kCheckChunk = 256;
 inline constexpr size_t kStoredSuggestionRoom = 128;
 inline constexpr size_t kCollectBufferRoom = 512;
 inline constexpr size_t kCollectRatingRoom = 20;
+// The most suggestions one call hands out (the engine's counts are 16-bit).
+inline constexpr uint32_t kMaxListSize = 0xFFFF;
 
 class CVELT_ISpeller3 : public CVELT_IUnknown {
 public:
@@ -116,6 +118,7 @@ public:
     uint32_t CodePage() const { return codePage_; }
     CVELT_ISpeller* Speller() const { return speller_; }
     const CLexMap& Lexicons() const { return lexicons_; }
+    uint64_t RatingRoom() const { return ratings_.GetCapacity(); }
 
 protected:
     ~CSpell3();
@@ -126,6 +129,8 @@ private:
         uint8_t rating;
     };
 
+    uint32_t CheckInner(uint32_t command, const SpellerCheckInput* input,
+                        SpellerCheckResult* result);
     // The 8-bit form of a word (under 128 characters); false when a character has none.
     bool Narrow(const char16_t* word, char* out, size_t room) const;
     // One verify of the engine over [from, to) of the host's text, 8-bit or UTF-16.

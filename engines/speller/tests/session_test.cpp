@@ -258,6 +258,50 @@ TEST_F(SessionSpeller, CollectsSuggestionsAndPagesThemOut) {
     EXPECT_EQ(Suggestions(), all);
 }
 
+// The host's suggestion-list size is 32-bit, the engine's lists 16-bit: any size is served within
+// 0xFFFF entries, the ratings room returns to its usual size, and later ratings stay right.
+TEST_F(SessionSpeller, AnySuggestionListSizeIsBoundedAndLeavesLaterRatingsAlone) {
+    std::vector<SpellerSuggestion> big(512);
+    const auto suggest = [&](uint32_t listSize) {
+        SCOPED_TRACE(listSize);
+        lexicons.assign({main});
+        const std::u16string word = u"bakd";
+        SpellerCheckInput input = {word.c_str(), lexicons.data(), word.size(), 1, 0, 0, word.size()};
+        result = {};
+        result.strings = strings;
+        result.list = big.data();
+        result.listSize = listSize;
+        result.size = 300;
+        EXPECT_EQ(SpellerCheck(session, 3, &input, &result), 0u);
+        EXPECT_LE(result.count, std::min<uint32_t>(listSize, 0xFFFF));
+        EXPECT_LE(reinterpret_cast<CSpell3*>(session)->RatingRoom(), kCollectRatingRoom);
+        std::vector<std::pair<std::u16string, uint32_t>> out;
+        for (uint32_t i = 0; i < result.count && i < big.size(); ++i)
+            out.emplace_back(big[i].text, big[i].rating);
+        return out;
+    };
+    for (uint32_t options : {0u, 0x400u}) {
+        SCOPED_TRACE(options);
+        ASSERT_EQ(SpellerSetOptions(session, 0, options), 0u);
+        const auto usual = suggest(16);
+        ASSERT_FALSE(usual.empty());
+        if (options) {
+            EXPECT_NE(usual.front().second, 256u); // the engine's own rating, not the default
+        }
+        for (uint32_t size : {0u, 1u, 16u, 0xFFFFu, 0x10000u, 0x10001u, 0xFFFFFFFFu}) {
+            const auto got = suggest(size);
+            const size_t common = std::min(got.size(), usual.size());
+            EXPECT_TRUE(std::equal(got.begin(), got.begin() + common, usual.begin()));
+            if (size < usual.size()) {
+                EXPECT_EQ(got.size(), size);
+            } else {
+                EXPECT_GE(got.size(), usual.size());
+            }
+            EXPECT_EQ(suggest(16), usual) << "after a list of " << size;
+        }
+    }
+}
+
 TEST_F(SessionSpeller, NeverWritesPastTheHostsBuffers) {
     // A 3-character buffer: only what fits with its NUL and the closing NUL.
     std::fill(std::begin(strings), std::end(strings), u'#');
