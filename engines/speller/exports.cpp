@@ -1,5 +1,6 @@
 #include "engines/speller/exports.h"
 
+#include <new>
 #include <set>
 
 #include "base/langid.h"
@@ -18,9 +19,15 @@ uint64_t g_module = 0;
 // handed out and has not yet terminated reaches an object.
 class HandleSet {
 public:
-    void Add(uint64_t handle) {
+    // False when the set cannot take the handle (out of memory).
+    bool Add(uint64_t handle) {
         VeltLockHold hold(lock_);
-        handles_.insert(handle);
+        try {
+            handles_.insert(handle);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
     }
     void Remove(uint64_t handle) {
         VeltLockHold hold(lock_);
@@ -75,14 +82,14 @@ template <class Op> uint32_t OnSession(uint64_t session, Op op) {
 // is kept); a good one becomes a handle of its set.
 template <class Interface, class Object, class Status>
 Status HandOut(HandleSet& set, Object* object, Status status, uint64_t* out) {
+    Interface* handle = object;
+    if (status == 0 && !set.Add(HandleOf(handle))) status = spellstatus::OutOfMemory;
     if (status != 0) {
         (void)object->Terminate(1); // forced: its answer cannot keep the object
         object->Release();
         return status;
     }
-    Interface* handle = object;
     *out = HandleOf(handle);
-    set.Add(*out);
     return 0;
 }
 

@@ -104,6 +104,7 @@ CSpell3::CSpell3(CVELT_IUnknown* outer, CVELT_ISpeller* speller, uint16_t langua
 }
 
 CSpell3::~CSpell3() {
+    StoreClear();
     ReleaseAndClear(&ex_);
     ReleaseAndClear(&speller_);
 }
@@ -600,8 +601,26 @@ uint64_t CSpell3::ChunkEnd(const char16_t* text, uint64_t from, uint64_t limit,
     return end;
 }
 
+bool CSpell3::StoreAdd(const Stored& stored) {
+    if (storeCount_ == storeRoom_) {
+        const size_t grown = storeRoom_ ? storeRoom_ * 2 : 16;
+        auto* more = static_cast<Stored*>(std::realloc(store_, grown * sizeof(Stored)));
+        if (!more) return false;
+        store_ = more;
+        storeRoom_ = grown;
+    }
+    store_[storeCount_++] = stored;
+    return true;
+}
+
+void CSpell3::StoreClear() {
+    std::free(store_);
+    store_ = nullptr;
+    storeFirst_ = storeCount_ = storeRoom_ = 0;
+}
+
 uint32_t CSpell3::Collect(const SpellerCheckInput* input, uint64_t start, uint64_t count) {
-    store_.clear();
+    StoreClear();
     // A word the code page cannot hold has no 8-bit suggestions: the store stays empty.
     if (count == 0) return 0;
     char word[kWordRoom] = {};
@@ -637,7 +656,10 @@ uint32_t CSpell3::Collect(const SpellerCheckInput* input, uint64_t start, uint64
                 Stored stored = {};
                 std::memcpy(stored.text, s + at, n);
                 stored.rating = ratings && i < result_.ratingsSize ? result_.ratings[i] : 0;
-                store_.push_back(stored);
+                if (!StoreAdd(stored)) {
+                    StoreClear();
+                    return Session(spellstatus::OutOfMemory);
+                }
             }
             at = static_cast<uint16_t>(at + n + 1);
         }
@@ -664,8 +686,8 @@ void CSpell3::HandOut(SpellerCheckResult* result) {
         }
     }
     const uint32_t size = result->strings ? result->size : 0;
-    while (!store_.empty()) {
-        const Stored& first = store_.front();
+    while (!StoreEmpty()) {
+        const Stored& first = store_[storeFirst_];
         const size_t n = std::strlen(first.text);
         if (result->used + n + 2 > size || result->count + 1 > listSize) break;
         char16_t* out = result->strings + result->used;
@@ -678,8 +700,8 @@ void CSpell3::HandOut(SpellerCheckResult* result) {
         if (ratings && result->count < ratings_.GetCapacity()) ratings[result->count] = first.rating;
         result->used += static_cast<uint32_t>(n + 1);
         ++result->count;
-        store_.pop_front();
+        ++storeFirst_;
     }
     if (result->used < size) result->strings[result->used++] = 0;
-    result->status = store_.empty() ? checkstatus::NoMore : checkstatus::MoreStrings;
+    result->status = StoreEmpty() ? checkstatus::NoMore : checkstatus::MoreStrings;
 }

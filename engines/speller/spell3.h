@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 
 #include "engines/speller/speller.h"
 #include "engines/speller/spellrecords.h"
@@ -128,6 +127,11 @@ private:
         char text[kStoredSuggestionRoom];
         uint8_t rating;
     };
+    // The collected suggestions not yet handed out, in order: [storeFirst_, storeCount_) of a
+    // block that grows by realloc (memory running out is an answer, never an exception).
+    bool StoreAdd(const Stored& stored);
+    void StoreClear();
+    bool StoreEmpty() const { return storeFirst_ == storeCount_; }
 
     uint32_t CheckInner(uint32_t command, const SpellerCheckInput* input,
                         SpellerCheckResult* result);
@@ -161,7 +165,8 @@ private:
     CWorkBuffer strings_;
     CWorkBuffer wideStrings_;
     CWorkBuffer ratings_;
-    std::deque<Stored> store_;
+    Stored* store_ = nullptr;
+    size_t storeFirst_ = 0, storeCount_ = 0, storeRoom_ = 0;
     SpellEngineInput input_ = {};
     SpellEngineResult result_ = {};
 };

@@ -78,23 +78,39 @@ bool CopyTexts(const velt::tagVocDescriptor& from, velt::tagVocDescriptor* to) {
     return ok;
 }
 
-// A descriptor whose texts are held by std::strings, for reopening a slot whose own copy the
-// registration frees.
+// A descriptor with copies of its texts, for reopening a slot whose own copy the registration
+// frees. Without memory for them `ok` is false and the copy names nothing.
 struct DescriptorCopy {
-    std::string path, name;
-    std::u16string pathW, nameW;
     velt::tagVocDescriptor d = {};
-    bool hasName = false, hasPathW = false, hasNameW = false;
+    bool ok = true;
 
     explicit DescriptorCopy(const velt::tagVocDescriptor& from) : d(from) {
-        if (from.path) path = from.path;
-        if ((hasName = from.name != nullptr)) name = from.name;
-        if ((hasPathW = from.pathW != nullptr)) pathW = from.pathW;
-        if ((hasNameW = from.nameW != nullptr)) nameW = from.nameW;
-        d.path = path.c_str();
-        d.name = hasName ? name.c_str() : nullptr;
-        d.pathW = hasPathW ? pathW.c_str() : nullptr;
-        d.nameW = hasNameW ? nameW.c_str() : nullptr;
+        d.path = Copy(from.path);
+        d.name = Copy(from.name);
+        d.pathW = Copy(from.pathW);
+        d.nameW = Copy(from.nameW);
+    }
+    ~DescriptorCopy() {
+        delete[] d.path;
+        delete[] d.name;
+        delete[] d.pathW;
+        delete[] d.nameW;
+    }
+    DescriptorCopy(const DescriptorCopy&) = delete;
+    DescriptorCopy& operator=(const DescriptorCopy&) = delete;
+
+private:
+    template <class Char> const Char* Copy(const Char* text) {
+        if (!text) return nullptr;
+        size_t n = 0;
+        while (text[n]) ++n;
+        auto* copy = new (std::nothrow) Char[n + 1];
+        if (!copy) {
+            ok = false;
+            return nullptr;
+        }
+        std::memcpy(copy, text, (n + 1) * sizeof(Char));
+        return copy;
     }
 };
 
@@ -386,6 +402,7 @@ void CVELT_Speller::ReattachUserVocabularies() {
         tagDicSlot* slot = UserSlot(handle);
         if (!slot || slot->first) continue;
         DescriptorCopy copy(slot->descriptor);
+        if (!copy.ok) continue; // kept with its descriptor, as a dictionary that cannot open
         uint64_t given = handle;
         uint32_t readOnly = 0;
         // A dictionary that cannot be opened keeps its slot, as at the main open.
@@ -477,7 +494,10 @@ tagVELTErrorCode CVELT_Speller::OpenMdrInner(const char* path, const char* exclu
     if (!PathFits(path) || !PathFits(exclusionPath)) return VELT_E_TOO_LONG;
     if (!mainPath_[0]) {
         uint16_t fileLanguage = 0xFFFF;
-        if (VerifyMdrInner(path, 0xFFFF, &fileLanguage) != VELT_OK) return VELT_E_BAD_FILE;
+        const tagVELTErrorCode verified = VerifyMdrInner(path, 0xFFFF, &fileLanguage);
+        // Memory running out says nothing about the file.
+        if (verified == VELT_E_OUT_OF_MEMORY) return verified;
+        if (verified != VELT_OK) return VELT_E_BAD_FILE;
         uint16_t chosen = language;
         if (HasLanguage(fileLanguage)) {
             if (HasLanguage(language) && PrimaryLangId(language) != PrimaryLangId(fileLanguage))
@@ -498,6 +518,7 @@ tagVELTErrorCode CVELT_Speller::OpenMdrInner(const char* path, const char* exclu
                 continue;
             }
             DescriptorCopy copy(slot->descriptor);
+            if (!copy.ok) continue;
             uint64_t given = handle;
             uint32_t readOnly = 0;
             // A dictionary that cannot be opened keeps its slot; the main open goes on.
@@ -708,6 +729,7 @@ tagVELTErrorCode CVELT_Speller::Reopen(uint64_t udr) {
     tagDicSlot* slot = UserSlot(udr);
     if (!slot) return VELT_E_UNKNOWN_UDR;
     DescriptorCopy copy(slot->descriptor);
+    if (!copy.ok) return VELT_E_OUT_OF_MEMORY;
     uint64_t given = udr;
     return OpenUdrFrom(&copy.d, 0, slot->kind, &given, nullptr);
 }
