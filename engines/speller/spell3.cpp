@@ -501,6 +501,13 @@ uint32_t CSpell3::CheckInner(uint32_t command, const SpellerCheckInput* input,
     // The range goes in chunks that end at a blank, so a call converts and checks only about as
     // far as its first error; later chunks continue the text of the one before.
     result_.status = checkstatus::NoError; // no answer of an earlier call may stand for this one
+    if (count == 0) {
+        // Nothing to check still reaches the engine: it takes this call's spell state and
+        // forgets the previous word unless the text continues.
+        bool reported = false;
+        const uint16_t status = VerifyPiece(command, input, start, start, false, true, &reported);
+        if (status != 0) return Session(status);
+    }
     const uint64_t end = start + count;
     const uint16_t state = static_cast<uint16_t>(input->state);
     bool done = false;

@@ -222,6 +222,43 @@ TEST_F(SessionSpeller, ChunksEndOnlyBetweenWordsAsTheClassicSetSeesThem) {
     EXPECT_EQ(SpellTerminate(classic, 1), 0);
 }
 
+// An empty text is a verify too: the word before it is no longer the previous word, in both sets.
+TEST_F(SessionSpeller, AnEmptyVerifyForgetsThePreviousWordAsTheClassicSetDoes) {
+    uint64_t classic = 0;
+    ASSERT_EQ(SpellInit(&classic, &kHostChars), 0);
+    SpellMdrRecord mdr = {};
+    ASSERT_EQ(SpellOpenMdr(classic, path.c_str(), nullptr, 0, 0, 0, &mdr), 0);
+    ASSERT_EQ(SpellOptions(classic, 0x40), 0);
+    ASSERT_EQ(SpellerSetOptions(session, 0, 0x40), 0u);
+    struct Step {
+        const char* text;
+        uint16_t state;
+        uint32_t status;
+    } steps[] = {{"walk", 0, 0}, {"", 0, 0}, {"walk", 1, 0},
+                 // Without the empty call the continued text repeats the word.
+                 {"walk", 1, 11}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.text);
+        const std::string narrow = step.text;
+        const std::u16string text(narrow.begin(), narrow.end());
+        lexicons.assign({main});
+        SpellerCheckInput input = {text.c_str(), lexicons.data(), text.size(), 1, step.state, 0,
+                                   text.size()};
+        result = {};
+        result.strings = strings;
+        result.size = 256;
+        ASSERT_EQ(SpellerCheck(session, 2, &input, &result), 0u);
+        EXPECT_EQ(result.status, step.status);
+        ClassicCall call;
+        call.mains = {mdr.handle};
+        call.text = narrow;
+        call.state = step.state;
+        ASSERT_EQ(call.Run(classic, 1), 0);
+        EXPECT_EQ(call.result.status, step.status);
+    }
+    EXPECT_EQ(SpellTerminate(classic, 1), 0);
+}
+
 TEST_F(SessionSpeller, EntersEachLexiconOnceWhateverTheHostLists) {
     for (int i = 0; i < 10; ++i) ASSERT_NE(OpenLex(scratch.file("u" + std::to_string(i)), kLexUser, 1), 0u);
     std::vector<uint64_t> many;
