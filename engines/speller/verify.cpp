@@ -295,21 +295,25 @@ tagVELTErrorCode CVELT_Speller::Verify(uint32_t command, SpellEngineInput* input
             code = kWordFound;
             break;
         }
+        // In list order (the exclusion dictionary first): a refusal list that holds the word
+        // makes it wrong; the first other list that holds it accepts it, its answer left in the
+        // caller's buffer.
         bool accepted = false;
-        for (uint64_t i = 0; i < listCount && !accepted; ++i) {
+        for (uint64_t i = 0; i < listCount; ++i) {
             if (list[i].flags & VELT_VOCLIST_SELECT) continue;
-            char16_t answer[kListAnswerRoom] = {};
             tagWordRequest request = {9, 0, 1, word.wordW};
             tagWordResult found = {};
             found.kind = 10;
-            found.bufferSize = kListAnswerRoom;
-            found.buffer = answer;
+            found.slots = result->size;
+            found.bufferSize = result->size;
+            found.buffer = result->strings;
             const tagVELTErrorCode queried = list[i].voc->Query(&request, 0, &found);
-            if (queried != VELT_OK && queried != VELT_E_BUFFER_TOO_SMALL &&
-                queried != VELT_E_BAD_ARGUMENT && queried != VELT_E_NOT_SUPPORTED)
-                return queried;
-            // A refusal list that holds the word makes it wrong.
-            accepted = found.count > 0 && !(list[i].flags & VELT_VOCLIST_REFUSAL);
+            if (queried != VELT_OK) return queried;
+            if (found.count == 0) continue;
+            if (list[i].flags & VELT_VOCLIST_REFUSAL) break;
+            result->used = static_cast<uint16_t>(found.size < result->size ? found.size : result->size);
+            accepted = true;
+            break;
         }
         if (accepted) continue;
         code = kWordFound;

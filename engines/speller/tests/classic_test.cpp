@@ -2,6 +2,8 @@
 // the automatic replacement, through the exported functions.
 #include "engines/speller/tests/spellfixture.h"
 
+#include <fstream>
+
 namespace velt::test {
 namespace {
 
@@ -366,6 +368,42 @@ TEST_F(ClassicSpeller, PathsAreNeverCutNorReadAsRecords) {
     SpellerLexRecord record = {};
     EXPECT_EQ(SpellerOpenLex(session, &info, &record), 2u);
     EXPECT_EQ(SpellerTerminate(session, 0), 0u);
+}
+
+// The UTF-16 stage of a verify answers into the caller's result: the entry found stays in its
+// buffer with the used length set, and a query that fails (here: no room for the entry) ends the
+// call with its code.
+TEST_F(OpenSpeller, AUtf16WordIsLookedUpIntoTheCallersBuffer) {
+    const std::u16string file = u"\uFEFF#LID 1033\r\nz\u0173x\r\n";
+    const std::string name = scratch.file("wide.dic");
+    std::ofstream(name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()),
+               static_cast<std::streamsize>(file.size() * sizeof(char16_t)));
+    uint64_t wide = 0;
+    uint32_t readOnly = 0;
+    ASSERT_EQ(SpellOpenUdr(speller, name.c_str(), 0, kUdrKindUser, &wide, &readOnly), 0);
+    const std::u16string word = u"z\u0173x";
+    const uint64_t mains[] = {1};
+    const uint64_t users[] = {wide};
+    for (const uint16_t size : {uint16_t(64), uint16_t(2)}) {
+        SCOPED_TRACE(size);
+        SpellEngineInput input = {static_cast<uint16_t>(word.size()), 1, 1, 0, mains, users,
+                                  kTextWide, word.c_str()};
+        char16_t buffer[64] = {};
+        SpellEngineResult result = {};
+        result.kind = kResultWide;
+        result.strings = buffer;
+        result.size = size;
+        const uint16_t status = Object()->Check(1, &input, &result);
+        if (size == 64) {
+            ASSERT_EQ(status, 0);
+            EXPECT_EQ(result.status, 0);
+            EXPECT_EQ(std::u16string(buffer), word);
+            EXPECT_EQ(result.used, 5);
+        } else {
+            EXPECT_EQ(status, spellstatus::EngineError);
+        }
+    }
 }
 
 TEST_F(OpenSpeller, AFailedSaveAtCloseKeepsTheListForARetry) {

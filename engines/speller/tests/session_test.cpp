@@ -2,6 +2,8 @@
 // page cannot hold, positions in the host's text, suggestion paging and the host's buffers.
 #include "engines/speller/tests/spellfixture.h"
 
+#include <fstream>
+
 #include "engines/speller/spell3.h"
 #include "engines/speller/wordscanner.h"
 #include "base/codepages.h"
@@ -257,6 +259,40 @@ TEST_F(SessionSpeller, AnEmptyVerifyForgetsThePreviousWordAsTheClassicSetDoes) {
         EXPECT_EQ(call.result.status, step.status);
     }
     EXPECT_EQ(SpellTerminate(classic, 1), 0);
+}
+
+// A word the code page cannot hold is looked up in UTF-16 in the word lists: an exclusion
+// dictionary that holds it makes it wrong whatever a user list says.
+TEST_F(SessionSpeller, AForeignWordInTheExclusionDictionaryIsWrong) {
+    const auto writeList = [&](const std::string& name, const std::u16string& words) {
+        const std::u16string text = u"\uFEFF#LID 1033\r\n" + words;
+        std::ofstream(scratch.file(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(text.data()),
+                   static_cast<std::streamsize>(text.size() * sizeof(char16_t)));
+        return scratch.file(name);
+    };
+    const uint64_t user = OpenLex(writeList("user.dic", u"z\u0173x\r\nq\u0173p\r\n"), kLexUser, 0);
+    ASSERT_NE(user, 0u);
+    const struct {
+        const char16_t* text;
+        uint32_t status;
+    } cases[] = {{u"z\u0173x", 0}, {u"q\u0173p", 0}, {u"w\u0173w", 1}};
+    const auto run = [&](const char16_t* text) {
+        lexicons.assign({main, user});
+        const std::u16string t = text;
+        SpellerCheckInput input = {t.c_str(), lexicons.data(), t.size(), 2, 0, 0, t.size()};
+        result = {};
+        result.strings = strings;
+        result.size = 256;
+        EXPECT_EQ(SpellerCheck(session, 2, &input, &result), 0u);
+        return result.status;
+    };
+    for (const auto& c : cases) EXPECT_EQ(run(c.text), c.status);
+    const uint64_t exclusion = OpenLex(writeList("excl.dic", u"z\u0173x\r\n"), kLexExclusion, 0);
+    ASSERT_NE(exclusion, 0u);
+    EXPECT_EQ(run(u"z\u0173x"), 1u);
+    EXPECT_EQ(result.errorLength, 3u);
+    EXPECT_EQ(run(u"q\u0173p"), 0u);
 }
 
 TEST_F(SessionSpeller, EntersEachLexiconOnceWhateverTheHostLists) {
