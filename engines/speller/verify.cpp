@@ -327,13 +327,21 @@ tagVELTErrorCode CVELT_Speller::Verify(uint32_t command, SpellEngineInput* input
     if (result->status == checkstatus::NoError) result->status = checkstatus::Unknown;
     result->errorPosition = static_cast<uint16_t>(word.tokenStart);
     result->errorLength = static_cast<uint16_t>(word.tokenLength);
-    if (command == spellcmd::VerifyReplace && !word.wide &&
+    if (command == spellcmd::VerifyReplace &&
         (result->status == checkstatus::Unknown || result->status == checkstatus::Capitalisation)) {
-        tagVocListEntry suggestList[kDicListRoom] = {};
-        uint64_t suggestCount = 0;
-        code = BuildDicList(input, kEnumSuggest, spellcmd::VerifyReplace, suggestList, &suggestCount);
-        if (code != VELT_OK) return code;
-        return AutoReplace(suggestList, suggestCount, word.word, &word.pattern, result);
+        if (word.wide) {
+            // The candidates are 8-bit words: a UTF-16 word the code page cannot hold has none.
+            char external[kWordRoom] = {};
+            size_t units = 0;
+            while (word.wordW[units]) ++units;
+            if (UnicodeToAnsi(external, word.wordW, sizeof external, codePage_) !=
+                static_cast<int64_t>(units))
+                return VELT_OK;
+            char_->ToInternalText(external, word.word);
+            (void)char_->GetCasePattern(word.word, &word.pattern);
+        }
+        // The verify's own dictionaries propose the replacement.
+        return AutoReplace(list, listCount, word.word, &word.pattern, result);
     }
     return VELT_OK;
 }

@@ -272,6 +272,38 @@ TEST_F(OpenSpeller, AutomaticReplacementOnlyBelowTheThreshold) {
     EXPECT_LE(call.result.used, 3);
 }
 
+// Command 10 takes its replacement from the verify's own dictionaries (a user list among them,
+// whatever option 0x1 says), for an 8-bit word and for the same word in UTF-16.
+TEST_F(OpenSpeller, AutomaticReplacementComesFromTheVerifysDictionaries) {
+    uint64_t udr = 0;
+    uint32_t readOnly = 0;
+    ASSERT_EQ(SpellOpenUdr(speller, scratch.file("auto.dic").c_str(), 1, kUdrKindUser, &udr,
+                           &readOnly),
+              0);
+    ASSERT_EQ(SpellAddUdr(speller, udr, "quokkaz"), 0);
+    ASSERT_EQ(Object()->SetOption(2, 0), 0);
+    ClassicCall call;
+    call.text = "quokkazz";
+    call.users = {udr};
+    ASSERT_EQ(call.Run(speller, 10), 0);
+    ASSERT_EQ(call.result.status, 16);
+    EXPECT_EQ(call.Strings(), std::vector<std::string>{"quokkaz"});
+
+    const std::u16string word = u"quokkazz";
+    const uint64_t mains[] = {1};
+    SpellEngineInput input = {static_cast<uint16_t>(word.size()), 1, 1, 0, mains, &udr, kTextWide,
+                              word.c_str()};
+    char16_t buffer[64] = {};
+    SpellEngineResult result = {};
+    result.kind = kResultWide;
+    result.strings = buffer;
+    result.size = 64;
+    ASSERT_EQ(Object()->Check(10, &input, &result), 0);
+    ASSERT_EQ(result.status, 16);
+    EXPECT_EQ(std::u16string(buffer), u"quokkaz");
+    EXPECT_EQ(result.used, 9);
+}
+
 TEST_F(ClassicSpeller, ReportsOptionsAndRefusesUnknownOnes) {
     uint32_t value = 9;
     EXPECT_EQ(Object()->GetOption(1, &value), 0);
