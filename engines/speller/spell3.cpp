@@ -275,7 +275,8 @@ bool CSpell3::Narrow(const char16_t* word, char* out, size_t room) const {
 }
 
 uint32_t CSpell3::AddUdr(uint64_t lexicon, const char16_t* word) {
-    if (!word || StringLengthW(word) >= kWordRoom) return Session(spellstatus::EntryTooLong);
+    if (!word) return Session(spellstatus::EngineError); // as every other null argument
+    if (StringLengthW(word) >= kWordRoom) return Session(spellstatus::EntryTooLong);
     tagLexEntry entry = {};
     if (!lexicons_.Find(lexicon, &entry) || !entry.user) return Session(spellstatus::InvalidUdr);
     char narrow[kWordRoom] = {};
@@ -285,8 +286,8 @@ uint32_t CSpell3::AddUdr(uint64_t lexicon, const char16_t* word) {
 
 uint32_t CSpell3::AddChangeUdr(uint32_t listKind, const char16_t* word,
                                const char16_t* replacement) {
-    if (!word || !replacement || StringLengthW(word) >= kWordRoom ||
-        StringLengthW(replacement) >= kWordRoom - 1)
+    if (!word || !replacement) return Session(spellstatus::EngineError);
+    if (StringLengthW(word) >= kWordRoom || StringLengthW(replacement) >= kWordRoom - 1)
         return Session(spellstatus::EntryTooLong);
     tagLexEntry entry = {};
     if (!lexicons_.Find(BuiltinUdr(listKind), &entry) || !entry.user)
@@ -299,7 +300,8 @@ uint32_t CSpell3::AddChangeUdr(uint32_t listKind, const char16_t* word,
 }
 
 uint32_t CSpell3::DelUdr(uint64_t lexicon, const char16_t* word) {
-    if (!word || StringLengthW(word) >= kWordRoom) return Session(spellstatus::EntryTooLong);
+    if (!word) return Session(spellstatus::EngineError); // as every other null argument
+    if (StringLengthW(word) >= kWordRoom) return Session(spellstatus::EntryTooLong);
     tagLexEntry entry = {};
     if (!lexicons_.Find(lexicon, &entry) || !entry.user) return Session(spellstatus::InvalidUdr);
     char narrow[kWordRoom] = {};

@@ -2,6 +2,8 @@
 // dictionaries. Verification and suggestions are in verify.cpp and suggestions.cpp.
 #include "engines/speller/speller.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -150,12 +152,17 @@ tagVELTErrorCode CVELT_Speller::Setup(uint16_t language, uint16_t uiLanguage,
     if (!InitTable(&user_, kRegularSlots, 1) || !InitTable(&main_, kRegularSlots, 0))
         return VELT_E_OUT_OF_MEMORY;
     if (start) {
-        start_.flags = start->flags;
-        start_.module = start->module;
-        start_.value = start->value;
-        if (!PathFits(start->firstPath) || !PathFits(start->secondPath)) return VELT_E_TOO_LONG;
-        if (start->firstPath) std::strcpy(firstPath_, start->firstPath);
-        if (start->secondPath) std::strcpy(secondPath_, start->secondPath);
+        // Only as much of the host's record as its size says: the fields past it are not the
+        // host's to give. Without its flags the record says nothing.
+        if (start->size < offsetof(SpellStartRecord, module)) return VELT_E_BAD_ARGUMENT;
+        SpellStartRecord given = {};
+        std::memcpy(&given, start, std::min<size_t>(start->size, sizeof given));
+        start_.flags = given.flags;
+        start_.module = given.module;
+        start_.value = given.value;
+        if (!PathFits(given.firstPath) || !PathFits(given.secondPath)) return VELT_E_TOO_LONG;
+        if (given.firstPath) std::strcpy(firstPath_, given.firstPath);
+        if (given.secondPath) std::strcpy(secondPath_, given.secondPath);
     }
     if (HasLanguage(language)) {
         const tagVELTErrorCode selected = SelectLanguage(language);

@@ -467,6 +467,35 @@ TEST_F(OpenSpeller, TerminateSavesAListTheHostLeftOpen) {
 namespace velt::test {
 namespace {
 
+// A host's start record is read no further than its size field says.
+TEST(SpellerFactory, ReadsTheStartRecordOnlyAsFarAsItsSize) {
+    const std::string longPath(300, 'p'); // refused when read: no path of 260 bytes is cut
+    struct Case {
+        uint32_t size;
+        uint16_t status;
+        uint32_t flags;
+    } cases[] = {
+        {4, spellstatus::EngineError, 0},  // not even the flags
+        {8, 0, kStartWordListUdr},         // the flags alone
+        {16, 0, kStartWordListUdr},        // and the module handle
+        {56, spellstatus::EngineError, 0}, // the whole record, with its too long path
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        SpellStartRecord start = {};
+        start.size = c.size;
+        start.flags = kStartWordListUdr;
+        start.firstPath = longPath.c_str();
+        uint64_t speller = 0;
+        EXPECT_EQ(SpellVeltInit(&speller, &kHostChars, 0, 0, &start), c.status);
+        EXPECT_EQ(speller != 0, c.status == 0);
+        if (!speller) continue;
+        auto* object = static_cast<CVELT_Speller*>(reinterpret_cast<CVELT_ISpeller*>(speller));
+        EXPECT_EQ(object->StartFlags(), c.flags);
+        EXPECT_EQ(SpellTerminate(speller, 1), 0);
+    }
+}
+
 // The factory's sixth argument is a flags value made into a start record, never a pointer.
 TEST(SpellerFactory, TakesTheSixthArgumentAsStartFlags) {
     ScratchDir scratch;

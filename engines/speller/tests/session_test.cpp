@@ -295,6 +295,17 @@ TEST_F(SessionSpeller, AForeignWordInTheExclusionDictionaryIsWrong) {
     EXPECT_EQ(run(u"q\u0173p"), 0u);
 }
 
+TEST_F(SessionSpeller, ANullWordIsABadArgumentNotATooLongOne) {
+    const uint64_t user = OpenLex(scratch.file("user.dic"), kLexUser, 1);
+    ASSERT_NE(user, 0u);
+    EXPECT_EQ(SpellerAddUdr(session, user, nullptr), 2u);
+    EXPECT_EQ(SpellerDelUdr(session, user, nullptr), 2u);
+    EXPECT_EQ(SpellerAddChangeUdr(session, 1, nullptr, u"the"), 2u);
+    EXPECT_EQ(SpellerAddChangeUdr(session, 1, u"teh", nullptr), 2u);
+    const std::u16string tooLong(128, u'a');
+    EXPECT_EQ(SpellerAddUdr(session, user, tooLong.c_str()), 143u);
+}
+
 TEST_F(SessionSpeller, EntersEachLexiconOnceWhateverTheHostLists) {
     for (int i = 0; i < 10; ++i) ASSERT_NE(OpenLex(scratch.file("u" + std::to_string(i)), kLexUser, 1), 0u);
     std::vector<uint64_t> many;
