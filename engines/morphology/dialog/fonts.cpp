@@ -57,7 +57,8 @@ HFONT CFont::GetFont(int32_t weight) {
 
 CFont::~CFont() {
     ReleaseAndClear(&system);
-    if (file[0]) RemoveFontResourceA(file);
+    // Taken away as it was added: private to this process.
+    if (file[0]) RemoveFontResourceExA(file, FR_PRIVATE, nullptr);
 }
 
 tagVELTErrorCode CreateFontFromLogFont(CVELT_IUnknown* outer, CSYS_IFont** out,
@@ -68,7 +69,7 @@ tagVELTErrorCode CreateFontFromLogFont(CVELT_IUnknown* outer, CSYS_IFont** out,
     CFont* font = new (std::nothrow) VeltObject<CFont>(outer);
     if (!font) return VELT_E_OUT_OF_MEMORY;
     if (file && file[0]) {
-        if (std::strlen(file) >= sizeof font->file || AddFontResourceA(file) == 0) {
+        if (std::strlen(file) >= sizeof font->file || AddFontResourceExA(file, FR_PRIVATE, nullptr) == 0) {
             font->Release();
             return VELT_E_NOT_FOUND;
         }

@@ -252,14 +252,18 @@ TEST_F(DialogFontFiles, ABuiltInFontFileIsAddedWhileTheDialogLives) {
     ASSERT_TRUE(CopyFileA("Z:\\usr\\share\\wine\\fonts\\sserife.fon", file.c_str(), FALSE));
     Make(1049, 1049);
     const tagMorphDialogRequest request = {1, nullptr, {0, 0}, nullptr, nullptr, nullptr};
-    EXPECT_FALSE(RemoveFontResourceA(file.c_str())); // not added before
+    const auto removePrivate = [&] { return RemoveFontResourceExA(file.c_str(), FR_PRIVATE, nullptr); };
+    EXPECT_FALSE(removePrivate()); // not added before
     CMorphDlg* dialog = new CMorphDlg(engine_, kParadigmDialogId, &request);
     EXPECT_STREQ(FontOf(dialog->WordFont()).lfFaceName, "Velt SSerif Cyr");
-    // Added once for each of the three roles: taking one away leaves the others.
-    EXPECT_TRUE(RemoveFontResourceA(file.c_str()));
-    EXPECT_NE(AddFontResourceA(file.c_str()), 0);
-    delete dialog;
+    // Private to the process: no other program sees the suite's fonts, so none is added for
+    // all of them.
     EXPECT_FALSE(RemoveFontResourceA(file.c_str()));
+    // Added once for each of the three roles: taking one away leaves the others.
+    EXPECT_TRUE(removePrivate());
+    EXPECT_NE(AddFontResourceExA(file.c_str(), FR_PRIVATE, nullptr), 0);
+    delete dialog;
+    EXPECT_FALSE(removePrivate());
 }
 
 TEST_F(DialogFontFiles, AFirstLookupWhoseQueriesFailEndsTheDialogAtOnce) {
