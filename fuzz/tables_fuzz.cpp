@@ -26,96 +26,13 @@
 #include "store/exstorage.h"
 #include "store/section.h"
 #include "store/storage.h"
-#include "testsupport/clsaltwriter.h"
-#include "testsupport/flexwriter.h"
 #include "testsupport/memfile.h"
 #include "testsupport/morfwriter.h"
+#include "testsupport/tablesources.h"
 
 using namespace velt::test;
 
 namespace {
-
-// The morphology factory of an invented language: its morphology is the base class.
-class FuzzFactoryMorf : public CVELT_FactoryMorf {
-public:
-    using CVELT_FactoryMorf::CVELT_FactoryMorf;
-    using CVELT_FactoryMorf::PresetGroups;
-
-    CVELT_IUnknown* CreateObject(CVELT_IUnknown* outer, uint64_t kind) override {
-        if (kind != VELT_CID_MORF) return nullptr;
-        CVELT_Morf* morf = nullptr;
-        (void)NewComponent(&morf, outer); // none when out of memory, which the caller checks
-        return morf;
-    }
-
-protected:
-    ~FuzzFactoryMorf() = default;
-};
-
-// The language object the morphology factory asks for its character class (component 5).
-class FuzzLanguage : public CVELT_IUnknown {
-public:
-    explicit FuzzLanguage(CVELT_IChar* chars) : chars_(AddRefed(chars)) {}
-    tagVELTErrorCode QueryInterface(VELT_IID id, void** out) override {
-        if (!out) return VELT_E_NO_OUTPUT;
-        tagVELTErrorCode forwarded;
-        if (ForwardQuery(id, out, &forwarded)) return forwarded;
-        if (id == VELT_IID_SELF) return GiveSelf(this, out);
-        if (id != VELT_CID_CHAR) return VELT_E_BAD_ARGUMENT;
-        *out = AddRefed(chars_);
-        return VELT_OK;
-    }
-
-protected:
-    ~FuzzLanguage() { ReleaseAndClear(&chars_); }
-
-private:
-    CVELT_IChar* chars_;
-};
-
-Bytes MorfSection(bool header) {
-    MorfEntryDesc first;
-    first.endings = {{"a", "u", "-", "e"}, {"a", "y", "om", "e"}, {"i", "i", "ami", "ax"}};
-    first.attributes = {1, 2, 3};
-    first.alternations = {"", "e*", "k", "*"};
-    first.alternationRows = {{0, 1, 2, 3}, {3, 2, 1, 0}};
-    MorfEntryDesc none;
-    none.tables = false;
-    MorfEntryDesc prefixes;
-    prefixes.endings = {{"", "", "", ""}};
-    prefixes.alternations = {"*", "ge", "-"};
-    prefixes.alternationRows = {{0, 1, 2, 1}};
-    MorfWriter writer;
-    writer.SetHeader(header)
-        .SetLangId(1049)
-        .AddGroup(1, 3, VELT_GF_PREFIX_TABLE, first)
-        .AddGroup(4, 2, VELT_GF_NO_ENDINGS, none);
-    if (header) writer.AddPrefixTable(0, 1, 0, prefixes).SetLetterSet("bcd");
-    return writer.Build();
-}
-
-Bytes FlexSection(unsigned auxCount) {
-    FlexWriter writer(auxCount);
-    writer.AddEnding("").AddEnding("a").AddEnding("ya").AddEnding("ami").AddEnding("om");
-    for (unsigned l = 0; l < auxCount; ++l) {
-        writer.SelectAux(l % 2 ? "a" : "om", l);
-        writer.AddAuxEnding(l, std::string(1, static_cast<char>('n' + l)));
-        writer.AddAuxEnding(l, "vsh" + std::string(1, static_cast<char>('b' + l)));
-    }
-    return writer.Build();
-}
-
-Bytes ClsAltSection() {
-    ClsAltWriter writer;
-    writer
-        .AddGroup(1, {ClsAltClassDesc{true,
-                                      {ClsAltRecordDesc{0, true, 5, 100, Bytes{'A', 0}},
-                                       ClsAltRecordDesc{3, false, 9, 200, Bytes{'B', 0}}}},
-                      ClsAltClassDesc{false, {ClsAltRecordDesc{1, true, 1, 300, {}}}}})
-        .AddGroup(10, {ClsAltClassDesc{true, {ClsAltRecordDesc{2, true, 0, 400, {}}}}}, false)
-        .AddGroup(20, {ClsAltClassDesc{true, {}}, ClsAltClassDesc{true, {ClsAltRecordDesc{}}}});
-    return writer.Build();
-}
 
 // The factory's component over the section's bytes, given as the only file of a storage.
 template <class T>
@@ -137,31 +54,8 @@ tagVELTErrorCode Load(CVELT_IFactory* factory, const Bytes& section, uint64_t ki
 }
 
 uint32_t ReadMorf(const CVELT_Morf* morf) {
-    const tagMorfData& tables = morf->Tables();
-    uint32_t sink = 0;
-    for (int32_t e = -1; e <= tables.EntryCount(); ++e) {
-        sink += static_cast<uint32_t>(tables.TableId(e) + tables.FormCount(e) +
-                                      tables.ClassCount(e) + tables.AlternationCount(e));
-        const int32_t rows = tables.ClassCount(e) + 1;
-        const int32_t forms = tables.FormCount(e) + 1;
-        for (int32_t r = -1; r <= rows && r < 300; ++r) {
-            sink += tables.ClassAttribute(e, r);
-            for (int32_t f = -1; f <= forms && f < 64; ++f) {
-                const char* text = nullptr;
-                const int32_t length = tables.Ending(e, r, f, &text);
-                for (int32_t i = 0; i < length; ++i)
-                    sink += static_cast<uint8_t>(text[i]);
-                const int32_t index = tables.AlternationIndex(e, r, f);
-                const int32_t alt = tables.AlternationText(e, index < 0 ? 0 : index, &text);
-                for (int32_t i = 0; i < alt; ++i)
-                    sink += static_cast<uint8_t>(text[i]);
-            }
-        }
-    }
-    for (int32_t g = -1; g <= morf->GroupCount() + morf->PrefixTableCount(); ++g)
-        if (const tagMorfGroup* group = morf->Group(g)) sink += group->flags;
     FUZZ_CHECK(strnlen(morf->LetterSet(), 64) < 64);
-    return sink;
+    return ReadMorfTables(morf);
 }
 
 uint32_t ReadFlex(CVELT_Flex* flex) {
@@ -208,10 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzcheck::Begin("tables_fuzz", data, size);
     const int32_t live = VeltLiveReferences();
     const unsigned pick = size ? (data[0] & 7) % 6 : 0;
-    Bytes section = pick == 0   ? MorfSection(true)
-                    : pick == 1 ? MorfSection(false)
-                    : pick == 5 ? ClsAltSection()
-                                : FlexSection(pick == 2 ? 0 : pick == 3 ? 3 : 6);
+    Bytes section = pick == 0   ? MorfTablesSource(true)
+                    : pick == 1 ? MorfTablesSource(false)
+                    : pick == 5 ? ClsAltTablesSource()
+                                : FlexTablesSource(pick == 2 ? 0 : pick == 3 ? 3 : 6);
     for (size_t i = 1; i + 2 < size; i += 3) {
         if (data[i] == 0xFF && data[i + 1] == 0xFF) {
             section.resize(std::min(section.size(), section.size() / 4 + data[i + 2]));
@@ -226,12 +120,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (pick <= 1) {
         CVELT_IChar* chars = nullptr;
         FUZZ_CHECK(CreateCharRus(nullptr, &chars, 0) == VELT_OK);
-        auto* language = new VeltObject<FuzzLanguage>(chars);
+        FakeLanguage* language = FakeLanguage::Make(chars);
         CVELT_IFactory* made = nullptr;
-        FUZZ_CHECK(NewFactory<FuzzFactoryMorf>(nullptr, &made, language) == VELT_OK);
+        FUZZ_CHECK(NewFactory<InventedFactoryMorf>(nullptr, &made, language) == VELT_OK);
         const tagMorfGroup preset[] = {{1, 3, VELT_GF_PREFIX_TABLE, 2},
                                        {4, 2, VELT_GF_NO_ENDINGS, 0}};
-        static_cast<FuzzFactoryMorf*>(made)->PresetGroups(preset, 2);
+        static_cast<InventedFactoryMorf*>(made)->PresetGroups(preset, 2);
         CVELT_Morf* morf = nullptr;
         if (Load(made, section, VELT_CID_MORF, "MORF", &morf) == VELT_OK) (void)ReadMorf(morf);
         ReleaseAndClear(&morf);

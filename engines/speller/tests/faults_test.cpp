@@ -25,43 +25,39 @@ struct HostStep {
 // made again when a fault it absorbed left it short. No exception gets out of any step.
 void RunUnderFaults(const FaultRun& run, const std::vector<HostStep>& steps, uint32_t outOfMemory) {
     ArmedFaults armed(run.seam, run.failAt, run.persistent);
-    for (const HostStep& step : steps) {
-        // Only the exports' own allocations are counted, never the test's.
-        std::optional<faultseam::Paused> paused(std::in_place, run.seam);
-        SCOPED_TRACE(step.name);
-        const int64_t failedBefore = faultseam::Failures(run.seam);
-        uint32_t status = 0;
+    // Only the exports' own allocations are counted, never the test's: the seam is paused but
+    // while a step runs.
+    std::optional<faultseam::Paused> paused(std::in_place, run.seam);
+    const auto call = [&](const HostStep& step) -> std::optional<uint32_t> {
         paused.reset();
+        std::optional<uint32_t> status;
         try {
             status = step.run();
         } catch (...) {
-            paused.emplace(run.seam);
-            ADD_FAILURE() << "an exception left the export";
-            return;
         }
         paused.emplace(run.seam);
+        if (!status) ADD_FAILURE() << "an exception left the export";
+        return status;
+    };
+    for (const HostStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        const int64_t failedBefore = faultseam::Failures(run.seam);
+        std::optional<uint32_t> status = call(step);
+        if (!status) return;
         const bool hit = faultseam::Failures(run.seam) != failedBefore;
-        if (status != 0) {
+        if (*status != 0) {
             EXPECT_TRUE(hit);
             // Out of memory, or 2 where the core answers so for any failure of a step (the
             // creation of an object, a language object without its parts, a list that cannot
             // store an entry).
-            EXPECT_TRUE(status == outOfMemory || status == spellstatus::EngineError) << status;
+            EXPECT_TRUE(*status == outOfMemory || *status == spellstatus::EngineError) << *status;
         }
-        if (status != 0 || (hit && !step.right())) {
-            paused.reset();
-            // After a persistent fault the retry runs without one (disarmed while not paused:
-            // the pause would bring the armed seam back).
+        if (*status != 0 || (hit && !step.right())) {
+            // After a persistent fault the retry runs without one.
             if (run.persistent) faultseam::Disarm(run.seam);
-            try {
-                status = step.run();
-            } catch (...) {
-                paused.emplace(run.seam);
-                ADD_FAILURE() << "an exception left the export";
-                return;
-            }
-            paused.emplace(run.seam);
-            EXPECT_EQ(status, 0u);
+            status = call(step);
+            if (!status) return;
+            EXPECT_EQ(*status, 0u);
         }
         EXPECT_TRUE(step.right());
     }
