@@ -23,6 +23,9 @@ inline velt::test::RusLexBuilder ArticleTestDictionary() {
     builder.AddEntry(RusText("стол"), {4, 0, 0});  // стол
     builder.AddEntry(RusText("бел"), {300, 0, 0}); // белый
     builder.AddEntry(RusText("чита"), {605, 0, 0});
+    // Adjectives whose fourth class number carries bits 6 and 7, which GetArticles clears.
+    builder.AddEntry(RusText("син"), {300, 0, 0, 0x41});
+    builder.AddEntry(RusText("зелен"), {300, 0, 0, 0xC0});
     return builder;
 }
 
