@@ -62,7 +62,10 @@ void BM_BuildTextOverRuLex(benchmark::State& state) {
     char internal[65] = {};
     generator.GetCharClass()->FromInternalText(records[0].word, internal, sizeof internal);
     for (int i = 0; i < records[0].classCount; ++i)
-        classes += (i ? " " : "") + std::to_string(records[0].classes[i]);
+    {
+        if (i) classes += ' ';
+        classes += std::to_string(records[0].classes[i]);
+    }
     const std::string line = word + internal + "$" + classes + "&1, " + internal + "$" + classes +
                              "&6 (" + internal + "$" + classes + "&9).";
     for (auto _ : state) {

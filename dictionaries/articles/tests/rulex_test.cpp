@@ -96,7 +96,10 @@ TEST_F(RuLex, TokensShowTheFormTheirNumberNames) {
     // The same through a line of the notation and its display text.
     std::string line = "R 1 " + std::string(word->GetText()) + "$";
     for (int32_t i = 0; i < word->GetClassCount(); ++i)
-        line += (i ? " " : "") + std::to_string(word->GetClasses()[i]);
+    {
+        if (i) line += ' ';
+        line += std::to_string(word->GetClasses()[i]);
+    }
     CArticleLineParser parser((line + "&0, " + Cp1251("сад")).c_str(), 1049, 1049);
     char text[1024];
     ASSERT_EQ(parser.BuildText(generator_, text, sizeof text, nullptr), articles::kTextWritten);
