@@ -60,7 +60,7 @@ tagVELTErrorCode CreateLanguageObject(CVELT_IUnknown* outer, CVELT_Object** out,
     case 0x16: return CreateObjectPrt(outer, out, langId);
     case 0x19: return CreateObjectRus(outer, out, langId);
     case 0x22: return CreateObjectUkr(outer, out, langId);
-    default: return VELT_E_NOT_AVAILABLE;
+    default: return VELT_E_NO_INTERFACE;
     }
 }
 
