@@ -80,7 +80,19 @@ void CVeltBasedFormGenerator::ReleaseComponents() {
         (void)object_->Close(); // the object goes either way
         ReleaseAndClear(&object_);
     }
+    thesaurus_.Release();
     ready_ = false;
+}
+
+bool CVeltBasedFormGenerator::OpenThesaurus() {
+    if (ready_) return true;
+    ReleaseComponents();
+    if (!thesaurus_.Open(path_, language_) || !thesaurus_.morf) return false;
+    chars_ = AddRefed(thesaurus_.chars);
+    voc_ = AddRefed(thesaurus_.voc);
+    morf_ = AddRefed(thesaurus_.morf);
+    ready_ = true;
+    return true;
 }
 
 bool CVeltBasedFormGenerator::Open() {

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "dictionaries/articles/articlebase.h"
+#include "dictionaries/articles/lexsearcher.h"
 #include "morph/article.h"
 #include "morph/component.h"
 
@@ -42,6 +43,9 @@ public:
     // Morphology-dictionary mode: the language object, its manager, the dictionary's
     // components; true once they are open (a failed open may be retried).
     bool Open();
+    // Thesaurus mode (the server's): the synonym sub-dictionary's word index and the thesaurus
+    // file's morphology, each failure ending the open.
+    bool OpenThesaurus();
     bool IsReady() const { return ready_; }
 
     uint16_t GetLanguage() const { return language_; }
@@ -82,6 +86,7 @@ private:
     CVELT_IChar* chars_ = nullptr;
     CVELT_IVocManager* manager_ = nullptr;
     CVELT_IVoc* voc_ = nullptr;
+    ThesaurusComponents thesaurus_;
 };
 
 // UTF-16 text into out (260 bytes) in code page 1251, or 1252 when 1251 lacks a character; with
