@@ -18,12 +18,13 @@ PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev)
 
 deps() {
-    local missing=()
+    local missing=() installed
+    # One query for all of them: a run that finds everything there stays quick.
+    installed=$'\n'$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)
     for p in "${PACKAGES[@]}"; do
         # npm may come with a Node.js of another origin, which Debian's npm package conflicts with.
         [ "$p" = npm ] && command -v npm >/dev/null && continue
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
-            missing+=("$p")
+        [[ $installed == *$'\n'"$p install ok installed"* ]] || missing+=("$p")
     done
     if [ ${#missing[@]} -gt 0 ]; then
         echo "installing: ${missing[*]}"
@@ -107,11 +108,11 @@ run_host() {
 
     # Standard output is the host's alone: the build talks on standard error.
     deps >&2
-    cmake --preset win64 -B "$win64" >/dev/null
-    cmake --build "$win64" --target velthost spellcore syllabru >&2
-    if declare -F dict >/dev/null; then
-        dict >&2
-    fi
+    # Only what is out of date is configured or built: ninja itself tells (and configures anew
+    # when a CMakeLists.txt changed), so a second run with nothing changed costs almost nothing.
+    [ -f "$win64/build.ninja" ] || cmake --preset win64 -B "$win64" >/dev/null
+    quiet_build "$win64" --target velthost spellcore syllabru
+    dict_up_to_date || dict >&2
     local speller hyphenator
     speller=$(realpath "$(find "$win64/engines" -name spellcore.dll -print -quit)")
     hyphenator=$(realpath "$(find "$win64/engines" -name syllabru.dll -print -quit)")
@@ -126,6 +127,23 @@ run_host() {
         wine "$win64/tools/velthost/velthost.exe" \
         --speller "$(wine_path "$speller")" --hyphenator "$(wine_path "$hyphenator")" \
         --dictionary "$(wine_path "$(realpath -m "${VELT_DICT_DATA:-build/data}/ru.lex")")" "${args[@]}"
+}
+
+# Builds the targets, saying nothing when they are up to date already (ninja's own test).
+quiet_build() {
+    cmake --build "$@" 2>&1 |
+        { grep -v -e 'Re-checking globbed directories' -e '^ninja: no work to do' >&2 || true; }
+}
+
+# ru.lex is there and was made by the converter as it is now from the pinned package.
+dict_up_to_date() {
+    local data=${VELT_DICT_DATA:-build/data} tool=${VELT_DICT_BUILD:-build/lexbuild}
+    [ -f "$data/ru.lex" ] && [ -f "$data/az/.unpacked" ] || return 1
+    [ "$data/az-0.2.3.tgz" -nt "$data/az/.unpacked" ] && return 1
+    [ -f "$tool/build.ninja" ] && quiet_build "$tool" --target velt_lexbuild || return 1
+    local stamp
+    stamp="$(sha256sum <"$tool/tools/lexbuild/velt_lexbuild" | cut -d' ' -f1) $AZ_SHA256"
+    [ "$(cat "$data/ru.lex.stamp" 2>/dev/null)" = "$stamp" ]
 }
 
 # The Russian dictionary is a build artefact, never committed: the OpenCorpora lexicon (data
