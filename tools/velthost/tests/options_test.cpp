@@ -29,7 +29,7 @@ TEST(ParseHostOptions, ReadsEveryOptionAndRefusesWhatDoesNotParse) {
         {{}, "no input file"},
         {{u"a.txt", u"b.txt"}, "more than one input file"},
         {{u"--user-dictionary"}, "--user-dictionary needs a value"},
-        {{u"--encoding", u"koi8-r", u"a.txt"}, "unknown encoding koi8-r"},
+        {{u"--encoding", u"koi8-u", u"a.txt"}, "unknown encoding koi8-u"},
         {{u"--suggestions", u"101", u"a.txt"}, "--suggestions takes a number from 0 to 100"},
         {{u"--bench", u"--bench-words", u"0"}, "--bench-words takes a number"},
         {{u"--colour", u"a.txt"}, "unknown option --colour"},
@@ -40,6 +40,12 @@ TEST(ParseHostOptions, ReadsEveryOptionAndRefusesWhatDoesNotParse) {
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
     EXPECT_TRUE(ParseHostOptions({u"--bench"}, &options, &error)) << "the bench needs no file";
+    for (const auto& [name, encoding] :
+         {std::pair{u"koi8-r", TextEncoding::Koi8r}, std::pair{u"cp866", TextEncoding::Cp866},
+          std::pair{u"utf-8", TextEncoding::Utf8}, std::pair{u"auto", TextEncoding::Auto}}) {
+        ASSERT_TRUE(ParseHostOptions({u"--encoding", name, u"a.txt"}, &options, &error)) << error;
+        EXPECT_EQ(options.encoding, encoding);
+    }
 }
 
 TEST(GenerateBenchText, GivesExactlyTheWordsAskedForTheSameEveryRun) {
