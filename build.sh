@@ -80,30 +80,26 @@ wine_path() {
 }
 
 run_host() {
-    # Paths on the command line are the caller's, from the folder the script was started in.
+    # Paths on the command line are the caller's, from the folder the script was started in: the
+    # host runs there and gets them as they were typed (Wine resolves a relative or a Unix path
+    # on drive Z:), so that its messages name them so.
     local caller=${OLDPWD:-$PWD}
     local win64=${VELT_RUN_BUILD:-build/win64}
-    local args=() have_input= file_value= skip_value= a
+    local have_input= skip_value= a
     for a in "$@"; do
         if [ -n "$skip_value" ]; then
             skip_value=
-        elif [ -n "$file_value" ]; then
-            file_value=
-            a=$(wine_path "$(cd "$caller" && realpath -m -- "$a")")
-        else
-            case $a in
-            --user-dictionary | --dictionary | --speller | --hyphenator) file_value=1 ;;
-            --encoding | --suggestions | --bench-words | --break-mark) skip_value=1 ;;
-            --bench | --help | -h) have_input=1 ;;
-            -*) ;;
-            *)
-                have_input=1
-                a=$(wine_path "$(cd "$caller" && realpath -m -- "$a")")
-                ;;
-            esac
+            continue
         fi
-        args+=("$a")
+        case $a in
+        --user-dictionary | --dictionary | --speller | --hyphenator) skip_value=1 ;;
+        --encoding | --suggestions | --bench-words | --break-mark) skip_value=1 ;;
+        --bench | --help | -h) have_input=1 ;;
+        -*) ;;
+        *) have_input=1 ;;
+        esac
     done
+    local args=("$@")
     [ -n "$have_input" ] || args+=("$(wine_path "$PWD/tools/velthost/sample/ru-sample.txt")")
 
     # Standard output is the host's alone: the build talks on standard error.
@@ -123,10 +119,14 @@ run_host() {
         tools/wine-env.sh start "$prefix" >&2
         tools/wine-env.sh stop "$prefix"
     fi
+    local exe dictionary
+    exe=$(realpath "$win64/tools/velthost/velthost.exe")
+    dictionary=$(realpath -m "${VELT_DICT_DATA:-build/data}/ru.lex")
+    cd "$caller"
     WINEPREFIX=$prefix WINEDEBUG=-all LC_ALL=ru_RU.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml=" \
-        wine "$win64/tools/velthost/velthost.exe" \
+        wine "$exe" \
         --speller "$(wine_path "$speller")" --hyphenator "$(wine_path "$hyphenator")" \
-        --dictionary "$(wine_path "$(realpath -m "${VELT_DICT_DATA:-build/data}/ru.lex")")" "${args[@]}"
+        --dictionary "$(wine_path "$dictionary")" "${args[@]}"
 }
 
 # Builds the targets, saying nothing when they are up to date already (ninja's own test).

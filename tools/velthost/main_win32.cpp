@@ -37,15 +37,81 @@ enum ExitCode : int {
 // Files above this many words show their progress on a terminal.
 constexpr uint64_t kProgressWords = 5000;
 
+// One of the host's standard streams. A console gets whole lines as UTF-16 through
+// WriteConsoleW, so its code page cannot garble them (written byte by byte, the UTF-8 of a
+// Cyrillic letter came out of Wine's console as two replacement characters); and it does not
+// wrap them at its buffer's width, which is the terminal's business. A file or pipe gets the
+// UTF-8 bytes, buffered.
+class HostStream {
+public:
+    static constexpr SHORT kWideBuffer = 4096;
+    HostStream(DWORD which, FILE* file) : file_(file) {
+        handle_ = GetStdHandle(which);
+        DWORD mode = 0;
+        console_ = handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE &&
+                   GetConsoleMode(handle_, &mode) != 0;
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        if (console_ && GetConsoleScreenBufferInfo(handle_, &info) && info.dwSize.X < kWideBuffer) {
+            // A wish only: a console that keeps its width wraps as it did.
+            (void)SetConsoleScreenBufferSize(handle_, COORD{kWideBuffer, info.dwSize.Y});
+        }
+    }
+    bool console() const { return console_; }
+    void Write(const std::string& utf8) {
+        if (utf8.empty()) {
+            return;
+        }
+        if (!console_) {
+            std::fwrite(utf8.data(), 1, utf8.size(), file_);
+            return;
+        }
+        const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                          nullptr, 0);
+        wide_.resize(n > 0 ? static_cast<size_t>(n) : 0);
+        if (n <= 0 || MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                          wide_.data(), n) != n) {
+            return; // the host's own lines are valid UTF-8
+        }
+        DWORD written = 0;
+        for (size_t done = 0; done < wide_.size(); done += written) {
+            if (!WriteConsoleW(handle_, wide_.data() + done, static_cast<DWORD>(wide_.size() - done),
+                               &written, nullptr) ||
+                written == 0) {
+                return; // a console gone away: nothing left to tell
+            }
+        }
+    }
+    void Flush() {
+        if (!console_) {
+            std::fflush(file_);
+        }
+    }
+
+private:
+    FILE* file_;
+    HANDLE handle_ = nullptr;
+    bool console_ = false;
+    std::wstring wide_;
+};
+
+HostStream* g_out = nullptr;
+HostStream* g_err = nullptr;
+ProgressLine* g_progress = nullptr; // while a check shows its progress
+
 void Out(const std::string& line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
+    if (g_progress && g_out->console()) {
+        g_progress->Clear();
+    }
+    g_out->Write(line + "\n");
 }
 
 void Err(const std::string& line) {
-    std::fflush(stdout);
-    std::fputs(("velthost: " + line + "\n").c_str(), stderr);
-    std::fflush(stderr);
+    g_out->Flush();
+    if (g_progress) {
+        g_progress->Clear();
+    }
+    g_err->Write("velthost: " + line + "\n");
+    g_err->Flush();
 }
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
@@ -109,14 +175,14 @@ bool PrepareUserDictionary(const std::u16string& given, TempCopy* copy, std::u16
                            std::string* error) {
     const std::u16string full = FullPath(given);
     std::string bytes;
-    if (full.empty() || !ReadWholeFile(full, &bytes, error)) {
+    if (full.empty() || !ReadWholeFile(full, &bytes, error, given)) {
         *error = "user dictionary: " + (full.empty() ? ToUtf8(given) + " is no path" : *error);
         return false;
     }
     WordList list;
     WordListError listError;
     if (!ParseWordList(bytes, &list, &listError)) {
-        *error = "user dictionary \"" + ToUtf8(full) + "\": " + listError.message;
+        *error = "user dictionary \"" + ToUtf8(given) + "\": " + listError.message;
         return false;
     }
     if (list.storeReadable) {
@@ -130,32 +196,13 @@ bool PrepareUserDictionary(const std::u16string& given, TempCopy* copy, std::u16
     return true;
 }
 
-class Progress {
-public:
-    explicit Progress(uint64_t total)
-        : total_(total), shown_(total > kProgressWords && _isatty(_fileno(stderr))) {}
-    ~Progress() {
-        if (shown_ && last_ >= 0) {
-            std::fputs("\r                \r", stderr);
-        }
+// Progress goes to a terminal's standard error only; see ProgressLine.
+ProgressLine::Mode ProgressMode(uint64_t words) {
+    if (words <= kProgressWords || !g_err->console()) {
+        return ProgressLine::Mode::Hidden;
     }
-    void Update(uint64_t done) {
-        if (!shown_) {
-            return;
-        }
-        const int percent = static_cast<int>(done >= total_ ? 100 : done * 100 / total_);
-        if (percent != last_) {
-            last_ = percent;
-            std::fputs(FormatProgress(done, total_).c_str(), stderr);
-            std::fflush(stderr);
-        }
-    }
-
-private:
-    uint64_t total_;
-    bool shown_;
-    int last_ = -1;
-};
+    return g_out->console() ? ProgressLine::Mode::InPlace : ProgressLine::Mode::Lines;
+}
 
 struct Engines {
     HostLibrary spellerLibrary;
@@ -169,7 +216,7 @@ bool OpenSpeller(const HostOptions& options, const std::u16string& userPath, Eng
     const std::u16string mainPath = Resolve(options.mainDictionary, u"ru.lex");
     if (mainPath.empty() || !FileExists(mainPath)) {
         *error = "the main dictionary \"" +
-                 ToUtf8(mainPath.empty() ? options.mainDictionary : mainPath) +
+                 ToUtf8(options.mainDictionary.empty() ? mainPath : options.mainDictionary) +
                  "\" does not exist (./build.sh dict builds it)";
         return false;
     }
@@ -190,7 +237,7 @@ int CheckFile(const HostOptions& options) {
     const std::u16string inputPath = FullPath(options.input);
     std::string bytes;
     std::string error;
-    if (inputPath.empty() || !ReadWholeFile(inputPath, &bytes, &error)) {
+    if (inputPath.empty() || !ReadWholeFile(inputPath, &bytes, &error, options.input)) {
         Err(inputPath.empty() ? ToUtf8(options.input) + " is no path" : error);
         return kExitInput;
     }
@@ -222,7 +269,12 @@ int CheckFile(const HostOptions& options) {
     }
 
     const auto start = std::chrono::steady_clock::now();
-    Progress progress(CountWords(text));
+    const uint64_t words = CountWords(text);
+    ProgressLine progress(words, ProgressMode(words), [](const std::string& text) {
+        g_err->Write(text);
+        g_err->Flush();
+    });
+    g_progress = &progress;
     CheckOptions checkOptions;
     checkOptions.suggestions = options.suggestions;
     CheckSinks sinks;
@@ -234,6 +286,8 @@ int CheckFile(const HostOptions& options) {
         uint64_t failures = 0;
         const std::u16string hyphenated =
             HyphenateText(text, &engines.hyphenator, options.breakMark, &failures);
+        progress.Clear();
+        g_progress = nullptr;
         Out("");
         Out(ToUtf8(hyphenated));
         if (failures != 0) {
@@ -242,6 +296,8 @@ int CheckFile(const HostOptions& options) {
         }
     }
     const double seconds = SecondsSince(start);
+    progress.Clear();
+    g_progress = nullptr;
     bool closed = engines.speller.Close(&error);
     if (!closed) {
         Err("closing the speller: " + error);
@@ -352,18 +408,21 @@ int Bench(const HostOptions& options) {
 }
 
 int Main(int argc, wchar_t** argv) {
+    HostStream out(STD_OUTPUT_HANDLE, stdout);
+    HostStream err(STD_ERROR_HANDLE, stderr);
+    g_out = &out;
+    g_err = &err;
+    // Bytes go out as they are: the lines are UTF-8 already. A file takes them in large writes.
+    if (_setmode(_fileno(stdout), _O_BINARY) == -1 || _setmode(_fileno(stderr), _O_BINARY) == -1) {
+        Err("standard output cannot be switched to binary");
+    }
+    if (!out.console()) {
+        (void)std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16); // a wish: unbuffered works too
+    }
     // The current folder is no place to find a library in, for the engines' dependencies too.
     if (!SetDllDirectoryW(L"")) {
         Err("the current folder could not be taken out of the library search");
         return kExitEngine;
-    }
-    DWORD mode = 0;
-    if (GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) && !SetConsoleOutputCP(CP_UTF8)) {
-        Err("the console does not take UTF-8; Cyrillic output may be garbled");
-    }
-    // Bytes go out as they are: the lines are UTF-8 already.
-    if (_setmode(_fileno(stdout), _O_BINARY) == -1) {
-        Err("standard output cannot be switched to binary");
     }
     std::vector<std::u16string> args;
     for (int i = 1; i < argc; ++i) {
@@ -373,15 +432,16 @@ int Main(int argc, wchar_t** argv) {
     std::string error;
     if (!ParseHostOptions(args, &options, &error)) {
         Err(error);
-        std::fputs(kHostUsage, stderr);
+        err.Write(kHostUsage);
         return kExitUsage;
     }
     if (options.help) {
-        std::fputs(kHostUsage, stdout);
+        out.Write(kHostUsage);
+        out.Flush();
         return kExitRan;
     }
     const int status = options.bench ? Bench(options) : CheckFile(options);
-    std::fflush(stdout);
+    out.Flush();
     return status;
 }
 

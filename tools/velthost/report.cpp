@@ -81,3 +81,27 @@ std::string FormatProgress(uint64_t done, uint64_t total) {
 }
 
 } // namespace velthost
+
+namespace velthost {
+
+void ProgressLine::Update(uint64_t done) {
+    const int percent =
+        static_cast<int>(total_ == 0 || done >= total_ ? 100 : done * 100 / total_);
+    if (mode_ == Mode::InPlace && (percent != last_ || !drawn_)) {
+        last_ = percent;
+        drawn_ = true;
+        write_(FormatProgress(done, total_));
+    } else if (mode_ == Mode::Lines && percent / 10 > last_ && percent >= 10) {
+        last_ = percent / 10;
+        write_("velthost: " + std::to_string(last_ * 10) + "%\n");
+    }
+}
+
+void ProgressLine::Clear() {
+    if (mode_ == Mode::InPlace && drawn_) {
+        drawn_ = false;
+        write_("\r                \r");
+    }
+}
+
+} // namespace velthost
