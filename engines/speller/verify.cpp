@@ -115,7 +115,9 @@ tagVELTErrorCode CVELT_Speller::Verify(uint32_t command, SpellEngineInput* input
     auto rememberLast = [&]() {
         if (!haveLast) return;
         previous_[0] = 0;
-        if (!(word.tokenFlags & scanflag::Trimmed) && !word.wide) {
+        // Only the repeated-word test reads it.
+        if ((options_ & spellopt::Repeated) && !(word.tokenFlags & scanflag::Trimmed) &&
+            !word.wide) {
             std::memcpy(previous_, word.word, sizeof previous_);
             previous_[sizeof previous_ - 1] = 0;
             char_->ToLower(previous_);

@@ -21,6 +21,8 @@
 #include "tools/velthost/engines_win32.h"
 #include "tools/velthost/options.h"
 #include "tools/velthost/report.h"
+#include "tools/velthost/textdecode.h"
+#include "tools/velthost/textscan.h"
 #include "tools/velthost/wordlist.h"
 
 namespace velthost {
@@ -310,6 +312,12 @@ int CheckFile(const HostOptions& options) {
     return totals.failures == 0 && closed ? kExitRan : kExitSpellerFailed;
 }
 
+// Microseconds since start.
+double MicrosecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
 void BenchLine(const char* set, uint64_t words, uint64_t count, const char* counted,
                double seconds) {
     char line[200];
@@ -319,12 +327,62 @@ void BenchLine(const char* set, uint64_t words, uint64_t count, const char* coun
     Out(line);
 }
 
+void LatencyLine(const char* what, const std::vector<double>& times) {
+    const Latencies latencies = SummariseLatencies(times);
+    char line[200];
+    std::snprintf(line, sizeof line, "  %-38s median %8.2f us, 99th percentile %8.2f us (%zu calls)",
+                  what, latencies.median, latencies.p99, times.size());
+    Out(line);
+}
+
+// Per-call times are taken over at most this many words (and suggestions for at most
+// kLatencySuggestions misspelt words).
+constexpr size_t kLatencyWords = 200000;
+constexpr size_t kLatencySuggestions = 2000;
+
+// The words of the text, as the host's word scanner sees them, at most limit.
+std::vector<WordSpan> BenchWords(const std::u16string& text, size_t limit) {
+    std::vector<WordSpan> spans;
+    ForEachWord(text, [&](WordSpan span) {
+        if (spans.size() < limit && span.length < 64) {
+            spans.push_back(span);
+        }
+    });
+    return spans;
+}
+
 int Bench(const HostOptions& options) {
-    const std::u16string text = GenerateBenchText(options.benchWords, 20261217);
+    std::u16string text;
+    std::string source;
+    if (!options.input.empty()) {
+        // A word file (one word a line) or a text, read as the check reads it.
+        std::string bytes, error;
+        const std::u16string path = FullPath(options.input);
+        if (path.empty() || !ReadWholeFile(path, &bytes, &error, options.input)) {
+            Err(path.empty() ? ToUtf8(options.input) + " is no path" : error);
+            return kExitInput;
+        }
+        DecodedText decoded;
+        DecodeError decodeError;
+        if (!DecodeText(bytes, options.encoding, &decoded, &decodeError)) {
+            Err(ToUtf8(options.input) + ": " + DescribeDecodeError(decodeError));
+            return kExitInput;
+        }
+        text = std::move(decoded.text);
+        source = "words of " + ToUtf8(options.input);
+    } else {
+        text = GenerateBenchText(options.benchWords, 20261217);
+        source = "generated words";
+    }
     const uint64_t words = CountWords(text);
     const auto pieces = CutIntoBuffers(text, kHostBufferUnits);
-    Out("bench: " + std::to_string(words) + " generated words in " + std::to_string(pieces.size()) +
-        " buffers of at most " + std::to_string(kHostBufferUnits) + " characters");
+    const std::vector<WordSpan> spans = BenchWords(text, kLatencyWords);
+    const auto wordAt = [&](const WordSpan& span) {
+        return std::u16string_view(text).substr(span.start, span.length);
+    };
+    Out("bench: " + std::to_string(words) + " " + source + " in " + std::to_string(pieces.size()) +
+        " buffers of at most " + std::to_string(kHostBufferUnits) +
+        " characters; libraries and dictionaries loaded before the clock starts");
     int status = kExitRan;
     std::string error;
     // Each set is timed on its own: one that cannot be opened does not stop the others.
@@ -336,11 +394,38 @@ int Bench(const HostOptions& options) {
         } else {
             CheckOptions checkOptions;
             checkOptions.askSuggestions = false;
+            std::vector<std::u16string> misspelt;
+            CheckSinks sinks;
+            sinks.finding = [&](const Finding& finding) {
+                if (finding.kind == Finding::Kind::Misspelt &&
+                    misspelt.size() < kLatencySuggestions) {
+                    misspelt.emplace_back(text.substr(finding.start, finding.length));
+                }
+            };
             const auto start = std::chrono::steady_clock::now();
-            const CheckTotals totals = CheckText(text, &engines.speller, checkOptions, {});
+            const CheckTotals totals = CheckText(text, &engines.speller, checkOptions, sinks);
             BenchLine("session speller set (SpellerCheck 2)", totals.wordsChecked, totals.flagged,
                       "flagged", SecondsSince(start));
-            if (totals.failures != 0 || !engines.speller.Close(&error)) {
+            std::vector<double> times;
+            times.reserve(spans.size());
+            bool failed = totals.failures != 0;
+            for (const WordSpan& span : spans) {
+                VerifyAnswer answer;
+                const auto call = std::chrono::steady_clock::now();
+                failed |= engines.speller.Verify(wordAt(span), 0, session::kStateContinues,
+                                                 &answer) != session::kOk;
+                times.push_back(MicrosecondsSince(call));
+            }
+            LatencyLine("one word a call:", times);
+            times.clear();
+            std::vector<std::u16string> suggestions;
+            for (const std::u16string& word : misspelt) {
+                const auto call = std::chrono::steady_clock::now();
+                failed |= engines.speller.Suggest(word, 5, &suggestions) != session::kOk;
+                times.push_back(MicrosecondsSince(call));
+            }
+            LatencyLine("first five suggestions:", times);
+            if (failed || !engines.speller.Close(&error)) {
                 Err("session speller set: failed calls");
                 status = kExitSpellerFailed;
             }
@@ -356,13 +441,16 @@ int Bench(const HostOptions& options) {
             status = kExitEngine;
         } else {
             // The 8-bit buffers are made before the clock starts: a classic host holds them so.
+            const auto narrow = [&](std::u16string_view piece) {
+                std::string bytes(piece.size() * 2 + 1, '\0');
+                const int64_t n = UnicodeToAnsiN(bytes.data(), piece.data(), bytes.size(),
+                                                 piece.size(), 1251);
+                bytes.resize(n < 0 ? 0 : static_cast<size_t>(n));
+                return bytes;
+            };
             std::vector<std::string> buffers;
             for (const auto& piece : pieces) {
-                std::string bytes(piece.length * 2 + 1, '\0');
-                const int64_t n = UnicodeToAnsiN(bytes.data(), text.data() + piece.start,
-                                                 bytes.size(), piece.length, 1251);
-                bytes.resize(n < 0 ? 0 : static_cast<size_t>(n));
-                buffers.push_back(std::move(bytes));
+                buffers.push_back(narrow(std::u16string_view(text).substr(piece.start, piece.length)));
             }
             uint64_t findings = 0;
             bool failed = false;
@@ -375,6 +463,19 @@ int Bench(const HostOptions& options) {
             }
             BenchLine("classic speller set (SpellCheck 2)", words, findings, "flagged",
                       SecondsSince(start));
+            std::vector<std::string> single;
+            single.reserve(spans.size());
+            for (const WordSpan& span : spans) {
+                single.push_back(narrow(wordAt(span)));
+            }
+            std::vector<double> times;
+            times.reserve(single.size());
+            for (const std::string& word : single) {
+                const auto call = std::chrono::steady_clock::now();
+                failed = classic.VerifyAll(word, session::kStateContinues) < 0 || failed;
+                times.push_back(MicrosecondsSince(call));
+            }
+            LatencyLine("one word a call:", times);
             if (failed || !classic.Close(&error)) {
                 Err("classic speller set: failed calls");
                 status = kExitSpellerFailed;
@@ -392,18 +493,27 @@ int Bench(const HostOptions& options) {
         std::vector<uint8_t> breaks;
         const auto start = std::chrono::steady_clock::now();
         ForEachWord(text, [&](WordSpan span) {
-            const uint32_t code = engines.hyphenator.Hyphenate(
-                std::u16string_view(text).substr(span.start, span.length), &breaks);
+            const uint32_t code = engines.hyphenator.Hyphenate(wordAt(span), &breaks);
             hyphenated += code == session::kOk ? 1 : 0;
             failures += code != session::kOk && code != session::kHyphNotAWord ? 1 : 0;
         });
         BenchLine("session hyphenator set (HyphenatorCheck)", words, hyphenated, "hyphenated",
                   SecondsSince(start));
+        std::vector<double> times;
+        times.reserve(spans.size());
+        for (const WordSpan& span : spans) {
+            const auto call = std::chrono::steady_clock::now();
+            (void)engines.hyphenator.Hyphenate(wordAt(span), &breaks); // counted above
+            times.push_back(MicrosecondsSince(call));
+        }
+        LatencyLine("one word a call:", times);
         if (failures != 0 || !engines.hyphenator.Close(&error)) {
             Err("session hyphenator set: " + std::to_string(failures) + " failed calls");
             status = kExitSpellerFailed;
         }
     }
+    Out("allocations per word: not counted here (the libraries keep their own heaps); the "
+        "native benchmarks count them");
     return status;
 }
 

@@ -18,8 +18,10 @@ const char kHostUsage[] =
     "                          beside velthost.exe)\n"
     "  --encoding E            auto (default), utf-8, utf-16, cp1251, koi8-r or cp866\n"
     "  --suggestions N         suggestions shown per misspelt word (default 5, 0: none)\n"
-    "  --bench [--bench-words N]  time N generated words (default 100000) through the\n"
-    "                          session and classic speller sets and the hyphenator set\n"
+    "  --bench [--bench-words N] [FILE]  time the words of FILE (one word a line, or a\n"
+    "                          text), or N generated words (default 100000), through the\n"
+    "                          session and classic speller sets and the hyphenator set:\n"
+    "                          words per second, and the median and 99th percentile per call\n"
     "Exit code 0 when the text was checked, whatever was found.\n";
 
 namespace {

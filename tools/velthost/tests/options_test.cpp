@@ -56,5 +56,18 @@ TEST(GenerateBenchText, GivesExactlyTheWordsAskedForTheSameEveryRun) {
     EXPECT_TRUE(FitsCodePage1251(text)) << "the classic set gets the same text in 1251";
 }
 
+TEST(SummariseLatencies, TakesTheNearestRank) {
+    EXPECT_EQ(SummariseLatencies({}).median, 0);
+    const Latencies one = SummariseLatencies({7});
+    EXPECT_EQ(one.median, 7);
+    EXPECT_EQ(one.p99, 7);
+    std::vector<double> times;
+    for (int i = 100; i >= 1; --i) times.push_back(i); // 1 to 100, backwards
+    times.push_back(1000);                               // one slow call of 101
+    const Latencies many = SummariseLatencies(times);
+    EXPECT_EQ(many.median, 51);
+    EXPECT_EQ(many.p99, 100);
+}
+
 } // namespace
 } // namespace velthost
