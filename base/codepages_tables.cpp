@@ -4,9 +4,10 @@
 // at most once in a table, so the reverse direction is the exact inverse, without best fit.
 #include "base/nls_tables.h"
 
-#include <algorithm>
 #include <array>
 #include <iterator>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -466,26 +467,21 @@ const char16_t* SingleByteUnits(uint32_t codePage) {
 
 namespace {
 
-// The reverse direction of one code page: its units sorted, each with its byte.
-struct ReverseEntry {
-    char16_t unit;
-    uint8_t byte;
-};
+// The reverse direction of one code page, for every UTF-16 unit: its byte, or -1 when the code
+// page has none. Made the first time the code page is converted into (a text converts one unit
+// after another, so a lookup per unit must cost no search).
+using ReverseTable = std::array<int16_t, 0x10000>;
 
-using ReverseTable = std::array<ReverseEntry, 256>;
-
-const ReverseTable* ReverseTables() {
-    static const auto tables = [] {
-        std::array<ReverseTable, std::size(kCodePages)> all{};
-        for (size_t p = 0; p < std::size(kCodePages); ++p) {
-            for (size_t b = 0; b < 256; ++b)
-                all[p][b] = {kCodePages[p].units[b], static_cast<uint8_t>(b)};
-            std::sort(all[p].begin(), all[p].end(),
-                      [](const ReverseEntry& a, const ReverseEntry& b) { return a.unit < b.unit; });
-        }
-        return all;
-    }();
-    return tables.data();
+const ReverseTable& ReverseTableOf(size_t page) {
+    static std::array<std::once_flag, std::size(kCodePages)> made;
+    static std::array<std::unique_ptr<ReverseTable>, std::size(kCodePages)> tables;
+    std::call_once(made[page], [page] {
+        auto table = std::make_unique<ReverseTable>();
+        table->fill(-1);
+        for (int b = 255; b >= 0; --b) (*table)[kCodePages[page].units[b]] = static_cast<int16_t>(b);
+        tables[page] = std::move(table);
+    });
+    return *tables[page];
 }
 
 } // namespace
@@ -493,12 +489,9 @@ const ReverseTable* ReverseTables() {
 bool SingleByteOfUnit(uint32_t codePage, char16_t unit, uint8_t* byte) {
     for (size_t p = 0; p < std::size(kCodePages); ++p) {
         if (kCodePages[p].codePage != codePage) continue;
-        const ReverseTable& table = ReverseTables()[p];
-        auto it = std::lower_bound(
-            table.begin(), table.end(), unit,
-            [](const ReverseEntry& entry, char16_t value) { return entry.unit < value; });
-        if (it == table.end() || it->unit != unit) return false;
-        if (byte != nullptr) *byte = it->byte;
+        const int16_t found = ReverseTableOf(p)[unit];
+        if (found < 0) return false;
+        if (byte != nullptr) *byte = static_cast<uint8_t>(found);
         return true;
     }
     return false;
