@@ -6,8 +6,8 @@
 
 #include <array>
 #include <iterator>
+#include <atomic>
 #include <memory>
-#include <mutex>
 
 namespace {
 
@@ -473,15 +473,18 @@ namespace {
 using ReverseTable = std::array<int16_t, 0x10000>;
 
 const ReverseTable& ReverseTableOf(size_t page) {
-    static std::array<std::once_flag, std::size(kCodePages)> made;
-    static std::array<std::unique_ptr<ReverseTable>, std::size(kCodePages)> tables;
-    std::call_once(made[page], [page] {
-        auto table = std::make_unique<ReverseTable>();
-        table->fill(-1);
-        for (int b = 255; b >= 0; --b) (*table)[kCodePages[page].units[b]] = static_cast<int16_t>(b);
-        tables[page] = std::move(table);
-    });
-    return *tables[page];
+    // Lock-free once: a lookup per unit must cost one load (std::call_once went through the
+    // thread library's lock on every call under mingw-w64). A thread that loses the race to make
+    // the table drops its own copy.
+    static std::array<std::atomic<ReverseTable*>, std::size(kCodePages)> tables{};
+    ReverseTable* table = tables[page].load(std::memory_order_acquire);
+    if (table != nullptr) return *table;
+    auto made = std::make_unique<ReverseTable>();
+    made->fill(-1);
+    for (int b = 255; b >= 0; --b) (*made)[kCodePages[page].units[b]] = static_cast<int16_t>(b);
+    if (tables[page].compare_exchange_strong(table, made.get(), std::memory_order_acq_rel))
+        return *made.release(); // kept for the program's life
+    return *table;
 }
 
 } // namespace
