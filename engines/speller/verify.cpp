@@ -340,6 +340,9 @@ tagVELTErrorCode CVELT_Speller::Verify(uint32_t command, SpellEngineInput* input
         return VELT_OK;
     }
     if (result->status == checkstatus::NoError) result->status = checkstatus::Unknown;
+    // The reported word is the one before the next call's first word (a host goes on after it):
+    // else that word would be compared with the word before the reported one.
+    rememberLast();
     result->errorPosition = static_cast<uint16_t>(word.tokenStart);
     result->errorLength = static_cast<uint16_t>(word.tokenLength);
     if (command == spellcmd::VerifyReplace && !word.wide &&

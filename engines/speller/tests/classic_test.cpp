@@ -147,6 +147,8 @@ TEST_F(OpenSpeller, ReportsRepeatedWords) {
         {"", "the (the", 0, 0, 0, 0},        {"", "the 1999 the", 0, 0, 0, 0},
         {"", "the www.walk.org the", 0, 0, 0, 0},
         {"walk the.", "the walk", 0x1, 0, 0, 0}, {"walk the ", " the", 0x1, 11, 1, 3},
+        // A reported word is the one before the next call's words: "the grean the" has no repeat.
+        {"the grean", " the", 0x1, 0, 0, 0},     {"walk grean", " grean", 0x1, 11, 1, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before + " / " + c.text + " state " + std::to_string(c.state));
