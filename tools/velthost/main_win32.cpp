@@ -235,21 +235,30 @@ bool OpenHyphenator(const HostOptions& options, Engines* engines, std::string* e
            engines->hyphenator.Open(error);
 }
 
-int CheckFile(const HostOptions& options) {
+// The input text read and decoded; false after a message naming the file as typed.
+bool ReadInput(const HostOptions& options, DecodedText* decoded) {
     const std::u16string inputPath = FullPath(options.input);
     std::string bytes;
     std::string error;
     if (inputPath.empty() || !ReadWholeFile(inputPath, &bytes, &error, options.input)) {
         Err(inputPath.empty() ? ToUtf8(options.input) + " is no path" : error);
-        return kExitInput;
+        return false;
     }
-    DecodedText decoded;
     DecodeError decodeError;
-    if (!DecodeText(bytes, options.encoding, &decoded, &decodeError)) {
+    if (!DecodeText(bytes, options.encoding, decoded, &decodeError)) {
         Err(ToUtf8(options.input) + ": " + DescribeDecodeError(decodeError) +
             "; nothing was checked");
+        return false;
+    }
+    return true;
+}
+
+int CheckFile(const HostOptions& options) {
+    DecodedText decoded;
+    if (!ReadInput(options, &decoded)) {
         return kExitInput;
     }
+    std::string error;
     TempCopy userCopy;
     std::u16string userPath;
     if (!options.userDictionary.empty() &&
@@ -356,16 +365,8 @@ int Bench(const HostOptions& options) {
     std::string source;
     if (!options.input.empty()) {
         // A word file (one word a line) or a text, read as the check reads it.
-        std::string bytes, error;
-        const std::u16string path = FullPath(options.input);
-        if (path.empty() || !ReadWholeFile(path, &bytes, &error, options.input)) {
-            Err(path.empty() ? ToUtf8(options.input) + " is no path" : error);
-            return kExitInput;
-        }
         DecodedText decoded;
-        DecodeError decodeError;
-        if (!DecodeText(bytes, options.encoding, &decoded, &decodeError)) {
-            Err(ToUtf8(options.input) + ": " + DescribeDecodeError(decodeError));
+        if (!ReadInput(options, &decoded)) {
             return kExitInput;
         }
         text = std::move(decoded.text);
