@@ -55,9 +55,17 @@ public:
         CONSOLE_SCREEN_BUFFER_INFO info{};
         if (console_ && GetConsoleScreenBufferInfo(handle_, &info) && info.dwSize.X < kWideBuffer) {
             // A wish only: a console that keeps its width wraps as it did.
-            (void)SetConsoleScreenBufferSize(handle_, COORD{kWideBuffer, info.dwSize.Y});
+            widened_ = SetConsoleScreenBufferSize(handle_, COORD{kWideBuffer, info.dwSize.Y}) != 0;
+            original_ = info.dwSize;
         }
     }
+    ~HostStream() {
+        if (widened_) {
+            (void)SetConsoleScreenBufferSize(handle_, original_); // the user's console as it was
+        }
+    }
+    HostStream(const HostStream&) = delete;
+    HostStream& operator=(const HostStream&) = delete;
     bool console() const { return console_; }
     void Write(const std::string& utf8) {
         if (utf8.empty()) {
@@ -93,6 +101,8 @@ private:
     FILE* file_;
     HANDLE handle_ = nullptr;
     bool console_ = false;
+    bool widened_ = false;
+    COORD original_{};
     std::wstring wide_;
 };
 
