@@ -1,6 +1,7 @@
 // The host's output lines; see report.h.
 #include "tools/velthost/report.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace velthost {
@@ -91,9 +92,12 @@ void ProgressLine::Update(uint64_t done) {
         last_ = percent;
         drawn_ = true;
         write_(FormatProgress(done, total_));
-    } else if (mode_ == Mode::Lines && percent / 10 > last_ && percent >= 10) {
-        last_ = percent / 10;
-        write_("velthost: " + std::to_string(last_ * 10) + "%\n");
+    } else if (mode_ == Mode::Lines) {
+        // Every tenth passed gets its line, also when one buffer passed two.
+        for (last_ = std::max(last_, 0); last_ < percent / 10;) {
+            ++last_;
+            write_("velthost: " + std::to_string(last_ * 10) + "%\n");
+        }
     }
 }
 

@@ -231,7 +231,8 @@ TEST(ProgressLine, StaysOffTheFindingsLinesInPlaceAndWritesTenthsAsLines) {
         ProgressLine line(100, ProgressLine::Mode::Lines, sink);
         for (uint64_t done : {5, 10, 12, 25, 100, 100}) line.Update(done);
     }
-    EXPECT_EQ(written, "velthost: 10%\nvelthost: 20%\nvelthost: 100%\n");
+    EXPECT_EQ(written, "velthost: 10%\nvelthost: 20%\nvelthost: 30%\nvelthost: 40%\nvelthost: 50%\n"
+                       "velthost: 60%\nvelthost: 70%\nvelthost: 80%\nvelthost: 90%\nvelthost: 100%\n");
 
     written.clear();
     {
