@@ -228,6 +228,10 @@ private:
                                  const tagCasePattern* pattern, SpellEngineResult* result);
     tagVELTErrorCode BuildDicList(const SpellEngineInput* input, int mode, uint32_t command,
                                   tagVocListEntry* list, uint64_t* count);
+    // Whether the dictionary stage of a verify in the current options accepts a suggestion (in
+    // the internal code; each word of a suggestion with blanks on its own).
+    tagVELTErrorCode AcceptsSuggestion(const tagVocListEntry* list, uint64_t count,
+                                       const char* candidate, bool* accepted);
 
     tagVELTErrorCode SelectLanguage(uint16_t langId);
     tagVELTErrorCode OpenLanguage(const char* path, uint16_t langId);

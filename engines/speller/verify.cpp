@@ -96,12 +96,28 @@ tagVELTErrorCode CVELT_Speller::Verify(uint32_t command, SpellEngineInput* input
 
     SpellWordRecord word = {};
     bool haveLast = false;
+    // A repeat counts only across white space: anything else between two words (punctuation,
+    // a number, an address the scanner passed over) ends the run.
+    const auto onlyBlanks = [&](uint64_t from, uint64_t to) {
+        const char* text = context.scanner.Text();
+        for (uint64_t i = from; i < to; ++i) {
+            const auto ch = static_cast<uint8_t>(text[i]);
+            const bool blank = ch == ' ' || (ch >= '\t' && ch <= '\r') || ch == 0xA0 ||
+                               ch == scanChars_[8] || ch == scanChars_[9] ||
+                               ch == scanChars_[10] || ch == scanChars_[11];
+            if (!blank) return false;
+        }
+        return true;
+    };
+    uint64_t scannedEnd = 0; // the end of the last token of this call
     // The word of the round before becomes the previous word (a call that continues the text
     // takes the last word of the call before).
     auto rememberLast = [&]() {
         if (!haveLast) return;
         previous_[0] = 0;
-        if (!(word.tokenFlags & scanflag::Trimmed) && !word.wide) {
+        // Only the repeated-word test reads it.
+        if ((options_ & spellopt::Repeated) && !(word.tokenFlags & scanflag::Trimmed) &&
+            !word.wide) {
             std::memcpy(previous_, word.word, sizeof previous_);
             previous_[sizeof previous_ - 1] = 0;
             char_->ToLower(previous_);
@@ -139,6 +155,8 @@ tagVELTErrorCode CVELT_Speller::Verify(uint32_t command, SpellEngineInput* input
                 code = kTextEnd;
                 break;
             }
+            if (!onlyBlanks(scannedEnd, token.start)) previous_[0] = 0;
+            scannedEnd = token.start + token.length;
             const char* text = context.scanner.Text();
             char external[kWordRoom] = {};
             size_t n = 0;
@@ -322,9 +340,13 @@ tagVELTErrorCode CVELT_Speller::Verify(uint32_t command, SpellEngineInput* input
 
     if (code == kTextEnd) {
         rememberLast();
+        if (!context.wide && !onlyBlanks(scannedEnd, context.scanner.Length())) previous_[0] = 0;
         return VELT_OK;
     }
     if (result->status == checkstatus::NoError) result->status = checkstatus::Unknown;
+    // The reported word is the one before the next call's first word (a host goes on after it):
+    // else that word would be compared with the word before the reported one.
+    rememberLast();
     result->errorPosition = static_cast<uint16_t>(word.tokenStart);
     result->errorLength = static_cast<uint16_t>(word.tokenLength);
     if (command == spellcmd::VerifyReplace &&

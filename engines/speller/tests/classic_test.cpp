@@ -143,6 +143,14 @@ TEST_F(OpenSpeller, ReportsRepeatedWords) {
         {"walk the", "the walk", 0x1, 11, 0, 3}, {"walk the", "the walk", 0, 0, 0, 0},
         {"", "the the", 0x4, 11, 4, 3},      {"", "grean grean", 0x4, 11, 6, 5},
         {"", "grean", 0x4, 0, 0, 0},         {"the", "walk", 0x1, 0, 0, 0},
+        // Only white space may lie between the two: a line break may, anything else may not.
+        {"", "the\r\n\tthe", 0, 11, 6, 3},  {"", "the  the", 0, 11, 5, 3},
+        {"", "the % the", 0, 0, 0, 0},       {"", "the\n----\nthe", 0, 0, 0, 0},
+        {"", "the (the", 0, 0, 0, 0},        {"", "the 1999 the", 0, 0, 0, 0},
+        {"", "the www.walk.org the", 0, 0, 0, 0},
+        {"walk the.", "the walk", 0x1, 0, 0, 0}, {"walk the ", " the", 0x1, 11, 1, 3},
+        // A reported word is the one before the next call's words: "the grean the" has no repeat.
+        {"the grean", " the", 0x1, 0, 0, 0},     {"walk grean", " grean", 0x1, 11, 1, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before + " / " + c.text + " state " + std::to_string(c.state));
