@@ -1,0 +1,514 @@
+// The teach engine over the real dictionary (build/data/ru.lex, or the folder VELT_DICT_DATA
+// names): opening it, the unknown-word check, and the writer putting a known reading with all
+// its forms into empty morphological and plain-text user dictionaries and taking it out again,
+// also when a file step or an allocation fails on the way.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/faultseam.h"
+#include "engines/teach/teachobject.h"
+#include "morph/charclass.h"
+#include "morph/check.h"
+#include "morph/morftables.h"
+#include "store/vocabulary.h"
+#include "store/vocmanager.h"
+#include "testsupport/faultseam.h"
+#include "testsupport/ruslex.h"
+#include "testsupport/scratch.h"
+
+namespace {
+
+std::string DictionaryPath() {
+    if (const char* folder = std::getenv("VELT_DICT_DATA")) {
+        const std::string path = std::string(folder) + "/ru.lex";
+        if (std::filesystem::exists(path)) return path;
+    }
+#ifdef VELT_RU_LEX
+    if (std::filesystem::exists(VELT_RU_LEX)) return VELT_RU_LEX;
+#endif
+    return {};
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// A word set of one reading, the article that the dialog would build.
+class OneReadingSet : public CIWordSet {
+public:
+    explicit OneReadingSet(const _VELT_Article& article) : article_(article) {}
+    uint32_t GetCount() override { return 1; }
+    tagVELTErrorCode Filtrate(const tagTeachWordQuery*, tagTeachFilterResult*) override {
+        return VELT_E_NOT_SUPPORTED;
+    }
+    tagVELTErrorCode GetWordInfo(uint32_t, const tagTeachWordQuery*, tagTeachWordInfo*) override {
+        return VELT_E_NOT_SUPPORTED;
+    }
+    tagVELTErrorCode BuildArticle(const tagTeachWordQuery*, _VELT_Article* article) override {
+        *article = article_;
+        return VELT_OK;
+    }
+
+protected:
+    ~OneReadingSet() = default;
+
+private:
+    _VELT_Article article_;
+};
+
+class TeachOverRuLex : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path_ = DictionaryPath();
+        if (path_.empty()) GTEST_SKIP() << "ru.lex is not built (./build.sh dict)";
+        ASSERT_EQ(CreateTeachEngine(nullptr, &engine_, 0x0419, 0, nullptr), VELT_OK);
+        const uint8_t special[10] = {0, 0, 0xAD, 0, 0, 0x96, 0, 0, 0, 0};
+        ASSERT_EQ(engine_->Init(0, special), 0);
+    }
+    void TearDown() override {
+        if (engine_) engine_->Release();
+    }
+    CVELT_Teach* object() const { return static_cast<CVELT_Teach*>(engine_); }
+
+    void OpenMain() {
+        uint16_t langId = 0x0419;
+        ASSERT_EQ(engine_->OpenMdr(path_.c_str(), &langId, &mainId_), 0);
+        EXPECT_EQ(mainId_, 1u);
+        EXPECT_EQ(langId, 0x0419);
+    }
+
+    // The word as the host writes it (the ANSI code page).
+    std::string External(const std::string& utf8) const {
+        const std::string internal = velt::test::RusText(utf8);
+        char out[128] = {};
+        object()->Chars()->FromInternalText(internal.c_str(), out, sizeof out);
+        return out;
+    }
+
+    // Check mode 0 over the given dictionaries: the status.
+    uint32_t Status(const std::string& text, std::vector<uint32_t> mains,
+                    std::vector<uint32_t> users) {
+        tagTeachWordRequest request = {text.c_str(),
+                                       static_cast<uint16_t>(text.size()),
+                                       0,
+                                       static_cast<uint16_t>(text.size()),
+                                       static_cast<uint16_t>(mains.size()),
+                                       static_cast<uint16_t>(users.size()),
+                                       mains.data(),
+                                       users.data()};
+        tagTeachWordInfo info = {};
+        info.status = 99;
+        EXPECT_EQ(engine_->Check(0, &request, &info), 0) << text;
+        return info.status;
+    }
+
+    // The dictionary readings of a word in the main dictionary, through the engine's checker.
+    _VELT_Article Reading(const std::string& utf8, int16_t wantGroup = -1) {
+        const std::string word = velt::test::RusText(utf8);
+        const tagVocListEntry list[] = {
+            {object()->MainSlots().GetDictionary(mainId_), 1, 0}};
+        std::vector<tagAnalysisItem> readings(256);
+        uint64_t count = readings.size();
+        EXPECT_EQ(object()->Checker()->AnalyseWord(list, 1, word.c_str(), 0, readings.data(),
+                                                   &count),
+                  VELT_OK);
+        for (uint64_t i = 0; i < count; ++i)
+            if (readings[i].article.groupIndex >= 0 &&
+                (wantGroup < 0 || readings[i].article.groupIndex == wantGroup))
+                return readings[i].article;
+        ADD_FAILURE() << "no reading of " << utf8;
+        return {};
+    }
+
+    // Empty user dictionaries as spellcore makes them: the manager's new file, saved.
+    void MakeEmpty(const std::string& path, int32_t kind) {
+        CVELT_IVocManager* manager = nullptr;
+        ASSERT_EQ(CreateCommonManager(nullptr, &manager, object()->Language()), VELT_OK);
+        const tagVocSpec spec = {kind, 4, path.c_str(), nullptr};
+        CVELT_IVoc* voc = nullptr;
+        ASSERT_EQ(manager->CreateVocFile(&spec, &voc), VELT_OK);
+        (void)voc->CheckLanguage(object()->Chars(), 1);
+        EXPECT_EQ(voc->Save(nullptr), VELT_OK);
+        voc->Release();
+        manager->Release();
+    }
+
+    uint32_t OpenUser(const std::string& path) {
+        uint32_t id = 0;
+        EXPECT_EQ(engine_->OpenUdr(path.c_str(), &id, 0), 0) << path;
+        return id;
+    }
+
+    void UseReading(const _VELT_Article& article) {
+        OneReadingSet* set = new VeltObject<OneReadingSet>(article);
+        object()->ReplaceWordSet(set);
+        set->Release();
+    }
+
+    // Every distinct written form of the article and of what the morphology adds to it for a
+    // plain-text dictionary (external code, "-" left out).
+    std::set<std::string> AllForms(_VELT_Article article) {
+        CVELT_IMorf* morf = object()->Morphology();
+        std::vector<_VELT_Article> entries{article};
+        int32_t count = 0;
+        const tagVELTErrorCode counted = morf->GetExtraArticles(&article, nullptr, &count);
+        EXPECT_TRUE(counted == VELT_OK || counted == VELT_E_BUFFER_TOO_SMALL) << counted;
+        if (count > 0) {
+            entries.resize(static_cast<size_t>(count) + 1);
+            EXPECT_EQ(morf->GetExtraArticles(&article, entries.data() + 1, &count), VELT_OK);
+        }
+        std::set<std::string> out;
+        for (_VELT_Article& entry : entries) {
+            tagVELT_Forms forms;
+            EXPECT_EQ(morf->GetCasedForms(&entry, &forms), VELT_OK);
+            for (int16_t f = 0; f < forms.count; ++f) {
+                if (!forms.forms[f]) continue;
+                char text[128] = {};
+                object()->Chars()->FromInternalText(forms.forms[f], text, sizeof text);
+                if (std::string(text) != "-") out.insert(text);
+            }
+        }
+        return out;
+    }
+
+    static std::set<std::string> Lines(const std::string& text) {
+        std::set<std::string> lines;
+        std::string line;
+        for (char ch : text) {
+            if (ch == '\r') continue;
+            if (ch == '\n') {
+                // The language line of a word list is no word.
+                if (!line.empty() && line.rfind("#LID", 0) != 0) lines.insert(line);
+                line.clear();
+            } else {
+                line += ch;
+            }
+        }
+        if (!line.empty()) lines.insert(line);
+        return lines;
+    }
+
+    std::string path_;
+    CVELT_ITeach* engine_ = nullptr;
+    uint32_t mainId_ = 0;
+    velt::test::ScratchDir dir_;
+};
+
+TEST_F(TeachOverRuLex, OpensAndFindsTheComponents) {
+    OpenMain();
+    void* out = nullptr;
+    EXPECT_EQ(engine_->QueryInterface(27, &out), VELT_OK); // the morphology the host object uses
+    ASSERT_NE(out, nullptr);
+    static_cast<CVELT_IUnknown*>(out)->Release();
+    EXPECT_EQ(object()->MainSlots().UsedSlot(1)->flags & kTeachSlotMainBase, kTeachSlotMainBase);
+    // A second main dictionary takes the next slot; closing one closes the components.
+    uint16_t langId = 0;
+    uint32_t second = 0;
+    EXPECT_EQ(engine_->OpenMdr(path_.c_str(), &langId, &second), 0);
+    EXPECT_EQ(second, 2u);
+    EXPECT_EQ(engine_->CloseMdr(2), 0);
+    EXPECT_EQ(engine_->QueryInterface(27, &out), VELT_E_NO_INTERFACE);
+    EXPECT_EQ(object()->DictionaryLanguage(), 0);
+}
+
+TEST_F(TeachOverRuLex, MainDictionaryMissingOrOfAnotherLanguage) {
+    uint16_t langId = 0x0419;
+    uint32_t id = 5;
+    EXPECT_EQ(engine_->OpenMdr(dir_.file("absent.lex").c_str(), &langId, &id),
+              kTeachMainNotFound);
+    EXPECT_EQ(id, 0u);
+    // The engine is bound to Russian: a Ukrainian request is refused and nothing stays open.
+    langId = 0x0422;
+    EXPECT_EQ(engine_->OpenMdr(path_.c_str(), &langId, &id), kTeachFailed);
+    EXPECT_EQ(object()->Language(), nullptr);
+    OpenMain();
+}
+
+TEST_F(TeachOverRuLex, UnknownWordsAreTheNewOnes) {
+    OpenMain();
+    struct Case {
+        const char* word;
+        uint32_t status;
+    };
+    const Case cases[] = {
+        {"блогер", 0}, {"смартфон", 0}, {"стол", 0}, {"читали", 0}, {"Стол", 0},
+        {"гуглить", 1}, {"лайкнуть", 1}, {"хайповый", 1}, {"хейтер", 1}, {"хештег", 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Status(External(c.word), {mainId_}, {}), c.status) << c.word;
+    // Without any dictionary in the request every word is unknown.
+    EXPECT_EQ(Status(External("стол"), {}, {}), 1u);
+}
+
+TEST_F(TeachOverRuLex, RequestsTheAnalysisRefuses) {
+    OpenMain();
+    const std::string text = External("большой стол");
+    tagTeachWordInfo info = {};
+    struct Case {
+        uint16_t textLength, start, length;
+    };
+    const Case refused[] = {{12, 0, 0}, {12, 8, 5}, {12, 13, 1}};
+    for (const Case& c : refused) {
+        tagTeachWordRequest request = {text.c_str(), c.textLength, c.start, c.length, 1, 0,
+                                       &mainId_, nullptr};
+        EXPECT_EQ(engine_->Check(0, &request, &info), kTeachFailed) << c.start << " " << c.length;
+    }
+    tagTeachWordRequest request = {nullptr, 12, 0, 4, 1, 0, &mainId_, nullptr};
+    EXPECT_EQ(engine_->Check(0, &request, &info), kTeachFailed);
+    const std::string word63(63, 'a'), word64(64, 'a');
+    tagTeachWordAnalysis analysis;
+    tagTeachDicEntry entries[4];
+    uint64_t count = 4;
+    tagTeachWordRequest longOne = {word63.c_str(), 63, 0, 63, 0, 0, nullptr, nullptr};
+    EXPECT_EQ(AnalyseWordRequest(object(), &longOne, &analysis, entries, &count), VELT_OK);
+    longOne = {word64.c_str(), 64, 0, 64, 0, 0, nullptr, nullptr};
+    EXPECT_EQ(AnalyseWordRequest(object(), &longOne, &analysis, entries, &count),
+              VELT_E_TOO_LONG);
+}
+
+TEST_F(TeachOverRuLex, AnalysisOfTheSelectionInItsToken) {
+    OpenMain();
+    // "сто<soft hyphen>лы" in a sentence: the soft hyphen is left out of the word and the token
+    // and marked invisible; the case kinds follow the word's capitals.
+    std::string text = External("на сто") + "\xAD" + External("лы");
+    const uint16_t start = 3, length = static_cast<uint16_t>(text.size() - 3);
+    tagTeachWordRequest request = {text.c_str(), static_cast<uint16_t>(text.size()), start,
+                                   length, 1, 0, &mainId_, nullptr};
+    tagTeachWordAnalysis analysis;
+    tagTeachDicEntry entries[4];
+    uint64_t count = 4;
+    ASSERT_EQ(AnalyseWordRequest(object(), &request, &analysis, entries, &count), VELT_OK);
+    EXPECT_EQ(std::string(analysis.word), velt::test::RusText("столы"));
+    EXPECT_EQ(analysis.tokenStart, start);
+    EXPECT_EQ(analysis.tokenLength, length);
+    EXPECT_EQ(analysis.visible[2], 1);
+    EXPECT_EQ(analysis.visible[3], 0);
+    EXPECT_EQ(analysis.visible[4], 1);
+    EXPECT_EQ(analysis.selectionIsWord, 1u);
+    EXPECT_EQ(analysis.caseKind, 0u);
+    EXPECT_EQ(analysis.allowedCaseKinds, 1);
+    EXPECT_EQ(count, 2u); // the main slot's common words first, then its words
+    EXPECT_EQ(entries[0].flags, 0x201u);
+    EXPECT_EQ(entries[1].flags, 1u);
+    uint64_t none = 1;
+    EXPECT_EQ(AnalyseWordRequest(object(), &request, &analysis, entries, &none),
+              VELT_E_BUFFER_TOO_SMALL);
+    EXPECT_EQ(none, 2u);
+    // Skipping 3 visible characters lands after the soft hyphen; 2 more take "лы".
+    uint16_t at = 0, taken = 0;
+    EXPECT_EQ(MapVisibleRange(&analysis, start, 3, 2, &at, &taken), VELT_OK);
+    EXPECT_EQ(at, start + 4);
+    EXPECT_EQ(taken, 2);
+    // Across the soft hyphen it counts towards the length.
+    EXPECT_EQ(MapVisibleRange(&analysis, start, 2, 2, &at, &taken), VELT_OK);
+    EXPECT_EQ(at, start + 2);
+    EXPECT_EQ(taken, 3);
+    EXPECT_EQ(MapVisibleRange(&analysis, start, 4, 9, &at, &taken), VELT_OK);
+    EXPECT_EQ(at + taken, 0);
+    EXPECT_EQ(MapVisibleRange(&analysis, 1, 0, 1, &at, &taken), VELT_E_BAD_ARGUMENT);
+
+    struct CaseKind {
+        const char* word;
+        uint32_t kind;
+        uint8_t allowed;
+    };
+    const CaseKind kinds[] = {{"Стол", 1, 3}, {"СТОЛ", 2, 7}, {"СтОл", 3, 7}};
+    for (const CaseKind& c : kinds) {
+        const std::string word = External(c.word);
+        tagTeachWordRequest one = {word.c_str(), static_cast<uint16_t>(word.size()), 0,
+                                   static_cast<uint16_t>(word.size()), 0, 0, nullptr, nullptr};
+        count = 0;
+        ASSERT_EQ(AnalyseWordRequest(object(), &one, &analysis, nullptr, &count), VELT_OK);
+        EXPECT_EQ(analysis.caseKind, c.kind) << c.word;
+        EXPECT_EQ(analysis.allowedCaseKinds, c.allowed) << c.word;
+    }
+}
+
+TEST_F(TeachOverRuLex, EntryNotationGivesTheExplicitArticle) {
+    OpenMain();
+    const _VELT_Article table = Reading("стол");
+    std::string valid = External("стол") + "$" + std::to_string(table.classes[0]);
+    for (int i = 1; i < table.classCount; ++i) valid += "." + std::to_string(table.classes[i]);
+    tagTeachWordAnalysis analysis;
+    uint64_t count = 0;
+    tagTeachWordRequest request = {valid.c_str(), static_cast<uint16_t>(valid.size()), 0,
+                                   static_cast<uint16_t>(valid.size()), 0, 0, nullptr, nullptr};
+    ASSERT_EQ(AnalyseWordRequest(object(), &request, &analysis, nullptr, &count), VELT_OK);
+    EXPECT_STREQ(analysis.explicitArticle.word, velt::test::RusText("стол").c_str());
+    EXPECT_STREQ(analysis.word, velt::test::RusText("стол").c_str());
+    // A class number the morphology does not have: no explicit article.
+    const std::string invalid = External("стол") + "$9999";
+    request = {invalid.c_str(), static_cast<uint16_t>(invalid.size()), 0,
+               static_cast<uint16_t>(invalid.size()), 0, 0, nullptr, nullptr};
+    ASSERT_EQ(AnalyseWordRequest(object(), &request, &analysis, nullptr, &count), VELT_OK);
+    EXPECT_EQ(analysis.explicitArticle.word[0], 0);
+}
+
+TEST_F(TeachOverRuLex, UserDictionaryRecordedBeforeTheMainOneOpensIntoItsId) {
+    const std::string user = dir_.file("plain.dic");
+    std::ofstream(user) << "";
+    uint32_t id = 4;
+    ASSERT_EQ(engine_->OpenUdr(user.c_str(), &id, 0), 0);
+    EXPECT_EQ(id, 4u);
+    EXPECT_EQ(object()->UserSlots().GetDictionary(4), nullptr);
+    OpenMain();
+    EXPECT_NE(object()->UserSlots().GetDictionary(4), nullptr);
+    EXPECT_EQ(object()->UserSlots().UsedSlot(4)->flags,
+              kTeachSlotUserBase | kTeachSlotPlainText);
+}
+
+TEST_F(TeachOverRuLex, WritingAKnownReadingIntoEmptyUserDictionaries) {
+    OpenMain();
+    const std::string morphPath = dir_.file("user.voc"), plainPath = dir_.file("user.txt");
+    MakeEmpty(morphPath, VELT_VOC_KIND_USER);
+    MakeEmpty(plainPath, VELT_VOC_KIND_LIST);
+    const uint32_t morph = OpenUser(morphPath), plain = OpenUser(plainPath);
+    ASSERT_EQ(object()->UserSlots().UsedSlot(morph)->flags & kTeachSlotMorphological,
+              kTeachSlotMorphological);
+    ASSERT_EQ(object()->UserSlots().UsedSlot(plain)->flags & kTeachSlotPlainText,
+              kTeachSlotPlainText);
+    tagTeachWordQuery query = {};
+    // Nothing to write without a word set.
+    EXPECT_EQ(engine_->AddUdr(morph, &query), kTeachFailed);
+
+    const _VELT_Article blogger = Reading("блогер");
+    UseReading(blogger);
+    const std::set<std::string> forms = AllForms(blogger);
+    ASSERT_GT(forms.size(), 5u);
+    for (const std::string& form : forms) EXPECT_EQ(Status(form, {}, {morph}), 1u);
+    EXPECT_EQ(engine_->AddUdr(morph, &query), 0);
+    EXPECT_EQ(engine_->AddUdr(plain, &query), 0);
+    for (const std::string& form : forms) {
+        EXPECT_EQ(Status(form, {}, {morph}), 0u);
+        EXPECT_EQ(Status(form, {}, {plain}), 0u);
+    }
+    EXPECT_EQ(Status(External("блогерша"), {}, {morph}), 1u);
+    EXPECT_EQ(Lines(FileText(plainPath)), forms);
+
+    EXPECT_EQ(engine_->DelUdr(morph, &query), 0);
+    EXPECT_EQ(engine_->DelUdr(plain, &query), 0);
+    for (const std::string& form : forms) {
+        EXPECT_EQ(Status(form, {}, {morph}), 1u);
+        EXPECT_EQ(Status(form, {}, {plain}), 1u);
+    }
+    EXPECT_TRUE(Lines(FileText(plainPath)).empty());
+    // A main dictionary's id names a user slot, which is free.
+    EXPECT_EQ(engine_->DelUdr(9, &query), kTeachFailed);
+}
+
+TEST_F(TeachOverRuLex, PlainTextGetsTheParticiplesOfAVerb) {
+    OpenMain();
+    const std::string plainPath = dir_.file("verbs.txt");
+    MakeEmpty(plainPath, VELT_VOC_KIND_LIST);
+    const uint32_t plain = OpenUser(plainPath);
+    const _VELT_Article read = Reading("читать");
+    UseReading(read);
+    tagTeachWordQuery query = {};
+    ASSERT_EQ(engine_->AddUdr(plain, &query), 0);
+    const std::set<std::string> lines = Lines(FileText(plainPath));
+    EXPECT_EQ(lines, AllForms(read));
+    EXPECT_TRUE(lines.count(External("читаю")));
+    EXPECT_TRUE(lines.count(External("читающий")));
+    EXPECT_TRUE(lines.count(External("читавший")));
+}
+
+TEST_F(TeachOverRuLex, RefusedWrites) {
+    OpenMain();
+    const std::string morphPath = dir_.file("user.voc");
+    MakeEmpty(morphPath, VELT_VOC_KIND_USER);
+    const uint32_t morph = OpenUser(morphPath);
+    const std::string before = FileText(morphPath);
+    tagTeachWordQuery query = {};
+    // A word without a paradigm has no place in a morphological dictionary.
+    _VELT_Article fixed = {};
+    std::strcpy(fixed.word, velt::test::RusText("хейтер").c_str());
+    fixed.wordLength = static_cast<uint8_t>(std::strlen(fixed.word));
+    fixed.groupIndex = -2;
+    fixed.addInfoIndex = -1;
+    UseReading(fixed);
+    EXPECT_EQ(engine_->AddUdr(morph, &query), kTeachFailed);
+    EXPECT_EQ(FileText(morphPath), before);
+    // A dictionary that cannot be changed.
+    UseReading(Reading("блогер"));
+    std::filesystem::permissions(morphPath, std::filesystem::perms::owner_read |
+                                                std::filesystem::perms::group_read);
+    uint32_t readOnly = 0;
+    ASSERT_EQ(engine_->OpenUdr(morphPath.c_str(), &readOnly, 0), 0);
+    ASSERT_EQ(object()->UserSlots().UsedSlot(readOnly)->flags & kTeachSlotReadOnly,
+              kTeachSlotReadOnly);
+    EXPECT_EQ(engine_->AddUdr(readOnly, &query), kTeachFailed);
+    EXPECT_EQ(FileText(morphPath), before);
+}
+
+// Every file step and allocation of a write, failed once and from then on: a failed write
+// answers a code, leaves the dictionary and its backup as they were and the slot open.
+TEST_F(TeachOverRuLex, EveryFaultPointOfTheWriterLeavesTheFilesAsTheyWere) {
+    OpenMain();
+    const _VELT_Article blogger = Reading("блогер");
+    const std::string form = External("блогера");
+    for (const bool morphological : {true, false}) {
+        for (const bool adding : {true, false}) {
+            for (const faultseam::Seam seam : {faultseam::Seam::File, faultseam::Seam::Allocation}) {
+                for (const bool persistent : {false, true}) {
+                    SCOPED_TRACE(std::to_string(morphological) + std::to_string(adding) +
+                                 std::to_string(static_cast<int>(seam)) +
+                                 std::to_string(persistent));
+                    int runs = 0, lateFailures = 0;
+                    velt::test::ForEachFaultPoint(seam, persistent, [&](const velt::test::FaultRun& run) {
+                        ++runs;
+                        const std::string path =
+                            dir_.file("fault" + std::to_string(runs) +
+                                      (morphological ? ".voc" : ".txt"));
+                        MakeEmpty(path, morphological ? VELT_VOC_KIND_USER : VELT_VOC_KIND_LIST);
+                        uint32_t id = OpenUser(path);
+                        UseReading(blogger);
+                        tagTeachWordQuery query = {};
+                        if (!adding) {
+                            ASSERT_EQ(engine_->AddUdr(id, &query), 0);
+                        }
+                        const std::string file = FileText(path);
+                        uint16_t result = 0;
+                        {
+                            velt::test::ArmedFaults armed(run.seam, run.failAt, run.persistent);
+                            result = adding ? engine_->AddUdr(id, &query)
+                                            : engine_->DelUdr(id, &query);
+                        }
+                        ASSERT_NE(object()->UserSlots().GetDictionary(id), nullptr);
+                        if (result != 0 && FileText(path) != file) {
+                            // Only the re-opening after a completed save can fail so late:
+                            // the slot keeps its vocabulary and the file holds the whole
+                            // change.
+                            EXPECT_EQ(result, kTeachFailed);
+                            ++lateFailures;
+                            ASSERT_EQ(engine_->CloseUdr(id), 0);
+                            id = OpenUser(path);
+                            EXPECT_EQ(Status(form, {}, {id}), adding ? 0u : 1u);
+                        } else if (result != 0) {
+                            EXPECT_EQ(result, kTeachFailed);
+                            EXPECT_EQ(FileText(path), file);
+                            EXPECT_EQ(Status(form, {}, {id}), adding ? 1u : 0u);
+                        } else {
+                            EXPECT_EQ(Status(form, {}, {id}), adding ? 0u : 1u);
+                        }
+                        EXPECT_EQ(engine_->CloseUdr(id), 0);
+                    });
+                    EXPECT_GT(runs, 1);
+                    std::printf("faults %d, after the save %d\n", runs, lateFailures);
+                }
+            }
+        }
+    }
+}
+
+} // namespace
