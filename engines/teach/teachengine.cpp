@@ -4,6 +4,7 @@
 
 #include "base/faultseam.h"
 #include "engines/teach/teachobject.h"
+#include "engines/teach/teachwordset.h"
 #include "morph/charclass.h"
 #include "morph/check.h"
 #include "morph/morftables.h"
@@ -541,11 +542,34 @@ void CVELT_Teach::ReplaceWordSet(CIWordSet* set) {
     wordSet_ = kept;
 }
 
-uint16_t CVELT_Teach::ExplainWord(uint32_t mode, const tagTeachWordRequest*, uint16_t* count,
-                                  uint32_t) {
+tagVELTErrorCode CVELT_Teach::ExplainReadings(const tagTeachWordRequest* request,
+                                              uint16_t* count) {
+    ReleaseAndClear(&wordSet_);
+    tagTeachWordAnalysis analysis;
+    tagTeachDicEntry entries[kCheckEntries];
+    uint64_t entryCount = kCheckEntries;
+    tagVELTErrorCode result = AnalyseWordRequest(this, request, &analysis, entries, &entryCount);
+    if (result != VELT_OK) return result;
+    if (!check_) return VELT_E_NOT_AVAILABLE;
+    CHomonSet* set = new (std::nothrow) VeltObject<CHomonSet>(nullptr);
+    if (!set) return VELT_E_OUT_OF_MEMORY;
+    result = set->Initialise(this, analysis);
+    if (result == VELT_OK) result = set->Fill(this, entries, entryCount);
+    if (result == VELT_OK) {
+        wordSet_ = set;
+        if (count) *count = static_cast<uint16_t>(set->GetCount());
+    } else {
+        set->Release();
+    }
+    return result;
+}
+
+uint16_t CVELT_Teach::ExplainWord(uint32_t mode, const tagTeachWordRequest* request,
+                                  uint16_t* count, uint32_t) {
     if (count) *count = 0;
+    if (mode == 0) return MapTeachCode(ExplainReadings(request, count), teachop::ExplainWord);
     if (mode > 1) return 0;
-    // The homonym and synthesis sets are built by their own creators (not yet in this library).
+    // The synthesised paradigms come with the candidate synthesis.
     return MapTeachCode(VELT_E_NOT_SUPPORTED, teachop::ExplainWord);
 }
 

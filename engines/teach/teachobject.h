@@ -77,6 +77,7 @@ private:
     void CloseComponents();
     tagVELTErrorCode OpenMdrInner(const char* path, uint16_t* langId, uint32_t* id);
     tagVELTErrorCode OpenUdrInner(const void* reference, uint32_t* id);
+    tagVELTErrorCode ExplainReadings(const tagTeachWordRequest* request, uint16_t* count);
     tagVELTErrorCode CheckWord(const tagTeachWordRequest* request, tagTeachWordInfo* info);
     tagVELTErrorCode Write(uint32_t id, const tagTeachWordQuery* query, bool adding);
     tagVELTErrorCode RunDialog(uint32_t operation, const tagTeachWordRequest* request,

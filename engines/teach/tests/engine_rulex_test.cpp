@@ -511,4 +511,153 @@ TEST_F(TeachOverRuLex, EveryFaultPointOfTheWriterLeavesTheFilesAsTheyWere) {
     }
 }
 
+// ---- the readings of a known word ----
+
+class TeachReadingsOverRuLex : public TeachOverRuLex {
+protected:
+    uint16_t Explain(const std::string& utf8) {
+        word_ = External(utf8);
+        request_ = {word_.c_str(), static_cast<uint16_t>(word_.size()), 0,
+                    static_cast<uint16_t>(word_.size()), 1, 0, &mainId_, nullptr};
+        uint16_t count = 99;
+        EXPECT_EQ(engine_->ExplainWord(0, &request_, &count, 0), 0) << utf8;
+        return count;
+    }
+    std::string Text(uint32_t code, uint16_t index, uint8_t caseMode = 0) {
+        tagTeachWordQuery query = {};
+        query.itemIndex = index;
+        query.subclass = 0xFFFF;
+        query.caseMode = caseMode;
+        char buffer[512] = {};
+        tagTeachWordInfo info = {};
+        info.buffer = buffer;
+        info.capacity = sizeof buffer;
+        EXPECT_EQ(engine_->GetWordInfo(code, &query, &info), 0);
+        EXPECT_EQ(info.status, 0u);
+        return std::string(buffer);
+    }
+    // The forms code 1025 lists.
+    std::vector<std::string> Forms(uint16_t index) {
+        tagTeachWordQuery query = {};
+        query.itemIndex = index;
+        char buffer[8192] = {};
+        tagTeachWordInfo info = {};
+        info.buffer = buffer;
+        info.capacity = sizeof buffer;
+        EXPECT_EQ(engine_->GetWordInfo(1025, &query, &info), 0);
+        std::vector<std::string> forms;
+        for (const char* at = buffer; *at; at += std::strlen(at) + 1) forms.emplace_back(at);
+        EXPECT_EQ(forms.size(), info.count);
+        return forms;
+    }
+    uint16_t Best(uint16_t node) {
+        tagTeachWordQuery query = {};
+        query.itemIndex = 0xFFFF;
+        query.subclass = 0xFFFF;
+        query.node = node;
+        tagTeachFilterResult result = {};
+        EXPECT_EQ(engine_->Filtrate(&query, &result, 0), 0);
+        return result.bestIndex;
+    }
+
+    std::string word_;
+    tagTeachWordRequest request_ = {};
+};
+
+TEST_F(TeachReadingsOverRuLex, SteelAndBecomeAreTheReadingsOfStali) {
+    OpenMain();
+    const uint16_t count = Explain("стали");
+    ASSERT_GE(count, 2);
+    std::set<std::string> normals;
+    for (uint16_t i = 0; i < count; ++i) normals.insert(Text(1024, i));
+    EXPECT_TRUE(normals.count(External("сталь")));
+    EXPECT_TRUE(normals.count(External("стать")));
+    // The feminine node selects the noun, the perfective node the verb.
+    const uint16_t feminine = Best(5), perfective = Best(30);
+    ASSERT_NE(feminine, 0xFFFF);
+    ASSERT_NE(perfective, 0xFFFF);
+    EXPECT_EQ(Text(1024, feminine), External("сталь"));
+    EXPECT_EQ(Text(1024, perfective), External("стать"));
+    for (uint16_t i = 0; i < count; ++i) {
+        EXPECT_FALSE(Text(1026, i).empty());
+        EXPECT_FALSE(Text(1027, i).empty());
+    }
+    // A capital initial asked of the item.
+    EXPECT_EQ(Text(1024, feminine, 1), External("Сталь"));
+}
+
+TEST_F(TeachReadingsOverRuLex, OutputsThatDoNotFitAndAnEmptySet) {
+    OpenMain();
+    ASSERT_GE(Explain("стол"), 1);
+    const std::vector<std::string> forms = Forms(0);
+    size_t total = 1;
+    for (const std::string& form : forms) total += form.size() + 1;
+    struct Case {
+        uint32_t code;
+        size_t capacity;
+        uint32_t status;
+    };
+    const Case cases[] = {
+        {1025, total, 0}, {1025, total - 1, kTeachStatusNoRoom},
+        {2048, 144, 0},   {2048, 143, kTeachStatusNoRoom},
+        {2051, 2, kTeachStatusNoRoom},
+    };
+    for (const Case& c : cases) {
+        std::vector<char> buffer(c.capacity + 1, 'x');
+        tagTeachWordInfo info = {};
+        info.buffer = buffer.data();
+        info.capacity = static_cast<uint16_t>(c.capacity);
+        tagTeachWordQuery query = {};
+        EXPECT_EQ(engine_->GetWordInfo(c.code, &query, &info), 0);
+        EXPECT_EQ(info.status, c.status) << c.code << " " << c.capacity;
+        if (c.code == 1025 && c.status == 0) {
+            EXPECT_EQ(info.length, total);
+        }
+    }
+    tagTeachWordQuery beyond = {};
+    beyond.itemIndex = 500;
+    tagTeachWordInfo info = {};
+    EXPECT_EQ(engine_->GetWordInfo(1024, &beyond, &info), kTeachFailed);
+
+    // An unknown word has no readings: the masks of the caller stay as they were.
+    EXPECT_EQ(Explain("хейтер"), 0);
+    uint8_t items[4] = {7, 7, 7, 7}, nodes[4] = {7, 7, 7, 7};
+    tagTeachFilterResult result = {};
+    result.itemMask = items;
+    result.nodeMask = nodes;
+    tagTeachWordQuery query = {};
+    query.itemIndex = 0xFFFF;
+    query.subclass = 0xFFFF;
+    EXPECT_EQ(engine_->Filtrate(&query, &result, 0), 0);
+    EXPECT_EQ(result.bestIndex, 0xFFFF);
+    EXPECT_EQ(items[0], 7);
+    EXPECT_EQ(nodes[0], 7);
+}
+
+TEST_F(TeachReadingsOverRuLex, BloggerFromItsReadingIntoEmptyUserDictionaries) {
+    OpenMain();
+    const std::string morphPath = dir_.file("user.voc"), plainPath = dir_.file("user.txt");
+    MakeEmpty(morphPath, VELT_VOC_KIND_USER);
+    MakeEmpty(plainPath, VELT_VOC_KIND_LIST);
+    const uint32_t morph = OpenUser(morphPath), plain = OpenUser(plainPath);
+    ASSERT_EQ(Explain("блогер"), 1);
+    const std::vector<std::string> forms = Forms(0);
+    ASSERT_GT(forms.size(), 5u);
+    tagTeachWordQuery query = {};
+    ASSERT_EQ(engine_->AddUdr(morph, &query), 0);
+    ASSERT_EQ(engine_->AddUdr(plain, &query), 0);
+    for (const std::string& form : forms) {
+        EXPECT_EQ(Status(form, {}, {morph}), 0u) << form;
+        EXPECT_EQ(Status(form, {}, {plain}), 0u) << form;
+    }
+    EXPECT_EQ(Status(External("блогерша"), {}, {morph}), 1u);
+    EXPECT_EQ(Lines(FileText(plainPath)), std::set<std::string>(forms.begin(), forms.end()));
+    ASSERT_EQ(engine_->DelUdr(morph, &query), 0);
+    ASSERT_EQ(engine_->DelUdr(plain, &query), 0);
+    for (const std::string& form : forms) {
+        EXPECT_EQ(Status(form, {}, {morph}), 1u) << form;
+        EXPECT_EQ(Status(form, {}, {plain}), 1u) << form;
+    }
+}
+
 } // namespace
