@@ -127,6 +127,33 @@ TEST_F(Vocabkit, TeachEngineInAHostsOrder) {
     EXPECT_EQ(status(L"\x0447\x0438\x0442\x0430\x043B\x0438"), 0u);         // читали
     EXPECT_EQ(status(L"\x0445\x0435\x0439\x0442\x0435\x0440"), 1u);         // хейтер
 
+    // The reading of блогер into the user dictionary and out again.
+    const std::wstring blogger = L"\x0431\x043B\x043E\x0433\x0435\x0440";
+    const std::string bloggerText = Ansi(blogger);
+    tagTeachWordRequest explained = {bloggerText.c_str(),
+                                     static_cast<uint16_t>(bloggerText.size()), 0,
+                                     static_cast<uint16_t>(bloggerText.size()), 1, 0, &mainId,
+                                     nullptr};
+    uint16_t readings = 0;
+    ASSERT_EQ(engine->ExplainWord(0, &explained, &readings, 0), 0);
+    EXPECT_EQ(readings, 1);
+    tagTeachWordQuery query = {};
+    auto onlyUser = [&](const std::wstring& word) {
+        const std::string text = Ansi(word);
+        tagTeachWordRequest request = {text.c_str(), static_cast<uint16_t>(text.size()), 0,
+                                       static_cast<uint16_t>(text.size()), 0, 1, nullptr,
+                                       &userId};
+        tagTeachWordInfo info = {};
+        EXPECT_EQ(engine->Check(0, &request, &info), 0);
+        return info.status;
+    };
+    EXPECT_EQ(onlyUser(blogger + L"\x0430\x043C\x0438"), 1u); // блогерами
+    ASSERT_EQ(engine->AddUdr(userId, &query), 0);
+    EXPECT_EQ(onlyUser(blogger + L"\x0430\x043C\x0438"), 0u);
+    EXPECT_NE(FileBytes(userPath).find(Ansi(blogger + L"\x0430\x043C\x0438")), std::string::npos);
+    ASSERT_EQ(engine->DelUdr(userId, &query), 0);
+    EXPECT_EQ(onlyUser(blogger + L"\x0430\x043C\x0438"), 1u);
+
     // No dialog runner is installed in this library yet: the add-word dialog fails and the
     // user dictionary stays as it was.
     const std::string before = FileBytes(userPath);
