@@ -4,6 +4,7 @@
 
 #include "base/faultseam.h"
 #include "engines/teach/teachobject.h"
+#include "engines/teach/teachenum.h"
 #include "engines/teach/teachwordset.h"
 #include "morph/charclass.h"
 #include "morph/check.h"
@@ -486,8 +487,71 @@ uint16_t CVELT_Teach::Check(uint32_t mode, const tagTeachWordRequest* request,
     // Without an info there is nowhere to answer.
     if (!info) return MapTeachCode(VELT_E_BAD_ARGUMENT, teachop::Check);
     if (mode == 0) return MapTeachCode(CheckWord(request, info), teachop::Check);
-    // Modes 1 to 4 come with the hypothesis and reading enumerators.
-    return MapTeachCode(VELT_E_NOT_SUPPORTED, teachop::Check);
+    return MapTeachCode(CheckLemmas(mode, request, info), teachop::Check);
+}
+
+// Modes 1 and 2 walk the lemma hypotheses, 3 and 4 the dictionary readings.
+tagVELTErrorCode CVELT_Teach::CheckLemmas(uint32_t mode, const tagTeachWordRequest* request,
+                                          tagTeachWordInfo* info) {
+    ClearTeachWordInfo(info);
+    const bool hypotheses = mode <= 2;
+    const uint32_t endStatus = hypotheses ? 3 : 4;
+    if (mode == 1 || mode == 3) {
+        if (hypotheses) ReleaseAndClear(&hypotheses_);
+        else ReleaseAndClear(&readings_);
+        if (!check_ || !morf_ || !rules_) return VELT_E_NOT_AVAILABLE;
+        tagTeachWordAnalysis analysis;
+        tagTeachDicEntry entries[kCheckEntries];
+        uint64_t count = kCheckEntries;
+        tagVELTErrorCode result = AnalyseWordRequest(this, request, &analysis, entries, &count);
+        if (result != VELT_OK) return result;
+        if (!analysis.selectionIsWord) {
+            info->status = 2;
+            return VELT_OK;
+        }
+        result = hypotheses ? CreateEnumHypoth(nullptr, &hypotheses_, morf_, check_, rules_,
+                                               entries, count, analysis)
+                            : CreateEnumSuggest(nullptr, &readings_, morf_, check_,
+                                                rules_->GetCheckFlags(), entries, count,
+                                                analysis);
+        if (result != VELT_OK) return result;
+    }
+    const char* lemma = nullptr;
+    uint16_t start = 0, length = 0;
+    if (hypotheses && hypotheses_) {
+        if (const tagTeachHypothesis* h = hypotheses_->Peek()) {
+            lemma = h->lemma;
+            start = h->lemmaStart;
+            length = h->lemmaLength;
+        }
+    } else if (!hypotheses && readings_) {
+        if (const tagTeachReading* r = readings_->Peek()) {
+            lemma = r->lemma;
+            start = r->start;
+            length = r->length;
+        }
+    }
+    if (!lemma) {
+        // The end: the enumerator goes, and so does every later next.
+        info->status = endStatus;
+        if (hypotheses) ReleaseAndClear(&hypotheses_);
+        else ReleaseAndClear(&readings_);
+        return VELT_OK;
+    }
+    const size_t size = std::strlen(lemma) + 1;
+    if (!info->buffer || size > info->capacity) {
+        // It stays for the next call with room enough.
+        info->status = kTeachStatusNoRoom;
+        return VELT_OK;
+    }
+    chars_->FromInternalText(lemma, info->buffer, static_cast<int32_t>(size));
+    info->lemmaStart = start;
+    info->lemmaLength = length;
+    info->count = 1;
+    info->length = static_cast<uint16_t>(size);
+    if (hypotheses) hypotheses_->Advance();
+    else readings_->Advance();
+    return VELT_OK;
 }
 
 // ---- dialogs ----

@@ -7,6 +7,8 @@
 
 class CVELT_I3Gram;
 class CVELT_IClsAlt;
+class CEnumHypoth;
+class CEnumSuggest;
 
 class CVELT_Teach : public CVELT_ITeach {
 public:
@@ -78,6 +80,8 @@ private:
     tagVELTErrorCode OpenMdrInner(const char* path, uint16_t* langId, uint32_t* id);
     tagVELTErrorCode OpenUdrInner(const void* reference, uint32_t* id);
     tagVELTErrorCode ExplainReadings(const tagTeachWordRequest* request, uint16_t* count);
+    tagVELTErrorCode CheckLemmas(uint32_t mode, const tagTeachWordRequest* request,
+                                 tagTeachWordInfo* info);
     tagVELTErrorCode CheckWord(const tagTeachWordRequest* request, tagTeachWordInfo* info);
     tagVELTErrorCode Write(uint32_t id, const tagTeachWordQuery* query, bool adding);
     tagVELTErrorCode RunDialog(uint32_t operation, const tagTeachWordRequest* request,
@@ -97,8 +101,8 @@ private:
     CVELT_ITemplate* template_ = nullptr;
     TeachSettings settings_;
     CTeach_ICustom* rules_ = nullptr;
-    CVELT_IUnknown* hypotheses_ = nullptr;
-    CVELT_IUnknown* readings_ = nullptr;
+    CEnumHypoth* hypotheses_ = nullptr;
+    CEnumSuggest* readings_ = nullptr;
     CIWordSet* wordSet_ = nullptr;
     CDicSlotTable userSlots_;
     CDicSlotTable mainSlots_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "base/faultseam.h"
+#include "engines/teach/teachenum.h"
 #include "engines/teach/teachobject.h"
 #include "morph/charclass.h"
 #include "morph/check.h"
@@ -658,6 +660,160 @@ TEST_F(TeachReadingsOverRuLex, BloggerFromItsReadingIntoEmptyUserDictionaries) {
         EXPECT_EQ(Status(form, {}, {morph}), 1u) << form;
         EXPECT_EQ(Status(form, {}, {plain}), 1u) << form;
     }
+}
+
+// ---- lemma hypotheses and dictionary readings ----
+
+struct Lemma {
+    std::string text;
+    uint16_t start, length;
+    bool operator==(const Lemma& o) const {
+        return text == o.text && start == o.start && length == o.length;
+    }
+};
+
+class TeachLemmasOverRuLex : public TeachOverRuLex {
+protected:
+    // Every lemma a start mode and its next mode give, and the status that ended them.
+    std::vector<Lemma> All(uint32_t startMode, const std::string& text, uint32_t* endStatus) {
+        std::vector<Lemma> out;
+        request_ = {text.c_str(), static_cast<uint16_t>(text.size()), 0,
+                    static_cast<uint16_t>(text.size()), 1, 0, &mainId_, nullptr};
+        for (uint32_t mode = startMode;; mode = startMode + 1) {
+            char buffer[64] = {};
+            tagTeachWordInfo info = {};
+            info.buffer = buffer;
+            info.capacity = sizeof buffer;
+            EXPECT_EQ(engine_->Check(mode, &request_, &info), 0);
+            if (info.count == 0 || out.size() > 50) {
+                *endStatus = info.status;
+                return out;
+            }
+            out.push_back({buffer, info.lemmaStart, info.lemmaLength});
+        }
+    }
+    tagTeachWordRequest request_ = {};
+};
+
+TEST_F(TeachLemmasOverRuLex, HypothesesOfNewWords) {
+    OpenMain();
+    uint32_t end = 0;
+    std::vector<Lemma> lemmas = All(1, External("блогер-хейтер"), &end);
+    EXPECT_EQ(end, 3u);
+    EXPECT_NE(std::find(lemmas.begin(), lemmas.end(), Lemma{External("хейтер"), 7, 6}),
+              lemmas.end());
+    lemmas = All(1, External("гуглить-то"), &end);
+    EXPECT_NE(std::find(lemmas.begin(), lemmas.end(), Lemma{External("гуглить"), 0, 7}),
+              lemmas.end());
+    // One unknown word that nothing splits: the word itself at its own place.
+    lemmas = All(1, External("хейтер"), &end);
+    ASSERT_EQ(lemmas.size(), 1u);
+    EXPECT_EQ(lemmas[0], (Lemma{External("хейтер"), 0, 6}));
+    // Two unknown parts: neither is the one unknown lemma of its group.
+    lemmas = All(1, External("хейтер-хештег"), &end);
+    for (const Lemma& lemma : lemmas) {
+        EXPECT_NE(lemma.text, External("хейтер"));
+        EXPECT_NE(lemma.text, External("хештег"));
+    }
+    // After the end, a next mode has no enumerator and says the same.
+    tagTeachWordInfo info = {};
+    EXPECT_EQ(engine_->Check(2, &request_, &info), 0);
+    EXPECT_EQ(info.status, 3u);
+    EXPECT_EQ(engine_->Check(2, &request_, &info), 0);
+    EXPECT_EQ(info.status, 3u);
+}
+
+TEST_F(TeachLemmasOverRuLex, ReadingsOfAKnownWord) {
+    OpenMain();
+    uint32_t end = 0;
+    const std::vector<Lemma> lemmas = All(3, External("стали"), &end);
+    EXPECT_EQ(end, 4u);
+    ASSERT_EQ(lemmas.size(), 3u);
+    EXPECT_EQ(lemmas[0], (Lemma{External("стали"), 0, 5}));
+    const std::set<std::string> rest = {lemmas[1].text, lemmas[2].text};
+    EXPECT_EQ(rest, (std::set<std::string>{External("сталь"), External("стать")}));
+    tagTeachWordInfo info = {};
+    EXPECT_EQ(engine_->Check(4, &request_, &info), 0);
+    EXPECT_EQ(info.status, 4u);
+    // A selection that is no word has nothing to enumerate.
+    const std::string signs = "!!!";
+    tagTeachWordRequest none = {signs.c_str(), 3, 0, 3, 1, 0, &mainId_, nullptr};
+    EXPECT_EQ(engine_->Check(3, &none, &info), 0);
+    EXPECT_EQ(info.status, 2u);
+}
+
+TEST_F(TeachLemmasOverRuLex, ALemmaThatDoesNotFitStaysForTheNextCall) {
+    OpenMain();
+    const std::string text = External("стали");
+    tagTeachWordRequest request = {text.c_str(), 5, 0, 5, 1, 0, &mainId_, nullptr};
+    char buffer[8] = {};
+    tagTeachWordInfo info = {};
+    info.buffer = buffer;
+    info.capacity = 5; // "стали" needs 6 with its terminator
+    EXPECT_EQ(engine_->Check(3, &request, &info), 0);
+    EXPECT_EQ(info.status, kTeachStatusNoRoom);
+    EXPECT_EQ(info.count + info.length, 0);
+    info.capacity = 6;
+    EXPECT_EQ(engine_->Check(4, &request, &info), 0);
+    EXPECT_EQ(info.status, 0u);
+    EXPECT_EQ(std::string(buffer), text);
+}
+
+TEST_F(TeachLemmasOverRuLex, NextOfTheEnumeratorsChecksTheSize) {
+    OpenMain();
+    tagTeachWordAnalysis analysis;
+    tagTeachDicEntry entries[4];
+    uint64_t count = 4;
+    const std::string text = External("хейтер");
+    tagTeachWordRequest request = {text.c_str(), 6, 0, 6, 1, 0, &mainId_, nullptr};
+    ASSERT_EQ(AnalyseWordRequest(object(), &request, &analysis, entries, &count), VELT_OK);
+    CEnumHypoth* hypotheses = nullptr;
+    ASSERT_EQ(CreateEnumHypoth(nullptr, &hypotheses, object()->Morphology(), object()->Checker(),
+                               object()->Rules(), entries, count, analysis),
+              VELT_OK);
+    tagTeachHypothesis item = {};
+    uint64_t size = 71;
+    EXPECT_EQ(hypotheses->Next(&item, &size), VELT_E_BUFFER_TOO_SMALL);
+    EXPECT_EQ(size, 72u);
+    EXPECT_EQ(hypotheses->Next(&item, &size), VELT_OK);
+    EXPECT_EQ(hypotheses->Next(&item, &size), VELT_E_END_OF_DATA);
+    hypotheses->Release();
+    CEnumSuggest* readings = nullptr;
+    ASSERT_EQ(CreateEnumSuggest(nullptr, &readings, object()->Morphology(), object()->Checker(),
+                                object()->Rules()->GetCheckFlags(), entries, count, analysis),
+              VELT_OK);
+    tagTeachReading reading = {};
+    size = 67;
+    EXPECT_EQ(readings->Next(&reading, &size), VELT_E_BUFFER_TOO_SMALL);
+    EXPECT_EQ(size, 68u);
+    readings->Release();
+}
+
+TEST(TeachLemmaOrder, PlacedLemmasFirstThenByTheirPlace) {
+    struct Case {
+        uint16_t aStart, aLength, bStart, bLength;
+        int sign; // of the comparison of a with b
+    };
+    const Case cases[] = {
+        {0, 0, 3, 2, 1},  // a lemma without a place sorts last
+        {3, 2, 0, 0, -1},
+        {0, 3, 0, 5, -1}, // equal starts: the shorter first
+        {2, 3, 0, 5, -1}, // equal ends: the larger start first
+        {0, 3, 4, 2, -1}, // else the smaller start
+    };
+    for (const Case& c : cases) {
+        tagTeachHypothesis a = {}, b = {};
+        a.lemmaStart = c.aStart;
+        a.lemmaLength = c.aLength;
+        b.lemmaStart = c.bStart;
+        b.lemmaLength = c.bLength;
+        const int order = CompareHypotheses(a, b);
+        EXPECT_EQ((order > 0) - (order < 0), c.sign) << c.aStart << c.aLength << c.bStart;
+    }
+    tagTeachReading x = {}, y = {};
+    x.start = 0, x.length = 5;
+    y.start = 0, y.length = 0;
+    EXPECT_LT(CompareReadings(x, y), 0);
 }
 
 } // namespace
