@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -416,7 +417,10 @@ tagVELTErrorCode CVELT_Teach::OpenUdrInner(const void* reference, uint32_t* id) 
     if (given) {
         uint32_t size = 0;
         std::memcpy(&size, given, sizeof size);
-        std::memcpy(&descriptor, given, std::min<size_t>(size, sizeof descriptor));
+        // Whole fields only: a size that ends inside a pointer would leave half a pointer.
+        size_t copied = std::min<size_t>(size, sizeof descriptor);
+        copied &= copied < offsetof(velt::tagVocDescriptor, type) ? ~size_t{7} : ~size_t{3};
+        std::memcpy(&descriptor, given, copied);
         descriptor.size = sizeof descriptor;
         if (!descriptor.path) return VELT_E_BAD_ARGUMENT;
     } else {

@@ -237,6 +237,14 @@ TEST_F(TeachUserReferences, PathsAndColonRecordsBeforeAMainDictionary) {
     EXPECT_EQ(slot->descriptor.flags, 0u);
     EXPECT_NE(slot->descriptor.type, 77u);
 
+    // A size ending inside the path pointer takes no half pointer: the path is not taken.
+    velt::tagVocDescriptor cut = {};
+    cut.size = 12;
+    cut.path = path.c_str();
+    record.descriptor = &cut;
+    id = 0;
+    EXPECT_EQ(held.engine->OpenUdr(&record, &id, 0), kTeachFailed);
+    EXPECT_EQ(id, 0u);
     // A descriptor without a path is refused.
     velt::tagVocDescriptor noPath = {};
     noPath.size = sizeof noPath;
