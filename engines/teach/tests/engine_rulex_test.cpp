@@ -24,20 +24,10 @@
 #include "store/vocmanager.h"
 #include "testsupport/faultseam.h"
 #include "testsupport/ruslex.h"
+#include "engines/teach/tests/rulexpath.h"
 #include "testsupport/scratch.h"
 
 namespace {
-
-std::string DictionaryPath() {
-    if (const char* folder = std::getenv("VELT_DICT_DATA")) {
-        const std::string path = std::string(folder) + "/ru.lex";
-        if (std::filesystem::exists(path)) return path;
-    }
-#ifdef VELT_RU_LEX
-    if (std::filesystem::exists(VELT_RU_LEX)) return VELT_RU_LEX;
-#endif
-    return {};
-}
 
 std::string FileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
