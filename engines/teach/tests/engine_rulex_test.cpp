@@ -576,6 +576,36 @@ TEST_F(TeachReadingsOverRuLex, SteelAndBecomeAreTheReadingsOfStali) {
     }
     // A capital initial asked of the item.
     EXPECT_EQ(Text(1024, feminine, 1), External("Сталь"));
+
+    // The masks of a filter over the whole set: both nodes have readings, the root selects
+    // both items, and a position of the focused noun differs from the verb's forms.
+    std::vector<uint8_t> items(count, 9), nodes(128, 9), positions(256, 9);
+    tagTeachWordQuery query = {};
+    query.itemIndex = feminine;
+    query.subclass = 0xFFFF;
+    tagTeachFilterResult result = {};
+    result.itemMask = items.data();
+    result.nodeMask = nodes.data();
+    result.positionMask = positions.data();
+    ASSERT_EQ(engine_->Filtrate(&query, &result, 0), 0);
+    EXPECT_EQ(result.bestIndex, feminine);
+    EXPECT_EQ(items[feminine], 1);
+    EXPECT_EQ(items[perfective], 1);
+    EXPECT_EQ(nodes[0], 1);
+    EXPECT_EQ(nodes[5], 1);
+    EXPECT_EQ(nodes[30], 1);
+    EXPECT_EQ(result.caseKindMask & 1, 1);
+    EXPECT_EQ(result.levelMask, 0x0F); // dictionary readings: level 3
+    // Marking every position of the noun's paradigm keeps only the noun.
+    std::vector<uint8_t> marked(256, 1);
+    query.positionMask = marked.data();
+    result.positionMask = nullptr;
+    ASSERT_EQ(engine_->Filtrate(&query, &result, 0), 0);
+    EXPECT_EQ(items[feminine], 1);
+    EXPECT_EQ(items[perfective], 0);
+    // An index beyond the set is refused.
+    query.itemIndex = static_cast<uint16_t>(count);
+    EXPECT_EQ(engine_->Filtrate(&query, &result, 0), kTeachFailed);
 }
 
 TEST_F(TeachReadingsOverRuLex, OutputsThatDoNotFitAndAnEmptySet) {
