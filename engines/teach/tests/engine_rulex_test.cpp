@@ -735,6 +735,10 @@ TEST_F(TeachLemmasOverRuLex, HypothesesOfNewWords) {
         EXPECT_NE(lemma.text, External("хейтер"));
         EXPECT_NE(lemma.text, External("хештег"));
     }
+    // "по" is never offered as a lemma: its group gives nothing.
+    lemmas = All(1, External("по-хейтерски"), &end);
+    ASSERT_EQ(lemmas.size(), 1u);
+    EXPECT_EQ(lemmas[0], (Lemma{External("по-хейтерски"), 0, 12}));
     // After the end, a next mode has no enumerator and says the same.
     tagTeachWordInfo info = {};
     EXPECT_EQ(engine_->Check(2, &request_, &info), 0);
