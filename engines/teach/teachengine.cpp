@@ -246,10 +246,13 @@ tagVELTErrorCode CVELT_Teach::OpenComponents(const char* path, uint16_t langId) 
     manager_ = manager;
     std::strcpy(mainPath_, path);
 
-    bool addInfo = false;
     CVELT_IStorage* storage = nullptr;
-    if (OpenFileStorage(path, &storage, VELT_OBJECT_CONTAINER_MODE) == VELT_OK && storage)
-        addInfo = HasSection(storage, "ADDINFO") || HasSection(storage, "ADDINF");
+    result = OpenFileStorage(path, &storage, VELT_OBJECT_CONTAINER_MODE);
+    if (result != VELT_OK || !storage) {
+        ReleaseAndClear(&storage);
+        return result != VELT_OK ? result : VELT_E_NOT_AVAILABLE;
+    }
+    const bool addInfo = HasSection(storage, "ADDINFO") || HasSection(storage, "ADDINF");
     ReleaseAndClear(&storage);
     // The trigram model, the inverse vocabulary and the class alternatives are what the teach
     // checks and the synthesis need beyond the speller's morphology.
@@ -265,6 +268,8 @@ tagVELTErrorCode CVELT_Teach::OpenComponents(const char* path, uint16_t langId) 
     if (addInfo) list[requests++] = {VELT_REQ_ADDINFO, VELT_STORAGE_DICTIONARY, nullptr};
     list[requests] = {VELT_REQ_END, 0, nullptr};
     result = language_->OpenFile(path, list);
+    // The file is there: a section it lacks is no missing dictionary.
+    if (result == VELT_E_NOT_FOUND) return VELT_E_NOT_AVAILABLE;
     if (result != VELT_OK) return result;
     if ((result = QueryComponent(language_, VELT_CID_TRIGRAM, &trigram_)) != VELT_OK ||
         (result = QueryComponent(language_, VELT_CID_CHAR, &chars_)) != VELT_OK ||

@@ -22,6 +22,7 @@
 #include "morph/morftables.h"
 #include "store/vocabulary.h"
 #include "store/vocmanager.h"
+#include "morph/lang/tests/rus_fixture.h"
 #include "testsupport/faultseam.h"
 #include "testsupport/ruslex.h"
 #include "engines/teach/tests/rulexpath.h"
@@ -220,6 +221,17 @@ TEST_F(TeachOverRuLex, MainDictionaryMissingOrOfAnotherLanguage) {
     EXPECT_EQ(engine_->OpenMdr(dir_.file("absent.lex").c_str(), &langId, &id),
               kTeachMainNotFound);
     EXPECT_EQ(id, 0u);
+    // A dictionary without the trigram model, the inverse vocabulary and the class alternatives
+    // serves the speller but not the teach engine; nothing of it stays open.
+    velt::test::RusLexBuilder builder;
+    builder.SetGroups(velt::test::RusTestGroups());
+    builder.AddEntry(velt::test::RusText("лес"), {1, 0, 0});
+    const std::string small = dir_.file("small.lex");
+    ASSERT_EQ(builder.Save(small), VELT_OK);
+    EXPECT_EQ(engine_->OpenMdr(small.c_str(), &langId, &id), kTeachFailed);
+    EXPECT_EQ(id, 0u);
+    EXPECT_EQ(object()->Language(), nullptr);
+    EXPECT_EQ(object()->Morphology(), nullptr);
     // The engine is bound to Russian: a Ukrainian request is refused and nothing stays open.
     langId = 0x0422;
     EXPECT_EQ(engine_->OpenMdr(path_.c_str(), &langId, &id), kTeachFailed);
