@@ -353,6 +353,7 @@ int main(int argc, char** argv) {
             if (allocators[static_cast<size_t>(g)])
                 differences += CompareForms(opened.Morf(), g, *allocators[static_cast<size_t>(g)],
                                             20, &lines);
+        differences += CompareInverse(opened, InverseArticles(input.articles), 20, &lines);
         for (const std::string& line : lines)
             std::fprintf(stderr, "self-check: %s\n", line.c_str());
         phase("comparing the forms");

@@ -6,6 +6,7 @@
 #include "morph/suggest.h"
 #include "store/storage.h"
 #include "store/vocabulary.h"
+#include "store/vocfactory.h"
 #include "morph/langobject.h"
 #include "morph/langtable.h"
 #include "morph/morftables.h"
@@ -35,6 +36,7 @@ bool OpenedLex::Open(const std::string& path, std::string* error) {
         {VELT_REQ_CLSALT, VELT_STORAGE_DICTIONARY, "CLSALT"},
         {VELT_REQ_MAIN_VOC, VELT_STORAGE_DICTIONARY, "VOCW"},
         {VELT_REQ_COMMON_VOC, VELT_STORAGE_DICTIONARY, "COMM"},
+        {VELT_REQ_INVERSE_VOC, VELT_STORAGE_DICTIONARY, "INVE"},
         {VELT_REQ_END, 0, nullptr},
     };
     result = language_->OpenFile(path.c_str(), list);
@@ -182,6 +184,55 @@ uint64_t CompareForms(CVELT_IMorf* morf, int group, const Allocator& allocator, 
             lines->push_back(InternalToUtf8(article.word) + " (group " + std::to_string(group) +
                              ", class " + std::to_string(placement.classNumber) + "): " + why);
     }
+    return differences;
+}
+
+uint64_t CompareInverse(const OpenedLex& lex, const std::vector<_VELT_Article>& expected,
+                        size_t report, std::vector<std::string>* lines) {
+    const auto note = [&](const std::string& line) {
+        if (lines && lines->size() < report) lines->push_back("INVE: " + line);
+    };
+    void* out = nullptr;
+    if (!lex.Language() || lex.Language()->QueryInterface(VELT_CID_INVERSE_VOC, &out) != VELT_OK ||
+        !out) {
+        note("the language object gives no inverse vocabulary");
+        return expected.empty() ? 0 : expected.size();
+    }
+    CVELT_IVoc* inverse = static_cast<CVELT_IVoc*>(static_cast<CVELT_IUnknown*>(out));
+    CVELT_IEnumVoc* enumerator = nullptr;
+    uint64_t differences = 0;
+    size_t at = 0;
+    if (inverse->Enumerate(0, &enumerator, VELT_ENUM_REQUEST_ARTICLES) != VELT_OK || !enumerator) {
+        note("the inverse vocabulary does not enumerate");
+        differences = expected.size() + 1;
+    } else {
+        for (;;) {
+            _VELT_Article article = {};
+            tagWordResult item = {};
+            item.slots = 1;
+            item.buffer = &article;
+            uint64_t size = VELT_ENUM_ITEM_SIZE;
+            if (enumerator->Next(&item, &size) != VELT_OK || item.count == 0) break;
+            const bool same = at < expected.size() &&
+                              std::strcmp(article.word, expected[at].word) == 0 &&
+                              article.classCount == expected[at].classCount &&
+                              std::memcmp(article.classes, expected[at].classes,
+                                          sizeof(int16_t) * static_cast<size_t>(
+                                                                article.classCount)) == 0;
+            if (!same) {
+                ++differences;
+                note("article " + std::to_string(at) + " reads back as " +
+                     InternalToUtf8(article.word));
+            }
+            ++at;
+        }
+        enumerator->Release();
+    }
+    if (at != expected.size()) {
+        ++differences;
+        note(std::to_string(at) + " articles read back of " + std::to_string(expected.size()));
+    }
+    inverse->Release();
     return differences;
 }
 

@@ -23,8 +23,8 @@ public:
     OpenedLex(const OpenedLex&) = delete;
     OpenedLex& operator=(const OpenedLex&) = delete;
 
-    // The morphology, inflection, packers, trigram model, class alternatives and the main and
-    // common vocabularies; false with a message naming the failing step.
+    // The morphology, inflection, packers, trigram model, class alternatives, the main and
+    // common vocabularies and the inverse one; false with a message naming the failing step.
     bool Open(const std::string& path, std::string* error);
     CVELT_Object* Language() const { return language_; }
     CVELT_IMorf* Morf() const { return morf_; }
@@ -38,6 +38,11 @@ private:
 // `report` of them described in *lines) are counted.
 uint64_t CompareForms(CVELT_IMorf* morf, int group, const Allocator& allocator, size_t report,
                       std::vector<std::string>* lines);
+
+// Every article of the inverse vocabulary (component 14) read back in order against the
+// articles meant for it; the differences are counted.
+uint64_t CompareInverse(const OpenedLex& lex, const std::vector<_VELT_Article>& expected,
+                        size_t report, std::vector<std::string>* lines);
 
 // The speller's check over the main vocabulary (CheckByArticles, so with the Russian rules over
 // the word's parts): true when the text (internal code, in the case it is written) is correct.

@@ -15,21 +15,11 @@
 #include "store/vocabulary.h"
 #include "morph/lang/tests/ukr_fixture.h"
 #include "testsupport/ruslex.h"
+#include "engines/teach/tests/rulexpath.h"
 #include "testsupport/scratch.h"
 #include "testsupport/ukrlex.h"
 
 namespace {
-
-std::string DictionaryPath() {
-    if (const char* folder = std::getenv("VELT_DICT_DATA")) {
-        const std::string path = std::string(folder) + "/ru.lex";
-        if (std::filesystem::exists(path)) return path;
-    }
-#ifdef VELT_RU_LEX
-    if (std::filesystem::exists(VELT_RU_LEX)) return VELT_RU_LEX;
-#endif
-    return {};
-}
 
 template <class T> T* ComponentOf(CVELT_IUnknown* object, VELT_IID id) {
     void* out = nullptr;

@@ -10,6 +10,8 @@
 #include "tools/lexbuild/azreader.h"
 #include "tools/lexbuild/lexout.h"
 #include "tools/lexbuild/mapping.h"
+#include "tools/lexbuild/selfcheck.h"
+#include "testsupport/lexwriter.h"
 
 namespace velt::lexbuild {
 namespace {
@@ -649,6 +651,69 @@ TEST(Allocator, FormsMarkedNeverAddedAreNotGivenToArticlesThatLackThem) {
             EXPECT_EQ(allocator.AddedForms(), 1u);
         }
     }
+}
+
+
+// 3,000 words ending in the same six letters: reversed, they share their first six bytes, more
+// than one key of the inverse vocabulary may group, so its writer takes a longer key; every
+// inverse article reads back through the language object.
+TEST(LexOut, TheInverseVocabularyGrowsItsKeyForLongSharedEndings) {
+    const std::u16string letters = u"абвгдежзиклмнопрстуфхцчшщэюя";
+    LexInput input;
+    input.tables.assign(static_cast<size_t>(kGroupCount), nullptr);
+    // The nouns need their tables (their classes are too many for the one-form layout).
+    Allocator nouns(kNoun);
+    nouns.Add(Article(kNoun, kStol));
+    nouns.Add(Article(kNoun, kSon));
+    std::string error;
+    ASSERT_TRUE(nouns.Run(&error)) << error;
+    input.tables[static_cast<size_t>(kNoun)] = &nouns.Tables();
+    std::vector<_VELT_Article> nounArticles = GroupArticles(nouns);
+    // So do both verb groups.
+    const auto verb = [](int group, const std::u16string& s) {
+        return Article(group, {s + u"ить", s + u"у", s + u"ишь", s + u"ит", s + u"им",
+                               s + u"ите", s + u"ят", s + u"ил", s + u"ила", s + u"ило",
+                               s + u"или", u"", u"", s + u"ив", s + u"ивши", s + u"ь",
+                               s + u"ьте"});
+    };
+    Allocator imperfective(kImperfective), perfective(kPerfective);
+    imperfective.Add(verb(kImperfective, u"говор"));
+    perfective.Add(verb(kPerfective, u"реш"));
+    ASSERT_TRUE(imperfective.Run(&error)) << error;
+    ASSERT_TRUE(perfective.Run(&error)) << error;
+    input.tables[static_cast<size_t>(kImperfective)] = &imperfective.Tables();
+    input.tables[static_cast<size_t>(kPerfective)] = &perfective.Tables();
+    for (const Allocator* verbs : {&imperfective, &perfective}) {
+        const std::vector<_VELT_Article> more = GroupArticles(*verbs);
+        nounArticles.insert(nounArticles.end(), more.begin(), more.end());
+    }
+    for (size_t i = 0; input.articles.size() < 3000; ++i) {
+        std::u16string stem;
+        stem += letters[i % letters.size()];
+        stem += letters[(i / letters.size()) % letters.size()];
+        stem += letters[(i / letters.size() / letters.size()) % letters.size()];
+        input.articles.push_back(
+            VocArticle(RusInternal((stem + u"ически").c_str()), {InvariableClass(kAdverb)}));
+    }
+    input.articles.insert(input.articles.end(), nounArticles.begin(), nounArticles.end());
+    const std::string work = ::testing::TempDir() + "inverse_fixture";
+    velt::test::Bytes image;
+    ASSERT_TRUE(BuildLex(input, work, &image, &error)) << error;
+    const std::string path = work + ".lex";
+    ASSERT_TRUE(velt::test::SaveBytes(path, image));
+    {
+        OpenedLex opened;
+        ASSERT_TRUE(opened.Open(path, &error)) << error;
+        std::vector<std::string> lines;
+        const std::vector<_VELT_Article> inverse = InverseArticles(input.articles);
+        ASSERT_EQ(inverse.size(), 3000u + nounArticles.size());
+        EXPECT_EQ(CompareInverse(opened, inverse, 5, &lines), 0u);
+        for (const std::string& line : lines) ADD_FAILURE() << line;
+        // A wrong expectation is seen.
+        std::vector<_VELT_Article> shifted(inverse.begin() + 1, inverse.end());
+        EXPECT_GT(CompareInverse(opened, shifted, 0, nullptr), 0u);
+    }
+    std::remove(path.c_str());
 }
 
 } // namespace
