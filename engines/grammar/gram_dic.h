@@ -210,6 +210,8 @@ public:
     const char* GetDictionaryPath() const { return mainPath_[0] ? mainPath_ : nullptr; }
     const char* GetOptionsPath() const { return optionsPath_; }
     const GrammarPartTable& Parts() const { return parts_; }
+    // The table itself, for parts made outside the layer (the tests' invented parts).
+    GrammarPartTable& PartTable() { return parts_; }
     const std::vector<std::string>& UserDictionaryPaths() const { return userPaths_; }
     GramWorkspace& Workspace() { return workspace_; }
     GramSentenceContext& Sentence() { return sentence_; }

@@ -1,5 +1,6 @@
 #include "engines/grammar/gram_units.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engines/grammar/gram_sentence.h"
@@ -152,15 +153,13 @@ uint8_t CheckReadingCapitalisation(const GramSentenceContext& context,
 }
 
 bool PassesClassFilter(uint8_t lookUpMode, bool afterLatin, const int16_t* classes,
-                       int classCount, const GroupBounds& groups, bool hasForm17) {
+                       int classCount, int16_t group, bool hasForm17) {
     if (classCount < 1) return false;
     const int c = classes[0];
     const int second = classCount >= 2 ? classes[1] : -1;
-    const auto inGroups = [&](int from, int to) {
-        return c >= groups.first[from] && c < groups.end[to];
-    };
-    const bool belowGroup2 = c < groups.first[2];
-    const bool toGroup17 = c < groups.end[17];
+    const auto inGroups = [&](int from, int to) { return group >= from && group <= to; };
+    const bool belowGroup2 = inGroups(0, 1);
+    const bool toGroup17 = inGroups(0, 17);
     if (afterLatin) return inGroups(0, 1) || inGroups(16, 17);
     bool pass = true;
     switch (lookUpMode & 0x0F) {
@@ -253,12 +252,6 @@ uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length,
     const uint8_t mode = context->lookUpMode;
     if (dic->LookUpWord(&request, &result, (mode & 0x0F) == 5 ? 2 : 0, 1) != 0) return 0;
     MorfRef ref(dic);
-    GroupBounds groups;
-    for (int g = 0; g < 19; ++g) {
-        groups.first[g] = ref.morf ? ref.morf->GetGroupFirstClass(g) : 0;
-        groups.end[g] = ref.morf && g < 18 ? ref.morf->GetGroupFirstClass(g + 1) : INT16_MAX;
-    }
-    // Groups of the dictionary follow each other by class numbers; the last runs to the end.
     context->wordKind = 0;
     uint8_t outcome = 0;
     uint32_t accumulated = 0;
@@ -272,7 +265,7 @@ uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length,
         const bool form17 = (mode & 0x0F) == 7 || (mode & 0x80)
                                 ? (a.classCount > 0 && HasForm17(ref.morf, a.classes[0]))
                                 : false;
-        if (!PassesClassFilter(mode, false, a.classes, a.classCount, groups, form17)) continue;
+        if (!PassesClassFilter(mode, false, a.classes, a.classCount, group, form17)) continue;
         context->wordKind |= group == kAbbreviationGroup ? 1 : 2;
         const bool continuation = (item.flags & 0x100) != 0;
         if (continuation && !previousAsksMore) continue;
@@ -333,13 +326,98 @@ uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length,
     return found ? static_cast<uint8_t>(outcome | 0x80) : outcome;
 }
 
+namespace {
+
+// Recomputes the capitalisation over part of the current word (letters from the word's start,
+// hyphens not counted).
+void Recapitalise(GramSentenceContext* context, size_t from, size_t length) {
+    if (!context->wordStart) return;
+    CopyWordLowered(context, nullptr, context->wordStart + from, length);
+}
+
+struct SavedCapitals {
+    uint8_t kind;
+    uint8_t mask[4];
+    explicit SavedCapitals(const GramSentenceContext& c) : kind(c.capitalKind) {
+        std::memcpy(mask, c.upperMask, sizeof mask);
+    }
+    void Restore(GramSentenceContext* c) const {
+        c->capitalKind = kind;
+        std::memcpy(c->upperMask, mask, sizeof mask);
+    }
+};
+
+bool StartsWith(const char* text, size_t length, const char* prefix) {
+    const size_t n = std::strlen(prefix);
+    return length >= n && std::memcmp(text, prefix, n) == 0;
+}
+
+const char kPol[] = "\xAF\xAE\xAB"; // "пол"
+const char kPo[] = "\xAF\xAE";      // "по"
+
+} // namespace
+
+uint8_t LookUpWordPart(CVELT_IGrammarDic* dic, const char* text, size_t length, size_t offset) {
+    GramSentenceContext* context = nullptr;
+    GramWorkspace* workspace = nullptr;
+    if (!GetAnalysisContexts(dic, &context, &workspace)) return 0;
+    const SavedCapitals saved(*context);
+    if (context->capitalKind == 1) context->capitalKind = 0;
+    else if (context->capitalKind == 3) Recapitalise(context, offset, length);
+    uint8_t result = LookUpWordForms(dic, text, length, offset);
+    if (result >= 1 && result <= 15) result = 9;
+    context->lookUpMode = static_cast<uint8_t>(context->lookUpMode & ~0xC0);
+    saved.Restore(context);
+    return result;
+}
+
 uint8_t LookUpWordText(CVELT_IGrammarDic* dic, size_t offset) {
     GramSentenceContext* context = nullptr;
     GramWorkspace* workspace = nullptr;
     if (!GetAnalysisContexts(dic, &context, &workspace)) return 0;
     const size_t length = static_cast<size_t>(context->wordLength);
-    if (offset >= length) return 0;
-    return LookUpWordForms(dic, context->wordText + offset, length - offset, offset);
+    if (offset >= length || length > kWordTextMax) return 0;
+    const char* text = context->wordText + offset;
+    const size_t n = length - offset;
+    const uint8_t whole = LookUpWordForms(dic, text, n, offset);
+    if (whole & 0x80) return whole;
+    uint8_t firstNonZero = whole;
+    // The prefix "пол", solid or with a hyphen.
+    if (n > 3 && StartsWith(text, n, kPol)) {
+        const size_t prefix = static_cast<uint8_t>(text[3]) == 0x97 ? 4 : 3;
+        if (prefix < n) {
+            context->lookUpMode = static_cast<uint8_t>(context->lookUpMode | 0x40);
+            uint8_t rest = LookUpWordPart(dic, text + prefix, n - prefix, offset + prefix);
+            if (rest & 0x80) {
+                const uint8_t first = static_cast<uint8_t>(text[prefix]);
+                const uint8_t written = context->wordStart
+                                            ? static_cast<uint8_t>(context->wordStart[offset + prefix])
+                                            : first;
+                // л and the vowels want the hyphen, the other consonants the solid writing.
+                static const char kHyphenLetters[] = "\xAB\xAE\xA0\xED\xEB\xE3\xEF\xA5\xA8\xEE";
+                const bool wantsHyphen = std::memchr(kHyphenLetters, first, 10) != nullptr ||
+                                         IsUpperCyrillic(written);
+                if (wantsHyphen && prefix == 3) rest = 17;
+                else if (!wantsHyphen && prefix == 4) rest = 16;
+                if (context->capitalKind == 3 && context->wordStart &&
+                    (IsUpperCyrillic(static_cast<uint8_t>(context->wordStart[offset + 1])) ||
+                     IsUpperCyrillic(static_cast<uint8_t>(context->wordStart[offset + 2]))))
+                    rest = 9;
+            }
+            if (rest & 0x80) return rest;
+            if (!firstNonZero) firstNonZero = rest;
+        }
+    }
+    // The prefix "по" of comparatives ("побольше", "поширей").
+    const uint8_t lastLetter = static_cast<uint8_t>(text[n - 1]);
+    if (n > 2 && StartsWith(text, n, kPo) && (lastLetter == 0xA5 || lastLetter == 0xA9)) {
+        context->lookUpMode = static_cast<uint8_t>(context->lookUpMode | 0x80);
+        uint8_t rest = LookUpWordPart(dic, text + 2, n - 2, offset + 2);
+        if ((rest & 0x80) && context->capitalKind == 3) rest = 9;
+        if (rest & 0x80) return rest;
+        if (!firstNonZero) firstNonZero = rest;
+    }
+    return firstNonZero;
 }
 
 int16_t ReadNextSyntacticUnit(CVELT_IGrammarDic* dic) {
@@ -349,9 +427,87 @@ int16_t ReadNextSyntacticUnit(CVELT_IGrammarDic* dic) {
     context->wordKind = 0;
     const int16_t shape = ReadWordUnit(context);
     if (shape < 1) return shape;
-    const uint8_t lookUp = LookUpWordText(dic, 0);
-    int16_t unitClass = UnitClassOfLookUp(lookUp);
-    unitClass = CombineUnitClass(unitClass, false, false);
+    int16_t unitClass = UnitClassOfLookUp(LookUpWordText(dic, 0));
+    const size_t hyphen = context->hyphenPosition;
+    const size_t length = static_cast<size_t>(std::min<int16_t>(context->wordLength, kWordTextMax));
+    bool capitalInside = false;
+    bool particleSolid = false;
+    // A hyphenated word that the dictionary knows written solid.
+    if (unitClass == 2 && hyphen > 0 && hyphen < length) {
+        char solid[kWordTextMax + 1];
+        std::memcpy(solid, context->wordText, hyphen);
+        std::memcpy(solid + hyphen, context->wordText + hyphen + 1, length - hyphen - 1);
+        WordLookUpBuffer* attached = context->lookUp;
+        context->lookUp = nullptr;
+        const uint8_t found = LookUpWordForms(dic, solid, length - 1, 0);
+        context->lookUp = attached;
+        if (found & 0x80) {
+            if (FindParticle(context->wordText + hyphen + 1, length - hyphen - 1) < 0) {
+                context->lookUpMode = 0;
+                context->wordKind = 0;
+                return 15;
+            }
+            particleSolid = true;
+        }
+    }
+    // A hyphenated word read part by part, unless the first part begins "полу".
+    static const char kPolu[] = "\xAF\xAE\xAB\xE3";
+    const bool poluPart = hyphen <= 4 && std::memcmp(context->wordText, kPolu, hyphen) == 0;
+    if (unitClass == 2 && hyphen > 0 && hyphen + 1 < length && !poluPart) {
+        const char* second = context->wordText + hyphen + 1;
+        const size_t secondLength = length - hyphen - 1;
+        const int particle = FindParticle(second, secondLength);
+        uint8_t mode = 5;
+        if (particle >= 0) {
+            mode = particle <= 1 ? 1 : particle <= 4 ? 2 : particle <= 7 ? 3 : 4;
+            if (context->capitalKind == 3 && context->wordStart)
+                for (size_t i = hyphen + 1; i < length; ++i)
+                    if (IsUpperCyrillic(static_cast<uint8_t>(context->wordStart[i])))
+                        capitalInside = true;
+        } else if (length == 2 * hyphen + 1 &&
+                   std::memcmp(context->wordText, second, hyphen) == 0) {
+            mode = 6;
+        } else if (length == 2 * hyphen + 4 && std::memcmp(second, "\xAF\xE0\xA5", 3) == 0 &&
+                   std::memcmp(second + 3, context->wordText, hyphen) == 0) {
+            mode = 7;
+            if (context->capitalKind == 3) capitalInside = true;
+        }
+        context->lookUpMode = mode;
+        const SavedCapitals saved(*context);
+        const int16_t savedLength = context->wordLength;
+        const int32_t savedMode = context->analysisMode;
+        context->wordLength = static_cast<int16_t>(hyphen);
+        Recapitalise(context, 0, hyphen);
+        if (mode == 5) context->analysisMode = 17;
+        const uint8_t d = LookUpWordText(dic, 0);
+        if (d >= 1 && d <= 15) {
+            unitClass = 1;
+            capitalInside = true;
+        } else if (d == 16) {
+            unitClass = 13;
+        } else if (d == 17) {
+            unitClass = 14;
+        } else {
+            unitClass = (d & 0x80) ? 1 : 2;
+        }
+        context->wordLength = savedLength;
+        if ((mode == 5 || mode == 6) && unitClass == 1) {
+            context->wordKind = 0;
+            saved.Restore(context);
+            if (context->capitalKind == 1) context->capitalKind = 0;
+            else if (context->capitalKind == 3) Recapitalise(context, hyphen + 1, secondLength);
+            const uint8_t e = LookUpWordText(dic, hyphen + 1);
+            if (e >= 1 && e <= 15) {
+                unitClass = 1;
+                capitalInside = true;
+            } else {
+                unitClass = (e & 0x80) ? 1 : 2;
+            }
+        }
+        saved.Restore(context);
+        if (mode == 5) context->analysisMode = savedMode;
+    }
+    unitClass = CombineUnitClass(unitClass, capitalInside, particleSolid);
     context->lookUpMode = 0;
     if (unitClass != 1) context->wordKind = 0;
     return unitClass;

@@ -32,15 +32,10 @@ uint8_t CheckReadingCapitalisation(const GramSentenceContext& context,
                                    size_t formLength);
 
 // The class filter of a look-up mode (low four bits and bits 0x40, 0x80; afterLatin for the part
-// after a Latin prefix): whether an item with these class numbers passes. groupFirst and
-// groupEnd give each paradigm group's first class number and the one after its last (the
-// dictionary's layout).
-struct GroupBounds {
-    int16_t first[19];
-    int16_t end[19];
-};
+// after a Latin prefix): whether an item with these class numbers passes. group is the paradigm
+// group of the first class number: bounds named by groups follow the dictionary in use.
 bool PassesClassFilter(uint8_t lookUpMode, bool afterLatin, const int16_t* classes,
-                       int classCount, const GroupBounds& groups, bool hasForm17);
+                       int classCount, int16_t group, bool hasForm17);
 
 // The look-up byte as a unit class; capitalInside and particleSolid as the unit reader notes
 // them.
@@ -56,6 +51,8 @@ int FindParticle(const char* text, size_t length);
 // context's look-up buffer when one is attached.
 uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length, size_t offset);
 uint8_t LookUpWordText(CVELT_IGrammarDic* dic, size_t offset);
+// A part of the word with the capitalisation recomputed for it; capitalisation failures give 9.
+uint8_t LookUpWordPart(CVELT_IGrammarDic* dic, const char* text, size_t length, size_t offset);
 
 // Reads the unit at the context's unit start: its unit class.
 int16_t ReadNextSyntacticUnit(CVELT_IGrammarDic* dic);

@@ -68,6 +68,21 @@ TEST_F(RealSentences, Dump) {
     GramAnalysisResult result{};
     std::printf("analyse %d\n", object_->AnalyseSentence(&block, &result));
     std::printf("words %u\n", result.wordCount);
+    const std::string words = Cp1251(
+        "стол стали кто-нибудь северо-восток полдома пол-лимона км москва сТол iPhone'ом 12 А. г.");
+    GramTextBlock wb{static_cast<uint16_t>(words.size()), 0, 1, words.c_str()};
+    std::printf("analyse %d ", object_->AnalyseSentence(&wb, &result));
+    std::printf("words %u store %u\n", result.wordCount, object_->Store().count);
+    for (uint16_t i = 0; i < result.wordCount; ++i) {
+        GramWordInfo info{};
+        const int32_t code = object_->GetWordInfo(i, &info);
+        std::printf("%u: code %d start %u len %u state %u counts %u %u class %d |", i, code,
+                    info.start, info.length, info.state, info.firstCount, info.secondCount,
+                    static_cast<int16_t>(info.unitClass));
+        for (int k = 0; k < info.firstCount + info.secondCount && k < 20; ++k)
+            std::printf(" %d:%s", info.readings[k].code, info.readings[k].form);
+        std::printf("\n");
+    }
 }
 
 } // namespace

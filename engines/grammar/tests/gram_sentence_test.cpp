@@ -493,19 +493,16 @@ TEST(GramUnits, LookUpByteToUnitClass) {
 }
 
 TEST(GramUnits, ClassFiltersOfEachLookUpMode) {
-    // ru.lex's layout: group 0 from 0, group 1 from 300, group 2 from 480, groups 16 and 17
-    // from 600 to 996, group 18 (abbreviations) from 2000.
-    GroupBounds groups{};
-    for (int g = 0; g < 19; ++g) {
-        groups.first[g] = static_cast<int16_t>(g == 0 ? 0 : g == 1 ? 300 : g == 2 ? 480
-                                               : g < 16 ? 480 + g * 5 : g == 16 ? 600
-                                               : g == 17 ? 800 : 2000);
-    }
-    for (int g = 0; g < 18; ++g)
-        groups.end[g] = groups.first[g + 1];
-    groups.first[17] = 800;
-    groups.end[17] = 997;
-    groups.end[18] = 3000;
+    // ru.lex's layout: group 0 up to 299, group 1 300-479, groups 2-15 from 480, 16 and 17
+    // from 600 to 996, group 18 (the abbreviations) from 2000.
+    const auto groupOf = [](int c) -> int16_t {
+        if (c < 300) return 0;
+        if (c < 480) return 1;
+        if (c < 600) return 9;
+        if (c < 800) return 16;
+        if (c < 997) return 17;
+        return 18;
+    };
     struct Case {
         uint8_t mode;
         bool afterLatin;
@@ -540,13 +537,18 @@ TEST(GramUnits, ClassFiltersOfEachLookUpMode) {
     };
     for (const Case& c : cases) {
         const int16_t classes[4] = {c.first, c.second, 0, 0};
-        EXPECT_EQ(PassesClassFilter(c.mode, c.afterLatin, classes, 4, groups, c.form17), c.pass)
+        EXPECT_EQ(PassesClassFilter(c.mode, c.afterLatin, classes, 4, groupOf(c.first), c.form17),
+                  c.pass)
             << int(c.mode) << " " << c.afterLatin << " " << c.first << " " << c.second;
     }
     // After "пол" an adjective-group class passes with bit 0 of its fourth class number.
     const int16_t marked[4] = {350, 0, 0, 1};
-    EXPECT_TRUE(PassesClassFilter(0x40, false, marked, 4, groups, false));
-    EXPECT_FALSE(PassesClassFilter(0x40, false, marked, 3, groups, false));
+    EXPECT_TRUE(PassesClassFilter(0x40, false, marked, 4, 1, false));
+    EXPECT_FALSE(PassesClassFilter(0x40, false, marked, 3, 1, false));
+    // Decision: an adjective of class 490 in group 1 of another layout passes "below 480".
+    const int16_t adjective[1] = {490};
+    EXPECT_TRUE(PassesClassFilter(5, false, adjective, 1, 1, false));
+    EXPECT_FALSE(PassesClassFilter(5, false, adjective, 1, 2, false));
 }
 
 TEST(GramUnits, ModelCodesMarkedFrom590To800) {
