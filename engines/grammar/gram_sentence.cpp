@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "engines/grammar/gram_units.h"
 #include "morph/analysis.h"
@@ -1234,7 +1236,17 @@ int32_t WordStep(CVELT_Grammar* grammar, const GramSentenceDescriptor* sentence,
     GramSentenceContext* context = nullptr;
     GramWorkspace* workspace = nullptr;
     CVELT_IGrammarDic* dic = Dic(grammar);
-    if (!GetAnalysisContexts(dic, &context, &workspace)) return VELT_E_OUT_OF_MEMORY;
+    if (!GetAnalysisContexts(dic, &context, &workspace) || !work) return VELT_E_OUT_OF_MEMORY;
+    // The analysis-only check sizes the buffer for the text alone; the readings need their area.
+    const size_t need = (static_cast<size_t>(wordCount) + 10) * 1000 + kGramTextArea + 11100;
+    if (work->capacity < need) {
+        std::unique_ptr<uint8_t[]> memory(new (std::nothrow) uint8_t[need]());
+        if (!memory) return VELT_E_OUT_OF_MEMORY;
+        std::memset(memory.get(), ' ', kGramTextArea);
+        work->memory = std::move(memory);
+        work->capacity = need;
+        work->used = kGramTextArea;
+    }
     GramSentenceBounds bounds = {};
     bounds.wordCount = wordCount;
     // The split starts from the chunk that held the located sentence.
