@@ -101,6 +101,19 @@ struct GramSentenceContext {
     uint16_t workingBound = 0; // working positions up to the sentence end, plus 2
     WordLookUpBuffer* lookUp = nullptr; // attached only while a word's readings are wanted
     char lookUpForms[2][kWordLookUpReadings][kReadingFormText] = {}; // normal forms, as lookUp
+    // The feature entries of the sentence's words, cut from the pool.
+    uint16_t entryAt[kFeatureEntryLimit] = {}; // pool offsets
+    uint8_t entryPool[kFeatureEntryPool] = {};
+    int16_t poolUsed = 0;
+    int16_t poolSize = kFeatureEntryPool;
+    int16_t entryCount = 0;
+    int16_t entryLimit = kFeatureEntryLimit;
+    int16_t firstEntry = 0; // of the current word
+    uint8_t entrySwapLock = 0;
+    uint8_t partIndex = 0; // of a hyphenated word
+    uint16_t compoundMarks[2] = {};
+    int16_t relativeWordResult = 0;
+    int16_t relativePronounResult = 0;
 };
 
 // The word and phrase workspace (context 1): the members the dictionary layer fills.

@@ -798,6 +798,7 @@ void ResetWorkingText(GramSentenceContext* context, GramWorkBuffer* work) {
     context->unitStart = context->unitEnd = 0;
     context->wordStart = nullptr;
     context->wordKind = 0;
+    context->entryCount = context->poolUsed = context->firstEntry = 0;
 }
 
 // The working text of a chunk: its length, or false when the buffer cannot hold it.
@@ -1091,6 +1092,7 @@ int32_t LookUpSentenceWords(CVELT_IGrammarDic* dic, uint16_t wordCount, GramWork
                                                           workspace->words[i - 1].readingCount +
                                                           workspace->words[i - 1].secondReadingCount);
         workspace->readingCounter = word.firstReading;
+        context->entryCount = context->firstEntry = context->poolUsed = 0;
         if (i == 0) {
             context->unitEnd = 0;
             context->wordStart = nullptr;

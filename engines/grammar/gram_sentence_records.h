@@ -123,6 +123,11 @@ struct WordLookUpBuffer {
 };
 static_assert(sizeof(WordLookUpBuffer) == 1472);
 
+inline constexpr int kFeatureEntryLimit = 370;
+inline constexpr int kFeatureEntryPool = 4070;
+inline constexpr int kFeatureCombinations = 72;
+inline constexpr int kFeatureBitmapBytes = 9;
+
 // Normal form of a reading beside the reading array, for the word access service.
 inline constexpr size_t kReadingFormText = 64;
 

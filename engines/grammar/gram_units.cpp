@@ -424,7 +424,10 @@ int16_t ReadNextSyntacticUnit(CVELT_IGrammarDic* dic) {
     GramSentenceContext* context = nullptr;
     GramWorkspace* workspace = nullptr;
     if (!GetAnalysisContexts(dic, &context, &workspace)) return 0;
+    context->firstEntry = context->entryCount;
     context->wordKind = 0;
+    context->partIndex = 0;
+    context->compoundMarks[0] = context->compoundMarks[1] = 0;
     const int16_t shape = ReadWordUnit(context);
     if (shape < 1) return shape;
     int16_t unitClass = UnitClassOfLookUp(LookUpWordText(dic, 0));
