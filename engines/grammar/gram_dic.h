@@ -130,6 +130,8 @@ struct GramWorkspace {
     uint16_t wordCount = 0;
     SentenceWord words[kSentenceWordLimit] = {};
     int16_t readingCounter = 0;
+    const char* text = nullptr;           // the working text of the words
+    SentenceReading* readings = nullptr;  // the sentence reading array of the words
     char readingForms[kSentenceReadingLimit][kReadingFormText] = {}; // normal forms, cp 866
 };
 

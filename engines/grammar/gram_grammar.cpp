@@ -477,7 +477,8 @@ int32_t CVELT_Grammar::AnalyseSentence(const GramTextBlock* block, GramAnalysisR
 
 int32_t CVELT_Grammar::GetWordInfo(uint16_t index, void* out) {
     if (index >= store_.count || !out) return kGramBadIndex;
-    return FillWordInfo(static_cast<CVELT_GrammarDic*>(this), work_, index, static_cast<GramWordInfo*>(out));
+    return FillWordInfo(static_cast<CVELT_GrammarDic*>(this), index,
+                        static_cast<GramWordInfo*>(out));
 }
 
 int32_t CVELT_Grammar::FreeGrb(void*) {

@@ -1024,6 +1024,8 @@ int32_t SplitSentenceIntoWords(CVELT_IGrammarDic* dic, const GramSentenceDescrip
         word.runFlags = static_cast<int16_t>(flags);
     }
     workspace->wordCount = filled;
+    workspace->text = context->text;
+    workspace->readings = nullptr; // until the words are looked up
     return 0;
 }
 
@@ -1219,6 +1221,8 @@ int32_t LookUpSentenceWords(CVELT_IGrammarDic* dic, uint16_t wordCount, GramWork
     }
     context->wordCount = static_cast<int16_t>(wordCount);
     context->lookUp = nullptr;
+    workspace->text = context->text;
+    workspace->readings = readings;
     return code;
 }
 

@@ -167,17 +167,17 @@ TEST_F(GramUnitReader, SentenceWordsWithTheirReadings) {
     EXPECT_TRUE(w[3].runFlags & kRunSentenceEnd);
     // The word access service gives the readings with their normal forms.
     GramWordInfo info{};
-    ASSERT_EQ(FillWordInfo(bench_.dic_, bench_.work_, 0, &info), 0);
+    ASSERT_EQ(FillWordInfo(bench_.dic_, 0, &info), 0);
     EXPECT_EQ(info.state, 1u);
     EXPECT_EQ(info.firstCount, 2);
     EXPECT_EQ(info.readings[0].code, 12);
     EXPECT_STREQ(info.readings[0].form, Cp1251("сталь").c_str());
     EXPECT_EQ(info.readings[1].code, 1017);
-    ASSERT_EQ(FillWordInfo(bench_.dic_, bench_.work_, 3, &info), 0);
+    ASSERT_EQ(FillWordInfo(bench_.dic_, 3, &info), 0);
     EXPECT_EQ(info.state, 2u);
     EXPECT_EQ(info.start, 11);
     EXPECT_EQ(info.length, 3);
-    EXPECT_EQ(FillWordInfo(bench_.dic_, bench_.work_, 4, &info), kGramBadIndex);
+    EXPECT_EQ(FillWordInfo(bench_.dic_, 4, &info), kGramBadIndex);
 }
 
 TEST_F(GramUnitReader, WordInfoCutsNormalFormsTo63Bytes) {
@@ -190,7 +190,7 @@ TEST_F(GramUnitReader, WordInfoCutsNormalFormsTo63Bytes) {
     ASSERT_EQ(SplitSentenceIntoWords(bench_.dic_, &block, &bounds, &bench_.work_), 0);
     ASSERT_EQ(LookUpSentenceWords(bench_.dic_, 1, &bench_.work_, 0), 0);
     GramWordInfo info{};
-    ASSERT_EQ(FillWordInfo(bench_.dic_, bench_.work_, 0, &info), 0);
+    ASSERT_EQ(FillWordInfo(bench_.dic_, 0, &info), 0);
     EXPECT_EQ(std::string(info.readings[0].form), std::string(63, '\xE0'));
 }
 
