@@ -271,10 +271,14 @@ uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length,
         if (continuation && !previousAsksMore) continue;
         const bool asksMore = (item.flags & 0x200) != 0;
         const size_t itemLength = std::strlen(item.text);
+        // The normal form (the morphology builds the article's forms for it) only where it is
+        // read: a stored reading, or the capitalisation tests of a mixed-case word.
         char normal[kReadingFormText] = {};
-        _VELT_Article article = a;
-        if (!ref.morf || ref.morf->GetNormalForm(&article, normal, sizeof normal) != VELT_OK)
-            std::memcpy(normal, a.word, std::min<size_t>(a.wordLength, sizeof normal - 1));
+        if (buffer || context->capitalKind == 3) {
+            _VELT_Article article = a;
+            if (!ref.morf || ref.morf->GetNormalForm(&article, normal, sizeof normal) != VELT_OK)
+                std::memcpy(normal, a.word, std::min<size_t>(a.wordLength, sizeof normal - 1));
+        }
         const uint8_t verdict = CheckReadingCapitalisation(*context, item, itemLength,
                                                            std::strlen(normal));
         outcome |= verdict;

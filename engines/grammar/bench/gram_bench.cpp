@@ -132,26 +132,27 @@ void BM_GramCheckSentences(benchmark::State& state) {
         state.SkipWithError(("cannot open " + path).c_str());
         return;
     }
-    const std::string sample = velt::test::Cp1251(kSample);
-    std::string text;
-    while (text.size() + sample.size() < 60000)
-        text += sample;
+    // A host hands the text over paragraph by paragraph (the driver converts a whole block for
+    // every sentence); 200 paragraphs of the sample.
+    const std::string paragraph = velt::test::Cp1251(kSample);
     const velt::gram::CVELT_Grammar* object = velt::gram::LookUpHandle(handle);
     const velt::gram::GramCheckOptions options{{0, 0, 0, 1}};
     long words = 0, sentences = 0, allocations = 0;
     for (auto _ : state) {
-        uint16_t start = 0;
-        while (start < text.size()) {
-            const velt::gram::GramTextBlock block{static_cast<uint16_t>(text.size()), start, 1,
-                                                  text.c_str()};
-            velt::gram::GramCheckResult result{};
-            const long before = g_allocations.load();
-            const uint16_t answer = GramCheck(handle, 4, &options, &block, &result);
-            allocations += g_allocations.load() - before;
-            if (answer != 0 || result.next == 0) break;
-            words += object->WordCount();
-            ++sentences;
-            start = static_cast<uint16_t>(start + result.next);
+        for (int p = 0; p < 200; ++p) {
+            uint16_t start = 0;
+            while (start < paragraph.size()) {
+                const velt::gram::GramTextBlock block{static_cast<uint16_t>(paragraph.size()),
+                                                      start, 1, paragraph.c_str()};
+                velt::gram::GramCheckResult result{};
+                const long before = g_allocations.load();
+                const uint16_t answer = GramCheck(handle, 4, &options, &block, &result);
+                allocations += g_allocations.load() - before;
+                if (answer != 0 || result.next == 0) break;
+                words += object->WordCount();
+                ++sentences;
+                start = static_cast<uint16_t>(start + result.next);
+            }
         }
     }
     state.counters["words_per_s"] =
