@@ -111,6 +111,7 @@ struct GramSentenceContext {
     int16_t firstEntry = 0; // of the current word
     uint8_t entrySwapLock = 0;
     uint8_t partIndex = 0; // of a hyphenated word
+    uint8_t partLookUp = 0; // set while the part after a Latin prefix is looked up
     uint16_t compoundMarks[2] = {};
     int16_t relativeWordResult = 0;
     int16_t relativePronounResult = 0;

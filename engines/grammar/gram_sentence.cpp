@@ -1151,6 +1151,12 @@ int32_t LookUpSentenceWords(CVELT_IGrammarDic* dic, uint16_t wordCount, GramWork
         }
         word.kind = 1;
         word.unitClass = unitClass;
+        if (unitClass == -3) {
+            std::memset(&buffer, 0, sizeof buffer);
+            context->lookUp = &buffer;
+            (void)LookUpAfterLatinPrefix(dic); // the readings it finds are the result
+            context->lookUp = nullptr;
+        }
         const int32_t flags = ScanSentenceCharacters(dic);
         if (flags < 0) {
             code = VELT_E_OUT_OF_MEMORY;

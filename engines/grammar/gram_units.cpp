@@ -265,7 +265,9 @@ uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length,
         const bool form17 = (mode & 0x0F) == 7 || (mode & 0x80)
                                 ? (a.classCount > 0 && HasForm17(ref.morf, a.classes[0]))
                                 : false;
-        if (!PassesClassFilter(mode, false, a.classes, a.classCount, group, form17)) continue;
+        if (!PassesClassFilter(mode, context->partLookUp != 0, a.classes, a.classCount, group,
+                               form17))
+            continue;
         context->wordKind |= group == kAbbreviationGroup ? 1 : 2;
         const bool continuation = (item.flags & 0x100) != 0;
         if (continuation && !previousAsksMore) continue;
@@ -518,6 +520,52 @@ int16_t ReadNextSyntacticUnit(CVELT_IGrammarDic* dic) {
     context->lookUpMode = 0;
     if (unitClass != 1) context->wordKind = 0;
     return unitClass;
+}
+
+uint8_t LookUpAfterLatinPrefix(CVELT_IGrammarDic* dic) {
+    GramSentenceContext* context = nullptr;
+    GramWorkspace* workspace = nullptr;
+    if (!GetAnalysisContexts(dic, &context, &workspace) || !context->wordStart) return 0;
+    const uint8_t savedHyphen = context->hyphenPosition;
+    const uint8_t savedMode = context->lookUpMode;
+    const uint8_t savedKind = context->wordKind;
+    const int16_t savedLength = context->wordLength;
+    const SavedCapitals saved(*context);
+    const uint8_t* word = reinterpret_cast<const uint8_t*>(context->wordStart);
+    const size_t length = static_cast<size_t>(std::max<int16_t>(context->wordLength, 0));
+    size_t latin = 0;
+    while (latin < length &&
+           (GramCharClass[word[latin]] == kCharLatin ||
+            (word[latin] == '-' && latin + 1 < length && GramCharClass[word[latin + 1]] == kCharLatin)))
+        ++latin;
+    size_t from = latin;
+    if (from < length && word[from] == '-') ++from;
+    uint8_t result = 0;
+    if (latin > 0 && from < length && length <= kWordTextMax) {
+        context->partLookUp = 1;
+        // The word text: the Latin letters as they stand, the rest lowered.
+        std::memcpy(context->wordText, word, from);
+        CopyWordLowered(context, context->wordText + from,
+                        reinterpret_cast<const char*>(word + from), length - from);
+        context->hyphenPosition = 0;
+        for (size_t i = from; i < length; ++i)
+            if (word[i] == '-') {
+                context->hyphenPosition = static_cast<uint8_t>(i - from);
+                break;
+            }
+        context->wordLength = static_cast<int16_t>(length);
+        result = LookUpWordForms(dic, context->wordText + from, length - from, from);
+        context->partLookUp = 0;
+        // The record's word text keeps its Latin prefix; "-" as the reader stores it.
+        for (size_t i = 0; i < from; ++i)
+            if (context->wordText[i] == '-') context->wordText[i] = static_cast<char>(kHyphenMark);
+    }
+    context->hyphenPosition = savedHyphen;
+    context->lookUpMode = savedMode;
+    context->wordKind = result & 0x80 ? context->wordKind : savedKind;
+    context->wordLength = savedLength;
+    saved.Restore(context);
+    return result;
 }
 
 } // namespace velt::gram

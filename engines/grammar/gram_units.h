@@ -54,6 +54,9 @@ uint8_t LookUpWordText(CVELT_IGrammarDic* dic, size_t offset);
 // A part of the word with the capitalisation recomputed for it; capitalisation failures give 9.
 uint8_t LookUpWordPart(CVELT_IGrammarDic* dic, const char* text, size_t length, size_t offset);
 
+// For a unit of class -3: looks up the text after its Latin letters; the look-up bits.
+uint8_t LookUpAfterLatinPrefix(CVELT_IGrammarDic* dic);
+
 // Reads the unit at the context's unit start: its unit class.
 int16_t ReadNextSyntacticUnit(CVELT_IGrammarDic* dic);
 

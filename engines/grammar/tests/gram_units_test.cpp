@@ -131,6 +131,25 @@ TEST_F(GramUnitReader, HyphenatedWords) {
     EXPECT_EQ(Read("по-северо"), 2);     // a leading part of "полу" is never split
 }
 
+TEST_F(GramUnitReader, LatinPrefixedWordsReadTheirCyrillicPart) {
+    Know("специалист", {GramItem(RusText("специалист"), 0, {16})});
+    Know("шный", {GramItem(RusText("шный"), 9, {560})}); // not a noun, adjective or verb
+    const std::string text = RusText("IT-специалист PR-шный");
+    const GramSentenceDescriptor block{text.c_str(), 0, static_cast<uint16_t>(text.size()), 1};
+    GramSentenceBounds bounds{};
+    ASSERT_EQ(LocateSentence(bench_.dic_, nullptr, &block, &bounds, &bench_.work_, nullptr), 0);
+    ASSERT_EQ(bounds.wordCount, 2);
+    ASSERT_EQ(SplitSentenceIntoWords(bench_.dic_, &block, &bounds, &bench_.work_), 0);
+    ASSERT_EQ(LookUpSentenceWords(bench_.dic_, 2, &bench_.work_, 0), 0);
+    const SentenceWord* w = bench_.workspace_->words;
+    EXPECT_EQ(w[0].unitClass, -3);
+    EXPECT_EQ(w[0].readingCount, 1);
+    EXPECT_EQ(std::string(w[0].text), "IT-" + RusText("специалист"));
+    EXPECT_EQ(SentenceReadings(&bench_.work_)[0].form.partOffset, 3);
+    EXPECT_EQ(w[1].unitClass, -3);
+    EXPECT_EQ(w[1].readingCount, 0); // the class filter of the part after a Latin prefix
+}
+
 TEST_F(GramUnitReader, MissingContextGivesClassZero) {
     EXPECT_EQ(ReadNextSyntacticUnit(nullptr), 0);
     EXPECT_EQ(LookUpWordForms(nullptr, "a", 1, 0), 0);
