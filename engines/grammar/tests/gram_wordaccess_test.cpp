@@ -16,48 +16,20 @@ protected:
     void SetUp() override {
         text_ = std::string(75, '\xA0') + "  " + "\xAD\xA0 " + "\xA8.";
         bench_.SetText(text_, 0, 0);
-        GramWorkspace* w = bench_.workspace_;
-        w->text = bench_.context_->text;
-        w->readings = readings_;
-        w->wordCount = 3;
-        w->words[0] = SentenceWord{};
-        w->words[0].workingLength = 75;
-        std::memset(w->words[0].text, '\xA0', 30);
-        w->words[0].kind = 1;
-        w->words[0].unitClass = -6;
-        w->words[1] = SentenceWord{};
-        w->words[1].workingPosition = 77;
-        w->words[1].workingLength = 2;
-        w->words[1].kind = 1;
-        w->words[1].unitClass = 1;
-        w->words[1].readingCount = 2;
-        w->words[1].runFlags = 0x0100;
-        w->words[2] = SentenceWord{};
-        w->words[2].workingPosition = 80;
-        w->words[2].workingLength = 1;
-        w->words[2].firstReading = 2;
-        bench_.context_->sentenceEnd = 82;
+        bench_.AddWord(0, 75, 1, -6, std::string(30, '\xA0'));
+        bench_.AddWord(77, 2, 1, 1, "\xAD\xA0", 0x0100);
         // Reading 0 completed by a second piece, reading 1 with a flag outside the low six.
-        readings_[0].flags = 0x0004;
-        readings_[0].form.group = 16;
-        readings_[0].form.classCount = 1;
-        readings_[0].form.classes[0] = 700;
-        readings_[0].second.group = 1;
-        readings_[0].second.classCount = 2;
-        readings_[0].second.classes[0] = 310;
-        readings_[0].formSet[0] = 0x80;
-        readings_[1].flags = 0x0040;
-        readings_[1].form.group = 0;
-        readings_[1].form.classCount = 1;
-        readings_[1].form.classes[0] = 2;
-        readings_[1].second.group = 9;
-        readings_[1].formSet[0] = 0x01;
-        readings_[1].formSet[2] = 0x10;
+        SentenceReading& completed = bench_.AddReading(16, {700}, {0}, 0x0004);
+        completed.second.group = 1;
+        completed.second.classCount = 2;
+        completed.second.classes[0] = 310;
+        bench_.AddReading(0, {2}, {7, 19}, 0x0040).second.group = 9;
+        bench_.AddWord(80, 1, 0, 0);
+        bench_.context_->sentenceEnd = 82;
     }
 
     ScannerBench bench_;
     std::string text_;
-    SentenceReading readings_[4] = {};
 };
 
 TEST_F(GramWordAccess, LongTokenIsCutTo60AndTheSourceTextStaysTerminated) {
