@@ -1,5 +1,6 @@
 #include "engines/grammar/gram_features.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -366,6 +367,147 @@ int32_t IntersectExpandedEntry(GramSentenceContext* context, int first, int seco
     uint8_t* target = FeatureEntry(context, index);
     for (int i = 0; i < kFeatureBitmapBytes; ++i)
         target[1 + i] |= shared[i];
+    return 1;
+}
+
+namespace {
+
+uint8_t Flags(const uint8_t* entry) {
+    return EntryBaseKind(entry[0]) == 16 || EntryBaseKind(entry[0]) == 17 ? 0 : entry[10];
+}
+
+bool BitmapsShare(const uint8_t* a, const uint8_t* b, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        if (a[i] & b[i]) return true;
+    return false;
+}
+
+void DropPartMark(uint8_t* entry) {
+    entry[0] = static_cast<uint8_t>(entry[0] & 0x7F);
+}
+
+bool HasSingularWithPlural(const uint8_t* a, const uint8_t* b) {
+    for (int k = 0; k < kFeatureCombinations; ++k)
+        if (k / 6 % 2 == 0 && BitIn(a, k) && BitIn(b, k + 6)) return true;
+    return false;
+}
+
+} // namespace
+
+int32_t CheckEntryPairAgreement(GramSentenceContext* context, int first, int second) {
+    uint8_t* a = FeatureEntry(context, first);
+    uint8_t* b = FeatureEntry(context, second);
+    if (!a || !b || EntryBaseKind(a[0]) != EntryBaseKind(b[0])) return 0;
+    const uint16_t m0 = context->compoundMarks[0];
+    const uint16_t m1 = context->compoundMarks[1];
+    switch (EntryBaseKind(a[0])) {
+    case 0: {
+        if (m0 == 0 && (m1 & 0x8000)) return 0;
+        const uint8_t mask = (Flags(a) & 0x40) || (Flags(b) & 0x40) ? 11 : 3;
+        const int32_t got = IntersectExpandedEntry(context, first, second, mask);
+        if (got != 0) return got;
+        if ((Flags(a) & 0x20) && (BitIn(a + 1, 0) || BitIn(a + 1, 12) || BitIn(a + 1, 24))) {
+            DropPartMark(b);
+            return 1;
+        }
+        return 0;
+    }
+    case 11:
+        if (((m0 & 0x0400) && (m1 & 0x0020)) || ((m0 & 0x0800) && (m1 & 0x0040)))
+            return IntersectExpandedEntry(context, first, second, 15);
+        return 0;
+    case 14:
+        return IntersectExpandedEntry(context, first, second, 13);
+    case 15:
+        if (!BitmapsShare(a + 1, b + 1, kFeatureBitmapBytes)) return 0;
+        DropPartMark(b);
+        return 1;
+    case 16:
+    case 17:
+        if (!BitmapsShare(a + 1, b + 1, 3)) return 0;
+        DropPartMark(b);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int32_t CheckQuantityPairAgreement(GramSentenceContext* context, int first, int second) {
+    uint8_t* a = FeatureEntry(context, first);
+    uint8_t* b = FeatureEntry(context, second);
+    if (!a || !b) return 0;
+    const uint16_t m0 = context->compoundMarks[0];
+    const uint16_t m1 = context->compoundMarks[1];
+    const uint8_t ka = EntryBaseKind(a[0]);
+    const uint8_t kb = EntryBaseKind(b[0]);
+    if ((m0 | m1) == 0 || (kb != 1 && kb != 11 && kb != 14) || (ka != 0 && ka != 14)) return 0;
+    if (m0 == 0 && (m1 & (0x8000 | 0x0400 | 0x0200 | 0x0100 | 0x0080))) {
+        if (m1 & 0x8000) { // "другой"
+            bool sharedSingular = false;
+            for (int k = 0; k < kFeatureCombinations; ++k)
+                if (k / 6 % 2 == 0 && BitIn(a + 1, k) && BitIn(b + 1, k)) sharedSingular = true;
+            if (!sharedSingular) return 0;
+            const int32_t got = IntersectExpandedEntry(context, first, second, 15);
+            if (got != 1) return got;
+            int index = -1, moved = -1;
+            if (FindOrAddFeatureEntry(context, a[0], kEntryLong, &index, &moved) != 0)
+                return VELT_E_OUT_OF_MEMORY;
+            uint8_t* made = FeatureEntry(context, index);
+            for (int k = 0; k < kFeatureCombinations; ++k)
+                if (k / 6 % 2 == 0 && BitIn(made + 1, k)) SetBit(made + 1, k + 6);
+            return 1;
+        }
+        // The numerals: a singular of the first with its plural in the second.
+        if (!HasSingularWithPlural(a + 1, b + 1)) return 0;
+        const int32_t got = IntersectExpandedEntry(context, second, first, 13);
+        if (got == 1 && (Flags(a) & 0x80)) {
+            int index = -1, moved = -1;
+            if (FindOrAddFeatureEntry(context, b[0], kEntryLong, &index, &moved) == 0)
+                FeatureEntry(context, index)[10] |= 0x80;
+        }
+        return got;
+    }
+    if ((m0 & (0x1000 | 0x2000 | 0x4000)) && ka == 14 &&
+        (m1 & (0x8000 | 0x2000 | 0x1000 | 0x0800)))
+        return IntersectExpandedEntry(context, second, first, 15);
+    if ((m0 & 0x8000) && (m1 & 0x4000)) return IntersectExpandedEntry(context, first, second, 15);
+    return 0;
+}
+
+int32_t CheckCompoundAgreement(GramSentenceContext* context, int firstEntry) {
+    if (!context || firstEntry < 0 || firstEntry > context->entryCount) return VELT_E_OUT_OF_MEMORY;
+    const int secondStart = std::max<int>(context->firstEntry, firstEntry);
+    const int end = context->entryCount;
+    for (int i = firstEntry; i < end; ++i)
+        FeatureEntry(context, i)[0] |= 0x80;
+    context->firstEntry = static_cast<int16_t>(end); // entries made by the test follow
+    uint8_t firstSet[3] = {}, secondSet[3] = {};
+    bool agreed = false;
+    for (int i = firstEntry; i < secondStart; ++i) {
+        for (int j = secondStart; j < end; ++j) {
+            uint8_t* a = FeatureEntry(context, i);
+            uint8_t* b = FeatureEntry(context, j);
+            int32_t got = 0;
+            if (EntryBaseKind(a[0]) == EntryBaseKind(b[0])) {
+                got = CheckEntryPairAgreement(context, i, j);
+            } else if (EntryKind(a[0]) == 22 && EntryKind(b[0]) == 1) {
+                DropPartMark(b);
+                got = 1;
+            }
+            if (got == 0 && !agreed) got = CheckQuantityPairAgreement(context, i, j);
+            if (got == VELT_E_OUT_OF_MEMORY) return got;
+            if (got == 1) {
+                agreed = true;
+                SetMaskBit(firstSet, 3, i - firstEntry, 0);
+                SetMaskBit(secondSet, 3, j - secondStart, 0);
+            }
+        }
+    }
+    if (!agreed) return 12;
+    if (context->lookUp) {
+        std::memcpy(context->lookUp->firstEntryMask, firstSet, 3);
+        std::memcpy(context->lookUp->secondEntryMask, secondSet, 3);
+    }
     return 1;
 }
 

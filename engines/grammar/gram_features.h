@@ -69,6 +69,15 @@ void ExpandFeatureSet(const uint8_t* bitmap, uint8_t mask, uint8_t* out);
 // current word's entry of the first entry's kind: 1, else 0 (6 for a full table).
 int32_t IntersectExpandedEntry(GramSentenceContext* context, int first, int second, uint8_t mask);
 
+// Whether two entries of a hyphenated word's parts agree: 1, 0, or 6 for a full table.
+int32_t CheckEntryPairAgreement(GramSentenceContext* context, int first, int second);
+// The agreement of a quantity or pronoun word with the other part: 1, 0 or 6.
+int32_t CheckQuantityPairAgreement(GramSentenceContext* context, int first, int second);
+// The parts of a two-word hyphenated word, the first part's entries from firstEntry, the
+// second's from the context's first-entry mark: 1 when a pair agrees (the agreeing entries go to
+// the look-up buffer's part masks), 12 when none does, 6 for a full table.
+int32_t CheckCompoundAgreement(GramSentenceContext* context, int firstEntry);
+
 // Whether the normal form (code page 866, length bytes) is in list 1-16, with the list's effects
 // (compound marks for list 1, the relative-word and relative-pronoun results for lists 4 and 6);
 // group is the reading's paradigm group ("один" of list 1 counts only in group 14).

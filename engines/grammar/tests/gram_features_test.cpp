@@ -168,6 +168,71 @@ TEST(GramFeatureAgreement, IntersectOrsIntoTheWordsEntry) {
     EXPECT_EQ(c->entryCount, 2); // ORed into the current word's entry of that kind
 }
 
+TEST(GramCompoundAgreement, TwoNounsAgreeInNumberAndCase) {
+    struct Case {
+        std::initializer_list<int> second;
+        int32_t result;
+    };
+    // The first noun: masculine nominative singular (0); mask 3 keeps number and case.
+    const Case cases[] = {{{12}, 1}, {{48}, 1}, {{6}, 12}, {{1}, 12}, {{}, 12}};
+    for (const Case& c : cases) {
+        ScannerBench bench;
+        bench.AddWord(0, 10, 1, 1);
+        WordLookUpBuffer buffer{};
+        bench.context_->lookUp = &buffer;
+        const int first = bench.AddEntry(0, {0});
+        bench.context_->firstEntry = bench.context_->entryCount; // the second part
+        bench.AddEntry(0, c.second);
+        EXPECT_EQ(CheckCompoundAgreement(bench.context_, first), c.result);
+        if (c.result == 1) {
+            EXPECT_EQ(buffer.firstEntryMask[0], 0x80);
+            EXPECT_EQ(buffer.secondEntryMask[0], 0x80);
+            EXPECT_EQ(FeatureEntry(bench.context_, 2)[0], 0x80); // the agreement's own entry
+        }
+    }
+}
+
+TEST(GramCompoundAgreement, PronounPairsNeedTheirMarksAndAFullCombination) {
+    // "такой-сякой" (marks 0x0400 and 0x0020) and "какой-никакой" (0x0800 and 0x0040).
+    struct Case {
+        uint16_t first;
+        uint16_t second;
+        std::initializer_list<int> combinations;
+        int32_t result;
+    };
+    const Case cases[] = {{0x0400, 0x0020, {0}, 1},   {0x0800, 0x0040, {0}, 1},
+                          {0x0400, 0x0020, {12}, 12}, {0x0400, 0x0040, {0}, 12},
+                          {0, 0, {0}, 12}};
+    for (const Case& c : cases) {
+        ScannerBench bench;
+        bench.AddWord(0, 11, 1, 1);
+        bench.context_->compoundMarks[0] = c.first;
+        bench.context_->compoundMarks[1] = c.second;
+        const int first = bench.AddEntry(11, {0, 3});
+        bench.context_->firstEntry = bench.context_->entryCount;
+        bench.AddEntry(11, c.combinations);
+        EXPECT_EQ(CheckCompoundAgreement(bench.context_, first), c.result) << c.first;
+    }
+}
+
+TEST(GramCompoundAgreement, FormSetsAndQuantities) {
+    ScannerBench bench;
+    bench.AddWord(0, 9, 1, 1);
+    const int first = bench.AddEntry(16, {3}, kEntryForms);
+    bench.context_->firstEntry = bench.context_->entryCount;
+    bench.AddEntry(16, {3, 4}, kEntryForms);
+    EXPECT_EQ(CheckCompoundAgreement(bench.context_, first), 1);
+    // "тьма-тьмущая": the marks let a noun and an adjective entry agree fully.
+    ScannerBench tma;
+    tma.AddWord(0, 12, 1, 1);
+    tma.context_->compoundMarks[0] = 0x8000;
+    tma.context_->compoundMarks[1] = 0x4000;
+    const int noun = tma.AddEntry(0, {12});
+    tma.context_->firstEntry = tma.context_->entryCount;
+    tma.AddEntry(11, {12, 48});
+    EXPECT_EQ(CheckCompoundAgreement(tma.context_, noun), 1);
+}
+
 TEST(GramWordLists, LemmasWithTheirEffects) {
     ScannerBench bench;
     GramSentenceContext* c = bench.context_;
