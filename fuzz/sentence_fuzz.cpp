@@ -103,7 +103,9 @@ void Units(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzcheck::Begin("sentence_fuzz", data, size);
     if (size < 1) return 0;
-    if (data[0] & 1) Units(data + 1, size - 1);
-    else HostBlocks(data + 1, size - 1);
+    if (data[0] & 1)
+        Units(data + 1, size - 1);
+    else
+        HostBlocks(data + 1, size - 1);
     return 0;
 }

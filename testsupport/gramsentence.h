@@ -65,10 +65,11 @@ public:
         word.unitClass = unitClass;
         word.runFlags = runFlags;
         std::memcpy(word.text, lowered.data(), std::min<size_t>(lowered.size(), 30));
-        word.firstReading = index == 0 ? 0
-                                       : static_cast<int16_t>(w.words[index - 1].firstReading +
-                                                              w.words[index - 1].readingCount +
-                                                              w.words[index - 1].secondReadingCount);
+        word.firstReading = index == 0
+                                ? 0
+                                : static_cast<int16_t>(w.words[index - 1].firstReading +
+                                                       w.words[index - 1].readingCount +
+                                                       w.words[index - 1].secondReadingCount);
         w.text = context_->text;
         w.readings = gram::SentenceReadings(&work_);
         context_->wordCount = static_cast<int16_t>(w.wordCount);
@@ -101,7 +102,8 @@ public:
         if (gram::FindOrAddFeatureEntry(context_, kind, length, &index, &moved) != 0) return -1;
         uint8_t* entry = gram::FeatureEntry(context_, index);
         for (int k : combinations)
-            if (k >= 0 && k < 8 * (length - 1)) entry[1 + k / 8] |= static_cast<uint8_t>(0x80 >> (k % 8));
+            if (k >= 0 && k < 8 * (length - 1))
+                entry[1 + k / 8] |= static_cast<uint8_t>(0x80 >> (k % 8));
         return index;
     }
 

@@ -59,11 +59,16 @@ std::string Cp866(const char* utf8) {
         }
         const unsigned cp = (b & 0x1Fu) << 6 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
         i += 2;
-        if (cp >= 0x410 && cp <= 0x42F) out += static_cast<char>(0x80 + (cp - 0x410));
-        else if (cp >= 0x430 && cp <= 0x43F) out += static_cast<char>(0xA0 + (cp - 0x430));
-        else if (cp >= 0x440 && cp <= 0x44F) out += static_cast<char>(0xE0 + (cp - 0x440));
-        else if (cp == 0x451) out += static_cast<char>(0xA5);
-        else out += '?';
+        if (cp >= 0x410 && cp <= 0x42F)
+            out += static_cast<char>(0x80 + (cp - 0x410));
+        else if (cp >= 0x430 && cp <= 0x43F)
+            out += static_cast<char>(0xA0 + (cp - 0x430));
+        else if (cp >= 0x440 && cp <= 0x44F)
+            out += static_cast<char>(0xE0 + (cp - 0x440));
+        else if (cp == 0x451)
+            out += static_cast<char>(0xA5);
+        else
+            out += '?';
     }
     return out;
 }
@@ -94,10 +99,12 @@ const std::vector<WordList>& Lists() {
         Words({"сильный", "слабый"}),
         Words({"отдать", "воздать", "отдавать", "воздавать"}),
         Words({"августейший", "всеподданнейший", "дальнейший", "христианнейший"}),
-        Words({"миг", "мгновение", "мгновенье", "наносекунда", "микросекунда", "миллисекунда",
-               "секунда", "минута", "час", "день", "неделя", "месяц", "год", "лето",
-               "десятилетие", "век", "время", "миллиметр", "сантиметр", "метр", "километр",
-               "верста", "миля", "лье", "парсек", "миллилитр", "литр", "класс"}),
+        Words({"миг",          "мгновение", "мгновенье", "наносекунда", "микросекунда",
+               "миллисекунда", "секунда",   "минута",    "час",         "день",
+               "неделя",       "месяц",     "год",       "лето",        "десятилетие",
+               "век",          "время",     "миллиметр", "сантиметр",   "метр",
+               "километр",     "верста",    "миля",      "лье",         "парсек",
+               "миллилитр",    "литр",      "класс"}),
         Words({"одинешенек", "одинехонек"}),
         Words({"весь"}),
         Words({"старший"}),
@@ -223,7 +230,8 @@ int32_t SetAdjectiveFeatures(GramSentenceContext* context, int index, uint8_t ar
     for (int i = 0; i < count; ++i) {
         if (forms[i] > 18) continue;
         for (int k : FormPatterns()[forms[i]]) {
-            if ((k < 36 && (articleFlags & 8)) || (k >= 36 && (articleFlags & 4))) SetBit(bitmap, k);
+            if ((k < 36 && (articleFlags & 8)) || (k >= 36 && (articleFlags & 4)))
+                SetBit(bitmap, k);
         }
     }
     return 0;
@@ -253,8 +261,7 @@ int32_t SetPronounFeatures(GramSentenceContext* context, int index, uint16_t art
     return 0;
 }
 
-int32_t SetCaseFeatures(GramSentenceContext* context, int index, const uint8_t* values,
-                        int count) {
+int32_t SetCaseFeatures(GramSentenceContext* context, int index, const uint8_t* values, int count) {
     uint8_t* bitmap = Bitmap(context, index, count);
     if (!bitmap || (count > 0 && !values)) return VELT_E_OUT_OF_MEMORY;
     // Every number, gender and animacy of the case: a preposition governs plurals too.
@@ -292,9 +299,18 @@ int32_t SetFormNumberBits(GramSentenceContext* context, int index, const uint8_t
 int32_t SetComparisonBits(GramSentenceContext* context, int index, uint8_t comparison) {
     uint8_t* bitmap = Bitmap(context, index, 0);
     if (!bitmap) return VELT_E_OUT_OF_MEMORY;
-    if (comparison & 1) { SetBit(bitmap, 26); SetBit(bitmap, 62); }
-    if (comparison & 2) { SetBit(bitmap, 15); SetBit(bitmap, 51); }
-    if (comparison & 4) { SetBit(bitmap, 2); SetBit(bitmap, 38); }
+    if (comparison & 1) {
+        SetBit(bitmap, 26);
+        SetBit(bitmap, 62);
+    }
+    if (comparison & 2) {
+        SetBit(bitmap, 15);
+        SetBit(bitmap, 51);
+    }
+    if (comparison & 4) {
+        SetBit(bitmap, 2);
+        SetBit(bitmap, 38);
+    }
     return 0;
 }
 
@@ -467,8 +483,7 @@ int32_t CheckQuantityPairAgreement(GramSentenceContext* context, int first, int 
         }
         return got;
     }
-    if ((m0 & (0x1000 | 0x2000 | 0x4000)) && ka == 14 &&
-        (m1 & (0x8000 | 0x2000 | 0x1000 | 0x0800)))
+    if ((m0 & (0x1000 | 0x2000 | 0x4000)) && ka == 14 && (m1 & (0x8000 | 0x2000 | 0x1000 | 0x0800)))
         return IntersectExpandedEntry(context, second, first, 15);
     if ((m0 & 0x8000) && (m1 & 0x4000)) return IntersectExpandedEntry(context, first, second, 15);
     return 0;
@@ -516,8 +531,7 @@ bool IsLemmaInWordList(GramSentenceContext* context, int list, const char* form,
     if (!context || !form || list < 1 || list > 16) return false;
     const WordList& words = Lists()[static_cast<size_t>(list)];
     for (size_t i = 0; i < words.size(); ++i) {
-        if (words[i].size() != length || std::memcmp(words[i].data(), form, length) != 0)
-            continue;
+        if (words[i].size() != length || std::memcmp(words[i].data(), form, length) != 0) continue;
         if (list == 1) {
             // Part 0 holds entries 0-5, part 1 entries 6-16.
             const int part = context->partIndex ? 1 : 0;

@@ -23,8 +23,8 @@ inline uint8_t EntryBaseKind(uint8_t kind) {
     return kind & 0x3F;
 }
 
-inline constexpr int kEntryLong = 11;  // kind, 9-byte bitmap, flags
-inline constexpr int kEntryForms = 5;  // kinds 16 and 17: kind, 3-byte form set, spare
+inline constexpr int kEntryLong = 11; // kind, 9-byte bitmap, flags
+inline constexpr int kEntryForms = 5; // kinds 16 and 17: kind, 3-byte form set, spare
 inline constexpr int kEntryShort = 1;
 
 // The entry's bytes, or none for an index outside the table.
@@ -48,12 +48,10 @@ int32_t SetAdjectiveFeatures(GramSentenceContext* context, int index, uint8_t ar
 int32_t SetFormFeatures(GramSentenceContext* context, int index, const uint8_t* forms, int count);
 int32_t SetPronounFeatures(GramSentenceContext* context, int index, uint16_t articleFlags,
                            const uint8_t* cases, int count);
-int32_t SetCaseFeatures(GramSentenceContext* context, int index, const uint8_t* values,
-                        int count);
+int32_t SetCaseFeatures(GramSentenceContext* context, int index, const uint8_t* values, int count);
 int32_t SetAttributeFeatures(GramSentenceContext* context, int index, uint8_t attribute,
                              const uint8_t* values, int count);
-int32_t SetFormNumberBits(GramSentenceContext* context, int index, const uint8_t* forms,
-                          int count);
+int32_t SetFormNumberBits(GramSentenceContext* context, int index, const uint8_t* forms, int count);
 int32_t SetComparisonBits(GramSentenceContext* context, int index, uint8_t comparison);
 int32_t SetShortFormBits(GramSentenceContext* context, int index);
 int32_t AddComparisonEntry(GramSentenceContext* context, uint8_t comparison, uint8_t second,

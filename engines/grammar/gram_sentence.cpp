@@ -78,9 +78,12 @@ uint16_t NormalizeChunk(const char* chunk, size_t length, char* out, uint16_t* m
     for (size_t i = 0; i < length; ++i) {
         uint8_t c = static_cast<uint8_t>(chunk[i]);
         if (c == 31) continue;
-        if (c == 5) c = '-';
-        else if (c == 0xF0) c = 0x85;
-        else if (c == 0xF1) c = 0xA5;
+        if (c == 5)
+            c = '-';
+        else if (c == 0xF0)
+            c = 0x85;
+        else if (c == 0xF1)
+            c = 0xA5;
         out[kept] = static_cast<char>(c);
         map[kept] = static_cast<uint16_t>(i);
         ++kept;
@@ -124,9 +127,9 @@ TokenInfo ClassifyTokenShape(const uint8_t* text, size_t start, size_t end) {
         } else if (k == kCharCyrillic || k == kCharLatin) {
             anyLetter = true;
             const int alphabet = static_cast<int>(k);
-            if (firstAlphabet < 0) firstAlphabet = alphabet;
-            else if (alphabet != firstAlphabet && !(k == kCharCyrillic ? cyrillic : latin) &&
-                     digit)
+            if (firstAlphabet < 0)
+                firstAlphabet = alphabet;
+            else if (alphabet != firstAlphabet && !(k == kCharCyrillic ? cyrillic : latin) && digit)
                 digitBeforeSecond = true;
             if (k == kCharCyrillic) {
                 cyrillic = true;
@@ -143,7 +146,8 @@ TokenInfo ClassifyTokenShape(const uint8_t* text, size_t start, size_t end) {
         ++i;
     }
     info.length = static_cast<uint16_t>(i - start);
-    if (cyrillic && !latin && !digit && !allUpper) info.shape = TokenShape::kPlain;
+    if (cyrillic && !latin && !digit && !allUpper)
+        info.shape = TokenShape::kPlain;
     else if (cyrillic && latin && !digitBeforeSecond && !dashAfterLatin)
         info.shape = TokenShape::kMixedLatinCyrillic;
     (void)anyLetter;
@@ -151,18 +155,44 @@ TokenInfo ClassifyTokenShape(const uint8_t* text, size_t start, size_t end) {
 }
 
 bool IsLatinWordWithCaseEnding(const uint8_t* text, size_t length) {
-    static const char* const kEndings[] = {
-        "\xA0", "\xE3", "\xAE\xAC", "\xA5", "\xEB", "\xA0\xAC", "\xA0\xAC\xA8", "\xA0\xE5",
-        "\xAE\xA2\xE1\xAA\xA8\xA9", "\xAE\xA2\xE1\xAA\xAE\xA3\xAE", "\xAE\xA2\xE1\xAA\xAE\xAC\xE3",
-        "\xAE\xA2\xE1\xAA\xA8\xAC", "\xAE\xA2\xE1\xAA\xAE\xAC", "\xAE\xA2\xE1\xAA\xA0\xEF",
-        "\xAE\xA2\xE1\xAA\xAE\xA9", "\xAE\xA2\xE1\xAA\xAE\xA5", "\xAE\xA2\xE1\xAA\xA8\xA5",
-        "\xAE\xA2\xE1\xAA\xA8\xE5", "\xAE\xA2\xE1\xAA\xA8\xAC\xA8"};
-    static const char* const kSoftEndings[] = {
-        "\xEF", "\xEE", "\xA5\xAC", "\xA5", "\xA8", "\xEF\xAC", "\xEF\xAC\xA8", "\xEF\xE5",
-        "\xA5\xA2\xE1\xAA\xA8\xA9", "\xA5\xA2\xE1\xAA\xAE\xA3\xAE", "\xA5\xA2\xE1\xAA\xAE\xAC\xE3",
-        "\xA5\xA2\xE1\xAA\xA8\xAC", "\xA5\xA2\xE1\xAA\xAE\xAC", "\xA5\xA2\xE1\xAA\xA0\xEF",
-        "\xA5\xA2\xE1\xAA\xAE\xA9", "\xA5\xA2\xE1\xAA\xAE\xA5", "\xA5\xA2\xE1\xAA\xA8\xA5",
-        "\xA5\xA2\xE1\xAA\xA8\xE5", "\xA5\xA2\xE1\xAA\xA8\xAC\xA8"};
+    static const char* const kEndings[] = {"\xA0",
+                                           "\xE3",
+                                           "\xAE\xAC",
+                                           "\xA5",
+                                           "\xEB",
+                                           "\xA0\xAC",
+                                           "\xA0\xAC\xA8",
+                                           "\xA0\xE5",
+                                           "\xAE\xA2\xE1\xAA\xA8\xA9",
+                                           "\xAE\xA2\xE1\xAA\xAE\xA3\xAE",
+                                           "\xAE\xA2\xE1\xAA\xAE\xAC\xE3",
+                                           "\xAE\xA2\xE1\xAA\xA8\xAC",
+                                           "\xAE\xA2\xE1\xAA\xAE\xAC",
+                                           "\xAE\xA2\xE1\xAA\xA0\xEF",
+                                           "\xAE\xA2\xE1\xAA\xAE\xA9",
+                                           "\xAE\xA2\xE1\xAA\xAE\xA5",
+                                           "\xAE\xA2\xE1\xAA\xA8\xA5",
+                                           "\xAE\xA2\xE1\xAA\xA8\xE5",
+                                           "\xAE\xA2\xE1\xAA\xA8\xAC\xA8"};
+    static const char* const kSoftEndings[] = {"\xEF",
+                                               "\xEE",
+                                               "\xA5\xAC",
+                                               "\xA5",
+                                               "\xA8",
+                                               "\xEF\xAC",
+                                               "\xEF\xAC\xA8",
+                                               "\xEF\xE5",
+                                               "\xA5\xA2\xE1\xAA\xA8\xA9",
+                                               "\xA5\xA2\xE1\xAA\xAE\xA3\xAE",
+                                               "\xA5\xA2\xE1\xAA\xAE\xAC\xE3",
+                                               "\xA5\xA2\xE1\xAA\xA8\xAC",
+                                               "\xA5\xA2\xE1\xAA\xAE\xAC",
+                                               "\xA5\xA2\xE1\xAA\xA0\xEF",
+                                               "\xA5\xA2\xE1\xAA\xAE\xA9",
+                                               "\xA5\xA2\xE1\xAA\xAE\xA5",
+                                               "\xA5\xA2\xE1\xAA\xA8\xA5",
+                                               "\xA5\xA2\xE1\xAA\xA8\xE5",
+                                               "\xA5\xA2\xE1\xAA\xA8\xAC\xA8"};
     size_t latin = 0;
     while (latin < length && GramCharClass[text[latin]] == kCharLatin)
         ++latin;
@@ -196,17 +226,26 @@ int16_t MeasureWordUnit(GramSentenceContext* context) {
         const uint8_t c = text[i];
         const uint8_t k = GramCharClass[c];
         if (k == kCharCyrillic) {
-            if (shape == 0) shape = 1;
-            else if (shape == -5) shape = -7;
-            else if (shape == -4) shape = -9;
+            if (shape == 0)
+                shape = 1;
+            else if (shape == -5)
+                shape = -7;
+            else if (shape == -4)
+                shape = -9;
         } else if (k == kCharLatin) {
-            if (shape == 0 || shape == -3) shape = -5;
-            else if (shape == 1) shape = -7;
-            else if (shape == -4 || shape == -9) shape = -1;
+            if (shape == 0 || shape == -3)
+                shape = -5;
+            else if (shape == 1)
+                shape = -7;
+            else if (shape == -4 || shape == -9)
+                shape = -1;
         } else if (k == kCharDigit) {
-            if (shape == 0 || shape == -4) shape = -4;
-            else if (shape == 1) shape = -9;
-            else shape = -1;
+            if (shape == 0 || shape == -4)
+                shape = -4;
+            else if (shape == 1)
+                shape = -9;
+            else
+                shape = -1;
         } else if (c == '-' && i > start && i + 1 < end && IsGramLetterOrDigit(text[i + 1])) {
             if (i - start < 256) context->hyphenPosition = static_cast<uint8_t>(i - start);
             if (shape == -5) shape = -3;
@@ -280,8 +319,20 @@ int32_t LookUpWholeToken(CVELT_IGrammarDic* dic, const char* token, size_t lengt
 namespace {
 
 enum RunCode : uint8_t {
-    kSpace = 0, kLine, kStop, kDash, kOpen, kClose, kComma, kQueryDots, kQuote, kColon, kDots,
-    kQuery, kEdge, kCodeCount
+    kSpace = 0,
+    kLine,
+    kStop,
+    kDash,
+    kOpen,
+    kClose,
+    kComma,
+    kQueryDots,
+    kQuote,
+    kColon,
+    kDots,
+    kQuery,
+    kEdge,
+    kCodeCount
 };
 using CodeSet = uint16_t;
 constexpr CodeSet Bit(RunCode c) {
@@ -291,16 +342,35 @@ constexpr CodeSet kNone = 0;
 
 RunCode CodeOfClass(uint8_t k) {
     switch (k) {
-    case kCharLineFeed: return kLine;
-    case kCharStop: return kStop;
-    case kCharDash: return kDash;
-    case kCharOpen: case kCharOpenSquare: case kCharOpenCurly: return kOpen;
-    case kCharClose: case kCharCloseSquare: case kCharCloseCurly: return kClose;
-    case kCharComma: return kComma;
-    case kCharQuote: case kCharApostrophe: case kCharEllipsis: case kCharTilde: return kQuote;
-    case kCharColon: case kCharSemicolon: return kColon;
-    case kCharQuestion: case kCharExclamation: return kQuery;
-    default: return kSpace;
+    case kCharLineFeed:
+        return kLine;
+    case kCharStop:
+        return kStop;
+    case kCharDash:
+        return kDash;
+    case kCharOpen:
+    case kCharOpenSquare:
+    case kCharOpenCurly:
+        return kOpen;
+    case kCharClose:
+    case kCharCloseSquare:
+    case kCharCloseCurly:
+        return kClose;
+    case kCharComma:
+        return kComma;
+    case kCharQuote:
+    case kCharApostrophe:
+    case kCharEllipsis:
+    case kCharTilde:
+        return kQuote;
+    case kCharColon:
+    case kCharSemicolon:
+        return kColon;
+    case kCharQuestion:
+    case kCharExclamation:
+        return kQuery;
+    default:
+        return kSpace;
     }
 }
 
@@ -603,9 +673,9 @@ int32_t ScanSentenceCharacters(CVELT_IGrammarDic* dic) {
         (evidence && endedAt >= 0 && (r[endedAt] == kOpen || r[endedAt] == kEdge)))
         evidence = Bit(kEdge);
     if (evidence || stopSkipped) {
-        const bool keep = IsCyrillicAt(text, unitEnd - (unitEnd > 0 ? 1 : 0), end) &&
-                          unitEnd > 0 && (IsCyrillicAt(text, runEnd, end) || atTextEnd) &&
-                          !run.tripleDash && !(endedDashAfterDash && otherSeen);
+        const bool keep = IsCyrillicAt(text, unitEnd - (unitEnd > 0 ? 1 : 0), end) && unitEnd > 0 &&
+                          (IsCyrillicAt(text, runEnd, end) || atTextEnd) && !run.tripleDash &&
+                          !(endedDashAfterDash && otherSeen);
         if (!keep) {
             evidence = kNone;
             stopSkipped = false;
@@ -649,10 +719,14 @@ int32_t ScanSentenceCharacters(CVELT_IGrammarDic* dic) {
     bool general = false;
     if (evidence) {
         const RunCode endCode = endedAt >= 0 ? r[endedAt] : kEdge;
-        if ((evidence & Bit(kLine)) || endCode == kLine) flags |= 0x0030;
-        else if (evidence == Bit(kEdge)) flags |= 0x0010;
-        else if (evidence & Bit(kSpace)) flags |= 0x0020;
-        else if (endCode == kQuote) flags |= 0x0040;
+        if ((evidence & Bit(kLine)) || endCode == kLine)
+            flags |= 0x0030;
+        else if (evidence == Bit(kEdge))
+            flags |= 0x0010;
+        else if (evidence & Bit(kSpace))
+            flags |= 0x0020;
+        else if (endCode == kQuote)
+            flags |= 0x0040;
         flags |= kRunContinues;
         ends = lineSeen;
     } else if (stopSkipped) {
@@ -677,22 +751,24 @@ int32_t ScanSentenceCharacters(CVELT_IGrammarDic* dic) {
         const bool capital = IsUpperCyrillic(next) || (next >= 'A' && next <= 'Z') ||
                              (lineSeen && (GramCharClass[next] == kCharLatin ||
                                            GramCharClass[next] == kCharDigit || afterNext == ')'));
-        const size_t unitStart = context->wordStart ? static_cast<size_t>(
-                                     reinterpret_cast<const uint8_t*>(context->wordStart) - text)
-                                                    : unitEnd;
+        const size_t unitStart =
+            context->wordStart
+                ? static_cast<size_t>(reinterpret_cast<const uint8_t*>(context->wordStart) - text)
+                : unitEnd;
         const size_t unitLength = unitEnd > unitStart ? unitEnd - unitStart : 0;
         const bool farIn = unitEnd > static_cast<size_t>(context->sentenceStart) + 3;
         const bool stopFollows = unitEnd < end && text[unitEnd] == '.';
         const bool shortAbbreviation =
             farIn && stopFollows &&
-            ((unitLength == 1 && (ToLowerCyrillic(text[unitStart]) == 0xA4 ||
-                                  ToLowerCyrillic(text[unitStart]) == 0xAF) &&
+            ((unitLength == 1 &&
+              (ToLowerCyrillic(text[unitStart]) == 0xA4 ||
+               ToLowerCyrillic(text[unitStart]) == 0xAF) &&
               unitStart > 0 && text[unitStart - 1] == '.') ||
              (unitLength == 2 && ToLowerCyrillic(text[unitStart]) == 0xAF &&
               ToLowerCyrillic(text[unitStart + 1]) == 0xE0));
         const bool terminal = terminalIndex > 0;
-        const bool unlisted = wordKind == 0 && farIn && terminal && capital &&
-                              GramCharClass[last] == kCharCyrillic;
+        const bool unlisted =
+            wordKind == 0 && farIn && terminal && capital && GramCharClass[last] == kCharCyrillic;
         ends = (capital && terminal && !commaSeen &&
                 (wordKind == 2 || unlisted || stopIndex >= 2 || shortAbbreviation)) ||
                (capital && terminal &&
@@ -846,7 +922,8 @@ int32_t LocateSentence(CVELT_IGrammarDic* dic, GramHit* hit, const GramSentenceD
         chunkStart = start + kGramChunkSize * chunk;
         if (chunkStart >= end) break;
         const size_t chunkEnd = std::min(end, chunkStart + kGramChunkSize);
-        if (!PrepareChunk(context, workspace, work, block->text + chunkStart, chunkEnd - chunkStart))
+        if (!PrepareChunk(context, workspace, work, block->text + chunkStart,
+                          chunkEnd - chunkStart))
             return VELT_E_OUT_OF_MEMORY;
         context->unitStart = context->unitEnd = 0;
         context->wordKind = 0;
@@ -862,8 +939,7 @@ int32_t LocateSentence(CVELT_IGrammarDic* dic, GramHit* hit, const GramSentenceD
                                      static_cast<uint16_t>(end - start)};
         return kGramCodeNothing;
     }
-    const bool lastChunk = chunk + 1 >= chunkCount ||
-                           chunkStart + kGramChunkSize >= end;
+    const bool lastChunk = chunk + 1 >= chunkCount || chunkStart + kGramChunkSize >= end;
     // Step 3.
     const SentenceLimit rule = LengthRule(rules);
     const uint16_t length = context->textLength;
@@ -915,8 +991,7 @@ int32_t LocateSentence(CVELT_IGrammarDic* dic, GramHit* hit, const GramSentenceD
             break;
         }
         if (!(flags & (kRunSentenceEnd | kRunLineEnd))) continue;
-        if ((flags & kRunSemicolon) && (!rule.on || count < rule.limit) &&
-            !(flags & kRunLineEnd)) {
+        if ((flags & kRunSemicolon) && (!rule.on || count < rule.limit) && !(flags & kRunLineEnd)) {
             semicolon = true;
             semicolonNext = context->nextSentenceStart;
             semicolonEnd = context->sentenceEnd;
@@ -942,8 +1017,10 @@ int32_t LocateSentence(CVELT_IGrammarDic* dic, GramHit* hit, const GramSentenceD
             result = kGramCodeMoreText;
     }
     size_t endPosition = end;
-    if (endFound) endPosition = chunkStart + map[std::min(context->sentenceEnd, length)];
-    else if (tooLong && inside) endPosition = chunkStart + map[context->unitEnd];
+    if (endFound)
+        endPosition = chunkStart + map[std::min(context->sentenceEnd, length)];
+    else if (tooLong && inside)
+        endPosition = chunkStart + map[context->unitEnd];
     bounds->next = static_cast<uint16_t>(nextPosition - start);
     bounds->length = static_cast<uint16_t>(endPosition - chunkStart);
     uint16_t working = 0;
@@ -1089,10 +1166,11 @@ int32_t LookUpSentenceWords(CVELT_IGrammarDic* dic, uint16_t wordCount, GramWork
     for (uint16_t i = 0; i < wordCount; ++i) {
         SentenceWord& word = workspace->words[i];
         word.readingCount = word.secondReadingCount = 0;
-        word.firstReading = i == 0 ? 0
-                                   : static_cast<int16_t>(workspace->words[i - 1].firstReading +
-                                                          workspace->words[i - 1].readingCount +
-                                                          workspace->words[i - 1].secondReadingCount);
+        word.firstReading = i == 0
+                                ? 0
+                                : static_cast<int16_t>(workspace->words[i - 1].firstReading +
+                                                       workspace->words[i - 1].readingCount +
+                                                       workspace->words[i - 1].secondReadingCount);
         workspace->readingCounter = word.firstReading;
         context->entryCount = context->firstEntry = context->poolUsed = 0;
         if (i == 0) {
@@ -1106,8 +1184,8 @@ int32_t LookUpSentenceWords(CVELT_IGrammarDic* dic, uint16_t wordCount, GramWork
             break;
         }
         const size_t at = word.workingPosition;
-        const bool stopAfter = at + word.workingLength < context->textLength &&
-                               text[at + word.workingLength] == '.';
+        const bool stopAfter =
+            at + word.workingLength < context->textLength && text[at + word.workingLength] == '.';
         bool formStop = false;
         const int32_t whole =
             LookUpWholeToken(dic, context->text + at, word.workingLength, &formStop);
@@ -1204,7 +1282,7 @@ int32_t LookUpSentenceWords(CVELT_IGrammarDic* dic, uint16_t wordCount, GramWork
                 bool take = true;
                 if (wordKind == 3) {
                     take = reading.form.group == kAbbreviationGroup ? (context->runKind & 1) != 0
-                                                                     : (context->runKind & 2) != 0;
+                                                                    : (context->runKind & 2) != 0;
                     if (!take && k == buffer.count - 1 && word.readingCount == 0) take = true;
                 }
                 if (!take) continue;
@@ -1221,9 +1299,8 @@ int32_t LookUpSentenceWords(CVELT_IGrammarDic* dic, uint16_t wordCount, GramWork
                 ++word.readingCount;
             }
         }
-        workspace->readingCounter = static_cast<int16_t>(workspace->readingCounter +
-                                                         word.readingCount +
-                                                         word.secondReadingCount);
+        workspace->readingCounter = static_cast<int16_t>(
+            workspace->readingCounter + word.readingCount + word.secondReadingCount);
     }
     context->wordCount = static_cast<int16_t>(wordCount);
     context->lookUp = nullptr;
@@ -1243,8 +1320,8 @@ int32_t LocateStep(CVELT_Grammar* grammar, GramHit* hit, const GramSentenceDescr
     return LocateSentence(Dic(grammar), hit, sentence, bounds, work, rules);
 }
 
-int32_t WordStep(CVELT_Grammar* grammar, const GramSentenceDescriptor* sentence,
-                 uint16_t wordCount, GramWorkBuffer* work, int keepAll, uint32_t* tail) {
+int32_t WordStep(CVELT_Grammar* grammar, const GramSentenceDescriptor* sentence, uint16_t wordCount,
+                 GramWorkBuffer* work, int keepAll, uint32_t* tail) {
     GramSentenceContext* context = nullptr;
     GramWorkspace* workspace = nullptr;
     CVELT_IGrammarDic* dic = Dic(grammar);

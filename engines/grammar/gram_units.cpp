@@ -16,9 +16,15 @@ constexpr size_t kUnitLookUpItems = 20;
 
 // The particles after a hyphen, by group: "нибудь", "либо"; "ка", "тка", "тко"; "то", "де", "с";
 // "таки" (code page 866).
-const char* const kParticles[] = {"\xAD\xA8\xA1\xE3\xA4\xEC", "\xAB\xA8\xA1\xAE", "\xAA\xA0",
-                                  "\xE2\xAA\xA0", "\xE2\xAA\xAE", "\xE2\xAE", "\xA4\xA5",
-                                  "\xE1", "\xE2\xA0\xAA\xA8"};
+const char* const kParticles[] = {"\xAD\xA8\xA1\xE3\xA4\xEC",
+                                  "\xAB\xA8\xA1\xAE",
+                                  "\xAA\xA0",
+                                  "\xE2\xAA\xA0",
+                                  "\xE2\xAA\xAE",
+                                  "\xE2\xAE",
+                                  "\xA4\xA5",
+                                  "\xE1",
+                                  "\xE2\xA0\xAA\xA8"};
 
 bool InRange(int c, int low, int high) {
     return c >= low && c <= high;
@@ -79,7 +85,8 @@ void CopyWordLowered(GramSentenceContext* context, char* destination, const char
         }
         const bool isUpper = IsUpperCyrillic(c) || (c >= 'A' && c <= 'Z');
         if (isUpper) {
-            if (letters < 32) context->upperMask[letters / 8] |= static_cast<uint8_t>(1u << (letters % 8));
+            if (letters < 32)
+                context->upperMask[letters / 8] |= static_cast<uint8_t>(1u << (letters % 8));
             ++upper;
             if (letters == 0) firstUpper = true;
         }
@@ -88,10 +95,14 @@ void CopyWordLowered(GramSentenceContext* context, char* destination, const char
         ++letters;
     }
     if (destination) destination[length] = 0;
-    if (upper == 0) context->capitalKind = 0;
-    else if (upper == letters && letters >= 2) context->capitalKind = 2;
-    else if (upper == 1 && firstUpper) context->capitalKind = 1;
-    else context->capitalKind = 3;
+    if (upper == 0)
+        context->capitalKind = 0;
+    else if (upper == letters && letters >= 2)
+        context->capitalKind = 2;
+    else if (upper == 1 && firstUpper)
+        context->capitalKind = 1;
+    else
+        context->capitalKind = 3;
 }
 
 CapitalTest CapitalisationCell(uint8_t capitalKind, uint8_t requirement) {
@@ -112,7 +123,8 @@ uint8_t CapitalisationRequirement(const tagAnalysisItem& item, uint32_t* mask) {
     if (a.groupIndex == 0 && a.classCount >= 5) {
         const uint8_t requirement = static_cast<uint8_t>(a.classes[4] >> 3 & 3);
         if (requirement == 3 && a.classCount >= 7)
-            *mask = static_cast<uint16_t>(a.classes[5]) | static_cast<uint32_t>(static_cast<uint16_t>(a.classes[6])) << 16;
+            *mask = static_cast<uint16_t>(a.classes[5]) |
+                    static_cast<uint32_t>(static_cast<uint16_t>(a.classes[6])) << 16;
         return requirement;
     }
     if (a.groupIndex == 1 && a.classCount >= 4 && (a.classes[3] & 0x0D) != 0)
@@ -122,9 +134,8 @@ uint8_t CapitalisationRequirement(const tagAnalysisItem& item, uint32_t* mask) {
     return 0;
 }
 
-uint8_t CheckReadingCapitalisation(const GramSentenceContext& context,
-                                   const tagAnalysisItem& item, size_t itemLength,
-                                   size_t formLength) {
+uint8_t CheckReadingCapitalisation(const GramSentenceContext& context, const tagAnalysisItem& item,
+                                   size_t itemLength, size_t formLength) {
     uint32_t mask = 0;
     const uint8_t requirement = CapitalisationRequirement(item, &mask);
     const CapitalTest test = CapitalisationCell(context.capitalKind, requirement);
@@ -152,8 +163,8 @@ uint8_t CheckReadingCapitalisation(const GramSentenceContext& context,
     return accepted ? 128 : static_cast<uint8_t>(1u << requirement);
 }
 
-bool PassesClassFilter(uint8_t lookUpMode, bool afterLatin, const int16_t* classes,
-                       int classCount, int16_t group, bool hasForm17) {
+bool PassesClassFilter(uint8_t lookUpMode, bool afterLatin, const int16_t* classes, int classCount,
+                       int16_t group, bool hasForm17) {
     if (classCount < 1) return false;
     const int c = classes[0];
     const int second = classCount >= 2 ? classes[1] : -1;
@@ -183,8 +194,7 @@ bool PassesClassFilter(uint8_t lookUpMode, bool afterLatin, const int16_t* class
     case 5:
     case 6:
         pass = belowGroup2 || c == 500 || c == 508 || c == 510 || c == 512 || c == 516 ||
-               c == 518 || InRange(c, 520, 547) || InRange(c, 550, 573) ||
-               (c >= 580 && toGroup17);
+               c == 518 || InRange(c, 520, 547) || InRange(c, 550, 573) || (c >= 580 && toGroup17);
         break;
     case 7:
         pass = inGroups(1, 1) && hasForm17;
@@ -194,8 +204,7 @@ bool PassesClassFilter(uint8_t lookUpMode, bool afterLatin, const int16_t* class
         break;
     }
     if (pass && (lookUpMode & 0x40))
-        pass = c <= 199 ||
-               (inGroups(1, 1) && classCount >= 4 && (classes[3] & 1) != 0);
+        pass = c <= 199 || (inGroups(1, 1) && classCount >= 4 && (classes[3] & 1) != 0);
     if (pass && (lookUpMode & 0x80)) pass = inGroups(1, 1) && hasForm17;
     return pass;
 }
@@ -281,8 +290,8 @@ uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length,
             if (!ref.morf || ref.morf->GetNormalForm(&article, normal, sizeof normal) != VELT_OK)
                 std::memcpy(normal, a.word, std::min<size_t>(a.wordLength, sizeof normal - 1));
         }
-        const uint8_t verdict = CheckReadingCapitalisation(*context, item, itemLength,
-                                                           std::strlen(normal));
+        const uint8_t verdict =
+            CheckReadingCapitalisation(*context, item, itemLength, std::strlen(normal));
         outcome |= verdict;
         if (verdict != 128) {
             previousAsksMore = false;
@@ -319,8 +328,7 @@ uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length,
                     r.formSet[form / 8] |= static_cast<uint8_t>(0x80u >> (form % 8));
                 r.addInfoKey = static_cast<uint32_t>(a.addInfoIndex);
                 // The normal form rides beside the reading for the word access service.
-                std::memcpy(context->lookUpForms[secondList ? 1 : 0][count], normal,
-                            sizeof normal);
+                std::memcpy(context->lookUpForms[secondList ? 1 : 0][count], normal, sizeof normal);
                 ++count;
             }
             buffer->flags = static_cast<uint8_t>((buffer->flags & 0xF0) | (mode & 0x0F));
@@ -368,8 +376,10 @@ uint8_t LookUpWordPart(CVELT_IGrammarDic* dic, const char* text, size_t length, 
     GramWorkspace* workspace = nullptr;
     if (!GetAnalysisContexts(dic, &context, &workspace)) return 0;
     const SavedCapitals saved(*context);
-    if (context->capitalKind == 1) context->capitalKind = 0;
-    else if (context->capitalKind == 3) Recapitalise(context, offset, length);
+    if (context->capitalKind == 1)
+        context->capitalKind = 0;
+    else if (context->capitalKind == 3)
+        Recapitalise(context, offset, length);
     uint8_t result = LookUpWordForms(dic, text, length, offset);
     if (result >= 1 && result <= 15) result = 9;
     context->lookUpMode = static_cast<uint8_t>(context->lookUpMode & ~0xC0);
@@ -396,15 +406,17 @@ uint8_t LookUpWordText(CVELT_IGrammarDic* dic, size_t offset) {
             uint8_t rest = LookUpWordPart(dic, text + prefix, n - prefix, offset + prefix);
             if (rest & 0x80) {
                 const uint8_t first = static_cast<uint8_t>(text[prefix]);
-                const uint8_t written = context->wordStart
-                                            ? static_cast<uint8_t>(context->wordStart[offset + prefix])
-                                            : first;
+                const uint8_t written =
+                    context->wordStart ? static_cast<uint8_t>(context->wordStart[offset + prefix])
+                                       : first;
                 // л and the vowels want the hyphen, the other consonants the solid writing.
                 static const char kHyphenLetters[] = "\xAB\xAE\xA0\xED\xEB\xE3\xEF\xA5\xA8\xEE";
-                const bool wantsHyphen = std::memchr(kHyphenLetters, first, 10) != nullptr ||
-                                         IsUpperCyrillic(written);
-                if (wantsHyphen && prefix == 3) rest = 17;
-                else if (!wantsHyphen && prefix == 4) rest = 16;
+                const bool wantsHyphen =
+                    std::memchr(kHyphenLetters, first, 10) != nullptr || IsUpperCyrillic(written);
+                if (wantsHyphen && prefix == 3)
+                    rest = 17;
+                else if (!wantsHyphen && prefix == 4)
+                    rest = 16;
                 if (context->capitalKind == 3 && context->wordStart &&
                     (IsUpperCyrillic(static_cast<uint8_t>(context->wordStart[offset + 1])) ||
                      IsUpperCyrillic(static_cast<uint8_t>(context->wordStart[offset + 2]))))
@@ -503,8 +515,10 @@ int16_t ReadNextSyntacticUnit(CVELT_IGrammarDic* dic) {
         if ((mode == 5 || mode == 6) && unitClass == 1) {
             context->wordKind = 0;
             saved.Restore(context);
-            if (context->capitalKind == 1) context->capitalKind = 0;
-            else if (context->capitalKind == 3) Recapitalise(context, hyphen + 1, secondLength);
+            if (context->capitalKind == 1)
+                context->capitalKind = 0;
+            else if (context->capitalKind == 3)
+                Recapitalise(context, hyphen + 1, secondLength);
             const uint8_t e = LookUpWordText(dic, hyphen + 1);
             if (e >= 1 && e <= 15) {
                 unitClass = 1;
@@ -534,9 +548,9 @@ uint8_t LookUpAfterLatinPrefix(CVELT_IGrammarDic* dic) {
     const uint8_t* word = reinterpret_cast<const uint8_t*>(context->wordStart);
     const size_t length = static_cast<size_t>(std::max<int16_t>(context->wordLength, 0));
     size_t latin = 0;
-    while (latin < length &&
-           (GramCharClass[word[latin]] == kCharLatin ||
-            (word[latin] == '-' && latin + 1 < length && GramCharClass[word[latin + 1]] == kCharLatin)))
+    while (latin < length && (GramCharClass[word[latin]] == kCharLatin ||
+                              (word[latin] == '-' && latin + 1 < length &&
+                               GramCharClass[word[latin + 1]] == kCharLatin)))
         ++latin;
     size_t from = latin;
     if (from < length && word[from] == '-') ++from;

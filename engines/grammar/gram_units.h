@@ -27,15 +27,14 @@ enum class CapitalTest { kAccept, kReject, kLetterTest, kMaskTest };
 CapitalTest CapitalisationCell(uint8_t capitalKind, uint8_t requirement);
 // The requirement (0-3) of an item from its class numbers; *mask for requirement 3.
 uint8_t CapitalisationRequirement(const tagAnalysisItem& item, uint32_t* mask);
-uint8_t CheckReadingCapitalisation(const GramSentenceContext& context,
-                                   const tagAnalysisItem& item, size_t itemLength,
-                                   size_t formLength);
+uint8_t CheckReadingCapitalisation(const GramSentenceContext& context, const tagAnalysisItem& item,
+                                   size_t itemLength, size_t formLength);
 
 // The class filter of a look-up mode (low four bits and bits 0x40, 0x80; afterLatin for the part
 // after a Latin prefix): whether an item with these class numbers passes. group is the paradigm
 // group of the first class number: bounds named by groups follow the dictionary in use.
-bool PassesClassFilter(uint8_t lookUpMode, bool afterLatin, const int16_t* classes,
-                       int classCount, int16_t group, bool hasForm17);
+bool PassesClassFilter(uint8_t lookUpMode, bool afterLatin, const int16_t* classes, int classCount,
+                       int16_t group, bool hasForm17);
 
 // The look-up byte as a unit class; capitalInside and particleSolid as the unit reader notes
 // them.

@@ -9,8 +9,7 @@
 namespace velt::gram {
 
 CServiceGetWord::CServiceGetWord(const GramWorkspace* workspace, uint16_t index,
-                                 WordDescription* description, WordReading* readings,
-                                 bool ownCodes)
+                                 WordDescription* description, WordReading* readings, bool ownCodes)
     : workspace_(workspace), index_(index), description_(description), readings_(readings),
       ownCodes_(ownCodes) {}
 
@@ -25,8 +24,7 @@ int32_t CServiceGetWord::Fetch() {
         return kGramFailure;
     WordDescription& d = *description_;
     d.length = static_cast<uint8_t>(std::min<int>(word.workingLength, 60));
-    if (workspace_->text)
-        std::memcpy(d.source, workspace_->text + word.workingPosition, d.length);
+    if (workspace_->text) std::memcpy(d.source, workspace_->text + word.workingPosition, d.length);
     std::memcpy(d.lowered, word.text, std::min<size_t>(d.length, 30));
     d.kind = static_cast<int16_t>(word.kind);
     d.unitClass = word.unitClass;
@@ -51,7 +49,8 @@ int32_t CServiceGetWord::Fetch() {
         out.exclusion = s.exclusion;
         out.formCount = 0;
         for (int n = 0; n < 20; ++n)
-            if (s.formSet[n / 8] & (0x80 >> (n % 8))) out.forms[out.formCount++] = static_cast<uint8_t>(n);
+            if (s.formSet[n / 8] & (0x80 >> (n % 8)))
+                out.forms[out.formCount++] = static_cast<uint8_t>(n);
         // The additional-information step puts the text's offset and length in place of the key.
         out.addInfoOffset = static_cast<int16_t>(s.addInfoKey & 0xFFFF);
         out.addInfoLength = s.addInfoPlace;

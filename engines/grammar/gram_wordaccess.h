@@ -15,9 +15,9 @@ inline constexpr int kWordInfoReadings = 20;
 inline constexpr size_t kWordInfoFormBytes = 64;
 
 struct GramWordInfoReading {
-    int32_t code;                   // the reading's paradigm class
-    char form[kWordInfoFormBytes];  // normal form, code page 1251, cut to 63 bytes
-    int32_t flag;                   // the reading carries any of the six low flag bits
+    int32_t code;                  // the reading's paradigm class
+    char form[kWordInfoFormBytes]; // normal form, code page 1251, cut to 63 bytes
+    int32_t flag;                  // the reading carries any of the six low flag bits
 };
 struct GramWordInfo {
     uint16_t index;

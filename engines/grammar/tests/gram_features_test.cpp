@@ -200,8 +200,10 @@ TEST(GramCompoundAgreement, PronounPairsNeedTheirMarksAndAFullCombination) {
         std::initializer_list<int> combinations;
         int32_t result;
     };
-    const Case cases[] = {{0x0400, 0x0020, {0}, 1},   {0x0800, 0x0040, {0}, 1},
-                          {0x0400, 0x0020, {12}, 12}, {0x0400, 0x0040, {0}, 12},
+    const Case cases[] = {{0x0400, 0x0020, {0}, 1},
+                          {0x0800, 0x0040, {0}, 1},
+                          {0x0400, 0x0020, {12}, 12},
+                          {0x0400, 0x0040, {0}, 12},
                           {0, 0, {0}, 12}};
     for (const Case& c : cases) {
         ScannerBench bench;
@@ -243,7 +245,7 @@ TEST(GramWordLists, LemmasWithTheirEffects) {
     EXPECT_FALSE(in(1, "один", 11)); // "один" only for a group-14 reading
     EXPECT_TRUE(in(1, "один", 14));
     EXPECT_EQ(c->compoundMarks[0], 0x4000);
-    EXPECT_FALSE(in(1, "сякой"));    // part 1 words need the second part
+    EXPECT_FALSE(in(1, "сякой")); // part 1 words need the second part
     c->partIndex = 1;
     EXPECT_TRUE(in(1, "сякой"));
     EXPECT_EQ(c->compoundMarks[1], 0x0020);

@@ -78,7 +78,8 @@ TEST_F(RealSentences, ParagraphBoundsAsTheScannerDecidesThem) {
         EXPECT_EQ(got[i].status, 0) << i;
         EXPECT_EQ(got[i].answer, 0) << i;
     }
-    EXPECT_EQ(text.substr(got[1].start, got[1].length), Cp1251("Ёлка стояла у окна, т. е. в углу."));
+    EXPECT_EQ(text.substr(got[1].start, got[1].length),
+              Cp1251("Ёлка стояла у окна, т. е. в углу."));
     // The end of the text.
     GramTextBlock block{static_cast<uint16_t>(text.size()), static_cast<uint16_t>(text.size()), 1,
                         text.c_str()};
@@ -103,13 +104,13 @@ TEST_F(RealSentences, WordsWithTheirReadingsAndUnitClasses) {
     const Expected expected[] = {
         {1, 1, {{2, "стол"}}},
         {1, 1, {{1017, "стать"}, {12, "сталь"}}}, // verb and noun
-        {1, 1, {{540, "кто-нибудь"}}},             // stored whole: mode 0
+        {1, 1, {{540, "кто-нибудь"}}},            // stored whole: mode 0
         {1, 1, {{16, "северо-восток"}}},
         {1, 1, {{177, "полдома"}}},
-        {1, 1, {{2, "лимон"}}},                    // after "пол-"
-        {1, 1, {{154, "км"}}},                     // lower case, as ru.lex stores it
-        {4, 2, {}},                                // a proper name in lower case
-        {3, 2, {}},                                // a capital inside
+        {1, 1, {{2, "лимон"}}}, // after "пол-"
+        {1, 1, {{154, "км"}}},  // lower case, as ru.lex stores it
+        {4, 2, {}},             // a proper name in lower case
+        {3, 2, {}},             // a capital inside
         {kUnitLatinCaseEnding, 0, {}},
         {-4, 2, {}},
         {-2, 2, {}},

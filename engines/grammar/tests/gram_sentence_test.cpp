@@ -29,22 +29,38 @@ TEST(GramCharClassTable, EveryByteHasItsClass) {
         if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')) return 1;
         if ((b >= 0x80 && b <= 0xAF) || (b >= 0xE0 && b <= 0xEF)) return 0;
         switch (b) {
-        case '!': return 15;
-        case '"': return 13;
-        case '\'': return 20;
-        case '(': return 8;
-        case ')': return 9;
-        case ',': return 7;
-        case '.': return 6;
-        case ':': return 10;
-        case ';': return 11;
-        case '?': return 14;
-        case '[': return 16;
-        case ']': return 17;
-        case '{': return 18;
-        case '}': return 19;
-        case '~': return 22;
-        default: return 3;
+        case '!':
+            return 15;
+        case '"':
+            return 13;
+        case '\'':
+            return 20;
+        case '(':
+            return 8;
+        case ')':
+            return 9;
+        case ',':
+            return 7;
+        case '.':
+            return 6;
+        case ':':
+            return 10;
+        case ';':
+            return 11;
+        case '?':
+            return 14;
+        case '[':
+            return 16;
+        case ']':
+            return 17;
+        case '{':
+            return 18;
+        case '}':
+            return 19;
+        case '~':
+            return 22;
+        default:
+            return 3;
         }
     };
     for (int b = 0; b < 256; ++b)
@@ -54,11 +70,16 @@ TEST(GramCharClassTable, EveryByteHasItsClass) {
 TEST(GramCharClassTable, CaseConversionTouchesOnlyCyrillicLetters) {
     for (int b = 0; b < 256; ++b) {
         const auto c = static_cast<uint8_t>(b);
-        if (b >= 0xA0 && b <= 0xAF) EXPECT_EQ(ToUpperCyrillic(c), b - 0x20);
-        else if (b >= 0xE0 && b <= 0xEF) EXPECT_EQ(ToUpperCyrillic(c), b - 0x50);
-        else EXPECT_EQ(ToUpperCyrillic(c), b) << b;
-        if (b >= 0x80 && b <= 0x9F) EXPECT_EQ(ToUpperCyrillic(ToLowerCyrillic(c)), b);
-        else EXPECT_EQ(ToLowerCyrillic(c), b) << b;
+        if (b >= 0xA0 && b <= 0xAF)
+            EXPECT_EQ(ToUpperCyrillic(c), b - 0x20);
+        else if (b >= 0xE0 && b <= 0xEF)
+            EXPECT_EQ(ToUpperCyrillic(c), b - 0x50);
+        else
+            EXPECT_EQ(ToUpperCyrillic(c), b) << b;
+        if (b >= 0x80 && b <= 0x9F)
+            EXPECT_EQ(ToUpperCyrillic(ToLowerCyrillic(c)), b);
+        else
+            EXPECT_EQ(ToLowerCyrillic(c), b) << b;
     }
 }
 
@@ -93,25 +114,23 @@ TEST(GramWordUnit, ShapeTableRowByRow) {
         uint16_t length;
     };
     const Case cases[] = {
-        {"дом ", 1, 3},        // Cyrillic after 0
-        {"abcд ", -7, 4},      // Cyrillic after -5
-        {"12д ", -9, 3},       // Cyrillic after -4
-        {"д12 ", -1, 3},       // digit after 1 gives -9, a second digit -1
-        {"abc ", -5, 3},       // Latin after 0
-        {"a-bc ", -5, 4},      // Latin after -3
-        {"дa ", -7, 2},        // Latin after 1
-        {"1a ", -1, 2},        // Latin after -4
-        {"д1a ", -1, 3},       // Latin after -9
-        {"12 ", -4, 2},        // digits
-        {"a-б ", -3, 3},       // hyphen after -5; Cyrillic leaves -3 unchanged
-        {"до-ма ", 1, 5},      // a hyphen between letters is taken
-        {"дом- ", 1, 3},       // a hyphen before a blank is not
-        {"3.14 ", -4, 4},      // decimal number
-        {"10.05.2010 ", -4, 10},
-        {"3,5 ", -4, 3},
-        {"А. ", -2, 2},        // an initial takes its stop
-        {"а) ", -8, 1},        // a list marker
-        {"а. ", 1, 1},         // a lower-case letter does not take the stop
+        {"дом ", 1, 3},   // Cyrillic after 0
+        {"abcд ", -7, 4}, // Cyrillic after -5
+        {"12д ", -9, 3},  // Cyrillic after -4
+        {"д12 ", -1, 3},  // digit after 1 gives -9, a second digit -1
+        {"abc ", -5, 3},  // Latin after 0
+        {"a-bc ", -5, 4}, // Latin after -3
+        {"дa ", -7, 2},   // Latin after 1
+        {"1a ", -1, 2},   // Latin after -4
+        {"д1a ", -1, 3},  // Latin after -9
+        {"12 ", -4, 2},   // digits
+        {"a-б ", -3, 3},  // hyphen after -5; Cyrillic leaves -3 unchanged
+        {"до-ма ", 1, 5}, // a hyphen between letters is taken
+        {"дом- ", 1, 3},  // a hyphen before a blank is not
+        {"3.14 ", -4, 4}, // decimal number
+        {"10.05.2010 ", -4, 10}, {"3,5 ", -4, 3}, {"А. ", -2, 2}, // an initial takes its stop
+        {"а) ", -8, 1},                                           // a list marker
+        {"а. ", 1, 1}, // a lower-case letter does not take the stop
     };
     for (const Case& c : cases) {
         const auto [shape, length] = Shape(RusText(c.utf8));
@@ -128,8 +147,8 @@ TEST(GramWordUnit, CapitalisationOfTheWordText) {
         const char* utf8;
         uint8_t kind;
     };
-    const Case cases[] = {{"стол", 0}, {"Стол", 1}, {"СТОЛ", 2}, {"сТол", 3}, {"Я", 1},
-                          {"СтОЛ", 3}};
+    const Case cases[] = {{"стол", 0}, {"Стол", 1}, {"СТОЛ", 2},
+                          {"сТол", 3}, {"Я", 1},    {"СтОЛ", 3}};
     for (const Case& c : cases) {
         ScannerBench bench;
         bench.SetText(RusText(c.utf8) + " ", 0, 0);
@@ -161,17 +180,16 @@ TEST(GramTokens, ShapesAndLatinWordsWithCaseEndings) {
         bool latin;
     };
     const Case cases[] = {
-        {"Windows'ом", true},  {"Excel'ем", true},   {"Excel'ом", true},
-        {"Word'ом", true},     {"Word'ем", false},   {"Wo'ом", false},
-        {"Google'овский", true}, {"Google'ы", true}, {"Google'ых", false},
-        {"Google`ом", true},   {"Google~ом", true},  {"Googleом", false},
+        {"Windows'ом", true},   {"Excel'ем", true},  {"Excel'ом", true},      {"Word'ом", true},
+        {"Word'ем", false},     {"Wo'ом", false},    {"Google'овский", true}, {"Google'ы", true},
+        {"Google'ых", false},   {"Google`ом", true}, {"Google~ом", true},     {"Googleом", false},
         {"Google'омом", false},
     };
     for (const Case& c : cases) {
         const std::string text = RusText(c.utf8);
-        EXPECT_EQ(IsLatinWordWithCaseEnding(reinterpret_cast<const uint8_t*>(text.data()),
-                                            text.size()),
-                  c.latin)
+        EXPECT_EQ(
+            IsLatinWordWithCaseEnding(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+            c.latin)
             << c.utf8;
     }
 }
@@ -190,22 +208,22 @@ struct ScanCase {
 TEST(GramScanner, DecidesWhereTheSentenceEnds) {
     const ScanCase cases[] = {
         {"слово. Слово", 5, 2, true, 0x0100},
-        {"слово. слово", 5, 2, false, 0x8080},   // a stop before a lower-case word is its own
-        {"слово, Слово", 5, 2, false, 0x2000},   // a comma is no terminal code
+        {"слово. слово", 5, 2, false, 0x8080}, // a stop before a lower-case word is its own
+        {"слово, Слово", 5, 2, false, 0x2000}, // a comma is no terminal code
         {"слово слово", 5, 2, false, 0},
-        {"слово\nслово", 5, 2, true, 0x0400},    // a line end ends the sentence
-        {"слово.", 5, 2, true, 0},               // so does the text end
+        {"слово\nслово", 5, 2, true, 0x0400}, // a line end ends the sentence
+        {"слово.", 5, 2, true, 0},            // so does the text end
         {"слово", 5, 2, false, 0},
         {"слово (...) слово", 5, 2, false, 0}, // vanishes by reduction, brackets and all
         {"слово (?) Слово", 5, 2, false, 0},
         {"слово (Слово", 5, 2, false, 0x4000},
         {"слово... Слово", 5, 2, true, 0},
-        {"слово; слово", 5, 2, true, 0x0200},     // the general test ends it at a semicolon
+        {"слово; слово", 5, 2, true, 0x0200}, // the general test ends it at a semicolon
         {"слово! Слово", 5, 2, true, 0},
         {"слово? Слово", 5, 2, true, 0},
-        {"слово.слово", 5, 2, false, 0x0011},     // glued punctuation: evidence at the edge
+        {"слово.слово", 5, 2, false, 0x0011}, // glued punctuation: evidence at the edge
         {"слово: Слово", 5, 2, true, 0},
-        {"А. С. Пушкин", 2, 0, false, 0},         // after an initial a blank holds no terminal
+        {"А. С. Пушкин", 2, 0, false, 0}, // after an initial a blank holds no terminal
     };
     for (const ScanCase& c : cases) {
         ScannerBench bench;
@@ -226,8 +244,8 @@ TEST(GramScanner, SentenceEndAndNextStart) {
     };
     const Case cases[] = {
         {"слово. Слово", 6, 7, 7},
-        {"слово!» Слово", 7, 8, 8},     // the quote belongs to the sentence
-        {"слово. (Слово", 6, 7, 8},     // the bracket opens the next one
+        {"слово!» Слово", 7, 8, 8}, // the quote belongs to the sentence
+        {"слово. (Слово", 6, 7, 8}, // the bracket opens the next one
         {"слово.\n\nСлово", 6, 8, 8},
         {"слово?", 6, 6, 6},
     };
@@ -324,7 +342,8 @@ TEST(GramLocate, SentencesOfAParagraph) {
     const Located second = Locate(bench, text, 21);
     ASSERT_EQ(second.code, 0);
     EXPECT_EQ(second.bounds.wordCount, 6); // the date and the number are one unit each
-    EXPECT_EQ(text.substr(21, second.bounds.length), RusText("Потом, в 10.05.2010, цена 3.14 выросла!"));
+    EXPECT_EQ(text.substr(21, second.bounds.length),
+              RusText("Потом, в 10.05.2010, цена 3.14 выросла!"));
     // The last words run into the end of a text that may go on.
     const Located third = Locate(bench, text, static_cast<uint16_t>(21 + second.bounds.next), 0);
     EXPECT_EQ(third.code, kGramCodeMoreText);
@@ -372,8 +391,7 @@ TEST(GramLocate, SemicolonAndTheSentenceLengthRule) {
         {1, 20, 25, 3}, // the rule ends the sentence at its semicolon and flags its length
         {0, 20, 35, 0}, // rule off: the semicolon is only remembered
         {1, 0, 35, 0},  // a limit of 0 does not check
-        {1, 40, 35, 0},
-        {1, 30, 35, 3},
+        {1, 40, 35, 0}, {1, 30, 35, 3},
     };
     for (const Case& c : cases) {
         ScannerBench bench;
@@ -481,8 +499,8 @@ TEST(GramUnits, LetterAndMaskTests) {
 
 TEST(GramUnits, LookUpByteToUnitClass) {
     const std::pair<uint8_t, int16_t> cases[] = {
-        {0x80, 1}, {0x81, 1}, {0, 2},  {1, 3},  {2, 4},   {3, 5},  {4, 6}, {5, 7},
-        {6, 8},    {7, 9},    {15, 9}, {16, 13}, {17, 14},
+        {0x80, 1}, {0x81, 1}, {0, 2}, {1, 3},  {2, 4},   {3, 5},   {4, 6},
+        {5, 7},    {6, 8},    {7, 9}, {15, 9}, {16, 13}, {17, 14},
     };
     for (const auto& [byte, unitClass] : cases)
         EXPECT_EQ(UnitClassOfLookUp(byte), unitClass) << int(byte);
@@ -552,11 +570,10 @@ TEST(GramUnits, ClassFiltersOfEachLookUpMode) {
 }
 
 TEST(GramUnits, ModelCodesMarkedFrom590To800) {
-    const int marked[] = {600, 603, 606, 609, 610, 619, 625, 626, 627, 628, 629, 630, 658, 659,
-                          660, 661, 662, 663, 664, 665, 666, 667, 668, 669, 675, 704, 708, 709,
-                          710, 711, 712, 713, 714, 715, 716, 717, 727, 728, 738, 760, 761, 762,
-                          763, 765, 766, 769, 770, 771, 777, 779, 780, 785, 786, 787, 793, 794,
-                          796};
+    const int marked[] = {600, 603, 606, 609, 610, 619, 625, 626, 627, 628, 629, 630, 658, 659, 660,
+                          661, 662, 663, 664, 665, 666, 667, 668, 669, 675, 704, 708, 709, 710, 711,
+                          712, 713, 714, 715, 716, 717, 727, 728, 738, 760, 761, 762, 763, 765, 766,
+                          769, 770, 771, 777, 779, 780, 785, 786, 787, 793, 794, 796};
     for (int c = 590; c <= 800; ++c) {
         const bool want = std::find(std::begin(marked), std::end(marked), c) != std::end(marked);
         EXPECT_EQ(IsModelCodeMarked(c), want) << c;

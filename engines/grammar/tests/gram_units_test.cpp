@@ -51,8 +51,8 @@ TEST_F(GramUnitReader, ParticleWordsOfLookUpModeOne) {
         int16_t second;
         int16_t unitClass;
     };
-    const Case cases[] = {{540, 15, 1}, {540, 16, 1}, {521, 0, 1}, {522, 0, 1}, {525, 2, 1},
-                          {540, 3, 2},  {521, 1, 2},  {2, 0, 2}};
+    const Case cases[] = {{540, 15, 1}, {540, 16, 1}, {521, 0, 1}, {522, 0, 1},
+                          {525, 2, 1},  {540, 3, 2},  {521, 1, 2}, {2, 0, 2}};
     for (const Case& c : cases) {
         Know("кто", {GramItem(RusText("кто"), 11, {c.first, c.second})});
         EXPECT_EQ(Read("кто-нибудь"), c.unitClass) << c.first << " " << c.second;
@@ -121,14 +121,14 @@ TEST_F(GramUnitReader, HyphenatedWords) {
     Know("полустанок", {GramItem(RusText("полустанок"), 0, {16})});
     EXPECT_EQ(Read("северо-восток"), 1); // two words in mode 5
     EXPECT_EQ(Read("бело-синий"), 1);
-    EXPECT_EQ(Read("Бело-Синий"), 1);    // each part has its own first capital
-    EXPECT_EQ(Read("белО-синий"), 9);    // a capital inside a part
-    EXPECT_EQ(Read("сине-сине"), 1);     // repeated: mode 6
-    EXPECT_EQ(Read("кое-кто"), 15);      // known only written solid
+    EXPECT_EQ(Read("Бело-Синий"), 1); // each part has its own first capital
+    EXPECT_EQ(Read("белО-синий"), 9); // a capital inside a part
+    EXPECT_EQ(Read("сине-сине"), 1);  // repeated: mode 6
+    EXPECT_EQ(Read("кое-кто"), 15);   // known only written solid
     EXPECT_EQ(Read("северо-запад"), 2);
-    EXPECT_EQ(Read("полу-станок"), 15);  // known only written solid
+    EXPECT_EQ(Read("полу-станок"), 15); // known only written solid
     Know("по", {GramItem(RusText("по"), 9, {560})});
-    EXPECT_EQ(Read("по-северо"), 2);     // a leading part of "полу" is never split
+    EXPECT_EQ(Read("по-северо"), 2); // a leading part of "полу" is never split
 }
 
 TEST_F(GramUnitReader, LatinPrefixedWordsReadTheirCyrillicPart) {
@@ -215,10 +215,9 @@ TEST_F(GramUnitReader, WordInfoCutsNormalFormsTo63Bytes) {
 
 TEST_F(GramUnitReader, MoreThan150ReadingsEndTheLookUpWith33) {
     std::initializer_list<tagAnalysisItem> many = {
-        GramItem("a", 0, {2}), GramItem("a", 0, {3}), GramItem("a", 0, {4}),
-        GramItem("a", 0, {5}), GramItem("a", 0, {6}), GramItem("a", 0, {7}),
-        GramItem("a", 0, {8}), GramItem("a", 0, {9}), GramItem("a", 0, {10}),
-        GramItem("a", 0, {11})};
+        GramItem("a", 0, {2}),  GramItem("a", 0, {3}), GramItem("a", 0, {4}), GramItem("a", 0, {5}),
+        GramItem("a", 0, {6}),  GramItem("a", 0, {7}), GramItem("a", 0, {8}), GramItem("a", 0, {9}),
+        GramItem("a", 0, {10}), GramItem("a", 0, {11})};
     Know("дом", many);
     std::string text;
     for (int i = 0; i < 16; ++i)
