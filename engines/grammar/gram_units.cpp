@@ -298,7 +298,9 @@ uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length,
             continue;
         }
         accumulated |= item.flags;
-        if (buffer) {
+        // A repeated word keeps the readings of its first half only.
+        const bool repeatedHalf = (mode & 0x0F) == 6 && offset > 0;
+        if (buffer && !repeatedHalf) {
             uint8_t& count = secondList ? buffer->secondCount : buffer->count;
             SentenceReading* list = secondList ? buffer->secondReadings : buffer->readings;
             if (continuation && count > 0) {

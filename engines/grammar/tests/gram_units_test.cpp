@@ -123,8 +123,10 @@ TEST_F(GramUnitReader, HyphenatedWords) {
     EXPECT_EQ(Read("бело-синий"), 1);
     EXPECT_EQ(Read("Бело-Синий"), 1); // each part has its own first capital
     EXPECT_EQ(Read("белО-синий"), 9); // a capital inside a part
-    EXPECT_EQ(Read("сине-сине"), 1);  // repeated: mode 6
-    EXPECT_EQ(Read("кое-кто"), 15);   // known only written solid
+    EXPECT_EQ(Read("сине-сине"), 1);  // repeated: mode 6, the first half's readings only
+    EXPECT_EQ(buffer_.count, 1);
+    EXPECT_EQ(buffer_.secondCount, 0);
+    EXPECT_EQ(Read("кое-кто"), 15); // known only written solid
     EXPECT_EQ(Read("северо-запад"), 2);
     EXPECT_EQ(Read("полу-станок"), 15); // known only written solid
     Know("по", {GramItem(RusText("по"), 9, {560})});
