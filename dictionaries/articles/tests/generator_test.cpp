@@ -136,4 +136,39 @@ TEST(Conversions, RankOfGrammaticalInformation) {
     EXPECT_EQ(rank(3, 0), 114 - 2);
 }
 
+// The analogous forms through the real Russian morphology: the noun рука in its instrumental
+// plural gives лес's, the adjective белый's forms stay within its own paradigm.
+TEST_F(Generator, AnalogousFormsFollowTheWrittenForm) {
+    const auto forms = [&](const char* written, const char* lemma) {
+        _VELT_Article sources[kLookupRoom], targets[kLookupRoom];
+        const int32_t ns = generator_->AnalyseWord(Cp1251(written).c_str(), sources);
+        const int32_t nt = generator_->AnalyseWord(Cp1251(lemma).c_str(), targets);
+        std::vector<std::string> all;
+        for (int32_t s = 0; s < ns; ++s) {
+            for (int32_t t = 0; t < nt; ++t) {
+                char** list = nullptr;
+                const int32_t count = generator_->BuildAnalogousForms(
+                    Cp1251(written).c_str(), sources[s], targets[t], &list);
+                for (int32_t i = 0; i < count; ++i)
+                    all.push_back(Utf8(list[i]));
+                FreeAnalogousForms(list, count);
+            }
+        }
+        return all;
+    };
+    EXPECT_EQ(forms("руками", "лес"), std::vector<std::string>{"лесами"});
+    // руке is both dative and prepositional: both of лес's.
+    EXPECT_EQ(forms("руке", "лес"), (std::vector<std::string>{"лесу", "лесе"}));
+    // A noun never takes an adjective's forms, and a word without a reading gives none.
+    EXPECT_TRUE(forms("руками", "белый").empty());
+    EXPECT_TRUE(forms("qqq", "лес").empty());
+
+    _VELT_Article hand[kLookupRoom], wood[kLookupRoom], white[kLookupRoom];
+    ASSERT_GT(generator_->AnalyseWord(Cp1251("рука").c_str(), hand), 0);
+    ASSERT_GT(generator_->AnalyseWord(Cp1251("лес").c_str(), wood), 0);
+    ASSERT_GT(generator_->AnalyseWord(Cp1251("белый").c_str(), white), 0);
+    EXPECT_TRUE(generator_->AreClassesCompatible(&hand[0], &wood[0]));
+    EXPECT_FALSE(generator_->AreClassesCompatible(&hand[0], &white[0]));
+}
+
 } // namespace
