@@ -444,13 +444,16 @@ TEST_F(AnalogTest, TheSecondVerbMapKeepsTheOldFormAsSecondNumber) {
 }
 
 TEST_F(AnalogTest, ChosenCodesNeverPassTheArraysRoom) {
+    // Each source code in form 3 gives four targets towards a substantivised noun: 400 wanted.
     std::set<int> many;
     for (int f = 0; f < 30; ++f)
         many.insert(f);
-    morf_->entries["src"] = Entry(2, 0x200, many);
-    morf_->entries["dst"] = Entry(2, 0x200, many);
-    std::vector<tagMatchRecord> codes(kAnalogCodeRoom, Code(1));
-    EXPECT_EQ(Chosen("src", "dst", codes, 1000).size(), static_cast<size_t>(kAnalogCodeRoom));
+    morf_->entries["src"] = Entry(0, 0, many);
+    morf_->entries["dst"] = Entry(0, 0x80, many);
+    std::vector<tagMatchRecord> codes(kAnalogCodeRoom, Code(3));
+    const std::vector<int> chosen = Chosen("src", "dst", codes, 1000);
+    ASSERT_EQ(chosen.size(), static_cast<size_t>(kAnalogCodeRoom));
+    EXPECT_EQ(V(chosen.begin(), chosen.begin() + 5), (V{0, 1, 2, 8, 0}));
 }
 
 TEST_F(AnalogTest, DerivedArticlesStandForTheirVerb) {
