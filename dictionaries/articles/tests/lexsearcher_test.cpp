@@ -62,6 +62,16 @@ TEST(LexSearcher, LooksHeadwordsUpAndForgetsThemAfterAFailedLookup) {
     EXPECT_EQ(generator.CollectAllForms(forest.c_str(), &forms), 12);
     EXPECT_STREQ(forms, "\xEB\xE5\xF1"); // лес
     delete[] forms;
+    // Its analogous forms: лесами gives рука's instrumental plural.
+    const std::string woods = "\xEB\xE5\xF1\xE0\xEC\xE8", hand = "\xF0\xF3\xEA\xE0";
+    _VELT_Article source[kLookupRoom], target[kLookupRoom];
+    ASSERT_GE(generator.AnalyseWord(woods.c_str(), source), 1);
+    ASSERT_GE(generator.AnalyseWord(hand.c_str(), target), 1);
+    char** list = nullptr;
+    ASSERT_EQ(generator.BuildAnalogousForms(woods.c_str(), source[0], target[0], &list), 1);
+    EXPECT_STREQ(list[0], "\xF0\xF3\xEA\xE0\xEC\xE8"); // руками
+    FreeAnalogousForms(list, 1);
+    EXPECT_TRUE(generator.AreClassesCompatible(&source[0], &target[0]));
     CVeltBasedFormGenerator none(scratch.file("none.lex").c_str(), 1049);
     EXPECT_FALSE(none.OpenThesaurus());
 }
