@@ -171,4 +171,38 @@ TEST_F(Generator, AnalogousFormsFollowTheWrittenForm) {
     EXPECT_FALSE(generator_->AreClassesCompatible(&hand[0], &white[0]));
 }
 
+// Aspect pairs through the real Russian morphology, in the fixture's verb paradigm (0 ть, 3 ет,
+// 8 в, 11 ла): an imperfective past feminine (11) is the perfective's form 8, a perfective
+// present (3) the imperfective's infinitive (0).
+TEST(GeneratorVerbs, AspectPairsMapTheirForms) {
+    velt::test::ScratchDir scratch;
+    const std::string path = scratch.file("verbs.lex");
+    velt::test::RusLexBuilder builder = articles_test::ArticleTestDictionary();
+    builder.AddEntry(velt::test::RusText("прочита"), {800, 0, 0});
+    ASSERT_EQ(builder.Save(path), VELT_OK);
+    CVeltBasedFormGenerator generator(path.c_str(), 1049);
+    ASSERT_TRUE(generator.Open());
+    const auto forms = [&](const char* written, const char* lemma) {
+        _VELT_Article source[kLookupRoom], target[kLookupRoom];
+        std::vector<std::string> all;
+        const int32_t ns = generator.AnalyseWord(Cp1251(written).c_str(), source);
+        const int32_t nt = generator.AnalyseWord(Cp1251(lemma).c_str(), target);
+        for (int32_t i = 0; i < ns; ++i) {
+            for (int32_t j = 0; j < nt; ++j) {
+                char** list = nullptr;
+                const int32_t count = generator.BuildAnalogousForms(Cp1251(written).c_str(),
+                                                                    source[i], target[j], &list);
+                for (int32_t k = 0; k < count; ++k)
+                    all.push_back(Utf8(list[k]));
+                FreeAnalogousForms(list, count);
+            }
+        }
+        return all;
+    };
+    EXPECT_EQ(forms("читала", "прочитать"), std::vector<std::string>{"прочитав"});
+    EXPECT_EQ(forms("прочитает", "читать"), std::vector<std::string>{"читать"});
+    EXPECT_EQ(forms("читала", "читать"), std::vector<std::string>{"читала"});
+    EXPECT_TRUE(forms("читала", "лес").empty());
+}
+
 } // namespace
