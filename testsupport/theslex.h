@@ -18,7 +18,9 @@ namespace velt::test {
 // One sub-dictionary's sections; a section left out (nullopt) is not written.
 struct ThesSubDictionary {
     std::string name = "SYNDIC";
-    // The words of the word index, in the builder's notation (see RusLexBuilder::AddArticle).
+    // The words of the word index (any order), each with its value (addInfoIndex, the offset of
+    // its headword record in REFS). The store's new-dictionary writer writes them over the
+    // language object of the root sections, its packer in value mode.
     std::vector<_VELT_Article> words;
     std::optional<Bytes> refs = Bytes{};
     std::optional<Bytes> docs = Bytes{};

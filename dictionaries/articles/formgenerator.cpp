@@ -5,10 +5,12 @@
 
 #include "base/codepages.h"
 #include "base/langid.h"
+#include "dictionaries/articles/analog.h"
 #include "dictionaries/articles/morphword.h"
 #include "morph/charclass.h"
 #include "morph/langobject.h"
 #include "morph/langtable.h"
+#include "morph/morf.h"
 #include "morph/morftables.h"
 #include "store/vocabulary.h"
 #include "store/vocmanager.h"
@@ -72,6 +74,10 @@ CVeltBasedFormGenerator::CVeltBasedFormGenerator(const char* path, uint16_t lang
 CVeltBasedFormGenerator::~CVeltBasedFormGenerator() { ReleaseComponents(); }
 
 void CVeltBasedFormGenerator::ReleaseComponents() {
+    if (analog_) {
+        (void)analog_->Detach(); // always 0
+        ReleaseAndClear(&analog_);
+    }
     ReleaseAndClear(&chars_);
     ReleaseAndClear(&morf_);
     ReleaseAndClear(&manager_);
@@ -91,6 +97,7 @@ bool CVeltBasedFormGenerator::OpenThesaurus() {
     chars_ = AddRefed(thesaurus_.chars);
     voc_ = AddRefed(thesaurus_.voc);
     morf_ = AddRefed(thesaurus_.morf);
+    if (CreateAnalog(thesaurus_.object, &analog_) != VELT_OK) return false;
     ready_ = true;
     return true;
 }
@@ -114,6 +121,7 @@ bool CVeltBasedFormGenerator::Open() {
     voc_ = Component<CVELT_IVoc>(object_, VELT_CID_MAIN_VOC);
     morf_ = Component<CVELT_IMorf>(object_, VELT_CID_MORF);
     if (!chars_ || !voc_ || !morf_) return false;
+    if (CreateAnalog(object_, &analog_) != VELT_OK) return false;
     ready_ = true;
     return true;
 }
@@ -269,6 +277,62 @@ bool CVeltBasedFormGenerator::ShareAnalysis(const char* first, const char* secon
         for (int32_t j = 0; j < nb; ++j)
             if (std::memcmp(ra[i].word, rb[j].word, sizeof ra[i].word) == 0) return true;
     return false;
+}
+
+bool CVeltBasedFormGenerator::AreClassesCompatible(const _VELT_Article* a,
+                                                   const _VELT_Article* b) const {
+    if (!analog_ || !a || !b) return false;
+    tagAnalysisItem first = {}, second = {};
+    first.article = *a;
+    second.article = *b;
+    int32_t compatible = 0;
+    return analog_->AreClassesCompatible(&first, &second, 1, &compatible) == VELT_OK &&
+           compatible == 1;
+}
+
+int32_t CVeltBasedFormGenerator::BuildAnalogousForms(const char* word, const _VELT_Article& source,
+                                                     const _VELT_Article& target,
+                                                     char*** out) const {
+    *out = nullptr;
+    if (!ready_ || !analog_ || !word) return 0;
+    tagAnalysisItem sourceItem = {}, targetItem = {};
+    sourceItem.article = source;
+    targetItem.article = target;
+    tagMatchQuery query = {};
+    if (!ToInternal(chars_, word, query.word)) return 0;
+    PrepareQueryText(&query, chars_, 0);
+    char list[kAnalogousFormsRoom];
+    int32_t size = kAnalogousFormsRoom;
+    if (analog_->GetAnalogousForms(&sourceItem, &targetItem, &query, kAnalogousFormsWanted, list,
+                                   &size) != VELT_OK)
+        return 0;
+    int32_t count = 0;
+    for (int32_t at = 0; at < size && list[at];
+         at += static_cast<int32_t>(std::strlen(list + at)) + 1)
+        ++count;
+    if (count == 0) return 0;
+    char** forms = ARTICLE_NEW_ARRAY(char*, count);
+    int32_t made = 0;
+    try {
+        for (int32_t at = 0; made < count; at += static_cast<int32_t>(std::strlen(list + at)) + 1) {
+            const size_t length = std::strlen(list + at);
+            forms[made] = ARTICLE_NEW_ARRAY(char, length + 1);
+            std::memcpy(forms[made], list + at, length + 1);
+            ++made;
+        }
+    } catch (...) {
+        FreeAnalogousForms(forms, made);
+        throw;
+    }
+    *out = forms;
+    return count;
+}
+
+void FreeAnalogousForms(char** forms, int32_t count) {
+    if (!forms) return;
+    for (int32_t i = 0; i < count; ++i)
+        delete[] forms[i];
+    delete[] forms;
 }
 
 bool WideToCodePage1251(const char16_t* text, char* out, bool fold) {

@@ -22,6 +22,7 @@ class CVELT_IChar;
 class CVELT_IVoc;
 class CVELT_IVocManager;
 class CMorphWord;
+class CVELT_Analog;
 
 // The readings a word-index lookup hands out at most.
 inline constexpr int32_t kLookupRoom = 20;
@@ -74,6 +75,13 @@ public:
     bool DescribeArticleInfo(const uint8_t* info, char* out) const;
     // True when some reading of the first text and some of the second are the same article.
     bool ShareAnalysis(const char* first, const char* second) const;
+    // True when b's paradigm group may replace a's (a derived reading of group 1 as group 19).
+    bool AreClassesCompatible(const _VELT_Article* a, const _VELT_Article* b) const;
+    // The forms of the target article with the grammatical features the source reading gives
+    // the written word form: a new array of heap strings (FreeAnalogousForms), its size the
+    // answer; 0 and none without forms.
+    int32_t BuildAnalogousForms(const char* word, const _VELT_Article& source,
+                                const _VELT_Article& target, char*** out) const;
 
 private:
     void ReleaseComponents();
@@ -87,7 +95,14 @@ private:
     CVELT_IVocManager* manager_ = nullptr;
     CVELT_IVoc* voc_ = nullptr;
     ThesaurusComponents thesaurus_;
+    CVELT_Analog* analog_ = nullptr;
 };
+
+// Frees what BuildAnalogousForms handed out.
+void FreeAnalogousForms(char** forms, int32_t count);
+// Forms BuildAnalogousForms asks for, and the room of their list.
+inline constexpr int32_t kAnalogousFormsWanted = 3;
+inline constexpr int32_t kAnalogousFormsRoom = 1024;
 
 // UTF-16 text into out (260 bytes) in code page 1251, or 1252 when 1251 lacks a character; with
 // `fold`, "ё" and "Ё" become "е". True when the last conversion needed no default character.

@@ -1,5 +1,5 @@
 // Throughput of the article engine: notation lines parsed per second, and display texts built
-// over ru.lex (VELT_DICT_DATA's, else build/data's) per second.
+// and analogous forms made over ru.lex (VELT_DICT_DATA's, else build/data's) per second.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -76,6 +76,50 @@ void BM_BuildTextOverRuLex(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 BENCHMARK(BM_BuildTextOverRuLex);
+
+// Forms of a lemma for a written word form, as a replacement takes them: "домами" read as дом
+// and "здание", a noun; "думали" and "полагать", a verb. Counted in forms made.
+void BM_AnalogousFormsOverRuLex(benchmark::State& state) {
+    if (!std::ifstream(RuLexPath()).good()) {
+        state.SkipWithError("ru.lex is missing");
+        return;
+    }
+    CVeltBasedFormGenerator generator(RuLexPath().c_str(), 1049);
+    if (!generator.Open()) {
+        state.SkipWithError("ru.lex does not open");
+        return;
+    }
+    struct Pair {
+        const char* word;
+        _VELT_Article source, target;
+    };
+    std::vector<Pair> pairs;
+    const char* const texts[][2] = {{"\xE4\xEE\xEC\xE0\xEC\xE8", "\xE7\xE4\xE0\xED\xE8\xE5"},
+                                    {"\xE4\xF3\xEC\xE0\xEB\xE8",
+                                     "\xEF\xEE\xEB\xE0\xE3\xE0\xF2\xFC"}};
+    for (const auto& text : texts) {
+        _VELT_Article sources[kLookupRoom], targets[kLookupRoom];
+        if (generator.AnalyseWord(text[0], sources) == 0 ||
+            generator.AnalyseWord(text[1], targets) == 0) {
+            state.SkipWithError("no reading");
+            return;
+        }
+        pairs.push_back({text[0], sources[0], targets[0]});
+    }
+    int64_t forms = 0;
+    size_t i = 0;
+    for (auto _ : state) {
+        const Pair& pair = pairs[i++ % pairs.size()];
+        char** list = nullptr;
+        const int32_t count = generator.BuildAnalogousForms(pair.word, pair.source, pair.target,
+                                                            &list);
+        FreeAnalogousForms(list, count);
+        forms += count;
+    }
+    if (forms == 0) state.SkipWithError("no analogous forms");
+    state.SetItemsProcessed(forms);
+}
+BENCHMARK(BM_AnalogousFormsOverRuLex);
 
 } // namespace
 

@@ -136,4 +136,73 @@ TEST(Conversions, RankOfGrammaticalInformation) {
     EXPECT_EQ(rank(3, 0), 114 - 2);
 }
 
+// The analogous forms through the real Russian morphology: the noun рука in its instrumental
+// plural gives лес's, the adjective белый's forms stay within its own paradigm.
+TEST_F(Generator, AnalogousFormsFollowTheWrittenForm) {
+    const auto forms = [&](const char* written, const char* lemma) {
+        _VELT_Article sources[kLookupRoom], targets[kLookupRoom];
+        const int32_t ns = generator_->AnalyseWord(Cp1251(written).c_str(), sources);
+        const int32_t nt = generator_->AnalyseWord(Cp1251(lemma).c_str(), targets);
+        std::vector<std::string> all;
+        for (int32_t s = 0; s < ns; ++s) {
+            for (int32_t t = 0; t < nt; ++t) {
+                char** list = nullptr;
+                const int32_t count = generator_->BuildAnalogousForms(
+                    Cp1251(written).c_str(), sources[s], targets[t], &list);
+                for (int32_t i = 0; i < count; ++i)
+                    all.push_back(Utf8(list[i]));
+                FreeAnalogousForms(list, count);
+            }
+        }
+        return all;
+    };
+    EXPECT_EQ(forms("руками", "лес"), std::vector<std::string>{"лесами"});
+    // руке is both dative and prepositional: both of лес's.
+    EXPECT_EQ(forms("руке", "лес"), (std::vector<std::string>{"лесу", "лесе"}));
+    // A noun never takes an adjective's forms, and a word without a reading gives none.
+    EXPECT_TRUE(forms("руками", "белый").empty());
+    EXPECT_TRUE(forms("qqq", "лес").empty());
+
+    _VELT_Article hand[kLookupRoom], wood[kLookupRoom], white[kLookupRoom];
+    ASSERT_GT(generator_->AnalyseWord(Cp1251("рука").c_str(), hand), 0);
+    ASSERT_GT(generator_->AnalyseWord(Cp1251("лес").c_str(), wood), 0);
+    ASSERT_GT(generator_->AnalyseWord(Cp1251("белый").c_str(), white), 0);
+    EXPECT_TRUE(generator_->AreClassesCompatible(&hand[0], &wood[0]));
+    EXPECT_FALSE(generator_->AreClassesCompatible(&hand[0], &white[0]));
+}
+
+// Aspect pairs through the real Russian morphology, in the fixture's verb paradigm (0 ть, 3 ет,
+// 8 в, 11 ла): an imperfective past feminine (11) is the perfective's form 8, a perfective
+// present (3) the imperfective's infinitive (0).
+TEST(GeneratorVerbs, AspectPairsMapTheirForms) {
+    velt::test::ScratchDir scratch;
+    const std::string path = scratch.file("verbs.lex");
+    velt::test::RusLexBuilder builder = articles_test::ArticleTestDictionary();
+    builder.AddEntry(velt::test::RusText("прочита"), {800, 0, 0});
+    ASSERT_EQ(builder.Save(path), VELT_OK);
+    CVeltBasedFormGenerator generator(path.c_str(), 1049);
+    ASSERT_TRUE(generator.Open());
+    const auto forms = [&](const char* written, const char* lemma) {
+        _VELT_Article source[kLookupRoom], target[kLookupRoom];
+        std::vector<std::string> all;
+        const int32_t ns = generator.AnalyseWord(Cp1251(written).c_str(), source);
+        const int32_t nt = generator.AnalyseWord(Cp1251(lemma).c_str(), target);
+        for (int32_t i = 0; i < ns; ++i) {
+            for (int32_t j = 0; j < nt; ++j) {
+                char** list = nullptr;
+                const int32_t count = generator.BuildAnalogousForms(Cp1251(written).c_str(),
+                                                                    source[i], target[j], &list);
+                for (int32_t k = 0; k < count; ++k)
+                    all.push_back(Utf8(list[k]));
+                FreeAnalogousForms(list, count);
+            }
+        }
+        return all;
+    };
+    EXPECT_EQ(forms("читала", "прочитать"), std::vector<std::string>{"прочитав"});
+    EXPECT_EQ(forms("прочитает", "читать"), std::vector<std::string>{"читать"});
+    EXPECT_EQ(forms("читала", "читать"), std::vector<std::string>{"читала"});
+    EXPECT_TRUE(forms("читала", "лес").empty());
+}
+
 } // namespace

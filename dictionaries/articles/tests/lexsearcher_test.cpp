@@ -22,6 +22,9 @@ TEST(LexSearcher, LooksHeadwordsUpAndForgetsThemAfterAFailedLookup) {
     builder.morphology.SetGroups(RusTestGroups());
     ThesSubDictionary synonyms;
     synonyms.words = {CyrArticle(RusText("лес"), {1, 0, 0}), CyrArticle(RusText("рук"), {0, 0, 0})};
+    // Each word's value is its headword record's offset in REFS.
+    synonyms.words[0].addInfoIndex = 24;
+    synonyms.words[1].addInfoIndex = 0;
     synonyms.refs = Bytes(40, 0);
     synonyms.docs = Bytes{1, 2};
     synonyms.titles = Bytes{3};
@@ -40,6 +43,7 @@ TEST(LexSearcher, LooksHeadwordsUpAndForgetsThemAfterAFailedLookup) {
     _VELT_Article out[CLexSearcher::kFoundRoom];
     ASSERT_GE(searcher.GetResults(out, CLexSearcher::kFoundRoom, true), 1);
     EXPECT_STREQ(out[0].word, "\xEB\xE5\xF1"); // the stored word, back in code page 1251
+    EXPECT_EQ(out[0].addInfoIndex, 24);
     EXPECT_EQ(searcher.GetResults(out, 0, false), 0);
     // A failed lookup after a good one hands out nothing of the earlier word.
     EXPECT_EQ(searcher.Lookup("\xE7\xE7\xE7"), 0);
@@ -62,6 +66,16 @@ TEST(LexSearcher, LooksHeadwordsUpAndForgetsThemAfterAFailedLookup) {
     EXPECT_EQ(generator.CollectAllForms(forest.c_str(), &forms), 12);
     EXPECT_STREQ(forms, "\xEB\xE5\xF1"); // лес
     delete[] forms;
+    // Its analogous forms: лесами gives рука's instrumental plural.
+    const std::string woods = "\xEB\xE5\xF1\xE0\xEC\xE8", hand = "\xF0\xF3\xEA\xE0";
+    _VELT_Article source[kLookupRoom], target[kLookupRoom];
+    ASSERT_GE(generator.AnalyseWord(woods.c_str(), source), 1);
+    ASSERT_GE(generator.AnalyseWord(hand.c_str(), target), 1);
+    char** list = nullptr;
+    ASSERT_EQ(generator.BuildAnalogousForms(woods.c_str(), source[0], target[0], &list), 1);
+    EXPECT_STREQ(list[0], "\xF0\xF3\xEA\xE0\xEC\xE8"); // руками
+    FreeAnalogousForms(list, 1);
+    EXPECT_TRUE(generator.AreClassesCompatible(&source[0], &target[0]));
     CVeltBasedFormGenerator none(scratch.file("none.lex").c_str(), 1049);
     EXPECT_FALSE(none.OpenThesaurus());
 }

@@ -65,8 +65,8 @@ TEST_F(RuLex, AllFormsOfAWordLeaveOutTheMissingOnes) {
     const std::vector<std::string> forms = Forms("дом");
     EXPECT_EQ(forms.size(), 12u);
     const std::set<std::string> distinct(forms.begin(), forms.end());
-    for (const char* form : {"дом", "дома", "дому", "домом", "доме", "домов", "домам", "домами",
-                             "домах"})
+    for (const char* form :
+         {"дом", "дома", "дому", "домом", "доме", "домов", "домам", "домами", "домах"})
         EXPECT_EQ(distinct.count(form), 1u) << form;
     for (const std::string& form : forms)
         EXPECT_NE(form[0], '-');
@@ -90,13 +90,13 @@ TEST_F(RuLex, TokensShowTheFormTheirNumberNames) {
     EXPECT_EQ(shown.count("дом"), 1u);
     word->SetForm(articles::kFormAsWritten);
     char out[kFormRoom];
-    EXPECT_EQ(generator_->GetWordForm(*word, out), static_cast<int32_t>(std::strlen(word->GetText())));
+    EXPECT_EQ(generator_->GetWordForm(*word, out),
+              static_cast<int32_t>(std::strlen(word->GetText())));
     EXPECT_STREQ(out, word->GetText());
 
     // The same through a line of the notation and its display text.
     std::string line = "R 1 " + std::string(word->GetText()) + "$";
-    for (int32_t i = 0; i < word->GetClassCount(); ++i)
-    {
+    for (int32_t i = 0; i < word->GetClassCount(); ++i) {
         if (i) line += ' ';
         line += std::to_string(word->GetClasses()[i]);
     }
@@ -131,6 +131,56 @@ TEST_F(RuLex, GrammaticalInformationDescribesAndRanks) {
     EXPECT_TRUE(generator_->DescribeArticleInfo(info, description));
     EXPECT_NE(description[0], 0);
     EXPECT_GT(RankArticleInfo(info), 100);
+}
+
+// Every form any reading of the written word gives any reading of the other lemma.
+std::set<std::string> AnalogousForms(CVeltBasedFormGenerator* generator, const char* word,
+                                     const char* lemma) {
+    _VELT_Article sources[kLookupRoom], targets[kLookupRoom];
+    const int32_t ns = generator->AnalyseWord(Cp1251(word).c_str(), sources);
+    const int32_t nt = generator->AnalyseWord(Cp1251(lemma).c_str(), targets);
+    std::set<std::string> forms;
+    for (int32_t s = 0; s < ns; ++s) {
+        for (int32_t t = 0; t < nt; ++t) {
+            char** list = nullptr;
+            const int32_t count =
+                generator->BuildAnalogousForms(Cp1251(word).c_str(), sources[s], targets[t], &list);
+            for (int32_t i = 0; i < count; ++i)
+                forms.insert(Utf8(list[i]));
+            FreeAnalogousForms(list, count);
+        }
+    }
+    return forms;
+}
+
+TEST_F(RuLex, AnalogousFormsOfRealPairs) {
+    const struct {
+        const char* word;
+        const char* lemma;
+        const char* form;
+    } cases[] = {
+        {"домами", "здание", "зданиями"},  {"красивую", "прекрасный", "прекрасную"},
+        {"бежал", "мчаться", "мчался"},    {"думали", "полагать", "полагали"},
+        {"быстрого", "скорый", "скорого"}, {"говорила", "сообщать", "сообщала"},
+    };
+    for (const auto& c : cases) {
+        const std::set<std::string> forms = AnalogousForms(generator_, c.word, c.lemma);
+        EXPECT_EQ(forms.count(c.form), 1u)
+            << c.word << " -> " << c.lemma << ": " << forms.size() << " forms";
+        // The features of the word form, not every form of the lemma.
+        EXPECT_LE(forms.size(), 4u) << c.word;
+    }
+    EXPECT_TRUE(AnalogousForms(generator_, "qqqxyz", "здание").empty());
+}
+
+TEST_F(RuLex, NounsReplaceNounsButNotVerbs) {
+    _VELT_Article house[kLookupRoom], building[kLookupRoom], think[kLookupRoom];
+    ASSERT_GT(generator_->AnalyseWord(Cp1251("дом").c_str(), house), 0);
+    ASSERT_GT(generator_->AnalyseWord(Cp1251("здание").c_str(), building), 0);
+    ASSERT_GT(generator_->AnalyseWord(Cp1251("думать").c_str(), think), 0);
+    EXPECT_TRUE(generator_->AreClassesCompatible(&house[0], &building[0]));
+    EXPECT_FALSE(generator_->AreClassesCompatible(&house[0], &think[0]));
+    EXPECT_FALSE(generator_->AreClassesCompatible(&house[0], nullptr));
 }
 
 } // namespace
