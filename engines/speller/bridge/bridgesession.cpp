@@ -126,7 +126,7 @@ void ConvertClassicAnswer(CLangSpeller* speller, uint32_t command, const SpellCh
 
     // Page: what fits now, the rest kept for the next command 4.
     std::list<std::string> texts =
-        command == spellcmd::SuggestMore
+        command == spellcmd::SuggestMore && leftoverKept
             ? TextsOf(speller->Leftover().data(), speller->Leftover().size())
             : TextsOf(record.answer, answerLength);
     uint32_t used = 0;

@@ -92,6 +92,10 @@ uint32_t CSuggestionList<Char>::Take(Char* out, uint32_t size, bool oneAtATime, 
     while (!texts_.empty()) {
         const Text& text = texts_.front();
         const uint64_t need = static_cast<uint64_t>(text.size()) + 1;
+        if (out && need >= size) {
+            texts_.pop_front(); // can never fit this buffer: asking again would never end
+            continue;
+        }
         if (!out || (limit && moved >= limit) || need >= static_cast<uint64_t>(size) - used) {
             status = checkstatus::MoreStrings;
             break;

@@ -1,0 +1,307 @@
+// The bridge's entries over fake engines and a configuration table, as a host calls them:
+// handles, paging through small buffers, the session set's lexicons and built-ins, and what a
+// failed engine or allocation answers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engines/speller/spellbridge/bridgeentries.h"
+#include "engines/speller/spellbridge/tests/bridgefixture.h"
+#include "testsupport/faultseam.h"
+
+namespace {
+
+using namespace bridgetest;
+
+class TestHost : public CBridgeHost {
+public:
+    TableConfig config;
+    int starts = 0, stops = 0, failures = 0;
+    uint32_t startCode = 0;
+
+    CLangConfig* Config() override { return &config; }
+    const BridgeServices* Services() override { return &FakeServices(); }
+    uint32_t StartNotify() override {
+        ++starts;
+        return startCode;
+    }
+    void StopNotify() override { ++stops; }
+    uint32_t TakeConfigChanged() override { return 0; }
+    void ReportManagerFailure() override { ++failures; }
+    bool IsHostFrontPage4() override { return false; }
+    bool IsHostOutlookExpress() override { return false; }
+    uint16_t ResolveHostLanguage(uint16_t language) override { return language; }
+    void ForceRussianUserLocale(uint16_t) override {}
+    void RestoreUserLocale() override {}
+    const char* Copyright() override { return "Copyright (c) Tervalonic"; }
+};
+
+const char kSuggestions[] = "\xEC\xEE\xEB\xEE\xEA\xEE,a1,a2,a3,a4,a5,a6"; // молоко and six more
+
+class Entries : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FakeEngineReset();
+        ResetBridgeManagerForTesting();
+        main_ = WriteList(dir_, "main.dic",
+                          {kMy, kMoloko, std::string(kMaloko) + ":" + kSuggestions});
+        host_.config.rows = {{"Attached:1049", "1"},
+                             {"Supplement:1049", "Normal"},
+                             {"Engine:1049:Normal", "C:\\core\\classic.dll"},
+                             {"Dictionary:1049:Normal", main_}};
+        SetBridgeHost(&host_);
+    }
+    void TearDown() override {
+        ResetBridgeManagerForTesting();
+        SetBridgeHost(nullptr);
+        FakeEngineReset();
+    }
+
+    uint64_t Open() {
+        uint64_t speller = 0;
+        EXPECT_EQ(BridgeSpellInit(&speller, nullptr), 0);
+        SpellMdrRecord mdr{};
+        EXPECT_EQ(BridgeSpellOpenMdr(speller, nullptr, nullptr, 0, 0, 1049, &mdr), 0);
+        return speller;
+    }
+    uint16_t Check(uint64_t speller, uint16_t command, const std::string& text, char* strings,
+                   uint16_t size, SpellCheckResult* result) {
+        SpellCheckInput input{};
+        input.textLength = static_cast<uint16_t>(text.size());
+        input.text = text.data();
+        *result = SpellCheckResult{};
+        result->strings = strings;
+        result->size = size;
+        return BridgeSpellCheck(speller, command, &input, result);
+    }
+    // Every page of suggestions for the word through a buffer of the size.
+    std::vector<std::string> Pages(uint64_t speller, const std::string& word, uint16_t size,
+                                   std::vector<int>* statuses) {
+        std::vector<char> strings(size + 8, 0x5A);
+        std::vector<std::string> texts;
+        SpellCheckResult result{};
+        for (int page = 0; page < 30; ++page) {
+            EXPECT_EQ(Check(speller, page ? 4 : 3, word, size ? strings.data() : nullptr, size,
+                            &result),
+                      0);
+            statuses->push_back(result.status);
+            EXPECT_LE(result.used, size);
+            for (size_t i = size; i < strings.size(); ++i) EXPECT_EQ(strings[i], 0x5A) << size;
+            for (size_t i = 0, at = 0; i < result.count; ++i) {
+                texts.emplace_back(strings.data() + at);
+                at += texts.back().size() + 1;
+            }
+            if (result.status == checkstatus::NoMore) break;
+        }
+        return texts;
+    }
+
+    velt::test::ScratchDir dir_;
+    TestHost host_;
+    std::string main_;
+};
+
+TEST_F(Entries, ClassicPagesGiveEveryTextOnceAndEndWithZeroThenEight) {
+    const uint64_t speller = Open();
+    const std::vector<std::string> all = {kMoloko, "a1", "a2", "a3", "a4", "a5", "a6"};
+    for (uint16_t size : {64, 16, 10, 9, 5}) {
+        std::vector<int> statuses;
+        // молоко never fits five bytes: it is left out, not asked for forever.
+        std::vector<std::string> expected = all;
+        if (size == 5) expected.erase(expected.begin());
+        EXPECT_EQ(Pages(speller, kMaloko, size, &statuses), expected) << size;
+        ASSERT_GE(statuses.size(), 2u);
+        EXPECT_EQ(statuses.back(), checkstatus::NoMore) << size;
+        EXPECT_EQ(statuses[statuses.size() - 2], 0) << size;
+    }
+    // No room at all: nothing is written and nothing comes back.
+    for (uint16_t size : {0, 1, 2}) {
+        std::vector<int> statuses;
+        EXPECT_TRUE(Pages(speller, kMaloko, size, &statuses).empty()) << size;
+    }
+    EXPECT_EQ(BridgeSpellTerminate(speller, 0), 0);
+}
+
+TEST_F(Entries, HandlesAreNeverReusedAndADeadOneIsANullSession) {
+    const uint64_t first = Open();
+    EXPECT_EQ(host_.starts, 1);
+    const uint64_t second = Open();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(BridgeSpellTerminate(first, 0), 0);
+    EXPECT_EQ(host_.stops, 0);
+    const uint64_t third = Open();
+    EXPECT_NE(third, first);
+    char strings[32];
+    SpellCheckResult result{};
+    for (uint64_t dead : {first, uint64_t{0}, uint64_t{0xDEAD}}) {
+        EXPECT_EQ(Check(dead, 1, kMy, strings, sizeof strings, &result), 2);
+        EXPECT_EQ(BridgeSpellTerminate(dead, 0), 0);
+        EXPECT_EQ(BridgeSpellAddUdr(dead, 0xFFFE, "x"), 2);
+        uint32_t value = 7;
+        EXPECT_EQ(BridgeSpellerGetOptions(dead, 0, &value), 1u);
+        EXPECT_EQ(value, 7u);
+        EXPECT_EQ(BridgeSpellerCloseLex(dead, 4, 0), 2u);
+    }
+    EXPECT_EQ(BridgeSpellTerminate(second, 0), 0);
+    EXPECT_EQ(BridgeSpellTerminate(third, 0), 0);
+    EXPECT_EQ(host_.stops, 1); // after the last
+    EXPECT_EQ(FakeEngineLiveSessions(), 0);
+}
+
+TEST_F(Entries, AFirstSessionThatCannotStartTheNotificationFailsAndReportsOnce) {
+    host_.startCode = 1460;
+    uint64_t speller = 0;
+    EXPECT_EQ(BridgeSpellInit(&speller, nullptr), 2);
+    EXPECT_EQ(BridgeSpellInit(&speller, nullptr), 2);
+    EXPECT_EQ(host_.failures, 1);
+    EXPECT_EQ(BridgeManager()->SessionCount(), 0u);
+}
+
+TEST_F(Entries, AWordWhoseCheckFailsMakesCommandTwoAnswerTwo) {
+    host_.config.rows["Engine:1049:Normal"] = "C:\\core\\failinit.dll";
+    uint64_t speller = 0;
+    ASSERT_EQ(BridgeSpellInit(&speller, nullptr), 0);
+    SpellMdrRecord mdr{};
+    EXPECT_EQ(BridgeSpellOpenMdr(speller, nullptr, nullptr, 0, 0, 1049, &mdr), 0);
+    char strings[32] = "kept";
+    SpellCheckResult result{};
+    const std::string text = std::string(kMy) + " " + kMoloko;
+    EXPECT_EQ(Check(speller, 2, text, strings, sizeof strings, &result), 2);
+    EXPECT_STREQ(strings, "kept");
+    EXPECT_EQ(BridgeSpellTerminate(speller, 0), 0);
+}
+
+TEST_F(Entries, GetSessionFindsTheNewestSessionWithAnOpenMainDictionary) {
+    const uint64_t older = Open();
+    const uint64_t newer = Open();
+    uint64_t found = 0;
+    EXPECT_EQ(BridgeSpellerGetSession(1049, &found), 0u);
+    EXPECT_EQ(found, newer);
+    EXPECT_EQ(BridgeSpellerGetSession(1049, nullptr), 1u);
+    EXPECT_EQ(BridgeSpellCloseMdr(newer, nullptr), 0);
+    EXPECT_EQ(BridgeSpellerGetSession(1049, &found), 0u);
+    EXPECT_EQ(found, older);
+    EXPECT_EQ(BridgeSpellCloseMdr(older, nullptr), 0);
+    EXPECT_EQ(BridgeSpellerGetSession(1049, &found), 2u);
+    // A main lexicon of the session set counts down alike.
+    uint64_t session = 0;
+    const SpellerInitParams params{0x03000000};
+    ASSERT_EQ(BridgeSpellerInit(&session, &params), 0u);
+    const SpellerLexInfo info{u"", 0, kLexMain, 1049};
+    SpellerLexRecord record{};
+    ASSERT_EQ(BridgeSpellerOpenLex(session, &info, &record), 0u);
+    EXPECT_EQ(record.handle, 4u);
+    EXPECT_EQ(BridgeSpellerGetSession(1049, &found), 0u);
+    EXPECT_EQ(BridgeSpellerCloseLex(session, record.handle, 0), 0u);
+    EXPECT_EQ(BridgeSpellerGetSession(1049, &found), 2u);
+    for (uint64_t handle : {older, newer, session}) EXPECT_EQ(BridgeSpellTerminate(handle, 0), 0);
+}
+
+TEST_F(Entries, SessionCommandFourContinuesTheListAfterANine) {
+    uint64_t session = 0;
+    const SpellerInitParams params{0x03000000};
+    ASSERT_EQ(BridgeSpellerInit(&session, &params), 0u);
+    const SpellerLexInfo info{u"", 0, kLexMain, 1049};
+    SpellerLexRecord record{};
+    ASSERT_EQ(BridgeSpellerOpenLex(session, &info, &record), 0u);
+    const std::u16string word = u"\u043C\u0430\u043B\u043E\u043A\u043E";
+    SpellerCheckInput input{word.c_str(), &record.handle, word.size(), 1, 0, 0, word.size()};
+    char16_t strings[12];
+    SpellerSuggestion list[3];
+    std::vector<std::u16string> all;
+    SpellerCheckResult out{};
+    for (int page = 0; page < 20; ++page) {
+        out = SpellerCheckResult{};
+        out.strings = strings;
+        out.size = 12;
+        out.list = list;
+        out.listSize = 3;
+        ASSERT_EQ(BridgeSpellerCheck(session, page ? 4 : 3, &input, &out), 0u);
+        for (uint32_t i = 0; i < out.count; ++i) {
+            all.emplace_back(list[i].text);
+            EXPECT_EQ(list[i].rating, 256u);
+        }
+        if (out.count < 3) {
+            EXPECT_EQ(list[out.count].text, nullptr);
+        }
+        if (out.status == checkstatus::NoMore) break;
+    }
+    EXPECT_EQ(out.status, checkstatus::NoMore);
+    EXPECT_EQ(out.count, 0u);
+    ASSERT_EQ(all.size(), 7u);
+    EXPECT_EQ(all[0], u"\u043C\u043E\u043B\u043E\u043A\u043E");
+    EXPECT_EQ(all[6], u"a6");
+    EXPECT_EQ(BridgeSpellerTerminate(session, 0), 0u);
+}
+
+TEST_F(Entries, TheIgnoreListOfTheSessionSetReachesAClassicOnlyEngine) {
+    uint64_t session = 0;
+    const SpellerInitParams params{0x03000000};
+    ASSERT_EQ(BridgeSpellerInit(&session, &params), 0u);
+    const SpellerLexInfo info{u"", 0, kLexMain, 1049};
+    SpellerLexRecord record{};
+    ASSERT_EQ(BridgeSpellerOpenLex(session, &info, &record), 0u);
+    const uint64_t ignore = BridgeSpellerBuiltinUdr(session, 2);
+    ASSERT_EQ(ignore, kLexIgnoreAlways);
+    EXPECT_EQ(BridgeSpellerAddUdr(session, ignore, u"zzq"), 0u);
+    EXPECT_EQ(LogCount("SpellAddUdr:65534:zzq"), 1) << FakeEngineLog(); // classic 0xFFFE
+    const std::u16string word = u"zzq";
+    SpellerCheckInput input{word.c_str(), &record.handle, 3, 1, 0, 0, 3};
+    char16_t strings[16];
+    SpellerCheckResult out{};
+    out.strings = strings;
+    out.size = 16;
+    ASSERT_EQ(BridgeSpellerCheck(session, 1, &input, &out), 0u);
+    EXPECT_EQ(out.status, 0u);
+    uint32_t count = 0;
+    EXPECT_EQ(BridgeSpellerGetSizeUdr(session, ignore, &count), 0u);
+    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(BridgeSpellerClearUdr(session, 0x6001), sessionstatus::InvalidUdr);
+    EXPECT_EQ(BridgeSpellerAddChangeUdr(session, 2, u"a", u"b"), sessionstatus::InvalidUdr);
+    EXPECT_EQ(BridgeSpellerTerminate(session, 0), 0u);
+}
+
+TEST_F(Entries, APathOf260BytesOrMoreIsRefusedNeverCut) {
+    const uint64_t speller = Open();
+    uint64_t udr = 0;
+    uint32_t readOnly = 0;
+    const std::string longPath = "C:\\" + std::string(300, 'p');
+    EXPECT_EQ(BridgeSpellOpenUdr(speller, longPath.c_str(), 1, 0xFFFE, &udr, &readOnly), 4);
+    EXPECT_EQ(udr, 0u);
+    const std::u16string wide(longPath.begin(), longPath.end());
+    const SpellerLexInfo info{wide.c_str(), 1, kLexUser, 1049};
+    SpellerLexRecord record{};
+    EXPECT_EQ(BridgeSpellerOpenLex(speller, &info, &record), 4u);
+    EXPECT_EQ(LogCount("SpellOpenUdr:"), 0);
+    EXPECT_EQ(BridgeSpellTerminate(speller, 0), 0);
+}
+
+TEST_F(Entries, AFailedAllocationAnswersTwoAndLeavesTheSessionWorking) {
+    const uint64_t speller = Open();
+    char strings[64];
+    SpellCheckResult result{};
+    const std::string text = std::string(kMy) + " " + kMaloko;
+    ASSERT_EQ(Check(speller, 2, text, strings, sizeof strings, &result), 0); // engines loaded
+    const int64_t points = velt::test::ForEachFaultPoint(
+        faultseam::Seam::Allocation, false, [&](const velt::test::FaultRun& run) {
+            uint16_t code = 0;
+            {
+                velt::test::ArmedFaults armed(run.seam, run.failAt, run.persistent);
+                code = Check(speller, 2, text, strings, sizeof strings, &result);
+            }
+            EXPECT_TRUE(code == 0 || code == 2) << run.failAt;
+            if (code == 0) {
+                EXPECT_EQ(result.status, 1) << run.failAt;
+                EXPECT_EQ(result.errorPosition, 3) << run.failAt;
+            }
+            // The session as it was: the next check answers in full.
+            ASSERT_EQ(Check(speller, 2, text, strings, sizeof strings, &result), 0);
+            EXPECT_EQ(result.errorPosition, 3);
+        });
+    EXPECT_GT(points, 0);
+    EXPECT_EQ(BridgeSpellTerminate(speller, 0), 0);
+}
+
+} // namespace
