@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engines/speller/bridge/langspeller.h"
+#include "engines/speller/spellbridge/bridgeentries.h"
 #include "engines/speller/bridge/tests/fakes/fake_engine.h"
 #include "testsupport/scratch.h"
 
@@ -75,6 +76,31 @@ private:
 };
 
 const BridgeServices& FakeServices();
+
+// The entries' host over the table and the fake libraries; it counts the notification part's
+// starts and stops.
+class FakeBridgeHost : public CBridgeHost {
+public:
+    TableConfig config;
+    int starts = 0, stops = 0, failures = 0;
+    uint32_t startCode = 0;
+
+    CLangConfig* Config() override { return &config; }
+    const BridgeServices* Services() override { return &FakeServices(); }
+    uint32_t StartNotify() override {
+        ++starts;
+        return startCode;
+    }
+    void StopNotify() override { ++stops; }
+    uint32_t TakeConfigChanged() override { return 0; }
+    void ReportManagerFailure() override { ++failures; }
+    bool IsHostFrontPage4() override { return false; }
+    bool IsHostOutlookExpress() override { return false; }
+    uint16_t ResolveHostLanguage(uint16_t language) override { return language; }
+    void ForceRussianUserLocale(uint16_t) override {}
+    void RestoreUserLocale() override {}
+    const char* Copyright() override { return "Copyright (c) Tervalonic"; }
+};
 
 // Lines of the fake's log that begin with the prefix.
 std::vector<std::string> LogLines(const std::string& prefix);

@@ -15,29 +15,6 @@ namespace {
 
 using namespace bridgetest;
 
-class TestHost : public CBridgeHost {
-public:
-    TableConfig config;
-    int starts = 0, stops = 0, failures = 0;
-    uint32_t startCode = 0;
-
-    CLangConfig* Config() override { return &config; }
-    const BridgeServices* Services() override { return &FakeServices(); }
-    uint32_t StartNotify() override {
-        ++starts;
-        return startCode;
-    }
-    void StopNotify() override { ++stops; }
-    uint32_t TakeConfigChanged() override { return 0; }
-    void ReportManagerFailure() override { ++failures; }
-    bool IsHostFrontPage4() override { return false; }
-    bool IsHostOutlookExpress() override { return false; }
-    uint16_t ResolveHostLanguage(uint16_t language) override { return language; }
-    void ForceRussianUserLocale(uint16_t) override {}
-    void RestoreUserLocale() override {}
-    const char* Copyright() override { return "Copyright (c) Tervalonic"; }
-};
-
 const char kSuggestions[] = "\xEC\xEE\xEB\xEE\xEA\xEE,a1,a2,a3,a4,a5,a6"; // молоко and six more
 
 class Entries : public ::testing::Test {
@@ -99,7 +76,7 @@ protected:
     }
 
     velt::test::ScratchDir dir_;
-    TestHost host_;
+    FakeBridgeHost host_;
     std::string main_;
 };
 
