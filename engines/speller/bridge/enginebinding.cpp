@@ -713,7 +713,7 @@ template <class Record> uint32_t CEngineBinding::VerifyRecord(Record* record) {
         loaded = words.LoadAnsi(record->text, record->textLength);
     }
     if (!loaded) return kOk;
-    uint32_t state = record->firstRequest ? kStateSentenceStart : 0;
+    uint32_t state = record->state | (record->firstRequest ? kStateSentenceStart : 0);
     for (;;) {
         bool more = false;
         if constexpr (IsWideRecord<Record>()) {

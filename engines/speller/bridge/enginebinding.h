@@ -36,6 +36,7 @@ struct SpellCheckRecord {
     uint16_t errorPosition;
     uint16_t errorLength;
     uint32_t firstRequest; // non-zero: the first request for this word (sentence start)
+    uint32_t state = 0;    // the host's spell state for the first word (continues, edited)
 };
 
 // The wide form: UTF-16 texts, 32-bit fields and the caller's suggestion array, whose entries
@@ -53,6 +54,7 @@ struct SpellCheckRecordW {
     uint32_t firstRequest;
     SpellerSuggestion* suggestions; // or none
     uint32_t suggestionSize;        // entries
+    uint32_t state = 0;             // the host's spell state for the first word
 };
 
 // How a binding reaches the system: its library loader and the suite's startup folder. The

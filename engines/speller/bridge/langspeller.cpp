@@ -476,6 +476,7 @@ template <class Record> uint32_t CLangSpeller::VerifyRecord(Record* record) {
         work.answer = answer.data();
         work.answerSize = static_cast<uint32_t>(answer.size());
         work.firstRequest = record->firstRequest;
+        work.state = record->state;
         answer[0] = 0;
     };
 

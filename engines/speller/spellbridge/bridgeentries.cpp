@@ -95,7 +95,9 @@ uint16_t ClassicVerifyOne(CSpellSession& session, const char* text, size_t lengt
     record.textLength = static_cast<uint32_t>(length);
     record.answer = answer.data();
     record.answerSize = result->size;
-    record.firstRequest = (state & kStateSentenceStart) ? 1 : 0;
+    // The host's state reaches the engines: sentence start, and the text continuing
+    // (the previous word, for repeated words).
+    record.state = state;
     if (session.speller.Verify(&record) != 0) return kFail;
     ConvertClassicAnswer(&session.speller, spellcmd::Verify, record, result);
     return 0;
@@ -147,9 +149,7 @@ uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheck
             scratch.ratingsSize = result->ratingsSize;
             const uint16_t code = ClassicVerifyOne(session, word, wordLength, state, &scratch);
             if (code != 0) return kFail; // a word whose check failed: the block as it was
-            if (state & kStateSentenceStart) {
-                state = (state & ~kStateSentenceStart) | kStateContinues;
-            }
+            state = (state & ~kStateSentenceStart) | kStateContinues; // the next word follows
             if (scratch.status == 0) continue;
             result->errorPosition = static_cast<uint16_t>(words.WordStart() + scratch.errorPosition);
             result->errorLength = scratch.errorLength;
@@ -339,7 +339,9 @@ uint32_t SessionVerifyOne(CSpellSession& session, const char16_t* text, size_t l
     record.textLength = static_cast<uint32_t>(length);
     record.answer = answer.data();
     record.answerSize = result->size;
-    record.firstRequest = (state & kStateSentenceStart) ? 1 : 0;
+    // The host's state reaches the engines: sentence start, and the text continuing
+    // (the previous word, for repeated words).
+    record.state = state;
     if (session.speller.VerifyW(&record) != 0) return kFail;
     result->errorPosition = record.errorPosition;
     result->errorLength = record.errorLength;
@@ -394,9 +396,7 @@ uint32_t SessionCheck(CSpellSession& session, uint32_t command, const SpellerChe
                                      &scratch) != 0) {
                     return kFail;
                 }
-                if (state & kStateSentenceStart) {
-                    state = (state & ~kStateSentenceStart) | kStateContinues;
-                }
+                state = (state & ~kStateSentenceStart) | kStateContinues;
                 if (scratch.status == 0) continue;
                 result->errorPosition =
                     static_cast<uint32_t>(words.WordStart()) + start + scratch.errorPosition;

@@ -386,6 +386,26 @@ TEST_F(Bridge, SessionSequenceAsTheProofingServiceAndBrowserAddinCall) {
     EXPECT_EQ(api_.speTerminate()(session, 0), 0u);
 }
 
+TEST_F(Bridge, RepeatedWordsAreFoundThroughTheBridgeAsBySpellcore) {
+    // spellcore alone: a later engine that does not know the word would answer it unknown at
+    // the same place, and the later answer wins.
+    registration_.reset();
+    Register("Normal", 1);
+    uint64_t speller = 0;
+    ASSERT_EQ(api_.init()(&speller, &kChars), 0);
+    ASSERT_EQ(api_.options()(speller, 0x40), 0);
+    Mdr mdr{};
+    ASSERT_EQ(api_.openMdr()(speller, "any.lex", nullptr, 0, 0, 1049, &mdr), 0);
+    const std::string text = ToCodePage(L"молоко молоко");
+    char strings[64];
+    CheckResult result{};
+    ASSERT_EQ(Classic(speller, 2, text, &result, strings, sizeof strings), 0);
+    EXPECT_EQ(result.status, 11);
+    EXPECT_EQ(result.position, 7);
+    EXPECT_EQ(result.length, 6);
+    EXPECT_EQ(api_.terminate()(speller, 0), 0);
+}
+
 TEST_F(Bridge, DeadHandlesAndSmallBuffersTouchNothing) {
     Mdr mdr{};
     const uint64_t speller = OpenClassic(&mdr);

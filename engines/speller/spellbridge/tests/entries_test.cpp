@@ -101,6 +101,31 @@ TEST_F(Entries, ClassicPagesGiveEveryTextOnceAndEndWithZeroThenEight) {
     EXPECT_EQ(BridgeSpellTerminate(speller, 0), 0);
 }
 
+TEST_F(Entries, TheHostsSpellStateReachesTheEngineWithEachWord) {
+    const uint64_t speller = Open();
+    const std::string text = std::string(kMy) + " " + kMoloko + " " + kMy;
+    char strings[32];
+    SpellCheckInput input{};
+    input.textLength = static_cast<uint16_t>(text.size());
+    input.text = text.data();
+    SpellCheckResult result{};
+    result.strings = strings;
+    result.size = sizeof strings;
+    for (uint16_t state : {uint16_t{0}, kStateSentenceStart, kStateContinues}) {
+        FakeEngineLog().clear();
+        input.state = state;
+        ASSERT_EQ(BridgeSpellCheck(speller, 2, &input, &result), 0);
+        EXPECT_EQ(result.status, 0);
+        // The first word carries the host's state, the later ones continue the text.
+        const std::vector<std::string> calls = LogLines("SpellCheck:2:");
+        ASSERT_EQ(calls.size(), 3u);
+        EXPECT_EQ(calls[0], "SpellCheck:2:1:0:" + std::to_string(state) + ":" + kMy);
+        EXPECT_EQ(calls[1], std::string("SpellCheck:2:1:0:1:") + kMoloko);
+        EXPECT_EQ(calls[2], std::string("SpellCheck:2:1:0:1:") + kMy);
+    }
+    EXPECT_EQ(BridgeSpellTerminate(speller, 0), 0);
+}
+
 TEST_F(Entries, HandlesAreNeverReusedAndADeadOneIsANullSession) {
     const uint64_t first = Open();
     EXPECT_EQ(host_.starts, 1);
