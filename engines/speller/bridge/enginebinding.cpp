@@ -429,6 +429,7 @@ uint32_t CEngineBinding::OpenLexicon(LexiconEntry* entry) {
                     entry->mdr.language = static_cast<uint16_t>(record.language);
                 } else {
                     entry->udr = record.handle;
+                    entry->readOnly = record.readOnly;
                 }
             }
         }
@@ -443,7 +444,10 @@ uint32_t CEngineBinding::OpenLexicon(LexiconEntry* entry) {
         code = classic_.SpellOpenUdr(session_, entry->path.c_str(),
                                      !IsExistingFile(entry->path.c_str()), kUdrKindUser, &udr,
                                      &readOnly);
-        if (code == 0) entry->udr = udr;
+        if (code == 0) {
+            entry->udr = udr;
+            entry->readOnly = readOnly;
+        }
     }
     entry->flags |= code == 0 ? lexflag::Open : lexflag::Failed;
     return kOk;

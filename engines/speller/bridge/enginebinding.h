@@ -109,6 +109,7 @@ struct LexiconEntry {
     uint64_t udr = 0;        // a user entry's handle from the engine
     uint64_t number = 0;     // the number of a user entry
     uint64_t lexiconKey = 0; // the handle the host's session knows the lexicon by
+    uint32_t readOnly = 0;   // a user entry's read-only answer from the engine
 };
 
 // vocabkit's dictionary-manager entry points that find a plain-text user dictionary.

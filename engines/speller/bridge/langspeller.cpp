@@ -363,6 +363,18 @@ void CLangSpeller::SetLexiconKey(const char* path, uint64_t key) {
     if (CEngineBinding* first = FirstEngine()) (void)first->SetLexiconKey(path, key);
 }
 
+uint32_t CLangSpeller::UserDictionaryReadOnly(uint64_t number) {
+    CEngineBinding* first = OpenedFirstEngine(opentype::ClassicOnly);
+    if (!first) return 0;
+    for (const LexiconEntry& entry : first->Entries()) {
+        if ((entry.flags & (lexflag::User | lexflag::Open)) == (lexflag::User | lexflag::Open) &&
+            entry.number == number) {
+            return entry.readOnly ? 1 : 0;
+        }
+    }
+    return 0;
+}
+
 bool CLangSpeller::PrepareEngine(CEngineBinding* binding, int type) {
     (void)binding->Configure(options_, language_, specialSet_ ? &special_ : nullptr, false);
     const auto node = std::find_if(engines_.begin(), engines_.end(),

@@ -105,6 +105,9 @@ public:
     int AttachLexicon(const char* enginePath, const char* name, const char* path, uint32_t flags,
                       uint64_t number);
     void SetLexiconKey(const char* path, uint64_t key);
+    // The first engine's read-only answer for the user dictionary of that number, opening the
+    // engine when needed; 0 when it has no such open dictionary.
+    uint32_t UserDictionaryReadOnly(uint64_t number);
 
     uint32_t Verify(SpellCheckRecord* record);
     uint32_t VerifyW(SpellCheckRecordW* record);

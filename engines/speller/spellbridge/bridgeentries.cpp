@@ -231,9 +231,10 @@ uint16_t ClassicOpenUdr(CSpellSession& session, const char* path, uint64_t* udr,
     if (!known) session.userDicts.push_front(SessionUserDict{path, name, number, 0});
     if (udr) *udr = number;
     if (readOnly) *readOnly = 0;
-    if (!known && session.speller.HasEngines() &&
-        !session.speller.AttachLexicon(nullptr, name, path, 0x48, number)) {
-        return kUserFail;
+    if (!known && session.speller.HasEngines()) {
+        if (!session.speller.AttachLexicon(nullptr, name, path, 0x48, number)) return kUserFail;
+        // The engine's own answer: a file it can only read is reported to the host.
+        if (readOnly) *readOnly = session.speller.UserDictionaryReadOnly(number);
     }
     return 0;
 }

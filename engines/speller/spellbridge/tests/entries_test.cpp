@@ -265,6 +265,29 @@ TEST_F(Entries, TheIgnoreListOfTheSessionSetReachesAClassicOnlyEngine) {
     EXPECT_EQ(BridgeSpellerTerminate(session, 0), 0u);
 }
 
+TEST_F(Entries, TheReadOnlyFlagOfAUserDictionaryIsTheEnginesAnswer) {
+    const uint64_t speller = Open();
+    const std::string writable = WriteList(dir_, "mine.dic", {});
+    const std::string locked = WriteList(dir_, "mine.readonly.dic", {});
+    uint64_t udr = 0;
+    uint32_t readOnly = 9;
+    ASSERT_EQ(BridgeSpellOpenUdr(speller, writable.c_str(), 0, 0xFFFE, &udr, &readOnly), 0);
+    EXPECT_EQ(readOnly, 0u);
+    ASSERT_EQ(BridgeSpellOpenUdr(speller, locked.c_str(), 0, 0xFFFE, &udr, &readOnly), 0);
+    EXPECT_EQ(readOnly, 1u);
+    // Reopened by the next SpellOpenMdr, both stay attached; a closed one is not reattached.
+    ASSERT_EQ(BridgeSpellCloseUdr(speller, udr, 0), 0);
+    SpellMdrRecord mdr{};
+    FakeEngineLog().clear();
+    ASSERT_EQ(BridgeSpellOpenMdr(speller, nullptr, nullptr, 0, 0, 1049, &mdr), 0);
+    char strings[16];
+    SpellCheckResult result{};
+    ASSERT_EQ(Check(speller, 1, kMy, strings, sizeof strings, &result), 0);
+    EXPECT_EQ(LogCount("SpellOpenUdr:" + writable), 1);
+    EXPECT_EQ(LogCount("SpellOpenUdr:" + locked), 0);
+    EXPECT_EQ(BridgeSpellTerminate(speller, 0), 0);
+}
+
 TEST_F(Entries, APathOf260BytesOrMoreIsRefusedNeverCut) {
     const uint64_t speller = Open();
     uint64_t udr = 0;
