@@ -132,11 +132,17 @@ void ConvertClassicAnswer(CLangSpeller* speller, uint32_t command, const SpellCh
     uint32_t used = 0;
     uint32_t taken = 0;
     auto it = texts.begin();
-    for (; it != texts.end(); ++it) {
+    while (it != texts.end()) {
         if (limit && taken >= limit) break;
-        if (used + it->size() + 1 > room) break;
-        used += static_cast<uint32_t>(it->size() + 1);
+        const uint32_t need = static_cast<uint32_t>(it->size() + 1);
+        if (taken == 0 && need > room) {
+            it = texts.erase(it); // no page of this buffer can ever hold it
+            continue;
+        }
+        if (used + need > room) break;
+        used += need;
         ++taken;
+        ++it;
     }
     if (result->strings && result->size > 0) result->strings[0] = 0;
     result->status = 0;

@@ -177,7 +177,8 @@ uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheck
     record.text = copy.data();
     record.textLength = static_cast<uint32_t>(length);
     record.answer = answer.data();
-    record.answerSize = result->size;
+    // One unit less than the buffer: the list then hands out only texts the page can hold.
+    record.answerSize = result->size >= 2 ? result->size - 1u : 0;
     record.firstRequest = command == spellcmd::Suggest ? 1 : 0;
     if (command == spellcmd::SuggestMore && !speller.Leftover().empty()) {
         // The leftover is paged first; the list continues only once it is used up.
@@ -432,7 +433,7 @@ uint32_t SessionCheck(CSpellSession& session, uint32_t command, const SpellerChe
     record.text = copy.data();
     record.textLength = static_cast<uint32_t>(length);
     record.answer = answer.data();
-    record.answerSize = result->size;
+    record.answerSize = result->size >= 2 ? result->size - 1 : 0; // as the classic pages
     record.firstRequest = command == spellcmd::Suggest ? 1 : 0;
     record.suggestions = result->list;
     record.suggestionSize = result->list ? result->listSize : 0;

@@ -10,6 +10,7 @@
 #include "engines/speller/spellbridge/bridgeentries.h"
 #include "engines/speller/spellbridge/tests/bridgefixture.h"
 #include "testsupport/faultseam.h"
+#include "testsupport/random.h"
 
 namespace {
 
@@ -124,6 +125,107 @@ TEST_F(Entries, TheHostsSpellStateReachesTheEngineWithEachWord) {
         EXPECT_EQ(calls[2], std::string("SpellCheck:2:1:0:1:") + kMy);
     }
     EXPECT_EQ(BridgeSpellTerminate(speller, 0), 0);
+}
+
+// Seeded: random suggestion lists through random buffer sizes and limits, in both sets. Every
+// text a page can hold arrives once, in order; the others never; no page passes its buffer or
+// limit; the list ends with 0 and then 8.
+TEST_F(Entries, BothConversionsPageRandomListsWhole) {
+    velt::test::Random random(0x5EED);
+    for (int round = 0; round < 60; ++round) {
+        std::vector<std::string> texts;
+        std::string line = "qqq:";
+        const size_t count = random.Below(12);
+        for (size_t i = 0; i < count; ++i) {
+            std::string text(1 + random.Below(14), 'a');
+            for (char& c : text) c = static_cast<char>('a' + random.Below(26));
+            text += std::to_string(i); // unique
+            texts.push_back(text);
+            line += (i ? "," : "") + text;
+        }
+        main_ = WriteList(dir_, "main" + std::to_string(round) + ".dic", {kMy, line});
+        host_.config.rows["Dictionary:1049:Normal"] = main_;
+        const uint16_t size = static_cast<uint16_t>(random.Below(40));
+        const uint16_t limit = static_cast<uint16_t>(random.Below(4));
+        std::vector<std::string> expected;
+        for (const std::string& text : texts) {
+            if (size >= 2 && text.size() + 1 <= size - 2u) expected.push_back(text);
+        }
+        SCOPED_TRACE("round " + std::to_string(round) + " size " + std::to_string(size) +
+                     " limit " + std::to_string(limit));
+
+        // Classic.
+        const uint64_t speller = Open();
+        std::vector<char> strings(size + 8, 0x5A);
+        std::vector<std::string> got;
+        std::vector<int> statuses;
+        for (int page = 0; page < 60; ++page) {
+            SpellCheckInput input{};
+            input.textLength = 3;
+            input.text = "qqq";
+            SpellCheckResult result{};
+            result.strings = size ? strings.data() : nullptr;
+            result.size = size;
+            result.count = limit;
+            ASSERT_EQ(BridgeSpellCheck(speller, page ? 4 : 3, &input, &result), 0);
+            statuses.push_back(result.status);
+            ASSERT_LE(result.used, size);
+            if (limit) {
+                ASSERT_LE(result.count, limit);
+            }
+            for (size_t i = size; i < strings.size(); ++i) ASSERT_EQ(strings[i], 0x5A);
+            for (size_t i = 0, at = 0; i < result.count; ++i) {
+                got.emplace_back(strings.data() + at);
+                at += got.back().size() + 1;
+            }
+            if (result.status == checkstatus::NoMore) break;
+        }
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(statuses.back(), checkstatus::NoMore);
+        if (statuses.size() > 1) {
+            EXPECT_EQ(statuses[statuses.size() - 2], 0);
+        }
+        EXPECT_EQ(BridgeSpellTerminate(speller, 0), 0);
+
+        // Session, with a suggestion array of its own size.
+        uint64_t session = 0;
+        const SpellerInitParams params{0x03000000};
+        ASSERT_EQ(BridgeSpellerInit(&session, &params), 0u);
+        const SpellerLexInfo info{u"", 0, kLexMain, 1049};
+        SpellerLexRecord record{};
+        ASSERT_EQ(BridgeSpellerOpenLex(session, &info, &record), 0u);
+        const uint32_t listSize = static_cast<uint32_t>(random.Below(4));
+        std::vector<char16_t> wide(size + 8, 0x5A5A);
+        std::vector<SpellerSuggestion> list(listSize + 1);
+        std::vector<std::string> gotWide;
+        const std::u16string word = u"qqq";
+        SpellerCheckInput input{word.c_str(), &record.handle, 3, 1, 0, 0, 3};
+        uint32_t status = 0;
+        for (int page = 0; page < 60; ++page) {
+            SpellerCheckResult out{};
+            out.strings = size ? wide.data() : nullptr;
+            out.size = size;
+            out.list = listSize ? list.data() : nullptr;
+            out.listSize = listSize;
+            ASSERT_EQ(BridgeSpellerCheck(session, page ? 4 : 3, &input, &out), 0u);
+            ASSERT_LE(out.used, size);
+            if (listSize) {
+                ASSERT_LE(out.count, listSize);
+            }
+            for (size_t i = size; i < wide.size(); ++i) ASSERT_EQ(wide[i], 0x5A5A);
+            for (size_t i = 0, at = 0; i < out.count; ++i) {
+                std::string text;
+                while (wide[at]) text.push_back(static_cast<char>(wide[at++]));
+                ++at;
+                gotWide.push_back(text);
+            }
+            status = out.status;
+            if (status == checkstatus::NoMore) break;
+        }
+        EXPECT_EQ(gotWide, expected);
+        EXPECT_EQ(status, checkstatus::NoMore);
+        EXPECT_EQ(BridgeSpellerTerminate(session, 0), 0u);
+    }
 }
 
 TEST_F(Entries, HandlesAreNeverReusedAndADeadOneIsANullSession) {
