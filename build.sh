@@ -154,10 +154,16 @@ run_host() {
     done
     [ -n "$have_input" ] || args+=("$(wine_path "$PWD/tools/velthost/sample/ru-sample.txt")")
 
+    # A run through spellbridge.dll registers this build's spellcore and ru.lex behind it.
+    local bridge=
+    for a in "${args[@]}"; do
+        case ${a,,} in *spellbridge.dll) bridge=1 ;; esac
+    done
+
     # Standard output is the host's alone: the build talks on standard error.
     deps >&2
     cmake --preset win64 -B "$win64" >/dev/null
-    cmake --build "$win64" --target velthost spellcore syllabru >&2
+    cmake --build "$win64" --target velthost spellcore syllabru ${bridge:+spellbridge} >&2
     if declare -F dict >/dev/null; then
         dict >&2
     fi
@@ -171,10 +177,21 @@ run_host() {
         tools/wine-env.sh start "$prefix" >&2
         tools/wine-env.sh stop "$prefix"
     fi
+    local lex
+    lex=$(wine_path "$(realpath -m "${VELT_DICT_DATA:-build/data}/ru.lex")")
+    if [ -n "$bridge" ]; then
+        local normal='HKLM\Software\Tervalonic\Velt\10.0\Proofing Tools\Spelling\1049\Normal'
+        local uninstall='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Velt'
+        WINEPREFIX=$prefix WINEDEBUG=-all wine reg add "$uninstall\10.0" /f >/dev/null
+        WINEPREFIX=$prefix WINEDEBUG=-all wine reg add "$normal" /v Engine /t REG_SZ \
+            /d "$(wine_path "$speller")" /f >/dev/null
+        WINEPREFIX=$prefix WINEDEBUG=-all wine reg add "$normal" /v Dictionary /t REG_SZ \
+            /d "$lex" /f >/dev/null
+    fi
     WINEPREFIX=$prefix WINEDEBUG=-all LC_ALL=ru_RU.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml=" \
         wine "$win64/tools/velthost/velthost.exe" \
         --speller "$(wine_path "$speller")" --hyphenator "$(wine_path "$hyphenator")" \
-        --dictionary "$(wine_path "$(realpath -m "${VELT_DICT_DATA:-build/data}/ru.lex")")" "${args[@]}"
+        --dictionary "$lex" "${args[@]}"
 }
 
 # The Russian dictionary is a build artefact, never committed: the OpenCorpora lexicon (data

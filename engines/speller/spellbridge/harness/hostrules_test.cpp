@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -44,8 +45,22 @@ protected:
     // Runs the stand-in; its "name=value" lines, and "exit" its exit code.
     std::map<std::string, std::string> Run(const char* program, const char* scenario) {
         const std::string exe = WindowsPath(std::string(VELT_STANDIN_DIR) + "/" + program + ".exe");
-        std::string command = "\"" + exe + "\" \"" + WindowsPath(VELT_SPELLBRIDGE_PATH) + "\" " +
-                              scenario;
+        DWORD code = 0;
+        const std::string output = Capture("\"" + exe + "\" \"" +
+                                               WindowsPath(VELT_SPELLBRIDGE_PATH) + "\" " + scenario,
+                                           &code);
+        std::map<std::string, std::string> values;
+        std::istringstream lines(output);
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            const size_t equals = line.find('=');
+            if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
+        }
+        values["exit"] = std::to_string(code);
+        return values;
+    }
+    // The standard output of a command line, and its exit code.
+    std::string Capture(std::string command, DWORD* exitCode = nullptr) {
         SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
         HANDLE read = nullptr, write = nullptr;
         EXPECT_TRUE(CreatePipe(&read, &write, &inherit, 0));
@@ -56,11 +71,12 @@ protected:
         start.hStdOutput = write;
         start.hStdError = write;
         PROCESS_INFORMATION process = {};
-        std::map<std::string, std::string> values;
         if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                             &start, &process)) {
-            ADD_FAILURE() << "cannot start " << exe;
-            return values;
+            ADD_FAILURE() << "cannot start " << command;
+            CloseHandle(read);
+            CloseHandle(write);
+            return {};
         }
         CloseHandle(write);
         std::string output;
@@ -73,16 +89,10 @@ protected:
         WaitForSingleObject(process.hProcess, 30000);
         DWORD code = 0;
         GetExitCodeProcess(process.hProcess, &code);
+        if (exitCode) *exitCode = code;
         CloseHandle(process.hProcess);
         CloseHandle(process.hThread);
-        std::istringstream lines(output);
-        for (std::string line; std::getline(lines, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            const size_t equals = line.find('=');
-            if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
-        }
-        values["exit"] = std::to_string(code);
-        return values;
+        return output;
     }
     int LogCount(const std::string& what) const {
         std::istringstream lines(ReadFile(log_));
@@ -140,6 +150,32 @@ TEST_F(HostRules, WordExitingWithASessionOpenCallsNoEngine) {
     EXPECT_EQ(out["check"], "0");
     EXPECT_EQ(LogCount("SpellCheck"), 1);
     EXPECT_EQ(LogCount("SpellTerminate"), 0);
+}
+
+// The suite's host program over the sample, with spellcore directly and with spellbridge
+// (spellcore behind it as "Normal", as in Office): the same findings and suggestions.
+TEST_F(HostRules, TheHostProgramFindsTheSameThroughTheBridge) {
+    std::string lex = std::getenv("VELT_DICT_DATA")
+                          ? std::string(std::getenv("VELT_DICT_DATA")) + "/ru.lex"
+                          : std::string(VELT_RU_LEX);
+    lex = WindowsPath(lex);
+    if (GetFileAttributesA(lex.c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no ru.lex";
+    const std::string core = WindowsPath(VELT_SPELLCORE_PATH);
+    registration_->ProofingTool("Spelling", 1049, "Normal", core, lex);
+    const auto run = [&](const std::string& speller) {
+        const std::string command = "\"" + WindowsPath(VELT_VELTHOST_PATH) + "\" --speller \"" +
+                                    speller + "\" --dictionary \"" + lex + "\" \"" +
+                                    WindowsPath(VELT_SAMPLE_TEXT) + "\"";
+        // The summary's time is the run's own.
+        std::string output = Capture(command);
+        const size_t time = output.find(", time:");
+        if (time != std::string::npos) output.erase(time, output.find('\n', time) - time);
+        return output;
+    };
+    const std::string plain = run(core);
+    const std::string bridged = run(WindowsPath(VELT_SPELLBRIDGE_PATH));
+    EXPECT_NE(plain.find("misspelt"), std::string::npos) << plain;
+    EXPECT_EQ(bridged, plain);
 }
 
 } // namespace

@@ -461,8 +461,20 @@ TEST_F(Bridge, TheNotifyWindowLivesWithTheSessions) {
     const uint64_t speller = OpenClassic(&mdr);
     HWND window = FindWindowA("VELT60_notify", nullptr);
     ASSERT_NE(window, nullptr);
+    DWORD_PTR answer = 0;
+    EXPECT_NE(SendMessageTimeoutA(window, WM_USER + 20, 0, 0, SMTO_BLOCK, 2000, &answer), 0);
     EXPECT_EQ(api_.terminate()(speller, 0), 0);
     EXPECT_EQ(FindWindowA("VELT60_notify", nullptr), nullptr);
+
+    // Unloaded and loaded again in the same process: the part starts again.
+    FreeLibrary(module_);
+    module_ = nullptr;
+    Load();
+    const uint64_t again = OpenClassic(&mdr);
+    window = FindWindowA("VELT60_notify", nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(SendMessageTimeoutA(window, WM_USER + 20, 0, 0, SMTO_BLOCK, 2000, &answer), 0);
+    EXPECT_EQ(api_.terminate()(again, 0), 0);
 
     // Freed by its host with a session open, the module stays and its session works.
     const uint64_t kept = OpenClassic(&mdr);
@@ -470,7 +482,9 @@ TEST_F(Bridge, TheNotifyWindowLivesWithTheSessions) {
     module_ = nullptr;
     HMODULE still = GetModuleHandleA("spellbridge.dll");
     ASSERT_NE(still, nullptr);
-    EXPECT_NE(FindWindowA("VELT60_notify", nullptr), nullptr);
+    window = FindWindowA("VELT60_notify", nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(SendMessageTimeoutA(window, WM_USER + 20, 0, 0, SMTO_BLOCK, 2000, &answer), 0);
     Load();
     EXPECT_EQ(module_, still);
     char strings[64];
