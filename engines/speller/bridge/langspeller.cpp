@@ -492,7 +492,7 @@ template <class Record> uint32_t CLangSpeller::VerifyRecord(Record* record) {
         answer[0] = 0;
     };
 
-    if (Foreign(text.c_str(), length) && action_ != foreignaction::Engines) {
+    if (action_ != foreignaction::Engines && Foreign(text.c_str(), length)) {
         if constexpr (wide) {
             if (secondary_ && secondaryType_ == opentype::NotLoadable &&
                 action_ == foreignaction::Original) {
@@ -596,8 +596,8 @@ template <class Record> uint32_t CLangSpeller::SuggestRecord(Record* record, boo
                     list.Merge(work.answer, std::min(work.answerLength, work.answerSize));
                 }
             };
-            const bool foreign = Foreign(record->text, length) &&
-                                 action_ != foreignaction::Engines;
+            const bool foreign = action_ != foreignaction::Engines &&
+                                 Foreign(record->text, length);
             if (!foreign) {
                 for (EngineNode& node : engines_) {
                     if (PrepareEngine(node.binding.get(), type)) ask(node.binding.get());
