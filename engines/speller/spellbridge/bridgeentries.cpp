@@ -80,6 +80,28 @@ void TakeFlagAndOptions(CSpellSession& session) {
     }
 }
 
+// The state of the next word of a walk (from: the end of the word before, never 0): it
+// continues the text (the engine keeps the previous word, for repeated words) when only spaces
+// lie between, as in one buffer; punctuation between ends that, and a full stop, "!" or "?"
+// begins a sentence.
+template <class Char>
+uint32_t NextWordState(const Char* text, size_t from, size_t to, uint32_t state) {
+    state &= ~(kStateSentenceStart | kStateContinues);
+    bool spacesOnly = true;
+    bool sentenceEnd = false;
+    // A word the text object ends with a full stop (an abbreviation's) may end the sentence.
+    const auto last = static_cast<uint32_t>(text[from - 1]);
+    if (last == '.' || last == '!' || last == '?') sentenceEnd = true;
+    for (size_t i = from; i < to; ++i) {
+        const auto c = static_cast<uint32_t>(text[i]);
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0xA0) continue;
+        spacesOnly = false;
+        if (c == '.' || c == '!' || c == '?') sentenceEnd = true;
+    }
+    if (sentenceEnd) return state | kStateSentenceStart;
+    return spacesOnly ? state | kStateContinues : state;
+}
+
 // --- classic, on a locked session ---
 
 uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheckInput* input,
@@ -136,9 +158,12 @@ uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheck
         words.SetSpecialChars(&speller.SpecialChars());
         if (!words.LoadAnsi(input->text, length)) return kFail;
         uint32_t state = input->state;
+        size_t previousEnd = 0;
         for (;;) {
             const char* word = words.NextWord();
             if (!*word) break;
+            if (previousEnd) state = NextWordState(input->text, previousEnd, words.WordStart(), state);
+            previousEnd = words.WordStart() + words.WordLength();
             const size_t wordLength = std::min(words.WordLength(), length);
             std::vector<char> buffer(std::max<size_t>(result->size, 1), 0);
             SpellCheckResult scratch{};
@@ -149,7 +174,6 @@ uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheck
             scratch.ratingsSize = result->ratingsSize;
             const uint16_t code = ClassicVerifyOne(session, word, wordLength, state, &scratch);
             if (code != 0) return kFail; // a word whose check failed: the block as it was
-            state = (state & ~kStateSentenceStart) | kStateContinues; // the next word follows
             if (scratch.status == 0) continue;
             result->errorPosition = static_cast<uint16_t>(words.WordStart() + scratch.errorPosition);
             result->errorLength = scratch.errorLength;
@@ -386,10 +410,13 @@ uint32_t SessionCheck(CSpellSession& session, uint32_t command, const SpellerChe
             words.SetSpecialChars(&speller.SpecialChars());
             if (!words.LoadWide(text, length)) return kFail;
             uint32_t state = input->state;
+            size_t previousEnd = 0;
             bool found = false;
             for (;;) {
                 const char16_t* word = words.NextWordW();
                 if (!*word) break;
+                if (previousEnd) state = NextWordState(text, previousEnd, words.WordStart(), state);
+                previousEnd = words.WordStart() + words.WordLength();
                 SpellerCheckResult scratch{};
                 std::vector<char16_t> buffer(std::max<uint32_t>(result->size, 1), 0);
                 scratch.strings = result->strings ? buffer.data() : nullptr;
@@ -398,7 +425,6 @@ uint32_t SessionCheck(CSpellSession& session, uint32_t command, const SpellerChe
                                      &scratch) != 0) {
                     return kFail;
                 }
-                state = (state & ~kStateSentenceStart) | kStateContinues;
                 if (scratch.status == 0) continue;
                 result->errorPosition =
                     static_cast<uint32_t>(words.WordStart()) + start + scratch.errorPosition;

@@ -124,6 +124,17 @@ TEST_F(Entries, TheHostsSpellStateReachesTheEngineWithEachWord) {
         EXPECT_EQ(calls[1], std::string("SpellCheck:2:1:0:1:") + kMoloko);
         EXPECT_EQ(calls[2], std::string("SpellCheck:2:1:0:1:") + kMy);
     }
+    // Punctuation between two words ends the run of the text; "!" begins a sentence.
+    const std::string punctuated = std::string(kMy) + ", " + kMoloko + "! " + kMy;
+    input.textLength = static_cast<uint16_t>(punctuated.size());
+    input.text = punctuated.data();
+    input.state = 0;
+    FakeEngineLog().clear();
+    ASSERT_EQ(BridgeSpellCheck(speller, 2, &input, &result), 0);
+    const std::vector<std::string> calls = LogLines("SpellCheck:2:");
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[1], std::string("SpellCheck:2:1:0:0:") + kMoloko);
+    EXPECT_EQ(calls[2], std::string("SpellCheck:2:1:0:2:") + kMy);
     EXPECT_EQ(BridgeSpellTerminate(speller, 0), 0);
 }
 
