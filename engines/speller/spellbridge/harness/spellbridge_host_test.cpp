@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -109,6 +110,19 @@ protected:
         std::istringstream lines(Log());
         int count = 0;
         for (std::string line; std::getline(lines, line);) count += line.rfind(what, 0) == 0;
+        return count;
+    }
+
+    // The fake's checks of the word, in either set.
+    int ChecksOf(const std::string& word) const {
+        std::istringstream lines(Log());
+        int count = 0;
+        for (std::string line; std::getline(lines, line);) {
+            const bool check = line.rfind("SpellCheck:2:", 0) == 0 ||
+                               line.rfind("SpellerCheck:2:", 0) == 0;
+            count += check && line.size() > word.size() &&
+                     line.compare(line.size() - word.size() - 1, std::string::npos, ":" + word) == 0;
+        }
         return count;
     }
 
@@ -404,6 +418,70 @@ TEST_F(Bridge, RepeatedWordsAreFoundThroughTheBridgeAsBySpellcore) {
     EXPECT_EQ(result.position, 7);
     EXPECT_EQ(result.length, 6);
     EXPECT_EQ(api_.terminate()(speller, 0), 0);
+}
+
+// Foreign words in a Russian session: the Action value over "Windows" and its Cyrillic
+// spelling, with the fake engine as the previous speller of 1033 ("ORIGINAL") or as its
+// "Normal" one with a user dictionary, through both sets.
+TEST_F(Bridge, TheActionDecidesWhoChecksAForeignWord) {
+    struct Case {
+        DWORD action;
+        const char* fakeAs; // the fake's name for 1033, or none
+        uint16_t latin, cyrillic;
+    };
+    const Case cases[] = {{0, nullptr, 0, 1}, {1, nullptr, 1, 1}, {2, "ORIGINAL", 0, 1},
+                          {3, "Normal", 0, 1}, {2, nullptr, 1, 1}};
+    const std::string previous = WindowsPath(dir_.file("previous.dic"));
+    std::ofstream(previous, std::ios::binary) << "Windows\r\n";
+    const std::string english = WindowsPath(dir_.file("english.dic"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE("Action " + std::to_string(c.action));
+        registration_.reset();
+        Register("Normal", 1);
+        velt::test::SuiteRegistration& r = *registration_;
+        r.Dword(HKEY_LOCAL_MACHINE, r.ProductKey(kHostName, kHostVersion, "Spelling", 1049),
+                "Action", c.action);
+        if (c.fakeAs) {
+            r.ProofingTool("Spelling", 1033, c.fakeAs, FakePath("fakespell_both.dll"), previous);
+            r.UserDictionary("English", 1033, 1, english);
+            r.String(HKEY_LOCAL_MACHINE, r.Prefix() + "\\Options\\1033", "Active", "English");
+        }
+        std::remove(log_.c_str());
+        Mdr mdr{};
+        const uint64_t speller = OpenClassic(&mdr);
+        char strings[64];
+        CheckResult result{};
+        ASSERT_EQ(Classic(speller, 1, "Windows", &result, strings, sizeof strings), 0);
+        EXPECT_EQ(result.status, c.latin);
+        ASSERT_EQ(Classic(speller, 1, ToCodePage(L"виндоус"), &result, strings, sizeof strings), 0);
+        EXPECT_EQ(result.status, c.cyrillic);
+        // The previous speller is asked for the Latin word only, and only under Action 2 or 3.
+        EXPECT_EQ(ChecksOf("Windows"), c.fakeAs ? 1 : 0) << Log();
+        if (c.action == 3) {
+            // An added foreign word goes to the secondary's user dictionary.
+            ASSERT_EQ(api_.addUdr()(speller, 0, "Veltex"), 0);
+            EXPECT_EQ(LogCount("SpellAddUdr:") + LogCount("SpellerAddUdr:"), 1) << Log();
+            ASSERT_EQ(Classic(speller, 1, "Veltex", &result, strings, sizeof strings), 0);
+            EXPECT_EQ(result.status, 0);
+        }
+        EXPECT_EQ(api_.terminate()(speller, 0), 0);
+        // The session set alike.
+        uint64_t session = 0;
+        const uint32_t v3 = 0x03000000;
+        ASSERT_EQ(api_.speInit()(&session, &v3), 0u);
+        LexInfo info = {L"", 0, 4, 1049};
+        LexRecord record{};
+        ASSERT_EQ(api_.speOpenLex()(session, &info, &record), 0u);
+        const std::wstring word = L"Windows";
+        SpellerInput input = {word.c_str(), &record.handle, word.size(), 1, 0, 0, word.size()};
+        wchar_t wide[64];
+        SpellerResult out{};
+        out.strings = wide;
+        out.size = 64;
+        ASSERT_EQ(api_.speCheck()(session, 1, &input, &out), 0u);
+        EXPECT_EQ(out.status, c.latin);
+        EXPECT_EQ(api_.speTerminate()(session, 0), 0u);
+    }
 }
 
 TEST_F(Bridge, DeadHandlesAndSmallBuffersTouchNothing) {
