@@ -484,6 +484,28 @@ TEST_F(Bridge, TheActionDecidesWhoChecksAForeignWord) {
     }
 }
 
+// Not attached: the host's previous speller for the language checks alone.
+TEST_F(Bridge, NotAttachedThePreviousSpellerChecksAlone) {
+    registration_.reset();
+    Register("Extra,Normal", 0);
+    velt::test::SuiteRegistration& r = *registration_;
+    r.Dword(HKEY_LOCAL_MACHINE, r.ProductKey(kHostName, kHostVersion, "Spelling", 1049),
+            "Action", 1);
+    const std::string previous = WindowsPath(dir_.file("previous.dic"));
+    std::ofstream(previous, std::ios::binary) << "Windows\r\n";
+    r.ProofingTool("Spelling", 1049, "ORIGINAL", FakePath("fakespell_both.dll"), previous);
+    Mdr mdr{};
+    const uint64_t speller = OpenClassic(&mdr);
+    char strings[64];
+    CheckResult result{};
+    ASSERT_EQ(Classic(speller, 1, "Windows", &result, strings, sizeof strings), 0);
+    EXPECT_EQ(result.status, 0);
+    ASSERT_EQ(Classic(speller, 1, ToCodePage(L"молоко"), &result, strings, sizeof strings), 0);
+    EXPECT_EQ(result.status, 1); // ru.lex is not asked
+    EXPECT_EQ(GetModuleHandleA("spellcore.dll"), nullptr);
+    EXPECT_EQ(api_.terminate()(speller, 0), 0);
+}
+
 TEST_F(Bridge, DeadHandlesAndSmallBuffersTouchNothing) {
     Mdr mdr{};
     const uint64_t speller = OpenClassic(&mdr);
