@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -440,6 +441,93 @@ TEST_F(Entries, AFailedAllocationAnswersTwoAndLeavesTheSessionWorking) {
         });
     EXPECT_GT(points, 0);
     EXPECT_EQ(BridgeSpellTerminate(speller, 0), 0);
+}
+
+// Every allocation of the other entries failing in turn: the entry answers its failure code, no
+// session is half made, and the session works again once the entry is asked again.
+TEST_F(Entries, FailedAllocationsInTheOtherEntries) {
+    const std::string user = WriteList(dir_, "user.dic", {});
+    struct Case {
+        const char* name;
+        std::function<uint32_t(uint64_t)> call; // on a live, opened session
+    };
+    const std::u16string wordW = u"\u043C\u0430\u043B\u043E\u043A\u043E";
+    const Case cases[] = {
+        {"SpellOpenMdr",
+         [](uint64_t s) {
+             SpellMdrRecord mdr{};
+             return BridgeSpellOpenMdr(s, nullptr, nullptr, 0, 0, 1049, &mdr);
+         }},
+        {"SpellOpenUdr",
+         [&](uint64_t s) {
+             uint64_t udr = 0;
+             uint32_t readOnly = 0;
+             return BridgeSpellOpenUdr(s, user.c_str(), 1, 0xFFFE, &udr, &readOnly);
+         }},
+        {"SpellCheck 3",
+         [](uint64_t s) {
+             char strings[16];
+             SpellCheckInput input{};
+             input.textLength = 6;
+             input.text = kMaloko;
+             SpellCheckResult result{};
+             result.strings = strings;
+             result.size = sizeof strings;
+             return BridgeSpellCheck(s, 3, &input, &result);
+         }},
+        {"SpellerCheck 2",
+         [&](uint64_t s) {
+             char16_t strings[16];
+             SpellerCheckInput input{wordW.c_str(), nullptr, 6, 0, 0, 0, 6};
+             SpellerCheckResult result{};
+             result.strings = strings;
+             result.size = 16;
+             return BridgeSpellerCheck(s, 2, &input, &result);
+         }},
+        {"SpellAddUdr", [](uint64_t s) { return BridgeSpellAddUdr(s, 0xFFFE, "zz"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t speller = Open();
+        char strings[64];
+        SpellCheckResult result{};
+        ASSERT_EQ(Check(speller, 1, kMy, strings, sizeof strings, &result), 0);
+        const int64_t points = velt::test::ForEachFaultPoint(
+            faultseam::Seam::Allocation, false, [&](const velt::test::FaultRun& run) {
+                uint32_t code = 0;
+                {
+                    velt::test::ArmedFaults armed(run.seam, run.failAt, run.persistent);
+                    code = c.call(speller);
+                }
+                EXPECT_TRUE(code == 0 || code == 2 || code == 4) << run.failAt << " " << code;
+                // Asked again without the fault, the entry works (a failed open leaves the
+                // session without engines until the next open).
+                EXPECT_EQ(c.call(speller), 0u) << run.failAt;
+                ASSERT_EQ(Check(speller, 2, std::string(kMy) + " " + kMaloko, strings,
+                                sizeof strings, &result),
+                          0);
+                EXPECT_EQ(result.status, 1);
+            });
+        EXPECT_GT(points, 0);
+        EXPECT_EQ(BridgeSpellTerminate(speller, 0), 0);
+    }
+    // A session that cannot be made leaves nothing behind.
+    const int64_t points = velt::test::ForEachFaultPoint(
+        faultseam::Seam::Allocation, false, [&](const velt::test::FaultRun& run) {
+            uint64_t speller = 0;
+            uint16_t code = 0;
+            {
+                velt::test::ArmedFaults armed(run.seam, run.failAt, run.persistent);
+                code = BridgeSpellInit(&speller, nullptr);
+            }
+            if (code == 0) {
+                EXPECT_EQ(BridgeSpellTerminate(speller, 0), 0);
+            } else {
+                EXPECT_EQ(code, 2);
+            }
+            EXPECT_EQ(BridgeManager()->SessionCount(), 0u);
+        });
+    EXPECT_GT(points, 0);
 }
 
 } // namespace
