@@ -18,6 +18,7 @@ constexpr uint32_t kBadArgument = 87;
 constexpr uint32_t kNoMemory = 8;
 constexpr uint32_t kUnusable = 1359;
 constexpr uint32_t kAlreadyPresent = 85;
+constexpr uint32_t kBindingNoMemory = 14;
 constexpr size_t kWorkAnswerSize = 262;
 constexpr size_t kGatherSize = 4096;
 
@@ -44,11 +45,12 @@ bool IsBuiltinList(uint64_t list) {
     return BuiltinListKind(list) >= 0;
 }
 
-// Splits a comma-separated value; false when out of memory.
+// Splits a comma-separated value. Running out of memory throws, so that an open in progress
+// is undone rather than taken for a configuration without engines.
 bool SplitNames(const std::string& text, std::vector<std::string>* names) {
     names->clear();
     CTokenList tokens;
-    if (!text.empty() && !tokens.Split(',', text.data(), text.size())) return false;
+    if (!text.empty() && !tokens.Split(',', text.data(), text.size())) throw std::bad_alloc();
     if (text.empty()) return true;
     while (const char* name = tokens.Next()) {
         if (*name) names->emplace_back(name);
@@ -148,18 +150,55 @@ std::list<std::string> CLangSpeller::EnginePaths() const {
 
 uint32_t CLangSpeller::Open(uint16_t language, uint32_t options, const SpellSpecialChars* special,
                             bool secondaryAllowed) {
-    Close();
-    language_ = language;
-    options_ = options;
-    specialSet_ = special != nullptr;
-    special_ = special ? *special : SpellSpecialChars{};
-    attached_ = 0;
-    const uint32_t engines = OpenEngines();
-    if (action_ == foreignaction::Normal ||
-        (action_ == foreignaction::Original && engines == kOk && secondaryAllowed)) {
-        return OpenSecondary();
+    // The engines it had are shut down once the new ones are registered: when memory runs out
+    // on the way, the object is left as it was.
+    struct Saved {
+        std::list<EngineNode> engines;
+        std::unique_ptr<CEngineBinding> secondary;
+        std::string secondaryPath;
+        int secondaryType;
+        uint16_t language;
+        uint32_t options, action, attached, originalLid;
+        SpellSpecialChars special;
+        bool specialSet;
+    } saved{std::move(engines_), std::move(secondary_), std::move(secondaryPath_),
+            secondaryType_, language_, options_, action_, attached_, originalLid_, special_,
+            specialSet_};
+    engines_.clear();
+    secondaryPath_.clear();
+    uint32_t result = kOk;
+    try {
+        language_ = language;
+        options_ = options;
+        specialSet_ = special != nullptr;
+        special_ = special ? *special : SpellSpecialChars{};
+        attached_ = 0;
+        result = OpenEngines();
+        if (action_ == foreignaction::Normal ||
+            (action_ == foreignaction::Original && result == kOk && secondaryAllowed)) {
+            result = OpenSecondary();
+        }
+    } catch (const std::bad_alloc&) {
+        Close();
+        engines_ = std::move(saved.engines);
+        secondary_ = std::move(saved.secondary);
+        secondaryPath_ = std::move(saved.secondaryPath);
+        secondaryType_ = saved.secondaryType;
+        language_ = saved.language;
+        options_ = saved.options;
+        action_ = saved.action;
+        attached_ = saved.attached;
+        originalLid_ = saved.originalLid;
+        special_ = saved.special;
+        specialSet_ = saved.specialSet;
+        throw;
     }
-    return engines;
+    for (EngineNode& node : saved.engines) node.binding->Shutdown();
+    if (saved.secondary) saved.secondary->Shutdown();
+    suggestions_.Drop();
+    suggestionsW_.Drop();
+    DropLeftover();
+    return result;
 }
 
 uint32_t CLangSpeller::OpenEngines() {
@@ -221,7 +260,9 @@ uint32_t CLangSpeller::AttachUserDictionaries(uint16_t language, bool toFirst,
         if (config_->ReadUserDictionaryPath(name.c_str(), &path) != kOk) continue;
         if (target) {
             const uint32_t flags = isActive ? (lexflag::User | lexflag::Active) : lexflag::User;
-            (void)target->AddLexicon(name.c_str(), path.c_str(), flags, 0);
+            if (target->AddLexicon(name.c_str(), path.c_str(), flags, 0) == kBindingNoMemory) {
+                throw std::bad_alloc();
+            }
         } else if (toFirst) {
             const uint32_t flags = isActive || !hasActive ? 0x4A : 0x48;
             (void)AttachLexicon(nullptr, name.c_str(), path.c_str(), flags, 0);
@@ -266,14 +307,16 @@ uint32_t CLangSpeller::OpenSecondary() {
             list = "Normal";
         }
         if (config_->ReadToolEngine(original, "Normal", &enginePath) != kOk) return kOk;
-        secondary.reset(new (std::nothrow) CEngineBinding(services_));
-        if (!secondary) return kNoMemory;
+        secondary = std::make_unique<CEngineBinding>(services_);
         std::vector<std::string> names;
         if (!SplitNames(list, &names)) return kNoMemory;
         for (const std::string& name : names) {
             std::string dictionary;
             if (config_->ReadToolDictionary(original, name.c_str(), &dictionary) != kOk) continue;
-            (void)secondary->AddLexicon(name.c_str(), dictionary.c_str(), lexflag::Main, 0);
+            if (secondary->AddLexicon(name.c_str(), dictionary.c_str(), lexflag::Main, 0) ==
+                kBindingNoMemory) {
+                throw std::bad_alloc();
+            }
         }
         const uint32_t users = AttachUserDictionaries(original, false, secondary.get());
         if (users != kOk) return users;
@@ -292,8 +335,7 @@ uint32_t CLangSpeller::OpenSecondary() {
             code = config_->ReadToolDictionary(original, "ORIGINALNLS", &dictionary);
         }
         if (code != kOk) return code;
-        secondary.reset(new (std::nothrow) CEngineBinding(services_));
-        if (!secondary) return kNoMemory;
+        secondary = std::make_unique<CEngineBinding>(services_);
         code = secondary->AddLexicon("ORIGINAL", dictionary.c_str(), lexflag::Main, 0);
         if (code != kOk) return code;
     }
@@ -332,7 +374,10 @@ CEngineBinding* CLangSpeller::FirstEngine() {
 int CLangSpeller::AttachLexicon(const char* enginePath, const char* name, const char* path,
                                 uint32_t flags, uint64_t number) {
     if (!name || !*name || !path || !*path) return 0;
-    const auto added = [](uint32_t code) { return code == kOk || code == kAlreadyPresent; };
+    const auto added = [](uint32_t code) {
+        if (code == kBindingNoMemory) throw std::bad_alloc(); // undone by the open in progress
+        return code == kOk || code == kAlreadyPresent;
+    };
     const uint32_t entryFlags = flags & ~attachflag::Secondary;
     if (flags & attachflag::Secondary) {
         return secondary_ && added(secondary_->AddLexicon(name, path, entryFlags, number));
@@ -350,8 +395,7 @@ int CLangSpeller::AttachLexicon(const char* enginePath, const char* name, const 
     EngineNode* node = FindEngine(enginePath);
     if (!node) {
         if (!(flags & lexflag::Main)) return 0;
-        std::unique_ptr<CEngineBinding> binding(new (std::nothrow) CEngineBinding(services_));
-        if (!binding) return 0;
+        auto binding = std::make_unique<CEngineBinding>(services_);
         (void)binding->Configure(options_, language_, specialSet_ ? &special_ : nullptr, false);
         engines_.push_front(EngineNode{enginePath, std::move(binding)});
         node = &engines_.front();

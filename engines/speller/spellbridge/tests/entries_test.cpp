@@ -444,7 +444,7 @@ TEST_F(Entries, AFailedAllocationAnswersTwoAndLeavesTheSessionWorking) {
 }
 
 // Every allocation of the other entries failing in turn: the entry answers its failure code, no
-// session is half made, and the session works again once the entry is asked again.
+// session is half made, and the session as it was keeps working.
 TEST_F(Entries, FailedAllocationsInTheOtherEntries) {
     const std::string user = WriteList(dir_, "user.dic", {});
     struct Case {
@@ -500,9 +500,7 @@ TEST_F(Entries, FailedAllocationsInTheOtherEntries) {
                     code = c.call(speller);
                 }
                 EXPECT_TRUE(code == 0 || code == 2 || code == 4) << run.failAt << " " << code;
-                // Asked again without the fault, the entry works (a failed open leaves the
-                // session without engines until the next open).
-                EXPECT_EQ(c.call(speller), 0u) << run.failAt;
+                // The session as it was.
                 ASSERT_EQ(Check(speller, 2, std::string(kMy) + " " + kMaloko, strings,
                                 sizeof strings, &result),
                           0);
