@@ -3,6 +3,7 @@
 // failed engine or allocation answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -349,6 +350,59 @@ TEST_F(Entries, SessionCommandFourContinuesTheListAfterANine) {
     ASSERT_EQ(all.size(), 7u);
     EXPECT_EQ(all[0], u"\u043C\u043E\u043B\u043E\u043A\u043E");
     EXPECT_EQ(all[6], u"a6");
+    EXPECT_EQ(BridgeSpellerTerminate(session, 0), 0u);
+}
+
+TEST_F(Entries, SessionChecksReadOnlyTheirRangeAndSmallBuffersHoldNothing) {
+    uint64_t session = 0;
+    const SpellerInitParams params{0x03000000};
+    ASSERT_EQ(BridgeSpellerInit(&session, &params), 0u);
+    const SpellerLexInfo info{u"", 0, kLexMain, 1049};
+    SpellerLexRecord record{};
+    ASSERT_EQ(BridgeSpellerOpenLex(session, &info, &record), 0u);
+    // мы малоко: the range decides what is checked.
+    const std::u16string text = u"\u043C\u044B \u043C\u0430\u043B\u043E\u043A\u043E";
+    struct Case {
+        uint32_t start;
+        uint64_t count;
+        uint32_t status, position, checkedEnd;
+    };
+    const Case cases[] = {
+        {0, 9, 1, 3, 9},   // the whole text: малоко
+        {0, 2, 0, 0, 2},   // мы only
+        {3, 100, 1, 3, 9}, // clipped to the text
+        {9, 5, 0, 0, 0},   // at the end: nothing is checked
+        {40, 5, 0, 0, 0},  // past it
+    };
+    for (const Case& c : cases) {
+        char16_t strings[32];
+        SpellerCheckInput input{text.c_str(), &record.handle, text.size(), 1, 0, c.start, c.count};
+        SpellerCheckResult out{};
+        out.strings = strings;
+        out.size = 32;
+        ASSERT_EQ(BridgeSpellerCheck(session, 2, &input, &out), 0u) << c.start;
+        EXPECT_EQ(out.status, c.status) << c.start << " " << c.count;
+        EXPECT_EQ(out.errorPosition, c.position) << c.start << " " << c.count;
+        if (c.status) {
+            EXPECT_EQ(out.checkedEnd, c.checkedEnd) << c.start;
+        }
+    }
+    // Buffers of 0, 1 and 2 characters hold no suggestion; nothing is written past them.
+    for (uint32_t size : {0u, 1u, 2u}) {
+        char16_t guard[8];
+        std::fill(std::begin(guard), std::end(guard), u'#');
+        SpellerSuggestion list[2] = {};
+        SpellerCheckInput input{text.c_str() + 3, &record.handle, 6, 1, 0, 0, 6};
+        SpellerCheckResult out{};
+        out.strings = size ? guard : nullptr;
+        out.size = size;
+        out.list = list;
+        out.listSize = 2;
+        ASSERT_EQ(BridgeSpellerCheck(session, 3, &input, &out), 0u) << size;
+        EXPECT_EQ(out.count, 0u) << size;
+        EXPECT_EQ(list[0].text, nullptr) << size;
+        for (uint32_t i = size ? 1 : 0; i < 8; ++i) EXPECT_EQ(guard[i], u'#') << size << " " << i;
+    }
     EXPECT_EQ(BridgeSpellerTerminate(session, 0), 0u);
 }
 
