@@ -46,6 +46,15 @@ protected:
         EXPECT_EQ(BridgeSpellOpenMdr(speller, nullptr, nullptr, 0, 0, 1049, &mdr), 0);
         return speller;
     }
+    // A session-set session with the main lexicon open (its record into lexicon).
+    uint64_t OpenSession(SpellerLexRecord* lexicon) {
+        uint64_t session = 0;
+        const SpellerInitParams params{0x03000000};
+        EXPECT_EQ(BridgeSpellerInit(&session, &params), 0u);
+        const SpellerLexInfo info{u"", 0, kLexMain, 1049};
+        EXPECT_EQ(BridgeSpellerOpenLex(session, &info, lexicon), 0u);
+        return session;
+    }
     uint16_t Check(uint64_t speller, uint16_t command, const std::string& text, char* strings,
                    uint16_t size, SpellCheckResult* result) {
         SpellCheckInput input{};
@@ -201,12 +210,8 @@ TEST_F(Entries, BothConversionsPageRandomListsWhole) {
         EXPECT_EQ(BridgeSpellTerminate(speller, 0), 0);
 
         // Session, with a suggestion array of its own size.
-        uint64_t session = 0;
-        const SpellerInitParams params{0x03000000};
-        ASSERT_EQ(BridgeSpellerInit(&session, &params), 0u);
-        const SpellerLexInfo info{u"", 0, kLexMain, 1049};
         SpellerLexRecord record{};
-        ASSERT_EQ(BridgeSpellerOpenLex(session, &info, &record), 0u);
+        const uint64_t session = OpenSession(&record);
         const uint32_t listSize = static_cast<uint32_t>(random.Below(4));
         std::vector<char16_t> wide(size + 8, 0x5A5A);
         std::vector<SpellerSuggestion> list(listSize + 1);
@@ -303,12 +308,8 @@ TEST_F(Entries, GetSessionFindsTheNewestSessionWithAnOpenMainDictionary) {
     EXPECT_EQ(BridgeSpellCloseMdr(older, nullptr), 0);
     EXPECT_EQ(BridgeSpellerGetSession(1049, &found), 2u);
     // A main lexicon of the session set counts down alike.
-    uint64_t session = 0;
-    const SpellerInitParams params{0x03000000};
-    ASSERT_EQ(BridgeSpellerInit(&session, &params), 0u);
-    const SpellerLexInfo info{u"", 0, kLexMain, 1049};
     SpellerLexRecord record{};
-    ASSERT_EQ(BridgeSpellerOpenLex(session, &info, &record), 0u);
+    const uint64_t session = OpenSession(&record);
     EXPECT_EQ(record.handle, 4u);
     EXPECT_EQ(BridgeSpellerGetSession(1049, &found), 0u);
     EXPECT_EQ(BridgeSpellerCloseLex(session, record.handle, 0), 0u);
@@ -317,12 +318,8 @@ TEST_F(Entries, GetSessionFindsTheNewestSessionWithAnOpenMainDictionary) {
 }
 
 TEST_F(Entries, SessionCommandFourContinuesTheListAfterANine) {
-    uint64_t session = 0;
-    const SpellerInitParams params{0x03000000};
-    ASSERT_EQ(BridgeSpellerInit(&session, &params), 0u);
-    const SpellerLexInfo info{u"", 0, kLexMain, 1049};
     SpellerLexRecord record{};
-    ASSERT_EQ(BridgeSpellerOpenLex(session, &info, &record), 0u);
+    const uint64_t session = OpenSession(&record);
     const std::u16string word = u"\u043C\u0430\u043B\u043E\u043A\u043E";
     SpellerCheckInput input{word.c_str(), &record.handle, word.size(), 1, 0, 0, word.size()};
     char16_t strings[12];
@@ -354,12 +351,8 @@ TEST_F(Entries, SessionCommandFourContinuesTheListAfterANine) {
 }
 
 TEST_F(Entries, SessionChecksReadOnlyTheirRangeAndSmallBuffersHoldNothing) {
-    uint64_t session = 0;
-    const SpellerInitParams params{0x03000000};
-    ASSERT_EQ(BridgeSpellerInit(&session, &params), 0u);
-    const SpellerLexInfo info{u"", 0, kLexMain, 1049};
     SpellerLexRecord record{};
-    ASSERT_EQ(BridgeSpellerOpenLex(session, &info, &record), 0u);
+    const uint64_t session = OpenSession(&record);
     // мы малоко: the range decides what is checked.
     const std::u16string text = u"\u043C\u044B \u043C\u0430\u043B\u043E\u043A\u043E";
     struct Case {
@@ -407,12 +400,8 @@ TEST_F(Entries, SessionChecksReadOnlyTheirRangeAndSmallBuffersHoldNothing) {
 }
 
 TEST_F(Entries, TheIgnoreListOfTheSessionSetReachesAClassicOnlyEngine) {
-    uint64_t session = 0;
-    const SpellerInitParams params{0x03000000};
-    ASSERT_EQ(BridgeSpellerInit(&session, &params), 0u);
-    const SpellerLexInfo info{u"", 0, kLexMain, 1049};
     SpellerLexRecord record{};
-    ASSERT_EQ(BridgeSpellerOpenLex(session, &info, &record), 0u);
+    const uint64_t session = OpenSession(&record);
     const uint64_t ignore = BridgeSpellerBuiltinUdr(session, 2);
     ASSERT_EQ(ignore, kLexIgnoreAlways);
     EXPECT_EQ(BridgeSpellerAddUdr(session, ignore, u"zzq"), 0u);
