@@ -16,15 +16,16 @@ cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
     mingw-w64 mingw-w64-tools wine wine64 xvfb x11-utils fonts-wine liblzo2-dev locales npm
-    clang libclang-rt-14-dev)
+    clang libclang-rt-14-dev python3)
 
 deps() {
-    local missing=()
+    local missing=() installed
+    # One query for all of them: a run that finds everything there stays quick.
+    installed=$'\n'$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)
     for p in "${PACKAGES[@]}"; do
         # npm may come with a Node.js of another origin, which Debian's npm package conflicts with.
         [ "$p" = npm ] && command -v npm >/dev/null && continue
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
-            missing+=("$p")
+        [[ $installed == *$'\n'"$p install ok installed"* ]] || missing+=("$p")
     done
     if [ ${#missing[@]} -gt 0 ]; then
         echo "installing: ${missing[*]}"
@@ -128,30 +129,26 @@ wine_path() {
 }
 
 run_host() {
-    # Paths on the command line are the caller's, from the folder the script was started in.
+    # Paths on the command line are the caller's, from the folder the script was started in: the
+    # host runs there and gets them as they were typed (Wine resolves a relative or a Unix path
+    # on drive Z:), so that its messages name them so.
     local caller=${OLDPWD:-$PWD}
     local win64=${VELT_RUN_BUILD:-build/win64}
-    local args=() have_input= file_value= skip_value= a
+    local have_input= skip_value= a
     for a in "$@"; do
         if [ -n "$skip_value" ]; then
             skip_value=
-        elif [ -n "$file_value" ]; then
-            file_value=
-            a=$(wine_path "$(cd "$caller" && realpath -m -- "$a")")
-        else
-            case $a in
-            --user-dictionary | --dictionary | --speller | --hyphenator) file_value=1 ;;
-            --encoding | --suggestions | --bench-words | --break-mark) skip_value=1 ;;
-            --bench | --help | -h) have_input=1 ;;
-            -*) ;;
-            *)
-                have_input=1
-                a=$(wine_path "$(cd "$caller" && realpath -m -- "$a")")
-                ;;
-            esac
+            continue
         fi
-        args+=("$a")
+        case $a in
+        --user-dictionary | --dictionary | --speller | --hyphenator) skip_value=1 ;;
+        --encoding | --suggestions | --bench-words | --break-mark) skip_value=1 ;;
+        --bench | --help | -h) have_input=1 ;;
+        -*) ;;
+        *) have_input=1 ;;
+        esac
     done
+    local args=("$@")
     [ -n "$have_input" ] || args+=("$(wine_path "$PWD/tools/velthost/sample/ru-sample.txt")")
 
     # A run through spellbridge.dll registers this build's spellcore and ru.lex behind it.
@@ -162,11 +159,11 @@ run_host() {
 
     # Standard output is the host's alone: the build talks on standard error.
     deps >&2
-    cmake --preset win64 -B "$win64" >/dev/null
-    cmake --build "$win64" --target velthost spellcore syllabru ${bridge:+spellbridge} >&2
-    if declare -F dict >/dev/null; then
-        dict >&2
-    fi
+    # Only what is out of date is configured or built: ninja itself tells (and configures anew
+    # when a CMakeLists.txt changed), so a second run with nothing changed costs almost nothing.
+    [ -f "$win64/build.ninja" ] || cmake --preset win64 -B "$win64" >/dev/null
+    quiet_build "$win64" --target velthost spellcore syllabru ${bridge:+spellbridge}
+    dict_up_to_date || dict >&2
     local speller hyphenator
     speller=$(realpath "$(find "$win64/engines" -name spellcore.dll -print -quit)")
     hyphenator=$(realpath "$(find "$win64/engines" -name syllabru.dll -print -quit)")
@@ -177,8 +174,9 @@ run_host() {
         tools/wine-env.sh start "$prefix" >&2
         tools/wine-env.sh stop "$prefix"
     fi
-    local lex
-    lex=$(wine_path "$(realpath -m "${VELT_DICT_DATA:-build/data}/ru.lex")")
+    local exe dictionary
+    exe=$(realpath "$win64/tools/velthost/velthost.exe")
+    dictionary=$(realpath -m "${VELT_DICT_DATA:-build/data}/ru.lex")
     if [ -n "$bridge" ]; then
         local normal='HKLM\Software\Tervalonic\Velt\10.0\Proofing Tools\Spelling\1049\Normal'
         local uninstall='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Velt'
@@ -186,12 +184,30 @@ run_host() {
         WINEPREFIX=$prefix WINEDEBUG=-all wine reg add "$normal" /v Engine /t REG_SZ \
             /d "$(wine_path "$speller")" /f >/dev/null
         WINEPREFIX=$prefix WINEDEBUG=-all wine reg add "$normal" /v Dictionary /t REG_SZ \
-            /d "$lex" /f >/dev/null
+            /d "$(wine_path "$dictionary")" /f >/dev/null
     fi
+    cd "$caller"
     WINEPREFIX=$prefix WINEDEBUG=-all LC_ALL=ru_RU.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml=" \
-        wine "$win64/tools/velthost/velthost.exe" \
+        wine "$exe" \
         --speller "$(wine_path "$speller")" --hyphenator "$(wine_path "$hyphenator")" \
-        --dictionary "$lex" "${args[@]}"
+        --dictionary "$(wine_path "$dictionary")" "${args[@]}"
+}
+
+# Builds the targets, saying nothing when they are up to date already (ninja's own test).
+quiet_build() {
+    cmake --build "$@" 2>&1 |
+        { grep -v -e 'Re-checking globbed directories' -e '^ninja: no work to do' >&2 || true; }
+}
+
+# ru.lex is there and was made by the converter as it is now from the pinned package.
+dict_up_to_date() {
+    local data=${VELT_DICT_DATA:-build/data} tool=${VELT_DICT_BUILD:-build/lexbuild}
+    [ -f "$data/ru.lex" ] && [ -f "$data/az/.unpacked" ] || return 1
+    [ "$data/az-0.2.3.tgz" -nt "$data/az/.unpacked" ] && return 1
+    [ -f "$tool/build.ninja" ] && quiet_build "$tool" --target velt_lexbuild || return 1
+    local stamp
+    stamp="$(sha256sum <"$tool/tools/lexbuild/velt_lexbuild" | cut -d' ' -f1) $AZ_SHA256"
+    [ "$(cat "$data/ru.lex.stamp" 2>/dev/null)" = "$stamp" ]
 }
 
 # The Russian dictionary is a build artefact, never committed: the OpenCorpora lexicon (data

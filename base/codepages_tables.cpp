@@ -4,9 +4,10 @@
 // at most once in a table, so the reverse direction is the exact inverse, without best fit.
 #include "base/nls_tables.h"
 
-#include <algorithm>
 #include <array>
 #include <iterator>
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -407,12 +408,47 @@ constexpr char16_t kCp1257[256] = {
     /* F0 */ 0x0161, 0x0144, 0x0146, 0x00F3, 0x014D, 0x00F5, 0x00F6, 0x00F7,
     /* F8 */ 0x0173, 0x0142, 0x015B, 0x016B, 0x00FC, 0x017C, 0x017E, 0x02D9,
 };
+// Code page 20866 (Russian KOI8-R).
+constexpr char16_t kCp20866[256] = {
+    /* 00 */ 0x0000, 0x0001, 0x0002, 0x0003, 0x0004, 0x0005, 0x0006, 0x0007,
+    /* 08 */ 0x0008, 0x0009, 0x000A, 0x000B, 0x000C, 0x000D, 0x000E, 0x000F,
+    /* 10 */ 0x0010, 0x0011, 0x0012, 0x0013, 0x0014, 0x0015, 0x0016, 0x0017,
+    /* 18 */ 0x0018, 0x0019, 0x001A, 0x001B, 0x001C, 0x001D, 0x001E, 0x001F,
+    /* 20 */ 0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x0025, 0x0026, 0x0027,
+    /* 28 */ 0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F,
+    /* 30 */ 0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037,
+    /* 38 */ 0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F,
+    /* 40 */ 0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047,
+    /* 48 */ 0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D, 0x004E, 0x004F,
+    /* 50 */ 0x0050, 0x0051, 0x0052, 0x0053, 0x0054, 0x0055, 0x0056, 0x0057,
+    /* 58 */ 0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,
+    /* 60 */ 0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067,
+    /* 68 */ 0x0068, 0x0069, 0x006A, 0x006B, 0x006C, 0x006D, 0x006E, 0x006F,
+    /* 70 */ 0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077,
+    /* 78 */ 0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x007F,
+    /* 80 */ 0x2500, 0x2502, 0x250C, 0x2510, 0x2514, 0x2518, 0x251C, 0x2524,
+    /* 88 */ 0x252C, 0x2534, 0x253C, 0x2580, 0x2584, 0x2588, 0x258C, 0x2590,
+    /* 90 */ 0x2591, 0x2592, 0x2593, 0x2320, 0x25A0, 0x2219, 0x221A, 0x2248,
+    /* 98 */ 0x2264, 0x2265, 0x00A0, 0x2321, 0x00B0, 0x00B2, 0x00B7, 0x00F7,
+    /* A0 */ 0x2550, 0x2551, 0x2552, 0x0451, 0x2553, 0x2554, 0x2555, 0x2556,
+    /* A8 */ 0x2557, 0x2558, 0x2559, 0x255A, 0x255B, 0x255C, 0x255D, 0x255E,
+    /* B0 */ 0x255F, 0x2560, 0x2561, 0x0401, 0x2562, 0x2563, 0x2564, 0x2565,
+    /* B8 */ 0x2566, 0x2567, 0x2568, 0x2569, 0x256A, 0x256B, 0x256C, 0x00A9,
+    /* C0 */ 0x044E, 0x0430, 0x0431, 0x0446, 0x0434, 0x0435, 0x0444, 0x0433,
+    /* C8 */ 0x0445, 0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E,
+    /* D0 */ 0x043F, 0x044F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0436, 0x0432,
+    /* D8 */ 0x044C, 0x044B, 0x0437, 0x0448, 0x044D, 0x0449, 0x0447, 0x044A,
+    /* E0 */ 0x042E, 0x0410, 0x0411, 0x0426, 0x0414, 0x0415, 0x0424, 0x0413,
+    /* E8 */ 0x0425, 0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E,
+    /* F0 */ 0x041F, 0x042F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0416, 0x0412,
+    /* F8 */ 0x042C, 0x042B, 0x0417, 0x0428, 0x042D, 0x0429, 0x0427, 0x042A,
+};
 // clang-format on
 
 constexpr SingleByteCodePage kCodePages[] = {
     {437, kCp437},   {866, kCp866},   {874, kCp874},   {1250, kCp1250},
     {1251, kCp1251}, {1252, kCp1252}, {1253, kCp1253}, {1254, kCp1254},
-    {1255, kCp1255}, {1256, kCp1256}, {1257, kCp1257},
+    {1255, kCp1255}, {1256, kCp1256}, {1257, kCp1257}, {20866, kCp20866},
 };
 
 } // namespace
@@ -431,26 +467,24 @@ const char16_t* SingleByteUnits(uint32_t codePage) {
 
 namespace {
 
-// The reverse direction of one code page: its units sorted, each with its byte.
-struct ReverseEntry {
-    char16_t unit;
-    uint8_t byte;
-};
+// The reverse direction of one code page, for every UTF-16 unit: its byte, or -1 when the code
+// page has none. Made the first time the code page is converted into (a text converts one unit
+// after another, so a lookup per unit must cost no search).
+using ReverseTable = std::array<int16_t, 0x10000>;
 
-using ReverseTable = std::array<ReverseEntry, 256>;
-
-const ReverseTable* ReverseTables() {
-    static const auto tables = [] {
-        std::array<ReverseTable, std::size(kCodePages)> all{};
-        for (size_t p = 0; p < std::size(kCodePages); ++p) {
-            for (size_t b = 0; b < 256; ++b)
-                all[p][b] = {kCodePages[p].units[b], static_cast<uint8_t>(b)};
-            std::sort(all[p].begin(), all[p].end(),
-                      [](const ReverseEntry& a, const ReverseEntry& b) { return a.unit < b.unit; });
-        }
-        return all;
-    }();
-    return tables.data();
+const ReverseTable& ReverseTableOf(size_t page) {
+    // Lock-free once: a lookup per unit must cost one load (std::call_once went through the
+    // thread library's lock on every call under mingw-w64). A thread that loses the race to make
+    // the table drops its own copy.
+    static std::array<std::atomic<ReverseTable*>, std::size(kCodePages)> tables{};
+    ReverseTable* table = tables[page].load(std::memory_order_acquire);
+    if (table != nullptr) return *table;
+    auto made = std::make_unique<ReverseTable>();
+    made->fill(-1);
+    for (int b = 255; b >= 0; --b) (*made)[kCodePages[page].units[b]] = static_cast<int16_t>(b);
+    if (tables[page].compare_exchange_strong(table, made.get(), std::memory_order_acq_rel))
+        return *made.release(); // kept for the program's life
+    return *table;
 }
 
 } // namespace
@@ -458,12 +492,9 @@ const ReverseTable* ReverseTables() {
 bool SingleByteOfUnit(uint32_t codePage, char16_t unit, uint8_t* byte) {
     for (size_t p = 0; p < std::size(kCodePages); ++p) {
         if (kCodePages[p].codePage != codePage) continue;
-        const ReverseTable& table = ReverseTables()[p];
-        auto it = std::lower_bound(
-            table.begin(), table.end(), unit,
-            [](const ReverseEntry& entry, char16_t value) { return entry.unit < value; });
-        if (it == table.end() || it->unit != unit) return false;
-        if (byte != nullptr) *byte = it->byte;
+        const int16_t found = ReverseTableOf(p)[unit];
+        if (found < 0) return false;
+        if (byte != nullptr) *byte = static_cast<uint8_t>(found);
         return true;
     }
     return false;

@@ -12,7 +12,7 @@ struct SingleByteCodePage {
     const char16_t* units; // 256 entries: the UTF-16 unit of each byte
 };
 
-// Every single-byte code page the project holds (437, 866, 874, 1250 to 1257), rising.
+// Every single-byte code page the project holds (437, 866, 874, 1250 to 1257, 20866), rising.
 const SingleByteCodePage* SingleByteCodePages(size_t* count);
 
 // The 256 units of a code page the project holds, or none.

@@ -221,6 +221,16 @@ tagVELTErrorCode CDM_Dic::SearchNarrow(const char* word, int32_t flags, char* bu
                                        uint64_t* found) {
     *needed = 0;
     *found = 0;
+    SearchHits<char> hits{buffer, size, pairs, pairCount, needed, found, flags};
+    if (first->GetCount() == 0) {
+        // Nothing to find: answered without the query's copies (a verify asks the built-in
+        // lists, mostly empty, for every word), with the errors the parse below would give.
+        size_t length = std::strlen(word);
+        if (length != 0 && word[length - 1] == '.') --length;
+        if (length > kMaxEntryWord) return VELT_E_TOO_LONG;
+        if (length == 0) return VELT_E_BAD_CHARACTERS;
+        return hits.Finish();
+    }
     SWordEntry query = {};
     tagVELTErrorCode result = query.Parse(charClass, word, 0);
     if (result != VELT_OK) {
@@ -230,7 +240,6 @@ tagVELTErrorCode CDM_Dic::SearchNarrow(const char* word, int32_t flags, char* bu
     SetEntryOrder(first, flags);
     char internalWord[kMaxEntryWord + 2] = {};
     if (flags & 0x8000) charClass->ToInternalText(word, internalWord);
-    SearchHits<char> hits{buffer, size, pairs, pairCount, needed, found, flags};
     for (int32_t i = FirstEqual(first, &query); i < first->GetCount(); ++i) {
         SWordEntry* entry = first->Entry(i);
         if (first->Compare(&query, entry) != 0) break;
@@ -622,6 +631,12 @@ tagVELTErrorCode CDM_Dic::WriteFile(CVELT_IStorage* storage, CWordListText& cont
 tagVELTErrorCode CDM_Dic::MergeSave(CVELT_IStorage* storage) {
     CVELT_IVoc* other = nullptr;
     tagVELTErrorCode result = manager_->CreateModifier(&descriptor_, &other);
+    if (result == VELT_E_NOT_FOUND) {
+        // The file has gone (deleted, or moved away by a failed save): no other writer's words
+        // are left to keep, and this list holds everything it knew.
+        ReleaseAndClear(&other);
+        return WriteFile(storage, *this);
+    }
     if (result != VELT_OK) {
         ReleaseAndClear(&other);
         return result;

@@ -29,7 +29,7 @@ std::u16string Units(const char16_t* text, size_t count) {
 TEST(CodePageTables, EveryTableRoundTripsAndIsAsciiBelow0x80) {
     size_t count = 0;
     const SingleByteCodePage* pages = SingleByteCodePages(&count);
-    ASSERT_EQ(count, 11u);
+    ASSERT_EQ(count, 12u);
     for (size_t p = 0; p < count; ++p) {
         const uint32_t cp = pages[p].codePage;
         SCOPED_TRACE(cp);
@@ -72,6 +72,8 @@ TEST(CodePageTables, KnownLetters) {
         {1250, 0x8A, u'Š'}, {1250, 0xF8, u'ř'}, {1253, 0xC1, u'Α'},  {1254, 0xDD, u'İ'},
         {1255, 0xE0, u'א'}, {1256, 0xC7, u'ا'}, {1257, 0xE0, u'ą'},  {874, 0xA1, u'ก'},
         {437, 0x9B, u'¢'},  {437, 0xE1, u'ß'},  {874, 0xDB, 0xF8C1}, {1255, 0xCA, 0x05BA},
+        {20866, 0xC1, u'а'}, {20866, 0xE1, u'А'}, {20866, 0xD1, u'я'}, {20866, 0xA3, u'ё'},
+        {20866, 0xB3, u'Ё'}, {20866, 0x9A, 0x00A0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.cp << " byte " << int(c.byte));

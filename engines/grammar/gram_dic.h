@@ -12,6 +12,7 @@
 
 #include "engines/grammar/gram_records.h"
 #include "engines/grammar/gram_rules.h"
+#include "engines/grammar/gram_sentence_records.h"
 #include "morph/component.h"
 
 class CVELT_ICheck;
@@ -74,8 +75,46 @@ struct GramPatternRuleId {
 
 // The sentence context (context 0): the sentence analysis fills it.
 struct GramSentenceContext {
-    // 17: the look-up keeps merging after the common words.
+    // 10 locating and splitting, 7 looking words up, 17 re-examining (the look-up then keeps
+    // merging after the common words).
     int32_t analysisMode = 0;
+    const uint8_t* charClass = GramCharClass;
+    char* text = nullptr; // the working text
+    uint16_t sentenceStart = 0;
+    uint16_t textLength = 0;
+    uint16_t unitStart = 0;
+    uint16_t unitEnd = 0;
+    uint16_t nextSentenceStart = 0;
+    uint16_t sentenceEnd = 0;
+    uint8_t hyphenPosition = 0;
+    uint8_t wordKind = 0; // bit 0 an abbreviation reading, bit 1 another reading
+    uint8_t runKind = 0;
+    uint8_t capitalKind = 0; // 0 lower, 1 first letter upper, 2 all upper, 3 mixed
+    uint8_t upperMask[4] = {};
+    const char* wordStart = nullptr;
+    int16_t wordLength = 0;
+    char wordText[kWordTextMax + 1] = {}; // lowered, hyphens as 0x97
+    uint8_t lookUpMode = 0;
+    int16_t unitShape = 0;
+    int16_t wordCount = 0;
+    uint16_t chunkStart = 0;   // in the caller's text, of the located sentence
+    uint16_t workingBound = 0; // working positions up to the sentence end, plus 2
+    WordLookUpBuffer* lookUp = nullptr; // attached only while a word's readings are wanted
+    char lookUpForms[2][kWordLookUpReadings][kReadingFormText] = {}; // normal forms, as lookUp
+    // The feature entries of the sentence's words, cut from the pool.
+    uint16_t entryAt[kFeatureEntryLimit] = {}; // pool offsets
+    uint8_t entryPool[kFeatureEntryPool] = {};
+    int16_t poolUsed = 0;
+    int16_t poolSize = kFeatureEntryPool;
+    int16_t entryCount = 0;
+    int16_t entryLimit = kFeatureEntryLimit;
+    int16_t firstEntry = 0; // of the current word
+    uint8_t entrySwapLock = 0;
+    uint8_t partIndex = 0; // of a hyphenated word
+    uint8_t partLookUp = 0; // set while the part after a Latin prefix is looked up
+    uint16_t compoundMarks[2] = {};
+    int16_t relativeWordResult = 0;
+    int16_t relativePronounResult = 0;
 };
 
 // The word and phrase workspace (context 1): the members the dictionary layer fills.
@@ -87,6 +126,14 @@ struct GramWorkspace {
     // The abbreviation list: lines ended by NUL, the block by two carriage returns.
     std::unique_ptr<char[]> abbreviations;
     size_t abbreviationSize = 0;
+    // Working-text position to offset within the chunk, and the chunk length after the last.
+    uint16_t positionMap[kGramPositionMapSize + 1] = {};
+    uint16_t wordCount = 0;
+    SentenceWord words[kSentenceWordLimit] = {};
+    int16_t readingCounter = 0;
+    const char* text = nullptr;           // the working text of the words
+    SentenceReading* readings = nullptr;  // the sentence reading array of the words
+    char readingForms[kSentenceReadingLimit][kReadingFormText] = {}; // normal forms, cp 866
 };
 
 // The offsets of one rule's texts found by the message parser.
@@ -179,6 +226,8 @@ public:
     const char* GetDictionaryPath() const { return mainPath_[0] ? mainPath_ : nullptr; }
     const char* GetOptionsPath() const { return optionsPath_; }
     const GrammarPartTable& Parts() const { return parts_; }
+    // The table itself, for parts made outside the layer (the tests' invented parts).
+    GrammarPartTable& PartTable() { return parts_; }
     const std::vector<std::string>& UserDictionaryPaths() const { return userPaths_; }
     GramWorkspace& Workspace() { return workspace_; }
     GramSentenceContext& Sentence() { return sentence_; }

@@ -1,4 +1,5 @@
 #include "engines/grammar/gram_grammar.h"
+#include "engines/grammar/gram_wordaccess.h"
 
 #include <algorithm>
 #include <cstring>
@@ -474,9 +475,10 @@ int32_t CVELT_Grammar::AnalyseSentence(const GramTextBlock* block, GramAnalysisR
     return MapToApiResult(code, kKeyAnalysis);
 }
 
-int32_t CVELT_Grammar::GetWordInfo(uint16_t index, void*) {
-    if (index >= store_.count) return kGramBadIndex;
-    return kGramFailure; // the word records come with the word access service
+int32_t CVELT_Grammar::GetWordInfo(uint16_t index, void* out) {
+    if (index >= store_.count || !out) return kGramBadIndex;
+    return FillWordInfo(static_cast<CVELT_GrammarDic*>(this), index,
+                        static_cast<GramWordInfo*>(out));
 }
 
 int32_t CVELT_Grammar::FreeGrb(void*) {

@@ -228,6 +228,10 @@ private:
                                  const tagCasePattern* pattern, SpellEngineResult* result);
     tagVELTErrorCode BuildDicList(const SpellEngineInput* input, int mode, uint32_t command,
                                   tagVocListEntry* list, uint64_t* count);
+    // Whether the dictionary stage of a verify in the current options accepts a suggestion (in
+    // the internal code; each word of a suggestion with blanks on its own).
+    tagVELTErrorCode AcceptsSuggestion(const tagVocListEntry* list, uint64_t count,
+                                       const char* candidate, bool* accepted);
 
     tagVELTErrorCode SelectLanguage(uint16_t langId);
     tagVELTErrorCode OpenLanguage(const char* path, uint16_t langId);
@@ -296,6 +300,9 @@ private:
 
 // The teach creator every speller made from now on gets (spellcore.dll: CreateSysTeach).
 void SetDefaultTeachCreator(SysTeachCreator creator);
+
+// The word scanner's 12-byte character set made from the host's special characters.
+void MakeScanCharSet(const SpellSpecialChars& chars, uint8_t* set /* 12 bytes */);
 
 // The speller factory: *out none unless 0. 52 for a language without a row; 6 out of memory.
 tagVELTErrorCode CreateSpeller(CVELT_IUnknown* outer, CVELT_Speller** out, uint16_t language,

@@ -3,7 +3,9 @@
 // buffer, and nothing is written past it or through a null one.
 #include <cstring>
 
+#include "base/codepages.h"
 #include "engines/speller/speller.h"
+#include "morph/check.h"
 #include "morph/suggest.h"
 
 namespace {
@@ -17,6 +19,11 @@ constexpr uint32_t kKindWhole = 1;
 constexpr uint32_t kFlagCasePenalty = VELT_EDIT_CASE_PENALTY;
 constexpr uint32_t kFlagSafe = VELT_EDIT_DOUBLING;
 constexpr uint32_t kThresholdOff = 256;
+// The dictionary stage of a verify (its flags as there).
+constexpr uint32_t kQueryNoFullStop = 0x10;
+constexpr uint32_t kCheckBaseFlags = 0x100000;
+constexpr uint32_t kCheckPunctuatedOff = 0x200000 | 0x80000 | 0x40000;
+constexpr uint32_t kWordPunctuated = 0x20;
 
 // The empty list: status, counts and position 0; two NULs where they fit.
 void ResetResult(SpellEngineResult* result) {
@@ -74,6 +81,19 @@ tagVELTErrorCode CVELT_Speller::Suggest(uint32_t command, SpellEngineInput* inpu
         return VELT_OK;
     }
 
+    // Every suggestion is one the same check accepts: the analysis may offer a form (a
+    // capitalised reading, say) that the checker refuses as it stands.
+    tagVocListEntry verifyList[kDicListRoom] = {};
+    uint64_t verifyCount = 0;
+    if (suggestions_) {
+        const tagVELTErrorCode listed =
+            BuildDicList(input, kEnumVerify, spellcmd::Verify, verifyList, &verifyCount);
+        if (listed != VELT_OK) {
+            ReleaseAndClear(&suggestions_);
+            return listed;
+        }
+    }
+
     // Filling: one byte always stays for the closing NUL.
     const bool ratings = (options_ & spellopt::Ratings) && result->ratings && result->ratingsSize;
     const uint16_t limit = ratings ? result->ratingsSize : kMaxStrings;
@@ -90,6 +110,10 @@ tagVELTErrorCode CVELT_Speller::Suggest(uint32_t command, SpellEngineInput* inpu
         uint64_t size = VELT_SUGGESTION_ITEM_SIZE;
         code = suggestions_->Next(&item, &size);
         if (code != VELT_OK || candidate[0] == 0) break;
+        bool accepted = false;
+        code = AcceptsSuggestion(verifyList, verifyCount, candidate, &accepted);
+        if (code != VELT_OK) break;
+        if (!accepted) continue;
         char external[256] = {};
         char_->FromInternalText(candidate, external, static_cast<int32_t>(item.capacity));
         const size_t length = std::strlen(external);
@@ -127,6 +151,50 @@ tagVELTErrorCode CVELT_Speller::Suggest(uint32_t command, SpellEngineInput* inpu
     }
     // No room at all: the list stays for a command 4 with a buffer.
     if (!strings && (!out || result->size == 0)) result->status = checkstatus::MoreStrings;
+    return VELT_OK;
+}
+
+tagVELTErrorCode CVELT_Speller::AcceptsSuggestion(const tagVocListEntry* list, uint64_t count,
+                                                  const char* candidate, bool* accepted) {
+    *accepted = false;
+    char previous[kWordRoom * 2] = {};
+    for (const char* part = candidate; *part;) {
+        size_t length = 0;
+        while (part[length] && part[length] != ' ') ++length;
+        if (length == 0) {
+            ++part;
+            continue;
+        }
+        // The word as the scanner hands it over: a full stop after it is not part of it.
+        size_t word = length;
+        while (word > 0 && part[word - 1] == '.') --word;
+        char text[kWordRoom * 2] = {};
+        if (word == 0 || word >= sizeof text) return VELT_OK;
+        std::memcpy(text, part, word);
+        // A word said twice is a repeat with that option on.
+        char lower[sizeof text];
+        std::memcpy(lower, text, sizeof lower);
+        char_->ToLower(lower);
+        if ((options_ & spellopt::Repeated) && std::strcmp(lower, previous) == 0) return VELT_OK;
+        std::memcpy(previous, lower, sizeof previous);
+        uint32_t flags = (word == length ? kQueryNoFullStop : 0) | rowFlags_ | kCheckBaseFlags;
+        uint32_t props = 0;
+        (void)char_->CheckWordChars(text, &props); // as the verify: the dictionaries still decide
+        if (props & kWordPunctuated) {
+            if (start_.flags & kStartSkipPunctuated) { // the verify passes over such a word
+                part += length;
+                continue;
+            }
+            flags &= ~kCheckPunctuatedOff;
+        }
+        uint32_t verdict = 0;
+        const tagVELTErrorCode code =
+            check_->CheckByArticles(list, count, text, flags | VELT_CHECK_STOP_FIRST, &verdict);
+        if (code != VELT_OK) return code;
+        if (!(verdict & VELT_CHECK_CORRECT)) return VELT_OK;
+        part += length;
+    }
+    *accepted = true;
     return VELT_OK;
 }
 
@@ -196,14 +264,22 @@ tagVELTErrorCode CVELT_Speller::AutoReplace(const tagVocListEntry* list, uint64_
     }
     ReleaseAndClear(&candidates);
     if (code != VELT_OK) return code;
-    if (!held || !result->strings || result->kind == kResultWide) return VELT_OK;
+    if (!held || !result->strings) return VELT_OK;
     char external[kWordRoom * 2] = {};
     char_->FromInternalText(replacement, external, sizeof external);
     const size_t length = std::strlen(external);
     if (length + 2 > result->size) return VELT_OK;
-    char* out = static_cast<char*>(result->strings);
-    std::memcpy(out, external, length);
-    out[length] = out[length + 1] = 0;
+    if (result->kind == kResultWide) {
+        auto* out = static_cast<char16_t*>(result->strings);
+        if (AnsiToUnicodeN(out, external, result->size, length, codePage_) !=
+            static_cast<int64_t>(length))
+            return VELT_OK;
+        out[length] = out[length + 1] = 0;
+    } else {
+        char* out = static_cast<char*>(result->strings);
+        std::memcpy(out, external, length);
+        out[length] = out[length + 1] = 0;
+    }
     result->used = static_cast<uint16_t>(length + 2);
     result->count = 1;
     result->status = checkstatus::AutoReplace;

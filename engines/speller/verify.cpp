@@ -96,12 +96,28 @@ tagVELTErrorCode CVELT_Speller::Verify(uint32_t command, SpellEngineInput* input
 
     SpellWordRecord word = {};
     bool haveLast = false;
+    // A repeat counts only across white space: anything else between two words (punctuation,
+    // a number, an address the scanner passed over) ends the run.
+    const auto onlyBlanks = [&](uint64_t from, uint64_t to) {
+        const char* text = context.scanner.Text();
+        for (uint64_t i = from; i < to; ++i) {
+            const auto ch = static_cast<uint8_t>(text[i]);
+            const bool blank = ch == ' ' || (ch >= '\t' && ch <= '\r') || ch == 0xA0 ||
+                               ch == scanChars_[8] || ch == scanChars_[9] ||
+                               ch == scanChars_[10] || ch == scanChars_[11];
+            if (!blank) return false;
+        }
+        return true;
+    };
+    uint64_t scannedEnd = 0; // the end of the last token of this call
     // The word of the round before becomes the previous word (a call that continues the text
     // takes the last word of the call before).
     auto rememberLast = [&]() {
         if (!haveLast) return;
         previous_[0] = 0;
-        if (!(word.tokenFlags & scanflag::Trimmed) && !word.wide) {
+        // Only the repeated-word test reads it.
+        if ((options_ & spellopt::Repeated) && !(word.tokenFlags & scanflag::Trimmed) &&
+            !word.wide) {
             std::memcpy(previous_, word.word, sizeof previous_);
             previous_[sizeof previous_ - 1] = 0;
             char_->ToLower(previous_);
@@ -139,6 +155,8 @@ tagVELTErrorCode CVELT_Speller::Verify(uint32_t command, SpellEngineInput* input
                 code = kTextEnd;
                 break;
             }
+            if (!onlyBlanks(scannedEnd, token.start)) previous_[0] = 0;
+            scannedEnd = token.start + token.length;
             const char* text = context.scanner.Text();
             char external[kWordRoom] = {};
             size_t n = 0;
@@ -295,21 +313,25 @@ tagVELTErrorCode CVELT_Speller::Verify(uint32_t command, SpellEngineInput* input
             code = kWordFound;
             break;
         }
+        // In list order (the exclusion dictionary first): a refusal list that holds the word
+        // makes it wrong; the first other list that holds it accepts it, its answer left in the
+        // caller's buffer.
         bool accepted = false;
-        for (uint64_t i = 0; i < listCount && !accepted; ++i) {
+        for (uint64_t i = 0; i < listCount; ++i) {
             if (list[i].flags & VELT_VOCLIST_SELECT) continue;
-            char16_t answer[kListAnswerRoom] = {};
             tagWordRequest request = {9, 0, 1, word.wordW};
             tagWordResult found = {};
             found.kind = 10;
-            found.bufferSize = kListAnswerRoom;
-            found.buffer = answer;
+            found.slots = result->size;
+            found.bufferSize = result->size;
+            found.buffer = result->strings;
             const tagVELTErrorCode queried = list[i].voc->Query(&request, 0, &found);
-            if (queried != VELT_OK && queried != VELT_E_BUFFER_TOO_SMALL &&
-                queried != VELT_E_BAD_ARGUMENT && queried != VELT_E_NOT_SUPPORTED)
-                return queried;
-            // A refusal list that holds the word makes it wrong.
-            accepted = found.count > 0 && !(list[i].flags & VELT_VOCLIST_REFUSAL);
+            if (queried != VELT_OK) return queried;
+            if (found.count == 0) continue;
+            if (list[i].flags & VELT_VOCLIST_REFUSAL) break;
+            result->used = static_cast<uint16_t>(found.size < result->size ? found.size : result->size);
+            accepted = true;
+            break;
         }
         if (accepted) continue;
         code = kWordFound;
@@ -318,18 +340,30 @@ tagVELTErrorCode CVELT_Speller::Verify(uint32_t command, SpellEngineInput* input
 
     if (code == kTextEnd) {
         rememberLast();
+        if (!context.wide && !onlyBlanks(scannedEnd, context.scanner.Length())) previous_[0] = 0;
         return VELT_OK;
     }
     if (result->status == checkstatus::NoError) result->status = checkstatus::Unknown;
+    // The reported word is the one before the next call's first word (a host goes on after it):
+    // else that word would be compared with the word before the reported one.
+    rememberLast();
     result->errorPosition = static_cast<uint16_t>(word.tokenStart);
     result->errorLength = static_cast<uint16_t>(word.tokenLength);
-    if (command == spellcmd::VerifyReplace && !word.wide &&
+    if (command == spellcmd::VerifyReplace &&
         (result->status == checkstatus::Unknown || result->status == checkstatus::Capitalisation)) {
-        tagVocListEntry suggestList[kDicListRoom] = {};
-        uint64_t suggestCount = 0;
-        code = BuildDicList(input, kEnumSuggest, spellcmd::VerifyReplace, suggestList, &suggestCount);
-        if (code != VELT_OK) return code;
-        return AutoReplace(suggestList, suggestCount, word.word, &word.pattern, result);
+        if (word.wide) {
+            // The candidates are 8-bit words: a UTF-16 word the code page cannot hold has none.
+            char external[kWordRoom] = {};
+            size_t units = 0;
+            while (word.wordW[units]) ++units;
+            if (UnicodeToAnsi(external, word.wordW, sizeof external, codePage_) !=
+                static_cast<int64_t>(units))
+                return VELT_OK;
+            char_->ToInternalText(external, word.word);
+            (void)char_->GetCasePattern(word.word, &word.pattern);
+        }
+        // The verify's own dictionaries propose the replacement.
+        return AutoReplace(list, listCount, word.word, &word.pattern, result);
     }
     return VELT_OK;
 }

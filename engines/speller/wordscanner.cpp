@@ -182,6 +182,116 @@ uint32_t CWordScanner::Flags(uint64_t start, uint64_t length, bool leading, bool
     return flags;
 }
 
+namespace {
+
+bool IsAsciiLetter(uint8_t ch) {
+    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+}
+
+bool IsAsciiDigit(uint8_t ch) {
+    return ch >= '0' && ch <= '9';
+}
+
+bool IsAsciiWordChar(uint8_t ch) {
+    return IsAsciiLetter(ch) || IsAsciiDigit(ch) || ch == '_' || ch == '-';
+}
+
+} // namespace
+
+bool CWordScanner::EndsAddress(uint8_t ch) const {
+    // White space, quotes and brackets end an address; its slashes and colons do not.
+    if (ch <= 0x20) return true;
+    if (std::strchr("\"<>()[]{}", ch) != nullptr) return true;
+    return ch >= 0x80 && (GetClass(ch) & kScanSeparator);
+}
+
+uint64_t CWordScanner::AddressPrefixLength(uint64_t start) const {
+    const auto at = [&](uint64_t i) { return static_cast<uint8_t>(text_[i]); };
+    const uint64_t rest = length_ - start;
+    bool address = false;
+    // scheme://...
+    uint64_t i = 0;
+    while (i < rest && i < 16 && (IsAsciiLetter(at(start + i)) ||
+                                  (i > 0 && (IsAsciiDigit(at(start + i)) || at(start + i) == '+' ||
+                                             at(start + i) == '.' || at(start + i) == '-'))))
+        ++i;
+    if (i > 0 && i + 3 < rest && at(start + i) == ':' && at(start + i + 1) == '/' &&
+        at(start + i + 2) == '/' && !EndsAddress(at(start + i + 3)))
+        address = true;
+    // www.host
+    if (!address && rest > 4 && (at(start) | 0x20) == 'w' && (at(start + 1) | 0x20) == 'w' &&
+        (at(start + 2) | 0x20) == 'w' && at(start + 3) == '.' && IsAsciiWordChar(at(start + 4)))
+        address = true;
+    // C:\path or C:/path, and \\server\share
+    if (!address && rest > 3 && IsAsciiLetter(at(start)) && at(start + 1) == ':' &&
+        (at(start + 2) == '\\' || at(start + 2) == '/') && !EndsAddress(at(start + 3)))
+        address = true;
+    if (!address && rest > 2 && at(start) == '\\' && at(start + 1) == '\\' &&
+        IsAsciiWordChar(at(start + 2)))
+        address = true;
+    if (!address) return 0;
+    uint64_t end = start;
+    while (end < length_ && !EndsAddress(at(end))) ++end;
+    return end - start;
+}
+
+bool CWordScanner::IsAddressToken(uint64_t start, uint64_t end) const {
+    const auto at = [&](uint64_t i) { return static_cast<uint8_t>(text_[i]); };
+    const auto wordChar = [&](uint64_t i) {
+        const uint8_t ch = at(i);
+        return IsAsciiDigit(ch) || (GetClass(ch) & kScanLetter);
+    };
+    // name@host, a path with backslashes between its parts.
+    for (uint64_t i = start + 1; i + 1 < end; ++i) {
+        if ((at(i) == '@' || at(i) == '\\') && wordChar(i - 1) && wordChar(i + 1)) return true;
+    }
+    // A host or file name: dotted parts of ASCII letters, digits, '_' and '-', with a letter,
+    // a part of two characters or more (so that e.g and i.e stay words) and a last part that
+    // reads as a name's ending, in one case (so that a missed space as in "end.Then" stays two
+    // words to check).
+    while (end > start && at(end - 1) == '.') --end; // a full stop after the name
+    uint64_t dots = 0, partLength = 0, lastStart = start;
+    bool letter = false, longPart = false;
+    for (uint64_t i = start; i < end; ++i) {
+        const uint8_t ch = at(i);
+        if (ch == '.') {
+            if (partLength == 0) return false;
+            longPart |= partLength >= 2;
+            ++dots;
+            partLength = 0;
+            lastStart = i + 1;
+            continue;
+        }
+        if (!IsAsciiWordChar(ch)) return false;
+        letter |= IsAsciiLetter(ch);
+        ++partLength;
+    }
+    if (dots == 0 || partLength == 0 || !letter) return false;
+    longPart |= partLength >= 2;
+    if (!longPart || partLength > 4) return false;
+    bool lower = false, upper = false;
+    for (uint64_t i = lastStart; i < end; ++i) {
+        lower |= at(i) >= 'a' && at(i) <= 'z';
+        upper |= at(i) >= 'A' && at(i) <= 'Z';
+    }
+    return !(lower && upper);
+}
+
+uint64_t CWordScanner::InitialsBeforeWord(uint64_t start, uint64_t end) const {
+    const auto capital = [&](uint64_t i) {
+        return (GetClass(static_cast<uint8_t>(text_[i])) & (kScanLetter | kScanUpper)) ==
+               (kScanLetter | kScanUpper);
+    };
+    uint64_t count = 0;
+    while (count < 3 && start + 2 * count + 1 < end && capital(start + 2 * count) &&
+           text_[start + 2 * count + 1] == '.')
+        ++count;
+    const uint64_t word = start + 2 * count;
+    // The surname: a capital and at least one more character, not another initial.
+    if (count == 0 || end - word < 2 || !capital(word) || text_[word + 1] == '.') return 0;
+    return 2 * count;
+}
+
 int CWordScanner::NextWord(tagScanWord* word) {
     if (!word) return 0;
     *word = {0, position_, 0, 0};
@@ -199,10 +309,16 @@ int CWordScanner::NextWord(tagScanWord* word) {
             if (cls > kScanSkipBefore) leading = true;
             ++position_;
         }
-        const uint64_t start = position_;
+        uint64_t start = position_;
+        // Internet and file addresses are no words: passed over whole, like a number.
+        if (const uint64_t address = AddressPrefixLength(start)) {
+            position_ = start + address;
+            continue;
+        }
         while (position_ < length_ &&
                !(GetClass(static_cast<uint8_t>(text_[position_])) & kScanSeparator))
             ++position_;
+        if (IsAddressToken(start, position_)) continue;
         uint64_t end = position_;
         while (end > start) {
             const uint8_t cls = GetClass(static_cast<uint8_t>(text_[end - 1]));
@@ -211,6 +327,11 @@ int CWordScanner::NextWord(tagScanWord* word) {
             --end;
         }
         if (end == start) continue;
+        // Initials written onto their surname ("A.S.Pushkin"): the surname is the word.
+        if (const uint64_t initials = InitialsBeforeWord(start, end)) {
+            start += initials;
+            leading = true;
+        }
         bool hasLetterOrDigit = false;
         for (uint64_t i = start; i < end && !hasLetterOrDigit; ++i) {
             const auto ch = static_cast<uint8_t>(text_[i]);

@@ -74,6 +74,14 @@ public:
 
 private:
     uint32_t Flags(uint64_t start, uint64_t length, bool leading, bool trailing) const;
+    bool EndsAddress(uint8_t ch) const;
+    // The length of an address that begins at start with its kind's mark (scheme://, www.,
+    // a drive, \\server), running to white space or a bracket; 0 when none begins there.
+    uint64_t AddressPrefixLength(uint64_t start) const;
+    // Whether the unbroken token is an address (name@host, a\\b, file.tar.gz, debian.org).
+    bool IsAddressToken(uint64_t start, uint64_t end) const;
+    // The length of one to three initials ("A.B.") written onto a capitalised word, else 0.
+    uint64_t InitialsBeforeWord(uint64_t start, uint64_t end) const;
 
     char* text_ = nullptr;
     char16_t* wide_ = nullptr;

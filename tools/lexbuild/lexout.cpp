@@ -54,7 +54,7 @@ std::string GramAlphabet() {
 bool WriteVocabulary(const std::string& tablesPath, const std::vector<_VELT_Article>& articles,
                      const std::vector<std::string>& forms, const std::string& vocPath,
                      test::Bytes* section, test::Bytes* trigrams, std::string* error,
-                     const char* kind = "VOCW") {
+                     const char* kind = "VOCW", bool growKey = false) {
     CVELT_Object* language = nullptr;
     tagVELTErrorCode r = CreateObjectRus(nullptr, &language, kRusLangId);
     if (r != VELT_OK || !language) {
@@ -86,10 +86,22 @@ bool WriteVocabulary(const std::string& tablesPath, const std::vector<_VELT_Arti
     if (r != VELT_OK) return finish("no vocabulary manager: " + std::to_string(r));
     const tagVocSpec vocSpec{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, vocPath.c_str(),
                              nullptr};
-    r = manager->CreateVocFile(&vocSpec, &voc);
-    if (r != VELT_OK) return finish("the new-dictionary writer fails: " + std::to_string(r));
     const tagWordRequest request{VELT_WORDS_ARTICLES_SORTED, 0, articles.size(), articles.data()};
-    r = articles.empty() ? VELT_OK : voc->AddWords(&request, 1);
+    // The index groups the words by their first keyLength bytes and a group must fit one block:
+    // the inverse vocabulary, whose words share long endings, takes the least key from 5 up at
+    // which every group fits.
+    for (uint8_t keyLength = VELT_VOC_KEY_LENGTH;; ++keyLength) {
+        r = manager->CreateVocFile(&vocSpec, &voc);
+        if (r != VELT_OK) return finish("the new-dictionary writer fails: " + std::to_string(r));
+        // The manager's writer is always the store's new-dictionary writer.
+        static_cast<CVELT_VocFile*>(voc)->keyLength = keyLength;
+        r = articles.empty() ? VELT_OK : voc->AddWords(&request, 1);
+        if (r != VELT_E_BUFFER_TOO_SMALL || !growKey || keyLength >= VELT_VOC_MAX_KEY_LENGTH)
+            break;
+        voc->Release();
+        voc = nullptr;
+        std::remove(vocPath.c_str());
+    }
     if (r != VELT_OK) return finish("the vocabulary refuses the articles: " + std::to_string(r));
     r = voc->Save(nullptr);
     if (r != VELT_OK) return finish("the vocabulary is not saved: " + std::to_string(r));
@@ -134,8 +146,23 @@ const std::string& MorfLetterSet() {
     return WildcardLetters();
 }
 
-int16_t InvariableClass(int group) {
-    if (group == kAdverb) return 503;
+std::vector<_VELT_Article> InverseArticles(const std::vector<_VELT_Article>& articles) {
+    std::vector<_VELT_Article> inverse;
+    inverse.reserve(articles.size());
+    for (const _VELT_Article& article : articles) {
+        std::string word(article.word, strnlen(article.word, sizeof article.word));
+        std::reverse(word.begin(), word.end());
+        inverse.push_back(VocArticle(word, std::vector<int16_t>(article.classes,
+                                                                article.classes +
+                                                                    article.classCount)));
+    }
+    std::sort(inverse.begin(), inverse.end(), ArticleLess);
+    inverse.erase(std::unique(inverse.begin(), inverse.end(), ArticleSame), inverse.end());
+    return inverse;
+}
+
+int16_t InvariableClass(int group, bool interrogative) {
+    if (group == kAdverb) return interrogative ? 503 : 502;
     if (group == kPredicative) return 508;
     return LayoutOf(group).firstClass;
 }
@@ -156,11 +183,12 @@ _VELT_Article VocArticle(const std::string& word, std::vector<int16_t> classes) 
     return article;
 }
 
-std::vector<_VELT_Article> GroupArticles(const Allocator& allocator) {
+std::vector<_VELT_Article> GroupArticles(const Allocator& allocator, bool builtIn) {
     std::vector<_VELT_Article> out;
     const auto& articles = allocator.Articles();
     const auto& placements = allocator.Placements();
     for (size_t a = 0; a < articles.size(); ++a) {
+        if (articles[a].builtIn && !builtIn) continue;
         const Placement& p = placements[a];
         for (const auto& [form, word] : p.words) {
             std::vector<int16_t> classes = {p.classNumber, static_cast<int16_t>(p.row),
@@ -168,6 +196,8 @@ std::vector<_VELT_Article> GroupArticles(const Allocator& allocator) {
             const bool extra = articles[a].fourth != 0 || articles[a].fifth != 0;
             if (extra) classes.push_back(articles[a].fourth);
             if (articles[a].fifth != 0) classes.push_back(articles[a].fifth);
+            for (const int16_t bits : articles[a].capitals)
+                classes.push_back(bits);
             out.push_back(VocArticle(word, classes));
         }
     }
@@ -189,6 +219,9 @@ std::vector<std::string> RuleEndings(int group, const std::vector<std::string>& 
         if (at(4) == kEy) out.push_back(kEyu);
     } else if (group == kAdjective) {
         if (at(17) == kEe) out.push_back(kEy);
+    } else if (group == kPronounAdjective) {
+        if (at(7) == kOy) out.push_back(kOyu);
+        if (at(7) == kEy) out.push_back(kEyu);
     } else if ((group == kPerfective || group == kImperfective) && at(4) != kMissing) {
         // Form 4 with "те" before its reflexive "ся", which becomes "сь": пойдем-те, вернем-тесь.
         const std::string& e = at(4);
@@ -292,13 +325,20 @@ bool BuildLex(LexInput& input, const std::string& work, test::Bytes* out, std::s
     test::Bytes comm, noTrigrams;
     const bool common = written && WriteVocabulary(tablesPath, {}, {}, work + ".comm", &comm,
                                                    &noTrigrams, error, "COMM");
+    // The inverse vocabulary: every word reversed, its classes kept, for the teach engine's
+    // search by ending.
+    std::vector<_VELT_Article> inverse = InverseArticles(input.articles);
+    test::Bytes inve, noInverseTrigrams;
+    const bool inverted = written && common &&
+                          WriteVocabulary(tablesPath, inverse, {}, work + ".inve", &inve,
+                                          &noInverseTrigrams, error, "INVE", true);
     std::remove(tablesPath.c_str());
-    if (!written || !common) return false;
+    if (!written || !common || !inverted) return false;
     try {
         test::LexWriter lex;
         lex.SetLangId(kRusLangId);
         lex.Add("MORF", morf).Add("FLEX", flex).Add("VOCW", voc).Add("COMM", comm);
-        lex.Add("3GRAM", trigrams).Add("CLSALT", clsalt);
+        lex.Add("3GRAM", trigrams).Add("CLSALT", clsalt).Add("INVE", inve);
         *out = lex.Build();
     } catch (const std::exception& e) {
         *error = std::string("a section does not fit its format: ") + e.what();

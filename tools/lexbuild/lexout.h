@@ -1,7 +1,8 @@
 // Writes ru.lex from allocated groups: MORF (header, the 19 groups, the letter set), FLEX (the
 // six auxiliary tables of the Russian inflection, empty, then every ending), VOCW (the Russian
 // packer, letter-position maps), COMM (an empty vocabulary with its header), 3GRAM (learnt from
-// every stored form) and CLSALT (one record per class and stem alternation row in use).
+// every stored form), CLSALT (one record per class and stem alternation row in use) and INVE
+// (the words reversed).
 #pragma once
 
 #include <cstdint>
@@ -16,15 +17,20 @@ namespace velt::lexbuild {
 
 inline constexpr uint16_t kRusLangId = 1049;
 
-// The class of the one-form groups (3-10): the first of the group's range, except adverbs
-// (503: 502 is for adverbs that take particles) and predicatives (508).
-int16_t InvariableClass(int group);
+// The class of the one-form groups (3-10): the first of the group's range, except predicatives
+// (508). Adverbs take the particles -то, -де, -с, -таки (там-то) in 502; the interrogative ones,
+// whose particle forms are words of their own (где-то), are 503.
+int16_t InvariableClass(int group, bool interrogative = false);
 
+// The articles of the inverse vocabulary ("INVE"): each word reversed in the internal code with
+// its class numbers, sorted and made unique.
+std::vector<_VELT_Article> InverseArticles(const std::vector<_VELT_Article>& articles);
 // One vocabulary article: the stored word and its class numbers, trailing zeros dropped.
 _VELT_Article VocArticle(const std::string& word, std::vector<int16_t> classes);
 
-// The vocabulary articles of one allocated group (every stem variant of every article).
-std::vector<_VELT_Article> GroupArticles(const Allocator& allocator);
+// The vocabulary articles of one allocated group (every stem variant of every article); the
+// built-in ones only with builtIn.
+std::vector<_VELT_Article> GroupArticles(const Allocator& allocator, bool builtIn = false);
 
 struct LexInput {
     // Per group: the tables (groups with endings) or none.

@@ -6,6 +6,7 @@
 #include "morph/suggest.h"
 #include "store/storage.h"
 #include "store/vocabulary.h"
+#include "store/vocfactory.h"
 #include "morph/langobject.h"
 #include "morph/langtable.h"
 #include "morph/morftables.h"
@@ -35,6 +36,7 @@ bool OpenedLex::Open(const std::string& path, std::string* error) {
         {VELT_REQ_CLSALT, VELT_STORAGE_DICTIONARY, "CLSALT"},
         {VELT_REQ_MAIN_VOC, VELT_STORAGE_DICTIONARY, "VOCW"},
         {VELT_REQ_COMMON_VOC, VELT_STORAGE_DICTIONARY, "COMM"},
+        {VELT_REQ_INVERSE_VOC, VELT_STORAGE_DICTIONARY, "INVE"},
         {VELT_REQ_END, 0, nullptr},
     };
     result = language_->OpenFile(path.c_str(), list);
@@ -79,30 +81,12 @@ bool WordChecker::Accepts(const std::string& text) {
     if (!Ready()) return false;
     // As the speller lists a main dictionary: selected, so that word parts are looked up in it.
     const tagVocListEntry list[] = {{voc_, VELT_VOCLIST_MAY_STOP | VELT_VOCLIST_SELECT, 1}};
-    // The capital of an internal-code letter: а-п 0xA0.. as 0x80.., р-я 0xE0.. as 0x90...
-    const auto capital = [](char ch) {
-        const uint8_t c = static_cast<uint8_t>(ch);
-        if (c >= 0xA0 && c <= 0xAF) return static_cast<char>(c - 0x20);
-        if (c >= 0xE0 && c <= 0xEF) return static_cast<char>(c - 0x50);
-        return ch;
-    };
-    // As written, with a capital initial (names), in capitals (acronyms).
-    std::string initial = text;
-    initial[0] = capital(initial[0]);
-    std::string capitals = text;
-    for (char& ch : capitals)
-        ch = capital(ch);
-    for (const std::string* word : {&text, static_cast<const std::string*>(&initial),
-                                    static_cast<const std::string*>(&capitals)}) {
-        // The speller's verdict: the word's parts through the Russian enumerator and the
-        // completion rules (prefixes, particles, joints), not only the whole word's articles.
-        uint32_t verdict = 0;
-        if (check_->CheckByArticles(list, 1, word->c_str(), VELT_CHECK_STOP_FIRST, &verdict) ==
-                VELT_OK &&
-            (verdict & VELT_CHECK_CORRECT))
-            return true;
-    }
-    return false;
+    // The speller's verdict: the word's parts through the Russian enumerator and the completion
+    // rules (prefixes, particles, joints), not only the whole word's articles.
+    uint32_t verdict = 0;
+    return check_->CheckByArticles(list, 1, text.c_str(), VELT_CHECK_STOP_FIRST, &verdict) ==
+               VELT_OK &&
+           (verdict & VELT_CHECK_CORRECT);
 }
 
 uint32_t WordChecker::Check(const std::string& text) {
@@ -155,6 +139,7 @@ std::string InternalToUtf8(const std::string& text) {
         uint32_t cp = c;
         if (c >= 0xA0 && c <= 0xAF) cp = 0x0430 + (c - 0xA0);
         else if (c >= 0xE0 && c <= 0xEF) cp = 0x0440 + (c - 0xE0);
+        else if (c >= 0x80 && c <= 0x9F) cp = 0x0410 + (c - 0x80);
         if (cp < 0x80) {
             out.push_back(static_cast<char>(cp));
         } else {
@@ -169,7 +154,7 @@ uint64_t CompareForms(CVELT_IMorf* morf, int group, const Allocator& allocator, 
                       std::vector<std::string>* lines) {
     uint64_t differences = 0;
     const auto& articles = allocator.Articles();
-    const auto articlesOut = GroupArticles(allocator);
+    const auto articlesOut = GroupArticles(allocator, true);
     // GroupArticles lists every stem variant; the first of each article is its base.
     size_t at = 0;
     for (size_t a = 0; a < articles.size(); ++a) {
@@ -199,6 +184,55 @@ uint64_t CompareForms(CVELT_IMorf* morf, int group, const Allocator& allocator, 
             lines->push_back(InternalToUtf8(article.word) + " (group " + std::to_string(group) +
                              ", class " + std::to_string(placement.classNumber) + "): " + why);
     }
+    return differences;
+}
+
+uint64_t CompareInverse(const OpenedLex& lex, const std::vector<_VELT_Article>& expected,
+                        size_t report, std::vector<std::string>* lines) {
+    const auto note = [&](const std::string& line) {
+        if (lines && lines->size() < report) lines->push_back("INVE: " + line);
+    };
+    void* out = nullptr;
+    if (!lex.Language() || lex.Language()->QueryInterface(VELT_CID_INVERSE_VOC, &out) != VELT_OK ||
+        !out) {
+        note("the language object gives no inverse vocabulary");
+        return expected.empty() ? 0 : expected.size();
+    }
+    CVELT_IVoc* inverse = static_cast<CVELT_IVoc*>(static_cast<CVELT_IUnknown*>(out));
+    CVELT_IEnumVoc* enumerator = nullptr;
+    uint64_t differences = 0;
+    size_t at = 0;
+    if (inverse->Enumerate(0, &enumerator, VELT_ENUM_REQUEST_ARTICLES) != VELT_OK || !enumerator) {
+        note("the inverse vocabulary does not enumerate");
+        differences = expected.size() + 1;
+    } else {
+        for (;;) {
+            _VELT_Article article = {};
+            tagWordResult item = {};
+            item.slots = 1;
+            item.buffer = &article;
+            uint64_t size = VELT_ENUM_ITEM_SIZE;
+            if (enumerator->Next(&item, &size) != VELT_OK || item.count == 0) break;
+            const bool same = at < expected.size() &&
+                              std::strcmp(article.word, expected[at].word) == 0 &&
+                              article.classCount == expected[at].classCount &&
+                              std::memcmp(article.classes, expected[at].classes,
+                                          sizeof(int16_t) * static_cast<size_t>(
+                                                                article.classCount)) == 0;
+            if (!same) {
+                ++differences;
+                note("article " + std::to_string(at) + " reads back as " +
+                     InternalToUtf8(article.word));
+            }
+            ++at;
+        }
+        enumerator->Release();
+    }
+    if (at != expected.size()) {
+        ++differences;
+        note(std::to_string(at) + " articles read back of " + std::to_string(expected.size()));
+    }
+    inverse->Release();
     return differences;
 }
 

@@ -23,8 +23,8 @@ public:
     OpenedLex(const OpenedLex&) = delete;
     OpenedLex& operator=(const OpenedLex&) = delete;
 
-    // The morphology, inflection, packers, trigram model, class alternatives and the main and
-    // common vocabularies; false with a message naming the failing step.
+    // The morphology, inflection, packers, trigram model, class alternatives, the main and
+    // common vocabularies and the inverse one; false with a message naming the failing step.
     bool Open(const std::string& path, std::string* error);
     CVELT_Object* Language() const { return language_; }
     CVELT_IMorf* Morf() const { return morf_; }
@@ -39,9 +39,13 @@ private:
 uint64_t CompareForms(CVELT_IMorf* morf, int group, const Allocator& allocator, size_t report,
                       std::vector<std::string>* lines);
 
+// Every article of the inverse vocabulary (component 14) read back in order against the
+// articles meant for it; the differences are counted.
+uint64_t CompareInverse(const OpenedLex& lex, const std::vector<_VELT_Article>& expected,
+                        size_t report, std::vector<std::string>* lines);
+
 // The speller's check over the main vocabulary (CheckByArticles, so with the Russian rules over
-// the word's parts): true when the text (internal code), or the text with a capital initial
-// (names are stored with their case rule), is correct.
+// the word's parts): true when the text (internal code, in the case it is written) is correct.
 class WordChecker {
 public:
     // preload: a vocabulary of its own over the main section with every block in memory.

@@ -1,6 +1,7 @@
 // The benchmark's text; see benchtext.h.
 #include "tools/velthost/benchtext.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace velthost {
@@ -157,6 +158,23 @@ std::u16string GenerateBenchText(size_t words, uint64_t seed) {
         text += u' ';
     }
     return text;
+}
+
+Latencies SummariseLatencies(std::vector<double> times) {
+    Latencies out;
+    if (times.empty()) {
+        return out;
+    }
+    // The nearest rank: the smallest time that at least that share of the calls stay within.
+    const auto rank = [&](size_t percent) {
+        const size_t k = (times.size() * percent + 99) / 100;
+        const auto at = times.begin() + static_cast<std::ptrdiff_t>(k == 0 ? 0 : k - 1);
+        std::nth_element(times.begin(), at, times.end());
+        return *at;
+    };
+    out.median = rank(50);
+    out.p99 = rank(99);
+    return out;
 }
 
 } // namespace velthost

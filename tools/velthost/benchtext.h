@@ -6,9 +6,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace velthost {
 
 std::u16string GenerateBenchText(size_t words, uint64_t seed);
+
+// The median and the 99th percentile of per-call times (any unit); 0 for none.
+struct Latencies {
+    double median = 0;
+    double p99 = 0;
+};
+Latencies SummariseLatencies(std::vector<double> times);
 
 } // namespace velthost

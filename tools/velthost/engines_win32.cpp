@@ -456,7 +456,9 @@ bool FileExists(const std::u16string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-bool ReadWholeFile(const std::u16string& path, std::string* bytes, std::string* error) {
+bool ReadWholeFile(const std::u16string& path, std::string* bytes, std::string* error,
+                   const std::u16string& shown) {
+    const std::string name = shown.empty() ? Shown(path) : ToUtf8(shown);
     constexpr uint64_t kLargest = 1ull << 30; // a text beyond this is not what a host checks
     bytes->clear();
     HANDLE file = CreateFileW(Wide(path), GENERIC_READ,
@@ -465,16 +467,16 @@ bool ReadWholeFile(const std::u16string& path, std::string* bytes, std::string* 
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         *error = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND
-                     ? Shown(path) + " does not exist"
-                     : Shown(path) + " cannot be opened: " + SystemMessage(code);
+                     ? name + " does not exist"
+                     : name + " cannot be opened: " + SystemMessage(code);
         return false;
     }
     LARGE_INTEGER size{};
     bool ok = GetFileSizeEx(file, &size) != 0;
     if (!ok) {
-        *error = Shown(path) + " cannot be read: " + SystemMessage(GetLastError());
+        *error = name + " cannot be read: " + SystemMessage(GetLastError());
     } else if (static_cast<uint64_t>(size.QuadPart) > kLargest) {
-        *error = Shown(path) + " is larger than 1 GB";
+        *error = name + " is larger than 1 GB";
         ok = false;
     } else {
         bytes->resize(static_cast<size_t>(size.QuadPart));
@@ -483,7 +485,7 @@ bool ReadWholeFile(const std::u16string& path, std::string* bytes, std::string* 
             DWORD got = 0;
             const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes->size() - done, 1 << 24));
             if (!ReadFile(file, bytes->data() + done, want, &got, nullptr)) {
-                *error = Shown(path) + " cannot be read: " + SystemMessage(GetLastError());
+                *error = name + " cannot be read: " + SystemMessage(GetLastError());
                 ok = false;
             } else if (got == 0) {
                 bytes->resize(done); // the file shrank while it was read

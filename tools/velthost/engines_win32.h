@@ -119,7 +119,9 @@ std::u16string FullPath(const std::u16string& path);
 // The folder of the running program, with its final separator.
 std::u16string ProgramFolder();
 bool FileExists(const std::u16string& path);
-// The whole file, or false with a message.
-bool ReadWholeFile(const std::u16string& path, std::string* bytes, std::string* error);
+// The whole file, or false with a message that names the file as shown (the path as its user
+// typed it; the path itself when none is given).
+bool ReadWholeFile(const std::u16string& path, std::string* bytes, std::string* error,
+                   const std::u16string& shown = {});
 
 } // namespace velthost

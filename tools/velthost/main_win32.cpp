@@ -21,6 +21,8 @@
 #include "tools/velthost/engines_win32.h"
 #include "tools/velthost/options.h"
 #include "tools/velthost/report.h"
+#include "tools/velthost/textdecode.h"
+#include "tools/velthost/textscan.h"
 #include "tools/velthost/wordlist.h"
 
 namespace velthost {
@@ -37,15 +39,91 @@ enum ExitCode : int {
 // Files above this many words show their progress on a terminal.
 constexpr uint64_t kProgressWords = 5000;
 
+// One of the host's standard streams. A console gets whole lines as UTF-16 through
+// WriteConsoleW, so its code page cannot garble them (written byte by byte, the UTF-8 of a
+// Cyrillic letter came out of Wine's console as two replacement characters); and it does not
+// wrap them at its buffer's width, which is the terminal's business. A file or pipe gets the
+// UTF-8 bytes, buffered.
+class HostStream {
+public:
+    static constexpr SHORT kWideBuffer = 4096;
+    HostStream(DWORD which, FILE* file) : file_(file) {
+        handle_ = GetStdHandle(which);
+        DWORD mode = 0;
+        console_ = handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE &&
+                   GetConsoleMode(handle_, &mode) != 0;
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        if (console_ && GetConsoleScreenBufferInfo(handle_, &info) && info.dwSize.X < kWideBuffer) {
+            // A wish only: a console that keeps its width wraps as it did.
+            widened_ = SetConsoleScreenBufferSize(handle_, COORD{kWideBuffer, info.dwSize.Y}) != 0;
+            original_ = info.dwSize;
+        }
+    }
+    ~HostStream() {
+        if (widened_) {
+            (void)SetConsoleScreenBufferSize(handle_, original_); // the user's console as it was
+        }
+    }
+    HostStream(const HostStream&) = delete;
+    HostStream& operator=(const HostStream&) = delete;
+    bool console() const { return console_; }
+    void Write(const std::string& utf8) {
+        if (utf8.empty()) {
+            return;
+        }
+        if (!console_) {
+            std::fwrite(utf8.data(), 1, utf8.size(), file_);
+            return;
+        }
+        const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                          nullptr, 0);
+        wide_.resize(n > 0 ? static_cast<size_t>(n) : 0);
+        if (n <= 0 || MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                          wide_.data(), n) != n) {
+            return; // the host's own lines are valid UTF-8
+        }
+        DWORD written = 0;
+        for (size_t done = 0; done < wide_.size(); done += written) {
+            if (!WriteConsoleW(handle_, wide_.data() + done, static_cast<DWORD>(wide_.size() - done),
+                               &written, nullptr) ||
+                written == 0) {
+                return; // a console gone away: nothing left to tell
+            }
+        }
+    }
+    void Flush() {
+        if (!console_) {
+            std::fflush(file_);
+        }
+    }
+
+private:
+    FILE* file_;
+    HANDLE handle_ = nullptr;
+    bool console_ = false;
+    bool widened_ = false;
+    COORD original_{};
+    std::wstring wide_;
+};
+
+HostStream* g_out = nullptr;
+HostStream* g_err = nullptr;
+ProgressLine* g_progress = nullptr; // while a check shows its progress
+
 void Out(const std::string& line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
+    if (g_progress && g_out->console()) {
+        g_progress->Clear();
+    }
+    g_out->Write(line + "\n");
 }
 
 void Err(const std::string& line) {
-    std::fflush(stdout);
-    std::fputs(("velthost: " + line + "\n").c_str(), stderr);
-    std::fflush(stderr);
+    g_out->Flush();
+    if (g_progress) {
+        g_progress->Clear();
+    }
+    g_err->Write("velthost: " + line + "\n");
+    g_err->Flush();
 }
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
@@ -109,14 +187,14 @@ bool PrepareUserDictionary(const std::u16string& given, TempCopy* copy, std::u16
                            std::string* error) {
     const std::u16string full = FullPath(given);
     std::string bytes;
-    if (full.empty() || !ReadWholeFile(full, &bytes, error)) {
+    if (full.empty() || !ReadWholeFile(full, &bytes, error, given)) {
         *error = "user dictionary: " + (full.empty() ? ToUtf8(given) + " is no path" : *error);
         return false;
     }
     WordList list;
     WordListError listError;
     if (!ParseWordList(bytes, &list, &listError)) {
-        *error = "user dictionary \"" + ToUtf8(full) + "\": " + listError.message;
+        *error = "user dictionary \"" + ToUtf8(given) + "\": " + listError.message;
         return false;
     }
     if (list.storeReadable) {
@@ -130,32 +208,13 @@ bool PrepareUserDictionary(const std::u16string& given, TempCopy* copy, std::u16
     return true;
 }
 
-class Progress {
-public:
-    explicit Progress(uint64_t total)
-        : total_(total), shown_(total > kProgressWords && _isatty(_fileno(stderr))) {}
-    ~Progress() {
-        if (shown_ && last_ >= 0) {
-            std::fputs("\r                \r", stderr);
-        }
+// Progress goes to a terminal's standard error only; see ProgressLine.
+ProgressLine::Mode ProgressMode(uint64_t words) {
+    if (words <= kProgressWords || !g_err->console()) {
+        return ProgressLine::Mode::Hidden;
     }
-    void Update(uint64_t done) {
-        if (!shown_) {
-            return;
-        }
-        const int percent = static_cast<int>(done >= total_ ? 100 : done * 100 / total_);
-        if (percent != last_) {
-            last_ = percent;
-            std::fputs(FormatProgress(done, total_).c_str(), stderr);
-            std::fflush(stderr);
-        }
-    }
-
-private:
-    uint64_t total_;
-    bool shown_;
-    int last_ = -1;
-};
+    return g_out->console() ? ProgressLine::Mode::InPlace : ProgressLine::Mode::Lines;
+}
 
 struct Engines {
     HostLibrary spellerLibrary;
@@ -169,7 +228,7 @@ bool OpenSpeller(const HostOptions& options, const std::u16string& userPath, Eng
     const std::u16string mainPath = Resolve(options.mainDictionary, u"ru.lex");
     if (mainPath.empty() || !FileExists(mainPath)) {
         *error = "the main dictionary \"" +
-                 ToUtf8(mainPath.empty() ? options.mainDictionary : mainPath) +
+                 ToUtf8(options.mainDictionary.empty() ? mainPath : options.mainDictionary) +
                  "\" does not exist (./build.sh dict builds it)";
         return false;
     }
@@ -186,21 +245,30 @@ bool OpenHyphenator(const HostOptions& options, Engines* engines, std::string* e
            engines->hyphenator.Open(error);
 }
 
-int CheckFile(const HostOptions& options) {
+// The input text read and decoded; false after a message naming the file as typed.
+bool ReadInput(const HostOptions& options, DecodedText* decoded) {
     const std::u16string inputPath = FullPath(options.input);
     std::string bytes;
     std::string error;
-    if (inputPath.empty() || !ReadWholeFile(inputPath, &bytes, &error)) {
+    if (inputPath.empty() || !ReadWholeFile(inputPath, &bytes, &error, options.input)) {
         Err(inputPath.empty() ? ToUtf8(options.input) + " is no path" : error);
-        return kExitInput;
+        return false;
     }
-    DecodedText decoded;
     DecodeError decodeError;
-    if (!DecodeText(bytes, options.encoding, &decoded, &decodeError)) {
+    if (!DecodeText(bytes, options.encoding, decoded, &decodeError)) {
         Err(ToUtf8(options.input) + ": " + DescribeDecodeError(decodeError) +
             "; nothing was checked");
+        return false;
+    }
+    return true;
+}
+
+int CheckFile(const HostOptions& options) {
+    DecodedText decoded;
+    if (!ReadInput(options, &decoded)) {
         return kExitInput;
     }
+    std::string error;
     TempCopy userCopy;
     std::u16string userPath;
     if (!options.userDictionary.empty() &&
@@ -222,7 +290,12 @@ int CheckFile(const HostOptions& options) {
     }
 
     const auto start = std::chrono::steady_clock::now();
-    Progress progress(CountWords(text));
+    const uint64_t words = CountWords(text);
+    ProgressLine progress(words, ProgressMode(words), [](const std::string& text) {
+        g_err->Write(text);
+        g_err->Flush();
+    });
+    g_progress = &progress;
     CheckOptions checkOptions;
     checkOptions.suggestions = options.suggestions;
     CheckSinks sinks;
@@ -234,6 +307,8 @@ int CheckFile(const HostOptions& options) {
         uint64_t failures = 0;
         const std::u16string hyphenated =
             HyphenateText(text, &engines.hyphenator, options.breakMark, &failures);
+        progress.Clear();
+        g_progress = nullptr;
         Out("");
         Out(ToUtf8(hyphenated));
         if (failures != 0) {
@@ -242,6 +317,8 @@ int CheckFile(const HostOptions& options) {
         }
     }
     const double seconds = SecondsSince(start);
+    progress.Clear();
+    g_progress = nullptr;
     bool closed = engines.speller.Close(&error);
     if (!closed) {
         Err("closing the speller: " + error);
@@ -254,6 +331,12 @@ int CheckFile(const HostOptions& options) {
     return totals.failures == 0 && closed ? kExitRan : kExitSpellerFailed;
 }
 
+// Microseconds since start.
+double MicrosecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
 void BenchLine(const char* set, uint64_t words, uint64_t count, const char* counted,
                double seconds) {
     char line[200];
@@ -263,12 +346,54 @@ void BenchLine(const char* set, uint64_t words, uint64_t count, const char* coun
     Out(line);
 }
 
+void LatencyLine(const char* what, const std::vector<double>& times) {
+    const Latencies latencies = SummariseLatencies(times);
+    char line[200];
+    std::snprintf(line, sizeof line, "  %-38s median %8.2f us, 99th percentile %8.2f us (%zu calls)",
+                  what, latencies.median, latencies.p99, times.size());
+    Out(line);
+}
+
+// Per-call times are taken over at most this many words (and suggestions for at most
+// kLatencySuggestions misspelt words).
+constexpr size_t kLatencyWords = 200000;
+constexpr size_t kLatencySuggestions = 2000;
+
+// The words of the text, as the host's word scanner sees them, at most limit.
+std::vector<WordSpan> BenchWords(const std::u16string& text, size_t limit) {
+    std::vector<WordSpan> spans;
+    ForEachWord(text, [&](WordSpan span) {
+        if (spans.size() < limit && span.length < 64) {
+            spans.push_back(span);
+        }
+    });
+    return spans;
+}
+
 int Bench(const HostOptions& options) {
-    const std::u16string text = GenerateBenchText(options.benchWords, 20261217);
+    std::u16string text;
+    std::string source;
+    if (!options.input.empty()) {
+        // A word file (one word a line) or a text, read as the check reads it.
+        DecodedText decoded;
+        if (!ReadInput(options, &decoded)) {
+            return kExitInput;
+        }
+        text = std::move(decoded.text);
+        source = "words of " + ToUtf8(options.input);
+    } else {
+        text = GenerateBenchText(options.benchWords, 20261217);
+        source = "generated words";
+    }
     const uint64_t words = CountWords(text);
     const auto pieces = CutIntoBuffers(text, kHostBufferUnits);
-    Out("bench: " + std::to_string(words) + " generated words in " + std::to_string(pieces.size()) +
-        " buffers of at most " + std::to_string(kHostBufferUnits) + " characters");
+    const std::vector<WordSpan> spans = BenchWords(text, kLatencyWords);
+    const auto wordAt = [&](const WordSpan& span) {
+        return std::u16string_view(text).substr(span.start, span.length);
+    };
+    Out("bench: " + std::to_string(words) + " " + source + " in " + std::to_string(pieces.size()) +
+        " buffers of at most " + std::to_string(kHostBufferUnits) +
+        " characters; libraries and dictionaries loaded before the clock starts");
     int status = kExitRan;
     std::string error;
     // Each set is timed on its own: one that cannot be opened does not stop the others.
@@ -280,11 +405,38 @@ int Bench(const HostOptions& options) {
         } else {
             CheckOptions checkOptions;
             checkOptions.askSuggestions = false;
+            std::vector<std::u16string> misspelt;
+            CheckSinks sinks;
+            sinks.finding = [&](const Finding& finding) {
+                if (finding.kind == Finding::Kind::Misspelt &&
+                    misspelt.size() < kLatencySuggestions) {
+                    misspelt.emplace_back(text.substr(finding.start, finding.length));
+                }
+            };
             const auto start = std::chrono::steady_clock::now();
-            const CheckTotals totals = CheckText(text, &engines.speller, checkOptions, {});
+            const CheckTotals totals = CheckText(text, &engines.speller, checkOptions, sinks);
             BenchLine("session speller set (SpellerCheck 2)", totals.wordsChecked, totals.flagged,
                       "flagged", SecondsSince(start));
-            if (totals.failures != 0 || !engines.speller.Close(&error)) {
+            std::vector<double> times;
+            times.reserve(spans.size());
+            bool failed = totals.failures != 0;
+            for (const WordSpan& span : spans) {
+                VerifyAnswer answer;
+                const auto call = std::chrono::steady_clock::now();
+                failed |= engines.speller.Verify(wordAt(span), 0, session::kStateContinues,
+                                                 &answer) != session::kOk;
+                times.push_back(MicrosecondsSince(call));
+            }
+            LatencyLine("one word a call:", times);
+            times.clear();
+            std::vector<std::u16string> suggestions;
+            for (const std::u16string& word : misspelt) {
+                const auto call = std::chrono::steady_clock::now();
+                failed |= engines.speller.Suggest(word, 5, &suggestions) != session::kOk;
+                times.push_back(MicrosecondsSince(call));
+            }
+            LatencyLine("first five suggestions:", times);
+            if (failed || !engines.speller.Close(&error)) {
                 Err("session speller set: failed calls");
                 status = kExitSpellerFailed;
             }
@@ -300,13 +452,16 @@ int Bench(const HostOptions& options) {
             status = kExitEngine;
         } else {
             // The 8-bit buffers are made before the clock starts: a classic host holds them so.
+            const auto narrow = [&](std::u16string_view piece) {
+                std::string bytes(piece.size() * 2 + 1, '\0');
+                const int64_t n = UnicodeToAnsiN(bytes.data(), piece.data(), bytes.size(),
+                                                 piece.size(), 1251);
+                bytes.resize(n < 0 ? 0 : static_cast<size_t>(n));
+                return bytes;
+            };
             std::vector<std::string> buffers;
             for (const auto& piece : pieces) {
-                std::string bytes(piece.length * 2 + 1, '\0');
-                const int64_t n = UnicodeToAnsiN(bytes.data(), text.data() + piece.start,
-                                                 bytes.size(), piece.length, 1251);
-                bytes.resize(n < 0 ? 0 : static_cast<size_t>(n));
-                buffers.push_back(std::move(bytes));
+                buffers.push_back(narrow(std::u16string_view(text).substr(piece.start, piece.length)));
             }
             uint64_t findings = 0;
             bool failed = false;
@@ -319,6 +474,19 @@ int Bench(const HostOptions& options) {
             }
             BenchLine("classic speller set (SpellCheck 2)", words, findings, "flagged",
                       SecondsSince(start));
+            std::vector<std::string> single;
+            single.reserve(spans.size());
+            for (const WordSpan& span : spans) {
+                single.push_back(narrow(wordAt(span)));
+            }
+            std::vector<double> times;
+            times.reserve(single.size());
+            for (const std::string& word : single) {
+                const auto call = std::chrono::steady_clock::now();
+                failed = classic.VerifyAll(word, session::kStateContinues) < 0 || failed;
+                times.push_back(MicrosecondsSince(call));
+            }
+            LatencyLine("one word a call:", times);
             if (failed || !classic.Close(&error)) {
                 Err("classic speller set: failed calls");
                 status = kExitSpellerFailed;
@@ -336,34 +504,46 @@ int Bench(const HostOptions& options) {
         std::vector<uint8_t> breaks;
         const auto start = std::chrono::steady_clock::now();
         ForEachWord(text, [&](WordSpan span) {
-            const uint32_t code = engines.hyphenator.Hyphenate(
-                std::u16string_view(text).substr(span.start, span.length), &breaks);
+            const uint32_t code = engines.hyphenator.Hyphenate(wordAt(span), &breaks);
             hyphenated += code == session::kOk ? 1 : 0;
             failures += code != session::kOk && code != session::kHyphNotAWord ? 1 : 0;
         });
         BenchLine("session hyphenator set (HyphenatorCheck)", words, hyphenated, "hyphenated",
                   SecondsSince(start));
+        std::vector<double> times;
+        times.reserve(spans.size());
+        for (const WordSpan& span : spans) {
+            const auto call = std::chrono::steady_clock::now();
+            (void)engines.hyphenator.Hyphenate(wordAt(span), &breaks); // counted above
+            times.push_back(MicrosecondsSince(call));
+        }
+        LatencyLine("one word a call:", times);
         if (failures != 0 || !engines.hyphenator.Close(&error)) {
             Err("session hyphenator set: " + std::to_string(failures) + " failed calls");
             status = kExitSpellerFailed;
         }
     }
+    Out("allocations per word: not counted here (the libraries keep their own heaps); the "
+        "native benchmarks count them");
     return status;
 }
 
 int Main(int argc, wchar_t** argv) {
+    HostStream out(STD_OUTPUT_HANDLE, stdout);
+    HostStream err(STD_ERROR_HANDLE, stderr);
+    g_out = &out;
+    g_err = &err;
+    // Bytes go out as they are: the lines are UTF-8 already. A file takes them in large writes.
+    if (_setmode(_fileno(stdout), _O_BINARY) == -1 || _setmode(_fileno(stderr), _O_BINARY) == -1) {
+        Err("standard output cannot be switched to binary");
+    }
+    if (!out.console()) {
+        (void)std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16); // a wish: unbuffered works too
+    }
     // The current folder is no place to find a library in, for the engines' dependencies too.
     if (!SetDllDirectoryW(L"")) {
         Err("the current folder could not be taken out of the library search");
         return kExitEngine;
-    }
-    DWORD mode = 0;
-    if (GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) && !SetConsoleOutputCP(CP_UTF8)) {
-        Err("the console does not take UTF-8; Cyrillic output may be garbled");
-    }
-    // Bytes go out as they are: the lines are UTF-8 already.
-    if (_setmode(_fileno(stdout), _O_BINARY) == -1) {
-        Err("standard output cannot be switched to binary");
     }
     std::vector<std::u16string> args;
     for (int i = 1; i < argc; ++i) {
@@ -373,15 +553,16 @@ int Main(int argc, wchar_t** argv) {
     std::string error;
     if (!ParseHostOptions(args, &options, &error)) {
         Err(error);
-        std::fputs(kHostUsage, stderr);
+        err.Write(kHostUsage);
         return kExitUsage;
     }
     if (options.help) {
-        std::fputs(kHostUsage, stdout);
+        out.Write(kHostUsage);
+        out.Flush();
         return kExitRan;
     }
     const int status = options.bench ? Bench(options) : CheckFile(options);
-    std::fflush(stdout);
+    out.Flush();
     return status;
 }
 

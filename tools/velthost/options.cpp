@@ -5,7 +5,8 @@ namespace velthost {
 
 const char kHostUsage[] =
     "usage: velthost [options] FILE\n"
-    "Checks the spelling of a Russian text (UTF-8, UTF-16 with its mark, or code page 1251)\n"
+    "Checks the spelling of a Russian text (UTF-8, UTF-16 with its mark, code page 1251,\n"
+    "or with --encoding KOI8-R or code page 866)\n"
     "through spellcore.dll and, with --hyphenate, hyphenates it through syllabru.dll.\n"
     "  --hyphenate             also print the text with its break points\n"
     "  --break-mark TEXT       what marks a break point (default \xC2\xB7)\n"
@@ -15,10 +16,12 @@ const char kHostUsage[] =
     "                          beside velthost.exe)\n"
     "  --hyphenator FILE       the hyphenator library, a full path (default: syllabru.dll\n"
     "                          beside velthost.exe)\n"
-    "  --encoding E            auto (default), utf-8, utf-16 or cp1251\n"
+    "  --encoding E            auto (default), utf-8, utf-16, cp1251, koi8-r or cp866\n"
     "  --suggestions N         suggestions shown per misspelt word (default 5, 0: none)\n"
-    "  --bench [--bench-words N]  time N generated words (default 100000) through the\n"
-    "                          session and classic speller sets and the hyphenator set\n"
+    "  --bench [--bench-words N] [FILE]  time the words of FILE (one word a line, or a\n"
+    "                          text), or N generated words (default 100000), through the\n"
+    "                          session and classic speller sets and the hyphenator set:\n"
+    "                          words per second, and the median and 99th percentile per call\n"
     "Exit code 0 when the text was checked, whatever was found.\n";
 
 namespace {
@@ -85,10 +88,15 @@ bool ParseHostOptions(const std::vector<std::u16string>& args, HostOptions* opti
                 options->encoding = TextEncoding::Utf8;
             } else if (text == u"utf-16" || text == u"utf16") {
                 options->encoding = TextEncoding::Utf16;
-            } else if (text == u"cp1251" || text == u"1251") {
+            } else if (text == u"cp1251" || text == u"1251" || text == u"windows-1251") {
                 options->encoding = TextEncoding::Cp1251;
+            } else if (text == u"koi8-r" || text == u"koi8r") {
+                options->encoding = TextEncoding::Koi8r;
+            } else if (text == u"cp866" || text == u"866") {
+                options->encoding = TextEncoding::Cp866;
             } else {
-                *error = "unknown encoding " + Narrow(text) + " (auto, utf-8, utf-16, cp1251)";
+                *error = "unknown encoding " + Narrow(text) +
+                         " (auto, utf-8, utf-16, cp1251, koi8-r, cp866)";
                 return false;
             }
         } else if (arg == u"--suggestions") {

@@ -1,6 +1,7 @@
 // The host's output lines; see report.h.
 #include "tools/velthost/report.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace velthost {
@@ -78,6 +79,33 @@ std::string FormatSummary(const CheckTotals& totals, double seconds) {
 std::string FormatProgress(uint64_t done, uint64_t total) {
     const uint64_t percent = total == 0 ? 100 : (done >= total ? 100 : done * 100 / total);
     return "\rvelthost: " + std::to_string(percent) + "%";
+}
+
+} // namespace velthost
+
+namespace velthost {
+
+void ProgressLine::Update(uint64_t done) {
+    const int percent =
+        static_cast<int>(total_ == 0 || done >= total_ ? 100 : done * 100 / total_);
+    if (mode_ == Mode::InPlace && (percent != last_ || !drawn_)) {
+        last_ = percent;
+        drawn_ = true;
+        write_(FormatProgress(done, total_));
+    } else if (mode_ == Mode::Lines) {
+        // Every tenth passed gets its line, also when one buffer passed two.
+        for (last_ = std::max(last_, 0); last_ < percent / 10;) {
+            ++last_;
+            write_("velthost: " + std::to_string(last_ * 10) + "%\n");
+        }
+    }
+}
+
+void ProgressLine::Clear() {
+    if (mode_ == Mode::InPlace && drawn_) {
+        drawn_ = false;
+        write_("\r                \r");
+    }
 }
 
 } // namespace velthost

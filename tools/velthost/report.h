@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,31 @@ std::string FormatFailure(const EngineFailure& failure);
 std::string FormatSummary(const CheckTotals& totals, double seconds);
 // "velthost: 37%" after a carriage return, for a terminal's standard error.
 std::string FormatProgress(uint64_t done, uint64_t total);
+
+// The progress of a long check on a terminal's standard error. With the findings on the same
+// terminal it is one line that a carriage return rewrites, cleared before each line of the
+// findings or of a message (so that no finding is glued to it); with the findings going to a
+// file it is a line at every tenth.
+class ProgressLine {
+public:
+    enum class Mode { Hidden, InPlace, Lines };
+    ProgressLine(uint64_t total, Mode mode, std::function<void(const std::string&)> write)
+        : total_(total), mode_(mode), write_(std::move(write)) {}
+    ~ProgressLine() { Clear(); }
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+
+    void Update(uint64_t done);
+    // Before another line goes to the terminal: the progress line is wiped (and drawn again at
+    // the next update).
+    void Clear();
+
+private:
+    uint64_t total_;
+    Mode mode_;
+    std::function<void(const std::string&)> write_;
+    int last_ = -1; // the percentage drawn in place, or the last tenth written as a line
+    bool drawn_ = false;
+};
 
 } // namespace velthost

@@ -10,6 +10,8 @@ namespace velthost {
 namespace {
 
 constexpr uint32_t kCodePage1251 = 1251;
+constexpr uint32_t kCodePageKoi8r = 20866;
+constexpr uint32_t kCodePage866 = 866;
 
 bool IsContinuation(uint8_t byte) {
     return (byte & 0xC0) == 0x80;
@@ -79,6 +81,7 @@ public:
     }
     bool Fail(DecodeError::Kind kind, uint64_t byteOffset) {
         error_->kind = kind;
+        error_->encoding = out_->encoding;
         error_->byteOffset = byteOffset;
         error_->line = counter_.line();
         error_->column = counter_.column();
@@ -138,26 +141,32 @@ bool DecodeUtf16(std::string_view bytes, size_t offset, Decoder* decoder) {
     return true;
 }
 
-// The code page's characters from the project's own table (the same in every build). Its one
+// A code page's characters from the project's own tables (the same in every build). 1251's one
 // hole, 0x98, comes back as the C1 control U+0098, as from Windows: no text holds a C1 control.
-const std::array<char16_t, 256>& Cp1251Table() {
-    static const std::array<char16_t, 256> table = [] {
-        std::array<char16_t, 256> t{};
-        for (int b = 0; b < 256; ++b) {
-            const char byte = static_cast<char>(b);
-            char16_t ch[2] = {};
-            if (AnsiToUnicodeN(ch, &byte, 2, 1, kCodePage1251) != 1) {
-                ch[0] = 0x98; // unconvertible: refused below like the hole
-            }
-            t[b] = ch[0];
+using ByteTable = std::array<char16_t, 256>;
+
+ByteTable MakeTable(uint32_t codePage) {
+    ByteTable t{};
+    for (int b = 1; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        char16_t ch[2] = {};
+        if (AnsiToUnicodeN(ch, &byte, 2, 1, codePage) != 1) {
+            ch[0] = 0x98; // unconvertible: refused below like the hole
         }
-        return t;
-    }();
-    return table;
+        t[b] = ch[0];
+    }
+    return t; // byte 0 stays NUL, refused as such
 }
 
-bool DecodeCp1251(std::string_view bytes, Decoder* decoder) {
-    const auto& table = Cp1251Table();
+const ByteTable& TableOf(TextEncoding encoding) {
+    static const ByteTable cp1251 = MakeTable(kCodePage1251);
+    static const ByteTable koi8r = MakeTable(kCodePageKoi8r);
+    static const ByteTable cp866 = MakeTable(kCodePage866);
+    return encoding == TextEncoding::Koi8r ? koi8r : encoding == TextEncoding::Cp866 ? cp866 : cp1251;
+}
+
+bool DecodeSingleByte(std::string_view bytes, TextEncoding encoding, Decoder* decoder) {
+    const ByteTable& table = TableOf(encoding);
     for (size_t i = 0; i < bytes.size(); ++i) {
         const char16_t ch = table[static_cast<uint8_t>(bytes[i])];
         if (ch >= 0x80 && ch <= 0x9F) {
@@ -168,6 +177,26 @@ bool DecodeCp1251(std::string_view bytes, Decoder* decoder) {
         }
     }
     return true;
+}
+
+// A KOI8-R text read as 1251 has its cases turned round: most letters inside words come out as
+// capitals, and a capitalised word as a small letter before capitals. A 1251 text in capitals
+// has no such word.
+bool ReadsAsKoi8r(std::string_view bytes) {
+    const auto cyrillic = [](uint8_t b) { return b >= 0xC0; }; // 1251's А to я
+    const auto upper = [](uint8_t b) { return b >= 0xC0 && b <= 0xDF; };
+    uint64_t inside = 0, insideUpper = 0, turned = 0;
+    for (size_t i = 1; i < bytes.size(); ++i) {
+        const auto before = static_cast<uint8_t>(bytes[i - 1]);
+        const auto ch = static_cast<uint8_t>(bytes[i]);
+        if (!cyrillic(ch) || !cyrillic(before)) {
+            continue;
+        }
+        ++inside;
+        insideUpper += upper(ch) ? 1 : 0;
+        turned += upper(ch) && !upper(before) ? 1 : 0;
+    }
+    return inside != 0 && insideUpper * 2 > inside && turned != 0;
 }
 
 // Auto without a mark: UTF-8 unless the first invalid byte comes before any multi-byte sequence.
@@ -224,17 +253,45 @@ bool DecodeText(std::string_view bytes, TextEncoding requested, DecodedText* out
         out->byteOrderMark = utf16Mark;
         return DecodeUtf16(bytes, utf16Mark ? 2 : 0, &decoder);
     case TextEncoding::Cp1251:
+    case TextEncoding::Koi8r:
+    case TextEncoding::Cp866:
     case TextEncoding::Auto:
         break;
     }
-    return DecodeCp1251(bytes, &decoder);
+    if (!DecodeSingleByte(bytes, encoding, &decoder)) {
+        return false;
+    }
+    if (requested == TextEncoding::Auto && ReadsAsKoi8r(bytes)) {
+        return decoder.Fail(DecodeError::Kind::LooksLikeKoi8r, 0);
+    }
+    return true;
+}
+
+const char* EncodingName(TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Auto:
+        return "automatic";
+    case TextEncoding::Utf8:
+        return "UTF-8";
+    case TextEncoding::Utf16:
+        return "UTF-16";
+    case TextEncoding::Cp1251:
+        return "code page 1251";
+    case TextEncoding::Koi8r:
+        return "KOI8-R";
+    case TextEncoding::Cp866:
+        return "code page 866";
+    }
+    return "";
 }
 
 std::string DescribeDecodeError(const DecodeError& error) {
-    const char* what = "";
+    std::string what;
     switch (error.kind) {
     case DecodeError::Kind::None:
         return "no error";
+    case DecodeError::Kind::LooksLikeKoi8r:
+        return "looks like KOI8-R; use --encoding koi8-r";
     case DecodeError::Kind::InvalidUtf8:
         what = "invalid UTF-8";
         break;
@@ -245,13 +302,13 @@ std::string DescribeDecodeError(const DecodeError& error) {
         what = "a UTF-16 text of an odd number of bytes";
         break;
     case DecodeError::Kind::UndefinedByte:
-        what = "a byte that is no character of code page 1251";
+        what = std::string("a byte that is no character of ") + EncodingName(error.encoding);
         break;
     case DecodeError::Kind::NulByte:
         what = "a NUL character (not a text file)";
         break;
     }
-    return std::string(what) + " at line " + std::to_string(error.line) + ", column " +
+    return what + " at line " + std::to_string(error.line) + ", column " +
            std::to_string(error.column) + " (byte " + std::to_string(error.byteOffset) + ")";
 }
 

@@ -1,5 +1,5 @@
 // The host's reading of an input text: UTF-8 (with or without a byte-order mark), UTF-16LE with a
-// mark, or code page 1251, into the UTF-16 text the session speller takes, with the place of the
+// mark, code page 1251, KOI8-R or code page 866, into the UTF-16 text the session speller takes, with the place of the
 // first byte that is not text. Nothing is returned half-converted: a text with an error yields no
 // text at all, so no word of it is ever checked.
 #pragma once
@@ -11,7 +11,10 @@
 
 namespace velthost {
 
-enum class TextEncoding { Auto, Utf8, Utf16, Cp1251 };
+enum class TextEncoding { Auto, Utf8, Utf16, Cp1251, Koi8r, Cp866 };
+
+// "UTF-8", "code page 1251", "KOI8-R", ...
+const char* EncodingName(TextEncoding encoding);
 
 // Lines and columns as a person counts them: both from 1, a column per character (a surrogate
 // pair is one), and CR LF, LF or a lone CR ending a line.
@@ -33,10 +36,12 @@ struct DecodeError {
         InvalidUtf8,
         UnpairedSurrogate,
         OddUtf16Length,
-        UndefinedByte,
-        NulByte
+        UndefinedByte, // no character of the single-byte encoding
+        NulByte,
+        LooksLikeKoi8r // read automatically, the letter cases say KOI8-R, not 1251
     };
     Kind kind = Kind::None;
+    TextEncoding encoding = TextEncoding::Auto; // the one the bytes were read in
     uint64_t byteOffset = 0; // of the first byte that is not text
     uint64_t line = 0;
     uint64_t column = 0;
@@ -51,7 +56,8 @@ struct DecodedText {
 // Auto: a UTF-8 or UTF-16LE mark decides; without one the bytes are UTF-8 when they are valid
 // UTF-8, or when a valid multi-byte sequence comes before the first invalid one (a UTF-8 text
 // damaged further on, reported as such); otherwise they are code page 1251, where almost no
-// Russian text is valid UTF-8. A NUL byte (a NUL character in UTF-16) is refused: this is not a
+// Russian text is valid UTF-8, unless most Cyrillic letters inside words read as capitals
+// there, as a KOI8-R text does (refused: it is not guessed, the user says so). A NUL byte (a NUL character in UTF-16) is refused: this is not a
 // text file, and the speller would stop reading at it.
 bool DecodeText(std::string_view bytes, TextEncoding requested, DecodedText* out,
                 DecodeError* error);

@@ -83,9 +83,19 @@ bool FitsCodePage1251(std::u16string_view text) {
     if (text.empty()) {
         return true;
     }
-    // UnicodeToAnsiN answers -1 for any character that had to become the default character.
+    // UnicodeToAnsiN answers -1 for any character that had to become the default character. It
+    // stops at a NUL, so each piece between NULs is asked on its own.
     std::string bytes(text.size() * 2 + 1, '\0');
-    return UnicodeToAnsiN(bytes.data(), text.data(), bytes.size(), text.size(), 1251) >= 0;
+    while (!text.empty()) {
+        const size_t nul = text.find(u'\0');
+        const std::u16string_view piece = text.substr(0, nul);
+        if (!piece.empty() &&
+            UnicodeToAnsiN(bytes.data(), piece.data(), bytes.size(), piece.size(), 1251) < 0) {
+            return false;
+        }
+        text.remove_prefix(nul == std::u16string_view::npos ? text.size() : nul + 1);
+    }
+    return true;
 }
 
 void PositionTracker::MoveTo(size_t index) {

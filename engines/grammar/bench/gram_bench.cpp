@@ -1,14 +1,54 @@
 // The grammar dictionary's open beside the speller's: GramOpenMdt over rugram.lex (with the
 // handle's set-up and end) and SpellOpenMdr over ru.lex, each with the resident memory the
-// open adds. VELT_RUGRAM_LEX and VELT_RU_LEX name other files.
+// open adds; and the sentence analysis (GramCheck mode 4) over a long Russian text, in words per
+// second and allocations per sentence. VELT_RUGRAM_LEX and VELT_RU_LEX name other files.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <string>
 
 #include "engines/grammar/gram_exports.h"
+#include "engines/grammar/gram_grammar.h"
+#include "engines/grammar/gram_sentence.h"
+#include "testsupport/cp1251text.h"
 #include "engines/speller/exports.h"
+
+// The replaced operators below pair malloc with free; g++ sees only the new-expressions of the
+// library and warns of a mismatch that is not there.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+std::atomic<long> g_allocations{0};
+
+void* operator new(size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size) {
+    return operator new(size);
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    ++g_allocations;
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+    return operator new(size, std::nothrow);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -70,6 +110,59 @@ void BM_SpellOpenMdr(benchmark::State& state) {
     state.counters["open_KiB"] = added;
 }
 BENCHMARK(BM_SpellOpenMdr)->Unit(benchmark::kMillisecond);
+
+// A real Russian text with abbreviations, initials, numbers, quotes and dashes.
+const char* const kSample =
+    "В 1837 г. А. С. Пушкин написал «Капитанскую дочку» — повесть о бунте. Ёлка стояла у окна, "
+    "т. е. в углу. Мы купили хлеб, молоко и т. д. Цена 3.14 рубля выросла 10.05.2010 вдвое! "
+    "Кто-нибудь пришёл? Северо-восточный ветер гнал по небу тяжёлые облака, и к вечеру пошёл "
+    "дождь. Старый учитель долго смотрел в окно; он думал о том, что завтра снова придут "
+    "ученики. Город просыпался медленно: сначала зажглись фонари, потом открылись булочные. "
+    "Пол-лимона лежало на столе рядом с полдюжиной яблок.\n";
+
+void BM_GramCheckSentences(benchmark::State& state) {
+    const std::string path = FileOf("VELT_RUGRAM_LEX", VELT_RUGRAM_LEX_DEFAULT);
+    velt::gram::GramProcessAttach();
+    velt::gram::RegisterSentenceAnalysis();
+    const velt::gram::GramHostChars host = {183, 15, 172, 45, 151, 150, 133, 0, 13, 13};
+    uint16_t handle = 0;
+    uint16_t language = 1049;
+    if (GramInit(&handle, &host, nullptr, nullptr) != 0 ||
+        GramOpenMdt(handle, path.c_str(), &language, 0, nullptr) != 0) {
+        state.SkipWithError(("cannot open " + path).c_str());
+        return;
+    }
+    // A host hands the text over paragraph by paragraph (the driver converts a whole block for
+    // every sentence); 200 paragraphs of the sample.
+    const std::string paragraph = velt::test::Cp1251(kSample);
+    const velt::gram::CVELT_Grammar* object = velt::gram::LookUpHandle(handle);
+    const velt::gram::GramCheckOptions options{{0, 0, 0, 1}};
+    long words = 0, sentences = 0, allocations = 0;
+    for (auto _ : state) {
+        for (int p = 0; p < 200; ++p) {
+            uint16_t start = 0;
+            while (start < paragraph.size()) {
+                const velt::gram::GramTextBlock block{static_cast<uint16_t>(paragraph.size()),
+                                                      start, 1, paragraph.c_str()};
+                velt::gram::GramCheckResult result{};
+                const long before = g_allocations.load();
+                const uint16_t answer = GramCheck(handle, 4, &options, &block, &result);
+                allocations += g_allocations.load() - before;
+                if (answer != 0 || result.next == 0) break;
+                words += object->WordCount();
+                ++sentences;
+                start = static_cast<uint16_t>(start + result.next);
+            }
+        }
+    }
+    state.counters["words_per_s"] =
+        benchmark::Counter(static_cast<double>(words), benchmark::Counter::kIsRate);
+    state.counters["allocs_per_sentence"] =
+        sentences ? static_cast<double>(allocations) / static_cast<double>(sentences) : 0.0;
+    (void)GramCloseMdt(handle);
+    (void)GramTerminate(handle, nullptr);
+}
+BENCHMARK(BM_GramCheckSentences)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

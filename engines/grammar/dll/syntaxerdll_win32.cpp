@@ -7,6 +7,7 @@
 
 #include "engines/grammar/gram_exports.h"
 #include "engines/grammar/gram_seams.h"
+#include "engines/grammar/gram_sentence.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         velt::gram::SetGramStringLoader(ResourceString);
         velt::gram::SetGramUserDictionaryFactory(velt::gram::RegistryUserDictionaryFactory());
         velt::gram::GramProcessAttach();
+        velt::gram::RegisterSentenceAnalysis();
     }
     return TRUE;
 }

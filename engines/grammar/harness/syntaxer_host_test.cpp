@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engines/grammar/tests/gram_fixture.h"
+#include "testsupport/cp1251text.h"
 #include "testsupport/gramdictwriter.h"
 #include "testsupport/scratch.h"
 
@@ -37,6 +38,23 @@ using HandleProc = WORD (*)(WORD, void*);
 using HandleOnlyProc = WORD (*)(WORD);
 using OpenMdtProc = WORD (*)(WORD, const char*, WORD*, WORD, void*);
 using SetProc = WORD (*)(WORD, WORD, void*);
+
+struct HostBlock {
+    WORD length;
+    WORD start;
+    SHORT lastBlock;
+    const char* text;
+};
+struct HostResult {
+    WORD start;
+    WORD length;
+    WORD next;
+    WORD status;
+    WORD classCounts[3];
+    BYTE unwritten[10];
+};
+static_assert(sizeof(HostBlock) == 16 && sizeof(HostResult) == 24);
+using CheckProc = WORD (*)(WORD, WORD, const BYTE*, const HostBlock*, HostResult*);
 
 std::string AnsiPath(const std::string& path) {
     std::string out;
@@ -164,6 +182,72 @@ TEST_F(SyntaxerHost, TheHostsOrderOfCallsOverAGrammarDictionary) {
     EXPECT_EQ(freeGrb(handle, nullptr), 0);
     EXPECT_EQ(terminate(handle, nullptr), 0);
     EXPECT_EQ(terminate(handle, nullptr), 6);
+}
+
+// The sentence analysis through GramCheck over the real rugram.lex.
+TEST_F(SyntaxerHost, SentencesOfARealParagraphThroughTheCheck) {
+    const char* given = std::getenv("VELT_RUGRAM_LEX");
+    const std::string lex = given && given[0] ? given : VELT_RUGRAM_LEX_DEFAULT;
+    if (!std::filesystem::exists(lex)) GTEST_SKIP() << lex << " is not built (./build.sh dict)";
+    auto init = Bind<InitProc>("GramInit");
+    auto openMdt = Bind<OpenMdtProc>("GramOpenMdt");
+    auto useOptions = Bind<SetProc>("GramUseOptions");
+    auto check = Bind<CheckProc>("GramCheck");
+    auto closeMdt = Bind<HandleOnlyProc>("GramCloseMdt");
+    auto terminate = Bind<HandleProc>("GramTerminate");
+    const HostChars chars = {{183, 15, 172, 45, 151, 150, 133, 0, 13, 13}};
+    char names[6 * 40] = {};
+    HostSets sets = {3, 3, names};
+    WORD handle = 0;
+    ASSERT_EQ(init(&handle, &chars, &sets, nullptr), 0);
+    WORD language = 1049;
+    ASSERT_EQ(openMdt(handle, AnsiPath(lex).c_str(), &language, 0, nullptr), 0);
+    const BYTE options[4] = {0, 0, 0, 1};
+    const auto run = [&](WORD mode, const std::string& text, WORD start, HostResult* result) {
+        const HostBlock block{static_cast<WORD>(text.size()), start, 1, text.c_str()};
+        *result = {};
+        return check(handle, mode, options, &block, result);
+    };
+    const std::string paragraph = velt::test::Cp1251(
+        "В 1837 г. А. С. Пушкин написал «Капитанскую дочку» — повесть о бунте. Ёлка стояла "
+        "у окна, т. е. в углу. Мы купили хлеб, молоко и т. д. Цена 3.14 рубля выросла "
+        "10.05.2010 вдвое! Кто-нибудь пришёл?");
+    struct Sentence {
+        WORD start, length, next;
+    };
+    const Sentence expected[] = {{0, 69, 70}, {70, 33, 34}, {104, 72, 73}, {177, 18, 18}};
+    for (WORD mode : {WORD{4}, WORD{1}}) {
+        for (const Sentence& e : expected) {
+            HostResult result;
+            EXPECT_EQ(run(mode, paragraph, e.start, &result), 0) << mode << " " << e.start;
+            EXPECT_EQ(result.start, e.start);
+            EXPECT_EQ(result.length, e.length) << mode << " " << e.start;
+            EXPECT_EQ(result.next, e.next) << mode << " " << e.start;
+            EXPECT_EQ(result.status, 0);
+        }
+        HostResult end;
+        EXPECT_EQ(run(mode, paragraph, static_cast<WORD>(paragraph.size()), &end), 5);
+    }
+    const auto words = [](int count) {
+        static const char* const kWords[] = {"мама", "мыла", "раму", "и", "пела", "песню"};
+        std::string out;
+        for (int i = 0; i < count; ++i)
+            out += std::string(i ? " " : "") + kWords[i % 6];
+        return velt::test::Cp1251(out + ".");
+    };
+    HostResult result;
+    EXPECT_EQ(run(1, words(61), 0, &result), 1);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.classCounts[1], 1);
+    ASSERT_EQ(useOptions(handle, 0, nullptr), 0); // the longest sentence: 45 words
+    EXPECT_EQ(run(1, words(52), 0, &result), 1);
+    EXPECT_EQ(result.classCounts[1], 1);
+    ASSERT_EQ(useOptions(handle, 2, nullptr), 0); // 55 words
+    EXPECT_EQ(run(1, words(52), 0, &result), 0);
+    EXPECT_EQ(result.classCounts[1], 0);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(closeMdt(handle), 0);
+    EXPECT_EQ(terminate(handle, nullptr), 0);
 }
 
 } // namespace

@@ -61,6 +61,51 @@ TEST(WordScanner, FindsWordsWithTheirFlags) {
     }
 }
 
+// Real text: initials written onto a surname leave the surname; addresses are no words;
+// abbreviations and compounds stay as they were. Cyrillic in code page 1251.
+TEST(WordScanner, TakesTheSurnameAfterInitialsAndPassesOverAddresses) {
+    using namespace scanflag;
+    struct Case {
+        std::string text;
+        std::vector<Word> words;
+    };
+    const std::string pushkin = "\xCF\xF3\xF8\xEA\xE8\xED"; // Пушкин
+    const std::string a = "\xC0", s = "\xD1", n = "\xCD";      // А С Н
+    const std::string te = "\xF2.\xE5", kh = "\xF5", f = "\xF4"; // т.е, х, ф
+    const std::vector<Case> cases = {
+        // One to three initials, with and without spaces.
+        {a + "." + pushkin, {{pushkin, LeadingPunct}}},
+        {a + "." + s + "." + pushkin + ",", {{pushkin, LeadingPunct | Trimmed}}},
+        {a + "." + s + "." + n + "." + pushkin, {{pushkin, LeadingPunct}}},
+        {a + ". " + s + ". " + pushkin,
+         {{a, Capitals | FullStop | Trimmed | ShortInitials},
+          {s, Capitals | FullStop | Trimmed | ShortInitials},
+          {pushkin, 0}}},
+        // An unknown surname is a word all the same; four initials are no initials.
+        {"J.R.Tolkien", {{"Tolkien", LeadingPunct}}},
+        {"A.B.C.D.Smith", {{"A.B.C.D.Smith", 0}}},
+        // Initials alone, and an abbreviation that begins with a capital, stay as they were.
+        {a + "." + s + ".", {{a + "." + s, Capitals | FullStop | Trimmed | ShortInitials |
+                                               LongInitials}}},
+        {"\xD2.\xE5.", {{"\xD2.\xE5", FullStop | Trimmed}}},
+        // Addresses of each kind are passed over whole.
+        {"see www.debian.org now", {{"see", 0}, {"now", 0}}},
+        {"(http://example.com/a/b?x=1, ftp://h/p)", {}},
+        {"mail name@host or x@y.ru.", {{"mail", 0}, {"or", 0}}},
+        {"C:\\path\\file.txt c:/tmp/x \\\\srv\\share", {}},
+        {"get file.tar.gz and README.TXT", {{"get", 0}, {"and", 0}}},
+        // Tokens that stay words.
+        {te + " " + kh + "/" + f, {{te, 0}, {kh, 0}, {f, 0}}},
+        {"Jean-Paul e.g i.e end.Then", {{"Jean-Paul", 0}, {"e.g", 0}, {"i.e", 0},
+                                          {"end.Then", 0}}},
+        {"1917-\xE9 3.14", {{"1917-\xE9", Digit}, {"3.14", Digit | Number}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Scan(c.text, 1251), c.words);
+    }
+}
+
 TEST(WordScanner, CodePagesDecideTheHighBytes) {
     // 1251: capital letters and the guillemet as a separator.
     EXPECT_EQ(Scan("\xC0\xC1\xC2\xAB\xE0\xE1", 1251),

@@ -10,6 +10,8 @@
 // converted from (build/data/az/dicts, or VELT_AZ_DICTS), about 20,000 words of every
 // kind and length, as a text would write them (names with a capital); a third of them
 // misspelt by one edit (a changed, swapped or doubled letter) that makes no other word.
+// VELT_BENCH_WORDS names a word file (UTF-8, one word a line, or a text) to take instead, in its
+// own order: the Cyrillic words of it (velthost --bench reads the same file).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -69,6 +72,34 @@ std::vector<std::string> LexiconSample(size_t step) {
         },
         &error);
     if (!read) std::fprintf(stderr, "rulex_bench: %s\n", error.c_str());
+    return out;
+}
+
+// The Cyrillic words of a UTF-8 file (letters and inner hyphens), in the internal code.
+std::vector<std::string> WordFile(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> out;
+    std::u16string word;
+    const auto flush = [&] {
+        while (!word.empty() && word.back() == u'-') word.pop_back();
+        if (!word.empty() && word.size() < 64) out.push_back(velt::test::RusInternal(word));
+        word.clear();
+    };
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<uint8_t>(bytes[i]);
+        char16_t ch = b;
+        if ((b & 0xE0) == 0xC0 && i + 1 < bytes.size()) {
+            ch = static_cast<char16_t>(((b & 0x1F) << 6) | (static_cast<uint8_t>(bytes[++i]) & 0x3F));
+        } else if (b >= 0x80) {
+            ch = 0; // beyond two bytes: no Cyrillic letter
+        }
+        if (ch >= 0x410 && ch <= 0x44F) word.push_back(ch);
+        else if ((ch == 0x401 || ch == 0x451)) word.push_back(ch == 0x401 ? u'\u0415' : u'\u0435');
+        else if (ch == u'-' && !word.empty()) word.push_back(ch);
+        else flush();
+    }
+    flush();
     return out;
 }
 
@@ -157,6 +188,15 @@ struct Fixture {
             storage->Release();
         }
         ok = check && mainVoc && preloadedVoc;
+        if (const char* file = std::getenv("VELT_BENCH_WORDS"); file && file[0]) {
+            mix = WordFile(file);
+            for (const std::string& word : mix)
+                if (wrong.size() < 2000 && word.size() >= 4 && word.size() <= 14 &&
+                    !checker->Accepts(word))
+                    wrong.push_back(word);
+            ok = ok && !mix.empty();
+            return;
+        }
         size_t k = 0;
         for (const std::u16string& word : CommonWords()) {
             const std::string internal = velt::test::RusInternal(word);

@@ -208,6 +208,24 @@ TEST_F(HostE2E, ReportsEachMisspellingAtItsPlaceWithTheIntendedWordAndNothingEls
     EXPECT_EQ(findings[2].rfind("3:7: квазиглоттер: misspelt", 0), 0u) << findings[2];
 }
 
+// Real text as a user writes it: initials on a surname, addresses, and repeats that are none.
+TEST_F(HostE2E, InitialsAddressesAndRepeatsOfRealText) {
+    VELTHOST_NEEDS_ENGINES();
+    const std::wstring text =
+        File("real.txt", "В % В нём.\nВ\n----\nВ доме.\n"
+                         "работает в Debian в среде.\n"
+                         "От добра добра не ищут.\n"
+                         "А.С.Пушкин и А. С. Пушкин, Н.В.Гоголь и А.Б.Пушкиин.\n"
+                         "Сайт www.debian.org, http://example.com/a/b, почта name@host.ru, "
+                         "файл C:\\path\\file.txt и file.tar.gz.\n");
+    const HostResult run = Run({text});
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_EQ(Findings(run.out),
+              (std::vector<std::string>{"5:12: Debian: misspelt", "6:10: добра: repeated word",
+                                        "7:45: Пушкиин: misspelt; suggestions: Пушкин"}))
+        << run.out;
+}
+
 TEST_F(HostE2E, HyphenatedTextHasTheHyphenatorsBreaks) {
     VELTHOST_NEEDS_ENGINES();
     const std::u16string words[] = {u"безопасность", u"электростанция", u"переподготовка",

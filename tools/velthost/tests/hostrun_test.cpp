@@ -208,6 +208,41 @@ public:
     }
 };
 
+TEST(ProgressLine, StaysOffTheFindingsLinesInPlaceAndWritesTenthsAsLines) {
+    std::string written;
+    const auto sink = [&](const std::string& text) { written += text; };
+    {
+        ProgressLine line(200, ProgressLine::Mode::InPlace, sink);
+        line.Update(0);
+        line.Update(1); // still 0%: nothing new
+        EXPECT_EQ(written, "\rvelthost: 0%");
+        line.Clear(); // a finding follows on the same terminal
+        line.Clear();
+        written += "finding\n";
+        line.Update(1); // drawn again after the finding
+        line.Update(100);
+        EXPECT_EQ(written, "\rvelthost: 0%\r                \rfinding\n\rvelthost: 0%\rvelthost: 50%");
+        written.clear();
+    }
+    EXPECT_EQ(written, "\r                \r") << "the line is wiped at the end";
+
+    written.clear();
+    {
+        ProgressLine line(100, ProgressLine::Mode::Lines, sink);
+        for (uint64_t done : {5, 10, 12, 25, 100, 100}) line.Update(done);
+    }
+    EXPECT_EQ(written, "velthost: 10%\nvelthost: 20%\nvelthost: 30%\nvelthost: 40%\nvelthost: 50%\n"
+                       "velthost: 60%\nvelthost: 70%\nvelthost: 80%\nvelthost: 90%\nvelthost: 100%\n");
+
+    written.clear();
+    {
+        ProgressLine line(100, ProgressLine::Mode::Hidden, sink);
+        line.Update(50);
+        line.Clear();
+    }
+    EXPECT_EQ(written, "");
+}
+
 TEST(HyphenateText, MarksTheGivenBreaksButNeverAfterAHyphenOrAtTheEnd) {
     FakeHyphenator hyphenator;
     hyphenator.breaks[u"безопасность"] = {0, 1, 0, 1, 0, 0, 1, 0, 0, 0, 0, 1};

@@ -29,7 +29,7 @@ TEST(ParseHostOptions, ReadsEveryOptionAndRefusesWhatDoesNotParse) {
         {{}, "no input file"},
         {{u"a.txt", u"b.txt"}, "more than one input file"},
         {{u"--user-dictionary"}, "--user-dictionary needs a value"},
-        {{u"--encoding", u"koi8-r", u"a.txt"}, "unknown encoding koi8-r"},
+        {{u"--encoding", u"koi8-u", u"a.txt"}, "unknown encoding koi8-u"},
         {{u"--suggestions", u"101", u"a.txt"}, "--suggestions takes a number from 0 to 100"},
         {{u"--bench", u"--bench-words", u"0"}, "--bench-words takes a number"},
         {{u"--colour", u"a.txt"}, "unknown option --colour"},
@@ -40,6 +40,12 @@ TEST(ParseHostOptions, ReadsEveryOptionAndRefusesWhatDoesNotParse) {
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
     EXPECT_TRUE(ParseHostOptions({u"--bench"}, &options, &error)) << "the bench needs no file";
+    for (const auto& [name, encoding] :
+         {std::pair{u"koi8-r", TextEncoding::Koi8r}, std::pair{u"cp866", TextEncoding::Cp866},
+          std::pair{u"utf-8", TextEncoding::Utf8}, std::pair{u"auto", TextEncoding::Auto}}) {
+        ASSERT_TRUE(ParseHostOptions({u"--encoding", name, u"a.txt"}, &options, &error)) << error;
+        EXPECT_EQ(options.encoding, encoding);
+    }
 }
 
 TEST(GenerateBenchText, GivesExactlyTheWordsAskedForTheSameEveryRun) {
@@ -48,6 +54,19 @@ TEST(GenerateBenchText, GivesExactlyTheWordsAskedForTheSameEveryRun) {
     EXPECT_EQ(text, GenerateBenchText(1000, 7));
     EXPECT_NE(text, GenerateBenchText(1000, 8));
     EXPECT_TRUE(FitsCodePage1251(text)) << "the classic set gets the same text in 1251";
+}
+
+TEST(SummariseLatencies, TakesTheNearestRank) {
+    EXPECT_EQ(SummariseLatencies({}).median, 0);
+    const Latencies one = SummariseLatencies({7});
+    EXPECT_EQ(one.median, 7);
+    EXPECT_EQ(one.p99, 7);
+    std::vector<double> times;
+    for (int i = 100; i >= 1; --i) times.push_back(i); // 1 to 100, backwards
+    times.push_back(1000);                               // one slow call of 101
+    const Latencies many = SummariseLatencies(times);
+    EXPECT_EQ(many.median, 51);
+    EXPECT_EQ(many.p99, 100);
 }
 
 } // namespace

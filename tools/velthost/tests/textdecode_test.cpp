@@ -82,6 +82,54 @@ TEST(DecodeText, ReadsEachEncodingAndPlacesTheFirstError) {
     }
 }
 
+// The same proverb in three single-byte encodings.
+const char16_t kProverb[] = u"Тише едешь - дальше будешь. Ёлка";
+const char kProverbKoi8r[] = "\xF4\xC9\xDB\xC5 \xC5\xC4\xC5\xDB\xD8 - \xC4\xC1\xCC\xD8\xDB\xC5 "
+                             "\xC2\xD5\xC4\xC5\xDB\xD8. \xB3\xCC\xCB\xC1";
+const char kProverb866[] = "\x92\xA8\xE8\xA5 \xA5\xA4\xA5\xE8\xEC - \xA4\xA0\xAB\xEC\xE8\xA5 "
+                           "\xA1\xE3\xA4\xA5\xE8\xEC. \xF0\xAB\xAA\xA0";
+
+TEST(DecodeText, ReadsKoi8rAndCp866WhenAskedAndRefusesKoi8rTakenFor1251) {
+    DecodedText out;
+    DecodeError error;
+    ASSERT_TRUE(DecodeText(kProverbKoi8r, TextEncoding::Koi8r, &out, &error));
+    EXPECT_EQ(out.text, kProverb);
+    ASSERT_TRUE(DecodeText(kProverb866, TextEncoding::Cp866, &out, &error));
+    EXPECT_EQ(out.text, kProverb);
+    // Read automatically, KOI8-R would come out as 1251 with its cases turned round: refused.
+    EXPECT_FALSE(DecodeText(kProverbKoi8r, TextEncoding::Auto, &out, &error));
+    EXPECT_EQ(error.kind, DecodeError::Kind::LooksLikeKoi8r);
+    EXPECT_EQ(DescribeDecodeError(error), "looks like KOI8-R; use --encoding koi8-r");
+    EXPECT_TRUE(out.text.empty());
+    // Asked for 1251, the user gets what was asked for.
+    EXPECT_TRUE(DecodeText(kProverbKoi8r, TextEncoding::Cp1251, &out, &error));
+    // A 1251 text, capitals and all, is no KOI8-R text.
+    for (const char* text : {"\xD2\xE8\xF8\xE5 \xE5\xE4\xE5\xF8\xFC",  // Тише едешь
+                             "\xC2\xCD\xC8\xCC\xC0\xCD\xC8\xC5 \xd1\xd2\xce\xcf"}) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(DecodeText(text, TextEncoding::Auto, &out, &error));
+        EXPECT_EQ(out.encoding, TextEncoding::Cp1251);
+    }
+}
+
+TEST(DecodeText, ANulByteOfASingleByteTextIsANulWithItsOffset) {
+    for (TextEncoding encoding : {TextEncoding::Auto, TextEncoding::Cp1251, TextEncoding::Koi8r}) {
+        SCOPED_TRACE(EncodingName(encoding));
+        DecodedText out;
+        DecodeError error;
+        ASSERT_FALSE(DecodeText(std::string("\xEC\xE8\n\xF0\0x", 6), encoding, &out, &error));
+        EXPECT_EQ(error.kind, DecodeError::Kind::NulByte);
+        EXPECT_EQ(error.byteOffset, 4u);
+        EXPECT_EQ(DescribeDecodeError(error),
+                  "a NUL character (not a text file) at line 2, column 2 (byte 4)");
+    }
+    DecodedText out;
+    DecodeError error;
+    ASSERT_FALSE(DecodeText("a\x98", TextEncoding::Cp1251, &out, &error));
+    EXPECT_EQ(DescribeDecodeError(error),
+              "a byte that is no character of code page 1251 at line 1, column 2 (byte 1)");
+}
+
 TEST(DecodeText, ErrorMessageNamesLineColumnAndByte) {
     DecodedText out;
     DecodeError error;

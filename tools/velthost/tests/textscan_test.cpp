@@ -100,6 +100,9 @@ TEST(FitsCodePage1251, RefusesWhatWouldNeedABestFit) {
     EXPECT_FALSE(FitsCodePage1251(u"ząb"));
     EXPECT_TRUE(FitsCodePage1251(u"ґанок")); // the Ukrainian letters are there
     EXPECT_FALSE(FitsCodePage1251(u"λόγος"));
+    // A NUL does not end the test.
+    EXPECT_FALSE(FitsCodePage1251(std::u16string(u"ok\0caf\u00e9", 7)));
+    EXPECT_TRUE(FitsCodePage1251(std::u16string(u"\0\u0451\0", 3)));
 }
 
 } // namespace

@@ -1,0 +1,91 @@
+// Feature entries of the sentence's words: bit masks, the entry table cut from the context's
+// pool, the grammatical bitmaps of 72 combinations (36 animacy + 12 gender + 6 number + case)
+// with their setters and agreement expansion, and the fixed word lists compared with a word's
+// normal form.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engines/grammar/gram_dic.h"
+
+namespace velt::gram {
+
+// Bit n of a mask of length bytes: order 1 least significant first, 0 most significant first.
+bool TestMaskBit(const uint8_t* mask, int length, int bit, int order);
+void SetMaskBit(uint8_t* mask, int length, int bit, int order);
+void ClearMaskBit(uint8_t* mask, int length, int bit, int order);
+
+inline uint8_t EntryKind(uint8_t kind) {
+    return kind & 0x7F;
+}
+inline uint8_t EntryBaseKind(uint8_t kind) {
+    return kind & 0x3F;
+}
+
+inline constexpr int kEntryLong = 11; // kind, 9-byte bitmap, flags
+inline constexpr int kEntryForms = 5; // kinds 16 and 17: kind, 3-byte form set, spare
+inline constexpr int kEntryShort = 1;
+
+// The entry's bytes, or none for an index outside the table.
+uint8_t* FeatureEntry(GramSentenceContext* context, int index);
+
+// The current word's entry of this kind, or a new one: 0, or 6 (index -1) when the table is
+// full. *moved gets the position (from the word's first entry) of an entry exchanged with the
+// first one, -1 when none moved.
+int32_t FindOrAddFeatureEntry(GramSentenceContext* context, uint8_t kind, int length, int* index,
+                              int* moved);
+// The same, marking the entry in the reading's feature-entry mask: the index or -1.
+int AddFeatureEntry(GramSentenceContext* context, uint8_t kind, int length,
+                    SentenceReading* reading);
+void SetEntryFeature(GramSentenceContext* context, int index, int length, int bit);
+
+// The setters: 0, or 6 for a bad argument (count above 30, a bad index).
+int32_t SetNounFeatures(GramSentenceContext* context, int index, uint8_t articleFlags,
+                        const int16_t* classes, int classCount, const uint8_t* forms, int count);
+int32_t SetAdjectiveFeatures(GramSentenceContext* context, int index, uint8_t articleFlags,
+                             const uint8_t* forms, int count);
+int32_t SetFormFeatures(GramSentenceContext* context, int index, const uint8_t* forms, int count);
+int32_t SetPronounFeatures(GramSentenceContext* context, int index, uint16_t articleFlags,
+                           const uint8_t* cases, int count);
+int32_t SetCaseFeatures(GramSentenceContext* context, int index, const uint8_t* values, int count);
+int32_t SetAttributeFeatures(GramSentenceContext* context, int index, uint8_t attribute,
+                             const uint8_t* values, int count);
+int32_t SetFormNumberBits(GramSentenceContext* context, int index, const uint8_t* forms, int count);
+int32_t SetComparisonBits(GramSentenceContext* context, int index, uint8_t comparison);
+int32_t SetShortFormBits(GramSentenceContext* context, int index);
+int32_t AddComparisonEntry(GramSentenceContext* context, uint8_t comparison, uint8_t second,
+                           SentenceReading* reading);
+
+// The combinations of an adjective-style form (0-18): false for another form or a short out.
+bool GetFormFeaturePattern(uint8_t* out, size_t size, int form);
+
+// Every combination equal to one of the bitmap's in the dimensions of the mask (8 animacy,
+// 4 gender, 2 number, 1 case).
+void ExpandFeatureSet(const uint8_t* bitmap, uint8_t mask, uint8_t* out);
+// Expands the second entry by the mask against the first; a shared combination is ORed into the
+// current word's entry of the first entry's kind: 1, else 0 (6 for a full table).
+int32_t IntersectExpandedEntry(GramSentenceContext* context, int first, int second, uint8_t mask);
+
+// Whether two entries of a hyphenated word's parts agree: 1, 0, or 6 for a full table.
+int32_t CheckEntryPairAgreement(GramSentenceContext* context, int first, int second);
+// The agreement of a quantity or pronoun word with the other part: 1, 0 or 6.
+int32_t CheckQuantityPairAgreement(GramSentenceContext* context, int first, int second);
+// The parts of a two-word hyphenated word, the first part's entries from firstEntry, the
+// second's from the context's first-entry mark: 1 when a pair agrees (the agreeing entries go to
+// the look-up buffer's part masks), 12 when none does, 6 for a full table.
+int32_t CheckCompoundAgreement(GramSentenceContext* context, int firstEntry);
+
+// Whether the normal form (code page 866, length bytes) is in list 1-16, with the list's effects
+// (compound marks for list 1, the relative-word and relative-pronoun results for lists 4 and 6);
+// group is the reading's paradigm group ("один" of list 1 counts only in group 14).
+bool IsLemmaInWordList(GramSentenceContext* context, int list, const char* form, size_t length,
+                       int16_t group);
+
+// The word's working text lowered (Cyrillic runs and dashes): the characters written, 0 for a
+// word that is not a recognised one or a buffer too short.
+size_t CopyWordText(const GramSentenceContext& context, char* out, size_t size,
+                    const SentenceWord& word);
+bool IsWordInSmallList(const GramSentenceContext& context, const SentenceWord& word, int list);
+
+} // namespace velt::gram

@@ -1,0 +1,587 @@
+#include "engines/grammar/gram_units.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engines/grammar/gram_sentence.h"
+#include "morph/analysis.h"
+#include "morph/morftables.h"
+#include "store/vocabulary.h"
+
+namespace velt::gram {
+namespace {
+
+constexpr uint8_t kHyphenMark = 0x97;
+constexpr size_t kUnitLookUpItems = 20;
+
+// The particles after a hyphen, by group: "нибудь", "либо"; "ка", "тка", "тко"; "то", "де", "с";
+// "таки" (code page 866).
+const char* const kParticles[] = {"\xAD\xA8\xA1\xE3\xA4\xEC",
+                                  "\xAB\xA8\xA1\xAE",
+                                  "\xAA\xA0",
+                                  "\xE2\xAA\xA0",
+                                  "\xE2\xAA\xAE",
+                                  "\xE2\xAE",
+                                  "\xA4\xA5",
+                                  "\xE1",
+                                  "\xE2\xA0\xAA\xA8"};
+
+bool InRange(int c, int low, int high) {
+    return c >= low && c <= high;
+}
+
+// The paradigm group of the reading's first class number, as the dictionary in use lays them.
+int16_t GroupOf(CVELT_IMorf* morf, const tagAnalysisItem& item) {
+    if (item.article.classCount < 1) return item.article.groupIndex;
+    if (morf) {
+        const int16_t group = morf->FindGroup(item.article.classes[0]);
+        if (group >= 0) return group;
+    }
+    return item.article.groupIndex;
+}
+
+// The paradigm has a form 17 when its ending there is not "-".
+bool HasForm17(CVELT_IMorf* morf, int16_t classNumber) {
+    if (!morf) return false;
+    const char* ending = nullptr;
+    if (morf->GetEnding(classNumber, 0, 17, &ending, nullptr) < 0 || !ending) return false;
+    return std::strcmp(ending, "-") != 0;
+}
+
+CVELT_IMorf* QueryMorf(CVELT_IGrammarDic* dic) {
+    void* out = nullptr;
+    if (dic->QueryInterface(VELT_CID_MORF, &out) != VELT_OK) return nullptr;
+    return static_cast<CVELT_IMorf*>(static_cast<CVELT_IUnknown*>(out));
+}
+
+struct MorfRef {
+    CVELT_IMorf* morf;
+    explicit MorfRef(CVELT_IGrammarDic* dic) : morf(QueryMorf(dic)) {}
+    ~MorfRef() {
+        if (morf) morf->Release();
+    }
+    MorfRef(const MorfRef&) = delete;
+    MorfRef& operator=(const MorfRef&) = delete;
+};
+
+bool UpperAt(const GramSentenceContext& context, size_t letter) {
+    if (letter >= 32) return false;
+    return (context.upperMask[letter / 8] >> (letter % 8) & 1u) != 0;
+}
+
+} // namespace
+
+void CopyWordLowered(GramSentenceContext* context, char* destination, const char* source,
+                     size_t length) {
+    std::memset(context->upperMask, 0, sizeof context->upperMask);
+    size_t letters = 0;
+    size_t upper = 0;
+    bool firstUpper = false;
+    for (size_t i = 0; i < length; ++i) {
+        uint8_t c = static_cast<uint8_t>(source[i]);
+        if (c == '-' || c == kHyphenMark) {
+            if (destination) destination[i] = static_cast<char>(kHyphenMark);
+            continue;
+        }
+        const bool isUpper = IsUpperCyrillic(c) || (c >= 'A' && c <= 'Z');
+        if (isUpper) {
+            if (letters < 32)
+                context->upperMask[letters / 8] |= static_cast<uint8_t>(1u << (letters % 8));
+            ++upper;
+            if (letters == 0) firstUpper = true;
+        }
+        if (IsUpperCyrillic(c)) c = ToLowerCyrillic(c);
+        if (destination) destination[i] = static_cast<char>(c);
+        ++letters;
+    }
+    if (destination) destination[length] = 0;
+    if (upper == 0)
+        context->capitalKind = 0;
+    else if (upper == letters && letters >= 2)
+        context->capitalKind = 2;
+    else if (upper == 1 && firstUpper)
+        context->capitalKind = 1;
+    else
+        context->capitalKind = 3;
+}
+
+CapitalTest CapitalisationCell(uint8_t capitalKind, uint8_t requirement) {
+    static const CapitalTest kTable[4][4] = {
+        {CapitalTest::kAccept, CapitalTest::kReject, CapitalTest::kReject, CapitalTest::kReject},
+        {CapitalTest::kAccept, CapitalTest::kAccept, CapitalTest::kReject, CapitalTest::kReject},
+        {CapitalTest::kAccept, CapitalTest::kAccept, CapitalTest::kAccept, CapitalTest::kAccept},
+        {CapitalTest::kReject, CapitalTest::kReject, CapitalTest::kLetterTest,
+         CapitalTest::kMaskTest},
+    };
+    if (capitalKind > 3 || requirement > 3) return CapitalTest::kReject;
+    return kTable[capitalKind][requirement];
+}
+
+uint8_t CapitalisationRequirement(const tagAnalysisItem& item, uint32_t* mask) {
+    const _VELT_Article& a = item.article;
+    *mask = 0;
+    if (a.groupIndex == 0 && a.classCount >= 5) {
+        const uint8_t requirement = static_cast<uint8_t>(a.classes[4] >> 3 & 3);
+        if (requirement == 3 && a.classCount >= 7)
+            *mask = static_cast<uint16_t>(a.classes[5]) |
+                    static_cast<uint32_t>(static_cast<uint16_t>(a.classes[6])) << 16;
+        return requirement;
+    }
+    if (a.groupIndex == 1 && a.classCount >= 4 && (a.classes[3] & 0x0D) != 0)
+        return static_cast<uint8_t>(a.classes[3] >> 2 & 3);
+    if (a.groupIndex == kAbbreviationGroup && a.classCount >= 2)
+        return static_cast<uint8_t>(a.classes[1] & 3);
+    return 0;
+}
+
+uint8_t CheckReadingCapitalisation(const GramSentenceContext& context, const tagAnalysisItem& item,
+                                   size_t itemLength, size_t formLength) {
+    uint32_t mask = 0;
+    const uint8_t requirement = CapitalisationRequirement(item, &mask);
+    const CapitalTest test = CapitalisationCell(context.capitalKind, requirement);
+    if (item.article.groupIndex == kAbbreviationGroup && formLength > 0) --formLength;
+    bool accepted = false;
+    switch (test) {
+    case CapitalTest::kAccept:
+        accepted = true;
+        break;
+    case CapitalTest::kReject:
+        break;
+    case CapitalTest::kLetterTest:
+        accepted = true;
+        for (size_t i = 0; i < formLength && accepted; ++i)
+            accepted = UpperAt(context, i) == (i < itemLength);
+        break;
+    case CapitalTest::kMaskTest:
+        accepted = !((mask & 1u) && !UpperAt(context, 0));
+        for (size_t i = 1; i < formLength && accepted; ++i) {
+            const bool want = i < itemLength && (mask >> i & 1u);
+            accepted = UpperAt(context, i) == want;
+        }
+        break;
+    }
+    return accepted ? 128 : static_cast<uint8_t>(1u << requirement);
+}
+
+bool PassesClassFilter(uint8_t lookUpMode, bool afterLatin, const int16_t* classes, int classCount,
+                       int16_t group, bool hasForm17) {
+    if (classCount < 1) return false;
+    const int c = classes[0];
+    const int second = classCount >= 2 ? classes[1] : -1;
+    const auto inGroups = [&](int from, int to) { return group >= from && group <= to; };
+    const bool belowGroup2 = inGroups(0, 1);
+    const bool toGroup17 = inGroups(0, 17);
+    if (afterLatin) return inGroups(0, 1) || inGroups(16, 17);
+    bool pass = true;
+    switch (lookUpMode & 0x0F) {
+    case 0:
+        pass = c != 518;
+        break;
+    case 1:
+        pass = ((c == 521 || c == 522) && second == 0) || (c == 525 && second == 2) ||
+               (c == 540 && (second == 15 || second == 16));
+        break;
+    case 2:
+        pass = inGroups(16, 17);
+        break;
+    case 3:
+        pass = belowGroup2 || InRange(c, 502, 511) || c == 514 || c == 516 || c == 517 ||
+               (c >= 519 && toGroup17);
+        break;
+    case 4:
+        pass = InRange(c, 502, 511) || (c >= 600 && toGroup17);
+        break;
+    case 5:
+    case 6:
+        pass = belowGroup2 || c == 500 || c == 508 || c == 510 || c == 512 || c == 516 ||
+               c == 518 || InRange(c, 520, 547) || InRange(c, 550, 573) || (c >= 580 && toGroup17);
+        break;
+    case 7:
+        pass = inGroups(1, 1) && hasForm17;
+        break;
+    default:
+        pass = false;
+        break;
+    }
+    if (pass && (lookUpMode & 0x40))
+        pass = c <= 199 || (inGroups(1, 1) && classCount >= 4 && (classes[3] & 1) != 0);
+    if (pass && (lookUpMode & 0x80)) pass = inGroups(1, 1) && hasForm17;
+    return pass;
+}
+
+int16_t UnitClassOfLookUp(uint8_t lookUp) {
+    if (lookUp & 0x80) return 1;
+    if (lookUp < 7) return static_cast<int16_t>(lookUp + 2);
+    if (lookUp < 16) return 9;
+    if (lookUp == 16) return 13;
+    if (lookUp == 17) return 14;
+    return 9;
+}
+
+int16_t CombineUnitClass(int16_t unitClass, bool capitalInside, bool particleSolid) {
+    if (unitClass == 1 && capitalInside) return 9;
+    if (unitClass != 1 && particleSolid) return 15;
+    return unitClass;
+}
+
+bool IsModelCodeMarked(int32_t c) {
+    static const int16_t kRanges[][2] = {
+        {600, 600}, {603, 603}, {606, 606}, {609, 610}, {619, 619}, {625, 630}, {658, 669},
+        {675, 675}, {704, 704}, {708, 717}, {727, 728}, {738, 738}, {760, 763}, {765, 766},
+        {769, 771}, {777, 777}, {779, 780}, {785, 787}, {793, 794}, {796, 796}};
+    for (const auto& range : kRanges)
+        if (c >= range[0] && c <= range[1]) return true;
+    return false;
+}
+
+int FindParticle(const char* text, size_t length) {
+    for (int i = 0; i < static_cast<int>(sizeof kParticles / sizeof kParticles[0]); ++i) {
+        if (std::strlen(kParticles[i]) == length && std::memcmp(kParticles[i], text, length) == 0)
+            return i;
+    }
+    return -1;
+}
+
+uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length, size_t offset) {
+    GramSentenceContext* context = nullptr;
+    GramWorkspace* workspace = nullptr;
+    if (!GetAnalysisContexts(dic, &context, &workspace)) return 0;
+    if (length < 1 || length > 31 || offset >= 32) return 0;
+    char word[32];
+    for (size_t i = 0; i < length; ++i)
+        word[i] = static_cast<uint8_t>(text[i]) == kHyphenMark ? '-' : text[i];
+    word[length] = 0;
+    tagAnalysisItem items[kUnitLookUpItems];
+    tagWordRequest request{VELT_REQUEST_WORD, 1, 0, word};
+    tagWordResult result{};
+    result.kind = VELT_RESULT_READINGS;
+    result.slots = kUnitLookUpItems;
+    result.bufferSize = kUnitLookUpItems;
+    result.buffer = items;
+    const uint8_t mode = context->lookUpMode;
+    if (dic->LookUpWord(&request, &result, (mode & 0x0F) == 5 ? 2 : 0, 1) != 0) return 0;
+    MorfRef ref(dic);
+    context->wordKind = 0;
+    uint8_t outcome = 0;
+    uint32_t accumulated = 0;
+    bool previousAsksMore = false;
+    WordLookUpBuffer* buffer = context->lookUp;
+    const bool secondList = (mode & 0x0F) == 5 && context->hyphenPosition != 0 && offset > 0;
+    for (uint64_t i = 0; i < result.count && i < kUnitLookUpItems; ++i) {
+        const tagAnalysisItem& item = items[i];
+        const _VELT_Article& a = item.article;
+        const int16_t group = GroupOf(ref.morf, item);
+        const bool form17 = (mode & 0x0F) == 7 || (mode & 0x80)
+                                ? (a.classCount > 0 && HasForm17(ref.morf, a.classes[0]))
+                                : false;
+        if (!PassesClassFilter(mode, context->partLookUp != 0, a.classes, a.classCount, group,
+                               form17))
+            continue;
+        context->wordKind |= group == kAbbreviationGroup ? 1 : 2;
+        const bool continuation = (item.flags & 0x100) != 0;
+        if (continuation && !previousAsksMore) continue;
+        const bool asksMore = (item.flags & 0x200) != 0;
+        const size_t itemLength = std::strlen(item.text);
+        // The normal form (the morphology builds the article's forms for it) only where it is
+        // read: a stored reading, or the capitalisation tests of a mixed-case word.
+        char normal[kReadingFormText] = {};
+        if (buffer || context->capitalKind == 3) {
+            _VELT_Article article = a;
+            if (!ref.morf || ref.morf->GetNormalForm(&article, normal, sizeof normal) != VELT_OK)
+                std::memcpy(normal, a.word, std::min<size_t>(a.wordLength, sizeof normal - 1));
+        }
+        const uint8_t verdict =
+            CheckReadingCapitalisation(*context, item, itemLength, std::strlen(normal));
+        outcome |= verdict;
+        if (verdict != 128) {
+            previousAsksMore = false;
+            continue;
+        }
+        accumulated |= item.flags;
+        // A repeated word keeps the readings of its first half only.
+        const bool repeatedHalf = (mode & 0x0F) == 6 && offset > 0;
+        if (buffer && !repeatedHalf) {
+            uint8_t& count = secondList ? buffer->secondCount : buffer->count;
+            SentenceReading* list = secondList ? buffer->secondReadings : buffer->readings;
+            if (continuation && count > 0) {
+                ReadingFormBlock& block = list[count - 1].second;
+                block.group = group;
+                block.classCount = static_cast<uint8_t>(std::min<int>(a.classCount, 10));
+                for (int k = 0; k < block.classCount; ++k)
+                    block.classes[k] = a.classes[k];
+            } else if (count < kWordLookUpReadings) {
+                SentenceReading& r = list[count];
+                r = SentenceReading{};
+                r.form.group = group;
+                r.form.partOffset = static_cast<uint8_t>(offset);
+                r.form.formLength = static_cast<uint8_t>(std::strlen(normal));
+                r.form.classCount = static_cast<uint8_t>(std::min<int>(a.classCount, 10));
+                for (int k = 0; k < r.form.classCount; ++k)
+                    r.form.classes[k] = a.classes[k];
+                if (item.flags & 0x80) {
+                    if (item.flags & 0x40000) r.flags |= 0x40;
+                    if (item.flags & 0x10000) r.flags |= 0x80;
+                    if (item.flags & 0x20000) r.flags |= 0x100;
+                    if (item.flags & 0x8000) r.flags |= 0x200;
+                }
+                const int16_t forms = ref.morf && group >= 0 ? ref.morf->GetFormCount(group) : 0;
+                const int form = forms == 1 ? 0 : a.formNumber;
+                if (form >= 0 && form < 24)
+                    r.formSet[form / 8] |= static_cast<uint8_t>(0x80u >> (form % 8));
+                r.addInfoKey = static_cast<uint32_t>(a.addInfoIndex);
+                // The normal form rides beside the reading for the word access service.
+                std::memcpy(context->lookUpForms[secondList ? 1 : 0][count], normal, sizeof normal);
+                ++count;
+            }
+            buffer->flags = static_cast<uint8_t>((buffer->flags & 0xF0) | (mode & 0x0F));
+        }
+        previousAsksMore = asksMore;
+    }
+    const bool found = (accumulated & 0x20) && (accumulated & VELT_ITEM_FLAG_FIT);
+    outcome = static_cast<uint8_t>(outcome & 0x7F);
+    return found ? static_cast<uint8_t>(outcome | 0x80) : outcome;
+}
+
+namespace {
+
+// Recomputes the capitalisation over part of the current word (letters from the word's start,
+// hyphens not counted).
+void Recapitalise(GramSentenceContext* context, size_t from, size_t length) {
+    if (!context->wordStart) return;
+    CopyWordLowered(context, nullptr, context->wordStart + from, length);
+}
+
+struct SavedCapitals {
+    uint8_t kind;
+    uint8_t mask[4];
+    explicit SavedCapitals(const GramSentenceContext& c) : kind(c.capitalKind) {
+        std::memcpy(mask, c.upperMask, sizeof mask);
+    }
+    void Restore(GramSentenceContext* c) const {
+        c->capitalKind = kind;
+        std::memcpy(c->upperMask, mask, sizeof mask);
+    }
+};
+
+bool StartsWith(const char* text, size_t length, const char* prefix) {
+    const size_t n = std::strlen(prefix);
+    return length >= n && std::memcmp(text, prefix, n) == 0;
+}
+
+const char kPol[] = "\xAF\xAE\xAB"; // "пол"
+const char kPo[] = "\xAF\xAE";      // "по"
+
+} // namespace
+
+uint8_t LookUpWordPart(CVELT_IGrammarDic* dic, const char* text, size_t length, size_t offset) {
+    GramSentenceContext* context = nullptr;
+    GramWorkspace* workspace = nullptr;
+    if (!GetAnalysisContexts(dic, &context, &workspace)) return 0;
+    const SavedCapitals saved(*context);
+    if (context->capitalKind == 1)
+        context->capitalKind = 0;
+    else if (context->capitalKind == 3)
+        Recapitalise(context, offset, length);
+    uint8_t result = LookUpWordForms(dic, text, length, offset);
+    if (result >= 1 && result <= 15) result = 9;
+    context->lookUpMode = static_cast<uint8_t>(context->lookUpMode & ~0xC0);
+    saved.Restore(context);
+    return result;
+}
+
+uint8_t LookUpWordText(CVELT_IGrammarDic* dic, size_t offset) {
+    GramSentenceContext* context = nullptr;
+    GramWorkspace* workspace = nullptr;
+    if (!GetAnalysisContexts(dic, &context, &workspace)) return 0;
+    const size_t length = static_cast<size_t>(context->wordLength);
+    if (offset >= length || length > kWordTextMax) return 0;
+    const char* text = context->wordText + offset;
+    const size_t n = length - offset;
+    const uint8_t whole = LookUpWordForms(dic, text, n, offset);
+    if (whole & 0x80) return whole;
+    uint8_t firstNonZero = whole;
+    // The prefix "пол", solid or with a hyphen.
+    if (n > 3 && StartsWith(text, n, kPol)) {
+        const size_t prefix = static_cast<uint8_t>(text[3]) == 0x97 ? 4 : 3;
+        if (prefix < n) {
+            context->lookUpMode = static_cast<uint8_t>(context->lookUpMode | 0x40);
+            uint8_t rest = LookUpWordPart(dic, text + prefix, n - prefix, offset + prefix);
+            if (rest & 0x80) {
+                const uint8_t first = static_cast<uint8_t>(text[prefix]);
+                const uint8_t written =
+                    context->wordStart ? static_cast<uint8_t>(context->wordStart[offset + prefix])
+                                       : first;
+                // л and the vowels want the hyphen, the other consonants the solid writing.
+                static const char kHyphenLetters[] = "\xAB\xAE\xA0\xED\xEB\xE3\xEF\xA5\xA8\xEE";
+                const bool wantsHyphen =
+                    std::memchr(kHyphenLetters, first, 10) != nullptr || IsUpperCyrillic(written);
+                if (wantsHyphen && prefix == 3)
+                    rest = 17;
+                else if (!wantsHyphen && prefix == 4)
+                    rest = 16;
+                if (context->capitalKind == 3 && context->wordStart &&
+                    (IsUpperCyrillic(static_cast<uint8_t>(context->wordStart[offset + 1])) ||
+                     IsUpperCyrillic(static_cast<uint8_t>(context->wordStart[offset + 2]))))
+                    rest = 9;
+            }
+            if (rest & 0x80) return rest;
+            if (!firstNonZero) firstNonZero = rest;
+        }
+    }
+    // The prefix "по" of comparatives ("побольше", "поширей").
+    const uint8_t lastLetter = static_cast<uint8_t>(text[n - 1]);
+    if (n > 2 && StartsWith(text, n, kPo) && (lastLetter == 0xA5 || lastLetter == 0xA9)) {
+        context->lookUpMode = static_cast<uint8_t>(context->lookUpMode | 0x80);
+        uint8_t rest = LookUpWordPart(dic, text + 2, n - 2, offset + 2);
+        if ((rest & 0x80) && context->capitalKind == 3) rest = 9;
+        if (rest & 0x80) return rest;
+        if (!firstNonZero) firstNonZero = rest;
+    }
+    return firstNonZero;
+}
+
+int16_t ReadNextSyntacticUnit(CVELT_IGrammarDic* dic) {
+    GramSentenceContext* context = nullptr;
+    GramWorkspace* workspace = nullptr;
+    if (!GetAnalysisContexts(dic, &context, &workspace)) return 0;
+    context->firstEntry = context->entryCount;
+    context->wordKind = 0;
+    context->partIndex = 0;
+    context->compoundMarks[0] = context->compoundMarks[1] = 0;
+    const int16_t shape = ReadWordUnit(context);
+    if (shape < 1) return shape;
+    int16_t unitClass = UnitClassOfLookUp(LookUpWordText(dic, 0));
+    const size_t hyphen = context->hyphenPosition;
+    const size_t length = static_cast<size_t>(std::min<int16_t>(context->wordLength, kWordTextMax));
+    bool capitalInside = false;
+    bool particleSolid = false;
+    // A hyphenated word that the dictionary knows written solid.
+    if (unitClass == 2 && hyphen > 0 && hyphen < length) {
+        char solid[kWordTextMax + 1];
+        std::memcpy(solid, context->wordText, hyphen);
+        std::memcpy(solid + hyphen, context->wordText + hyphen + 1, length - hyphen - 1);
+        WordLookUpBuffer* attached = context->lookUp;
+        context->lookUp = nullptr;
+        const uint8_t found = LookUpWordForms(dic, solid, length - 1, 0);
+        context->lookUp = attached;
+        if (found & 0x80) {
+            if (FindParticle(context->wordText + hyphen + 1, length - hyphen - 1) < 0) {
+                context->lookUpMode = 0;
+                context->wordKind = 0;
+                return 15;
+            }
+            particleSolid = true;
+        }
+    }
+    // A hyphenated word read part by part, unless the first part begins "полу".
+    static const char kPolu[] = "\xAF\xAE\xAB\xE3";
+    const bool poluPart = hyphen <= 4 && std::memcmp(context->wordText, kPolu, hyphen) == 0;
+    if (unitClass == 2 && hyphen > 0 && hyphen + 1 < length && !poluPart) {
+        const char* second = context->wordText + hyphen + 1;
+        const size_t secondLength = length - hyphen - 1;
+        const int particle = FindParticle(second, secondLength);
+        uint8_t mode = 5;
+        if (particle >= 0) {
+            mode = particle <= 1 ? 1 : particle <= 4 ? 2 : particle <= 7 ? 3 : 4;
+            if (context->capitalKind == 3 && context->wordStart)
+                for (size_t i = hyphen + 1; i < length; ++i)
+                    if (IsUpperCyrillic(static_cast<uint8_t>(context->wordStart[i])))
+                        capitalInside = true;
+        } else if (length == 2 * hyphen + 1 &&
+                   std::memcmp(context->wordText, second, hyphen) == 0) {
+            mode = 6;
+        } else if (length == 2 * hyphen + 4 && std::memcmp(second, "\xAF\xE0\xA5", 3) == 0 &&
+                   std::memcmp(second + 3, context->wordText, hyphen) == 0) {
+            mode = 7;
+            if (context->capitalKind == 3) capitalInside = true;
+        }
+        context->lookUpMode = mode;
+        const SavedCapitals saved(*context);
+        const int16_t savedLength = context->wordLength;
+        const int32_t savedMode = context->analysisMode;
+        context->wordLength = static_cast<int16_t>(hyphen);
+        Recapitalise(context, 0, hyphen);
+        if (mode == 5) context->analysisMode = 17;
+        const uint8_t d = LookUpWordText(dic, 0);
+        if (d >= 1 && d <= 15) {
+            unitClass = 1;
+            capitalInside = true;
+        } else if (d == 16) {
+            unitClass = 13;
+        } else if (d == 17) {
+            unitClass = 14;
+        } else {
+            unitClass = (d & 0x80) ? 1 : 2;
+        }
+        context->wordLength = savedLength;
+        if ((mode == 5 || mode == 6) && unitClass == 1) {
+            context->wordKind = 0;
+            saved.Restore(context);
+            if (context->capitalKind == 1)
+                context->capitalKind = 0;
+            else if (context->capitalKind == 3)
+                Recapitalise(context, hyphen + 1, secondLength);
+            const uint8_t e = LookUpWordText(dic, hyphen + 1);
+            if (e >= 1 && e <= 15) {
+                unitClass = 1;
+                capitalInside = true;
+            } else {
+                unitClass = (e & 0x80) ? 1 : 2;
+            }
+        }
+        saved.Restore(context);
+        if (mode == 5) context->analysisMode = savedMode;
+    }
+    unitClass = CombineUnitClass(unitClass, capitalInside, particleSolid);
+    context->lookUpMode = 0;
+    if (unitClass != 1) context->wordKind = 0;
+    return unitClass;
+}
+
+uint8_t LookUpAfterLatinPrefix(CVELT_IGrammarDic* dic) {
+    GramSentenceContext* context = nullptr;
+    GramWorkspace* workspace = nullptr;
+    if (!GetAnalysisContexts(dic, &context, &workspace) || !context->wordStart) return 0;
+    const uint8_t savedHyphen = context->hyphenPosition;
+    const uint8_t savedMode = context->lookUpMode;
+    const uint8_t savedKind = context->wordKind;
+    const int16_t savedLength = context->wordLength;
+    const SavedCapitals saved(*context);
+    const uint8_t* word = reinterpret_cast<const uint8_t*>(context->wordStart);
+    const size_t length = static_cast<size_t>(std::max<int16_t>(context->wordLength, 0));
+    size_t latin = 0;
+    while (latin < length && (GramCharClass[word[latin]] == kCharLatin ||
+                              (word[latin] == '-' && latin + 1 < length &&
+                               GramCharClass[word[latin + 1]] == kCharLatin)))
+        ++latin;
+    size_t from = latin;
+    if (from < length && word[from] == '-') ++from;
+    uint8_t result = 0;
+    if (latin > 0 && from < length && length <= kWordTextMax) {
+        context->partLookUp = 1;
+        // The word text: the Latin letters as they stand, the rest lowered.
+        std::memcpy(context->wordText, word, from);
+        CopyWordLowered(context, context->wordText + from,
+                        reinterpret_cast<const char*>(word + from), length - from);
+        context->hyphenPosition = 0;
+        for (size_t i = from; i < length; ++i)
+            if (word[i] == '-') {
+                context->hyphenPosition = static_cast<uint8_t>(i - from);
+                break;
+            }
+        context->wordLength = static_cast<int16_t>(length);
+        result = LookUpWordForms(dic, context->wordText + from, length - from, from);
+        context->partLookUp = 0;
+        // The record's word text keeps its Latin prefix; "-" as the reader stores it.
+        for (size_t i = 0; i < from; ++i)
+            if (context->wordText[i] == '-') context->wordText[i] = static_cast<char>(kHyphenMark);
+    }
+    context->hyphenPosition = savedHyphen;
+    context->lookUpMode = savedMode;
+    context->wordKind = result & 0x80 ? context->wordKind : savedKind;
+    context->wordLength = savedLength;
+    saved.Restore(context);
+    return result;
+}
+
+} // namespace velt::gram

@@ -1,0 +1,290 @@
+// Feature entries, their bitmaps and agreement expansion, and the word lists.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engines/grammar/gram_features.h"
+#include "engines/grammar/tests/gram_sentence_fixture.h"
+#include "testsupport/ruslex.h"
+
+namespace velt::gram {
+namespace {
+
+using test::RusText;
+
+std::vector<int> Combinations(const uint8_t* bitmap) {
+    std::vector<int> out;
+    for (int k = 0; k < kFeatureCombinations; ++k)
+        if (bitmap[k / 8] & (0x80 >> (k % 8))) out.push_back(k);
+    return out;
+}
+
+TEST(GramMasks, BothBitOrdersAndBitsOutsideTheMask) {
+    uint8_t mask[2] = {};
+    SetMaskBit(mask, 2, 0, 0);
+    SetMaskBit(mask, 2, 9, 1);
+    EXPECT_EQ(mask[0], 0x80);
+    EXPECT_EQ(mask[1], 0x02);
+    EXPECT_TRUE(TestMaskBit(mask, 2, 0, 0));
+    EXPECT_FALSE(TestMaskBit(mask, 2, 0, 1));
+    SetMaskBit(mask, 2, 16, 0);
+    SetMaskBit(mask, 2, -1, 0);
+    EXPECT_FALSE(TestMaskBit(mask, 2, 16, 0));
+    EXPECT_FALSE(TestMaskBit(mask, 2, -1, 0));
+    ClearMaskBit(mask, 2, 9, 1);
+    EXPECT_EQ(mask[1], 0);
+    EXPECT_EQ(EntryKind(0xC5), 0x45);
+    EXPECT_EQ(EntryBaseKind(0xC5), 0x05);
+}
+
+TEST(GramFeatureEntries, FindOrAddKeepsOneEntryPerKindAndPutsTheNounFirst) {
+    ScannerBench bench;
+    GramSentenceContext* c = bench.context_;
+    int index = -1, moved = -1;
+    ASSERT_EQ(FindOrAddFeatureEntry(c, 11, kEntryLong, &index, &moved), 0);
+    EXPECT_EQ(index, 0);
+    ASSERT_EQ(FindOrAddFeatureEntry(c, 16, kEntryForms, &index, &moved), 0);
+    EXPECT_EQ(index, 1);
+    ASSERT_EQ(FindOrAddFeatureEntry(c, 11, kEntryLong, &index, &moved), 0);
+    EXPECT_EQ(index, 0); // found again
+    ASSERT_EQ(FindOrAddFeatureEntry(c, 0, kEntryLong, &index, &moved), 0);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(moved, 2);
+    EXPECT_EQ(FeatureEntry(c, 0)[0], 0);
+    EXPECT_EQ(FeatureEntry(c, 2)[0], 11);
+    EXPECT_EQ(c->poolUsed, 27);
+    // With the swap lock the noun entry stays where it was cut.
+    c->firstEntry = c->entryCount;
+    c->entrySwapLock = 1;
+    ASSERT_EQ(FindOrAddFeatureEntry(c, 2, kEntryLong, &index, &moved), 0);
+    ASSERT_EQ(FindOrAddFeatureEntry(c, 0, kEntryLong, &index, &moved), 0);
+    EXPECT_EQ(index, 4);
+    EXPECT_EQ(moved, -1);
+}
+
+TEST(GramFeatureEntries, The370thEntryAndAFullPoolAnswerSix) {
+    ScannerBench bench;
+    GramSentenceContext* c = bench.context_;
+    int index = -1, moved = -1;
+    for (int i = 0; i < kFeatureEntryLimit; ++i) {
+        c->firstEntry = c->entryCount; // each a word of its own
+        ASSERT_EQ(FindOrAddFeatureEntry(c, 5, kEntryShort, &index, &moved), 0) << i;
+    }
+    c->firstEntry = c->entryCount;
+    EXPECT_EQ(FindOrAddFeatureEntry(c, 5, kEntryShort, &index, &moved), 6);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(AddFeatureEntry(c, 6, kEntryShort, nullptr), -1);
+    ScannerBench other;
+    other.context_->poolUsed = kFeatureEntryPool - 10;
+    EXPECT_EQ(FindOrAddFeatureEntry(other.context_, 0, kEntryLong, &index, &moved), 6);
+    EXPECT_EQ(FindOrAddFeatureEntry(other.context_, 16, kEntryForms, &index, &moved), 0);
+}
+
+TEST(GramFeatureEntries, AddMarksTheReadingsEntryMask) {
+    ScannerBench bench;
+    GramSentenceContext* c = bench.context_;
+    SentenceReading reading{};
+    EXPECT_EQ(AddFeatureEntry(c, 11, kEntryLong, &reading), 0);
+    EXPECT_EQ(AddFeatureEntry(c, 16, kEntryForms, &reading), 1);
+    EXPECT_EQ(reading.entryMask[0], 0xC0);
+}
+
+TEST(GramFeatureSetters, NounsPrepositionsAndForms) {
+    ScannerBench bench;
+    GramSentenceContext* c = bench.context_;
+    int noun = AddFeatureEntry(c, 0, kEntryLong, nullptr);
+    // A feminine animate noun in the dative singular whose fifth class number has bits 0 and 1.
+    const int16_t classes[5] = {100, 0, 0, 0, 3};
+    const uint8_t dative[1] = {2};
+    ASSERT_EQ(SetNounFeatures(c, noun, 0x20 | 4, classes, 5, dative, 1), 0);
+    EXPECT_EQ(Combinations(FeatureEntry(c, noun) + 1), (std::vector<int>{49, 50, 53}));
+    // Decision: a preposition's case covers every number, gender and animacy.
+    c->firstEntry = c->entryCount;
+    const int preposition = AddFeatureEntry(c, 2, kEntryLong, nullptr);
+    const uint8_t prepositional[1] = {5};
+    ASSERT_EQ(SetCaseFeatures(c, preposition, prepositional, 1), 0);
+    const std::vector<int> got = Combinations(FeatureEntry(c, preposition) + 1);
+    std::vector<int> want;
+    for (int k = 0; k < 12; ++k)
+        want.push_back(5 + 6 * k);
+    EXPECT_EQ(got, want);
+    EXPECT_TRUE(std::find(got.begin(), got.end(), 11) != got.end()); // plural: «в домах»
+    // Pronouns, comparison, attribute blocks, form numbers.
+    c->firstEntry = c->entryCount;
+    const int pronoun = AddFeatureEntry(c, 12, kEntryLong, nullptr);
+    const uint8_t cases[2] = {0, 3};
+    ASSERT_EQ(SetPronounFeatures(c, pronoun, 0x10 | 0x800, cases, 2), 0);
+    EXPECT_EQ(Combinations(FeatureEntry(c, pronoun) + 1), (std::vector<int>{6, 9}));
+    ASSERT_EQ(AddComparisonEntry(c, 0, 1, nullptr), 0); // short forms
+    const int forms = AddFeatureEntry(c, 16, kEntryForms, nullptr);
+    const uint8_t numbers[2] = {0, 17};
+    ASSERT_EQ(SetFormNumberBits(c, forms, numbers, 2), 0);
+    EXPECT_EQ(FeatureEntry(c, forms)[1], 0x80);
+    EXPECT_EQ(FeatureEntry(c, forms)[3], 0x40);
+    EXPECT_EQ(SetCaseFeatures(c, forms, prepositional, 1), 6); // no bitmap in a form entry
+    uint8_t many[31] = {};
+    EXPECT_EQ(SetFormFeatures(c, pronoun, many, 31), 6);
+    EXPECT_EQ(SetFormFeatures(c, -1, many, 1), 6);
+    const int attribute = AddFeatureEntry(c, 14, kEntryLong, nullptr);
+    ASSERT_EQ(SetAttributeFeatures(c, attribute, 2 << 1, prepositional, 1), 0); // blocks 4, 10
+    EXPECT_EQ(Combinations(FeatureEntry(c, attribute) + 1), (std::vector<int>{29, 65}));
+}
+
+TEST(GramFeatureAgreement, FormPatternsAndExpansion) {
+    uint8_t pattern[kFeatureBitmapBytes];
+    ASSERT_TRUE(GetFormFeaturePattern(pattern, sizeof pattern, 17));
+    EXPECT_EQ(Combinations(pattern).size(), 72u);
+    ASSERT_TRUE(GetFormFeaturePattern(pattern, sizeof pattern, 0));
+    EXPECT_EQ(Combinations(pattern), (std::vector<int>{0, 3, 36}));
+    EXPECT_FALSE(GetFormFeaturePattern(pattern, sizeof pattern, 19));
+    EXPECT_FALSE(GetFormFeaturePattern(pattern, 8, 0));
+    uint8_t out[kFeatureBitmapBytes];
+    ExpandFeatureSet(pattern, 15, out);
+    EXPECT_EQ(Combinations(out), Combinations(pattern));
+    ExpandFeatureSet(pattern, 0, out);
+    EXPECT_EQ(Combinations(out).size(), 72u);
+    const uint8_t none[kFeatureBitmapBytes] = {};
+    ExpandFeatureSet(none, 0, out);
+    EXPECT_TRUE(Combinations(out).empty());
+    // Number and case kept: the nominative and accusative singular of every gender and animacy.
+    ExpandFeatureSet(pattern, 3, out);
+    EXPECT_EQ(Combinations(out), (std::vector<int>{0, 3, 12, 15, 24, 27, 36, 39, 48, 51, 60, 63}));
+}
+
+TEST(GramFeatureAgreement, IntersectOrsIntoTheWordsEntry) {
+    ScannerBench bench;
+    GramSentenceContext* c = bench.context_;
+    const int first = AddFeatureEntry(c, 11, kEntryLong, nullptr);
+    const uint8_t nominativeMasc[1] = {0};
+    ASSERT_EQ(SetFormFeatures(c, first, nominativeMasc, 1), 0);
+    c->firstEntry = c->entryCount;
+    const int second = AddFeatureEntry(c, 11, kEntryLong, nullptr);
+    const uint8_t instrumental[1] = {4};
+    ASSERT_EQ(SetFormFeatures(c, second, instrumental, 1), 0);
+    EXPECT_EQ(IntersectExpandedEntry(c, first, second, 3), 0); // another case
+    ASSERT_EQ(SetFormFeatures(c, second, nominativeMasc, 1), 0);
+    EXPECT_EQ(IntersectExpandedEntry(c, first, second, 15), 1);
+    EXPECT_EQ(c->entryCount, 2); // ORed into the current word's entry of that kind
+}
+
+TEST(GramCompoundAgreement, TwoNounsAgreeInNumberAndCase) {
+    struct Case {
+        std::initializer_list<int> second;
+        int32_t result;
+    };
+    // The first noun: masculine nominative singular (0); mask 3 keeps number and case.
+    const Case cases[] = {{{12}, 1}, {{48}, 1}, {{6}, 12}, {{1}, 12}, {{}, 12}};
+    for (const Case& c : cases) {
+        ScannerBench bench;
+        bench.AddWord(0, 10, 1, 1);
+        WordLookUpBuffer buffer{};
+        bench.context_->lookUp = &buffer;
+        const int first = bench.AddEntry(0, {0});
+        bench.context_->firstEntry = bench.context_->entryCount; // the second part
+        bench.AddEntry(0, c.second);
+        EXPECT_EQ(CheckCompoundAgreement(bench.context_, first), c.result);
+        if (c.result == 1) {
+            EXPECT_EQ(buffer.firstEntryMask[0], 0x80);
+            EXPECT_EQ(buffer.secondEntryMask[0], 0x80);
+            EXPECT_EQ(FeatureEntry(bench.context_, 2)[0], 0x80); // the agreement's own entry
+        }
+    }
+}
+
+TEST(GramCompoundAgreement, PronounPairsNeedTheirMarksAndAFullCombination) {
+    // "такой-сякой" (marks 0x0400 and 0x0020) and "какой-никакой" (0x0800 and 0x0040).
+    struct Case {
+        uint16_t first;
+        uint16_t second;
+        std::initializer_list<int> combinations;
+        int32_t result;
+    };
+    const Case cases[] = {{0x0400, 0x0020, {0}, 1},
+                          {0x0800, 0x0040, {0}, 1},
+                          {0x0400, 0x0020, {12}, 12},
+                          {0x0400, 0x0040, {0}, 12},
+                          {0, 0, {0}, 12}};
+    for (const Case& c : cases) {
+        ScannerBench bench;
+        bench.AddWord(0, 11, 1, 1);
+        bench.context_->compoundMarks[0] = c.first;
+        bench.context_->compoundMarks[1] = c.second;
+        const int first = bench.AddEntry(11, {0, 3});
+        bench.context_->firstEntry = bench.context_->entryCount;
+        bench.AddEntry(11, c.combinations);
+        EXPECT_EQ(CheckCompoundAgreement(bench.context_, first), c.result) << c.first;
+    }
+}
+
+TEST(GramCompoundAgreement, FormSetsAndQuantities) {
+    ScannerBench bench;
+    bench.AddWord(0, 9, 1, 1);
+    const int first = bench.AddEntry(16, {3}, kEntryForms);
+    bench.context_->firstEntry = bench.context_->entryCount;
+    bench.AddEntry(16, {3, 4}, kEntryForms);
+    EXPECT_EQ(CheckCompoundAgreement(bench.context_, first), 1);
+    // "тьма-тьмущая": the marks let a noun and an adjective entry agree fully.
+    ScannerBench tma;
+    tma.AddWord(0, 12, 1, 1);
+    tma.context_->compoundMarks[0] = 0x8000;
+    tma.context_->compoundMarks[1] = 0x4000;
+    const int noun = tma.AddEntry(0, {12});
+    tma.context_->firstEntry = tma.context_->entryCount;
+    tma.AddEntry(11, {12, 48});
+    EXPECT_EQ(CheckCompoundAgreement(tma.context_, noun), 1);
+}
+
+TEST(GramWordLists, LemmasWithTheirEffects) {
+    ScannerBench bench;
+    GramSentenceContext* c = bench.context_;
+    const auto in = [&](int list, const char* utf8, int16_t group = 0) {
+        const std::string w = RusText(utf8);
+        return IsLemmaInWordList(c, list, w.data(), w.size(), group);
+    };
+    EXPECT_FALSE(in(1, "один", 11)); // "один" only for a group-14 reading
+    EXPECT_TRUE(in(1, "один", 14));
+    EXPECT_EQ(c->compoundMarks[0], 0x4000);
+    EXPECT_FALSE(in(1, "сякой")); // part 1 words need the second part
+    c->partIndex = 1;
+    EXPECT_TRUE(in(1, "сякой"));
+    EXPECT_EQ(c->compoundMarks[1], 0x0020);
+    EXPECT_TRUE(in(4, "каковой"));
+    EXPECT_EQ(c->relativeWordResult, 3);
+    EXPECT_TRUE(in(6, "чей"));
+    EXPECT_EQ(c->relativePronounResult, 2);
+    EXPECT_TRUE(in(13, "парсек"));
+    EXPECT_TRUE(in(16, "старший"));
+    EXPECT_FALSE(in(16, "старши"));
+    EXPECT_FALSE(in(0, "весь"));
+    EXPECT_FALSE(in(17, "весь"));
+}
+
+TEST(GramWordLists, WordTextAndSmallLists) {
+    ScannerBench bench;
+    bench.SetText(RusText("Более 12 abc"), 0, 0);
+    SentenceWord word{};
+    word.kind = 1;
+    word.unitClass = 1;
+    word.workingPosition = 0;
+    word.workingLength = 5;
+    char out[32];
+    EXPECT_EQ(CopyWordText(*bench.context_, out, sizeof out, word), 5u);
+    EXPECT_EQ(std::string(out, 5), RusText("более"));
+    EXPECT_TRUE(IsWordInSmallList(*bench.context_, word, 2));
+    EXPECT_FALSE(IsWordInSmallList(*bench.context_, word, 3));
+    EXPECT_EQ(CopyWordText(*bench.context_, out, 4, word), 0u); // too short a buffer
+    SentenceWord number = word;
+    number.unitClass = -4;
+    number.workingPosition = 6;
+    number.workingLength = 2;
+    EXPECT_EQ(CopyWordText(*bench.context_, out, sizeof out, number), 0u);
+    SentenceWord latin = word;
+    latin.unitClass = -5;
+    latin.workingPosition = 9;
+    latin.workingLength = 3;
+    EXPECT_EQ(CopyWordText(*bench.context_, out, sizeof out, latin), 0u);
+}
+
+} // namespace
+} // namespace velt::gram

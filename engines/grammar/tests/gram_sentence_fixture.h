@@ -1,0 +1,28 @@
+// Helpers of the sentence-analysis tests: host text in code page 1251 from UTF-8, the sentence
+// fixture of the test support, and the real grammar dictionary when it is built.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engines/grammar/gram_dic.h"
+#include "engines/grammar/gram_exports.h"
+#include "engines/grammar/gram_sentence.h"
+#include "testsupport/cp1251text.h"
+#include "testsupport/gramsentence.h"
+
+namespace velt::gram {
+
+using test::Cp1251;
+using ScannerBench = test::GramSentenceFixture;
+
+inline std::string RugramPath() {
+    if (const char* data = std::getenv("VELT_DICT_DATA"); data && data[0])
+        return std::string(data) + "/rugram.lex";
+    return VELT_RUGRAM_LEX_DEFAULT;
+}
+
+} // namespace velt::gram

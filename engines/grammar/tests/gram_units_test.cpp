@@ -1,0 +1,237 @@
+// The unit reader over an invented dictionary part: readings item by item through the class
+// filters, the capitalisation table and the word parts, the word kind, and the readings the
+// sentence keeps.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engines/grammar/gram_sentence.h"
+#include "engines/grammar/gram_units.h"
+#include "engines/grammar/gram_wordaccess.h"
+#include "engines/grammar/tests/gram_sentence_fixture.h"
+#include "testsupport/gramfakepart.h"
+#include "testsupport/ruslex.h"
+
+namespace velt::gram {
+namespace {
+
+using test::GramItem;
+using test::RusText;
+
+class GramUnitReader : public ::testing::Test {
+protected:
+    void SetUp() override {
+        part_ = test::AddFakeGrammarPart(bench_.dic_, kPartMain);
+        ASSERT_NE(part_, nullptr);
+    }
+    void Know(const char* utf8, std::initializer_list<tagAnalysisItem> items) {
+        part_->words[RusText(utf8)] = items;
+    }
+    // The unit class of the word at the start of the text, with its readings in buffer_.
+    int16_t Read(const char* utf8, int32_t mode = 7) {
+        bench_.SetText(RusText(utf8) + " ", 0, 0);
+        bench_.context_->analysisMode = mode;
+        buffer_ = WordLookUpBuffer{};
+        bench_.context_->lookUp = &buffer_;
+        const int16_t unitClass = ReadNextSyntacticUnit(bench_.dic_);
+        bench_.context_->lookUp = nullptr;
+        return unitClass;
+    }
+
+    ScannerBench bench_;
+    test::FakeVoc* part_ = nullptr;
+    WordLookUpBuffer buffer_{};
+};
+
+TEST_F(GramUnitReader, ParticleWordsOfLookUpModeOne) {
+    // "кто-нибудь" and its kind are not stored whole here: the pronoun is read before the
+    // particle, and only the pronoun classes of the mode pass.
+    struct Case {
+        int16_t first;
+        int16_t second;
+        int16_t unitClass;
+    };
+    const Case cases[] = {{540, 15, 1}, {540, 16, 1}, {521, 0, 1}, {522, 0, 1},
+                          {525, 2, 1},  {540, 3, 2},  {521, 1, 2}, {2, 0, 2}};
+    for (const Case& c : cases) {
+        Know("кто", {GramItem(RusText("кто"), 11, {c.first, c.second})});
+        EXPECT_EQ(Read("кто-нибудь"), c.unitClass) << c.first << " " << c.second;
+    }
+    // Stored whole, the word reads in mode 0.
+    Know("кто-нибудь", {GramItem(RusText("кто-нибудь"), 11, {540, 15})});
+    EXPECT_EQ(Read("кто-нибудь"), 1);
+    EXPECT_EQ(buffer_.flags & 0x0F, 0);
+    ASSERT_EQ(buffer_.count, 1);
+    EXPECT_EQ(buffer_.readings[0].form.classes[0], 540);
+}
+
+TEST_F(GramUnitReader, CapitalisationGivesTheUnitClass) {
+    // An ordinary word, a proper name and an abbreviation that wants upper case (group 18,
+    // second class number 2).
+    Know("стол", {GramItem(RusText("стол"), 0, {2, 0, 0, 0, 0})});
+    Know("москва", {GramItem(RusText("москва"), 0, {4, 0, 0, 0, 1 << 3})});
+    Know("вуз", {GramItem(RusText("вуз"), kAbbreviationGroup, {2000, 2})});
+    struct Case {
+        const char* utf8;
+        int16_t unitClass;
+    };
+    const Case cases[] = {{"стол", 1},   {"Стол", 1},   {"СТОЛ", 1},   {"сТол", 3},
+                          {"москва", 4}, {"Москва", 1}, {"МоскВа", 4}, {"вуз", 6},
+                          {"ВУЗ", 1},    {"Вуз", 6},    {"дом", 2}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Read(c.utf8), c.unitClass) << c.utf8;
+}
+
+TEST_F(GramUnitReader, WordKindFromTheGroups) {
+    Know("г", {GramItem(RusText("г."), kAbbreviationGroup, {2000, 0})});
+    Know("стали", {GramItem(RusText("сталь"), 0, {12}), GramItem(RusText("стать"), 16, {1017})});
+    Know("с", {GramItem(RusText("с."), kAbbreviationGroup, {2001, 0}),
+               GramItem(RusText("с"), 9, {560})});
+    EXPECT_EQ(Read("г"), 1);
+    EXPECT_EQ(bench_.context_->wordKind, 1); // a group-18 reading
+    EXPECT_EQ(Read("стали"), 1);
+    EXPECT_EQ(bench_.context_->wordKind, 2);
+    EXPECT_EQ(buffer_.count, 2);
+    EXPECT_EQ(Read("с"), 1);
+    EXPECT_EQ(bench_.context_->wordKind, 3);
+    EXPECT_EQ(Read("дом"), 2);
+    EXPECT_EQ(bench_.context_->wordKind, 0);
+}
+
+TEST_F(GramUnitReader, PolWithAndWithoutItsHyphen) {
+    Know("лимона", {GramItem(RusText("лимон"), 0, {2}, 1)});
+    Know("дома", {GramItem(RusText("дом"), 0, {2}, 1)});
+    EXPECT_EQ(Read("пол-лимона"), 1);
+    EXPECT_EQ(Read("поллимона"), 14); // wants its hyphen
+    EXPECT_EQ(Read("пол-дома"), 13);  // wants to be solid
+    EXPECT_EQ(Read("полдома"), 1);
+    // After "пол" only noun classes up to 199 pass.
+    Know("окна", {GramItem(RusText("окно"), 0, {250}, 1)});
+    EXPECT_EQ(Read("пол-окна"), 2);
+}
+
+TEST_F(GramUnitReader, HyphenatedWords) {
+    Know("северо", {GramItem(RusText("северо"), 14, {900})});
+    Know("восток", {GramItem(RusText("восток"), 0, {16})});
+    Know("синий", {GramItem(RusText("синий"), 1, {301})});
+    Know("бело", {GramItem(RusText("бело"), 14, {901})});
+    Know("сине", {GramItem(RusText("сине"), 14, {901})});
+    Know("кое", {GramItem(RusText("кое"), 14, {902})});
+    Know("коекто", {GramItem(RusText("коекто"), 11, {540, 15})});
+    Know("полустанок", {GramItem(RusText("полустанок"), 0, {16})});
+    EXPECT_EQ(Read("северо-восток"), 1); // two words in mode 5
+    EXPECT_EQ(Read("бело-синий"), 1);
+    EXPECT_EQ(Read("Бело-Синий"), 1); // each part has its own first capital
+    EXPECT_EQ(Read("белО-синий"), 9); // a capital inside a part
+    EXPECT_EQ(Read("сине-сине"), 1);  // repeated: mode 6, the first half's readings only
+    EXPECT_EQ(buffer_.count, 1);
+    EXPECT_EQ(buffer_.secondCount, 0);
+    EXPECT_EQ(Read("кое-кто"), 15); // known only written solid
+    EXPECT_EQ(Read("северо-запад"), 2);
+    EXPECT_EQ(Read("полу-станок"), 15); // known only written solid
+    Know("по", {GramItem(RusText("по"), 9, {560})});
+    EXPECT_EQ(Read("по-северо"), 2); // a leading part of "полу" is never split
+}
+
+TEST_F(GramUnitReader, LatinPrefixedWordsReadTheirCyrillicPart) {
+    Know("специалист", {GramItem(RusText("специалист"), 0, {16})});
+    Know("шный", {GramItem(RusText("шный"), 9, {560})}); // not a noun, adjective or verb
+    const std::string text = RusText("IT-специалист PR-шный");
+    const GramSentenceDescriptor block{text.c_str(), 0, static_cast<uint16_t>(text.size()), 1};
+    GramSentenceBounds bounds{};
+    ASSERT_EQ(LocateSentence(bench_.dic_, nullptr, &block, &bounds, &bench_.work_, nullptr), 0);
+    ASSERT_EQ(bounds.wordCount, 2);
+    ASSERT_EQ(SplitSentenceIntoWords(bench_.dic_, &block, &bounds, &bench_.work_), 0);
+    ASSERT_EQ(LookUpSentenceWords(bench_.dic_, 2, &bench_.work_, 0), 0);
+    const SentenceWord* w = bench_.workspace_->words;
+    EXPECT_EQ(w[0].unitClass, -3);
+    EXPECT_EQ(w[0].readingCount, 1);
+    EXPECT_EQ(std::string(w[0].text), "IT-" + RusText("специалист"));
+    EXPECT_EQ(SentenceReadings(&bench_.work_)[0].form.partOffset, 3);
+    EXPECT_EQ(w[1].unitClass, -3);
+    EXPECT_EQ(w[1].readingCount, 0); // the class filter of the part after a Latin prefix
+}
+
+TEST_F(GramUnitReader, MissingContextGivesClassZero) {
+    EXPECT_EQ(ReadNextSyntacticUnit(nullptr), 0);
+    EXPECT_EQ(LookUpWordForms(nullptr, "a", 1, 0), 0);
+    EXPECT_EQ(LookUpWordForms(bench_.dic_, std::string(32, '\xA0').c_str(), 32, 0), 0);
+}
+
+// The whole analysis of a sentence over the fake part, with the readings it keeps.
+TEST_F(GramUnitReader, SentenceWordsWithTheirReadings) {
+    Know("стали", {GramItem(RusText("сталь"), 0, {12}), GramItem(RusText("стать"), 16, {1017})});
+    Know("г", {GramItem(RusText("г."), kAbbreviationGroup, {2000, 0}),
+               GramItem(RusText("г"), 0, {100})});
+    const std::string text = RusText("Стали 2 г. дом.");
+    const GramSentenceDescriptor block{text.c_str(), 0, static_cast<uint16_t>(text.size()), 1};
+    GramSentenceBounds bounds{};
+    GramHit hit{};
+    ASSERT_EQ(LocateSentence(bench_.dic_, &hit, &block, &bounds, &bench_.work_, nullptr), 0);
+    ASSERT_EQ(bounds.wordCount, 4);
+    ASSERT_EQ(SplitSentenceIntoWords(bench_.dic_, &block, &bounds, &bench_.work_), 0);
+    ASSERT_EQ(LookUpSentenceWords(bench_.dic_, 4, &bench_.work_, 0), 0);
+    const SentenceWord* w = bench_.workspace_->words;
+    EXPECT_EQ(w[0].kind, 1);
+    EXPECT_EQ(w[0].unitClass, 1);
+    EXPECT_EQ(std::string(w[0].text), RusText("стали"));
+    EXPECT_EQ(w[0].readingCount, 2);
+    EXPECT_EQ(w[1].unitClass, -4);
+    EXPECT_EQ(w[1].firstReading, 2);
+    EXPECT_EQ(w[2].unitClass, 1);
+    // Word kind 3 before a stop taken as the word's own: only the abbreviation's reading.
+    EXPECT_EQ(w[2].readingCount, 1);
+    const SentenceReading* r = SentenceReadings(&bench_.work_);
+    EXPECT_EQ(r[w[2].firstReading].form.group, kAbbreviationGroup);
+    EXPECT_EQ(w[3].unitClass, 2);
+    EXPECT_EQ(w[3].readingCount, 0);
+    EXPECT_TRUE(w[3].runFlags & kRunSentenceEnd);
+    // The word access service gives the readings with their normal forms.
+    GramWordInfo info{};
+    ASSERT_EQ(FillWordInfo(bench_.dic_, 0, &info), 0);
+    EXPECT_EQ(info.state, 1u);
+    EXPECT_EQ(info.firstCount, 2);
+    EXPECT_EQ(info.readings[0].code, 12);
+    EXPECT_STREQ(info.readings[0].form, Cp1251("сталь").c_str());
+    EXPECT_EQ(info.readings[1].code, 1017);
+    ASSERT_EQ(FillWordInfo(bench_.dic_, 3, &info), 0);
+    EXPECT_EQ(info.state, 2u);
+    EXPECT_EQ(info.start, 11);
+    EXPECT_EQ(info.length, 3);
+    EXPECT_EQ(FillWordInfo(bench_.dic_, 4, &info), kGramBadIndex);
+}
+
+TEST_F(GramUnitReader, WordInfoCutsNormalFormsTo63Bytes) {
+    const std::string longForm(70, '\xA0');
+    Know("дом", {GramItem(longForm, 0, {2})});
+    const std::string text = RusText("дом");
+    const GramSentenceDescriptor block{text.c_str(), 0, static_cast<uint16_t>(text.size()), 1};
+    GramSentenceBounds bounds{};
+    ASSERT_EQ(LocateSentence(bench_.dic_, nullptr, &block, &bounds, &bench_.work_, nullptr), 0);
+    ASSERT_EQ(SplitSentenceIntoWords(bench_.dic_, &block, &bounds, &bench_.work_), 0);
+    ASSERT_EQ(LookUpSentenceWords(bench_.dic_, 1, &bench_.work_, 0), 0);
+    GramWordInfo info{};
+    ASSERT_EQ(FillWordInfo(bench_.dic_, 0, &info), 0);
+    EXPECT_EQ(std::string(info.readings[0].form), std::string(63, '\xE0'));
+}
+
+TEST_F(GramUnitReader, MoreThan150ReadingsEndTheLookUpWith33) {
+    std::initializer_list<tagAnalysisItem> many = {
+        GramItem("a", 0, {2}),  GramItem("a", 0, {3}), GramItem("a", 0, {4}), GramItem("a", 0, {5}),
+        GramItem("a", 0, {6}),  GramItem("a", 0, {7}), GramItem("a", 0, {8}), GramItem("a", 0, {9}),
+        GramItem("a", 0, {10}), GramItem("a", 0, {11})};
+    Know("дом", many);
+    std::string text;
+    for (int i = 0; i < 16; ++i)
+        text += RusText("дом ");
+    const GramSentenceDescriptor block{text.c_str(), 0, static_cast<uint16_t>(text.size()), 1};
+    GramSentenceBounds bounds{};
+    ASSERT_EQ(LocateSentence(bench_.dic_, nullptr, &block, &bounds, &bench_.work_, nullptr), 0);
+    ASSERT_EQ(bounds.wordCount, 16);
+    ASSERT_EQ(SplitSentenceIntoWords(bench_.dic_, &block, &bounds, &bench_.work_), 0);
+    EXPECT_EQ(LookUpSentenceWords(bench_.dic_, 16, &bench_.work_, 0), kGramCodeUnknownPhase);
+    EXPECT_EQ(bench_.workspace_->words[13].readingCount, 10); // the words before keep theirs
+}
+
+} // namespace
+} // namespace velt::gram

@@ -1,0 +1,120 @@
+// The word access service over word records and readings written directly, the packed
+// records and the gap after a word.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engines/grammar/gram_wordaccess.h"
+#include "engines/grammar/tests/gram_sentence_fixture.h"
+
+namespace velt::gram {
+namespace {
+
+class GramWordAccess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        text_ = std::string(75, '\xA0') + "  " + "\xAD\xA0 " + "\xA8.";
+        bench_.SetText(text_, 0, 0);
+        bench_.AddWord(0, 75, 1, -6, std::string(30, '\xA0'));
+        bench_.AddWord(77, 2, 1, 1, "\xAD\xA0", 0x0100);
+        // Reading 0 completed by a second piece, reading 1 with a flag outside the low six.
+        SentenceReading& completed = bench_.AddReading(16, {700}, {0}, 0x0004);
+        completed.second.group = 1;
+        completed.second.classCount = 2;
+        completed.second.classes[0] = 310;
+        bench_.AddReading(0, {2}, {7, 19}, 0x0040).second.group = 9;
+        bench_.AddWord(80, 1, 0, 0);
+        bench_.context_->sentenceEnd = 82;
+    }
+
+    ScannerBench bench_;
+    std::string text_;
+};
+
+TEST_F(GramWordAccess, LongTokenIsCutTo60AndTheSourceTextStaysTerminated) {
+    WordDescription d{};
+    WordReading r[20] = {};
+    ASSERT_EQ(GetSentenceWord(bench_.workspace_, 0, &d, r), 0);
+    EXPECT_EQ(d.length, 60);
+    EXPECT_EQ(std::strlen(d.source), 60u); // the terminator after 60 bytes is the record's own
+    EXPECT_EQ(std::strlen(d.lowered), 30u);
+    EXPECT_EQ(d.unitClass, -6);
+}
+
+TEST_F(GramWordAccess, SecondPiecesAndOwnCodes) {
+    WordDescription d{};
+    WordReading r[20] = {};
+    ASSERT_EQ(GetSentenceWord(bench_.workspace_, 1, &d, r), 0);
+    EXPECT_EQ(d.readingCount, 2);
+    EXPECT_EQ(d.runFlags, 0x0100);
+    EXPECT_EQ(r[0].category, 1); // the second piece
+    EXPECT_EQ(r[0].codes.classes[0], 310);
+    EXPECT_EQ(r[1].category, 0); // 0x40 is no piece flag
+    EXPECT_EQ(r[0].formCount, 1);
+    EXPECT_EQ(r[0].forms[0], 0);
+    ASSERT_EQ(r[1].formCount, 2);
+    EXPECT_EQ(r[1].forms[0], 7);
+    EXPECT_EQ(r[1].forms[1], 19);
+    WordReading own[20] = {};
+    ASSERT_EQ(GetSentenceWordOwnCodes(bench_.workspace_, 1, &d, own), 0);
+    EXPECT_EQ(own[0].category, 16);
+    EXPECT_EQ(own[0].codes.classes[0], 700);
+    EXPECT_EQ(own[1].category, 0);
+    // Past the words: 2, nothing written.
+    WordDescription untouched{};
+    untouched.length = 7;
+    EXPECT_EQ(GetSentenceWord(bench_.workspace_, 3, &untouched, r), 2);
+    EXPECT_EQ(untouched.length, 7);
+}
+
+TEST_F(GramWordAccess, TextAfterWords) {
+    const char* gap = nullptr;
+    uint16_t length = 0;
+    ASSERT_EQ(GetTextAfterWord(bench_.dic_, 0, &gap, &length), 0);
+    EXPECT_EQ(length, 2);
+    EXPECT_EQ(gap, bench_.context_->text + 75);
+    ASSERT_EQ(GetTextAfterWord(bench_.dic_, 2, &gap, &length), 0);
+    EXPECT_EQ(length, 1); // up to the sentence end
+    EXPECT_EQ(GetTextAfterWord(bench_.dic_, 3, &gap, &length), 4);
+    EXPECT_EQ(length, 0);
+    bench_.context_->sentenceEnd = 70;
+    EXPECT_EQ(GetTextAfterWord(bench_.dic_, 2, &gap, &length), 4);
+    EXPECT_EQ(length, 1);
+    EXPECT_EQ(GetTextAfterWord(nullptr, 0, &gap, &length), 2);
+}
+
+TEST(GramPackedRecords, PackAndUnpackWithTheirBounds) {
+    _VELT_Article article{};
+    std::memcpy(article.word, "\xE1\xE2\xAE\xAB", 4);
+    article.wordLength = 4;
+    article.classCount = 2;
+    article.classes[0] = 2;
+    article.classes[1] = 7;
+    article.groupIndex = 0;
+    PackedFormRecord packed{};
+    ASSERT_EQ(PackFormRecord(&article, &packed), 1);
+    _VELT_Article back{};
+    ASSERT_EQ(UnpackFormRecord(&packed, &back), 1);
+    EXPECT_EQ(std::string(back.word, back.wordLength), std::string(article.word, 4));
+    EXPECT_EQ(back.classCount, 2);
+    EXPECT_EQ(back.classes[1], 7);
+    packed.textLength = 32;
+    EXPECT_EQ(UnpackFormRecord(&packed, &back), 0);
+    packed.textLength = 4;
+    packed.classCount = 11;
+    EXPECT_EQ(UnpackFormRecord(&packed, &back), 0);
+    article.classCount = 11;
+    EXPECT_EQ(PackFormRecord(&article, &packed), 0);
+    FormCodeRecord codes{};
+    codes.group = 16;
+    codes.classCount = 1;
+    codes.classes[0] = 700;
+    ASSERT_EQ(UnpackCodeRecord(&codes, &back), 1);
+    EXPECT_EQ(back.wordLength, 0);
+    EXPECT_EQ(back.groupIndex, 16);
+    EXPECT_EQ(UnpackCodeRecord(nullptr, &back), 0);
+}
+
+} // namespace
+} // namespace velt::gram

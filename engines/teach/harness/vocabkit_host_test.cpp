@@ -1,0 +1,193 @@
+// vocabkit.dll as a host uses it: loaded by its full path, its factory bound by name and by
+// ordinal, the language objects of kind 2 and the teach engine of kind 104 driven in a host's
+// order over the real Russian dictionary.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engines/teach/teachengine.h"
+#include "testsupport/scratch.h"
+
+namespace {
+
+using CreateInstanceFn = tagVELTErrorCode (*)(CVELT_IUnknown*, uint64_t, void**, uint16_t,
+                                              uint16_t, uint32_t);
+
+std::string Windows(const std::string& path) {
+    std::string out = (!path.empty() && path[0] == '/') ? "Z:" + path : path;
+    for (char& c : out)
+        if (c == '/') c = '\\';
+    return out;
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream file(Windows(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+std::string Ansi(const std::wstring& wide) {
+    char text[256] = {};
+    const int n = WideCharToMultiByte(1251, 0, wide.c_str(), static_cast<int>(wide.size()), text,
+                                      sizeof text, nullptr, nullptr);
+    return std::string(text, static_cast<size_t>(n));
+}
+
+class Vocabkit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        module = LoadLibraryA(Windows(VELT_VOCABKIT_PATH).c_str());
+        ASSERT_NE(module, nullptr);
+        create = reinterpret_cast<CreateInstanceFn>(
+            reinterpret_cast<void*>(GetProcAddress(module, "DLL_CreateInstance")));
+        ASSERT_NE(create, nullptr);
+    }
+    void TearDown() override {
+        if (module) {
+            EXPECT_TRUE(FreeLibrary(module));
+        }
+    }
+
+    HMODULE module = nullptr;
+    CreateInstanceFn create = nullptr;
+    velt::test::ScratchDir scratch;
+};
+
+TEST_F(Vocabkit, FactoryByNameAndOrdinal) {
+    const auto byOrdinal = reinterpret_cast<CreateInstanceFn>(
+        reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(1))));
+    EXPECT_EQ(byOrdinal, create);
+    struct Case {
+        uint64_t kind;
+        uint16_t langId;
+        tagVELTErrorCode result;
+    };
+    const Case cases[] = {
+        {2, 0x0419, VELT_OK},  {2, 0x0422, VELT_OK},  {2, 0x0409, VELT_OK},
+        {2, 0x0413, VELT_E_NO_INTERFACE}, {7, 0x0419, VELT_E_NO_INTERFACE},
+        {104, 0x0419, VELT_OK}, {104, 0x0413, VELT_E_NO_INTERFACE},
+    };
+    for (const Case& c : cases) {
+        void* out = reinterpret_cast<void*>(1);
+        // The sixth argument is not read: any value does.
+        EXPECT_EQ(create(nullptr, c.kind, &out, c.langId, 0, 0xDEADBEEF), c.result)
+            << c.kind << " " << c.langId;
+        if (c.result != VELT_OK) {
+            EXPECT_EQ(out, nullptr);
+            continue;
+        }
+        ASSERT_NE(out, nullptr);
+        CVELT_IUnknown* object = static_cast<CVELT_IUnknown*>(out);
+        void* self = nullptr;
+        EXPECT_EQ(object->QueryInterface(1, &self), VELT_OK);
+        EXPECT_EQ(self, out);
+        static_cast<CVELT_IUnknown*>(self)->Release();
+        EXPECT_EQ(object->Release(), 0u);
+    }
+    EXPECT_EQ(create(nullptr, 2, nullptr, 0x0419, 0, 0), VELT_E_BAD_ARGUMENT);
+}
+
+TEST_F(Vocabkit, TeachEngineInAHostsOrder) {
+    const std::string lex = VELT_RU_LEX;
+    if (!std::filesystem::exists(lex)) GTEST_SKIP() << "ru.lex is not built (./build.sh dict)";
+    void* out = nullptr;
+    ASSERT_EQ(create(nullptr, 104, &out, 0x0419, 0x0409, 0), VELT_OK);
+    CVELT_ITeach* engine = static_cast<CVELT_ITeach*>(out);
+    const uint8_t special[10] = {0, '-', 0x1F, 0x1E, 0x97, 0x96, 0x85, 0x0B, 0, 0};
+    ASSERT_EQ(engine->Init(0, special), 0);
+    uint16_t langId = 0x0419;
+    uint32_t mainId = 0;
+    ASSERT_EQ(engine->OpenMdr(Windows(lex).c_str(), &langId, &mainId), 0);
+    EXPECT_EQ(mainId, 1u);
+    EXPECT_EQ(langId, 0x0419);
+
+    const std::string userPath = scratch.file("user.txt");
+    std::ofstream(Windows(userPath), std::ios::binary) << "";
+    uint32_t userId = 0;
+    ASSERT_EQ(engine->OpenUdr(Windows(userPath).c_str(), &userId, 0), 0);
+    EXPECT_EQ(userId, 1u);
+
+    auto status = [&](const std::wstring& word) {
+        const std::string text = Ansi(word);
+        tagTeachWordRequest request = {text.c_str(), static_cast<uint16_t>(text.size()), 0,
+                                       static_cast<uint16_t>(text.size()), 1, 1, &mainId,
+                                       &userId};
+        tagTeachWordInfo info = {};
+        info.status = 99;
+        EXPECT_EQ(engine->Check(0, &request, &info), 0);
+        return info.status;
+    };
+    EXPECT_EQ(status(L"\x0441\x0442\x043E\x043B"), 0u);                     // стол
+    EXPECT_EQ(status(L"\x0447\x0438\x0442\x0430\x043B\x0438"), 0u);         // читали
+    EXPECT_EQ(status(L"\x0445\x0435\x0439\x0442\x0435\x0440"), 1u);         // хейтер
+
+    // The reading of блогер into the user dictionary and out again.
+    const std::wstring blogger = L"\x0431\x043B\x043E\x0433\x0435\x0440";
+    const std::string bloggerText = Ansi(blogger);
+    tagTeachWordRequest explained = {bloggerText.c_str(),
+                                     static_cast<uint16_t>(bloggerText.size()), 0,
+                                     static_cast<uint16_t>(bloggerText.size()), 1, 0, &mainId,
+                                     nullptr};
+    uint16_t readings = 0;
+    ASSERT_EQ(engine->ExplainWord(0, &explained, &readings, 0), 0);
+    EXPECT_EQ(readings, 1);
+    tagTeachWordQuery query = {};
+    auto onlyUser = [&](const std::wstring& word) {
+        const std::string text = Ansi(word);
+        tagTeachWordRequest request = {text.c_str(), static_cast<uint16_t>(text.size()), 0,
+                                       static_cast<uint16_t>(text.size()), 0, 1, nullptr,
+                                       &userId};
+        tagTeachWordInfo info = {};
+        EXPECT_EQ(engine->Check(0, &request, &info), 0);
+        return info.status;
+    };
+    EXPECT_EQ(onlyUser(blogger + L"\x0430\x043C\x0438"), 1u); // блогерами
+    ASSERT_EQ(engine->AddUdr(userId, &query), 0);
+    EXPECT_EQ(onlyUser(blogger + L"\x0430\x043C\x0438"), 0u);
+    EXPECT_NE(FileBytes(userPath).find(Ansi(blogger + L"\x0430\x043C\x0438")), std::string::npos);
+    ASSERT_EQ(engine->DelUdr(userId, &query), 0);
+    EXPECT_EQ(onlyUser(blogger + L"\x0430\x043C\x0438"), 1u);
+
+    // No dialog runner is installed in this library yet: the add-word dialog fails and the
+    // user dictionary stays as it was.
+    const std::string before = FileBytes(userPath);
+    const std::string text = Ansi(L"\x0445\x0435\x0439\x0442\x0435\x0440");
+    tagTeachWordRequest request = {text.c_str(), static_cast<uint16_t>(text.size()), 0,
+                                   static_cast<uint16_t>(text.size()), 1, 1, &mainId, &userId};
+    tagTeachWordInfo result = {};
+    uint64_t owner[4] = {};
+    EXPECT_EQ(engine->AddDlg(&request, &result, 0, owner, 0), 2);
+    EXPECT_EQ(FileBytes(userPath), before);
+
+    EXPECT_EQ(engine->CloseUdr(userId), 0);
+    EXPECT_EQ(engine->CloseMdr(mainId), 0);
+    EXPECT_EQ(engine->Terminate(0), 0);
+    EXPECT_EQ(engine->Release(), 0u);
+}
+
+TEST_F(Vocabkit, LastReleaseOfAnOpenEngineClosesItsDictionaries) {
+    const std::string lex = VELT_RU_LEX;
+    if (!std::filesystem::exists(lex)) GTEST_SKIP() << "ru.lex is not built (./build.sh dict)";
+    void* out = nullptr;
+    ASSERT_EQ(create(nullptr, 104, &out, 0x0419, 0, 0), VELT_OK);
+    CVELT_ITeach* engine = static_cast<CVELT_ITeach*>(out);
+    const uint8_t special[10] = {};
+    ASSERT_EQ(engine->Init(0, special), 0);
+    uint16_t langId = 0;
+    uint32_t mainId = 0;
+    ASSERT_EQ(engine->OpenMdr(Windows(lex).c_str(), &langId, &mainId), 0);
+    EXPECT_EQ(engine->Release(), 0u);
+    // The file is closed with the engine: it can be opened for writing again.
+    HANDLE file = CreateFileA(Windows(lex).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+}
+
+} // namespace

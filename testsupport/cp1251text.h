@@ -1,0 +1,53 @@
+// Russian test text as a host hands it over: UTF-8 to code page 1251 for the Russian letters,
+// Ё and ё, the guillemets, the dashes and ASCII (anything else becomes "?").
+#pragma once
+
+#include <string>
+
+namespace velt::test {
+
+inline std::string Cp1251(const std::string& utf8) {
+    std::string out;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        unsigned cp = 0;
+        int n = 0;
+        if ((b & 0xE0) == 0xC0) {
+            cp = b & 0x1F;
+            n = 1;
+        } else if ((b & 0xF0) == 0xE0) {
+            cp = b & 0x0F;
+            n = 2;
+        } else {
+            cp = b & 0x07;
+            n = 3;
+        }
+        for (int k = 1; k <= n && i + k < utf8.size(); ++k)
+            cp = cp << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        i += n + 1;
+        unsigned char c = '?';
+        if (cp >= 0x410 && cp <= 0x44F)
+            c = static_cast<unsigned char>(cp - 0x410 + 0xC0);
+        else if (cp == 0x401)
+            c = 0xA8;
+        else if (cp == 0x451)
+            c = 0xB8;
+        else if (cp == 0xAB)
+            c = 0xAB;
+        else if (cp == 0xBB)
+            c = 0xBB;
+        else if (cp == 0x2014)
+            c = 0x97;
+        else if (cp == 0x2013)
+            c = 0x96;
+        out += static_cast<char>(c);
+    }
+    return out;
+}
+
+} // namespace velt::test
