@@ -151,12 +151,18 @@ run_host() {
     local args=("$@")
     [ -n "$have_input" ] || args+=("$(wine_path "$PWD/tools/velthost/sample/ru-sample.txt")")
 
+    # A run through spellbridge.dll registers this build's spellcore and ru.lex behind it.
+    local bridge=
+    for a in "${args[@]}"; do
+        case ${a,,} in *spellbridge.dll) bridge=1 ;; esac
+    done
+
     # Standard output is the host's alone: the build talks on standard error.
     deps >&2
     # Only what is out of date is configured or built: ninja itself tells (and configures anew
     # when a CMakeLists.txt changed), so a second run with nothing changed costs almost nothing.
     [ -f "$win64/build.ninja" ] || cmake --preset win64 -B "$win64" >/dev/null
-    quiet_build "$win64" --target velthost spellcore syllabru
+    quiet_build "$win64" --target velthost spellcore syllabru ${bridge:+spellbridge}
     dict_up_to_date || dict >&2
     local speller hyphenator
     speller=$(realpath "$(find "$win64/engines" -name spellcore.dll -print -quit)")
@@ -171,6 +177,15 @@ run_host() {
     local exe dictionary
     exe=$(realpath "$win64/tools/velthost/velthost.exe")
     dictionary=$(realpath -m "${VELT_DICT_DATA:-build/data}/ru.lex")
+    if [ -n "$bridge" ]; then
+        local normal='HKLM\Software\Tervalonic\Velt\10.0\Proofing Tools\Spelling\1049\Normal'
+        local uninstall='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Velt'
+        WINEPREFIX=$prefix WINEDEBUG=-all wine reg add "$uninstall\10.0" /f >/dev/null
+        WINEPREFIX=$prefix WINEDEBUG=-all wine reg add "$normal" /v Engine /t REG_SZ \
+            /d "$(wine_path "$speller")" /f >/dev/null
+        WINEPREFIX=$prefix WINEDEBUG=-all wine reg add "$normal" /v Dictionary /t REG_SZ \
+            /d "$(wine_path "$dictionary")" /f >/dev/null
+    fi
     cd "$caller"
     WINEPREFIX=$prefix WINEDEBUG=-all LC_ALL=ru_RU.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml=" \
         wine "$exe" \

@@ -429,6 +429,7 @@ uint32_t CEngineBinding::OpenLexicon(LexiconEntry* entry) {
                     entry->mdr.language = static_cast<uint16_t>(record.language);
                 } else {
                     entry->udr = record.handle;
+                    entry->readOnly = record.readOnly;
                 }
             }
         }
@@ -443,7 +444,10 @@ uint32_t CEngineBinding::OpenLexicon(LexiconEntry* entry) {
         code = classic_.SpellOpenUdr(session_, entry->path.c_str(),
                                      !IsExistingFile(entry->path.c_str()), kUdrKindUser, &udr,
                                      &readOnly);
-        if (code == 0) entry->udr = udr;
+        if (code == 0) {
+            entry->udr = udr;
+            entry->readOnly = readOnly;
+        }
     }
     entry->flags |= code == 0 ? lexflag::Open : lexflag::Failed;
     return kOk;
@@ -713,7 +717,7 @@ template <class Record> uint32_t CEngineBinding::VerifyRecord(Record* record) {
         loaded = words.LoadAnsi(record->text, record->textLength);
     }
     if (!loaded) return kOk;
-    uint32_t state = record->firstRequest ? kStateSentenceStart : 0;
+    uint32_t state = record->state | (record->firstRequest ? kStateSentenceStart : 0);
     for (;;) {
         bool more = false;
         if constexpr (IsWideRecord<Record>()) {

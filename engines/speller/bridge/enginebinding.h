@@ -36,6 +36,7 @@ struct SpellCheckRecord {
     uint16_t errorPosition;
     uint16_t errorLength;
     uint32_t firstRequest; // non-zero: the first request for this word (sentence start)
+    uint32_t state = 0;    // the host's spell state for the first word (continues, edited)
 };
 
 // The wide form: UTF-16 texts, 32-bit fields and the caller's suggestion array, whose entries
@@ -53,6 +54,7 @@ struct SpellCheckRecordW {
     uint32_t firstRequest;
     SpellerSuggestion* suggestions; // or none
     uint32_t suggestionSize;        // entries
+    uint32_t state = 0;             // the host's spell state for the first word
 };
 
 // How a binding reaches the system: its library loader and the suite's startup folder. The
@@ -107,6 +109,7 @@ struct LexiconEntry {
     uint64_t udr = 0;        // a user entry's handle from the engine
     uint64_t number = 0;     // the number of a user entry
     uint64_t lexiconKey = 0; // the handle the host's session knows the lexicon by
+    uint32_t readOnly = 0;   // a user entry's read-only answer from the engine
 };
 
 // vocabkit's dictionary-manager entry points that find a plain-text user dictionary.

@@ -329,7 +329,8 @@ extern "C" uint16_t Fake_SpellOpenUdr(uint64_t speller, const char* path, int32_
     const uint64_t handle = session->nextUser++;
     session->users[handle] = dictionary.words;
     *udr = handle;
-    if (readOnly) *readOnly = 0;
+    // A file whose name says so stands for one the engine can only read.
+    if (readOnly) *readOnly = std::string(path).find(".readonly") != std::string::npos ? 1 : 0;
     return 0;
 }
 

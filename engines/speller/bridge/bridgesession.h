@@ -1,0 +1,95 @@
+// The process-wide state of a speller bridge: its sessions, each owning a language object, the
+// table that hands out their handles, and the conversion of a language object's answer into a
+// host's classic result block.
+//
+// Handles are process-unique non-zero numbers, never reused: a handle that is not live (a
+// terminated one, one never issued, a raw address) finds no session. The table has a lock of
+// its own, never held around engine calls; a session found is handed out with a reference and
+// used under its own lock, so a second host thread waits instead of racing the checks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "engines/speller/bridge/langspeller.h"
+
+// One user dictionary the host opened through the session.
+struct SessionUserDict {
+    std::string path;
+    std::string name;        // "User Dictionary " and the counter in lower-case hexadecimal
+    uint64_t number = 0;     // the classic handle
+    uint64_t lexiconKey = 0; // the session-set lexicon handle given for it
+};
+
+class CSpellSession {
+public:
+    CSpellSession(CLangConfig* config, const BridgeServices* services)
+        : speller(config, services) {}
+
+    std::mutex lock;
+    CLangSpeller speller;
+    uint32_t options = 0;
+    bool optionsPending = false;
+    SpellSpecialChars special{};
+    uint16_t language = 0;
+    uint64_t userCounter = 0;
+    uint64_t mainCount = 0;     // open SpellOpenMdr calls not yet closed
+    uint32_t nextLexicon = 4;   // the next main lexicon handle of SpellerOpenLex
+    std::set<uint64_t> mainLexicons; // main lexicon handles not yet closed
+    std::list<SessionUserDict> userDicts; // newest first
+    uint64_t handle = 0;
+    uint64_t serial = 0; // creation order, for the newest session of a language
+};
+
+using SessionRef = std::shared_ptr<CSpellSession>;
+
+// What a session's life asks of the process: started with the first session, stopped after
+// the last. Start answers 0 or an error.
+struct SessionHooks {
+    uint32_t (*start)() = nullptr;
+    void (*stop)() = nullptr;
+};
+
+class HManager {
+public:
+    HManager(CLangConfig* config, const BridgeServices* services, SessionHooks hooks);
+    HManager(const HManager&) = delete;
+    HManager& operator=(const HManager&) = delete;
+
+    // 0 with the new handle; 8 without memory; else the start hook's error (no session made).
+    uint32_t CreateSession(uint64_t* handle);
+    // None for a handle that is not live.
+    SessionRef FindSession(uint64_t handle);
+    // The newest session of the language with an open main dictionary; none when there is no
+    // such session. Each candidate's lock is taken only to read its counts.
+    SessionRef FindSessionOfLanguage(uint16_t language);
+    // Takes the session out of the table (none when it is not live); the stop hook runs after
+    // the last one.
+    SessionRef RemoveSession(uint64_t handle);
+    size_t SessionCount();
+    // The configuration-changed mark's value, cleared (forwarded to the notification part).
+    uint32_t TakeConfigChanged();
+    void SetConfigChangedSource(uint32_t (*take)()) { takeChanged_ = take; }
+
+private:
+    CLangConfig* config_;
+    const BridgeServices* services_;
+    SessionHooks hooks_;
+    uint32_t (*takeChanged_)() = nullptr;
+    std::mutex lock_;
+    std::map<uint64_t, SessionRef> sessions_;
+    uint64_t nextHandle_ = 0x1000;
+    uint64_t serial_ = 0;
+};
+
+// Converts a language object's answer into the host's classic result block (commands 1, 3
+// and 4), paging what does not fit through the language object's leftover. The block's count
+// and rating count on entry are the caller's limit.
+void ConvertClassicAnswer(CLangSpeller* speller, uint32_t command, const SpellCheckRecord& record,
+                          SpellCheckResult* result);

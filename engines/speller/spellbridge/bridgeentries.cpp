@@ -1,0 +1,873 @@
+#include "engines/speller/spellbridge/bridgeentries.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "base/codepages.h"
+#include "engines/speller/bridge/codemaps.h"
+#include "engines/speller/bridge/textwords.h"
+
+namespace {
+
+constexpr uint16_t kFail = spellstatus::EngineError;  // 2
+constexpr uint16_t kUserFail = spellstatus::UserReadWrite; // 4
+constexpr uint16_t kUnsupported = spellstatus::NotSupported; // 5
+constexpr size_t kPathLimit = 260; // a path this long or longer is refused, never cut
+
+CBridgeHost* g_host = nullptr;
+HManager* g_manager = nullptr;
+alignas(HManager) unsigned char g_managerStorage[sizeof(HManager)];
+std::mutex g_managerLock;
+bool g_failureShown = false;
+
+uint32_t StartHook() {
+    const uint32_t code = g_host ? g_host->StartNotify() : 0;
+    if (code != 0 && g_host && !g_failureShown) {
+        g_failureShown = true;
+        g_host->ReportManagerFailure();
+    }
+    return code;
+}
+
+void StopHook() {
+    if (g_host) g_host->StopNotify();
+}
+
+uint32_t TakeChanged() {
+    return g_host ? g_host->TakeConfigChanged() : 0;
+}
+
+// Runs an entry's body; an exception (a failed allocation) answers the failure code.
+template <class Result, class Body> Result Guarded(Result failure, Body body) {
+    try {
+        return body();
+    } catch (...) {
+        return failure;
+    }
+}
+
+// The live session, locked for the entry.
+struct Locked {
+    SessionRef ref;
+    std::unique_lock<std::mutex> guard;
+    explicit Locked(uint64_t handle) {
+        if (HManager* manager = BridgeManager()) ref = manager->FindSession(handle);
+        if (ref) guard = std::unique_lock<std::mutex>(ref->lock);
+    }
+    explicit operator bool() const { return ref != nullptr; }
+    CSpellSession* operator->() const { return ref.get(); }
+    CSpellSession& operator*() const { return *ref; }
+};
+
+CLangConfig* Config() {
+    return g_host ? g_host->Config() : nullptr;
+}
+
+bool Learning(uint16_t language) {
+    CLangConfig* config = Config();
+    return config && config->ReadLearningFlag(language);
+}
+
+void TakeFlagAndOptions(CSpellSession& session) {
+    (void)BridgeManager()->TakeConfigChanged();
+    if (session.optionsPending) {
+        session.speller.SetOptions(session.options, true);
+        session.optionsPending = false;
+    }
+}
+
+// The state of the next word of a walk (from: the end of the word before, never 0): it
+// continues the text (the engine keeps the previous word, for repeated words) when only spaces
+// lie between, as in one buffer; punctuation between ends that, and a full stop, "!" or "?"
+// begins a sentence.
+template <class Char>
+uint32_t NextWordState(const Char* text, size_t from, size_t to, uint32_t state) {
+    state &= ~(kStateSentenceStart | kStateContinues);
+    bool spacesOnly = true;
+    bool sentenceEnd = false;
+    // A word the text object ends with a full stop (an abbreviation's) may end the sentence.
+    const auto last = static_cast<uint32_t>(text[from - 1]);
+    if (last == '.' || last == '!' || last == '?') sentenceEnd = true;
+    for (size_t i = from; i < to; ++i) {
+        const auto c = static_cast<uint32_t>(text[i]);
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0xA0) continue;
+        spacesOnly = false;
+        if (c == '.' || c == '!' || c == '?') sentenceEnd = true;
+    }
+    if (sentenceEnd) return state | kStateSentenceStart;
+    return spacesOnly ? state | kStateContinues : state;
+}
+
+// --- classic, on a locked session ---
+
+uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheckInput* input,
+                      SpellCheckResult* result);
+
+uint16_t ClassicVerifyOne(CSpellSession& session, const char* text, size_t length,
+                          uint32_t state, SpellCheckResult* result) {
+    std::vector<char> copy(length + 2, 0);
+    std::memcpy(copy.data(), text, length);
+    std::vector<char> answer(std::max<size_t>(result->size, 1), 0);
+    SpellCheckRecord record{};
+    record.text = copy.data();
+    record.textLength = static_cast<uint32_t>(length);
+    record.answer = answer.data();
+    record.answerSize = result->size;
+    // The host's state reaches the engines: sentence start, and the text continuing
+    // (the previous word, for repeated words).
+    record.state = state;
+    if (session.speller.Verify(&record) != 0) return kFail;
+    ConvertClassicAnswer(&session.speller, spellcmd::Verify, record, result);
+    return 0;
+}
+
+void EmptyClassicAnswer(const CSpellSession& session, uint16_t command, SpellCheckResult* result) {
+    result->errorPosition = 0;
+    result->errorLength = 0;
+    result->status = command == spellcmd::SuggestMore ? checkstatus::NoMore : 0;
+    result->count = 0;
+    result->used = 0;
+    if (result->strings && result->size > 0) result->strings[0] = 0;
+    if (result->ratings && result->ratingsSize && (session.options & spellopt::Ratings)) {
+        result->ratings[0] = 0;
+    }
+}
+
+uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheckInput* input,
+                      SpellCheckResult* result) {
+    if (!result) return kFail;
+    if (!input || !input->text || input->textLength == 0 || !input->text[0]) {
+        EmptyClassicAnswer(session, command, result);
+        return 0;
+    }
+    if (command < spellcmd::Verify || command > spellcmd::SuggestMore) return kFail;
+    TakeFlagAndOptions(session);
+    const size_t length = input->textLength;
+    CLangSpeller& speller = session.speller;
+
+    if (command == spellcmd::Verify) {
+        return ClassicVerifyOne(session, input->text, length, input->state, result);
+    }
+    if (command == spellcmd::VerifyBuffer) {
+        CTextWords words;
+        words.SetLanguage(speller.Language());
+        words.SetSpecialChars(&speller.SpecialChars());
+        if (!words.LoadAnsi(input->text, length)) return kFail;
+        uint32_t state = input->state;
+        size_t previousEnd = 0;
+        for (;;) {
+            const char* word = words.NextWord();
+            if (!*word) break;
+            if (previousEnd) state = NextWordState(input->text, previousEnd, words.WordStart(), state);
+            previousEnd = words.WordStart() + words.WordLength();
+            const size_t wordLength = std::min(words.WordLength(), length);
+            std::vector<char> buffer(std::max<size_t>(result->size, 1), 0);
+            SpellCheckResult scratch{};
+            std::memcpy(&scratch, result, 6 * sizeof(uint16_t));
+            scratch.size = result->size;
+            scratch.strings = result->strings ? buffer.data() : nullptr;
+            scratch.ratings = result->ratings;
+            scratch.ratingsSize = result->ratingsSize;
+            const uint16_t code = ClassicVerifyOne(session, word, wordLength, state, &scratch);
+            if (code != 0) return kFail; // a word whose check failed: the block as it was
+            if (scratch.status == 0) continue;
+            result->errorPosition = static_cast<uint16_t>(words.WordStart() + scratch.errorPosition);
+            result->errorLength = scratch.errorLength;
+            result->status = scratch.status;
+            result->used = scratch.used;
+            if (result->strings && result->size) {
+                std::memcpy(result->strings, buffer.data(), std::min<size_t>(scratch.used, result->size));
+                if (!scratch.used) result->strings[0] = 0;
+            }
+            uint16_t count = scratch.count;
+            if (scratch.status == checkstatus::ChangeAlways && scratch.used && count == 0) count = 1;
+            result->count = count;
+            return 0;
+        }
+        EmptyClassicAnswer(session, spellcmd::Verify, result);
+        return 0;
+    }
+
+    // Commands 3 and 4.
+    if (command == spellcmd::Suggest) speller.DropLeftover();
+    SpellCheckRecord record{};
+    std::vector<char> copy(length + 2, 0);
+    std::memcpy(copy.data(), input->text, length);
+    std::vector<char> answer(std::max<size_t>(result->size, 1), 0);
+    record.text = copy.data();
+    record.textLength = static_cast<uint32_t>(length);
+    record.answer = answer.data();
+    // One unit less than the buffer: the list then hands out only texts the page can hold.
+    record.answerSize = result->size >= 2 ? result->size - 1u : 0;
+    record.firstRequest = command == spellcmd::Suggest ? 1 : 0;
+    if (command == spellcmd::SuggestMore && !speller.Leftover().empty()) {
+        // The leftover is paged first; the list continues only once it is used up.
+        ConvertClassicAnswer(&speller, command, record, result);
+        return 0;
+    }
+    if (speller.Suggest(&record, false) != 0) return kFail;
+    ConvertClassicAnswer(&speller, command, record, result);
+    return 0;
+}
+
+uint16_t ClassicOpenMdr(CSpellSession& session, uint16_t language, SpellMdrRecord* record) {
+    if (g_host) {
+        language = g_host->ResolveHostLanguage(language);
+        g_host->ForceRussianUserLocale(language);
+    }
+    session.language = language;
+    CLangSpeller& speller = session.speller;
+    (void)speller.Open(language, session.options, &session.special, true);
+    if (!speller.HasEngines()) return kFail;
+    uint16_t status = 0;
+    for (const SessionUserDict& dict : session.userDicts) {
+        if (!speller.AttachLexicon(nullptr, dict.name.c_str(), dict.path.c_str(), 0x48,
+                                   dict.number)) {
+            status = kUserFail;
+            speller.Close();
+            break;
+        }
+        if (dict.lexiconKey) speller.SetLexiconKey(dict.path.c_str(), dict.lexiconKey);
+    }
+    if (status != 0) return status;
+    ++session.mainCount;
+    if (record) {
+        record->handle = session.mainCount;
+        record->language = language;
+        record->exclusion = 0;
+    }
+    return 0;
+}
+
+uint16_t ClassicOpenUdr(CSpellSession& session, const char* path, uint64_t* udr,
+                        uint32_t* readOnly) {
+    if (!path || !*path || std::strlen(path) >= kPathLimit) return kUserFail;
+    char name[64];
+    std::snprintf(name, sizeof name, "User Dictionary %llx",
+                  static_cast<unsigned long long>(session.userCounter));
+    ++session.userCounter;
+    const uint64_t number = session.userCounter;
+    const bool known = std::any_of(session.userDicts.begin(), session.userDicts.end(),
+                                   [&](const SessionUserDict& d) { return d.path == path; });
+    if (!known) session.userDicts.push_front(SessionUserDict{path, name, number, 0});
+    if (udr) *udr = number;
+    if (readOnly) *readOnly = 0;
+    if (!known && session.speller.HasEngines()) {
+        if (!session.speller.AttachLexicon(nullptr, name, path, 0x48, number)) return kUserFail;
+        // The engine's own answer: a file it can only read is reported to the host.
+        if (readOnly) *readOnly = session.speller.UserDictionaryReadOnly(number);
+    }
+    return 0;
+}
+
+uint16_t ClassicCloseMdr(CSpellSession& session) {
+    if (session.mainCount > 0) --session.mainCount;
+    if (session.mainCount == 0) session.speller.CloseMainDictionaries();
+    return 0;
+}
+
+uint16_t ClassicCloseUdr(CSpellSession& session, uint64_t udr) {
+    (void)session.speller.CloseUserDictionary(udr, 0x48);
+    session.userDicts.remove_if([&](const SessionUserDict& d) { return d.number == udr; });
+    return 0;
+}
+
+uint16_t ClassicTerminate(uint64_t handle) {
+    HManager* manager = BridgeManager();
+    if (!manager) return 0;
+    SessionRef session = manager->RemoveSession(handle);
+    if (!session) return 0; // terminated before, or never issued: nothing is touched
+    {
+        std::lock_guard<std::mutex> guard(session->lock);
+        session->speller.Close();
+        session->userDicts.clear();
+    }
+    if (g_host && g_host->IsHostOutlookExpress() && manager->SessionCount() == 0) {
+        g_host->RestoreUserLocale();
+    }
+    return 0;
+}
+
+// --- session set helpers ---
+
+uint32_t Mapped(uint32_t classic) {
+    return MapSpellToSpellerCode(classic);
+}
+
+// A wide path in the ANSI code page without best fit; false when it does not convert or is
+// 260 bytes or longer.
+bool NarrowPath(const char16_t* path, std::string* out) {
+    out->clear();
+    if (!path) return true;
+    size_t length = 0;
+    while (path[length]) ++length;
+    if (length == 0) return true;
+    if (length >= kPathLimit) return false;
+    char buffer[kPathLimit * 2];
+    const int64_t done = UnicodeToAnsiN(buffer, path, sizeof buffer, length, codepage::Ansi);
+    if (done < 0 || static_cast<size_t>(done) >= kPathLimit) return false;
+    out->assign(buffer, static_cast<size_t>(done));
+    return true;
+}
+
+void ClearSuggestionArray(SpellerSuggestion* list, uint32_t size) {
+    if (!list) return;
+    for (uint32_t i = 0; i < size; ++i) list[i].text = nullptr;
+}
+
+void EmptySessionAnswer(const CSpellSession& session, uint32_t command,
+                        SpellerCheckResult* result) {
+    result->errorPosition = 0;
+    result->errorLength = 0;
+    result->status = command == spellcmd::SuggestMore ? checkstatus::NoMore : 0;
+    result->count = 0;
+    result->used = 0;
+    if (result->strings && result->size > 0) result->strings[0] = 0;
+    if (result->list && result->listSize && (session.options & spellopt::Ratings)) {
+        ClearSuggestionArray(result->list, result->listSize);
+    }
+}
+
+// Whole texts of a wide answer that fit the caller's buffer, two units kept for the NULs.
+void PutWideAnswer(const SpellCheckRecordW& record, SpellerCheckResult* result) {
+    const uint32_t room = result->strings && result->size >= 2 ? result->size - 2u : 0;
+    const uint32_t length = std::min(record.answerLength, record.answerSize);
+    uint32_t used = 0;
+    uint32_t count = 0;
+    uint32_t at = 0;
+    while (at < length && record.answer[at]) {
+        uint32_t end = at;
+        while (end < length && record.answer[end]) ++end;
+        const uint32_t need = end - at + 1;
+        if (used + need > room) break;
+        std::memcpy(result->strings + used, record.answer + at, need * sizeof(char16_t));
+        result->strings[used + need - 1] = 0;
+        used += need;
+        ++count;
+        at = end + 1;
+    }
+    if (result->strings && result->size > 0) result->strings[std::min(used, result->size - 1)] = 0;
+    result->used = count ? used + 1 : 0;
+    result->count = count;
+}
+
+uint32_t SessionVerifyOne(CSpellSession& session, const char16_t* text, size_t length,
+                          uint32_t state, SpellerCheckResult* result) {
+    std::vector<char16_t> copy(length + 2, 0);
+    std::memcpy(copy.data(), text, length * sizeof(char16_t));
+    std::vector<char16_t> answer(std::max<size_t>(result->size, 1), 0);
+    SpellCheckRecordW record{};
+    record.text = copy.data();
+    record.textLength = static_cast<uint32_t>(length);
+    record.answer = answer.data();
+    record.answerSize = result->size;
+    // The host's state reaches the engines: sentence start, and the text continuing
+    // (the previous word, for repeated words).
+    record.state = state;
+    if (session.speller.VerifyW(&record) != 0) return kFail;
+    result->errorPosition = record.errorPosition;
+    result->errorLength = record.errorLength;
+    uint32_t status = record.status == checkstatus::ChangeOnce ? checkstatus::Unknown
+                                                                 : record.status;
+    if (status == checkstatus::MoreStrings) status = 0;
+    result->status = status;
+    PutWideAnswer(record, result);
+    if (status == checkstatus::ChangeAlways && result->used && result->count == 0) {
+        result->count = 1;
+    }
+    return 0;
+}
+
+uint32_t SessionCheck(CSpellSession& session, uint32_t command, const SpellerCheckInput* input,
+                      SpellerCheckResult* result) {
+    if (!result) return kFail;
+    const uint64_t textLength = input && input->text ? input->textLength : 0;
+    const uint64_t begin = input ? std::min<uint64_t>(input->start, textLength) : 0;
+    const uint64_t end = input ? std::min<uint64_t>(begin + input->count, textLength) : 0;
+    if (!input || !input->text || textLength == 0 || !input->text[0] || begin >= end) {
+        EmptySessionAnswer(session, command, result);
+        return 0;
+    }
+    if (command < spellcmd::Verify || command > spellcmd::SuggestMore) return kFail;
+    TakeFlagAndOptions(session);
+    CLangSpeller& speller = session.speller;
+    const char16_t* text = input->text + begin;
+    const size_t length = static_cast<size_t>(end - begin);
+    const uint32_t start = static_cast<uint32_t>(begin);
+    result->checkedStart = start;
+
+    if (command == spellcmd::Verify || command == spellcmd::VerifyBuffer) {
+        if (command == spellcmd::Verify) {
+            if (SessionVerifyOne(session, text, length, input->state, result) != 0) return kFail;
+            result->errorPosition += start;
+        } else {
+            CTextWords words;
+            words.SetLanguage(speller.Language());
+            words.SetSpecialChars(&speller.SpecialChars());
+            if (!words.LoadWide(text, length)) return kFail;
+            uint32_t state = input->state;
+            size_t previousEnd = 0;
+            bool found = false;
+            for (;;) {
+                const char16_t* word = words.NextWordW();
+                if (!*word) break;
+                if (previousEnd) state = NextWordState(text, previousEnd, words.WordStart(), state);
+                previousEnd = words.WordStart() + words.WordLength();
+                SpellerCheckResult scratch{};
+                std::vector<char16_t> buffer(std::max<uint32_t>(result->size, 1), 0);
+                scratch.strings = result->strings ? buffer.data() : nullptr;
+                scratch.size = result->size;
+                if (SessionVerifyOne(session, word, std::min(words.WordLength(), length), state,
+                                     &scratch) != 0) {
+                    return kFail;
+                }
+                if (scratch.status == 0) continue;
+                result->errorPosition =
+                    static_cast<uint32_t>(words.WordStart()) + start + scratch.errorPosition;
+                result->errorLength = scratch.errorLength;
+                result->status = scratch.status;
+                result->used = scratch.used;
+                result->count = scratch.count;
+                if (result->strings && result->size) {
+                    std::memcpy(result->strings, buffer.data(),
+                                std::min(scratch.used, result->size) * sizeof(char16_t));
+                    if (!scratch.used) result->strings[0] = 0;
+                }
+                found = true;
+                break;
+            }
+            if (!found) {
+                EmptySessionAnswer(session, spellcmd::Verify, result);
+                result->checkedStart = start;
+            }
+        }
+        result->checkedEnd = result->status != 0 ? result->errorPosition + result->errorLength
+                                                 : static_cast<uint32_t>(end);
+        return 0;
+    }
+
+    // Commands 3 and 4: command 4 continues the list command 3 began.
+    if (result->list && result->listSize) result->list[0].text = nullptr;
+    std::vector<char16_t> copy(length + 2, 0);
+    std::memcpy(copy.data(), text, length * sizeof(char16_t));
+    std::vector<char16_t> answer(std::max<uint32_t>(result->size, 1), 0);
+    SpellCheckRecordW record{};
+    record.text = copy.data();
+    record.textLength = static_cast<uint32_t>(length);
+    record.answer = answer.data();
+    record.answerSize = result->size >= 2 ? result->size - 1 : 0; // as the classic pages
+    record.firstRequest = command == spellcmd::Suggest ? 1 : 0;
+    record.suggestions = result->list;
+    record.suggestionSize = result->list ? result->listSize : 0;
+    if (speller.SuggestW(&record, false) != 0) return kFail;
+    result->errorPosition = 0;
+    result->errorLength = 0;
+    result->checkedEnd = static_cast<uint32_t>(end);
+    const uint32_t status = record.status;
+    PutWideAnswer(record, result);
+    // A text left in the list is fetched by the next command 4.
+    result->status = status == checkstatus::MoreStrings ? 0 : status;
+    if (result->count == 0 && status != checkstatus::MoreStrings) {
+        result->status = command == spellcmd::SuggestMore ? checkstatus::NoMore : status;
+    }
+    if (result->list && result->listSize) {
+        uint32_t at = 0;
+        for (uint32_t i = 0; i < result->count && i < result->listSize; ++i) {
+            SpellerSuggestion& entry = result->list[i];
+            entry.text = result->strings + at;
+            entry.position = start;
+            entry.length = static_cast<uint32_t>(length);
+            entry.rating = 256;
+            while (result->strings[at]) ++at;
+            ++at;
+        }
+        if (result->count < result->listSize) result->list[result->count] = SpellerSuggestion{};
+        if (result->count == 0) ClearSuggestionArray(result->list, result->listSize);
+    }
+    if (result->count == 0 && result->strings && result->size) result->strings[0] = 0;
+    return 0;
+}
+
+} // namespace
+
+void SetBridgeHost(CBridgeHost* host) {
+    g_host = host;
+}
+
+HManager* BridgeManager() {
+    std::lock_guard<std::mutex> guard(g_managerLock);
+    if (!g_manager && g_host) {
+        // Made in storage of the module that is never destroyed: at process exit nothing is
+        // freed and no engine is called, and an empty manager holds no memory of its own.
+        g_manager = new (g_managerStorage)
+            HManager(g_host->Config(), g_host->Services(), SessionHooks{StartHook, StopHook});
+        g_manager->SetConfigChangedSource(TakeChanged);
+    }
+    return g_manager;
+}
+
+void ResetBridgeManagerForTesting() {
+    std::lock_guard<std::mutex> guard(g_managerLock);
+    if (g_manager) g_manager->~HManager();
+    g_manager = nullptr;
+    g_failureShown = false;
+}
+
+// --- classic set ---
+
+uint16_t BridgeSpellVer(uint16_t* version, uint16_t* engineId, uint16_t* type) {
+    if (version) *version = kSpellInterfaceVersion;
+    if (engineId) *engineId = 2;
+    if (type) *type = 1;
+    return 0;
+}
+
+uint16_t BridgeSpellInit(uint64_t* speller, const SpellSpecialChars* chars) {
+    return Guarded<uint16_t>(kFail, [&]() -> uint16_t {
+        HManager* manager = BridgeManager();
+        if (!manager || !speller) return kFail;
+        (void)manager->TakeConfigChanged();
+        // A locale an earlier Outlook Express run could not restore goes back first.
+        if (g_host && g_host->IsHostOutlookExpress() && manager->SessionCount() == 0) {
+            g_host->RestoreUserLocale();
+        }
+        uint64_t handle = 0;
+        if (manager->CreateSession(&handle) != 0) return kFail;
+        if (chars) {
+            Locked session(handle);
+            if (session) session->special = *chars;
+        }
+        *speller = handle;
+        return 0;
+    });
+}
+
+uint16_t BridgeSpellOptions(uint64_t speller, uint32_t bits) {
+    return Guarded<uint16_t>(kFail, [&]() -> uint16_t {
+        Locked session(speller);
+        if (!session) return kFail;
+        (void)BridgeManager()->TakeConfigChanged();
+        session->options = bits;
+        session->optionsPending = true;
+        if (session->speller.HasEngines()) {
+            session->speller.SetOptions(bits, true);
+            session->optionsPending = false;
+        }
+        return 0;
+    });
+}
+
+uint16_t BridgeSpellCheck(uint64_t speller, uint16_t command, const SpellCheckInput* input,
+                          SpellCheckResult* result) {
+    return Guarded<uint16_t>(kFail, [&]() -> uint16_t {
+        Locked session(speller);
+        if (!session) return kFail;
+        return ClassicCheck(*session, command, input, result);
+    });
+}
+
+uint16_t BridgeSpellTerminate(uint64_t speller, int32_t) {
+    return Guarded<uint16_t>(0, [&]() -> uint16_t { return ClassicTerminate(speller); });
+}
+
+uint16_t BridgeSpellVerifyMdr(const char*, uint16_t expected, uint16_t* language) {
+    if (!language) return kFail;
+    *language = g_host ? g_host->ResolveHostLanguage(expected) : expected;
+    return 0;
+}
+
+uint16_t BridgeSpellOpenMdr(uint64_t speller, const char*, const char*, int32_t, int32_t,
+                            uint16_t language, SpellMdrRecord* record) {
+    return Guarded<uint16_t>(kFail, [&]() -> uint16_t {
+        Locked session(speller);
+        if (!session) return kFail;
+        return ClassicOpenMdr(*session, language, record);
+    });
+}
+
+uint16_t BridgeSpellOpenUdr(uint64_t speller, const char* path, int32_t, uint16_t, uint64_t* udr,
+                            uint32_t* readOnly) {
+    return Guarded<uint16_t>(kFail, [&]() -> uint16_t {
+        Locked session(speller);
+        if (!session) return kFail;
+        return ClassicOpenUdr(*session, path, udr, readOnly);
+    });
+}
+
+uint16_t BridgeSpellAddUdr(uint64_t speller, uint64_t udr, const char* word) {
+    return Guarded<uint16_t>(kFail, [&]() -> uint16_t {
+        Locked session(speller);
+        if (!session) return kFail;
+        const int learning = Learning(session->language) ? 1 : 0;
+        return session->speller.AddWord(udr, word, nullptr, learning) == 0 ? 0 : kUserFail;
+    });
+}
+
+uint16_t BridgeSpellAddChangeUdr(uint64_t speller, uint64_t udr, const char* word,
+                                 const char* replacement) {
+    return Guarded<uint16_t>(kFail, [&]() -> uint16_t {
+        Locked session(speller);
+        if (!session) return kFail;
+        return session->speller.AddWord(udr, word, replacement, 0) == 0 ? 0 : kUserFail;
+    });
+}
+
+uint16_t BridgeSpellDelUdr(uint64_t speller, uint64_t udr, const char* word) {
+    return Guarded<uint16_t>(kFail, [&]() -> uint16_t {
+        Locked session(speller);
+        if (!session) return kFail;
+        return session->speller.DeleteWord(udr, word) == 0 ? 0 : kUserFail;
+    });
+}
+
+uint16_t BridgeSpellClearUdr(uint64_t speller, uint64_t udr) {
+    return Guarded<uint16_t>(kFail, [&]() -> uint16_t {
+        Locked session(speller);
+        if (!session) return kFail;
+        (void)session->speller.ClearList(udr);
+        return 0;
+    });
+}
+
+uint16_t BridgeSpellGetSizeUdr(uint64_t speller, uint64_t udr, uint32_t* count) {
+    return Guarded<uint16_t>(kFail, [&]() -> uint16_t {
+        Locked session(speller);
+        if (!session || !count) return kFail;
+        uint32_t size = 0;
+        if (session->speller.GetListSize(udr, &size) != 0) return kFail;
+        *count = static_cast<uint16_t>(size);
+        return 0;
+    });
+}
+
+uint16_t BridgeSpellGetListUdr(uint64_t speller, uint64_t udr, uint16_t first,
+                               SpellCheckResult* result) {
+    return Guarded<uint16_t>(kFail, [&]() -> uint16_t {
+        Locked session(speller);
+        if (!session || !result) return kFail;
+        return session->speller.GetList(udr, first, result) == 0 ? 0 : kFail;
+    });
+}
+
+uint16_t BridgeSpellCloseMdr(uint64_t speller, const SpellMdrRecord*) {
+    return Guarded<uint16_t>(kFail, [&]() -> uint16_t {
+        Locked session(speller);
+        if (!session) return kFail;
+        return ClassicCloseMdr(*session);
+    });
+}
+
+uint16_t BridgeSpellCloseUdr(uint64_t speller, uint64_t udr, int32_t) {
+    return Guarded<uint16_t>(kFail, [&]() -> uint16_t {
+        Locked session(speller);
+        if (!session) return kFail;
+        return ClassicCloseUdr(*session, udr);
+    });
+}
+
+// --- session set ---
+
+uint32_t BridgeSpellerVersion(SpellerVersionInfo* info) {
+    if (!info) return Mapped(kFail);
+    const char* copyright = g_host ? g_host->Copyright() : "";
+    const size_t length = std::strlen(copyright);
+    if (info->copyright && length < info->copyrightLength) {
+        // The text with its terminator, converted character by character.
+        const int64_t done = AnsiToUnicodeN(info->copyright, copyright, info->copyrightLength,
+                                            length, codepage::Ansi);
+        info->copyright[done >= 0 ? std::min<uint64_t>(done, length) : 0] = 0;
+    } else if (info->copyright && info->copyrightLength) {
+        info->copyright[0] = 0;
+    }
+    info->interfaceVersion = kSpellerInterfaceVersion;
+    info->engineVersion = 0;
+    info->engineId = kSpellEngineId;
+    info->capabilities = kSpellerCapabilities;
+    return 0;
+}
+
+uint32_t BridgeSpellerInit(uint64_t* session, const SpellerInitParams* params) {
+    if (!params || (params->version >> 24) != 3) return kUnsupported;
+    static const SpellSpecialChars kChars = {0, '-', 0xAD, 0x1E, 0x97, 0x96, 0x85,
+                                             {' ', ' '}, {0x0D, 0x0A}};
+    return Mapped(BridgeSpellInit(session, &kChars));
+}
+
+uint32_t BridgeSpellerTerminate(uint64_t session, int32_t force) {
+    return Mapped(BridgeSpellTerminate(session, force));
+}
+
+uint32_t BridgeSpellerOpenLex(uint64_t handle, const SpellerLexInfo* info,
+                              SpellerLexRecord* record) {
+    return Guarded<uint32_t>(kFail, [&]() -> uint32_t {
+        Locked session(handle);
+        if (!session) return Mapped(kFail);
+        uint16_t language = info ? info->language : 0xFFFF;
+        if (language == 3082) language = 1034;
+        const uint32_t type = info ? info->type : 0;
+        std::string path;
+        if (type == kLexUser) {
+            if (!NarrowPath(info->path, &path)) return Mapped(kUserFail);
+            uint64_t udr = 0;
+            uint32_t readOnly = 0;
+            const uint16_t code = ClassicOpenUdr(*session, path.c_str(), &udr, &readOnly);
+            if (code != 0) return Mapped(code);
+            for (SessionUserDict& dict : session->userDicts) {
+                if (dict.path == path) dict.lexiconKey = udr;
+            }
+            session->speller.SetLexiconKey(path.c_str(), udr);
+            if (record) {
+                record->handle = udr;
+                record->language = language;
+                record->readOnly = readOnly;
+            }
+        } else if (type == kLexMain) {
+            SpellMdrRecord mdr{};
+            const uint16_t code = ClassicOpenMdr(*session, language, &mdr);
+            if (code != 0) return Mapped(code);
+            const uint64_t lexicon = session->nextLexicon++;
+            session->mainLexicons.insert(lexicon);
+            if (record) {
+                record->handle = lexicon;
+                record->language = mdr.language;
+                record->readOnly = 1;
+            }
+        } else {
+            return Mapped(kUnsupported);
+        }
+        if (record) {
+            if (record->copyright && record->copyrightLength) record->copyright[0] = 0;
+            record->version = 0;
+        }
+        return 0u;
+    });
+}
+
+uint32_t BridgeSpellerCloseLex(uint64_t handle, uint64_t lexicon, int32_t) {
+    return Guarded<uint32_t>(kFail, [&]() -> uint32_t {
+        Locked session(handle);
+        if (!session) return Mapped(kFail);
+        if (session->mainLexicons.erase(lexicon)) return Mapped(ClassicCloseMdr(*session));
+        const uint32_t code = session->speller.CloseLexicon(lexicon);
+        if (code == 0) {
+            session->userDicts.remove_if(
+                [&](const SessionUserDict& d) { return d.lexiconKey == lexicon; });
+            return 0u;
+        }
+        return Mapped(kFail);
+    });
+}
+
+uint32_t BridgeSpellerSetOptions(uint64_t session, uint32_t id, uint32_t value) {
+    if (id != 0) return 0;
+    return Mapped(BridgeSpellOptions(session, value));
+}
+
+uint32_t BridgeSpellerGetOptions(uint64_t handle, uint32_t id, uint32_t* value) {
+    return Guarded<uint32_t>(kFail, [&]() -> uint32_t {
+        Locked session(handle);
+        if (!session) return 1;
+        if (!value) return Mapped(kFail);
+        if (id == 0 || id == 1) *value = session->options;
+        if (id == 2) *value = 0;
+        return 0u;
+    });
+}
+
+uint32_t BridgeSpellerAddChangeUdr(uint64_t handle, uint32_t listKind, const char16_t* word,
+                                   const char16_t* replacement) {
+    return Guarded<uint32_t>(kFail, [&]() -> uint32_t {
+        Locked session(handle);
+        if (!session) return Mapped(kFail);
+        if (listKind > 1) return sessionstatus::InvalidUdr;
+        const uint64_t list = listKind == 0 ? kLexChangeOnce : kLexChangeAlways;
+        return Mapped(session->speller.AddWordW(list, word, replacement, 0) == 0 ? 0
+                                                                                 : kUserFail);
+    });
+}
+
+uint32_t BridgeSpellerAddUdr(uint64_t handle, uint64_t lexicon, const char16_t* word) {
+    return Guarded<uint32_t>(kFail, [&]() -> uint32_t {
+        Locked session(handle);
+        if (!session) return Mapped(kFail);
+        const int learning = Learning(session->language) ? 1 : 0;
+        return Mapped(session->speller.AddWordW(lexicon, word, nullptr, learning) == 0
+                          ? 0
+                          : kUserFail);
+    });
+}
+
+uint64_t BridgeSpellerBuiltinUdr(uint64_t, uint32_t listKind) {
+    switch (listKind) {
+    case 0: return kLexChangeOnce;
+    case 1: return kLexChangeAlways;
+    case 2: return kLexIgnoreAlways;
+    default: return 0;
+    }
+}
+
+uint32_t BridgeSpellerCheck(uint64_t handle, uint32_t command, const SpellerCheckInput* input,
+                            SpellerCheckResult* result) {
+    return Guarded<uint32_t>(kFail, [&]() -> uint32_t {
+        Locked session(handle);
+        if (!session) return Mapped(kFail);
+        return Mapped(SessionCheck(*session, command, input, result));
+    });
+}
+
+uint32_t BridgeSpellerClearUdr(uint64_t session, uint64_t lexicon) {
+    if (lexicon < kLexChangeOnce || lexicon > kLexIgnoreAlways) {
+        return Locked(session) ? sessionstatus::InvalidUdr : Mapped(kFail);
+    }
+    return Mapped(BridgeSpellClearUdr(session, lexicon - kLexChangeOnce + kUdrChangeOnce));
+}
+
+uint32_t BridgeSpellerDelUdr(uint64_t handle, uint64_t lexicon, const char16_t* word) {
+    return Guarded<uint32_t>(kFail, [&]() -> uint32_t {
+        Locked session(handle);
+        if (!session) return Mapped(kFail);
+        return Mapped(session->speller.DeleteWordW(lexicon, word) == 0 ? 0 : kUserFail);
+    });
+}
+
+uint32_t BridgeSpellerGetListUdr(uint64_t handle, uint64_t lexicon, uint32_t first,
+                                 SpellerCheckResult* result) {
+    return Guarded<uint32_t>(kFail, [&]() -> uint32_t {
+        Locked session(handle);
+        if (!session) return Mapped(kFail);
+        uint64_t list = lexicon;
+        if (lexicon < kLexChangeOnce || lexicon > kLexIgnoreAlways) {
+            const auto it = std::find_if(
+                session->userDicts.begin(), session->userDicts.end(),
+                [&](const SessionUserDict& d) { return d.lexiconKey && d.lexiconKey == lexicon; });
+            if (it == session->userDicts.end()) return sessionstatus::InvalidUdr;
+            list = it->number;
+        }
+        if (!result || !result->strings) return 1u;
+        (void)session->speller.GetListW(list, first, result);
+        return 0u;
+    });
+}
+
+uint32_t BridgeSpellerGetSizeUdr(uint64_t session, uint64_t lexicon, uint32_t* count) {
+    uint64_t list = lexicon;
+    if (lexicon >= kLexChangeOnce && lexicon <= kLexIgnoreAlways) {
+        list = lexicon - kLexChangeOnce + kUdrChangeOnce;
+    }
+    return Mapped(BridgeSpellGetSizeUdr(session, list, count));
+}
+
+uint32_t BridgeSpellerGetSession(uint16_t language, uint64_t* session) {
+    if (!session) return 1;
+    return Guarded<uint32_t>(kFail, [&]() -> uint32_t {
+        HManager* manager = BridgeManager();
+        SessionRef found = manager ? manager->FindSessionOfLanguage(language) : nullptr;
+        if (!found) return 2u;
+        *session = found->handle;
+        return 0u;
+    });
+}
