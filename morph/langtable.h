@@ -18,6 +18,7 @@
 #include "morph/factory.h"
 #include "morph/lang/charrus.h"
 #include "morph/lang/morfcyr.h"
+#include "morph/lang/morfita.h"
 #include "morph/lang/morfrus.h"
 #include "morph/lang/morfukr.h"
 #include "morph/langobject.h"
@@ -31,14 +32,6 @@ public:
 
 protected:
     ~CVELT_MorfPrt() = default;
-};
-
-class CVELT_MorfIta : public CVELT_Morf {
-public:
-    using CVELT_Morf::CVELT_Morf;
-
-protected:
-    ~CVELT_MorfIta() = default;
 };
 
 class CVELT_MorfEsp : public CVELT_Morf {

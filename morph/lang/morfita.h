@@ -1,0 +1,85 @@
+// The Italian morphology: the grammatical information of the Italian paradigm groups (the group
+// gives the part of speech, the low byte of the fourth class number, the detail byte, further
+// bits), its description texts and the short class labels of the word-entry notation.
+//
+// Groups: 0 nouns, 1 verbs, 2 adjectives, 3 articles, 4 personal pronouns, 5 pronouns,
+// 6 possessive, indefinite and demonstrative pronouns, 7 verbs of the second verb group,
+// 8 adverbs, 9 ordinal numerals, 10 invariable words (by class number), 11 numerals,
+// 12 adjectives and 13 adverbs of the second groups, 14 abbreviations.
+#pragma once
+
+#include <cstdint>
+
+#include "morph/morftables.h"
+
+// Bits of the Italian article information besides the base's noun genders (0x10, 0x20).
+inline constexpr uint32_t VELT_ITA_NOUN_THIRD = 0x40;
+inline constexpr uint32_t VELT_ITA_PRONOUN_GROUP5 = 0x80;
+inline constexpr uint32_t VELT_ITA_PERSONAL = 0x4000;
+inline constexpr uint32_t VELT_ITA_POSSESSIVE = 0x8000;
+inline constexpr uint32_t VELT_ITA_CARDINAL = 0x10000;
+inline constexpr uint32_t VELT_ITA_ORDINAL = 0x20000;
+inline constexpr uint32_t VELT_ITA_VERB_DETAIL1 = 0x100000;
+inline constexpr uint32_t VELT_ITA_VERB_DETAIL0 = 0x200000;
+inline constexpr uint32_t VELT_ITA_DEMONSTRATIVE = 0x400000;
+inline constexpr uint32_t VELT_ITA_INDEFINITE = 0x800000;
+inline constexpr uint32_t VELT_ITA_SECOND_GROUP = 0x8000000;
+inline constexpr uint32_t VELT_ITA_REFLEXIVE = 0x40000000;
+// Further flags.
+inline constexpr uint32_t VELT_ITA_ARTICULATED = 0x800;
+// Extra flags.
+inline constexpr uint32_t VELT_ITA_VERB_DETAIL2 = 0x4;
+inline constexpr uint32_t VELT_ITA_VERB_DETAIL3 = 0x8;
+inline constexpr uint32_t VELT_ITA_SECOND_VERB_GROUP = 0x10;
+inline constexpr uint32_t VELT_ITA_NUMERAL_GROUP11 = 0x20;
+
+// The paradigm groups the rules name.
+enum tagItaGroup : int16_t {
+    VELT_ITA_NOUN = 0,
+    VELT_ITA_VERB = 1,
+    VELT_ITA_ADJECTIVE = 2,
+    VELT_ITA_ARTICLE = 3,
+    VELT_ITA_PERSONAL_PRONOUN = 4,
+    VELT_ITA_PRONOUN = 5,
+    VELT_ITA_DETERMINER = 6,
+    VELT_ITA_VERB2 = 7,
+    VELT_ITA_ADVERB = 8,
+    VELT_ITA_ORDINAL_NUMERAL = 9,
+    VELT_ITA_INVARIABLE = 10,
+    VELT_ITA_NUMERAL = 11,
+    VELT_ITA_ADJECTIVE2 = 12,
+    VELT_ITA_ADVERB2 = 13,
+    VELT_ITA_ABBREVIATION = 14,
+};
+
+// The label table: English, Italian (code page 1252) and Russian (1251) columns; rows 0-23 the
+// description templates and words ("%0" takes a second text), rows 24-39 the short class labels;
+// an empty row closes it.
+inline constexpr int VELT_ITA_LABEL_ROWS = 40;
+inline constexpr int VELT_ITA_LABEL_COLUMNS = 3;
+extern const char* const ItaLabelTable[VELT_ITA_LABEL_ROWS + 1][VELT_ITA_LABEL_COLUMNS];
+// The column of a LANGID's primary language: 0 English (also every other language), 1 Italian,
+// 2 Russian.
+int32_t ItaLabelColumnOf(uint16_t langId);
+
+class CVELT_MorfIta : public CVELT_Morf {
+public:
+    using CVELT_Morf::CVELT_Morf;
+
+    // The code of the first of rows 24-39 equal to the text (English, Italian, then Russian
+    // column): the group in the low byte, a noun's gender or an invariable word's class offset
+    // in the high byte. 63 when none matches (code -1), 50 for a missing label or code.
+    tagVELTErrorCode ParseClassLabel(const char* label, int16_t length, int16_t* code) override;
+    // The base's information, then the part of speech and bits of the article's group.
+    tagVELTErrorCode GetArticleInfo(_VELT_Article* article, tagArticleInfo* info) override;
+    // Writes the group's bits into the detail byte; without info clears bits 0-3 (0-4 for
+    // verbs).
+    tagVELTErrorCode SetArticleInfo(_VELT_Article* article, const tagArticleInfo* info) override;
+    // Either output may be none; each is cut to its size and always terminated.
+    tagVELTErrorCode DescribeArticle(_VELT_Article* article, const tagArticleInfo* info,
+                                     uint16_t langId, char* text, char* label, int32_t textSize,
+                                     int32_t labelSize) override;
+
+protected:
+    ~CVELT_MorfIta() = default;
+};
