@@ -62,6 +62,30 @@ extern const char* const ItaLabelTable[VELT_ITA_LABEL_ROWS + 1][VELT_ITA_LABEL_C
 // 2 Russian.
 int32_t ItaLabelColumnOf(uint16_t langId);
 
+struct tagAnalysisItem;
+
+// The Italian lists the word-form enumerator splits by (internal code, none-terminated): the
+// joiners (1 "-", 2 ".", 3 "'", 4 "-e-", 5 "-ed-", 6 "mila"), the 43 leading and the 50 trailing
+// affixes. Joiner number 7 stands for an apostrophe after which a vowel was restored.
+extern const char* const kItaInnerList[];
+extern const char* const kItaLeadingList[];
+extern const char* const kItaTrailingList[];
+inline constexpr int VELT_ITA_LEADING_COUNT = 43;
+inline constexpr int VELT_ITA_TRAILING_COUNT = 50;
+inline constexpr uint8_t VELT_ITA_JOINER_RESTORED = 7;
+
+// A fixed article the rules compare with: its word, class-number count and class numbers.
+struct tagItaArticleRecord {
+    const char* word;
+    int16_t classCount;
+    int16_t classes[4];
+};
+// 1 when the article's word, class-number count and class numbers are the record's, else 0.
+int MatchArticleRecord(const tagItaArticleRecord& record, const _VELT_Article& article);
+// The clitic class of a trailing-affix number: 1 every clitic pronoun (1-45), 2 the simple ones,
+// 4 those of 1-23 and 30-41.
+uint32_t ClassifyItalianClitic(int32_t trailing);
+
 class CVELT_MorfIta : public CVELT_Morf {
 public:
     using CVELT_Morf::CVELT_Morf;
@@ -79,6 +103,19 @@ public:
     tagVELTErrorCode DescribeArticle(_VELT_Article* article, const tagArticleInfo* info,
                                      uint16_t langId, char* text, char* label, int32_t textSize,
                                      int32_t labelSize) override;
+
+    // The Italian rules over a raw reading: each segment's affixes must suit its stem (clitics
+    // behind verb forms, elided articles and prepositions before their words, numeral endings),
+    // each joiner the two words it joins. Accepted readings, with their rewritten stems, are the
+    // base's; a refused one gives the capacity 0 and 0. 50 for item numbers outside the items,
+    // 6 when the working copy cannot be made.
+    tagVELTErrorCode FinishAnalysis(const tagAnalysisItem* raw, int32_t count, tagAnalysisItem* out,
+                                    int32_t* capacity) override;
+    // 1 when both articles are of group 2 or 12 and one of the group's form pairs (a, b) has a
+    // among the first five of A's matches and b among B's.
+    int HaveFormPair(const _VELT_Article& a, const _VELT_Article& b,
+                     const tagMatchRecord* matchesA, int32_t countA,
+                     const tagMatchRecord* matchesB, int32_t countB);
 
 protected:
     ~CVELT_MorfIta() = default;

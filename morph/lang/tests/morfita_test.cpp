@@ -1,5 +1,5 @@
 // The Italian morphology's article information, descriptions and class labels over the 15
-// groups of the Italian dictionaries (no endings: only the class ranges matter here).
+// groups of the Italian dictionaries.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,9 +7,7 @@
 
 #include "morph/lang/morfcyr.h"
 #include "morph/lang/morfita.h"
-#include "morph/langtable.h"
-#include "morph/tests/tables_fixture.h"
-#include "testsupport/italex.h"
+#include "morph/lang/tests/ita_fixture.h"
 #include "testsupport/vocwriter.h"
 
 namespace velt::test {
@@ -19,34 +17,8 @@ namespace {
 constexpr int16_t kFirst[15] = {0, 100, 200, 280, 300, 310, 320, 340, 370, 400, 420, 430, 440,
                                 460, 480};
 
-MorfWriter ItaTestParadigms() {
-    std::vector<LexGroup> groups = ItaGroupRanges();
-    for (LexGroup& group : groups)
-        group.flags = VELT_GF_NO_ENDINGS;
-    ItaLexBuilder builder;
-    builder.SetGroups(groups);
-    return builder.Paradigms();
-}
-
-class ItaMorfTest : public ::testing::Test {
+class ItaInfoTest : public ItaMorfTest {
 protected:
-    void SetUp() override {
-        live_ = VeltLiveReferences();
-        ASSERT_EQ(CreateCharIta(nullptr, &chars_, kItaLangId), VELT_OK);
-        language_ = FakeLanguage::Make(chars_);
-        ASSERT_EQ(CreateFactoryMorfIta(nullptr, &factory_, language_), VELT_OK);
-        ASSERT_EQ(CreateOver(factory_, ItaTestParadigms().Build(), VELT_CID_MORF, &morf_, "MORF"),
-                  VELT_OK);
-        ASSERT_NE(morf_, nullptr);
-    }
-    void TearDown() override {
-        ReleaseAndClear(&morf_);
-        ReleaseAndClear(&factory_);
-        ReleaseAndClear(&language_);
-        ReleaseAndClear(&chars_);
-        EXPECT_EQ(VeltLiveReferences(), live_);
-    }
-
     tagArticleInfo InfoOf(int16_t first, int16_t detail) {
         _VELT_Article article = MakeArticle("parola", {first, 0, 0, detail});
         tagArticleInfo info = {};
@@ -54,15 +26,9 @@ protected:
         EXPECT_EQ(article.groupIndex, morf_->FindGroup(first));
         return info;
     }
-
-    int32_t live_ = 0;
-    CVELT_IChar* chars_ = nullptr;
-    FakeLanguage* language_ = nullptr;
-    CVELT_IFactory* factory_ = nullptr;
-    CVELT_MorfIta* morf_ = nullptr;
 };
 
-TEST_F(ItaMorfTest, ArticleInfoFollowsTheGroupAndTheDetailByte) {
+TEST_F(ItaInfoTest, ArticleInfoFollowsTheGroupAndTheDetailByte) {
     struct Case {
         int16_t first, detail;
         int32_t category;
@@ -119,7 +85,7 @@ TEST_F(ItaMorfTest, ArticleInfoFollowsTheGroupAndTheDetailByte) {
     EXPECT_EQ(morf_->GetArticleInfo(&verb, nullptr), VELT_E_BAD_ARGUMENT);
 }
 
-TEST_F(ItaMorfTest, ArticleInfoWrittenBackKeepsTheClassNumbers) {
+TEST_F(ItaInfoTest, ArticleInfoWrittenBackKeepsTheClassNumbers) {
     for (const int16_t first : kFirst) {
         for (int16_t detail = 0; detail < 32; ++detail) {
             SCOPED_TRACE(testing::Message() << first << " detail " << detail);
@@ -136,7 +102,7 @@ TEST_F(ItaMorfTest, ArticleInfoWrittenBackKeepsTheClassNumbers) {
     }
 }
 
-TEST_F(ItaMorfTest, ArticleInfoWrittenFromARecordAndWithout) {
+TEST_F(ItaInfoTest, ArticleInfoWrittenFromARecordAndWithout) {
     struct Case {
         int16_t first, detail;
         tagArticleInfo info;
@@ -171,7 +137,7 @@ TEST_F(ItaMorfTest, ArticleInfoWrittenFromARecordAndWithout) {
     EXPECT_EQ(morf_->SetArticleInfo(nullptr, nullptr), VELT_E_BAD_ARGUMENT);
 }
 
-TEST_F(ItaMorfTest, ClassLabelsOfTheThreeColumns) {
+TEST_F(ItaInfoTest, ClassLabelsOfTheThreeColumns) {
     // Group 10 begins at 420: "prep", "conj" and "int" carry 2, 3 and 4.
     const struct {
         const char* label;
@@ -214,7 +180,7 @@ TEST_F(ItaMorfTest, ClassLabelsOfTheThreeColumns) {
     EXPECT_EQ(morf_->ParseClassLabel(nullptr, 1, &code), VELT_E_BAD_ARGUMENT);
 }
 
-TEST_F(ItaMorfTest, DescriptionsAndShortLabels) {
+TEST_F(ItaInfoTest, DescriptionsAndShortLabels) {
     struct Case {
         int16_t first, detail;
         uint16_t langId;
@@ -269,7 +235,7 @@ TEST_F(ItaMorfTest, DescriptionsAndShortLabels) {
     }
 }
 
-TEST_F(ItaMorfTest, DescriptionsFromARecordCutAndOneSided) {
+TEST_F(ItaInfoTest, DescriptionsFromARecordCutAndOneSided) {
     // The record wins over the article: possessive and demonstrative describe as demonstrative.
     _VELT_Article noun = MakeArticle("casa", {5, 0, 0, 2});
     const tagArticleInfo both = {4, 0x8000 | 0x400000, 0, 0};
