@@ -7,6 +7,7 @@
 #include "morph/analysis.h"
 #include "morph/chareuro.h"
 #include "morph/enumwf.h"
+#include "morph/lang/enumwfita.h"
 #include "morph/lang/morfcyr.h" // the part-of-speech codes
 #include "morph/lang/morfita.h"
 #include "morph/morf.h"
@@ -116,6 +117,12 @@ struct Segment {
 };
 
 } // namespace
+
+tagVELTErrorCode CVELT_MorfIta::EnumForms(const char* word, uint32_t flags, CVELT_IEnum** out) {
+    if (out) *out = nullptr;
+    return CreateEnumWFIta(nullptr, out, CharClass(), word, flags, kItaInnerList, kItaLeadingList,
+                           kItaTrailingList);
+}
 
 int CVELT_MorfIta::HaveFormPair(const _VELT_Article& a, const _VELT_Article& b,
                                 const tagMatchRecord* matchesA, int32_t countA,

@@ -104,6 +104,9 @@ public:
                                      uint16_t langId, char* text, char* label, int32_t textSize,
                                      int32_t labelSize) override;
 
+    // The Italian enumerator (CreateEnumWFIta) over the Italian lists and the morphology's
+    // character class.
+    tagVELTErrorCode EnumForms(const char* word, uint32_t flags, CVELT_IEnum** out) override;
     // The Italian rules over a raw reading: each segment's affixes must suit its stem (clitics
     // behind verb forms, elided articles and prepositions before their words, numeral endings),
     // each joiner the two words it joins. Accepted readings, with their rewritten stems, are the
