@@ -210,6 +210,9 @@ class CVELT_ObjectIta
     : public CVELT_LanguageSlots<CVELT_ObjectEuro, CreateCharIta, CreateFactoryMorfIta> {
 public:
     using CVELT_LanguageSlots::CVELT_LanguageSlots;
+    // The Italian paradigm template (variant 0).
+    tagVELTErrorCode CreateTemplate(CVELT_IUnknown* outer, CVELT_IUnknown** out,
+                                    CVELT_IUnknown* source) override;
 
 protected:
     ~CVELT_ObjectIta() = default;
