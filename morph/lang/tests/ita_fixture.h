@@ -2,7 +2,8 @@
 // Italian dictionaries, the ones the rules read forms of with a few rows.
 //
 //   group 1 verbs (57 forms), rows 0-41 alike ("parl-"): 0 are, 1 ar, 45 a, 47 iamo, 48 ate,
-//     50 o, 52 ando, 53 ante, 56 ato; row 41 (class 141, the stem "d" of dare) 45 a'
+//     50 o, 52 ando, 53 ante, 56 ato; row 1 (class 101) also 10 e; row 41 (class 141, the stem
+//     "d" of dare) 45 a'
 //   group 2 adjectives (8 forms): o a i e issimo issima issimi issime
 //   group 7 verbs (85 forms), rows 0-29 alike ("cred-"): 1 er, 64 i, 66 ete, 76 endo, 84 uto;
 //     row 6 (class 346, the stem "d" of dire) 64 i'
@@ -49,6 +50,7 @@ inline std::vector<LexGroup> ItaTestGroups() {
                     {52, "ando"}, {53, "ante"}, {56, "ato"}});
     std::vector<std::vector<std::string>> verbs(42, first);
     verbs[41][45] = "a'";
+    verbs[1][10] = "e"; // vuole
     tables(VELT_ITA_VERB, verbs);
     tables(VELT_ITA_ADJECTIVE,
            {ItaRow(8, {{0, "o"}, {1, "a"}, {2, "i"}, {3, "e"}, {4, "issimo"}, {5, "issima"},
