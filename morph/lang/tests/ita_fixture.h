@@ -1,7 +1,8 @@
 // Invented Italian paradigms for the tests of the Italian morphology: the 15 groups of the
 // Italian dictionaries, the ones the rules read forms of with a few rows.
 //
-//   group 1 verbs (57 forms), rows 0-41 alike ("parl-"): 0 are, 1 ar, 45 a, 47 iamo, 48 ate,
+//   group 1 verbs (57 forms), rows 0-41 alike ("parl-"): 0 are, 1 ar, 2-7 o i a iamo ate ano
+//     (the present), 45 a, 47 iamo, 48 ate,
 //     50 o, 52 ando, 53 ante, 56 ato; row 1 (class 101) also 10 e; row 41 (class 141, the stem
 //     "d" of dare) 45 a'
 //   group 2 adjectives (8 forms): o a i e issimo issima issimi issime
@@ -46,7 +47,8 @@ inline std::vector<LexGroup> ItaTestGroups() {
         group.entry.endings = std::move(rows);
     };
     const std::vector<std::string> first =
-        ItaRow(57, {{0, "are"}, {1, "ar"}, {45, "a"}, {47, "iamo"}, {48, "ate"}, {50, "o"},
+        ItaRow(57, {{0, "are"}, {1, "ar"}, {2, "o"}, {3, "i"}, {4, "a"}, {5, "iamo"}, {6, "ate"},
+                    {7, "ano"}, {45, "a"}, {47, "iamo"}, {48, "ate"}, {50, "o"},
                     {52, "ando"}, {53, "ante"}, {56, "ato"}});
     std::vector<std::vector<std::string>> verbs(42, first);
     verbs[41][45] = "a'";
