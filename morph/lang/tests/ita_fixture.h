@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "morph/lang/morfita.h"
+#include "morph/lang/tests/langmorf_fixture.h"
 #include "morph/langtable.h"
 #include "morph/tests/tables_fixture.h"
 #include "testsupport/italex.h"
@@ -79,30 +80,11 @@ inline _VELT_Article ItaArticle(const char* word, std::initializer_list<int16_t>
 }
 
 // The Italian morphology (its factory, the Italian character class) over the test paradigms.
-class ItaMorfTest : public ::testing::Test {
+class ItaMorfTest : public LanguageMorfTest<CVELT_MorfIta> {
 protected:
     void SetUp() override {
-        live_ = VeltLiveReferences();
-        ASSERT_EQ(CreateCharIta(nullptr, &chars_, kItaLangId), VELT_OK);
-        language_ = FakeLanguage::Make(chars_);
-        ASSERT_EQ(CreateFactoryMorfIta(nullptr, &factory_, language_), VELT_OK);
-        ASSERT_EQ(CreateOver(factory_, ItaTestParadigms().Build(), VELT_CID_MORF, &morf_, "MORF"),
-                  VELT_OK);
-        ASSERT_NE(morf_, nullptr);
+        Make(CreateCharIta, kItaLangId, CreateFactoryMorfIta, ItaTestParadigms().Build());
     }
-    void TearDown() override {
-        ReleaseAndClear(&morf_);
-        ReleaseAndClear(&factory_);
-        ReleaseAndClear(&language_);
-        ReleaseAndClear(&chars_);
-        EXPECT_EQ(VeltLiveReferences(), live_);
-    }
-
-    int32_t live_ = 0;
-    CVELT_IChar* chars_ = nullptr;
-    FakeLanguage* language_ = nullptr;
-    CVELT_IFactory* factory_ = nullptr;
-    CVELT_MorfIta* morf_ = nullptr;
 };
 
 } // namespace velt::test
