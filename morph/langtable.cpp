@@ -4,6 +4,7 @@
 #include "morph/chareuro.h"
 #include "morph/flex.h"
 #include "morph/lang/addinfo.h"
+#include "morph/lang/templateita.h"
 #include "morph/lang/templaterus.h"
 #include "morph/lang/templateukr.h"
 #include "morph/lang/vocrus.h"
@@ -134,6 +135,13 @@ tagVELTErrorCode CVELT_ObjectPrt::CreateTemplate(CVELT_IUnknown* outer, CVELT_IU
         charClass->Release();
     }
     return MakeTemplate(CreateTemplatePrt, outer, out, langId, source);
+}
+
+// ---- Italian ----
+
+tagVELTErrorCode CVELT_ObjectIta::CreateTemplate(CVELT_IUnknown* outer, CVELT_IUnknown** out,
+                                                 CVELT_IUnknown* source) {
+    return MakeTemplate(CreateTemplateIta, outer, out, 0, source);
 }
 
 // ---- Ukrainian ----

@@ -18,6 +18,7 @@
 #include "morph/factory.h"
 #include "morph/lang/charrus.h"
 #include "morph/lang/morfcyr.h"
+#include "morph/lang/morfita.h"
 #include "morph/lang/morfrus.h"
 #include "morph/lang/morfukr.h"
 #include "morph/langobject.h"
@@ -31,14 +32,6 @@ public:
 
 protected:
     ~CVELT_MorfPrt() = default;
-};
-
-class CVELT_MorfIta : public CVELT_Morf {
-public:
-    using CVELT_Morf::CVELT_Morf;
-
-protected:
-    ~CVELT_MorfIta() = default;
 };
 
 class CVELT_MorfEsp : public CVELT_Morf {
@@ -217,6 +210,9 @@ class CVELT_ObjectIta
     : public CVELT_LanguageSlots<CVELT_ObjectEuro, CreateCharIta, CreateFactoryMorfIta> {
 public:
     using CVELT_LanguageSlots::CVELT_LanguageSlots;
+    // The Italian paradigm template (variant 0).
+    tagVELTErrorCode CreateTemplate(CVELT_IUnknown* outer, CVELT_IUnknown** out,
+                                    CVELT_IUnknown* source) override;
 
 protected:
     ~CVELT_ObjectIta() = default;

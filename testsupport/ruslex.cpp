@@ -74,12 +74,12 @@ std::vector<RusLexGroup> RusGroupRanges() {
         {510, 2},  {512, 2},   {514, 2},   {516, 4},   {520, 20}, {540, 5}, {545, 5},
         {550, 30}, {580, 20},  {600, 200}, {800, 197}, {997, 3},
     };
-    return CyrGroupsOfRanges(kRanges, std::size(kRanges));
+    return GroupsOfRanges(kRanges, std::size(kRanges));
 }
 
 RusLexBuilder& RusLexBuilder::AddEntry(const std::string& word, std::vector<int16_t> classes,
                                        std::vector<std::string> comp) {
-    return AddArticle(CyrArticle(word, classes), std::move(comp));
+    return AddArticle(LexArticle(word, classes), std::move(comp));
 }
 
 RusLexBuilder& RusLexBuilder::AddArticle(const _VELT_Article& article,
@@ -137,7 +137,7 @@ tagVELTErrorCode RusLexBuilder::Build(Bytes* out) const {
 }
 
 tagVELTErrorCode OpenRusLex(const std::string& path, CVELT_Object** out) {
-    return OpenCyrLex(CreateObjectRus, kRusLangId, true, path, out);
+    return OpenLex(CreateObjectRus, kRusLangId, true, path, out);
 }
 
 } // namespace velt::test

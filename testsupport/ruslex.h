@@ -17,7 +17,7 @@
 #include "morph/article.h"
 #include "morph/errors.h"
 #include "testsupport/compwriter.h"
-#include "testsupport/cyrlex.h"
+#include "testsupport/lexbuilder.h"
 #include "testsupport/lexwriter.h"
 #include "testsupport/packwriter.h"
 
@@ -36,15 +36,16 @@ std::string RusText(const std::string& utf8);
 std::string RusUtf8(const std::string& internal);
 
 // A paradigm group: its class range, flags and tables.
-using RusLexGroup = CyrLexGroup;
+using RusLexGroup = LexGroup;
 
 // The class ranges of the 19 Russian groups (0 nouns 0-299, 1 adjectives 300-479, 2 480-499,
 // 3 500-501, 4 502-503, ... 16 imperfective verbs 600-799, 17 perfective verbs 800-996,
 // 18 abbreviations 997-999), without tables and flags: a table to fill in.
 std::vector<RusLexGroup> RusGroupRanges();
 
-class RusLexBuilder : public CyrLexBuilder<RusLexBuilder, kRusLangId> {
+class RusLexBuilder : public LexBuilder<RusLexBuilder> {
 public:
+    RusLexBuilder() : LexBuilder(kRusLangId) {}
     // A word with its class numbers and the texts of its additional-information record (none:
     // no record). Entries may come in any order; Build sorts them.
     RusLexBuilder& AddEntry(const std::string& word, std::vector<int16_t> classes,

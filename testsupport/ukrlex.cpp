@@ -96,11 +96,11 @@ std::vector<UkrLexGroup> UkrGroupRanges() {
         {514, 2},  {516, 4},   {520, 10}, {530, 20}, {550, 10},  {560, 20},  {580, 10},
         {590, 10}, {600, 200}, {800, 180}, {980, 10}, {990, 10}, {1000, 100},
     };
-    return CyrGroupsOfRanges(kRanges, std::size(kRanges));
+    return GroupsOfRanges(kRanges, std::size(kRanges));
 }
 
 UkrLexBuilder& UkrLexBuilder::AddEntry(const std::string& word, std::vector<int16_t> classes) {
-    return AddArticle(CyrArticle(word, classes));
+    return AddArticle(LexArticle(word, classes));
 }
 
 UkrLexBuilder& UkrLexBuilder::AddArticle(const _VELT_Article& article) {
@@ -130,7 +130,7 @@ tagVELTErrorCode UkrLexBuilder::Build(Bytes* out) const {
 }
 
 tagVELTErrorCode OpenUkrLex(const std::string& path, CVELT_Object** out) {
-    return OpenCyrLex(CreateObjectUkr, kUkrLangId, false, path, out);
+    return OpenLex(CreateObjectUkr, kUkrLangId, false, path, out);
 }
 
 } // namespace velt::test

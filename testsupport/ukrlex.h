@@ -13,7 +13,7 @@
 
 #include "morph/article.h"
 #include "morph/errors.h"
-#include "testsupport/cyrlex.h"
+#include "testsupport/lexbuilder.h"
 #include "testsupport/lexwriter.h"
 
 class CVELT_Object;
@@ -31,7 +31,7 @@ std::string UkrText(const std::string& utf8);
 std::string UkrUtf8(const std::string& internal);
 
 // A paradigm group: its class range, flags and tables (as the Russian builder's).
-using UkrLexGroup = CyrLexGroup;
+using UkrLexGroup = LexGroup;
 
 // The class ranges of the 20 Ukrainian groups, without tables and flags: 0 nouns 0-299,
 // 1 adjectives 300-479 (the participle class 303 among them), 2 prepositions 480-489,
@@ -41,8 +41,9 @@ using UkrLexGroup = CyrLexGroup;
 // 18 numerals 990-999, 19 surnames 1000-1099.
 std::vector<UkrLexGroup> UkrGroupRanges();
 
-class UkrLexBuilder : public CyrLexBuilder<UkrLexBuilder, kUkrLangId> {
+class UkrLexBuilder : public LexBuilder<UkrLexBuilder> {
 public:
+    UkrLexBuilder() : LexBuilder(kUkrLangId) {}
     // A word with its class numbers; entries may come in any order, Build sorts them. (SetGroups
     // takes at most 20 groups.)
     UkrLexBuilder& AddEntry(const std::string& word, std::vector<int16_t> classes);

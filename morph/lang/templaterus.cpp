@@ -127,11 +127,11 @@ const char* const kRusTemplateLabels[(VELT_RUS_TEMPLATE_ROWS + 1) * 3] = {
 // F a form.
 namespace {
 
-using velt::cyr::E;
-using velt::cyr::F;
-using velt::cyr::L;
+using velt::layout::E;
+using velt::layout::F;
+using velt::layout::L;
 
-constexpr velt::cyr::Layout kRusLayouts[] = {
+constexpr velt::layout::Layout kRusLayouts[] = {
     // layout 0: 3 columns by 7 rows
     {0,
      {
@@ -201,7 +201,7 @@ constexpr velt::cyr::Layout kRusLayouts[] = {
 };
 
 constexpr auto kRusLayoutRecords =
-    velt::cyr::BuildLayoutTable<velt::cyr::LayoutTableSize(kRusLayouts)>(kRusLayouts);
+    velt::layout::BuildLayoutTable<velt::layout::LayoutTableSize(kRusLayouts)>(kRusLayouts);
 
 } // namespace
 
@@ -246,8 +246,8 @@ int32_t CVELT_TemplateRus::BuildLabel(const tagArticleInfo* info) {
 tagVELTErrorCode CreateTemplateRusObject(CVELT_IUnknown* outer, CVELT_ITemplate** out,
                                          uint16_t langId, CVELT_IUnknown* language) {
     static const uint16_t kColumns[] = {1033, 1049, 1031, 0};
-    return velt::cyr::CreateTemplate<CVELT_TemplateRus>(outer, out, langId, language, kColumns,
-                                                        kRusTemplateLabels, VELT_RUS_TEMPLATE_ROWS);
+    return velt::layout::CreateTemplate<CVELT_TemplateRus>(outer, out, langId, language, kColumns,
+                                                           kRusTemplateLabels, VELT_RUS_TEMPLATE_ROWS);
 }
 
 tagVELTErrorCode CreateTemplateRus(CVELT_IUnknown* outer, CVELT_ITemplate** out, uint16_t langId,

@@ -1,12 +1,12 @@
 // The Russian paradigm template: how the forms of a Russian article are laid out as a table with
 // grammatical labels (in English, Russian or German), and which of the ten layouts an article
 // takes from its grammatical information. The layout table has the format of
-// morph/lang/templatecyr.h.
+// morph/templatelayout.h.
 #pragma once
 
 #include <cstdint>
 
-#include "morph/lang/templatecyr.h"
+#include "morph/templatelayout.h"
 #include "morph/template.h"
 
 // Layouts: 0 nouns (singular and plural by case), 1 one number by case, 2-4 adjective-type

@@ -147,11 +147,11 @@ const char* const kUkrTemplateLabels[(VELT_UKR_TEMPLATE_ROWS + 1) * 3] = {
 // F a form.
 namespace {
 
-using velt::cyr::E;
-using velt::cyr::F;
-using velt::cyr::L;
+using velt::layout::E;
+using velt::layout::F;
+using velt::layout::L;
 
-constexpr velt::cyr::Layout kUkrLayouts[] = {
+constexpr velt::layout::Layout kUkrLayouts[] = {
     // layout 0: 3 columns by 15 rows
     {0,
      {
@@ -232,7 +232,7 @@ constexpr velt::cyr::Layout kUkrLayouts[] = {
 };
 
 constexpr auto kUkrLayoutRecords =
-    velt::cyr::BuildLayoutTable<velt::cyr::LayoutTableSize(kUkrLayouts)>(kUkrLayouts);
+    velt::layout::BuildLayoutTable<velt::layout::LayoutTableSize(kUkrLayouts)>(kUkrLayouts);
 
 } // namespace
 
@@ -273,8 +273,8 @@ int32_t CVELT_TemplateUkr::BuildLabel(const tagArticleInfo* info) {
 tagVELTErrorCode CreateTemplateUkrObject(CVELT_IUnknown* outer, CVELT_ITemplate** out,
                                          uint16_t langId, CVELT_IUnknown* language) {
     static const uint16_t kColumns[] = {1033, 1049, 1058, 0};
-    return velt::cyr::CreateTemplate<CVELT_TemplateUkr>(outer, out, langId, language, kColumns,
-                                                        kUkrTemplateLabels, VELT_UKR_TEMPLATE_ROWS);
+    return velt::layout::CreateTemplate<CVELT_TemplateUkr>(outer, out, langId, language, kColumns,
+                                                           kUkrTemplateLabels, VELT_UKR_TEMPLATE_ROWS);
 }
 
 tagVELTErrorCode CreateTemplateUkr(CVELT_IUnknown* outer, CVELT_ITemplate** out, uint16_t langId,

@@ -14,7 +14,7 @@
 #include "store/vocabulary.h"
 #include "store/vocfactory.h"
 #include "testsupport/compwriter.h"
-#include "testsupport/cyrlex.h"
+#include "testsupport/lexbuilder.h"
 #include "testsupport/ruslex.h"
 #include "testsupport/vocwriter.h"
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/ui/formcontrol.h"
+#include "morph/lang/tests/ita_fixture.h"
 #include "morph/lang/tests/rus_fixture.h"
 #include "testsupport/clsaltwriter.h"
 #include "testsupport/dictfixture.h"
@@ -441,6 +443,53 @@ TEST_F(ParadigmDialog, TheConvertedRussianDictionaryShowsAVerbWithItsParticiples
     };
     HostReturnBuf out;
     EXPECT_EQ(Show(u"\u0438\u0434\u0442\u0438 ", 0, 0, &script, &out), 0);
+    EXPECT_EQ(script.next, script.steps.size());
+}
+
+// The Italian row with its paradigm template: a reflexive verb's person forms come with their
+// pronouns, "mi " to "si ", before them.
+TEST_F(ParadigmDialog, AnItalianReflexiveVerbShowsItsPronouns) {
+    velt::test::ItaLexBuilder builder;
+    builder.SetGroups(velt::test::ItaTestGroups());
+    builder.AddEntry("lav", {100, 0, 0, 16});
+    builder.common = {velt::test::MakeArticle("e", {423})};
+    ASSERT_EQ(builder.Save(scratch_.file("it.lex")), VELT_OK);
+    Open(scratch_.file("it.lex"), 1040, 1033);
+    int ticks = 0;
+    Script script;
+    script.steps = {
+        [](HWND dialog) {
+            EXPECT_EQ(Text(dialog, 1013), L"lavare");
+            EXPECT_FALSE(Text(dialog, 1014).empty());
+            // The form control's cells, as it keeps them (the control lives in this process).
+            const HWND control = GetDlgItem(dialog, 1005);
+            auto* data = reinterpret_cast<FormControlData*>(GetWindowLongPtrA(control, 0));
+            EXPECT_NE(data, nullptr);
+            if (!data) return true;
+            std::vector<std::string> forms;
+            for (int r = 0; r < data->rows; ++r)
+                for (int c = 0; c < data->columns; ++c) {
+                    const FormCell* cell = formctl::CellAt(data, c, r);
+                    if (cell->kind == FC_CELL_FORM) forms.push_back(cell->text);
+                }
+            for (const char* person :
+                 {"mi lavo", "ti lavi", "si lava", "ci laviamo", "vi lavate", "si lavano"}) {
+                bool found = false;
+                for (const std::string& form : forms)
+                    found = found || form == person;
+                EXPECT_TRUE(found) << person;
+            }
+            return true;
+        },
+        Screenshot(&ticks),
+        [](HWND dialog) {
+            EXPECT_EQ(SendDlgItemMessageW(dialog, 1005, kFcmSelectTable, -1, 0), 0);
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            return true;
+        },
+    };
+    HostReturnBuf out;
+    EXPECT_EQ(Show(u"lavo ", 0, 0, &script, &out), 0);
     EXPECT_EQ(script.next, script.steps.size());
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "morph/lang/tests/ita_fixture.h"
 #include "morph/lang/tests/rus_fixture.h"
 #include "testsupport/scratch.h"
 #include "testsupport/spelldict.h"
@@ -556,6 +557,80 @@ TEST_F(Spellcore, ChecksCyrillicThroughBothSets) {
     EXPECT_EQ(answer.status, 1u);
     EXPECT_EQ(answer.position, 4u);
     EXPECT_EQ(answer.length, 4u);
+    EXPECT_EQ(sessionTerminate(session, 0), 0u);
+}
+
+// The Italian dictionary builder's file with "COMM" beside "VOCW".
+std::string WriteItalianDictionary(const velt::test::ScratchDir& scratch) {
+    using namespace velt::test;
+    ItaLexBuilder builder;
+    builder.SetGroups(ItaTestGroups());
+    builder.AddEntry("amico", {5});
+    builder.AddEntry("casa", {5});
+    builder.AddEntry(ItaText("città"), {5});
+    builder.AddEntry("d", {141, 16, 0, 6});
+    builder.common = {MakeArticle("e", {423})};
+    const std::string path = scratch.file("it.lex");
+    return builder.Save(path) == VELT_OK ? path : std::string();
+}
+
+TEST_F(Spellcore, ChecksItalianThroughBothSets) {
+    const std::string file = WriteItalianDictionary(scratch);
+    ASSERT_FALSE(file.empty());
+    const std::string italian = WindowsPath(file);
+    auto init = Bind<SpellInitFn>("SpellInit");
+    auto openMdr = Bind<SpellOpenMdrFn>("SpellOpenMdr");
+    auto check = Bind<SpellCheckFn>("SpellCheck");
+    auto terminate = Bind<SpellTerminateFn>("SpellTerminate");
+    uint64_t speller = 0;
+    ASSERT_EQ(init(&speller, &kChars), 0);
+    HostMdr mdr = {};
+    ASSERT_EQ(openMdr(speller, italian.c_str(), nullptr, 0, 0, 0, &mdr), 0);
+    EXPECT_EQ(mdr.language, 0x0410);
+    char strings[256] = {};
+    HostCheckResult result = {};
+    auto run = [&](uint16_t command, const std::string& text) {
+        HostCheckInput input = {static_cast<uint16_t>(text.size()), 1, 0, 0, text.c_str(),
+                                &mdr.handle, nullptr};
+        result = {};
+        result.strings = strings;
+        result.size = sizeof strings;
+        return check(speller, command, &input, &result);
+    };
+    EXPECT_EQ(run(2, "l'amico e dammi"), 0);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(run(2, "l'amico l'casa"), 0);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.position, 8);
+    EXPECT_EQ(run(3, "amicco"), 0); // amico among the suggestions
+    bool found = false;
+    for (size_t at = 0, i = 0; i < result.count; ++i, at += std::strlen(strings + at) + 1)
+        found |= std::string(strings + at) == "amico";
+    EXPECT_TRUE(found);
+    EXPECT_EQ(terminate(speller, 0), 0);
+
+    auto sessionInit = Bind<SpellerInitFn>("SpellerInit");
+    auto openLex = Bind<SpellerOpenLexFn>("SpellerOpenLex");
+    auto sessionCheck = Bind<SpellerCheckFn>("SpellerCheck");
+    auto sessionTerminate = Bind<SpellerTerminateFn>("SpellerTerminate");
+    uint64_t session = 0;
+    const uint32_t params = 0x03000000;
+    ASSERT_EQ(sessionInit(&session, &params), 0u);
+    const std::wstring pathW(italian.begin(), italian.end());
+    HostLexInfo lex = {pathW.c_str(), 0, 4, 0};
+    HostLexRecord main = {};
+    ASSERT_EQ(openLex(session, &lex, &main), 0u);
+    EXPECT_EQ(main.language, 0x0410u);
+    wchar_t wide[256] = {};
+    HostSpellerResult answer = {};
+    const std::wstring text = L"citt\u00e0 l'casa";
+    HostSpellerInput input = {text.c_str(), &main.handle, text.size(), 1, 0, 0, text.size()};
+    answer.strings = wide;
+    answer.size = 256;
+    ASSERT_EQ(sessionCheck(session, 2, &input, &answer), 0u);
+    EXPECT_EQ(answer.status, 1u);
+    EXPECT_EQ(answer.position, 6u);
+    EXPECT_EQ(answer.length, 6u);
     EXPECT_EQ(sessionTerminate(session, 0), 0u);
 }
 

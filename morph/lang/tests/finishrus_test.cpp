@@ -7,6 +7,7 @@
 #include "morph/analysis.h"
 #include "morph/lang/addinfo.h"
 #include "morph/lang/tests/rus_fixture.h"
+#include "morph/tests/raw_items.h"
 #include "testsupport/compwriter.h"
 
 namespace velt::test {
@@ -37,40 +38,14 @@ protected:
     // item; joints between the parts.
     std::vector<tagAnalysisItem> Raw(const std::vector<Part>& parts,
                                      std::vector<uint8_t> joints = {}) {
-        std::vector<tagAnalysisItem> items(1 + 2 * parts.size());
-        for (tagAnalysisItem& item : items)
-            std::memset(&item, 0, sizeof item);
-        tagAnalysisItem& whole = items[0];
-        whole.article.classCount = static_cast<int16_t>(parts.size());
-        whole.article.groupIndex = -4;
-        std::string text;
-        for (size_t k = 0; k < parts.size(); ++k) {
-            whole.article.classes[k] = static_cast<int16_t>(2 + 2 * k);
-            tagAnalysisItem& part = items[1 + 2 * k];
-            tagAnalysisItem& article = items[2 + 2 * k];
-            const std::string written = RusText(parts[k].written);
-            std::strncpy(part.text, written.c_str(), 63);
-            part.article.groupIndex = -3;
-            part.article.classCount = 1;
-            part.article.classes[0] = static_cast<int16_t>(3 + 2 * k);
-            part.categories = (parts[k].prefix ? 2u : 0u) | (parts[k].particle ? 4u : 0u);
-            part.pieceNumbers[0] = parts[k].prefix;
-            part.pieceNumbers[1] = parts[k].particle;
-            article.article = parts[k].article;
-            article.article.formNumber = parts[k].form;
-            article.article.groupIndex =
-                parts[k].outside ? -2 : morf_->FindGroup(article.article.classes[0]);
-            std::strncpy(article.text, RusText(parts[k].text).c_str(), 63);
-            article.readingBits = parts[k].featureMask;
-            text += written;
-            if (k < joints.size()) {
-                static const char* const kJoints[] = {"", "-", ".", "-пре", "-пере", "-на-", "~"};
-                text += RusText(kJoints[joints[k] < 7 ? joints[k] : 6]);
-                if (k < 2) whole.pieceNumbers[k] = joints[k];
-            }
-        }
-        std::strncpy(whole.text, text.c_str(), 63);
-        return items;
+        std::vector<RawSegment> segments;
+        for (const Part& p : parts)
+            segments.push_back({RusText(p.written), p.prefix, p.particle, p.article,
+                                RusText(p.text), p.form, p.outside, p.featureMask});
+        std::vector<std::string> texts;
+        for (const char* joint : {"-", ".", "-пре", "-пере", "-на-"})
+            texts.push_back(RusText(joint));
+        return RawItems(morf_, segments, joints, texts);
     }
     // True when the reading is kept (the base's copy made); false when dropped.
     bool Kept(const std::vector<tagAnalysisItem>& raw, tagVELTErrorCode expected = VELT_OK) {

@@ -31,6 +31,7 @@
 
 #include "morph/lang/charrus.h"
 #include "morph/lang/morfukr.h"
+#include "morph/lang/tests/langmorf_fixture.h"
 #include "morph/langtable.h"
 #include "morph/tests/tables_fixture.h"
 #include "testsupport/ukrlex.h"
@@ -180,30 +181,11 @@ inline _VELT_Article UkrArticle(const char* word, std::initializer_list<int16_t>
 
 // The Ukrainian morphology (its factory, the Ukrainian character class) over the test
 // paradigms.
-class UkrMorfTest : public ::testing::Test {
+class UkrMorfTest : public LanguageMorfTest<CVELT_MorfUkr> {
 protected:
     void SetUp() override {
-        live_ = VeltLiveReferences();
-        ASSERT_EQ(CreateCharUkr(nullptr, &chars_, 1058), VELT_OK);
-        language_ = FakeLanguage::Make(chars_);
-        ASSERT_EQ(CreateFactoryMorfUkr(nullptr, &factory_, language_), VELT_OK);
-        ASSERT_EQ(CreateOver(factory_, UkrTestParadigms().Build(), VELT_CID_MORF, &morf_, "MORF"),
-                  VELT_OK);
-        ASSERT_NE(morf_, nullptr);
+        Make(CreateCharUkr, 1058, CreateFactoryMorfUkr, UkrTestParadigms().Build());
     }
-    void TearDown() override {
-        ReleaseAndClear(&morf_);
-        ReleaseAndClear(&factory_);
-        ReleaseAndClear(&language_);
-        ReleaseAndClear(&chars_);
-        EXPECT_EQ(VeltLiveReferences(), live_);
-    }
-
-    int32_t live_ = 0;
-    CVELT_IChar* chars_ = nullptr;
-    FakeLanguage* language_ = nullptr;
-    CVELT_IFactory* factory_ = nullptr;
-    CVELT_MorfUkr* morf_ = nullptr;
 };
 
 } // namespace velt::test

@@ -1,14 +1,14 @@
-#include "testsupport/cyrlex.h"
+#include "testsupport/lexbuilder.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace velt::test {
 
-std::vector<CyrLexGroup> CyrGroupsOfRanges(const int16_t (*ranges)[2], size_t count) {
-    std::vector<CyrLexGroup> groups;
+std::vector<LexGroup> GroupsOfRanges(const int16_t (*ranges)[2], size_t count) {
+    std::vector<LexGroup> groups;
     for (size_t i = 0; i < count; ++i) {
-        CyrLexGroup group;
+        LexGroup group;
         group.firstClass = ranges[i][0];
         group.classCount = ranges[i][1];
         groups.push_back(group);
@@ -16,7 +16,7 @@ std::vector<CyrLexGroup> CyrGroupsOfRanges(const int16_t (*ranges)[2], size_t co
     return groups;
 }
 
-_VELT_Article CyrArticle(const std::string& word, const std::vector<int16_t>& classes) {
+_VELT_Article LexArticle(const std::string& word, const std::vector<int16_t>& classes) {
     _VELT_Article article = {};
     const size_t n = std::min(word.size(), sizeof article.word - 1);
     std::memcpy(article.word, word.data(), n);
@@ -44,7 +44,7 @@ void SortByWord(std::vector<_VELT_Article>* articles) {
                      });
 }
 
-tagVELTErrorCode OpenCyrLex(LanguageCreator create, uint16_t langId, bool addInfo,
+tagVELTErrorCode OpenLex(LanguageCreator create, uint16_t langId, bool addInfo,
                             const std::string& path, CVELT_Object** out) {
     if (!out) return VELT_E_BAD_ARGUMENT;
     *out = nullptr;

@@ -1,4 +1,4 @@
-// What the Russian and Ukrainian paradigm templates share: the format of their layout tables, the
+// What the paradigm templates of every language share: the format of their layout tables, the
 // compile-time builder that writes a table from layouts given column by column, and the creator
 // of a template object over its label columns and label texts.
 //
@@ -7,7 +7,8 @@
 //   kind 3  opens a layout: number = layout number, label = columns, last = rows; then columns
 //           x rows cells follow, column by column, each from top to bottom
 //   kind 0  an empty cell;  kind 1 a label cell (label = row of the label table);
-//   kind 2  a form cell (number = the form in the article's paradigm)
+//   kind 2  a form cell (number = the form in the article's paradigm; prefix and suffix label:
+//           label rows shown before and after the form, -1 none)
 //   kind -1 ends the table (its last two values 0)
 // The builder checks at compile time that every column of a layout has as many cells as its
 // first, so a layout that lost a cell does not build.
@@ -27,7 +28,7 @@ inline constexpr int32_t VELT_LAYOUT_OPEN = 3;
 inline constexpr int32_t VELT_LAYOUT_END = -1;
 inline constexpr int32_t VELT_LAYOUT_RECORD = 6;
 
-namespace velt::cyr {
+namespace velt::layout {
 
 // A cell of a layout: its kind and its number (the label row or the form); a cell left out of a
 // column keeps the kind none.
@@ -35,10 +36,12 @@ inline constexpr int32_t kNoCell = -2;
 struct LayoutCell {
     int32_t kind = kNoCell;
     int32_t value = -1;
+    int32_t prefix = -1; // form cells: the label rows around the form
+    int32_t suffix = -1;
 };
 
 inline constexpr int32_t kMaxLayoutColumns = 5;
-inline constexpr int32_t kMaxLayoutRows = 21;
+inline constexpr int32_t kMaxLayoutRows = 46;
 
 // A column's cells from top to bottom.
 struct LayoutColumn {
@@ -79,8 +82,9 @@ template <size_t Size, size_t N>
 consteval std::array<int32_t, Size> BuildLayoutTable(const Layout (&layouts)[N]) {
     std::array<int32_t, Size> table{};
     size_t at = 0;
-    const auto put = [&](int32_t kind, int32_t number, int32_t label, int32_t last) {
-        const int32_t record[VELT_LAYOUT_RECORD] = {kind, -1, number, -1, label, last};
+    const auto put = [&](int32_t kind, int32_t number, int32_t label, int32_t last,
+                         int32_t prefix = -1, int32_t suffix = -1) {
+        const int32_t record[VELT_LAYOUT_RECORD] = {kind, prefix, number, suffix, label, last};
         for (const int32_t value : record)
             table[at++] = value;
     };
@@ -93,7 +97,7 @@ consteval std::array<int32_t, Size> BuildLayoutTable(const Layout (&layouts)[N])
             for (int32_t r = 0; r < rows; ++r) {
                 const LayoutCell& cell = layout.columns[c].cells[r];
                 if (cell.kind == VELT_LAYOUT_FORM)
-                    put(cell.kind, cell.value, -1, -1);
+                    put(cell.kind, cell.value, -1, -1, cell.prefix, cell.suffix);
                 else
                     put(cell.kind, -1, cell.value, -1);
             }
@@ -104,16 +108,17 @@ consteval std::array<int32_t, Size> BuildLayoutTable(const Layout (&layouts)[N])
     return table;
 }
 
-// The cells the tables are written with: empty, a label row, a form.
+// The cells the tables are written with: empty, a label row, a form (with the label rows shown
+// before and after it).
 inline constexpr LayoutCell E = {VELT_LAYOUT_EMPTY, -1};
 constexpr LayoutCell L(int32_t row) {
     return {VELT_LAYOUT_LABEL, row};
 }
-constexpr LayoutCell F(int32_t form) {
-    return {VELT_LAYOUT_FORM, form};
+constexpr LayoutCell F(int32_t form, int32_t prefix = -1, int32_t suffix = -1) {
+    return {VELT_LAYOUT_FORM, form, prefix, suffix};
 }
 
-// The creator both templates share: a new template T whose label texts are the rows of `labels`
+// The creator the templates share: a new template T whose label texts are the rows of `labels`
 // in the label columns `langIds` (0-ended). 0; 6 out of memory; 50 without an out pointer or the
 // failure of the label table (the template released, out none).
 template <class T>
@@ -133,4 +138,4 @@ tagVELTErrorCode CreateTemplate(CVELT_IUnknown* outer, CVELT_ITemplate** out, ui
     return VELT_OK;
 }
 
-} // namespace velt::cyr
+} // namespace velt::layout

@@ -1,8 +1,8 @@
-// What the Russian and Ukrainian dictionary builders share: the paradigm groups, the endings and
-// participle endings of the ending tree, the vocabulary cutting and the common words, and the
-// steps that write them (MORF, FLEX, the sorted VOCW and COMM); the opening of a built .lex
-// through a language object. Each language's builder adds its own sections and packer. No test
-// framework here: the lexicon converter drives the Russian builder.
+// What the dictionary builders of every language share: the LANGID, the paradigm groups, the
+// endings and participle endings of the ending tree, the vocabulary cutting and the common words,
+// and the steps that write them (MORF, FLEX, the sorted VOCW and COMM); the opening of a built
+// .lex through a language object. Each language's builder adds its own sections and packer. No
+// test framework here: the lexicon converter drives the Russian builder.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +25,7 @@ class CVELT_Object;
 namespace velt::test {
 
 // A paradigm group: its class range, flags and tables.
-struct CyrLexGroup {
+struct LexGroup {
     int16_t firstClass = 0;
     int16_t classCount = 0;
     uint16_t flags = 0;
@@ -33,23 +33,26 @@ struct CyrLexGroup {
 };
 
 // Groups of the class ranges {first class, class count}, without tables and flags.
-std::vector<CyrLexGroup> CyrGroupsOfRanges(const int16_t (*ranges)[2], size_t count);
+std::vector<LexGroup> GroupsOfRanges(const int16_t (*ranges)[2], size_t count);
 
 // The article of a word (its first 63 bytes) with its first 16 class numbers, without a record.
-_VELT_Article CyrArticle(const std::string& word, const std::vector<int16_t>& classes);
+_VELT_Article LexArticle(const std::string& word, const std::vector<int16_t>& classes);
 
 // Appends a character below U+0800 in UTF-8.
 void AppendUtf8(std::string* out, uint32_t c);
 
 // The writer part both builders share. `Self` is the builder, whose setters answer itself.
-template <class Self, uint16_t LangId> class CyrLexBuilder {
+template <class Self> class LexBuilder {
 public:
+    explicit LexBuilder(uint16_t langId) : langId_(langId) {}
+    uint16_t LangId() const { return langId_; }
+
     // Groups in their order (group 0 first).
-    Self& SetGroups(std::vector<CyrLexGroup> groups) {
+    Self& SetGroups(std::vector<LexGroup> groups) {
         groups_ = std::move(groups);
         return static_cast<Self&>(*this);
     }
-    std::vector<CyrLexGroup>& Groups() { return groups_; }
+    std::vector<LexGroup>& Groups() { return groups_; }
     // An ending of the ending tree besides those of the groups.
     Self& AddEnding(const std::string& ending) {
         endings_.push_back(ending);
@@ -86,7 +89,8 @@ protected:
     // "COMM" over the common articles sorted by word, cut as the writer cuts by default.
     VocWriter CommonVocabulary(CVELT_IPack* packer) const;
 
-    std::vector<CyrLexGroup> groups_;
+    uint16_t langId_;
+    std::vector<LexGroup> groups_;
     std::vector<std::string> endings_;
     struct ParticipleEnding {
         unsigned table;
@@ -117,21 +121,21 @@ template <class Write> tagVELTErrorCode CatchWriterFailure(Write write) {
 // unless the answer is 0.
 using LanguageCreator = tagVELTErrorCode (*)(CVELT_IUnknown* outer, CVELT_Object** out,
                                              uint16_t langId);
-tagVELTErrorCode OpenCyrLex(LanguageCreator create, uint16_t langId, bool addInfo,
+tagVELTErrorCode OpenLex(LanguageCreator create, uint16_t langId, bool addInfo,
                             const std::string& path, CVELT_Object** out);
 
-template <class Self, uint16_t LangId> MorfWriter CyrLexBuilder<Self, LangId>::Paradigms() const {
+template <class Self> MorfWriter LexBuilder<Self>::Paradigms() const {
     MorfWriter morf;
-    morf.SetLangId(LangId);
-    for (const CyrLexGroup& group : groups_)
+    morf.SetLangId(langId_);
+    for (const LexGroup& group : groups_)
         morf.AddGroup(group.firstClass, group.classCount, group.flags, group.entry);
     return morf;
 }
 
-template <class Self, uint16_t LangId>
-std::vector<std::string> CyrLexBuilder<Self, LangId>::Endings() const {
+template <class Self>
+std::vector<std::string> LexBuilder<Self>::Endings() const {
     std::set<std::string> all = {""};
-    for (const CyrLexGroup& group : groups_)
+    for (const LexGroup& group : groups_)
         for (const std::vector<std::string>& row : group.entry.endings)
             for (const std::string& ending : row)
                 if (ending.empty() || ending[0] != '-') all.insert(ending);
@@ -139,16 +143,16 @@ std::vector<std::string> CyrLexBuilder<Self, LangId>::Endings() const {
     return {all.begin(), all.end()};
 }
 
-template <class Self, uint16_t LangId>
-tagVELTErrorCode CyrLexBuilder<Self, LangId>::Save(const std::string& path) const {
+template <class Self>
+tagVELTErrorCode LexBuilder<Self>::Save(const std::string& path) const {
     Bytes image;
     const tagVELTErrorCode result = static_cast<const Self&>(*this).Build(&image);
     if (result != VELT_OK) return result;
     return SaveBytes(path, image) ? VELT_OK : VELT_E_READ_WRITE;
 }
 
-template <class Self, uint16_t LangId>
-FlexWriter CyrLexBuilder<Self, LangId>::Flex(unsigned auxTables) const {
+template <class Self>
+FlexWriter LexBuilder<Self>::Flex(unsigned auxTables) const {
     FlexWriter flex(auxTables);
     for (const std::string& ending : Endings())
         flex.AddEnding(ending);
@@ -159,11 +163,11 @@ FlexWriter CyrLexBuilder<Self, LangId>::Flex(unsigned auxTables) const {
     return flex;
 }
 
-template <class Self, uint16_t LangId>
+template <class Self>
 VocWriter
-CyrLexBuilder<Self, LangId>::MainVocabulary(CVELT_IPack* packer,
+LexBuilder<Self>::MainVocabulary(CVELT_IPack* packer,
                                             const std::vector<_VELT_Article>& sorted) const {
-    VocWriter voc(packer, "VOCW", LangId);
+    VocWriter voc(packer, "VOCW", langId_);
     for (const _VELT_Article& article : sorted)
         voc.Add(article);
     voc.wordsPerSegment = wordsPerSegment;
@@ -172,11 +176,11 @@ CyrLexBuilder<Self, LangId>::MainVocabulary(CVELT_IPack* packer,
     return voc;
 }
 
-template <class Self, uint16_t LangId>
-VocWriter CyrLexBuilder<Self, LangId>::CommonVocabulary(CVELT_IPack* packer) const {
+template <class Self>
+VocWriter LexBuilder<Self>::CommonVocabulary(CVELT_IPack* packer) const {
     std::vector<_VELT_Article> sorted = common;
     SortByWord(&sorted);
-    VocWriter comm(packer, "COMM", LangId);
+    VocWriter comm(packer, "COMM", langId_);
     for (const _VELT_Article& article : sorted)
         comm.Add(article);
     return comm;

@@ -1,0 +1,115 @@
+// The Italian dictionary end to end: a .lex written by the Italian builder, opened by the
+// Italian language object with its real factories, and words with elisions, clitics and
+// numeral compounds checked and analysed through the word checker.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "morph/check.h"
+#include "morph/lang/tests/cyr_fixture.h"
+#include "morph/lang/tests/ita_fixture.h"
+#include "morph/langobject.h"
+
+namespace velt::test {
+namespace {
+
+ItaLexBuilder ItaTestDictionary() {
+    ItaLexBuilder builder;
+    builder.SetGroups(ItaTestGroups());
+    builder.AddEntry("amico", {5});
+    builder.AddEntry("casa", {5});
+    builder.AddEntry("hotel", {5});
+    builder.AddEntry("parl", {100, 0, 0, 0});
+    builder.AddEntry("vuol", {101, 0, 0, 0});
+    builder.AddEntry("d", {141, 16, 0, 6});
+    builder.AddEntry("d", {346, 7, 0, 7});
+    builder.AddEntry("due", {421});
+    builder.AddEntry("trecento", {421});
+    builder.AddEntry("quattro", {421});
+    builder.AddEntry(ItaText("città"), {5});
+    builder.common.push_back(ItaArticle("e", {423}));
+    return builder;
+}
+
+class ItaDictTest : public CyrDictTest {
+protected:
+    void SetUp() override { Open(ItaTestDictionary(), "it.lex", OpenItaLex); }
+    // Through the enumerator and FinishAnalysis (the parts looked up in selected vocabularies).
+    bool Correct(const char* utf8) {
+        const tagVocListEntry list[] = {{voc_, VELT_VOCLIST_SELECT, 1}};
+        uint32_t verdict = 0xDEAD;
+        EXPECT_EQ(check_->CheckByArticles(list, 1, ItaText(utf8).c_str(), 0, &verdict), VELT_OK);
+        return (verdict & VELT_CHECK_CORRECT) != 0;
+    }
+    // The finished readings of the word's articles, as the engine's analysis asks for them.
+    std::vector<tagAnalysisItem> Readings(const char* utf8) {
+        const tagVocListEntry list[] = {{voc_, VELT_VOCLIST_SELECT, 1}};
+        std::vector<tagAnalysisItem> readings;
+        CVELT_IEnum* articles = nullptr;
+        EXPECT_EQ(check_->EnumArticles(list, 1, ItaText(utf8).c_str(), 0, &articles), VELT_OK);
+        if (!articles) return readings;
+        for (int guard = 0; guard < 100; ++guard) {
+            tagAnalysisItem items[16] = {};
+            uint64_t count = 16;
+            const tagVELTErrorCode next = articles->Next(items, &count);
+            if (next == VELT_E_END_OF_DATA) break;
+            EXPECT_EQ(next, VELT_OK);
+            if (next != VELT_OK) break;
+            readings.insert(readings.end(), items, items + count);
+        }
+        articles->Release();
+        return readings;
+    }
+    // The words of the readings' paradigm items (group 0 and up).
+    std::vector<std::string> ReadingWords(const char* utf8) {
+        std::vector<std::string> words;
+        for (const tagAnalysisItem& item : Readings(utf8))
+            if (item.article.groupIndex >= 0) words.push_back(item.article.word);
+        return words;
+    }
+};
+
+TEST_F(ItaDictTest, ElisionsCliticsAndNumerals) {
+    const struct {
+        const char* word;
+        bool correct;
+    } kCases[] = {
+        {"amico", true},
+        {"l'amico", true},
+        {"dell'hotel", true},
+        {"dammi", true},
+        {"dillo", true},
+        {"duemila", true},
+        {"duemillesimo", true},
+        {"trecentomilaquattro", true},
+        {"vuol", true},
+        {"città", true},
+        {"l'casa", false},
+        {"casami", false},
+        {"casa.amico", false},
+        {"parlacisi", false},
+        {"trecentomilacasa", false},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(Correct(c.word), c.correct) << c.word;
+}
+
+TEST_F(ItaDictTest, ReadingsShowTheRewrittenWords) {
+    const auto has = [](const std::vector<std::string>& words, const std::string& word) {
+        for (const std::string& w : words)
+            if (w == word) return true;
+        return false;
+    };
+    EXPECT_TRUE(has(ReadingWords("duemila"), "duemila"));
+    EXPECT_TRUE(has(ReadingWords("duemillesimo"), "duemillesim"));
+    EXPECT_TRUE(has(ReadingWords("trecentomilaquattro"), "trecentomilaquattro"));
+    EXPECT_TRUE(has(ReadingWords("l'amico"), "amico"));
+    EXPECT_TRUE(has(ReadingWords("dammi"), "d"));
+    EXPECT_TRUE(has(ReadingWords("vuol"), "vuol"));
+    EXPECT_TRUE(Readings("l'casa").empty());
+    EXPECT_TRUE(Readings("casami").empty());
+}
+
+} // namespace
+} // namespace velt::test
