@@ -36,9 +36,9 @@ std::vector<HyphPrefixRecord> AllRecords() {
 
 TEST(PrefixStream, RecordCountsAscendingKeysAndSentinel) {
     std::vector<HyphPrefixRecord> records = AllRecords();
-    // With the closing sentinel; the Ukrainian dictionary lacks two records that could not be
-    // recovered.
-    EXPECT_EQ(records.size(), kHyphUkrainian ? 1758u : 974u);
+    // With the closing sentinel and the stop records added for roots that begin like a prefix;
+    // the Ukrainian dictionary lacks two records that could not be recovered.
+    EXPECT_EQ(records.size(), kHyphUkrainian ? 1766u : 979u);
     ASSERT_FALSE(records.empty());
     EXPECT_TRUE(IsPrefixSentinel(records.back()));
     EXPECT_EQ(records.back().prefixLength, 2);
