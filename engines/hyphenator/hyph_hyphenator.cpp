@@ -101,10 +101,8 @@ constexpr std::array<CountedMarks, 5> kCountedMarks = MakeCountedMarks();
 // layout, not its text, because a mark may be the same byte as a letter (the apostrophe).
 void HyphenatePart(const char* part, int length, const CountedMarks& counted, uint8_t* breaks) {
     if (length < 2) return; // a part of one letter has no gap
-    char text[2 * kWordLimit];
     HyphLockHold hold(HyphEngineLock());
-    ApplyHyphenationRules(length, part, text);
-    const uint8_t* whole = HyphSharedWorkArea().whole;
+    const uint8_t* whole = MarkHyphenationGaps(length, part);
     for (int i = 0; i + 1 < length; ++i)
         breaks[i] = counted[whole[2 * (i + 1)]] & (part[i] != kApostrophe) &
                     (part[i + 1] != kApostrophe);

@@ -2,6 +2,7 @@
 // of a prefix record.
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #include "engines/hyphenator/hyph_engine.h"
 
@@ -111,6 +112,54 @@ int StoredLetters(const uint8_t* p) {
 const uint8_t* StreamEnd() {
     std::span<const uint8_t> stream = HyphPrefixStream();
     return stream.data() + stream.size();
+}
+
+// Within each run of keys with the same first two letters (HyphPrefixPairs), where the keys
+// with each third letter begin: a word needs only the run's head (its key of two letters and
+// those whose third letter is a wildcard, which sort first) and the keys of its own third
+// letter. The records between sort below the word and begin it not. Made once from the stream.
+struct ThirdLetterRuns {
+    static constexpr uint16_t kNone = 0xFFFF;
+    static constexpr int kLetters = 36; // the letters of both builds, and one for any other byte
+    uint8_t letterIndex[256];
+    std::vector<uint16_t> headEnd;     // by pair: where the first key of a third letter begins
+    std::vector<uint16_t> thirdLetter; // by pair and letter index: the keys of that third letter
+};
+
+ThirdLetterRuns MakeThirdLetterRuns() {
+    ThirdLetterRuns t{};
+    int letters = 0;
+    for (int b = 0; b < 256; ++b)
+        t.letterIndex[b] = HyphClassIndex(static_cast<uint8_t>(b)) != kHyphNotLetter &&
+                                   HyphLetterCode(static_cast<uint8_t>(b)) == b &&
+                                   letters < ThirdLetterRuns::kLetters - 1
+                               ? static_cast<uint8_t>(letters++)
+                               : ThirdLetterRuns::kLetters - 1;
+    std::span<const HyphPrefixBlock> index = HyphPrefixIndex();
+    std::span<const HyphPrefixPair> pairs = HyphPrefixPairs();
+    const uint8_t* const stream = HyphPrefixStream().data();
+    t.headEnd.assign(pairs.size(), ThirdLetterRuns::kNone);
+    t.thirdLetter.assign(pairs.size() * ThirdLetterRuns::kLetters, ThirdLetterRuns::kNone);
+    HyphPrefixCursor cursor{};
+    const uint8_t* at = stream + index[0].offset;
+    for (bool more = OpenPrefixBlock(cursor, 0); more; at = cursor.next, more = NextPrefixRecord(cursor)) {
+        const HyphPrefixRecord& r = cursor.record;
+        if (r.keyLength < 3 || r.key[2] == 'C' || r.key[2] == 'V') continue;
+        for (int i = index[cursor.block].firstPair; i < index[cursor.block + 1].firstPair; ++i) {
+            if (pairs[i].key[0] != r.key[0] || pairs[i].key[1] != r.key[1]) continue;
+            const uint16_t offset = static_cast<uint16_t>(at - stream);
+            uint16_t& first = t.thirdLetter[i * ThirdLetterRuns::kLetters + t.letterIndex[r.key[2]]];
+            if (first == ThirdLetterRuns::kNone) first = offset;
+            if (t.headEnd[i] == ThirdLetterRuns::kNone) t.headEnd[i] = offset;
+            break;
+        }
+    }
+    return t;
+}
+
+const ThirdLetterRuns& ThirdLetters() {
+    static const ThirdLetterRuns runs = MakeThirdLetterRuns();
+    return runs;
 }
 
 } // namespace
@@ -279,6 +328,19 @@ bool FindPrefixRecord(const uint8_t* w, int length, HyphPrefixRecord* found) {
     }
     if (!run) return false;
     const uint8_t* p = stream + run->offset;
+    // After the run's head the scan goes on at the keys of the word's third letter (none: the
+    // head decides).
+    const ThirdLetterRuns& third = ThirdLetters();
+    const size_t pair = static_cast<size_t>(run - pairs.data());
+    const uint8_t* headEnd = nullptr;
+    const uint8_t* ownLetter = nullptr;
+    if (length >= 3 && third.headEnd[pair] != ThirdLetterRuns::kNone) {
+        headEnd = stream + third.headEnd[pair];
+        const uint16_t own =
+            third.thirdLetter[pair * ThirdLetterRuns::kLetters + third.letterIndex[w[2]]];
+        ownLetter = own == ThirdLetterRuns::kNone ? nullptr : stream + own;
+    }
+    bool jumped = false;
     // The next block's first record sorts above w, so the scan never needs to read it.
     const uint8_t* const blockEnd = stream + index[block + 1].offset;
 
@@ -290,6 +352,12 @@ bool FindPrefixRecord(const uint8_t* w, int length, HyphPrefixRecord* found) {
     int lcp = -1;
     bool have = false;
     while (p < blockEnd) {
+        if (p == headEnd) {
+            if (!ownLetter) break;
+            jumped = ownLetter != p;
+            p = ownLetter;
+            headEnd = nullptr;
+        }
         const uint8_t head = *p++;
         if (head == 0) break;
         const int shared = head & 7;
@@ -310,7 +378,11 @@ bool FindPrefixRecord(const uint8_t* w, int length, HyphPrefixRecord* found) {
         // kept with the run; else w itself, which the last key agreed with up to lcp.
         const uint8_t* base = w;
         int j = shared;
-        if (lcp < 0) {
+        if (jumped) {
+            // The first key of the word's third letter: it shares no more than the run's two
+            // letters with the key before it, and they are the word's.
+            jumped = false;
+        } else if (lcp < 0) {
             if (shared > run->keyLength) break;
             base = run->key;
             j = 0;
