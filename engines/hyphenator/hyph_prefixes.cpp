@@ -179,21 +179,41 @@ bool IsPrefixException(const uint8_t* rest, int length, int row) {
     return false;
 }
 
-int SeekPrefixBlock(const uint8_t* w, int length) {
+namespace {
+
+// By a word's first byte, the blocks a search compares it with: the blocks whose index key
+// begins with that byte, and before them the last block of a lower first byte (keys with a
+// lower first byte sort below the word, those with a higher one above it).
+struct FirstByteBlocks {
+    uint8_t first[256]; // the first block whose key begins with the byte
+    uint8_t count[256]; // how many do
+    uint8_t below[256]; // the last block whose key begins lower, or 0
+};
+
+FirstByteBlocks MakeFirstByteBlocks() {
     std::span<const HyphPrefixBlock> index = HyphPrefixIndex();
     const int blocks = static_cast<int>(index.size()) - 1; // the last entry is the sentinel key
-    // The first index key that w sorts before; the keys ascend, so a binary search finds it.
-    int lo = 0, hi = blocks + 1;
-    while (lo < hi) {
-        int mid = (lo + hi) / 2;
-        if (ComparePrefixKeys(w, length, index[mid].key, index[mid].keyLength) < 0)
-            hi = mid;
-        else
-            lo = mid + 1;
+    FirstByteBlocks t{};
+    for (int b = 0; b < 256; ++b) {
+        for (int i = 0; i < blocks; ++i) {
+            if (index[i].key[0] < b) t.below[b] = static_cast<uint8_t>(i);
+            if (index[i].key[0] == b && t.count[b]++ == 0) t.first[b] = static_cast<uint8_t>(i);
+        }
     }
-    // lo == blocks + 1 only for a word of bytes above every letter; its block is the last one.
-    if (lo > blocks) return blocks - 1;
-    return lo == 0 ? 0 : lo - 1;
+    return t;
+}
+
+} // namespace
+
+int SeekPrefixBlock(const uint8_t* w, int length) {
+    static const FirstByteBlocks t = MakeFirstByteBlocks();
+    std::span<const HyphPrefixBlock> index = HyphPrefixIndex();
+    if (length <= 0) return 0;
+    // The last block whose index key does not sort after the word; the first block when
+    // every key does.
+    for (int i = t.first[w[0]] + t.count[w[0]] - 1; i >= t.first[w[0]] && t.count[w[0]]; --i)
+        if (ComparePrefixKeys(w, length, index[i].key, index[i].keyLength) >= 0) return i;
+    return t.below[w[0]];
 }
 
 int PrefixMarkBytes(const uint8_t* marks, int limit) {

@@ -5,12 +5,14 @@
 // A state is the set of rule prefixes that the letters read so far end with (rule r with its
 // first k tests passed), the start state also holding the rules anchored at the part's start.
 // Rules write only into gaps and test only letters, so which rules match where does not depend
-// on the order they are applied in: the automaton finds every (rule, offset) first, and the marks
-// are then written rule by rule in list order, each rule's offsets rising, as sliding each rule
-// over the part would write them. The states are made once, when a list is first used.
+// on the order they are applied in: of all the writes into one gap the last is the one that
+// stands, that of the latest rule at its highest offset. The automaton keeps, for each gap, the
+// latest write found so far, and each state brings the writes of the rules that end there,
+// merged per gap. The states are made once, when a list is first used.
 #include <cstring>
 #include <map>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "engines/hyphenator/hyph_engine.h"
@@ -19,14 +21,19 @@ struct HyphRuleAutomaton {
     uint8_t symbolOf[256];
     int symbols = 0;
     std::vector<uint16_t> next; // [state * symbols + symbol]
-    // By state: the rules whose last test a letter leading into the state passed, those that hold
-    // anywhere (from emitBegin) and those that hold only at the part's end.
-    struct Emit {
-        uint16_t rule;
-        uint16_t tests; // the rule's letters
+    // By state, what the rules whose last test a letter leading into the state passed write:
+    // for each gap they write (counted back from the gap after that letter, rel <= 0) the mark
+    // of the one written last, the latest rule's, with its rank: rule * 64 minus the rule's
+    // letters, which plus the letter's number orders the writes as the rules and offsets
+    // would. From writeBegin the writes of the rules that hold anywhere, from endBegin those
+    // that hold only at the part's end.
+    struct Write {
+        int8_t rel;
+        uint8_t mark;
+        int16_t rank;
     };
-    std::vector<uint32_t> emitBegin, endBegin;
-    std::vector<Emit> emits, endEmits;
+    std::vector<uint32_t> writeBegin, endBegin;
+    std::vector<Write> writes, endWrites;
 };
 
 namespace {
@@ -36,6 +43,15 @@ constexpr uint16_t kStartState = 0;
 constexpr size_t kMaxStates = 0xFFFF;
 
 using ItemSet = std::vector<uint64_t>;
+
+struct ItemSetHash {
+    size_t operator()(const ItemSet& s) const {
+        uint64_t h = 0x9E3779B97F4A7C15ULL;
+        for (uint64_t w : s)
+            h = (h ^ w) * 0x100000001B3ULL + (h >> 29);
+        return static_cast<size_t>(h);
+    }
+};
 
 bool Has(const ItemSet& s, size_t i) {
     return (s[i / 64] >> (i % 64)) & 1;
@@ -94,7 +110,7 @@ HyphRuleAutomaton* Build(const HyphRuleList& rules) {
         // The states, breadth first from the start state (its set is empty, and only it starts
         // the anchored rules).
         std::vector<ItemSet> states{ItemSet(words)};
-        std::map<ItemSet, uint16_t> numbers;
+        std::unordered_map<ItemSet, uint16_t, ItemSetHash> numbers;
         for (size_t q = 0; q < states.size(); ++q) {
             const ItemSet from = states[q];
             ItemSet moved(words);
@@ -119,18 +135,36 @@ HyphRuleAutomaton* Build(const HyphRuleList& rules) {
                 a->next.push_back(it->second);
             }
         }
-        for (const ItemSet& state : states) {
-            a->emitBegin.push_back(static_cast<uint32_t>(a->emits.size()));
-            a->endBegin.push_back(static_cast<uint32_t>(a->endEmits.size()));
+        // A state's writes: per gap, the write of the latest of its rules.
+        auto addWrites = [&](std::vector<HyphRuleAutomaton::Write>& out, const ItemSet& state,
+                             bool atEnd) {
+            const size_t from = out.size();
             for (size_t item = 0; item < items; ++item) {
                 if (!Has(state, item) || !Has(last, item)) continue;
                 const uint16_t r = ruleOfItem[item];
-                (rules[r].anchor == hyphmark::End ? a->endEmits : a->emits)
-                    .push_back({r, rules[r].testCount});
+                const HyphRule& rule = rules[r];
+                if ((rule.anchor == hyphmark::End) != atEnd) continue;
+                for (unsigned marks = rule.markMask; marks; marks &= marks - 1) {
+                    const int j = 2 * __builtin_ctz(marks);
+                    const HyphRuleAutomaton::Write write{
+                        static_cast<int8_t>(j - 2 * rule.testCount), rule.text[j],
+                        static_cast<int16_t>(64 * r - rule.testCount)};
+                    size_t k = from;
+                    while (k < out.size() && out[k].rel != write.rel)
+                        ++k;
+                    if (k == out.size()) out.push_back(write);
+                    else if (out[k].rank < write.rank) out[k] = write;
+                }
             }
+        };
+        for (const ItemSet& state : states) {
+            a->writeBegin.push_back(static_cast<uint32_t>(a->writes.size()));
+            a->endBegin.push_back(static_cast<uint32_t>(a->endWrites.size()));
+            addWrites(a->writes, state, false);
+            addWrites(a->endWrites, state, true);
         }
-        a->emitBegin.push_back(static_cast<uint32_t>(a->emits.size()));
-        a->endBegin.push_back(static_cast<uint32_t>(a->endEmits.size()));
+        a->writeBegin.push_back(static_cast<uint32_t>(a->writes.size()));
+        a->endBegin.push_back(static_cast<uint32_t>(a->endWrites.size()));
     } catch (const std::bad_alloc&) {
         delete a;
         return nullptr;
@@ -150,43 +184,36 @@ const HyphRuleAutomaton* HyphAutomatonOf(const HyphRuleList& rules) {
     return nullptr;
 }
 
-void RunHyphRuleAutomaton(const HyphRuleAutomaton& a, const HyphRuleList& rules,
-                          uint8_t* layout, int m) {
-    // Every match, as rule and start letter: matched[r / 64] bit r % 64, starts[r] bit i for a
-    // match whose first letter is letter i + 1 (offset 2i). starts[r] is valid once matched.
-    uint64_t matched[kHyphRuleSetWords] = {};
-    uint64_t starts[64 * kHyphRuleSetWords];
-    auto record = [&](HyphRuleAutomaton::Emit e, int end) {
-        const unsigned r = e.rule;
-        const int start = end - e.tests; // letters before the match
-        const uint64_t bit = uint64_t{1} << (r % 64);
-        if (!(matched[r / 64] & bit)) {
-            matched[r / 64] |= bit;
-            starts[r] = 0;
+void RunHyphRuleAutomaton(const HyphRuleAutomaton& a, const HyphRuleList&, uint8_t* layout,
+                          int m) {
+    // For each gap the latest write so far: its rank and mark (rank -1: none).
+    int16_t rank[kHyphLayoutSize];
+    uint8_t mark[kHyphLayoutSize];
+    for (int g = 0; g <= 2 * m; ++g)
+        rank[g] = -1;
+    auto apply = [&](const HyphRuleAutomaton::Write* w, const HyphRuleAutomaton::Write* stop,
+                     int j) {
+        for (; w < stop; ++w) {
+            const int g = 2 * j + w->rel;
+            const int r = w->rank + j;
+            if (r > rank[g]) {
+                rank[g] = static_cast<int16_t>(r);
+                mark[g] = w->mark;
+            }
         }
-        starts[r] |= uint64_t{1} << start;
     };
     unsigned state = kStartState;
     const uint16_t* next = a.next.data();
+    const uint32_t* writeBegin = a.writeBegin.data();
+    const HyphRuleAutomaton::Write* writes = a.writes.data();
     const int symbols = a.symbols;
     for (int j = 1; j <= m; ++j) {
         state = next[state * symbols + a.symbolOf[layout[2 * j - 1]]];
-        for (uint32_t e = a.emitBegin[state]; e < a.emitBegin[state + 1]; ++e)
-            record(a.emits[e], j);
+        apply(writes + writeBegin[state], writes + writeBegin[state + 1], j);
     }
     if (m > 0)
-        for (uint32_t e = a.endBegin[state]; e < a.endBegin[state + 1]; ++e)
-            record(a.endEmits[e], m);
-    for (int w = 0; w < kHyphRuleSetWords; ++w)
-        for (uint64_t c = matched[w]; c; c &= c - 1) {
-            const int r = 64 * w + __builtin_ctzll(c);
-            const HyphRule& rule = rules.rules[r];
-            for (uint64_t s = starts[r]; s; s &= s - 1) {
-                const int offset = 2 * __builtin_ctzll(s);
-                for (unsigned marks = rule.markMask; marks; marks &= marks - 1) {
-                    const int j = 2 * __builtin_ctz(marks);
-                    layout[offset + j] = rule.text[j];
-                }
-            }
-        }
+        apply(a.endWrites.data() + a.endBegin[state], a.endWrites.data() + a.endBegin[state + 1],
+              m);
+    for (int g = 0; g <= 2 * m; ++g)
+        if (rank[g] >= 0) layout[g] = mark[g];
 }
