@@ -158,6 +158,8 @@ void ApplyHyphRuleList(const HyphRuleList& rules, uint8_t* layout, int m);
 // when the automaton could not be made (the list is then applied rule by rule).
 struct HyphRuleAutomaton;
 const HyphRuleAutomaton* HyphAutomatonOf(const HyphRuleList& rules);
+// The break rules followed by the edge rules, as a part gets them.
+const HyphRuleAutomaton* HyphBothListsAutomaton();
 void RunHyphRuleAutomaton(const HyphRuleAutomaton& automaton, const HyphRuleList& rules,
                           uint8_t* layout, int m);
 

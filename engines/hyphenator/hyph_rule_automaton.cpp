@@ -184,6 +184,29 @@ const HyphRuleAutomaton* HyphAutomatonOf(const HyphRuleList& rules) {
     return nullptr;
 }
 
+const HyphRuleAutomaton* HyphBothListsAutomaton() {
+    // The break rules and then the edge rules as one list: what applying one list after the
+    // other writes, from one walk over the part.
+    struct Both {
+        std::vector<HyphRule> rules;
+        const HyphRuleAutomaton* automaton = nullptr;
+        Both() {
+            try {
+                rules.assign(HyphBreakRules().begin(), HyphBreakRules().end());
+                rules.insert(rules.end(), HyphEdgeRules().begin(), HyphEdgeRules().end());
+            } catch (const std::bad_alloc&) {
+                return;
+            }
+            HyphRuleList list{};
+            list.rules = rules.data();
+            list.count = rules.size();
+            automaton = Build(list);
+        }
+    };
+    static const Both both;
+    return both.automaton;
+}
+
 void RunHyphRuleAutomaton(const HyphRuleAutomaton& a, const HyphRuleList&, uint8_t* layout,
                           int m) {
     // For each gap the latest write so far: its rank and mark (rank -1: none).

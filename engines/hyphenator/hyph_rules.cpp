@@ -216,6 +216,7 @@ struct ListOf {
 struct BuildLists {
     ListOf breaks{HyphBreakRules(), HyphAutomatonOf(HyphBreakRules())};
     ListOf edge{HyphEdgeRules(), HyphAutomatonOf(HyphEdgeRules())};
+    const HyphRuleAutomaton* both = HyphBothListsAutomaton();
 };
 
 const BuildLists& Lists() {
@@ -236,6 +237,10 @@ void ApplyList(const ListOf& list, uint8_t* layout, int m) {
 
 void ApplyBothLists(uint8_t* layout, int m) {
     const BuildLists& lists = Lists();
+    if (lists.both) {
+        RunHyphRuleAutomaton(*lists.both, lists.breaks.rules, layout, m);
+        return;
+    }
     ApplyList(lists.breaks, layout, m);
     ApplyList(lists.edge, layout, m);
 }
