@@ -82,6 +82,7 @@ enum HyphByteFlags : uint8_t {
     kVisibleNonJoiner = 4,  // visible ASCII or a foreign letter, not a hyphen or an apostrophe
     kOtherNonJoiner = 8,    // any other byte that is not a hyphen or an apostrophe
     kCapitalByte = 16,      // an upper-case letter: the word needs its case pattern
+    kApostropheByte = 32,   // the apostrophe: no break beside it
 };
 
 // The marks each break mode counts: the last mode-many of full stop, apostrophe, 0xFA, '-'.
@@ -99,13 +100,16 @@ constexpr std::array<CountedMarks, 5> kCountedMarks = MakeCountedMarks();
 
 // One part (no hyphen inside) through the rule engine. The marks are read from the engine's
 // layout, not its text, because a mark may be the same byte as a letter (the apostrophe).
-void HyphenatePart(const char* part, int length, const CountedMarks& counted, uint8_t* breaks) {
+void HyphenatePart(const char* part, int length, const CountedMarks& counted, bool apostrophes,
+                   uint8_t* breaks) {
     if (length < 2) return; // a part of one letter has no gap
     HyphLockHold hold(HyphEngineLock());
     const uint8_t* whole = MarkHyphenationGaps(length, part);
     for (int i = 0; i + 1 < length; ++i)
-        breaks[i] = counted[whole[2 * (i + 1)]] & (part[i] != kApostrophe) &
-                    (part[i + 1] != kApostrophe);
+        breaks[i] = counted[whole[2 * (i + 1)]];
+    if (apostrophes)
+        for (int i = 0; i + 1 < length; ++i)
+            if (part[i] == kApostrophe || part[i + 1] == kApostrophe) breaks[i] = 0;
 }
 
 } // namespace
@@ -167,6 +171,7 @@ void CVELT_Hyphenator::ReadByteInfo() {
             flags |= (c >= '!' && c <= '~') || (cls & VELT_CC_FOREIGN) ? kVisibleNonJoiner
                                                                        : kOtherNonJoiner;
         if (cls & VELT_CC_UPPER) flags |= kCapitalByte;
+        if (c == kApostrophe) flags |= kApostropheByte;
         bytes_[b] = ByteInfo{c, flags};
     }
 }
@@ -221,7 +226,8 @@ tagVELTErrorCode CVELT_Hyphenator::HyphenateWord(const char* word, tagHyphResult
         int end = start;
         while (end < n && work[end] != kHyphen)
             ++end;
-        HyphenatePart(work + start, end - start, counted, result->breaks + start);
+        HyphenatePart(work + start, end - start, counted, seen & kApostropheByte,
+                      result->breaks + start);
         // The hyphen's own break, after it, in every mode.
         if (start > 0 && previous >= 2 && end - start >= 2 && work[start] != kApostrophe)
             result->breaks[start - 1] = 1;

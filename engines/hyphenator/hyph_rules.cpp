@@ -349,10 +349,15 @@ const uint8_t* MarkHyphenationGaps(int n, const char* word) {
                 ApplyBothLists(wa.part, k);
             JoinHyphPart(wa.part, k, wa.whole, pos);
             pos += k;
+        } else if (pos == 0) {
+            // The word is one part: laid out, it is the whole-word layout already.
+            LayOutHyphWord(wa.codes, rest, wa.whole);
+            if (rest >= 4) ApplyBothLists(wa.whole, rest);
+            edgeRulesHadWholeWord = rest >= 4;
+            pos = rest;
         } else {
             LayOutHyphWord(wa.codes + pos, rest, wa.part);
             if (rest >= 4) ApplyBothLists(wa.part, rest);
-            edgeRulesHadWholeWord = pos == 0 && rest >= 4;
             JoinHyphPart(wa.part, rest, wa.whole, pos);
             pos += rest;
         }
