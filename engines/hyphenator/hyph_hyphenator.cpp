@@ -77,12 +77,12 @@ constexpr uint8_t kApostrophe = '\'';
 // What a byte contributes to the checks of a word (CheckWordChars and GetCasePattern of the
 // character object, over the internal code).
 enum HyphByteFlags : uint8_t {
-    kNotWordByte = 1,       // no character of the language's words
-    kMayBeginWord = 2,      // a letter, of the language or a foreign one
-    kVisibleNonJoiner = 4,  // visible ASCII or a foreign letter, not a hyphen or an apostrophe
-    kOtherNonJoiner = 8,    // any other byte that is not a hyphen or an apostrophe
-    kCapitalByte = 16,      // an upper-case letter: the word needs its case pattern
-    kApostropheByte = 32,   // the apostrophe: no break beside it
+    kNotWordByte = 1,      // no character of the language's words
+    kMayBeginWord = 2,     // a letter, of the language or a foreign one
+    kVisibleNonJoiner = 4, // visible ASCII or a foreign letter, not a hyphen or an apostrophe
+    kOtherNonJoiner = 8,   // any other byte that is not a hyphen or an apostrophe
+    kCapitalByte = 16,     // an upper-case letter: the word needs its case pattern
+    kApostropheByte = 32,  // the apostrophe: no break beside it
 };
 
 // The marks each break mode counts: the last mode-many of full stop, apostrophe, 0xFA, '-'.

@@ -142,13 +142,15 @@ ThirdLetterRuns MakeThirdLetterRuns() {
     t.thirdLetter.assign(pairs.size() * ThirdLetterRuns::kLetters, ThirdLetterRuns::kNone);
     HyphPrefixCursor cursor{};
     const uint8_t* at = stream + index[0].offset;
-    for (bool more = OpenPrefixBlock(cursor, 0); more; at = cursor.next, more = NextPrefixRecord(cursor)) {
+    for (bool more = OpenPrefixBlock(cursor, 0); more;
+         at = cursor.next, more = NextPrefixRecord(cursor)) {
         const HyphPrefixRecord& r = cursor.record;
         if (r.keyLength < 3 || r.key[2] == 'C' || r.key[2] == 'V') continue;
         for (int i = index[cursor.block].firstPair; i < index[cursor.block + 1].firstPair; ++i) {
             if (pairs[i].key[0] != r.key[0] || pairs[i].key[1] != r.key[1]) continue;
             const uint16_t offset = static_cast<uint16_t>(at - stream);
-            uint16_t& first = t.thirdLetter[i * ThirdLetterRuns::kLetters + t.letterIndex[r.key[2]]];
+            uint16_t& first =
+                t.thirdLetter[i * ThirdLetterRuns::kLetters + t.letterIndex[r.key[2]]];
             if (first == ThirdLetterRuns::kNone) first = offset;
             if (t.headEnd[i] == ThirdLetterRuns::kNone) t.headEnd[i] = offset;
             break;

@@ -152,8 +152,10 @@ HyphRuleAutomaton* Build(const HyphRuleList& rules) {
                     size_t k = from;
                     while (k < out.size() && out[k].rel != write.rel)
                         ++k;
-                    if (k == out.size()) out.push_back(write);
-                    else if (out[k].rank < write.rank) out[k] = write;
+                    if (k == out.size())
+                        out.push_back(write);
+                    else if (out[k].rank < write.rank)
+                        out[k] = write;
                 }
             }
         };
@@ -207,8 +209,7 @@ const HyphRuleAutomaton* HyphBothListsAutomaton() {
     return both.automaton;
 }
 
-void RunHyphRuleAutomaton(const HyphRuleAutomaton& a, const HyphRuleList&, uint8_t* layout,
-                          int m) {
+void RunHyphRuleAutomaton(const HyphRuleAutomaton& a, const HyphRuleList&, uint8_t* layout, int m) {
     // For each gap the latest write so far: its rank and mark (rank -1: none).
     int16_t rank[kHyphLayoutSize];
     uint8_t mark[kHyphLayoutSize];

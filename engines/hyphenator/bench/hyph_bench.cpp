@@ -71,7 +71,7 @@ std::vector<std::string> SourceWords() {
         if (i++ % 60 != 0) continue;
         std::u16string wide;
         for (unsigned char b : form)
-            wide += b >= 0xC0 ? static_cast<char16_t>(0x410 + (b - 0xC0))
+            wide += b >= 0xC0   ? static_cast<char16_t>(0x410 + (b - 0xC0))
                     : b == 0xB8 ? u'ё'
                     : b == 0xA8 ? u'Ё'
                                 : static_cast<char16_t>(b);
@@ -207,9 +207,9 @@ uint64_t OpenSessionSet() {
 
 #if VELT_HYPH_BENCH_LIBHYPHEN
 HyphenDict* OpenLibhyphen() {
-    const std::string path = Env("VELT_LIBHYPHEN_DIC", kHyphUkrainian
-                                                           ? "/usr/share/hyphen/hyph_uk_UA.dic"
-                                                           : "/usr/share/hyphen/hyph_ru_RU.dic");
+    const std::string path =
+        Env("VELT_LIBHYPHEN_DIC", kHyphUkrainian ? "/usr/share/hyphen/hyph_uk_UA.dic"
+                                                 : "/usr/share/hyphen/hyph_ru_RU.dic");
     HyphenDict* dict = hnj_hyphen_load(path.c_str());
     if (!dict) std::fprintf(stderr, "hyph_bench: cannot load %s\n", path.c_str());
     return dict;

@@ -62,10 +62,14 @@ inline std::string Utf8OfCode(const std::string& code) {
         out += static_cast<char>(0x80 | (u & 0x3F));
     };
     for (unsigned char b : code) {
-        if (b < 0x80) out += static_cast<char>(b);
-        else if (b <= 0x9F) put(0x410 + (b - 0x80));
-        else if (b <= 0xAF) put(0x430 + (b - 0xA0));
-        else if (b >= 0xE0 && b <= 0xEF) put(0x440 + (b - 0xE0));
+        if (b < 0x80)
+            out += static_cast<char>(b);
+        else if (b <= 0x9F)
+            put(0x410 + (b - 0x80));
+        else if (b <= 0xAF)
+            put(0x430 + (b - 0xA0));
+        else if (b >= 0xE0 && b <= 0xEF)
+            put(0x440 + (b - 0xE0));
     }
     return out;
 }
@@ -93,9 +97,12 @@ inline void WriteWordList(const std::string& path, const std::vector<std::string
 inline std::u16string LowerCase(const std::u16string& text) {
     std::u16string out = text;
     for (char16_t& u : out) {
-        if (u >= 0x410 && u <= 0x42F) u = static_cast<char16_t>(u + 0x20);
-        else if (u >= 0x400 && u <= 0x40F) u = static_cast<char16_t>(u + 0x50);
-        else if (u == 0x490) u = 0x491;
+        if (u >= 0x410 && u <= 0x42F)
+            u = static_cast<char16_t>(u + 0x20);
+        else if (u >= 0x400 && u <= 0x40F)
+            u = static_cast<char16_t>(u + 0x50);
+        else if (u == 0x490)
+            u = 0x491;
     }
     return out;
 }

@@ -89,14 +89,10 @@ struct ApostropheCase {
 };
 
 inline constexpr ApostropheCase kApostropheCases[] = {
-    {"обʼєкти", "об'єкти"},
-    {"звʼязку", "зв'язку"},
-    {"зʼявився", "з'явився"},
-    {"необовʼязковий", "необов'язковий"},
-    {"Обʼєктивний", "Об'єктивний"},
-    {"обʼєктом", "об'єктом"},
-    {"об’єкти", "об'єкти"},
-    {"пам’ятати", "пам'ятати"},
+    {"обʼєкти", "об'єкти"},         {"звʼязку", "зв'язку"},
+    {"зʼявився", "з'явився"},       {"необовʼязковий", "необов'язковий"},
+    {"Обʼєктивний", "Об'єктивний"}, {"обʼєктом", "об'єктом"},
+    {"об’єкти", "об'єкти"},         {"пам’ятати", "пам'ятати"},
 };
 
 // Empty when the flags (one per letter of the word) hold the case, else what is wrong.
@@ -108,8 +104,8 @@ template <class Flag> std::string BreakCaseFault(const BreakCase& c, const Flag*
         for (size_t i = 0; i < notation.size();) {
             if (notation[i] == '|') {
                 if ((flags[letter - 1] != 0) != wanted)
-                    fault += std::string(wanted ? " missing" : " unwanted") + " break after letter " +
-                             std::to_string(letter - 1);
+                    fault += std::string(wanted ? " missing" : " unwanted") +
+                             " break after letter " + std::to_string(letter - 1);
                 ++i;
                 continue;
             }
