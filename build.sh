@@ -2,7 +2,8 @@
 # Velt's one entry point.
 #   ./build.sh deps    install what a fresh Debian 12 machine lacks (as root)
 #   ./build.sh build   configure and build both presets (native and win64)
-#   ./build.sh test    deps + build + dict + run every test natively and under Wine, then fuzz
+#   ./build.sh test    deps, then the native, Win64 and fuzz trees and the dictionary built side
+#                      by side, each tree tested (natively, under Wine, libFuzzer) once built
 #   ./build.sh fuzz    the fuzz targets under libFuzzer with coverage feedback (Clang), a bounded
 #                      run each (VELT_FUZZ_SECONDS, default 30)
 #   ./build.sh dict    build/data/ru.lex, the Russian dictionary, from the OpenCorpora lexicon
@@ -45,16 +46,63 @@ build() {
     done
 }
 
-run_tests() {
-    local status=0
-    echo "== native tests (ASan + UBSan)"
-    ctest --preset native || status=1
-    echo "== win64 tests (Wine)"
-    local prefix=$PWD/build/win64/wineprefix
-    tools/wine-env.sh start "$prefix"
-    ctest --preset win64 || status=1
-    tools/wine-env.sh stop "$prefix"
-    fuzz || status=1
+# The test run: the native (ASan), Win64 and Clang fuzz trees and the dictionary are built side by
+# side, and each tree's tests start as soon as that tree and the dictionary are there, so that the
+# Wine tests overlap the fuzz build and no core waits for a serial tail. Each step writes its own
+# log, printed whole when the step ends.
+test_all() {
+    local logs=build/logs status=0
+    mkdir -p "$logs"
+    # Each tree gets a share of the cores; ninja's default (all of them, three times over) would
+    # oversubscribe memory with three sanitizer builds at once.
+    local cores jobs
+    cores=$(nproc)
+    jobs=$(((cores + 2) / 2))
+    step() {
+        local name=$1
+        shift
+        if "$@" >"$logs/$name.log" 2>&1; then
+            echo "passed" >"$logs/$name.status"
+        else
+            echo "failed" >"$logs/$name.status"
+        fi
+    }
+    native_tree() {
+        cmake --preset native >/dev/null && cmake --build --preset native -j "$jobs"
+    }
+    win64_tree() {
+        cmake --preset win64 >/dev/null && cmake --build --preset win64 -j "$jobs"
+    }
+    wait_for() {
+        while [ ! -f "$logs/$1.status" ]; do sleep 1; done
+        [ "$(cat "$logs/$1.status")" = passed ]
+    }
+    native_tests() {
+        wait_for dict && ctest --preset native -j "$cores"
+    }
+    win64_tests() {
+        local prefix=$PWD/build/win64/wineprefix rc=0
+        wait_for dict || return 1
+        tools/wine-env.sh start "$prefix"
+        ctest --preset win64 -j "$cores" || rc=1
+        tools/wine-env.sh stop "$prefix"
+        return $rc
+    }
+    rm -f "$logs"/*.status
+    step dict dict &
+    (step native-build native_tree && wait_for native-build && step native-tests native_tests) &
+    (step win64-build win64_tree && wait_for win64-build && step win64-tests win64_tests) &
+    (VELT_BUILD_JOBS=$jobs step fuzz fuzz) &
+    wait
+    local name
+    for name in dict native-build native-tests win64-build win64-tests fuzz; do
+        echo "== $name"
+        [ -f "$logs/$name.log" ] && cat "$logs/$name.log"
+        if [ "$(cat "$logs/$name.status" 2>/dev/null)" != passed ]; then
+            echo "== $name: FAILED (or did not run)"
+            status=1
+        fi
+    done
     return $status
 }
 
@@ -68,8 +116,9 @@ fuzz() {
         -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="$flags -fno-omit-frame-pointer" \
         -DCMAKE_C_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
         -DVELT_WERROR=OFF -DVELT_FUZZ_SECONDS="${VELT_FUZZ_SECONDS:-30}" >/dev/null
-    cmake --build "$dir" --target fuzz_targets
-    ctest --test-dir "$dir" -L fuzz --output-on-failure
+    cmake --build "$dir" --target fuzz_targets ${VELT_BUILD_JOBS:+-j "$VELT_BUILD_JOBS"}
+    # The targets are independent processes: run them side by side.
+    ctest --test-dir "$dir" -L fuzz --output-on-failure -j "$(nproc)"
 }
 
 # A Unix path in the form Wine's programs take (drive Z: is the Unix root).
@@ -170,11 +219,34 @@ NOTICE
     stamp="$(sha256sum <"$converter" | cut -d' ' -f1) $AZ_SHA256"
     if [ -f "$data/ru.lex" ] && [ "$(cat "$data/ru.lex.stamp" 2>/dev/null)" = "$stamp" ]; then
         echo "== $data/ru.lex is up to date"
+    else
+        echo "== converting the OpenCorpora lexicon into $data/ru.lex"
+        "$converter" --az "$data/az/dicts" --out "$data/ru.lex"
+        echo "$stamp" >"$data/ru.lex.stamp"
+    fi
+    grammar_dict "$data" "$tool"
+}
+
+# The Russian grammar dictionary: ru.lex's sections and our texts (tools/grambuild/ru), made
+# again when the builder, the texts or ru.lex change.
+grammar_dict() {
+    local data=$1 tool=$2
+    cmake --build "$tool" --target velt_grambuild
+    local builder=$tool/tools/grambuild/velt_grambuild stamp
+    stamp="$(cat "$builder" tools/grambuild/ru/*.txt | sha256sum | cut -d' ' -f1) $(cat "$data/ru.lex.stamp")"
+    cat >>"$data/NOTICE" <<'NOTICE'
+
+rugram.lex, the Russian grammar dictionary of Velt, holds the sections of ru.lex (and is a
+derivative work of the OpenCorpora dictionary under the same CC BY-SA 3.0 licence) and the rule
+messages, abbreviations and compound parts written for Velt (tools/grambuild/ru).
+NOTICE
+    if [ -f "$data/rugram.lex" ] && [ "$(cat "$data/rugram.lex.stamp" 2>/dev/null)" = "$stamp" ]; then
+        echo "== $data/rugram.lex is up to date"
         return 0
     fi
-    echo "== converting the OpenCorpora lexicon into $data/ru.lex"
-    "$converter" --az "$data/az/dicts" --out "$data/ru.lex"
-    echo "$stamp" >"$data/ru.lex.stamp"
+    echo "== building the grammar dictionary $data/rugram.lex"
+    "$builder" --lex "$data/ru.lex" --sources tools/grambuild/ru --out "$data/rugram.lex"
+    echo "$stamp" >"$data/rugram.lex.stamp"
 }
 
 case ${1:-test} in
@@ -194,9 +266,7 @@ run)
     ;;
 test)
     deps
-    build
-    dict
-    run_tests
+    test_all
     ;;
 *)
     echo "usage: $0 [deps|build|test|dict|fuzz|run [FILE] [OPTIONS]]" >&2

@@ -27,6 +27,7 @@ struct TraitsRow {
     const LevelPair* pairs; // rising major versions
     size_t pairCount;
     int32_t unicodeCapable;
+    int32_t win9x;
     int32_t nt;
 };
 
@@ -35,9 +36,9 @@ constexpr LevelPair kWin9xPairs[] = {{0, 4}};
 constexpr LevelPair kWin32sPairs[] = {{0, 2}};
 
 constexpr TraitsRow kTraitsTable[] = {
-    {2, kNtPairs, 3, 1, 1},
-    {1, kWin9xPairs, 1, 0, 0},
-    {0, kWin32sPairs, 1, 0, 0},
+    {2, kNtPairs, 3, 1, 0, 1},
+    {1, kWin9xPairs, 1, 0, 1, 0},
+    {0, kWin32sPairs, 1, 0, 0, 0},
 };
 
 constinit PlatformFlags g_platform{};
@@ -89,6 +90,7 @@ void DetectOsVersionTraits(OsTraits& traits, OsVersionSource source) {
         }
         traits.windowsLevel = pair->level;
         traits.unicodeCapable = row.unicodeCapable;
+        traits.win9x = row.win9x;
         traits.nt = row.nt;
         break;
     }
@@ -134,4 +136,22 @@ bool IsUnicodeSystem() {
 bool IsNtLevel6OrLater() {
     EnsureStartUp();
     return IsNtLevel6OrLater(g_traits);
+}
+
+bool IsWin9xFamily(const OsTraits& traits) {
+    return traits.win9x != 0;
+}
+
+bool IsNtFamily(const OsTraits& traits) {
+    return traits.nt != 0;
+}
+
+bool IsWin9xFamily() {
+    EnsureStartUp();
+    return IsWin9xFamily(g_traits);
+}
+
+bool IsNtFamily() {
+    EnsureStartUp();
+    return IsNtFamily(g_traits);
 }

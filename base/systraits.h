@@ -19,6 +19,7 @@ struct OsTraits {
     int32_t windowsLevel = 0;
     int32_t unicodeCapable = 0;
     int32_t nt = 0;
+    int32_t win9x = 0; // Windows 95/98/Me
     bool detected = false;
 };
 
@@ -29,6 +30,9 @@ using OsVersionSource = bool (*)(OsVersionRecord* record);
 void DetectOsPlatform(PlatformFlags& flags, OsVersionSource source);
 void DetectOsVersionTraits(OsTraits& traits, OsVersionSource source);
 bool IsNtLevel6OrLater(const OsTraits& traits);
+// The two family flags of a record (a platform the table lacks has neither).
+bool IsWin9xFamily(const OsTraits& traits);
+bool IsNtFamily(const OsTraits& traits);
 
 // The start-up steps on the process-wide records (they run by themselves when the library is
 // loaded, platform first, and before any accessor below answers).
@@ -42,3 +46,5 @@ bool HasWideApi();
 int32_t GetWindowsLevel(); // 0 when not detected
 bool IsUnicodeSystem();
 bool IsNtLevel6OrLater();
+bool IsWin9xFamily();
+bool IsNtFamily();

@@ -276,7 +276,10 @@ tagVELTErrorCode CVELT_FactoryMorf::ReadTables(CVELT_IChar* charClass) {
         // The records have room for 20 and no more.
         if (groups + prefixes > VELT_MORF_MAX_GROUPS) return VELT_E_DAMAGED_SECTION;
         const uint32_t recordsAt = LoadU32(block + VELT_MORF_RECORDS_AT);
-        if (recordsAt > blockSize || !Fits(block + recordsAt, 8ull * (groups + prefixes), end))
+        // The records are written below (prefix table numbers): never into the header that was
+        // checked above.
+        if (recordsAt < VELT_MORF_HEADER_END || recordsAt > blockSize ||
+            !Fits(block + recordsAt, 8ull * (groups + prefixes), end))
             return VELT_E_DAMAGED_SECTION;
         uint8_t* records = block + recordsAt;
         std::memset(groups_, 0, sizeof groups_);
@@ -334,12 +337,14 @@ tagVELTErrorCode CVELT_FactoryMorf::ReadTables(CVELT_IChar* charClass) {
         for (uint32_t e = 0; e < count; ++e)
             table[e] = nullptr;
     }
-    for (uint32_t e = 0; e < count; ++e) {
-        if (S16(tableIds + 2 * e) == -1) {
-            // An entry without tables has as many rows as its record has class numbers.
+    // An entry without tables has as many rows as its record has class numbers. Written before
+    // any entry is checked: another entry's tables may lie on the cell, and every check must
+    // see the bytes as they stay.
+    for (uint32_t e = 0; e < count; ++e)
+        if (S16(tableIds + 2 * e) == -1)
             StoreU16(classCounts + 2 * e, static_cast<uint16_t>(groups_[e].classCount));
-            continue;
-        }
+    for (uint32_t e = 0; e < count; ++e) {
+        if (S16(tableIds + 2 * e) == -1) continue;
         for (int t = 0; t < VELT_MT_COUNT; ++t) {
             const uint32_t offset = LoadU16(directory + kPlaceColumn[t] * column + 4 * e);
             if (!Fits(directory, offset, end)) return VELT_E_DAMAGED_SECTION;

@@ -622,6 +622,12 @@ tagVELTErrorCode CDM_Dic::WriteFile(CVELT_IStorage* storage, CWordListText& cont
 tagVELTErrorCode CDM_Dic::MergeSave(CVELT_IStorage* storage) {
     CVELT_IVoc* other = nullptr;
     tagVELTErrorCode result = manager_->CreateModifier(&descriptor_, &other);
+    if (result == VELT_E_NOT_FOUND) {
+        // The file has gone (deleted, or moved away by a failed save): no other writer's words
+        // are left to keep, and this list holds everything it knew.
+        ReleaseAndClear(&other);
+        return WriteFile(storage, *this);
+    }
     if (result != VELT_OK) {
         ReleaseAndClear(&other);
         return result;

@@ -39,21 +39,22 @@ struct TraitsCase {
     int32_t unicode;
     int32_t nt;
     bool ntLevel6;
+    int32_t win9x;
 };
 
 TEST_F(SystemTraitsTest, EveryRowOfBothTables) {
     const TraitsCase cases[] = {
-        {2, 0, true, true, 3, 1, 1, false},   // below every pair: the first pair
-        {2, 3, true, true, 3, 1, 1, false},   // NT 3.x
-        {2, 4, true, true, 5, 1, 1, false},   // NT 4
-        {2, 5, true, true, 6, 1, 1, true},    // Windows 2000 / XP
-        {2, 6, true, true, 6, 1, 1, true},    // above every pair: the last pair
-        {2, 10, true, true, 6, 1, 1, true},   // Windows 10
-        {1, 0, true, false, 4, 0, 0, false},  // Windows 95
-        {1, 4, true, false, 4, 0, 0, false},  // Windows 98/Me
-        {0, 3, true, false, 2, 0, 0, false},  // Win32s
-        {3, 5, false, true, 0, 0, 0, false},  // Windows CE: no traits row
-        {7, 10, true, false, 0, 0, 0, false}, // unknown platform: the defaults
+        {2, 0, true, true, 3, 1, 1, false, 0},   // below every pair: the first pair
+        {2, 3, true, true, 3, 1, 1, false, 0},   // NT 3.x
+        {2, 4, true, true, 5, 1, 1, false, 0},   // NT 4
+        {2, 5, true, true, 6, 1, 1, true, 0},    // Windows 2000 / XP
+        {2, 6, true, true, 6, 1, 1, true, 0},    // above every pair: the last pair
+        {2, 10, true, true, 6, 1, 1, true, 0},   // Windows 10
+        {1, 0, true, false, 4, 0, 0, false, 1},  // Windows 95
+        {1, 4, true, false, 4, 0, 0, false, 1},  // Windows 98/Me
+        {0, 3, true, false, 2, 0, 0, false, 0},  // Win32s
+        {3, 5, false, true, 0, 0, 0, false, 0},  // Windows CE: no traits row
+        {7, 10, true, false, 0, 0, 0, false, 0}, // unknown platform: the defaults
     };
     for (const TraitsCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "platform " << c.platformId << " major " << c.major);
@@ -69,6 +70,9 @@ TEST_F(SystemTraitsTest, EveryRowOfBothTables) {
         EXPECT_EQ(traits.unicodeCapable, c.unicode);
         EXPECT_EQ(traits.nt, c.nt);
         EXPECT_EQ(IsNtLevel6OrLater(traits), c.ntLevel6);
+        EXPECT_EQ(traits.win9x, c.win9x);
+        EXPECT_EQ(IsWin9xFamily(traits), c.win9x != 0);
+        EXPECT_EQ(IsNtFamily(traits), c.nt != 0);
     }
 }
 
@@ -137,6 +141,8 @@ TEST(SystemTraitsProcess, CurrentNtSystem) {
     EXPECT_EQ(GetWindowsLevel(), 6);
     EXPECT_TRUE(IsUnicodeSystem());
     EXPECT_TRUE(IsNtLevel6OrLater());
+    EXPECT_FALSE(IsWin9xFamily());
+    EXPECT_TRUE(IsNtFamily());
 
     // Running the start-up steps again changes nothing.
     DetectOsPlatform();

@@ -29,6 +29,11 @@ public:
 protected:
     ~CSYS_Font();
 
+    // For a derived font that makes its base font itself: keeps it (owned by the derived
+    // object), and deletes the fonts before the derived destructor gives up what they need.
+    void SetBaseFont(HFONT font) { base_ = font; }
+    void DeleteFonts();
+
 private:
     int32_t owned_;
     HFONT base_;
@@ -43,3 +48,24 @@ tagVELTErrorCode CreateSysFontFromLogFont(CVELT_IUnknown* outer, CSYS_IFont** ou
                                           const LOGFONTA* logFont);
 tagVELTErrorCode CreateSysFontIndirect(CVELT_IUnknown* outer, CSYS_IFont** out,
                                        const LOGFONTA* logFont);
+
+// The dialog font of a language: "Tahoma", 8 points, weight 400, in the character set of the
+// LANGID's code page; none when the system cannot make it. The caller deletes it.
+HFONT CreateDefaultDialogFont(uint16_t langId);
+// MulDiv(-height, 72, LOGPIXELSY of the screen); 0 without a record.
+int32_t FontHeightToPointSize(const LOGFONTA* logFont);
+// 0 for none or a font that cannot be read.
+int32_t GetFontPointSize(HFONT font);
+// CreateFontIndirectA; none without a record.
+HFONT CreateGdiFont(const LOGFONTA* logFont);
+
+// The calls that add a font file to the system for this process only and remove it again
+// (AddFontResourceExA and RemoveFontResourceExA with FR_PRIVATE); replaceable by the tests. A
+// seam of none restores the system's calls. Answers the seam it replaced.
+struct SysFontResourceCalls {
+    int (*add)(const char* file);
+    int (*remove)(const char* file);
+};
+SysFontResourceCalls SetSysFontResourceCalls(SysFontResourceCalls calls);
+int AddPrivateFontFile(const char* file);
+int RemovePrivateFontFile(const char* file);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/fontdesc.h"
 #include "engines/morphology/morphlib.h"
 
 class CVELT_IClsAlt;
@@ -24,32 +25,6 @@ class CVELT_IClsAlt;
 // characters, terminated.
 void ExtractWordAtSelection(const tagMorphInput* input, uint16_t langId, char16_t* out,
                             size_t capacity, bool* notation);
-
-// Font descriptions: "file.fon", "file.fon::Face", "Face", then the point size and the character
-// set, separated by "," or ";". Outputs: file (260 bytes) and face (32 bytes) empty when not
-// given, points 0 when not given, character set 1 (follow the language) when not given.
-// Answers 1.
-inline constexpr size_t kFontFileSize = 260;
-inline constexpr size_t kFontFaceSize = 32;
-int ParseFontDescription(const char* description, char* file, char* face, int32_t* points,
-                         uint8_t* charset);
-
-// The suite's dialog fonts, expected beside the library.
-struct SDialogFontFile {
-    const char* file;
-    const char* face;
-    uint8_t charset;
-};
-const SDialogFontFile* DialogFontFiles(int* count);
-inline constexpr char kFallbackDialogFace[] = "MS Sans Serif";
-
-// Completes a file and face pair from the built-in fonts, with `folder` standing for the
-// library's own folder: 0, or 55 when a joined path would not fit 259 characters (file and face
-// are then left empty).
-tagVELTErrorCode PickDialogFontIn(const char* folder, char* file, char* face, uint8_t charset);
-// A file name without a folder is taken from `folder`; 55 (and the file emptied) when the
-// joined path would not fit 259 characters.
-tagVELTErrorCode CompleteFontFile(const char* folder, char* file);
 
 // The list-box text of a reading: the word, then a tab, two blanks and the description in
 // parentheses when there is one, all cut to 100 bytes.

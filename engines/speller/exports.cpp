@@ -1,5 +1,6 @@
 #include "engines/speller/exports.h"
 
+#include <new>
 #include <set>
 
 #include "base/langid.h"
@@ -18,9 +19,15 @@ uint64_t g_module = 0;
 // handed out and has not yet terminated reaches an object.
 class HandleSet {
 public:
-    void Add(uint64_t handle) {
+    // False when the set cannot take the handle (out of memory).
+    bool Add(uint64_t handle) {
         VeltLockHold hold(lock_);
-        handles_.insert(handle);
+        try {
+            handles_.insert(handle);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
     }
     void Remove(uint64_t handle) {
         VeltLockHold hold(lock_);
@@ -59,30 +66,46 @@ CVELT_ISpeller3* SessionOf(uint64_t handle) {
     return reinterpret_cast<CVELT_ISpeller3*>(static_cast<uintptr_t>(handle));
 }
 
+// No C++ exception may reach a host through a C entry: the engine answers its failures in codes,
+// and anything thrown all the same ends the call with out of memory (or an engine error).
+template <class Op> auto Guarded(Op op) -> decltype(op()) {
+    try {
+        return op();
+    } catch (const std::bad_alloc&) {
+        return spellstatus::OutOfMemory;
+    } catch (...) {
+        return spellstatus::EngineError;
+    }
+}
+
 // The shape of every entry that takes a handle: a value its set did not hand out (or has
 // terminated) answers as a null handle; otherwise the operation runs on the object.
 template <class Op> uint16_t OnSpeller(uint64_t speller, Op op) {
-    CVELT_ISpeller* object = SpellerOf(speller);
-    return object ? op(object) : spellstatus::InvalidHandle;
+    return Guarded([&]() -> uint16_t {
+        CVELT_ISpeller* object = SpellerOf(speller);
+        return object ? op(object) : spellstatus::InvalidHandle;
+    });
 }
 
 template <class Op> uint32_t OnSession(uint64_t session, Op op) {
-    CVELT_ISpeller3* object = SessionOf(session);
-    return object ? op(object) : sessionstatus::InvalidHandle;
+    return Guarded([&]() -> uint32_t {
+        CVELT_ISpeller3* object = SessionOf(session);
+        return object ? op(object) : sessionstatus::InvalidHandle;
+    });
 }
 
 // The end of both inits: a failed Init ends the object at once (forced: nothing of a failed init
 // is kept); a good one becomes a handle of its set.
 template <class Interface, class Object, class Status>
 Status HandOut(HandleSet& set, Object* object, Status status, uint64_t* out) {
+    Interface* handle = object;
+    if (status == 0 && !set.Add(HandleOf(handle))) status = spellstatus::OutOfMemory;
     if (status != 0) {
         (void)object->Terminate(1); // forced: its answer cannot keep the object
         object->Release();
         return status;
     }
-    Interface* handle = object;
     *out = HandleOf(handle);
-    set.Add(*out);
     return 0;
 }
 
@@ -145,10 +168,12 @@ uint16_t SpellVeltInit(uint64_t* speller, const SpellSpecialChars* chars, uint16
                        uint16_t uiLanguage, const SpellStartRecord* start) {
     if (speller) *speller = 0;
     if (!speller) return spellstatus::EngineError;
-    CVELT_Speller* object = nullptr;
-    if (CreateSpeller(nullptr, &object, language, uiLanguage, start) != VELT_OK || !object)
-        return spellstatus::EngineError;
-    return HandOut<CVELT_ISpeller>(Classic(), object, object->Init(chars), speller);
+    return Guarded([&]() -> uint16_t {
+        CVELT_Speller* object = nullptr;
+        if (CreateSpeller(nullptr, &object, language, uiLanguage, start) != VELT_OK || !object)
+            return spellstatus::EngineError;
+        return HandOut<CVELT_ISpeller>(Classic(), object, object->Init(chars), speller);
+    });
 }
 
 uint16_t SpellInit(uint64_t* speller, const SpellSpecialChars* chars) {
@@ -184,8 +209,10 @@ uint16_t SpellTerminate(uint64_t speller, int32_t force) {
 }
 
 uint16_t SpellVerifyMdr(const char* path, uint16_t expected, uint16_t* language) {
-    return MapSpellResult(CVELT_Speller::VerifyMdrInner(path, expected, language),
-                          spellop::VerifyMdr);
+    return Guarded([&]() -> uint16_t {
+        return MapSpellResult(CVELT_Speller::VerifyMdrInner(path, expected, language),
+                              spellop::VerifyMdr);
+    });
 }
 
 uint16_t SpellOpenMdr(uint64_t speller, const char* path, const char* exclusionPath,
@@ -303,16 +330,18 @@ uint32_t SpellerVersion(SpellerVersionInfo* info) {
 uint32_t SpellerInit(uint64_t* session, const SpellerInitParams* params) {
     if (session) *session = 0;
     if (!session) return spellstatus::EngineError;
-    SpellStartRecord start = {};
-    start.size = sizeof start;
-    CVELT_Speller* speller = nullptr;
-    if (CreateSpeller(nullptr, &speller, 0, 0, &start) != VELT_OK || !speller)
-        return spellstatus::EngineError;
-    CSpell3* object = nullptr;
-    const tagVELTErrorCode made = CreateSpell3(nullptr, &object, speller, 0, 0);
-    speller->Release();
-    if (made != VELT_OK || !object) return spellstatus::EngineError;
-    return HandOut<CVELT_ISpeller3>(Sessions(), object, object->Init(params), session);
+    return Guarded([&]() -> uint32_t {
+        SpellStartRecord start = {};
+        start.size = sizeof start;
+        CVELT_Speller* speller = nullptr;
+        if (CreateSpeller(nullptr, &speller, 0, 0, &start) != VELT_OK || !speller)
+            return spellstatus::EngineError;
+        CSpell3* object = nullptr;
+        const tagVELTErrorCode made = CreateSpell3(nullptr, &object, speller, 0, 0);
+        speller->Release();
+        if (made != VELT_OK || !object) return spellstatus::EngineError;
+        return HandOut<CVELT_ISpeller3>(Sessions(), object, object->Init(params), session);
+    });
 }
 
 uint32_t SpellerTerminate(uint64_t session, int32_t force) {

@@ -104,6 +104,7 @@ CSpell3::CSpell3(CVELT_IUnknown* outer, CVELT_ISpeller* speller, uint16_t langua
 }
 
 CSpell3::~CSpell3() {
+    StoreClear();
     ReleaseAndClear(&ex_);
     ReleaseAndClear(&speller_);
 }
@@ -274,7 +275,8 @@ bool CSpell3::Narrow(const char16_t* word, char* out, size_t room) const {
 }
 
 uint32_t CSpell3::AddUdr(uint64_t lexicon, const char16_t* word) {
-    if (!word || StringLengthW(word) >= kWordRoom) return Session(spellstatus::EntryTooLong);
+    if (!word) return Session(spellstatus::EngineError); // as every other null argument
+    if (StringLengthW(word) >= kWordRoom) return Session(spellstatus::EntryTooLong);
     tagLexEntry entry = {};
     if (!lexicons_.Find(lexicon, &entry) || !entry.user) return Session(spellstatus::InvalidUdr);
     char narrow[kWordRoom] = {};
@@ -284,8 +286,8 @@ uint32_t CSpell3::AddUdr(uint64_t lexicon, const char16_t* word) {
 
 uint32_t CSpell3::AddChangeUdr(uint32_t listKind, const char16_t* word,
                                const char16_t* replacement) {
-    if (!word || !replacement || StringLengthW(word) >= kWordRoom ||
-        StringLengthW(replacement) >= kWordRoom - 1)
+    if (!word || !replacement) return Session(spellstatus::EngineError);
+    if (StringLengthW(word) >= kWordRoom || StringLengthW(replacement) >= kWordRoom - 1)
         return Session(spellstatus::EntryTooLong);
     tagLexEntry entry = {};
     if (!lexicons_.Find(BuiltinUdr(listKind), &entry) || !entry.user)
@@ -298,7 +300,8 @@ uint32_t CSpell3::AddChangeUdr(uint32_t listKind, const char16_t* word,
 }
 
 uint32_t CSpell3::DelUdr(uint64_t lexicon, const char16_t* word) {
-    if (!word || StringLengthW(word) >= kWordRoom) return Session(spellstatus::EntryTooLong);
+    if (!word) return Session(spellstatus::EngineError); // as every other null argument
+    if (StringLengthW(word) >= kWordRoom) return Session(spellstatus::EntryTooLong);
     tagLexEntry entry = {};
     if (!lexicons_.Find(lexicon, &entry) || !entry.user) return Session(spellstatus::InvalidUdr);
     char narrow[kWordRoom] = {};
@@ -421,6 +424,14 @@ uint16_t CSpell3::VerifyPiece(uint32_t command, const SpellerCheckInput* input, 
 
 uint32_t CSpell3::Check(uint32_t command, const SpellerCheckInput* input,
                         SpellerCheckResult* result) {
+    const uint32_t status = CheckInner(command, input, result);
+    // A call for a long list grew the ratings; later calls need only their usual room.
+    if (ratings_.GetCapacity() > kCollectRatingRoom) (void)ratings_.Resize(kCollectRatingRoom);
+    return status;
+}
+
+uint32_t CSpell3::CheckInner(uint32_t command, const SpellerCheckInput* input,
+                             SpellerCheckResult* result) {
     if (!input || !result) return Session(spellstatus::EngineError);
     if (command != spellcmd::VerifyBuffer && command != spellcmd::Suggest &&
         command != spellcmd::SuggestMore && command != spellcmd::VerifyReplace)
@@ -481,7 +492,7 @@ uint32_t CSpell3::Check(uint32_t command, const SpellerCheckInput* input,
     result_.ratings = nullptr;
     result_.ratingsSize = 0;
     if (options_ & spellopt::Ratings) {
-        const uint32_t room = result->listSize > 0xFFFF ? 0xFFFF : result->listSize;
+        const uint32_t room = std::min<uint32_t>(result->listSize, kMaxListSize);
         if (!ratings_.Reserve(room ? room : 1)) return Session(spellstatus::OutOfMemory);
         std::memset(ratings_.Data(), 0, room ? room : 1);
         result_.ratings = static_cast<uint8_t*>(ratings_.Data());
@@ -492,16 +503,19 @@ uint32_t CSpell3::Check(uint32_t command, const SpellerCheckInput* input,
     // The range goes in chunks that end at a blank, so a call converts and checks only about as
     // far as its first error; later chunks continue the text of the one before.
     result_.status = checkstatus::NoError; // no answer of an earlier call may stand for this one
+    if (count == 0) {
+        // Nothing to check still reaches the engine: it takes this call's spell state and
+        // forgets the previous word unless the text continues.
+        bool reported = false;
+        const uint16_t status = VerifyPiece(command, input, start, start, false, true, &reported);
+        if (status != 0) return Session(status);
+    }
     const uint64_t end = start + count;
     const uint16_t state = static_cast<uint16_t>(input->state);
     bool done = false;
     for (uint64_t chunk = start; chunk < end && !done;) {
         uint64_t chunkEnd = end - chunk > kCheckChunk ? chunk + kCheckChunk : end;
-        if (chunkEnd < end) {
-            uint64_t blank = chunkEnd;
-            while (blank > chunk && input->text[blank - 1] > u' ') --blank;
-            if (blank > chunk) chunkEnd = blank;
-        }
+        if (chunkEnd < end) chunkEnd = ChunkEnd(input->text, chunk, chunkEnd, end);
         input_.state = chunk == start ? state : static_cast<uint16_t>(state | kStateContinues);
         // A chunk the code page holds whole is converted once and has no foreign word.
         auto* narrow = static_cast<char*>(text_.Data());
@@ -561,8 +575,61 @@ uint32_t CSpell3::Check(uint32_t command, const SpellerCheckInput* input,
     return 0;
 }
 
+uint64_t CSpell3::ChunkEnd(const char16_t* text, uint64_t from, uint64_t limit,
+                          uint64_t end) const {
+    uint8_t set[kScanCharSetSize] = {};
+    MakeScanCharSet(special_, set);
+    CWordScanner scanner(set, 0);
+    (void)scanner.SetCodePage(codePage_); // a code page without a table of its own uses ASCII's
+    // What the scanner sees of a unit: the 8-bit text the engine gets (a unit the code page
+    // lacks is a blank there, unless it is a letter or digit of a foreign word).
+    const auto separates = [&](uint64_t i, uint8_t* byte) {
+        const char16_t unit[2] = {text[i], 0};
+        char one[4] = {};
+        if (unit[0] != 0 && UnicodeToAnsi(one, unit, sizeof one, codePage_) != 1) {
+            *byte = ' ';
+            return !(ClassifyWideChar(unit[0], nullptr, 0) & (ctype1::Alpha | ctype1::Digit));
+        }
+        *byte = static_cast<uint8_t>(one[0]);
+        return (scanner.GetClass(*byte) & kScanSeparator) != 0;
+    };
+    // A cut just before the separator that ends a word leaves both sides as the scanner reads
+    // the whole text: the word keeps its end, the next word the punctuation skipped before it.
+    // The characters the scanner reads after a word (full stop, ellipsis, ")", hyphens) stay.
+    const auto cutsBefore = [&](uint64_t i) {
+        uint8_t byte = 0, before = 0;
+        if (!separates(i, &byte) || separates(i - 1, &before)) return false;
+        return byte != '.' && byte != ')' && byte != '-' && byte != set[kScanEllipsis] &&
+               byte != set[kScanEnDash];
+    };
+    for (uint64_t i = limit; i > from; --i)
+        if (cutsBefore(i)) return i;
+    // No place within the chunk: the token is checked whole.
+    for (uint64_t i = limit + 1; i < end; ++i)
+        if (cutsBefore(i)) return i;
+    return end;
+}
+
+bool CSpell3::StoreAdd(const Stored& stored) {
+    if (storeCount_ == storeRoom_) {
+        const size_t grown = storeRoom_ ? storeRoom_ * 2 : 16;
+        auto* more = static_cast<Stored*>(std::realloc(store_, grown * sizeof(Stored)));
+        if (!more) return false;
+        store_ = more;
+        storeRoom_ = grown;
+    }
+    store_[storeCount_++] = stored;
+    return true;
+}
+
+void CSpell3::StoreClear() {
+    std::free(store_);
+    store_ = nullptr;
+    storeFirst_ = storeCount_ = storeRoom_ = 0;
+}
+
 uint32_t CSpell3::Collect(const SpellerCheckInput* input, uint64_t start, uint64_t count) {
-    store_.clear();
+    StoreClear();
     // A word the code page cannot hold has no 8-bit suggestions: the store stays empty.
     if (count == 0) return 0;
     char word[kWordRoom] = {};
@@ -584,7 +651,9 @@ uint32_t CSpell3::Collect(const SpellerCheckInput* input, uint64_t start, uint64
                                                                          : strings_.GetCapacity());
     const bool ratings = (options_ & spellopt::Ratings) != 0;
     result_.ratings = ratings ? static_cast<uint8_t*>(ratings_.Data()) : nullptr;
-    result_.ratingsSize = ratings ? static_cast<uint16_t>(ratings_.GetCapacity()) : 0;
+    result_.ratingsSize =
+        ratings ? static_cast<uint16_t>(std::min<uint64_t>(ratings_.GetCapacity(), kMaxListSize))
+                : 0;
     for (uint32_t command = spellcmd::Suggest;; command = spellcmd::SuggestMore) {
         if (ratings) std::memset(ratings_.Data(), 0, ratings_.GetCapacity());
         const uint16_t status = speller_->Check(command, &input_, &result_);
@@ -596,7 +665,10 @@ uint32_t CSpell3::Collect(const SpellerCheckInput* input, uint64_t start, uint64
                 Stored stored = {};
                 std::memcpy(stored.text, s + at, n);
                 stored.rating = ratings && i < result_.ratingsSize ? result_.ratings[i] : 0;
-                store_.push_back(stored);
+                if (!StoreAdd(stored)) {
+                    StoreClear();
+                    return Session(spellstatus::OutOfMemory);
+                }
             }
             at = static_cast<uint16_t>(at + n + 1);
         }
@@ -614,7 +686,8 @@ void CSpell3::HandOut(SpellerCheckResult* result) {
     result->used = 0;
     result->status = 0;
     uint8_t* ratings = nullptr;
-    const uint32_t listSize = result->listSize;
+    // The engine's lists count in 16 bits: a larger size asks for no more than that.
+    const uint32_t listSize = std::min<uint32_t>(result->listSize, kMaxListSize);
     if (options_ & spellopt::Ratings) {
         if (ratings_.Reserve(listSize ? listSize : 1)) {
             ratings = static_cast<uint8_t*>(ratings_.Data());
@@ -622,8 +695,8 @@ void CSpell3::HandOut(SpellerCheckResult* result) {
         }
     }
     const uint32_t size = result->strings ? result->size : 0;
-    while (!store_.empty()) {
-        const Stored& first = store_.front();
+    while (!StoreEmpty()) {
+        const Stored& first = store_[storeFirst_];
         const size_t n = std::strlen(first.text);
         if (result->used + n + 2 > size || result->count + 1 > listSize) break;
         char16_t* out = result->strings + result->used;
@@ -636,8 +709,8 @@ void CSpell3::HandOut(SpellerCheckResult* result) {
         if (ratings && result->count < ratings_.GetCapacity()) ratings[result->count] = first.rating;
         result->used += static_cast<uint32_t>(n + 1);
         ++result->count;
-        store_.pop_front();
+        ++storeFirst_;
     }
     if (result->used < size) result->strings[result->used++] = 0;
-    result->status = store_.empty() ? checkstatus::NoMore : checkstatus::MoreStrings;
+    result->status = StoreEmpty() ? checkstatus::NoMore : checkstatus::MoreStrings;
 }

@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 
 #include "engines/speller/speller.h"
 #include "engines/speller/spellrecords.h"
@@ -58,12 +57,14 @@ inline constexpr size_t kCheckMainRoom = 10;
 inline constexpr size_t kCheckUserRoom = 14;
 // Characters a check may cover: the engine's text length is 16-bit.
 inline constexpr uint64_t kCheckMaxCharacters = 0xFFFF;
-// Characters converted and verified at a time (the chunk ends at a blank before it).
+// Characters converted and verified at a time (about: a chunk ends only between words).
 inline constexpr uint64_t kCheckChunk = 256;
 // The collected suggestions and the engine buffer they are read through.
 inline constexpr size_t kStoredSuggestionRoom = 128;
 inline constexpr size_t kCollectBufferRoom = 512;
 inline constexpr size_t kCollectRatingRoom = 20;
+// The most suggestions one call hands out (the engine's counts are 16-bit).
+inline constexpr uint32_t kMaxListSize = 0xFFFF;
 
 class CVELT_ISpeller3 : public CVELT_IUnknown {
 public:
@@ -116,6 +117,7 @@ public:
     uint32_t CodePage() const { return codePage_; }
     CVELT_ISpeller* Speller() const { return speller_; }
     const CLexMap& Lexicons() const { return lexicons_; }
+    uint64_t RatingRoom() const { return ratings_.GetCapacity(); }
 
 protected:
     ~CSpell3();
@@ -125,13 +127,23 @@ private:
         char text[kStoredSuggestionRoom];
         uint8_t rating;
     };
+    // The collected suggestions not yet handed out, in order: [storeFirst_, storeCount_) of a
+    // block that grows by realloc (memory running out is an answer, never an exception).
+    bool StoreAdd(const Stored& stored);
+    void StoreClear();
+    bool StoreEmpty() const { return storeFirst_ == storeCount_; }
 
+    uint32_t CheckInner(uint32_t command, const SpellerCheckInput* input,
+                        SpellerCheckResult* result);
     // The 8-bit form of a word (under 128 characters); false when a character has none.
     bool Narrow(const char16_t* word, char* out, size_t room) const;
     // One verify of the engine over [from, to) of the host's text, 8-bit or UTF-16.
     // converted: the 8-bit text is already in the text buffer.
     uint16_t VerifyPiece(uint32_t command, const SpellerCheckInput* input, uint64_t from,
                          uint64_t to, bool wide, bool converted, bool* reported);
+    // Where a chunk from `from` that would end at `limit` ends: between two words as the word
+    // scanner finds them, at or before limit when it can, else after the word that crosses it.
+    uint64_t ChunkEnd(const char16_t* text, uint64_t from, uint64_t limit, uint64_t end) const;
     uint32_t Collect(const SpellerCheckInput* input, uint64_t start, uint64_t count);
     void HandOut(SpellerCheckResult* result);
     // The engine's strings into the host's buffer (never past its size).
@@ -153,7 +165,8 @@ private:
     CWorkBuffer strings_;
     CWorkBuffer wideStrings_;
     CWorkBuffer ratings_;
-    std::deque<Stored> store_;
+    Stored* store_ = nullptr;
+    size_t storeFirst_ = 0, storeCount_ = 0, storeRoom_ = 0;
     SpellEngineInput input_ = {};
     SpellEngineResult result_ = {};
 };

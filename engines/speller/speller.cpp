@@ -2,6 +2,8 @@
 // dictionaries. Verification and suggestions are in verify.cpp and suggestions.cpp.
 #include "engines/speller/speller.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -78,23 +80,39 @@ bool CopyTexts(const velt::tagVocDescriptor& from, velt::tagVocDescriptor* to) {
     return ok;
 }
 
-// A descriptor whose texts are held by std::strings, for reopening a slot whose own copy the
-// registration frees.
+// A descriptor with copies of its texts, for reopening a slot whose own copy the registration
+// frees. Without memory for them `ok` is false and the copy names nothing.
 struct DescriptorCopy {
-    std::string path, name;
-    std::u16string pathW, nameW;
     velt::tagVocDescriptor d = {};
-    bool hasName = false, hasPathW = false, hasNameW = false;
+    bool ok = true;
 
     explicit DescriptorCopy(const velt::tagVocDescriptor& from) : d(from) {
-        if (from.path) path = from.path;
-        if ((hasName = from.name != nullptr)) name = from.name;
-        if ((hasPathW = from.pathW != nullptr)) pathW = from.pathW;
-        if ((hasNameW = from.nameW != nullptr)) nameW = from.nameW;
-        d.path = path.c_str();
-        d.name = hasName ? name.c_str() : nullptr;
-        d.pathW = hasPathW ? pathW.c_str() : nullptr;
-        d.nameW = hasNameW ? nameW.c_str() : nullptr;
+        d.path = Copy(from.path);
+        d.name = Copy(from.name);
+        d.pathW = Copy(from.pathW);
+        d.nameW = Copy(from.nameW);
+    }
+    ~DescriptorCopy() {
+        delete[] d.path;
+        delete[] d.name;
+        delete[] d.pathW;
+        delete[] d.nameW;
+    }
+    DescriptorCopy(const DescriptorCopy&) = delete;
+    DescriptorCopy& operator=(const DescriptorCopy&) = delete;
+
+private:
+    template <class Char> const Char* Copy(const Char* text) {
+        if (!text) return nullptr;
+        size_t n = 0;
+        while (text[n]) ++n;
+        auto* copy = new (std::nothrow) Char[n + 1];
+        if (!copy) {
+            ok = false;
+            return nullptr;
+        }
+        std::memcpy(copy, text, (n + 1) * sizeof(Char));
+        return copy;
     }
 };
 
@@ -134,12 +152,17 @@ tagVELTErrorCode CVELT_Speller::Setup(uint16_t language, uint16_t uiLanguage,
     if (!InitTable(&user_, kRegularSlots, 1) || !InitTable(&main_, kRegularSlots, 0))
         return VELT_E_OUT_OF_MEMORY;
     if (start) {
-        start_.flags = start->flags;
-        start_.module = start->module;
-        start_.value = start->value;
-        if (!PathFits(start->firstPath) || !PathFits(start->secondPath)) return VELT_E_TOO_LONG;
-        if (start->firstPath) std::strcpy(firstPath_, start->firstPath);
-        if (start->secondPath) std::strcpy(secondPath_, start->secondPath);
+        // Only as much of the host's record as its size says: the fields past it are not the
+        // host's to give. Without its flags the record says nothing.
+        if (start->size < offsetof(SpellStartRecord, module)) return VELT_E_BAD_ARGUMENT;
+        SpellStartRecord given = {};
+        std::memcpy(&given, start, std::min<size_t>(start->size, sizeof given));
+        start_.flags = given.flags;
+        start_.module = given.module;
+        start_.value = given.value;
+        if (!PathFits(given.firstPath) || !PathFits(given.secondPath)) return VELT_E_TOO_LONG;
+        if (given.firstPath) std::strcpy(firstPath_, given.firstPath);
+        if (given.secondPath) std::strcpy(secondPath_, given.secondPath);
     }
     if (HasLanguage(language)) {
         const tagVELTErrorCode selected = SelectLanguage(language);
@@ -205,17 +228,21 @@ uint16_t CVELT_Speller::Version(uint16_t* version, uint16_t* engineId, uint16_t*
     return spellstatus::Ok;
 }
 
+void MakeScanCharSet(const SpellSpecialChars& chars, uint8_t* set) {
+    const uint8_t made[12] = {
+        chars.ignore,     0,
+        chars.softHyphen, chars.nonBreakingHyphen,
+        chars.emDash,     chars.enDash,
+        chars.ellipsis,   0,
+        chars.lineBreak[0], chars.lineBreak[1],
+        chars.paragraphBreak[0], chars.paragraphBreak[1]};
+    std::memcpy(set, made, sizeof made);
+}
+
 uint16_t CVELT_Speller::Init(const SpellSpecialChars* chars) {
     if (!chars) return MapSpellResult(VELT_E_BAD_ARGUMENT, spellop::Init);
     special_ = *chars;
-    const uint8_t set[12] = {
-        chars->ignore,     0,
-        chars->softHyphen, chars->nonBreakingHyphen,
-        chars->emDash,     chars->enDash,
-        chars->ellipsis,   0,
-        chars->lineBreak[0], chars->lineBreak[1],
-        chars->paragraphBreak[0], chars->paragraphBreak[1]};
-    std::memcpy(scanChars_, set, sizeof scanChars_);
+    MakeScanCharSet(*chars, scanChars_);
     ForgetTaughtHandle(0);
     // With a main dictionary open the new manager serves its language, so the user
     // dictionaries let go of the old one are read again through it.
@@ -382,6 +409,7 @@ void CVELT_Speller::ReattachUserVocabularies() {
         tagDicSlot* slot = UserSlot(handle);
         if (!slot || slot->first) continue;
         DescriptorCopy copy(slot->descriptor);
+        if (!copy.ok) continue; // kept with its descriptor, as a dictionary that cannot open
         uint64_t given = handle;
         uint32_t readOnly = 0;
         // A dictionary that cannot be opened keeps its slot, as at the main open.
@@ -473,7 +501,10 @@ tagVELTErrorCode CVELT_Speller::OpenMdrInner(const char* path, const char* exclu
     if (!PathFits(path) || !PathFits(exclusionPath)) return VELT_E_TOO_LONG;
     if (!mainPath_[0]) {
         uint16_t fileLanguage = 0xFFFF;
-        if (VerifyMdrInner(path, 0xFFFF, &fileLanguage) != VELT_OK) return VELT_E_BAD_FILE;
+        const tagVELTErrorCode verified = VerifyMdrInner(path, 0xFFFF, &fileLanguage);
+        // Memory running out says nothing about the file.
+        if (verified == VELT_E_OUT_OF_MEMORY) return verified;
+        if (verified != VELT_OK) return VELT_E_BAD_FILE;
         uint16_t chosen = language;
         if (HasLanguage(fileLanguage)) {
             if (HasLanguage(language) && PrimaryLangId(language) != PrimaryLangId(fileLanguage))
@@ -494,6 +525,7 @@ tagVELTErrorCode CVELT_Speller::OpenMdrInner(const char* path, const char* exclu
                 continue;
             }
             DescriptorCopy copy(slot->descriptor);
+            if (!copy.ok) continue;
             uint64_t given = handle;
             uint32_t readOnly = 0;
             // A dictionary that cannot be opened keeps its slot; the main open goes on.
@@ -660,9 +692,9 @@ tagVELTErrorCode CVELT_Speller::OpenUdrFrom(const velt::tagVocDescriptor* given,
     }
     if (!builtIn) {
         if (mainPath_[0] || ((start_.flags & kStartNoTeach) && (start_.flags & kStartWordListUdr))) {
-            // A word list is written whole at its save, so a retry after a failed save still holds
-            // every change even when its file is gone.
-            const int32_t mode = managerKind == VELT_VOC_KIND_USER ? VELT_OPEN_READ : VELT_OPEN_CHANGE;
+            // A word list's save merges its own changes into the file as another host may have
+            // left it, so two hosts on one list keep each other's words.
+            const int32_t mode = managerKind == VELT_VOC_KIND_USER ? VELT_OPEN_READ : VELT_OPEN_CACHED;
             const tagVELTErrorCode opened = manager_->OpenVoc(&vocSpec, &voc, mode);
             if (opened != VELT_OK && opened != VELT_E_NOTHING_TO_DO) {
                 ReleaseAndClear(&voc);
@@ -704,6 +736,7 @@ tagVELTErrorCode CVELT_Speller::Reopen(uint64_t udr) {
     tagDicSlot* slot = UserSlot(udr);
     if (!slot) return VELT_E_UNKNOWN_UDR;
     DescriptorCopy copy(slot->descriptor);
+    if (!copy.ok) return VELT_E_OUT_OF_MEMORY;
     uint64_t given = udr;
     return OpenUdrFrom(&copy.d, 0, slot->kind, &given, nullptr);
 }

@@ -297,6 +297,9 @@ private:
 // The teach creator every speller made from now on gets (spellcore.dll: CreateSysTeach).
 void SetDefaultTeachCreator(SysTeachCreator creator);
 
+// The word scanner's 12-byte character set made from the host's special characters.
+void MakeScanCharSet(const SpellSpecialChars& chars, uint8_t* set /* 12 bytes */);
+
 // The speller factory: *out none unless 0. 52 for a language without a row; 6 out of memory.
 tagVELTErrorCode CreateSpeller(CVELT_IUnknown* outer, CVELT_Speller** out, uint16_t language,
                                uint16_t uiLanguage, const SpellStartRecord* start);

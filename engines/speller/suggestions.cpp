@@ -3,6 +3,7 @@
 // buffer, and nothing is written past it or through a null one.
 #include <cstring>
 
+#include "base/codepages.h"
 #include "engines/speller/speller.h"
 #include "morph/suggest.h"
 
@@ -196,14 +197,22 @@ tagVELTErrorCode CVELT_Speller::AutoReplace(const tagVocListEntry* list, uint64_
     }
     ReleaseAndClear(&candidates);
     if (code != VELT_OK) return code;
-    if (!held || !result->strings || result->kind == kResultWide) return VELT_OK;
+    if (!held || !result->strings) return VELT_OK;
     char external[kWordRoom * 2] = {};
     char_->FromInternalText(replacement, external, sizeof external);
     const size_t length = std::strlen(external);
     if (length + 2 > result->size) return VELT_OK;
-    char* out = static_cast<char*>(result->strings);
-    std::memcpy(out, external, length);
-    out[length] = out[length + 1] = 0;
+    if (result->kind == kResultWide) {
+        auto* out = static_cast<char16_t*>(result->strings);
+        if (AnsiToUnicodeN(out, external, result->size, length, codePage_) !=
+            static_cast<int64_t>(length))
+            return VELT_OK;
+        out[length] = out[length + 1] = 0;
+    } else {
+        char* out = static_cast<char*>(result->strings);
+        std::memcpy(out, external, length);
+        out[length] = out[length + 1] = 0;
+    }
     result->used = static_cast<uint16_t>(length + 2);
     result->count = 1;
     result->status = checkstatus::AutoReplace;

@@ -295,21 +295,25 @@ tagVELTErrorCode CVELT_Speller::Verify(uint32_t command, SpellEngineInput* input
             code = kWordFound;
             break;
         }
+        // In list order (the exclusion dictionary first): a refusal list that holds the word
+        // makes it wrong; the first other list that holds it accepts it, its answer left in the
+        // caller's buffer.
         bool accepted = false;
-        for (uint64_t i = 0; i < listCount && !accepted; ++i) {
+        for (uint64_t i = 0; i < listCount; ++i) {
             if (list[i].flags & VELT_VOCLIST_SELECT) continue;
-            char16_t answer[kListAnswerRoom] = {};
             tagWordRequest request = {9, 0, 1, word.wordW};
             tagWordResult found = {};
             found.kind = 10;
-            found.bufferSize = kListAnswerRoom;
-            found.buffer = answer;
+            found.slots = result->size;
+            found.bufferSize = result->size;
+            found.buffer = result->strings;
             const tagVELTErrorCode queried = list[i].voc->Query(&request, 0, &found);
-            if (queried != VELT_OK && queried != VELT_E_BUFFER_TOO_SMALL &&
-                queried != VELT_E_BAD_ARGUMENT && queried != VELT_E_NOT_SUPPORTED)
-                return queried;
-            // A refusal list that holds the word makes it wrong.
-            accepted = found.count > 0 && !(list[i].flags & VELT_VOCLIST_REFUSAL);
+            if (queried != VELT_OK) return queried;
+            if (found.count == 0) continue;
+            if (list[i].flags & VELT_VOCLIST_REFUSAL) break;
+            result->used = static_cast<uint16_t>(found.size < result->size ? found.size : result->size);
+            accepted = true;
+            break;
         }
         if (accepted) continue;
         code = kWordFound;
@@ -323,13 +327,21 @@ tagVELTErrorCode CVELT_Speller::Verify(uint32_t command, SpellEngineInput* input
     if (result->status == checkstatus::NoError) result->status = checkstatus::Unknown;
     result->errorPosition = static_cast<uint16_t>(word.tokenStart);
     result->errorLength = static_cast<uint16_t>(word.tokenLength);
-    if (command == spellcmd::VerifyReplace && !word.wide &&
+    if (command == spellcmd::VerifyReplace &&
         (result->status == checkstatus::Unknown || result->status == checkstatus::Capitalisation)) {
-        tagVocListEntry suggestList[kDicListRoom] = {};
-        uint64_t suggestCount = 0;
-        code = BuildDicList(input, kEnumSuggest, spellcmd::VerifyReplace, suggestList, &suggestCount);
-        if (code != VELT_OK) return code;
-        return AutoReplace(suggestList, suggestCount, word.word, &word.pattern, result);
+        if (word.wide) {
+            // The candidates are 8-bit words: a UTF-16 word the code page cannot hold has none.
+            char external[kWordRoom] = {};
+            size_t units = 0;
+            while (word.wordW[units]) ++units;
+            if (UnicodeToAnsi(external, word.wordW, sizeof external, codePage_) !=
+                static_cast<int64_t>(units))
+                return VELT_OK;
+            char_->ToInternalText(external, word.word);
+            (void)char_->GetCasePattern(word.word, &word.pattern);
+        }
+        // The verify's own dictionaries propose the replacement.
+        return AutoReplace(list, listCount, word.word, &word.pattern, result);
     }
     return VELT_OK;
 }

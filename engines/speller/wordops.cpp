@@ -28,6 +28,13 @@ constexpr size_t kWordRoom = 64;
 constexpr tagVELTErrorCode kNotPresent = VELT_E_NO_INFORMATION;
 constexpr uint16_t kMaxListed = 65535;
 
+// A dictionary whose file is read-only takes no change, not even in memory: the file and its
+// attribute stay as the user set them.
+constexpr tagVELTErrorCode kReadOnly = VELT_E_NOT_SUPPORTED;
+bool IsReadOnly(const tagDicSlot* slot) {
+    return slot && (slot->flags & slotflag::ReadOnly);
+}
+
 bool IsBuiltIn(uint64_t handle) {
     return handle == kUdrIgnoreAlways || handle == kUdrChangeAlways || handle == kUdrChangeOnce;
 }
@@ -219,6 +226,7 @@ tagVELTErrorCode CVELT_Speller::AddUdrInner(uint64_t udr, const char* word,
     if (udr != 0) {
         slot = UserSlot(udr);
         if (!slot || !slot->first) return VELT_E_UNKNOWN_UDR;
+        if (IsReadOnly(slot)) return kReadOnly;
     }
     const bool builtIn = slot && (slot->flags & slotflag::BuiltIn);
     const bool morphological = slot && (slot->flags & slotflag::Morphological);
@@ -276,6 +284,7 @@ tagVELTErrorCode CVELT_Speller::AddChangeInner(uint64_t udr, const void* word,
     if (!slot) return VELT_E_UNKNOWN_UDR;
     if (slot->kind != kUdrKindChangeOnce && slot->kind != kUdrKindChangeAlways)
         return VELT_E_BAD_ARGUMENT;
+    if (IsReadOnly(slot)) return kReadOnly;
     if (!slot->first) return VELT_E_NOT_AVAILABLE;
     const char separator = slot->kind == kUdrKindChangeOnce ? '\t' : ' ';
     if (wide) {
@@ -365,6 +374,7 @@ tagVELTErrorCode CVELT_Speller::DelUdrInner(uint64_t udr, const char* word) {
         tagDicSlot* slot = UserSlot(handle);
         if (!slot) return VELT_E_UNKNOWN_UDR;
         if (!slot->first) return VELT_E_NOT_AVAILABLE;
+        if (IsReadOnly(slot)) return kReadOnly;
         if (slot->flags & slotflag::Morphological) {
             if (!teach) return VELT_E_NOT_AVAILABLE;
             const velt::tagVocDescriptor* one[1] = {&slot->descriptor};
@@ -398,6 +408,7 @@ tagVELTErrorCode CVELT_Speller::DelUdrWInner(uint64_t udr, const char16_t* word)
     tagDicSlot* slot = UserSlot(udr);
     if (!slot) return VELT_E_UNKNOWN_UDR;
     if (!slot->first) return VELT_E_NOT_AVAILABLE;
+    if (IsReadOnly(slot)) return kReadOnly;
     if (!(slot->flags & slotflag::Morphological)) {
         const tagWordRequest request = WideRequest(word);
         tagVELTErrorCode result = slot->first->RemoveWords(&request);
@@ -420,6 +431,7 @@ uint16_t CVELT_Speller::DelUdrW(uint64_t udr, const char16_t* word) {
 tagVELTErrorCode CVELT_Speller::ClearUdrInner(uint64_t udr) {
     tagDicSlot* slot = UserSlot(udr);
     if (!slot) return VELT_E_UNKNOWN_UDR;
+    if (IsReadOnly(slot)) return kReadOnly;
     if (!(slot->flags & slotflag::Morphological)) {
         if (!slot->first) return VELT_E_NOT_AVAILABLE;
         return slot->first->RemoveAll();

@@ -167,6 +167,7 @@ int16_t CVELT_MorfRus::FindGroupOf(int16_t classNumber, const _VELT_Article* art
 uint64_t CVELT_MorfRus::SecondEndingForms(int32_t entry) const {
     if (entry == VELT_RUS_NOUN || entry == VELT_RUS_QUANTITATIVE) return uint64_t{1} << 4;
     if (entry == VELT_RUS_ADJECTIVE) return uint64_t{1} << 17;
+    if (entry == VELT_RUS_PRONOUN_ADJ) return uint64_t{1} << 7;
     return 0;
 }
 
@@ -177,6 +178,12 @@ const char* CVELT_MorfRus::SecondEnding(int32_t entry, int32_t, int32_t form, co
         if (std::strcmp(ending, kEy) == 0) return kEyu;
     } else if (entry == VELT_RUS_ADJECTIVE && form == 17 && std::strcmp(ending, kEe) == 0) {
         return kEy;
+    } else if (entry == VELT_RUS_PRONOUN_ADJ && form == 7) {
+        // The feminine oblique form of a pronoun adjective in -ой/-ей has its instrumental in
+        // -ою/-ею as the nouns' form 4 has (которою, каждою); the dictionary has no room for it
+        // as a form of its own.
+        if (std::strcmp(ending, kOy) == 0) return kOyu;
+        if (std::strcmp(ending, kEy) == 0) return kEyu;
     }
     return nullptr;
 }

@@ -283,6 +283,8 @@ TEST_F(MorfTablesTest, DamagedSectionsAreRefused) {
         {"records past the end",
          [](Bytes& b, const auto&) { PutU32(b, 68, static_cast<uint32_t>(b.size() - 20)); },
          VELT_E_DAMAGED_SECTION},
+        {"records inside the header", [](Bytes& b, const auto&) { PutU32(b, 68, 30); },
+         VELT_E_DAMAGED_SECTION},
         {"letter set past the end", [](Bytes& b, const auto&) { PutU32(b, 72, 0x10000); },
          VELT_E_DAMAGED_SECTION},
         {"letter set up to the check byte",
@@ -318,6 +320,15 @@ TEST_F(MorfTablesTest, DamagedSectionsAreRefused) {
         {"negative form count", [&](Bytes& b, const auto& l) { PutU16(b, l.Cell(2, 2), 0x8000); },
          VELT_E_DAMAGED_SECTION},
         {"class rows past the end", [&](Bytes& b, const auto& l) { PutU16(b, l.Cell(4, 2), 5000); },
+         VELT_E_DAMAGED_SECTION},
+        // The loader writes the row count of the entry without tables (from its record, made
+        // 200 here) into its cell, on which the first entry's row bytes are placed: the check
+        // of those bytes must see what the write leaves.
+        {"row bytes on the written row count of an entry without tables",
+         [&](Bytes& b, const auto& l) {
+             PutU16(b, l.records + 8 + 2, 200);
+             PutU16(b, l.Cell(18, 0), static_cast<uint16_t>(l.Cell(4, 1) - l.tableArea));
+         },
          VELT_E_DAMAGED_SECTION},
     };
     ASSERT_EQ(Loaded(writer.Build()), VELT_OK);

@@ -1,6 +1,5 @@
-// Shared by the table tests: a stand-in for the language object (it hands out a character class
-// as component 5), an invented language's morphology factory and a factory run over section
-// bytes held in memory.
+// Shared by the table tests: a factory run over section bytes held in memory (the language
+// object stand-in and the invented morphology factory are in testsupport/tablesources.h).
 #pragma once
 
 #include <cstdint>
@@ -13,55 +12,9 @@
 #include "store/exstorage.h"
 #include "testsupport/lexwriter.h"
 #include "testsupport/memfile.h"
+#include "testsupport/tablesources.h"
 
 namespace velt::test {
-
-// Answers component 5 with its character class (74 when it has none) and every other id but 1
-// with 50, as a language object does for an id it does not know.
-class FakeLanguage : public CVELT_IUnknown {
-public:
-    explicit FakeLanguage(CVELT_IChar* charClass) : charClass_(AddRefed(charClass)) {}
-
-    tagVELTErrorCode QueryInterface(VELT_IID id, void** out) override {
-        if (!out) return VELT_E_NO_OUTPUT;
-        tagVELTErrorCode forwarded;
-        if (ForwardQuery(id, out, &forwarded)) return forwarded;
-        if (id == VELT_IID_SELF) return GiveSelf(this, out);
-        if (id != VELT_CID_CHAR) return VELT_E_BAD_ARGUMENT;
-        if (!charClass_) return VELT_E_NO_INTERFACE;
-        *out = AddRefed(charClass_);
-        return VELT_OK;
-    }
-
-    static FakeLanguage* Make(CVELT_IChar* charClass) {
-        return new VeltObject<FakeLanguage>(charClass);
-    }
-
-protected:
-    ~FakeLanguage() { ReleaseAndClear(&charClass_); }
-
-private:
-    CVELT_IChar* charClass_;
-};
-
-// An invented language's morphology factory: its morphology is the base class.
-class InventedFactoryMorf : public CVELT_FactoryMorf {
-public:
-    using CVELT_FactoryMorf::CVELT_FactoryMorf;
-    using CVELT_FactoryMorf::PresetGroups;
-    using CVELT_FactoryMorf::PresetLetterSet;
-
-    CVELT_IUnknown* CreateObject(CVELT_IUnknown* outer, uint64_t kind) override {
-        if (kind != VELT_CID_MORF) return nullptr;
-        CVELT_Morf* morf = nullptr;
-        // None when out of memory, which the caller checks.
-        (void)NewComponent(&morf, outer);
-        return morf;
-    }
-
-protected:
-    ~InventedFactoryMorf() = default;
-};
 
 // A storage that hands out the bytes under every name.
 inline CVELT_IStorage* StorageOver(const Bytes& bytes) {

@@ -3,6 +3,7 @@
 // The loaders answer with codes; the sanitizers of the native build watch for anything else.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "morph/clsalt.h"
@@ -10,22 +11,14 @@
 #include "morph/lang/charrus.h"
 #include "morph/morftables.h"
 #include "morph/tests/tables_fixture.h"
-#include "testsupport/clsaltwriter.h"
-#include "testsupport/flexwriter.h"
 #include "testsupport/morfwriter.h"
 #include "testsupport/random.h"
 
 namespace {
 
 using velt::test::Bytes;
-using velt::test::ClsAltClassDesc;
-using velt::test::ClsAltRecordDesc;
-using velt::test::ClsAltWriter;
 using velt::test::CreateOver;
 using velt::test::FixCheckByte;
-using velt::test::FlexWriter;
-using velt::test::MorfEntryDesc;
-using velt::test::MorfWriter;
 
 using velt::test::Random;
 
@@ -67,55 +60,10 @@ Bytes Mutate(const Bytes& valid, Random& random) {
     return image;
 }
 
-MorfWriter MorfSource(bool header) {
-    MorfEntryDesc first;
-    first.endings = {{"a", "u", "-", "e"}, {"a", "y", "om", "e"}, {"i", "i", "ami", "ax"}};
-    first.attributes = {1, 2, 3};
-    first.alternations = {"", "e*", "k", "*"};
-    first.alternationRows = {{0, 1, 2, 3}, {3, 2, 1, 0}};
-    MorfEntryDesc none;
-    none.tables = false;
-    MorfEntryDesc prefixes;
-    prefixes.endings = {{"", "", "", ""}};
-    prefixes.alternations = {"*", "ge", "-"};
-    prefixes.alternationRows = {{0, 1, 2, 1}};
-    MorfWriter writer;
-    writer.SetHeader(header)
-        .SetLangId(1049)
-        .AddGroup(1, 3, VELT_GF_PREFIX_TABLE, first)
-        .AddGroup(4, 2, VELT_GF_NO_ENDINGS, none);
-    if (header) writer.AddPrefixTable(0, 1, 0, prefixes).SetLetterSet("bcd");
-    return writer;
-}
-
-// Reads every table the morphology holds, inside and just outside its ranges.
+// Reads every table the morphology holds; its letter set stays a text of at most 63 bytes.
 void ReadAll(const CVELT_Morf* morf) {
-    const tagMorfData& tables = morf->Tables();
-    uint32_t sink = 0;
-    for (int32_t e = -1; e <= tables.EntryCount(); ++e) {
-        sink += static_cast<uint32_t>(tables.TableId(e) + tables.FormCount(e) +
-                                      tables.ClassCount(e) + tables.AlternationCount(e));
-        const int32_t rows = tables.ClassCount(e) + 1;
-        const int32_t forms = tables.FormCount(e) + 1;
-        for (int32_t r = -1; r <= rows && r < 64; ++r) {
-            sink += tables.ClassAttribute(e, r);
-            for (int32_t f = -1; f <= forms && f < 64; ++f) {
-                const char* text = nullptr;
-                const int32_t length = tables.Ending(e, r, f, &text);
-                for (int32_t i = 0; i < length; ++i)
-                    sink += static_cast<uint8_t>(text[i]);
-                const int32_t index = tables.AlternationIndex(e, r, f);
-                const int32_t alt = tables.AlternationText(e, index < 0 ? 0 : index, &text);
-                for (int32_t i = 0; i < alt; ++i)
-                    sink += static_cast<uint8_t>(text[i]);
-            }
-        }
-    }
-    for (int32_t g = -1; g <= morf->GroupCount() + morf->PrefixTableCount(); ++g)
-        if (const tagMorfGroup* group = morf->Group(g)) sink += group->flags;
-    sink += static_cast<uint32_t>(std::string(morf->LetterSet()).size());
-    EXPECT_LT(std::string(morf->LetterSet()).size(), 64u);
-    (void)sink;
+    (void)velt::test::ReadMorfTables(morf);
+    EXPECT_LT(strnlen(morf->LetterSet(), 64), 64u);
 }
 
 TEST(TablesFuzz, MorfLoaderGivesCodesOnly) {
@@ -132,7 +80,7 @@ TEST(TablesFuzz, MorfLoaderGivesCodesOnly) {
     Random random(0x4D4F5246);
     int loaded = 0;
     for (const bool header : {true, false}) {
-        const Bytes valid = MorfSource(header).Build();
+        const Bytes valid = velt::test::MorfTablesSource(header);
         CVELT_Morf* morf = nullptr;
         ASSERT_EQ(CreateOver(factory, valid, VELT_CID_MORF, &morf, "MORF"), VELT_OK);
         ReleaseAndClear(&morf);
@@ -156,17 +104,6 @@ TEST(TablesFuzz, MorfLoaderGivesCodesOnly) {
     EXPECT_EQ(VeltLiveReferences(), baseline);
 }
 
-FlexWriter FlexSource(unsigned auxCount) {
-    FlexWriter writer(auxCount);
-    writer.AddEnding("").AddEnding("a").AddEnding("ya").AddEnding("ami").AddEnding("om");
-    for (unsigned l = 0; l < auxCount; ++l) {
-        writer.SelectAux(l % 2 ? "a" : "om", l);
-        writer.AddAuxEnding(l, std::string(1, static_cast<char>('n' + l)));
-        writer.AddAuxEnding(l, "vsh" + std::string(1, static_cast<char>('b' + l)));
-    }
-    return writer;
-}
-
 TEST(TablesFuzz, FlexLoaderGivesCodesOnly) {
     const int32_t baseline = VeltLiveReferences();
     Random random(0x464C4558);
@@ -179,7 +116,7 @@ TEST(TablesFuzz, FlexLoaderGivesCodesOnly) {
     for (int c = 0; c < 3; ++c) {
         CVELT_IFactory* factory = nullptr;
         ASSERT_EQ(creators[c](nullptr, &factory, nullptr), VELT_OK);
-        const Bytes valid = FlexSource(counts[c]).Build();
+        const Bytes valid = velt::test::FlexTablesSource(counts[c]);
         for (int round = 0; round < kRounds; ++round) {
             CVELT_Flex* flex = nullptr;
             const tagVELTErrorCode result = CreateOver(
@@ -213,24 +150,12 @@ TEST(TablesFuzz, FlexLoaderGivesCodesOnly) {
     EXPECT_EQ(VeltLiveReferences(), baseline);
 }
 
-ClsAltWriter ClsAltSource() {
-    ClsAltWriter writer;
-    writer
-        .AddGroup(1, {ClsAltClassDesc{true,
-                                      {ClsAltRecordDesc{0, true, 5, 100, Bytes{'A', 0}},
-                                       ClsAltRecordDesc{3, false, 9, 200, Bytes{'B', 0}}}},
-                      ClsAltClassDesc{false, {ClsAltRecordDesc{1, true, 1, 300, {}}}}})
-        .AddGroup(10, {ClsAltClassDesc{true, {ClsAltRecordDesc{2, true, 0, 400, {}}}}}, false)
-        .AddGroup(20, {ClsAltClassDesc{true, {}}, ClsAltClassDesc{true, {ClsAltRecordDesc{}}}});
-    return writer;
-}
-
 TEST(TablesFuzz, ClsAltLoaderGivesCodesOnly) {
     const int32_t baseline = VeltLiveReferences();
     Random random(0x434C5341);
     CVELT_IFactory* factory = nullptr;
     ASSERT_EQ(CreateFactoryClsAlt(nullptr, &factory, nullptr), VELT_OK);
-    const Bytes valid = ClsAltSource().Build();
+    const Bytes valid = velt::test::ClsAltTablesSource();
     int loaded = 0;
     for (int round = 0; round < kRounds; ++round) {
         CVELT_ClsAlt* component = nullptr;

@@ -21,9 +21,9 @@ constexpr const char* kUserData = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\
 constexpr const char* kUninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 constexpr size_t kPrefixLength = 8;
 
-bool KeyOpensForReading(const char* key) {
+bool KeyOpensForReading(const char* key, REGSAM view) {
     HKEY handle = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_READ, &handle) != ERROR_SUCCESS) {
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_READ | view, &handle) != ERROR_SUCCESS) {
         return false;
     }
     (void)RegCloseKey(handle); // only the open was the question
@@ -42,9 +42,10 @@ bool CopyIfFits(char* out, uint32_t size, const char* text) {
 }
 
 // The first user's Components key under UserData, as a format; false when none opens.
-bool FindUserComponentsFormat(char* out, uint32_t size) {
+bool FindUserComponentsFormat(char* out, uint32_t size, REGSAM view) {
     HKEY userData = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUserData, 0, KEY_READ, &userData) != ERROR_SUCCESS) {
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUserData, 0, KEY_READ | view, &userData) !=
+        ERROR_SUCCESS) {
         return false;
     }
     bool found = false;
@@ -60,7 +61,7 @@ bool FindUserComponentsFormat(char* out, uint32_t size) {
         char key[kRegistryKeySize];
         const int length = std::snprintf(key, sizeof key, "%s\\%s\\Components", kUserData, name);
         if (length < 0 || static_cast<size_t>(length) >= sizeof key) continue;
-        if (!KeyOpensForReading(key)) continue;
+        if (!KeyOpensForReading(key, view)) continue;
         char format[kRegistryKeySize];
         const int formatLength = std::snprintf(format, sizeof format, "%s\\%%s", key);
         if (formatLength < 0 || static_cast<size_t>(formatLength) >= sizeof format) continue;
@@ -79,16 +80,16 @@ bool IsHexText(const char* text, size_t length) {
 
 } // namespace
 
-void GetInstallerComponentsKeyFormat(int officeClass, char* out, uint32_t size) {
+void GetInstallerComponentsKeyFormat(int officeClass, char* out, uint32_t size, REGSAM view) {
     if (officeClass >= 9) {
         const OsVersionInfo os = GetOsVersion();
         if (os.nt && os.major >= 5) {
-            if (KeyOpensForReading(kSystemComponents)) {
+            if (KeyOpensForReading(kSystemComponents, view)) {
                 char format[kRegistryKeySize];
                 std::snprintf(format, sizeof format, "%s\\%%s", kSystemComponents);
                 if (CopyIfFits(out, size, format)) return;
             }
-            if (FindUserComponentsFormat(out, size)) return;
+            if (FindUserComponentsFormat(out, size, view)) return;
         }
     }
     (void)CopyIfFits(out, size, kOlderFormat); // callers give 260; the fixed form always fits

@@ -8,8 +8,9 @@
 #include <cstdint>
 
 // The component key format with one "%s" for the packed component code, written into out
-// (size at least 260). The caller's buffer lets lookups run on several threads.
-void GetInstallerComponentsKeyFormat(int officeClass, char* out, uint32_t size);
+// (size at least 260). The caller's buffer lets lookups run on several threads. The view flags
+// (KEY_WOW64_64KEY or none) go with the keys it opens.
+void GetInstallerComponentsKeyFormat(int officeClass, char* out, uint32_t size, REGSAM view = 0);
 // The path the first installed product recorded in the component key (a "?" in place of the
 // drive's ":" mended), its length with the terminator in *size; the output (260 bytes) empty
 // and *size unchanged when none is found.

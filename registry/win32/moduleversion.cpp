@@ -100,3 +100,27 @@ int GetModuleProductVersion(const char* path, char* out, uint32_t size) {
     out[length] = 0;
     return 1;
 }
+
+uint32_t ReadFixedVersion(const char* path, bool productVersion, uint16_t (&parts)[4]) {
+    DWORD handle = 0;
+    const DWORD size = path ? GetFileVersionInfoSizeA(path, &handle) : 0;
+    if (size == 0) return ERROR_INTERNAL_ERROR; // 1359: nothing to read
+    char* block = new (std::nothrow) char[size]();
+    if (!block) return ERROR_NOT_ENOUGH_MEMORY;
+    uint32_t code = ERROR_INTERNAL_ERROR;
+    void* fixed = nullptr;
+    UINT length = 0;
+    if (GetFileVersionInfoA(path, 0, size, block) && VerQueryValueA(block, "\\", &fixed, &length) &&
+        fixed && length >= sizeof(VS_FIXEDFILEINFO)) {
+        const auto* info = static_cast<const VS_FIXEDFILEINFO*>(fixed);
+        const DWORD high = productVersion ? info->dwProductVersionMS : info->dwFileVersionMS;
+        const DWORD low = productVersion ? info->dwProductVersionLS : info->dwFileVersionLS;
+        parts[0] = HIWORD(high);
+        parts[1] = LOWORD(high);
+        parts[2] = HIWORD(low);
+        parts[3] = LOWORD(low);
+        code = 0;
+    }
+    delete[] block;
+    return code;
+}

@@ -16,10 +16,11 @@ inline constexpr uint32_t kRegistryTextSize = 260;
 // that it inherits its parent's rights), sets the value, closes.
 LONG WriteRegistryValue(HKEY root, const char* subkey, const char* valueName, DWORD type,
                         const void* data, DWORD size);
-LONG DeleteRegistryValue(HKEY root, const char* subkey, const char* valueName);
+// The view flags (KEY_WOW64_64KEY or none) go with every open of a deleter and an enumerator.
+LONG DeleteRegistryValue(HKEY root, const char* subkey, const char* valueName, REGSAM view = 0);
 // With subkeys, the tree goes depth first, last subkey first; without, a key that has subkeys
 // stays and the answer is 0. A key that does not open answers its open error.
-LONG DeleteRegistryKey(HKEY root, const char* subkey, BOOL withSubkeys);
+LONG DeleteRegistryKey(HKEY root, const char* subkey, BOOL withSubkeys, REGSAM view = 0);
 LONG QueryRegKeyCounts(HKEY key, DWORD* subkeys, DWORD* values);
 
 // Text read from the registry comes from other programs: a string value that fills the buffer
@@ -42,7 +43,7 @@ public:
     CRegKeyEnum& operator=(const CRegKeyEnum&) = delete;
 
     // Without a subkey the walker walks the root itself and leaves it open at Close.
-    LONG Open(int mode, HKEY root, const char* subkey);
+    LONG Open(int mode, HKEY root, const char* subkey, REGSAM view = 0);
     LONG NextSubKey(char* name, DWORD nameSize, char* className, DWORD classSize,
                     FILETIME* lastWrite);
     // A raw reader: value data is passed on as the registry holds it.

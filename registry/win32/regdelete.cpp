@@ -1,10 +1,10 @@
 // Deleting a key, with or without its subkeys.
 #include "registry/win32/regaccess.h"
 
-LONG DeleteRegistryKey(HKEY root, const char* subkey, BOOL withSubkeys) {
+LONG DeleteRegistryKey(HKEY root, const char* subkey, BOOL withSubkeys, REGSAM view) {
     HKEY key = nullptr;
-    LONG result = RegOpenKeyExA(root, subkey, 0,
-                                KEY_ENUMERATE_SUB_KEYS | KEY_SET_VALUE | KEY_QUERY_VALUE, &key);
+    LONG result = RegOpenKeyExA(
+        root, subkey, 0, KEY_ENUMERATE_SUB_KEYS | KEY_SET_VALUE | KEY_QUERY_VALUE | view, &key);
     if (result != ERROR_SUCCESS) return result;
     DWORD subkeys = 0;
     result = QueryRegKeyCounts(key, &subkeys, nullptr);
@@ -19,10 +19,11 @@ LONG DeleteRegistryKey(HKEY root, const char* subkey, BOOL withSubkeys) {
             DWORD nameSize = sizeof name;
             result = RegEnumKeyExA(key, index, name, &nameSize, nullptr, nullptr, nullptr,
                                    nullptr);
-            if (result == ERROR_SUCCESS) result = DeleteRegistryKey(key, name, TRUE);
+            if (result == ERROR_SUCCESS) result = DeleteRegistryKey(key, name, TRUE, view);
         }
     }
     (void)RegCloseKey(key); // the outcome is the deletion's below
     if (result != ERROR_SUCCESS && result != ERROR_NO_MORE_ITEMS) return result;
+    if (view) return RegDeleteKeyExA(root, subkey, view, 0);
     return RegDeleteKeyA(root, subkey);
 }

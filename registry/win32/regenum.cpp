@@ -6,12 +6,12 @@ LONG QueryRegKeyCounts(HKEY key, DWORD* subkeys, DWORD* values) {
                             nullptr, nullptr, nullptr, nullptr);
 }
 
-LONG CRegKeyEnum::Open(int mode, HKEY root, const char* subkey) {
+LONG CRegKeyEnum::Open(int mode, HKEY root, const char* subkey, REGSAM view) {
     (void)Close(); // a walker reopened starts afresh; the old key's close has no one to tell
     LONG result = ERROR_SUCCESS;
     if (subkey) {
         const REGSAM rights =
-            KEY_QUERY_VALUE | (mode == kSubKeys ? KEY_ENUMERATE_SUB_KEYS : 0);
+            KEY_QUERY_VALUE | (mode == kSubKeys ? KEY_ENUMERATE_SUB_KEYS : 0) | view;
         result = RegOpenKeyExA(root, subkey, 0, rights, &key_);
         if (result != ERROR_SUCCESS) {
             key_ = nullptr;

@@ -8,6 +8,7 @@
 #include "registry/hosttable.h"
 #include "registry/regveltlayout.h"
 #include "registry/suitekey.h"
+#include "registry/win32/moduleversion.h"
 #include "registry/win32/regaccess.h"
 #include "registry/win32/suitesettings.h"
 #include "registry/win32/testhooks.h"
@@ -35,26 +36,10 @@ bool GetHostModuleName(std::string* out) {
 bool GetHostModuleVersion(std::string* out) {
     char path[MAX_PATH];
     if (!GetMainExecutablePath(path, sizeof path)) return false;
-    DWORD handle = 0;
-    const DWORD size = GetFileVersionInfoSizeA(path, &handle);
-    if (size == 0) return false;
-    char* block = new (std::nothrow) char[size]();
-    if (!block) return false;
-    bool read = false;
-    void* fixed = nullptr;
-    UINT length = 0;
-    if (GetFileVersionInfoA(path, 0, size, block) && VerQueryValueA(block, "\\", &fixed, &length) &&
-        fixed && length >= sizeof(VS_FIXEDFILEINFO)) {
-        const auto* info = static_cast<const VS_FIXEDFILEINFO*>(fixed);
-        const uint16_t components[4] = {HIWORD(info->dwProductVersionMS),
-                                        LOWORD(info->dwProductVersionMS),
-                                        HIWORD(info->dwProductVersionLS),
-                                        LOWORD(info->dwProductVersionLS)};
-        *out = FormatHostVersion(components);
-        read = true;
-    }
-    delete[] block;
-    return read;
+    uint16_t components[4] = {};
+    if (ReadFixedVersion(path, true, components) != 0) return false;
+    *out = FormatHostVersion(components);
+    return true;
 }
 
 bool CopyKey(const std::string& key, char* out, DWORD size) {

@@ -14,9 +14,9 @@ LONG WriteRegistryValue(HKEY root, const char* subkey, const char* valueName, DW
     return result != ERROR_SUCCESS ? result : closed;
 }
 
-LONG DeleteRegistryValue(HKEY root, const char* subkey, const char* valueName) {
+LONG DeleteRegistryValue(HKEY root, const char* subkey, const char* valueName, REGSAM view) {
     HKEY key = nullptr;
-    LONG result = RegOpenKeyExA(root, subkey, 0, KEY_SET_VALUE, &key);
+    LONG result = RegOpenKeyExA(root, subkey, 0, KEY_SET_VALUE | view, &key);
     if (result != ERROR_SUCCESS) return result;
     result = RegDeleteValueA(key, valueName);
     const LONG closed = RegCloseKey(key);

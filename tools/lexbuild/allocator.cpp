@@ -236,7 +236,7 @@ const std::vector<ClassPin>& ClassPins() {
 Allocator::Allocator(int group, std::vector<ClassPin> pins)
     : group_(group), layout_(LayoutOf(group)), pins_(std::move(pins)) {}
 
-std::vector<std::string> Allocator::NaturalRow(const MappedArticle& article) const {
+std::vector<std::string> NaturalRow(const MappedArticle& article) {
     size_t lcp = std::string::npos;
     const std::string* first = nullptr;
     for (const std::string& form : article.forms) {
@@ -277,7 +277,11 @@ bool Allocator::Evaluate(const MappedArticle& article, const std::vector<std::st
     for (size_t f = 0; f < forms; ++f) {
         const std::string& form = article.forms[f];
         const bool missing = endings[f] == kMissing;
-        if (form.empty() && !missing && fill) continue; // a form the class adds
+        if (form.empty() && !missing && fill) {
+            if (std::find(neverAdded.begin(), neverAdded.end(), f) != neverAdded.end())
+                return false;
+            continue; // a form the class adds
+        }
         if (form.empty() != missing) return false;
         if (missing) continue;
         if (!EndsWith(form, endings[f]) || form.size() == endings[f].size() ||

@@ -76,6 +76,9 @@ struct GroupTables {
     std::vector<std::vector<uint8_t>> alternationRows;
 };
 
+// The endings of an article's forms after the letters they all share (kMissing for no form).
+std::vector<std::string> NaturalRow(const MappedArticle& article);
+
 class Allocator {
 public:
     explicit Allocator(int group, std::vector<ClassPin> pins = {});
@@ -95,6 +98,9 @@ public:
     // Texts a class may not add to an article it takes in with more forms than it has (the
     // lexicon's typos): sorted.
     std::vector<std::string> forbidden;
+    // Form numbers a class never adds to an article that lacks them (a verb's passive
+    // participles: an intransitive verb has none).
+    std::vector<size_t> neverAdded;
 
     // False with a message naming the limit and the group.
     bool Run(std::string* error);
@@ -115,7 +121,6 @@ private:
     // fill: the class may have forms the article lacks; they take the base form's stem.
     bool Evaluate(const MappedArticle& article, const std::vector<std::string>& endings,
                   size_t limit, Fit* fit, bool fill = false) const;
-    std::vector<std::string> NaturalRow(const MappedArticle& article) const;
 
     int group_;
     GroupLayout layout_;

@@ -134,8 +134,8 @@ const std::string& MorfLetterSet() {
     return WildcardLetters();
 }
 
-int16_t InvariableClass(int group) {
-    if (group == kAdverb) return 503;
+int16_t InvariableClass(int group, bool interrogative) {
+    if (group == kAdverb) return interrogative ? 503 : 502;
     if (group == kPredicative) return 508;
     return LayoutOf(group).firstClass;
 }
@@ -156,11 +156,12 @@ _VELT_Article VocArticle(const std::string& word, std::vector<int16_t> classes) 
     return article;
 }
 
-std::vector<_VELT_Article> GroupArticles(const Allocator& allocator) {
+std::vector<_VELT_Article> GroupArticles(const Allocator& allocator, bool builtIn) {
     std::vector<_VELT_Article> out;
     const auto& articles = allocator.Articles();
     const auto& placements = allocator.Placements();
     for (size_t a = 0; a < articles.size(); ++a) {
+        if (articles[a].builtIn && !builtIn) continue;
         const Placement& p = placements[a];
         for (const auto& [form, word] : p.words) {
             std::vector<int16_t> classes = {p.classNumber, static_cast<int16_t>(p.row),
@@ -168,6 +169,8 @@ std::vector<_VELT_Article> GroupArticles(const Allocator& allocator) {
             const bool extra = articles[a].fourth != 0 || articles[a].fifth != 0;
             if (extra) classes.push_back(articles[a].fourth);
             if (articles[a].fifth != 0) classes.push_back(articles[a].fifth);
+            for (const int16_t bits : articles[a].capitals)
+                classes.push_back(bits);
             out.push_back(VocArticle(word, classes));
         }
     }
@@ -189,6 +192,9 @@ std::vector<std::string> RuleEndings(int group, const std::vector<std::string>& 
         if (at(4) == kEy) out.push_back(kEyu);
     } else if (group == kAdjective) {
         if (at(17) == kEe) out.push_back(kEy);
+    } else if (group == kPronounAdjective) {
+        if (at(7) == kOy) out.push_back(kOyu);
+        if (at(7) == kEy) out.push_back(kEyu);
     } else if ((group == kPerfective || group == kImperfective) && at(4) != kMissing) {
         // Form 4 with "те" before its reflexive "ся", which becomes "сь": пойдем-те, вернем-тесь.
         const std::string& e = at(4);

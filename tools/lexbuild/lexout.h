@@ -16,15 +16,17 @@ namespace velt::lexbuild {
 
 inline constexpr uint16_t kRusLangId = 1049;
 
-// The class of the one-form groups (3-10): the first of the group's range, except adverbs
-// (503: 502 is for adverbs that take particles) and predicatives (508).
-int16_t InvariableClass(int group);
+// The class of the one-form groups (3-10): the first of the group's range, except predicatives
+// (508). Adverbs take the particles -то, -де, -с, -таки (там-то) in 502; the interrogative ones,
+// whose particle forms are words of their own (где-то), are 503.
+int16_t InvariableClass(int group, bool interrogative = false);
 
 // One vocabulary article: the stored word and its class numbers, trailing zeros dropped.
 _VELT_Article VocArticle(const std::string& word, std::vector<int16_t> classes);
 
-// The vocabulary articles of one allocated group (every stem variant of every article).
-std::vector<_VELT_Article> GroupArticles(const Allocator& allocator);
+// The vocabulary articles of one allocated group (every stem variant of every article); the
+// built-in ones only with builtIn.
+std::vector<_VELT_Article> GroupArticles(const Allocator& allocator, bool builtIn = false);
 
 struct LexInput {
     // Per group: the tables (groups with endings) or none.

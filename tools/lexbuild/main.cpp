@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -58,10 +59,19 @@ bool Coverage(const OpenedLex& opened, std::vector<std::string>& all,
         return false;
     }
     const size_t step = sample == 0 || sample >= all.size() ? 1 : all.size() / sample;
+    // The texts are in their written case, the stored forms in lower case.
+    const auto lower = [](std::string text) {
+        for (char& ch : text) {
+            const uint8_t c = static_cast<uint8_t>(ch);
+            if (c >= 0x80 && c <= 0x8F) ch = static_cast<char>(c + 0x20);
+            else if (c >= 0x90 && c <= 0x9F) ch = static_cast<char>(c + 0x50);
+        }
+        return text;
+    };
     // Which texts of the sample some article stores.
     std::unordered_map<std::string, bool> chosen;
     for (size_t i = 0; i < all.size(); i += step)
-        chosen.emplace(all[i], false);
+        chosen.emplace(lower(all[i]), false);
     for (const std::string& form : input.forms) {
         const auto found = chosen.find(form);
         if (found != chosen.end()) found->second = true;
@@ -70,7 +80,7 @@ bool Coverage(const OpenedLex& opened, std::vector<std::string>& all,
     std::vector<std::string> refused;
     for (size_t i = 0; i < all.size(); i += step) {
         const std::string& text = all[i];
-        const bool isStored = chosen[text];
+        const bool isStored = chosen[lower(text)];
         const bool ok = checker.Accepts(text);
         ++checked;
         accepted += ok ? 1 : 0;
@@ -81,6 +91,47 @@ bool Coverage(const OpenedLex& opened, std::vector<std::string>& all,
             if (refused.size() < 20) refused.push_back(InternalToUtf8(text));
         }
     }
+    // Names as written, every one of them: a hyphenated name is accepted in its own case and
+    // refused in lower case and with only its initial capital (Санкт-петербург), and any name
+    // is refused in lower case, unless that text is another word's.
+    const auto known = [&all](const std::string& text) {
+        return std::binary_search(all.begin(), all.end(), text);
+    };
+    size_t hyphenated = 0, hyphenatedRefused = 0, namesMiscased = 0;
+    for (const std::string& text : all) {
+        const std::string small = lower(text);
+        if (small == text) continue;
+        const bool joined = text.find('-') != std::string::npos;
+        if (joined) {
+            ++hyphenated;
+            if (!checker.Accepts(text)) {
+                ++hyphenatedRefused;
+                if (refused.size() < 30) refused.push_back("name " + InternalToUtf8(text));
+            }
+        }
+        // In lower case, unless each part is a word of its own that the joint rules may join
+        // (али-бек).
+        bool parts = joined;
+        for (size_t start = 0; parts && start <= small.size();) {
+            size_t end = small.find('-', start);
+            if (end == std::string::npos) end = small.size();
+            parts = known(small.substr(start, end - start));
+            start = end + 1;
+        }
+        // The -ою/-ею the rules make from a lower-case word's -ой/-ей (гулыгою: гулыга).
+        const std::string oy = "\xAE\xEE", ey = "\xA5\xEE";
+        const size_t n = small.size();
+        const bool ruleMade = n > 2 && (small.compare(n - 2, 2, oy) == 0 ||
+                                        small.compare(n - 2, 2, ey) == 0) &&
+                              known(small.substr(0, n - 1) + "\xA9");
+        if (!parts && !ruleMade && !known(small) && checker.Accepts(small)) {
+            ++namesMiscased;
+            if (refused.size() < 40) refused.push_back("in lower case " + InternalToUtf8(small));
+        }
+    }
+    std::printf("names: %zu of %zu hyphenated names refused as written; %zu names accepted in "
+                "lower case\n",
+                hyphenatedRefused, hyphenated, namesMiscased);
     size_t typosAccepted = 0;
     for (const std::string& typo : typos)
         if (!std::binary_search(all.begin(), all.end(), typo) && checker.Accepts(typo)) {
@@ -93,7 +144,8 @@ bool Coverage(const OpenedLex& opened, std::vector<std::string>& all,
                 storedRefused, typos.size(), typosAccepted);
     for (const std::string& text : refused)
         std::fprintf(stderr, "coverage: refused %s\n", text.c_str());
-    return storedRefused == 0 && typosAccepted == 0;
+    return storedRefused == 0 && typosAccepted == 0 && hyphenatedRefused == 0 &&
+           namesMiscased == 0;
 }
 
 // The refused texts with every tag (and the lemma) under which the lexicon has them.
@@ -168,14 +220,18 @@ int main(int argc, char** argv) {
         az, lexicon,
         [&](uint32_t paradigm, const std::string& stem) {
             forms.clear();
-            std::string lemma;
+            std::string lemma, lemmaText;
             for (const AzForm& form : lexicon.paradigms[paradigm]) {
                 forms.push_back({AzPrefixes()[form.prefix] + stem + lexicon.suffixes[form.suffix],
                                  &tags[form.tag]});
                 std::string text;
                 if (!ToInternal(forms.back().text, &text)) continue;
                 const Tag& tag = tags[form.tag];
-                (tag.erro || tag.dist ? typoTexts : allTexts).push_back(text);
+                if (lemmaText.empty()) lemmaText = text;
+                if (tag.erro || tag.dist)
+                    typoTexts.push_back(text);
+                else
+                    allTexts.push_back(WrittenForm(text, tag, lemmaText));
                 if (!refusedPath.empty() && !tag.erro && !tag.dist) {
                     if (lemma.empty()) {
                         std::string first;
@@ -190,7 +246,8 @@ int main(int argc, char** argv) {
                     allocator->Add(std::move(article));
                 } else {
                     input.articles.push_back(
-                        VocArticle(article.forms[0], {InvariableClass(article.group)}));
+                        VocArticle(article.forms[0],
+                                   {InvariableClass(article.group, article.interrogative)}));
                     input.forms.push_back(article.forms[0]);
                 }
             }
@@ -201,6 +258,14 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    for (const std::string& text : DottedAbbreviations()) {
+        input.articles.push_back(VocArticle(text, {LayoutOf(kAbbreviation).firstClass}));
+        input.forms.push_back(text);
+    }
+    for (const std::string& part : CompoundFirstParts()) {
+        input.articles.push_back(VocArticle(part, {518}));
+        input.forms.push_back(part);
+    }
     phase("reading and mapping");
     std::sort(typoTexts.begin(), typoTexts.end());
     typoTexts.erase(std::unique(typoTexts.begin(), typoTexts.end()), typoTexts.end());
@@ -209,10 +274,46 @@ int main(int argc, char** argv) {
         Allocator* allocator = allocators[static_cast<size_t>(g)].get();
         if (!allocator) continue;
         allocator->forbidden = typoTexts;
-        if (!allocator->Run(&error)) {
-            std::fprintf(stderr, "velt_lexbuild: %s\n", error.c_str());
-            return 1;
+        const std::vector<size_t> passive = PassiveParticipleForms(g);
+        // Merging gives no verb a participle it lacks.
+        std::vector<size_t> participles = passive;
+        if (g == kImperfective) participles.insert(participles.end(), {7, 14});
+        if (g == kPerfective) participles.push_back(11);
+        allocator->neverAdded = participles;
+        // The passive participles make ending rows of their own: where the limits do not hold
+        // them, the verbs of the rarest rows lose them from their paradigm (their participle
+        // articles keep them), fewer rows each round, until the group fits.
+        const std::vector<MappedArticle> articles = allocator->Articles();
+        size_t dropped = 0;
+        for (size_t rare = 2; !allocator->Run(&error); rare *= 2) {
+            if (passive.empty() || rare > articles.size()) {
+                std::fprintf(stderr, "velt_lexbuild: %s\n", error.c_str());
+                return 1;
+            }
+            std::map<std::vector<std::string>, size_t> rows;
+            for (const MappedArticle& article : articles)
+                ++rows[NaturalRow(article)];
+            std::vector<ClassPin> pins;
+            for (const ClassPin& pin : ClassPins())
+                if (pin.group == g) pins.push_back(pin);
+            allocators[static_cast<size_t>(g)] = std::make_unique<Allocator>(g, pins);
+            allocator = allocators[static_cast<size_t>(g)].get();
+            allocator->forbidden = typoTexts;
+            allocator->neverAdded = participles;
+            dropped = 0;
+            for (MappedArticle article : articles) {
+                if (rows[NaturalRow(article)] < rare)
+                    for (const size_t f : passive)
+                        if (!article.forms[f].empty()) {
+                            article.forms[f].clear();
+                            ++dropped;
+                        }
+                allocator->Add(std::move(article));
+            }
         }
+        if (dropped != 0)
+            std::printf("group %2d: %zu passive participles left out of their verbs' paradigms\n",
+                        g, dropped);
         const GroupTables& tables = allocator->Tables();
         std::printf("group %2d: %6zu articles, %3zu classes, %3zu alternation rows, %3zu texts, "
                     "%zu forms added by merging\n",
@@ -265,7 +366,7 @@ int main(int argc, char** argv) {
     if (differences != 0) {
         std::fprintf(stderr, "velt_lexbuild: self-check: %llu articles differ\n",
                      static_cast<unsigned long long>(differences));
-        std::remove(temporary.c_str());
+        if (!std::getenv("VELT_LEXBUILD_KEEP")) std::remove(temporary.c_str());
         return 1;
     }
     if (std::rename(temporary.c_str(), outPath.c_str()) != 0) {

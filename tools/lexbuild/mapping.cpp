@@ -1,11 +1,99 @@
 #include "tools/lexbuild/mapping.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace velt::lexbuild {
 namespace {
+
+bool IsCapital(char ch) {
+    const uint8_t c = static_cast<uint8_t>(ch);
+    return c >= 0x80 && c <= 0x9F;
+}
+
+char Capital(char ch) {
+    const uint8_t c = static_cast<uint8_t>(ch);
+    if (c >= 0xA0 && c <= 0xAF) return static_cast<char>(c - 0x20);
+    if (c >= 0xE0 && c <= 0xEF) return static_cast<char>(c - 0x50);
+    return ch;
+}
+
+char Lower(char ch) {
+    const uint8_t c = static_cast<uint8_t>(ch);
+    if (c >= 0x80 && c <= 0x8F) return static_cast<char>(c + 0x20);
+    if (c >= 0x90 && c <= 0x9F) return static_cast<char>(c + 0x50);
+    return ch;
+}
+
+std::string LowerText(std::string text) {
+    for (char& ch : text)
+        ch = Lower(ch);
+    return text;
+}
+
+// Parts of a hyphenated name that stay in lower case inside it: Ростов-на-Дону, Мамед-оглы.
+bool LowerNamePart(const std::string& part) {
+    static const std::set<std::string> parts = [] {
+        std::set<std::string> out;
+        for (const char* text : {"на", "де", "ди", "дю", "ла", "ле", "фон", "ван", "дер", "ибн",
+                                 "аль", "эль", "бен", "оглы", "кызы"})
+            out.insert(Utf8ToInternal(text));
+        return out;
+    }();
+    return parts.count(part) != 0;
+}
+
+// How abbreviations are written; OpenCorpora has them in lower case. Units, calendar and
+// address abbreviations and the short forms of common words stay in lower case; units named
+// after people take their capital (Гц, Вт for ватт); acronyms not listed are capitals. An entry
+// with a lemma holds only for the abbreviations of that lexeme (вт: ватт, вторник).
+struct AbbreviationEntry {
+    const char* written;
+    const char* lemma;
+};
+const AbbreviationEntry kAbbreviations[] = {
+    // units
+    {"г", nullptr},     {"кг", nullptr},    {"мг", nullptr},    {"т", nullptr},
+    {"ц", nullptr},     {"м", nullptr},     {"км", nullptr},    {"см", nullptr},
+    {"мм", nullptr},    {"мкм", nullptr},   {"нм", nullptr},    {"л", nullptr},
+    {"мл", nullptr},    {"ч", nullptr},     {"мин", nullptr},   {"с", nullptr},
+    {"сек", nullptr},   {"мс", nullptr},    {"кгс", nullptr},   {"шт", nullptr},
+    {"руб", nullptr},   {"р", nullptr},     {"коп", nullptr},   {"долл", nullptr},
+    {"проц", nullptr},  {"тыс", nullptr},   {"млн", nullptr},   {"млрд", nullptr},
+    {"трлн", nullptr},  {"Гц", nullptr},    {"Вт", "ватт"},     {"МПа", nullptr},
+    // calendar
+    {"гг", nullptr},    {"в", nullptr},     {"вв", nullptr},    {"ст", nullptr},
+    {"мес", nullptr},   {"сут", nullptr},   {"пн", nullptr},    {"вт", "вторник"},
+    {"ср", nullptr},    {"чт", nullptr},    {"пт", nullptr},    {"сб", nullptr},
+    {"вс", "воскресенье"}, {"э", nullptr},
+    // address and place
+    {"д", nullptr},     {"кв", nullptr},    {"ул", nullptr},    {"пл", nullptr},
+    {"обл", nullptr},   {"гор", nullptr},   {"о", nullptr},     {"ш", nullptr},
+    {"СПб", nullptr},
+    // short forms of common words
+    {"вопр", nullptr},  {"вып", nullptr},   {"гл", nullptr},    {"г-н", nullptr},
+    {"дис", nullptr},   {"е", nullptr},     {"им", nullptr},    {"и", nullptr},
+    {"к", nullptr},     {"канд", nullptr},  {"кн", nullptr},    {"кон", nullptr},
+    {"н", nullptr},     {"нач", nullptr},   {"об", nullptr},    {"об-во", nullptr},
+    {"п", nullptr},     {"подп", nullptr},  {"пол", nullptr},   {"проф", nullptr},
+    {"ред", nullptr},   {"рис", nullptr},   {"сер", nullptr},   {"стр", nullptr},
+    {"табл", nullptr},  {"тел", nullptr},   {"ф", nullptr},     {"чел", nullptr},
+    {"четв", nullptr},  {"изд-во", nullptr},
+    // mixed and capitals the default would miss
+    {"ТВ", nullptr},    {"СанПиН", nullptr}, {"СНиП", nullptr}, {"Быт", nullptr},
+};
+
+// The letter-by-letter case of `pattern` laid over `text` (same letters in lower case); letters
+// beyond the pattern stay in lower case.
+std::string CaseLike(const std::string& text, const std::string& pattern) {
+    std::string out = text;
+    for (size_t i = 0; i < out.size() && i < pattern.size(); ++i)
+        if (IsCapital(pattern[i])) out[i] = Capital(out[i]);
+    return out;
+}
 
 constexpr int kFormCounts[kGroupCount] = {12, 19, 6, 1, 1, 1, 1, 1, 1, 1,
                                           1,  19, 6, 19, 6, 6, 20, 17, 1};
@@ -70,6 +158,8 @@ struct Bucket {
     std::string participle;
     bool sharedPlural = false; // noun plural forms without a gender of their own
     bool patronymic = false;
+    std::string written; // the first placed form as written, for the case kind
+    bool builtIn = false;
 };
 
 class LexemeMapper {
@@ -113,14 +203,16 @@ private:
         ++counts_->unplaced;
         if (unplaced_) unplaced_->push_back(text);
     }
-    void Invariable(int group, const std::string& text) {
+    void Invariable(int group, const std::string& text, bool interrogative = false) {
         for (const MappedArticle& article : invariables_)
-            if (article.group == group && article.forms[0] == text) {
+            if (article.group == group && article.forms[0] == text &&
+                article.interrogative == interrogative) {
                 ++counts_->placed;
                 return;
             }
         MappedArticle article;
         article.group = group;
+        article.interrogative = interrogative && group == kAdverb;
         article.forms.assign(static_cast<size_t>(FormCount(group)), text);
         invariables_.push_back(std::move(article));
         ++counts_->placed;
@@ -135,6 +227,7 @@ private:
     std::deque<Bucket> buckets_;
     std::vector<MappedArticle> invariables_;
     std::string lemma_;
+    bool qualitative_ = false; // a full adjective that makes по- adverbs in -ому (по-крупному)
 };
 
 void LexemeMapper::PlaceNoun(const LexemeForm& form, const std::string& text, bool second) {
@@ -154,8 +247,7 @@ void LexemeMapper::PlaceNoun(const LexemeForm& form, const std::string& text, bo
     if (tag.gender == "femn") bucket.fourth = 2;
     if (tag.gender == "neut") bucket.fourth = 4;
     if (tag.gender == "Ms-f") bucket.fourth = 3;
-    if (tag.name || tag.surn || tag.patr || tag.geox || tag.orgn) bucket.fifth |= 8;
-    if (tag.abbr) bucket.fifth = static_cast<int16_t>((bucket.fifth & ~8) | 16);
+    if (bucket.written.empty()) bucket.written = WrittenForm(text, tag, lemma_);
     if ((tag.pltm || tag.fixd) && tag.anim) bucket.fifth |= 4;
     const int base = plural ? 6 : 0;
     if (!extraCase) {
@@ -180,6 +272,7 @@ void LexemeMapper::PlaceNoun(const LexemeForm& form, const std::string& text, bo
 void LexemeMapper::PlaceAdjectival(int group, const std::string& key, const Tag& tag,
                                    const std::string& text, bool second) {
     Bucket& bucket = BucketOf(group, key);
+    if (bucket.written.empty()) bucket.written = WrittenForm(text, tag, lemma_);
     const bool accusative = tag.gramCase == 3 && tag.gender != "femn" &&
                             !(tag.gender == "neut" && tag.number == 0);
     if (accusative != second) return;
@@ -200,7 +293,13 @@ void LexemeMapper::PlaceAdjectival(int group, const std::string& key, const Tag&
     Put(bucket, tag.anim ? genitive : nominative, text);
 }
 
+const std::string kByt = "\xA1\xEB\xE2\xEC"; // быть
+
 void LexemeMapper::PlaceVerb(const Tag& tag, const std::string& text) {
+    if (tag.abbr) {
+        ++counts_->excluded; // an abbreviation is no form of a full lexeme (е of быть)
+        return;
+    }
     const bool perfective = tag.aspect == "perf";
     const int group = perfective ? kPerfective : kImperfective;
     Bucket& bucket = BucketOf(group, "v");
@@ -228,15 +327,22 @@ void LexemeMapper::PlaceVerb(const Tag& tag, const std::string& text) {
             slot = first + 1;
         else if (tag.gender == "neut")
             slot = first + 2;
-    } else if (tag.tense == "futr" && !perfective) {
-        // The analytic future's auxiliary: быть's future forms are the pinned article "буд".
-        static const std::string kByt = "\xA1\xEB\xE2\xEC"; // быть
-        if (lemma_ == kByt) {
-            Bucket& bud = BucketOf(kPerfective, "bud");
-            bud.fourth = 3;
-            const int person = PersonSlot(tag);
-            if (person > 0) return Put(bud, person, text);
+    } else if (lemma_ == kByt && !perfective && (tag.tense == "futr" || tag.tense == "pres")) {
+        // быть's future (буду ... будут) is its paradigm's forms 1-6; its present (есть, суть)
+        // is left out, those texts are words of their own. The future also makes the pinned
+        // class of the analytic future's auxiliary "буд", an article the find-and-replace
+        // builds itself, so it is allocated but not stored.
+        if (tag.tense == "pres") {
+            ++counts_->excluded;
+            return;
         }
+        slot = PersonSlot(tag);
+        Bucket& bud = BucketOf(kPerfective, "bud");
+        bud.fourth = 3;
+        bud.builtIn = true;
+        if (slot > 0) Put(bud, slot, text);
+    } else if (tag.tense == "futr" && !perfective) {
+        // An imperfective future of another verb has no form number: unplaced below.
     } else if ((tag.tense == "futr") == perfective) {
         slot = PersonSlot(tag);
     }
@@ -277,7 +383,18 @@ std::vector<MappedArticle> LexemeMapper::Map(const std::vector<LexemeForm>& form
             const bool second = pass == 1;
             if (tag.pos == "NOUN") {
                 if (tag.caseName == "voct") {
-                    if (!second) Invariable(kInvariable, text);
+                    // A name's vocative (Вань) keeps its capital: an indeclinable noun, since
+                    // the invariable groups hold no case.
+                    if (second) continue;
+                    if (WrittenForm(text, tag, lemma_) == text) {
+                        Invariable(kInvariable, text);
+                    } else {
+                        Bucket& bucket = BucketOf(kNoun, "v" + text);
+                        bucket.written = WrittenForm(text, tag, lemma_);
+                        bucket.fourth = tag.gender == "femn" ? 2 : 1;
+                        bucket.forms.assign(bucket.forms.size(), text);
+                        ++counts_->placed;
+                    }
                 } else {
                     PlaceNoun(forms[i], text, second);
                 }
@@ -300,6 +417,7 @@ std::vector<MappedArticle> LexemeMapper::Map(const std::vector<LexemeForm>& form
                     continue;
                 }
                 if (tag.pos == "ADJS" && second) continue;
+                if (group == kAdjective && (tag.qual || tag.poss)) qualitative_ = true;
                 PlaceAdjectival(group, key, tag, text, second);
             } else if (tag.pos == "PRTF" || tag.pos == "PRTS") {
                 const std::string kind = tag.tense + " " + tag.voice;
@@ -341,7 +459,7 @@ std::vector<MappedArticle> LexemeMapper::Map(const std::vector<LexemeForm>& form
             } else if (tag.pos == "PREP") {
                 if (!second) Invariable(kPreposition, text);
             } else if (InvariableGroup(tag) >= 0) {
-                if (!second) Invariable(InvariableGroup(tag), text);
+                if (!second) Invariable(InvariableGroup(tag), text, tag.ques);
             } else if (!second) {
                 Unplaced(text);
             }
@@ -379,10 +497,118 @@ std::vector<MappedArticle> LexemeMapper::Map(const std::vector<LexemeForm>& form
             for (const auto& alternate : shared.alternates)
                 bucket.alternates.push_back(alternate);
             bucket.fifth |= shared.fifth;
+            if (bucket.written.empty()) bucket.written = shared.written;
             joined = true;
         }
         if (joined) shared.forms.assign(shared.forms.size(), std::string());
     }
+
+    // The verb's participle forms (imperfective 7, 8, 14, 15; perfective 11, 12) are the
+    // masculine nominative singular of its participle articles, which stay articles of their
+    // own for their declension.
+    for (size_t b = 0; b < buckets_.size(); ++b) {
+        const Bucket& participle = buckets_[b];
+        if (participle.participle.empty() || participle.forms[0].empty()) continue;
+        const bool perfective = participle.key.size() > 4 &&
+                                participle.key.compare(participle.key.size() - 4, 4, "perf") == 0;
+        const int group = perfective ? kPerfective : kImperfective;
+        Bucket* verb = nullptr;
+        for (Bucket& bucket : buckets_)
+            if (bucket.group == group && bucket.key == "v") verb = &bucket;
+        if (!verb) continue;
+        const std::string& kind = participle.participle;
+        int slot = -1;
+        if (perfective)
+            slot = kind == "past actv" ? 11 : kind == "past pssv" ? 12 : -1;
+        else
+            slot = kind == "pres actv"   ? 7
+                   : kind == "pres pssv" ? 8
+                   : kind == "past actv" ? 14
+                   : kind == "past pssv" ? 15
+                                         : -1;
+        if (slot >= 0 && verb->forms[static_cast<size_t>(slot)].empty())
+            verb->forms[static_cast<size_t>(slot)] = participle.forms[0];
+    }
+
+    // Words of a full adjective the lexicon leaves out: the feminine instrumental in -ою/-ею
+    // (остальною), which the Russian rules make only for nouns; the adverbs по-китайски, по-крупному, по-птичьему and акустически.
+    for (Bucket& bucket : buckets_) {
+        // Not the pronoun adjectives (каждою): their 21 class numbers are all used, and the
+        // form would need 23.
+        const bool adjective = bucket.group == kAdjective || bucket.group == kOrdinal;
+        if (!adjective || bucket.key != "A") continue;
+        const std::string oy = "\xAE\xA9", ey = "\xA5\xA9"; // ой ей
+        const std::string& genitive = bucket.forms[7];
+        if (bucket.forms[18].empty() && bucket.alternates.empty() && genitive.size() > 2) {
+            const std::string tail = genitive.substr(genitive.size() - 2);
+            if (tail == oy || tail == ey)
+                bucket.forms[18] = genitive.substr(0, genitive.size() - 1) + "\xEE"; // ю
+        }
+        if (bucket.group != kAdjective) continue;
+        const std::string& lemma = bucket.forms[0];
+        const std::string& dative = bucket.forms[3];
+        const std::string po = "\xAF\xAE-"; // по-
+        const auto endsWith = [](const std::string& text, const std::string& tail) {
+            return text.size() > tail.size() &&
+                   text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+        };
+        if (endsWith(lemma, "\xE1\xAA\xA8\xA9") || endsWith(lemma, "\xE6\xAA\xA8\xA9")) {
+            const std::string adverb = lemma.substr(0, lemma.size() - 1); // китайски
+            Invariable(kAdverb, po + adverb);
+            if (endsWith(lemma, "\xA8\xE7\xA5\xE1\xAA\xA8\xA9")) Invariable(kAdverb, adverb);
+        }
+        // Not of не- adjectives: по-не... would crowd one vocabulary key past its block.
+        if (qualitative_ && !dative.empty() && dative.compare(0, 2, "\xAD\xA5") != 0)
+            Invariable(kAdverb, po + dative);
+    }
+
+    // A mixed-case name whose capitals lie past the letters all its forms share (both parts
+    // declined: Петропавловск-Камчатский) cannot keep them in its stem's bitmap: each form
+    // becomes an indeclinable noun of its own.
+    std::vector<Bucket> split;
+    for (Bucket& bucket : buckets_) {
+        if (bucket.group != kNoun && bucket.group != kAdjective) continue;
+        std::vector<int16_t> bitmap;
+        if (CaseKindOf(bucket.written, &bitmap) != 3) continue;
+        size_t lcp = std::string::npos;
+        const std::string* first = nullptr;
+        for (const std::string& text : bucket.forms) {
+            if (text.empty()) continue;
+            if (!first) {
+                first = &text;
+                lcp = text.size();
+            }
+            size_t k = 0;
+            while (k < lcp && k < text.size() && text[k] == (*first)[k])
+                ++k;
+            lcp = k;
+        }
+        size_t lastCapital = 0;
+        for (size_t i = 0; i < bucket.written.size(); ++i)
+            if (IsCapital(bucket.written[i])) lastCapital = i;
+        // The stem keeps at least one letter before every ending and gives up a hyphen.
+        if (!first || lastCapital < lcp) continue;
+        std::set<std::string> texts(bucket.forms.begin(), bucket.forms.end());
+        texts.erase(std::string());
+        for (const std::string& text : texts) {
+            Bucket own;
+            own.group = kNoun;
+            own.key = "x" + text;
+            own.forms.assign(static_cast<size_t>(FormCount(kNoun)), text);
+            own.fourth = bucket.group == kNoun ? bucket.fourth : 1;
+            own.fifth = bucket.group == kNoun ? bucket.fifth : 0;
+            // A name's parts decline each (Петропавловска-Камчатского); an acronym's case
+            // stays letter by letter.
+            own.written = bucket.written.find('-') != std::string::npos
+                              ? NameCase(text)
+                              : CaseLike(text, bucket.written);
+            split.push_back(std::move(own));
+        }
+        bucket.forms.assign(bucket.forms.size(), std::string());
+        bucket.alternates.clear();
+    }
+    for (Bucket& own : split)
+        buckets_.push_back(std::move(own));
 
     std::vector<MappedArticle> out;
     for (Bucket& bucket : buckets_) {
@@ -395,7 +621,17 @@ std::vector<MappedArticle> LexemeMapper::Map(const std::vector<LexemeForm>& form
         article.forms = bucket.forms;
         article.fourth = bucket.fourth;
         article.fifth = bucket.fifth;
+        // The case kind: a noun's in its fifth class number, an adjective's (Басманная) in
+        // its fourth, the capital-letter bitmap after it.
+        if (bucket.group == kNoun) {
+            const int kind = CaseKindOf(bucket.written, &article.capitals);
+            article.fifth = static_cast<int16_t>((article.fifth & ~24) | kind << 3);
+        } else if (bucket.group == kAdjective && article.fifth == 0) {
+            const int kind = CaseKindOf(bucket.written, &article.capitals);
+            article.fourth = static_cast<int16_t>((article.fourth & ~12) | kind << 2);
+        }
         article.participle = bucket.participle;
+        article.builtIn = bucket.builtIn;
         article.reflexive = reflexive && (bucket.group == kImperfective ||
                                           bucket.group == kPerfective);
         article.lemma = lemma_;
@@ -423,6 +659,133 @@ std::vector<MappedArticle> LexemeMapper::Map(const std::vector<LexemeForm>& form
 }
 
 } // namespace
+
+std::string Utf8ToInternal(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const uint8_t b = static_cast<uint8_t>(text[i]);
+        if ((b == 0xD0 || b == 0xD1) && i + 1 < text.size()) {
+            const uint32_t cp = ((b & 0x1Fu) << 6) | (static_cast<uint8_t>(text[++i]) & 0x3Fu);
+            if (cp >= 0x0410 && cp <= 0x041F) out.push_back(static_cast<char>(0x80 + cp - 0x0410));
+            else if (cp >= 0x0420 && cp <= 0x042F) out.push_back(static_cast<char>(0x90 + cp - 0x0420));
+            else if (cp >= 0x0430 && cp <= 0x043F) out.push_back(static_cast<char>(0xA0 + cp - 0x0430));
+            else if (cp >= 0x0440 && cp <= 0x044F) out.push_back(static_cast<char>(0xE0 + cp - 0x0440));
+            else if (cp == 0x0451) out.push_back('\xA5'); // ё is е
+            else if (cp == 0x0401) out.push_back('\x85');
+            else out.push_back('?');
+        } else {
+            out.push_back(static_cast<char>(b));
+        }
+    }
+    return out;
+}
+
+std::string TableAbbreviation(const std::string& text, const std::string& lemma) {
+    struct Entry {
+        std::string written, lemma;
+    };
+    static const std::map<std::string, std::vector<Entry>> table = [] {
+        std::map<std::string, std::vector<Entry>> out;
+        for (const AbbreviationEntry& entry : kAbbreviations) {
+            const std::string written = Utf8ToInternal(entry.written);
+            out[LowerText(written)].push_back(
+                {written, entry.lemma ? Utf8ToInternal(entry.lemma) : std::string()});
+        }
+        return out;
+    }();
+    const auto found = table.find(text);
+    if (found == table.end()) return {};
+    for (const Entry& entry : found->second)
+        if (entry.lemma.empty() || entry.lemma == lemma) return entry.written;
+    return {};
+}
+
+std::string WrittenForm(const std::string& text, const Tag& tag, const std::string& lemma) {
+    if (tag.abbr && tag.pos == "NOUN") {
+        // The table by the text, else by the lexeme's lemma (the case of ГОСТ over ГОСТа);
+        // an acronym it does not list is capitals over its lemma's letters.
+        std::string written = TableAbbreviation(text, lemma);
+        if (!written.empty()) return written;
+        written = TableAbbreviation(lemma, lemma);
+        if (!written.empty()) return CaseLike(text, written);
+        // The abbreviated forms of a full word (изд-ва of издательство) are in lower case.
+        if (!lemma.empty() && text.compare(0, std::min(text.size(), lemma.size()), lemma) != 0)
+            return text;
+        std::string capitals = lemma.empty() ? text : lemma;
+        for (char& ch : capitals)
+            ch = Capital(ch);
+        return CaseLike(text, capitals);
+    }
+    if (!(tag.name || tag.surn || tag.patr || tag.geox || tag.orgn)) return text;
+    return NameCase(text);
+}
+
+std::string NameCase(const std::string& text) {
+    std::string out = text;
+    for (size_t start = 0; start < out.size();) {
+        size_t end = out.find('-', start);
+        if (end == std::string::npos) end = out.size();
+        if (start == 0 || !LowerNamePart(out.substr(start, end - start)))
+            out[start] = Capital(out[start]);
+        start = end + 1;
+    }
+    return out;
+}
+
+int CaseKindOf(const std::string& written, std::vector<int16_t>* bitmap) {
+    bitmap->clear();
+    size_t letters = 0, upper = 0;
+    for (const char ch : written) {
+        if (ch == '-' || ch == '\'') continue;
+        if (IsCapital(ch)) {
+            ++upper;
+            if (bitmap->size() <= letters / 8) bitmap->resize(letters / 8 + 1, 0);
+            (*bitmap)[letters / 8] = static_cast<int16_t>((*bitmap)[letters / 8] | 1 << (letters % 8));
+        }
+        ++letters;
+    }
+    const bool initial = !written.empty() && IsCapital(written[0]);
+    int kind = 3;
+    if (upper == 0) kind = 0;
+    else if (upper == letters) kind = 2;
+    else if (upper == 1 && initial) kind = 1;
+    if (kind != 3) bitmap->clear();
+    return kind;
+}
+
+const std::vector<std::string>& CompoundFirstParts() {
+    static const std::vector<std::string> parts = [] {
+        std::vector<std::string> out;
+        for (const char* text :
+             {"русско", "англо", "франко", "германо", "греко", "испано", "итало", "китайско",
+              "японско", "немецко", "польско", "украинско", "белорусско", "латино", "арабско",
+              "турецко", "индо", "австро", "венгерско", "чешско", "шведско", "финско",
+              "норвежско", "датско", "голландско", "португальско", "корейско", "монголо",
+              "советско", "американско", "европейско", "славяно", "тюрко"})
+            out.push_back(Utf8ToInternal(text));
+        return out;
+    }();
+    return parts;
+}
+
+const std::vector<std::string>& DottedAbbreviations() {
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> out;
+        for (const char* text : {"т", "д", "к", "п", "е", "др", "пр", "см", "ср", "кв", "куб",
+                                 "тыс", "млн", "млрд", "г", "гг", "в", "вв", "ул", "стр", "рис",
+                                 "руб", "коп", "им", "тел", "обл", "пос", "дер", "ст",
+                                 "проф", "доц", "зам", "напр", "прим", "ред", "изд"})
+            out.push_back(Utf8ToInternal(text));
+        return out;
+    }();
+    return texts;
+}
+
+std::vector<size_t> PassiveParticipleForms(int group) {
+    if (group == kImperfective) return {8, 15};
+    if (group == kPerfective) return {12};
+    return {};
+}
 
 int FormCount(int group) {
     return group >= 0 && group < kGroupCount ? kFormCounts[group] : 0;
@@ -475,7 +838,8 @@ Tag ParseTag(const std::string& text) {
                 {"Name", &Tag::name}, {"Surn", &Tag::surn}, {"Patr", &Tag::patr},
                 {"Geox", &Tag::geox}, {"Orgn", &Tag::orgn}, {"Abbr", &Tag::abbr},
                 {"Fixd", &Tag::fixd}, {"Prnt", &Tag::prnt}, {"Pltm", &Tag::pltm},
-                {"Sgtm", &Tag::sgtm}, {"Impe", &Tag::impe}};
+                {"Sgtm", &Tag::sgtm}, {"Impe", &Tag::impe}, {"Ques", &Tag::ques},
+                {"Qual", &Tag::qual}, {"Poss", &Tag::poss}};
             for (const auto& [name, flag] : kFlags)
                 if (item == name) tag.*flag = true;
         }

@@ -55,12 +55,47 @@ struct Tag {
     bool name = false, surn = false, patr = false, geox = false, orgn = false, abbr = false;
     bool fixd = false, prnt = false, pltm = false, sgtm = false;
     bool impe = false; // impersonal: present and future forms carry no person, they are the third
+    bool ques = false; // interrogative (где, когда)
+    bool qual = false, poss = false; // qualitative, possessive (птичий)
 };
 Tag ParseTag(const std::string& text);
 
 // Code page 1251 lower-case Russian as the internal code (а-п 0xA0.., р-я 0xE0..; ё as е);
 // false for a character the dictionary cannot hold (digits, apostrophes, Latin letters).
 bool ToInternal(const std::string& text1251, std::string* out);
+
+// UTF-8 Russian (and "-", ".") as the internal code with its capitals (А-П 0x80.., Р-Я 0x90..);
+// ё as е. Other characters are kept as they are.
+std::string Utf8ToInternal(const std::string& text);
+
+// The text (internal code, lower case) as it is written: proper names with a capital at the
+// start of every part but the ones names keep in lower case inside them (Ростов-на-Дону),
+// abbreviations as the abbreviation table writes them (capitals where it does not know them).
+// OpenCorpora writes every text in lower case.
+std::string WrittenForm(const std::string& text, const Tag& tag, const std::string& lemma);
+
+// A proper name as written: a capital at the start of every part but the lower-case ones.
+std::string NameCase(const std::string& text);
+
+// How the abbreviation table writes an abbreviation of a lexeme (internal code, lower case): its
+// written form, or empty when the table does not list it.
+std::string TableAbbreviation(const std::string& text, const std::string& lemma);
+
+// The case kind of a written text (0 lower case, 1 capital initial, 2 capitals, 3 mixed) and, for
+// kind 3, its capital-letter bitmap: one bit per letter, hyphens not counted, 8 letters a number.
+int CaseKindOf(const std::string& written, std::vector<int16_t>* bitmap);
+
+// The first parts of compound adjectives (русско- of русско-английский), internal code: stored
+// in class 518, which the Russian rules take only before a hyphen and an adjective.
+const std::vector<std::string>& CompoundFirstParts();
+
+// Abbreviations written with a full stop (т. е., т. д., кв., тыс.), internal code, lower case:
+// the abbreviation group's words, whose forms end with "."; "т.е" is "т." joined to "е".
+const std::vector<std::string>& DottedAbbreviations();
+
+// The form numbers of a verb group's passive participles (imperfective 8 and 15, perfective
+// 12); none for other groups.
+std::vector<size_t> PassiveParticipleForms(int group);
 
 // The number of forms of each group.
 int FormCount(int group);
@@ -72,6 +107,15 @@ struct MappedArticle {
     std::vector<std::string> forms;
     int16_t fourth = 0;
     int16_t fifth = 0;
+    // The capital-letter bitmap of a mixed-case article (case kind 3): the class numbers after
+    // the one that holds the case kind.
+    std::vector<int16_t> capitals;
+    // An interrogative adverb (где, когда): it takes no particle, they have words of their own
+    // (где-то).
+    bool interrogative = false;
+    // An article for its class only, which a component builds itself (the auxiliary "буд"):
+    // allocated, not stored in the vocabulary.
+    bool builtIn = false;
     // A participle's article (adjective group), and its kind: "pres pssv", "past actv", ...
     std::string participle;
     bool reflexive = false;

@@ -79,30 +79,12 @@ bool WordChecker::Accepts(const std::string& text) {
     if (!Ready()) return false;
     // As the speller lists a main dictionary: selected, so that word parts are looked up in it.
     const tagVocListEntry list[] = {{voc_, VELT_VOCLIST_MAY_STOP | VELT_VOCLIST_SELECT, 1}};
-    // The capital of an internal-code letter: а-п 0xA0.. as 0x80.., р-я 0xE0.. as 0x90...
-    const auto capital = [](char ch) {
-        const uint8_t c = static_cast<uint8_t>(ch);
-        if (c >= 0xA0 && c <= 0xAF) return static_cast<char>(c - 0x20);
-        if (c >= 0xE0 && c <= 0xEF) return static_cast<char>(c - 0x50);
-        return ch;
-    };
-    // As written, with a capital initial (names), in capitals (acronyms).
-    std::string initial = text;
-    initial[0] = capital(initial[0]);
-    std::string capitals = text;
-    for (char& ch : capitals)
-        ch = capital(ch);
-    for (const std::string* word : {&text, static_cast<const std::string*>(&initial),
-                                    static_cast<const std::string*>(&capitals)}) {
-        // The speller's verdict: the word's parts through the Russian enumerator and the
-        // completion rules (prefixes, particles, joints), not only the whole word's articles.
-        uint32_t verdict = 0;
-        if (check_->CheckByArticles(list, 1, word->c_str(), VELT_CHECK_STOP_FIRST, &verdict) ==
-                VELT_OK &&
-            (verdict & VELT_CHECK_CORRECT))
-            return true;
-    }
-    return false;
+    // The speller's verdict: the word's parts through the Russian enumerator and the completion
+    // rules (prefixes, particles, joints), not only the whole word's articles.
+    uint32_t verdict = 0;
+    return check_->CheckByArticles(list, 1, text.c_str(), VELT_CHECK_STOP_FIRST, &verdict) ==
+               VELT_OK &&
+           (verdict & VELT_CHECK_CORRECT);
 }
 
 uint32_t WordChecker::Check(const std::string& text) {
@@ -155,6 +137,7 @@ std::string InternalToUtf8(const std::string& text) {
         uint32_t cp = c;
         if (c >= 0xA0 && c <= 0xAF) cp = 0x0430 + (c - 0xA0);
         else if (c >= 0xE0 && c <= 0xEF) cp = 0x0440 + (c - 0xE0);
+        else if (c >= 0x80 && c <= 0x9F) cp = 0x0410 + (c - 0x80);
         if (cp < 0x80) {
             out.push_back(static_cast<char>(cp));
         } else {
@@ -169,7 +152,7 @@ uint64_t CompareForms(CVELT_IMorf* morf, int group, const Allocator& allocator, 
                       std::vector<std::string>* lines) {
     uint64_t differences = 0;
     const auto& articles = allocator.Articles();
-    const auto articlesOut = GroupArticles(allocator);
+    const auto articlesOut = GroupArticles(allocator, true);
     // GroupArticles lists every stem variant; the first of each article is its base.
     size_t at = 0;
     for (size_t a = 0; a < articles.size(); ++a) {

@@ -40,8 +40,7 @@ uint64_t CompareForms(CVELT_IMorf* morf, int group, const Allocator& allocator, 
                       std::vector<std::string>* lines);
 
 // The speller's check over the main vocabulary (CheckByArticles, so with the Russian rules over
-// the word's parts): true when the text (internal code), or the text with a capital initial
-// (names are stored with their case rule), is correct.
+// the word's parts): true when the text (internal code, in the case it is written) is correct.
 class WordChecker {
 public:
     // preload: a vocabulary of its own over the main section with every block in memory.

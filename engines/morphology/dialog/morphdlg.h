@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/ui/dialog.h"
+#include "base/ui/dialogfont.h"
 #include "base/ui/formcontrol.h"
 #include "base/ui/sysfont.h"
 #include "base/ui/window.h"
@@ -51,31 +52,6 @@ inline constexpr UINT kNoSuggestionsString = 22;
 // value was found.
 bool ReadEngineSetting(const char* name, char* buffer, DWORD size, const char* defaultValue,
                        uint16_t langId);
-
-// A dialog font: the system font object, and the font file it added (removed with it).
-class CFont : public CSYS_IFont {
-public:
-    explicit CFont(CVELT_IUnknown* outer = nullptr) : CSYS_IFont(outer) {}
-    HFONT GetFont(int32_t weight) override;
-
-    CSYS_IFont* system = nullptr;
-    char file[260] = {};
-
-protected:
-    ~CFont();
-};
-
-// *out none unless 0. 6 out of memory, 55 when the file cannot be added as a font resource,
-// else the answer of the system font object.
-tagVELTErrorCode CreateFontFromLogFont(CVELT_IUnknown* outer, CSYS_IFont** out,
-                                       const LOGFONTA* logFont, const char* file);
-// The font of a description for the LANGID; 55 when its font file path does not fit.
-tagVELTErrorCode CreateDialogFont(CVELT_IUnknown* outer, CSYS_IFont** out, uint16_t langId,
-                                  uint32_t reserved, const char* description);
-// PickDialogFontIn over the library's own folder.
-tagVELTErrorCode PickDialogFont(char* file, char* face, uint8_t charset);
-// The folder of the library's module file with its final separator ("" when unknown).
-void GetLibraryFolder(char* folder, size_t size);
 
 class CMorphDlg : public DL_Dialog {
 public:

@@ -408,4 +408,40 @@ TEST_F(ParadigmDialog, ARussianNounAndVerbShowTheirParadigms) {
     EXPECT_EQ(script.next, script.steps.size());
 }
 
+// The dictionary ./build.sh dict converts from OpenCorpora (skipped where it is not built): a
+// verb's paradigm with its participles (идти: идущий, шедший).
+TEST_F(ParadigmDialog, TheConvertedRussianDictionaryShowsAVerbWithItsParticiples) {
+    const std::u16string path = HostWidePath(VELT_RU_LEX);
+    if (GetFileAttributesW(reinterpret_cast<const wchar_t*>(path.c_str())) ==
+        INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << VELT_RU_LEX << " is not built (./build.sh dict)";
+    Open(VELT_RU_LEX, 1049, 1049);
+    int ticks = 0;
+    Script script;
+    script.steps = {
+        [](HWND dialog) {
+            EXPECT_EQ(Text(dialog, 1009), L"\u0438\u0434\u0442\u0438");             // идти
+            EXPECT_EQ(Text(dialog, 1013), L"\u0438\u0434\u0442\u0438");             // идти
+            return true;
+        },
+        [&ticks](HWND dialog) {
+            // The real dictionary's first lookup takes a while: paint before the picture.
+            if (++ticks < 20) return false;
+            ticks = 0;
+            RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            return true;
+        },
+        Screenshot(&ticks),
+        [](HWND dialog) {
+            // The verb's table is shown: selecting none clears it (0).
+            EXPECT_EQ(SendDlgItemMessageW(dialog, 1005, kFcmSelectTable, -1, 0), 0);
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            return true;
+        },
+    };
+    HostReturnBuf out;
+    EXPECT_EQ(Show(u"\u0438\u0434\u0442\u0438 ", 0, 0, &script, &out), 0);
+    EXPECT_EQ(script.next, script.steps.size());
+}
+
 } // namespace

@@ -183,6 +183,41 @@ void BM_FirstSuggestionPage(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstSuggestionPage)->Arg(4)->Arg(7)->Arg(10)->Arg(14)->Unit(benchmark::kMillisecond);
 
+// The session set's command 3 with ratings (option 0x400) for a misspelt word of seven
+// letters, by the host's suggestion-list size: a size past the engine's 16-bit lists costs what
+// 0xFFFF costs, and a call after it what a call of the usual size costs.
+void BM_SessionSuggestionListSize(benchmark::State& state) {
+    Setup& s = Shared();
+    const std::vector<std::string>* words = nullptr;
+    for (const auto& [n, list] : s.misspelt)
+        if (n == 7) words = &list;
+    if (!s.ok || !words || words->empty() || SpellerSetOptions(s.session, 0, 0x400) != 0) {
+        state.SkipWithError("setup failed");
+        return;
+    }
+    const uint32_t listSize = static_cast<uint32_t>(state.range(0));
+    std::vector<SpellerSuggestion> list(256);
+    char16_t strings[512];
+    size_t i = 0;
+    for (auto _ : state) {
+        const std::string& narrow = (*words)[i++ % words->size()];
+        const std::u16string word(narrow.begin(), narrow.end());
+        SpellerCheckInput input = {word.c_str(), &s.lexicon, word.size(), 1, 0, 0, word.size()};
+        SpellerCheckResult result = {};
+        result.strings = strings;
+        result.size = 512;
+        result.list = list.data();
+        result.listSize = listSize;
+        benchmark::DoNotOptimize(SpellerCheck(s.session, 3, &input, &result));
+    }
+    (void)SpellerSetOptions(s.session, 0, 0);
+}
+BENCHMARK(BM_SessionSuggestionListSize)
+    ->Arg(16)
+    ->Arg(0xFFFF)
+    ->Arg(0xFFFFFFFF)
+    ->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

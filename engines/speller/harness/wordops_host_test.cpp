@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -220,6 +221,87 @@ TEST_F(SpellcoreWordOps, AWordTheFakeTeachesIsAcceptedUntilTheDictionaryIsCleare
     EXPECT_EQ(FileBytes(backup), taught);
     EXPECT_NE(FileBytes(file), taught);
     EXPECT_EQ(Terminate(), 0);
+}
+
+// Two hosts with one user dictionary open: each speller's changes reach the file without taking
+// away the other's, and each accepts the other's words once it opens the file again.
+TEST_F(SpellcoreWordOps, TwoSpellersOnOneWordListKeepEachOthersWords) {
+    Start(0);
+    const uint64_t first = speller, firstUdr = OpenUdr("shared.dic");
+    Start(0);
+    const uint64_t second = speller, secondUdr = OpenUdr("shared.dic");
+    const std::string file = scratch.file("shared.dic");
+    const auto words = [&] {
+        std::vector<std::string> out;
+        std::string text = FileBytes(file), line;
+        for (char c : text + "\n") {
+            if (c == '\r') continue;
+            if (c != '\n') {
+                line += c;
+                continue;
+            }
+            if (!line.empty() && line.rfind("#LID", 0) != 0) out.push_back(line);
+            line.clear();
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    struct Step {
+        bool first, add;
+        const char* word;
+        std::vector<std::string> file;
+    } steps[] = {
+        {true, true, "grean", {"grean"}},
+        {false, true, "walkz", {"grean", "walkz"}},
+        {true, false, "grean", {"walkz"}},
+        {false, true, "blorf", {"blorf", "walkz"}}, // its copy still held "grean"
+        {false, false, "walkz", {"blorf"}},
+        {true, true, "zyxt", {"blorf", "zyxt"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.word);
+        const uint64_t handle = step.first ? first : second;
+        const uint64_t udr = step.first ? firstUdr : secondUdr;
+        ASSERT_EQ(Bind<WordFn>(step.add ? "SpellAddUdr" : "SpellDelUdr")(handle, udr, step.word), 0);
+        EXPECT_EQ(words(), step.file);
+    }
+    using CloseFn = uint16_t (*)(uint64_t, uint64_t, int32_t);
+    for (const uint64_t handle : {first, second}) {
+        speller = handle;
+        ASSERT_EQ(Bind<CloseFn>("SpellCloseUdr")(handle, handle == first ? firstUdr : secondUdr, 1), 0);
+        const uint64_t reopened = OpenUdr("shared.dic");
+        for (const char* word : {"blorf", "zyxt"}) EXPECT_EQ(Verify(reopened, word), 0) << word;
+        EXPECT_NE(Verify(reopened, "walkz"), 0);
+        EXPECT_EQ(Terminate(), 0);
+    }
+    EXPECT_EQ(words(), (std::vector<std::string>{"blorf", "zyxt"}));
+}
+
+// The same through the teach path: the fake teaches as vocabkit does, each time into the file as
+// it is now, so two spellers teaching one morphological dictionary keep both words.
+TEST_F(SpellcoreWordOps, TwoSpellersTeachingOneDictionaryKeepBothWords) {
+    SetText("Engine", Windows(VELT_TEACH_FAKE_DIR) + "\\fake_vocabkit.dll");
+    SetText("Dictionary", main);
+    log.writeTaught = 1;
+    Start(0x1);
+    const uint64_t first = speller, firstUdr = OpenUdr("shared.udr");
+    Start(0x1);
+    const uint64_t second = speller, secondUdr = OpenUdr("shared.udr");
+    log.taught = velt::test::MakeArticle("wombat", {velt::test::kDictNoun});
+    ASSERT_EQ(Bind<WordFn>("SpellAddUdr")(first, firstUdr, "wombat"), 0);
+    ASSERT_EQ(log.written, VELT_OK);
+    log.taught = velt::test::MakeArticle("quokka", {velt::test::kDictNoun});
+    ASSERT_EQ(Bind<WordFn>("SpellAddUdr")(second, secondUdr, "quokka"), 0);
+    ASSERT_EQ(log.written, VELT_OK);
+    for (const uint64_t handle : {first, second}) {
+        speller = handle;
+        // Each speller reopened its own slot after its teach; the first opens the file again.
+        using CloseFn = uint16_t (*)(uint64_t, uint64_t, int32_t);
+        ASSERT_EQ(Bind<CloseFn>("SpellCloseUdr")(handle, handle == first ? firstUdr : secondUdr, 1), 0);
+        const uint64_t reopened = OpenUdr("shared.udr");
+        for (const char* word : {"wombat", "quokka", "wombats"}) EXPECT_EQ(Verify(reopened, word), 0) << word;
+        EXPECT_EQ(Terminate(), 0);
+    }
 }
 
 TEST_F(SpellcoreWordOps, WithoutARegistrationMorphologicalDictionariesRefuseAdds) {

@@ -47,15 +47,20 @@ protected:
 tagVELTErrorCode CreateRegistry(CVELT_IUnknown* outer, CSYS_IRegistry** out, VeltRegKey root,
                                 const char* keyPath);
 
+// The view flags (KEY_WOW64_64KEY or none) go with every open and create of the helpers below.
+//
 // The writer behind SetValue (see above); a Windows error code.
 uint32_t RegWriteValue(VeltRegKey root, const char* keyPath, const char* name, uint32_t type,
-                       const void* data, uint32_t size);
+                       const void* data, uint32_t size, uint32_t view = 0);
 // 1 when the key opens for reading.
-int32_t RegKeyExists(VeltRegKey root, const char* keyPath);
+int32_t RegKeyExists(VeltRegKey root, const char* keyPath, uint32_t view = 0);
 // 0 when the key exists; 1 with the nearest existing ancestor (with its trailing backslash, the
 // empty text for the root) in the buffer; 2 when nothing exists.
 int32_t FindExistingParentKey(VeltRegKey root, const char* keyPath, char* parent,
-                              uint32_t parentSize);
+                              uint32_t parentSize, uint32_t view = 0);
+// A copy of the key's whole access list into *acl (LocalAlloc; the caller frees it), or false:
+// a list that cannot take every entry is no copy, and a missing or empty list is not copied.
+bool CopyKeyDacl(VeltRegKey root, const char* keyPath, void** acl, uint32_t view = 0);
 
 // A test seam: when set, it is asked before each entry of an access list is copied and a false
 // answer refuses that entry (so the copy fails as a whole).

@@ -2,6 +2,8 @@
 // the automatic replacement, through the exported functions.
 #include "engines/speller/tests/spellfixture.h"
 
+#include <fstream>
+
 namespace velt::test {
 namespace {
 
@@ -270,6 +272,38 @@ TEST_F(OpenSpeller, AutomaticReplacementOnlyBelowTheThreshold) {
     EXPECT_LE(call.result.used, 3);
 }
 
+// Command 10 takes its replacement from the verify's own dictionaries (a user list among them,
+// whatever option 0x1 says), for an 8-bit word and for the same word in UTF-16.
+TEST_F(OpenSpeller, AutomaticReplacementComesFromTheVerifysDictionaries) {
+    uint64_t udr = 0;
+    uint32_t readOnly = 0;
+    ASSERT_EQ(SpellOpenUdr(speller, scratch.file("auto.dic").c_str(), 1, kUdrKindUser, &udr,
+                           &readOnly),
+              0);
+    ASSERT_EQ(SpellAddUdr(speller, udr, "quokkaz"), 0);
+    ASSERT_EQ(Object()->SetOption(2, 0), 0);
+    ClassicCall call;
+    call.text = "quokkazz";
+    call.users = {udr};
+    ASSERT_EQ(call.Run(speller, 10), 0);
+    ASSERT_EQ(call.result.status, 16);
+    EXPECT_EQ(call.Strings(), std::vector<std::string>{"quokkaz"});
+
+    const std::u16string word = u"quokkazz";
+    const uint64_t mains[] = {1};
+    SpellEngineInput input = {static_cast<uint16_t>(word.size()), 1, 1, 0, mains, &udr, kTextWide,
+                              word.c_str()};
+    char16_t buffer[64] = {};
+    SpellEngineResult result = {};
+    result.kind = kResultWide;
+    result.strings = buffer;
+    result.size = 64;
+    ASSERT_EQ(Object()->Check(10, &input, &result), 0);
+    ASSERT_EQ(result.status, 16);
+    EXPECT_EQ(std::u16string(buffer), u"quokkaz");
+    EXPECT_EQ(result.used, 9);
+}
+
 TEST_F(ClassicSpeller, ReportsOptionsAndRefusesUnknownOnes) {
     uint32_t value = 9;
     EXPECT_EQ(Object()->GetOption(1, &value), 0);
@@ -368,6 +402,42 @@ TEST_F(ClassicSpeller, PathsAreNeverCutNorReadAsRecords) {
     EXPECT_EQ(SpellerTerminate(session, 0), 0u);
 }
 
+// The UTF-16 stage of a verify answers into the caller's result: the entry found stays in its
+// buffer with the used length set, and a query that fails (here: no room for the entry) ends the
+// call with its code.
+TEST_F(OpenSpeller, AUtf16WordIsLookedUpIntoTheCallersBuffer) {
+    const std::u16string file = u"\uFEFF#LID 1033\r\nz\u0173x\r\n";
+    const std::string name = scratch.file("wide.dic");
+    std::ofstream(name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()),
+               static_cast<std::streamsize>(file.size() * sizeof(char16_t)));
+    uint64_t wide = 0;
+    uint32_t readOnly = 0;
+    ASSERT_EQ(SpellOpenUdr(speller, name.c_str(), 0, kUdrKindUser, &wide, &readOnly), 0);
+    const std::u16string word = u"z\u0173x";
+    const uint64_t mains[] = {1};
+    const uint64_t users[] = {wide};
+    for (const uint16_t size : {uint16_t(64), uint16_t(2)}) {
+        SCOPED_TRACE(size);
+        SpellEngineInput input = {static_cast<uint16_t>(word.size()), 1, 1, 0, mains, users,
+                                  kTextWide, word.c_str()};
+        char16_t buffer[64] = {};
+        SpellEngineResult result = {};
+        result.kind = kResultWide;
+        result.strings = buffer;
+        result.size = size;
+        const uint16_t status = Object()->Check(1, &input, &result);
+        if (size == 64) {
+            ASSERT_EQ(status, 0);
+            EXPECT_EQ(result.status, 0);
+            EXPECT_EQ(std::u16string(buffer), word);
+            EXPECT_EQ(result.used, 5);
+        } else {
+            EXPECT_EQ(status, spellstatus::EngineError);
+        }
+    }
+}
+
 TEST_F(OpenSpeller, AFailedSaveAtCloseKeepsTheListForARetry) {
     ASSERT_NO_FATAL_FAILURE(OpenUserListWithAnUnsavedWord());
     SaveBlocker blocker(user);
@@ -396,6 +466,35 @@ TEST_F(OpenSpeller, TerminateSavesAListTheHostLeftOpen) {
 
 namespace velt::test {
 namespace {
+
+// A host's start record is read no further than its size field says.
+TEST(SpellerFactory, ReadsTheStartRecordOnlyAsFarAsItsSize) {
+    const std::string longPath(300, 'p'); // refused when read: no path of 260 bytes is cut
+    struct Case {
+        uint32_t size;
+        uint16_t status;
+        uint32_t flags;
+    } cases[] = {
+        {4, spellstatus::EngineError, 0},  // not even the flags
+        {8, 0, kStartWordListUdr},         // the flags alone
+        {16, 0, kStartWordListUdr},        // and the module handle
+        {56, spellstatus::EngineError, 0}, // the whole record, with its too long path
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        SpellStartRecord start = {};
+        start.size = c.size;
+        start.flags = kStartWordListUdr;
+        start.firstPath = longPath.c_str();
+        uint64_t speller = 0;
+        EXPECT_EQ(SpellVeltInit(&speller, &kHostChars, 0, 0, &start), c.status);
+        EXPECT_EQ(speller != 0, c.status == 0);
+        if (!speller) continue;
+        auto* object = static_cast<CVELT_Speller*>(reinterpret_cast<CVELT_ISpeller*>(speller));
+        EXPECT_EQ(object->StartFlags(), c.flags);
+        EXPECT_EQ(SpellTerminate(speller, 1), 0);
+    }
+}
 
 // The factory's sixth argument is a flags value made into a start record, never a pointer.
 TEST(SpellerFactory, TakesTheSixthArgumentAsStartFlags) {

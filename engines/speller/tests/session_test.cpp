@@ -2,7 +2,11 @@
 // page cannot hold, positions in the host's text, suggestion paging and the host's buffers.
 #include "engines/speller/tests/spellfixture.h"
 
+#include <fstream>
+
 #include "engines/speller/spell3.h"
+#include "engines/speller/wordscanner.h"
+#include "base/codepages.h"
 #include "testsupport/dictfixture.h"
 #include "testsupport/vocwriter.h"
 
@@ -164,6 +168,144 @@ TEST_F(SessionSpeller, PositionsIndexTheHostsTextAndNeverPassIt) {
     EXPECT_EQ(Check(2, huge, 70000 - 65535), 0u);
 }
 
+// Long runs of correct words joined by no blank: the session set checks them in chunks, and no
+// chunk may end inside a word. A run the scanner cannot split is one token, reported whole, as
+// the classic set reports it.
+TEST_F(SessionSpeller, ChunksEndOnlyBetweenWordsAsTheClassicSetSeesThem) {
+    uint64_t classic = 0;
+    ASSERT_EQ(SpellInit(&classic, &kHostChars), 0);
+    SpellMdrRecord mdr = {};
+    ASSERT_EQ(SpellOpenMdr(classic, path.c_str(), nullptr, 0, 0, 0, &mdr), 0);
+    uint8_t set[kScanCharSetSize] = {};
+    MakeScanCharSet(kHostChars, set);
+    CWordScanner scanner(set, 0);
+    (void)scanner.SetCodePage(1252);
+    const char16_t* const words[] = {u"walk", u"green", u"the", u"of", u"and", u"to", u"was"};
+    for (const char16_t* joiner : {u"\u00A0", u"/", u"\u2014", u",", u""}) {
+        for (size_t length : {255u, 256u, 257u, 600u, 65535u}) {
+            std::u16string text;
+            for (size_t i = 0;; ++i) {
+                const std::u16string next = std::u16string(words[i % 7]) + joiner;
+                if (text.size() + next.size() > length) break;
+                text += next;
+            }
+            while (text.size() < length) text += *joiner ? joiner[0] : u'a';
+            char narrowJoiner[4] = {};
+            const bool splits = *joiner && UnicodeToAnsi(narrowJoiner, joiner, sizeof narrowJoiner,
+                                                         1252) == 1 &&
+                                (scanner.GetClass(static_cast<uint8_t>(narrowJoiner[0])) &
+                                 kScanSeparator);
+            SCOPED_TRACE(testing::Message() << "joiner U+" << std::hex << unsigned(joiner[0])
+                                            << std::dec << ", length " << length);
+            ASSERT_EQ(Check(2, text), 0u);
+            if (splits) {
+                EXPECT_EQ(result.status, 0u) << "at " << result.errorPosition << " length "
+                                             << result.errorLength;
+            } else {
+                // The whole run, without the punctuation the scanner trims off its end.
+                const size_t token = *joiner ? text.find_last_not_of(joiner[0]) + 1 : length;
+                EXPECT_EQ(result.status, 1u);
+                EXPECT_EQ(result.errorPosition, 0u);
+                EXPECT_EQ(result.errorLength, token);
+            }
+            ClassicCall call;
+            call.mains = {mdr.handle};
+            call.text.resize(text.size());
+            ASSERT_EQ(UnicodeToAnsiN(call.text.data(), text.c_str(), text.size(), text.size(), 1252),
+                      static_cast<int64_t>(text.size()));
+            ASSERT_EQ(call.Run(classic, 1), 0);
+            EXPECT_EQ(call.result.status, result.status);
+            if (result.status) {
+                EXPECT_EQ(call.result.errorPosition, result.errorPosition);
+                EXPECT_EQ(call.result.errorLength, result.errorLength);
+            }
+        }
+    }
+    EXPECT_EQ(SpellTerminate(classic, 1), 0);
+}
+
+// An empty text is a verify too: the word before it is no longer the previous word, in both sets.
+TEST_F(SessionSpeller, AnEmptyVerifyForgetsThePreviousWordAsTheClassicSetDoes) {
+    uint64_t classic = 0;
+    ASSERT_EQ(SpellInit(&classic, &kHostChars), 0);
+    SpellMdrRecord mdr = {};
+    ASSERT_EQ(SpellOpenMdr(classic, path.c_str(), nullptr, 0, 0, 0, &mdr), 0);
+    ASSERT_EQ(SpellOptions(classic, 0x40), 0);
+    ASSERT_EQ(SpellerSetOptions(session, 0, 0x40), 0u);
+    struct Step {
+        const char* text;
+        uint16_t state;
+        uint32_t status;
+    } steps[] = {{"walk", 0, 0}, {"", 0, 0}, {"walk", 1, 0},
+                 // Without the empty call the continued text repeats the word.
+                 {"walk", 1, 11}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.text);
+        const std::string narrow = step.text;
+        const std::u16string text(narrow.begin(), narrow.end());
+        lexicons.assign({main});
+        SpellerCheckInput input = {text.c_str(), lexicons.data(), text.size(), 1, step.state, 0,
+                                   text.size()};
+        result = {};
+        result.strings = strings;
+        result.size = 256;
+        ASSERT_EQ(SpellerCheck(session, 2, &input, &result), 0u);
+        EXPECT_EQ(result.status, step.status);
+        ClassicCall call;
+        call.mains = {mdr.handle};
+        call.text = narrow;
+        call.state = step.state;
+        ASSERT_EQ(call.Run(classic, 1), 0);
+        EXPECT_EQ(call.result.status, step.status);
+    }
+    EXPECT_EQ(SpellTerminate(classic, 1), 0);
+}
+
+// A word the code page cannot hold is looked up in UTF-16 in the word lists: an exclusion
+// dictionary that holds it makes it wrong whatever a user list says.
+TEST_F(SessionSpeller, AForeignWordInTheExclusionDictionaryIsWrong) {
+    const auto writeList = [&](const std::string& name, const std::u16string& words) {
+        const std::u16string text = u"\uFEFF#LID 1033\r\n" + words;
+        std::ofstream(scratch.file(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(text.data()),
+                   static_cast<std::streamsize>(text.size() * sizeof(char16_t)));
+        return scratch.file(name);
+    };
+    const uint64_t user = OpenLex(writeList("user.dic", u"z\u0173x\r\nq\u0173p\r\n"), kLexUser, 0);
+    ASSERT_NE(user, 0u);
+    const struct {
+        const char16_t* text;
+        uint32_t status;
+    } cases[] = {{u"z\u0173x", 0}, {u"q\u0173p", 0}, {u"w\u0173w", 1}};
+    const auto run = [&](const char16_t* text) {
+        lexicons.assign({main, user});
+        const std::u16string t = text;
+        SpellerCheckInput input = {t.c_str(), lexicons.data(), t.size(), 2, 0, 0, t.size()};
+        result = {};
+        result.strings = strings;
+        result.size = 256;
+        EXPECT_EQ(SpellerCheck(session, 2, &input, &result), 0u);
+        return result.status;
+    };
+    for (const auto& c : cases) EXPECT_EQ(run(c.text), c.status);
+    const uint64_t exclusion = OpenLex(writeList("excl.dic", u"z\u0173x\r\n"), kLexExclusion, 0);
+    ASSERT_NE(exclusion, 0u);
+    EXPECT_EQ(run(u"z\u0173x"), 1u);
+    EXPECT_EQ(result.errorLength, 3u);
+    EXPECT_EQ(run(u"q\u0173p"), 0u);
+}
+
+TEST_F(SessionSpeller, ANullWordIsABadArgumentNotATooLongOne) {
+    const uint64_t user = OpenLex(scratch.file("user.dic"), kLexUser, 1);
+    ASSERT_NE(user, 0u);
+    EXPECT_EQ(SpellerAddUdr(session, user, nullptr), 2u);
+    EXPECT_EQ(SpellerDelUdr(session, user, nullptr), 2u);
+    EXPECT_EQ(SpellerAddChangeUdr(session, 1, nullptr, u"the"), 2u);
+    EXPECT_EQ(SpellerAddChangeUdr(session, 1, u"teh", nullptr), 2u);
+    const std::u16string tooLong(128, u'a');
+    EXPECT_EQ(SpellerAddUdr(session, user, tooLong.c_str()), 143u);
+}
+
 TEST_F(SessionSpeller, EntersEachLexiconOnceWhateverTheHostLists) {
     for (int i = 0; i < 10; ++i) ASSERT_NE(OpenLex(scratch.file("u" + std::to_string(i)), kLexUser, 1), 0u);
     std::vector<uint64_t> many;
@@ -198,6 +340,50 @@ TEST_F(SessionSpeller, CollectsSuggestionsAndPagesThemOut) {
     // The same list at once.
     ASSERT_EQ(Check(3, u"bakd"), 0u);
     EXPECT_EQ(Suggestions(), all);
+}
+
+// The host's suggestion-list size is 32-bit, the engine's lists 16-bit: any size is served within
+// 0xFFFF entries, the ratings room returns to its usual size, and later ratings stay right.
+TEST_F(SessionSpeller, AnySuggestionListSizeIsBoundedAndLeavesLaterRatingsAlone) {
+    std::vector<SpellerSuggestion> big(512);
+    const auto suggest = [&](uint32_t listSize) {
+        SCOPED_TRACE(listSize);
+        lexicons.assign({main});
+        const std::u16string word = u"bakd";
+        SpellerCheckInput input = {word.c_str(), lexicons.data(), word.size(), 1, 0, 0, word.size()};
+        result = {};
+        result.strings = strings;
+        result.list = big.data();
+        result.listSize = listSize;
+        result.size = 300;
+        EXPECT_EQ(SpellerCheck(session, 3, &input, &result), 0u);
+        EXPECT_LE(result.count, std::min<uint32_t>(listSize, 0xFFFF));
+        EXPECT_LE(reinterpret_cast<CSpell3*>(session)->RatingRoom(), kCollectRatingRoom);
+        std::vector<std::pair<std::u16string, uint32_t>> out;
+        for (uint32_t i = 0; i < result.count && i < big.size(); ++i)
+            out.emplace_back(big[i].text, big[i].rating);
+        return out;
+    };
+    for (uint32_t options : {0u, 0x400u}) {
+        SCOPED_TRACE(options);
+        ASSERT_EQ(SpellerSetOptions(session, 0, options), 0u);
+        const auto usual = suggest(16);
+        ASSERT_FALSE(usual.empty());
+        if (options) {
+            EXPECT_NE(usual.front().second, 256u); // the engine's own rating, not the default
+        }
+        for (uint32_t size : {0u, 1u, 16u, 0xFFFFu, 0x10000u, 0x10001u, 0xFFFFFFFFu}) {
+            const auto got = suggest(size);
+            const size_t common = std::min(got.size(), usual.size());
+            EXPECT_TRUE(std::equal(got.begin(), got.begin() + common, usual.begin()));
+            if (size < usual.size()) {
+                EXPECT_EQ(got.size(), size);
+            } else {
+                EXPECT_GE(got.size(), usual.size());
+            }
+            EXPECT_EQ(suggest(16), usual) << "after a list of " << size;
+        }
+    }
 }
 
 TEST_F(SessionSpeller, NeverWritesPastTheHostsBuffers) {

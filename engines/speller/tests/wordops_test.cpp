@@ -308,6 +308,113 @@ TEST_F(WordOps, DeletingFromPlainLists) {
     EXPECT_EQ(SpellDelUdr(speller, 55, "zork"), 2);
 }
 
+// Two hosts with one word list open (a word processor and a mail client): each save merges this
+// speller's own adds and deletes into the file as the other left it.
+TEST_F(WordOps, TwoSpellersOnOneListKeepEachOthersChanges) {
+    uint64_t other = 0;
+    ASSERT_EQ(SpellInit(&other, &kHostChars), 0);
+    SpellMdrRecord otherMdr = {};
+    ASSERT_EQ(SpellOpenMdr(other, path.c_str(), nullptr, 0, 0, 0, &otherMdr), 0);
+    const std::string file = scratch.file("shared.dic");
+    const uint64_t mine = OpenList("shared.dic");
+    uint64_t theirs = 0;
+    uint32_t readOnly = 0;
+    ASSERT_EQ(SpellOpenUdr(other, file.c_str(), 1, kUdrKindUser, &theirs, &readOnly), 0);
+    const auto words = [&] {
+        std::vector<std::string> out;
+        for (const std::string& line : FileLines(file))
+            if (line.rfind("#LID", 0) != 0) out.push_back(line);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    struct Step {
+        bool first; // which speller acts
+        bool add;
+        const char* word;
+        std::vector<std::string> file;
+    } steps[] = {
+        {true, true, "grean", {"grean"}},
+        {false, true, "walkz", {"grean", "walkz"}},
+        {true, false, "grean", {"walkz"}},
+        // The other still holds "grean" from its open: its save must not bring it back.
+        {false, true, "blorf", {"blorf", "walkz"}},
+        {false, false, "walkz", {"blorf"}},
+        {true, true, "zyxt", {"blorf", "zyxt"}},
+        {true, false, "absent", {"blorf", "zyxt"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.word);
+        const uint64_t handle = step.first ? speller : other;
+        const uint64_t udr = step.first ? mine : theirs;
+        ASSERT_EQ(step.add ? SpellAddUdr(handle, udr, step.word) : SpellDelUdr(handle, udr, step.word),
+                  0);
+        EXPECT_EQ(words(), step.file);
+    }
+    // A change at close goes the same way: the other's words stay.
+    ASSERT_EQ(SpellAddChangeUdr(other, kUdrChangeAlways, "teh", "the"), 0);
+    ASSERT_EQ(SpellCloseUdr(other, theirs, 1), 0);
+    EXPECT_EQ(words(), (std::vector<std::string>{"blorf", "zyxt"}));
+    // Reopened, each speller sees the other's words.
+    ASSERT_EQ(SpellOpenUdr(other, file.c_str(), 0, kUdrKindUser, &theirs, &readOnly), 0);
+    for (uint64_t handle : {speller, other}) {
+        ClassicCall call;
+        call.text = "zyxt blorf";
+        call.users = {handle == speller ? mine : theirs};
+        if (handle == speller) {
+            ASSERT_EQ(SpellCloseUdr(speller, mine, 1), 0);
+            ASSERT_EQ(SpellOpenUdr(speller, file.c_str(), 0, kUdrKindUser, &call.users[0],
+                                   &readOnly),
+                      0);
+        }
+        ASSERT_EQ(call.Run(handle, 1), 0);
+        EXPECT_EQ(call.result.status, 0);
+    }
+    // A clear still empties the file.
+    ASSERT_EQ(SpellClearUdr(other, theirs), 0);
+    ASSERT_EQ(SpellCloseUdr(other, theirs, 1), 0);
+    EXPECT_TRUE(words().empty());
+    EXPECT_EQ(SpellTerminate(other, 1), 0);
+}
+
+// A list whose file is read-only takes no change, in memory or on disk.
+TEST_F(WordOps, AReadOnlyListRefusesEveryChange) {
+    const std::string file = scratch.file("locked.dic");
+    const std::string changes = scratch.file("locked-changes.dic");
+    {
+        const uint64_t udr = OpenList("locked.dic");
+        ASSERT_EQ(SpellAddUdr(speller, udr, "alpha"), 0);
+        ASSERT_EQ(SpellCloseUdr(speller, udr, 1), 0);
+        const uint64_t list = OpenList("locked-changes.dic", kUdrKindChangeAlways);
+        ASSERT_EQ(SpellAddChangeUdr(speller, list, "teh", "the"), 0);
+        ASSERT_EQ(SpellCloseUdr(speller, list, 1), 0);
+    }
+    namespace fs = std::filesystem;
+    for (const std::string& f : {file, changes})
+        fs::permissions(f, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+    const std::string before = FileBytes(file), changesBefore = FileBytes(changes);
+    uint64_t udr = 0, list = 0;
+    uint32_t readOnly = 0;
+    ASSERT_EQ(SpellOpenUdr(speller, file.c_str(), 0, kUdrKindUser, &udr, &readOnly), 0);
+    EXPECT_EQ(readOnly, 1u);
+    ASSERT_EQ(SpellOpenUdr(speller, changes.c_str(), 0, kUdrKindChangeAlways, &list, &readOnly), 0);
+    EXPECT_EQ(readOnly, 1u);
+
+    EXPECT_EQ(SpellAddUdr(speller, udr, "grean"), 2);
+    EXPECT_EQ(SpellDelUdr(speller, udr, "alpha"), 2);
+    EXPECT_EQ(SpellAddChangeUdr(speller, list, "gud", "good"), 2);
+    EXPECT_EQ(SpellDelUdr(speller, list, "teh"), 2);
+    EXPECT_EQ(SpellClearUdr(speller, udr), 2);
+    EXPECT_EQ(SpellClearUdr(speller, list), 2);
+    EXPECT_EQ(List(udr), std::vector<std::string>{"alpha"});
+    EXPECT_EQ(List(list), (std::vector<std::string>{"teh", "the"}));
+    for (uint64_t handle : {udr, list}) EXPECT_EQ(SpellCloseUdr(speller, handle, 1), 0);
+    EXPECT_EQ(FileBytes(file), before);
+    EXPECT_EQ(FileBytes(changes), changesBefore);
+    for (const std::string& f : {file, changes})
+        EXPECT_EQ(fs::status(f).permissions() & fs::perms::owner_write, fs::perms::none);
+}
+
 // ---- the teach path ----
 
 class TeachPath : public WordOps {
@@ -462,6 +569,28 @@ TEST_F(TeachPath, ClearingAMorphologicalDictionaryGoesThroughItsFile) {
     uint32_t count = 7;
     EXPECT_EQ(SpellGetSizeUdr(speller, first, &count), 0);
     EXPECT_EQ(count, 0u);
+}
+
+TEST_F(TeachPath, AReadOnlyMorphologicalDictionaryIsNeverHandedToTheTeachObject) {
+    const std::string file = scratch.file("first.udr");
+    ASSERT_EQ(SpellCloseUdr(speller, first, 1), 0);
+    namespace fs = std::filesystem;
+    fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const std::string before = FileBytes(file);
+    uint64_t udr = 0;
+    uint32_t readOnly = 0;
+    ASSERT_EQ(SpellOpenUdr(speller, file.c_str(), 0, kUdrKindUser, &udr, &readOnly), 0);
+    ASSERT_EQ(readOnly, 1u);
+    script.log.clear();
+    EXPECT_EQ(SpellAddUdr(speller, udr, "wombat"), 2);
+    EXPECT_EQ(SpellDelUdr(speller, udr, "wombat"), 2);
+    EXPECT_EQ(SpellClearUdr(speller, udr), 2);
+    for (const std::string& call : script.log) {
+        EXPECT_EQ(call.find("Dlg"), std::string::npos) << call;
+    }
+    EXPECT_EQ(FileBytes(file), before);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::owner_write, fs::perms::none);
 }
 
 TEST_F(TeachPath, ClosingTheMainDictionaryEndsTheTeachObject) {

@@ -332,11 +332,6 @@ TEST(Allocator, TheSameArticlesGiveTheSameTables) {
     }
 }
 
-} // namespace
-} // namespace velt::lexbuild
-
-namespace velt::lexbuild {
-namespace {
 
 TEST(Allocator, ReflexiveVerbClassesTakeTheModelNumbers) {
     const auto article = [](const std::vector<std::u16string>& forms) {
@@ -366,11 +361,6 @@ TEST(Allocator, ReflexiveVerbClassesTakeTheModelNumbers) {
     EXPECT_EQ(ReflexiveModelClasses(kPerfective).size(), 52u);
 }
 
-} // namespace
-} // namespace velt::lexbuild
-
-namespace velt::lexbuild {
-namespace {
 
 // The ending of a form in the class an allocation gave article a.
 std::string EndingOf(const Allocator& allocator, size_t a, size_t form) {
@@ -489,16 +479,11 @@ TEST(LexOut, TheInflectionTableHoldsTheEndingsTheRulesMake) {
     }
 }
 
-} // namespace
-} // namespace velt::lexbuild
-
-namespace velt::lexbuild {
-namespace {
 
 std::string Cp1251(const std::u16string& text) {
     std::string out;
     for (const char16_t ch : text)
-        out.push_back(static_cast<char>(ch == u'ё' ? 0xB8 : 0xC0 + (ch - u'А')));
+        out.push_back(static_cast<char>(ch == u'ё' ? 0xB8 : ch < 0x80 ? ch : 0xC0 + (ch - u'А')));
     return out;
 }
 
@@ -542,6 +527,128 @@ TEST(Mapping, ImpersonalVerbFormsAreTheThirdPerson) {
     ASSERT_FALSE(made.empty());
     EXPECT_EQ(made.back().forms[3], RusInternal(u"взгрустнется"));
     EXPECT_EQ(counts.unplaced, 0u);
+}
+
+
+TEST(Mapping, NamesAndAbbreviationsAreWrittenInTheirOwnCase) {
+    const Tag geox = ParseTag("NOUN,inan,masc,Geox sing,nomn");
+    const Tag surn = ParseTag("NOUN,anim,masc,Surn sing,nomn");
+    const Tag plain = ParseTag("NOUN,inan,masc sing,nomn");
+    const Tag abbr = ParseTag("NOUN,inan,masc,Fixd,Abbr sing,nomn");
+    const struct {
+        const char* text;
+        const Tag* tag;
+        const char* lemma;
+        const char* written;
+    } cases[] = {
+        {"санкт-петербург", &geox, "", "Санкт-Петербург"},
+        {"ростов-на-дону", &geox, "", "Ростов-на-Дону"},
+        {"ла-манш", &geox, "", "Ла-Манш"}, // a lower-case part is a capital at the start
+        {"мамед-оглы", &surn, "", "Мамед-оглы"},
+        {"сент-экзюпери", &surn, "", "Сент-Экзюпери"},
+        {"москва", &geox, "", "Москва"},
+        {"стол", &plain, "", "стол"},
+        // units, calendar, address and short forms in lower case; acronyms in capitals
+        {"км", &abbr, "километр", "км"},
+        {"г", &abbr, "год", "г"},
+        {"сб", &abbr, "суббота", "сб"},
+        {"ул", &abbr, "улица", "ул"},
+        {"мвд", &abbr, "мвд", "МВД"},
+        {"цик", &abbr, "цик", "ЦИК"},
+        {"госта", &abbr, "гост", "ГОСТа"},
+        {"спб", &abbr, "санкт-петербург", "СПб"},
+        {"вт", &abbr, "ватт", "Вт"},
+        {"вт", &abbr, "вторник", "вт"},
+        {"изд-ва", &abbr, "издательство", "изд-ва"},
+        {"санпина", &abbr, "санпин", "СанПиНа"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(WrittenForm(Utf8ToInternal(c.text), *c.tag, Utf8ToInternal(c.lemma)),
+                  Utf8ToInternal(c.written));
+    }
+    // The table itself: an entry bound to a lexeme holds for that lexeme only.
+    EXPECT_EQ(TableAbbreviation(Utf8ToInternal("вт"), Utf8ToInternal("ватт")),
+              Utf8ToInternal("Вт"));
+    EXPECT_EQ(TableAbbreviation(Utf8ToInternal("вт"), Utf8ToInternal("вторник")),
+              Utf8ToInternal("вт"));
+    EXPECT_EQ(TableAbbreviation(Utf8ToInternal("мвд"), Utf8ToInternal("мвд")), "");
+}
+
+TEST(Mapping, CaseKindsAndCapitalBitmapsCountLettersWithoutHyphens) {
+    std::vector<int16_t> bitmap;
+    EXPECT_EQ(CaseKindOf(Utf8ToInternal("стол"), &bitmap), 0);
+    EXPECT_EQ(CaseKindOf(Utf8ToInternal("Москва"), &bitmap), 1);
+    EXPECT_EQ(CaseKindOf(Utf8ToInternal("ЦИК"), &bitmap), 2);
+    EXPECT_TRUE(bitmap.empty());
+    // С is letter 0, П letter 5 (the hyphen is not counted).
+    EXPECT_EQ(CaseKindOf(Utf8ToInternal("Санкт-Петербург"), &bitmap), 3);
+    EXPECT_EQ(bitmap, std::vector<int16_t>({0x21}));
+    // Ростов-на-Дону: Д is letter 8, in the second number.
+    EXPECT_EQ(CaseKindOf(Utf8ToInternal("Ростов-на-Дону"), &bitmap), 3);
+    EXPECT_EQ(bitmap, std::vector<int16_t>({0x01, 0x01}));
+    // A 47-letter name with a capital in its last letter: six numbers, the last bit 46.
+    const std::string longName = "Аааааааааааааааааааааааааааааааааааааааааааааа-Б";
+    EXPECT_EQ(CaseKindOf(Utf8ToInternal(longName), &bitmap), 3);
+    ASSERT_EQ(bitmap.size(), 6u);
+    EXPECT_EQ(bitmap[5], 1 << (46 % 8));
+}
+
+TEST(Mapping, HyphenatedNamesKeepTheirCapitalsInTheirArticles) {
+    const Tag nom = ParseTag("NOUN,inan,masc,Sgtm,Geox sing,nomn");
+    const Tag gen = ParseTag("NOUN,inan,masc,Sgtm,Geox sing,gent");
+    MappingCounts counts;
+    // Нью-Йорк: one article, mixed case, Й is letter 3.
+    std::vector<MappedArticle> articles = MapLexeme(
+        {{Cp1251(u"нью-йорк"), &nom}, {Cp1251(u"нью-йорка"), &gen}}, &counts);
+    ASSERT_EQ(articles.size(), 1u);
+    EXPECT_EQ(articles[0].fifth & 24, 24);
+    EXPECT_EQ(articles[0].capitals, std::vector<int16_t>({0x09}));
+    // Петропавловск-Камчатский declines both parts, so the second capital lies past the
+    // letters the forms share: each form is an indeclinable name of its own.
+    articles = MapLexeme({{Cp1251(u"петропавловск-камчатский"), &nom},
+                          {Cp1251(u"петропавловска-камчатского"), &gen}},
+                         &counts);
+    ASSERT_EQ(articles.size(), 2u);
+    for (const MappedArticle& article : articles) {
+        EXPECT_EQ(std::set<std::string>(article.forms.begin(), article.forms.end()).size(), 1u);
+        EXPECT_EQ(article.fifth & 24, 24);
+    }
+    EXPECT_EQ(articles[1].capitals, std::vector<int16_t>({0x01, 0x40})); // П 0, К 14
+}
+
+TEST(Mapping, AdverbsTakeParticlesButInterrogativeOnesDoNot) {
+    const Tag plain = ParseTag("ADVB");
+    const Tag question = ParseTag("ADVB,Ques");
+    MappingCounts counts;
+    const auto there = MapLexeme({{Cp1251(u"там"), &plain}}, &counts);
+    const auto where = MapLexeme({{Cp1251(u"где"), &question}}, &counts);
+    ASSERT_EQ(there.size(), 1u);
+    ASSERT_EQ(where.size(), 1u);
+    EXPECT_EQ(InvariableClass(there[0].group, there[0].interrogative), 502);
+    EXPECT_EQ(InvariableClass(where[0].group, where[0].interrogative), 503);
+}
+
+TEST(Allocator, FormsMarkedNeverAddedAreNotGivenToArticlesThatLackThem) {
+    // One class for four articles, one of them without its plural prepositional: merging gives
+    // it the form, unless that form may never be added (a verb's passive participle).
+    std::vector<std::u16string> lacking = kStol;
+    lacking[11].clear();
+    for (const bool never : {false, true}) {
+        SCOPED_TRACE(never);
+        Allocator allocator(kNoun, {});
+        allocator.classLimit = 1;
+        allocator.candidateThreshold = 1;
+        for (int i = 0; i < 3; ++i)
+            allocator.Add(Article(kNoun, kStol));
+        allocator.Add(Article(kNoun, lacking));
+        if (never) allocator.neverAdded = {11};
+        std::string error;
+        EXPECT_EQ(allocator.Run(&error), !never) << error;
+        if (!never) {
+            EXPECT_EQ(allocator.AddedForms(), 1u);
+        }
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -90,9 +91,14 @@ TEST_F(RuLexTest, LexemesGiveOpenCorporasFormsAtTheirFormNumbers) {
                             {15, u"вернись"}, {16, u"вернитесь"}}},
         {u"смеяться", 16, {{0, u"смеяться"}, {1, u"смеюсь"}, {9, u"смеясь"}, {10, u"смеялся"},
                            {18, u"смейся"}}},
-        {u"идти", 16, {{0, u"идти"}, {1, u"иду"}, {10, u"шел"}, {11, u"шла"}}},
-        {u"быть", 16, {{0, u"быть"}, {10, u"был"}, {11, u"была"}}},
-        {u"буду", 17, {{1, u"буду"}, {2, u"будешь"}, {6, u"будут"}}},
+        // Participles at their verb's form numbers.
+        {u"идти", 16, {{0, u"идти"}, {1, u"иду"}, {7, u"идущий"}, {10, u"шел"}, {11, u"шла"},
+                       {14, u"шедший"}}},
+        {u"читать", 16, {{7, u"читающий"}, {8, u"читаемый"}, {14, u"читавший"}, {15, u"читанный"}}},
+        {u"сделать", 17, {{0, u"сделать"}, {11, u"сделавший"}, {12, u"сделанный"}}},
+        // One быть, its future at forms 1-6.
+        {u"быть", 16, {{0, u"быть"}, {1, u"буду"}, {6, u"будут"}, {10, u"был"}, {11, u"была"}}},
+        {u"буду", 16, {{0, u"быть"}, {2, u"будешь"}}},
         {u"я", 12, {{0, u"я"}, {1, u"меня"}, {2, u"мне"}}},
         {u"он", 12, {{0, u"он"}, {1, u"его"}, {2, u"ему"}}},
         {u"него", 12, {{1, u"него"}, {2, u"нему"}}},
@@ -137,12 +143,28 @@ TEST_F(RuLexTest, PinnedArticlesCarryTheirClassNumbers) {
         {u"который", 11, false, {526, 0, 0}},   {u"этот", 11, false, {531, 0, 0}},
         {u"тот", 11, false, {534, 0, 0}},       {u"два", 14, false, {554, 0, 0}},
         {u"две", 14, false, {556, 0, 0}},       {u"оба", 15, false, {580, 0, 0}},
-        {u"обе", 15, false, {582, 0, 0}},       {u"буду", 17, false, {941, 59, 1}},
+        {u"обе", 15, false, {582, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(InternalToUtf8(RusInternal(c.word)));
         EXPECT_EQ(numbersOf(c.word, c.group, c.participle), c.numbers);
     }
+    // The auxiliary "буд" 941 59 1 3 the find-and-replace builds itself renders the future of
+    // быть, though the vocabulary stores no such article (буду is быть's).
+    EXPECT_EQ(numbersOf(u"буду", 17), std::vector<int16_t>({-1, -1, -1}));
+    _VELT_Article bud = {};
+    std::memcpy(bud.word, RusInternal(u"буд").c_str(), 3);
+    bud.wordLength = 3;
+    const int16_t numbers[] = {941, 59, 1, 3};
+    std::memcpy(bud.classes, numbers, sizeof numbers);
+    bud.classCount = 4;
+    bud.groupIndex = 17;
+    tagVELT_Forms forms;
+    ASSERT_EQ(lex_->Morf()->GetForms(&bud, &forms), VELT_OK);
+    ASSERT_GE(forms.count, 7);
+    EXPECT_STREQ(forms.forms[1], RusInternal(u"буду").c_str());
+    EXPECT_STREQ(forms.forms[6], RusInternal(u"будут").c_str());
+    EXPECT_EQ(forms.forms[0][0], '-');
 }
 
 TEST_F(RuLexTest, TheVocabulariesOpenThroughTheDictionaryManager) {

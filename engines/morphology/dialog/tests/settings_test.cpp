@@ -247,19 +247,21 @@ TEST_F(DialogFontFiles, AFontFileThatCannotBeAddedLeavesItsRolesWithoutAFont) {
     EXPECT_TRUE(opened);
 }
 
-TEST_F(DialogFontFiles, ABuiltInFontFileIsAddedWhileTheDialogLives) {
+TEST_F(DialogFontFiles, ABuiltInFontFileIsAddedForThisProcessOnlyWhileTheDialogLives) {
     const std::string file = Path("VSSrf204.fon");
     ASSERT_TRUE(CopyFileA("Z:\\usr\\share\\wine\\fonts\\sserife.fon", file.c_str(), FALSE));
     Make(1049, 1049);
     const tagMorphDialogRequest request = {1, nullptr, {0, 0}, nullptr, nullptr, nullptr};
-    EXPECT_FALSE(RemoveFontResourceA(file.c_str())); // not added before
+    EXPECT_FALSE(RemoveFontResourceExA(file.c_str(), FR_PRIVATE, nullptr)); // not added before
     CMorphDlg* dialog = new CMorphDlg(engine_, kParadigmDialogId, &request);
     EXPECT_STREQ(FontOf(dialog->WordFont()).lfFaceName, "Velt SSerif Cyr");
-    // Added once for each of the three roles: taking one away leaves the others.
-    EXPECT_TRUE(RemoveFontResourceA(file.c_str()));
-    EXPECT_NE(AddFontResourceA(file.c_str()), 0);
-    delete dialog;
+    // Never visible to other programs: no public font resource of the file exists.
     EXPECT_FALSE(RemoveFontResourceA(file.c_str()));
+    // Added once for each of the three roles: taking one away leaves the others.
+    EXPECT_TRUE(RemoveFontResourceExA(file.c_str(), FR_PRIVATE, nullptr));
+    EXPECT_NE(AddFontResourceExA(file.c_str(), FR_PRIVATE, nullptr), 0);
+    delete dialog;
+    EXPECT_FALSE(RemoveFontResourceExA(file.c_str(), FR_PRIVATE, nullptr));
 }
 
 TEST_F(DialogFontFiles, AFirstLookupWhoseQueriesFailEndsTheDialogAtOnce) {

@@ -1,5 +1,7 @@
-// CSYS_Library over LoadLibraryExW with LOAD_WITH_ALTERED_SEARCH_PATH: only full paths, so no
-// search order is consulted, and the library's own folder serves its dependencies.
+// CSYS_Library over LoadLibraryExW: only full paths, so no search order finds the library
+// itself, and its dependencies come from its own folder and the system folder only, never from
+// the current folder or PATH (LOAD_LIBRARY_SEARCH_*; a loader without them gets the altered
+// search path).
 #include <windows.h>
 
 #include <cstring>
@@ -32,6 +34,12 @@ private:
     uint32_t owns_;
 };
 
+// The search flags came with AddDllDirectory; a loader without it refuses them.
+bool SearchFlagsSupported() {
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    return kernel && GetProcAddress(kernel, "AddDllDirectory") != nullptr;
+}
+
 } // namespace
 
 bool IsFullyQualifiedPath(const char* path) {
@@ -52,8 +60,14 @@ tagVELTErrorCode CreateLibrary(CVELT_IUnknown* outer, CSYS_ILibrary** out, const
     int64_t n = AnsiToUnicode(wide, fileName, kSysPathCapacity, codepage::Ansi);
     if (n < 0 || n >= kSysPathCapacity) return VELT_E_NOT_FOUND;
     wide[n] = 0;
-    HMODULE module = LoadLibraryExW(reinterpret_cast<const wchar_t*>(wide), nullptr,
-                                    LOAD_WITH_ALTERED_SEARCH_PATH);
+    HMODULE module = nullptr;
+    if (SearchFlagsSupported()) {
+        module = LoadLibraryExW(reinterpret_cast<const wchar_t*>(wide), nullptr,
+                                LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+    } else {
+        module = LoadLibraryExW(reinterpret_cast<const wchar_t*>(wide), nullptr,
+                                LOAD_WITH_ALTERED_SEARCH_PATH);
+    }
     if (!module) return MapLastErrorToCode(VELT_E_NOT_AVAILABLE);
     CSYS_Library* library = nullptr;
     tagVELTErrorCode code = NewComponent(&library, outer, module, 1u);

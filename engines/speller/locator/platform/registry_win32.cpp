@@ -32,12 +32,14 @@ LONG TerminateText(char* data, DWORD capacity, DWORD* size) {
     return ERROR_SUCCESS;
 }
 
-// The whole access list of a key, or false: a list that cannot take every entry is no copy, and
-// a missing or empty list is not copied either.
-bool CopyKeyDacl(HKEY root, const char* keyPath, PACL* out) {
+} // namespace
+
+bool CopyKeyDacl(VeltRegKey root, const char* keyPath, void** acl, uint32_t view) {
+    if (!acl) return false;
+    PACL* out = reinterpret_cast<PACL*>(acl);
     *out = nullptr;
     HKEY key = nullptr;
-    if (RegOpenKeyExA(root, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExA(root, keyPath, 0, KEY_READ | view, &key) != ERROR_SUCCESS) return false;
     PACL dacl = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     DWORD error = GetSecurityInfo(key, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr,
@@ -61,6 +63,8 @@ bool CopyKeyDacl(HKEY root, const char* keyPath, PACL* out) {
     RegCloseKey(key);
     return copied;
 }
+
+namespace {
 
 class CSYS_Registry : public CSYS_IRegistry {
 public:
@@ -169,16 +173,16 @@ tagVELTErrorCode CreateRegistry(CVELT_IUnknown* outer, CSYS_IRegistry** out, Vel
     return code;
 }
 
-int32_t RegKeyExists(VeltRegKey root, const char* keyPath) {
+int32_t RegKeyExists(VeltRegKey root, const char* keyPath, uint32_t view) {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(root, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return 0;
+    if (RegOpenKeyExA(root, keyPath, 0, KEY_READ | view, &key) != ERROR_SUCCESS) return 0;
     RegCloseKey(key);
     return 1;
 }
 
 int32_t FindExistingParentKey(VeltRegKey root, const char* keyPath, char* parent,
-                              uint32_t parentSize) {
-    if (RegKeyExists(root, keyPath)) return 0;
+                              uint32_t parentSize, uint32_t view) {
+    if (RegKeyExists(root, keyPath, view)) return 0;
     if (!parent || parentSize == 0) return 2;
     std::snprintf(parent, parentSize, "%s", keyPath);
     for (;;) {
@@ -186,24 +190,26 @@ int32_t FindExistingParentKey(VeltRegKey root, const char* keyPath, char* parent
         if (!cut) {
             // The empty path stands for the root itself.
             parent[0] = 0;
-            return RegKeyExists(root, parent) ? 1 : 2;
+            return RegKeyExists(root, parent, view) ? 1 : 2;
         }
         cut[1] = 0; // keep the trailing backslash of what remains
-        if (RegKeyExists(root, parent)) return 1;
+        if (RegKeyExists(root, parent, view)) return 1;
         cut[0] = 0;
     }
 }
 
 uint32_t RegWriteValue(VeltRegKey root, const char* keyPath, const char* name, uint32_t type,
-                       const void* data, uint32_t size) {
+                       const void* data, uint32_t size, uint32_t view) {
     if (!keyPath ||
         strnlen(keyPath, kSysKeyPathCapacity) >= static_cast<size_t>(kSysKeyPathCapacity))
         return ERROR_FILENAME_EXCED_RANGE;
     PACL acl = nullptr;
-    if (!RegKeyExists(root, keyPath)) {
+    if (!RegKeyExists(root, keyPath, view)) {
         char parent[kSysKeyPathCapacity];
-        if (FindExistingParentKey(root, keyPath, parent, sizeof parent) == 1)
-            (void)CopyKeyDacl(root, parent, &acl); // no copy: the registry's default security
+        if (FindExistingParentKey(root, keyPath, parent, sizeof parent, view) == 1) {
+            // No copy: the registry's default security.
+            (void)CopyKeyDacl(root, parent, reinterpret_cast<void**>(&acl), view);
+        }
     }
     SECURITY_DESCRIPTOR descriptor;
     SECURITY_ATTRIBUTES attributes{sizeof attributes, &descriptor, FALSE};
@@ -214,7 +220,7 @@ uint32_t RegWriteValue(VeltRegKey root, const char* keyPath, const char* name, u
     HKEY key = nullptr;
     DWORD disposition = 0;
     LONG error = RegCreateKeyExA(root, keyPath, 0, const_cast<char*>("REG_SZ"), 0,
-                                 KEY_SET_VALUE, withAcl ? &attributes : nullptr, &key,
+                                 KEY_SET_VALUE | view, withAcl ? &attributes : nullptr, &key,
                                  &disposition);
     if (error == ERROR_SUCCESS) {
         error = RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size);
@@ -224,7 +230,7 @@ uint32_t RegWriteValue(VeltRegKey root, const char* keyPath, const char* name, u
     // key's creator may still set its list. Only a key made just now is touched.
     if (error == ERROR_SUCCESS && withAcl && disposition == REG_CREATED_NEW_KEY) {
         HKEY created = nullptr;
-        if (RegOpenKeyExA(root, keyPath, 0, WRITE_DAC, &created) == ERROR_SUCCESS) {
+        if (RegOpenKeyExA(root, keyPath, 0, WRITE_DAC | view, &created) == ERROR_SUCCESS) {
             (void)RegSetKeySecurity(created, DACL_SECURITY_INFORMATION, &descriptor);
             RegCloseKey(created);
         }

@@ -199,6 +199,38 @@ TEST(Library, DependenciesComeFromTheLibrarysFolder) {
     EXPECT_EQ(GetModuleHandleA("fake_dep.dll"), nullptr);
 }
 
+// A library away from its dependency does not find it in the current folder (nor in PATH).
+TEST(Library, DependenciesNeverComeFromTheCurrentFolderOrPath) {
+    char tempRoot[MAX_PATH] = {};
+    ASSERT_NE(GetTempPathA(MAX_PATH, tempRoot), 0u);
+    const std::string alone = std::string(tempRoot) + "velt_alone_dep";
+    CreateDirectoryA(alone.c_str(), nullptr);
+    const std::string copy = alone + "\\fake_dep.dll";
+    ASSERT_TRUE(CopyFileA((kFakes + "\\depdir\\fake_dep.dll").c_str(), copy.c_str(), FALSE));
+    char before[MAX_PATH] = {};
+    ASSERT_NE(GetCurrentDirectoryA(MAX_PATH, before), 0u);
+    const std::string depdir = kFakes + "\\depdir";
+    char path[32767] = {};
+    const DWORD pathLength = GetEnvironmentVariableA("PATH", path, sizeof path);
+    for (const bool viaPath : {false, true}) {
+        SCOPED_TRACE(viaPath ? "PATH" : "current folder");
+        if (viaPath) {
+            ASSERT_TRUE(SetEnvironmentVariableA("PATH", (depdir + ";" + path).c_str()));
+        } else {
+            ASSERT_TRUE(SetCurrentDirectoryA(depdir.c_str()));
+        }
+        CSYS_ILibrary* library = reinterpret_cast<CSYS_ILibrary*>(1);
+        EXPECT_NE(CreateLibrary(nullptr, &library, copy.c_str()), VELT_OK);
+        EXPECT_EQ(library, nullptr);
+        if (library) (void)ReleaseAndClear(&library);
+        SetCurrentDirectoryA(before);
+        SetEnvironmentVariableA("PATH", pathLength ? path : nullptr);
+    }
+    EXPECT_EQ(GetModuleHandleA("fake_base.dll"), nullptr);
+    DeleteFileA(copy.c_str());
+    RemoveDirectoryA(alone.c_str());
+}
+
 TEST(Library, BinderNeedsTheFactory) {
     CSYS_ILibrary* library = nullptr;
     ASSERT_EQ(CreateLibrary(nullptr, &library, (kFakes + "\\fake_classic.dll").c_str()), VELT_OK);

@@ -6,10 +6,12 @@
 
 #include "engines/speller/teach/iteach.h"
 #include "engines/speller/teach/tests/fakes/fake_teach_log.h"
+#include "engines/speller/vocdescriptor.h"
 #include "morph/langobject.h"
 #include "morph/langtable.h"
 #include "store/vocabulary.h"
 #include "store/vocmanager.h"
+#include "store/voclayout.h"
 
 namespace {
 
@@ -139,5 +141,37 @@ extern "C" tagVELTErrorCode DLL_CreateInstance(CVELT_IUnknown* outer, VELT_IID k
     if (kind != VELT_IID_SYS_TEACH || outer) return VELT_E_NO_INTERFACE;
     if (log->refuse != VELT_OK) return log->refuse;
     *out = static_cast<CSYS_ITeach*>(new VeltObject<FakeTeach>(log));
+    return VELT_OK;
+}
+
+// The dictionary-manager entries the speller bridges bind: a dictionary whose file name ends in
+// ".txt" is a plain word list (2), any other a morphological dictionary (1).
+namespace {
+int fakeManager;
+} // namespace
+
+extern "C" tagVELTErrorCode VocMaster_Init(void** master, uint16_t, uint16_t) {
+    if (!master) return VELT_E_BAD_ARGUMENT;
+    *master = &fakeManager;
+    return VELT_OK;
+}
+
+extern "C" tagVELTErrorCode VocMaster_Term(void*) {
+    return VELT_OK;
+}
+
+extern "C" tagVELTErrorCode VocMaster_CreateVoc(void* master, const velt::tagVocDescriptor*) {
+    return master ? VELT_OK : VELT_E_OUT_OF_MEMORY;
+}
+
+extern "C" tagVELTErrorCode VocMaster_GetVocStatInfo(void* master,
+                                                     const velt::tagVocDescriptor* voc,
+                                                     tagVocStatInfo* info) {
+    if (!master) return VELT_E_OUT_OF_MEMORY;
+    if (!voc || !info || voc->size != sizeof *voc || !voc->path) return VELT_E_BAD_ARGUMENT;
+    const size_t length = std::strlen(voc->path);
+    const bool wordList = length > 4 && _stricmp(voc->path + length - 4, ".txt") == 0;
+    info->infoClass = wordList ? 2 : 1;
+    info->wordCount = -1;
     return VELT_OK;
 }

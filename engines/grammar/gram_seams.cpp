@@ -1,0 +1,83 @@
+#include "engines/grammar/gram_seams.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace velt::gram {
+namespace {
+
+struct BuiltinString {
+    uint32_t id;
+    const char* utf8;
+};
+
+const BuiltinString kBuiltinStrings[] = {
+#define GRAM_STRING(id, text) {id, text},
+#include "engines/grammar/gram_strings.inc"
+#undef GRAM_STRING
+};
+
+// The strings hold ASCII and the Russian letters only.
+std::string Utf8ToCp1251(const char* utf8) {
+    std::string out;
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+    while (*p) {
+        uint32_t code = *p++;
+        if (code >= 0xC0 && (*p & 0xC0) == 0x80) {
+            code = (code & 0x1F) << 6 | (*p++ & 0x3F);
+        }
+        if (code < 0x80) out.push_back(static_cast<char>(code));
+        else if (code >= 0x410 && code <= 0x44F) out.push_back(static_cast<char>(code - 0x410 + 0xC0));
+        else if (code == 0x401) out.push_back(static_cast<char>(0xA8));
+        else if (code == 0x451) out.push_back(static_cast<char>(0xB8));
+        else out.push_back('?');
+    }
+    return out;
+}
+
+GramStringLoader g_loader = nullptr;
+std::string g_modulePath;
+GramUserDictionaryFactory g_factory = nullptr;
+
+} // namespace
+
+int LoadBuiltinString(uint32_t id, char* buffer, int size) {
+    if (!buffer || size <= 0) return 0;
+    buffer[0] = '\0';
+    for (const BuiltinString& entry : kBuiltinStrings) {
+        if (entry.id != id) continue;
+        const std::string text = Utf8ToCp1251(entry.utf8);
+        const size_t length = std::min(text.size(), static_cast<size_t>(size - 1));
+        std::memcpy(buffer, text.data(), length);
+        buffer[length] = '\0';
+        return static_cast<int>(length);
+    }
+    return 0;
+}
+
+void SetGramStringLoader(GramStringLoader loader) {
+    g_loader = loader;
+}
+
+int LoadGramString(uint32_t id, char* buffer, int size) {
+    return g_loader ? g_loader(id, buffer, size) : LoadBuiltinString(id, buffer, size);
+}
+
+void SetGramModulePath(const char* path) {
+    g_modulePath = path ? path : "";
+}
+
+const char* GramModulePath() {
+    return g_modulePath.c_str();
+}
+
+void SetGramUserDictionaryFactory(GramUserDictionaryFactory factory) {
+    g_factory = factory;
+}
+
+GramUserDictionarySource* CreateGramUserDictionarySource(uint16_t language) {
+    return g_factory ? g_factory(language) : nullptr;
+}
+
+} // namespace velt::gram

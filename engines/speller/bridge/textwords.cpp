@@ -1,0 +1,167 @@
+#include "engines/speller/bridge/textwords.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "base/codepages.h"
+#include "base/platform_nls.h"
+
+namespace {
+
+constexpr uint32_t kLocaleDefaultAnsiCodePage = 0x1004; // LOCALE_IDEFAULTANSICODEPAGE
+
+// Bytes that join words whatever the language: apostrophe, hyphen, period, the typographic
+// single quotes and the backquote.
+bool IsJoiningByte(unsigned char byte) {
+    return byte == 0x27 || byte == 0x2D || byte == 0x2E || byte == 0x92 || byte == 0x91 ||
+           byte == 0x60;
+}
+
+} // namespace
+
+uint32_t CodePageOfLanguage(uint16_t language) {
+    char text[6] = {};
+    if (VeltNlsGetLocaleInfoA(language, kLocaleDefaultAnsiCodePage, text, sizeof text) <= 0) {
+        return 0;
+    }
+    text[sizeof text - 1] = 0;
+    return static_cast<uint32_t>(std::strtoul(text, nullptr, 10));
+}
+
+CTextWords::CTextWords() = default;
+
+void CTextWords::SetLanguage(uint16_t language) {
+    language_ = language == 0 ? 1049 : language;
+    // Every single-byte code page the suite converts stands in "?" for what it cannot show.
+    defaultChars_[0] = '?';
+    defaultChars_[1] = 0;
+}
+
+bool CTextWords::SetSpecialChars(const SpellSpecialChars* chars) {
+    if (chars) {
+        special_ = *chars;
+        specialSet_ = true;
+    } else {
+        special_ = SpellSpecialChars{};
+        specialSet_ = false;
+    }
+    return specialSet_;
+}
+
+int CTextWords::LoadAnsi(const char* text) {
+    return text ? LoadAnsi(text, std::strlen(text)) : 0;
+}
+
+int CTextWords::LoadAnsi(const char* text, size_t length) {
+    text_.clear();
+    textW_.clear();
+    wide_ = false;
+    usedDefault_ = false;
+    length_ = position_ = wordStart_ = 0;
+    word_.clear();
+    wordW_.clear();
+    if (!text) return 0;
+    length = strnlen(text, length);
+    if (length == 0) return 0;
+    try {
+        text_.assign(text, length);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    length_ = length;
+    return 1;
+}
+
+int CTextWords::LoadWide(const char16_t* text) {
+    if (!text) return LoadAnsi(nullptr, 0);
+    size_t length = 0;
+    while (text[length]) ++length;
+    return LoadWide(text, length);
+}
+
+int CTextWords::LoadWide(const char16_t* text, size_t length) {
+    (void)LoadAnsi(nullptr, 0);
+    if (!text) return 0;
+    size_t end = 0;
+    while (end < length && text[end]) ++end;
+    if (end == 0) return 0;
+    const uint32_t codePage = CodePageOfLanguage(language_);
+    try {
+        textW_.assign(text, end);
+        text_.assign(end, defaultChars_[0]);
+    } catch (const std::bad_alloc&) {
+        textW_.clear();
+        text_.clear();
+        return 0;
+    }
+    for (size_t i = 0; i < end; ++i) {
+        // One unit at a time keeps the two forms index for index even where the code page
+        // would need two bytes or none.
+        char bytes[4] = {};
+        const int64_t n = codePage ? UnicodeToAnsiN(bytes, &textW_[i], sizeof bytes, 1, codePage)
+                                   : -1;
+        if (n == 1) {
+            text_[i] = bytes[0];
+        } else {
+            usedDefault_ = true;
+        }
+    }
+    wide_ = true;
+    length_ = end;
+    return 1;
+}
+
+bool CTextWords::IsSpecialChar(unsigned char byte) const {
+    if (!specialSet_) return false;
+    const uint8_t first[7] = {special_.ignore,           special_.hardHyphen, special_.softHyphen,
+                              special_.nonBreakingHyphen, special_.emDash,     special_.enDash,
+                              special_.ellipsis};
+    for (uint8_t special : first) {
+        if (byte == special) return true;
+    }
+    return false;
+}
+
+bool CTextWords::IsWordChar(unsigned char byte, char16_t wide) const {
+    uint16_t type = 0;
+    if (!VeltNlsCharTypeA(language_, static_cast<char>(byte), &type)) return false;
+    if (usedDefault_ && byte == static_cast<unsigned char>(defaultChars_[0]) && wide != byte) {
+        return true; // a character the code page could not show
+    }
+    if (type & (ctype1::Alpha | ctype1::Digit | ctype1::XDigit)) return true;
+    return IsJoiningByte(byte);
+}
+
+bool CTextWords::IsWordAt(size_t index) const {
+    const unsigned char byte = static_cast<unsigned char>(text_[index]);
+    const char16_t wide = wide_ ? textW_[index] : byte;
+    return IsWordChar(byte, wide) || IsSpecialChar(byte);
+}
+
+void CTextWords::Walk() {
+    word_.clear();
+    wordW_.clear();
+    while (position_ < length_ && !IsWordAt(position_)) ++position_;
+    wordStart_ = position_;
+    while (position_ < length_ && IsWordAt(position_)) ++position_;
+    try {
+        word_.assign(text_, wordStart_, position_ - wordStart_);
+        if (wide_) wordW_.assign(textW_, wordStart_, position_ - wordStart_);
+    } catch (const std::bad_alloc&) {
+        // No room for the word: the text ends here rather than a word being cut.
+        word_.clear();
+        wordW_.clear();
+        position_ = wordStart_ = length_;
+    }
+}
+
+const char* CTextWords::NextWord() {
+    Walk();
+    return word_.c_str();
+}
+
+const char16_t* CTextWords::NextWordW() {
+    Walk();
+    return wordW_.c_str();
+}

@@ -1,0 +1,466 @@
+// The eight languages' rules: their constants, creators and the hooks each overrides.
+#include <cstring>
+#include <iterator>
+#include <new>
+#include <vector>
+
+#include "engines/teach/teachrules.h"
+#include "morph/article.h"
+#include "morph/langtable.h"
+
+namespace {
+
+// "по" in code page 866, the Russian internal code: never offered as a lemma.
+constexpr char kRussianExclusions[] = "\xAF\xAE\0";
+
+_TeachCustomInfo Info(uint16_t langId, uint16_t termLangId, uint16_t defaultClass,
+                      uint32_t checkFlags, const char* exclusions = nullptr) {
+    return {langId, termLangId, defaultClass, checkFlags, exclusions};
+}
+
+template <class T>
+tagVELTErrorCode CreateRules(CVELT_IUnknown* outer, CTeach_ICustom** out, uint16_t langId,
+                             uint16_t termLangId) {
+    if (!out) return VELT_E_BAD_ARGUMENT;
+    *out = nullptr;
+    T* rules = nullptr;
+    const tagVELTErrorCode made = NewComponent(&rules, outer, langId, termLangId);
+    if (made != VELT_OK) return made;
+    *out = rules;
+    return VELT_OK;
+}
+
+bool FormExists(const tagVELT_Forms& forms, int index) {
+    return index >= 0 && index < forms.count && forms.forms[index] &&
+           forms.forms[index][0] != '-';
+}
+
+bool BeginsWith(const char* text, const char* start) {
+    return std::strncmp(text, start, std::strlen(start)) == 0;
+}
+
+// ---- French elisions ----
+
+// In the West European internal code: "ç'" is 0xB9 0x27.
+const char* const kElisions[] = {"l'",     "c'",      "\xB9'",   "j'",     "m'",
+                                 "t'",     "s'",      "d'",      "qu'",    "puisqu'",
+                                 "lorsqu'", "jusqu'", "n'"};
+
+// The first elision (in list order) that is shorter than the text and begins it.
+const char* ElisionBeginning(const char* text) {
+    const size_t length = std::strlen(text);
+    for (const char* elision : kElisions) {
+        if (std::strlen(elision) < length && BeginsWith(text, elision)) return elision;
+    }
+    return nullptr;
+}
+
+bool BeginsWithTableEntry(const char* form, const char* table) {
+    if (!table) return false;
+    for (const char* entry = table; *entry; entry += std::strlen(entry) + 1) {
+        if (BeginsWith(form, entry)) return true;
+    }
+    return false;
+}
+
+constexpr int kFrenchElidedGroup = 3;
+constexpr int kFrenchPrefixGroup = 4;
+
+} // namespace
+
+// ---- English ----
+
+CTeach_CustomEng::CTeach_CustomEng(CVELT_IUnknown* outer, uint16_t langId, uint16_t termLangId)
+    : CTeach_ICustom(outer, Info(langId, termLangId, 400, 0x100000),
+                     GetTeachTables(TeachLanguage::English)) {}
+
+tagVELTErrorCode CTeach_CustomEng::CreateLanguageObject(CVELT_IUnknown* outer,
+                                                        CVELT_Object** out) {
+    return CreateObjectEng(outer, out, langId);
+}
+
+tagVELTErrorCode CTeach_CustomEng::DescribeArticle(tagTeachWordItem* item, tagArticleInfo* info) {
+    const tagVELTErrorCode answer = CTeach_ICustom::DescribeArticle(item, info);
+    if (answer != VELT_OK) return answer;
+    // Nouns of the foreign patterns the synthesis marked.
+    constexpr uint32_t kForeign = 0x40;
+    const int16_t group = item->article.groupIndex;
+    if ((group == 0 || group == 17) && (item->alternativeMarks & 1)) {
+        item->flagsA |= kForeign;
+        item->flagsB |= kForeign;
+    }
+    return VELT_OK;
+}
+
+// ---- French ----
+
+CTeach_CustomFra::CTeach_CustomFra(CVELT_IUnknown* outer, uint16_t langId, uint16_t termLangId)
+    : CTeach_ICustom(outer, Info(langId, termLangId, 451, 0x100000),
+                     GetTeachTables(TeachLanguage::French)) {}
+
+tagVELTErrorCode CTeach_CustomFra::CreateLanguageObject(CVELT_IUnknown* outer,
+                                                        CVELT_Object** out) {
+    return CreateObjectFra(outer, out, langId);
+}
+
+uint32_t CTeach_CustomFra::IsArticleAcceptable(_VELT_Article* article) {
+    if (!article) return 0;
+    const int16_t group = article->groupIndex;
+    if (group != kFrenchElidedGroup && group != kFrenchPrefixGroup) return 1;
+    if (!morphology_) return 0;
+    tagVELT_Forms forms;
+    if (morphology_->GetCasedForms(article, &forms) != VELT_OK) return 0;
+    if (group == kFrenchElidedGroup) {
+        for (int k = 0; k < forms.count; ++k) {
+            if (FormExists(forms, k) && ElisionBeginning(forms.forms[k])) return 0;
+        }
+        return 1;
+    }
+    // Group 4: at most one elision, prefixes as the alternation says, no two variants in the
+    // second row, and a normal form that does not begin with a vowel.
+    for (int k = 0; k < forms.count; ++k) {
+        if (!FormExists(forms, k)) continue;
+        const char* elision = ElisionBeginning(forms.forms[k]);
+        if (elision && ElisionBeginning(forms.forms[k] + std::strlen(elision))) return 0;
+    }
+    const int16_t row = TeachClassAt(*article, 3);
+    for (int k = 0; k < forms.count; ++k) {
+        if (!FormExists(forms, k)) continue;
+        const char* alternation = nullptr;
+        if (morphology_->GetPrefixAlternation(group, row, k, &alternation) == 0 || !alternation)
+            continue;
+        if (alternation[0] == 0) {
+            if (BeginsWithTableEntry(forms.forms[k], morphology_->GetPrefixTableText(group)))
+                return 0;
+        } else if (!BeginsWith(forms.forms[k], alternation)) {
+            return 0;
+        }
+    }
+    if (row == 2 && FormExists(forms, 1) && FormExists(forms, 2)) return 0;
+    char normal[64];
+    if (morphology_->GetNormalForm(article, normal, sizeof normal) != VELT_OK) return 0;
+    if (forms.count > 0 && forms.forms[0] && std::strchr("aeiouy", forms.forms[0][0]) &&
+        forms.forms[0][0] != 0)
+        return 0;
+    return 1;
+}
+
+tagVELTErrorCode CTeach_CustomFra::DescribeArticle(tagTeachWordItem* item, tagArticleInfo* info) {
+    const tagVELTErrorCode answer = CTeach_ICustom::DescribeArticle(item, info);
+    if (answer != VELT_OK) return answer;
+    if (item->article.groupIndex == kFrenchPrefixGroup) {
+        item->subclass = 9;
+        item->flagsA |= 0x100;
+    }
+    return VELT_OK;
+}
+
+// ---- German ----
+
+CTeach_CustomDeu::CTeach_CustomDeu(CVELT_IUnknown* outer, uint16_t langId, uint16_t termLangId)
+    : CTeach_ICustom(outer, Info(langId, termLangId, 955, 0x4100100),
+                     GetTeachTables(TeachLanguage::German)) {}
+
+tagVELTErrorCode CTeach_CustomDeu::CreateLanguageObject(CVELT_IUnknown* outer,
+                                                        CVELT_Object** out) {
+    return CreateObjectDeu(outer, out, langId);
+}
+
+namespace {
+
+// The analyses of one part of a word, in a room that grows when the checker asks for more.
+class PartAnalyser {
+public:
+    PartAnalyser(CVELT_ICheck* checker, const tagVocListEntry* entries, uint64_t count)
+        : checker_(checker), entries_(entries), count_(count) {}
+
+    bool Reserve(uint64_t room) {
+        if (!room_.empty() && room <= room_.size()) return true;
+        try {
+            room_.resize(room);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    }
+
+    enum class Outcome { Done, Grown, Stop };
+
+    // The readings of the part; Grown when the room had to grow (the caller repeats).
+    Outcome Analyse(const char* part, uint64_t* found) {
+        uint64_t readings = room_.size();
+        const tagVELTErrorCode answer =
+            checker_->AnalyseWord(entries_, count_, part, 0, room_.data(), &readings);
+        if (answer == VELT_E_BUFFER_TOO_SMALL) {
+            // A checker that asks for no more than it had would repeat for ever.
+            if (readings <= room_.size() || !Reserve(readings)) return Outcome::Stop;
+            return Outcome::Grown;
+        }
+        if (answer != VELT_OK) return Outcome::Stop;
+        *found = readings < room_.size() ? readings : room_.size();
+        return Outcome::Done;
+    }
+
+    const tagAnalysisItem& operator[](uint64_t i) const { return room_[i]; }
+
+private:
+    CVELT_ICheck* checker_;
+    const tagVocListEntry* entries_;
+    uint64_t count_;
+    std::vector<tagAnalysisItem> room_;
+};
+
+// Paradigm groups of German tails (nouns) and heads (the compound first parts).
+bool IsTailGroup(int16_t group) {
+    return group == 1 || group == 2 || group == 3;
+}
+bool IsHeadReading(const tagAnalysisItem& item) {
+    constexpr int16_t kCompoundHeads = 954, kStemGroup = 5;
+    return item.article.groupIndex == kCompoundHeads ||
+           (item.article.groupIndex == kStemGroup && item.article.formNumber == 0);
+}
+
+constexpr int kLastSplit = 31;
+constexpr uint64_t kInitialRoom = 20;
+
+} // namespace
+
+tagVELTErrorCode CTeach_CustomDeu::GetCompoundSplits(const char* word, CVELT_ICheck* checker,
+                                                     const tagVocListEntry* entries,
+                                                     uint64_t count, uint32_t* heads,
+                                                     uint32_t* tails) {
+    uint32_t headMask = 0;
+    uint32_t tailMask = 0xFFFFFFFFu;
+    if (word && word[0] && checker) {
+        PartAnalyser analyser(checker, entries, count);
+        bool going = analyser.Reserve(kInitialRoom);
+        for (int i = 1; going && i <= kLastSplit && word[i] != 0;) {
+            char tail[64];
+            const size_t tailLength = strnlen(word + i, sizeof tail - 1);
+            std::memcpy(tail, word + i, tailLength);
+            tail[tailLength] = 0;
+            uint64_t found = 0;
+            const PartAnalyser::Outcome tailOutcome = analyser.Analyse(tail, &found);
+            if (tailOutcome == PartAnalyser::Outcome::Grown) continue;
+            if (tailOutcome == PartAnalyser::Outcome::Stop) break;
+            for (uint64_t r = 0; r < found; ++r) {
+                if (IsTailGroup(analyser[r].article.groupIndex)) tailMask &= ~(1u << i);
+            }
+            if ((tailMask & (1u << i)) == 0) {
+                char head[64];
+                std::memcpy(head, word, static_cast<size_t>(i));
+                head[i] = 0;
+                const PartAnalyser::Outcome headOutcome = analyser.Analyse(head, &found);
+                if (headOutcome == PartAnalyser::Outcome::Grown) continue;
+                if (headOutcome == PartAnalyser::Outcome::Stop) break;
+                for (uint64_t r = 0; r < found; ++r) {
+                    if (IsHeadReading(analyser[r])) headMask |= 1u << i;
+                }
+            }
+            ++i;
+        }
+    }
+    if (heads) *heads = headMask;
+    if (tails) *tails = tailMask;
+    return VELT_OK;
+}
+
+// ---- Italian ----
+
+CTeach_CustomIta::CTeach_CustomIta(CVELT_IUnknown* outer, uint16_t langId, uint16_t termLangId)
+    : CTeach_ICustom(outer, Info(langId, termLangId, 420, 0x100000),
+                     GetTeachTables(TeachLanguage::Italian)) {}
+
+tagVELTErrorCode CTeach_CustomIta::CreateLanguageObject(CVELT_IUnknown* outer,
+                                                        CVELT_Object** out) {
+    return CreateObjectIta(outer, out, langId);
+}
+
+tagVELTErrorCode CTeach_CustomIta::DescribeArticle(tagTeachWordItem* item, tagArticleInfo* info) {
+    if (!item) return VELT_E_BAD_ARGUMENT;
+    tagArticleInfo used = {};
+    // A new verb is reflexive when its infinitive ends in "si".
+    const bool newVerbs = !IsFromDictionary(*item);
+    const tagVELTErrorCode answer = DescribeCommon(item, info, newVerbs, &used);
+    if (answer != VELT_OK || used.category != kTeachPosVerb || !newVerbs) return answer;
+    const char* normal = item->normalForm;
+    const size_t length = normal ? std::strlen(normal) : 0;
+    if (length <= 2) return VELT_OK;
+    if (std::strcmp(normal + length - 2, "si") == 0) {
+        item->subclass = 9;
+        item->flagsA |= 0x100;
+    } else {
+        item->flagsA |= 0x200;
+    }
+    return VELT_OK;
+}
+
+// ---- Portuguese ----
+
+CTeach_CustomPrt::CTeach_CustomPrt(CVELT_IUnknown* outer, uint16_t langId, uint16_t termLangId)
+    : CTeach_ICustom(outer, Info(langId, termLangId, 521, 0x100000),
+                     GetTeachTables(TeachLanguage::Portuguese)) {}
+
+tagVELTErrorCode CTeach_CustomPrt::CreateLanguageObject(CVELT_IUnknown* outer,
+                                                        CVELT_Object** out) {
+    return CreateObjectPrt(outer, out, langId);
+}
+
+// ---- Russian ----
+
+namespace {
+
+// Forms a group-1 noun without short forms lacks.
+constexpr int32_t kRussianShortForms[] = {13, 14, 15, 16, 17};
+constexpr int32_t kUkrainianShortForms[] = {1, 15, 29, 30};
+
+// Letters in code page 866.
+constexpr char kO = '\xAE', kS = '\xE1', kZ = '\xA7';
+constexpr char kBeforeVoiceless[] = "\xAF\xE1\xE2\xE7\xE8"; // п с т ч ш
+
+size_t CommonTail(const char* a, size_t lengthA, const char* b, size_t lengthB) {
+    size_t common = 0;
+    while (common < lengthA && common < lengthB &&
+           a[lengthA - 1 - common] == b[lengthB - 1 - common])
+        ++common;
+    return common;
+}
+
+constexpr int kRussianNounGroup = 0;
+constexpr int kRussianVerbGroupA = 16;
+constexpr int kRussianVerbGroupB = 17;
+
+} // namespace
+
+CTeach_CustomRus::CTeach_CustomRus(CVELT_IUnknown* outer, uint16_t langId, uint16_t termLangId)
+    : CTeach_ICustom(outer, Info(langId, termLangId, 502, 0x180000, kRussianExclusions),
+                     GetTeachTables(TeachLanguage::Russian)) {}
+
+tagVELTErrorCode CTeach_CustomRus::CreateLanguageObject(CVELT_IUnknown* outer,
+                                                        CVELT_Object** out) {
+    return CreateObjectRus(outer, out, langId);
+}
+
+uint32_t CTeach_CustomRus::BuildCandidateArticle(const tagClsAltTriple* selection,
+                                                 _VELT_Article* article, uint32_t* pass) {
+    return BuildCyrillicCandidate(selection, article, pass, kRussianShortForms,
+                                  static_cast<int>(std::size(kRussianShortForms)));
+}
+
+uint32_t CTeach_CustomRus::ApplyWordStem(_VELT_Article* article,
+                                         const tagTeachWordAnalysis* analysis, uint16_t cut,
+                                         uint32_t* exact) {
+    if (!article || !analysis || !morphology_) return 0;
+    const int16_t group = morphology_->FindGroup(TeachClassAt(*article, 0));
+    if (group == kRussianNounGroup && article->classCount > 4) {
+        article->classes[4] = static_cast<int16_t>(article->classes[4] & ~3);
+        if (article->classes[4] == 0 && article->classCount == 5) article->classCount = 4;
+    }
+    if (group == kRussianVerbGroupA || (group == kRussianVerbGroupB && article->classCount > 3)) {
+        // Bits 2 to 4 of the fourth class number: how many letters the stem's vowel
+        // alternation spans from the end.
+        const int n = (TeachClassAt(*article, 3) >> 2) & 7;
+        if (n != 0) {
+            const int length = static_cast<int>(strnlen(analysis->lowerWord, 63)) - cut;
+            const int own = article->wordLength;
+            if (length - own + n > 7 || length < own) return 0;
+            const size_t common = CommonTail(analysis->lowerWord, static_cast<size_t>(length),
+                                             article->word, static_cast<size_t>(own));
+            if (static_cast<int>(common) < own - n + 1) return 0;
+            if (n == 1) {
+                if (article->word[0] == kO) return 0;
+                const int b = article->word[1] == kO ? 1 : 0;
+                if (own < length && (article->word[0] == kS || article->word[0] == kZ) &&
+                    article->word[b + 1] != 0 && std::strchr(kBeforeVoiceless, article->word[b + 1]))
+                    return 0;
+            }
+            const int shifted = n + length - own;
+            article->classes[3] =
+                static_cast<int16_t>((article->classes[3] & ~(7 << 2)) | ((shifted & 7) << 2));
+            if (article->classes[3] == 0 && article->classCount == 4) article->classCount = 3;
+        }
+    }
+    return ApplyStemAndCase(article, analysis, cut, exact);
+}
+
+tagVELTErrorCode CTeach_CustomRus::ApplyNounFlags(tagTeachWordItem* item, tagArticleInfo* info) {
+    if (!item || !info) return VELT_E_BAD_ARGUMENT;
+    if (info->category == kTeachPosVerb && !IsFromDictionary(*item)) {
+        if (!morphology_) return VELT_E_NOT_AVAILABLE;
+        tagVELT_Forms forms;
+        const tagVELTErrorCode listed = morphology_->GetForms(&item->article, &forms);
+        if (listed != VELT_OK) return listed;
+        // A verb that has the forms of its aspect.
+        constexpr int kImperfectiveForm = 15, kPerfectiveForm = 12;
+        if (((info->flags & kTeachInfoImperfective) && FormExists(forms, kImperfectiveForm)) ||
+            ((info->flags & kTeachInfoPerfective) && FormExists(forms, kPerfectiveForm))) {
+            info->flags |= kTeachInfoRussianVerb;
+            const tagVELTErrorCode written = morphology_->SetArticleInfo(&item->article, info);
+            if (written != VELT_OK) return written;
+        }
+    }
+    return CTeach_ICustom::ApplyNounFlags(item, info);
+}
+
+// ---- Spanish ----
+
+CTeach_CustomEsp::CTeach_CustomEsp(CVELT_IUnknown* outer, uint16_t langId, uint16_t termLangId)
+    : CTeach_ICustom(outer, Info(langId, termLangId, 421, 0x100000),
+                     GetTeachTables(TeachLanguage::Spanish)) {}
+
+tagVELTErrorCode CTeach_CustomEsp::CreateLanguageObject(CVELT_IUnknown* outer,
+                                                        CVELT_Object** out) {
+    return CreateObjectEsp(outer, out, langId);
+}
+
+// ---- Ukrainian ----
+
+CTeach_CustomUkr::CTeach_CustomUkr(CVELT_IUnknown* outer, uint16_t langId, uint16_t termLangId)
+    : CTeach_ICustom(outer, Info(langId, termLangId, 502, 0x180000),
+                     GetTeachTables(TeachLanguage::Ukrainian)) {}
+
+tagVELTErrorCode CTeach_CustomUkr::CreateLanguageObject(CVELT_IUnknown* outer,
+                                                        CVELT_Object** out) {
+    return CreateObjectUkr(outer, out, langId);
+}
+
+uint32_t CTeach_CustomUkr::BuildCandidateArticle(const tagClsAltTriple* selection,
+                                                 _VELT_Article* article, uint32_t* pass) {
+    return BuildCyrillicCandidate(selection, article, pass, kUkrainianShortForms,
+                                  static_cast<int>(std::size(kUkrainianShortForms)));
+}
+
+// ---- creators ----
+
+tagVELTErrorCode CreateTeachCustomEng(CVELT_IUnknown* outer, CTeach_ICustom** out,
+                                      uint16_t langId, uint16_t termLangId) {
+    return CreateRules<CTeach_CustomEng>(outer, out, langId, termLangId);
+}
+tagVELTErrorCode CreateTeachCustomFra(CVELT_IUnknown* outer, CTeach_ICustom** out,
+                                      uint16_t langId, uint16_t termLangId) {
+    return CreateRules<CTeach_CustomFra>(outer, out, langId, termLangId);
+}
+tagVELTErrorCode CreateTeachCustomDeu(CVELT_IUnknown* outer, CTeach_ICustom** out,
+                                      uint16_t langId, uint16_t termLangId) {
+    return CreateRules<CTeach_CustomDeu>(outer, out, langId, termLangId);
+}
+tagVELTErrorCode CreateTeachCustomIta(CVELT_IUnknown* outer, CTeach_ICustom** out,
+                                      uint16_t langId, uint16_t termLangId) {
+    return CreateRules<CTeach_CustomIta>(outer, out, langId, termLangId);
+}
+tagVELTErrorCode CreateTeachCustomPrt(CVELT_IUnknown* outer, CTeach_ICustom** out,
+                                      uint16_t langId, uint16_t termLangId) {
+    return CreateRules<CTeach_CustomPrt>(outer, out, langId, termLangId);
+}
+tagVELTErrorCode CreateTeachCustomRus(CVELT_IUnknown* outer, CTeach_ICustom** out,
+                                      uint16_t langId, uint16_t termLangId) {
+    return CreateRules<CTeach_CustomRus>(outer, out, langId, termLangId);
+}
+tagVELTErrorCode CreateTeachCustomEsp(CVELT_IUnknown* outer, CTeach_ICustom** out,
+                                      uint16_t langId, uint16_t termLangId) {
+    return CreateRules<CTeach_CustomEsp>(outer, out, langId, termLangId);
+}
+tagVELTErrorCode CreateTeachCustomUkr(CVELT_IUnknown* outer, CTeach_ICustom** out,
+                                      uint16_t langId, uint16_t termLangId) {
+    return CreateRules<CTeach_CustomUkr>(outer, out, langId, termLangId);
+}

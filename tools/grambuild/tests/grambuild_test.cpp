@@ -1,0 +1,139 @@
+// The grammar dictionary builder: its sources, and rugram.lex as ./build.sh dict makes it
+// (VELT_RUGRAM_LEX names another), opened as the grammar checker opens it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+#include "engines/grammar/gram_exports.h"
+#include "engines/grammar/gram_grammar.h"
+#include "morph/analysis.h"
+#include "store/vocabulary.h"
+#include "testsupport/ruslex.h"
+#include "tools/grambuild/grambuild.h"
+
+namespace velt::grambuild {
+namespace {
+
+TEST(GramSources, OurTextsParse) {
+    GramSources sources;
+    std::string error;
+    ASSERT_TRUE(ReadSources(VELT_GRAMBUILD_SOURCES, &sources, &error)) << error;
+    EXPECT_EQ(sources.messages.size(), 66u);
+    EXPECT_EQ(sources.messages[0].messages.size(), 3u); // rule 0 by sub-kind
+    EXPECT_EQ(sources.messages[12].head.substr(0, 5), "3.0. ");
+    const std::set<std::string> parts(sources.compoundParts.begin(), sources.compoundParts.end());
+    for (const char* part : {"двух", "трех", "северо", "юго", "радио", "авиа"})
+        EXPECT_TRUE(parts.count(test::RusText(part))) << part;
+}
+
+TEST(GramSources, ARuleOutOfPlaceOrAMissingMessageIsRefused) {
+    std::vector<test::GramMessageEntry> out;
+    std::string error;
+    EXPECT_FALSE(ParseMessages("1.0. Name\nExplanation\n- message\n", &out, &error));
+    EXPECT_NE(error.find("0.0. "), std::string::npos);
+    EXPECT_FALSE(ParseMessages("0.0. Name\nExplanation\n", &out, &error));
+    std::vector<Abbreviation> abbreviations;
+    EXPECT_FALSE(ParseAbbreviations("км 0\n", &abbreviations, &error));
+    ASSERT_TRUE(ParseAbbreviations("# comment\nт. 0\nСПб. 1\n", &abbreviations, &error));
+    EXPECT_EQ(abbreviations.size(), 2u);
+    EXPECT_EQ(abbreviations[1].capitals, 1);
+}
+
+std::string RugramPath() {
+    const char* given = std::getenv("VELT_RUGRAM_LEX");
+    return given && given[0] ? given : VELT_RUGRAM_LEX_DEFAULT;
+}
+
+class Rugram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(RugramPath()))
+            GTEST_SKIP() << RugramPath() << " is not built (./build.sh dict)";
+        gram::GramProcessAttach();
+        const gram::GramHostChars host = {183, 15, 172, 45, 151, 150, 133, 0, 13, 13};
+        ASSERT_EQ(GramInit(&handle_, &host, nullptr, nullptr), 0);
+        uint16_t language = 1049;
+        ASSERT_EQ(GramOpenMdt(handle_, RugramPath().c_str(), &language, 0, nullptr), 0);
+        object_ = gram::LookUpHandle(handle_);
+    }
+    void TearDown() override {
+        if (object_) {
+            EXPECT_EQ(GramTerminate(handle_, nullptr), 0);
+        }
+    }
+    // The readings of a word (UTF-8) in the parts of the mask.
+    std::vector<tagAnalysisItem> LookUp(const std::string& word, uint32_t mask) {
+        std::vector<tagAnalysisItem> items(64);
+        const std::string text = test::RusText(word);
+        tagWordRequest request{VELT_REQUEST_WORD, 1, 0, text.c_str()};
+        tagWordResult result{};
+        result.slots = items.size();
+        result.buffer = items.data();
+        EXPECT_EQ(object_->LookUpWord(&request, &result, 0, mask), 0);
+        items.resize(result.count);
+        return items;
+    }
+
+    uint16_t handle_ = 0;
+    gram::CVELT_Grammar* object_ = nullptr;
+};
+
+TEST_F(Rugram, OpensWithEveryRuleHeadInItsPhase) {
+    const gram::GramRuleTable& table = gram::SharedRuleTable();
+    ASSERT_TRUE(table.messageText);
+    for (int phase = 0; phase < gram::kGramPhaseCount; ++phase) {
+        for (int i = table.phaseStart[phase]; i < table.phaseStart[phase + 1]; ++i) {
+            const uint32_t name = table.rules[i].info.nameOffset;
+            ASSERT_GT(name, 0u);
+            // The head in front of the name begins with the phase.
+            const char* head = table.messageText.get();
+            size_t start = name;
+            while (start > 0 && head[start - 1] != '\0')
+                --start;
+            EXPECT_EQ(head[start] - '0', phase) << i;
+            EXPECT_LT(table.rules[i].info.nameOffset, table.rules[i].info.explanationOffset);
+            EXPECT_LT(table.rules[i].info.explanationOffset, table.rules[i].info.messageOffset);
+        }
+    }
+}
+
+TEST_F(Rugram, AbbreviationsCarryTheirStopAndUnitsComeFromTheVocabulary) {
+    for (const char* form : {"г.", "т."}) {
+        const std::vector<tagAnalysisItem> found = LookUp(form, 0x201);
+        ASSERT_FALSE(found.empty()) << form;
+        EXPECT_EQ(found[0].article.classes[1], 0) << form; // an ordinary word
+        // The dictionary form ends in the stop: the abbreviation stop of the sentence analysis.
+        const std::string text = found[0].text;
+        ASSERT_FALSE(text.empty()) << form;
+        EXPECT_EQ(text.back(), '.') << form;
+    }
+    EXPECT_FALSE(LookUp("км", 0x101).empty());
+}
+
+TEST_F(Rugram, VocabularyReportsValueAreasAndHoldsTheArticlesOfRuLex) {
+    const gram::GrammarPart& vocw = object_->Parts().Part(1);
+    ASSERT_STREQ(vocw.name, "VOCW");
+    tagVocStatInfo info = {};
+    ASSERT_EQ(vocw.voc->GetInfo(&info), VELT_OK);
+    EXPECT_TRUE(info.formatFlags & 0x1000);
+    const char* given = std::getenv("VELT_RU_LEX");
+    const std::string ruLex = given && given[0] ? given : VELT_RU_LEX_DEFAULT;
+    if (!std::filesystem::exists(ruLex)) GTEST_SKIP() << ruLex << " is not built";
+    std::vector<_VELT_Article> source, rewritten;
+    int16_t abbreviation = 0;
+    std::string error;
+    ASSERT_TRUE(ReadVocabulary(ruLex, &source, &abbreviation, &error)) << error;
+    ASSERT_TRUE(ReadVocabulary(RugramPath(), &rewritten, &abbreviation, &error)) << error;
+    ASSERT_EQ(source.size(), rewritten.size());
+    for (size_t i = 0; i < source.size(); ++i) {
+        ASSERT_STREQ(source[i].word, rewritten[i].word) << i;
+        ASSERT_EQ(source[i].classCount, rewritten[i].classCount) << i;
+        ASSERT_EQ(0, std::memcmp(source[i].classes, rewritten[i].classes, sizeof source[i].classes)) << i;
+    }
+}
+
+} // namespace
+} // namespace velt::grambuild
