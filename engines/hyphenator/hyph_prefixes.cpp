@@ -330,7 +330,11 @@ bool IsPrefixSentinel(const HyphPrefixRecord& record) {
            record.key[2] == 0xF0;
 }
 
-bool FindPrefixRecord(const uint8_t* w, int length, HyphPrefixRecord* found) {
+namespace {
+
+// The record-by-record scan of the word's block; the trie below answers the same from a walk
+// over the word's letters, and the scan stands in when the trie cannot be made.
+bool ScanPrefixRecords(const uint8_t* w, int length, HyphPrefixRecord* found) {
     // Every key has two letters at least.
     if (!w || length < 2) return false;
     std::span<const HyphPrefixBlock> index = HyphPrefixIndex();
@@ -443,6 +447,139 @@ bool FindPrefixRecord(const uint8_t* w, int length, HyphPrefixRecord* found) {
         }
     }
     return have;
+}
+
+// The records as a trie over their keys' letters: a node per key prefix, with the record of the
+// key that ends there and those of the keys that end there with a wildcard for the next letter.
+// The keys that begin a word are met in key order along the walk (a key before its longer
+// keys, s + wildcard before s + letter, since the wildcards sort below every letter), and the
+// search's answer is the last of them, as the scan's. The scan reads only the word's block: a
+// record of an earlier block is not seen by a word of a later one, which it can begin only when
+// it begins that block's index key too (обC before the block of обн); such a record holds for
+// a word only while the word sorts below the next block's key.
+struct PrefixTrie {
+    static constexpr uint8_t kNoLetter = 0xFF;
+    static constexpr int16_t kNone = -1;
+    struct Node {
+        int16_t exact = kNone;
+        int16_t wildcard[3] = {kNone, kNone, kNone}; // by WildcardOf the next letter
+    };
+    bool usable = false;
+    int letters = 0;
+    uint8_t letterIndex[256];
+    // 1 for a vowel, 2 for a consonant, 0 for any other byte; a wildcard byte itself in a word
+    // stands for its class, as the scan's comparison of the bytes has it.
+    uint8_t wildcardOf[256];
+    std::vector<Node> nodes;
+    std::vector<uint16_t> children; // [node * letters + letter index], 0 for none
+    std::vector<HyphPrefixRecord> records;
+    std::vector<int16_t> hiddenFrom; // by record: the block from which on it is not seen, or -1
+};
+
+bool BeginsKey(const uint8_t* key, int keyLength, const uint8_t* s, int n) {
+    return n <= keyLength && std::memcmp(key, s, static_cast<size_t>(n)) == 0;
+}
+
+PrefixTrie MakePrefixTrie() {
+    PrefixTrie t;
+    std::memset(t.letterIndex, PrefixTrie::kNoLetter, sizeof t.letterIndex);
+    for (int b = 0; b < 256; ++b) {
+        const uint8_t k = HyphClassIndex(static_cast<uint8_t>(b));
+        t.wildcardOf[b] = b == 'V' || k == kHyphVowel ? 1 : b == 'C' || k == kHyphConsonant ? 2 : 0;
+    }
+    std::span<const HyphPrefixBlock> index = HyphPrefixIndex();
+    std::vector<HyphPrefixRecord> records;
+    std::vector<int> blocks;
+    HyphPrefixCursor cursor{};
+    for (bool more = OpenPrefixBlock(cursor, 0); more; more = NextPrefixRecord(cursor)) {
+        if (IsPrefixSentinel(cursor.record)) break; // it ends every scan and begins no word
+        records.push_back(cursor.record);
+        blocks.push_back(cursor.block);
+    }
+    if (records.empty() || records.size() > 0x7FFF) return t;
+    for (const HyphPrefixRecord& r : records) {
+        const int n = r.keyLength;
+        if (n < 2) return t;
+        for (int x = 0; x < n; ++x) {
+            const uint8_t c = r.key[x];
+            const bool wildcard = c == 'C' || c == 'V';
+            if (wildcard && x != n - 1) return t;
+            if (!wildcard && t.letterIndex[c] == PrefixTrie::kNoLetter)
+                t.letterIndex[c] = static_cast<uint8_t>(t.letters++);
+        }
+    }
+    const int blockCount = static_cast<int>(index.size()) - 1;
+    t.hiddenFrom.assign(records.size(), -1);
+    for (size_t i = 0; i < records.size(); ++i) {
+        const HyphPrefixRecord& r = records[i];
+        const uint8_t last = r.key[r.keyLength - 1];
+        const int letters = last == 'C' || last == 'V' ? r.keyLength - 1 : r.keyLength;
+        for (int b = blocks[i] + 1; b < blockCount; ++b)
+            if (BeginsKey(index[b].key, index[b].keyLength, r.key, letters))
+                t.hiddenFrom[i] = static_cast<int16_t>(blocks[i] + 1);
+    }
+    t.nodes.emplace_back();
+    t.children.assign(static_cast<size_t>(t.letters), 0);
+    for (size_t i = 0; i < records.size(); ++i) {
+        const HyphPrefixRecord& r = records[i];
+        const uint8_t last = r.key[r.keyLength - 1];
+        const bool wildcard = last == 'C' || last == 'V';
+        size_t node = 0;
+        for (int x = 0; x < r.keyLength - (wildcard ? 1 : 0); ++x) {
+            uint16_t& child = t.children[node * t.letters + t.letterIndex[r.key[x]]];
+            if (child == 0) {
+                if (t.nodes.size() > 0xFFFF) return t;
+                child = static_cast<uint16_t>(t.nodes.size());
+                t.nodes.emplace_back();
+                t.children.resize(t.children.size() + static_cast<size_t>(t.letters), 0);
+            }
+            node = t.children[node * t.letters + t.letterIndex[r.key[x]]];
+        }
+        PrefixTrie::Node& at = t.nodes[node];
+        // Keys are distinct; a later record of the same key would be the scan's answer.
+        int16_t& slot = !wildcard ? at.exact : at.wildcard[last == 'C' ? 2 : 1];
+        slot = static_cast<int16_t>(i);
+    }
+    t.records = std::move(records);
+    t.usable = true;
+    return t;
+}
+
+const PrefixTrie& Trie() {
+    static const PrefixTrie trie = MakePrefixTrie();
+    return trie;
+}
+
+} // namespace
+
+bool FindPrefixRecord(const uint8_t* w, int length, HyphPrefixRecord* found) {
+    if (!w || length < 2) return false;
+    const PrefixTrie& t = Trie();
+    if (!t.usable) return ScanPrefixRecords(w, length, found);
+    std::span<const HyphPrefixBlock> index = HyphPrefixIndex();
+    auto seen = [&](int16_t record) {
+        const int16_t from = t.hiddenFrom[static_cast<size_t>(record)];
+        return from < 0 || ComparePrefixKeys(w, length, index[from].key, index[from].keyLength) < 0;
+    };
+    int last = PrefixTrie::kNone;
+    size_t node = 0;
+    for (int x = 0;; ++x) {
+        const PrefixTrie::Node& at = t.nodes[node];
+        if (at.exact != PrefixTrie::kNone && seen(at.exact)) last = at.exact;
+        if (x == length) break;
+        const int16_t wildcard = at.wildcard[t.wildcardOf[w[x]]];
+        if (wildcard != PrefixTrie::kNone && seen(wildcard)) last = wildcard;
+        const uint8_t letter = t.letterIndex[w[x]];
+        if (letter == PrefixTrie::kNoLetter) break;
+        node = t.children[node * t.letters + letter];
+        if (node == 0) break;
+    }
+    if (last == PrefixTrie::kNone) return false;
+    const HyphPrefixRecord& r = t.records[static_cast<size_t>(last)];
+    if (r.form == kHyphWholeKey && IsPrefixException(w + r.keyLength, length - r.keyLength, r.row))
+        return false;
+    if (found) *found = r;
+    return true;
 }
 
 void FindWordPrefix(HyphPrefixState& state, const uint8_t* codes, int length) {
