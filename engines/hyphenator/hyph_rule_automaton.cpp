@@ -9,6 +9,7 @@
 // stands, that of the latest rule at its highest offset. The automaton keeps, for each gap, the
 // latest write found so far, and each state brings the writes of the rules that end there,
 // merged per gap. The states are made once, when a list is first used.
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <new>
@@ -26,11 +27,12 @@ struct HyphRuleAutomaton {
     // of the one written last, the latest rule's, with its rank: rule * 64 minus the rule's
     // letters, which plus the letter's number orders the writes as the rules and offsets
     // would. From writeBegin the writes of the rules that hold anywhere, from endBegin those
-    // that hold only at the part's end.
+    // that hold only at the part's end. A write keeps its gap counted in gaps (rel / 2) and its
+    // rank and mark in one number, (rank + 1) * 256 + mark, so that adding the letter's number
+    // times 256 gives a key that orders the writes of a gap as their ranks do and is positive.
     struct Write {
-        int8_t rel;
-        uint8_t mark;
-        int16_t rank;
+        int32_t key;
+        int32_t gap;
     };
     std::vector<uint32_t> writeBegin, endBegin;
     std::vector<Write> writes, endWrites;
@@ -146,15 +148,15 @@ HyphRuleAutomaton* Build(const HyphRuleList& rules) {
                 if ((rule.anchor == hyphmark::End) != atEnd) continue;
                 for (unsigned marks = rule.markMask; marks; marks &= marks - 1) {
                     const int j = 2 * __builtin_ctz(marks);
-                    const HyphRuleAutomaton::Write write{
-                        static_cast<int8_t>(j - 2 * rule.testCount), rule.text[j],
-                        static_cast<int16_t>(64 * r - rule.testCount)};
+                    const int rank = 64 * r - rule.testCount;
+                    const HyphRuleAutomaton::Write write{(rank + 1) * 256 + rule.text[j],
+                                                         j / 2 - rule.testCount};
                     size_t k = from;
-                    while (k < out.size() && out[k].rel != write.rel)
+                    while (k < out.size() && out[k].gap != write.gap)
                         ++k;
                     if (k == out.size())
                         out.push_back(write);
-                    else if (out[k].rank < write.rank)
+                    else if (out[k].key < write.key)
                         out[k] = write;
                 }
             }
@@ -210,20 +212,14 @@ const HyphRuleAutomaton* HyphBothListsAutomaton() {
 }
 
 void RunHyphRuleAutomaton(const HyphRuleAutomaton& a, const HyphRuleList&, uint8_t* layout, int m) {
-    // For each gap the latest write so far: its rank and mark (rank -1: none).
-    int16_t rank[kHyphLayoutSize];
-    uint8_t mark[kHyphLayoutSize];
-    for (int g = 0; g <= 2 * m; ++g)
-        rank[g] = -1;
+    // For each gap (gap h after letter h) the key of the latest write so far, 0 for none.
+    int32_t latest[kHyphMaxLetters + 1] = {};
     auto apply = [&](const HyphRuleAutomaton::Write* w, const HyphRuleAutomaton::Write* stop,
                      int j) {
+        const int32_t at = 256 * j;
         for (; w < stop; ++w) {
-            const int g = 2 * j + w->rel;
-            const int r = w->rank + j;
-            if (r > rank[g]) {
-                rank[g] = static_cast<int16_t>(r);
-                mark[g] = w->mark;
-            }
+            int32_t& gap = latest[j + w->gap];
+            gap = std::max(gap, w->key + at);
         }
     };
     unsigned state = kStartState;
@@ -238,6 +234,6 @@ void RunHyphRuleAutomaton(const HyphRuleAutomaton& a, const HyphRuleList&, uint8
     if (m > 0)
         apply(a.endWrites.data() + a.endBegin[state], a.endWrites.data() + a.endBegin[state + 1],
               m);
-    for (int g = 0; g <= 2 * m; ++g)
-        if (rank[g] >= 0) layout[g] = mark[g];
+    for (int h = 0; h <= m; ++h)
+        if (latest[h]) layout[2 * h] = static_cast<uint8_t>(latest[h]);
 }
