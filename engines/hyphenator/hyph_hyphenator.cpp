@@ -83,6 +83,7 @@ enum HyphByteFlags : uint8_t {
     kOtherNonJoiner = 8,   // any other byte that is not a hyphen or an apostrophe
     kCapitalByte = 16,     // an upper-case letter: the word needs its case pattern
     kApostropheByte = 32,  // the apostrophe: no break beside it
+    kHyphenByte = 64,      // the hyphen: the word is a compound
 };
 
 // The marks each break mode counts: the last mode-many of full stop, apostrophe, 0xFA, '-'.
@@ -172,6 +173,7 @@ void CVELT_Hyphenator::ReadByteInfo() {
                                                                        : kOtherNonJoiner;
         if (cls & VELT_CC_UPPER) flags |= kCapitalByte;
         if (c == kApostrophe) flags |= kApostropheByte;
+        if (c == kHyphen) flags |= kHyphenByte;
         bytes_[b] = ByteInfo{c, flags};
     }
 }
@@ -223,7 +225,7 @@ tagVELTErrorCode CVELT_Hyphenator::HyphenateWord(const char* word, tagHyphResult
     const CountedMarks& counted = kCountedMarks[breakMode_];
     int previous = 0; // the letters of the part before the hyphen at start - 1
     for (int start = 0;;) {
-        int end = start;
+        int end = seen & kHyphenByte ? start : n; // without a hyphen the word is one part
         while (end < n && work[end] != kHyphen)
             ++end;
         HyphenatePart(work + start, end - start, counted, seen & kApostropheByte,
