@@ -4,6 +4,7 @@
 #include "base/codepages.h"
 
 #include <algorithm>
+#include <cstring>
 
 bool HyphWideToAnsi(char* dst, size_t size, const char16_t* src, uint32_t codePage) {
     if (!dst || size == 0) return false;
@@ -61,6 +62,10 @@ void HyphAnsiEncoder::SetCodePage(uint32_t codePage) {
     }
     std::sort(high_, high_ + count_,
               [](const Entry& a, const Entry& b) { return a.unit < b.unit; });
+    std::memset(cyrillic_, 0, sizeof cyrillic_);
+    for (int i = 0; i < count_; ++i)
+        if (high_[i].unit >= 0x400 && high_[i].unit <= 0x4FF)
+            cyrillic_[high_[i].unit - 0x400] = high_[i].byte;
     tabled_ = true;
 }
 
@@ -78,6 +83,10 @@ bool HyphAnsiEncoder::Encode(char* dst, size_t size, const char16_t* src) const 
         const char16_t u = src[n];
         if (u < 0x80) {
             dst[n] = static_cast<char>(u);
+            continue;
+        }
+        if (u >= 0x400 && u <= 0x4FF && cyrillic_[u - 0x400] != 0) {
+            dst[n] = static_cast<char>(cyrillic_[u - 0x400]);
             continue;
         }
         const Entry* e = std::lower_bound(

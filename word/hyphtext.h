@@ -28,6 +28,9 @@ private:
     bool tabled_ = false;
     int count_ = 0;
     Entry high_[128] = {}; // the bytes 0x80 to 0xFF by their unit, sorted
+    // The bytes of the Cyrillic block U+0400 to U+04FF, which the words of the suite's
+    // languages are written in, straight by unit (0: not in the code page).
+    uint8_t cyrillic_[256] = {};
 };
 
 // Characters before the terminator, at most limit.

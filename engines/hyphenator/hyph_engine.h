@@ -43,6 +43,10 @@ inline constexpr uint8_t End = '$';
 // there. A length outside 1 to 39, or no word, gives the empty text and leaves the work area as
 // it was. Returns out.
 char* ApplyHyphenationRules(int n, const char* word, char* out);
+// The same without the text, for a caller that reads the marks: n is the word's length (1 to
+// 39, no NUL inside). Answers the whole-word layout of the work area (gap 2i after letter i),
+// valid until the next call.
+const uint8_t* MarkHyphenationGaps(int n, const char* word);
 
 // ---- Letters and layouts ----
 
@@ -148,6 +152,16 @@ void WriteRuleMarks(const HyphRule& rule, uint8_t* layout, int offset);
 void SlideHyphRule(const HyphRule& rule, uint8_t* layout, int m);
 // Applies the rules in list order.
 void ApplyHyphRuleList(const HyphRuleList& rules, uint8_t* layout, int m);
+
+// The build's break and edge lists as automata over a part's letters (hyph_rule_automaton.cpp):
+// the same marks as applying the list, from one table step a letter. None for another list, or
+// when the automaton could not be made (the list is then applied rule by rule).
+struct HyphRuleAutomaton;
+const HyphRuleAutomaton* HyphAutomatonOf(const HyphRuleList& rules);
+// The break rules followed by the edge rules, as a part gets them.
+const HyphRuleAutomaton* HyphBothListsAutomaton();
+void RunHyphRuleAutomaton(const HyphRuleAutomaton& automaton, const HyphRuleList& rules,
+                          uint8_t* layout, int m);
 
 // ---- Prefix dictionary ----
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/codepages.h"
+#include "engines/hyphenator/hyph_engine.h"
 #include "engines/hyphenator/hyph_objects.h"
 #include "word/hyphadapters.h"
 
@@ -93,6 +94,27 @@ HandleTable& Handles() {
 InstanceTable& Instances() {
     static InstanceTable table;
     return table;
+}
+
+// Current Ukrainian typesetting writes the apostrophe as the letter U+02BC, which code page
+// 1251 does not hold; the session set takes it for the apostrophe the rules know before the
+// word goes on. One unit stands for one, so the marks stand where the caller's letters do.
+// (The typographic U+2019 needs nothing: it is 0x92 of the code page, which the Ukrainian
+// character class reads as the apostrophe.) Answers the word itself when it holds no U+02BC,
+// else copy, rewritten.
+const char16_t* WithRuleApostrophes(const char16_t* word, char16_t* copy) {
+    if (!kHyphUkrainian) return word;
+    constexpr char16_t kModifierApostrophe = u'\u02BC';
+    size_t n = 0;
+    bool found = false;
+    for (; word[n] != 0; ++n) {
+        if (n + 1 >= static_cast<size_t>(kHyphWordCapacity)) return word; // too long: refused
+        found = found || word[n] == kModifierApostrophe;
+    }
+    if (!found) return word;
+    for (size_t i = 0; i <= n; ++i)
+        copy[i] = word[i] == kModifierApostrophe ? u'\'' : word[i];
+    return copy;
 }
 
 uint16_t Traced(const char* name, uint16_t result) {
@@ -241,7 +263,12 @@ uint32_t HyphenatorGetOptions(uint64_t instance, uint32_t id, uint32_t* value) {
 uint32_t HyphenatorCheck(uint64_t instance, const HyphenatorCheckIn* in,
                          HyphenatorCheckOut* out) {
     CHyph3* adapter = Instances().Find(instance);
-    return adapter ? adapter->Check(in, out) : hyphcode32::NoInstance;
+    if (!adapter) return hyphcode32::NoInstance;
+    if (!in || !in->word) return adapter->Check(in, out);
+    char16_t copy[kHyphWordCapacity];
+    HyphenatorCheckIn checked = *in;
+    checked.word = WithRuleApostrophes(in->word, copy);
+    return adapter->Check(&checked, out);
 }
 
 tagVELTErrorCode DLL_CreateInstance(CVELT_IUnknown* outer, VELT_IID id, void** out,

@@ -3,10 +3,13 @@
 //
 // A hyphenated compound is hyphenated part by part: each run of letters between hyphens goes
 // through the rule engine as a word of its own, so that its edge rules and prefix search see the
-// hyphen as a word edge, and the hyphen itself is a break point between two letters. Words
-// without a hyphen are one part, as before.
+// hyphen as a word edge, and the hyphen itself is a break point when the parts on both sides of
+// it have two letters or more: a line never begins or ends with one letter of a part, and an
+// abbreviation written with a hyphen (г-жа, д-р, к-ть) stays whole. Words without a hyphen are
+// one part. No break is ever placed next to an apostrophe.
 #include "engines/hyphenator/hyph_objects.h"
 
+#include <array>
 #include <cstring>
 
 #include "base/langid.h"
@@ -68,26 +71,46 @@ namespace {
 
 constexpr int kWordLimit = kHyphMaxLetters + 1; // a word of 40 bytes or more is refused
 constexpr uint32_t kNormalizeBaseLetters = 0x1000;
+constexpr uint8_t kHyphen = '-';
+constexpr uint8_t kApostrophe = '\'';
 
-// The marks a break mode counts: the last mode-many of full stop, apostrophe, 0xFA, '-'.
-bool IsCountedMark(uint8_t mark, uint32_t mode) {
-    static constexpr uint8_t kMarks[] = {hyphmark::Fourth, hyphmark::Third, hyphmark::Second,
-                                         hyphmark::First};
-    for (uint32_t i = 4 - mode; i < 4; ++i)
-        if (mark == kMarks[i]) return true;
-    return false;
+// What a byte contributes to the checks of a word (CheckWordChars and GetCasePattern of the
+// character object, over the internal code).
+enum HyphByteFlags : uint8_t {
+    kNotWordByte = 1,      // no character of the language's words
+    kMayBeginWord = 2,     // a letter, of the language or a foreign one
+    kVisibleNonJoiner = 4, // visible ASCII or a foreign letter, not a hyphen or an apostrophe
+    kOtherNonJoiner = 8,   // any other byte that is not a hyphen or an apostrophe
+    kCapitalByte = 16,     // an upper-case letter: the word needs its case pattern
+    kApostropheByte = 32,  // the apostrophe: no break beside it
+    kHyphenByte = 64,      // the hyphen: the word is a compound
+};
+
+// The marks each break mode counts: the last mode-many of full stop, apostrophe, 0xFA, '-'.
+using CountedMarks = std::array<uint8_t, 256>;
+constexpr std::array<CountedMarks, 5> MakeCountedMarks() {
+    constexpr uint8_t kMarks[] = {hyphmark::Fourth, hyphmark::Third, hyphmark::Second,
+                                  hyphmark::First};
+    std::array<CountedMarks, 5> table{};
+    for (int mode = 1; mode <= 4; ++mode)
+        for (int i = 4 - mode; i < 4; ++i)
+            table[mode][kMarks[i]] = 1;
+    return table;
 }
+constexpr std::array<CountedMarks, 5> kCountedMarks = MakeCountedMarks();
 
 // One part (no hyphen inside) through the rule engine. The marks are read from the engine's
 // layout, not its text, because a mark may be the same byte as a letter (the apostrophe).
-void HyphenatePart(const char* part, int length, uint32_t mode, uint8_t* breaks) {
-    if (length < 1 || length > kHyphMaxLetters) return;
-    char text[2 * kWordLimit];
+void HyphenatePart(const char* part, int length, const CountedMarks& counted, bool apostrophes,
+                   uint8_t* breaks) {
+    if (length < 2) return; // a part of one letter has no gap
     HyphLockHold hold(HyphEngineLock());
-    ApplyHyphenationRules(length, part, text);
-    const uint8_t* whole = HyphSharedWorkArea().whole;
+    const uint8_t* whole = MarkHyphenationGaps(length, part);
     for (int i = 0; i + 1 < length; ++i)
-        if (IsCountedMark(whole[2 * (i + 1)], mode)) breaks[i] = 1;
+        breaks[i] = counted[whole[2 * (i + 1)]];
+    if (apostrophes)
+        for (int i = 0; i + 1 < length; ++i)
+            if (part[i] == kApostrophe || part[i + 1] == kApostrophe) breaks[i] = 0;
 }
 
 } // namespace
@@ -126,9 +149,33 @@ tagVELTErrorCode CVELT_Hyphenator::SelectHyphLanguage(uint16_t langId) {
         ReleaseLanguage();
         char_ = created;
         langId_ = langId;
+        ReadByteInfo();
         return VELT_OK;
     }
     return VELT_E_LANGUAGE;
+}
+
+void CVELT_Hyphenator::ReadByteInfo() {
+    bytes_[0] = ByteInfo{};
+    for (int b = 1; b < 256; ++b) {
+        const char one[2] = {static_cast<char>(b), 0};
+        char internal[2] = {};
+        char_->ToInternalText(one, internal);
+        char_->Normalize(internal, internal, 2, kNormalizeBaseLetters);
+        const uint8_t c = static_cast<uint8_t>(internal[0]);
+        const uint8_t cls = char_->GetCharClass(c);
+        uint8_t flags = 0;
+        // A byte the conversion drops or turns into a terminator cannot be part of a word.
+        if ((cls & VELT_CC_NOT_WORD) || c == 0) flags |= kNotWordByte;
+        if (cls & (VELT_CC_LETTER | VELT_CC_FOREIGN)) flags |= kMayBeginWord;
+        if (c != kHyphen && c != kApostrophe)
+            flags |= (c >= '!' && c <= '~') || (cls & VELT_CC_FOREIGN) ? kVisibleNonJoiner
+                                                                       : kOtherNonJoiner;
+        if (cls & VELT_CC_UPPER) flags |= kCapitalByte;
+        if (c == kApostrophe) flags |= kApostropheByte;
+        if (c == kHyphen) flags |= kHyphenByte;
+        bytes_[b] = ByteInfo{c, flags};
+    }
 }
 
 void CVELT_Hyphenator::ReleaseLanguage() {
@@ -152,30 +199,42 @@ uint16_t CVELT_Hyphenator::Hyphenate(const char* word, tagHyphResult* result) {
 
 tagVELTErrorCode CVELT_Hyphenator::HyphenateWord(const char* word, tagHyphResult* result) {
     if (!char_) return VELT_E_NOT_AVAILABLE;
-    const size_t length = strnlen(word, kWordLimit);
-    if (length >= static_cast<size_t>(kWordLimit)) return VELT_E_TOO_LONG;
-    *result = tagHyphResult{};
-
+    // The conversion to the internal code and the checks of the character object, in one pass.
+    const uint8_t* in = reinterpret_cast<const uint8_t*>(word);
     char work[kWordLimit];
-    char_->ToInternalText(word, work);
-    char_->Normalize(work, work, static_cast<int32_t>(length + 1), kNormalizeBaseLetters);
-    uint32_t properties = 0;
-    if (char_->CheckWordChars(work, &properties) != VELT_OK ||
-        (properties & VELT_WP_ALL_VISIBLE))
-        return VELT_E_BAD_CHARACTERS;
-    tagCasePattern pattern{};
-    tagVELTErrorCode code = char_->GetCasePattern(work, &pattern);
-    if (code != VELT_OK) return code;
+    uint8_t seen = 0;
+    int n = 0;
+    for (; n < kWordLimit && in[n]; ++n) {
+        const ByteInfo& b = bytes_[in[n]];
+        work[n] = static_cast<char>(b.internal);
+        seen |= b.flags;
+    }
+    if (n >= kWordLimit) return VELT_E_TOO_LONG; // the result record is not touched
+    work[n] = 0;
+    *result = tagHyphResult{};
+    const bool badFirst = n > 0 && !(bytes_[in[0]].flags & kMayBeginWord);
+    // Wholly visible ASCII (or foreign letters) is no word of the language either.
+    const bool allVisible = (seen & (kVisibleNonJoiner | kOtherNonJoiner)) == kVisibleNonJoiner;
+    if (badFirst || (seen & kNotWordByte) || allVisible) return VELT_E_BAD_CHARACTERS;
+    tagCasePattern pattern{}; // no capital: kind 0
+    if (seen & kCapitalByte) {
+        tagVELTErrorCode code = char_->GetCasePattern(work, &pattern);
+        if (code != VELT_OK) return code;
+    }
 
-    const int n = static_cast<int>(strnlen(work, kWordLimit));
-    for (int start = 0; start <= n;) {
-        int end = start;
-        while (end < n && work[end] != '-')
+    const CountedMarks& counted = kCountedMarks[breakMode_];
+    int previous = 0; // the letters of the part before the hyphen at start - 1
+    for (int start = 0;;) {
+        int end = seen & kHyphenByte ? start : n; // without a hyphen the word is one part
+        while (end < n && work[end] != kHyphen)
             ++end;
-        HyphenatePart(work + start, end - start, breakMode_, result->breaks + start);
-        // A hyphen between two letters is a break point in every mode: after it.
-        if (end < n && end > start && end + 1 < n && work[end + 1] != '-')
-            result->breaks[end] = 1;
+        HyphenatePart(work + start, end - start, counted, seen & kApostropheByte,
+                      result->breaks + start);
+        // The hyphen's own break, after it, in every mode.
+        if (start > 0 && previous >= 2 && end - start >= 2 && work[start] != kApostrophe)
+            result->breaks[start - 1] = 1;
+        if (end >= n) break;
+        previous = end - start;
         start = end + 1;
     }
     result->caseClass =

@@ -101,13 +101,25 @@ protected:
     ~CVELT_Hyphenator();
 
 private:
+    // What the checks of a word need of each byte of the language's code page, read from the
+    // character object once when the language opens: its internal code (after the conversion and
+    // the normalisation of Hyphenate) and its class as HyphByteFlags. A word is then converted
+    // and checked in one pass, without a virtual call per letter; the character object is asked
+    // only for the case pattern of a word with a capital.
+    struct ByteInfo {
+        uint8_t internal;
+        uint8_t flags;
+    };
+
     tagVELTErrorCode SelectHyphLanguage(uint16_t langId);
+    void ReadByteInfo();
     void ReleaseLanguage();
     tagVELTErrorCode HyphenateWord(const char* word, tagHyphResult* result);
 
     CVELT_IChar* char_ = nullptr;
     int32_t langId_;
     uint32_t breakMode_ = 1;
+    ByteInfo bytes_[256] = {};
 };
 
 // The object is handed out with one reference; a record sets the break mode.

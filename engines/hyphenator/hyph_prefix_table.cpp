@@ -100,6 +100,11 @@ constexpr PrefixSource kPrefixSources[] = {
     {ALL, 1, 4, "без"},
     {ALL, 0, LEN, "беза|ла"},
     {ALL, 0, LEN, "безан|со"},
+    // Added to the dictionary: roots that begin like a prefix before a vowel (безант, образах,
+    // разами, виразам, суперечити, задійте) beside the prefixed words they begin (безантенный,
+    // разахаться), and обійти split as its other forms are.
+    {ALL, 0, LEN, "|безант"},
+    {ALL, 1, LEN, "без|антен"},
     {ALL, 0, LEN, "|безе"},
     {ALL, 0, LEN, "бе.з-о·|бид"},
     {ALL, 0, LEN, "бе.з-о·|бра"},
@@ -543,6 +548,7 @@ constexpr PrefixSource kPrefixSources[] = {
     {UA, 1, LEN, "діе|ле"},
     {UA, 0, LEN, "ді|йде"},
     {UA, 0, LEN, "ді|йт[V]"},
+    {UA, 0, LEN, "|дійте"},
     {UA, 0, LEN, "ді|йшла"},
     {UA, 0, LEN, "ді|йшли"},
     {UA, 0, LEN, "ді-йш·|лий"},
@@ -1032,6 +1038,7 @@ constexpr PrefixSource kPrefixSources[] = {
     {UA, 0, LEN, "обі|звє"},
     {UA, 0, LEN, "обі|йде"},
     {UA, 0, LEN, "обі|йма"},
+    {UA, 0, LEN, "обі|йт"},
     {UA, 0, LEN, "обі|йшла"},
     {UA, 0, LEN, "обі-йш|ли"},
     {UA, 0, LEN, "обі-йш·|лий"},
@@ -1527,6 +1534,9 @@ constexpr PrefixSource kPrefixSources[] = {
     {UA, 2, 2, "радіо"},
     {ALL, 0, LEN, "раз|[C]"},
     {ALL, 0, LEN, "раз|а"},
+    {ALL, 0, LEN, "|разам"},
+    {ALL, 0, LEN, "|разах"},
+    {ALL, 0, LEN, "раз|аха"},
     {ALL, 1, 2, "разно"},
     {ALL, 0, LEN, "|разносн"},
     {ALL, 0, LEN, "|разносч"},
@@ -1722,6 +1732,7 @@ constexpr PrefixSource kPrefixSources[] = {
     {ALL, 0, LEN, "сума|сш"},
     {ALL, 0, LEN, "су-м·|р"},
     {ALL, 1, 2, "супер"},
+    {UA, 0, LEN, "|супереч"},
     {ALL, 0, LEN, "су-т.|ки"},
     {ALL, 0, 2, "сухо"},
     {UA, 0, LEN, "су|хорл"},
@@ -1903,14 +1914,14 @@ constexpr const char* kIndexKeys[] = {
 };
 // With the sentinel. Two length-stored kind-0 records of six-letter keys (prefix lengths 5 and
 // 4) are known to belong to this dictionary but not which keys they are; they are missing.
-constexpr int kExpectedRecords = 1758;
+constexpr int kExpectedRecords = 1766; // 1758 and the eight added
 #else
 constexpr const char* kIndexKeys[] = {
     "аван[C]", "авиа", "аудио", "библи", "вне",  "вы",   "гео",  "даче", "за",
     "звуко",   "исх",  "комб",  "лево",  "моно", "не",   "нигд", "отэ",  "по",
     "пре",     "рай",  "само",  "со",    "сумр", "трех", "фео",
 };
-constexpr int kExpectedRecords = 974; // with the sentinel
+constexpr int kExpectedRecords = 979; // with the sentinel: 974 and the five added
 #endif
 constexpr uint8_t kBuild = kHyphUkrainian ? UA : RU;
 constexpr int kBlockCount = static_cast<int>(std::size(kIndexKeys));

@@ -2,6 +2,7 @@
 // of a prefix record.
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #include "engines/hyphenator/hyph_engine.h"
 
@@ -113,6 +114,56 @@ const uint8_t* StreamEnd() {
     return stream.data() + stream.size();
 }
 
+// Within each run of keys with the same first two letters (HyphPrefixPairs), where the keys
+// with each third letter begin: a word needs only the run's head (its key of two letters and
+// those whose third letter is a wildcard, which sort first) and the keys of its own third
+// letter. The records between sort below the word and begin it not. Made once from the stream.
+struct ThirdLetterRuns {
+    static constexpr uint16_t kNone = 0xFFFF;
+    static constexpr int kLetters = 36; // the letters of both builds, and one for any other byte
+    uint8_t letterIndex[256];
+    std::vector<uint16_t> headEnd;     // by pair: where the first key of a third letter begins
+    std::vector<uint16_t> thirdLetter; // by pair and letter index: the keys of that third letter
+};
+
+ThirdLetterRuns MakeThirdLetterRuns() {
+    ThirdLetterRuns t{};
+    int letters = 0;
+    for (int b = 0; b < 256; ++b)
+        t.letterIndex[b] = HyphClassIndex(static_cast<uint8_t>(b)) != kHyphNotLetter &&
+                                   HyphLetterCode(static_cast<uint8_t>(b)) == b &&
+                                   letters < ThirdLetterRuns::kLetters - 1
+                               ? static_cast<uint8_t>(letters++)
+                               : ThirdLetterRuns::kLetters - 1;
+    std::span<const HyphPrefixBlock> index = HyphPrefixIndex();
+    std::span<const HyphPrefixPair> pairs = HyphPrefixPairs();
+    const uint8_t* const stream = HyphPrefixStream().data();
+    t.headEnd.assign(pairs.size(), ThirdLetterRuns::kNone);
+    t.thirdLetter.assign(pairs.size() * ThirdLetterRuns::kLetters, ThirdLetterRuns::kNone);
+    HyphPrefixCursor cursor{};
+    const uint8_t* at = stream + index[0].offset;
+    for (bool more = OpenPrefixBlock(cursor, 0); more;
+         at = cursor.next, more = NextPrefixRecord(cursor)) {
+        const HyphPrefixRecord& r = cursor.record;
+        if (r.keyLength < 3 || r.key[2] == 'C' || r.key[2] == 'V') continue;
+        for (int i = index[cursor.block].firstPair; i < index[cursor.block + 1].firstPair; ++i) {
+            if (pairs[i].key[0] != r.key[0] || pairs[i].key[1] != r.key[1]) continue;
+            const uint16_t offset = static_cast<uint16_t>(at - stream);
+            uint16_t& first =
+                t.thirdLetter[i * ThirdLetterRuns::kLetters + t.letterIndex[r.key[2]]];
+            if (first == ThirdLetterRuns::kNone) first = offset;
+            if (t.headEnd[i] == ThirdLetterRuns::kNone) t.headEnd[i] = offset;
+            break;
+        }
+    }
+    return t;
+}
+
+const ThirdLetterRuns& ThirdLetters() {
+    static const ThirdLetterRuns runs = MakeThirdLetterRuns();
+    return runs;
+}
+
 } // namespace
 
 bool IsPrefixException(const uint8_t* rest, int length, int row) {
@@ -130,21 +181,41 @@ bool IsPrefixException(const uint8_t* rest, int length, int row) {
     return false;
 }
 
-int SeekPrefixBlock(const uint8_t* w, int length) {
+namespace {
+
+// By a word's first byte, the blocks a search compares it with: the blocks whose index key
+// begins with that byte, and before them the last block of a lower first byte (keys with a
+// lower first byte sort below the word, those with a higher one above it).
+struct FirstByteBlocks {
+    uint8_t first[256]; // the first block whose key begins with the byte
+    uint8_t count[256]; // how many do
+    uint8_t below[256]; // the last block whose key begins lower, or 0
+};
+
+FirstByteBlocks MakeFirstByteBlocks() {
     std::span<const HyphPrefixBlock> index = HyphPrefixIndex();
     const int blocks = static_cast<int>(index.size()) - 1; // the last entry is the sentinel key
-    // The first index key that w sorts before; the keys ascend, so a binary search finds it.
-    int lo = 0, hi = blocks + 1;
-    while (lo < hi) {
-        int mid = (lo + hi) / 2;
-        if (ComparePrefixKeys(w, length, index[mid].key, index[mid].keyLength) < 0)
-            hi = mid;
-        else
-            lo = mid + 1;
+    FirstByteBlocks t{};
+    for (int b = 0; b < 256; ++b) {
+        for (int i = 0; i < blocks; ++i) {
+            if (index[i].key[0] < b) t.below[b] = static_cast<uint8_t>(i);
+            if (index[i].key[0] == b && t.count[b]++ == 0) t.first[b] = static_cast<uint8_t>(i);
+        }
     }
-    // lo == blocks + 1 only for a word of bytes above every letter; its block is the last one.
-    if (lo > blocks) return blocks - 1;
-    return lo == 0 ? 0 : lo - 1;
+    return t;
+}
+
+} // namespace
+
+int SeekPrefixBlock(const uint8_t* w, int length) {
+    static const FirstByteBlocks t = MakeFirstByteBlocks();
+    std::span<const HyphPrefixBlock> index = HyphPrefixIndex();
+    if (length <= 0) return 0;
+    // The last block whose index key does not sort after the word; the first block when
+    // every key does.
+    for (int i = t.first[w[0]] + t.count[w[0]] - 1; i >= t.first[w[0]] && t.count[w[0]]; --i)
+        if (ComparePrefixKeys(w, length, index[i].key, index[i].keyLength) >= 0) return i;
+    return t.below[w[0]];
 }
 
 int PrefixMarkBytes(const uint8_t* marks, int limit) {
@@ -259,7 +330,11 @@ bool IsPrefixSentinel(const HyphPrefixRecord& record) {
            record.key[2] == 0xF0;
 }
 
-bool FindPrefixRecord(const uint8_t* w, int length, HyphPrefixRecord* found) {
+namespace {
+
+// The record-by-record scan of the word's block; the trie below answers the same from a walk
+// over the word's letters, and the scan stands in when the trie cannot be made.
+bool ScanPrefixRecords(const uint8_t* w, int length, HyphPrefixRecord* found) {
     // Every key has two letters at least.
     if (!w || length < 2) return false;
     std::span<const HyphPrefixBlock> index = HyphPrefixIndex();
@@ -279,6 +354,19 @@ bool FindPrefixRecord(const uint8_t* w, int length, HyphPrefixRecord* found) {
     }
     if (!run) return false;
     const uint8_t* p = stream + run->offset;
+    // After the run's head the scan goes on at the keys of the word's third letter (none: the
+    // head decides).
+    const ThirdLetterRuns& third = ThirdLetters();
+    const size_t pair = static_cast<size_t>(run - pairs.data());
+    const uint8_t* headEnd = nullptr;
+    const uint8_t* ownLetter = nullptr;
+    if (length >= 3 && third.headEnd[pair] != ThirdLetterRuns::kNone) {
+        headEnd = stream + third.headEnd[pair];
+        const uint16_t own =
+            third.thirdLetter[pair * ThirdLetterRuns::kLetters + third.letterIndex[w[2]]];
+        ownLetter = own == ThirdLetterRuns::kNone ? nullptr : stream + own;
+    }
+    bool jumped = false;
     // The next block's first record sorts above w, so the scan never needs to read it.
     const uint8_t* const blockEnd = stream + index[block + 1].offset;
 
@@ -290,6 +378,12 @@ bool FindPrefixRecord(const uint8_t* w, int length, HyphPrefixRecord* found) {
     int lcp = -1;
     bool have = false;
     while (p < blockEnd) {
+        if (p == headEnd) {
+            if (!ownLetter) break;
+            jumped = ownLetter != p;
+            p = ownLetter;
+            headEnd = nullptr;
+        }
         const uint8_t head = *p++;
         if (head == 0) break;
         const int shared = head & 7;
@@ -310,7 +404,11 @@ bool FindPrefixRecord(const uint8_t* w, int length, HyphPrefixRecord* found) {
         // kept with the run; else w itself, which the last key agreed with up to lcp.
         const uint8_t* base = w;
         int j = shared;
-        if (lcp < 0) {
+        if (jumped) {
+            // The first key of the word's third letter: it shares no more than the run's two
+            // letters with the key before it, and they are the word's.
+            jumped = false;
+        } else if (lcp < 0) {
             if (shared > run->keyLength) break;
             base = run->key;
             j = 0;
@@ -349,6 +447,139 @@ bool FindPrefixRecord(const uint8_t* w, int length, HyphPrefixRecord* found) {
         }
     }
     return have;
+}
+
+// The records as a trie over their keys' letters: a node per key prefix, with the record of the
+// key that ends there and those of the keys that end there with a wildcard for the next letter.
+// The keys that begin a word are met in key order along the walk (a key before its longer
+// keys, s + wildcard before s + letter, since the wildcards sort below every letter), and the
+// search's answer is the last of them, as the scan's. The scan reads only the word's block: a
+// record of an earlier block is not seen by a word of a later one, which it can begin only when
+// it begins that block's index key too (обC before the block of обн); such a record holds for
+// a word only while the word sorts below the next block's key.
+struct PrefixTrie {
+    static constexpr uint8_t kNoLetter = 0xFF;
+    static constexpr int16_t kNone = -1;
+    struct Node {
+        int16_t exact = kNone;
+        int16_t wildcard[3] = {kNone, kNone, kNone}; // by WildcardOf the next letter
+    };
+    bool usable = false;
+    int letters = 0;
+    uint8_t letterIndex[256];
+    // 1 for a vowel, 2 for a consonant, 0 for any other byte; a wildcard byte itself in a word
+    // stands for its class, as the scan's comparison of the bytes has it.
+    uint8_t wildcardOf[256];
+    std::vector<Node> nodes;
+    std::vector<uint16_t> children; // [node * letters + letter index], 0 for none
+    std::vector<HyphPrefixRecord> records;
+    std::vector<int16_t> hiddenFrom; // by record: the block from which on it is not seen, or -1
+};
+
+bool BeginsKey(const uint8_t* key, int keyLength, const uint8_t* s, int n) {
+    return n <= keyLength && std::memcmp(key, s, static_cast<size_t>(n)) == 0;
+}
+
+PrefixTrie MakePrefixTrie() {
+    PrefixTrie t;
+    std::memset(t.letterIndex, PrefixTrie::kNoLetter, sizeof t.letterIndex);
+    for (int b = 0; b < 256; ++b) {
+        const uint8_t k = HyphClassIndex(static_cast<uint8_t>(b));
+        t.wildcardOf[b] = b == 'V' || k == kHyphVowel ? 1 : b == 'C' || k == kHyphConsonant ? 2 : 0;
+    }
+    std::span<const HyphPrefixBlock> index = HyphPrefixIndex();
+    std::vector<HyphPrefixRecord> records;
+    std::vector<int> blocks;
+    HyphPrefixCursor cursor{};
+    for (bool more = OpenPrefixBlock(cursor, 0); more; more = NextPrefixRecord(cursor)) {
+        if (IsPrefixSentinel(cursor.record)) break; // it ends every scan and begins no word
+        records.push_back(cursor.record);
+        blocks.push_back(cursor.block);
+    }
+    if (records.empty() || records.size() > 0x7FFF) return t;
+    for (const HyphPrefixRecord& r : records) {
+        const int n = r.keyLength;
+        if (n < 2) return t;
+        for (int x = 0; x < n; ++x) {
+            const uint8_t c = r.key[x];
+            const bool wildcard = c == 'C' || c == 'V';
+            if (wildcard && x != n - 1) return t;
+            if (!wildcard && t.letterIndex[c] == PrefixTrie::kNoLetter)
+                t.letterIndex[c] = static_cast<uint8_t>(t.letters++);
+        }
+    }
+    const int blockCount = static_cast<int>(index.size()) - 1;
+    t.hiddenFrom.assign(records.size(), -1);
+    for (size_t i = 0; i < records.size(); ++i) {
+        const HyphPrefixRecord& r = records[i];
+        const uint8_t last = r.key[r.keyLength - 1];
+        const int letters = last == 'C' || last == 'V' ? r.keyLength - 1 : r.keyLength;
+        for (int b = blocks[i] + 1; b < blockCount; ++b)
+            if (BeginsKey(index[b].key, index[b].keyLength, r.key, letters))
+                t.hiddenFrom[i] = static_cast<int16_t>(blocks[i] + 1);
+    }
+    t.nodes.emplace_back();
+    t.children.assign(static_cast<size_t>(t.letters), 0);
+    for (size_t i = 0; i < records.size(); ++i) {
+        const HyphPrefixRecord& r = records[i];
+        const uint8_t last = r.key[r.keyLength - 1];
+        const bool wildcard = last == 'C' || last == 'V';
+        size_t node = 0;
+        for (int x = 0; x < r.keyLength - (wildcard ? 1 : 0); ++x) {
+            uint16_t& child = t.children[node * t.letters + t.letterIndex[r.key[x]]];
+            if (child == 0) {
+                if (t.nodes.size() > 0xFFFF) return t;
+                child = static_cast<uint16_t>(t.nodes.size());
+                t.nodes.emplace_back();
+                t.children.resize(t.children.size() + static_cast<size_t>(t.letters), 0);
+            }
+            node = t.children[node * t.letters + t.letterIndex[r.key[x]]];
+        }
+        PrefixTrie::Node& at = t.nodes[node];
+        // Keys are distinct; a later record of the same key would be the scan's answer.
+        int16_t& slot = !wildcard ? at.exact : at.wildcard[last == 'C' ? 2 : 1];
+        slot = static_cast<int16_t>(i);
+    }
+    t.records = std::move(records);
+    t.usable = true;
+    return t;
+}
+
+const PrefixTrie& Trie() {
+    static const PrefixTrie trie = MakePrefixTrie();
+    return trie;
+}
+
+} // namespace
+
+bool FindPrefixRecord(const uint8_t* w, int length, HyphPrefixRecord* found) {
+    if (!w || length < 2) return false;
+    const PrefixTrie& t = Trie();
+    if (!t.usable) return ScanPrefixRecords(w, length, found);
+    std::span<const HyphPrefixBlock> index = HyphPrefixIndex();
+    auto seen = [&](int16_t record) {
+        const int16_t from = t.hiddenFrom[static_cast<size_t>(record)];
+        return from < 0 || ComparePrefixKeys(w, length, index[from].key, index[from].keyLength) < 0;
+    };
+    int last = PrefixTrie::kNone;
+    size_t node = 0;
+    for (int x = 0;; ++x) {
+        const PrefixTrie::Node& at = t.nodes[node];
+        if (at.exact != PrefixTrie::kNone && seen(at.exact)) last = at.exact;
+        if (x == length) break;
+        const int16_t wildcard = at.wildcard[t.wildcardOf[w[x]]];
+        if (wildcard != PrefixTrie::kNone && seen(wildcard)) last = wildcard;
+        const uint8_t letter = t.letterIndex[w[x]];
+        if (letter == PrefixTrie::kNoLetter) break;
+        node = t.children[node * t.letters + letter];
+        if (node == 0) break;
+    }
+    if (last == PrefixTrie::kNone) return false;
+    const HyphPrefixRecord& r = t.records[static_cast<size_t>(last)];
+    if (r.form == kHyphWholeKey && IsPrefixException(w + r.keyLength, length - r.keyLength, r.row))
+        return false;
+    if (found) *found = r;
+    return true;
 }
 
 void FindWordPrefix(HyphPrefixState& state, const uint8_t* codes, int length) {

@@ -207,11 +207,42 @@ void JoinHyphPart(const uint8_t* part, int k, uint8_t* whole, int pos) {
     if (pos > 0 && whole[2 * pos] == hyphmark::End) whole[2 * pos] = hyphmark::First;
 }
 
-void ApplyBothLists(uint8_t* layout, int m) {
+// A list with its automaton, when it has one.
+struct ListOf {
+    HyphRuleList rules;
+    const HyphRuleAutomaton* automaton;
+};
+
+struct BuildLists {
+    ListOf breaks{HyphBreakRules(), HyphAutomatonOf(HyphBreakRules())};
+    ListOf edge{HyphEdgeRules(), HyphAutomatonOf(HyphEdgeRules())};
+    const HyphRuleAutomaton* both = HyphBothListsAutomaton();
+};
+
+const BuildLists& Lists() {
+    static const BuildLists lists;
+    return lists;
+}
+
+// A list through its automaton, or rule by rule when it has none.
+void ApplyList(const ListOf& list, uint8_t* layout, int m) {
+    if (list.automaton) {
+        RunHyphRuleAutomaton(*list.automaton, list.rules, layout, m);
+        return;
+    }
     LayoutLetters letters;
     ReadLayoutLetters(layout, m, letters);
-    ApplyListAt(HyphBreakRules(), layout, letters, m);
-    ApplyListAt(HyphEdgeRules(), layout, letters, m);
+    ApplyListAt(list.rules, layout, letters, m);
+}
+
+void ApplyBothLists(uint8_t* layout, int m) {
+    const BuildLists& lists = Lists();
+    if (lists.both) {
+        RunHyphRuleAutomaton(*lists.both, lists.breaks.rules, layout, m);
+        return;
+    }
+    ApplyList(lists.breaks, layout, m);
+    ApplyList(lists.edge, layout, m);
 }
 
 void EmitHyphenatedWord(const uint8_t* word, int n, const uint8_t* whole, char* out) {
@@ -269,20 +300,23 @@ void SlideHyphRule(const HyphRule& rule, uint8_t* layout, int m) {
 }
 
 void ApplyHyphRuleList(const HyphRuleList& rules, uint8_t* layout, int m) {
-    LayoutLetters letters;
-    ReadLayoutLetters(layout, m, letters);
-    ApplyListAt(rules, layout, letters, m);
+    ApplyList(ListOf{rules, HyphAutomatonOf(rules)}, layout, m);
 }
 
 char* ApplyHyphenationRules(int n, const char* word, char* out) {
     if (!out) return out;
     out[0] = 0;
     if (!word || n < 1 || n > kHyphMaxLetters) return out;
-    const uint8_t* letters = reinterpret_cast<const uint8_t*>(word);
     if (const void* end = std::memchr(word, 0, static_cast<size_t>(n)))
         n = static_cast<int>(static_cast<const char*>(end) - word);
     if (n == 0) return out;
+    EmitHyphenatedWord(reinterpret_cast<const uint8_t*>(word), n, MarkHyphenationGaps(n, word),
+                       out);
+    return out;
+}
 
+const uint8_t* MarkHyphenationGaps(int n, const char* word) {
+    const uint8_t* letters = reinterpret_cast<const uint8_t*>(word);
     HyphWorkArea& wa = g_workArea;
     std::memcpy(wa.word, letters, static_cast<size_t>(n));
     wa.word[n] = 0;
@@ -315,10 +349,15 @@ char* ApplyHyphenationRules(int n, const char* word, char* out) {
                 ApplyBothLists(wa.part, k);
             JoinHyphPart(wa.part, k, wa.whole, pos);
             pos += k;
+        } else if (pos == 0) {
+            // The word is one part: laid out, it is the whole-word layout already.
+            LayOutHyphWord(wa.codes, rest, wa.whole);
+            if (rest >= 4) ApplyBothLists(wa.whole, rest);
+            edgeRulesHadWholeWord = rest >= 4;
+            pos = rest;
         } else {
             LayOutHyphWord(wa.codes + pos, rest, wa.part);
             if (rest >= 4) ApplyBothLists(wa.part, rest);
-            edgeRulesHadWholeWord = pos == 0 && rest >= 4;
             JoinHyphPart(wa.part, rest, wa.whole, pos);
             pos += rest;
         }
@@ -329,7 +368,6 @@ char* ApplyHyphenationRules(int n, const char* word, char* out) {
     // just had them, a second pass would write the same marks again (the rules match on letters
     // only), so it is left out.
     if (pos >= 3 && st.prefixLength != pos && !edgeRulesHadWholeWord)
-        ApplyHyphRuleList(HyphEdgeRules(), wa.whole, pos);
-    EmitHyphenatedWord(letters, n, wa.whole, out);
-    return out;
+        ApplyList(Lists().edge, wa.whole, pos);
+    return wa.whole;
 }

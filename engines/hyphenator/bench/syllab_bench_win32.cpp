@@ -1,9 +1,12 @@
-// Throughput of syllabru.dll as a host drives it, beside the engine alone in the same build: the
-// engine benchmark's 100,000 words through HyphCheck (code page 1251) and HyphenatorCheck
-// (UTF-16), the library loaded by its full path and every function taken by ordinal. Run by
-// hand under Wine: syllab_bench.exe [path of syllabru.dll].
+// Throughput of syllabru.dll or syllabua.dll as a host drives it: the words through HyphCheck
+// (code page 1251) and HyphenatorCheck (UTF-16), the library loaded by its full path and every
+// function taken by ordinal. Run by hand under Wine, on one core:
+//     syllab_bench.exe [library] [word list]
+// The library is syllabru.dll by default; the word list a UTF-8 file, one word a line (what
+// VELT_HYPH_WORDS_OUT of hyph_bench writes, so that both benchmarks time the same words), or
+// without one the generated words of hyph_bench_words.h.
 //
-// Reported per path: words per second over the whole list (best of five passes) and the median
+// Reported per set: words per second over the whole list (best of five passes) and the median
 // time of one word (each word timed over eight calls).
 #include <windows.h>
 
@@ -18,24 +21,6 @@
 #include "engines/hyphenator/harness/syllab_host.h"
 
 namespace {
-
-// The engine's letter code (code page 866 places of the Russian letters) as code page 1251.
-std::string ToCp1251(const std::string& code) {
-    std::string out;
-    for (unsigned char b : code) {
-        if (b >= 0xA0 && b <= 0xAF) b = static_cast<unsigned char>(0xE0 + (b - 0xA0));
-        else if (b >= 0xE0 && b <= 0xEF) b = static_cast<unsigned char>(0xF0 + (b - 0xE0));
-        out += static_cast<char>(b);
-    }
-    return out;
-}
-
-std::u16string ToUtf16(const std::string& cp1251) {
-    std::u16string out;
-    for (unsigned char b : cp1251)
-        out += b >= 0xC0 ? static_cast<char16_t>(0x410 + (b - 0xC0)) : static_cast<char16_t>(b);
-    return out;
-}
 
 void Report(const char* name, size_t count, const std::function<void(size_t)>& hyphenate) {
     using Clock = std::chrono::steady_clock;
@@ -67,22 +52,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot load %s\n", path.c_str());
         return 1;
     }
-    const std::vector<std::string> codes = hyphbench::MakeWords(100000);
+    std::vector<std::string> words;
+    if (argc > 2) words = hyphbench::ReadWordList(argv[2]);
+    if (words.empty())
+        for (const std::string& code : hyphbench::MakeWords(100000))
+            words.push_back(hyphbench::Utf8OfCode(code));
     std::vector<std::string> ansi;
     std::vector<std::u16string> wide;
-    for (const std::string& c : codes) {
-        ansi.push_back(ToCp1251(c));
-        wide.push_back(ToUtf16(ansi.back()));
+    for (const std::string& w : words) {
+        ansi.push_back(hyphhost::Cp1251(w));
+        wide.push_back(hyphhost::Utf16(w));
     }
+    std::printf("%zu words\n", words.size());
 
-    char out[80];
-    Report("engine alone", codes.size(), [&](size_t i) {
-        ApplyHyphenationRules(static_cast<int>(codes[i].size()), codes[i].c_str(), out);
-    });
-
+    // The module's language: what HyphVeltInit opens with language 0.
+    uint16_t langId = path.find("syllabua") != std::string::npos ? 1058 : 1049;
     const tagHyphInitInfo info{12, kHyphFlagNoSecondEngine, 1};
     uint32_t handle = 0;
-    if (lib.veltInit(&handle, 0, 0, &info) != 0 || lib.openLang(handle, 1049, 0, nullptr) != 0)
+    if (lib.veltInit(&handle, 0, 0, &info) != 0 || lib.openLang(handle, langId, 0, nullptr) != 0)
         return 1;
     tagHyphResult result;
     size_t failures = 0;
@@ -92,7 +79,7 @@ int main(int argc, char** argv) {
 
     uint64_t instance = 0;
     const HyphenatorParams params{kHyphApiVersion3, 0};
-    const HyphenatorLexIn lexicon{nullptr, 0, kHyphLexiconHyphenation, 1049};
+    const HyphenatorLexIn lexicon{nullptr, 0, kHyphLexiconHyphenation, langId};
     HyphenatorLexOut lexOut{};
     if (lib.sessionInit(&instance, &params) != 0 || lib.openLex(instance, &lexicon, &lexOut) != 0)
         return 1;

@@ -6,9 +6,11 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engines/hyphenator/harness/syllab_host.h"
 #include "engines/hyphenator/tests/hyph_cp1251.h"
+#include "engines/hyphenator/tests/hyph_fault_words.h"
 
 using namespace hyphhost;
 
@@ -141,6 +143,63 @@ TEST_P(Library, HyphenatesThroughTheSessionSet) {
     EXPECT_EQ(Session(instance, "word"), "code 142");
     EXPECT_EQ(Session(instance, std::string(64, 'a')), "code 143");
     EXPECT_EQ(lib.closeLex(instance, 1, 0), 0u);
+    EXPECT_EQ(lib.sessionTerminate(instance, 0), 0u);
+}
+
+// The words of hyph_fault_words.h through both sets: the classic set in break modes 1 and 4,
+// the session set as a host opens it.
+TEST_P(Library, BreaksOnlyWhereALineMayBeBroken) {
+    uint32_t one = Open(1), four = Open(4);
+    uint64_t instance = OpenSession();
+    std::vector<BreakCase> cases(std::begin(kHyphenBreakCases), std::end(kHyphenBreakCases));
+    if (GetParam().langId == 1049)
+        cases.insert(cases.end(), std::begin(kRussianBreakCases), std::end(kRussianBreakCases));
+    else
+        cases.insert(cases.end(), std::begin(kUkrainianBreakCases), std::end(kUkrainianBreakCases));
+    for (const BreakCase& c : cases) {
+        SCOPED_TRACE(c.word);
+        for (uint32_t handle : {one, four}) {
+            tagHyphResult result{};
+            ASSERT_EQ(lib.check(handle, Cp1251(c.word).c_str(), &result), 0);
+            EXPECT_EQ(BreakCaseFault(c, result.breaks), "");
+        }
+        const std::u16string word = Utf16(c.word);
+        uint32_t marks[64];
+        const HyphenatorCheckIn in{word.c_str(), nullptr, 0};
+        HyphenatorCheckOut out{marks, nullptr, 64, 0};
+        ASSERT_EQ(lib.sessionCheck(instance, &in, &out), 0u);
+        EXPECT_EQ(BreakCaseFault(c, marks), "");
+    }
+    EXPECT_EQ(lib.terminate(one), 0);
+    EXPECT_EQ(lib.terminate(four), 0);
+    EXPECT_EQ(lib.sessionTerminate(instance, 0), 0u);
+}
+
+// syllabua's session set takes U+02BC and U+2019 for the apostrophe: the marks come back at the
+// caller's letters, as the classic set gives them for the word with the apostrophe of code page
+// 1251. syllabru's leaves U+02BC, which code page 1251 does not hold: no word of the language.
+TEST_P(Library, TheSessionSetTakesTheTypographicApostrophes) {
+    uint32_t handle = Open(1);
+    uint64_t instance = OpenSession();
+    for (const ApostropheCase& c : kApostropheCases) {
+        SCOPED_TRACE(c.session);
+        const std::string session = Session(instance, c.session);
+        if (GetParam().langId == 1049 && std::string(c.session).find("ʼ") != std::string::npos) {
+            EXPECT_EQ(session, "code 142");
+            continue;
+        }
+        if (GetParam().langId == 1049) continue;
+        const std::string classic = Classic(handle, c.classic);
+        EXPECT_NE(classic, c.classic) << "hyphenated";
+        // The session's word shown with the classic apostrophe, letter for letter.
+        const std::u16string word = Utf16(c.session);
+        uint32_t marks[64];
+        const HyphenatorCheckIn in{word.c_str(), nullptr, 0};
+        HyphenatorCheckOut out{marks, nullptr, 64, 0};
+        ASSERT_EQ(lib.sessionCheck(instance, &in, &out), 0u);
+        EXPECT_EQ(ShowBreaks(c.classic, marks), classic);
+    }
+    EXPECT_EQ(lib.terminate(handle), 0);
     EXPECT_EQ(lib.sessionTerminate(instance, 0), 0u);
 }
 

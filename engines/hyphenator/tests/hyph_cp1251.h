@@ -3,10 +3,17 @@
 // links nothing of the hyphenator, can use it too.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace hyphhost {
+
+// The bytes of the UTF-8 character that begins with lead (the texts here have at most three).
+inline size_t Utf8Width(char lead) {
+    const unsigned char c = static_cast<unsigned char>(lead);
+    return c < 0x80 ? 1 : c < 0xE0 ? 2 : 3;
+}
 
 inline std::u16string Utf16(const std::string& utf8) {
     std::u16string out;
@@ -15,10 +22,15 @@ inline std::u16string Utf16(const std::string& utf8) {
         if (c < 0x80) {
             out += static_cast<char16_t>(c);
             i += 1;
-        } else {
+        } else if (c < 0xE0) {
             unsigned char d = static_cast<unsigned char>(utf8[i + 1]);
             out += static_cast<char16_t>(((c & 0x1F) << 6) | (d & 0x3F));
             i += 2;
+        } else {
+            unsigned char d = static_cast<unsigned char>(utf8[i + 1]);
+            unsigned char e = static_cast<unsigned char>(utf8[i + 2]);
+            out += static_cast<char16_t>(((c & 0x0F) << 12) | ((d & 0x3F) << 6) | (e & 0x3F));
+            i += 3;
         }
     }
     return out;
@@ -53,7 +65,7 @@ template <class Flag> std::string ShowBreaks(const std::string& utf8, const Flag
     std::string out;
     size_t letter = 0;
     for (size_t i = 0; i < utf8.size(); ++letter) {
-        size_t width = static_cast<unsigned char>(utf8[i]) < 0x80 ? 1 : 2;
+        size_t width = Utf8Width(utf8[i]);
         out.append(utf8, i, width);
         if (flags[letter] != 0) out += '|';
         i += width;

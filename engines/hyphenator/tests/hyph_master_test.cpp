@@ -11,6 +11,7 @@
 #include "engines/hyphenator/hyph_exports.h"
 #include "engines/hyphenator/hyph_objects.h"
 #include "engines/hyphenator/tests/hyph_cp1251.h"
+#include "engines/hyphenator/tests/hyph_fault_words.h"
 
 using hyphhost::Cp1251;
 
@@ -343,6 +344,37 @@ TEST_F(Master, InstancesOfTheSessionSetAreChecked) {
     EXPECT_EQ(HyphenatorInit(&instance, &version2), 5u);
     EXPECT_EQ(instance, 0u);
 }
+
+#if VELT_HYPH_UKRAINIAN
+TEST_F(Master, TheSessionSetTakesTheModifierApostropheForTheApostrophe) {
+    world.settings.readable = false; // the plain hyphenator behind both sets
+    uint64_t instance = 0;
+    const HyphenatorParams params{kHyphApiVersion3, 0};
+    ASSERT_EQ(HyphenatorInit(&instance, &params), 0u);
+    const HyphenatorLexIn lexicon{nullptr, 0, kHyphLexiconHyphenation, 1058};
+    HyphenatorLexOut lexOut{};
+    ASSERT_EQ(HyphenatorOpenLex(instance, &lexicon, &lexOut), 0u);
+    uint32_t handle = 0;
+    ASSERT_EQ(HyphVeltInit(&handle, 0, 0, nullptr), 0);
+    ASSERT_EQ(HyphOpenLang(handle, 1058, 0, nullptr), 0);
+    for (const hyphhost::ApostropheCase& c : hyphhost::kApostropheCases) {
+        SCOPED_TRACE(c.session);
+        const std::u16string word = hyphhost::Utf16(c.session);
+        uint32_t marks[64];
+        const HyphenatorCheckIn in{word.c_str(), nullptr, 0};
+        HyphenatorCheckOut out{marks, nullptr, 64, 0};
+        ASSERT_EQ(HyphenatorCheck(instance, &in, &out), 0u);
+        tagHyphResult result{};
+        ASSERT_EQ(HyphCheck(handle, Cp1251(c.classic).c_str(), &result), 0);
+        const std::string classic = hyphhost::ShowBreaks(c.classic, result.breaks);
+        EXPECT_EQ(hyphhost::ShowBreaks(c.classic, marks), classic);
+        EXPECT_NE(classic, c.classic) << "hyphenated";
+        EXPECT_EQ(out.caseClass, result.caseClass);
+    }
+    EXPECT_EQ(HyphTerminate(handle), 0);
+    EXPECT_EQ(HyphenatorTerminate(instance, 0), 0u);
+}
+#endif
 
 TEST(Exports, DllCreateInstanceMakesOnlyTheHyphenator) {
     void* out = reinterpret_cast<void*>(1);

@@ -3,15 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "engines/hyphenator/hyph_objects.h"
 #include "engines/hyphenator/tests/hyph_cp1251.h"
+#include "engines/hyphenator/tests/hyph_fault_words.h"
 
+using hyphhost::BreakCase;
+using hyphhost::BreakCaseFault;
 using hyphhost::Cp1251;
 using hyphhost::ShowBreaks;
 
 namespace {
+
+std::string ShowBytes(const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes)
+        out += std::to_string(c) + " ";
+    return out;
+}
 
 struct Hyphenator {
     explicit Hyphenator(uint32_t mode, uint16_t open = HyphModuleLanguage()) {
@@ -80,6 +92,73 @@ const ModeCase kModeCases[] = {
 };
 #endif
 INSTANTIATE_TEST_SUITE_P(Build, HyphenatorWords, ::testing::ValuesIn(kModeCases));
+
+// Breaks only where a line may be broken: the "must not" breaks in every mode, the "must" ones
+// in mode 1 and so in every mode (each counts the first-class marks).
+class BreakTable : public ::testing::TestWithParam<BreakCase> {};
+
+TEST_P(BreakTable, BreaksOnlyWhereALineMayBeBroken) {
+    for (uint32_t mode : {1u, 4u}) {
+        SCOPED_TRACE(mode);
+        Hyphenator h(mode);
+        tagHyphResult result{};
+        ASSERT_EQ(h.object->Hyphenate(Cp1251(GetParam().word).c_str(), &result), 0);
+        EXPECT_EQ(BreakCaseFault(GetParam(), result.breaks), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hyphens, BreakTable, ::testing::ValuesIn(hyphhost::kHyphenBreakCases));
+#if VELT_HYPH_UKRAINIAN
+INSTANTIATE_TEST_SUITE_P(Words, BreakTable, ::testing::ValuesIn(hyphhost::kUkrainianBreakCases));
+#else
+INSTANTIATE_TEST_SUITE_P(Words, BreakTable, ::testing::ValuesIn(hyphhost::kRussianBreakCases));
+#endif
+
+// The object converts and checks a word in one pass over what it read of the character object
+// when the language opened; the answers stay the character object's: the conversion and
+// normalisation, then CheckWordChars (a failure, or a word wholly of visible ASCII, is no word:
+// 4) and the case class of GetCasePattern. Every byte alone and beside letters, then random
+// words of letters, capitals, joiners and signs.
+TEST(Hyphenator, ChecksWordsAsItsCharacterObjectDoes) {
+    Hyphenator h(1);
+    CVELT_IChar* chars = nullptr;
+    ASSERT_EQ(kHyphLanguageTable[kHyphDefaultEntry].factory(nullptr, &chars, 0), VELT_OK);
+    auto expected = [chars](const std::string& word) {
+        char work[64];
+        chars->ToInternalText(word.c_str(), work);
+        chars->Normalize(work, work, static_cast<int32_t>(word.size() + 1), 0x1000);
+        uint32_t properties = 0;
+        if (chars->CheckWordChars(work, &properties) != VELT_OK ||
+            (properties & VELT_WP_ALL_VISIBLE))
+            return std::string("code 4");
+        tagCasePattern pattern{};
+        EXPECT_EQ(chars->GetCasePattern(work, &pattern), VELT_OK);
+        return "case " + std::to_string(pattern.kind >= 0 && pattern.kind <= 3 ? pattern.kind : 0);
+    };
+    auto actual = [&h](const std::string& word) {
+        tagHyphResult result{};
+        const uint16_t code = h.object->Hyphenate(word.c_str(), &result);
+        return code ? "code " + std::to_string(code) : "case " + std::to_string(result.caseClass);
+    };
+    std::vector<std::string> words;
+    const std::string a = Cp1251("а"), capitalA = Cp1251("А");
+    for (int b = 1; b < 256; ++b) {
+        const std::string one(1, static_cast<char>(b));
+        for (const std::string& w : {one, a + one + a, capitalA + one, one + one})
+            words.push_back(w);
+    }
+    const std::string pool = Cp1251("абвгджзийкоуыьъэюяёіїєґАБВЁІЇЄҐЯ") + "-'`aZ09.!? \x92\xA0\x85";
+    std::mt19937 random(1251);
+    for (int i = 0; i < 20000; ++i) {
+        std::string w(1 + random() % 8, ' ');
+        for (char& c : w)
+            c = pool[random() % pool.size()];
+        words.push_back(w);
+    }
+    for (const std::string& w : words)
+        ASSERT_EQ(actual(w), expected(w)) << ShowBytes(w);
+    (void)ReleaseAndClear(&chars);
+}
 
 #if VELT_HYPH_UKRAINIAN
 TEST(Hyphenator, ReadsGheWithUpturnAsGhe) {

@@ -36,9 +36,9 @@ std::vector<HyphPrefixRecord> AllRecords() {
 
 TEST(PrefixStream, RecordCountsAscendingKeysAndSentinel) {
     std::vector<HyphPrefixRecord> records = AllRecords();
-    // With the closing sentinel; the Ukrainian dictionary lacks two records that could not be
-    // recovered.
-    EXPECT_EQ(records.size(), kHyphUkrainian ? 1758u : 974u);
+    // With the closing sentinel and the stop records added for roots that begin like a prefix;
+    // the Ukrainian dictionary lacks two records that could not be recovered.
+    EXPECT_EQ(records.size(), kHyphUkrainian ? 1766u : 979u);
     ASSERT_FALSE(records.empty());
     EXPECT_TRUE(IsPrefixSentinel(records.back()));
     EXPECT_EQ(records.back().prefixLength, 2);
@@ -168,6 +168,15 @@ TEST(PrefixSearch, QuickScanFindsWhatTheRecordByRecordSearchFinds) {
     }
     for (int i = 0; i < 20000; ++i)
         words.push_back(randomLetters(1 + random() % 12));
+    // Around each block's index key: a record of the block before may begin such a word (обC
+    // before the block of обн) and yet not be among the records its search reads.
+    for (const HyphPrefixBlock& block : HyphPrefixIndex()) {
+        const std::string key(reinterpret_cast<const char*>(block.key), block.keyLength);
+        for (char c : letters) {
+            words.push_back(key + c);
+            words.push_back(key.substr(0, key.size() - 1) + c + randomLetters(random() % 4));
+        }
+    }
     for (const std::string& w : words) {
         if (w.empty() || w.size() > static_cast<size_t>(kHyphMaxLetters)) continue;
         HyphPrefixRecord quick{}, reference{};

@@ -150,6 +150,12 @@ void RandomGaps(std::mt19937& random, uint8_t* layout, int m) {
         layout[2 * i] = marks[random() % sizeof marks];
 }
 
+TEST(Matching, BothListsHaveTheirAutomaton) {
+    // Without one a list is applied rule by rule: the same marks, far slower.
+    EXPECT_NE(HyphAutomatonOf(HyphBreakRules()), nullptr);
+    EXPECT_NE(HyphAutomatonOf(HyphEdgeRules()), nullptr);
+}
+
 TEST(Matching, ShiftMatchingEqualsMatchingAtEveryOffset) {
     std::mt19937 random(8103);
     const HyphRuleList lists[] = {HyphBreakRules(), HyphEdgeRules()};
