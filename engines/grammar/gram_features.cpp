@@ -331,6 +331,24 @@ int32_t AddComparisonEntry(GramSentenceContext* context, uint8_t comparison, uin
                       : SetShortFormBits(context, index);
 }
 
+int32_t AddPronounFormEntry(GramSentenceContext* context, uint8_t lookUpMode, int firstForm,
+                            bool marked, SentenceReading* reading, bool* goOn) {
+    *goOn = true;
+    if (!context) return VELT_E_OUT_OF_MEMORY;
+    if (lookUpMode == 5 && firstForm >= 13 && firstForm <= 16) {
+        static const uint8_t kKinds[4] = {19, 19, 22, 19};
+        if (AddFeatureEntry(context, kKinds[firstForm - 13], kEntryShort, reading) < 0)
+            return VELT_E_OUT_OF_MEMORY;
+        *goOn = (context->compoundMarks[1] & (0x1000 | 0x0800)) != 0;
+        return 0;
+    }
+    if (firstForm == 15 || firstForm == 17) {
+        if (AddFeatureEntry(context, 4, kEntryShort, reading) < 0) return VELT_E_OUT_OF_MEMORY;
+        *goOn = marked && firstForm != 17;
+    }
+    return 0;
+}
+
 bool GetFormFeaturePattern(uint8_t* out, size_t size, int form) {
     if (!out || size < kFeatureBitmapBytes || form < 0 || form > 18) return false;
     std::memset(out, 0, kFeatureBitmapBytes);

@@ -57,6 +57,13 @@ int32_t SetShortFormBits(GramSentenceContext* context, int index);
 int32_t AddComparisonEntry(GramSentenceContext* context, uint8_t comparison, uint8_t second,
                            SentenceReading* reading);
 
+// The entry of a pronoun form (13-17): in look-up mode 5 forms 13-16 add a 1-byte entry of kind
+// 19, 19, 22 or 19, going on when the second part's compound marks hold 0x1000 or 0x0800;
+// otherwise forms 15 and 17 add a kind-4 entry and stop unless marked is set and the form is
+// 15. *goOn tells whether the word's entries go on; 6 (going on) for a full table.
+int32_t AddPronounFormEntry(GramSentenceContext* context, uint8_t lookUpMode, int firstForm,
+                            bool marked, SentenceReading* reading, bool* goOn);
+
 // The combinations of an adjective-style form (0-18): false for another form or a short out.
 bool GetFormFeaturePattern(uint8_t* out, size_t size, int form);
 

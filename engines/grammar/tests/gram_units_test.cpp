@@ -114,13 +114,13 @@ TEST_F(GramUnitReader, HyphenatedWords) {
     Know("северо", {GramItem(RusText("северо"), 14, {900})});
     Know("восток", {GramItem(RusText("восток"), 0, {16})});
     Know("синий", {GramItem(RusText("синий"), 1, {301})});
-    Know("бело", {GramItem(RusText("бело"), 14, {901})});
-    Know("сине", {GramItem(RusText("сине"), 14, {901})});
+    Know("бело", {GramItem(RusText("бело"), 19, {518})}); // compound first parts
+    Know("сине", {GramItem(RusText("сине"), 19, {518})});
     Know("кое", {GramItem(RusText("кое"), 14, {902})});
     Know("коекто", {GramItem(RusText("коекто"), 11, {540, 15})});
     Know("полустанок", {GramItem(RusText("полустанок"), 0, {16})});
-    EXPECT_EQ(Read("северо-восток"), 1); // two words in mode 5
-    EXPECT_EQ(Read("бело-синий"), 1);
+    EXPECT_EQ(Read("северо-восток"), 12); // two words in mode 5 that do not agree
+    EXPECT_EQ(Read("бело-синий"), 1);       // a first part agrees with an adjective
     EXPECT_EQ(Read("Бело-Синий"), 1); // each part has its own first capital
     EXPECT_EQ(Read("белО-синий"), 9); // a capital inside a part
     EXPECT_EQ(Read("сине-сине"), 1);  // repeated: mode 6, the first half's readings only
@@ -131,6 +131,45 @@ TEST_F(GramUnitReader, HyphenatedWords) {
     EXPECT_EQ(Read("полу-станок"), 15); // known only written solid
     Know("по", {GramItem(RusText("по"), 9, {560})});
     EXPECT_EQ(Read("по-северо"), 2); // a leading part of "полу" is never split
+}
+
+TEST_F(GramUnitReader, TwoWordCompoundsAgreeThroughTheirPartsEntries) {
+    // Verbs agree when they share a form; a first part (class 518) agrees only with an
+    // adjective.
+    Know("писать", {GramItem(RusText("писать"), 16, {1017}, 0)});
+    Know("читать", {GramItem(RusText("читать"), 16, {1017}, 0)});
+    Know("читали", {GramItem(RusText("читать"), 16, {1017}, 3)});
+    Know("темно", {GramItem(RusText("темно"), 19, {518})});
+    Know("синий", {GramItem(RusText("синий"), 1, {301})});
+    Know("диван", {GramItem(RusText("диван"), 0, {2}, 0)});
+    struct Case {
+        const char* utf8;
+        int16_t unitClass;
+    };
+    const Case cases[] = {{"писать-читать", 1}, {"писать-читали", 12}, {"темно-синий", 1},
+                          {"темно-диван", 12},  {"синий-темно", 12},   {"диван-читать", 12}};
+    for (const Case& c : cases) {
+        const int16_t before = bench_.context_->entryCount;
+        EXPECT_EQ(Read(c.utf8), c.unitClass) << c.utf8;
+        // The parts' entries are dropped again; the readings keep their marks.
+        EXPECT_EQ(bench_.context_->entryCount, before) << c.utf8;
+        EXPECT_EQ(bench_.context_->poolUsed, 0) << c.utf8;
+        ASSERT_EQ(buffer_.count, 1) << c.utf8;
+        ASSERT_EQ(buffer_.secondCount, 1) << c.utf8;
+        EXPECT_NE(buffer_.readings[0].entryMask[0], 0) << c.utf8;
+        EXPECT_NE(buffer_.secondReadings[0].entryMask[0], 0) << c.utf8;
+        EXPECT_EQ(buffer_.secondEntryMask[0] != 0, c.unitClass == 1) << c.utf8;
+    }
+    // Outside full analysis the parts are checked the same way.
+    EXPECT_EQ(Read("писать-читали", 10), 12);
+    // A full entry table: the first part counts as not found.
+    bench_.context_->entryLimit = 0;
+    EXPECT_EQ(Read("писать-читать"), 2);
+    bench_.context_->entryLimit = kFeatureEntryLimit;
+    // A compound stored whole makes no entries.
+    Know("писать-читали", {GramItem(RusText("писать-читать"), 16, {1017}, 3)});
+    EXPECT_EQ(Read("писать-читали"), 1);
+    EXPECT_EQ(buffer_.readings[0].entryMask[0], 0);
 }
 
 TEST_F(GramUnitReader, LatinPrefixedWordsReadTheirCyrillicPart) {
