@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "engines/grammar/gram_features.h"
 #include "engines/grammar/gram_sentence.h"
@@ -273,6 +274,43 @@ int ItemForms(CVELT_IMorf* morf, const tagAnalysisItem& item, const char* word, 
     return count;
 }
 
+// The forms a reading may be in (form sets): after "по" only the comparative, after "пол" the
+// genitive, in an intensified repetition anything but the comparative, a particle of group 2
+// ("ка", "тка", "тко") the imperative-like verb forms; kNoFormSet keeps every form.
+constexpr uint32_t kNoFormSet = 0xFFFFFF;
+uint32_t Forms(std::initializer_list<int> forms) {
+    uint32_t set = 0;
+    for (int f : forms)
+        set |= 1u << f;
+    return set;
+}
+
+bool IsMotionVerb(const char* normal) {
+    // "идти", "ехать", "бежать", "лететь", "плыть", "лезть", "ползти" (code page 866)
+    static const char* const kVerbs[] = {"\xA8\xA4\xE2\xA8", "\xA5\xE5\xA0\xE2\xEC",
+                                         "\xA1\xA5\xA6\xA0\xE2\xEC", "\xAB\xA5\xE2\xA5\xE2\xEC",
+                                         "\xAF\xAB\xEB\xE2\xEC", "\xAB\xA5\xA7\xE2\xEC",
+                                         "\xAF\xAE\xAB\xA7\xE2\xA8"};
+    for (const char* verb : kVerbs)
+        if (std::strcmp(verb, normal) == 0) return true;
+    return false;
+}
+
+uint32_t FormSetOf(uint8_t mode, int particle, int16_t group, uint32_t itemFlags,
+                   const char* text, size_t length, const char* normal) {
+    if (mode & 0x80) return Forms({17});
+    if (mode & 0x40) return group == 0 ? Forms({1}) : group == 1 ? Forms({2, 7}) : kNoFormSet;
+    if ((mode & 0x0F) == 7) return kNoFormSet & ~Forms({17});
+    if ((mode & 0x0F) == 2 && (group == 16 || group == 17)) {
+        if ((particle == 3 || particle == 4) && (length == 0 || text[length - 1] != '\xA8'))
+            return 0;
+        if (group == 17) return Forms({1, 4, 15, 16});
+        return IsMotionVerb(normal) ? Forms({4, 18, 19}) : Forms({18, 19});
+    }
+    if (group == 16 && (itemFlags & 0x40000)) return Forms({0, 3, 6, 7, 10, 11, 12, 13, 14});
+    return kNoFormSet;
+}
+
 } // namespace
 
 int32_t BuildCompoundPartEntries(GramSentenceContext* context, CVELT_IMorf* morf,
@@ -401,6 +439,15 @@ uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length,
     bool previousAsksMore = false;
     WordLookUpBuffer* buffer = context->lookUp;
     const bool secondList = (mode & 0x0F) == 5 && context->hyphenPosition != 0 && offset > 0;
+    const bool fullAnalysis = context->analysisMode == 7 || context->analysisMode == 17;
+    // The particle after the hyphen of a particle word ("тка" and "тко" want a form in "и").
+    int particle = -1;
+    if ((mode & 0x0F) == 2 && context->hyphenPosition > 0) {
+        const size_t whole = strnlen(context->wordText, kWordTextMax);
+        if (whole > context->hyphenPosition + 1u)
+            particle = FindParticle(context->wordText + context->hyphenPosition + 1,
+                                    whole - context->hyphenPosition - 1);
+    }
     for (uint64_t i = 0; i < result.count && i < kUnitLookUpItems; ++i) {
         const tagAnalysisItem& item = items[i];
         const _VELT_Article& a = item.article;
@@ -424,6 +471,26 @@ uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length,
             if (!ref.morf || ref.morf->GetNormalForm(&article, normal, sizeof normal) != VELT_OK)
                 std::memcpy(normal, a.word, std::min<size_t>(a.wordLength, sizeof normal - 1));
         }
+        // The written word's forms of the item, those of the form set kept; a reading left
+        // with none is not one.
+        if ((mode & 0x0F) == 2 && group == 16 && !normal[0] && ref.morf) {
+            _VELT_Article article = a;
+            if (ref.morf->GetNormalForm(&article, normal, sizeof normal) != VELT_OK) normal[0] = 0;
+        }
+        uint8_t forms[kItemFormRoom];
+        int formCount = 0;
+        const uint32_t formSet =
+            FormSetOf(mode, particle, group, item.flags, text, length, normal);
+        if (buffer || formSet != kNoFormSet || (fullAnalysis && (mode & 0x0F) == 5)) {
+            uint8_t matched[kItemFormRoom];
+            const int count = ItemForms(ref.morf, item, word, group, matched);
+            for (int k = 0; k < count; ++k)
+                if (formSet >> matched[k] & 1u) forms[formCount++] = matched[k];
+            if (formCount == 0 && formSet != kNoFormSet) {
+                previousAsksMore = false;
+                continue;
+            }
+        }
         const uint8_t verdict =
             CheckReadingCapitalisation(*context, item, itemLength, std::strlen(normal));
         outcome |= verdict;
@@ -434,14 +501,10 @@ uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length,
         accumulated |= item.flags;
         // A word of two words: its parts' feature entries, for the agreement of the parts.
         SentenceReading entries{};
-        const bool fullAnalysis = context->analysisMode == 7 || context->analysisMode == 17;
-        if (fullAnalysis && (mode & 0x0F) == 5 && !asksMore) {
-            uint8_t forms[kItemFormRoom];
-            const int count = ItemForms(ref.morf, item, word, group, forms);
-            if (BuildCompoundPartEntries(context, ref.morf, item, group, forms, count, &entries) !=
-                0)
-                return 0;
-        }
+        if (fullAnalysis && (mode & 0x0F) == 5 && !asksMore &&
+            BuildCompoundPartEntries(context, ref.morf, item, group, forms, formCount,
+                                     &entries) != 0)
+            return 0;
         // A repeated word keeps the readings of its first half only.
         const bool repeatedHalf = (mode & 0x0F) == 6 && offset > 0;
         if (buffer && !repeatedHalf) {
@@ -468,10 +531,8 @@ uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length,
                     if (item.flags & 0x20000) r.flags |= 0x100;
                     if (item.flags & 0x8000) r.flags |= 0x200;
                 }
-                const int16_t forms = ref.morf && group >= 0 ? ref.morf->GetFormCount(group) : 0;
-                const int form = forms == 1 ? 0 : a.formNumber;
-                if (form >= 0 && form < 24)
-                    r.formSet[form / 8] |= static_cast<uint8_t>(0x80u >> (form % 8));
+                for (int k = 0; k < formCount; ++k)
+                    r.formSet[forms[k] / 8] |= static_cast<uint8_t>(0x80u >> (forms[k] % 8));
                 r.addInfoKey = static_cast<uint32_t>(a.addInfoIndex);
                 std::memcpy(r.entryMask, entries.entryMask, sizeof r.entryMask);
                 // The normal form rides beside the reading for the word access service.

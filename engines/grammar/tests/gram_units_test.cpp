@@ -172,6 +172,45 @@ TEST_F(GramUnitReader, TwoWordCompoundsAgreeThroughTheirPartsEntries) {
     EXPECT_EQ(buffer_.readings[0].entryMask[0], 0);
 }
 
+TEST_F(GramUnitReader, FormSetsKeepTheFormsAReadingMayBe) {
+    // Each word has one reading in the given group and form; the form set of the look-up decides
+    // whether it stands, and the stored reading holds the kept form.
+    struct Case {
+        const char* word;    // the text read
+        const char* lemma;   // the part looked up, with the reading's normal form
+        const char* normal;
+        int16_t group;
+        int16_t form;
+        uint32_t flags;
+        int16_t unitClass;
+    };
+    const uint32_t fit = 0x20 | VELT_ITEM_FLAG_FIT;
+    const Case cases[] = {
+        {"читай-ка", "читай", "читать", 16, 18, fit, 1},
+        {"читай-ка", "читай", "читать", 16, 4, fit, 2}, // form 4 only for verbs of motion
+        {"иди-ка", "иди", "идти", 16, 4, fit, 1},
+        {"прочти-ка", "прочти", "прочесть", 17, 4, fit, 1},
+        {"прочти-ка", "прочти", "прочесть", 17, 18, fit, 2},
+        {"давай-тка", "давай", "давать", 16, 18, fit, 2}, // "тка" wants a form in "и"
+        {"пиши-тко", "пиши", "писать", 16, 18, fit, 1},
+        {"пол-лимона", "лимона", "лимон", 0, 1, fit, 1},
+        {"пол-лимону", "лимону", "лимон", 0, 2, fit, 2}, // after "пол" the genitive only
+        {"писал", "писал", "писать", 16, 3, fit | 0x40000, 1},
+        {"писал", "писал", "писать", 16, 1, fit | 0x40000, 2},
+        {"писал", "писал", "писать", 16, 1, fit, 1},
+    };
+    for (const Case& c : cases) {
+        part_->words.clear();
+        const int16_t classNumber = c.group == 0 ? 2 : 1017; // "пол" takes nouns up to 199
+        Know(c.lemma, {GramItem(RusText(c.normal), c.group, {classNumber}, c.form, c.flags)});
+        EXPECT_EQ(Read(c.word), c.unitClass) << c.word << " " << c.form;
+        if (c.unitClass != 1) continue;
+        ASSERT_EQ(buffer_.count, 1) << c.word;
+        const uint8_t* set = buffer_.readings[0].formSet;
+        EXPECT_EQ(set[c.form / 8], 0x80 >> (c.form % 8)) << c.word;
+    }
+}
+
 TEST_F(GramUnitReader, LatinPrefixedWordsReadTheirCyrillicPart) {
     Know("специалист", {GramItem(RusText("специалист"), 0, {16})});
     Know("шный", {GramItem(RusText("шный"), 9, {560})}); // not a noun, adjective or verb
