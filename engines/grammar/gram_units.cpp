@@ -50,6 +50,37 @@ bool HasForm17(CVELT_IMorf* morf, int16_t classNumber) {
     return std::strcmp(ending, "-") != 0;
 }
 
+void CopyCut(char* out, int32_t size, const char* text) {
+    const size_t n = strnlen(text, static_cast<size_t>(size - 1));
+    std::memcpy(out, text, n);
+    out[n] = '\0';
+}
+
+// The article's normal form: its first form that exists, composed on its own (the morphology's
+// whole form list would cost an allocation per form, and this runs for every stored reading).
+tagVELTErrorCode NormalFormOf(CVELT_IMorf* morf, const _VELT_Article& source, char* out,
+                              int32_t size) {
+    out[0] = '\0';
+    char first[kReadingFormText] = {};
+    bool haveFirst = false;
+    for (int32_t form = 0; form < 256; ++form) {
+        _VELT_Article article = source;
+        char text[kReadingFormText];
+        if (morf->GetFormText(&article, form, text, sizeof text) != VELT_OK) break;
+        if (text[0] != '-') {
+            CopyCut(out, size, text);
+            return VELT_OK;
+        }
+        if (!haveFirst) {
+            std::memcpy(first, text, sizeof first);
+            haveFirst = true;
+        }
+    }
+    if (!haveFirst) return VELT_E_NOT_AVAILABLE;
+    CopyCut(out, size, first);
+    return VELT_OK;
+}
+
 CVELT_IMorf* QueryMorf(CVELT_IGrammarDic* dic) {
     void* out = nullptr;
     if (dic->QueryInterface(VELT_CID_MORF, &out) != VELT_OK) return nullptr;
@@ -468,14 +499,14 @@ uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length,
         char normal[kReadingFormText] = {};
         if (buffer || context->capitalKind == 3) {
             _VELT_Article article = a;
-            if (!ref.morf || ref.morf->GetNormalForm(&article, normal, sizeof normal) != VELT_OK)
+            if (!ref.morf || NormalFormOf(ref.morf, article, normal, sizeof normal) != VELT_OK)
                 std::memcpy(normal, a.word, std::min<size_t>(a.wordLength, sizeof normal - 1));
         }
         // The written word's forms of the item, those of the form set kept; a reading left
         // with none is not one.
         if ((mode & 0x0F) == 2 && group == 16 && !normal[0] && ref.morf) {
             _VELT_Article article = a;
-            if (ref.morf->GetNormalForm(&article, normal, sizeof normal) != VELT_OK) normal[0] = 0;
+            if (NormalFormOf(ref.morf, article, normal, sizeof normal) != VELT_OK) normal[0] = 0;
         }
         uint8_t forms[kItemFormRoom];
         int formCount = 0;
