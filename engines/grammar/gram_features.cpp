@@ -599,4 +599,32 @@ bool IsWordInSmallList(const GramSentenceContext& context, const SentenceWord& w
     return false;
 }
 
+bool IsComparisonContext(const GramSentenceContext& context, int a, const SentenceWord* words,
+                         int wordCount, const SentenceReading* readings) {
+    if (!words || a < 0 || a + 1 >= wordCount) return false;
+    for (int i = std::max(a - 3, 0); i <= a; ++i)
+        if (IsWordInSmallList(context, words[i], 3)) return true;
+    static const std::string kOt = Cp866("от");
+    static const std::string kOpposite = Cp866("противного");
+    static const WordList kEdge = Words({"грань", "грани", "гранью"});
+    char text[kWordTextMax + 2];
+    const size_t n = CopyWordText(context, text, sizeof text, words[a]);
+    const std::string word(text, n);
+    if (word == kOt) {
+        char next[kWordTextMax + 2];
+        const size_t m = CopyWordText(context, next, sizeof next, words[a + 1]);
+        if (std::string(next, m) == kOpposite) return true;
+    }
+    for (const std::string& w : kEdge)
+        if (word == w) return true;
+    const SentenceWord& w = words[a];
+    if (w.kind != 1 || w.unitClass != 1 || w.lookUpFlags > 4 || !readings) return false;
+    for (int r = 0; r < w.readingCount + w.secondReadingCount; ++r) {
+        const SentenceReading& s = readings[w.firstReading + r];
+        if (s.flags == 0 && s.exclusion == 0 && s.form.group == 1 && (s.formSet[2] & 0x40))
+            return true;
+    }
+    return false;
+}
+
 } // namespace velt::gram

@@ -95,4 +95,10 @@ size_t CopyWordText(const GramSentenceContext& context, char* out, size_t size,
                     const SentenceWord& word);
 bool IsWordInSmallList(const GramSentenceContext& context, const SentenceWord& word, int list);
 
+// Whether word a (not the last of the wordCount words) stands where a comparison is read: one of
+// words a - 3 to a in small list 3, "от" before "противного", "грань", "грани", "гранью", or a
+// recognised word with a plain group-1 reading that may be form 17 (the comparative).
+bool IsComparisonContext(const GramSentenceContext& context, int a, const SentenceWord* words,
+                         int wordCount, const SentenceReading* readings);
+
 } // namespace velt::gram
