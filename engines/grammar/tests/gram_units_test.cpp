@@ -172,6 +172,65 @@ TEST_F(GramUnitReader, TwoWordCompoundsAgreeThroughTheirPartsEntries) {
     EXPECT_EQ(buffer_.readings[0].entryMask[0], 0);
 }
 
+TEST(GramCompoundPartEntries, EntryKindsByGroup) {
+    // The entries one reading makes, by its group (no morphology: no article information).
+    struct Case {
+        int16_t group;
+        std::initializer_list<int16_t> classes;
+        uint32_t flags;
+        int form;
+        uint16_t secondMarks;
+        std::initializer_list<uint8_t> kinds;
+    };
+    const Case cases[] = {
+        {0, {2}, 0, 0, 0, {0}},
+        {1, {301}, 0, 0, 0, {1}},
+        {1, {301, 0, 0, 0x80}, 0, 0, 0, {65}},
+        {11, {531}, 0, 0, 0, {11}},
+        {11, {531}, 0, 13, 0, {19}},           // a pronoun form stops the entries
+        {11, {531}, 0, 15, 0x1000, {22, 11}},  // unless the second part is marked
+        {2, {560}, 0, 1, 0, {2}},
+        {12, {540}, 0, 1, 0, {12}},
+        {13, {550}, 0, 1, 0, {13}},
+        {14, {900}, 0, 1, 0, {14}},
+        {16, {1017}, 0, 4, 0, {16}},
+        {17, {1117}, 0x400, 4, 0, {17 | 0x40}},
+        {19, {518}, 0, 0, 0, {22}},
+        {9, {560}, 0, 0, 0, {9}},
+    };
+    for (const Case& c : cases) {
+        ScannerBench bench;
+        GramSentenceContext* context = bench.context_;
+        context->lookUpMode = 5;
+        context->compoundMarks[1] = c.secondMarks;
+        tagAnalysisItem item = test::GramItem("x", c.group, c.classes, static_cast<int16_t>(c.form),
+                                              0x20 | VELT_ITEM_FLAG_FIT | c.flags);
+        const uint8_t forms[] = {static_cast<uint8_t>(c.form)};
+        SentenceReading reading{};
+        ASSERT_EQ(BuildCompoundPartEntries(context, nullptr, item, c.group, forms, 1, &reading), 0)
+            << c.group;
+        ASSERT_EQ(context->entryCount, static_cast<int16_t>(c.kinds.size())) << c.group;
+        int i = 0;
+        for (uint8_t kind : c.kinds) {
+            EXPECT_EQ(FeatureEntry(context, i)[0], kind) << c.group << " entry " << i;
+            ++i;
+        }
+        // Every entry made is marked in the reading.
+        EXPECT_EQ(reading.entryMask[0], c.kinds.size() == 2 ? 0xC0 : 0x80) << c.group;
+    }
+    // A form 5 noun keeps the word's first entry first; a full table fails.
+    ScannerBench bench;
+    bench.AddWord(0, 1, 1, 1);
+    bench.AddEntry(16, {}, 5);
+    const tagAnalysisItem noun = test::GramItem("x", 0, {2}, 5);
+    const uint8_t form5[] = {5};
+    ASSERT_EQ(BuildCompoundPartEntries(bench.context_, nullptr, noun, 0, form5, 1, nullptr), 0);
+    EXPECT_EQ(FeatureEntry(bench.context_, 0)[0], 16);
+    bench.AddWord(2, 1, 1, 1); // the next word's entries do not fit
+    bench.context_->entryLimit = bench.context_->entryCount;
+    EXPECT_EQ(BuildCompoundPartEntries(bench.context_, nullptr, noun, 0, form5, 1, nullptr), 6);
+}
+
 TEST_F(GramUnitReader, FormSetsKeepTheFormsAReadingMayBe) {
     // Each word has one reading in the given group and form; the form set of the look-up decides
     // whether it stands, and the stored reading holds the kept form.
