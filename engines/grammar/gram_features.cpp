@@ -331,6 +331,24 @@ int32_t AddComparisonEntry(GramSentenceContext* context, uint8_t comparison, uin
                       : SetShortFormBits(context, index);
 }
 
+int32_t AddPronounFormEntry(GramSentenceContext* context, uint8_t lookUpMode, int firstForm,
+                            bool marked, SentenceReading* reading, bool* goOn) {
+    *goOn = true;
+    if (!context) return VELT_E_OUT_OF_MEMORY;
+    if (lookUpMode == 5 && firstForm >= 13 && firstForm <= 16) {
+        static const uint8_t kKinds[4] = {19, 19, 22, 19};
+        if (AddFeatureEntry(context, kKinds[firstForm - 13], kEntryShort, reading) < 0)
+            return VELT_E_OUT_OF_MEMORY;
+        *goOn = (context->compoundMarks[1] & (0x1000 | 0x0800)) != 0;
+        return 0;
+    }
+    if (firstForm == 15 || firstForm == 17) {
+        if (AddFeatureEntry(context, 4, kEntryShort, reading) < 0) return VELT_E_OUT_OF_MEMORY;
+        *goOn = marked && firstForm != 17;
+    }
+    return 0;
+}
+
 bool GetFormFeaturePattern(uint8_t* out, size_t size, int form) {
     if (!out || size < kFeatureBitmapBytes || form < 0 || form > 18) return false;
     std::memset(out, 0, kFeatureBitmapBytes);
@@ -578,6 +596,34 @@ bool IsWordInSmallList(const GramSentenceContext& context, const SentenceWord& w
     if (n == 0) return false;
     for (const std::string& w : list == 2 ? kSmall2 : kSmall3)
         if (w.size() == n && std::memcmp(w.data(), text, n) == 0) return true;
+    return false;
+}
+
+bool IsComparisonContext(const GramSentenceContext& context, int a, const SentenceWord* words,
+                         int wordCount, const SentenceReading* readings) {
+    if (!words || a < 0 || a + 1 >= wordCount) return false;
+    for (int i = std::max(a - 3, 0); i <= a; ++i)
+        if (IsWordInSmallList(context, words[i], 3)) return true;
+    static const std::string kOt = Cp866("от");
+    static const std::string kOpposite = Cp866("противного");
+    static const WordList kEdge = Words({"грань", "грани", "гранью"});
+    char text[kWordTextMax + 2];
+    const size_t n = CopyWordText(context, text, sizeof text, words[a]);
+    const std::string word(text, n);
+    if (word == kOt) {
+        char next[kWordTextMax + 2];
+        const size_t m = CopyWordText(context, next, sizeof next, words[a + 1]);
+        if (std::string(next, m) == kOpposite) return true;
+    }
+    for (const std::string& w : kEdge)
+        if (word == w) return true;
+    const SentenceWord& w = words[a];
+    if (w.kind != 1 || w.unitClass != 1 || w.lookUpFlags > 4 || !readings) return false;
+    for (int r = 0; r < w.readingCount + w.secondReadingCount; ++r) {
+        const SentenceReading& s = readings[w.firstReading + r];
+        if (s.flags == 0 && s.exclusion == 0 && s.form.group == 1 && (s.formSet[2] & 0x40))
+            return true;
+    }
     return false;
 }
 

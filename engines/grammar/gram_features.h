@@ -57,6 +57,13 @@ int32_t SetShortFormBits(GramSentenceContext* context, int index);
 int32_t AddComparisonEntry(GramSentenceContext* context, uint8_t comparison, uint8_t second,
                            SentenceReading* reading);
 
+// The entry of a pronoun form (13-17): in look-up mode 5 forms 13-16 add a 1-byte entry of kind
+// 19, 19, 22 or 19, going on when the second part's compound marks hold 0x1000 or 0x0800;
+// otherwise forms 15 and 17 add a kind-4 entry and stop unless marked is set and the form is
+// 15. *goOn tells whether the word's entries go on; 6 (going on) for a full table.
+int32_t AddPronounFormEntry(GramSentenceContext* context, uint8_t lookUpMode, int firstForm,
+                            bool marked, SentenceReading* reading, bool* goOn);
+
 // The combinations of an adjective-style form (0-18): false for another form or a short out.
 bool GetFormFeaturePattern(uint8_t* out, size_t size, int form);
 
@@ -87,5 +94,11 @@ bool IsLemmaInWordList(GramSentenceContext* context, int list, const char* form,
 size_t CopyWordText(const GramSentenceContext& context, char* out, size_t size,
                     const SentenceWord& word);
 bool IsWordInSmallList(const GramSentenceContext& context, const SentenceWord& word, int list);
+
+// Whether word a (not the last of the wordCount words) stands where a comparison is read: one of
+// words a - 3 to a in small list 3, "от" before "противного", "грань", "грани", "гранью", or a
+// recognised word with a plain group-1 reading that may be form 17 (the comparative).
+bool IsComparisonContext(const GramSentenceContext& context, int a, const SentenceWord* words,
+                         int wordCount, const SentenceReading* readings);
 
 } // namespace velt::gram

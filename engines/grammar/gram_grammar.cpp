@@ -275,11 +275,11 @@ int32_t CVELT_Grammar::Check(uint16_t mode, const GramCheckOptions* options,
     }
     // Step 3.
     const size_t copySize = static_cast<size_t>(length) + 100;
-    std::unique_ptr<char[]> copy(new (std::nothrow) char[copySize]);
+    char* copy = BlockCopy(copySize);
     if (!copy) return kGramInvalid;
     GramHostChars host;
     CopyHostChars(reinterpret_cast<uint8_t*>(&host));
-    MapHostSpecialChars(block->text, copy.get(), length, static_cast<int32_t>(copySize), host);
+    MapHostSpecialChars(block->text, copy, length, static_cast<int32_t>(copySize), host);
     for (size_t i = 0; i < length; ++i) {
         const uint8_t c = static_cast<uint8_t>(copy[i]);
         if (c >= 0x80) copy[i] = static_cast<char>(kCp1251ToCp866[c - 0x80]);
@@ -296,7 +296,7 @@ int32_t CVELT_Grammar::Check(uint16_t mode, const GramCheckOptions* options,
         sentenceTail_ = 0;
     }
     // Step 6.
-    const GramSentenceDescriptor sentence{copy.get(), start, length, block->lastBlock};
+    const GramSentenceDescriptor sentence{copy, start, length, block->lastBlock};
     GramSentenceBounds bounds = {};
     GramHit hit = {};
     int32_t code = 0;
@@ -395,6 +395,18 @@ int32_t CVELT_Grammar::Check(uint16_t mode, const GramCheckOptions* options,
     return MapToApiResult(code, kKeyCheck);
 }
 
+char* CVELT_Grammar::BlockCopy(size_t size) {
+    // Kept between calls: a block costs an allocation only when it is longer than any before.
+    if (blockCopySize_ < size) {
+        std::unique_ptr<char[]> grown(new (std::nothrow) char[size]);
+        if (!grown) return nullptr;
+        blockCopy_ = std::move(grown);
+        blockCopySize_ = size;
+    }
+    std::memset(blockCopy_.get(), 0, size);
+    return blockCopy_.get();
+}
+
 int32_t CVELT_Grammar::AnalyseSentence(const GramTextBlock* block, GramAnalysisResult* result) {
     if (!block || !result) return MapToApiResult(VELT_E_NOT_AVAILABLE, kKeyAnalysis);
     store_.count = 0;
@@ -407,11 +419,11 @@ int32_t CVELT_Grammar::AnalyseSentence(const GramTextBlock* block, GramAnalysisR
     if (!g_slots.locateSentence || !g_slots.analyseWords)
         return MapToApiResult(VELT_E_NOT_AVAILABLE, kKeyAnalysis);
     const size_t copySize = static_cast<size_t>(length) + 100;
-    std::unique_ptr<char[]> copy(new (std::nothrow) char[copySize]);
+    char* copy = BlockCopy(copySize);
     if (!copy) return MapToApiResult(VELT_E_OUT_OF_MEMORY, kKeyAnalysis);
     GramHostChars host;
     CopyHostChars(reinterpret_cast<uint8_t*>(&host));
-    MapHostSpecialChars(block->text, copy.get(), length, static_cast<int32_t>(copySize), host);
+    MapHostSpecialChars(block->text, copy, length, static_cast<int32_t>(copySize), host);
     for (size_t i = 0; i < length; ++i) {
         const uint8_t c = static_cast<uint8_t>(copy[i]);
         if (c >= 0x80) copy[i] = static_cast<char>(kCp1251ToCp866[c - 0x80]);
@@ -422,7 +434,7 @@ int32_t CVELT_Grammar::AnalyseSentence(const GramTextBlock* block, GramAnalysisR
         table.rules[i].subKindMask = 0;
     previousTail_ = sentenceTail_;
     sentenceTail_ = 0;
-    const GramSentenceDescriptor sentence{copy.get(), start, length, block->lastBlock};
+    const GramSentenceDescriptor sentence{copy, start, length, block->lastBlock};
     GramSentenceBounds bounds = {};
     GramHit hit = {};
     const size_t size = static_cast<size_t>(length - start);

@@ -292,6 +292,10 @@ private:
     uint16_t wordCount_ = 0;
     uint16_t lookUpCount_ = 0;
     uint32_t previousTail_ = 0;
+    // The working copy of the caller's block (code page 866), reused from call to call.
+    char* BlockCopy(size_t size);
+    std::unique_ptr<char[]> blockCopy_;
+    size_t blockCopySize_ = 0;
     uint32_t sentenceTail_ = 0;
     GramWorkBuffer work_;
 };

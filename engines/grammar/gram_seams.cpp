@@ -37,6 +37,7 @@ std::string Utf8ToCp1251(const char* utf8) {
 }
 
 GramStringLoader g_loader = nullptr;
+GramLanguageStringLoader g_languageLoader = nullptr;
 std::string g_modulePath;
 GramUserDictionaryFactory g_factory = nullptr;
 
@@ -62,6 +63,17 @@ void SetGramStringLoader(GramStringLoader loader) {
 
 int LoadGramString(uint32_t id, char* buffer, int size) {
     return g_loader ? g_loader(id, buffer, size) : LoadBuiltinString(id, buffer, size);
+}
+
+void SetGramLanguageStringLoader(GramLanguageStringLoader loader) {
+    g_languageLoader = loader;
+}
+
+int LoadGramLanguageString(const void* module, uint16_t language, uint32_t id, char* buffer,
+                           int size) {
+    if (!buffer || size <= 0) return 0;
+    return g_languageLoader ? g_languageLoader(module, language, id, buffer, size)
+                            : LoadGramString(id, buffer, size);
 }
 
 void SetGramModulePath(const char* path) {

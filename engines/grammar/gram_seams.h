@@ -15,6 +15,13 @@ using GramStringLoader = int (*)(uint32_t id, char* buffer, int size);
 int LoadBuiltinString(uint32_t id, char* buffer, int size);
 void SetGramStringLoader(GramStringLoader loader); // none: the compiled-in list
 int LoadGramString(uint32_t id, char* buffer, int size);
+// The same for the table of a language in a module (none: the library's own); a language the
+// table lacks falls back as the loader decides.
+using GramLanguageStringLoader = int (*)(const void* module, uint16_t language, uint32_t id,
+                                         char* buffer, int size);
+void SetGramLanguageStringLoader(GramLanguageStringLoader loader); // none: LoadGramString
+int LoadGramLanguageString(const void* module, uint16_t language, uint32_t id, char* buffer,
+                           int size);
 
 // The library module's full path; empty when it cannot be read.
 void SetGramModulePath(const char* path);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
+#include "engines/grammar/gram_features.h"
 #include "engines/grammar/gram_sentence.h"
 #include "morph/analysis.h"
 #include "morph/morftables.h"
@@ -46,6 +48,37 @@ bool HasForm17(CVELT_IMorf* morf, int16_t classNumber) {
     const char* ending = nullptr;
     if (morf->GetEnding(classNumber, 0, 17, &ending, nullptr) < 0 || !ending) return false;
     return std::strcmp(ending, "-") != 0;
+}
+
+void CopyCut(char* out, int32_t size, const char* text) {
+    const size_t n = strnlen(text, static_cast<size_t>(size - 1));
+    std::memcpy(out, text, n);
+    out[n] = '\0';
+}
+
+// The article's normal form: its first form that exists, composed on its own (the morphology's
+// whole form list would cost an allocation per form, and this runs for every stored reading).
+tagVELTErrorCode NormalFormOf(CVELT_IMorf* morf, const _VELT_Article& source, char* out,
+                              int32_t size) {
+    out[0] = '\0';
+    char first[kReadingFormText] = {};
+    bool haveFirst = false;
+    for (int32_t form = 0; form < 256; ++form) {
+        _VELT_Article article = source;
+        char text[kReadingFormText];
+        if (morf->GetFormText(&article, form, text, sizeof text) != VELT_OK) break;
+        if (text[0] != '-') {
+            CopyCut(out, size, text);
+            return VELT_OK;
+        }
+        if (!haveFirst) {
+            std::memcpy(first, text, sizeof first);
+            haveFirst = true;
+        }
+    }
+    if (!haveFirst) return VELT_E_NOT_AVAILABLE;
+    CopyCut(out, size, first);
+    return VELT_OK;
 }
 
 CVELT_IMorf* QueryMorf(CVELT_IGrammarDic* dic) {
@@ -242,6 +275,176 @@ int FindParticle(const char* text, size_t length) {
     return -1;
 }
 
+namespace {
+
+constexpr int kItemFormRoom = 30; // the feature setters take at most 30 forms
+
+// The forms the written word is of this item: the morphology's matches, or the item's own form
+// when it matched none; a group of one form gives form 0.
+int ItemForms(CVELT_IMorf* morf, const tagAnalysisItem& item, const char* word, int16_t group,
+              uint8_t* forms) {
+    if (morf && group >= 0 && morf->GetFormCount(group) == 1) {
+        forms[0] = 0;
+        return 1;
+    }
+    int count = 0;
+    if (morf) {
+        tagMatchQuery query{};
+        std::strncpy(query.word, word, sizeof query.word - 1);
+        std::memcpy(query.normalized, query.word, sizeof query.normalized);
+        tagMatchRecord records[VELT_MATCH_ITEM_ROOM];
+        int32_t room = VELT_MATCH_ITEM_ROOM;
+        tagAnalysisItem copy = item;
+        if (morf->MatchItemForm(&copy, &query, 0, 0, records, &room) == VELT_OK)
+            for (int32_t i = 0; i < room && count < kItemFormRoom; ++i)
+                if (records[i].form >= 0 && records[i].form < 24)
+                    forms[count++] = static_cast<uint8_t>(records[i].form);
+    }
+    if (count == 0 && item.article.formNumber >= 0 && item.article.formNumber < 24)
+        forms[count++] = static_cast<uint8_t>(item.article.formNumber);
+    return count;
+}
+
+// The forms a reading may be in (form sets): after "по" only the comparative, after "пол" the
+// genitive, in an intensified repetition anything but the comparative, a particle of group 2
+// ("ка", "тка", "тко") the imperative-like verb forms; kNoFormSet keeps every form.
+constexpr uint32_t kNoFormSet = 0xFFFFFF;
+uint32_t Forms(std::initializer_list<int> forms) {
+    uint32_t set = 0;
+    for (int f : forms)
+        set |= 1u << f;
+    return set;
+}
+
+bool IsMotionVerb(const char* normal) {
+    // "идти", "ехать", "бежать", "лететь", "плыть", "лезть", "ползти" (code page 866)
+    static const char* const kVerbs[] = {"\xA8\xA4\xE2\xA8", "\xA5\xE5\xA0\xE2\xEC",
+                                         "\xA1\xA5\xA6\xA0\xE2\xEC", "\xAB\xA5\xE2\xA5\xE2\xEC",
+                                         "\xAF\xAB\xEB\xE2\xEC", "\xAB\xA5\xA7\xE2\xEC",
+                                         "\xAF\xAE\xAB\xA7\xE2\xA8"};
+    for (const char* verb : kVerbs)
+        if (std::strcmp(verb, normal) == 0) return true;
+    return false;
+}
+
+uint32_t FormSetOf(uint8_t mode, int particle, int16_t group, uint32_t itemFlags,
+                   const char* text, size_t length, const char* normal) {
+    if (mode & 0x80) return Forms({17});
+    if (mode & 0x40) return group == 0 ? Forms({1}) : group == 1 ? Forms({2, 7}) : kNoFormSet;
+    if ((mode & 0x0F) == 7) return kNoFormSet & ~Forms({17});
+    if ((mode & 0x0F) == 2 && (group == 16 || group == 17)) {
+        if ((particle == 3 || particle == 4) && (length == 0 || text[length - 1] != '\xA8'))
+            return 0;
+        if (group == 17) return Forms({1, 4, 15, 16});
+        return IsMotionVerb(normal) ? Forms({4, 18, 19}) : Forms({18, 19});
+    }
+    if (group == 16 && (itemFlags & 0x40000)) return Forms({0, 3, 6, 7, 10, 11, 12, 13, 14});
+    return kNoFormSet;
+}
+
+} // namespace
+
+int32_t BuildCompoundPartEntries(GramSentenceContext* context, CVELT_IMorf* morf,
+                                 const tagAnalysisItem& item, int16_t group, const uint8_t* forms,
+                                 int count, SentenceReading* reading) {
+    if (!context || count < 0 || count > kItemFormRoom || (count > 0 && !forms))
+        return VELT_E_OUT_OF_MEMORY;
+    const _VELT_Article& a = item.article;
+    tagArticleInfo info{-1, 0, 0, 0};
+    if (morf) {
+        _VELT_Article article = a;
+        if (morf->GetArticleInfo(&article, &info) != VELT_OK) info = {-1, 0, 0, 0};
+    }
+    const uint8_t articleFlags = static_cast<uint8_t>(info.flags);
+    const auto add = [&](uint8_t kind, int length) {
+        return AddFeatureEntry(context, kind, length, reading);
+    };
+    const auto made = [](int32_t setter) { return setter == 0 ? 0 : VELT_E_OUT_OF_MEMORY; };
+    switch (group) {
+    case 0: {
+        // A word of the single form 5 or 11 leaves the word's first entry where it is.
+        const uint8_t lock = context->entrySwapLock;
+        if (count == 1 && (forms[0] == 5 || forms[0] == 11)) context->entrySwapLock = 1;
+        const int index = add(0, kEntryLong);
+        context->entrySwapLock = lock;
+        if (index < 0) return VELT_E_OUT_OF_MEMORY;
+        return made(SetNounFeatures(context, index, articleFlags, a.classes, a.classCount, forms,
+                                    count));
+    }
+    case 1:
+    case 11: {
+        if (group == 1 && (item.flags & 0x80))
+            return AddComparisonEntry(context, reading ? reading->comparison : 0, 0, reading);
+        if (info.flags & 0x80) {
+            const int index = add(0, kEntryLong);
+            if (index < 0) return VELT_E_OUT_OF_MEMORY;
+            if (SetAdjectiveFeatures(context, index, articleFlags, forms, count) != 0)
+                return VELT_E_OUT_OF_MEMORY;
+            if (group == 1 || (context->lookUpMode & 0x0F) != 5) return 0;
+        } else if (count > 0 && forms[0] >= 13 && forms[0] <= 17) {
+            bool goOn = true;
+            if (AddPronounFormEntry(context, context->lookUpMode & 0x0F, forms[0],
+                                    context->compoundMarks[context->partIndex ? 1 : 0] != 0,
+                                    reading, &goOn) != 0)
+                return VELT_E_OUT_OF_MEMORY;
+            if (!goOn) return 0;
+        }
+        uint8_t kind = static_cast<uint8_t>(group);
+        if (group == 1 && a.classCount > 3 && (a.classes[3] & 0x80)) kind = 65;
+        const int index = add(kind, kEntryLong);
+        if (index < 0) return VELT_E_OUT_OF_MEMORY;
+        return made(SetFormFeatures(context, index, forms, count));
+    }
+    case 2: {
+        const int index = add(2, kEntryLong);
+        if (index < 0) return VELT_E_OUT_OF_MEMORY;
+        return made(SetCaseFeatures(context, index, forms, count));
+    }
+    case 12: {
+        const int index = add(12, kEntryLong);
+        if (index < 0) return VELT_E_OUT_OF_MEMORY;
+        if (SetPronounFeatures(context, index, static_cast<uint16_t>(info.flags), forms, count))
+            return VELT_E_OUT_OF_MEMORY;
+        if (info.further & 0x200) FeatureEntry(context, index)[10] |= 1;
+        return 0;
+    }
+    case 13: {
+        if (info.flags & 0x80) {
+            const int index = add(0, kEntryLong);
+            if (index < 0) return VELT_E_OUT_OF_MEMORY;
+            if (SetAdjectiveFeatures(context, index, articleFlags, forms, count) != 0)
+                return VELT_E_OUT_OF_MEMORY;
+            FeatureEntry(context, index)[10] |= 0x40;
+        }
+        const int index = add(13, kEntryLong);
+        if (index < 0) return VELT_E_OUT_OF_MEMORY;
+        return made(SetFormFeatures(context, index, forms, count));
+    }
+    case 14:
+    case 15: {
+        const uint8_t attribute = morf && a.classCount > 0 ? morf->GetClassAttribute(a.classes[0]) : 0;
+        uint8_t kind = static_cast<uint8_t>(group);
+        if ((attribute & 1) && count == 0) kind = static_cast<uint8_t>(kind | 0x40);
+        const int index = add(kind, kEntryLong);
+        if (index < 0) return VELT_E_OUT_OF_MEMORY;
+        return made(SetAttributeFeatures(context, index, attribute, forms, count));
+    }
+    case 16:
+    case 17: {
+        uint8_t kind = static_cast<uint8_t>(group);
+        if (item.flags & 0x400) kind = static_cast<uint8_t>(kind | 0x40);
+        const int index = add(kind, kEntryForms);
+        if (index < 0) return VELT_E_OUT_OF_MEMORY;
+        return made(SetFormNumberBits(context, index, forms, count));
+    }
+    default: {
+        const uint8_t kind =
+            a.classCount > 0 && a.classes[0] == 518 ? 22 : static_cast<uint8_t>(group);
+        return add(kind, kEntryShort) < 0 ? VELT_E_OUT_OF_MEMORY : 0;
+    }
+    }
+}
+
 uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length, size_t offset) {
     GramSentenceContext* context = nullptr;
     GramWorkspace* workspace = nullptr;
@@ -267,6 +470,15 @@ uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length,
     bool previousAsksMore = false;
     WordLookUpBuffer* buffer = context->lookUp;
     const bool secondList = (mode & 0x0F) == 5 && context->hyphenPosition != 0 && offset > 0;
+    const bool fullAnalysis = context->analysisMode == 7 || context->analysisMode == 17;
+    // The particle after the hyphen of a particle word ("тка" and "тко" want a form in "и").
+    int particle = -1;
+    if ((mode & 0x0F) == 2 && context->hyphenPosition > 0) {
+        const size_t whole = strnlen(context->wordText, kWordTextMax);
+        if (whole > context->hyphenPosition + 1u)
+            particle = FindParticle(context->wordText + context->hyphenPosition + 1,
+                                    whole - context->hyphenPosition - 1);
+    }
     for (uint64_t i = 0; i < result.count && i < kUnitLookUpItems; ++i) {
         const tagAnalysisItem& item = items[i];
         const _VELT_Article& a = item.article;
@@ -287,8 +499,28 @@ uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length,
         char normal[kReadingFormText] = {};
         if (buffer || context->capitalKind == 3) {
             _VELT_Article article = a;
-            if (!ref.morf || ref.morf->GetNormalForm(&article, normal, sizeof normal) != VELT_OK)
+            if (!ref.morf || NormalFormOf(ref.morf, article, normal, sizeof normal) != VELT_OK)
                 std::memcpy(normal, a.word, std::min<size_t>(a.wordLength, sizeof normal - 1));
+        }
+        // The written word's forms of the item, those of the form set kept; a reading left
+        // with none is not one.
+        if ((mode & 0x0F) == 2 && group == 16 && !normal[0] && ref.morf) {
+            _VELT_Article article = a;
+            if (NormalFormOf(ref.morf, article, normal, sizeof normal) != VELT_OK) normal[0] = 0;
+        }
+        uint8_t forms[kItemFormRoom];
+        int formCount = 0;
+        const uint32_t formSet =
+            FormSetOf(mode, particle, group, item.flags, text, length, normal);
+        if (buffer || formSet != kNoFormSet || (fullAnalysis && (mode & 0x0F) == 5)) {
+            uint8_t matched[kItemFormRoom];
+            const int count = ItemForms(ref.morf, item, word, group, matched);
+            for (int k = 0; k < count; ++k)
+                if (formSet >> matched[k] & 1u) forms[formCount++] = matched[k];
+            if (formCount == 0 && formSet != kNoFormSet) {
+                previousAsksMore = false;
+                continue;
+            }
         }
         const uint8_t verdict =
             CheckReadingCapitalisation(*context, item, itemLength, std::strlen(normal));
@@ -298,6 +530,12 @@ uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length,
             continue;
         }
         accumulated |= item.flags;
+        // A word of two words: its parts' feature entries, for the agreement of the parts.
+        SentenceReading entries{};
+        if (fullAnalysis && (mode & 0x0F) == 5 && !asksMore &&
+            BuildCompoundPartEntries(context, ref.morf, item, group, forms, formCount,
+                                     &entries) != 0)
+            return 0;
         // A repeated word keeps the readings of its first half only.
         const bool repeatedHalf = (mode & 0x0F) == 6 && offset > 0;
         if (buffer && !repeatedHalf) {
@@ -324,11 +562,10 @@ uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length,
                     if (item.flags & 0x20000) r.flags |= 0x100;
                     if (item.flags & 0x8000) r.flags |= 0x200;
                 }
-                const int16_t forms = ref.morf && group >= 0 ? ref.morf->GetFormCount(group) : 0;
-                const int form = forms == 1 ? 0 : a.formNumber;
-                if (form >= 0 && form < 24)
-                    r.formSet[form / 8] |= static_cast<uint8_t>(0x80u >> (form % 8));
+                for (int k = 0; k < formCount; ++k)
+                    r.formSet[forms[k] / 8] |= static_cast<uint8_t>(0x80u >> (forms[k] % 8));
                 r.addInfoKey = static_cast<uint32_t>(a.addInfoIndex);
+                std::memcpy(r.entryMask, entries.entryMask, sizeof r.entryMask);
                 // The normal form rides beside the reading for the word access service.
                 std::memcpy(context->lookUpForms[secondList ? 1 : 0][count], normal, sizeof normal);
                 ++count;
@@ -445,6 +682,8 @@ int16_t ReadNextSyntacticUnit(CVELT_IGrammarDic* dic) {
     GramWorkspace* workspace = nullptr;
     if (!GetAnalysisContexts(dic, &context, &workspace)) return 0;
     context->firstEntry = context->entryCount;
+    const int16_t wordFirstEntry = context->entryCount;
+    const int16_t wordPoolUsed = context->poolUsed;
     context->wordKind = 0;
     context->partIndex = 0;
     context->compoundMarks[0] = context->compoundMarks[1] = 0;
@@ -521,6 +760,8 @@ int16_t ReadNextSyntacticUnit(CVELT_IGrammarDic* dic) {
                 context->capitalKind = 0;
             else if (context->capitalKind == 3)
                 Recapitalise(context, hyphen + 1, secondLength);
+            context->firstEntry = context->entryCount;
+            context->partIndex = 1;
             const uint8_t e = LookUpWordText(dic, hyphen + 1);
             if (e >= 1 && e <= 15) {
                 unitClass = 1;
@@ -528,9 +769,21 @@ int16_t ReadNextSyntacticUnit(CVELT_IGrammarDic* dic) {
             } else {
                 unitClass = (e & 0x80) ? 1 : 2;
             }
+            // Both parts known as written: whether they agree decides the class.
+            if (mode == 5 && unitClass == 1 && !capitalInside) {
+                const int32_t agreed = CheckCompoundAgreement(context, wordFirstEntry);
+                if (agreed == 12) unitClass = 12;
+            }
+            context->partIndex = 0;
         }
         saved.Restore(context);
-        if (mode == 5) context->analysisMode = savedMode;
+        if (mode == 5) {
+            context->analysisMode = savedMode;
+            // The parts' entries served the agreement only.
+            context->entryCount = wordFirstEntry;
+            context->poolUsed = wordPoolUsed;
+            context->firstEntry = wordFirstEntry;
+        }
     }
     unitClass = CombineUnitClass(unitClass, capitalInside, particleSolid);
     context->lookUpMode = 0;

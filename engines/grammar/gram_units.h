@@ -9,6 +9,7 @@
 #include "engines/grammar/gram_dic.h"
 
 struct tagAnalysisItem;
+class CVELT_IMorf;
 
 namespace velt::gram {
 
@@ -55,6 +56,13 @@ uint8_t LookUpWordPart(CVELT_IGrammarDic* dic, const char* text, size_t length, 
 
 // For a unit of class -3: looks up the text after its Latin letters; the look-up bits.
 uint8_t LookUpAfterLatinPrefix(CVELT_IGrammarDic* dic);
+
+// The feature entries of one accepted reading of a part of a two-word hyphenated word (look-up
+// mode 5), by the reading's paradigm group, marked in reading's entry mask: 0, or 6 for a full
+// entry table or a bad argument. forms are the written word's forms of the item (at most 30).
+int32_t BuildCompoundPartEntries(GramSentenceContext* context, CVELT_IMorf* morf,
+                                 const tagAnalysisItem& item, int16_t group, const uint8_t* forms,
+                                 int count, SentenceReading* reading);
 
 // Reads the unit at the context's unit start: its unit class.
 int16_t ReadNextSyntacticUnit(CVELT_IGrammarDic* dic);

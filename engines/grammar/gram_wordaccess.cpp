@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engines/grammar/gram_seams.h"
 #include "engines/grammar/gram_sentence.h"
 #include "engines/grammar/gram_tables.h"
 
@@ -157,6 +158,15 @@ int32_t FillWordInfo(CVELT_IGrammarDic* dic, uint16_t index, GramWordInfo* out) 
         r.flag = (readings[i].flags & 0x3F) != 0 ? 1 : 0;
     }
     out->unitClass = static_cast<uint16_t>(description.unitClass);
+    return 0;
+}
+
+int32_t LoadResourceText(const void* module, uint16_t language, uint32_t id, char* buffer,
+                         int size) {
+    if (!buffer || size <= 0) return 0;
+    buffer[0] = '\0';
+    (void)LoadGramLanguageString(module, language, id, buffer, size);
+    buffer[size - 1] = '\0';
     return 0;
 }
 

@@ -100,6 +100,11 @@ int PackFormRecord(const _VELT_Article* article, PackedFormRecord* packed);
 int32_t GetTextAfterWord(CVELT_IGrammarDic* dic, uint16_t index, const char** out,
                          uint16_t* length);
 
+// String id of the language from the module's table (none: the library's own) into the buffer,
+// at most size - 1 bytes and a terminator; an empty text when the string is missing. Always 0.
+int32_t LoadResourceText(const void* module, uint16_t language, uint32_t id, char* buffer,
+                         int size);
+
 // 0, or 13 when the word or its readings cannot be produced.
 int32_t FillWordInfo(CVELT_IGrammarDic* dic, uint16_t index, GramWordInfo* out);
 

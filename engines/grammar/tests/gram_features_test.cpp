@@ -286,5 +286,47 @@ TEST(GramWordLists, WordTextAndSmallLists) {
     EXPECT_EQ(CopyWordText(*bench.context_, out, sizeof out, latin), 0u);
 }
 
+TEST(GramWordLists, ComparisonContexts) {
+    // Each text's word 1 is tested (0-based); the last word of a sentence never is.
+    struct Case {
+        const char* utf8;
+        bool comparative; // word 1 has a plain group-1 reading of form 17
+        bool expected;
+    };
+    const Case cases[] = {
+        {"много раз дом", false, true},      {"дом раз дом", false, false},
+        {"дом от противного", false, true},  {"дом от дома", false, false},
+        {"на грани дом", false, true},       {"за гранью дом", false, true},
+        {"дом сильнее дом", true, true},     {"дом сильнее", true, false},
+    };
+    for (const Case& c : cases) {
+        ScannerBench bench;
+        const std::string text = RusText(c.utf8);
+        bench.SetText(text, 0, 0);
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t end = text.find(' ', at);
+            if (end == std::string::npos) end = text.size();
+            bench.AddWord(static_cast<uint16_t>(at), static_cast<uint8_t>(end - at), 1, 1);
+            if (bench.workspace_->wordCount == 2)
+                bench.AddReading(1, {301}, {c.comparative ? 17 : 0});
+            at = end + 1;
+        }
+        EXPECT_EQ(IsComparisonContext(*bench.context_, 1, bench.workspace_->words,
+                                      bench.workspace_->wordCount, bench.workspace_->readings),
+                  c.expected)
+            << c.utf8;
+    }
+    // A reading with flags set is not a plain comparative.
+    ScannerBench bench;
+    bench.SetText(RusText("дом сильнее дом"), 0, 0);
+    bench.AddWord(0, 3, 1, 1);
+    bench.AddWord(4, 7, 1, 1);
+    bench.AddReading(1, {301}, {17}, 0x40);
+    bench.AddWord(12, 3, 1, 1);
+    EXPECT_FALSE(IsComparisonContext(*bench.context_, 1, bench.workspace_->words, 3,
+                                     bench.workspace_->readings));
+}
+
 } // namespace
 } // namespace velt::gram

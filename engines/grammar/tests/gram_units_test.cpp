@@ -114,13 +114,13 @@ TEST_F(GramUnitReader, HyphenatedWords) {
     Know("северо", {GramItem(RusText("северо"), 14, {900})});
     Know("восток", {GramItem(RusText("восток"), 0, {16})});
     Know("синий", {GramItem(RusText("синий"), 1, {301})});
-    Know("бело", {GramItem(RusText("бело"), 14, {901})});
-    Know("сине", {GramItem(RusText("сине"), 14, {901})});
+    Know("бело", {GramItem(RusText("бело"), 19, {518})}); // compound first parts
+    Know("сине", {GramItem(RusText("сине"), 19, {518})});
     Know("кое", {GramItem(RusText("кое"), 14, {902})});
     Know("коекто", {GramItem(RusText("коекто"), 11, {540, 15})});
     Know("полустанок", {GramItem(RusText("полустанок"), 0, {16})});
-    EXPECT_EQ(Read("северо-восток"), 1); // two words in mode 5
-    EXPECT_EQ(Read("бело-синий"), 1);
+    EXPECT_EQ(Read("северо-восток"), 12); // two words in mode 5 that do not agree
+    EXPECT_EQ(Read("бело-синий"), 1);       // a first part agrees with an adjective
     EXPECT_EQ(Read("Бело-Синий"), 1); // each part has its own first capital
     EXPECT_EQ(Read("белО-синий"), 9); // a capital inside a part
     EXPECT_EQ(Read("сине-сине"), 1);  // repeated: mode 6, the first half's readings only
@@ -131,6 +131,143 @@ TEST_F(GramUnitReader, HyphenatedWords) {
     EXPECT_EQ(Read("полу-станок"), 15); // known only written solid
     Know("по", {GramItem(RusText("по"), 9, {560})});
     EXPECT_EQ(Read("по-северо"), 2); // a leading part of "полу" is never split
+}
+
+TEST_F(GramUnitReader, TwoWordCompoundsAgreeThroughTheirPartsEntries) {
+    // Verbs agree when they share a form; a first part (class 518) agrees only with an
+    // adjective.
+    Know("писать", {GramItem(RusText("писать"), 16, {1017}, 0)});
+    Know("читать", {GramItem(RusText("читать"), 16, {1017}, 0)});
+    Know("читали", {GramItem(RusText("читать"), 16, {1017}, 3)});
+    Know("темно", {GramItem(RusText("темно"), 19, {518})});
+    Know("синий", {GramItem(RusText("синий"), 1, {301})});
+    Know("диван", {GramItem(RusText("диван"), 0, {2}, 0)});
+    struct Case {
+        const char* utf8;
+        int16_t unitClass;
+    };
+    const Case cases[] = {{"писать-читать", 1}, {"писать-читали", 12}, {"темно-синий", 1},
+                          {"темно-диван", 12},  {"синий-темно", 12},   {"диван-читать", 12}};
+    for (const Case& c : cases) {
+        const int16_t before = bench_.context_->entryCount;
+        EXPECT_EQ(Read(c.utf8), c.unitClass) << c.utf8;
+        // The parts' entries are dropped again; the readings keep their marks.
+        EXPECT_EQ(bench_.context_->entryCount, before) << c.utf8;
+        EXPECT_EQ(bench_.context_->poolUsed, 0) << c.utf8;
+        ASSERT_EQ(buffer_.count, 1) << c.utf8;
+        ASSERT_EQ(buffer_.secondCount, 1) << c.utf8;
+        EXPECT_NE(buffer_.readings[0].entryMask[0], 0) << c.utf8;
+        EXPECT_NE(buffer_.secondReadings[0].entryMask[0], 0) << c.utf8;
+        EXPECT_EQ(buffer_.secondEntryMask[0] != 0, c.unitClass == 1) << c.utf8;
+    }
+    // Outside full analysis the parts are checked the same way.
+    EXPECT_EQ(Read("писать-читали", 10), 12);
+    // A full entry table: the first part counts as not found.
+    bench_.context_->entryLimit = 0;
+    EXPECT_EQ(Read("писать-читать"), 2);
+    bench_.context_->entryLimit = kFeatureEntryLimit;
+    // A compound stored whole makes no entries.
+    Know("писать-читали", {GramItem(RusText("писать-читать"), 16, {1017}, 3)});
+    EXPECT_EQ(Read("писать-читали"), 1);
+    EXPECT_EQ(buffer_.readings[0].entryMask[0], 0);
+}
+
+TEST(GramCompoundPartEntries, EntryKindsByGroup) {
+    // The entries one reading makes, by its group (no morphology: no article information).
+    struct Case {
+        int16_t group;
+        std::initializer_list<int16_t> classes;
+        uint32_t flags;
+        int form;
+        uint16_t secondMarks;
+        std::initializer_list<uint8_t> kinds;
+    };
+    const Case cases[] = {
+        {0, {2}, 0, 0, 0, {0}},
+        {1, {301}, 0, 0, 0, {1}},
+        {1, {301, 0, 0, 0x80}, 0, 0, 0, {65}},
+        {11, {531}, 0, 0, 0, {11}},
+        {11, {531}, 0, 13, 0, {19}},           // a pronoun form stops the entries
+        {11, {531}, 0, 15, 0x1000, {22, 11}},  // unless the second part is marked
+        {2, {560}, 0, 1, 0, {2}},
+        {12, {540}, 0, 1, 0, {12}},
+        {13, {550}, 0, 1, 0, {13}},
+        {14, {900}, 0, 1, 0, {14}},
+        {16, {1017}, 0, 4, 0, {16}},
+        {17, {1117}, 0x400, 4, 0, {17 | 0x40}},
+        {19, {518}, 0, 0, 0, {22}},
+        {9, {560}, 0, 0, 0, {9}},
+    };
+    for (const Case& c : cases) {
+        ScannerBench bench;
+        GramSentenceContext* context = bench.context_;
+        context->lookUpMode = 5;
+        context->compoundMarks[1] = c.secondMarks;
+        tagAnalysisItem item = test::GramItem("x", c.group, c.classes, static_cast<int16_t>(c.form),
+                                              0x20 | VELT_ITEM_FLAG_FIT | c.flags);
+        const uint8_t forms[] = {static_cast<uint8_t>(c.form)};
+        SentenceReading reading{};
+        ASSERT_EQ(BuildCompoundPartEntries(context, nullptr, item, c.group, forms, 1, &reading), 0)
+            << c.group;
+        ASSERT_EQ(context->entryCount, static_cast<int16_t>(c.kinds.size())) << c.group;
+        int i = 0;
+        for (uint8_t kind : c.kinds) {
+            EXPECT_EQ(FeatureEntry(context, i)[0], kind) << c.group << " entry " << i;
+            ++i;
+        }
+        // Every entry made is marked in the reading.
+        EXPECT_EQ(reading.entryMask[0], c.kinds.size() == 2 ? 0xC0 : 0x80) << c.group;
+    }
+    // A form 5 noun keeps the word's first entry first; a full table fails.
+    ScannerBench bench;
+    bench.AddWord(0, 1, 1, 1);
+    bench.AddEntry(16, {}, 5);
+    const tagAnalysisItem noun = test::GramItem("x", 0, {2}, 5);
+    const uint8_t form5[] = {5};
+    ASSERT_EQ(BuildCompoundPartEntries(bench.context_, nullptr, noun, 0, form5, 1, nullptr), 0);
+    EXPECT_EQ(FeatureEntry(bench.context_, 0)[0], 16);
+    bench.AddWord(2, 1, 1, 1); // the next word's entries do not fit
+    bench.context_->entryLimit = bench.context_->entryCount;
+    EXPECT_EQ(BuildCompoundPartEntries(bench.context_, nullptr, noun, 0, form5, 1, nullptr), 6);
+}
+
+TEST_F(GramUnitReader, FormSetsKeepTheFormsAReadingMayBe) {
+    // Each word has one reading in the given group and form; the form set of the look-up decides
+    // whether it stands, and the stored reading holds the kept form.
+    struct Case {
+        const char* word;    // the text read
+        const char* lemma;   // the part looked up, with the reading's normal form
+        const char* normal;
+        int16_t group;
+        int16_t form;
+        uint32_t flags;
+        int16_t unitClass;
+    };
+    const uint32_t fit = 0x20 | VELT_ITEM_FLAG_FIT;
+    const Case cases[] = {
+        {"читай-ка", "читай", "читать", 16, 18, fit, 1},
+        {"читай-ка", "читай", "читать", 16, 4, fit, 2}, // form 4 only for verbs of motion
+        {"иди-ка", "иди", "идти", 16, 4, fit, 1},
+        {"прочти-ка", "прочти", "прочесть", 17, 4, fit, 1},
+        {"прочти-ка", "прочти", "прочесть", 17, 18, fit, 2},
+        {"давай-тка", "давай", "давать", 16, 18, fit, 2}, // "тка" wants a form in "и"
+        {"пиши-тко", "пиши", "писать", 16, 18, fit, 1},
+        {"пол-лимона", "лимона", "лимон", 0, 1, fit, 1},
+        {"пол-лимону", "лимону", "лимон", 0, 2, fit, 2}, // after "пол" the genitive only
+        {"писал", "писал", "писать", 16, 3, fit | 0x40000, 1},
+        {"писал", "писал", "писать", 16, 1, fit | 0x40000, 2},
+        {"писал", "писал", "писать", 16, 1, fit, 1},
+    };
+    for (const Case& c : cases) {
+        part_->words.clear();
+        const int16_t classNumber = c.group == 0 ? 2 : 1017; // "пол" takes nouns up to 199
+        Know(c.lemma, {GramItem(RusText(c.normal), c.group, {classNumber}, c.form, c.flags)});
+        EXPECT_EQ(Read(c.word), c.unitClass) << c.word << " " << c.form;
+        if (c.unitClass != 1) continue;
+        ASSERT_EQ(buffer_.count, 1) << c.word;
+        const uint8_t* set = buffer_.readings[0].formSet;
+        EXPECT_EQ(set[c.form / 8], 0x80 >> (c.form % 8)) << c.word;
+    }
 }
 
 TEST_F(GramUnitReader, LatinPrefixedWordsReadTheirCyrillicPart) {

@@ -2,9 +2,11 @@
 // records and the gap after a word.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "engines/grammar/gram_seams.h"
 #include "engines/grammar/gram_wordaccess.h"
 #include "engines/grammar/tests/gram_sentence_fixture.h"
 
@@ -114,6 +116,38 @@ TEST(GramPackedRecords, PackAndUnpackWithTheirBounds) {
     EXPECT_EQ(back.wordLength, 0);
     EXPECT_EQ(back.groupIndex, 16);
     EXPECT_EQ(UnpackCodeRecord(nullptr, &back), 0);
+}
+
+TEST(GramResourceText, LanguageTablesThroughTheLoaderSeam) {
+    char text[64];
+    // Without a loader: the library's own table, whatever the language; cut to the buffer.
+    ASSERT_EQ(LoadResourceText(nullptr, 0x419, 1032, text, sizeof text), 0);
+    EXPECT_STREQ(text, "\xD1\xF2\xF0\xEE\xE3\xEE (\xE2\xF1\xE5 \xEF\xF0\xE0\xE2\xE8\xEB\xE0)");
+    ASSERT_EQ(LoadResourceText(nullptr, 0x419, 1032, text, 4), 0);
+    EXPECT_STREQ(text, "\xD1\xF2\xF0");
+    std::strcpy(text, "stale");
+    EXPECT_EQ(LoadResourceText(nullptr, 0x419, 9999, text, sizeof text), 0);
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(LoadResourceText(nullptr, 0x419, 1032, nullptr, 10), 0);
+    // A loader gets the module and the language.
+    static const void* seenModule = nullptr;
+    static uint16_t seenLanguage = 0;
+    SetGramLanguageStringLoader([](const void* module, uint16_t language, uint32_t, char* buffer,
+                                   int size) {
+        seenModule = module;
+        seenLanguage = language;
+        const char* answer = language == 0x422 ? "uk" : "other";
+        std::snprintf(buffer, static_cast<size_t>(size), "%s", answer);
+        return static_cast<int>(std::strlen(buffer));
+    });
+    int module = 0;
+    ASSERT_EQ(LoadResourceText(&module, 0x422, 1032, text, sizeof text), 0);
+    EXPECT_STREQ(text, "uk");
+    EXPECT_EQ(seenModule, &module);
+    EXPECT_EQ(seenLanguage, 0x422);
+    ASSERT_EQ(LoadResourceText(&module, 0x409, 1032, text, 3), 0);
+    EXPECT_STREQ(text, "ot");
+    SetGramLanguageStringLoader(nullptr);
 }
 
 } // namespace
