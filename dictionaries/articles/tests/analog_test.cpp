@@ -501,6 +501,10 @@ TEST_F(AnalogTest, ChosenCodesNeverPassTheArraysRoom) {
     EXPECT_EQ(V(chosen.begin(), chosen.begin() + 5), (V{0, 1, 2, 8, 0}));
 }
 
+// Over the fake: the Russian morphology's MatchForm reads a verb's written participles itself
+// and clears the item's marks, so a marked participle source is only ever made by the
+// derived-article search, which that morphology never reaches; and it never gives a derivation
+// 54 with articles in hand.
 TEST_F(AnalogTest, DerivedArticlesStandForTheirVerb) {
     // A participle (an adjective reading of kind 12) towards a verb whose participles come in a
     // full room: the equivalent kind 15 is taken and its forms stand for the verb's.
