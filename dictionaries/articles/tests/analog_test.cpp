@@ -1,7 +1,9 @@
-// The analogous-form generator over a small invented morphology: each article is a word with
-// its grammatical information, the forms it has and the form codes a written word matches. The
-// fake also gives what the real morphology never does (a failing match or information, a full
-// room of derived articles).
+// The analogous-form generator. Its matchers run over a small invented thesaurus file whose
+// root sections hold Russian paradigms of every word class they tell apart, read by the real
+// Russian morphology. A fake morphology (each article a word with its grammatical information,
+// its forms and the codes a written word matches) gives only what the real one never does: a
+// failing match or information, a full room of derived articles, a word class or kind no
+// Russian paradigm has.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,8 +16,12 @@
 #include <vector>
 
 #include "dictionaries/articles/analog.h"
+#include "dictionaries/articles/thesdic.h"
 #include "morph/charclass.h"
+#include "morph/lang/tests/rus_fixture.h"
 #include "morph/langobject.h"
+#include "testsupport/scratch.h"
+#include "testsupport/theslex.h"
 
 namespace {
 
@@ -200,6 +206,179 @@ protected:
 using V = std::vector<int>;
 using S = std::vector<std::string>;
 
+// The paradigms of the test morphology, with what the matchers need besides: forms 16-19 of the
+// verbs, verb rows lacking forms the alternatives replace, and the pronoun and numeral groups
+// (11 pronominal 525, 12 personal 540, 13 ordinal 545, 14 cardinal 550, 15 collective 580).
+std::vector<velt::test::RusLexGroup> MatcherGroups() {
+    using velt::test::RusRow;
+    std::vector<velt::test::RusLexGroup> groups = velt::test::RusTestGroups(true);
+    const auto table = [&](size_t g, std::vector<std::vector<std::string>> rows) {
+        groups[g].flags = 0;
+        groups[g].entry = velt::test::MorfEntryDesc();
+        groups[g].entry.alternations = {""};
+        groups[g].entry.alternationRows = {std::vector<uint8_t>(rows[0].size(), 0)};
+        groups[g].entry.endings = std::move(rows);
+    };
+    for (size_t g : {size_t{16}, size_t{17}}) {
+        std::vector<std::vector<std::string>>& rows = groups[g].entry.endings;
+        for (std::vector<std::string>& row : rows)
+            for (const char* ending : {"те", "ши", "учи", "ав"})
+                row.push_back(velt::test::RusText(ending));
+        groups[g].entry.alternationRows = {std::vector<uint8_t>(rows[0].size(), 0)};
+    }
+    // 606 without form 9, 607 without 9, 16 and 17; 804 without 13.
+    std::vector<std::string> verb = groups[16].entry.endings[0];
+    verb[9] = "-";
+    groups[16].entry.endings.push_back(verb);
+    verb[16] = verb[17] = "-";
+    groups[16].entry.endings.push_back(verb);
+    verb = groups[17].entry.endings[0];
+    verb[13] = "-";
+    groups[17].entry.endings.push_back(verb);
+    table(11, {RusRow({"й", "его", "ему", "им", "ем", "я", "ей", "ю", "е", "и", "их", "им", "ими"})});
+    table(12, {RusRow({"", "ого", "ому", "ого", "им", "ом"})});
+    table(13, {velt::test::RusAdjectiveRow("ый")});
+    table(15, {RusRow({"ое", "оих", "оим", "ое", "оими", "оих"})});
+    return groups;
+}
+
+// The words of the matcher cases by name, with their class numbers.
+const std::map<std::string, std::vector<int16_t>>& MatcherWords() {
+    static const std::map<std::string, std::vector<int16_t>> words = {
+        {"рук", {0, 0, 0}},        {"лес", {1, 0, 0}},       {"кот", {3, 0, 0}},
+        {"мест", {5, 0, 0}},       {"бел", {300, 0, 0}},     {"нов", {300, 0, 0}},
+        {"больн", {300, 0, 0, 1}}, {"рабоч", {300, 0, 0, 1}}, {"чита", {600}},
+        {"пиш", {606}},            {"нес", {607}},           {"сдела", {800}},
+        {"сказа", {804}},          {"мо", {525}},            {"он", {540}},
+        {"себ", {540}},            {"перв", {545}},          {"пят", {550}},
+        {"дв", {580}},             {"быстро", {503}},        {"тихо", {503}},
+        {"ах", {500}},             {"как", {504}},
+    };
+    return words;
+}
+
+// The generator over a thesaurus file whose root sections hold the matcher paradigms.
+class AnalogOverRussian : public ::testing::Test {
+protected:
+    void SetUp() override {
+        velt::test::ThesLexBuilder builder;
+        builder.morphology.SetGroups(MatcherGroups());
+        velt::test::ThesSubDictionary synonyms;
+        synonyms.words = {Article("рук")};
+        synonyms.words[0].addInfoIndex = 0;
+        synonyms.refs = velt::test::Bytes(8, 0);
+        builder.dictionaries.push_back(synonyms);
+        const std::string path = scratch_.file("thes.lex");
+        ASSERT_EQ(builder.Save(path), VELT_OK);
+        ASSERT_EQ(CreateObjectThes(nullptr, &object_, 1049), VELT_OK);
+        ComponentRequest list[] = {{VELT_REQ_SYNONYMS, VELT_STORAGE_DICTIONARY, nullptr},
+                                   {VELT_REQ_END, 0, nullptr}};
+        ASSERT_EQ(object_->OpenFile(path.c_str(), list), VELT_OK);
+        void* out = nullptr;
+        ASSERT_EQ(object_->QueryInterface(VELT_CID_MORF, &out), VELT_OK);
+        morf_ = static_cast<CVELT_IMorf*>(static_cast<CVELT_IUnknown*>(out));
+        ASSERT_EQ(CreateAnalog(object_, &analog_), VELT_OK);
+    }
+    void TearDown() override {
+        if (analog_) {
+            EXPECT_EQ(analog_->Detach(), VELT_OK);
+            analog_->Release();
+        }
+        if (morf_) morf_->Release();
+        if (object_) {
+            (void)object_->Close();
+            object_->Release();
+        }
+    }
+    static _VELT_Article Article(const std::string& name) {
+        return velt::test::CyrArticle(velt::test::RusText(name), MatcherWords().at(name));
+    }
+    bool Exists(const std::string& name, int form) {
+        _VELT_Article article = Article(name);
+        char text[64] = {};
+        return morf_->GetFormText(&article, form, text, sizeof text) == VELT_OK && text[0] &&
+               text[0] != '-';
+    }
+    // The chosen codes' forms that the target has.
+    V Chosen(const std::string& source, const std::string& target, std::vector<int> forms,
+             int32_t max) {
+        tagAnalysisItem s = {}, t = {};
+        s.article = Article(source);
+        t.article = Article(target);
+        std::vector<tagMatchRecord> codes(kAnalogCodeRoom);
+        for (size_t i = 0; i < forms.size(); ++i)
+            codes[i] = Code(static_cast<int16_t>(forms[i]));
+        int32_t count = static_cast<int32_t>(forms.size());
+        EXPECT_EQ(analog_->BuildAnalogousForms(&s, &t, codes.data(), &count, max), VELT_OK);
+        V existing;
+        for (int32_t i = 0; i < count; ++i)
+            if (Exists(target, codes[i].form)) existing.push_back(codes[i].form);
+        return existing;
+    }
+
+    velt::test::ScratchDir scratch_;
+    CVELT_ObjectThes* object_ = nullptr;
+    CVELT_IMorf* morf_ = nullptr;
+    CVELT_Analog* analog_ = nullptr;
+};
+
+TEST_F(AnalogOverRussian, MatchersChooseTheTargetsForms) {
+    const struct {
+        const char* name;
+        const char* source;
+        const char* target;
+        std::vector<int> codes;
+        int32_t max;
+        V chosen;
+    } cases[] = {
+        // An adverb has its form 0 only: every existing form of an adverb target is that one.
+        {"adverb to adverb: its form 0", "быстро", "тихо", {0}, 3, {0}},
+        {"interjection: every existing form, max + 1", "ах", "мест", {0}, 3, {0, 1, 2, 3}},
+        // Nouns, mode 0: the same form, else the other number's.
+        {"noun to noun: the same form", "рук", "лес", {2}, 3, {2}},
+        {"noun to a singular noun: the other number", "лес", "мест", {8}, 3, {2}},
+        {"noun to invariable", "рук", "как", {4}, 3, {0}},
+        {"noun to personal pronoun: the singular", "рук", "он", {7}, 3, {1}},
+        {"noun to pronominal pronoun: nothing", "рук", "мо", {0}, 3, {}},
+        {"noun to adjective: nothing", "рук", "бел", {0}, 3, {}},
+        // Mode 2: one code gives several targets, by shared animacy.
+        {"inanimate noun to substantive: its animacy's rows", "рук", "больн", {3}, 5, {0, 1, 8}},
+        {"animate noun to substantive: every row of the key", "кот", "больн", {3}, 5,
+         {0, 1, 2, 8}},
+        {"both substantives: as adjectives", "больн", "рабоч", {4}, 3, {4}},
+        // Adjectives.
+        {"adjective: the same forms while under max", "бел", "нов", {1, 2, 3, 4}, 3, {1, 2, 3}},
+        {"adjective: a form-set key", "бел", "нов", {13}, 3, {0, 2, 3}},
+        {"adjective to ordinal numeral", "бел", "перв", {2}, 3, {2}},
+        {"adjective to cardinal numeral: nothing", "бел", "пят", {2}, 3, {}},
+        {"adjective to noun: nothing", "бел", "рук", {2}, 3, {}},
+        // Pronouns and numerals.
+        {"pronoun to noun: nothing", "он", "рук", {1}, 3, {}},
+        {"personal pronoun to personal pronoun", "он", "себ", {1, 2}, 3, {1, 2}},
+        {"pronominal target: the source codes", "он", "мо", {1, 5}, 3, {1, 5}},
+        {"numeral to collective numeral", "пят", "дв", {3}, 3, {3}},
+        {"numeral to ordinal numeral", "пят", "перв", {3}, 3, {3}},
+        // Verbs: the two maps and the alternatives.
+        {"imperfective 12 to perfective: 9", "чита", "сдела", {12}, 3, {9}},
+        {"imperfective 8 and 19 to perfective", "чита", "сдела", {8, 19, 25}, 3, {12, 16}},
+        {"perfective 3 to imperfective: 0", "сдела", "чита", {3}, 3, {0}},
+        {"perfective 7 and 16 to imperfective", "сдела", "чита", {7, 16, 20}, 3, {10, 19}},
+        {"imperfective 9 to one without 9: 16", "чита", "пиш", {9}, 3, {16}},
+        {"perfective 13 to one without 13: 14", "сдела", "сказа", {13}, 3, {14}},
+        {"no alternative exists: the code stays", "чита", "нес", {9}, 3, {}},
+        {"verb to interjection", "чита", "ах", {1}, 3, {0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Chosen(c.source, c.target, c.codes, c.max), c.chosen);
+    }
+    // Why an adverb pair, matched by all forms, gives form 0 alone: no other form exists.
+    _VELT_Article adverb = Article("тихо");
+    const int16_t forms = morf_->GetFormCount(morf_->FindGroup(adverb.classes[0]));
+    for (int f = 1; f < std::max<int>(forms, 20); ++f)
+        EXPECT_FALSE(Exists("тихо", f)) << f;
+}
+
 TEST(AnalogTables, FeaturesAndKindsPickTheirRows) {
     int16_t out[100];
     // Key 3 with no shared features: every row with y = 3.
@@ -268,148 +447,15 @@ struct MatchCase {
     uint8_t kind = 0;
 };
 
-TEST_F(AnalogTest, MatchersChooseTheTargetsForms) {
-    const std::set<int> all = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,
-                               10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+// Word classes and kinds no Russian paradigm gives: the real morphology never answers class 8,
+// a pronoun with neither 0x4000 nor 0x8000, or a verb of neither aspect.
+TEST_F(AnalogTest, MatchersChooseNothingForClassesTheMorphologyNeverGives) {
     const MatchCase cases[] = {
-        {"invariable source and target: its form 0",
-         Entry(3, 0, {0}),
-         Entry(3, 0, {0}),
-         {Code(0)},
-         3,
-         {0}},
-        {"invariable source: every existing form, max + 1",
-         Entry(9, 0, {0}),
-         Entry(0, 0, {1, 2, 4, 5, 6}),
-         {Code(0)},
-         3,
-         {1, 2, 4, 5}},
         {"class 8: nothing", Entry(8, 0, {0}), Entry(0, 0, {0}), {Code(0)}, 3, {}},
-        // Nouns, mode 0: the same form, else the other number's.
-        {"noun to noun: the same form",
-         Entry(0, 0, {0, 2}),
-         Entry(0, 0, {0, 2}),
-         {Code(2)},
-         3,
-         {2}},
-        {"noun to noun: the other number", Entry(0, 0, {2}), Entry(0, 0, {8}), {Code(2)}, 3, {8}},
-        {"noun to noun plural only: back", Entry(0, 0, {9}), Entry(0, 0, {3}), {Code(9)}, 3, {3}},
-        {"noun to invariable", Entry(0, 0, {0}), Entry(12, 0, {0, 1}), {Code(4)}, 3, {0}},
-        {"noun to personal pronoun", Entry(0, 0, {7}), Entry(4, 0x4000, {1}), {Code(7)}, 3, {1}},
-        {"noun to other pronoun: nothing",
-         Entry(0, 0, {0}),
-         Entry(4, 0x8000, {0}),
-         {Code(0)},
-         3,
-         {}},
-        {"noun to adjective: nothing", Entry(0, 0, {0}), Entry(1, 0, {0}), {Code(0)}, 3, {}},
-        // Mode 2, a substantivised target: one code gives several targets.
-        {"noun to substantive: the rows of its features",
-         Entry(0, 0, {3}),
-         Entry(0, 0x80, all),
-         {Code(3)},
-         5,
-         {0, 1, 2, 8}},
-        {"both substantives: as adjectives",
-         Entry(0, 0x80, {4}),
-         Entry(0, 0x80, {4, 5}),
-         {Code(4)},
-         3,
-         {4}},
-        // Adjectives.
-        {"adjective: the same forms while under max",
-         Entry(1, 0, all),
-         Entry(1, 0, all),
-         {Code(1), Code(2), Code(3), Code(4)},
-         3,
-         {1, 2, 3}},
-        {"adjective: a form-set key",
-         Entry(1, 0, {13}),
-         Entry(1, 0, {0, 3, 4, 5}),
-         {Code(13)},
-         3,
-         {0, 3, 4}},
-        {"adjective to ordinal numeral",
-         Entry(1, 0, {2}),
-         Entry(5, 0x20000, {2}),
-         {Code(2)},
-         3,
-         {2}},
-        {"adjective to cardinal numeral: nothing",
-         Entry(1, 0, {2}),
-         Entry(5, 0x10000, {2}),
-         {Code(2)},
-         3,
-         {}},
-        {"adjective to noun: nothing", Entry(1, 0, {2}), Entry(0, 0, {2}), {Code(2)}, 3, {}},
-        // Pronouns and numerals.
-        {"pronoun to noun: nothing", Entry(4, 0x4000, {1}), Entry(0, 0, {1}), {Code(1)}, 3, {}},
-        {"personal pronoun to personal pronoun",
-         Entry(4, 0x4000, {1}),
-         Entry(4, 0x4000, {1, 2}),
-         {Code(1), Code(2)},
-         3,
-         {1, 2}},
-        {"pronominal target: the source codes",
-         Entry(4, 0, {1}),
-         Entry(4, 0x8000, {1, 5}),
-         {Code(1), Code(5)},
-         3,
-         {1, 5}},
         {"pronoun target without a kind: nothing",
          Entry(4, 0, {1}),
          Entry(4, 0, {1}),
          {Code(1)},
-         3,
-         {}},
-        {"numeral to collective numeral",
-         Entry(5, 0, {3}),
-         Entry(5, 0x40000, {3}),
-         {Code(3)},
-         3,
-         {3}},
-        {"numeral to ordinal numeral", Entry(5, 0, {3}), Entry(5, 0x20000, {3}), {Code(3)}, 3, {3}},
-        // Verbs: the two maps and the alternatives.
-        {"imperfective 12 to perfective: 9",
-         Entry(2, 0x200, {12}),
-         Entry(2, 0x100, all),
-         {Code(12)},
-         3,
-         {9}},
-        {"imperfective 8 and 18 to perfective",
-         Entry(2, 0x200, {8}),
-         Entry(2, 0x100, all),
-         {Code(8), Code(18), Code(25)},
-         3,
-         {12, 15}},
-        {"perfective 3 to imperfective: 0",
-         Entry(2, 0x100, {3}),
-         Entry(2, 0x200, all),
-         {Code(3)},
-         3,
-         {0}},
-        {"perfective 7 and 16 to imperfective",
-         Entry(2, 0x100, {7}),
-         Entry(2, 0x200, all),
-         {Code(7), Code(16), Code(20)},
-         3,
-         {10, 19}},
-        {"imperfective 9 to one without 9: 16",
-         Entry(2, 0x200, {9}),
-         Entry(2, 0x200, {0, 16, 17}),
-         {Code(9)},
-         3,
-         {16}},
-        {"perfective 13 to one without 13: 14",
-         Entry(2, 0x100, {13}),
-         Entry(2, 0x100, {14}),
-         {Code(13)},
-         3,
-         {14}},
-        {"no alternative exists: the code stays",
-         Entry(2, 0x200, {9}),
-         Entry(2, 0x200, {0}),
-         {Code(9)},
          3,
          {}},
         {"verb without an aspect: nothing",
@@ -418,7 +464,6 @@ TEST_F(AnalogTest, MatchersChooseTheTargetsForms) {
          {Code(1)},
          3,
          {}},
-        {"verb to interjection", Entry(2, 0x200, {1}), Entry(9, 0, {0}), {Code(1)}, 3, {0}},
     };
     for (const MatchCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -456,6 +501,10 @@ TEST_F(AnalogTest, ChosenCodesNeverPassTheArraysRoom) {
     EXPECT_EQ(V(chosen.begin(), chosen.begin() + 5), (V{0, 1, 2, 8, 0}));
 }
 
+// Over the fake: the Russian morphology's MatchForm reads a verb's written participles itself
+// and clears the item's marks, so a marked participle source is only ever made by the
+// derived-article search, which that morphology never reaches; and it never gives a derivation
+// 54 with articles in hand.
 TEST_F(AnalogTest, DerivedArticlesStandForTheirVerb) {
     // A participle (an adjective reading of kind 12) towards a verb whose participles come in a
     // full room: the equivalent kind 15 is taken and its forms stand for the verb's.
