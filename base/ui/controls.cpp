@@ -8,6 +8,8 @@
 
 #include "base/codepages.h"
 #include "base/langid.h"
+#include "base/ui/drawing.h"
+#include "base/ui/module.h"
 #include "base/ui/resources.h"
 
 namespace {
@@ -620,4 +622,76 @@ HTREEITEM WM_Tree::FindItemByData(LPARAM data, HTREEITEM start) const {
         if (HTREEITEM found = FindItemByData(data, child)) return found;
     }
     return nullptr;
+}
+
+// Owner-drawn items and image lists
+
+int MeasureOwnerDrawItem(MEASUREITEMSTRUCT* item, const OwnerDrawOptions* options) {
+    if (!item) return 0;
+    const OwnerDrawOptions none = {};
+    if (!options) options = &none;
+    const uint32_t flags = options->flags;
+    HWND window = (flags & ownerdraw::HasWindow) ? options->window : nullptr;
+    int height = 0;
+    if ((flags & ownerdraw::MinimumHeight) && options->minimumHeight > height) {
+        height = options->minimumHeight;
+    }
+    HFONT font = nullptr;
+    if (flags & ownerdraw::SelectFont) {
+        font = options->font;
+    } else if (window) {
+        font = reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0));
+    }
+    HDC dc = GetDC(window);
+    if (font && dc) {
+        HGDIOBJ previous = SelectObject(dc, font);
+        TEXTMETRICA metrics = {};
+        if (GetTextMetricsA(dc, &metrics) && metrics.tmHeight + 2 > height) {
+            height = metrics.tmHeight + 2;
+        }
+        SelectObject(dc, previous);
+    }
+    if (flags & ownerdraw::DrawBitmap) {
+        int width = 0;
+        int bitmapHeight = 0;
+        int cellWidth = 0;
+        int cellHeight = 0;
+        GetBitmapSize(options->bitmap, &width, &bitmapHeight, &cellWidth, &cellHeight);
+        const bool cells = (flags & 0x802) == 0x802;
+        if (cells) {
+            width = cellWidth;
+            bitmapHeight = cellHeight;
+        }
+        if (item->CtlType == ODT_MENU) {
+            if (bitmapHeight > height) height = bitmapHeight;
+            item->itemWidth = static_cast<UINT>(width);
+        }
+    }
+    if (dc) ReleaseDC(window, dc);
+    item->itemHeight = static_cast<UINT>(height);
+    return 1;
+}
+
+HIMAGELIST WM_ImageList::Load(UINT bitmapId, int imageWidth, int growth, COLORREF mask) {
+    Destroy();
+    list_ = ImageList_LoadImageA(GetModuleInstance(), MAKEINTRESOURCEA(bitmapId), imageWidth,
+                                 growth, mask, IMAGE_BITMAP, 0);
+    return list_;
+}
+
+int WM_ImageList::Destroy() {
+    if (list_) ImageList_Destroy(list_);
+    list_ = nullptr;
+    return 1;
+}
+
+BOOL WM_ImageList::Attach(HIMAGELIST list) {
+    list_ = list;
+    return list != nullptr;
+}
+
+HIMAGELIST WM_ImageList::Detach() {
+    HIMAGELIST list = list_;
+    list_ = nullptr;
+    return list;
 }

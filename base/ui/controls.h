@@ -144,3 +144,26 @@ public:
     // siblings are not searched (TVI_ROOT: the first top-level item). None when nothing matches.
     HTREEITEM FindItemByData(LPARAM data, HTREEITEM start) const;
 };
+
+// The measuring half of owner-drawn items: the height from the minimum (flag 0x100), the font
+// (the options' with 0x40, else the window's with 0x80) and, with 0x2, the bitmap (its cell size
+// with 0x802; a menu item also takes the bitmap's width). Answers 1; 0 without a record.
+int MeasureOwnerDrawItem(MEASUREITEMSTRUCT* item, const struct OwnerDrawOptions* options);
+
+// An image list loaded from the library's bitmap resources, owned once loaded.
+class WM_ImageList {
+public:
+    WM_ImageList() = default;
+    ~WM_ImageList() { Destroy(); }
+    WM_ImageList(const WM_ImageList&) = delete;
+    WM_ImageList& operator=(const WM_ImageList&) = delete;
+
+    HIMAGELIST Load(UINT bitmapId, int imageWidth, int growth, COLORREF mask);
+    int Destroy();
+    HIMAGELIST Get() const { return list_; }
+    BOOL Attach(HIMAGELIST list);
+    HIMAGELIST Detach();
+
+private:
+    HIMAGELIST list_ = nullptr;
+};

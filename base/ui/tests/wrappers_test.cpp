@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/ui/controls.h"
+#include "base/ui/drawing.h"
 #include "base/ui/tests/uitest.h"
 
 namespace {
@@ -317,6 +318,72 @@ TEST_F(WrappersTest, TreeFindItemByDataSearchesTheStartAndItsDescendants) {
     EXPECT_TRUE(tree.DeleteAllItems());
     EXPECT_EQ(tree.GetRoot(), nullptr);
     EXPECT_EQ(tree.FindItemByData(1, TVI_ROOT), nullptr);
+}
+
+TEST_F(WrappersTest, MeasureOwnerDrawItemOverItsFlags) {
+    HFONT small = MakeTahoma(-11);
+    HFONT large = MakeTahoma(-24);
+    auto heightOf = [](HFONT font) {
+        HDC dc = GetDC(nullptr);
+        HGDIOBJ previous = SelectObject(dc, font);
+        TEXTMETRICA metrics = {};
+        GetTextMetricsA(dc, &metrics);
+        SelectObject(dc, previous);
+        ReleaseDC(nullptr, dc);
+        return static_cast<int>(metrics.tmHeight) + 2;
+    };
+    HWND list = Make("LISTBOX", true);
+    SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(large), FALSE);
+    HBITMAP bitmap = CreateBitmap(20, 30, 1, 32, nullptr); // colour: cells of half its height
+    int width = 0, height = 0, cellWidth = 0, cellHeight = 0;
+    ASSERT_EQ(GetBitmapSize(bitmap, &width, &height, &cellWidth, &cellHeight), 1);
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        UINT type;
+        UINT height;
+        UINT width; // menu items only
+    };
+    const Case cases[] = {
+        {"nothing", 0, ODT_LISTBOX, 0, 0},
+        {"options font", 0x40, ODT_LISTBOX, static_cast<UINT>(heightOf(small)), 0},
+        {"window font", 0x80, ODT_LISTBOX, static_cast<UINT>(heightOf(large)), 0},
+        {"options font over the window's", 0xC0, ODT_LISTBOX, static_cast<UINT>(heightOf(small)), 0},
+        {"minimum", 0x140, ODT_LISTBOX, 60, 0},
+        {"minimum not counted", 0x40, ODT_LISTBOX, static_cast<UINT>(heightOf(small)), 0},
+        {"menu bitmap", 0x2, ODT_MENU, static_cast<UINT>(height), static_cast<UINT>(width)},
+        {"menu bitmap cells", 0x802, ODT_MENU, static_cast<UINT>(cellHeight),
+         static_cast<UINT>(cellWidth)},
+        {"list bitmap", 0x2, ODT_LISTBOX, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnerDrawOptions options = {};
+        options.flags = c.flags;
+        options.font = small;
+        options.bitmap = bitmap;
+        options.window = list;
+        options.minimumHeight = 60;
+        MEASUREITEMSTRUCT item = {};
+        item.CtlType = c.type;
+        EXPECT_EQ(MeasureOwnerDrawItem(&item, &options), 1);
+        EXPECT_EQ(item.itemHeight, c.height);
+        EXPECT_EQ(item.itemWidth, c.width);
+    }
+    EXPECT_EQ(MeasureOwnerDrawItem(nullptr, nullptr), 0);
+    EXPECT_NE(cellHeight, height);
+    DeleteObject(bitmap);
+    DeleteObject(small);
+    DeleteObject(large);
+
+    WM_ImageList images;
+    HIMAGELIST made = ImageList_Create(16, 16, ILC_COLOR32, 1, 1);
+    EXPECT_TRUE(images.Attach(made));
+    EXPECT_EQ(images.Get(), made);
+    EXPECT_EQ(images.Detach(), made);
+    EXPECT_EQ(images.Get(), nullptr);
+    EXPECT_FALSE(images.Attach(nullptr));
+    ImageList_Destroy(made);
 }
 
 // The help calls, as made.
