@@ -138,6 +138,19 @@ int WM_Wnd::GetText(char* buffer, int size, uint16_t langId) {
     return static_cast<int>(std::strlen(buffer));
 }
 
+BOOL WM_Wnd::Resize(int width, int height) {
+    return SetWindowPos(hwnd_, nullptr, 0, 0, width, height,
+                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+BOOL WM_Wnd::Show() {
+    return ShowWindow(hwnd_, SW_SHOW);
+}
+
+BOOL WM_Wnd::Hide() {
+    return ShowWindow(hwnd_, SW_HIDE);
+}
+
 // Edit
 
 LRESULT WM_Edit::GetModify() const {

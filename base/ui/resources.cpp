@@ -88,6 +88,31 @@ int LoadStringForLanguage(UINT id, char* buffer, int size, uint16_t langId, HMOD
     return static_cast<int>(std::strlen(buffer));
 }
 
+int LoadStringForLanguageW(UINT id, wchar_t* buffer, int size, uint16_t langId, HMODULE module) {
+    if (size < 0 || (size > 0 && !buffer)) return 0;
+    if (size > 0) buffer[0] = L'\0';
+    module = ModuleOrLibrary(module);
+    HRSRC resource = FindResourceForLanguage(RT_STRING, id / 16 + 1, langId, module);
+    if (!resource) return 0;
+    HGLOBAL loaded = LoadResourceOf(resource, module);
+    const WORD* block = loaded ? static_cast<const WORD*>(LockResource(loaded)) : nullptr;
+    const WORD* units = nullptr;
+    size_t count = 0;
+    int result = 0;
+    if (block && FindStringEntry(block, SizeofResource(module, resource), id % 16, &units, &count)) {
+        if (size == 0) {
+            result = static_cast<int>(count);
+        } else {
+            const size_t copied = count < static_cast<size_t>(size) - 1 ? count : size - 1;
+            std::memcpy(buffer, units, copied * sizeof(wchar_t));
+            buffer[copied] = L'\0';
+            result = static_cast<int>(copied);
+        }
+    }
+    if (loaded) FreeResourceOf(loaded);
+    return result;
+}
+
 LRESULT SendTextMessage(HWND window, UINT message, WPARAM wParam, char* buffer, int size,
                         uint16_t langId) {
     if (size <= 0 || !buffer) return -1;

@@ -22,6 +22,11 @@ public:
     BOOL Enable(BOOL enable);
     void SetFont(HFONT font, BOOL redraw);
     BOOL MoveTo(int x, int y);
+    // The window's size, its position kept.
+    BOOL Resize(int width, int height);
+    // ShowWindow; answers whether it was visible before.
+    BOOL Show();
+    BOOL Hide();
     BOOL DestroyWindow();
 
     // The window rectangle; in the parent's client coordinates when the parent is not the

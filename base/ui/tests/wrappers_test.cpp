@@ -12,6 +12,8 @@
 
 #include "base/ui/controls.h"
 #include "base/ui/drawing.h"
+#include "base/ui/resources.h"
+#include "base/ui/tests/testresources.h"
 #include "base/ui/tests/uitest.h"
 
 namespace {
@@ -384,6 +386,50 @@ TEST_F(WrappersTest, MeasureOwnerDrawItemOverItsFlags) {
     EXPECT_EQ(images.Get(), nullptr);
     EXPECT_FALSE(images.Attach(nullptr));
     ImageList_Destroy(made);
+}
+
+TEST_F(WrappersTest, WideStringsOfALanguage) {
+    struct Case {
+        UINT id;
+        uint16_t langId;
+        int size;
+        int answer;
+        const wchar_t* text; // none: nothing may be written
+    };
+    const Case cases[] = {
+        {IDS_TEST_GREETING, 1049, 64, 6, L"Привет"},
+        {IDS_TEST_GREETING, 1049, 0, 6, nullptr},
+        {IDS_TEST_GREETING, 1049, 4, 3, L"При"},
+        {IDS_TEST_GREETING, 1033, 64, 5, L"Hello"},
+        {IDS_TEST_ENGLISH_ONLY, 1049, 64, 15, L"Only in English"},
+        {IDS_TEST_ABSENT, 1049, 64, 0, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + "/" + std::to_string(c.langId) + "/" +
+                     std::to_string(c.size));
+        wchar_t buffer[64];
+        std::wmemset(buffer, L'x', 64);
+        EXPECT_EQ(LoadStringForLanguageW(c.id, c.size ? buffer : nullptr, c.size, c.langId, nullptr),
+                  c.answer);
+        if (c.text) {
+            EXPECT_EQ(std::wstring(buffer), c.text);
+        } else {
+            EXPECT_EQ(buffer[0], L'x');
+        }
+    }
+    EXPECT_EQ(LoadStringForLanguageW(IDS_TEST_GREETING, nullptr, 4, 1049, nullptr), 0);
+
+    WM_Wnd window;
+    window.SetHwnd(Make("STATIC", true));
+    EXPECT_TRUE(window.Resize(123, 45));
+    RECT rect = {};
+    GetWindowRect(window.GetHwnd(), &rect);
+    EXPECT_EQ(rect.right - rect.left, 123);
+    EXPECT_EQ(rect.bottom - rect.top, 45);
+    EXPECT_FALSE(window.Show());
+    EXPECT_TRUE(IsWindowVisible(window.GetHwnd()));
+    EXPECT_TRUE(window.Hide());
+    EXPECT_FALSE(IsWindowVisible(window.GetHwnd()));
 }
 
 // The help calls, as made.
