@@ -446,6 +446,43 @@ char* ReplaceFileExtension(char* path, uint32_t size, const char* extension) {
     return path;
 }
 
+namespace {
+
+template <typename Char> bool ReplaceNameOf(Char* path, uint32_t size, const Char* name) {
+    if (path == nullptr || name == nullptr || size == 0) return Fail(winerr::InvalidParameter);
+    size_t length = 0;
+    while (length < size && path[length] != 0) ++length;
+    if (length == size) return Fail(winerr::InvalidParameter); // not terminated within its room
+    size_t nameStart = 0;
+    bool separated = false;
+    for (size_t i = 0; i < length; ++i) {
+        if (path[i] == Char('\\') || path[i] == Char('/')) {
+            nameStart = i + 1;
+            separated = true;
+        }
+    }
+    if (!separated) return Fail(winerr::InvalidParameter);
+    size_t nameLength = 0;
+    while (name[nameLength] != 0 && nameLength < kMaxPath) ++nameLength;
+    const size_t total = nameStart + nameLength;
+    if (total >= kMaxPath) return Fail(winerr::FilenameExcedRange);
+    if (total >= size) return Fail(winerr::InsufficientBuffer);
+    // memmove: the name may lie in the caller's own buffer.
+    std::memmove(path + nameStart, name, nameLength * sizeof(Char));
+    path[total] = 0;
+    return true;
+}
+
+} // namespace
+
+bool ReplaceFileName(char* path, uint32_t size, const char* name) {
+    return ReplaceNameOf(path, size, name);
+}
+
+bool ReplaceFileNameW(char16_t* path, uint32_t size, const char16_t* name) {
+    return ReplaceNameOf(path, size, name);
+}
+
 bool AppendPathSeparator(char* path, uint32_t size) {
     if (path == nullptr || size == 0) return Fail(winerr::InvalidParameter);
     const size_t length = strnlen(path, size);

@@ -169,6 +169,12 @@ bool MakeFilePath(char* buffer, uint32_t size, const char* folder, const char* n
                   const char* extension);
 // The path with its extension replaced; none for none or when the result does not fit.
 char* ReplaceFileExtension(char* path, uint32_t size, const char* extension);
+// The text after the path's last separator replaced by the name (the folder kept). False with the
+// path unchanged for none, for a path without separator (winerr::InvalidParameter), for a result of
+// kMaxPath units or more (winerr::FilenameExcedRange) or beyond the caller's size
+// (winerr::InsufficientBuffer).
+bool ReplaceFileName(char* path, uint32_t size, const char* name);
+bool ReplaceFileNameW(char16_t* path, uint32_t size, const char16_t* name);
 // Adds "\" to a path that is not empty and does not end in "\" or "/". False when there is no
 // room for it in `size` bytes (winerr::InsufficientBuffer) or the path is none.
 bool AppendPathSeparator(char* path, uint32_t size = kMaxPath);

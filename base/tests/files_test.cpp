@@ -1033,3 +1033,56 @@ TEST_F(OemFileApis, TemporaryNamesComeBackInAnsi) {
 #endif
 
 } // namespace
+
+TEST(FilePathHelpers, ReplaceFileName) {
+    struct Case {
+        const char* path;
+        uint32_t size;
+        const char* name;
+        bool replaced;
+        const char* result;
+        uint32_t error;
+    };
+    const std::string longFolder = "C:\\" + std::string(250, 'f') + "\\"; // 254 bytes
+    const std::string longResult = longFolder + "12345";
+    const Case cases[] = {
+        {"C:\\Office\\velt.dll", kMaxPath, "configurator.exe", true, "C:\\Office\\configurator.exe", 0},
+        {"C:/Office/velt.dll", kMaxPath, "a.exe", true, "C:/Office/a.exe", 0},
+        {"C:\\Office\\", kMaxPath, "a.exe", true, "C:\\Office\\a.exe", 0},
+        {"velt.dll", kMaxPath, "a.exe", false, "velt.dll", winerr::InvalidParameter},
+        // No room: the caller's size, then the path limit, whatever the buffer.
+        {"C:\\a\\b", 11, "123456", false, "C:\\a\\b", winerr::InsufficientBuffer},
+        {"C:\\a\\b", 11, "12345", true, "C:\\a\\12345", 0},
+        {longFolder.c_str(), 400, "123456", false, longFolder.c_str(), winerr::FilenameExcedRange},
+        {longFolder.c_str(), 400, "12345", true, longResult.c_str(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " + " + c.name);
+        char path[400];
+        std::strcpy(path, c.path);
+        std::u16string wide(c.path, c.path + std::strlen(c.path));
+        char16_t widePath[400];
+        std::copy(wide.begin(), wide.end(), widePath);
+        widePath[wide.size()] = u'\0';
+        const std::string name8 = c.name;
+        const std::u16string wideName(name8.begin(), name8.end());
+
+        VeltSetLastError(0);
+        EXPECT_EQ(ReplaceFileName(path, c.size, c.name), c.replaced);
+        EXPECT_STREQ(path, c.result);
+        if (!c.replaced) {
+            EXPECT_EQ(VeltGetLastError(), c.error);
+        }
+
+        VeltSetLastError(0);
+        EXPECT_EQ(ReplaceFileNameW(widePath, c.size, wideName.c_str()), c.replaced);
+        const std::string expected = c.result;
+        EXPECT_EQ(std::u16string(widePath), std::u16string(expected.begin(), expected.end()));
+        if (!c.replaced) {
+            EXPECT_EQ(VeltGetLastError(), c.error);
+        }
+    }
+    EXPECT_FALSE(ReplaceFileName(nullptr, kMaxPath, "a"));
+    char unterminated[4] = {'a', '\\', 'b', 'c'};
+    EXPECT_FALSE(ReplaceFileName(unterminated, sizeof unterminated, "x"));
+}

@@ -38,6 +38,8 @@ inline constexpr uint32_t PathEllipsis = 0x8;
 inline constexpr uint32_t TextCallback = 0x10;
 inline constexpr uint32_t DrawCheck = 0x20;
 inline constexpr uint32_t SelectFont = 0x40;
+inline constexpr uint32_t HasWindow = 0x80;      // MeasureOwnerDrawItem: the control window is given
+inline constexpr uint32_t MinimumHeight = 0x100; // MeasureOwnerDrawItem: the minimum height counts
 inline constexpr uint32_t EndEllipsis = 0x200;
 inline constexpr uint32_t TransparentBitmap = 0x800; // with DrawBitmap
 inline constexpr uint32_t TextLangId = 0x1000;
@@ -58,6 +60,9 @@ struct OwnerDrawOptions {
     HFONT font;
     COLORREF transparentColour;
     uint16_t langId;
+    // Read by MeasureOwnerDrawItem only.
+    HWND window;
+    int32_t minimumHeight;
 };
 
 // Paints a list-box, combo-box or button item: image area (check box, bitmap), background, the

@@ -44,6 +44,28 @@ bool FindStringEntry(const WORD* block, DWORD blockBytes, UINT entry, const WORD
 
 } // namespace
 
+namespace {
+
+// Finds the string of the language (falling back to US English), hands its units to `use` and
+// releases the block; false when it is missing.
+template <typename Use>
+bool WithStringUnits(UINT id, uint16_t langId, HMODULE module, Use use) {
+    module = ModuleOrLibrary(module);
+    HRSRC resource = FindResourceForLanguage(RT_STRING, id / 16 + 1, langId, module);
+    if (!resource) return false;
+    HGLOBAL loaded = LoadResourceOf(resource, module);
+    const WORD* block = loaded ? static_cast<const WORD*>(LockResource(loaded)) : nullptr;
+    const WORD* units = nullptr;
+    size_t count = 0;
+    const bool found =
+        block && FindStringEntry(block, SizeofResource(module, resource), id % 16, &units, &count);
+    if (found) use(units, count);
+    if (loaded) FreeResourceOf(loaded);
+    return found;
+}
+
+} // namespace
+
 HRSRC FindResourceForLanguage(LPCSTR type, UINT id, uint16_t langId, HMODULE module) {
     module = ModuleOrLibrary(module);
     HRSRC found = FindResourceExA(module, type, MAKEINTRESOURCEA(id), langId);
@@ -69,23 +91,33 @@ int LoadStringForLanguage(UINT id, char* buffer, int size, uint16_t langId, HMOD
         size = kInternalStringSize;
     }
     std::memset(buffer, 0, static_cast<size_t>(size));
-    module = ModuleOrLibrary(module);
-    HRSRC resource = FindResourceForLanguage(RT_STRING, id / 16 + 1, langId, module);
-    if (!resource) return 0;
-    HGLOBAL loaded = LoadResourceOf(resource, module);
-    const WORD* block = loaded ? static_cast<const WORD*>(LockResource(loaded)) : nullptr;
-    const WORD* units = nullptr;
-    size_t count = 0;
-    if (block && size > 1 &&
-        FindStringEntry(block, SizeofResource(module, resource), id % 16, &units, &count)) {
-        const size_t room = static_cast<size_t>(size) - 1;
-        const int64_t written = UnicodeToAnsiN(buffer, reinterpret_cast<const char16_t*>(units),
-                                               room, count, GetAnsiCodePageOfLangId(langId));
-        if (written >= 0 && static_cast<size_t>(written) < room) buffer[written] = 0;
-        buffer[size - 1] = 0;
+    if (size > 1) {
+        (void)WithStringUnits(id, langId, module, [&](const WORD* units, size_t count) {
+            const size_t room = static_cast<size_t>(size) - 1;
+            const int64_t written = UnicodeToAnsiN(buffer, reinterpret_cast<const char16_t*>(units),
+                                                   room, count, GetAnsiCodePageOfLangId(langId));
+            if (written >= 0 && static_cast<size_t>(written) < room) buffer[written] = 0;
+            buffer[size - 1] = 0;
+        });
     }
-    if (loaded) FreeResourceOf(loaded);
     return static_cast<int>(std::strlen(buffer));
+}
+
+int LoadStringForLanguageW(UINT id, wchar_t* buffer, int size, uint16_t langId, HMODULE module) {
+    if (size < 0 || (size > 0 && !buffer)) return 0;
+    if (size > 0) buffer[0] = L'\0';
+    int result = 0;
+    (void)WithStringUnits(id, langId, module, [&](const WORD* units, size_t count) {
+        if (size == 0) {
+            result = static_cast<int>(count);
+            return;
+        }
+        const size_t copied = count < static_cast<size_t>(size) - 1 ? count : size - 1;
+        std::memcpy(buffer, units, copied * sizeof(wchar_t));
+        buffer[copied] = L'\0';
+        result = static_cast<int>(copied);
+    });
+    return result;
 }
 
 LRESULT SendTextMessage(HWND window, UINT message, WPARAM wParam, char* buffer, int size,

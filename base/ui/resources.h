@@ -21,6 +21,9 @@ BOOL FreeResourceOf(HGLOBAL resource);
 // terminated. A size of 0 reads into an internal buffer of 256 bytes and only answers the
 // length. Answers the length of the 8-bit string; 0 when missing.
 int LoadStringForLanguage(UINT id, char* buffer, int size, uint16_t langId, HMODULE module);
+// The same string in UTF-16: size 0 answers its length and writes nothing; otherwise at most
+// size - 1 units, terminated, and their count. 0 when missing.
+int LoadStringForLanguageW(UINT id, wchar_t* buffer, int size, uint16_t langId, HMODULE module);
 
 // Sends a message that fills a text buffer (WM_GETTEXT, LB_GETTEXT, CB_GETLBTEXT) and delivers
 // 8-bit text: a Unicode window's text is converted with the LANGID's code page. The buffer is

@@ -22,6 +22,11 @@ public:
     BOOL Enable(BOOL enable);
     void SetFont(HFONT font, BOOL redraw);
     BOOL MoveTo(int x, int y);
+    // The window's size, its position kept.
+    BOOL Resize(int width, int height);
+    // ShowWindow; answers whether it was visible before.
+    BOOL Show();
+    BOOL Hide();
     BOOL DestroyWindow();
 
     // The window rectangle; in the parent's client coordinates when the parent is not the
@@ -41,6 +46,10 @@ public:
     // Size 0 answers the needed length (in characters) without writing; otherwise the text cut
     // to size - 1 characters and terminated, and its length.
     int GetTextW(wchar_t* buffer, int size, uint16_t langId = 0);
+    // The 8-bit text in the LANGID's code page: with a size the text cut to size - 1 bytes and
+    // terminated, and its length; size 0 answers the needed length. 0 without a window or
+    // without a buffer for a size.
+    int GetText(char* buffer, int size, uint16_t langId = 0);
     // The string in the language (module none: the library's module); 0 when it is empty or
     // missing, else 1.
     int SetTextFromResource(UINT stringId, uint16_t langId = 0, HMODULE module = nullptr);
@@ -140,7 +149,20 @@ private:
 
 // Control wrappers: the owner dialog attaches the control with SetHwnd (or GetDlgItem).
 class WM_Control : public WM_Wnd {};
-class WM_Edit : public WM_Control {};
+class WM_Edit : public WM_Control {
+public:
+    LRESULT GetModify() const;
+    // Either position may be none.
+    LRESULT GetSel(int* start, int* end) const;
+    LRESULT SetSel(int start, int end);
+    int CanUndo() const;
+    int Undo();
+    LRESULT Clear();
+    LRESULT Copy();
+    LRESULT Cut();
+    LRESULT Paste();
+    LRESULT LimitText(int characters);
+};
 class WM_Static : public WM_Control {};
 class WM_ListBox : public WM_Control {
 public:
@@ -148,4 +170,18 @@ public:
     LRESULT ResetContent();
     LRESULT GetCurSel() const;
     LRESULT SetCurSel(int index);
+
+    // Texts in the LANGID's code page (0: the wrapper's); -1 for none text.
+    LRESULT AddString(const char* text, uint16_t langId = 0);
+    LRESULT AddStringW(const wchar_t* text, uint16_t langId = 0);
+    LRESULT InsertString(int index, const char* text, uint16_t langId = 0);
+    LRESULT InsertStringW(int index, const wchar_t* text, uint16_t langId = 0);
+    LRESULT DeleteString(int index);
+    // The item's text cut to size - 1 and terminated, and its length (size 0: the item's
+    // length). -1 for an index outside the list (buffer empty), 0 without a window or buffer.
+    LRESULT GetText(int index, char* buffer, int size, uint16_t langId = 0);
+    LRESULT GetTextW(int index, wchar_t* buffer, int size, uint16_t langId = 0);
+    // Pointer-sized item data.
+    LRESULT SetItemData(int index, LPARAM data);
+    LPARAM GetItemData(int index) const;
 };
