@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engines/speller/spellbridge/harness/hostdecl.h"
@@ -404,6 +405,156 @@ TEST_F(LiteHost, AddWordAvailClassifiesTheUserDictionaries) {
         registration_->UserDictionary(c.name, 1049, c.active, path);
         EXPECT_EQ(lite_.avail(1049, 0), c.answer) << c.name;
     }
+}
+
+// Answers the message boxes of the caption in order, from a thread of its own: each box's text
+// is kept and the given button pressed.
+class BoxAnswerer {
+public:
+    BoxAnswerer(std::vector<int> buttons) : buttons_(std::move(buttons)) {
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~BoxAnswerer() { thread_.join(); }
+    std::vector<std::string> texts;
+    std::vector<bool> owned; // owner the focused window of the harness
+
+    HWND focus = nullptr;
+
+private:
+    void Run() {
+        for (int button : buttons_) {
+            HWND box = nullptr;
+            for (int i = 0; i < 500 && !box; ++i) {
+                box = FindWindowA("#32770", "Speller Harness");
+                if (!box) Sleep(10);
+            }
+            if (!box) return;
+            char text[512] = {};
+            GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+            texts.emplace_back(text);
+            owned.push_back(GetWindow(box, GW_OWNER) == focus);
+            SendMessageA(GetDlgItem(box, button), BM_CLICK, 0, 0);
+            for (int i = 0; i < 500 && IsWindow(box); ++i) Sleep(10);
+        }
+    }
+    std::vector<int> buttons_;
+    std::thread thread_;
+};
+
+constexpr const char* kAsk =
+    "Text Dictionary for current language is not found.\nDo you want to create it now?";
+constexpr const char* kError = "Text Dictionary creation error!";
+
+std::string LanguageName(uint16_t language) {
+    char name[128] = {};
+    GetLocaleInfoA(MAKELCID(language, SORT_DEFAULT), LOCALE_SLANGUAGE, name, sizeof name);
+    return name;
+}
+
+TEST_F(LiteHost, CreatingATextDictionaryOnTheUsersAnswer) {
+    // A focused window of the harness's own owns the boxes.
+    HWND window = CreateWindowA("STATIC", "harness", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                200, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    SetFocus(window);
+    const std::string first = startup_ + "\\" + LanguageName(1049) + " Text dictionary 0.voc";
+    const std::string second = startup_ + "\\" + LanguageName(1049) + " Text dictionary 1.voc";
+    {
+        BoxAnswerer no({IDNO});
+        no.focus = GetFocus();
+        EXPECT_EQ(lite_.avail(1049, 1), 0);
+        ASSERT_EQ(no.texts.size(), 1u);
+        EXPECT_EQ(no.texts[0], kAsk);
+        EXPECT_TRUE(no.owned[0]);
+    }
+    EXPECT_FALSE(std::filesystem::exists(first));
+
+    // n = 0 is taken by a file of someone else's: kept, and n = 1 made.
+    std::ofstream(first, std::ios::binary) << "theirs";
+    {
+        BoxAnswerer yes({IDYES});
+        yes.focus = GetFocus();
+        EXPECT_EQ(lite_.avail(1049, 1), 1);
+        EXPECT_EQ(yes.texts.size(), 1u);
+    }
+    EXPECT_EQ(ReadFile(first), "theirs");
+    EXPECT_EQ(ReadFile(second), std::string("#LID1049\r\n\r"));
+    const std::string key = registration_->Prefix() + "\\User Dictionaries\\" +
+                            LanguageName(1049) + " Text dictionary 1";
+    DWORD number = 0;
+    DWORD size = sizeof number;
+    EXPECT_EQ(RegGetValueA(HKEY_LOCAL_MACHINE, key.c_str(), "Active", RRF_RT_REG_DWORD, nullptr,
+                           &number, &size), ERROR_SUCCESS);
+    EXPECT_EQ(number, 1u);
+    EXPECT_EQ(RegGetValueA(HKEY_LOCAL_MACHINE, key.c_str(), "LID", RRF_RT_REG_DWORD, nullptr,
+                           &number, &size), ERROR_SUCCESS);
+    EXPECT_EQ(number, 1049u);
+    char text[MAX_PATH] = {};
+    size = sizeof text;
+    EXPECT_EQ(RegGetValueA(HKEY_LOCAL_MACHINE, key.c_str(), "Dictionary", RRF_RT_REG_SZ, nullptr,
+                           text, &size), ERROR_SUCCESS);
+    EXPECT_EQ(std::string(text), second);
+    size = sizeof text;
+    EXPECT_EQ(RegGetValueA(HKEY_LOCAL_MACHINE, key.c_str(), "Engine", RRF_RT_REG_SZ, nullptr,
+                           text, &size), ERROR_SUCCESS);
+    EXPECT_EQ(std::string(text), spellcore_);
+    // Now there is one: no question.
+    EXPECT_EQ(lite_.avail(1049, 1), 1);
+    (void)RegDeleteTreeA(HKEY_LOCAL_MACHINE, key.c_str());
+    (void)RegDeleteKeyA(HKEY_LOCAL_MACHINE, key.c_str());
+    DestroyWindow(window);
+}
+
+TEST_F(LiteHost, ACreationThatFailsLeavesNothingAndSaysSo) {
+    struct Case {
+        const char* what;
+        uint16_t language;
+        bool noStartup;
+    } cases[] = {{"language 0", 0, false}, {"no startup folder", 1049, true}};
+    for (const Case& c : cases) {
+        Register();
+        if (c.noStartup) registration_->StartupDir(startup_ + "\\missing");
+        {
+            BoxAnswerer yes({IDYES, IDOK});
+            EXPECT_EQ(lite_.avail(c.language, 1), 0) << c.what;
+            ASSERT_EQ(yes.texts.size(), 2u) << c.what;
+            EXPECT_EQ(yes.texts[0], kAsk);
+            EXPECT_EQ(yes.texts[1], kError);
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(startup_)) {
+            EXPECT_NE(entry.path().extension(), ".voc") << c.what << entry.path();
+        }
+    }
+}
+
+TEST_F(LiteHost, AChangeNotifiedToTheProcessReopensEverySession) {
+    const uint64_t a = Session(Chars{});
+    const uint64_t b = Session(Chars{});
+    HWND notify = FindWindowA("VELT60_notify", nullptr);
+    ASSERT_NE(notify, nullptr);
+    char strings[64];
+    CheckResult result{};
+    // A supplement list naming nothing registered: reopened, the sessions have no engine.
+    registration_->String(HKEY_LOCAL_MACHINE, product_ + "\\1049", "Supplement dictionaries",
+                          "Nothing");
+    SendMessageA(notify, 1044, 0, 0);
+    SendMessageA(notify, 1044, 0, 0);
+    for (uint64_t s : {a, b}) {
+        EXPECT_EQ(Check(s, 1, ToCodePage(L"молоко"), &result, strings, sizeof strings), 2);
+    }
+    registration_->String(HKEY_LOCAL_MACHINE, product_ + "\\1049", "Supplement dictionaries",
+                          "Normal");
+    ASSERT_EQ(RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, product_.c_str(), "LID"), ERROR_SUCCESS);
+    SendMessageA(notify, 1044, 0, 0);
+    for (uint64_t s : {a, b}) {
+        uint16_t language = 0;
+        EXPECT_EQ(lite_.getLid(s, &language), 0);
+        EXPECT_EQ(language, 1049); // a language that no longer reads keeps the session's
+        EXPECT_EQ(Check(s, 1, ToCodePage(L"молоко"), &result, strings, sizeof strings), 0);
+        EXPECT_EQ(result.status, 0);
+    }
+    EXPECT_EQ(lite_.terminate(a, 1), 0);
+    EXPECT_EQ(lite_.terminate(b, 1), 0);
 }
 
 } // namespace
