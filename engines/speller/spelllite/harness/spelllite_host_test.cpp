@@ -557,4 +557,30 @@ TEST_F(LiteHost, AChangeNotifiedToTheProcessReopensEverySession) {
     EXPECT_EQ(lite_.terminate(b, 1), 0);
 }
 
+TEST_F(LiteHost, FreedAndLoadedAgainItWorksAndSeesChanges) {
+    // As the agent does between its sessions.
+    for (int round = 0; round < 2; ++round) {
+        const uint64_t handle = Session(Chars{});
+        char strings[64];
+        CheckResult result{};
+        ASSERT_EQ(Check(handle, 1, ToCodePage(L"малоко"), &result, strings, sizeof strings), 0);
+        EXPECT_EQ(result.status, 1) << round;
+        registration_->String(HKEY_LOCAL_MACHINE, product_ + "\\1049",
+                              "Supplement dictionaries", "Nothing");
+        HWND notify = FindWindowA("VELT60_notify", nullptr);
+        ASSERT_NE(notify, nullptr) << round;
+        SendMessageA(notify, 1044, 0, 0);
+        EXPECT_EQ(Check(handle, 1, ToCodePage(L"малоко"), &result, strings, sizeof strings), 2)
+            << "reopened without engines, round " << round;
+        registration_->String(HKEY_LOCAL_MACHINE, product_ + "\\1049",
+                              "Supplement dictionaries", "Normal");
+        EXPECT_EQ(lite_.terminate(handle, 1), 0);
+        ASSERT_TRUE(FreeLibrary(module_));
+        module_ = LoadLibraryA(WindowsPath(VELT_SPELLLITE_PATH).c_str());
+        ASSERT_NE(module_, nullptr);
+        lite_ = Lite{};
+        ASSERT_TRUE(lite_.Bind(module_, IsEditor() ? kEditorOrder : kAgentOrder));
+    }
+}
+
 } // namespace
