@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/trace.h"
 #include "morph/enumarts.h"
 #include "morph/langobject.h"
 #include "morph/suggest.h"
@@ -343,6 +344,10 @@ tagVELTErrorCode CVELT_Check::CheckByArticles(const tagVocListEntry* list, uint6
             break;
     }
     if (readings != local) std::free(readings);
+    if (velt::trace::On()) [[unlikely]]
+        velt::trace::Line("check.cpp:CVELT_Check::CheckByArticles", word, "verdict",
+                          "0x%X code=%d lists=%llu", static_cast<unsigned>(*result),
+                          static_cast<int>(answer), static_cast<unsigned long long>(count));
     return answer;
 }
 

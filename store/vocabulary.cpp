@@ -6,6 +6,7 @@
 #include "base/faultseam.h"
 #include "base/files.h"
 #include "base/strings.h"
+#include "base/trace.h"
 #include "morph/analysis.h"
 #include "morph/article_compare.h"
 #include "morph/charclass.h"
@@ -256,8 +257,13 @@ tagVELTErrorCode CVELT_Voc::Query(const tagWordRequest* request, int32_t flags,
     const uint32_t lookupFlags = static_cast<uint32_t>(flags);
     if (result->kind == VELT_RESULT_READINGS) {
         result->count = result->slots;
-        return FindWordForms(word, lookupFlags, static_cast<tagAnalysisItem*>(result->buffer),
-                             &result->count);
+        const tagVELTErrorCode found = FindWordForms(
+            word, lookupFlags, static_cast<tagAnalysisItem*>(result->buffer), &result->count);
+        if (velt::trace::On()) [[unlikely]]
+            velt::trace::Line("vocabulary.cpp:CVELT_Voc::Query", word, "readings",
+                              "code=%d count=%llu", static_cast<int>(found),
+                              static_cast<unsigned long long>(result->count));
+        return found;
     }
     if (result->kind != VELT_RESULT_ARTICLES) return VELT_E_BAD_ARGUMENT;
 
@@ -284,6 +290,9 @@ tagVELTErrorCode CVELT_Voc::Query(const tagWordRequest* request, int32_t flags,
             articles[i] = items[i].article;
     }
     result->count = count;
+    if (velt::trace::On()) [[unlikely]]
+        velt::trace::Line("vocabulary.cpp:CVELT_Voc::Query", word, "articles", "code=%d count=%llu",
+                          static_cast<int>(answer), static_cast<unsigned long long>(count));
     return answer;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/strings.h"
+#include "base/trace.h"
 #include "morph/charclass.h"
 #include "morph/flex.h"
 #include "morph/morf.h"
@@ -156,7 +157,11 @@ tagVELTErrorCode CVELT_Voc::FindWordForms(const char* word, uint32_t flags, tagA
     const size_t qLength = strnlen(q, kWordRoom - 1);
 
     // 7.
-    if (!TrigramAllows(&context, q)) return VELT_OK;
+    if (!TrigramAllows(&context, q)) {
+        if (velt::trace::On()) [[unlikely]]
+            velt::trace::Line("vocanalysis.cpp:CVELT_Voc::FindWordForms", q, "trigram", "refused");
+        return VELT_OK;
+    }
 
     // 8.
     tagEndingResult endings;
@@ -205,7 +210,12 @@ tagVELTErrorCode CVELT_Voc::FindWordForms(const char* word, uint32_t flags, tagA
             longStemBlock = index;
             longStemBlockKnown = true;
         }
-        if (index < 0 || segment < 0) continue;
+        if (index < 0 || segment < 0) {
+            if (velt::trace::On()) [[unlikely]]
+                velt::trace::Line("vocanalysis.cpp:CVELT_Voc::FindKeyOf", stem, "stem",
+                                  "no-segment ending-length=%d", static_cast<int>(l));
+            continue;
+        }
         if (!block) break;
         if (!iterator.Begin(block, segment, 0, length) || iterator.Damaged() ||
             iterator.CurrentSegment() != segment) {
@@ -213,6 +223,10 @@ tagVELTErrorCode CVELT_Voc::FindWordForms(const char* word, uint32_t flags, tagA
             break;
         }
         const tagVELTErrorCode found = unpacker_->Find(iterator.Cursor(), stem, char_, searchFlags);
+        if (velt::trace::On()) [[unlikely]]
+            velt::trace::Line("packing.cpp:CVELT_UnPack::Find", stem, "stem",
+                              "%s ending-length=%d", found == VELT_OK ? "found" : "absent",
+                              static_cast<int>(l));
         if (found == VELT_E_NO_INFORMATION) continue;
         if (found != VELT_OK) {
             answer = found;
@@ -294,6 +308,10 @@ tagVELTErrorCode CVELT_Voc::FindWordForms(const char* word, uint32_t flags, tagA
     }
 
     // 10.
+    if (velt::trace::On()) [[unlikely]]
+        velt::trace::Line("vocanalysis.cpp:CVELT_Voc::FindWordForms", word, "forms",
+                          "code=%d readings=%llu", static_cast<int>(answer),
+                          static_cast<unsigned long long>(*count));
     if (answer == VELT_OK && *count > context.capacity) return VELT_E_BUFFER_TOO_SMALL;
     return answer;
 }

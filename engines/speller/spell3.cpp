@@ -8,6 +8,7 @@
 #include "base/codepages.h"
 #include "base/langid.h"
 #include "base/strings.h"
+#include "base/trace.h"
 #include "engines/speller/statusmap.h"
 #include "engines/speller/wordscanner.h"
 #include "morph/errors.h"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr size_t kPathRoom = 260;
 constexpr size_t kWordRoom = 128;
+constexpr uint32_t kTraceWordRoom = 64; // a trace line shows this much of a reported range
 constexpr uint32_t kRatingDefault = 256;
 
 uint32_t Session(uint16_t status) {
@@ -422,9 +424,35 @@ uint16_t CSpell3::VerifyPiece(uint32_t command, const SpellerCheckInput* input, 
     return 0;
 }
 
+namespace {
+
+// The session call's line: the reported word (the range the result names) and its status.
+void TraceCheck(uint32_t command, const SpellerCheckInput* input, const SpellerCheckResult* result,
+                uint32_t status) {
+    char16_t word[kTraceWordRoom] = {};
+    if (input && result && input->text && result->errorLength > 0 &&
+        uint64_t{result->errorPosition} + result->errorLength <= input->textLength) {
+        const uint32_t shown = result->errorLength < kTraceWordRoom - 1 ? result->errorLength
+                                                                        : kTraceWordRoom - 1;
+        std::memcpy(word, input->text + result->errorPosition, shown * sizeof(char16_t));
+    }
+    velt::trace::LineWide("spell3.cpp:CSpell3::Check", word, command == spellcmd::VerifyBuffer ? "verify"
+                    : command == spellcmd::VerifyReplace                              ? "verify-replace"
+                                                                                      : "suggest",
+                    "status=%u result=%u at=%u+%u count=%u", static_cast<unsigned>(status),
+                    result ? static_cast<unsigned>(result->status) : 0u,
+                    result ? static_cast<unsigned>(result->errorPosition) : 0u,
+                    result ? static_cast<unsigned>(result->errorLength) : 0u,
+                    result ? static_cast<unsigned>(result->count) : 0u);
+}
+
+} // namespace
+
 uint32_t CSpell3::Check(uint32_t command, const SpellerCheckInput* input,
                         SpellerCheckResult* result) {
     const uint32_t status = CheckInner(command, input, result);
+    if (velt::trace::On()) [[unlikely]]
+        TraceCheck(command, input, result, status);
     // A call for a long list grew the ratings; later calls need only their usual room.
     if (ratings_.GetCapacity() > kCollectRatingRoom) (void)ratings_.Resize(kCollectRatingRoom);
     return status;

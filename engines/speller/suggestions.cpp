@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/codepages.h"
+#include "base/trace.h"
 #include "engines/speller/speller.h"
 #include "morph/check.h"
 #include "morph/suggest.h"
@@ -113,6 +114,10 @@ tagVELTErrorCode CVELT_Speller::Suggest(uint32_t command, SpellEngineInput* inpu
         bool accepted = false;
         code = AcceptsSuggestion(verifyList, verifyCount, candidate, &accepted);
         if (code != VELT_OK) break;
+        if (velt::trace::On()) [[unlikely]]
+            velt::trace::Line("suggestions.cpp:CVELT_Speller::Suggest", candidate, "candidate",
+                              "%s score=%d", accepted ? "offered" : "refused-by-check",
+                              static_cast<int>(item.score));
         if (!accepted) continue;
         char external[256] = {};
         char_->FromInternalText(candidate, external, static_cast<int32_t>(item.capacity));

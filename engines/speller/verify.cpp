@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/codepages.h"
+#include "base/trace.h"
 #include "engines/speller/speller.h"
 #include "engines/speller/wordscanner.h"
 #include "store/vocabulary.h"
@@ -49,6 +50,17 @@ struct ScanContext {
     explicit ScanContext(const uint8_t* chars) : scanner(chars, 1) {}
 };
 
+// The word's line at the stage that decided it (or passed it over).
+void TraceWord(const SpellWordRecord& word, const char* step, const char* answer,
+               uint32_t verdict = 0) {
+    if (word.wide)
+        velt::trace::LineWide("verify.cpp:CVELT_Speller::Verify", word.wordW, step, "%s verdict=0x%X",
+                              answer, static_cast<unsigned>(verdict));
+    else
+        velt::trace::Line("verify.cpp:CVELT_Speller::Verify", word.word, step, "%s verdict=0x%X",
+                          answer, static_cast<unsigned>(verdict));
+}
+
 } // namespace
 
 tagVELTErrorCode CVELT_Speller::Verify(uint32_t command, SpellEngineInput* input,
@@ -61,6 +73,8 @@ tagVELTErrorCode CVELT_Speller::Verify(uint32_t command, SpellEngineInput* input
     if (!check_ || !char_) return VELT_E_NOT_AVAILABLE;
     if (input->textLength && !input->text) return VELT_E_BAD_ARGUMENT;
 
+    if (velt::trace::On()) [[unlikely]]
+        velt::trace::SetWordCodePage(codePage_);
     ScanContext context(scanChars_);
     context.wide = input->textKind != kTextNarrow;
     (void)context.scanner.SetCodePage(context.wide ? 1200 : codePage_); // 0: the neutral table
@@ -172,11 +186,17 @@ tagVELTErrorCode CVELT_Speller::Verify(uint32_t command, SpellEngineInput* input
         word.tokenLength = token.length;
         word.tokenFlags = token.flags;
         if (token.length >= kWordRoom) {
+            if (velt::trace::On()) [[unlikely]]
+                TraceWord(word, "extraction", "reported-too-long");
             code = kWordFound;
             break;
         }
         word.wordFlags = WordFlagsOf(token.flags);
-        if (token.flags & (scanflag::ShortInitials | scanflag::ListLetter)) continue;
+        if (token.flags & (scanflag::ShortInitials | scanflag::ListLetter)) {
+            if (velt::trace::On()) [[unlikely]]
+                TraceWord(word, "extraction", "passed-initials");
+            continue;
+        }
         if (!word.wide) {
             uint32_t props = 0;
             // A word with characters the class does not allow is still asked of the dictionaries.
@@ -187,7 +207,11 @@ tagVELTErrorCode CVELT_Speller::Verify(uint32_t command, SpellEngineInput* input
         }
         if (!(token.flags & scanflag::FullStop)) word.queryFlags |= kQueryNoFullStop;
         if (token.flags & scanflag::Hyphen) word.queryFlags |= kQueryHyphenFollows;
-        if (word.wordFlags & (kWordNumber | kWordNumberSuffix)) continue;
+        if (word.wordFlags & (kWordNumber | kWordNumberSuffix)) {
+            if (velt::trace::On()) [[unlikely]]
+                TraceWord(word, "extraction", "passed-number");
+            continue;
+        }
         if (token.flags & scanflag::LeadingPunct) previous_[0] = 0;
 
         // Option stage.
@@ -197,15 +221,24 @@ tagVELTErrorCode CVELT_Speller::Verify(uint32_t command, SpellEngineInput* input
             char_->ToLower(lower);
             if (std::strcmp(lower, previous_) == 0) {
                 result->status = checkstatus::Repeated;
+                if (velt::trace::On()) [[unlikely]]
+                    TraceWord(word, "option", "reported-repeated");
                 code = kWordFound;
                 break;
             }
         }
         if (((word.wordFlags & kWordCapitals) && (options_ & spellopt::IgnoreCapitals)) ||
             ((word.wordFlags & kWordDigit) && (options_ & spellopt::IgnoreDigits)) ||
-            ((word.wordFlags & kWordRoman) && (options_ & spellopt::IgnoreRoman)))
+            ((word.wordFlags & kWordRoman) && (options_ & spellopt::IgnoreRoman))) {
+            if (velt::trace::On()) [[unlikely]]
+                TraceWord(word, "option", "passed-ignored");
             continue;
-        if (state & kStateEditedChange) continue;
+        }
+        if (state & kStateEditedChange) {
+            if (velt::trace::On()) [[unlikely]]
+                TraceWord(word, "option", "passed-edited");
+            continue;
+        }
 
         // List stage.
         char external[kWordRoom] = {};
@@ -289,13 +322,29 @@ tagVELTErrorCode CVELT_Speller::Verify(uint32_t command, SpellEngineInput* input
             }
             if (code != VELT_OK) break;
         }
-        if (code == kNextWord) continue;
-        if (code == kWordFound) break;
+        if (code == kNextWord) {
+            if (velt::trace::On()) [[unlikely]]
+                TraceWord(word, "list", "passed-ignore-always");
+            continue;
+        }
+        if (code == kWordFound) {
+            if (velt::trace::On()) [[unlikely]]
+                TraceWord(word, "list", result->status == checkstatus::ChangeAlways
+                                            ? "reported-change-always"
+                                        : result->status == checkstatus::ChangeOnce
+                                            ? "reported-change-once"
+                                            : "reported-no-room");
+            break;
+        }
 
         // Dictionary stage.
         uint32_t flags = word.queryFlags | rowFlags_ | kCheckBaseFlags;
         if (word.wordFlags & kWordPunctuated) {
-            if (start_.flags & kStartSkipPunctuated) continue;
+            if (start_.flags & kStartSkipPunctuated) {
+                if (velt::trace::On()) [[unlikely]]
+                    TraceWord(word, "dictionary", "passed-punctuated");
+                continue;
+            }
             flags &= ~kCheckPunctuatedOff;
         }
         if (!word.wide) {
@@ -303,12 +352,20 @@ tagVELTErrorCode CVELT_Speller::Verify(uint32_t command, SpellEngineInput* input
             code = check_->CheckByArticles(list, listCount, word.word, flags | VELT_CHECK_STOP_FIRST,
                                            &verdict);
             if (code != VELT_OK) return code;
+            if (velt::trace::On()) [[unlikely]]
+                TraceWord(word, "dictionary",
+                          (verdict & VELT_CHECK_CORRECT) ? "correct"
+                          : (verdict & 0xF)              ? "reported-capitalisation"
+                                                         : "reported-unknown",
+                          verdict);
             if (verdict & VELT_CHECK_CORRECT) continue;
             if (verdict & 0xF) result->status = checkstatus::Capitalisation;
             code = kWordFound;
             break;
         }
         if (result->kind != kResultWide) {
+            if (velt::trace::On()) [[unlikely]]
+                TraceWord(word, "dictionary", "reported-wide-in-narrow-call");
             result->status = checkstatus::NoError;
             code = kWordFound;
             break;
@@ -333,6 +390,8 @@ tagVELTErrorCode CVELT_Speller::Verify(uint32_t command, SpellEngineInput* input
             accepted = true;
             break;
         }
+        if (velt::trace::On()) [[unlikely]]
+            TraceWord(word, "dictionary", accepted ? "correct" : "reported-unknown");
         if (accepted) continue;
         code = kWordFound;
         break;
