@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kMaxWord = 63;
+constexpr int kMaxWord = static_cast<int>(VELT_WORD_ROOM) - 1;
 
 // The word properties of the request's bits 16 to 23 that the word has, in those bits.
 uint32_t AcceptedProperties(CVELT_IChar* chars, const char* word, uint32_t flags) {

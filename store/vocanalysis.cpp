@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr size_t kWordRoom = 64;
+constexpr size_t kWordRoom = VELT_WORD_ROOM;
 
 void DropFinalDot(char* text) {
     const size_t length = std::strlen(text);

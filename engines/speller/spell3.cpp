@@ -16,7 +16,9 @@
 namespace {
 
 constexpr size_t kPathRoom = 260;
-constexpr size_t kWordRoom = 128;
+// A session list entry (a word, or a word and its replacement) in UTF-16 units with its
+// terminator: the session set's own limit, wider than the core's word.
+constexpr size_t kEntryRoom = 128;
 constexpr uint32_t kTraceWordRoom = 64; // a trace line shows this much of a reported range
 constexpr uint32_t kRatingDefault = 256;
 
@@ -278,10 +280,10 @@ bool CSpell3::Narrow(const char16_t* word, char* out, size_t room) const {
 
 uint32_t CSpell3::AddUdr(uint64_t lexicon, const char16_t* word) {
     if (!word) return Session(spellstatus::EngineError); // as every other null argument
-    if (StringLengthW(word) >= kWordRoom) return Session(spellstatus::EntryTooLong);
+    if (StringLengthW(word) >= kEntryRoom) return Session(spellstatus::EntryTooLong);
     tagLexEntry entry = {};
     if (!lexicons_.Find(lexicon, &entry) || !entry.user) return Session(spellstatus::InvalidUdr);
-    char narrow[kWordRoom] = {};
+    char narrow[kEntryRoom] = {};
     return Session(Narrow(word, narrow, sizeof narrow) ? speller_->AddUdr(entry.user, narrow)
                                                        : speller_->AddUdrW(entry.user, word));
 }
@@ -289,12 +291,12 @@ uint32_t CSpell3::AddUdr(uint64_t lexicon, const char16_t* word) {
 uint32_t CSpell3::AddChangeUdr(uint32_t listKind, const char16_t* word,
                                const char16_t* replacement) {
     if (!word || !replacement) return Session(spellstatus::EngineError);
-    if (StringLengthW(word) >= kWordRoom || StringLengthW(replacement) >= kWordRoom - 1)
+    if (StringLengthW(word) >= kEntryRoom || StringLengthW(replacement) >= kEntryRoom - 1)
         return Session(spellstatus::EntryTooLong);
     tagLexEntry entry = {};
     if (!lexicons_.Find(BuiltinUdr(listKind), &entry) || !entry.user)
         return Session(spellstatus::InvalidUdr);
-    char narrowWord[kWordRoom] = {}, narrowReplacement[kWordRoom] = {};
+    char narrowWord[kEntryRoom] = {}, narrowReplacement[kEntryRoom] = {};
     if (Narrow(word, narrowWord, sizeof narrowWord) &&
         Narrow(replacement, narrowReplacement, sizeof narrowReplacement))
         return Session(speller_->AddChangeUdr(entry.user, narrowWord, narrowReplacement));
@@ -303,10 +305,10 @@ uint32_t CSpell3::AddChangeUdr(uint32_t listKind, const char16_t* word,
 
 uint32_t CSpell3::DelUdr(uint64_t lexicon, const char16_t* word) {
     if (!word) return Session(spellstatus::EngineError); // as every other null argument
-    if (StringLengthW(word) >= kWordRoom) return Session(spellstatus::EntryTooLong);
+    if (StringLengthW(word) >= kEntryRoom) return Session(spellstatus::EntryTooLong);
     tagLexEntry entry = {};
     if (!lexicons_.Find(lexicon, &entry) || !entry.user) return Session(spellstatus::InvalidUdr);
-    char narrow[kWordRoom] = {};
+    char narrow[kEntryRoom] = {};
     // One call: a second one would ask the teach engine to delete the word again.
     return Session(Narrow(word, narrow, sizeof narrow) ? speller_->DelUdr(entry.user, narrow)
                                                        : speller_->DelUdrW(entry.user, word));
@@ -660,8 +662,8 @@ uint32_t CSpell3::Collect(const SpellerCheckInput* input, uint64_t start, uint64
     StoreClear();
     // A word the code page cannot hold has no 8-bit suggestions: the store stays empty.
     if (count == 0) return 0;
-    char word[kWordRoom] = {};
-    if (count >= kWordRoom) return 0;
+    char word[kEntryRoom] = {};
+    if (count >= kEntryRoom) return 0;
     for (uint64_t i = 0; i < count; ++i) {
         const char16_t unit[2] = {input->text[start + i], 0};
         char one[4] = {};

@@ -1,6 +1,6 @@
-// Suggestions (commands 3 and 4) and the automatic replacement of command 10. Candidates come
-// lazily from the core's suggestion enumerator; a call takes only what fits the caller's
-// buffer, and nothing is written past it or through a null one.
+// Suggestions (commands Suggest and SuggestMore) and the automatic replacement of
+// VerifyReplace. Candidates come lazily from the core's suggestion enumerator; a call takes only
+// what fits the caller's buffer, and nothing is written past it or through a null one.
 #include <cstring>
 
 #include "base/codepages.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr size_t kWordRoom = 64;
+constexpr size_t kWordRoom = VELT_WORD_ROOM;
 constexpr uint32_t kSuggestSentenceStart = VELT_SUGGEST_CAPITALISE;
 constexpr uint32_t kSuggestAutomatic = VELT_SUGGEST_SHORT_EDITS;
 constexpr uint16_t kMaxStrings = 65535;

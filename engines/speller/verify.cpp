@@ -1,4 +1,4 @@
-// Verification of a text buffer (commands 1, 2 and 10): each word the scanner finds passes the
+// Verification of a text buffer (commands Verify, VerifyBuffer and VerifyReplace): each word the scanner finds passes the
 // option tests, the built-in lists and the dictionaries, and the first stage that decides ends
 // the word. Nothing is written past the caller's string buffer.
 #include <cstring>
@@ -15,7 +15,7 @@ namespace {
 // word is reported; or the text has ended, or a dictionary failed (the pass's error).
 enum class Outcome { Undecided, Passed, Reported, TextEnd, Failed };
 
-constexpr size_t kWordRoom = 64;
+constexpr size_t kWordRoom = VELT_WORD_ROOM;
 constexpr size_t kListAnswerRoom = 512;
 
 // Word flags.
@@ -269,10 +269,10 @@ Outcome CVELT_Speller::VerifyPass::CheckBuiltInLists() {
             char narrow[kListAnswerRoom];
             char16_t wide[kListAnswerRoom];
         } answer = {};
-        tagWordRequest request = {word.wide ? 9 : 6, 0, 1,
+        tagWordRequest request = {word.wide ? VELT_REQUEST_LINE_WIDE : VELT_REQUEST_LINE, 0, 1,
                                   word.wide ? static_cast<const void*>(word.wordW) : external};
         tagWordResult found = {};
-        found.kind = word.wide ? 10 : 8;
+        found.kind = word.wide ? VELT_RESULT_LINES_WIDE : VELT_RESULT_LINES;
         found.bufferSize = kListAnswerRoom;
         found.buffer = &answer;
         const tagVELTErrorCode queried = slot->first->Query(
@@ -388,9 +388,9 @@ Outcome CVELT_Speller::VerifyPass::CheckWideDictionaries() {
     bool accepted = false;
     for (uint64_t i = 0; i < listCount; ++i) {
         if (list[i].flags & VELT_VOCLIST_SELECT) continue;
-        tagWordRequest request = {9, 0, 1, word.wordW};
+        tagWordRequest request = {VELT_REQUEST_LINE_WIDE, 0, 1, word.wordW};
         tagWordResult found = {};
-        found.kind = 10;
+        found.kind = VELT_RESULT_LINES_WIDE;
         found.slots = result->size;
         found.bufferSize = result->size;
         found.buffer = result->strings;
