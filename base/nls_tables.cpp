@@ -2,6 +2,7 @@
 // build answers the character tests and the locale questions from them; the Win64 tests check
 // them against the system.
 #include "base/nls_tables.h"
+#include "base/langid.h"
 
 #include <iterator>
 
@@ -592,7 +593,7 @@ const LocaleRecord* FindLocaleRecord(uint16_t langId) {
     const bool neutralSublanguage = (langId >> 10) == 0;
     for (const LocaleRecord& record : kLocales) {
         if (record.langId == langId) return &record;
-        if (neutralSublanguage && (record.langId & 0x3FF) == langId) return &record;
+        if (neutralSublanguage && PrimaryLangId(record.langId) == langId) return &record;
     }
     return nullptr;
 }

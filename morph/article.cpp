@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr size_t kMaxForm = 63;
+constexpr size_t kMaxForm = VELT_WORD_ROOM - 1;
 
 inline bool IsDigit(char c) {
     return c >= '0' && c <= '9';

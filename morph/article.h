@@ -13,10 +13,13 @@
 #include "morph/errors.h"
 
 inline constexpr int VELT_ARTICLE_MAX_CLASSES = 16;
+// The room of a word in the internal code, its terminator included: an article's word, and the
+// word buffers of every step that reads or writes one.
+inline constexpr size_t VELT_WORD_ROOM = 64;
 
 // The record deliverables hand to each other; its layout is fixed.
 struct _VELT_Article {
-    char word[64];        // in the language's internal code; begins with the prefix when kept
+    char word[VELT_WORD_ROOM]; // in the language's internal code; begins with the prefix when kept
     char prefix[32];      // empty when there is none
     uint8_t wordLength;   // bytes of word
     uint8_t prefixLength; // bytes of prefix, 0 = no prefix

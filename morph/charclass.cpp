@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/langid.h"
 #include "morph/chareuro.h"
 #include "morph/lang/charrus.h"
 
@@ -138,7 +139,7 @@ uint16_t CVELT_Char::GetLangId() {
 }
 
 uint16_t CVELT_Char::GetPrimaryLanguage() {
-    return static_cast<uint16_t>(GetLangId() & 0x3FF);
+    return PrimaryLangId(GetLangId());
 }
 
 uint8_t CVELT_Char::GetCharClass(uint8_t ch) {
@@ -605,7 +606,7 @@ tagVELTErrorCode CreateCharByLanguage(CVELT_IUnknown* outer, CVELT_IChar** out, 
                                       int32_t strict) {
     if (!out) return VELT_E_BAD_ARGUMENT;
     *out = nullptr;
-    switch (langId & 0x3FF) {
+    switch (PrimaryLangId(langId)) {
     case 0:
         return CreateCharNeutral(outer, out, langId);
     case 7:

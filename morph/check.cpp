@@ -4,13 +4,14 @@
 #include <cstring>
 #include <new>
 
+#include "base/trace.h"
 #include "morph/enumarts.h"
 #include "morph/langobject.h"
 #include "morph/suggest.h"
 
 namespace {
 
-constexpr int kMaxWord = 63;
+constexpr int kMaxWord = static_cast<int>(VELT_WORD_ROOM) - 1;
 
 // The word properties of the request's bits 16 to 23 that the word has, in those bits.
 uint32_t AcceptedProperties(CVELT_IChar* chars, const char* word, uint32_t flags) {
@@ -343,6 +344,10 @@ tagVELTErrorCode CVELT_Check::CheckByArticles(const tagVocListEntry* list, uint6
             break;
     }
     if (readings != local) std::free(readings);
+    if (velt::trace::On()) [[unlikely]]
+        velt::trace::Line("check.cpp:CVELT_Check::CheckByArticles", word, "verdict",
+                          "0x%X code=%d lists=%llu", static_cast<unsigned>(*result),
+                          static_cast<int>(answer), static_cast<unsigned long long>(count));
     return answer;
 }
 

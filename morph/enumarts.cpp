@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/trace.h"
 #include "morph/morfinternal.h"
 
 using velt::morf::CopyCut;
@@ -192,6 +193,9 @@ tagVELTErrorCode LookupPartArticles(WordArtCollector* collector, WordArtPart* pa
     part->item.count = 0;
     if (const WordArtItem* cached = FindWordArt(&collector->table, part->item.text)) {
         part->item = *cached;
+        if (velt::trace::On()) [[unlikely]]
+            velt::trace::Line("enumarts.cpp:LookupPartArticles", part->item.text, "part-cached",
+                              "readings=%llu", static_cast<unsigned long long>(part->item.count));
         return VELT_OK;
     }
     // The readings go straight into the free end of the pool; an analysis larger than that goes
@@ -252,6 +256,9 @@ tagVELTErrorCode LookupPartArticles(WordArtCollector* collector, WordArtPart* pa
     }
     if (!stored) return VELT_E_OUT_OF_MEMORY;
     part->item = *stored;
+    if (velt::trace::On()) [[unlikely]]
+        velt::trace::Line("enumarts.cpp:LookupPartArticles", part->item.text, "part-analysed",
+                          "readings=%llu", static_cast<unsigned long long>(n));
     return VELT_OK;
 }
 

@@ -10,7 +10,7 @@
 namespace velt::morf {
 
 // Longest word and prefix an article holds.
-inline constexpr int32_t kMaxWord = 63;
+inline constexpr int32_t kMaxWord = static_cast<int32_t>(VELT_WORD_ROOM) - 1;
 inline constexpr int32_t kMaxPrefix = 31;
 
 inline int32_t ClassCountOf(const _VELT_Article& article) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/langid.h"
 #include "morph/article.h"
 #include "morph/charclass.h"
 #include "morph/langobject.h"
@@ -266,7 +267,7 @@ tagVELTErrorCode CVELT_FactoryMorf::ReadTables(CVELT_IChar* charClass) {
     const bool headed = blockSize >= kSectionNameField && IsSectionHeader(block, "MORF");
     if (headed) {
         if (blockSize < kHeaderSizeEnd) return VELT_E_DAMAGED_SECTION;
-        if ((LoadU16(block + VELT_SECTION_LANGID_AT) & 0x3FF) != (charClass->GetLangId() & 0x3FF))
+        if (!IsSameLanguage(LoadU16(block + VELT_SECTION_LANGID_AT), charClass->GetLangId()))
             return VELT_E_LANGUAGE;
         if (LoadU32(block + VELT_SECTION_SIZE_AT) != blockSize) return VELT_E_DAMAGED_SECTION;
         if (!Fits(block, VELT_MORF_HEADER_END, end)) return VELT_E_DAMAGED_SECTION;

@@ -40,7 +40,7 @@ bool PassesCaseFilters(const SWordEntry& query, const SWordEntry& entry, uint32_
 }
 
 // Collects a search's lines and (match, value) pairs into the caller's buffers. When a buffer
-// runs out the answer becomes 54, but counting goes on so the caller learns the room needed.
+// runs out the answer becomes VELT_E_BUFFER_TOO_SMALL, but counting goes on so the caller learns the room needed.
 template <class Char> struct SearchHits {
     Char* buffer;
     uint64_t size;
@@ -306,15 +306,15 @@ tagVELTErrorCode CDM_Dic::Query(const tagWordRequest* request, int32_t flags,
         word = narrow;
         break;
     }
-    case 6:
+    case VELT_REQUEST_LINE:
         word = static_cast<const char*>(request->text);
         break;
-    case 9:
+    case VELT_REQUEST_LINE_WIDE:
         break;
     default:
         return VELT_E_BAD_ARGUMENT;
     }
-    if (result->kind == 8) {
+    if (result->kind == VELT_RESULT_LINES) {
         if (!word) return VELT_E_BAD_ARGUMENT;
         return SearchNarrow(word, flags, static_cast<char*>(result->buffer), result->bufferSize,
                             result->pairs, result->slots, &result->size, &result->count);
@@ -323,8 +323,8 @@ tagVELTErrorCode CDM_Dic::Query(const tagWordRequest* request, int32_t flags,
         if (!word || (result->slots && !result->buffer)) return VELT_E_BAD_ARGUMENT;
         return QueryReadings(word, flags, result);
     }
-    if (result->kind == 10) {
-        if (request->kind != 9) return VELT_E_BAD_ARGUMENT;
+    if (result->kind == VELT_RESULT_LINES_WIDE) {
+        if (request->kind != VELT_REQUEST_LINE_WIDE) return VELT_E_BAD_ARGUMENT;
         const auto* text = static_cast<const char16_t*>(request->text);
         tagVELTErrorCode r =
             SearchWide(text, flags, static_cast<char16_t*>(result->buffer), result->bufferSize,
@@ -425,7 +425,7 @@ tagVELTErrorCode CDM_Dic::AddWords(const tagWordRequest* request, int32_t duplic
     SWordEntry entry = {};
     CDicArray* target = nullptr;
     tagVELTErrorCode result = VELT_OK;
-    if (request->kind == 6) {
+    if (request->kind == VELT_REQUEST_LINE) {
         result = entry.Parse(charClass, static_cast<const char*>(request->text), separator);
         // A UTF-16 list writes the line as UTF-16: one its code page cannot convert is refused
         // now rather than failing every later save.
@@ -434,7 +434,7 @@ tagVELTErrorCode CDM_Dic::AddWords(const tagWordRequest* request, int32_t duplic
             if (result == VELT_E_NOT_AVAILABLE) result = VELT_E_BAD_CHARACTERS;
         }
         target = first;
-    } else if (request->kind == 9) {
+    } else if (request->kind == VELT_REQUEST_LINE_WIDE) {
         // Where the reader would put the same line, so that a word read from the file and the
         // same word added meet in one array. An 8-bit list keeps the word in its code page; one
         // it cannot hold is refused rather than lost when the list is written.
@@ -483,13 +483,13 @@ tagVELTErrorCode CDM_Dic::AddWords(const tagWordRequest* request, int32_t duplic
 
 tagVELTErrorCode CDM_Dic::RemoveWords(const tagWordRequest* request) {
     if (!request || !request->text || request->count != 1) return VELT_E_BAD_ARGUMENT;
-    if (request->kind != 6 && request->kind != 9) return VELT_E_BAD_ARGUMENT;
+    if (request->kind != VELT_REQUEST_LINE && request->kind != VELT_REQUEST_LINE_WIDE) return VELT_E_BAD_ARGUMENT;
     // With a separator, a text that carries it names one whole line; a bare word every line of
     // that word.
     bool wholeLine = false;
     SWordEntry query = {};
     tagVELTErrorCode result;
-    if (request->kind == 6) {
+    if (request->kind == VELT_REQUEST_LINE) {
         const char* text = static_cast<const char*>(request->text);
         wholeLine = separator && std::strchr(text, separator);
         result = query.Parse(charClass, text, wholeLine ? separator : 0);
@@ -547,7 +547,7 @@ tagVELTErrorCode CDM_Dic::RemoveAll() {
 
 tagVELTErrorCode CDM_Dic::CheckLanguage(CVELT_IChar* chars, int32_t set) {
     if (!chars) return VELT_E_BAD_ARGUMENT;
-    if (langId != 0 && (langId & 0x3FF) != chars->GetPrimaryLanguage()) return VELT_E_LANGUAGE;
+    if (langId != 0 && PrimaryLangId(langId) != chars->GetPrimaryLanguage()) return VELT_E_LANGUAGE;
     if (set) {
         langId = chars->GetLangId();
         codePage = GetAnsiCodePageOfLangId(langId);
@@ -652,15 +652,16 @@ tagVELTErrorCode CDM_Dic::MergeSave(CVELT_IStorage* storage) {
             request.count = 1;
             request.value = entry->value;
             if (entry->line) {
-                request.kind = 6;
+                request.kind = VELT_REQUEST_LINE;
                 request.text = entry->line;
             } else {
-                request.kind = 9;
+                request.kind = VELT_REQUEST_LINE_WIDE;
                 request.text = entry->wideLine;
             }
             result = (entry->flags & kEntryRemoved) ? other->RemoveWords(&request)
                                                     : other->AddWords(&request, 0);
-            // 63 and 64: the other writer made the same change already.
+            // VELT_E_NO_INFORMATION and VELT_E_ENTRY_REFUSED: the other writer made the same change
+            // already.
             if (result == VELT_E_NO_INFORMATION || result == VELT_E_ENTRY_REFUSED) result = VELT_OK;
         }
     }
@@ -720,7 +721,7 @@ tagVELTErrorCode CDM_Dic::Save(CVELT_IFile* target) {
 tagVELTErrorCode CDM_Dic::Enumerate(int32_t flags, CVELT_IEnumVoc** out, int32_t kind) {
     if (!out) return VELT_E_BAD_ARGUMENT;
     *out = nullptr;
-    if (kind != 6) return VELT_E_NOT_SUPPORTED;
+    if (kind != VELT_REQUEST_LINE) return VELT_E_NOT_SUPPORTED;
     CDM_EnumDic* enumerator = nullptr;
     tagVELTErrorCode result = NewComponent(&enumerator);
     if (result != VELT_OK) return result;
@@ -738,14 +739,14 @@ tagVELTErrorCode CDM_Dic::EnumerateFrom(const tagWordRequest* request, int32_t f
     if (!out) return VELT_E_BAD_ARGUMENT;
     *out = nullptr;
     if (!request) return VELT_E_BAD_ARGUMENT;
-    if (kind != 6) return VELT_E_NOT_SUPPORTED;
+    if (kind != VELT_REQUEST_LINE) return VELT_E_NOT_SUPPORTED;
     char word[kMaxEntryWord + 1] = {};
     if (request->text) {
         if (request->kind == VELT_REQUEST_WORD && charClass) {
             charClass->FromInternalText(static_cast<const char*>(request->text), word, sizeof word);
-        } else if (request->kind == 6) {
+        } else if (request->kind == VELT_REQUEST_LINE) {
             std::strncpy(word, static_cast<const char*>(request->text), kMaxEntryWord);
-        } else if (request->kind == 9) {
+        } else if (request->kind == VELT_REQUEST_LINE_WIDE) {
             const auto* text = static_cast<const char16_t*>(request->text);
             size_t n = StringLengthW(text);
             if (n > kMaxEntryWord) n = kMaxEntryWord;
@@ -833,10 +834,10 @@ tagVELTErrorCode CDM_EnumDic::Next(void* item, uint64_t* size) {
     *size = VELT_ENUM_ITEM_SIZE;
     if (probe) return VELT_E_BUFFER_TOO_SMALL;
     result->count = 1;
-    // Only 8-bit lines are handed out: an entry with UTF-16 text alone reports kind 9 and its
-    // size.
+    // Only 8-bit lines are handed out: an entry with UTF-16 text alone reports the kind
+    // VELT_REQUEST_LINE_WIDE and its size.
     if (!entry->line) {
-        result->kind = 9;
+        result->kind = VELT_REQUEST_LINE_WIDE;
         result->size = StringLengthW(entry->wideLine) + 1;
         return VELT_E_BUFFER_TOO_SMALL;
     }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/langid.h"
 #include "base/strings.h"
 #include "store/bytes.h"
 #include "store/exstorage.h"
@@ -254,7 +255,7 @@ tagVELTErrorCode ReadStorageLangId(const char* path, uint16_t requested, uint16_
     if (!signed_ && std::memcmp(header, kZero, sizeof(header)) != 0) return VELT_E_BAD_FILE;
 
     const uint16_t own = static_cast<uint16_t>(header[34] | (header[35] << 8));
-    if (own != 0 && requested != 0 && (own & 0x3FF) != (requested & 0x3FF)) return VELT_E_LANGUAGE;
+    if (own != 0 && requested != 0 && !IsSameLanguage(own, requested)) return VELT_E_LANGUAGE;
     if (langId) *langId = own != 0 ? own : requested;
     return VELT_OK;
 }

@@ -5,7 +5,9 @@
 
 #include "base/faultseam.h"
 #include "base/files.h"
+#include "base/langid.h"
 #include "base/strings.h"
+#include "base/trace.h"
 #include "morph/analysis.h"
 #include "morph/article_compare.h"
 #include "morph/charclass.h"
@@ -19,11 +21,10 @@
 namespace {
 
 // Words are compared over at most 63 letters, the longest word the packing stores.
-constexpr int32_t kWordLetters = 63;
-constexpr int32_t kWordRoom = 64;
+constexpr int32_t kWordLetters = static_cast<int32_t>(VELT_WORD_ROOM) - 1;
+constexpr int32_t kWordRoom = static_cast<int32_t>(VELT_WORD_ROOM);
 
 // Primary language of a LANGID.
-constexpr uint16_t kPrimaryMask = 0x3FF;
 
 // A text against the first word of a segment as the key decoder reads it from at most `taken`
 // bytes (up to the first byte without bit 7 or that is no letter, at most 63 letters), in byte
@@ -256,8 +257,13 @@ tagVELTErrorCode CVELT_Voc::Query(const tagWordRequest* request, int32_t flags,
     const uint32_t lookupFlags = static_cast<uint32_t>(flags);
     if (result->kind == VELT_RESULT_READINGS) {
         result->count = result->slots;
-        return FindWordForms(word, lookupFlags, static_cast<tagAnalysisItem*>(result->buffer),
-                             &result->count);
+        const tagVELTErrorCode found = FindWordForms(
+            word, lookupFlags, static_cast<tagAnalysisItem*>(result->buffer), &result->count);
+        if (velt::trace::On()) [[unlikely]]
+            velt::trace::Line("vocabulary.cpp:CVELT_Voc::Query", word, "readings",
+                              "code=%d count=%llu", static_cast<int>(found),
+                              static_cast<unsigned long long>(result->count));
+        return found;
     }
     if (result->kind != VELT_RESULT_ARTICLES) return VELT_E_BAD_ARGUMENT;
 
@@ -284,12 +290,15 @@ tagVELTErrorCode CVELT_Voc::Query(const tagWordRequest* request, int32_t flags,
             articles[i] = items[i].article;
     }
     result->count = count;
+    if (velt::trace::On()) [[unlikely]]
+        velt::trace::Line("vocabulary.cpp:CVELT_Voc::Query", word, "articles", "code=%d count=%llu",
+                          static_cast<int>(answer), static_cast<unsigned long long>(count));
     return answer;
 }
 
 tagVELTErrorCode CVELT_Voc::CheckLanguage(CVELT_IChar* chars, int32_t set) {
     if (!chars) return VELT_E_BAD_ARGUMENT;
-    if ((chars->GetLangId() & kPrimaryMask) != (info_.langId & kPrimaryMask))
+    if (!IsSameLanguage(chars->GetLangId(), info_.langId))
         return VELT_E_LANGUAGE;
     return set ? VELT_E_NOT_SUPPORTED : VELT_OK;
 }
@@ -847,7 +856,7 @@ tagVELTErrorCode CVELT_Voc::LoadKeyTable(CVELT_IStorage* storage, const char* ke
             }
             if (descriptor.tag[0] == 'V') {
                 const uint16_t langId = VocDescriptorLangId(&descriptor);
-                if ((langId & kPrimaryMask) != (info_.langId & kPrimaryMask)) {
+                if (!IsSameLanguage(langId, info_.langId)) {
                     result = VELT_E_LANGUAGE;
                     break;
                 }

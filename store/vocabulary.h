@@ -27,10 +27,14 @@ struct tagAnalysisItem;
 // Kinds of a word request.
 inline constexpr int32_t VELT_REQUEST_ARTICLE = 1; // text is a _VELT_Article
 inline constexpr int32_t VELT_REQUEST_WORD = 5;    // text is a word in the internal code
+inline constexpr int32_t VELT_REQUEST_LINE = 6;    // text is an 8-bit word or list line (code page)
+inline constexpr int32_t VELT_REQUEST_LINE_WIDE = 9; // text is a UTF-16 word or list line
 // Kinds of a word result.
 inline constexpr int32_t VELT_RESULT_ARTICLES = 1; // buffer: _VELT_Article[slots]
 inline constexpr int32_t VELT_RESULT_READINGS = 3; // buffer: tagAnalysisItem[slots]
 inline constexpr int32_t VELT_RESULT_STRINGS = 7;  // buffer: words, each ending in a zero byte
+inline constexpr int32_t VELT_RESULT_LINES = 8;    // buffer: 8-bit list lines, each ending in 0
+inline constexpr int32_t VELT_RESULT_LINES_WIDE = 10; // buffer: UTF-16 list lines, each ending in 0
 
 // The argument of every vocabulary query.
 struct tagWordRequest {

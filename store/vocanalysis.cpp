@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/strings.h"
+#include "base/trace.h"
 #include "morph/charclass.h"
 #include "morph/flex.h"
 #include "morph/morf.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr size_t kWordRoom = 64;
+constexpr size_t kWordRoom = VELT_WORD_ROOM;
 
 void DropFinalDot(char* text) {
     const size_t length = std::strlen(text);
@@ -116,18 +117,19 @@ tagVELTErrorCode CVELT_Voc::FindWordForms(const char* word, uint32_t flags, tagA
         return VELT_E_BAD_ARGUMENT;
     }
 
-    // 1-2: the shared unpacker reads this vocabulary's blocks in this vocabulary's mode.
+    // The shared unpacker reads this vocabulary's blocks in this vocabulary's mode.
     UnpackerModeScope mode(unpacker_, ValueMode());
     uint32_t matchFlags = flags | VELT_MF_NEW_ENDINGS | VELT_MF_FIRST_ONLY;
     uint32_t searchFlags = flags & VELT_MF_NORMALIZE;
 
-    // 3.
+    // The lookup context: the word's case pattern and small-letter form (a word too long or
+    // empty has no readings).
     tagLookupContext context;
     if (!InitLookupContext(&context, morf, char_, trigram, word, flags, items, count))
         return VELT_OK;
     if (!morf || !flex || !unpacker_) return VELT_E_NOT_AVAILABLE;
 
-    // 4: a word the normalisation changes is looked up as written. (Without normalisation
+    // A word the normalisation changes is looked up as written. (Without normalisation
     // flags Normalize only copies: nothing to ask.)
     if (flags & VELT_NORM_ALL) {
         char normalised[kWordRoom];
@@ -141,7 +143,7 @@ tagVELTErrorCode CVELT_Voc::FindWordForms(const char* word, uint32_t flags, tagA
     }
     const bool allForms = (flags & VELT_LOOKUP_ALL_FORMS) != 0;
 
-    // 5-6: the query, without a final ".".
+    // The query, without a final ".".
     tagMatchQuery query = {};
     // The context took the word: it is shorter than the query's room.
     std::memcpy(query.word, word, strnlen(word, kWordRoom) + 1);
@@ -155,10 +157,14 @@ tagVELTErrorCode CVELT_Voc::FindWordForms(const char* word, uint32_t flags, tagA
     const char* q = query.normalized;
     const size_t qLength = strnlen(q, kWordRoom - 1);
 
-    // 7.
-    if (!TrigramAllows(&context, q)) return VELT_OK;
+    // The trigram model may refuse the letters before any search.
+    if (!TrigramAllows(&context, q)) {
+        if (velt::trace::On()) [[unlikely]]
+            velt::trace::Line("vocanalysis.cpp:CVELT_Voc::FindWordForms", q, "trigram", "refused");
+        return VELT_OK;
+    }
 
-    // 8.
+    // The endings the word may have.
     tagEndingResult endings;
     const tagVELTErrorCode analysed = flex->AnalyseEnding(q, &endings);
     if (analysed != VELT_OK) return analysed;
@@ -178,7 +184,7 @@ tagVELTErrorCode CVELT_Voc::FindWordForms(const char* word, uint32_t flags, tagA
     // per block, and each segment's first word is compared with the query once.
     tagPrefixLookup prefix(q);
 
-    // 9: the longest ending first.
+    // Each ending, the longest first: its stem's segment, the unpacker, then each article.
     const int32_t longest = endings.longest <= VELT_FLEX_MAX_LENGTH ? endings.longest : 0;
     for (int32_t l = longest; l >= 0 && !stop && answer == VELT_OK; --l) {
         const uint16_t code = endings.perLength[l];
@@ -205,7 +211,12 @@ tagVELTErrorCode CVELT_Voc::FindWordForms(const char* word, uint32_t flags, tagA
             longStemBlock = index;
             longStemBlockKnown = true;
         }
-        if (index < 0 || segment < 0) continue;
+        if (index < 0 || segment < 0) {
+            if (velt::trace::On()) [[unlikely]]
+                velt::trace::Line("vocanalysis.cpp:CVELT_Voc::FindKeyOf", stem, "stem",
+                                  "no-segment ending-length=%d", static_cast<int>(l));
+            continue;
+        }
         if (!block) break;
         if (!iterator.Begin(block, segment, 0, length) || iterator.Damaged() ||
             iterator.CurrentSegment() != segment) {
@@ -213,6 +224,10 @@ tagVELTErrorCode CVELT_Voc::FindWordForms(const char* word, uint32_t flags, tagA
             break;
         }
         const tagVELTErrorCode found = unpacker_->Find(iterator.Cursor(), stem, char_, searchFlags);
+        if (velt::trace::On()) [[unlikely]]
+            velt::trace::Line("packing.cpp:CVELT_UnPack::Find", stem, "stem",
+                              "%s ending-length=%d", found == VELT_OK ? "found" : "absent",
+                              static_cast<int>(l));
         if (found == VELT_E_NO_INFORMATION) continue;
         if (found != VELT_OK) {
             answer = found;
@@ -293,7 +308,11 @@ tagVELTErrorCode CVELT_Voc::FindWordForms(const char* word, uint32_t flags, tagA
         }
     }
 
-    // 10.
+    // The count tells the room a full answer needs.
+    if (velt::trace::On()) [[unlikely]]
+        velt::trace::Line("vocanalysis.cpp:CVELT_Voc::FindWordForms", word, "forms",
+                          "code=%d readings=%llu", static_cast<int>(answer),
+                          static_cast<unsigned long long>(*count));
     if (answer == VELT_OK && *count > context.capacity) return VELT_E_BUFFER_TOO_SMALL;
     return answer;
 }

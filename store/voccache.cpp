@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/faultseam.h"
+#include "base/langid.h"
 #include "morph/charclass.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"
@@ -420,7 +421,7 @@ tagVELTErrorCode CVELT_VocCache::RemoveAll() {
 tagVELTErrorCode CVELT_VocCache::CheckLanguage(CVELT_IChar* chars, int32_t set) {
     if (!chars) return VELT_E_BAD_ARGUMENT;
     const uint16_t theirs = chars->GetLangId();
-    if ((theirs & 0x3FF) != (info_.langId & 0x3FF)) return VELT_E_LANGUAGE;
+    if (!IsSameLanguage(theirs, info_.langId)) return VELT_E_LANGUAGE;
     if (set && theirs != static_cast<uint16_t>(info_.langId)) {
         if (saved_) return VELT_E_NOT_AVAILABLE;
         info_.langId = theirs;

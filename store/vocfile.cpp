@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/codepages.h"
+#include "base/langid.h"
 #include "base/platform.h"
 #include "base/strings.h"
 #include "morph/charclass.h"
@@ -337,7 +338,7 @@ tagVELTErrorCode CVELT_VocFile::Reserved() {
 tagVELTErrorCode CVELT_VocFile::CheckLanguage(CVELT_IChar* other, int32_t set) {
     if (!other) return VELT_E_BAD_ARGUMENT;
     const uint16_t theirs = other->GetLangId();
-    if ((theirs & 0x3FF) != (langId & 0x3FF)) return VELT_E_LANGUAGE;
+    if (!IsSameLanguage(theirs, langId)) return VELT_E_LANGUAGE;
     if (set && theirs != langId) {
         langId = theirs;
         modified = 1;

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int32_t kWordLetters = 63;
+constexpr int32_t kWordLetters = static_cast<int32_t>(VELT_WORD_ROOM) - 1;
 constexpr int32_t kNarrowSegmentWords = 8;
 constexpr int32_t kWideSegmentWords = 16;
 constexpr int32_t kNarrowBlockWords = 128;
@@ -26,8 +26,8 @@ constexpr uint32_t kValueBytesPerArticle = 16;
 
 // Two articles belong to one distinct word when their first 63 bytes agree.
 bool SameWord(CVELT_IChar* chars, const _VELT_Article& a, const _VELT_Article& b) {
-    char first[64];
-    char second[64];
+    char first[VELT_WORD_ROOM];
+    char second[VELT_WORD_ROOM];
     chars->CopyTextN(a.word, first, kWordLetters);
     chars->CopyTextN(b.word, second, kWordLetters);
     return std::strcmp(first, second) == 0;

@@ -30,7 +30,7 @@ struct tagWordPath {
 
 // What the key table needs of one written block. The map is owned by the record.
 struct tagBlockRecord {
-    char word[64];
+    char word[VELT_WORD_ROOM];
     uint16_t blockLength;
     uint8_t* map;
     uint16_t mapLength;

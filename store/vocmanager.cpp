@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/files.h"
+#include "base/langid.h"
 #include "morph/charclass.h"
 #include "morph/factory.h"
 #include "morph/langobject.h"
@@ -397,7 +398,7 @@ tagVELTErrorCode CVELT_VocManager::GetVocState(const tagVocSpec* vocSpec, int32_
         const uint16_t classLangId = chars->GetLangId();
         result = VELT_OK;
         if (fileLangId != 0 && classLangId != 0 &&
-            (fileLangId & 0x3FF) != chars->GetPrimaryLanguage())
+            PrimaryLangId(fileLangId) != chars->GetPrimaryLanguage())
             result = VELT_E_LANGUAGE;
         *count = static_cast<int32_t>(descriptor.wordCount);
         if (langId) *langId = fileLangId;

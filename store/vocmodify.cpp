@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/langid.h"
 #include "morph/article_compare.h"
 #include "morph/charclass.h"
 #include "morph/morftables.h"
@@ -177,7 +178,7 @@ tagVELTErrorCode CVELT_CreateVoc::Start(CVELT_IVocManager* vocManager, const tag
     // A missing morphology or packer is no reason to refuse: AddWords says what is missing.
     if (r == VELT_E_NO_INTERFACE && chars && workingStorage) r = VELT_OK;
     if (r != VELT_OK) return r;
-    if ((chars->GetLangId() & 0x3FF) == 0) return VELT_E_LANGUAGE;
+    if (PrimaryLangId(chars->GetLangId()) == 0) return VELT_E_LANGUAGE;
     r = KeepName(vocSpec);
     if (r != VELT_OK) return r;
     // The file of that name, if there is one, stays as it is until Save replaces it.

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr size_t kWordRoom = 64;
+constexpr size_t kWordRoom = VELT_WORD_ROOM;
 constexpr size_t kNotationLimit = 128;
 constexpr uint16_t kGroupNoEndings = VELT_GF_NO_ENDINGS;
 constexpr int32_t kPartOfSpeechInvariable = 11;

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr uint64_t kItemRoom = 5;
-constexpr size_t kWordRoom = 64;
+constexpr size_t kWordRoom = VELT_WORD_ROOM;
 constexpr uint32_t kNoFinalPeriod = 0x10;
 constexpr uint32_t kSuggestFlags = 0x100;
 constexpr uint32_t kSkipMarkFeature = 0x4000;

@@ -8,6 +8,7 @@
 #include "base/codepages.h"
 #include "base/langid.h"
 #include "base/strings.h"
+#include "base/trace.h"
 #include "engines/speller/statusmap.h"
 #include "engines/speller/wordscanner.h"
 #include "morph/errors.h"
@@ -15,7 +16,10 @@
 namespace {
 
 constexpr size_t kPathRoom = 260;
-constexpr size_t kWordRoom = 128;
+// A session list entry (a word, or a word and its replacement) in UTF-16 units with its
+// terminator: the session set's own limit, wider than the core's word.
+constexpr size_t kEntryRoom = 128;
+constexpr uint32_t kTraceWordRoom = 64; // a trace line shows this much of a reported range
 constexpr uint32_t kRatingDefault = 256;
 
 uint32_t Session(uint16_t status) {
@@ -276,10 +280,10 @@ bool CSpell3::Narrow(const char16_t* word, char* out, size_t room) const {
 
 uint32_t CSpell3::AddUdr(uint64_t lexicon, const char16_t* word) {
     if (!word) return Session(spellstatus::EngineError); // as every other null argument
-    if (StringLengthW(word) >= kWordRoom) return Session(spellstatus::EntryTooLong);
+    if (StringLengthW(word) >= kEntryRoom) return Session(spellstatus::EntryTooLong);
     tagLexEntry entry = {};
     if (!lexicons_.Find(lexicon, &entry) || !entry.user) return Session(spellstatus::InvalidUdr);
-    char narrow[kWordRoom] = {};
+    char narrow[kEntryRoom] = {};
     return Session(Narrow(word, narrow, sizeof narrow) ? speller_->AddUdr(entry.user, narrow)
                                                        : speller_->AddUdrW(entry.user, word));
 }
@@ -287,12 +291,12 @@ uint32_t CSpell3::AddUdr(uint64_t lexicon, const char16_t* word) {
 uint32_t CSpell3::AddChangeUdr(uint32_t listKind, const char16_t* word,
                                const char16_t* replacement) {
     if (!word || !replacement) return Session(spellstatus::EngineError);
-    if (StringLengthW(word) >= kWordRoom || StringLengthW(replacement) >= kWordRoom - 1)
+    if (StringLengthW(word) >= kEntryRoom || StringLengthW(replacement) >= kEntryRoom - 1)
         return Session(spellstatus::EntryTooLong);
     tagLexEntry entry = {};
     if (!lexicons_.Find(BuiltinUdr(listKind), &entry) || !entry.user)
         return Session(spellstatus::InvalidUdr);
-    char narrowWord[kWordRoom] = {}, narrowReplacement[kWordRoom] = {};
+    char narrowWord[kEntryRoom] = {}, narrowReplacement[kEntryRoom] = {};
     if (Narrow(word, narrowWord, sizeof narrowWord) &&
         Narrow(replacement, narrowReplacement, sizeof narrowReplacement))
         return Session(speller_->AddChangeUdr(entry.user, narrowWord, narrowReplacement));
@@ -301,10 +305,10 @@ uint32_t CSpell3::AddChangeUdr(uint32_t listKind, const char16_t* word,
 
 uint32_t CSpell3::DelUdr(uint64_t lexicon, const char16_t* word) {
     if (!word) return Session(spellstatus::EngineError); // as every other null argument
-    if (StringLengthW(word) >= kWordRoom) return Session(spellstatus::EntryTooLong);
+    if (StringLengthW(word) >= kEntryRoom) return Session(spellstatus::EntryTooLong);
     tagLexEntry entry = {};
     if (!lexicons_.Find(lexicon, &entry) || !entry.user) return Session(spellstatus::InvalidUdr);
-    char narrow[kWordRoom] = {};
+    char narrow[kEntryRoom] = {};
     // One call: a second one would ask the teach engine to delete the word again.
     return Session(Narrow(word, narrow, sizeof narrow) ? speller_->DelUdr(entry.user, narrow)
                                                        : speller_->DelUdrW(entry.user, word));
@@ -422,9 +426,35 @@ uint16_t CSpell3::VerifyPiece(uint32_t command, const SpellerCheckInput* input, 
     return 0;
 }
 
+namespace {
+
+// The session call's line: the reported word (the range the result names) and its status.
+void TraceCheck(uint32_t command, const SpellerCheckInput* input, const SpellerCheckResult* result,
+                uint32_t status) {
+    char16_t word[kTraceWordRoom] = {};
+    if (input && result && input->text && result->errorLength > 0 &&
+        uint64_t{result->errorPosition} + result->errorLength <= input->textLength) {
+        const uint32_t shown = result->errorLength < kTraceWordRoom - 1 ? result->errorLength
+                                                                        : kTraceWordRoom - 1;
+        std::memcpy(word, input->text + result->errorPosition, shown * sizeof(char16_t));
+    }
+    velt::trace::LineWide("spell3.cpp:CSpell3::Check", word, command == spellcmd::VerifyBuffer ? "verify"
+                    : command == spellcmd::VerifyReplace                              ? "verify-replace"
+                                                                                      : "suggest",
+                    "status=%u result=%u at=%u+%u count=%u", static_cast<unsigned>(status),
+                    result ? static_cast<unsigned>(result->status) : 0u,
+                    result ? static_cast<unsigned>(result->errorPosition) : 0u,
+                    result ? static_cast<unsigned>(result->errorLength) : 0u,
+                    result ? static_cast<unsigned>(result->count) : 0u);
+}
+
+} // namespace
+
 uint32_t CSpell3::Check(uint32_t command, const SpellerCheckInput* input,
                         SpellerCheckResult* result) {
     const uint32_t status = CheckInner(command, input, result);
+    if (velt::trace::On()) [[unlikely]]
+        TraceCheck(command, input, result, status);
     // A call for a long list grew the ratings; later calls need only their usual room.
     if (ratings_.GetCapacity() > kCollectRatingRoom) (void)ratings_.Resize(kCollectRatingRoom);
     return status;
@@ -632,8 +662,8 @@ uint32_t CSpell3::Collect(const SpellerCheckInput* input, uint64_t start, uint64
     StoreClear();
     // A word the code page cannot hold has no 8-bit suggestions: the store stays empty.
     if (count == 0) return 0;
-    char word[kWordRoom] = {};
-    if (count >= kWordRoom) return 0;
+    char word[kEntryRoom] = {};
+    if (count >= kEntryRoom) return 0;
     for (uint64_t i = 0; i < count; ++i) {
         const char16_t unit[2] = {input->text[start + i], 0};
         char one[4] = {};

@@ -221,6 +221,9 @@ protected:
 private:
     friend class CEnumDic;
 
+    // One verify call's scanner, word and stages (verify.cpp).
+    struct VerifyPass;
+
     // Verification (commands 1, 2, 10) and suggestions (3, 4) and the automatic replacement.
     tagVELTErrorCode Verify(uint32_t command, SpellEngineInput* input, SpellEngineResult* result);
     tagVELTErrorCode Suggest(uint32_t command, SpellEngineInput* input, SpellEngineResult* result);

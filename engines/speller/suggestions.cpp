@@ -1,16 +1,17 @@
-// Suggestions (commands 3 and 4) and the automatic replacement of command 10. Candidates come
-// lazily from the core's suggestion enumerator; a call takes only what fits the caller's
-// buffer, and nothing is written past it or through a null one.
+// Suggestions (commands Suggest and SuggestMore) and the automatic replacement of
+// VerifyReplace. Candidates come lazily from the core's suggestion enumerator; a call takes only
+// what fits the caller's buffer, and nothing is written past it or through a null one.
 #include <cstring>
 
 #include "base/codepages.h"
+#include "base/trace.h"
 #include "engines/speller/speller.h"
 #include "morph/check.h"
 #include "morph/suggest.h"
 
 namespace {
 
-constexpr size_t kWordRoom = 64;
+constexpr size_t kWordRoom = VELT_WORD_ROOM;
 constexpr uint32_t kSuggestSentenceStart = VELT_SUGGEST_CAPITALISE;
 constexpr uint32_t kSuggestAutomatic = VELT_SUGGEST_SHORT_EDITS;
 constexpr uint16_t kMaxStrings = 65535;
@@ -113,6 +114,10 @@ tagVELTErrorCode CVELT_Speller::Suggest(uint32_t command, SpellEngineInput* inpu
         bool accepted = false;
         code = AcceptsSuggestion(verifyList, verifyCount, candidate, &accepted);
         if (code != VELT_OK) break;
+        if (velt::trace::On()) [[unlikely]]
+            velt::trace::Line("suggestions.cpp:CVELT_Speller::Suggest", candidate, "candidate",
+                              "%s score=%d", accepted ? "offered" : "refused-by-check",
+                              static_cast<int>(item.score));
         if (!accepted) continue;
         char external[256] = {};
         char_->FromInternalText(candidate, external, static_cast<int32_t>(item.capacity));

@@ -24,7 +24,7 @@ struct CVELT_Speller::TaughtWord {
 
 namespace {
 
-constexpr size_t kWordRoom = 64;
+constexpr size_t kWordRoom = VELT_WORD_ROOM;
 constexpr tagVELTErrorCode kNotPresent = VELT_E_NO_INFORMATION;
 constexpr uint16_t kMaxListed = 65535;
 
@@ -53,10 +53,10 @@ void CopyBounded(char* dest, size_t room, const char* source) {
 }
 
 tagWordRequest NarrowRequest(const char* word) {
-    return {6, 0, 1, word};
+    return {VELT_REQUEST_LINE, 0, 1, word};
 }
 tagWordRequest WideRequest(const char16_t* word) {
-    return {9, 0, 1, word};
+    return {VELT_REQUEST_LINE_WIDE, 0, 1, word};
 }
 
 } // namespace
@@ -64,7 +64,7 @@ tagWordRequest WideRequest(const char16_t* word) {
 // ---- helpers ----
 
 void CVELT_Speller::NormalizeWord(const char* word, char* out) const {
-    // out holds 64 bytes; the callers pass only words shorter than that.
+    // out holds VELT_WORD_ROOM bytes; the callers pass only words shorter than that.
     size_t n = 0;
     for (const char* c = word; *c && n < kWordRoom - 1; ++c) {
         const auto byte = static_cast<uint8_t>(*c);
@@ -492,7 +492,7 @@ tagVELTErrorCode CVELT_Speller::GetListInner(uint64_t udr, uint16_t first,
         return VELT_OK;
 
     CVELT_IEnumVoc* entries = nullptr;
-    tagVELTErrorCode code = slot->first->Enumerate(0, &entries, 6);
+    tagVELTErrorCode code = slot->first->Enumerate(0, &entries, VELT_REQUEST_LINE);
     if (code == VELT_OK && !entries) code = VELT_E_NOT_AVAILABLE;
     if (code == VELT_OK && first > 0) {
         code = entries->Skip(first);
@@ -514,13 +514,14 @@ tagVELTErrorCode CVELT_Speller::GetListInner(uint64_t udr, uint16_t first,
     uint16_t strings = 0;
     size_t used = 0;
     const size_t size = result->size;
-    // Asked also with no room left, so that a list with more entries says so (54).
+    // Asked also with no room left, so that a list with more entries says so
+    // (VELT_E_BUFFER_TOO_SMALL).
     while (code == VELT_OK && used < size) {
         // One unit kept for the list's closing NUL.
         const size_t room = size - used - 1;
         char line[512] = {};
         tagWordResult item = {};
-        item.kind = 8;
+        item.kind = VELT_RESULT_LINES;
         item.slots = 0;
         item.bufferSize = wide ? sizeof line : room;
         item.buffer = wide ? static_cast<void*>(line) : bytes + used;
