@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -80,26 +81,32 @@ void TakeFlagAndOptions(CSpellSession& session) {
     }
 }
 
-// The state of the next word of a walk (from: the end of the word before, never 0): it
-// continues the text (the engine keeps the previous word, for repeated words) when only spaces
-// lie between, as in one buffer; punctuation between ends that, and a full stop, "!" or "?"
-// begins a sentence.
+// The state of the next word of a walk (from: the end of the word before, 0 for the call's first
+// word): it continues the text (the engine keeps the previous word, for repeated words) when only
+// blanks lie between, as in one buffer; punctuation between ends that, and a full stop, "!" or
+// "?" begins a sentence. Before the first word only what lies there counts: blanks keep the
+// host's state, punctuation (a host resuming after an error, at ", word") ends the run, as
+// spellcore itself reads the start of a call.
 template <class Char>
 uint32_t NextWordState(const Char* text, size_t from, size_t to, uint32_t state) {
-    state &= ~(kStateSentenceStart | kStateContinues);
+    using Unit = std::make_unsigned_t<Char>;
+    const uint32_t ended = state & ~(kStateSentenceStart | kStateContinues);
     bool spacesOnly = true;
     bool sentenceEnd = false;
     // A word the text object ends with a full stop (an abbreviation's) may end the sentence.
-    const auto last = static_cast<uint32_t>(text[from - 1]);
-    if (last == '.' || last == '!' || last == '?') sentenceEnd = true;
+    if (from > 0) {
+        const auto last = static_cast<Unit>(text[from - 1]);
+        if (last == '.' || last == '!' || last == '?') sentenceEnd = true;
+    }
     for (size_t i = from; i < to; ++i) {
-        const auto c = static_cast<uint32_t>(text[i]);
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0xA0) continue;
+        const auto c = static_cast<Unit>(text[i]);
+        if (c == ' ' || (c >= '\t' && c <= '\r') || c == 0xA0) continue;
         spacesOnly = false;
         if (c == '.' || c == '!' || c == '?') sentenceEnd = true;
     }
-    if (sentenceEnd) return state | kStateSentenceStart;
-    return spacesOnly ? state | kStateContinues : state;
+    if (sentenceEnd) return ended | kStateSentenceStart;
+    if (!spacesOnly) return ended;
+    return from == 0 ? state : ended | kStateContinues;
 }
 
 // --- classic, on a locked session ---
@@ -162,7 +169,7 @@ uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheck
         for (;;) {
             const char* word = words.NextWord();
             if (!*word) break;
-            if (previousEnd) state = NextWordState(input->text, previousEnd, words.WordStart(), state);
+            state = NextWordState(input->text, previousEnd, words.WordStart(), state);
             previousEnd = words.WordStart() + words.WordLength();
             const size_t wordLength = std::min(words.WordLength(), length);
             std::vector<char> buffer(std::max<size_t>(result->size, 1), 0);
@@ -415,7 +422,7 @@ uint32_t SessionCheck(CSpellSession& session, uint32_t command, const SpellerChe
             for (;;) {
                 const char16_t* word = words.NextWordW();
                 if (!*word) break;
-                if (previousEnd) state = NextWordState(text, previousEnd, words.WordStart(), state);
+                state = NextWordState(text, previousEnd, words.WordStart(), state);
                 previousEnd = words.WordStart() + words.WordLength();
                 SpellerCheckResult scratch{};
                 std::vector<char16_t> buffer(std::max<uint32_t>(result->size, 1), 0);
