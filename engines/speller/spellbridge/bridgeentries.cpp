@@ -362,15 +362,33 @@ void PutWideAnswer(const SpellCheckRecordW& record, SpellerCheckResult* result) 
     result->count = count;
 }
 
+constexpr size_t kShortWord = 130;
+constexpr uint32_t kShortAnswer = 512;
+
 uint32_t SessionVerifyOne(CSpellSession& session, const char16_t* text, size_t length,
                           uint32_t state, SpellerCheckResult* result) {
-    std::vector<char16_t> copy(length + 2, 0);
-    std::memcpy(copy.data(), text, length * sizeof(char16_t));
-    std::vector<char16_t> answer(std::max<size_t>(result->size, 1), 0);
+    // A word and a common answer buffer fit on the stack: the per-word path allocates nothing.
+    char16_t shortCopy[kShortWord];
+    char16_t shortAnswer[kShortAnswer];
+    std::vector<char16_t> longCopy;
+    std::vector<char16_t> longAnswer;
+    char16_t* copy = shortCopy;
+    char16_t* answer = shortAnswer;
+    if (length + 2 > kShortWord) {
+        longCopy.assign(length + 2, 0);
+        copy = longCopy.data();
+    }
+    if (result->size > kShortAnswer) {
+        longAnswer.assign(result->size, 0);
+        answer = longAnswer.data();
+    }
+    std::memcpy(copy, text, length * sizeof(char16_t));
+    copy[length] = copy[length + 1] = 0;
+    answer[0] = 0;
     SpellCheckRecordW record{};
-    record.text = copy.data();
+    record.text = copy;
     record.textLength = static_cast<uint32_t>(length);
-    record.answer = answer.data();
+    record.answer = answer;
     record.answerSize = result->size;
     // The host's state reaches the engines: sentence start, and the text continuing
     // (the previous word, for repeated words).
@@ -419,13 +437,14 @@ uint32_t SessionCheck(CSpellSession& session, uint32_t command, const SpellerChe
             uint32_t state = input->state;
             size_t previousEnd = 0;
             bool found = false;
+            std::vector<char16_t> buffer; // the words' answers, made once for the walk
             for (;;) {
                 const char16_t* word = words.NextWordW();
                 if (!*word) break;
                 state = NextWordState(text, previousEnd, words.WordStart(), state);
                 previousEnd = words.WordStart() + words.WordLength();
                 SpellerCheckResult scratch{};
-                std::vector<char16_t> buffer(std::max<uint32_t>(result->size, 1), 0);
+                if (buffer.empty()) buffer.assign(std::max<uint32_t>(result->size, 1), 0);
                 scratch.strings = result->strings ? buffer.data() : nullptr;
                 scratch.size = result->size;
                 if (SessionVerifyOne(session, word, std::min(words.WordLength(), length), state,
