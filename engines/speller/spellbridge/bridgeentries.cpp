@@ -111,18 +111,38 @@ uint32_t NextWordState(const Char* text, size_t from, size_t to, uint32_t state)
 
 // --- classic, on a locked session ---
 
+// The stack buffers of one word's check (units of the set's characters); longer ones go to the heap.
+constexpr size_t kShortWord = 130;
+constexpr uint32_t kShortAnswer = 512;
+
 uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheckInput* input,
                       SpellCheckResult* result);
 
 uint16_t ClassicVerifyOne(CSpellSession& session, const char* text, size_t length,
                           uint32_t state, SpellCheckResult* result) {
-    std::vector<char> copy(length + 2, 0);
-    std::memcpy(copy.data(), text, length);
-    std::vector<char> answer(std::max<size_t>(result->size, 1), 0);
+    // A word and a common answer buffer fit on the stack: the per-word path allocates nothing.
+    char shortCopy[kShortWord];
+    char shortAnswer[kShortAnswer];
+    std::vector<char> longCopy;
+    std::vector<char> longAnswer;
+    char* copy = shortCopy;
+    char* answer = shortAnswer;
+    if (length + 2 > kShortWord) {
+        longCopy.assign(length + 2, 0);
+        copy = longCopy.data();
+    }
+    if (result->size > kShortAnswer) {
+        longAnswer.assign(result->size, 0);
+        answer = longAnswer.data();
+    } else {
+        std::memset(shortAnswer, 0, std::max<size_t>(result->size, 1));
+    }
+    std::memcpy(copy, text, length);
+    copy[length] = copy[length + 1] = 0;
     SpellCheckRecord record{};
-    record.text = copy.data();
+    record.text = copy;
     record.textLength = static_cast<uint32_t>(length);
-    record.answer = answer.data();
+    record.answer = answer;
     record.answerSize = result->size;
     // The host's state reaches the engines: sentence start, and the text continuing
     // (the previous word, for repeated words).
@@ -166,13 +186,14 @@ uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheck
         if (!words.LoadAnsi(input->text, length)) return kFail;
         uint32_t state = input->state;
         size_t previousEnd = 0;
+        std::vector<char> buffer; // the words' answers, made once for the walk
         for (;;) {
             const char* word = words.NextWord();
             if (!*word) break;
             state = NextWordState(input->text, previousEnd, words.WordStart(), state);
             previousEnd = words.WordStart() + words.WordLength();
             const size_t wordLength = std::min(words.WordLength(), length);
-            std::vector<char> buffer(std::max<size_t>(result->size, 1), 0);
+            if (buffer.empty()) buffer.assign(std::max<size_t>(result->size, 1), 0);
             SpellCheckResult scratch{};
             std::memcpy(&scratch, result, 6 * sizeof(uint16_t));
             scratch.size = result->size;
@@ -362,9 +383,6 @@ void PutWideAnswer(const SpellCheckRecordW& record, SpellerCheckResult* result) 
     result->count = count;
 }
 
-constexpr size_t kShortWord = 130;
-constexpr uint32_t kShortAnswer = 512;
-
 uint32_t SessionVerifyOne(CSpellSession& session, const char16_t* text, size_t length,
                           uint32_t state, SpellerCheckResult* result) {
     // A word and a common answer buffer fit on the stack: the per-word path allocates nothing.
@@ -381,10 +399,11 @@ uint32_t SessionVerifyOne(CSpellSession& session, const char16_t* text, size_t l
     if (result->size > kShortAnswer) {
         longAnswer.assign(result->size, 0);
         answer = longAnswer.data();
+    } else {
+        std::fill(shortAnswer, shortAnswer + std::max<uint32_t>(result->size, 1), u'\0');
     }
     std::memcpy(copy, text, length * sizeof(char16_t));
     copy[length] = copy[length + 1] = 0;
-    answer[0] = 0;
     SpellCheckRecordW record{};
     record.text = copy;
     record.textLength = static_cast<uint32_t>(length);
