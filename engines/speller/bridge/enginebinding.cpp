@@ -707,7 +707,7 @@ template <class Record> uint32_t CEngineBinding::VerifyRecord(Record* record) {
     record->status = 0;
     record->errorPosition = 0;
     record->errorLength = 0;
-    CTextWords words;
+    CTextWords& words = walk_;
     words.SetLanguage(language_);
     words.SetSpecialChars(specialSet_ ? &special_ : nullptr);
     int loaded = 0;

@@ -17,6 +17,7 @@
 #include <list>
 #include <string>
 
+#include "engines/speller/bridge/textwords.h"
 #include "engines/speller/exports.h"
 #include "engines/speller/locator/syslibrary.h"
 #include "engines/speller/spellrecords.h"
@@ -245,6 +246,8 @@ public:
     };
 
 private:
+    // The words of the text being checked, kept so their buffers serve every word of a session.
+    CTextWords walk_;
     bool Usable() const;
     bool IsSession() const { return (flags_ & bindflag::SessionSet) != 0; }
     uint32_t Initialise();

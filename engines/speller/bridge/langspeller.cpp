@@ -20,6 +20,7 @@ constexpr uint32_t kUnusable = 1359;
 constexpr uint32_t kAlreadyPresent = 85;
 constexpr uint32_t kBindingNoMemory = 14;
 constexpr size_t kWorkAnswerSize = 262;
+constexpr size_t kShortText = 128;
 constexpr size_t kGatherSize = 4096;
 
 bool SameTextNoCase(const std::string& a, const char* b) {
@@ -495,14 +496,23 @@ template <class Record> uint32_t CLangSpeller::VerifyRecord(Record* record) {
     suggestionsW_.Drop();
     if (!record || !record->text || !record->answer) return kBadArgument;
     const size_t length = record->textLength ? record->textLength : TextLength(record->text);
-    std::basic_string<Char> text;
-    std::vector<Char> answer;
-    try {
-        text.assign(record->text, length);
-        answer.assign(kWorkAnswerSize, 0);
-    } catch (const std::bad_alloc&) {
-        return kNoMemory;
+    // The engines get a terminated copy of the word; a word fits the stack buffer, so the
+    // per-word path allocates nothing (only a longer text is copied to the heap).
+    Char shortText[kShortText];
+    std::basic_string<Char> longText;
+    const Char* textCopy = shortText;
+    if (length < kShortText) {
+        std::copy(record->text, record->text + length, shortText);
+        shortText[length] = 0;
+    } else {
+        try {
+            longText.assign(record->text, length);
+        } catch (const std::bad_alloc&) {
+            return kNoMemory;
+        }
+        textCopy = longText.c_str();
     }
+    Char answer[kWorkAnswerSize] = {};
     using Position = decltype(record->errorPosition);
     using Status = decltype(record->status);
     const auto unknown = [&](Record* r) {
@@ -527,16 +537,16 @@ template <class Record> uint32_t CLangSpeller::VerifyRecord(Record* record) {
     Record work{};
     const auto prepareWork = [&]() {
         work = Record{};
-        work.text = text.c_str();
+        work.text = textCopy;
         work.textLength = static_cast<uint32_t>(length);
-        work.answer = answer.data();
-        work.answerSize = static_cast<uint32_t>(answer.size());
+        work.answer = answer;
+        work.answerSize = static_cast<uint32_t>(kWorkAnswerSize);
         work.firstRequest = record->firstRequest;
         work.state = record->state;
         answer[0] = 0;
     };
 
-    if (action_ != foreignaction::Engines && Foreign(text.c_str(), length)) {
+    if (action_ != foreignaction::Engines && Foreign(textCopy, length)) {
         if constexpr (wide) {
             if (secondary_ && secondaryType_ == opentype::NotLoadable &&
                 action_ == foreignaction::Original) {

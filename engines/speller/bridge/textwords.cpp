@@ -1,11 +1,22 @@
 #include "engines/speller/bridge/textwords.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "base/codepages.h"
 #include "base/platform_nls.h"
+
+// The character types of every byte of a language's code page, asked of the platform once per
+// process: a walk asks for one per character, and the platform's answer never changes.
+struct TextByteTypes {
+    uint16_t language = 0;
+    uint32_t codePage = 0;
+    bool known[256] = {};
+    uint16_t type[256] = {};
+};
 
 namespace {
 
@@ -16,6 +27,27 @@ constexpr uint32_t kLocaleDefaultAnsiCodePage = 0x1004; // LOCALE_IDEFAULTANSICO
 bool IsJoiningByte(unsigned char byte) {
     return byte == 0x27 || byte == 0x2D || byte == 0x2E || byte == 0x92 || byte == 0x91 ||
            byte == 0x60;
+}
+
+constexpr size_t kCachedLanguages = 16;
+
+const TextByteTypes* TypesOfLanguage(uint16_t language) {
+    static std::mutex lock;
+    static TextByteTypes cache[kCachedLanguages];
+    static size_t used = 0;
+    std::lock_guard<std::mutex> hold(lock);
+    for (size_t i = 0; i < used; ++i) {
+        if (cache[i].language == language) return &cache[i];
+    }
+    if (used == kCachedLanguages) return nullptr; // asked each time, as before
+    TextByteTypes& types = cache[used];
+    types.codePage = CodePageOfLanguage(language);
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        types.known[byte] = VeltNlsCharTypeA(language, static_cast<char>(byte), &types.type[byte]);
+    }
+    types.language = language;
+    ++used;
+    return &types;
 }
 
 } // namespace
@@ -33,6 +65,7 @@ CTextWords::CTextWords() = default;
 
 void CTextWords::SetLanguage(uint16_t language) {
     language_ = language == 0 ? 1049 : language;
+    if (!types_ || types_->language != language_) types_ = TypesOfLanguage(language_);
     // Every single-byte code page the suite converts stands in "?" for what it cannot show.
     defaultChars_[0] = '?';
     defaultChars_[1] = 0;
@@ -86,7 +119,7 @@ int CTextWords::LoadWide(const char16_t* text, size_t length) {
     size_t end = 0;
     while (end < length && text[end]) ++end;
     if (end == 0) return 0;
-    const uint32_t codePage = CodePageOfLanguage(language_);
+    const uint32_t codePage = types_ ? types_->codePage : CodePageOfLanguage(language_);
     try {
         textW_.assign(text, end);
         text_.assign(end, defaultChars_[0]);
@@ -95,6 +128,16 @@ int CTextWords::LoadWide(const char16_t* text, size_t length) {
         text_.clear();
         return 0;
     }
+    // A single-byte code page that holds the whole text converts it in one call, unit for byte,
+    // as the loop below would; any unit it cannot hold sends the text through the loop.
+    const bool singleByte = codePage >= 1250 && codePage <= 1258;
+    if (singleByte && UnicodeToAnsiN(&text_[0], textW_.data(), end, end, codePage) ==
+                          static_cast<int64_t>(end)) {
+        wide_ = true;
+        length_ = end;
+        return 1;
+    }
+    std::fill(text_.begin(), text_.end(), defaultChars_[0]);
     for (size_t i = 0; i < end; ++i) {
         // One unit at a time keeps the two forms index for index even where the code page
         // would need two bytes or none.
@@ -125,7 +168,12 @@ bool CTextWords::IsSpecialChar(unsigned char byte) const {
 
 bool CTextWords::IsWordChar(unsigned char byte, char16_t wide) const {
     uint16_t type = 0;
-    if (!VeltNlsCharTypeA(language_, static_cast<char>(byte), &type)) return false;
+    if (types_ && types_->language == language_) {
+        if (!types_->known[byte]) return false;
+        type = types_->type[byte];
+    } else if (!VeltNlsCharTypeA(language_, static_cast<char>(byte), &type)) {
+        return false;
+    }
     if (usedDefault_ && byte == static_cast<unsigned char>(defaultChars_[0]) && wide != byte) {
         return true; // a character the code page could not show
     }

@@ -15,6 +15,8 @@
 // The ANSI code page of the language from the locale data; 0 when there is none.
 uint32_t CodePageOfLanguage(uint16_t language);
 
+struct TextByteTypes; // a language's byte types, made once per process
+
 class CTextWords {
 public:
     CTextWords();
@@ -60,6 +62,7 @@ private:
     void Walk();
 
     uint16_t language_ = 1049;
+    const TextByteTypes* types_ = nullptr; // the language's byte types, shared by the process
     char defaultChars_[2] = {'?', 0};
     SpellSpecialChars special_{};
     bool specialSet_ = false;

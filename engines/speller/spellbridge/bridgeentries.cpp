@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -80,42 +81,68 @@ void TakeFlagAndOptions(CSpellSession& session) {
     }
 }
 
-// The state of the next word of a walk (from: the end of the word before, never 0): it
-// continues the text (the engine keeps the previous word, for repeated words) when only spaces
-// lie between, as in one buffer; punctuation between ends that, and a full stop, "!" or "?"
-// begins a sentence.
+// The state of the next word of a walk (from: the end of the word before, 0 for the call's first
+// word): it continues the text (the engine keeps the previous word, for repeated words) when only
+// blanks lie between, as in one buffer; punctuation between ends that, and a full stop, "!" or
+// "?" begins a sentence. Before the first word only what lies there counts: blanks keep the
+// host's state, punctuation (a host resuming after an error, at ", word") ends the run, as
+// spellcore itself reads the start of a call.
 template <class Char>
 uint32_t NextWordState(const Char* text, size_t from, size_t to, uint32_t state) {
-    state &= ~(kStateSentenceStart | kStateContinues);
+    using Unit = std::make_unsigned_t<Char>;
+    const uint32_t ended = state & ~(kStateSentenceStart | kStateContinues);
     bool spacesOnly = true;
     bool sentenceEnd = false;
     // A word the text object ends with a full stop (an abbreviation's) may end the sentence.
-    const auto last = static_cast<uint32_t>(text[from - 1]);
-    if (last == '.' || last == '!' || last == '?') sentenceEnd = true;
+    if (from > 0) {
+        const auto last = static_cast<Unit>(text[from - 1]);
+        if (last == '.' || last == '!' || last == '?') sentenceEnd = true;
+    }
     for (size_t i = from; i < to; ++i) {
-        const auto c = static_cast<uint32_t>(text[i]);
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0xA0) continue;
+        const auto c = static_cast<Unit>(text[i]);
+        if (c == ' ' || (c >= '\t' && c <= '\r') || c == 0xA0) continue;
         spacesOnly = false;
         if (c == '.' || c == '!' || c == '?') sentenceEnd = true;
     }
-    if (sentenceEnd) return state | kStateSentenceStart;
-    return spacesOnly ? state | kStateContinues : state;
+    if (sentenceEnd) return ended | kStateSentenceStart;
+    if (!spacesOnly) return ended;
+    return from == 0 ? state : ended | kStateContinues;
 }
 
 // --- classic, on a locked session ---
+
+// The stack buffers of one word's check (units of the set's characters); longer ones go to the heap.
+constexpr size_t kShortWord = 130;
+constexpr uint32_t kShortAnswer = 512;
 
 uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheckInput* input,
                       SpellCheckResult* result);
 
 uint16_t ClassicVerifyOne(CSpellSession& session, const char* text, size_t length,
                           uint32_t state, SpellCheckResult* result) {
-    std::vector<char> copy(length + 2, 0);
-    std::memcpy(copy.data(), text, length);
-    std::vector<char> answer(std::max<size_t>(result->size, 1), 0);
+    // A word and a common answer buffer fit on the stack: the per-word path allocates nothing.
+    char shortCopy[kShortWord];
+    char shortAnswer[kShortAnswer];
+    std::vector<char> longCopy;
+    std::vector<char> longAnswer;
+    char* copy = shortCopy;
+    char* answer = shortAnswer;
+    if (length + 2 > kShortWord) {
+        longCopy.assign(length + 2, 0);
+        copy = longCopy.data();
+    }
+    if (result->size > kShortAnswer) {
+        longAnswer.assign(result->size, 0);
+        answer = longAnswer.data();
+    } else {
+        std::memset(shortAnswer, 0, std::max<size_t>(result->size, 1));
+    }
+    std::memcpy(copy, text, length);
+    copy[length] = copy[length + 1] = 0;
     SpellCheckRecord record{};
-    record.text = copy.data();
+    record.text = copy;
     record.textLength = static_cast<uint32_t>(length);
-    record.answer = answer.data();
+    record.answer = answer;
     record.answerSize = result->size;
     // The host's state reaches the engines: sentence start, and the text continuing
     // (the previous word, for repeated words).
@@ -159,13 +186,14 @@ uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheck
         if (!words.LoadAnsi(input->text, length)) return kFail;
         uint32_t state = input->state;
         size_t previousEnd = 0;
+        std::vector<char> buffer; // the words' answers, made once for the walk
         for (;;) {
             const char* word = words.NextWord();
             if (!*word) break;
-            if (previousEnd) state = NextWordState(input->text, previousEnd, words.WordStart(), state);
+            state = NextWordState(input->text, previousEnd, words.WordStart(), state);
             previousEnd = words.WordStart() + words.WordLength();
             const size_t wordLength = std::min(words.WordLength(), length);
-            std::vector<char> buffer(std::max<size_t>(result->size, 1), 0);
+            if (buffer.empty()) buffer.assign(std::max<size_t>(result->size, 1), 0);
             SpellCheckResult scratch{};
             std::memcpy(&scratch, result, 6 * sizeof(uint16_t));
             scratch.size = result->size;
@@ -357,13 +385,29 @@ void PutWideAnswer(const SpellCheckRecordW& record, SpellerCheckResult* result) 
 
 uint32_t SessionVerifyOne(CSpellSession& session, const char16_t* text, size_t length,
                           uint32_t state, SpellerCheckResult* result) {
-    std::vector<char16_t> copy(length + 2, 0);
-    std::memcpy(copy.data(), text, length * sizeof(char16_t));
-    std::vector<char16_t> answer(std::max<size_t>(result->size, 1), 0);
+    // A word and a common answer buffer fit on the stack: the per-word path allocates nothing.
+    char16_t shortCopy[kShortWord];
+    char16_t shortAnswer[kShortAnswer];
+    std::vector<char16_t> longCopy;
+    std::vector<char16_t> longAnswer;
+    char16_t* copy = shortCopy;
+    char16_t* answer = shortAnswer;
+    if (length + 2 > kShortWord) {
+        longCopy.assign(length + 2, 0);
+        copy = longCopy.data();
+    }
+    if (result->size > kShortAnswer) {
+        longAnswer.assign(result->size, 0);
+        answer = longAnswer.data();
+    } else {
+        std::fill(shortAnswer, shortAnswer + std::max<uint32_t>(result->size, 1), u'\0');
+    }
+    std::memcpy(copy, text, length * sizeof(char16_t));
+    copy[length] = copy[length + 1] = 0;
     SpellCheckRecordW record{};
-    record.text = copy.data();
+    record.text = copy;
     record.textLength = static_cast<uint32_t>(length);
-    record.answer = answer.data();
+    record.answer = answer;
     record.answerSize = result->size;
     // The host's state reaches the engines: sentence start, and the text continuing
     // (the previous word, for repeated words).
@@ -412,13 +456,14 @@ uint32_t SessionCheck(CSpellSession& session, uint32_t command, const SpellerChe
             uint32_t state = input->state;
             size_t previousEnd = 0;
             bool found = false;
+            std::vector<char16_t> buffer; // the words' answers, made once for the walk
             for (;;) {
                 const char16_t* word = words.NextWordW();
                 if (!*word) break;
-                if (previousEnd) state = NextWordState(text, previousEnd, words.WordStart(), state);
+                state = NextWordState(text, previousEnd, words.WordStart(), state);
                 previousEnd = words.WordStart() + words.WordLength();
                 SpellerCheckResult scratch{};
-                std::vector<char16_t> buffer(std::max<uint32_t>(result->size, 1), 0);
+                if (buffer.empty()) buffer.assign(std::max<uint32_t>(result->size, 1), 0);
                 scratch.strings = result->strings ? buffer.data() : nullptr;
                 scratch.size = result->size;
                 if (SessionVerifyOne(session, word, std::min(words.WordLength(), length), state,

@@ -146,6 +146,32 @@ TEST_F(Entries, TheHostsSpellStateReachesTheEngineWithEachWord) {
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[1], std::string("SpellCheck:2:1:0:0:") + kMoloko);
     EXPECT_EQ(calls[2], std::string("SpellCheck:2:1:0:2:") + kMy);
+    // A host resuming after an error hands on the rest of the text with "continues": what lies
+    // before the first word decides, as in one buffer (", word" after "word word" is no repeat).
+    struct Lead {
+        std::string text;
+        uint16_t state;
+        uint16_t sent;
+    };
+    const Lead leads[] = {
+        {std::string(", ") + kMoloko, kStateContinues, 0},
+        {std::string("  ") + kMoloko, kStateContinues, kStateContinues},
+        {std::string(kMoloko), kStateContinues, kStateContinues},
+        {std::string(" ") + kMoloko, kStateSentenceStart, kStateSentenceStart},
+        // The no-break space (0xA0 in 1251) is a blank, a high byte of a signed char though.
+        {std::string(kMy) + "\xA0" + kMoloko, 0, kStateContinues},
+    };
+    for (const Lead& lead : leads) {
+        input.textLength = static_cast<uint16_t>(lead.text.size());
+        input.text = lead.text.data();
+        input.state = lead.state;
+        FakeEngineLog().clear();
+        ASSERT_EQ(BridgeSpellCheck(speller, 2, &input, &result), 0);
+        const std::vector<std::string> sent = LogLines("SpellCheck:2:");
+        ASSERT_FALSE(sent.empty()) << lead.text;
+        EXPECT_EQ(sent.back(), "SpellCheck:2:1:0:" + std::to_string(lead.sent) + ":" + kMoloko)
+            << lead.text;
+    }
     EXPECT_EQ(BridgeSpellTerminate(speller, 0), 0);
 }
 
