@@ -291,7 +291,7 @@ protected:
         }
     }
     static _VELT_Article Article(const std::string& name) {
-        return velt::test::CyrArticle(velt::test::RusText(name), MatcherWords().at(name));
+        return velt::test::LexArticle(velt::test::RusText(name), MatcherWords().at(name));
     }
     bool Exists(const std::string& name, int form) {
         _VELT_Article article = Article(name);

@@ -21,7 +21,7 @@ TEST(LexSearcher, LooksHeadwordsUpAndForgetsThemAfterAFailedLookup) {
     ThesLexBuilder builder;
     builder.morphology.SetGroups(RusTestGroups());
     ThesSubDictionary synonyms;
-    synonyms.words = {CyrArticle(RusText("лес"), {1, 0, 0}), CyrArticle(RusText("рук"), {0, 0, 0})};
+    synonyms.words = {LexArticle(RusText("лес"), {1, 0, 0}), LexArticle(RusText("рук"), {0, 0, 0})};
     // Each word's value is its headword record's offset in REFS.
     synonyms.words[0].addInfoIndex = 24;
     synonyms.words[1].addInfoIndex = 0;

@@ -21,7 +21,7 @@ ThesLexBuilder Thesaurus() {
     ThesLexBuilder builder;
     builder.morphology.SetGroups(RusTestGroups());
     ThesSubDictionary synonyms;
-    synonyms.words = {CyrArticle(RusText("лес"), {1, 0, 0})};
+    synonyms.words = {LexArticle(RusText("лес"), {1, 0, 0})};
     synonyms.refs = Bytes{'R', 'E', 'F', 'S', 1, 2, 3};
     synonyms.docs = Bytes{'D', 'O', 'C', 'S', 4, 5};
     synonyms.titles = Bytes{'T', 'I', 'T', 9, 9, 9};
