@@ -60,6 +60,101 @@ private:
     _VELT_Article article_;
 };
 
+// A user-dictionary modifier that refuses the third form sent to it and counts its saves.
+class ThirdFormFails : public CVELT_IVoc {
+public:
+    ThirdFormFails(CVELT_IVoc* real, int* forms, int* saves)
+        : real_(AddRefed(real)), forms_(forms), saves_(saves) {}
+    tagVELTErrorCode GetInfo(tagVocStatInfo* info) override { return real_->GetInfo(info); }
+    tagVELTErrorCode Query(const tagWordRequest* r, int32_t f, tagWordResult* out) override {
+        return real_->Query(r, f, out);
+    }
+    tagVELTErrorCode ListNeighbours(const tagWordRequest* r, tagWordResult* out, int16_t* p,
+                                    uint64_t w) override {
+        return real_->ListNeighbours(r, out, p, w);
+    }
+    tagVELTErrorCode EnumerateFrom(const tagWordRequest* r, int32_t f, CVELT_IEnumVoc** out,
+                                   int32_t k, int16_t w) override {
+        return real_->EnumerateFrom(r, f, out, k, w);
+    }
+    tagVELTErrorCode Enumerate(int32_t f, CVELT_IEnumVoc** out, int32_t k) override {
+        return real_->Enumerate(f, out, k);
+    }
+    tagVELTErrorCode AddWords(const tagWordRequest* r, int32_t d) override {
+        return ++*forms_ == 3 ? VELT_E_READ_WRITE : real_->AddWords(r, d);
+    }
+    tagVELTErrorCode RemoveWords(const tagWordRequest* r) override {
+        return ++*forms_ == 3 ? VELT_E_READ_WRITE : real_->RemoveWords(r);
+    }
+    tagVELTErrorCode RemoveAll() override { return real_->RemoveAll(); }
+    tagVELTErrorCode CheckLanguage(CVELT_IChar* c, int32_t set) override {
+        return real_->CheckLanguage(c, set);
+    }
+    int32_t IsModified() override { return real_->IsModified(); }
+    tagVELTErrorCode Save(CVELT_IFile* target) override {
+        ++*saves_;
+        return real_->Save(target);
+    }
+    tagVELTErrorCode Reserved() override { return real_->Reserved(); }
+
+protected:
+    ~ThirdFormFails() { ReleaseAndClear(&real_); }
+
+private:
+    CVELT_IVoc* real_;
+    int* forms_;
+    int* saves_;
+};
+
+// The engine's own manager, whose modifiers refuse their third form.
+class ThirdFormManager : public CVELT_IVocManager {
+public:
+    explicit ThirdFormManager(CVELT_IVocManager* real) : real_(AddRefed(real)) {}
+    tagVELTErrorCode QueryInterface(VELT_IID id, void** out) override {
+        return real_->QueryInterface(id, out);
+    }
+    tagVELTErrorCode CreateVocCache(const tagVocSpec* s, CVELT_IFactory** out,
+                                    CVELT_IUnknown* a) override {
+        return real_->CreateVocCache(s, out, a);
+    }
+    tagVELTErrorCode CreateVocFile(const tagVocSpec* s, CVELT_IVoc** out) override {
+        return real_->CreateVocFile(s, out);
+    }
+    tagVELTErrorCode RemoveVoc(const tagVocSpec* s) override { return real_->RemoveVoc(s); }
+    tagVELTErrorCode OpenVoc(const tagVocSpec* s, CVELT_IVoc** out, int32_t m) override {
+        return real_->OpenVoc(s, out, m);
+    }
+    tagVELTErrorCode CreateModifier(const tagVocSpec* s, CVELT_IVoc** out) override {
+        CVELT_IVoc* modifier = nullptr;
+        const tagVELTErrorCode result = real_->CreateModifier(s, &modifier);
+        *out = nullptr;
+        if (result == VELT_OK && modifier)
+            *out = new VeltObject<ThirdFormFails>(modifier, &forms, &saves);
+        ReleaseAndClear(&modifier);
+        return result;
+    }
+    tagVELTErrorCode Reserved(const tagVocSpec* s) override { return real_->Reserved(s); }
+    tagVELTErrorCode EnumerateVoc(const tagVocSpec* s, CVELT_IEnumVoc** out, int32_t f,
+                                  int32_t k) override {
+        return real_->EnumerateVoc(s, out, f, k);
+    }
+    tagVELTErrorCode GetVocCount(const tagVocSpec* s, int32_t* c, uint16_t* l) override {
+        return real_->GetVocCount(s, c, l);
+    }
+    tagVELTErrorCode GetVocInfo(const tagVocSpec* s, tagVocStatInfo* info) override {
+        return real_->GetVocInfo(s, info);
+    }
+
+    int forms = 0;
+    int saves = 0;
+
+protected:
+    ~ThirdFormManager() { ReleaseAndClear(&real_); }
+
+private:
+    CVELT_IVocManager* real_;
+};
+
 class TeachOverRuLex : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -427,6 +522,38 @@ TEST_F(TeachOverRuLex, PlainTextGetsTheParticiplesOfAVerb) {
     EXPECT_TRUE(lines.count(External("читавший")));
 }
 
+// The first failing form ends a plain-text write: nothing is saved and the file stays as it was,
+// whether the words were being added or removed.
+TEST_F(TeachOverRuLex, APlainTextWriteWhoseThirdFormFailsSavesNothing) {
+    OpenMain();
+    const std::string path = dir_.file("third.txt");
+    MakeEmpty(path, VELT_VOC_KIND_LIST);
+    const uint32_t id = OpenUser(path);
+    UseReading(Reading("блогер"));
+    tagTeachWordQuery query = {};
+    CVELT_IVocManager* real = AddRefed(object()->VocManager());
+    ASSERT_NE(real, nullptr);
+    for (const bool adding : {true, false}) {
+        SCOPED_TRACE(adding ? "adding" : "removing");
+        if (!adding) {
+            object()->ReplaceVocManager(real);
+            ASSERT_EQ(engine_->AddUdr(id, &query), 0);
+        }
+        const std::string before = FileText(path);
+        auto* failing = new VeltObject<ThirdFormManager>(real);
+        object()->ReplaceVocManager(failing);
+        EXPECT_EQ(adding ? engine_->AddUdr(id, &query) : engine_->DelUdr(id, &query),
+                  kTeachFailed);
+        EXPECT_EQ(failing->forms, 3);
+        EXPECT_EQ(failing->saves, 0);
+        EXPECT_EQ(FileText(path), before);
+        EXPECT_EQ(Status(External("блогер"), {}, {id}), adding ? 1u : 0u);
+        failing->Release();
+    }
+    object()->ReplaceVocManager(real);
+    real->Release();
+}
+
 TEST_F(TeachOverRuLex, RefusedWrites) {
     OpenMain();
     const std::string morphPath = dir_.file("user.voc");
@@ -482,6 +609,13 @@ TEST_F(TeachOverRuLex, EveryFaultPointOfTheWriterLeavesTheFilesAsTheyWere) {
                             ASSERT_EQ(engine_->AddUdr(id, &query), 0);
                         }
                         const std::string file = FileText(path);
+                        // An older backup of its own, which only a completed save may refresh.
+                        const std::string backupPath = path.substr(0, path.size() - 3) + "bak";
+                        const std::string older = "an older backup";
+                        {
+                            std::ofstream out(backupPath, std::ios::binary | std::ios::trunc);
+                            out << older;
+                        }
                         uint16_t result = 0;
                         {
                             velt::test::ArmedFaults armed(run.seam, run.failAt, run.persistent);
@@ -498,13 +632,20 @@ TEST_F(TeachOverRuLex, EveryFaultPointOfTheWriterLeavesTheFilesAsTheyWere) {
                             ASSERT_EQ(engine_->CloseUdr(id), 0);
                             id = OpenUser(path);
                             EXPECT_EQ(Status(form, {}, {id}), adding ? 0u : 1u);
+                            // The backup is the older one or the whole replaced file.
+                            const std::string backup = FileText(backupPath);
+                            EXPECT_TRUE(backup == older || (morphological && backup == file));
                         } else if (result != 0) {
                             EXPECT_EQ(result, kTeachFailed);
                             EXPECT_EQ(FileText(path), file);
+                            EXPECT_EQ(FileText(backupPath), older);
                             EXPECT_EQ(Status(form, {}, {id}), adding ? 1u : 0u);
                         } else {
                             EXPECT_EQ(Status(form, {}, {id}), adding ? 0u : 1u);
+                            const std::string backup = FileText(backupPath);
+                            EXPECT_TRUE(backup == older || (morphological && backup == file));
                         }
+                        EXPECT_FALSE(std::filesystem::exists(backupPath + ".tmp"));
                         EXPECT_EQ(engine_->CloseUdr(id), 0);
                     });
                     EXPECT_GT(runs, 1);
