@@ -17,6 +17,7 @@
 #include "base/faultseam.h"
 #include "engines/teach/teachenum.h"
 #include "engines/teach/teachobject.h"
+#include "engines/teach/teachwordset.h"
 #include "morph/charclass.h"
 #include "morph/check.h"
 #include "morph/morftables.h"
@@ -807,6 +808,76 @@ TEST_F(TeachReadingsOverRuLex, OutputsThatDoNotFitAndAnEmptySet) {
     EXPECT_EQ(result.bestIndex, 0xFFFF);
     EXPECT_EQ(items[0], 7);
     EXPECT_EQ(nodes[0], 7);
+}
+
+// A set of its own over the analysis of a word, its items added one by one.
+class TeachFixtureSetOverRuLex : public TeachReadingsOverRuLex {
+protected:
+    CHomonSet* NewSet(const std::string& utf8) {
+        word_ = External(utf8);
+        request_ = {word_.c_str(), static_cast<uint16_t>(word_.size()), 0,
+                    static_cast<uint16_t>(word_.size()), 1, 0, &mainId_, nullptr};
+        tagTeachWordAnalysis analysis;
+        tagTeachDicEntry entries[22];
+        uint64_t count = 22;
+        EXPECT_EQ(AnalyseWordRequest(object(), &request_, &analysis, entries, &count), VELT_OK);
+        CHomonSet* set = new VeltObject<CHomonSet>(nullptr);
+        EXPECT_EQ(set->Initialise(object(), analysis), VELT_OK);
+        object()->ReplaceWordSet(set);
+        set->Release();
+        return set;
+    }
+    static tagTeachWordItem DictionaryItem(const _VELT_Article& article) {
+        tagTeachWordItem item = {};
+        item.article = article;
+        item.state = kTeachStateFromDictionary;
+        item.dictionaryMask = 1;
+        return item;
+    }
+};
+
+// The readings compare over at most four class positions: two that differ only in the fifth
+// are one reading, and the selection keeps one of them.
+TEST_F(TeachFixtureSetOverRuLex, TwoReadingsEqualUpToTheComparedPositionsKeepOne) {
+    OpenMain();
+    CHomonSet* set = NewSet("стол");
+    const _VELT_Article table = Reading("стол");
+    _VELT_Article other = table;
+    for (int i = table.classCount; i < 5; ++i) other.classes[i] = 0;
+    other.classCount = std::max<int16_t>(table.classCount, 5);
+    other.classes[4] = static_cast<int16_t>(other.classes[4] + 1);
+    ASSERT_EQ(set->AddItem(DictionaryItem(table)), VELT_OK);
+    ASSERT_EQ(set->AddItem(DictionaryItem(other)), VELT_OK);
+    ASSERT_EQ(set->GetCount(), 2u);
+    uint8_t items[2] = {9, 9};
+    tagTeachFilterResult result = {};
+    result.itemMask = items;
+    tagTeachWordQuery query = {};
+    query.itemIndex = 0xFFFF;
+    query.subclass = 0xFFFF;
+    ASSERT_EQ(engine_->Filtrate(&query, &result, 0), 0);
+    EXPECT_EQ(items[0] + items[1], 1);
+    EXPECT_NE(result.bestIndex, 0xFFFF);
+}
+
+// A set holds 1024 items; the next is refused and the set stays as it was.
+TEST_F(TeachFixtureSetOverRuLex, ASetHoldsAtMost1024Items) {
+    OpenMain();
+    CHomonSet* set = NewSet("стол");
+    const tagTeachWordItem item = DictionaryItem(Reading("стол"));
+    for (int i = 0; i < 1024; ++i) ASSERT_EQ(set->AddItem(item), VELT_OK) << i;
+    EXPECT_EQ(set->AddItem(item), VELT_E_BUFFER_TOO_SMALL);
+    EXPECT_EQ(set->GetCount(), 1024u);
+    tagTeachWordQuery query = {};
+    query.itemIndex = 1023;
+    char buffer[64] = {};
+    tagTeachWordInfo info = {};
+    info.buffer = buffer;
+    info.capacity = sizeof buffer;
+    EXPECT_EQ(engine_->GetWordInfo(1024, &query, &info), 0);
+    EXPECT_STREQ(buffer, External("стол").c_str());
+    query.itemIndex = 1024;
+    EXPECT_EQ(engine_->GetWordInfo(1024, &query, &info), kTeachFailed);
 }
 
 TEST_F(TeachReadingsOverRuLex, BloggerFromItsReadingIntoEmptyUserDictionaries) {
