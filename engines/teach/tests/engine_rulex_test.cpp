@@ -21,7 +21,9 @@
 #include "morph/charclass.h"
 #include "morph/check.h"
 #include "morph/morftables.h"
+#include "morph/langtable.h"
 #include "store/vocabulary.h"
+#include "store/vocfactory.h"
 #include "store/vocmanager.h"
 #include "morph/lang/tests/rus_fixture.h"
 #include "testsupport/faultseam.h"
@@ -155,6 +157,55 @@ protected:
 private:
     CVELT_IVocManager* real_;
 };
+
+// The Russian builder's inverse vocabulary, read back through the language object's component
+// 14: each word reversed with its classes, in the vocabulary's order, a repeated article once.
+TEST(TeachFixtureDictionary, TheRussianBuilderWritesTheInverseVocabulary) {
+    using velt::test::RusText;
+    velt::test::ScratchDir dir;
+    velt::test::RusLexBuilder builder;
+    builder.SetGroups(velt::test::RusTestGroups());
+    builder.AddEntry(RusText("лес"), {1, 0, 0});
+    builder.AddEntry(RusText("стол"), {1, 0, 0});
+    builder.AddEntry(RusText("стул"), {1, 0, 0});
+    builder.AddEntry(RusText("лес"), {1, 0, 0});
+    builder.inverse = true;
+    const std::string path = dir.file("inverse.lex");
+    ASSERT_EQ(builder.Save(path), VELT_OK);
+    CVELT_Object* language = nullptr;
+    ASSERT_EQ(CreateObjectRus(nullptr, &language, 1049), VELT_OK);
+    const ComponentRequest requests[] = {
+        {VELT_REQ_MORF, VELT_STORAGE_DICTIONARY, "MORF"},
+        {VELT_REQ_FLEX, VELT_STORAGE_DICTIONARY, "FLEX"},
+        {VELT_REQ_PACK, VELT_STORAGE_WORKING, ""},
+        {VELT_REQ_MAIN_VOC, VELT_STORAGE_DICTIONARY, "VOCW"},
+        {VELT_REQ_INVERSE_VOC, VELT_STORAGE_DICTIONARY, "INVE"},
+        {VELT_REQ_END, 0, nullptr},
+    };
+    ASSERT_EQ(language->OpenFile(path.c_str(), requests), VELT_OK);
+    void* out = nullptr;
+    ASSERT_EQ(language->QueryInterface(VELT_CID_INVERSE_VOC, &out), VELT_OK);
+    auto* inverse = static_cast<CVELT_IVoc*>(static_cast<CVELT_IUnknown*>(out));
+    CVELT_IEnumVoc* enumerator = nullptr;
+    ASSERT_EQ(inverse->Enumerate(0, &enumerator, VELT_ENUM_REQUEST_ARTICLES), VELT_OK);
+    std::vector<std::string> words;
+    for (;;) {
+        _VELT_Article article = {};
+        tagWordResult item = {};
+        item.slots = 1;
+        item.buffer = &article;
+        uint64_t size = VELT_ENUM_ITEM_SIZE;
+        if (enumerator->Next(&item, &size) != VELT_OK || item.count == 0) break;
+        EXPECT_EQ(article.classCount, 3);
+        EXPECT_EQ(article.classes[0], 1);
+        words.push_back(article.word);
+    }
+    enumerator->Release();
+    inverse->Release();
+    (void)language->Close();
+    language->Release();
+    EXPECT_EQ(words, (std::vector<std::string>{RusText("лотс"), RusText("лутс"), RusText("сел")}));
+}
 
 class TeachOverRuLex : public ::testing::Test {
 protected:
