@@ -504,8 +504,11 @@ tagVELTErrorCode CVELT_VocFile::Save(CVELT_IFile* target) {
         (void)ReopenWorkingFile();
         return r;
     }
-    // One atomic step: the backup is either the older one or the whole previous file.
-    if (staged[0] && ReplaceFilePath(staged, backupPath) != 0) (void)DeleteFilePath(staged);
+    // One atomic step: the backup is either the older one or the whole previous file. Only a
+    // file is replaced; anything else of the backup's name (a folder) stays.
+    if (staged[0] && (IsExistingFile(backupPath) ? ReplaceFilePath(staged, backupPath)
+                                                 : MoveFilePath(staged, backupPath)) != 0)
+        (void)DeleteFilePath(staged);
     workingName[0] = 0;
     DropWorkingFile();
     root->Reset();
