@@ -492,6 +492,16 @@ uint64_t CSzArray::GetItemSize(const void* item) const {
     return item ? std::strlen(static_cast<const char*>(item)) + 1 : 0;
 }
 
+int32_t ComparePointerLists(void*, const void* key, const void* item) {
+    const auto* a = static_cast<const void* const*>(key);
+    const auto* b = static_cast<const void* const*>(item);
+    for (;; ++a, ++b) {
+        const auto x = reinterpret_cast<uintptr_t>(*a), y = reinterpret_cast<uintptr_t>(*b);
+        if (x != y) return x < y ? -1 : 1;
+        if (!x) return 0;
+    }
+}
+
 // -------------------------------------------------------------------------------------------------
 // Search and sort
 

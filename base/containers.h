@@ -245,6 +245,25 @@ public:
     uint64_t GetItemSize(const void* item) const override;
 };
 
+// Array of owned copies of pointer lists that end in a none pointer; an item's size counts its
+// pointers and the terminator. The pointers are copied, not what they point at.
+template <class T> class CTFidArray : public CVArray {
+public:
+    explicit CTFidArray(int32_t capacity = 0) : CVArray(0, capacity) {}
+
+    uint64_t GetItemSize(const void* item) const override {
+        if (!item) return 0;
+        const T* const* list = static_cast<const T* const*>(item);
+        uint64_t count = 0;
+        while (list[count]) ++count;
+        return sizeof(T*) * (count + 1);
+    }
+};
+
+// The compare function of a CTFidArray: the pointer values element by element; a list that ends
+// first is the smaller.
+int32_t ComparePointerLists(void* context, const void* key, const void* item);
+
 // -------------------------------------------------------------------------------------------------
 // Search and sort over any array of fixed-width items
 

@@ -469,21 +469,47 @@ tagVELTErrorCode CVELT_VocFile::Save(CVELT_IFile* target) {
     char path[kMaxPath];
     tagVELTErrorCode r = DictionaryPath(path, sizeof path);
     if (r != VELT_OK) return r;
+    // The old content goes to a staged copy first, which takes the backup's place only once the
+    // new file has replaced the old: a failed save leaves the backup as it was. The backup is a
+    // courtesy; whatever becomes of it, the replace below is atomic.
+    char staged[kMaxPath] = "";
+    char backupPath[kMaxPath] = "";
     if (!noBackup && dictionaryStorage) {
         char backup[kMaxPath];
         MakeFileName(backup, sizeof backup, VELT_VOCFILE_BACKUP_NAME);
-        // The backup is a courtesy: the replace below is atomic whatever becomes of it.
-        if (backup[0]) (void)dictionaryStorage->CopyTo(name, dictionaryStorage, backup, false);
+        auto* folder = dynamic_cast<CVELT_ExStorage*>(dictionaryStorage);
+        char stagedName[kMaxPath];
+        const size_t length = strlen(backup);
+        if (length + 5 <= sizeof stagedName) {
+            memcpy(stagedName, backup, length);
+            memcpy(stagedName + length, ".tmp", 5);
+        }
+        if (backup[0] && folder && length + 5 <= sizeof stagedName &&
+            folder->PathOf(backup, backupPath, sizeof backupPath) &&
+            folder->PathOf(stagedName, staged, sizeof staged)) {
+            if (dictionaryStorage->CopyTo(name, dictionaryStorage, stagedName, false) != VELT_OK) {
+                (void)DeleteFilePath(staged);
+                staged[0] = 0;
+            }
+        } else {
+            staged[0] = 0;
+        }
     }
     // The file must be closed for the rename; it is opened again if the replace fails.
     ReleaseAndClear(&workingFile);
     r = ReplaceDictionaryFile(workingName, path, nameW);
     if (r != VELT_OK) {
+        if (staged[0]) (void)DeleteFilePath(staged);
         // A file that cannot be opened again now keeps its name: it holds the packed words, and
         // a later Save replaces by that name or opens it again.
         (void)ReopenWorkingFile();
         return r;
     }
+    // One atomic step: the backup is either the older one or the whole previous file. Only a
+    // file is replaced; anything else of the backup's name (a folder) stays.
+    if (staged[0] && (IsExistingFile(backupPath) ? ReplaceFilePath(staged, backupPath)
+                                                 : MoveFilePath(staged, backupPath)) != 0)
+        (void)DeleteFilePath(staged);
     workingName[0] = 0;
     DropWorkingFile();
     root->Reset();

@@ -129,6 +129,11 @@ tagVELTErrorCode RusLexBuilder::Build(Bytes* out) const {
         VocWriter comm = CommonVocabulary(packer);
         comm.packingMode = packingMode;
         if (comm.Count() > 0) lex.Add("COMM", comm);
+        if (inverse) {
+            VocWriter inve = InverseVocabulary(packer, written_, kRusLangId);
+            inve.packingMode = packingMode;
+            lex.Add("INVE", inve);
+        }
         lex.AddContainer("ADDINFO", AddInfoContainer(records));
         *out = lex.Build();
     });

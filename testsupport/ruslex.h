@@ -54,6 +54,8 @@ public:
     // AddParticipleEnding's tables (as "ющ" in front of "ий"): 0-3 the imperfective verbs'
     // participles 1-4, 4-5 the perfective ones' 1-2.
 
+    // An "INVE" section, the inverse vocabulary of the entries (InverseVocabulary).
+    bool inverse = false;
     // VOCW (and COMM) in the special packing over these tables, which go into "PACK".
     bool specialPacking = false;
     PackWriter pack = PackWriter::Typical();

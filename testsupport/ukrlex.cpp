@@ -123,6 +123,7 @@ tagVELTErrorCode UkrLexBuilder::Build(Bytes* out) const {
         lex.Add("MORF", Paradigms()).Add("FLEX", flex).Add("VOCW", MainVocabulary(packer, sorted));
         const VocWriter comm = CommonVocabulary(packer);
         if (withCommon || comm.Count() > 0) lex.Add("COMM", comm);
+        if (inverse) lex.Add("INVE", InverseVocabulary(packer, sorted, kUkrLangId));
         *out = lex.Build();
     });
     packer->Release();

@@ -53,6 +53,8 @@ public:
 
     // A "COMM" section even without common articles.
     bool withCommon = false;
+    // An "INVE" section, the inverse vocabulary of the entries (InverseVocabulary).
+    bool inverse = false;
 
     // The whole container; 0, or the packer's failure (6 out of memory, 69 an article that does
     // not survive packing).

@@ -104,6 +104,37 @@ Bytes KeyTable(const VocPlan& plan, uint8_t keyLength, uint32_t firstBlockAt, bo
 
 } // namespace
 
+VocWriter InverseVocabulary(CVELT_IPack* packer, const std::vector<_VELT_Article>& articles,
+                            uint16_t langId) {
+    std::vector<_VELT_Article> inverse;
+    inverse.reserve(articles.size());
+    for (const _VELT_Article& article : articles) {
+        _VELT_Article reversed = {};
+        const size_t length = strnlen(article.word, sizeof article.word - 1);
+        std::reverse_copy(article.word, article.word + length, reversed.word);
+        reversed.wordLength = static_cast<uint8_t>(length);
+        reversed.classCount = article.classCount;
+        std::copy(article.classes, article.classes + article.classCount, reversed.classes);
+        reversed.addInfoIndex = -1;
+        inverse.push_back(reversed);
+    }
+    const auto key = [](const _VELT_Article& a) {
+        return std::make_pair(std::string(a.word),
+                              std::vector<int16_t>(a.classes, a.classes + a.classCount));
+    };
+    std::sort(inverse.begin(), inverse.end(),
+              [&](const _VELT_Article& a, const _VELT_Article& b) { return key(a) < key(b); });
+    inverse.erase(std::unique(inverse.begin(), inverse.end(),
+                              [&](const _VELT_Article& a, const _VELT_Article& b) {
+                                  return key(a) == key(b);
+                              }),
+                  inverse.end());
+    VocWriter voc(packer, "INVE", langId);
+    for (const _VELT_Article& article : inverse)
+        voc.Add(article);
+    return voc;
+}
+
 _VELT_Article MakeArticle(const std::string& word, std::initializer_list<int16_t> classes,
                           int32_t value) {
     _VELT_Article article = {};

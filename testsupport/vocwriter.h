@@ -96,6 +96,11 @@ private:
     std::vector<_VELT_Article> articles_;
 };
 
+// The inverse vocabulary ("INVE") of a dictionary's articles: every word reversed in the
+// internal code, its class numbers kept (no value), sorted by word, repeated articles once.
+VocWriter InverseVocabulary(CVELT_IPack* packer, const std::vector<_VELT_Article>& articles,
+                            uint16_t langId);
+
 // Positions in a one-section image.
 inline constexpr size_t kVocDescriptorAt = 484;
 inline constexpr size_t kVocTagAt = 488;

@@ -686,6 +686,26 @@ TEST(ArrayOwning, StringsAndRecordsAreCopies) {
     strings.RemoveAt(0);
     EXPECT_EQ(strings.GetCount(), 2);
 
+    // Pointer lists up to their terminator, kept in order of their pointers.
+    static const char texts[] = "abc";
+    const char* first[] = {texts, texts + 1, nullptr};
+    const char* second[] = {texts, texts + 2, nullptr};
+    const char* shorter[] = {texts, nullptr};
+    CTFidArray<const char> lists;
+    EXPECT_EQ(lists.GetItemSize(first), 3 * sizeof(char*));
+    lists.SetCompare(nullptr, ComparePointerLists, 0);
+    EXPECT_EQ(lists.AddSorted(second, 0), 0);
+    EXPECT_EQ(lists.AddSorted(first, 0), 0);
+    EXPECT_EQ(lists.AddSorted(shorter, 0), 0);
+    EXPECT_EQ(lists.AddSorted(second, 0), 2);
+    ASSERT_EQ(lists.GetCount(), 3);
+    first[1] = texts + 2; // the array holds its own copy
+    const auto* kept = static_cast<const char* const*>(lists.GetAt(1));
+    EXPECT_NE(static_cast<const void*>(kept), static_cast<const void*>(first));
+    EXPECT_EQ(kept[0], texts);
+    EXPECT_EQ(kept[1], texts + 1);
+    EXPECT_EQ(kept[2], nullptr);
+
     // A record that could never be allocated is refused.
     struct Impossible : CVArray {
         Impossible() : CVArray(0) {}

@@ -609,6 +609,12 @@ uint16_t CVELT_Teach::MatchArticleClass(const tagTeachWordRequest*, const int16_
 
 // ---- word sets ----
 
+void CVELT_Teach::ReplaceVocManager(CVELT_IVocManager* manager) {
+    CVELT_IVocManager* kept = AddRefed(manager);
+    ReleaseAndClear(&manager_);
+    manager_ = kept;
+}
+
 void CVELT_Teach::ReplaceWordSet(CIWordSet* set) {
     CIWordSet* kept = AddRefed(set);
     ReleaseAndClear(&wordSet_);

@@ -57,6 +57,10 @@ public:
 
     CVELT_Object* Language() const { return language_; }
     CVELT_IChar* Chars() const { return chars_; }
+    // The manager the user dictionaries are opened and written through (after Init); the
+    // engine takes its own reference to a replacement.
+    CVELT_IVocManager* VocManager() const { return manager_; }
+    void ReplaceVocManager(CVELT_IVocManager* manager);
     CVELT_IMorf* Morphology() const { return morf_; }
     CVELT_ICheck* Checker() const { return check_; }
     CTeach_ICustom* Rules() const { return rules_; }

@@ -25,6 +25,11 @@ constexpr uint16_t kSubclassParadigm = 0xFFFE;
 constexpr uint16_t kSubclassFixed = 0xFFFD;
 constexpr tagVELTErrorCode kRefused = static_cast<tagVELTErrorCode>(79);
 
+// The string pool's order: the bytes of the texts.
+int32_t CompareBytes(void*, const void* key, const void* item) {
+    return std::strcmp(static_cast<const char*>(key), static_cast<const char*>(item));
+}
+
 bool FromParadigm(const tagTeachWordItem& item) {
     return item.article.groupIndex != -2;
 }
@@ -41,7 +46,10 @@ uint32_t KindOfBits(uint32_t bits) {
 
 } // namespace
 
-CTeachWordSet::CTeachWordSet(CVELT_IUnknown* outer) : CIWordSet(outer) {}
+CTeachWordSet::CTeachWordSet(CVELT_IUnknown* outer) : CIWordSet(outer) {
+    strings_.SetCompare(nullptr, CompareBytes, 0);
+    formLists_.SetCompare(nullptr, ComparePointerLists, 0);
+}
 
 CTeachWordSet::~CTeachWordSet() {
     ReleaseAndClear(&tree_);
@@ -51,12 +59,9 @@ CTeachWordSet::~CTeachWordSet() {
     ReleaseAndClear(&language_);
 }
 
-const char* CTeachWordSet::Intern(const std::string& text) {
-    try {
-        return strings_.insert(text).first->c_str();
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+const char* CTeachWordSet::Intern(const char* text) {
+    const int32_t index = strings_.AddSorted(text, 0);
+    return index < 0 ? nullptr : static_cast<const char*>(strings_.GetAt(index));
 }
 
 tagVELTErrorCode CTeachWordSet::Initialise(CVELT_Teach* engine,
@@ -180,8 +185,9 @@ tagVELTErrorCode CTeachWordSet::AddItem(tagTeachWordItem item) {
             list.push_back(text);
         }
         list.push_back(nullptr);
-        const auto& interned = *formLists_.insert(list).first;
-        item.forms = const_cast<const char**>(interned.data());
+        const int32_t index = formLists_.AddSorted(list.data(), 0);
+        if (index < 0) return VELT_E_OUT_OF_MEMORY;
+        item.forms = static_cast<const char**>(formLists_.GetAt(index));
     } catch (const std::bad_alloc&) {
         return VELT_E_OUT_OF_MEMORY;
     }

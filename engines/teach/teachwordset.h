@@ -3,10 +3,9 @@
 // the readings the open dictionaries already have (ExplainWord mode 0).
 #pragma once
 
-#include <set>
-#include <string>
 #include <vector>
 
+#include "base/containers.h"
 #include "engines/teach/teachobject.h"
 
 class CTeachWordSet : public CIWordSet {
@@ -36,7 +35,7 @@ protected:
     bool SameReading(const tagTeachWordItem& a, const tagTeachWordItem& b);
     uint32_t QueryCaseKind(const tagTeachWordQuery& query, const tagTeachWordItem* item) const;
     tagVELTErrorCode Classify(tagTeachWordItem* item);
-    const char* Intern(const std::string& text);
+    const char* Intern(const char* text);
     tagVELTErrorCode CasedForm(const char* form, uint32_t kind, char* out, size_t size);
 
     CVELT_Object* language_ = nullptr;
@@ -47,8 +46,8 @@ protected:
     tagTeachWordAnalysis analysis_ = {};
     std::vector<tagTeachWordItem> items_;
     // The pools: the texts sorted by bytes, the form lists by their pointers.
-    std::set<std::string> strings_;
-    std::set<std::vector<const char*>> formLists_;
+    CSzArray strings_;
+    CTFidArray<const char> formLists_;
     const char* missing_ = nullptr;
     const char* lowerWord_ = nullptr;
     uint32_t allowedMask_ = 0;

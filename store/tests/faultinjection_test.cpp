@@ -155,6 +155,8 @@ protected:
                    const std::set<std::string>& reference, int64_t fault) {
         if (saved != VELT_OK) {
             EXPECT_EQ(ReadFileBytes(Path()), original_) << "fault " << fault;
+            // The backup is made only once the new file is in place.
+            EXPECT_FALSE(std::filesystem::exists(Path("user.bak"))) << "fault " << fault;
             EXPECT_EQ((*voc)->Save(nullptr), VELT_OK) << "fault " << fault;
         }
         EXPECT_EQ(FileArticles(), TextsOf(reference)) << "fault " << fault;

@@ -17,10 +17,13 @@
 #include "base/faultseam.h"
 #include "engines/teach/teachenum.h"
 #include "engines/teach/teachobject.h"
+#include "engines/teach/teachwordset.h"
 #include "morph/charclass.h"
 #include "morph/check.h"
 #include "morph/morftables.h"
+#include "morph/langtable.h"
 #include "store/vocabulary.h"
+#include "store/vocfactory.h"
 #include "store/vocmanager.h"
 #include "morph/lang/tests/rus_fixture.h"
 #include "testsupport/faultseam.h"
@@ -59,6 +62,150 @@ protected:
 private:
     _VELT_Article article_;
 };
+
+// A user-dictionary modifier that refuses the third form sent to it and counts its saves.
+class ThirdFormFails : public CVELT_IVoc {
+public:
+    ThirdFormFails(CVELT_IVoc* real, int* forms, int* saves)
+        : real_(AddRefed(real)), forms_(forms), saves_(saves) {}
+    tagVELTErrorCode GetInfo(tagVocStatInfo* info) override { return real_->GetInfo(info); }
+    tagVELTErrorCode Query(const tagWordRequest* r, int32_t f, tagWordResult* out) override {
+        return real_->Query(r, f, out);
+    }
+    tagVELTErrorCode ListNeighbours(const tagWordRequest* r, tagWordResult* out, int16_t* p,
+                                    uint64_t w) override {
+        return real_->ListNeighbours(r, out, p, w);
+    }
+    tagVELTErrorCode EnumerateFrom(const tagWordRequest* r, int32_t f, CVELT_IEnumVoc** out,
+                                   int32_t k, int16_t w) override {
+        return real_->EnumerateFrom(r, f, out, k, w);
+    }
+    tagVELTErrorCode Enumerate(int32_t f, CVELT_IEnumVoc** out, int32_t k) override {
+        return real_->Enumerate(f, out, k);
+    }
+    tagVELTErrorCode AddWords(const tagWordRequest* r, int32_t d) override {
+        return ++*forms_ == 3 ? VELT_E_READ_WRITE : real_->AddWords(r, d);
+    }
+    tagVELTErrorCode RemoveWords(const tagWordRequest* r) override {
+        return ++*forms_ == 3 ? VELT_E_READ_WRITE : real_->RemoveWords(r);
+    }
+    tagVELTErrorCode RemoveAll() override { return real_->RemoveAll(); }
+    tagVELTErrorCode CheckLanguage(CVELT_IChar* c, int32_t set) override {
+        return real_->CheckLanguage(c, set);
+    }
+    int32_t IsModified() override { return real_->IsModified(); }
+    tagVELTErrorCode Save(CVELT_IFile* target) override {
+        ++*saves_;
+        return real_->Save(target);
+    }
+    tagVELTErrorCode Reserved() override { return real_->Reserved(); }
+
+protected:
+    ~ThirdFormFails() { ReleaseAndClear(&real_); }
+
+private:
+    CVELT_IVoc* real_;
+    int* forms_;
+    int* saves_;
+};
+
+// The engine's own manager, whose modifiers refuse their third form.
+class ThirdFormManager : public CVELT_IVocManager {
+public:
+    explicit ThirdFormManager(CVELT_IVocManager* real) : real_(AddRefed(real)) {}
+    tagVELTErrorCode QueryInterface(VELT_IID id, void** out) override {
+        return real_->QueryInterface(id, out);
+    }
+    tagVELTErrorCode CreateVocCache(const tagVocSpec* s, CVELT_IFactory** out,
+                                    CVELT_IUnknown* a) override {
+        return real_->CreateVocCache(s, out, a);
+    }
+    tagVELTErrorCode CreateVocFile(const tagVocSpec* s, CVELT_IVoc** out) override {
+        return real_->CreateVocFile(s, out);
+    }
+    tagVELTErrorCode RemoveVoc(const tagVocSpec* s) override { return real_->RemoveVoc(s); }
+    tagVELTErrorCode OpenVoc(const tagVocSpec* s, CVELT_IVoc** out, int32_t m) override {
+        return real_->OpenVoc(s, out, m);
+    }
+    tagVELTErrorCode CreateModifier(const tagVocSpec* s, CVELT_IVoc** out) override {
+        CVELT_IVoc* modifier = nullptr;
+        const tagVELTErrorCode result = real_->CreateModifier(s, &modifier);
+        *out = nullptr;
+        if (result == VELT_OK && modifier)
+            *out = new VeltObject<ThirdFormFails>(modifier, &forms, &saves);
+        ReleaseAndClear(&modifier);
+        return result;
+    }
+    tagVELTErrorCode Reserved(const tagVocSpec* s) override { return real_->Reserved(s); }
+    tagVELTErrorCode EnumerateVoc(const tagVocSpec* s, CVELT_IEnumVoc** out, int32_t f,
+                                  int32_t k) override {
+        return real_->EnumerateVoc(s, out, f, k);
+    }
+    tagVELTErrorCode GetVocCount(const tagVocSpec* s, int32_t* c, uint16_t* l) override {
+        return real_->GetVocCount(s, c, l);
+    }
+    tagVELTErrorCode GetVocInfo(const tagVocSpec* s, tagVocStatInfo* info) override {
+        return real_->GetVocInfo(s, info);
+    }
+
+    int forms = 0;
+    int saves = 0;
+
+protected:
+    ~ThirdFormManager() { ReleaseAndClear(&real_); }
+
+private:
+    CVELT_IVocManager* real_;
+};
+
+// The Russian builder's inverse vocabulary, read back through the language object's component
+// 14: each word reversed with its classes, in the vocabulary's order, a repeated article once.
+TEST(TeachFixtureDictionary, TheRussianBuilderWritesTheInverseVocabulary) {
+    using velt::test::RusText;
+    velt::test::ScratchDir dir;
+    velt::test::RusLexBuilder builder;
+    builder.SetGroups(velt::test::RusTestGroups());
+    builder.AddEntry(RusText("лес"), {1, 0, 0});
+    builder.AddEntry(RusText("стол"), {1, 0, 0});
+    builder.AddEntry(RusText("стул"), {1, 0, 0});
+    builder.AddEntry(RusText("лес"), {1, 0, 0});
+    builder.inverse = true;
+    const std::string path = dir.file("inverse.lex");
+    ASSERT_EQ(builder.Save(path), VELT_OK);
+    CVELT_Object* language = nullptr;
+    ASSERT_EQ(CreateObjectRus(nullptr, &language, 1049), VELT_OK);
+    const ComponentRequest requests[] = {
+        {VELT_REQ_MORF, VELT_STORAGE_DICTIONARY, "MORF"},
+        {VELT_REQ_FLEX, VELT_STORAGE_DICTIONARY, "FLEX"},
+        {VELT_REQ_PACK, VELT_STORAGE_WORKING, ""},
+        {VELT_REQ_MAIN_VOC, VELT_STORAGE_DICTIONARY, "VOCW"},
+        {VELT_REQ_INVERSE_VOC, VELT_STORAGE_DICTIONARY, "INVE"},
+        {VELT_REQ_END, 0, nullptr},
+    };
+    ASSERT_EQ(language->OpenFile(path.c_str(), requests), VELT_OK);
+    void* out = nullptr;
+    ASSERT_EQ(language->QueryInterface(VELT_CID_INVERSE_VOC, &out), VELT_OK);
+    auto* inverse = static_cast<CVELT_IVoc*>(static_cast<CVELT_IUnknown*>(out));
+    CVELT_IEnumVoc* enumerator = nullptr;
+    ASSERT_EQ(inverse->Enumerate(0, &enumerator, VELT_ENUM_REQUEST_ARTICLES), VELT_OK);
+    std::vector<std::string> words;
+    for (;;) {
+        _VELT_Article article = {};
+        tagWordResult item = {};
+        item.slots = 1;
+        item.buffer = &article;
+        uint64_t size = VELT_ENUM_ITEM_SIZE;
+        if (enumerator->Next(&item, &size) != VELT_OK || item.count == 0) break;
+        EXPECT_EQ(article.classCount, 3);
+        EXPECT_EQ(article.classes[0], 1);
+        words.push_back(article.word);
+    }
+    enumerator->Release();
+    inverse->Release();
+    (void)language->Close();
+    language->Release();
+    EXPECT_EQ(words, (std::vector<std::string>{RusText("лотс"), RusText("лутс"), RusText("сел")}));
+}
 
 class TeachOverRuLex : public ::testing::Test {
 protected:
@@ -427,6 +574,38 @@ TEST_F(TeachOverRuLex, PlainTextGetsTheParticiplesOfAVerb) {
     EXPECT_TRUE(lines.count(External("читавший")));
 }
 
+// The first failing form ends a plain-text write: nothing is saved and the file stays as it was,
+// whether the words were being added or removed.
+TEST_F(TeachOverRuLex, APlainTextWriteWhoseThirdFormFailsSavesNothing) {
+    OpenMain();
+    const std::string path = dir_.file("third.txt");
+    MakeEmpty(path, VELT_VOC_KIND_LIST);
+    const uint32_t id = OpenUser(path);
+    UseReading(Reading("блогер"));
+    tagTeachWordQuery query = {};
+    CVELT_IVocManager* real = AddRefed(object()->VocManager());
+    ASSERT_NE(real, nullptr);
+    for (const bool adding : {true, false}) {
+        SCOPED_TRACE(adding ? "adding" : "removing");
+        if (!adding) {
+            object()->ReplaceVocManager(real);
+            ASSERT_EQ(engine_->AddUdr(id, &query), 0);
+        }
+        const std::string before = FileText(path);
+        auto* failing = new VeltObject<ThirdFormManager>(real);
+        object()->ReplaceVocManager(failing);
+        EXPECT_EQ(adding ? engine_->AddUdr(id, &query) : engine_->DelUdr(id, &query),
+                  kTeachFailed);
+        EXPECT_EQ(failing->forms, 3);
+        EXPECT_EQ(failing->saves, 0);
+        EXPECT_EQ(FileText(path), before);
+        EXPECT_EQ(Status(External("блогер"), {}, {id}), adding ? 1u : 0u);
+        failing->Release();
+    }
+    object()->ReplaceVocManager(real);
+    real->Release();
+}
+
 TEST_F(TeachOverRuLex, RefusedWrites) {
     OpenMain();
     const std::string morphPath = dir_.file("user.voc");
@@ -482,6 +661,13 @@ TEST_F(TeachOverRuLex, EveryFaultPointOfTheWriterLeavesTheFilesAsTheyWere) {
                             ASSERT_EQ(engine_->AddUdr(id, &query), 0);
                         }
                         const std::string file = FileText(path);
+                        // An older backup of its own, which only a completed save may refresh.
+                        const std::string backupPath = path.substr(0, path.size() - 3) + "bak";
+                        const std::string older = "an older backup";
+                        {
+                            std::ofstream out(backupPath, std::ios::binary | std::ios::trunc);
+                            out << older;
+                        }
                         uint16_t result = 0;
                         {
                             velt::test::ArmedFaults armed(run.seam, run.failAt, run.persistent);
@@ -498,13 +684,20 @@ TEST_F(TeachOverRuLex, EveryFaultPointOfTheWriterLeavesTheFilesAsTheyWere) {
                             ASSERT_EQ(engine_->CloseUdr(id), 0);
                             id = OpenUser(path);
                             EXPECT_EQ(Status(form, {}, {id}), adding ? 0u : 1u);
+                            // The backup is the older one or the whole replaced file.
+                            const std::string backup = FileText(backupPath);
+                            EXPECT_TRUE(backup == older || (morphological && backup == file));
                         } else if (result != 0) {
                             EXPECT_EQ(result, kTeachFailed);
                             EXPECT_EQ(FileText(path), file);
+                            EXPECT_EQ(FileText(backupPath), older);
                             EXPECT_EQ(Status(form, {}, {id}), adding ? 1u : 0u);
                         } else {
                             EXPECT_EQ(Status(form, {}, {id}), adding ? 0u : 1u);
+                            const std::string backup = FileText(backupPath);
+                            EXPECT_TRUE(backup == older || (morphological && backup == file));
                         }
+                        EXPECT_FALSE(std::filesystem::exists(backupPath + ".tmp"));
                         EXPECT_EQ(engine_->CloseUdr(id), 0);
                     });
                     EXPECT_GT(runs, 1);
@@ -666,6 +859,76 @@ TEST_F(TeachReadingsOverRuLex, OutputsThatDoNotFitAndAnEmptySet) {
     EXPECT_EQ(result.bestIndex, 0xFFFF);
     EXPECT_EQ(items[0], 7);
     EXPECT_EQ(nodes[0], 7);
+}
+
+// A set of its own over the analysis of a word, its items added one by one.
+class TeachFixtureSetOverRuLex : public TeachReadingsOverRuLex {
+protected:
+    CHomonSet* NewSet(const std::string& utf8) {
+        word_ = External(utf8);
+        request_ = {word_.c_str(), static_cast<uint16_t>(word_.size()), 0,
+                    static_cast<uint16_t>(word_.size()), 1, 0, &mainId_, nullptr};
+        tagTeachWordAnalysis analysis;
+        tagTeachDicEntry entries[22];
+        uint64_t count = 22;
+        EXPECT_EQ(AnalyseWordRequest(object(), &request_, &analysis, entries, &count), VELT_OK);
+        CHomonSet* set = new VeltObject<CHomonSet>(nullptr);
+        EXPECT_EQ(set->Initialise(object(), analysis), VELT_OK);
+        object()->ReplaceWordSet(set);
+        set->Release();
+        return set;
+    }
+    static tagTeachWordItem DictionaryItem(const _VELT_Article& article) {
+        tagTeachWordItem item = {};
+        item.article = article;
+        item.state = kTeachStateFromDictionary;
+        item.dictionaryMask = 1;
+        return item;
+    }
+};
+
+// The readings compare over at most four class positions: two that differ only in the fifth
+// are one reading, and the selection keeps one of them.
+TEST_F(TeachFixtureSetOverRuLex, TwoReadingsEqualUpToTheComparedPositionsKeepOne) {
+    OpenMain();
+    CHomonSet* set = NewSet("стол");
+    const _VELT_Article table = Reading("стол");
+    _VELT_Article other = table;
+    for (int i = table.classCount; i < 5; ++i) other.classes[i] = 0;
+    other.classCount = std::max<int16_t>(table.classCount, 5);
+    other.classes[4] = static_cast<int16_t>(other.classes[4] + 1);
+    ASSERT_EQ(set->AddItem(DictionaryItem(table)), VELT_OK);
+    ASSERT_EQ(set->AddItem(DictionaryItem(other)), VELT_OK);
+    ASSERT_EQ(set->GetCount(), 2u);
+    uint8_t items[2] = {9, 9};
+    tagTeachFilterResult result = {};
+    result.itemMask = items;
+    tagTeachWordQuery query = {};
+    query.itemIndex = 0xFFFF;
+    query.subclass = 0xFFFF;
+    ASSERT_EQ(engine_->Filtrate(&query, &result, 0), 0);
+    EXPECT_EQ(items[0] + items[1], 1);
+    EXPECT_NE(result.bestIndex, 0xFFFF);
+}
+
+// A set holds 1024 items; the next is refused and the set stays as it was.
+TEST_F(TeachFixtureSetOverRuLex, ASetHoldsAtMost1024Items) {
+    OpenMain();
+    CHomonSet* set = NewSet("стол");
+    const tagTeachWordItem item = DictionaryItem(Reading("стол"));
+    for (int i = 0; i < 1024; ++i) ASSERT_EQ(set->AddItem(item), VELT_OK) << i;
+    EXPECT_EQ(set->AddItem(item), VELT_E_BUFFER_TOO_SMALL);
+    EXPECT_EQ(set->GetCount(), 1024u);
+    tagTeachWordQuery query = {};
+    query.itemIndex = 1023;
+    char buffer[64] = {};
+    tagTeachWordInfo info = {};
+    info.buffer = buffer;
+    info.capacity = sizeof buffer;
+    EXPECT_EQ(engine_->GetWordInfo(1024, &query, &info), 0);
+    EXPECT_STREQ(buffer, External("стол").c_str());
+    query.itemIndex = 1024;
+    EXPECT_EQ(engine_->GetWordInfo(1024, &query, &info), kTeachFailed);
 }
 
 TEST_F(TeachReadingsOverRuLex, BloggerFromItsReadingIntoEmptyUserDictionaries) {
