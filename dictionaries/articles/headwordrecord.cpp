@@ -101,6 +101,9 @@ bool CAdditionalInformation::ReadRecord(const uint8_t* bytes, int64_t size) {
     if (!in.Take(4 * static_cast<int64_t>(references), &referenceBytes) || !in.U8(&line))
         return false;
     if (in.Position() != length) return false;
+    // The headword is text: a NUL inside it would be cut when the record is written back, so
+    // the record read and the record written would differ.
+    if (std::memchr(nameBytes, 0, nameLength)) return false;
 
     int32_t* values = references > 0 ? ARTICLE_NEW_ARRAY(int32_t, references) : nullptr;
     for (int32_t i = 0; i < references; ++i) {

@@ -85,6 +85,11 @@ TEST(HeadwordRecord, EveryCutAndEveryBadCountIsRejected) {
     bad[0] = static_cast<uint8_t>(bad[0] + 1);
     CAdditionalInformation read;
     EXPECT_FALSE(read.ReadRecord(bad.data(), static_cast<int64_t>(bad.size())));
+    // A headword with a NUL inside: it could not be written back as it was read.
+    std::vector<uint8_t> nul = bytes;
+    ASSERT_GT(nul[4], 1);
+    nul[5] = 0;
+    EXPECT_FALSE(read.ReadRecord(nul.data(), static_cast<int64_t>(nul.size())));
 }
 
 TEST(HeadwordRecord, ARecordPast65535BytesIsRefusedNotWrapped) {
