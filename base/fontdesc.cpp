@@ -93,20 +93,20 @@ bool ParseDecimalInt32(const char* text, int32_t* value) {
     return true;
 }
 
-tagVELTErrorCode ParseSysFontSpec(const char* spec, tagSysFontSpec* out) {
+tagVELTErrorCode ParseSysFontSpec(const char* description, tagSysFontSpec* out) {
     if (!out) return VELT_E_BAD_ARGUMENT;
     *out = {};
     out->points = kDefaultPoints;
     out->charset = kDefaultCharset;
-    if (!spec) return VELT_E_BAD_ARGUMENT;
-    while (*spec == ' ') ++spec;
-    const char* end = spec;
+    if (!description) return VELT_E_BAD_ARGUMENT;
+    while (*description == ' ') ++description;
+    const char* end = description;
     while (*end && !IsSeparator(*end)) ++end;
-    size_t length = static_cast<size_t>(end - spec);
-    while (length > 0 && spec[length - 1] == ' ') --length;
+    size_t length = static_cast<size_t>(end - description);
+    while (length > 0 && description[length - 1] == ' ') --length;
     if (length >= kSysFaceSize) return VELT_E_NOT_AVAILABLE;
     if (length == 0) return VELT_E_BAD_ARGUMENT;
-    std::memcpy(out->face, spec, length);
+    std::memcpy(out->face, description, length);
     out->face[length] = 0;
     if (!*end) return VELT_OK;
     int32_t number = 0;

@@ -13,16 +13,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const char* description = text.c_str(); // up to its first NUL, as a registry text
 
-    tagSysFontSpec spec;
-    std::memset(&spec, 0x5A, sizeof spec);
-    const tagVELTErrorCode answer = ParseSysFontSpec(description, &spec);
+    tagSysFontSpec parsed;
+    std::memset(&parsed, 0x5A, sizeof parsed);
+    const tagVELTErrorCode answer = ParseSysFontSpec(description, &parsed);
     FUZZ_CHECK(answer == VELT_OK || answer == VELT_E_NOT_AVAILABLE ||
                answer == VELT_E_BAD_ARGUMENT);
-    FUZZ_CHECK(strnlen(spec.face, sizeof spec.face) < sizeof spec.face);
+    FUZZ_CHECK(strnlen(parsed.face, sizeof parsed.face) < sizeof parsed.face);
     if (answer == VELT_OK) {
-        FUZZ_CHECK(spec.face[0] != 0 && spec.face[0] != ' ');
+        FUZZ_CHECK(parsed.face[0] != 0 && parsed.face[0] != ' ');
     } else {
-        FUZZ_CHECK(spec.face[0] == 0 && spec.points == 8 && spec.charset == 1);
+        FUZZ_CHECK(parsed.face[0] == 0 && parsed.points == 8 && parsed.charset == 1);
     }
 
     char file[kFontFileSize + 8];

@@ -63,8 +63,8 @@ tagVELTErrorCode WriteWordIndex(const Bytes& root, std::vector<_VELT_Article> wo
         (void)packer->SetMode(VELT_PACK_MODE_VALUES);
     }
     result = packer ? CreateVocManager(nullptr, &manager, object) : VELT_E_NOT_AVAILABLE;
-    const tagVocSpec spec{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, vocPath.c_str(), nullptr};
-    if (result == VELT_OK) result = manager->CreateVocFile(&spec, &voc);
+    const tagVocSpec target{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, vocPath.c_str(), nullptr};
+    if (result == VELT_OK) result = manager->CreateVocFile(&target, &voc);
     std::stable_sort(words.begin(), words.end(),
                      [](const _VELT_Article& a, const _VELT_Article& b) {
                          return std::strcmp(a.word, b.word) < 0;

@@ -13,7 +13,7 @@ namespace {
 
 TEST(FontSpec, FaceSizeAndCharacterSet) {
     struct Case {
-        const char* spec;
+        const char* description;
         tagVELTErrorCode answer;
         const char* face;
         int32_t points;
@@ -33,21 +33,21 @@ TEST(FontSpec, FaceSizeAndCharacterSet) {
         {"", VELT_E_BAD_ARGUMENT, "", 8, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec);
-        tagSysFontSpec spec;
-        EXPECT_EQ(ParseSysFontSpec(c.spec, &spec), c.answer);
-        EXPECT_STREQ(spec.face, c.face);
-        EXPECT_EQ(spec.points, c.points);
-        EXPECT_EQ(spec.charset, c.charset);
+        SCOPED_TRACE(c.description);
+        tagSysFontSpec parsed;
+        EXPECT_EQ(ParseSysFontSpec(c.description, &parsed), c.answer);
+        EXPECT_STREQ(parsed.face, c.face);
+        EXPECT_EQ(parsed.points, c.points);
+        EXPECT_EQ(parsed.charset, c.charset);
     }
 }
 
 TEST(FontSpec, AFaceOf31CharactersFitsAnd32DoNot) {
-    tagSysFontSpec spec;
-    EXPECT_EQ(ParseSysFontSpec((std::string(31, 'F') + "  ;9").c_str(), &spec), VELT_OK);
-    EXPECT_EQ(std::string(spec.face), std::string(31, 'F'));
-    EXPECT_EQ(ParseSysFontSpec(std::string(32, 'F').c_str(), &spec), VELT_E_NOT_AVAILABLE);
-    EXPECT_EQ(ParseSysFontSpec(nullptr, &spec), VELT_E_BAD_ARGUMENT);
+    tagSysFontSpec parsed;
+    EXPECT_EQ(ParseSysFontSpec((std::string(31, 'F') + "  ;9").c_str(), &parsed), VELT_OK);
+    EXPECT_EQ(std::string(parsed.face), std::string(31, 'F'));
+    EXPECT_EQ(ParseSysFontSpec(std::string(32, 'F').c_str(), &parsed), VELT_E_NOT_AVAILABLE);
+    EXPECT_EQ(ParseSysFontSpec(nullptr, &parsed), VELT_E_BAD_ARGUMENT);
 }
 
 // The dialog-font descriptions of the morphology and teach dialogs and their completion from

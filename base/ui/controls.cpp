@@ -39,13 +39,13 @@ std::vector<char> Narrow(const wchar_t* text, uint16_t langId) {
     return narrow;
 }
 
-BOOL SystemWinHelp(HWND owner, const char* spec, UINT command, ULONG_PTR data) {
-    return WinHelpA(owner, spec, command, data);
+BOOL SystemWinHelp(HWND owner, const char* helpFile, UINT command, ULONG_PTR data) {
+    return WinHelpA(owner, helpFile, command, data);
 }
 
 using HtmlHelpAFunc = HWND(WINAPI*)(HWND, LPCSTR, UINT, DWORD_PTR);
 
-HWND SystemHtmlHelp(HWND owner, const char* spec, UINT command, DWORD_PTR data) {
+HWND SystemHtmlHelp(HWND owner, const char* helpFile, UINT command, DWORD_PTR data) {
     static HtmlHelpAFunc function = []() -> HtmlHelpAFunc {
         wchar_t path[MAX_PATH];
         const UINT length = GetSystemDirectoryW(path, MAX_PATH);
@@ -57,7 +57,7 @@ HWND SystemHtmlHelp(HWND owner, const char* spec, UINT command, DWORD_PTR data) 
         return reinterpret_cast<HtmlHelpAFunc>(
             reinterpret_cast<void*>(GetProcAddress(module, "HtmlHelpA")));
     }();
-    return function ? function(owner, spec, command, data) : nullptr;
+    return function ? function(owner, helpFile, command, data) : nullptr;
 }
 
 HelpCallTable g_helpCalls = {SystemWinHelp, SystemHtmlHelp};
@@ -430,12 +430,12 @@ HelpCallTable SetHelpCalls(const HelpCallTable& calls) {
     return previous;
 }
 
-BOOL CallWinHelp(HWND owner, const char* spec, UINT command, ULONG_PTR data) {
-    return g_helpCalls.winHelp(owner, spec, command, data);
+BOOL CallWinHelp(HWND owner, const char* helpFile, UINT command, ULONG_PTR data) {
+    return g_helpCalls.winHelp(owner, helpFile, command, data);
 }
 
-HWND CallHtmlHelp(HWND owner, const char* spec, UINT command, DWORD_PTR data) {
-    return g_helpCalls.htmlHelp(owner, spec, command, data);
+HWND CallHtmlHelp(HWND owner, const char* helpFile, UINT command, DWORD_PTR data) {
+    return g_helpCalls.htmlHelp(owner, helpFile, command, data);
 }
 
 WarningBeepFunc SetWarningBeep(WarningBeepFunc beep) {
@@ -477,17 +477,17 @@ int WM_WinHelp::SetWindow(const char* name) {
 
 BOOL WM_WinHelp::Show(UINT command, ULONG_PTR data) {
     if (!file_[0]) return 0;
-    char spec[kFileSize];
+    char helpFile[kFileSize];
     const size_t fileLength = std::strlen(file_);
     const size_t windowLength = std::strlen(window_);
     const size_t total = fileLength + (windowLength ? windowLength + 1 : 0);
-    if (total >= sizeof spec) return 0;
-    std::memcpy(spec, file_, fileLength + 1);
+    if (total >= sizeof helpFile) return 0;
+    std::memcpy(helpFile, file_, fileLength + 1);
     if (windowLength) {
-        spec[fileLength] = '>';
-        std::memcpy(spec + fileLength + 1, window_, windowLength + 1);
+        helpFile[fileLength] = '>';
+        std::memcpy(helpFile + fileLength + 1, window_, windowLength + 1);
     }
-    const BOOL answer = CallWinHelp(owner_, spec, command, data);
+    const BOOL answer = CallWinHelp(owner_, helpFile, command, data);
     if (answer) ++count_;
     return answer;
 }

@@ -67,15 +67,15 @@ public:
 
 // The platform's help calls. Both answer 0 when they cannot be made.
 struct HelpCallTable {
-    BOOL (*winHelp)(HWND owner, const char* spec, UINT command, ULONG_PTR data);
-    HWND (*htmlHelp)(HWND owner, const char* spec, UINT command, DWORD_PTR data);
+    BOOL (*winHelp)(HWND owner, const char* helpFile, UINT command, ULONG_PTR data);
+    HWND (*htmlHelp)(HWND owner, const char* helpFile, UINT command, DWORD_PTR data);
 };
 // Replaces the calls (a none field: the system's); answers the table in use before.
 HelpCallTable SetHelpCalls(const HelpCallTable& calls);
-BOOL CallWinHelp(HWND owner, const char* spec, UINT command, ULONG_PTR data);
+BOOL CallWinHelp(HWND owner, const char* helpFile, UINT command, ULONG_PTR data);
 // HtmlHelpA of hhctrl.ocx, loaded on first use by its full path in the system folder only (a
 // library of that name in the host's folder is never taken); none without it.
-HWND CallHtmlHelp(HWND owner, const char* spec, UINT command, DWORD_PTR data);
+HWND CallHtmlHelp(HWND owner, const char* helpFile, UINT command, DWORD_PTR data);
 
 // The warning beep of the dialogs (MessageBeep); replaceable, answers the function before.
 using WarningBeepFunc = void (*)(UINT type);
@@ -99,7 +99,7 @@ public:
     const char* Window() const { return window_; }
     int32_t Count() const { return count_; }
 
-    // 0 without a file, or when the file and window spec would reach kFileSize characters.
+    // 0 without a file, or when the file and window name would reach kFileSize characters.
     BOOL ShowFinder();
     BOOL ShowIndex();
     BOOL ShowContext(ULONG_PTR topic);

@@ -49,11 +49,11 @@ tagVELTErrorCode CreateSysDlgFont(CVELT_IUnknown* outer, CSYS_IFont** out, const
     return VELT_OK;
 }
 
-tagVELTErrorCode MakeSysFontSpecLogFont(const char* spec, LOGFONTA* logFont) {
+tagVELTErrorCode MakeSysFontSpecLogFont(const char* description, LOGFONTA* logFont) {
     if (!logFont) return VELT_E_BAD_ARGUMENT;
     *logFont = {};
     tagSysFontSpec parsed;
-    const tagVELTErrorCode read = ParseSysFontSpec(spec, &parsed);
+    const tagVELTErrorCode read = ParseSysFontSpec(description, &parsed);
     if (read != VELT_OK) return read;
     logFont->lfHeight = PointSizeToFontHeight(nullptr, parsed.points);
     logFont->lfWidth = 0;
@@ -68,11 +68,11 @@ tagVELTErrorCode MakeSysFontSpecLogFont(const char* spec, LOGFONTA* logFont) {
 }
 
 tagVELTErrorCode CreateSysFontFromSpec(CVELT_IUnknown* outer, CSYS_IFont** out,
-                                       const char* spec) {
+                                       const char* description) {
     if (!out) return VELT_E_BAD_ARGUMENT;
     *out = nullptr;
     LOGFONTA logFont;
-    const tagVELTErrorCode made = MakeSysFontSpecLogFont(spec, &logFont);
+    const tagVELTErrorCode made = MakeSysFontSpecLogFont(description, &logFont);
     if (made != VELT_OK) return made;
     return CreateSysFontFromLogFont(outer, out, &logFont);
 }

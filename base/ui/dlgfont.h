@@ -1,7 +1,8 @@
-// The suite's own dialog font and fonts described by a short spec. A CSYS_DlgFont adds its font
-// file to the system for this process only while it exists: the face "VELT Dialog" is usable
-// from its creation to its last Release, and no font file outlives its object or is visible to
-// other programs (also when the GDI font cannot be made, the file is removed again).
+// The suite's own dialog font, and fonts described by a short text ("Tahoma,9,204"). A
+// CSYS_DlgFont adds its font file to the system for this process only while it exists: the
+// face "VELT Dialog" is usable from its creation to its last Release, and no font file outlives
+// its object or is visible to other programs (also when the GDI font cannot be made, the file is
+// removed again).
 #pragma once
 
 #include <windows.h>
@@ -33,6 +34,6 @@ tagVELTErrorCode CreateSysDlgFont(CVELT_IUnknown* outer, CSYS_IFont** out, const
 // (outer, out, "Face[,size[,charset]]"): 0; 2 for a face of 32 or more characters or a font the
 // system cannot make; 50 for an empty face.
 tagVELTErrorCode CreateSysFontFromSpec(CVELT_IUnknown* outer, CSYS_IFont** out,
-                                       const char* spec);
+                                       const char* description);
 // The record CreateSysFontFromSpec makes the font from; the same answers.
-tagVELTErrorCode MakeSysFontSpecLogFont(const char* spec, LOGFONTA* logFont);
+tagVELTErrorCode MakeSysFontSpecLogFont(const char* description, LOGFONTA* logFont);

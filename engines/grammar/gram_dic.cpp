@@ -563,18 +563,18 @@ int32_t CVELT_GrammarDic::CloseUdr() {
 
 int32_t CVELT_GrammarDic::OpenUserDictionaryPart(const std::string& path) {
     if (!manager_) return VELT_E_NOT_AVAILABLE;
-    tagVocSpec spec{VELT_VOC_KIND_PROBE, VELT_CID_WORKING_STORAGE, path.c_str(), nullptr};
+    tagVocSpec request{VELT_VOC_KIND_PROBE, VELT_CID_WORKING_STORAGE, path.c_str(), nullptr};
     tagVocStatInfo info = {};
-    tagVELTErrorCode result = manager_->GetVocInfo(&spec, &info);
+    tagVELTErrorCode result = manager_->GetVocInfo(&request, &info);
     if (result != VELT_OK && result != VELT_E_NOTHING_TO_DO) return result;
     uint32_t flags = kPartUser | static_cast<uint32_t>(info.formatFlags);
-    spec.kind = VELT_VOC_KIND_LIST;
+    request.kind = VELT_VOC_KIND_LIST;
     if (info.infoClass == 1) {
-        spec.kind = VELT_VOC_KIND_USER;
+        request.kind = VELT_VOC_KIND_USER;
         flags |= 1;
     }
     CVELT_IVoc* voc = nullptr;
-    result = manager_->OpenVoc(&spec, &voc, 0);
+    result = manager_->OpenVoc(&request, &voc, 0);
     if ((result != VELT_OK && result != VELT_E_NOTHING_TO_DO) || !voc) {
         ReleaseAndClear(&voc);
         return result != VELT_OK ? result : VELT_E_NOT_AVAILABLE;

@@ -380,10 +380,10 @@ tagVELTErrorCode CVELT_Teach::OpenUserDictionary(velt::tagVocDescriptor* descrip
     int32_t kind = descriptor->type == velt::kVocTypeMorphological ? VELT_VOC_KIND_USER
                    : descriptor->type == velt::kVocTypeWordList   ? VELT_VOC_KIND_LIST
                                                                   : VELT_VOC_KIND_PROBE;
-    tagVocSpec spec = {kind, VELT_CID_WORKING_STORAGE, descriptor->path, nullptr};
+    tagVocSpec request = {kind, VELT_CID_WORKING_STORAGE, descriptor->path, nullptr};
     tagVocStatInfo info = {};
     info.infoClass = static_cast<int32_t>(descriptor->type);
-    tagVELTErrorCode result = manager_->GetVocInfo(&spec, &info);
+    tagVELTErrorCode result = manager_->GetVocInfo(&request, &info);
     if (result != VELT_OK && result != VELT_E_NOTHING_TO_DO) {
         *id = 0;
         return result;
@@ -391,12 +391,12 @@ tagVELTErrorCode CVELT_Teach::OpenUserDictionary(velt::tagVocDescriptor* descrip
     if (kind == VELT_VOC_KIND_PROBE) {
         kind = info.infoClass == VELT_INFO_MORPHOLOGICAL ? VELT_VOC_KIND_USER
                                                          : VELT_VOC_KIND_LIST;
-        spec.kind = kind;
+        request.kind = kind;
     }
     CVELT_IVoc* voc = nullptr;
     if (mainPath_[0]) {
         const int32_t mode = kind == VELT_VOC_KIND_USER ? VELT_OPEN_READ : VELT_OPEN_CHANGE;
-        result = manager_->OpenVoc(&spec, &voc, mode);
+        result = manager_->OpenVoc(&request, &voc, mode);
         if (result != VELT_OK && result != VELT_E_NOTHING_TO_DO) {
             ReleaseAndClear(&voc);
             *id = 0;
@@ -678,10 +678,10 @@ tagVELTErrorCode CVELT_Teach::Write(uint32_t id, const tagTeachWordQuery* query,
     if (result != VELT_OK) return result;
     // A word without a paradigm has no place in a morphological dictionary.
     if (morphological && article.groupIndex == -2) return VELT_E_BAD_ARGUMENT;
-    const tagVocSpec spec = {morphological ? VELT_VOC_KIND_USER : VELT_VOC_KIND_LIST,
+    const tagVocSpec request = {morphological ? VELT_VOC_KIND_USER : VELT_VOC_KIND_LIST,
                              VELT_CID_WORKING_STORAGE, copy.slot.descriptor.path, nullptr};
     CVELT_IVoc* modifier = nullptr;
-    result = manager_->CreateModifier(&spec, &modifier);
+    result = manager_->CreateModifier(&request, &modifier);
     if (result != VELT_OK || !modifier) {
         ReleaseAndClear(&modifier);
         return result != VELT_OK ? result : VELT_E_NOT_AVAILABLE;

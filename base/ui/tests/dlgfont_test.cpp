@@ -44,7 +44,7 @@ private:
 
 TEST(SysFontSpec, TheSpecReadsBackThroughTheSystemsFont) {
     struct Case {
-        const char* spec;
+        const char* description;
         tagVELTErrorCode answer;
         int32_t points;
         BYTE charset;
@@ -59,9 +59,9 @@ TEST(SysFontSpec, TheSpecReadsBackThroughTheSystemsFont) {
         {"FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF", VELT_E_NOT_AVAILABLE, 0, 0, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.description);
         CSYS_IFont* font = reinterpret_cast<CSYS_IFont*>(1);
-        EXPECT_EQ(CreateSysFontFromSpec(nullptr, &font, c.spec), c.answer);
+        EXPECT_EQ(CreateSysFontFromSpec(nullptr, &font, c.description), c.answer);
         if (c.answer != VELT_OK) {
             EXPECT_EQ(font, nullptr);
             continue;

@@ -435,15 +435,15 @@ TEST_F(WrappersTest, WideStringsOfALanguage) {
 // The help calls, as made.
 struct HelpCall {
     HWND owner;
-    std::string spec;
+    std::string helpFile;
     UINT command;
     ULONG_PTR data;
 };
 std::vector<HelpCall> g_calls;
 BOOL g_answer = TRUE;
 
-BOOL RecordWinHelp(HWND owner, const char* spec, UINT command, ULONG_PTR data) {
-    g_calls.push_back({owner, spec ? spec : "(none)", command, data});
+BOOL RecordWinHelp(HWND owner, const char* helpFile, UINT command, ULONG_PTR data) {
+    g_calls.push_back({owner, helpFile ? helpFile : "(none)", command, data});
     return g_answer;
 }
 
@@ -477,7 +477,7 @@ TEST_F(HelpTest, ShowsAndQuitsThroughTheRecorder) {
         BOOL (*show)(WM_WinHelp&);
         UINT command;
         ULONG_PTR data;
-        const char* spec;
+        const char* helpFile;
     };
     const Case cases[] = {
         {nullptr, [](WM_WinHelp& h) { return h.ShowFinder(); }, HELP_FINDER, 0, "C:\\Help\\velt.hlp"},
@@ -490,13 +490,13 @@ TEST_F(HelpTest, ShowsAndQuitsThroughTheRecorder) {
     };
     int count = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.helpFile);
         g_calls.clear();
         EXPECT_EQ(help.SetWindow(c.window), 1);
         EXPECT_EQ(c.show(help), TRUE);
         ASSERT_EQ(g_calls.size(), 1u);
         EXPECT_EQ(g_calls[0].owner, owner);
-        EXPECT_EQ(g_calls[0].spec, c.spec);
+        EXPECT_EQ(g_calls[0].helpFile, c.helpFile);
         EXPECT_EQ(g_calls[0].command, c.command);
         EXPECT_EQ(g_calls[0].data, c.data);
         EXPECT_EQ(help.Count(), ++count);
@@ -510,7 +510,7 @@ TEST_F(HelpTest, ShowsAndQuitsThroughTheRecorder) {
     for (int i = 0; i < count + 2; ++i) EXPECT_EQ(help.Quit(), 1);
     ASSERT_EQ(g_calls.size(), static_cast<size_t>(count));
     for (const HelpCall& call : g_calls) {
-        EXPECT_EQ(call.spec, "C:\\Help\\velt.hlp");
+        EXPECT_EQ(call.helpFile, "C:\\Help\\velt.hlp");
         EXPECT_EQ(call.command, static_cast<UINT>(HELP_QUIT));
     }
     EXPECT_EQ(help.Count(), 0);
@@ -534,7 +534,7 @@ TEST_F(HelpTest, NamesThatDoNotFitAreRefusedNotCut) {
     EXPECT_EQ(help.SetFile(file257.c_str()), 1);
     EXPECT_EQ(help.ShowIndex(), TRUE); // 257 + ">" + "w" = 259
     ASSERT_EQ(g_calls.size(), 1u);
-    EXPECT_EQ(g_calls[0].spec, file257 + ">w");
+    EXPECT_EQ(g_calls[0].helpFile, file257 + ">w");
     EXPECT_EQ(help.SetFile(nullptr), 1);
     EXPECT_STREQ(help.File(), "");
 }
@@ -544,8 +544,8 @@ void CountBeep(UINT) {
     ++g_beeps;
 }
 
-HWND RecordHtmlHelp(HWND owner, const char* spec, UINT command, DWORD_PTR data) {
-    g_calls.push_back({owner, spec, command, data});
+HWND RecordHtmlHelp(HWND owner, const char* helpFile, UINT command, DWORD_PTR data) {
+    g_calls.push_back({owner, helpFile, command, data});
     return reinterpret_cast<HWND>(0x77);
 }
 
@@ -554,7 +554,7 @@ TEST_F(HelpTest, HtmlHelpAndBeepAreReplaceable) {
     EXPECT_EQ(CallHtmlHelp(reinterpret_cast<HWND>(0x10), "velt.chm::/a.htm", 0, 3),
               reinterpret_cast<HWND>(0x77));
     ASSERT_EQ(g_calls.size(), 1u);
-    EXPECT_EQ(g_calls[0].spec, "velt.chm::/a.htm");
+    EXPECT_EQ(g_calls[0].helpFile, "velt.chm::/a.htm");
     EXPECT_EQ(g_calls[0].data, 3u);
     // Putting the system's calls back leaves the recorder out.
     SetHelpCalls({RecordWinHelp, nullptr});

@@ -275,9 +275,9 @@ protected:
     void MakeEmpty(const std::string& path, int32_t kind) {
         CVELT_IVocManager* manager = nullptr;
         ASSERT_EQ(CreateCommonManager(nullptr, &manager, object()->Language()), VELT_OK);
-        const tagVocSpec spec = {kind, 4, path.c_str(), nullptr};
+        const tagVocSpec request = {kind, 4, path.c_str(), nullptr};
         CVELT_IVoc* voc = nullptr;
-        ASSERT_EQ(manager->CreateVocFile(&spec, &voc), VELT_OK);
+        ASSERT_EQ(manager->CreateVocFile(&request, &voc), VELT_OK);
         (void)voc->CheckLanguage(object()->Chars(), 1);
         EXPECT_EQ(voc->Save(nullptr), VELT_OK);
         voc->Release();
