@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <exception>
 #include <new>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "morph/article.h"
 #include "morph/errors.h"
 #include "morph/langobject.h"
+#include "testsupport/clsaltwriter.h"
 #include "testsupport/flexwriter.h"
 #include "testsupport/lexwriter.h"
 #include "testsupport/morfwriter.h"
@@ -75,6 +77,8 @@ public:
     // Articles of a common-words section "COMM" beside "VOCW", as the engines open a main
     // dictionary.
     std::vector<_VELT_Article> common;
+    // A "CLSALT" section of class alternatives after the vocabularies, when set.
+    std::optional<ClsAltWriter> clsAlt;
 
     MorfWriter Paradigms() const;
     // Every group ending (missing forms "-" left out), the empty ending and the further ones.

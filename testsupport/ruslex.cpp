@@ -134,6 +134,7 @@ tagVELTErrorCode RusLexBuilder::Build(Bytes* out) const {
             inve.packingMode = packingMode;
             lex.Add("INVE", inve);
         }
+        if (clsAlt) lex.Add("CLSALT", *clsAlt);
         lex.AddContainer("ADDINFO", AddInfoContainer(records));
         *out = lex.Build();
     });

@@ -124,6 +124,7 @@ tagVELTErrorCode UkrLexBuilder::Build(Bytes* out) const {
         const VocWriter comm = CommonVocabulary(packer);
         if (withCommon || comm.Count() > 0) lex.Add("COMM", comm);
         if (inverse) lex.Add("INVE", InverseVocabulary(packer, sorted, kUkrLangId));
+        if (clsAlt) lex.Add("CLSALT", *clsAlt);
         *out = lex.Build();
     });
     packer->Release();
