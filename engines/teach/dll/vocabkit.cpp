@@ -3,6 +3,7 @@
 
 #include "base/langid.h"
 #include "engines/teach/teachengine.h"
+#include "engines/teach/teachhost.h"
 #include "morph/langobject.h"
 #include "morph/langtable.h"
 
@@ -12,6 +13,7 @@ constexpr unsigned long kProcessAttach = 1;
 constexpr unsigned long kProcessDetach = 0;
 constexpr uint64_t kKindLanguageObject = 2;
 constexpr uint64_t kKindTeachEngine = 104;
+constexpr uint64_t kKindHostTeach = 103;
 
 void* g_module = nullptr;
 
@@ -27,6 +29,20 @@ VELT_ObjectCreator LanguageCreator(uint16_t langId) {
     case 34: return CreateObjectUkr;
     default: return nullptr;
     }
+}
+
+// Kind 103: the host teach object over a new engine, which it then holds alone. No dialog
+// runner is installed, so its dialogs answer 2 and change nothing.
+tagVELTErrorCode CreateTeachHostObject(CVELT_IUnknown* outer, void** out, uint16_t langId,
+                                       uint16_t uiLangId) {
+    CVELT_ITeach* engine = nullptr;
+    tagVELTErrorCode result = CreateTeachEngine(nullptr, &engine, langId, uiLangId, nullptr);
+    if (result != VELT_OK) return result;
+    CSYS_ITeach* host = nullptr;
+    result = WrapTeachEngine(outer, &host, engine, langId, uiLangId);
+    engine->Release();
+    *out = host;
+    return result;
 }
 
 } // namespace
@@ -49,6 +65,8 @@ extern "C" tagVELTErrorCode DLL_CreateInstance(CVELT_IUnknown* outer, uint64_t k
         CVELT_ITeach* engine = nullptr;
         result = CreateTeachEngine(outer, &engine, langId, uiLangId, nullptr);
         *out = engine;
+    } else if (kind == kKindHostTeach) {
+        result = CreateTeachHostObject(outer, out, langId, uiLangId);
     }
     if (result == VELT_OK && !*out) return VELT_E_NO_INTERFACE;
     return result;
