@@ -135,6 +135,7 @@ tagVELTErrorCode RusLexBuilder::Build(Bytes* out) const {
             lex.Add("INVE", inve);
         }
         if (clsAlt) lex.Add("CLSALT", *clsAlt);
+        if (trigrams) lex.Add("3GRAM", *trigrams);
         lex.AddContainer("ADDINFO", AddInfoContainer(records));
         *out = lex.Build();
     });

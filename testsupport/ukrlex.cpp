@@ -125,6 +125,7 @@ tagVELTErrorCode UkrLexBuilder::Build(Bytes* out) const {
         if (withCommon || comm.Count() > 0) lex.Add("COMM", comm);
         if (inverse) lex.Add("INVE", InverseVocabulary(packer, sorted, kUkrLangId));
         if (clsAlt) lex.Add("CLSALT", *clsAlt);
+        if (trigrams) lex.Add("3GRAM", *trigrams);
         *out = lex.Build();
     });
     packer->Release();
