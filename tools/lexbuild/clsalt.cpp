@@ -19,7 +19,7 @@ int GroupOfClass(int16_t number) {
 
 struct RecordUse {
     uint32_t lemmas = 0;
-    std::set<char> letters;
+    std::set<uint8_t> letters;
 };
 
 // The length of the stem alternation of the article's first form (its third class number).
@@ -51,7 +51,8 @@ std::vector<test::ClsAltClassDesc> ClsAltClasses(int group, size_t classCount,
         ++use.lemmas;
         const size_t length = strnlen(article.word, sizeof article.word);
         const size_t alternation = std::min(AlternationLength(tables, article), length);
-        use.letters.insert(length == alternation ? '!' : article.word[length - alternation - 1]);
+        use.letters.insert(static_cast<uint8_t>(
+            length == alternation ? '!' : article.word[length - alternation - 1]));
         if (group == kNoun && article.classCount > 3)
             genders[static_cast<size_t>(row)] |= static_cast<uint8_t>(article.classes[3] & 7);
     }
@@ -67,7 +68,7 @@ std::vector<test::ClsAltClassDesc> ClsAltClasses(int group, size_t classCount,
             record.value = use.lemmas < kClsAltRareBelow
                                ? 0
                                : static_cast<uint16_t>(std::min<uint32_t>(use.lemmas, 0xFFFF));
-            for (char letter : use.letters) record.data.push_back(static_cast<uint8_t>(letter));
+            for (uint8_t letter : use.letters) record.data.push_back(letter);
             record.data.push_back(0);
             classes[row].records.push_back(record);
         }
