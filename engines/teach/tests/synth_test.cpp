@@ -230,7 +230,7 @@ TEST_F(SynthFixture, WithoutARecordForTheDefaultClassTheSynthesisFails) {
 
 TEST_F(SynthFixture, EntryNotationComesFirstAndSurvives) {
     Open({{"лес", {1, 0, 0}}}, {{1, 10, "т"}, {0, 10, "т"}});
-    const std::vector<Candidate> all = Candidates("тост$0.0.0");
+    const std::vector<Candidate> all = Candidates("тост$0 0 0");
     ASSERT_FALSE(all.empty());
     EXPECT_EQ(all.front().normal, "тоста");
     EXPECT_EQ(all.front().article.classes[0], 0);
