@@ -263,4 +263,20 @@ TEST_F(SpellcoreTeach, AWordTooLongForTheEngineLeavesTheDictionaryAlone) {
     EXPECT_EQ(FileBytes(file), before);
 }
 
+TEST_F(SpellcoreTeach, AFileReplacedByGarbageBeforeTheTeachCallStaysAsItIs) {
+    const std::string file = scratch_.file("user.udr"), backup = scratch_.file("user.bak");
+    std::string garbage(700, '\0');
+    for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 131 + 7) & 0xFF);
+    {
+        std::ofstream out(Windows(file), std::ios::binary | std::ios::trunc);
+        out << garbage;
+    }
+    const std::string saved = FileBytes(backup);
+    script_.node = 31;
+    EXPECT_NE(Word("SpellAddUdr", Ansi("гуглить")), kSpellOk);
+    EXPECT_EQ(FileBytes(file), garbage);
+    EXPECT_EQ(FileBytes(backup), saved);
+    EXPECT_NE(Verify(Ansi("гуглишь")), kSpellOk);
+}
+
 } // namespace

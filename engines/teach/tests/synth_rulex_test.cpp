@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -285,6 +287,58 @@ TEST_F(SynthOverRuLex, MatchArticleClassTeachesTheCandidateOfTheClass) {
     request = Request(other, &mains, &noUsers);
     EXPECT_EQ(engine_->MatchArticleClass(&request, nullptr), kTeachFailed);
     EXPECT_EQ(Status(other, {}, {first}), 1u);
+}
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(SynthOverRuLex, BadInputLeavesTheUserDictionaryAndItsBackupAlone) {
+    const uint32_t user = NewUser("user.voc", VELT_VOC_KIND_USER);
+    const std::string path = dir_.file("user.voc"), backup = dir_.file("user.bak");
+    // One word taught, so that the file has a body to damage and a backup.
+    const TaughtWord& row = RussianTable().front();
+    const uint16_t count = Explain(External(row.taught), user);
+    ASSERT_GT(count, 0);
+    tagTeachWordQuery query = {};
+    query.itemIndex = Selected(row.node, count).front();
+    query.subclass = 0xFFFF;
+    query.node = row.node;
+    ASSERT_EQ(engine_->AddUdr(user, &query), 0);
+    const std::string file = Bytes(path), saved = Bytes(backup);
+
+    // 64 letters: refused by the analysis, so no set is left to write.
+    const std::string long64(64, External("а")[0]);
+    std::vector<uint32_t> mains{mainId_}, users{user};
+    tagTeachWordRequest request = Request(long64, &mains, &users);
+    uint16_t n = 9;
+    EXPECT_EQ(engine_->ExplainWord(1, &request, &n, 0), kTeachFailed);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(engine_->AddUdr(user, &query), kTeachFailed);
+    EXPECT_EQ(Bytes(path), file);
+    EXPECT_EQ(Bytes(backup), saved);
+    ASSERT_EQ(engine_->CloseUdr(user), 0);
+
+    // The same file cut short or with a flipped bit: not opened, no id.
+    struct Damage {
+        const char* name;
+        std::string bytes;
+    };
+    // The flipped bit lies in the key table, which the file's check sum covers.
+    std::string flipped = file;
+    flipped[flipped.size() - 8] = static_cast<char>(flipped[flipped.size() - 8] ^ 0x10);
+    const Damage damages[] = {{"cut", file.substr(0, file.size() / 2)}, {"flipped", flipped}};
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.name);
+        const std::string damaged = dir_.file(std::string(d.name) + ".voc");
+        std::ofstream(damaged, std::ios::binary) << d.bytes;
+        uint32_t id = 7;
+        EXPECT_EQ(engine_->OpenUdr(damaged.c_str(), &id, 0), kTeachFailed);
+        EXPECT_EQ(id, 0u);
+        EXPECT_EQ(engine_->AddUdr(7, &query), kTeachFailed);
+        EXPECT_EQ(Bytes(damaged), d.bytes);
+    }
 }
 
 } // namespace
