@@ -14,7 +14,10 @@
 #include "engines/teach/teachsynth.h"
 #include "morph/lang/tests/rus_fixture.h"
 #include "store/vocmanager.h"
+#include "store/vocabulary.h"
+#include "morph/lang/tests/ukr_fixture.h"
 #include "testsupport/ruslex.h"
+#include "testsupport/ukrlex.h"
 #include "testsupport/scratch.h"
 
 namespace {
@@ -35,7 +38,8 @@ struct Alternative {
 // Class alternatives for the groups of the test tables: one class entry per row of a group
 // with tables (every class of the range for the others), the given records in their classes.
 ClsAltWriter Alternatives(const std::vector<velt::test::RusLexGroup>& groups,
-                          const std::vector<Alternative>& records) {
+                          const std::vector<Alternative>& records,
+                          std::string (*internal)(const std::string&) = RusText) {
     ClsAltWriter writer;
     for (const velt::test::RusLexGroup& group : groups) {
         const size_t rows = group.entry.tables ? group.entry.endings.size()
@@ -48,7 +52,7 @@ ClsAltWriter Alternatives(const std::vector<velt::test::RusLexGroup>& groups,
             record.variantKey = a.variant;
             record.value7 = a.marks;
             record.value = a.weight;
-            const std::string letters = RusText(a.letters);
+            const std::string letters = internal(a.letters);
             record.data.assign(letters.begin(), letters.end());
             record.data.push_back(0);
             classes[static_cast<size_t>(row)].records.push_back(record);
@@ -272,6 +276,149 @@ TEST_F(SynthFixture, LatinLettersInARussianWordGiveOnlyTheFixedForm) {
     EXPECT_EQ(std::string(text), word);
     ASSERT_EQ(engine_->GetWordInfo(1028, &query, &info), 0);
     EXPECT_EQ(info.subclass, 0xFFFD);
+}
+
+// ---- Ukrainian ----
+
+// The Ukrainian test paradigms with a second-conjugation imperfective row (хвалити, 604) and a
+// perfective row in -нути (кивнути, 803); менеджер, хвалити, кивнути and новий in the dictionary.
+class UkrSynth : public ::testing::Test {
+protected:
+    void SetUp() override {
+        using velt::test::UkrRow;
+        using velt::test::UkrText;
+        std::vector<velt::test::UkrLexGroup> groups = velt::test::UkrTestGroups();
+        groups[15].entry.endings.push_back(
+            UkrRow({"ити", "ю", "иш", "ить", "имо", "ите", "ять", "-", "-", "-", "-", "-", "-",
+                    "-", "ив", "ила", "ило", "или", "и", "імо", "іть", "-", "ячи", "ивши", "-",
+                    "ений", "ено"}));
+        groups[16].entry.endings.push_back(
+            UkrRow({"ути", "у", "еш", "е", "емо", "ете", "уть", "ув", "ула", " уло", "ули", "и",
+                    "імо", "іть", "-", "увши", "-", "-"}));
+        groups[16].entry.endings.back()[9] = UkrText("уло");
+        velt::test::UkrLexBuilder builder;
+        builder.SetGroups(groups);
+        builder.AddEntry(UkrText("менеджер"), {0, 0, 0});
+        builder.AddEntry(UkrText("хвал"), {604, 0, 0});
+        builder.AddEntry(UkrText("кивн"), {803, 0, 0});
+        builder.AddEntry(UkrText("нов"), {300, 0, 0});
+        builder.inverse = true;
+        builder.common = {velt::test::LexArticle(UkrText("і"), {500})};
+        CTeach_ICustom* rules = nullptr;
+        ASSERT_EQ(CreateTeachCustomUkr(nullptr, &rules, 0x0422, 0), VELT_OK);
+        const int16_t defaultClass = static_cast<int16_t>(rules->GetDefaultClass());
+        rules->Release();
+        builder.clsAlt = Alternatives(groups,
+                                      {{0, 20, "р", 1},
+                                       {604, 20, "л"},
+                                       {803, 20, "н"},
+                                       {300, 20, "в"},
+                                       {defaultClass, 0, "!"}},
+                                      UkrText);
+        velt::test::GramSection gram;
+        gram.langId = velt::test::kUkrLangId;
+        gram.alphabet = UkrText("абвгґдеєжзиіїйклмнопрстуфхцчшщьюя-");
+        gram.tableA = gram.EmptyTable();
+        gram.tableB = gram.EmptyTable();
+        builder.trigrams = gram;
+        const std::string path = dir_.file("ukr.lex");
+        ASSERT_EQ(builder.Save(path), VELT_OK);
+        ASSERT_EQ(CreateTeachEngine(nullptr, &engine_, 0x0422, 0, nullptr), VELT_OK);
+        const uint8_t special[10] = {};
+        ASSERT_EQ(engine_->Init(0, special), 0);
+        uint16_t langId = 0x0422;
+        ASSERT_EQ(engine_->OpenMdr(path.c_str(), &langId, &mainId_), 0);
+        CVELT_IVocManager* manager = nullptr;
+        ASSERT_EQ(CreateCommonManager(nullptr, &manager, object()->Language()), VELT_OK);
+        const std::string user = dir_.file("user.voc");
+        const tagVocSpec spec = {VELT_VOC_KIND_USER, 4, user.c_str(), nullptr};
+        CVELT_IVoc* voc = nullptr;
+        ASSERT_EQ(manager->CreateVocFile(&spec, &voc), VELT_OK);
+        (void)voc->CheckLanguage(object()->Chars(), 1);
+        ASSERT_EQ(voc->Save(nullptr), VELT_OK);
+        voc->Release();
+        manager->Release();
+        ASSERT_EQ(engine_->OpenUdr(user.c_str(), &userId_, 0), 0);
+    }
+    void TearDown() override {
+        if (engine_) engine_->Release();
+    }
+    CVELT_Teach* object() const { return static_cast<CVELT_Teach*>(engine_); }
+    std::string External(const std::string& utf8) const {
+        char out[128] = {};
+        object()->Chars()->FromInternalText(velt::test::UkrText(utf8).c_str(), out, sizeof out);
+        return out;
+    }
+    uint32_t Status(const std::string& text, std::vector<uint32_t> mains,
+                    std::vector<uint32_t> users) {
+        const tagTeachWordRequest request = {text.c_str(), static_cast<uint16_t>(text.size()), 0,
+                                             static_cast<uint16_t>(text.size()),
+                                             static_cast<uint16_t>(mains.size()),
+                                             static_cast<uint16_t>(users.size()), mains.data(),
+                                             users.data()};
+        char buffer[64] = {};
+        tagTeachWordInfo info = {};
+        info.buffer = buffer;
+        info.capacity = sizeof buffer;
+        info.status = 99;
+        EXPECT_EQ(engine_->Check(0, &request, &info), 0);
+        return info.status;
+    }
+    std::string Forms(uint16_t index) {
+        tagTeachWordQuery query = {};
+        query.itemIndex = index;
+        query.subclass = 0xFFFF;
+        char buffer[4096] = {};
+        tagTeachWordInfo info = {};
+        info.buffer = buffer;
+        info.capacity = sizeof buffer;
+        EXPECT_EQ(engine_->GetWordInfo(1025, &query, &info), 0);
+        std::string all = "|";
+        for (const char* at = buffer; *at; at += std::strlen(at) + 1) all += std::string(at) + "|";
+        return all;
+    }
+
+    CVELT_ITeach* engine_ = nullptr;
+    uint32_t mainId_ = 0, userId_ = 0;
+    velt::test::ScratchDir dir_;
+};
+
+TEST_F(UkrSynth, NewWordsTakeTheFormsOfTheirDictionaryClasses) {
+    const struct {
+        const char* word;
+        uint16_t node;
+        std::vector<const char*> forms;
+    } cases[] = {
+        {"стрімер", 4, {"стрімер", "стрімера", "стрімерові", "стрімерів"}},
+        {"гуглити", 33, {"гуглю", "гуглиш", "гуглять"}},
+        {"лайкнути", 32, {"лайкну", "лайкнеш", "лайкнуть"}},
+        {"хайповий", 30, {"хайпова", "хайпове", "хайпові"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        const std::string word = External(c.word);
+        EXPECT_EQ(Status(word, {mainId_}, {}), 1u);
+        std::vector<uint32_t> mains{mainId_}, users{userId_};
+        const tagTeachWordRequest request = {word.c_str(), static_cast<uint16_t>(word.size()), 0,
+                                             static_cast<uint16_t>(word.size()), 1, 1,
+                                             mains.data(), users.data()};
+        uint16_t count = 0;
+        ASSERT_EQ(engine_->ExplainWord(1, &request, &count, 0), 0);
+        ASSERT_GT(count, 0);
+        tagTeachWordQuery query = {};
+        query.itemIndex = 0xFFFF;
+        query.subclass = 0xFFFF;
+        query.node = c.node;
+        tagTeachFilterResult result = {};
+        ASSERT_EQ(engine_->Filtrate(&query, &result, 0), 0);
+        ASSERT_NE(result.bestIndex, 0xFFFF);
+        const std::string forms = Forms(result.bestIndex);
+        for (const char* form : c.forms)
+            EXPECT_NE(forms.find("|" + External(form) + "|"), std::string::npos) << form;
+        query.itemIndex = result.bestIndex;
+        ASSERT_EQ(engine_->AddUdr(userId_, &query), 0);
+        for (const char* form : c.forms) EXPECT_EQ(Status(External(form), {}, {userId_}), 0u) << form;
+    }
 }
 
 // ---- the pieces ----
