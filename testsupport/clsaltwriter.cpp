@@ -2,6 +2,7 @@
 
 #include <map>
 #include <stdexcept>
+#include <string>
 
 namespace velt::test {
 
@@ -49,7 +50,7 @@ Bytes ClsAltWriter::Compose(Layout* layoutOut) const {
 
     layout.records = out.size();
     Bytes data;
-    std::map<Bytes, size_t> shared;
+    std::map<std::string, size_t> shared;
     size_t entry = 0;
     for (size_t g = 0; g < groups_.size(); ++g) {
         const Group& group = groups_[g];
@@ -74,10 +75,11 @@ Bytes ClsAltWriter::Compose(Layout* layoutOut) const {
                 out[pos + 1] = r.variantKey;
                 PutU16(out, pos + 2, r.value);
                 // Equal data is stored once: the records address it by a 16-bit offset.
-                auto known = shared.find(r.data);
+                const std::string key(r.data.begin(), r.data.end());
+                auto known = shared.find(key);
                 if (known == shared.end()) {
                     if (data.size() > 0xFFFF) throw std::length_error("data area beyond 64 KiB");
-                    known = shared.emplace(r.data, data.size()).first;
+                    known = shared.emplace(key, data.size()).first;
                     data.insert(data.end(), r.data.begin(), r.data.end());
                 }
                 PutU16(out, pos + 4, static_cast<uint16_t>(known->second));
