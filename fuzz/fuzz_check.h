@@ -24,6 +24,15 @@ inline void Begin(const char* target, const uint8_t* input, size_t size) {
     Current() = {target, input, size};
 }
 
+// The input read a byte at a time; zeros once it runs out.
+struct Reader {
+    const uint8_t* data;
+    size_t size;
+    size_t at = 0;
+    uint8_t Byte() { return at < size ? data[at++] : 0; }
+    uint16_t Word() { return static_cast<uint16_t>(Byte() | Byte() << 8); }
+};
+
 [[noreturn]] inline void Fail(const char* file, int line, const char* condition) {
     const Run& run = Current();
     std::fprintf(stderr, "%s: %s:%d: %s\ninput (%zu bytes):", run.target, file, line, condition,

@@ -22,7 +22,8 @@ using velt::test::RusText;
 
 std::vector<std::string> Row(std::initializer_list<const char*> utf8) {
     std::vector<std::string> row;
-    for (const char* text : utf8) row.push_back(RusText(text));
+    for (const char* text : utf8)
+        row.push_back(RusText(text));
     return row;
 }
 
@@ -34,7 +35,8 @@ std::string Dictionary() {
     const std::string folder = (std::filesystem::temp_directory_path() / "synth_fuzz").string();
     std::filesystem::create_directories(folder);
     std::vector<velt::test::RusLexGroup> groups = velt::test::RusGroupRanges();
-    for (velt::test::RusLexGroup& group : groups) group.flags = VELT_GF_NO_ENDINGS;
+    for (velt::test::RusLexGroup& group : groups)
+        group.flags = VELT_GF_NO_ENDINGS;
     auto tables = [&](size_t g, std::vector<std::vector<std::string>> rows,
                       std::vector<std::string> alternations,
                       std::vector<std::vector<uint8_t>> alternationRows) {
@@ -63,11 +65,12 @@ std::string Dictionary() {
     const struct {
         const char* word;
         std::vector<int16_t> classes;
-    } entries[] = {{"рук", {0, 0, 0}},   {"ног", {0, 0, 0}},  {"стол", {1, 0, 0}},
-                   {"сон", {1, 1, 0}},   {"лоб", {1, 1, 0}},  {"нов", {300, 0, 0}},
+    } entries[] = {{"рук", {0, 0, 0}},     {"ног", {0, 0, 0}},    {"стол", {1, 0, 0}},
+                   {"сон", {1, 1, 0}},     {"лоб", {1, 1, 0}},    {"нов", {300, 0, 0}},
                    {"красн", {300, 0, 0}}, {"чита", {600, 0, 0}}, {"дела", {600, 0, 0}},
                    {"там", {502}}};
-    for (const auto& e : entries) builder.AddEntry(RusText(e.word), e.classes);
+    for (const auto& e : entries)
+        builder.AddEntry(RusText(e.word), e.classes);
     builder.inverse = true;
     builder.common = {velt::test::LexArticle(RusText("и"), {503})};
     velt::test::ClsAltWriter clsalt;
@@ -98,35 +101,32 @@ std::string Dictionary() {
         clsalt.AddGroup(static_cast<uint16_t>(groups[g].firstClass), classes);
     }
     builder.clsAlt = clsalt;
-    velt::test::GramSection gram;
-    gram.langId = velt::test::kRusLangId;
-    gram.alphabet = RusText("абвгдежзийклмнопрстуфхцчшщъыьэюя-");
-    gram.tableA = gram.EmptyTable();
-    gram.tableB = gram.EmptyTable();
-    builder.trigrams = gram;
+    builder.trigrams = velt::test::GramSection::Empty(velt::test::kRusLangId,
+                                                      RusText("абвгдежзийклмнопрстуфхцчшщъыьэюя-"));
     const std::string lex = folder + "/synth.lex";
     if (builder.Save(lex) != VELT_OK) return {};
     path = lex;
     return path;
 }
 
-struct Reader {
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-    uint8_t Byte() { return at < size ? data[at++] : 0; }
-};
-
 // The bytes of a word: Cyrillic small and capital letters (code page 1251) most of the time,
 // then Latin letters, digits and marks.
 char WordByte(uint8_t b) {
     static const char kMarks[] = "-$ .&0123456789'";
     switch (b >> 5) {
-    case 0: case 1: case 2: return static_cast<char>(0xE0 | (b & 0x1F)); // а-я
-    case 3: case 4: return static_cast<char>(0xC0 | (b & 0x1F));         // А-Я
-    case 5: return static_cast<char>('a' + (b & 0x1F) % 26);
-    case 6: return kMarks[b & 0x0F];
-    default: return static_cast<char>(b);
+    case 0:
+    case 1:
+    case 2:
+        return static_cast<char>(0xE0 | (b & 0x1F)); // а-я
+    case 3:
+    case 4:
+        return static_cast<char>(0xC0 | (b & 0x1F)); // А-Я
+    case 5:
+        return static_cast<char>('a' + (b & 0x1F) % 26);
+    case 6:
+        return kMarks[b & 0x0F];
+    default:
+        return static_cast<char>(b);
     }
 }
 
@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string lex = Dictionary();
     FUZZ_CHECK(!lex.empty());
     const int32_t live = VeltLiveReferences();
-    Reader in{data, size};
+    fuzzcheck::Reader in{data, size};
     {
         CVELT_ITeach* engine = nullptr;
         FUZZ_CHECK(CreateTeachEngine(nullptr, &engine, 0x0419, 0, nullptr) == VELT_OK);
@@ -149,9 +149,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
         const size_t length = in.Byte() % 70 + 1;
         std::string text;
-        for (size_t i = 0; i < length; ++i) text.push_back(WordByte(in.Byte()));
-        tagTeachWordRequest request = {text.c_str(), static_cast<uint16_t>(text.size()), 0,
-                                       static_cast<uint16_t>(text.size()), 1, 0, &mainId,
+        for (size_t i = 0; i < length; ++i)
+            text.push_back(WordByte(in.Byte()));
+        tagTeachWordRequest request = {text.c_str(),
+                                       static_cast<uint16_t>(text.size()),
+                                       0,
+                                       static_cast<uint16_t>(text.size()),
+                                       1,
+                                       0,
+                                       &mainId,
                                        nullptr};
         uint16_t count = 0;
         const uint16_t explained = engine->ExplainWord(1, &request, &count, 0);
@@ -159,15 +165,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (explained == 0) {
             for (int round = 0; round < 4; ++round) {
                 tagTeachWordQuery query = {};
-                query.itemIndex = in.Byte() & 1 ? 0xFFFF
-                                                : static_cast<uint16_t>(in.Byte() % (count + 2));
+                query.itemIndex =
+                    in.Byte() & 1 ? 0xFFFF : static_cast<uint16_t>(in.Byte() % (count + 2));
                 query.subclass = in.Byte() & 1 ? 0xFFFF : static_cast<uint16_t>(in.Byte() | 0xFF00);
                 query.node = in.Byte() % 40;
                 query.caseMode = in.Byte() % 7;
                 query.minimumLevel = in.Byte() % 4;
                 query.dictionaryBit = in.Byte() % 3;
                 std::vector<uint8_t> input(count + 1), positions(256);
-                for (uint8_t& b : input) b = in.Byte() & 1;
+                for (uint8_t& b : input)
+                    b = in.Byte() & 1;
                 query.inputMask = in.Byte() & 1 ? input.data() : nullptr;
                 std::vector<uint8_t> items(count + 1, 9), nodes(kTeachNodeCapacity, 9),
                     outPositions(256, 9);
@@ -178,8 +185,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (engine->Filtrate(&query, &result, 0) == 0 && result.bestIndex != 0xFFFF)
                     FUZZ_CHECK(result.bestIndex < count);
                 FUZZ_CHECK(items[count] == 9); // nothing written past the items
-                const uint32_t codes[] = {0, 5, 1024, 1025, 1026, 1027, 1028, 2048, 2049, 2050,
-                                          2051};
+                const uint32_t codes[] = {0,    5,    1024, 1025, 1026, 1027,
+                                          1028, 2048, 2049, 2050, 2051};
                 for (uint32_t code : codes) {
                     std::vector<char> out(in.Byte() % 250 + 1);
                     tagTeachWordInfo info = {};

@@ -70,14 +70,6 @@ std::string Dictionary() {
     return path;
 }
 
-struct Reader {
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-    uint8_t Byte() { return at < size ? data[at++] : 0; }
-    uint16_t Word() { return static_cast<uint16_t>(Byte() | Byte() << 8); }
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -85,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string lex = Dictionary();
     FUZZ_CHECK(!lex.empty());
     const int32_t live = VeltLiveReferences();
-    Reader in{data, size};
+    fuzzcheck::Reader in{data, size};
     {
         CVELT_ITeach* engine = nullptr;
         FUZZ_CHECK(CreateTeachEngine(nullptr, &engine, 0x0419, 0, nullptr) == VELT_OK);

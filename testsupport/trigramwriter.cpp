@@ -1,5 +1,7 @@
 #include "testsupport/trigramwriter.h"
 
+#include <utility>
+
 namespace velt::test {
 
 void ResumSection(Bytes& section) {
@@ -61,6 +63,15 @@ bool GramSection::Set(Bytes& table, char a, char b, char c) const {
     if (index / 8 >= table.size()) return false;
     table[index / 8] = static_cast<uint8_t>(table[index / 8] | (1u << (index % 8)));
     return true;
+}
+
+GramSection GramSection::Empty(uint16_t langId, std::string alphabet) {
+    GramSection section;
+    section.langId = langId;
+    section.alphabet = std::move(alphabet);
+    section.tableA = section.EmptyTable();
+    section.tableB = section.EmptyTable();
+    return section;
 }
 
 bool GramSection::AddWord(const std::string& word) {

@@ -48,6 +48,8 @@ public:
     uint32_t TableSize() const;
     // An all-zero table of the right size.
     Bytes EmptyTable() const { return Bytes(TableSize(), 0); }
+    // A section of the language with both tables present and no trigram set.
+    static GramSection Empty(uint16_t langId, std::string alphabet);
     // Sets the trigram's bit: each character a letter of the alphabet or '\0' for the boundary;
     // false for another character.
     bool Set(Bytes& table, char a, char b, char c) const;

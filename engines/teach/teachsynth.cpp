@@ -20,8 +20,8 @@ constexpr uint16_t kGroupCapitals = 0x10; // proper names: not for a word writte
 constexpr uint16_t kGroupMixed = 0x1;     // words of mixed case allowed
 constexpr uint32_t kStateLetterFits = 0x4;
 constexpr uint32_t kStateUnchanged = 0x40;
-constexpr uint32_t kStateAnalog = 0x24;    // bits 2 and 5
-constexpr uint32_t kStateExplicit = 0x6C;  // bits 2, 3, 5 and 6
+constexpr uint32_t kStateAnalog = 0x24;   // bits 2 and 5
+constexpr uint32_t kStateExplicit = 0x6C; // bits 2, 3, 5 and 6
 constexpr uint8_t kLevelSynthesised = 2;
 constexpr uint8_t kLevelDoubtful = 1;
 constexpr int16_t kNoParadigm = -2;
@@ -70,21 +70,21 @@ bool CopyText(char* target, size_t room, const char* text, size_t length) {
 
 size_t CommonSuffixLength(const char* x, size_t xLength, const char* y, size_t yLength) {
     size_t n = 0;
-    while (n < xLength && n < yLength && x[xLength - 1 - n] == y[yLength - 1 - n]) ++n;
+    while (n < xLength && n < yLength && x[xLength - 1 - n] == y[yLength - 1 - n])
+        ++n;
     return n;
 }
 
 uint32_t AllowedGroupMask(CVELT_IMorf* morf, const tagTeachWordAnalysis& analysis) {
     const bool mixed = analysis.caseKind == 3;
     const bool lowerStart =
-        analysis.caseKind == 0 ||
-        (mixed && (analysis.casePattern.classes[0] & VELT_CC_UPPER) == 0);
+        analysis.caseKind == 0 || (mixed && (analysis.casePattern.classes[0] & VELT_CC_UPPER) == 0);
     uint32_t mask = 0;
     const int16_t groups = std::min<int16_t>(morf->GetGroupCount(), 32);
     for (int16_t g = 0; g < groups; ++g) {
         const uint16_t flags = morf->GetGroupFlags(g);
-        const bool allowed = (flags & kGroupCapitals) ? !lowerStart
-                                                      : ((flags & kGroupMixed) || !mixed);
+        const bool allowed =
+            (flags & kGroupCapitals) ? !lowerStart : ((flags & kGroupMixed) || !mixed);
         if (allowed) mask |= 1u << g;
     }
     return mask;
@@ -93,7 +93,8 @@ uint32_t AllowedGroupMask(CVELT_IMorf* morf, const tagTeachWordAnalysis& analysi
 void PruneAnalogs(std::vector<tagTeachWordItem>* analogs) {
     if (analogs->empty()) return;
     uint16_t best = 0;
-    for (const tagTeachWordItem& a : *analogs) best = std::max(best, a.extra);
+    for (const tagTeachWordItem& a : *analogs)
+        best = std::max(best, a.extra);
     size_t count[3] = {};
     for (const tagTeachWordItem& a : *analogs)
         if (a.extra <= best && best - a.extra < 3) ++count[best - a.extra];
@@ -151,17 +152,17 @@ tagVELTErrorCode CSynthSet::Offer(const tagTeachWordItem& item) {
 
 // ---- dictionary analogs ----
 
-tagVELTErrorCode CSynthSet::CollectStemNeighbours(size_t ending,
-                                                  std::vector<_VELT_Article>* list) {
+tagVELTErrorCode CSynthSet::CollectStemNeighbours(size_t ending, std::vector<_VELT_Article>* list) {
     list->clear();
     if (!inverse_ || ending > wordLength_) return VELT_E_NOT_AVAILABLE;
     char key[VELT_WORD_ROOM] = {};
     const size_t stem = wordLength_ - ending;
-    for (size_t i = 0; i < stem; ++i) key[i] = analysis_.lowerWord[stem - 1 - i];
+    for (size_t i = 0; i < stem; ++i)
+        key[i] = analysis_.lowerWord[stem - 1 - i];
     const tagWordRequest request = {VELT_REQUEST_WORD, 0, stem, key};
     CVELT_IEnumVoc* walk = nullptr;
-    tagVELTErrorCode r = inverse_->EnumerateFrom(&request, 0, &walk, VELT_ENUM_REQUEST_ARTICLES,
-                                                 100);
+    tagVELTErrorCode r =
+        inverse_->EnumerateFrom(&request, 0, &walk, VELT_ENUM_REQUEST_ARTICLES, 100);
     if (r != VELT_OK || !walk) {
         ReleaseAndClear(&walk);
         return r != VELT_OK ? r : VELT_E_NOT_AVAILABLE;
@@ -375,10 +376,10 @@ tagVELTErrorCode CSynthSet::SynthesiseFromAlternatives(std::vector<tagTeachWordI
             }
             tagTeachWordItem candidate = {};
             candidate.article.addInfoIndex = -1;
-            if (rules_->BuildCandidateArticle(&selection, &candidate.article, &pass) == 0)
-                continue;
+            if (rules_->BuildCandidateArticle(&selection, &candidate.article, &pass) == 0) continue;
             candidate.article.groupIndex = group;
-            const int32_t row = TeachClassAt(candidate.article, 0) - morf_->GetGroupFirstClass(group);
+            const int32_t row =
+                TeachClassAt(candidate.article, 0) - morf_->GetGroupFirstClass(group);
             const int32_t variant = TeachClassAt(candidate.article, 1);
             const char* set = static_cast<const char*>(record.data);
             bool used[VELT_WORD_ROOM + 1] = {};
@@ -412,7 +413,8 @@ tagVELTErrorCode CSynthSet::SynthesiseFromAlternatives(std::vector<tagTeachWordI
                     const int32_t index = morf_->GetStemAlternationIndex(group, variant, f);
                     for (int32_t earlier = 0; earlier < f; ++earlier) {
                         const char* other = nullptr;
-                        const int32_t length = morf_->GetEnding(group, row, earlier, &other, nullptr);
+                        const int32_t length =
+                            morf_->GetEnding(group, row, earlier, &other, nullptr);
                         if (length < 0 || IsMissing(other)) continue;
                         if (morf_->GetStemAlternationIndex(group, variant, earlier) == index) {
                             firstForm = earlier;
@@ -430,8 +432,10 @@ tagVELTErrorCode CSynthSet::SynthesiseFromAlternatives(std::vector<tagTeachWordI
                 c.stemAlternationLength = static_cast<uint16_t>(aLength);
                 c.extra2 = record.value;
                 const char before = t < wordLength_ ? word[wordLength_ - t - 1] : '!';
-                if (set && std::strchr(set, before)) c.state |= kStateLetterFits;
-                else c.level = kLevelDoubtful;
+                if (set && std::strchr(set, before))
+                    c.state |= kStateLetterFits;
+                else
+                    c.level = kLevelDoubtful;
                 list->push_back(c);
             }
         }
@@ -526,8 +530,7 @@ bool CSynthSet::SameFirstForm(int16_t group, int32_t variant, int32_t row, int32
            std::memcmp(e, f, static_cast<size_t>(eLength)) == 0;
 }
 
-tagVELTErrorCode CSynthSet::AddCandidates(const std::vector<tagTeachWordItem>& list,
-                                          int16_t group,
+tagVELTErrorCode CSynthSet::AddCandidates(const std::vector<tagTeachWordItem>& list, int16_t group,
                                           const std::vector<tagSynthPrefix>& prefixes) {
     const bool prefixMode = (morf_->GetGroupFlags(group) & kGroupPrefixes) != 0;
     const int16_t forms = morf_->GetFormCount(group);
@@ -558,7 +561,8 @@ tagVELTErrorCode CSynthSet::AddCandidates(const std::vector<tagTeachWordItem>& l
                     a.classes[2] = static_cast<int16_t>(found);
                 }
                 if (a.classCount < 4) {
-                    for (int i = a.classCount; i < 4; ++i) a.classes[i] = 0;
+                    for (int i = a.classCount; i < 4; ++i)
+                        a.classes[i] = 0;
                     a.classCount = 4;
                 }
                 a.classes[3] = static_cast<int16_t>(p.row);
@@ -613,7 +617,8 @@ void CSynthSet::FinishSynthSet() {
     std::vector<bool> removed(items_.size(), false);
     for (size_t start = 0; start < items_.size();) {
         size_t end = start + 1;
-        while (end < items_.size() && items_[end].forms == items_[start].forms) ++end;
+        while (end < items_.size() && items_[end].forms == items_[start].forms)
+            ++end;
         for (size_t i = start; i < end; ++i) {
             for (size_t j = i + 1; j < end && !removed[i]; ++j) {
                 if (removed[j]) continue;
@@ -631,10 +636,12 @@ void CSynthSet::FinishSynthSet() {
                 } else {
                     const size_t la = std::strlen(a.article.word);
                     const size_t lb = std::strlen(b.article.word);
-                    if (la != lb) drop = la < lb ? i : j;
+                    if (la != lb)
+                        drop = la < lb ? i : j;
                     else if (a.article.classCount != b.article.classCount)
                         drop = a.article.classCount > b.article.classCount ? i : j;
-                    else drop = j;
+                    else
+                        drop = j;
                 }
                 removed[drop] = true;
             }
@@ -669,8 +676,10 @@ tagVELTErrorCode CSynthSet::Fill(CVELT_Teach* engine, const tagTeachDicEntry* en
     }
     uint32_t plain = 0, morphological = 0;
     for (uint64_t i = 0; i < count; ++i) {
-        if (entries[i].flags & 1) morphological |= entries[i].source;
-        else plain |= entries[i].source;
+        if (entries[i].flags & 1)
+            morphological |= entries[i].source;
+        else
+            plain |= entries[i].source;
     }
     for (tagTeachWordItem& item : items_)
         item.dictionaryMask = item.article.groupIndex == kNoParadigm ? plain : morphological;

@@ -68,7 +68,8 @@ std::vector<test::ClsAltClassDesc> ClsAltClasses(int group, size_t classCount,
             record.value = use.lemmas < kClsAltRareBelow
                                ? 0
                                : static_cast<uint16_t>(std::min<uint32_t>(use.lemmas, 0xFFFF));
-            for (uint8_t letter : use.letters) record.data.push_back(letter);
+            for (uint8_t letter : use.letters)
+                record.data.push_back(letter);
             record.data.push_back(0);
             classes[row].records.push_back(record);
         }

@@ -17,120 +17,33 @@
 #include <string>
 #include <vector>
 
+#include "engines/speller/harness/spellhost.h"
+#include "engines/speller/teach/tests/fakes/fake_teach_setup.h"
 #include "engines/teach/harness/scripted/scriptlog.h"
+#include "engines/teach/tests/newwords.h"
 #include "testsupport/scratch.h"
 
 namespace {
 
-struct TeachCheckInput {
-    uint16_t length, mains, users, state;
-    const char* text;
-    const uint64_t* mainList;
-    const uint64_t* userList;
-};
-struct TeachCheckResult {
-    uint16_t position, length, status, count, used, size;
-    char* strings;
-    uint8_t* ratings;
-    uint16_t ratingsSize;
-};
-struct TeachMdr {
-    uint64_t handle;
-    uint16_t language;
-    uint64_t exclusion;
-};
-struct TeachStart {
-    uint32_t size, flags;
-    uint64_t module;
-    const char* firstPath;
-    const char* secondPath;
-    uint32_t value;
-};
-
 constexpr char kTeachKey[] = "SOFTWARE\\Tervalonic\\Teach\\1049";
-const uint8_t kChars[11] = {0, '-', 0x1F, 0x1E, 0x97, 0x96, 0x85, 0x0B, 0, 0x0D, 0};
 constexpr uint16_t kSpellOk = 0;
-
-std::string Windows(const std::string& path) {
-    std::string out = (!path.empty() && path[0] == '/') ? "Z:" + path : path;
-    for (char& c : out)
-        if (c == '/') c = '\\';
-    return out;
-}
-
-std::string FileBytes(const std::string& path) {
-    std::ifstream file(Windows(path), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
 
 // UTF-8 to the host's code page 1251.
 std::string Ansi(const std::string& utf8) {
     wchar_t wide[128] = {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), static_cast<int>(utf8.size()),
-                                      wide, 127);
+    const int n =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), static_cast<int>(utf8.size()), wide, 127);
     char text[128] = {};
     const int m = WideCharToMultiByte(1251, 0, wide, n, text, sizeof text - 1, nullptr, nullptr);
     return std::string(text, static_cast<size_t>(m));
 }
 
-void SetTeachValue(const char* name, const std::string& text) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kTeachKey, 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                             static_cast<DWORD>(text.size() + 1)),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
+void SetText(const char* name, const std::string& text) {
+    SetTeachValue(kTeachKey, name, text);
 }
 
-struct TaughtWord {
-    const char* taught;
-    uint16_t node;
-    const char* lemma;
-    std::vector<const char*> forms;
-    const char* wrong;
-};
-
-const std::vector<TaughtWord>& RussianTable() {
-    static const std::vector<TaughtWord> table = {
-        {"гуглить", 31, "гуглить",
-         {"гуглю", "гуглишь", "гуглит", "гуглим", "гуглите", "гуглят", "гуглил", "гуглила",
-          "гуглили", "гугли"},
-         "гуглешь"},
-        {"лайкнул", 30, "лайкнуть",
-         {"лайкну", "лайкнешь", "лайкнет", "лайкнем", "лайкнете", "лайкнут", "лайкнула",
-          "лайкнули", "лайкни"},
-         "лайкнит"},
-        {"стримить", 31, "стримить",
-         {"стримлю", "стримишь", "стримит", "стримят", "стримил", "стримили"}, "стримю"},
-        {"лайкать", 31, "лайкать",
-         {"лайкаю", "лайкаешь", "лайкает", "лайкают", "лайкал", "лайкай"}, "лайкаит"},
-        {"хайповый", 28, "хайповый",
-         {"хайповая", "хайповое", "хайповые", "хайпового", "хайповой", "хайповому", "хайповым",
-          "хайповую", "хайповыми", "хайповых"},
-         "хайповыя"},
-        {"хейтер", 3, "хейтер",
-         {"хейтера", "хейтеру", "хейтером", "хейтере", "хейтеры", "хейтеров", "хейтерам",
-          "хейтерами", "хейтерах"},
-         "хейтерей"},
-        {"хештеги", 4, "хештег",
-         {"хештег", "хештега", "хештегу", "хештегом", "хештеге", "хештегов", "хештегам",
-          "хештегами"},
-         "хештегы"},
-        {"лайфхак", 4, "лайфхак",
-         {"лайфхака", "лайфхаку", "лайфхаком", "лайфхаке", "лайфхаки", "лайфхаков"}, "лайфхакы"},
-        {"эсэмэска", 7, "эсэмэска",
-         {"эсэмэски", "эсэмэске", "эсэмэску", "эсэмэской", "эсэмэсок", "эсэмэскам",
-          "эсэмэсками"},
-         "эсэмэсков"},
-        {"криптовалюта", 7, "криптовалюта",
-         {"криптовалюты", "криптовалюте", "криптовалюту", "криптовалютой", "криптовалют",
-          "криптовалютам"},
-         "криптовалютов"},
-    };
-    return table;
-}
+using velt::test::RussianTable;
+using velt::test::TaughtWord;
 
 class SpellcoreTeach : public ::testing::Test {
 protected:
@@ -140,24 +53,25 @@ protected:
         module_ = LoadLibraryA(Windows(VELT_SPELLCORE_PATH).c_str());
         ASSERT_NE(module_, nullptr);
         RegDeleteKeyA(HKEY_LOCAL_MACHINE, kTeachKey);
-        SetTeachValue("Engine", Windows(VELT_VOCABKIT_SCRIPTED_PATH));
-        SetTeachValue("Dictionary", Windows(lex_));
+        SetText("Engine", Windows(VELT_VOCABKIT_SCRIPTED_PATH));
+        SetText("Dictionary", Windows(lex_));
         char address[32];
         std::snprintf(address, sizeof address, "%llx",
                       static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(&script_)));
         _putenv_s("VELT_SCRIPTED_TEACH_LOG", address);
-        using VeltInitFn = uint16_t (*)(uint64_t*, const void*, uint16_t, uint16_t,
-                                        const TeachStart*);
+        using VeltInitFn =
+            uint16_t (*)(uint64_t*, const void*, uint16_t, uint16_t, const HostWordStart*);
         using OpenMdrFn = uint16_t (*)(uint64_t, const char*, const char*, int32_t, int32_t,
-                                       uint16_t, TeachMdr*);
+                                       uint16_t, HostWordMdr*);
         // Start flag 1: the user dictionaries are morphological.
-        TeachStart start = {sizeof start, 0x1, 0, nullptr, nullptr, 0};
-        ASSERT_EQ(Bind<VeltInitFn>("SpellVeltInit")(&speller_, kChars, 0x0419, 0, &start), 0);
-        ASSERT_EQ(Bind<OpenMdrFn>("SpellOpenMdr")(speller_, Windows(lex_).c_str(), nullptr, 0, 0,
-                                                  0, &mdr_),
+        HostWordStart start = {sizeof start, 0x1, 0, nullptr, nullptr, 0};
+        ASSERT_EQ(
+            Bind<VeltInitFn>("SpellVeltInit")(&speller_, kHostSpecialChars, 0x0419, 0, &start), 0);
+        ASSERT_EQ(Bind<OpenMdrFn>("SpellOpenMdr")(speller_, Windows(lex_).c_str(), nullptr, 0, 0, 0,
+                                                  &mdr_),
                   0);
-        using OpenUdrFn = uint16_t (*)(uint64_t, const char*, int32_t, uint16_t, uint64_t*,
-                                       uint32_t*);
+        using OpenUdrFn =
+            uint16_t (*)(uint64_t, const char*, int32_t, uint16_t, uint64_t*, uint32_t*);
         uint32_t readOnly = 0;
         ASSERT_EQ(Bind<OpenUdrFn>("SpellOpenUdr")(speller_,
                                                   Windows(scratch_.file("user.udr")).c_str(), 1,
@@ -179,10 +93,10 @@ protected:
     }
     // Command 1 over the main and the user dictionary: 0 when the word is accepted.
     uint16_t Verify(const std::string& text, uint16_t command = 1) {
-        using CheckFn = uint16_t (*)(uint64_t, uint16_t, const TeachCheckInput*,
-                                     TeachCheckResult*);
-        TeachCheckInput input = {static_cast<uint16_t>(text.size()), 1, 1, 0, text.data(),
-                                 &mdr_.handle, &udr_};
+        using CheckFn =
+            uint16_t (*)(uint64_t, uint16_t, const HostWordCheckInput*, HostWordCheckResult*);
+        HostWordCheckInput input = {
+            static_cast<uint16_t>(text.size()), 1, 1, 0, text.data(), &mdr_.handle, &udr_};
         result_ = {};
         std::memset(strings_, 0, sizeof strings_);
         result_.strings = strings_;
@@ -208,8 +122,8 @@ protected:
     HMODULE module_ = nullptr;
     uint64_t speller_ = 0;
     uint64_t udr_ = 0;
-    TeachMdr mdr_ = {};
-    TeachCheckResult result_ = {};
+    HostWordMdr mdr_ = {};
+    HostWordCheckResult result_ = {};
     char strings_[1024] = {};
     ScriptedTeachLog script_ = {};
 };
@@ -218,13 +132,15 @@ TEST_F(SpellcoreTeach, NewRussianWordsAreTaughtAcceptedSuggestedAndTakenOutAgain
     int adds = 0;
     for (const TaughtWord& row : RussianTable()) {
         SCOPED_TRACE(row.taught);
-        for (const char* form : row.forms) EXPECT_NE(Verify(Ansi(form)), kSpellOk) << form;
+        for (const char* form : row.forms)
+            EXPECT_NE(Verify(Ansi(form)), kSpellOk) << form;
         script_.node = row.node;
         ASSERT_EQ(Word("SpellAddUdr", Ansi(row.taught)), kSpellOk);
         EXPECT_EQ(script_.adds, ++adds);
         EXPECT_EQ(script_.writeAnswer, 0);
         EXPECT_EQ(std::string(script_.lemma), Ansi(row.lemma));
-        for (const char* form : row.forms) EXPECT_EQ(Verify(Ansi(form)), kSpellOk) << form;
+        for (const char* form : row.forms)
+            EXPECT_EQ(Verify(Ansi(form)), kSpellOk) << form;
         EXPECT_NE(Verify(Ansi(row.wrong)), kSpellOk) << row.wrong;
     }
 
@@ -250,7 +166,8 @@ TEST_F(SpellcoreTeach, NewRussianWordsAreTaughtAcceptedSuggestedAndTakenOutAgain
             << script_.filtrateAnswer << " to " << script_.selected << ", written "
             << script_.writeAnswer;
         EXPECT_EQ(script_.writeAnswer, 0);
-        for (const char* form : row.forms) EXPECT_NE(Verify(Ansi(form)), kSpellOk) << form;
+        for (const char* form : row.forms)
+            EXPECT_NE(Verify(Ansi(form)), kSpellOk) << form;
     }
 }
 
@@ -266,7 +183,8 @@ TEST_F(SpellcoreTeach, AWordTooLongForTheEngineLeavesTheDictionaryAlone) {
 TEST_F(SpellcoreTeach, AFileReplacedByGarbageBeforeTheTeachCallStaysAsItIs) {
     const std::string file = scratch_.file("user.udr"), backup = scratch_.file("user.bak");
     std::string garbage(700, '\0');
-    for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 131 + 7) & 0xFF);
+    for (size_t i = 0; i < garbage.size(); ++i)
+        garbage[i] = static_cast<char>((i * 131 + 7) & 0xFF);
     {
         std::ofstream out(Windows(file), std::ios::binary | std::ios::trunc);
         out << garbage;

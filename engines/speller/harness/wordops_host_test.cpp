@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/speller/harness/spellhost.h"
 #include "engines/speller/teach/tests/fakes/fake_teach_setup.h"
 #include "morph/article.h"
 #include "testsupport/dictfixture.h"
@@ -22,45 +23,7 @@
 
 namespace {
 
-struct WordOpsCheckInput {
-    uint16_t length, mains, users, state;
-    const char* text;
-    const uint64_t* mainList;
-    const uint64_t* userList;
-};
-struct WordOpsCheckResult {
-    uint16_t position, length, status, count, used, size;
-    char* strings;
-    uint8_t* ratings;
-    uint16_t ratingsSize;
-};
-struct WordOpsMdr {
-    uint64_t handle;
-    uint16_t language;
-    uint64_t exclusion;
-};
-struct WordOpsStart {
-    uint32_t size, flags;
-    uint64_t module;
-    const char* firstPath;
-    const char* secondPath;
-    uint32_t value;
-};
-
 constexpr char kTeachKey[] = "SOFTWARE\\Tervalonic\\Teach\\1033";
-const uint8_t kCharsBytes[11] = {0, '-', 0x1F, 0x1E, 0x97, 0x96, 0x85, 0x0B, 0, 0x0D, 0};
-
-std::string Windows(const std::string& path) {
-    std::string out = (!path.empty() && path[0] == '/') ? "Z:" + path : path;
-    for (char& c : out)
-        if (c == '/') c = '\\';
-    return out;
-}
-
-std::string FileBytes(const std::string& path) {
-    std::ifstream file(Windows(path), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
 
 void SetText(const char* name, const std::string& text) {
     SetTeachValue(kTeachKey, name, text);
@@ -86,11 +49,13 @@ protected:
     // Starts a speller (start flags as given) with the main dictionary open.
     void Start(uint32_t flags) {
         using VeltInitFn = uint16_t (*)(uint64_t*, const void*, uint16_t, uint16_t,
-                                        const WordOpsStart*);
+                                        const HostWordStart*);
         using OpenMdrFn = uint16_t (*)(uint64_t, const char*, const char*, int32_t, int32_t,
-                                       uint16_t, WordOpsMdr*);
-        WordOpsStart start = {sizeof start, flags, 0, nullptr, nullptr, 0};
-        ASSERT_EQ(Bind<VeltInitFn>("SpellVeltInit")(&speller, kCharsBytes, 0x0409, 0, &start), 0);
+                                       uint16_t, HostWordMdr*);
+        HostWordStart start = {sizeof start, flags, 0, nullptr, nullptr, 0};
+        ASSERT_EQ(Bind<VeltInitFn>("SpellVeltInit")(&speller, kHostSpecialChars, 0x0409, 0,
+                                                    &start),
+                  0);
         ASSERT_EQ(Bind<OpenMdrFn>("SpellOpenMdr")(speller, main.c_str(), nullptr, 0, 0, 0, &mdr), 0);
     }
     uint64_t OpenUdr(const std::string& name) {
@@ -104,9 +69,9 @@ protected:
         return udr;
     }
     uint16_t Verify(uint64_t udr, const std::string& text) {
-        using CheckFn = uint16_t (*)(uint64_t, uint16_t, const WordOpsCheckInput*,
-                                     WordOpsCheckResult*);
-        WordOpsCheckInput input = {static_cast<uint16_t>(text.size()), 1, 1, 0, text.data(),
+        using CheckFn = uint16_t (*)(uint64_t, uint16_t, const HostWordCheckInput*,
+                                     HostWordCheckResult*);
+        HostWordCheckInput input = {static_cast<uint16_t>(text.size()), 1, 1, 0, text.data(),
                                    &mdr.handle, &udr};
         char strings[64] = {};
         result = {};
@@ -126,8 +91,8 @@ protected:
     HMODULE module = nullptr;
     std::string main;
     uint64_t speller = 0;
-    WordOpsMdr mdr = {};
-    WordOpsCheckResult result = {};
+    HostWordMdr mdr = {};
+    HostWordCheckResult result = {};
     FakeTeachLog log = {};
 };
 
@@ -149,9 +114,9 @@ TEST_F(SpellcoreWordOps, PlainListsThroughTheExports) {
     using ChangeFn = uint16_t (*)(uint64_t, uint64_t, const char*, const char*);
     ASSERT_EQ(Bind<ChangeFn>("SpellAddChangeUdr")(speller, 0xFFFD, "alpha", "beta"), 0);
     EXPECT_EQ(Bind<ChangeFn>("SpellAddChangeUdr")(speller, 0xFFFE, "alpha", "beta"), 2);
-    using ListFn = uint16_t (*)(uint64_t, uint64_t, uint16_t, WordOpsCheckResult*);
+    using ListFn = uint16_t (*)(uint64_t, uint64_t, uint16_t, HostWordCheckResult*);
     char strings[64] = {};
-    WordOpsCheckResult listed = {};
+    HostWordCheckResult listed = {};
     listed.strings = strings;
     listed.size = sizeof strings;
     ASSERT_EQ(Bind<ListFn>("SpellGetListUdr")(speller, 0xFFFD, 0, &listed), 0);

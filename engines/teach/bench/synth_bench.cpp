@@ -14,6 +14,7 @@
 
 #include "engines/teach/teachobject.h"
 #include "engines/teach/teachwordset.h"
+#include "engines/teach/tests/newwords.h"
 #include "testsupport/ruslex.h"
 
 namespace {
@@ -22,9 +23,6 @@ std::string LexPath() {
     if (const char* path = std::getenv("VELT_RU_LEX")) return path;
     return VELT_RU_LEX_DEFAULT;
 }
-
-const char* const kTable[] = {"гуглить", "лайкнул",  "стримить", "лайкать",  "хайповый",
-                              "хейтер",  "хештеги",  "лайфхак",  "эсэмэска", "криптовалюта"};
 
 const char kText[] =
     "в начале зимы мы читали старые письма и говорили о том что стали другими людьми большой "
@@ -47,8 +45,14 @@ struct Engine {
         return out;
     }
     tagTeachWordRequest Request(const std::string& word) {
-        return {word.c_str(), static_cast<uint16_t>(word.size()), 0,
-                static_cast<uint16_t>(word.size()), 1, 0, &mainId, nullptr};
+        return {word.c_str(),
+                static_cast<uint16_t>(word.size()),
+                0,
+                static_cast<uint16_t>(word.size()),
+                1,
+                0,
+                &mainId,
+                nullptr};
     }
     bool Unknown(const std::string& word) {
         const tagTeachWordRequest request = Request(word);
@@ -79,8 +83,7 @@ std::vector<std::string> UnknownWords(Engine& e, size_t wanted) {
     for (size_t round = 0; words.size() < wanted && round < 12; ++round) {
         for (const std::string& w : text) {
             if (words.size() >= wanted) break;
-            const std::string made = round < 8 ? w + kSuffixes[round]
-                                               : kPrefixes[round - 8] + w;
+            const std::string made = round < 8 ? w + kSuffixes[round] : kPrefixes[round - 8] + w;
             const std::string external = e.External(made);
             if (e.Unknown(external)) words.push_back(external);
         }
@@ -92,7 +95,8 @@ double Milliseconds(Engine& e, const std::string& word, uint16_t node) {
     const auto start = std::chrono::steady_clock::now();
     const tagTeachWordRequest request = e.Request(word);
     uint16_t count = 0;
-    if (e.engine->ExplainWord(1, &request, &count, 0) != 0) std::fprintf(stderr, "explain failed\n");
+    if (e.engine->ExplainWord(1, &request, &count, 0) != 0)
+        std::fprintf(stderr, "explain failed\n");
     std::vector<uint8_t> items(count + 1), nodes(kTeachNodeCapacity);
     tagTeachWordQuery query = {};
     query.itemIndex = 0xFFFF;
@@ -130,11 +134,13 @@ int main() {
     }
     std::vector<double> table;
     for (int repeat = 0; repeat < 5; ++repeat)
-        for (const char* word : kTable) table.push_back(Milliseconds(e, e.External(word), 0));
+        for (const velt::test::TaughtWord& row : velt::test::RussianTable())
+            table.push_back(Milliseconds(e, e.External(row.taught), row.node));
     Report("teach table (x5)", table);
     const std::vector<std::string> unknown = UnknownWords(e, 500);
     std::vector<double> text;
-    for (const std::string& word : unknown) text.push_back(Milliseconds(e, word, 0));
+    for (const std::string& word : unknown)
+        text.push_back(Milliseconds(e, word, 0));
     Report("unknown words of a text", text);
     rusage usage = {};
     getrusage(RUSAGE_SELF, &usage);

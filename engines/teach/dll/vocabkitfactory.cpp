@@ -14,15 +14,24 @@ constexpr uint64_t kKindHostTeach = 103;
 
 VELT_ObjectCreator LanguageCreator(uint16_t langId) {
     switch (PrimaryLangId(langId)) {
-    case 9: return CreateObjectEng;
-    case 12: return CreateObjectFra;
-    case 7: return CreateObjectDeu;
-    case 16: return CreateObjectIta;
-    case 22: return CreateObjectPrt;
-    case 25: return CreateObjectRus;
-    case 10: return CreateObjectEsp;
-    case 34: return CreateObjectUkr;
-    default: return nullptr;
+    case 9:
+        return CreateObjectEng;
+    case 12:
+        return CreateObjectFra;
+    case 7:
+        return CreateObjectDeu;
+    case 16:
+        return CreateObjectIta;
+    case 22:
+        return CreateObjectPrt;
+    case 25:
+        return CreateObjectRus;
+    case 10:
+        return CreateObjectEsp;
+    case 34:
+        return CreateObjectUkr;
+    default:
+        return nullptr;
     }
 }
 
@@ -64,4 +73,3 @@ tagVELTErrorCode VocabkitCreateInstance(CVELT_IUnknown* outer, uint64_t kind, vo
     if (result == VELT_OK && !*out) return VELT_E_NO_INTERFACE;
     return result;
 }
-

@@ -14,28 +14,18 @@
 #include <string>
 
 #include "engines/speller/teach/systeach.h"
+#include "engines/speller/teach/tests/fakes/fake_teach_setup.h"
 #include "engines/teach/teachengine.h"
 #include "morph/morftables.h"
 #include "store/vocmanager.h"
 #include "testsupport/ruslex.h"
 #include "testsupport/scratch.h"
+#include "testsupport/winepath.h"
 
 namespace {
 
 using CreateInstanceFn = tagVELTErrorCode (*)(CVELT_IUnknown*, uint64_t, void**, uint16_t,
                                               uint16_t, uint32_t);
-
-std::string Windows(const std::string& path) {
-    std::string out = (!path.empty() && path[0] == '/') ? "Z:" + path : path;
-    for (char& c : out)
-        if (c == '/') c = '\\';
-    return out;
-}
-
-std::string FileBytes(const std::string& path) {
-    std::ifstream file(Windows(path), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
 
 std::string Ansi(const std::wstring& wide) {
     char text[256] = {};
@@ -200,15 +190,8 @@ TEST_F(Vocabkit, LastReleaseOfAnOpenEngineClosesItsDictionaries) {
 
 constexpr char kTeachKey[] = "SOFTWARE\\Tervalonic\\Teach\\1049";
 
-void SetTeachValue(const char* name, const std::string& text) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kTeachKey, 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                             static_cast<DWORD>(text.size() + 1)),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
+void SetText(const char* name, const std::string& text) {
+    SetTeachValue(kTeachKey, name, text);
 }
 
 class HostTeachObject : public ::testing::Test {
@@ -217,8 +200,8 @@ protected:
         lex_ = VELT_RU_LEX;
         if (!std::filesystem::exists(lex_)) GTEST_SKIP() << "ru.lex is not built (./build.sh dict)";
         RegDeleteKeyA(HKEY_LOCAL_MACHINE, kTeachKey);
-        SetTeachValue("Engine", Windows(VELT_VOCABKIT_PATH));
-        SetTeachValue("Dictionary", Windows(lex_));
+        SetText("Engine", Windows(VELT_VOCABKIT_PATH));
+        SetText("Dictionary", Windows(lex_));
     }
     void TearDown() override { RegDeleteKeyA(HKEY_LOCAL_MACHINE, kTeachKey); }
 

@@ -28,7 +28,7 @@
 #include "morph/lang/tests/rus_fixture.h"
 #include "testsupport/faultseam.h"
 #include "testsupport/ruslex.h"
-#include "engines/teach/tests/rulexpath.h"
+#include "engines/teach/tests/rulexfixture.h"
 #include "testsupport/scratch.h"
 
 namespace {
@@ -207,52 +207,8 @@ TEST(TeachFixtureDictionary, TheRussianBuilderWritesTheInverseVocabulary) {
     EXPECT_EQ(words, (std::vector<std::string>{RusText("лотс"), RusText("лутс"), RusText("сел")}));
 }
 
-class TeachOverRuLex : public ::testing::Test {
+class TeachOverRuLex : public RuLexTeachTest {
 protected:
-    void SetUp() override {
-        path_ = DictionaryPath();
-        if (path_.empty()) GTEST_SKIP() << "ru.lex is not built (./build.sh dict)";
-        ASSERT_EQ(CreateTeachEngine(nullptr, &engine_, 0x0419, 0, nullptr), VELT_OK);
-        const uint8_t special[10] = {0, 0, 0xAD, 0, 0, 0x96, 0, 0, 0, 0};
-        ASSERT_EQ(engine_->Init(0, special), 0);
-    }
-    void TearDown() override {
-        if (engine_) engine_->Release();
-    }
-    CVELT_Teach* object() const { return static_cast<CVELT_Teach*>(engine_); }
-
-    void OpenMain() {
-        uint16_t langId = 0x0419;
-        ASSERT_EQ(engine_->OpenMdr(path_.c_str(), &langId, &mainId_), 0);
-        EXPECT_EQ(mainId_, 1u);
-        EXPECT_EQ(langId, 0x0419);
-    }
-
-    // The word as the host writes it (the ANSI code page).
-    std::string External(const std::string& utf8) const {
-        const std::string internal = velt::test::RusText(utf8);
-        char out[128] = {};
-        object()->Chars()->FromInternalText(internal.c_str(), out, sizeof out);
-        return out;
-    }
-
-    // Check mode 0 over the given dictionaries: the status.
-    uint32_t Status(const std::string& text, std::vector<uint32_t> mains,
-                    std::vector<uint32_t> users) {
-        tagTeachWordRequest request = {text.c_str(),
-                                       static_cast<uint16_t>(text.size()),
-                                       0,
-                                       static_cast<uint16_t>(text.size()),
-                                       static_cast<uint16_t>(mains.size()),
-                                       static_cast<uint16_t>(users.size()),
-                                       mains.data(),
-                                       users.data()};
-        tagTeachWordInfo info = {};
-        info.status = 99;
-        EXPECT_EQ(engine_->Check(0, &request, &info), 0) << text;
-        return info.status;
-    }
-
     // The dictionary readings of a word in the main dictionary, through the engine's checker.
     _VELT_Article Reading(const std::string& utf8, int16_t wantGroup = -1) {
         const std::string word = velt::test::RusText(utf8);
@@ -269,25 +225,6 @@ protected:
                 return readings[i].article;
         ADD_FAILURE() << "no reading of " << utf8;
         return {};
-    }
-
-    // Empty user dictionaries as spellcore makes them: the manager's new file, saved.
-    void MakeEmpty(const std::string& path, int32_t kind) {
-        CVELT_IVocManager* manager = nullptr;
-        ASSERT_EQ(CreateCommonManager(nullptr, &manager, object()->Language()), VELT_OK);
-        const tagVocSpec request = {kind, 4, path.c_str(), nullptr};
-        CVELT_IVoc* voc = nullptr;
-        ASSERT_EQ(manager->CreateVocFile(&request, &voc), VELT_OK);
-        (void)voc->CheckLanguage(object()->Chars(), 1);
-        EXPECT_EQ(voc->Save(nullptr), VELT_OK);
-        voc->Release();
-        manager->Release();
-    }
-
-    uint32_t OpenUser(const std::string& path) {
-        uint32_t id = 0;
-        EXPECT_EQ(engine_->OpenUdr(path.c_str(), &id, 0), 0) << path;
-        return id;
     }
 
     void UseReading(const _VELT_Article& article) {
@@ -338,11 +275,6 @@ protected:
         if (!line.empty()) lines.insert(line);
         return lines;
     }
-
-    std::string path_;
-    CVELT_ITeach* engine_ = nullptr;
-    uint32_t mainId_ = 0;
-    velt::test::ScratchDir dir_;
 };
 
 TEST_F(TeachOverRuLex, OpensAndFindsTheComponents) {

@@ -21,7 +21,8 @@ public:
     tagVELTErrorCode GetVersion(uint16_t*) override { return VELT_OK; }
     uint16_t Init(uint64_t, const uint8_t special[10]) override {
         log.push_back("Init");
-        for (int i = 0; i < 10; ++i) EXPECT_EQ(special[i], 0);
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(special[i], 0);
         return 0;
     }
     uint16_t Terminate(uint64_t) override {
@@ -100,8 +101,8 @@ public:
     uint64_t ownerWindow = 0;
 
 private:
-    uint16_t Dialog(const char* name, const tagTeachWordRequest* request,
-                    tagTeachWordInfo* result, void* owner, uint32_t flags) {
+    uint16_t Dialog(const char* name, const tagTeachWordRequest* request, tagTeachWordInfo* result,
+                    void* owner, uint32_t flags) {
         log.push_back(name);
         dialogFlags = flags;
         userCount = request->userCount;
@@ -200,7 +201,8 @@ TEST_F(HostTeach, ListsTheDictionariesOfWhichItOpensSome) {
         tagTeachDicList list = List(c.count, c.current);
         ASSERT_EQ(host_->AddDlg(&list, "w", nullptr, 0), VELT_OK);
         std::vector<const velt::tagVocDescriptor*> expected;
-        for (size_t i : c.opened) expected.push_back(D(i));
+        for (size_t i : c.opened)
+            expected.push_back(D(i));
         EXPECT_EQ(fake_->opened, expected);
         EXPECT_EQ(fake_->userCount, c.userCount);
         EXPECT_EQ(fake_->closed.size(), c.userCount);
@@ -220,8 +222,12 @@ TEST_F(HostTeach, HostFlagsAddToTheDialogFlags) {
         uint32_t host, dialog;
     };
     const Case cases[] = {
-        {true, 0, 0x02120000u},  {true, 1, 0x12120000u},  {true, 3, 0x32120000u},
-        {true, 4, 0x02120000u},  {false, 3, 0x32020000u}, {false, 2, 0x22020000u},
+        {true, 0, 0x02120000u},
+        {true, 1, 0x12120000u},
+        {true, 3, 0x32120000u},
+        {true, 4, 0x02120000u},
+        {false, 3, 0x32020000u},
+        {false, 2, 0x22020000u},
         {false, 0xFFFFFFFCu, 0x02020000u},
     };
     for (const Case& c : cases) {
@@ -277,8 +283,8 @@ TEST_F(HostTeach, LifecycleCallsAndTheMainDictionary) {
     // Close after the failed Open still asks the engine, with id 0.
     EXPECT_EQ(host_->Close(), VELT_OK);
     EXPECT_EQ(host_->Term(), VELT_OK);
-    EXPECT_EQ(fake_->log, (std::vector<std::string>{"Init", "OpenMdr /absent.lex", "CloseMdr 0",
-                                                    "Terminate"}));
+    EXPECT_EQ(fake_->log,
+              (std::vector<std::string>{"Init", "OpenMdr /absent.lex", "CloseMdr 0", "Terminate"}));
     tagTeachDicList list = List(0, 0);
     ASSERT_EQ(host_->AddDlg(&list, "w", nullptr, 0), VELT_OK);
     EXPECT_EQ(fake_->mainCount, 0);

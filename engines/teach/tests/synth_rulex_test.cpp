@@ -13,99 +13,28 @@
 #include <vector>
 
 #include "engines/teach/teachobject.h"
-#include "engines/teach/tests/rulexpath.h"
+#include "engines/teach/tests/newwords.h"
+#include "engines/teach/tests/rulexfixture.h"
 #include "store/vocmanager.h"
 #include "testsupport/ruslex.h"
 #include "testsupport/scratch.h"
 
 namespace {
 
-struct TaughtWord {
-    const char* taught;
-    uint16_t node;
-    const char* lemma;
-    std::vector<const char*> forms;
-    const char* wrong;
-    uint32_t articleFlags = 0; // article information flags the written reading must carry
-};
+using velt::test::RussianTable;
+using velt::test::TaughtWord;
 
-const std::vector<TaughtWord>& RussianTable() {
-    static const std::vector<TaughtWord> table = {
-        {"гуглить", 31, "гуглить",
-         {"гуглю", "гуглишь", "гуглит", "гуглим", "гуглите", "гуглят", "гуглил", "гуглила",
-          "гуглили", "гугли"},
-         "гуглешь"},
-        {"лайкнул", 30, "лайкнуть",
-         {"лайкну", "лайкнешь", "лайкнет", "лайкнем", "лайкнете", "лайкнут", "лайкнула",
-          "лайкнули", "лайкни"},
-         "лайкнит"},
-        {"стримить", 31, "стримить",
-         {"стримлю", "стримишь", "стримит", "стримят", "стримил", "стримили"}, "стримю"},
-        {"лайкать", 31, "лайкать",
-         {"лайкаю", "лайкаешь", "лайкает", "лайкают", "лайкал", "лайкай"}, "лайкаит"},
-        {"хайповый", 28, "хайповый",
-         {"хайповая", "хайповое", "хайповые", "хайпового", "хайповой", "хайповому", "хайповым",
-          "хайповую", "хайповыми", "хайповых"},
-         "хайповыя"},
-        {"хейтер", 3, "хейтер",
-         {"хейтера", "хейтеру", "хейтером", "хейтере", "хейтеры", "хейтеров", "хейтерам",
-          "хейтерами", "хейтерах"},
-         "хейтерей", kTeachInfoAnimate},
-        {"хештеги", 4, "хештег",
-         {"хештег", "хештега", "хештегу", "хештегом", "хештеге", "хештегов", "хештегам",
-          "хештегами"},
-         "хештегы"},
-        {"лайфхак", 4, "лайфхак",
-         {"лайфхака", "лайфхаку", "лайфхаком", "лайфхаке", "лайфхаки", "лайфхаков"}, "лайфхакы"},
-        {"эсэмэска", 7, "эсэмэска",
-         {"эсэмэски", "эсэмэске", "эсэмэску", "эсэмэской", "эсэмэсок", "эсэмэскам",
-          "эсэмэсками"},
-         "эсэмэсков"},
-        {"криптовалюта", 7, "криптовалюта",
-         {"криптовалюты", "криптовалюте", "криптовалюту", "криптовалютой", "криптовалют",
-          "криптовалютам"},
-         "криптовалютов"},
-    };
-    return table;
-}
-
-class SynthOverRuLex : public ::testing::Test {
+class SynthOverRuLex : public RuLexTeachTest {
 protected:
     void SetUp() override {
-        path_ = DictionaryPath();
-        if (path_.empty()) GTEST_SKIP() << "ru.lex is not built (./build.sh dict)";
-        ASSERT_EQ(CreateTeachEngine(nullptr, &engine_, 0x0419, 0, nullptr), VELT_OK);
-        const uint8_t special[10] = {0, 0, 0xAD, 0, 0, 0x96, 0, 0, 0, 0};
-        ASSERT_EQ(engine_->Init(0, special), 0);
-        uint16_t langId = 0x0419;
-        ASSERT_EQ(engine_->OpenMdr(path_.c_str(), &langId, &mainId_), 0);
-    }
-    void TearDown() override {
-        if (engine_) engine_->Release();
-    }
-    CVELT_Teach* object() const { return static_cast<CVELT_Teach*>(engine_); }
-
-    std::string External(const std::string& utf8) const {
-        const std::string internal = velt::test::RusText(utf8);
-        char out[128] = {};
-        object()->Chars()->FromInternalText(internal.c_str(), out, sizeof out);
-        return out;
+        RuLexTeachTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        OpenMain();
     }
 
     uint32_t NewUser(const std::string& name, int32_t kind) {
-        const std::string path = dir_.file(name);
-        CVELT_IVocManager* manager = nullptr;
-        EXPECT_EQ(CreateCommonManager(nullptr, &manager, object()->Language()), VELT_OK);
-        const tagVocSpec spec = {kind, 4, path.c_str(), nullptr};
-        CVELT_IVoc* voc = nullptr;
-        EXPECT_EQ(manager->CreateVocFile(&spec, &voc), VELT_OK);
-        (void)voc->CheckLanguage(object()->Chars(), 1);
-        EXPECT_EQ(voc->Save(nullptr), VELT_OK);
-        voc->Release();
-        manager->Release();
-        uint32_t id = 0;
-        EXPECT_EQ(engine_->OpenUdr(path.c_str(), &id, 0), 0);
-        return id;
+        MakeEmpty(dir_.file(name), kind);
+        return OpenUser(dir_.file(name));
     }
 
     tagTeachWordRequest Request(const std::string& text, std::vector<uint32_t>* mains,
@@ -118,18 +47,6 @@ protected:
                 static_cast<uint16_t>(users->size()),
                 mains->data(),
                 users->data()};
-    }
-
-    uint32_t Status(const std::string& text, std::vector<uint32_t> mains,
-                    std::vector<uint32_t> users) {
-        const tagTeachWordRequest request = Request(text, &mains, &users);
-        char buffer[64] = {};
-        tagTeachWordInfo info = {};
-        info.buffer = buffer;
-        info.capacity = sizeof buffer;
-        info.status = 99;
-        EXPECT_EQ(engine_->Check(0, &request, &info), 0) << text;
-        return info.status;
     }
 
     uint16_t Explain(const std::string& text, uint32_t user) {
@@ -171,7 +88,8 @@ protected:
         EXPECT_EQ(engine_->GetWordInfo(code, &query, &info), 0);
         if (code != 1025) return buffer;
         std::string all;
-        for (const char* at = buffer; *at; at += std::strlen(at) + 1) all += std::string("|") + at;
+        for (const char* at = buffer; *at; at += std::strlen(at) + 1)
+            all += std::string("|") + at;
         return all + "|";
     }
 
@@ -182,11 +100,6 @@ protected:
             if (forms.find("|" + External(form) + "|") == std::string::npos) return false;
         return true;
     }
-
-    std::string path_;
-    CVELT_ITeach* engine_ = nullptr;
-    uint32_t mainId_ = 0;
-    velt::test::ScratchDir dir_;
 };
 
 TEST_F(SynthOverRuLex, TheTableOfNewWordsIsTaughtThroughTheBestCandidates) {
@@ -204,8 +117,8 @@ TEST_F(SynthOverRuLex, TheTableOfNewWordsIsTaughtThroughTheBestCandidates) {
         for (size_t i = 0; i < selected.size() && i < 3 && chosen < 0; ++i)
             if (Fits(selected[i], row)) chosen = selected[i];
         if (chosen == selected.front()) ++bestFits;
-        std::printf("%s: %zu selected of %u, the fitting one at %d\n", row.taught,
-                    selected.size(), count,
+        std::printf("%s: %zu selected of %u, the fitting one at %d\n", row.taught, selected.size(),
+                    count,
                     static_cast<int>(std::find(selected.begin(), selected.end(), chosen) -
                                      selected.begin()));
         std::string seen;
@@ -216,7 +129,7 @@ TEST_F(SynthOverRuLex, TheTableOfNewWordsIsTaughtThroughTheBestCandidates) {
         query.itemIndex = static_cast<uint16_t>(chosen);
         query.subclass = 0xFFFF;
         query.node = row.node;
-        if (row.articleFlags) {
+        if (row.animate) {
             char buffer[sizeof(_VELT_Article)] = {};
             tagTeachWordInfo info = {};
             info.buffer = buffer;
@@ -226,10 +139,11 @@ TEST_F(SynthOverRuLex, TheTableOfNewWordsIsTaughtThroughTheBestCandidates) {
             std::memcpy(&article, buffer, sizeof article);
             tagArticleInfo grammar = {};
             ASSERT_EQ(object()->Morphology()->GetArticleInfo(&article, &grammar), VELT_OK);
-            EXPECT_EQ(grammar.flags & row.articleFlags, row.articleFlags);
+            EXPECT_TRUE(grammar.flags & kTeachInfoAnimate);
         }
         ASSERT_EQ(engine_->AddUdr(user, &query), 0);
-        for (const char* form : row.forms) EXPECT_EQ(Status(External(form), {}, {user}), 0u) << form;
+        for (const char* form : row.forms)
+            EXPECT_EQ(Status(External(form), {}, {user}), 0u) << form;
         EXPECT_EQ(Status(External(row.lemma), {}, {user}), 0u);
         EXPECT_EQ(Status(External(row.wrong), {}, {user}), 1u) << row.wrong;
     }

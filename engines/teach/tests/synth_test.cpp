@@ -8,19 +8,30 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engines/teach/teachobject.h"
 #include "engines/teach/teachsynth.h"
+#include "engines/teach/tests/rulexfixture.h"
 #include "morph/lang/tests/rus_fixture.h"
-#include "store/vocmanager.h"
-#include "store/vocabulary.h"
 #include "morph/lang/tests/ukr_fixture.h"
+#include "store/vocabulary.h"
+#include "store/vocmanager.h"
 #include "testsupport/ruslex.h"
-#include "testsupport/ukrlex.h"
 #include "testsupport/scratch.h"
+#include "testsupport/ukrlex.h"
 
 namespace {
+
+// The engine started as a host starts it, with the dictionary at path as its main one.
+void StartEngine(const std::string& path, uint16_t langId, CVELT_ITeach** engine,
+                 uint32_t* mainId) {
+    ASSERT_EQ(CreateTeachEngine(nullptr, engine, langId, 0, nullptr), VELT_OK);
+    const uint8_t special[10] = {};
+    ASSERT_EQ((*engine)->Init(0, special), 0);
+    ASSERT_EQ((*engine)->OpenMdr(path.c_str(), &langId, mainId), 0);
+}
 
 using velt::test::ClsAltClassDesc;
 using velt::test::ClsAltRecordDesc;
@@ -42,8 +53,9 @@ ClsAltWriter Alternatives(const std::vector<velt::test::RusLexGroup>& groups,
                           std::string (*internal)(const std::string&) = RusText) {
     ClsAltWriter writer;
     for (const velt::test::RusLexGroup& group : groups) {
-        const size_t rows = group.entry.tables ? group.entry.endings.size()
-                                               : static_cast<size_t>(std::min<int>(group.classCount, 255));
+        const size_t rows = group.entry.tables
+                                ? group.entry.endings.size()
+                                : static_cast<size_t>(std::min<int>(group.classCount, 255));
         std::vector<ClsAltClassDesc> classes(rows);
         for (const Alternative& a : records) {
             const int row = a.classNumber - group.firstClass;
@@ -81,26 +93,19 @@ protected:
               const std::vector<Alternative>& alternatives, bool defaultRecord = true) {
         velt::test::RusLexBuilder builder;
         builder.SetGroups(velt::test::RusTestGroups());
-        for (const auto& [word, classes] : entries) builder.AddEntry(RusText(word), classes);
+        for (const auto& [word, classes] : entries)
+            builder.AddEntry(RusText(word), classes);
         builder.inverse = true;
         // The engine opens a main dictionary with its common words.
         builder.common = {velt::test::LexArticle(RusText("и"), {503})};
         std::vector<Alternative> all = alternatives;
         if (defaultRecord) all.push_back({502, 0, "!"});
         builder.clsAlt = Alternatives(builder.Groups(), all);
-        velt::test::GramSection gram;
-        gram.langId = velt::test::kRusLangId;
-        gram.alphabet = RusText("абвгдежзийклмнопрстуфхцчшщъыьэюя-");
-        gram.tableA = gram.EmptyTable();
-        gram.tableB = gram.EmptyTable();
-        builder.trigrams = gram;
+        builder.trigrams = velt::test::GramSection::Empty(
+            velt::test::kRusLangId, RusText("абвгдежзийклмнопрстуфхцчшщъыьэюя-"));
         const std::string path = dir_.file("fixture.lex");
         ASSERT_EQ(builder.Save(path), VELT_OK);
-        ASSERT_EQ(CreateTeachEngine(nullptr, &engine_, 0x0419, 0, nullptr), VELT_OK);
-        const uint8_t special[10] = {};
-        ASSERT_EQ(engine_->Init(0, special), 0);
-        uint16_t langId = 0x0419;
-        ASSERT_EQ(engine_->OpenMdr(path.c_str(), &langId, &mainId_), 0);
+        ASSERT_NO_FATAL_FAILURE(StartEngine(path, 0x0419, &engine_, &mainId_));
     }
 
     std::string External(const std::string& utf8) const {
@@ -112,9 +117,14 @@ protected:
     // ExplainWord mode 1 of the word (host code page): its answer.
     uint16_t Explain(const std::string& text, uint16_t* count) {
         std::vector<uint32_t> mains{mainId_};
-        const tagTeachWordRequest request = {text.c_str(), static_cast<uint16_t>(text.size()), 0,
-                                             static_cast<uint16_t>(text.size()), 1, 0,
-                                             mains.data(), nullptr};
+        const tagTeachWordRequest request = {text.c_str(),
+                                             static_cast<uint16_t>(text.size()),
+                                             0,
+                                             static_cast<uint16_t>(text.size()),
+                                             1,
+                                             0,
+                                             mains.data(),
+                                             nullptr};
         return engine_->ExplainWord(1, &request, count, 0);
     }
 
@@ -189,10 +199,10 @@ TEST_F(SynthFixture, TheLetterSetAndTheWeightOfTheAlternatives) {
         int expectedLevel; // of тоста in class 0; 0: no such candidate
     };
     const Case cases[] = {
-        {{{0, 10, "т"}}, 2},      // the letter before the ending is in the set
-        {{{0, 10, "кп"}}, 1},     // it is not: doubtful
-        {{{0, 0, "т"}}, 0},       // weight 0: a rare class serves only as an analog
-        {{{0, 10, ""}}, 1},       // an empty set: every candidate doubtful
+        {{{0, 10, "т"}}, 2},  // the letter before the ending is in the set
+        {{{0, 10, "кп"}}, 1}, // it is not: doubtful
+        {{{0, 0, "т"}}, 0},   // weight 0: a rare class serves only as an analog
+        {{{0, 10, ""}}, 1},   // an empty set: every candidate doubtful
     };
     for (const Case& c : cases) {
         TearDown();
@@ -289,9 +299,9 @@ protected:
         using velt::test::UkrText;
         std::vector<velt::test::UkrLexGroup> groups = velt::test::UkrTestGroups();
         groups[15].entry.endings.push_back(
-            UkrRow({"ити", "ю", "иш", "ить", "имо", "ите", "ять", "-", "-", "-", "-", "-", "-",
-                    "-", "ив", "ила", "ило", "или", "и", "імо", "іть", "-", "ячи", "ивши", "-",
-                    "ений", "ено"}));
+            UkrRow({"ити", "ю",   "иш",  "ить", "имо", "ите",  "ять", "-",    "-",
+                    "-",   "-",   "-",   "-",   "-",   "ив",   "ила", "ило",  "или",
+                    "и",   "імо", "іть", "-",   "ячи", "ивши", "-",   "ений", "ено"}));
         groups[16].entry.endings.push_back(
             UkrRow({"ути", "у", "еш", "е", "емо", "ете", "уть", "ув", "ула", " уло", "ули", "и",
                     "імо", "іть", "-", "увши", "-", "-"}));
@@ -315,29 +325,13 @@ protected:
                                        {300, 20, "в"},
                                        {defaultClass, 0, "!"}},
                                       UkrText);
-        velt::test::GramSection gram;
-        gram.langId = velt::test::kUkrLangId;
-        gram.alphabet = UkrText("абвгґдеєжзиіїйклмнопрстуфхцчшщьюя-");
-        gram.tableA = gram.EmptyTable();
-        gram.tableB = gram.EmptyTable();
-        builder.trigrams = gram;
+        builder.trigrams = velt::test::GramSection::Empty(
+            velt::test::kUkrLangId, UkrText("абвгґдеєжзиіїйклмнопрстуфхцчшщьюя-"));
         const std::string path = dir_.file("ukr.lex");
         ASSERT_EQ(builder.Save(path), VELT_OK);
-        ASSERT_EQ(CreateTeachEngine(nullptr, &engine_, 0x0422, 0, nullptr), VELT_OK);
-        const uint8_t special[10] = {};
-        ASSERT_EQ(engine_->Init(0, special), 0);
-        uint16_t langId = 0x0422;
-        ASSERT_EQ(engine_->OpenMdr(path.c_str(), &langId, &mainId_), 0);
-        CVELT_IVocManager* manager = nullptr;
-        ASSERT_EQ(CreateCommonManager(nullptr, &manager, object()->Language()), VELT_OK);
+        ASSERT_NO_FATAL_FAILURE(StartEngine(path, 0x0422, &engine_, &mainId_));
         const std::string user = dir_.file("user.voc");
-        const tagVocSpec spec = {VELT_VOC_KIND_USER, 4, user.c_str(), nullptr};
-        CVELT_IVoc* voc = nullptr;
-        ASSERT_EQ(manager->CreateVocFile(&spec, &voc), VELT_OK);
-        (void)voc->CheckLanguage(object()->Chars(), 1);
-        ASSERT_EQ(voc->Save(nullptr), VELT_OK);
-        voc->Release();
-        manager->Release();
+        ASSERT_NO_FATAL_FAILURE(MakeEmptyUserDictionary(object(), user, VELT_VOC_KIND_USER));
         ASSERT_EQ(engine_->OpenUdr(user.c_str(), &userId_, 0), 0);
     }
     void TearDown() override {
@@ -351,18 +345,7 @@ protected:
     }
     uint32_t Status(const std::string& text, std::vector<uint32_t> mains,
                     std::vector<uint32_t> users) {
-        const tagTeachWordRequest request = {text.c_str(), static_cast<uint16_t>(text.size()), 0,
-                                             static_cast<uint16_t>(text.size()),
-                                             static_cast<uint16_t>(mains.size()),
-                                             static_cast<uint16_t>(users.size()), mains.data(),
-                                             users.data()};
-        char buffer[64] = {};
-        tagTeachWordInfo info = {};
-        info.buffer = buffer;
-        info.capacity = sizeof buffer;
-        info.status = 99;
-        EXPECT_EQ(engine_->Check(0, &request, &info), 0);
-        return info.status;
+        return CheckStatus(engine_, text, std::move(mains), std::move(users));
     }
     std::string Forms(uint16_t index) {
         tagTeachWordQuery query = {};
@@ -374,7 +357,8 @@ protected:
         info.capacity = sizeof buffer;
         EXPECT_EQ(engine_->GetWordInfo(1025, &query, &info), 0);
         std::string all = "|";
-        for (const char* at = buffer; *at; at += std::strlen(at) + 1) all += std::string(at) + "|";
+        for (const char* at = buffer; *at; at += std::strlen(at) + 1)
+            all += std::string(at) + "|";
         return all;
     }
 
@@ -399,9 +383,14 @@ TEST_F(UkrSynth, NewWordsTakeTheFormsOfTheirDictionaryClasses) {
         const std::string word = External(c.word);
         EXPECT_EQ(Status(word, {mainId_}, {}), 1u);
         std::vector<uint32_t> mains{mainId_}, users{userId_};
-        const tagTeachWordRequest request = {word.c_str(), static_cast<uint16_t>(word.size()), 0,
-                                             static_cast<uint16_t>(word.size()), 1, 1,
-                                             mains.data(), users.data()};
+        const tagTeachWordRequest request = {word.c_str(),
+                                             static_cast<uint16_t>(word.size()),
+                                             0,
+                                             static_cast<uint16_t>(word.size()),
+                                             1,
+                                             1,
+                                             mains.data(),
+                                             users.data()};
         uint16_t count = 0;
         ASSERT_EQ(engine_->ExplainWord(1, &request, &count, 0), 0);
         ASSERT_GT(count, 0);
@@ -417,7 +406,8 @@ TEST_F(UkrSynth, NewWordsTakeTheFormsOfTheirDictionaryClasses) {
             EXPECT_NE(forms.find("|" + External(form) + "|"), std::string::npos) << form;
         query.itemIndex = result.bestIndex;
         ASSERT_EQ(engine_->AddUdr(userId_, &query), 0);
-        for (const char* form : c.forms) EXPECT_EQ(Status(External(form), {}, {userId_}), 0u) << form;
+        for (const char* form : c.forms)
+            EXPECT_EQ(Status(External(form), {}, {userId_}), 0u) << form;
     }
 }
 
@@ -438,15 +428,16 @@ TEST(SynthPieces, PruneAnalogsKeepsTheBestScoreLevels) {
     const Case cases[] = {
         {{}, 0},
         {{5}, 1},
-        {{6, 5, 4, 3}, 3},          // three levels, one each: down to best - 2
-        {{6, 6, 5}, 2},             // more at the best than below: only the best level
-        {{6, 5, 5, 4, 4, 4}, 6},    // rising counts: all three levels
+        {{6, 5, 4, 3}, 3},                // three levels, one each: down to best - 2
+        {{6, 6, 5}, 2},                   // more at the best than below: only the best level
+        {{6, 5, 5, 4, 4, 4}, 6},          // rising counts: all three levels
         {{6, 5, 5, 5, 5, 5, 5, 5, 4}, 1}, // more than seven with the next level: the best only
         {{12, 11, 10, 9, 8, 7, 6}, 6},    // the threshold is at most 7
     };
     for (const Case& c : cases) {
         std::vector<tagTeachWordItem> list;
-        for (uint16_t s : c.scores) list.push_back(Scored(s, static_cast<uint32_t>(s) << 17));
+        for (uint16_t s : c.scores)
+            list.push_back(Scored(s, static_cast<uint32_t>(s) << 17));
         PruneAnalogs(&list);
         EXPECT_EQ(list.size(), c.kept) << c.scores.size();
         // The kept ones are the best: none below a removed score.
@@ -460,8 +451,8 @@ TEST(SynthPieces, CommonSuffixLength) {
         const char *x, *y;
         size_t n;
     };
-    const Case cases[] = {{"", "", 0},       {"abc", "", 0},    {"abc", "xbc", 2},
-                          {"bc", "abc", 2},  {"abc", "abc", 3}, {"abd", "abc", 0}};
+    const Case cases[] = {{"", "", 0},      {"abc", "", 0},    {"abc", "xbc", 2},
+                          {"bc", "abc", 2}, {"abc", "abc", 3}, {"abd", "abc", 0}};
     for (const Case& c : cases)
         EXPECT_EQ(CommonSuffixLength(c.x, std::strlen(c.x), c.y, std::strlen(c.y)), c.n)
             << c.x << " " << c.y;

@@ -25,13 +25,13 @@ protected:
         }
     }
     void TearDown() override {
-        for (auto it = made_.rbegin(); it != made_.rend(); ++it) DestroyWindow(*it);
+        for (auto it = made_.rbegin(); it != made_.rend(); ++it)
+            DestroyWindow(*it);
     }
     HWND Make(const char* type, HWND parent, bool visible, DWORD style = 0) {
-        const HWND window =
-            CreateWindowExA(0, type, "", (parent ? WS_CHILD : WS_OVERLAPPED) | style |
-                                             (visible ? WS_VISIBLE : 0),
-                            0, 0, 50, 50, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+        const HWND window = CreateWindowExA(
+            0, type, "", (parent ? WS_CHILD : WS_OVERLAPPED) | style | (visible ? WS_VISIBLE : 0),
+            0, 0, 50, 50, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
         EXPECT_NE(window, nullptr);
         made_.push_back(window);
         return window;
@@ -71,7 +71,8 @@ TEST_F(OwnerWindows, AHiddenWordWindowYieldsItsVisibleEnabledSiblings) {
     ASSERT_NE(list, nullptr);
     const std::vector<HWND> got = Items(list);
     ASSERT_EQ(got.size(), 2u);
-    EXPECT_TRUE((got == std::vector<HWND>{first, second}) || (got == std::vector<HWND>{second, first}));
+    EXPECT_TRUE((got == std::vector<HWND>{first, second}) ||
+                (got == std::vector<HWND>{second, first}));
     EXPECT_FALSE(IsWindowEnabled(first));
     EXPECT_FALSE(IsWindowEnabled(second));
     EXPECT_TRUE(IsWindowEnabled(hidden)); // the hidden parent itself is left alone

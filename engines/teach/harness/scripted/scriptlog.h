@@ -14,9 +14,9 @@ struct ScriptedTeachLog {
     // What the dialogs did.
     int adds, deletes;
     uint16_t explainAnswer, filtrateAnswer, writeAnswer;
-    uint16_t candidates;   // ExplainWord's count
-    uint16_t selected;     // of them, those the filter selects
-    uint16_t userCount;    // user dictionaries of the request
+    uint16_t candidates; // ExplainWord's count
+    uint16_t selected;   // of them, those the filter selects
+    uint16_t userCount;  // user dictionaries of the request
     uint32_t dialogFlags;
     char word[64];  // the dialog's word
     char lemma[64]; // the normal form of the candidate chosen
