@@ -104,6 +104,16 @@ test_all() {
             status=1
         fi
     done
+    # Last, so that a log cut in the middle still ends with what failed and where.
+    if [ $status -ne 0 ]; then
+        echo "== what failed"
+        for name in dict native-build native-tests win64-build win64-tests fuzz; do
+            [ "$(cat "$logs/$name.status" 2>/dev/null)" = passed ] && continue
+            echo "-- $name"
+            grep -E -A6 ': Failure$|: error:|^\[  FAILED  \]|\*\*\*(Failed|Timeout|Exception)|^ERROR:|SUMMARY: ' \
+                "$logs/$name.log" 2>/dev/null | head -120
+        done
+    fi
     return $status
 }
 

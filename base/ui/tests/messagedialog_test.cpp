@@ -53,6 +53,7 @@ struct Driver {
     int close = 0;
     std::string screenshot;
     int ticks = 0;
+    int focusTicks = 0;
 };
 Driver* g_driver = nullptr;
 
@@ -70,6 +71,9 @@ void CALLBACK DriveDialog(HWND, UINT, UINT_PTR timer, DWORD) {
     HWND dialog = FindDialog();
     if (!dialog || !g_driver) return;
     Driver& d = *g_driver;
+    // Activation reaches the dialog a little after it shows, the later the busier the machine:
+    // read it once the focus has arrived (or after about three seconds, when the test fails).
+    if (!d.seen.found && !GetFocus() && ++d.focusTicks < 100) return;
     if (!d.seen.found) {
         d.seen.found = true;
         wchar_t text[128] = {};
