@@ -760,4 +760,69 @@ TEST_F(LiteHost, TwoSessionsReopenOnceEachWithTheNewSupplementList) {
     EXPECT_EQ(lite_.terminate(b, 1), 0);
 }
 
+// The notify windows of the process, whichever library made them.
+int NotifyWindows() {
+    int count = 0;
+    EnumWindows(
+        [](HWND window, LPARAM found) -> BOOL {
+            char name[64] = {};
+            GetClassNameA(window, name, sizeof name);
+            if (std::strcmp(name, "VELT60_notify") == 0) ++*reinterpret_cast<int*>(found);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+// spellbridge.dll in the same process: each library keeps its notify window and its sessions,
+// and ending the one leaves the other working.
+TEST_F(LiteHost, BesideSpellbridgeEachKeepsItsWindowAndSessions) {
+    HMODULE bridge = LoadLibraryA(WindowsPath(VELT_SPELLBRIDGE_PATH).c_str());
+    ASSERT_NE(bridge, nullptr) << GetLastError();
+    const auto entry = [bridge](const char* name) {
+        return reinterpret_cast<void*>(GetProcAddress(bridge, name));
+    };
+    const auto init = reinterpret_cast<SpellInit>(entry("SpellInit"));
+    const auto openMdr = reinterpret_cast<SpellOpenMdr>(entry("SpellOpenMdr"));
+    const auto check = reinterpret_cast<SpellCheck>(entry("SpellCheck"));
+    const auto end = reinterpret_cast<SpellTerminate>(entry("SpellTerminate"));
+    ASSERT_TRUE(init && openMdr && check && end);
+    const std::string maloko = ToCodePage(L"малоко");
+    char strings[64];
+    CheckResult result{};
+    const auto bridgeFlags = [&](uint64_t speller) {
+        CheckInput input = {static_cast<uint16_t>(maloko.size()), 0, 0, 0, maloko.data(),
+                            nullptr, nullptr};
+        result = {};
+        result.strings = strings;
+        result.size = sizeof strings;
+        return check(speller, 1, &input, &result) == 0 && result.status == 1;
+    };
+    const auto liteFlags = [&](uint64_t handle) {
+        return Check(handle, 1, maloko, &result, strings, sizeof strings) == 0 &&
+               result.status == 1;
+    };
+
+    uint64_t speller = 0;
+    const Chars chars{};
+    ASSERT_EQ(init(&speller, &chars), 0);
+    Mdr mdr{};
+    ASSERT_EQ(openMdr(speller, "ignored.lex", nullptr, 0, 0, 1049, &mdr), 0);
+    const uint64_t lite = Session(Chars{});
+    EXPECT_EQ(NotifyWindows(), 2);
+    EXPECT_TRUE(bridgeFlags(speller));
+    EXPECT_TRUE(liteFlags(lite));
+
+    EXPECT_EQ(lite_.terminate(lite, 1), 0);
+    EXPECT_EQ(NotifyWindows(), 1) << "the light speller's window goes with its last session";
+    EXPECT_TRUE(bridgeFlags(speller));
+
+    const uint64_t again = Session(Chars{});
+    EXPECT_EQ(NotifyWindows(), 2);
+    EXPECT_EQ(end(speller, 0), 0);
+    EXPECT_TRUE(liteFlags(again));
+    EXPECT_EQ(lite_.terminate(again, 1), 0);
+    FreeLibrary(bridge);
+}
+
 } // namespace
