@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -823,6 +824,68 @@ TEST_F(LiteHost, BesideSpellbridgeEachKeepsItsWindowAndSessions) {
     EXPECT_TRUE(liteFlags(again));
     EXPECT_EQ(lite_.terminate(again, 1), 0);
     FreeLibrary(bridge);
+}
+
+// Not a test: the sample's words as the agent checks them (command 1 a word) against
+// spellcore's own exports in the same run. By hand:
+//   sentinel.exe --gtest_also_run_disabled_tests --gtest_filter=*Benchmark*
+TEST_F(LiteHost, DISABLED_BenchmarkAgainstSpellcore) {
+    std::vector<std::string> words;
+    for (const Word& w : Words(ToCodePage(FromUtf8(ReadFile(VELT_SAMPLE_TEXT))))) {
+        words.push_back(w.text);
+    }
+    ASSERT_FALSE(words.empty());
+    constexpr int kRounds = 200;
+    char strings[256];
+    CheckResult result{};
+    LARGE_INTEGER frequency, start, stop;
+    QueryPerformanceFrequency(&frequency);
+    const auto rate = [&](LARGE_INTEGER a, LARGE_INTEGER b) {
+        return static_cast<double>(words.size()) * kRounds * static_cast<double>(frequency.QuadPart) /
+               static_cast<double>(b.QuadPart - a.QuadPart);
+    };
+
+    const uint64_t handle = Session(Chars{});
+    QueryPerformanceCounter(&start);
+    for (int round = 0; round < kRounds; ++round) {
+        for (const std::string& word : words) Check(handle, 1, word, &result, strings, sizeof strings);
+    }
+    QueryPerformanceCounter(&stop);
+    const double lite = rate(start, stop);
+    EXPECT_EQ(lite_.terminate(handle, 1), 0);
+
+    HMODULE core = LoadLibraryA(spellcore_.c_str());
+    ASSERT_NE(core, nullptr);
+    const auto entry = [core](const char* name) {
+        return reinterpret_cast<void*>(GetProcAddress(core, name));
+    };
+    const auto init = reinterpret_cast<SpellInit>(entry("SpellInit"));
+    const auto openMdr = reinterpret_cast<SpellOpenMdr>(entry("SpellOpenMdr"));
+    const auto check = reinterpret_cast<SpellCheck>(entry("SpellCheck"));
+    const auto end = reinterpret_cast<SpellTerminate>(entry("SpellTerminate"));
+    ASSERT_TRUE(init && openMdr && check && end);
+    uint64_t speller = 0;
+    const Chars chars{};
+    ASSERT_EQ(init(&speller, &chars), 0);
+    Mdr mdr{};
+    ASSERT_EQ(openMdr(speller, lex_.c_str(), nullptr, 0, 0, 1049, &mdr), 0);
+    QueryPerformanceCounter(&start);
+    for (int round = 0; round < kRounds; ++round) {
+        for (const std::string& word : words) {
+            CheckInput input = {static_cast<uint16_t>(word.size()), 1, 0, 0, word.data(),
+                                &mdr.handle, nullptr};
+            result = {};
+            result.strings = strings;
+            result.size = sizeof strings;
+            check(speller, 1, &input, &result);
+        }
+    }
+    QueryPerformanceCounter(&stop);
+    const double own = rate(start, stop);
+    end(speller, 1);
+    FreeLibrary(core);
+    std::printf("%zu words x %d: spelllite %.0f words/s, spellcore %.0f words/s (%.0f%%)\n",
+                words.size(), kRounds, lite, own, 100.0 * lite / own);
 }
 
 } // namespace
