@@ -3,6 +3,7 @@
 // by its full path and bound in the host's order, by ordinal, and spellcore.dll with the real
 // ru.lex is chained behind it through the registry, from a startup folder of the test's own.
 #include <windows.h>
+#include <sddl.h>
 
 #include <gtest/gtest.h>
 
@@ -557,14 +558,29 @@ TEST_F(LiteHost, ACreationThatFailsLeavesNothingAndSaysSo) {
     struct Case {
         const char* what;
         uint16_t language;
-        bool noStartup, allTaken;
-    } cases[] = {{"language 0", 0, false, false},
-                 {"no startup folder", 1049, true, false},
-                 {"every name taken", 1049, false, true}};
+        bool noStartup, allTaken, staleReadOnlyKey;
+    } cases[] = {{"language 0", 0, false, false, false},
+                 {"no startup folder", 1049, true, false, false},
+                 {"every name taken", 1049, false, true, false},
+                 {"a read-only stale key of the name", 1049, false, false, true}};
     std::vector<std::string> taken;
     for (const Case& c : cases) {
         Register();
         if (c.noStartup) registration_->StartupDir(startup_ + "\\missing");
+        const std::string staleKey = registration_->Prefix() + "\\User Dictionaries\\" +
+                                     LanguageName(1049) + " Text dictionary 0";
+        if (c.staleReadOnlyKey) {
+            HKEY key = nullptr;
+            ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, staleKey.c_str(), 0, nullptr, 0,
+                                      KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                      ERROR_SUCCESS);
+            PSECURITY_DESCRIPTOR readOnly = nullptr;
+            ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(
+                "D:P(A;OICI;KR;;;WD)", SDDL_REVISION_1, &readOnly, nullptr));
+            EXPECT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, readOnly), ERROR_SUCCESS);
+            LocalFree(readOnly);
+            RegCloseKey(key);
+        }
         if (c.allTaken) {
             for (int n = 0; n < 1024; ++n) {
                 taken.push_back(startup_ + "\\" + LanguageName(1049) + " Text dictionary " +
@@ -584,6 +600,14 @@ TEST_F(LiteHost, ACreationThatFailsLeavesNothingAndSaysSo) {
             EXPECT_TRUE(std::find(taken.begin(), taken.end(), entry.path().string()) != taken.end())
                 << c.what << entry.path();
             EXPECT_EQ(ReadFile(entry.path().string()), "theirs") << entry.path();
+        }
+        if (c.staleReadOnlyKey) {
+            HKEY key = nullptr;
+            EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, staleKey.c_str(), 0, KEY_READ, &key),
+                      ERROR_SUCCESS)
+                << "the stale key is kept";
+            if (key) RegCloseKey(key);
+            (void)RegDeleteTreeA(HKEY_LOCAL_MACHINE, staleKey.c_str());
         }
     }
 }
