@@ -785,6 +785,25 @@ TEST_F(LiteHost, TwoSessionsReopenOnceEachWithTheNewSupplementList) {
     EXPECT_EQ(lite_.terminate(b, 1), 0);
 }
 
+// The classic entries a session needs, of spellbridge.dll or spellcore.dll, by name.
+struct ClassicSet {
+    SpellInit init = nullptr;
+    SpellOpenMdr openMdr = nullptr;
+    SpellCheck check = nullptr;
+    SpellTerminate end = nullptr;
+
+    bool Bind(HMODULE module) {
+        const auto entry = [module](const char* name) {
+            return reinterpret_cast<void*>(GetProcAddress(module, name));
+        };
+        init = reinterpret_cast<SpellInit>(entry("SpellInit"));
+        openMdr = reinterpret_cast<SpellOpenMdr>(entry("SpellOpenMdr"));
+        check = reinterpret_cast<SpellCheck>(entry("SpellCheck"));
+        end = reinterpret_cast<SpellTerminate>(entry("SpellTerminate"));
+        return init && openMdr && check && end;
+    }
+};
+
 // The notify windows of the process, whichever library made them.
 int NotifyWindows() {
     int count = 0;
@@ -804,14 +823,9 @@ int NotifyWindows() {
 TEST_F(LiteHost, BesideSpellbridgeEachKeepsItsWindowAndSessions) {
     HMODULE bridge = LoadLibraryA(WindowsPath(VELT_SPELLBRIDGE_PATH).c_str());
     ASSERT_NE(bridge, nullptr) << GetLastError();
-    const auto entry = [bridge](const char* name) {
-        return reinterpret_cast<void*>(GetProcAddress(bridge, name));
-    };
-    const auto init = reinterpret_cast<SpellInit>(entry("SpellInit"));
-    const auto openMdr = reinterpret_cast<SpellOpenMdr>(entry("SpellOpenMdr"));
-    const auto check = reinterpret_cast<SpellCheck>(entry("SpellCheck"));
-    const auto end = reinterpret_cast<SpellTerminate>(entry("SpellTerminate"));
-    ASSERT_TRUE(init && openMdr && check && end);
+    ClassicSet classic;
+    ASSERT_TRUE(classic.Bind(bridge));
+    const auto [init, openMdr, check, end] = classic;
     const std::string maloko = ToCodePage(L"малоко");
     char strings[64];
     CheckResult result{};
@@ -880,14 +894,9 @@ TEST_F(LiteHost, DISABLED_BenchmarkAgainstSpellcore) {
 
     HMODULE core = LoadLibraryA(spellcore_.c_str());
     ASSERT_NE(core, nullptr);
-    const auto entry = [core](const char* name) {
-        return reinterpret_cast<void*>(GetProcAddress(core, name));
-    };
-    const auto init = reinterpret_cast<SpellInit>(entry("SpellInit"));
-    const auto openMdr = reinterpret_cast<SpellOpenMdr>(entry("SpellOpenMdr"));
-    const auto check = reinterpret_cast<SpellCheck>(entry("SpellCheck"));
-    const auto end = reinterpret_cast<SpellTerminate>(entry("SpellTerminate"));
-    ASSERT_TRUE(init && openMdr && check && end);
+    ClassicSet classic;
+    ASSERT_TRUE(classic.Bind(core));
+    const auto [init, openMdr, check, end] = classic;
     uint64_t speller = 0;
     const Chars chars{};
     ASSERT_EQ(init(&speller, &chars), 0);
