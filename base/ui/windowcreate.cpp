@@ -11,6 +11,7 @@
 #include "base/systraits.h"
 #include "base/ui/drawing.h"
 #include "base/ui/module.h"
+#include "base/ui/resources.h"
 #include "base/ui/window.h"
 
 namespace {
@@ -86,7 +87,7 @@ BOOL WM_Wnd::CreateInRect(const char* className, const char* title, DWORD style,
     if (style & WS_CHILD)
         menu = reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id));
     else if (id)
-        menu = ownMenu = LoadMenuA(instance, MAKEINTRESOURCEA(id));
+        menu = ownMenu = LoadMenuResource(id, instance);
     HWND window = nullptr;
     if (UseWideWindows()) {
         // The LANGID's code page, not the process locale's: the title is in the window's
@@ -102,7 +103,7 @@ BOOL WM_Wnd::CreateInRect(const char* className, const char* title, DWORD style,
                                  instance, this);
     }
     // A window that was made owns its menu.
-    if (!window && ownMenu) DestroyMenu(ownMenu);
+    if (!window && ownMenu) DestroyMenuHandle(ownMenu);
     return TakeCreatedWindow(window);
 }
 

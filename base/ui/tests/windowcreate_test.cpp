@@ -10,6 +10,7 @@
 
 #include "base/ui/controls.h"
 #include "base/ui/dialog.h"
+#include "base/ui/resources.h"
 #include "base/ui/tests/testresources.h"
 #include "base/ui/tests/uitest.h"
 
@@ -362,6 +363,30 @@ TEST_F(WindowCreateTest, AutoSizeCheckBoxSizesOnlyCheckBoxesToTheirText) {
     EXPECT_EQ(label2.AutoSizeCheckBox(1049), 0);
     EXPECT_EQ(WM_Wnd().AutoSizeCheckBox(1049), 0);
     DeleteObject(font);
+}
+
+TEST_F(WindowCreateTest, ResourcesOfTheLibrarysModuleAndTheSystems) {
+    HMENU menu = LoadMenuResource(IDM_TEST_MENU, nullptr);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(GetMenuItemCount(menu), 2);
+    EXPECT_TRUE(DestroyMenuHandle(menu));
+    EXPECT_EQ(LoadMenuResource(IDD_TEST_MISSING, nullptr), nullptr);
+    EXPECT_EQ(LoadBitmapResource(IDD_TEST_MISSING, nullptr), nullptr);
+    EXPECT_EQ(LoadIconResource(IDD_TEST_MISSING, nullptr), nullptr);
+    EXPECT_EQ(LoadCursorResource(IDD_TEST_MISSING, nullptr), nullptr);
+
+    HCURSOR arrow = LoadSystemCursor(32512); // IDC_ARROW
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow, LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));
+    HCURSOR wait = LoadSystemCursor(32514); // IDC_WAIT
+    SetCurrentCursor(arrow);
+    EXPECT_EQ(SetCurrentCursor(wait), arrow);
+    EXPECT_EQ(SetCurrentCursor(arrow), wait);
+    EXPECT_EQ(LoadSystemIcon(32516), LoadIconW(nullptr, MAKEINTRESOURCEW(32516))); // IDI_INFORMATION
+
+    HBITMAP bitmap = CreateBitmap(4, 4, 1, 1, nullptr);
+    EXPECT_TRUE(DeleteBitmap(bitmap));
+    EXPECT_FALSE(DeleteBitmap(bitmap));
 }
 
 class Modeless : public DL_Dialog {
