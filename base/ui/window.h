@@ -249,4 +249,6 @@ public:
     // Pointer-sized item data.
     LRESULT SetItemData(int index, LPARAM data);
     LPARAM GetItemData(int index) const;
+    // An item of an owner-drawn list without strings, by its value: the new index.
+    LRESULT AddItemData(LPARAM data);
 };

@@ -227,6 +227,30 @@ TEST_F(WrappersTest, MoreControlsOverAnsiAndUnicodeWindowsMatchTheSystemConversi
     }
 }
 
+TEST_F(WrappersTest, OwnerDrawnListsWithoutStringsKeepPointerSizedValues) {
+    // Values above 4 GB: the item records the dialogs keep in their lists.
+    const LPARAM values[] = {static_cast<LPARAM>(0x7FF012345678LL), static_cast<LPARAM>(-8)};
+    HWND parent = Keep(CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 300, 200, nullptr,
+                                       nullptr, nullptr, nullptr));
+    WM_ListBox list;
+    list.SetHwnd(Keep(CreateWindowExW(0, L"LISTBOX", L"", WS_CHILD | LBS_OWNERDRAWFIXED, 0, 0, 100,
+                                      100, parent, nullptr, nullptr, nullptr)));
+    WM_ComboBox combo;
+    combo.SetHwnd(Keep(CreateWindowExW(0, L"COMBOBOX", L"",
+                                       WS_CHILD | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, 0, 0, 100,
+                                       100, parent, nullptr, nullptr, nullptr)));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(list.AddItemData(values[i]), i);
+        EXPECT_EQ(combo.AddItemData(values[i]), i);
+    }
+    EXPECT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(combo.GetCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(list.GetItemData(i), values[i]);
+        EXPECT_EQ(combo.GetItemData(i), values[i]);
+    }
+}
+
 // CB_GETLBTEXT has no size: an item that would overrun the caller's buffer is refused whole.
 TEST_F(WrappersTest, ComboBoxItemTooLongForTheBufferAnswersError) {
     const std::string cyrillic = InCodePage(L"Словарь", 1251); // 7 bytes
