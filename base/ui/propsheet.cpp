@@ -44,7 +44,8 @@ LONG_PTR GetDialogValue(HWND window, int index) {
 
 // SheetText
 
-bool SheetText::Set(const char* text, uint32_t codePage) {
+bool SheetText::Set(const char* text, uint16_t langId) {
+    const uint32_t codePage = GetAnsiCodePageOfLangId(langId);
     Clear();
     if (!text) return true;
     const size_t length = std::strlen(text);
@@ -61,7 +62,8 @@ bool SheetText::Set(const char* text, uint32_t codePage) {
     return true;
 }
 
-bool SheetText::SetW(const wchar_t* text, uint32_t codePage) {
+bool SheetText::SetW(const wchar_t* text, uint16_t langId) {
+    const uint32_t codePage = GetAnsiCodePageOfLangId(langId);
     Clear();
     if (!text) return true;
     const size_t length = std::wcslen(text);
@@ -78,6 +80,13 @@ bool SheetText::SetW(const wchar_t* text, uint32_t codePage) {
     (void)UnicodeToAnsi(narrow_.get(), reinterpret_cast<const char16_t*>(text), room, codePage);
     narrow_[room - 1] = '\0';
     return true;
+}
+
+bool SheetText::SetFromResource(UINT stringId, uint16_t langId, HMODULE module) {
+    char text[kResourceStringSize];
+    // A missing string leaves the buffer empty: the text becomes empty.
+    (void)LoadStringForLanguage(stringId, text, sizeof text, langId, module);
+    return Set(text, langId);
 }
 
 void SheetText::Clear() {
@@ -128,19 +137,15 @@ int DL_PropertyPage::OnQueryCancel() {
 }
 
 void DL_PropertyPage::SetTitle(const char* text, uint16_t langId) {
-    (void)title_.Set(text, GetAnsiCodePageOfLangId(EffectiveLangId(langId)));
+    (void)title_.Set(text, EffectiveLangId(langId));
 }
 
 void DL_PropertyPage::SetTitleW(const wchar_t* text, uint16_t langId) {
-    (void)title_.SetW(text, GetAnsiCodePageOfLangId(EffectiveLangId(langId)));
+    (void)title_.SetW(text, EffectiveLangId(langId));
 }
 
 void DL_PropertyPage::SetTitleFromResource(UINT stringId, uint16_t langId, HMODULE module) {
-    char text[kResourceStringSize];
-    langId = EffectiveLangId(langId);
-    // A missing string leaves the buffer empty: the title becomes empty.
-    (void)LoadStringForLanguage(stringId, text, sizeof text, langId, module);
-    SetTitle(text, langId);
+    (void)title_.SetFromResource(stringId, EffectiveLangId(langId), module);
 }
 
 INT_PTR CALLBACK DL_PropertyPage::PageProc(HWND window, UINT message, WPARAM wParam,
@@ -243,18 +248,15 @@ DL_PropertyPage* DL_PropertySheet::GetPage(int index) const {
 }
 
 void DL_PropertySheet::SetCaption(const char* text, uint16_t langId) {
-    (void)caption_.Set(text, GetAnsiCodePageOfLangId(EffectiveLangId(langId)));
+    (void)caption_.Set(text, EffectiveLangId(langId));
 }
 
 void DL_PropertySheet::SetCaptionW(const wchar_t* text, uint16_t langId) {
-    (void)caption_.SetW(text, GetAnsiCodePageOfLangId(EffectiveLangId(langId)));
+    (void)caption_.SetW(text, EffectiveLangId(langId));
 }
 
 void DL_PropertySheet::SetCaptionFromResource(UINT stringId, uint16_t langId, HMODULE module) {
-    char text[kResourceStringSize];
-    langId = EffectiveLangId(langId);
-    (void)LoadStringForLanguage(stringId, text, sizeof text, langId, module);
-    SetCaption(text, langId);
+    (void)caption_.SetFromResource(stringId, EffectiveLangId(langId), module);
 }
 
 INT_PTR DL_PropertySheet::DoModal() {

@@ -30,8 +30,11 @@ static_assert(sizeof(PROPSHEETHEADERA) == 96, "the platform's sheet header");
 class SheetText {
 public:
     // None clears both. false when memory runs out (both are then none).
-    bool Set(const char* text, uint32_t codePage);
-    bool SetW(const wchar_t* text, uint32_t codePage);
+    bool Set(const char* text, uint16_t langId);
+    bool SetW(const wchar_t* text, uint16_t langId);
+    // The string of the language (module none: the library's) through Set; a missing string
+    // gives the empty text.
+    bool SetFromResource(UINT stringId, uint16_t langId, HMODULE module);
     void Clear();
     const char* Narrow() const { return narrow_.get(); }
     const wchar_t* Wide() const { return wide_.get(); }

@@ -59,6 +59,19 @@ private:
     std::vector<HWND> windows_;
 };
 
+// The item's text as the tree keeps it; "(unreadable)" when the tree does not answer.
+std::wstring TreeItemText(const WM_Tree& tree, HTREEITEM item) {
+    wchar_t text[64] = {};
+    TVITEMW read = {};
+    read.mask = TVIF_HANDLE | TVIF_TEXT;
+    read.hItem = item;
+    read.pszText = text;
+    read.cchTextMax = 64;
+    if (!SendMessageW(tree.GetHwnd(), TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&read)))
+        return L"(unreadable)";
+    return text;
+}
+
 TEST_F(WrappersTest, TextsOverAnsiAndUnicodeWindowsMatchTheSystemConversion) {
     for (const Language& language : kLanguages) {
         for (bool wide : {false, true}) {
@@ -205,13 +218,7 @@ TEST_F(WrappersTest, MoreControlsOverAnsiAndUnicodeWindowsMatchTheSystemConversi
             insert.item.pszText = const_cast<char*>(narrow.c_str());
             HTREEITEM item = tree.InsertItem(&insert, language.langId);
             ASSERT_NE(item, nullptr);
-            TVITEMW read = {};
-            read.mask = TVIF_HANDLE | TVIF_TEXT;
-            read.hItem = item;
-            read.pszText = wideText;
-            read.cchTextMax = 64;
-            ASSERT_TRUE(SendMessageW(tree.GetHwnd(), TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&read)));
-            EXPECT_EQ(std::wstring(wideText), word);
+            EXPECT_EQ(TreeItemText(tree, item), word);
 
             // A window made by the wrapper takes its title in the language.
             WM_Wnd made;
@@ -383,14 +390,7 @@ TEST_F(WrappersTest, TreeInsertsConvertedTextAndFallsBackToAnsi) {
             EXPECT_EQ(g_ansiInserts[0], word); // the caller's 8-bit text, unchanged
         } else {
             EXPECT_TRUE(g_ansiInserts.empty());
-            wchar_t text[64] = {};
-            TVITEMW read = {};
-            read.mask = TVIF_HANDLE | TVIF_TEXT;
-            read.hItem = item;
-            read.pszText = text;
-            read.cchTextMax = 64;
-            ASSERT_TRUE(SendMessageW(tree.GetHwnd(), TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&read)));
-            EXPECT_EQ(std::wstring(text), L"Существительное");
+            EXPECT_EQ(TreeItemText(tree, item), L"Существительное");
         }
         EXPECT_EQ(tree.GetItemData(item), 7);
         if (refusing) {
