@@ -394,6 +394,11 @@ public:
     explicit Modeless(UINT id) : DL_Dialog(id, nullptr) {}
     int inits = 0;
     int destroys = 0;
+    std::vector<int> commands;
+    LRESULT OnCommand(HWND, int controlId, HWND control, UINT) override {
+        if (!control) commands.push_back(controlId);
+        return 0;
+    }
     INT_PTR OnInitDialog(WPARAM wParam, LPARAM lParam) override {
         ++inits;
         return DL_Dialog::OnInitDialog(wParam, lParam);
@@ -405,10 +410,24 @@ public:
 };
 
 TEST_F(WindowCreateTest, AModelessDialogLivesUntilItsWindowIsDestroyed) {
+    ACCEL accelerator = {FVIRTKEY, VK_F5, 500};
+    HACCEL table = CreateAcceleratorTableW(&accelerator, 1);
     Modeless dialog(IDD_TEST_EDIT);
+    dialog.SetAccelerators(table);
     ASSERT_TRUE(dialog.Create());
     HWND window = dialog.GetHwnd();
     ASSERT_NE(window, nullptr);
+    // The host's loop serves the dialog: IsDialogMessage runs the dialog's filter, which
+    // translates its accelerators.
+    PostMessageW(dialog.GetDlgItem(IDC_TEST_EDIT), WM_KEYDOWN, VK_F5, KeyDownData(VK_F5));
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (!IsDialogMessageW(window, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    EXPECT_EQ(dialog.commands, std::vector<int>{500});
     EXPECT_EQ(dialog.inits, 1);
     EXPECT_FALSE(dialog.IsModal());
     EXPECT_TRUE(dialog.IsUnicode());
@@ -422,6 +441,8 @@ TEST_F(WindowCreateTest, AModelessDialogLivesUntilItsWindowIsDestroyed) {
     EXPECT_EQ(dialog.destroys, 1);
     EXPECT_EQ(dialog.GetHwnd(), nullptr);
     EXPECT_EQ(dialog.GetHook(), nullptr);
+
+    DestroyAcceleratorTable(table);
 
     Modeless missing(IDD_TEST_MISSING);
     EXPECT_FALSE(missing.Create());
