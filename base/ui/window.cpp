@@ -230,6 +230,10 @@ HWND WM_Window::Detach() {
 }
 
 BOOL WM_Window::Subclass(HWND window) {
+    // A window this wrapper made through the library's window procedure already brings its
+    // messages here; standing in front of that procedure would hand every default-handled
+    // message back to the handlers without end.
+    if (libraryWindow_ && window == hwnd_ && IsWindow(window)) return TRUE;
     if (!Attach(window)) return FALSE;
     if (!SetPropW(window, kWrapperProperty, this)) return FALSE;
     if (unicode_) {

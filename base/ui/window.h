@@ -168,7 +168,8 @@ public:
     // Attaches and puts the library's window procedure in front of the window's own (the
     // 8-bit or the UTF-16 one, by the window's character set); from then on the window's
     // messages reach the handlers. 0 when the value is not a window or its procedure cannot be
-    // replaced.
+    // replaced. The wrapper's own window of a library class is left as it is (its messages
+    // already reach the handlers): 1.
     BOOL Subclass(HWND window);
     // Puts the saved procedures back; 0 when the handle is not a window or nothing is saved.
     BOOL Unsubclass();

@@ -250,6 +250,12 @@ TEST_F(WindowCreateTest, TheMessageMapOfEachCharacterSet) {
             EXPECT_EQ(wrapper.narrowCharacters, std::vector<UINT>{0xC6});
         }
 
+        // Subclassing its own library window changes nothing: default handling still ends.
+        EXPECT_TRUE(wrapper.Subclass(window));
+        EXPECT_FALSE(wrapper.IsSubclassed());
+        SetWindowTextW(window, L"abc");
+        EXPECT_EQ(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0), 3);
+
         // The window's current size reaches OnSize.
         SetWindowPos(window, nullptr, 0, 0, 120, 80, SWP_NOMOVE | SWP_NOZORDER);
         wrapper.sizes.clear();
