@@ -53,7 +53,6 @@ struct Driver {
     int close = 0;
     std::string screenshot;
     int ticks = 0;
-    int focusTicks = 0;
 };
 Driver* g_driver = nullptr;
 
@@ -61,9 +60,6 @@ void CALLBACK DriveDialog(HWND, UINT, UINT_PTR timer, DWORD) {
     HWND dialog = FindDialog();
     if (!dialog || !g_driver) return;
     Driver& d = *g_driver;
-    // Activation reaches the dialog a little after it shows, the later the busier the machine:
-    // read it once the focus has arrived (or after about three seconds, when the test fails).
-    if (!d.seen.found && !GetFocus() && ++d.focusTicks < 100) return;
     if (!d.seen.found) {
         d.seen.found = true;
         wchar_t text[128] = {};
@@ -101,11 +97,11 @@ void CALLBACK DriveDialog(HWND, UINT, UINT_PTR timer, DWORD) {
     }
     // The focus comes with the X server's answer to the showing, a while after the dialog
     // exists (a focus change of the dialog before may still be on its way): it is read once it
-    // is inside the dialog, a few ticks at the most.
+    // is inside the dialog, a few ticks on a quiet machine (about three seconds at the most).
     ++d.ticks;
     HWND focus = GetFocus();
     if (!focus || !IsChild(dialog, focus)) {
-        if (d.ticks < 20) return;
+        if (d.ticks < 100) return;
     }
     d.seen.focusId = focus && IsChild(dialog, focus) ? GetDlgCtrlID(focus) : 0;
     // A screenshot waits a few ticks for the dialog to be painted.
