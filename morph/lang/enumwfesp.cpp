@@ -1,12 +1,12 @@
 #include "morph/lang/enumwfesp.h"
 
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "morph/analysis.h"
 #include "morph/chareuro.h"
 #include "morph/lang/enumwfprt.h" // SetItemWord
+#include "morph/lang/eurorules.h"
 #include "morph/lang/morfcyr.h"   // the part-of-speech codes
 #include "morph/lang/morfesp.h"
 #include "morph/morf.h"
@@ -133,10 +133,6 @@ tagVELTErrorCode CreateEnumWFEsp(CVELT_IUnknown* outer, CVELT_IEnum** out, CVELT
 
 namespace {
 
-tagAnalysisItem* ItemAt(std::vector<tagAnalysisItem>& items, int32_t index) {
-    return ItemAt(items.data(), items.size(), index);
-}
-
 // Forms 0 (the infinitive) and 56 (an imperative).
 const uint8_t kBareForms[] = {0, 56, 255};
 
@@ -144,24 +140,12 @@ const uint8_t kBareForms[] = {0, 56, 255};
 
 tagVELTErrorCode CVELT_MorfEsp::FinishAnalysis(const tagAnalysisItem* raw, int32_t count,
                                                tagAnalysisItem* out, int32_t* capacity) {
-    if (!capacity) return VELT_E_BAD_ARGUMENT;
-    const int32_t room = *capacity;
-    *capacity = 0;
-    if (count < 0 || (count > 0 && !raw)) return VELT_E_BAD_ARGUMENT;
-    if (count == 0) return VELT_OK;
-    // The rules rewrite the items; the caller's stay as they were.
-    std::vector<tagAnalysisItem> items;
-    try {
-        items.assign(raw, raw + count);
-    } catch (const std::bad_alloc&) {
-        return VELT_E_OUT_OF_MEMORY;
-    }
-    tagAnalysisItem& whole = items[0];
-    const int32_t parts = velt::morf::ClassCountOf(whole.article);
-    for (int32_t k = 0; k < parts; ++k) {
-        tagAnalysisItem* S = ItemAt(items, whole.article.classes[k] & 0xFF);
-        tagAnalysisItem* T = S ? ItemAt(items, S->article.classes[0] & 0xFF) : nullptr;
-        if (!S || !T) return VELT_E_BAD_ARGUMENT;
+    velt::euro::RawCopy copy;
+    const tagVELTErrorCode begun = copy.Begin(raw, count, capacity);
+    if (begun != VELT_OK || count == 0) return begun;
+    for (const velt::euro::Segment& segment : copy.segments) {
+        tagAnalysisItem* S = segment.pattern;
+        tagAnalysisItem* T = segment.stem;
         if (!HasTrailingOnly(*S) || T->article.groupIndex == VELT_GROUP_NO_PARADIGM) continue;
         if (T->article.groupIndex != VELT_ESP_VERB) return VELT_OK;
         const int32_t c = S->pieceNumbers[1];
@@ -197,6 +181,6 @@ tagVELTErrorCode CVELT_MorfEsp::FinishAnalysis(const tagAnalysisItem* raw, int32
         }
         if (!passes) return VELT_OK;
     }
-    *capacity = room;
-    return CVELT_Morf::FinishAnalysis(items.data(), count, out, capacity);
+    *capacity = copy.room;
+    return CVELT_Morf::FinishAnalysis(copy.items.data(), count, out, capacity);
 }

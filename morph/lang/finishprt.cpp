@@ -1,12 +1,12 @@
 // The Portuguese analysis rules (FinishAnalysis): the clitic pronoun of each segment, then a
 // merged mesoclisis or the agreement of hyphenated parts, then the base's finish.
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "morph/analysis.h"
 #include "morph/enumwf.h"
 #include "morph/lang/enumwfprt.h"
+#include "morph/lang/eurorules.h"
 #include "morph/lang/morfcyr.h" // the part-of-speech codes
 #include "morph/lang/morfita.h" // MatchArticleRecord
 #include "morph/lang/morfprt.h"
@@ -95,16 +95,6 @@ uint8_t LetterFromEnd(const char* text, size_t back) {
 
 bool IsOneOf(uint8_t c, const char* letters) { return c && std::strchr(letters, c); }
 
-tagAnalysisItem* ItemAt(std::vector<tagAnalysisItem>& items, int32_t index) {
-    return index >= 1 && index <= static_cast<int32_t>(items.size()) ? &items[index - 1]
-                                                                       : nullptr;
-}
-
-struct Segment {
-    tagAnalysisItem* pattern;
-    tagAnalysisItem* stem;
-};
-
 } // namespace
 
 int IsFutureEnding(const char* text, int32_t k) {
@@ -132,29 +122,13 @@ int StripRestoredLetters(tagAnalysisItem* reading, const char* pattern) {
 
 tagVELTErrorCode CVELT_MorfPrt::FinishAnalysis(const tagAnalysisItem* raw, int32_t count,
                                                tagAnalysisItem* out, int32_t* capacity) {
-    if (!capacity) return VELT_E_BAD_ARGUMENT;
-    const int32_t room = *capacity;
-    *capacity = 0;
-    if (count < 0 || (count > 0 && !raw)) return VELT_E_BAD_ARGUMENT;
-    if (count == 0) return VELT_OK;
-    // The rules rewrite the items; the caller's stay as they were.
-    std::vector<tagAnalysisItem> items;
-    std::vector<Segment> segments;
-    const int32_t parts = velt::morf::ClassCountOf(raw[0].article);
-    try {
-        items.assign(raw, raw + count);
-        segments.reserve(static_cast<size_t>(parts));
-    } catch (const std::bad_alloc&) {
-        return VELT_E_OUT_OF_MEMORY;
-    }
+    velt::euro::RawCopy copy;
+    const tagVELTErrorCode begun = copy.Begin(raw, count, capacity);
+    if (begun != VELT_OK || count == 0) return begun;
+    std::vector<tagAnalysisItem>& items = copy.items;
+    const std::vector<velt::euro::Segment>& segments = copy.segments;
+    const int32_t parts = static_cast<int32_t>(segments.size());
     tagAnalysisItem& whole = items[0];
-    for (int32_t k = 0; k < parts; ++k) {
-        tagAnalysisItem* pattern = ItemAt(items, whole.article.classes[k] & 0xFF);
-        if (!pattern) return VELT_E_BAD_ARGUMENT;
-        tagAnalysisItem* stem = ItemAt(items, pattern->article.classes[0] & 0xFF);
-        if (!stem) return VELT_E_BAD_ARGUMENT;
-        segments.push_back({pattern, stem});
-    }
     const auto infoOf = [this](const tagAnalysisItem* item) {
         _VELT_Article copy = item->article;
         tagArticleInfo info = {VELT_POS_NONE, 0, 0, 0};
@@ -166,7 +140,7 @@ tagVELTErrorCode CVELT_MorfPrt::FinishAnalysis(const tagAnalysisItem* raw, int32
     };
 
     // Stage 1: the enclitic pronouns.
-    for (const Segment& s : segments) {
+    for (const velt::euro::Segment& s : segments) {
         tagAnalysisItem& S = *s.pattern;
         tagAnalysisItem& T = *s.stem;
         if (!(S.categories & VELT_PART_CLOSER) || (S.categories & VELT_PART_SEPARATOR)) continue;
@@ -356,6 +330,6 @@ tagVELTErrorCode CVELT_MorfPrt::FinishAnalysis(const tagAnalysisItem* raw, int32
         }
     }
 
-    *capacity = room;
+    *capacity = copy.room;
     return CVELT_Morf::FinishAnalysis(items.data(), count, out, capacity);
 }

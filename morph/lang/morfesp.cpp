@@ -6,6 +6,7 @@
 #include "morph/article.h"
 #include "morph/boundedformat.h"
 #include "morph/lang/enumwfesp.h"
+#include "morph/lang/eurorules.h"
 #include "morph/lang/morfcyr.h" // the part-of-speech codes
 #include "morph/morfinternal.h"
 
@@ -146,33 +147,16 @@ int32_t EspLabelColumnOf(uint16_t langId) {
 }
 
 tagVELTErrorCode CVELT_MorfEsp::ParseClassLabel(const char* label, int16_t length, int16_t* code) {
-    if (!label || !code) return VELT_E_BAD_ARGUMENT;
-    *code = -1;
-    if (length < 0) return VELT_E_NO_INFORMATION;
-    // Codes of rows 21-35; an invariable word's row names its class number (0: none).
-    static const struct {
-        int16_t code;
-        int16_t invariableClass;
-    } kCodes[] = {
+    // Codes of rows 21-35; an invariable word's row names its class number.
+    static const velt::euro::LabelCode kCodes[] = {
         {0, 0}, {0x3000, 0}, {0x1000, 0}, {0x2000, 0}, {2, 0},    {1, 0},    {4, 0},  {5, 0},
         {7, 0}, {10, 421},   {10, 420},   {10, 422},   {10, 423}, {10, 424}, {11, 0},
     };
     static_assert(sizeof kCodes / sizeof *kCodes == kLastLabel - kFirstLabel + 1);
-    for (int32_t column = kEnglish; column <= kSpanish; ++column) {
-        for (int32_t row = kFirstLabel; row <= kLastLabel; ++row) {
-            const char* cell = Row(row, column);
-            if (std::strlen(cell) != static_cast<size_t>(length) ||
-                std::memcmp(cell, label, static_cast<size_t>(length)) != 0)
-                continue;
-            const auto& c = kCodes[row - kFirstLabel];
-            int32_t value = c.code;
-            if (c.invariableClass)
-                value |= ((c.invariableClass - GetGroupFirstClass(VELT_ESP_INVARIABLE)) & 0xFF) << 8;
-            *code = static_cast<int16_t>(value);
-            return VELT_OK;
-        }
-    }
-    return VELT_E_NO_INFORMATION;
+    // The Russian column is not searched.
+    return velt::euro::ParseLabelRows(EspLabelTable, kFirstLabel, kLastLabel - kFirstLabel + 1,
+                                      kSpanish + 1, kCodes,
+                                      GetGroupFirstClass(VELT_ESP_INVARIABLE), label, length, code);
 }
 
 tagVELTErrorCode CVELT_MorfEsp::GetArticleInfo(_VELT_Article* article, tagArticleInfo* info) {
@@ -235,15 +219,10 @@ tagVELTErrorCode CVELT_MorfEsp::SetArticleInfo(_VELT_Article* article, const tag
 tagVELTErrorCode CVELT_MorfEsp::DescribeArticle(_VELT_Article* article, const tagArticleInfo* info,
                                                 uint16_t langId, char* text, char* label,
                                                 int32_t textSize, int32_t labelSize) {
-    if (text && textSize > 0) text[0] = '\0';
-    if (label && labelSize > 0) label[0] = '\0';
-    tagArticleInfo own = {VELT_POS_NONE, 0, 0, 0};
-    if (info) {
-        own = *info;
-    } else if (article) {
-        const tagVELTErrorCode result = GetArticleInfo(article, &own);
-        if (result != VELT_OK) return result;
-    }
+    tagArticleInfo own;
+    const tagVELTErrorCode result = velt::euro::StartDescription(this, article, info, text, textSize,
+                                                                 label, labelSize, &own);
+    if (result != VELT_OK) return result;
     const int32_t column = EspLabelColumnOf(langId);
     if (text && textSize > 0) Describe(own, column, text, textSize);
     const int32_t row = ShortLabelRow(own);

@@ -6,6 +6,7 @@
 #include "base/strings.h"
 #include "morph/article.h"
 #include "morph/lang/enumwfprt.h"
+#include "morph/lang/eurorules.h"
 #include "morph/lang/morfcyr.h" // the part-of-speech codes
 #include "morph/morfinternal.h"
 
@@ -185,33 +186,16 @@ int32_t PrtLabelColumnOf(uint16_t langId) {
 }
 
 tagVELTErrorCode CVELT_MorfPrt::ParseClassLabel(const char* label, int16_t length, int16_t* code) {
-    if (!label || !code) return VELT_E_BAD_ARGUMENT;
-    *code = -1;
-    if (length < 0) return VELT_E_NO_INFORMATION;
-    // Codes of rows 22-37; an invariable word's row names its class number (0: none).
-    static const struct {
-        int16_t code;
-        int16_t invariableClass;
-    } kCodes[] = {
+    // Codes of rows 22-37; an invariable word's row names its class number.
+    static const velt::euro::LabelCode kCodes[] = {
         {0, 0},  {0x1000, 0}, {0x2000, 0}, {0x3000, 0}, {1, 0},  {3, 0},   {10, 520}, {10, 521},
         {11, 0}, {4, 0},      {5, 0},      {7, 0},      {10, 0}, {10, 522}, {10, 523}, {10, 524},
     };
     static_assert(sizeof kCodes / sizeof *kCodes == kLastLabel - kFirstLabel + 1);
-    for (int32_t column = kEnglish; column <= kPortuguese; ++column) {
-        for (int32_t row = kFirstLabel; row <= kLastLabel; ++row) {
-            const char* cell = PrtLabelTable[row][column];
-            if (std::strlen(cell) != static_cast<size_t>(length) ||
-                std::memcmp(cell, label, static_cast<size_t>(length)) != 0)
-                continue;
-            const auto& c = kCodes[row - kFirstLabel];
-            int32_t value = c.code;
-            if (c.invariableClass)
-                value |= ((c.invariableClass - GetGroupFirstClass(VELT_PRT_INVARIABLE)) & 0xFF) << 8;
-            *code = static_cast<int16_t>(value);
-            return VELT_OK;
-        }
-    }
-    return VELT_E_NO_INFORMATION;
+    // The Russian column is not searched.
+    return velt::euro::ParseLabelRows(PrtLabelTable, kFirstLabel, kLastLabel - kFirstLabel + 1,
+                                      kPortuguese + 1, kCodes,
+                                      GetGroupFirstClass(VELT_PRT_INVARIABLE), label, length, code);
 }
 
 tagVELTErrorCode CVELT_MorfPrt::GetArticleInfo(_VELT_Article* article, tagArticleInfo* info) {
@@ -278,15 +262,10 @@ tagVELTErrorCode CVELT_MorfPrt::GetArticleInfo(_VELT_Article* article, tagArticl
 tagVELTErrorCode CVELT_MorfPrt::DescribeArticle(_VELT_Article* article, const tagArticleInfo* info,
                                                 uint16_t langId, char* text, char* label,
                                                 int32_t textSize, int32_t labelSize) {
-    if (text && textSize > 0) text[0] = '\0';
-    if (label && labelSize > 0) label[0] = '\0';
-    tagArticleInfo own = {VELT_POS_NONE, 0, 0, 0};
-    if (info) {
-        own = *info;
-    } else if (article) {
-        const tagVELTErrorCode result = GetArticleInfo(article, &own);
-        if (result != VELT_OK) return result;
-    }
+    tagArticleInfo own;
+    const tagVELTErrorCode result = velt::euro::StartDescription(this, article, info, text, textSize,
+                                                                 label, labelSize, &own);
+    if (result != VELT_OK) return result;
     const int32_t column = PrtLabelColumnOf(langId);
     const bool brazilian = CharClass() && CharClass()->GetLangId() == 1046;
     if (text && textSize > 0) Describe(own, brazilian, column, text, textSize);
