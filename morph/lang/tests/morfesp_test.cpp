@@ -220,6 +220,45 @@ TEST(EspTemplate, LayoutsCaptionsAndIndexes) {
     made->Release();
 }
 
+TEST(EspTemplate, EveryLayoutCellAsWritten) {
+    // Each layout: its number, then its columns from top to bottom, "." an empty cell.
+    const char* const kLayouts[] = {
+        "0|L0 F0|L1 F1",
+        "1|. L6 L7 L8 L9|L4 F0 F1 F2 F3|L5 F4 F5 F6 F7",
+        "2|. L6 L7 L8 L9 L10|L4 F0 F1 F2 F3 F8|L5 F4 F5 F6 F7 .",
+        "3"
+        "|. . . . L22 L23 L24 L25 L26 L27 . . L22 L23 L24 L25 L26 L27 . . L22 L23 L24 L25 L26"
+        " L27 . . L22 L23 L24 L25 L26 L27 . L22 L23 L24 L25 L26 L27 . L0 . L1 ."
+        "|L11 . L12 L18 F1 F2 F3 F4 F5 F6 L12 L20 F13 F14 F15 F16 F17 F18 L13 L18 F31 F32 F33"
+        " F34 F35 F36 L13 L20 F37 F38 F39 F40 F41 F42 L14 F25 F26 F27 F28 F29 F30 L17 F58 F59"
+        " F60 F61"
+        "|F0 . L12 L19 F7 F8 F9 F10 F11 F12 L12 L21 F19 F20 F21 F22 F23 F24 L13 L19 F43 F44 "
+        "F45 F46 F47 F48 L13 L21 F49 F50 F51 F52 F53 F54 L15 . F55 . . F56 . . L16 F57 . .",
+        "4|L28 L29 L30 L31 L32 L33 L34|F0 F1 F2 F3 F4 F5 F6",
+        "5|. L2 L3|L0 F0 F1|L1 F2 F3",
+        "6|L2 F0|L3 F1",
+        "7|F0|.",
+    };
+    const int32_t* r = kEspLayoutTable;
+    for (const char* expected : kLayouts) {
+        ASSERT_EQ(r[0], VELT_LAYOUT_OPEN);
+        const int32_t columns = r[4], rows = r[5];
+        std::string text = std::to_string(r[2]);
+        r += VELT_LAYOUT_RECORD;
+        for (int32_t c = 0; c < columns; ++c) {
+            text += "|";
+            for (int32_t row = 0; row < rows; ++row, r += VELT_LAYOUT_RECORD) {
+                if (row) text += " ";
+                text += r[0] == VELT_LAYOUT_FORM    ? "F" + std::to_string(r[2])
+                        : r[0] == VELT_LAYOUT_LABEL ? "L" + std::to_string(r[4])
+                                                    : std::string(".");
+            }
+        }
+        EXPECT_EQ(text, expected);
+    }
+    EXPECT_EQ(r[0], VELT_LAYOUT_END);
+}
+
 class EspEnumTest : public EspMorfTest {
 protected:
     // The stems and segment patterns of every split of the word, as "stem[pattern]*" (the star
