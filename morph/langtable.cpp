@@ -4,6 +4,7 @@
 #include "morph/chareuro.h"
 #include "morph/flex.h"
 #include "morph/lang/addinfo.h"
+#include "morph/lang/templateesp.h"
 #include "morph/lang/templateita.h"
 #include "morph/lang/templaterus.h"
 #include "morph/lang/templateukr.h"
@@ -157,6 +158,13 @@ tagVELTErrorCode CVELT_ObjectUkr::CreateFactoryPack(CVELT_IUnknown* outer, CVELT
 tagVELTErrorCode CVELT_ObjectUkr::CreateTemplate(CVELT_IUnknown* outer, CVELT_IUnknown** out,
                                                  CVELT_IUnknown* source) {
     return MakeTemplate(CreateTemplateUkr, outer, out, 0, source);
+}
+
+// ---- Spanish ----
+
+tagVELTErrorCode CVELT_ObjectEsp::CreateTemplate(CVELT_IUnknown* outer, CVELT_IUnknown** out,
+                                                 CVELT_IUnknown* source) {
+    return MakeTemplate(CreateTemplateEsp, outer, out, 0, source);
 }
 
 // ---- German ----

@@ -138,8 +138,7 @@ const char* const* PortugueseLabelTexts() {
     return texts.table;
 }
 
-// The Portuguese layout table is not part of the core's data yet, so GetLabelTable answers none
-// until the Portuguese module supplies it.
+// No Portuguese layout table is given: GetLabelTable answers none.
 CVELT_TemplatePrt::CVELT_TemplatePrt(CVELT_IUnknown* outer) : CVELT_Template(outer, nullptr) {}
 
 int32_t CVELT_TemplatePrt::BuildLabel(const tagArticleInfo* info) {

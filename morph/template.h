@@ -66,8 +66,7 @@ private:
 
 // The Portuguese template: layouts by part of speech, labels in English, Portuguese (European
 // or Brazilian) and Russian.
-// Its layout table is not part of the core's data yet: GetLabelTable answers none until the
-// Portuguese module supplies it.
+// No Portuguese layout table is given, so GetLabelTable answers none.
 class CVELT_TemplatePrt : public CVELT_Template {
 public:
     explicit CVELT_TemplatePrt(CVELT_IUnknown* outer = nullptr);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -13,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "morph/lang/tests/esp_fixture.h"
 #include "morph/lang/tests/ita_fixture.h"
+#include "morph/lang/tests/prt_fixture.h"
 #include "morph/lang/tests/rus_fixture.h"
 #include "testsupport/scratch.h"
 #include "testsupport/spelldict.h"
@@ -632,6 +635,162 @@ TEST_F(Spellcore, ChecksItalianThroughBothSets) {
     EXPECT_EQ(answer.position, 6u);
     EXPECT_EQ(answer.length, 6u);
     EXPECT_EQ(sessionTerminate(session, 0), 0u);
+}
+
+template <class F> F BindIn(HMODULE module, const char* name) {
+    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+// The classic entry set over one main dictionary, as a host calls it: SpellInit, SpellOpenMdr,
+// SpellCheck over 8-bit text, SpellTerminate at the end.
+class ClassicSpeller {
+public:
+    explicit ClassicSpeller(HMODULE module)
+        : init_(BindIn<SpellInitFn>(module, "SpellInit")),
+          openMdr_(BindIn<SpellOpenMdrFn>(module, "SpellOpenMdr")),
+          check_(BindIn<SpellCheckFn>(module, "SpellCheck")),
+          terminate_(BindIn<SpellTerminateFn>(module, "SpellTerminate")) {}
+    ~ClassicSpeller() {
+        if (speller_) {
+            EXPECT_EQ(terminate_(speller_, 0), 0);
+        }
+    }
+    // The dictionary's language as SpellOpenMdr answers it; 0 when it fails.
+    uint16_t Open(const std::string& path) {
+        if (init_(&speller_, &kChars) != 0) return 0;
+        return openMdr_(speller_, path.c_str(), nullptr, 0, 0, 0, &mdr_) == 0 ? mdr_.language : 0;
+    }
+    uint16_t Run(uint16_t command, const std::string& text) {
+        HostCheckInput input = {static_cast<uint16_t>(text.size()), 1, 0, 0, text.c_str(),
+                                &mdr_.handle, nullptr};
+        result = {};
+        result.strings = strings_;
+        result.size = sizeof strings_;
+        return check_(speller_, command, &input, &result);
+    }
+    std::vector<std::string> Suggestions() const {
+        std::vector<std::string> out;
+        for (size_t at = 0, i = 0; i < result.count; ++i, at += std::strlen(strings_ + at) + 1)
+            out.push_back(strings_ + at);
+        return out;
+    }
+
+    HostCheckResult result = {};
+
+private:
+    SpellInitFn init_;
+    SpellOpenMdrFn openMdr_;
+    SpellCheckFn check_;
+    SpellTerminateFn terminate_;
+    uint64_t speller_ = 0;
+    HostMdr mdr_ = {};
+    char strings_[256] = {};
+};
+
+// The session entry set: SpellerInit, SpellerOpenLex (type 4), SpellerCheck over UTF-16.
+class SessionSpeller {
+public:
+    explicit SessionSpeller(HMODULE module)
+        : init_(BindIn<SpellerInitFn>(module, "SpellerInit")),
+          openLex_(BindIn<SpellerOpenLexFn>(module, "SpellerOpenLex")),
+          check_(BindIn<SpellerCheckFn>(module, "SpellerCheck")),
+          terminate_(BindIn<SpellerTerminateFn>(module, "SpellerTerminate")) {}
+    ~SessionSpeller() {
+        if (session_) {
+            EXPECT_EQ(terminate_(session_, 0), 0u);
+        }
+    }
+    uint32_t Open(const std::string& path) {
+        const uint32_t params = 0x03000000;
+        if (init_(&session_, &params) != 0) return 0;
+        const std::wstring pathW(path.begin(), path.end());
+        HostLexInfo lex = {pathW.c_str(), 0, 4, 0};
+        return openLex_(session_, &lex, &main_) == 0 ? main_.language : 0;
+    }
+    uint32_t Check(const std::wstring& text) {
+        HostSpellerInput input = {text.c_str(), &main_.handle, text.size(), 1, 0, 0, text.size()};
+        answer = {};
+        answer.strings = wide_;
+        answer.size = 256;
+        return check_(session_, 2, &input, &answer);
+    }
+
+    HostSpellerResult answer = {};
+
+private:
+    SpellerInitFn init_;
+    SpellerOpenLexFn openLex_;
+    SpellerCheckFn check_;
+    SpellerTerminateFn terminate_;
+    uint64_t session_ = 0;
+    HostLexRecord main_ = {};
+    wchar_t wide_[256] = {};
+};
+
+std::string SaveDictionary(const velt::test::EuroLexBuilder& builder,
+                           const velt::test::ScratchDir& scratch, const char* name) {
+    const std::string path = scratch.file(name);
+    return builder.Save(path) == VELT_OK ? WindowsPath(path) : std::string();
+}
+
+// The Portuguese and Spanish builders' files with "COMM" beside "VOCW".
+velt::test::EuroLexBuilder PortugueseDictionary(uint16_t langId) {
+    using namespace velt::test;
+    EuroLexBuilder builder(langId);
+    builder.SetGroups(PrtTestGroups());
+    builder.AddEntry("d", {100});
+    builder.AddEntry("am", {100});
+    builder.AddEntry("v", {212});
+    builder.common = {MakeArticle("e", {440})};
+    return builder;
+}
+
+TEST_F(Spellcore, ChecksPortugueseAndSpanishThroughBothSets) {
+    using namespace velt::test;
+    const std::string european = SaveDictionary(PortugueseDictionary(kPrtLangId), scratch, "pt.lex");
+    const std::string brazilian =
+        SaveDictionary(PortugueseDictionary(kPrtBrazilLangId), scratch, "br.lex");
+    EuroLexBuilder spanishBuilder(kEspLangId);
+    spanishBuilder.SetGroups(EspTestGroups());
+    spanishBuilder.AddEntry("d", {100});
+    spanishBuilder.AddEntry("cas", {0});
+    spanishBuilder.common = {MakeArticle("y", {423})};
+    const std::string spanish = SaveDictionary(spanishBuilder, scratch, "es.lex");
+    ASSERT_FALSE(european.empty() || brazilian.empty() || spanish.empty());
+
+    for (const auto& [file, language] : {std::pair{european, uint16_t{0x0816}},
+                                         std::pair{brazilian, uint16_t{0x0416}}}) {
+        ClassicSpeller speller(module);
+        EXPECT_EQ(speller.Open(file), language);
+        EXPECT_EQ(speller.Run(2, "d\xE1-lo-ei e am\xE1-lo"), 0); // dá-lo-ei e amá-lo
+        EXPECT_EQ(speller.result.status, 0) << file;
+    }
+    {
+        ClassicSpeller speller(module);
+        EXPECT_EQ(speller.Open(spanish), 0x040A);
+        EXPECT_EQ(speller.Run(2, "d\xE1melo y casa"), 0); // dámelo y casa
+        EXPECT_EQ(speller.result.status, 0);
+        EXPECT_EQ(speller.Run(2, "d\xE1melo y damelo"), 0);
+        EXPECT_EQ(speller.result.status, 1);
+        EXPECT_EQ(speller.result.position, 9);
+        EXPECT_EQ(speller.Run(3, "cassa"), 0); // casa among the suggestions
+        const std::vector<std::string> offered = speller.Suggestions();
+        EXPECT_NE(std::find(offered.begin(), offered.end(), "casa"), offered.end());
+    }
+    {
+        SessionSpeller session(module);
+        EXPECT_EQ(session.Open(european), 0x0816u);
+        ASSERT_EQ(session.Check(L"vamo-nos e amar"), 0u);
+        EXPECT_EQ(session.answer.status, 0u);
+    }
+    {
+        SessionSpeller session(module);
+        EXPECT_EQ(session.Open(spanish), 0x040Au);
+        ASSERT_EQ(session.Check(L"d\u00e1melo y damelo"), 0u);
+        EXPECT_EQ(session.answer.status, 1u);
+        EXPECT_EQ(session.answer.position, 9u);
+        EXPECT_EQ(session.answer.length, 6u);
+    }
 }
 
 } // namespace
