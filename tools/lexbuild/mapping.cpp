@@ -501,6 +501,9 @@ std::vector<MappedArticle> LexemeMapper::Map(const std::vector<LexemeForm>& form
             joined = true;
         }
         if (joined) shared.forms.assign(shared.forms.size(), std::string());
+        // A plural-only noun (часы, брюки) has no gender of its own: every gender, so that its
+        // feature sets are not empty and it agrees by case with a singular noun (часы-браслет).
+        else if (shared.fourth == 0) shared.fourth = 7;
     }
 
     // The verb's participle forms (imperfective 7, 8, 14, 15; perfective 11, 12) are the

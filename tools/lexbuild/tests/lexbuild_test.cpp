@@ -698,6 +698,24 @@ TEST(Mapping, APronounAdjectivesInstrumentalInOyuIsAnAdjectiveArticleOfThatForm)
     EXPECT_EQ(MapLexeme({{Cp1251(u"его"), &fixed}}, &counts).size(), 1u);
 }
 
+TEST(Mapping, APluralOnlyNounHasEveryGenderAndAJoinedPluralKeepsItsSingularsGender) {
+    const Tag pluralNom = ParseTag("NOUN,inan,GNdr,Pltm plur,nomn");
+    const Tag pluralGen = ParseTag("NOUN,inan,GNdr,Pltm plur,gent");
+    MappingCounts counts;
+    const auto trousers = MapLexeme(
+        {{Cp1251(u"брюки"), &pluralNom}, {Cp1251(u"брюк"), &pluralGen}}, &counts);
+    ASSERT_EQ(trousers.size(), 1u);
+    EXPECT_EQ(trousers[0].fourth, 7);
+    // A plural without a gender joins the singular, whose gender stays.
+    const Tag singular = ParseTag("NOUN,inan,femn sing,nomn");
+    const Tag plural = ParseTag("NOUN,inan,GNdr plur,nomn");
+    const auto skirt =
+        MapLexeme({{Cp1251(u"юбка"), &singular}, {Cp1251(u"юбки"), &plural}}, &counts);
+    ASSERT_EQ(skirt.size(), 1u);
+    EXPECT_EQ(skirt[0].fourth, 2);
+    EXPECT_EQ(skirt[0].forms[6], RusInternal(u"юбки"));
+}
+
 
 // The adjective rows of the participle classes (304 -нный, 336 -щий) and an imperfective
 // group whose rows give forms 7 and 15 (row 2 has no participles).
