@@ -397,9 +397,15 @@ bool Allocator::Run(std::string* error) {
     for (const auto& [row, count] : derived)
         frequency[row] += count;
     std::vector<std::pair<int, const std::vector<std::string>*>> frequent;
+    // So is a noun row whose form 4 is the rule's ending itself (вожатая: вожат + ой).
+    const auto keepsRuleEnding = [this](const std::vector<std::string>& row) {
+        return group_ == kNoun && row.size() > 4 &&
+               (row[4] == "\xAE\xA9" || row[4] == "\xA5\xA9"); // ой ей
+    };
     for (const auto& [row, count] : frequency) {
         const auto d = derived.find(row);
-        if (count >= candidateThreshold || (d != derived.end() && d->second >= 2))
+        if (count >= candidateThreshold || (d != derived.end() && d->second >= 2) ||
+            (count >= 2 && keepsRuleEnding(row)))
             frequent.emplace_back(count, &row);
     }
     std::stable_sort(frequent.begin(), frequent.end(),

@@ -678,6 +678,28 @@ TEST(Allocator, ARowKeepingARulesEndingIsAClassOnceTwoArticlesShareIt) {
     alone.Add(half(u"банк"));
     ASSERT_TRUE(alone.Run(&error)) << error;
     EXPECT_EQ(EndingOf(alone, 0, 4), RusInternal(u"убанкой"));
+
+    // Nouns declined as adjectives (вожатая) whose own row ends form 4 in "ой" itself: beside
+    // a frequent class of empty endings (the indeclinable nouns'), which would store them whole
+    // in alternations, two of them make a class that keeps "ой".
+    Allocator declined(kNoun);
+    const std::u16string letters = u"абвгдежзиклмнопрстуфх";
+    for (const char16_t letter : letters) {
+        const std::u16string word = std::u16string(u"каф") + letter;
+        declined.Add(Article(kNoun, std::vector<std::u16string>(12, word)));
+    }
+    const auto adjectival = [](const std::u16string& s) {
+        return Article(kNoun, {s + u"ая", s + u"ой", s + u"ой", s + u"ую", s + u"ой", s + u"ой",
+                               s + u"ые", s + u"ых", s + u"ым", s + u"ых", s + u"ыми", s + u"ых"});
+    };
+    declined.Add(adjectival(u"вожат"));
+    declined.Add(adjectival(u"разнорабоч"));
+    ASSERT_TRUE(declined.Run(&error)) << error;
+    for (size_t a = letters.size(); a < declined.Count(); ++a) {
+        SCOPED_TRACE(a);
+        EXPECT_EQ(EndingOf(declined, a, 4), RusInternal(u"ой"));
+        EXPECT_EQ(Rebuild(declined, a), declined.Articles()[a].forms);
+    }
 }
 
 TEST(Mapping, APronounAdjectivesInstrumentalInOyuIsAnAdjectiveArticleOfThatForm) {
