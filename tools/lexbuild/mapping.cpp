@@ -539,7 +539,8 @@ std::vector<MappedArticle> LexemeMapper::Map(const std::vector<LexemeForm>& form
     for (Bucket& bucket : buckets_) {
         // A pronoun adjective's -ою/-ею (каждою, одною) is an adjective article of that one
         // form: the 21 class numbers of the pronoun adjectives are all used, and a form 18
-        // there would need 26. The rules make it where form 7 ends in -ой/-ей (которою).
+        // there would need 26. Where the class keeps form 7's -ой/-ей whole the rules make
+        // the same text (которою), which then has two readings.
         if (bucket.group == kPronounAdjective && bucket.key == "A" && bucket.forms[18].empty() &&
             bucket.alternates.empty() && bucket.forms[7].size() > 2) {
             const std::string& genitive = bucket.forms[7];

@@ -143,7 +143,6 @@ TEST(RuLexSuggestions, EverySuggestionIsAcceptedByTheSameCheck) {
     EXPECT_EQ(SpellTerminate(speller, 1), 0);
 }
 
-
 TEST(RuLexSuggestions, ATypedYoIsKeptInTheSuggestions) {
     // The dictionary writes ё as е; the speller hands a suggestion out with the ё typed where
     // the edit aligns it with the suggestion's е, and with е where none was typed.
