@@ -738,7 +738,6 @@ TEST(Mapping, APluralOnlyNounHasEveryGenderAndAJoinedPluralKeepsItsSingularsGend
     EXPECT_EQ(skirt[0].forms[6], RusInternal(u"юбки"));
 }
 
-
 // The adjective rows of the participle classes (304 -нный, 336 -щий) and an imperfective
 // group whose rows give forms 7 and 15 (row 2 has no participles).
 struct ParticipleFixture {
