@@ -18,6 +18,7 @@
 #include "morph/factory.h"
 #include "morph/lang/charrus.h"
 #include "morph/lang/morfcyr.h"
+#include "morph/lang/morffra.h"
 #include "morph/lang/morfita.h"
 #include "morph/lang/morfrus.h"
 #include "morph/lang/morfukr.h"
@@ -40,14 +41,6 @@ public:
 
 protected:
     ~CVELT_MorfEsp() = default;
-};
-
-class CVELT_MorfFra : public CVELT_Morf {
-public:
-    using CVELT_Morf::CVELT_Morf;
-
-protected:
-    ~CVELT_MorfFra() = default;
 };
 
 class CVELT_MorfEng : public CVELT_Morf {
@@ -262,14 +255,16 @@ protected:
     ~CVELT_ObjectDeu() = default;
 };
 
-// The French additional-information factory comes with the French module; until then
-// additional information answers 51.
+// French additional information and paradigm template of its own.
 class CVELT_ObjectFra
     : public CVELT_LanguageSlots<CVELT_ObjectEuro, CreateCharFra, CreateFactoryMorfFra> {
 public:
     using CVELT_LanguageSlots::CVELT_LanguageSlots;
     tagVELTErrorCode CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                          CVELT_IUnknown* source) override;
+    // The French paradigm template (variant 0).
+    tagVELTErrorCode CreateTemplate(CVELT_IUnknown* outer, CVELT_IUnknown** out,
+                                    CVELT_IUnknown* source) override;
 
 protected:
     ~CVELT_ObjectFra() = default;
