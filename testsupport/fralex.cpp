@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "morph/chareuro.h"
 #include "morph/langtable.h"
 #include "store/packing.h"
 #include "testsupport/compwriter.h"
@@ -29,10 +30,18 @@ FraLexBuilder& FraLexBuilder::AddEntry(const std::string& word, std::vector<int1
 tagVELTErrorCode FraLexBuilder::Build(Bytes* out) const {
     if (!out) return VELT_E_BAD_ARGUMENT;
     out->clear();
+    // In the order the vocabulary searches in: the French class's, whose keys fold the accents.
+    CVELT_IChar* chars = nullptr;
+    if (CreateCharFra(nullptr, &chars, kFraLangId) != VELT_OK) return VELT_E_OUT_OF_MEMORY;
     std::vector<Entry> sorted = entries_;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) {
-        return std::strcmp(a.article.word, b.article.word) < 0;
+    std::stable_sort(sorted.begin(), sorted.end(), [chars](const Entry& a, const Entry& b) {
+        return chars->CompareText(a.article.word, b.article.word) < 0;
     });
+    std::vector<_VELT_Article> common = this->common;
+    std::stable_sort(common.begin(), common.end(),
+                     [chars](const _VELT_Article& a, const _VELT_Article& b) {
+                         return chars->CompareText(a.word, b.word) < 0;
+                     });
     CompWriter records;
     std::vector<_VELT_Article> articles;
     for (Entry& entry : sorted) {
@@ -42,20 +51,26 @@ tagVELTErrorCode FraLexBuilder::Build(Bytes* out) const {
     const FlexWriter flex = Flex(0);
 
     CVELT_PackEuro* packer = nullptr;
-    if (NewComponent(&packer, nullptr) != VELT_OK) return VELT_E_OUT_OF_MEMORY;
+    if (NewComponent(&packer, nullptr) != VELT_OK) {
+        chars->Release();
+        return VELT_E_OUT_OF_MEMORY;
+    }
     const tagVELTErrorCode result = CatchWriterFailure([&] {
         VocWriter voc = MainVocabulary(packer, articles);
         voc.valueAreas = true;
+        voc.keyClass = chars;
+        VocWriter comm(packer, "COMM", kFraLangId);
+        for (const _VELT_Article& article : common)
+            comm.Add(article);
+        comm.keyClass = chars;
         LexWriter lex;
         lex.SetLangId(kFraLangId);
-        lex.Add("MORF", Paradigms())
-            .Add("FLEX", flex)
-            .Add("VOCW", voc)
-            .Add("COMM", CommonVocabulary(packer));
+        lex.Add("MORF", Paradigms()).Add("FLEX", flex).Add("VOCW", voc).Add("COMM", comm);
         lex.AddContainer("ADDINFO", AddInfoContainer(records));
         *out = lex.Build();
     });
     packer->Release();
+    chars->Release();
     return result;
 }
 

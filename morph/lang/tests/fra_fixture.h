@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "morph/check.h"
 #include "morph/lang/morffra.h"
+#include "morph/lang/tests/euro_dict_fixture.h"
 #include "morph/lang/tests/ita_fixture.h" // ItaRow
 #include "morph/lang/tests/langmorf_fixture.h"
 #include "morph/langtable.h"
@@ -65,6 +67,39 @@ protected:
     void SetUp() override {
         Make(CreateCharFra, kFraLangId, CreateFactoryMorfFra, FraTestParadigms().Build());
     }
+};
+
+// The mark of a verb whose imperative has a second form.
+inline const std::vector<std::string> kImperativeMark = {"WF_IMP_VA_VAS"};
+
+// A small French dictionary: nouns (héros stored with the aspirated-h code), verbs (chant and v
+// with the imperative mark, aim with another record; the records in word order), reflexive
+// verbs and the words the elision rules name.
+inline FraLexBuilder FraTestDictionary() {
+    FraLexBuilder builder;
+    builder.SetGroups(FraTestGroups());
+    builder.AddEntry("homme", {5});
+    builder.AddEntry(FraText("école"), {5});
+    builder.AddEntry("\xE0\xBD" "ros", {5});
+    builder.AddEntry("maison", {5, 0, 0, 2});
+    builder.AddEntry("aim", {250, 0, 0, 0}, {"note"});
+    builder.AddEntry("chant", {250, 0, 0, 0}, {"wf_imp_va_vas"});
+    builder.AddEntry("v", {251, 0, 0, 0}, kImperativeMark);
+    builder.AddEntry("es", {264, 0, 0, 0});
+    builder.AddEntry("lav", {300, 0, 0, 5});
+    builder.AddEntry("laiss", {300, 0, 0, 0});
+    builder.AddEntry("il", {412, 2, 0, 1});
+    builder.AddEntry("y", {450});
+    builder.AddEntry("en", {452});
+    builder.AddEntry(FraText("à"), {454});
+    return builder;
+}
+inline constexpr int32_t kAimRecord = 0, kChantRecord = 6, kVRecord = 21;
+
+// The French test dictionary opened by the French language object.
+class FraDictTest : public EuroDictTest {
+protected:
+    void SetUp() override { Open(FraTestDictionary(), "fr.lex", OpenFraLex); }
 };
 
 } // namespace velt::test
