@@ -2,8 +2,8 @@
 // dictionaries, the verb groups with a few of their 55 forms.
 //
 //   group 3 verbs, rows 0-49 alike ("aim-"): 0 er, 1 e, 2 es, 3 e, 4 ons, 5 ez, 6 ent, 7 ais,
-//     43 ant, 47 é, 51 e, 52 es; row 1 (class 251, the stem "v" of aller) 1 ais, 3 a, 51 a,
-//     52 as; row 14 (class 264, the stem "es" of être) 2 "", 3 t
+//     43 ant, 47 é, 51 e, 52 es; row 1 (class 251, the stem "v" of aller) 0 a, 1 ais, 3 a,
+//     51 a, 52 as; row 14 (class 264, the stem "es" of être) 2 "", 3 t
 //   group 4 reflexive verbs, rows 0-49 as group 3's row 0
 //   the other groups have no endings.
 #pragma once
@@ -44,7 +44,7 @@ inline std::vector<LexGroup> FraTestGroups() {
                                {6, "ent"}, {7, "ais"}, {43, "ant"}, {47, "é"}, {51, "e"},
                                {52, "es"}});
     std::vector<std::vector<std::string>> verbs(50, regular);
-    verbs[1] = ItaRow(kFraVerbForms, {{1, "ais"}, {3, "a"}, {51, "a"}, {52, "as"}});
+    verbs[1] = ItaRow(kFraVerbForms, {{0, "a"}, {1, "ais"}, {3, "a"}, {51, "a"}, {52, "as"}});
     verbs[14] = ItaRow(kFraVerbForms, {{2, ""}, {3, "t"}});
     tables(VELT_FRA_VERB, verbs);
     tables(VELT_FRA_REFLEXIVE_VERB, std::vector<std::vector<std::string>>(50, regular));

@@ -56,3 +56,19 @@ TEST_F(FraCheckTest, AnalysisFindsTheWordsBehindElisionsAndCapitals) {
 
 } // namespace
 } // namespace velt::test
+
+namespace velt::test {
+namespace {
+
+// The vocabulary hands out the record reference, and the template finds the mark through the
+// language object's additional information.
+TEST_F(FraDictTest, AReadingCarriesItsRecordToTheTemplate) {
+    _VELT_Article found = {};
+    for (const tagAnalysisItem& item : Readings("va"))
+        if (item.article.groupIndex >= 0) found = item.article;
+    EXPECT_STREQ(found.word, "v");
+    EXPECT_EQ(found.addInfoIndex, kVRecord);
+}
+
+} // namespace
+} // namespace velt::test
