@@ -236,6 +236,11 @@ TEST_F(TemplateFraTest, TheImperativeMarkShowsTheSecondForm) {
     EXPECT_EQ(a_->GetArticleLabel(&v), 2);
     EXPECT_EQ(a_->GetArticleLabel(&aim), 2);
     EXPECT_EQ(ImperativeSuffix(a_->GetLabelTable()), -1);
+    // The row-40 text is cut to its 64 bytes.
+    const std::string stem(60, 'x');
+    _VELT_Article longVerb = Verb(stem.c_str(), 251, kVRecord);
+    EXPECT_EQ(a_->GetArticleLabel(&longVerb), 2);
+    EXPECT_EQ(Row40(a_), std::vector<std::string>(4, (", " + stem + "as").substr(0, 63)));
     // Reflexive verbs by their fourth class number.
     _VELT_Article lav = FraArticle("lav", {300, 0, 0, 5});
     _VELT_Article laiss = FraArticle("laiss", {300, 0, 0, 0});
