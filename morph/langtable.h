@@ -19,6 +19,7 @@
 #include "morph/lang/charrus.h"
 #include "morph/lang/morfcyr.h"
 #include "morph/lang/morfesp.h"
+#include "morph/lang/morffra.h"
 #include "morph/lang/morfita.h"
 #include "morph/lang/morfprt.h"
 #include "morph/lang/morfrus.h"
@@ -27,14 +28,6 @@
 #include "morph/morftables.h"
 
 // ---- language morphology classes ----
-
-class CVELT_MorfFra : public CVELT_Morf {
-public:
-    using CVELT_Morf::CVELT_Morf;
-
-protected:
-    ~CVELT_MorfFra() = default;
-};
 
 class CVELT_MorfEng : public CVELT_Morf {
 public:

@@ -43,6 +43,13 @@ tagVELTErrorCode CVELT_Template::Attach(CVELT_IUnknown* language, const uint16_t
     return CreateTemplateText(nullptr, &text_, langIds, langId, labels, rows);
 }
 
+void CVELT_Template::AttachWithText(CVELT_IUnknown* language, CVELT_IText* text) {
+    ReleaseAndClear(&morf_);
+    ReleaseAndClear(&text_);
+    morf_ = MorphologyOf(language);
+    text_ = AddRefed(text);
+}
+
 tagVELTErrorCode CreateTemplateText(CVELT_IUnknown* outer, CVELT_IText** out,
                                     const uint16_t* langIds, uint16_t langId,
                                     const char* const* table, int32_t rowCount) {

@@ -51,6 +51,9 @@ public:
     // and string table. The answer of CreateText.
     tagVELTErrorCode Attach(CVELT_IUnknown* language, const uint16_t* langIds, uint16_t langId,
                             const char* const* labels, int32_t rows);
+    // As Attach, with a label text the language made itself (a reference is taken): for texts
+    // that own the strings they hand out.
+    void AttachWithText(CVELT_IUnknown* language, CVELT_IText* text);
 
     CVELT_IMorf* Morf() const { return morf_; }
 

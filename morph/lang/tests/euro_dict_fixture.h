@@ -1,6 +1,6 @@
-// A West European dictionary opened end to end (CyrDictTest's opening) and its words checked
-// and analysed through the word checker: the enumerator, the look-up in the main vocabulary and
-// the language's FinishAnalysis. Words in the internal letter code.
+// A West European dictionary opened by its language object, with the word checker's two paths
+// that the engines take: CheckByArticles and EnumArticles (the enumerator and FinishAnalysis).
+// Words are given in the West European internal code, or in UTF-8 and converted to it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,24 +10,28 @@
 
 #include "morph/check.h"
 #include "morph/lang/tests/cyr_fixture.h"
+#include "testsupport/eurolex.h"
 
 namespace velt::test {
 
 class EuroDictTest : public CyrDictTest {
 protected:
     // Through the enumerator and FinishAnalysis (the parts looked up in selected vocabularies).
-    bool CorrectInternal(const std::string& word) {
+    bool CorrectInternal(const std::string& word, uint32_t flags = 0) {
         const tagVocListEntry list[] = {{voc_, VELT_VOCLIST_SELECT, 1}};
         uint32_t verdict = 0xDEAD;
-        EXPECT_EQ(check_->CheckByArticles(list, 1, word.c_str(), 0, &verdict), VELT_OK);
+        EXPECT_EQ(check_->CheckByArticles(list, 1, word.c_str(), flags, &verdict), VELT_OK);
         return (verdict & VELT_CHECK_CORRECT) != 0;
     }
+    bool Correct(const char* utf8, uint32_t flags = 0) {
+        return CorrectInternal(EuroText(utf8), flags);
+    }
     // The finished readings of the word's articles, as the engine's analysis asks for them.
-    std::vector<tagAnalysisItem> ReadingsInternal(const std::string& word) {
+    std::vector<tagAnalysisItem> ReadingsInternal(const std::string& word, uint32_t flags = 0) {
         const tagVocListEntry list[] = {{voc_, VELT_VOCLIST_SELECT, 1}};
         std::vector<tagAnalysisItem> readings;
         CVELT_IEnum* articles = nullptr;
-        EXPECT_EQ(check_->EnumArticles(list, 1, word.c_str(), 0, &articles), VELT_OK);
+        EXPECT_EQ(check_->EnumArticles(list, 1, word.c_str(), flags, &articles), VELT_OK);
         if (!articles) return readings;
         for (int guard = 0; guard < 100; ++guard) {
             tagAnalysisItem items[16] = {};
@@ -40,6 +44,16 @@ protected:
         }
         articles->Release();
         return readings;
+    }
+    std::vector<tagAnalysisItem> Readings(const char* utf8, uint32_t flags = 0) {
+        return ReadingsInternal(EuroText(utf8), flags);
+    }
+    // The words of the readings' paradigm items (group 0 and up).
+    std::vector<std::string> ReadingWords(const char* utf8, uint32_t flags = 0) {
+        std::vector<std::string> words;
+        for (const tagAnalysisItem& item : Readings(utf8, flags))
+            if (item.article.groupIndex >= 0) words.push_back(item.article.word);
+        return words;
     }
 };
 

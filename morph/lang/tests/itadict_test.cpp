@@ -35,15 +35,6 @@ ItaLexBuilder ItaTestDictionary() {
 class ItaDictTest : public EuroDictTest {
 protected:
     void SetUp() override { Open(ItaTestDictionary(), "it.lex", OpenItaLex); }
-    bool Correct(const char* utf8) { return CorrectInternal(ItaText(utf8)); }
-    std::vector<tagAnalysisItem> Readings(const char* utf8) { return ReadingsInternal(ItaText(utf8)); }
-    // The words of the readings' paradigm items (group 0 and up).
-    std::vector<std::string> ReadingWords(const char* utf8) {
-        std::vector<std::string> words;
-        for (const tagAnalysisItem& item : Readings(utf8))
-            if (item.article.groupIndex >= 0) words.push_back(item.article.word);
-        return words;
-    }
 };
 
 TEST_F(ItaDictTest, ElisionsCliticsAndNumerals) {

@@ -1,8 +1,8 @@
-// Seeded fuzzing of a language's enumerator and rules: random words (of the language's pieces)
-// through EnumForms with any room, their answers (with random stems of the language's classes
-// looked up) and fully random raw items through FinishAnalysis. Every answer is one the
+// Seeded fuzzing of a language's enumerator and rules: random words (from the language's
+// pieces) through EnumForms with any room, their answers (with random stems of the language's
+// classes looked up) and fully random raw items through FinishAnalysis. Every answer is one the
 // operations may give and nothing is read or written outside the items (the native build runs
-// these under the address and undefined-behaviour sanitizers).
+// this under the address and undefined-behaviour sanitizers).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,26 +17,28 @@
 
 namespace velt::test {
 
-// Base: the language's morphology fixture (it has morf_).
-template <class Base> class EuroFuzz : public Base {
+// MorfTest: the language's morphology fixture (its morf_). The test sets pieces_ and classes_.
+template <class MorfTest> class RulesFuzz : public MorfTest {
 protected:
     std::mt19937 random_{20261217u};
+    std::vector<std::string> pieces_;
+    std::vector<int16_t> classes_;
     int32_t Pick(int32_t n) { return static_cast<int32_t>(random_() % static_cast<uint32_t>(n)); }
 
-    std::string Word(const std::vector<std::string>& pieces) {
+    std::string Word() {
         std::string word;
-        const int32_t count = Pick(12);
-        for (int32_t i = 0; i < count; ++i)
-            word += pieces[static_cast<size_t>(Pick(static_cast<int32_t>(pieces.size())))];
+        const int32_t pieces = Pick(12);
+        for (int32_t i = 0; i < pieces; ++i)
+            word += pieces_[static_cast<size_t>(Pick(static_cast<int32_t>(pieces_.size())))];
         if (!Pick(10)) word.append(static_cast<size_t>(Pick(70)), 'a');
         return word;
     }
 
-    // A stem as the look-up leaves it: a random article of the classes, its form text.
-    void LookUp(tagAnalysisItem* item, const std::vector<int16_t>& classes) {
+    // A stem as the look-up leaves it: a random article of the groups' classes, its form text.
+    void LookUp(tagAnalysisItem* item) {
         item->article.classCount = static_cast<int16_t>(Pick(6));
         for (int16_t& c : item->article.classes)
-            c = Pick(4) ? classes[static_cast<size_t>(Pick(static_cast<int32_t>(classes.size())))]
+            c = Pick(4) ? classes_[static_cast<size_t>(Pick(static_cast<int32_t>(classes_.size())))]
                         : static_cast<int16_t>(random_());
         item->article.groupIndex =
             Pick(5) ? this->morf_->FindGroup(item->article.classes[0]) : VELT_GROUP_NO_PARADIGM;
@@ -62,11 +64,12 @@ protected:
         }
     }
 
-    void RandomWords(const std::vector<std::string>& pieces, const std::vector<int16_t>& classes) {
-        for (int round = 0; round < 1500; ++round) {
-            const std::string word = Word(pieces);
+    void RandomWordsThroughTheEnumeratorAndTheRules(int rounds) {
+        for (int round = 0; round < rounds; ++round) {
+            const std::string word = Word();
             CVELT_IEnum* e = nullptr;
-            const tagVELTErrorCode made = this->morf_->EnumForms(word.c_str(), Pick(2) ? 0x10 : 0, &e);
+            const tagVELTErrorCode made =
+                this->morf_->EnumForms(word.c_str(), Pick(2) ? 0x10 : 0, &e);
             if (made != VELT_OK) {
                 EXPECT_EQ(made, VELT_E_BAD_ARGUMENT) << word;
                 EXPECT_EQ(e, nullptr);
@@ -89,16 +92,16 @@ protected:
                 ASSERT_LE(count, static_cast<uint64_t>(VELT_ENUMWF_MAX_ITEMS));
                 std::vector<tagAnalysisItem> raw(items, items + count);
                 for (tagAnalysisItem& item : raw)
-                    if (item.article.groupIndex == VELT_GROUP_NO_PARADIGM && Pick(3))
-                        LookUp(&item, classes);
+                    if (item.article.groupIndex == VELT_GROUP_NO_PARADIGM && Pick(3)) LookUp(&item);
                 Finish(raw);
             }
             e->Release();
         }
     }
 
-    void RandomRawItems(const std::vector<int16_t>& classes) {
-        for (int round = 0; round < 3000; ++round) {
+    // maxLeading, maxTrailing: the affix numbers to draw from (a few past the lists).
+    void RandomRawItems(int rounds, int32_t maxLeading, int32_t maxTrailing) {
+        for (int round = 0; round < rounds; ++round) {
             std::vector<tagAnalysisItem> raw(static_cast<size_t>(1 + Pick(9)));
             for (tagAnalysisItem& item : raw) {
                 auto* bytes = reinterpret_cast<uint8_t*>(&item);
@@ -110,10 +113,10 @@ protected:
                     for (int16_t& c : item.article.classes)
                         c = static_cast<int16_t>(Pick(static_cast<int32_t>(raw.size()) + 2));
                     item.categories = static_cast<uint32_t>(Pick(8));
-                    item.pieceNumbers[0] = static_cast<uint8_t>(Pick(46));
-                    item.pieceNumbers[1] = static_cast<uint8_t>(Pick(56));
+                    item.pieceNumbers[0] = static_cast<uint8_t>(Pick(maxLeading));
+                    item.pieceNumbers[1] = static_cast<uint8_t>(Pick(maxTrailing));
                 }
-                if (Pick(2)) LookUp(&item, classes);
+                if (Pick(2)) LookUp(&item);
             }
             Finish(raw);
         }
