@@ -244,14 +244,16 @@ protected:
     ~CVELT_ObjectDeu() = default;
 };
 
-// The French additional-information factory comes with the French module; until then
-// additional information answers 51.
+// French additional information and paradigm template of its own.
 class CVELT_ObjectFra
     : public CVELT_LanguageSlots<CVELT_ObjectEuro, CreateCharFra, CreateFactoryMorfFra> {
 public:
     using CVELT_LanguageSlots::CVELT_LanguageSlots;
     tagVELTErrorCode CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                          CVELT_IUnknown* source) override;
+    // The French paradigm template (variant 0).
+    tagVELTErrorCode CreateTemplate(CVELT_IUnknown* outer, CVELT_IUnknown** out,
+                                    CVELT_IUnknown* source) override;
 
 protected:
     ~CVELT_ObjectFra() = default;
