@@ -205,6 +205,10 @@ void CThesaurus::NormaliseWord(char* word) const {
 }
 
 int32_t CThesaurus::Search(char* word) {
+    hitCount_ = 0;
+    visitedCount_ = 0;
+    wordCount_ = 0;
+    readingCount_ = 0;
     if (!word || !*word) return 0;
     NormaliseWord(word);
     const size_t length = std::strlen(word);
@@ -215,10 +219,6 @@ int32_t CThesaurus::Search(char* word) {
     char query[sizeof kQueryPrefix + kQueryWordMax] = {};
     std::memcpy(query, kQueryPrefix, sizeof kQueryPrefix - 1);
     std::strncat(query, word, kQueryWordMax);
-    hitCount_ = 0;
-    visitedCount_ = 0;
-    wordCount_ = 0;
-    readingCount_ = 0;
     parser_.reset(ARTICLE_NEW(CArticleLineParser, query, kRussian, kRussian));
     wordCount_ = parser_->GetWordCount() < kQueryWordsMax ? parser_->GetWordCount()
                                                           : kQueryWordsMax;
