@@ -81,6 +81,7 @@ public:
     }
     uint32_t GetRefsSize() const { return refsSize_; }
     uint32_t GetDocsSize() const { return docsSize_; }
+    const uint8_t* GetDocs() const { return docs_; }
 
 private:
     void Unload();
