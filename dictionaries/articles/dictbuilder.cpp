@@ -244,6 +244,8 @@ bool CDictionaryParser::ReadArticle() {
 bool CDictionaryParser::ProcessArticle() {
     if (!source_) return false;
     if (!ReadArticle()) return corrupted_;
+    // An article of no lines (only "#" and empty lines) makes nothing.
+    if (parser_->GetLineCount() == 0) return true;
     CMorphWord** words = nullptr;
     CAdditionalInformation** records = nullptr;
     int32_t wordCount = 0, recordCount = 0;
@@ -351,10 +353,10 @@ void CDictionaryParser::MergeDuplicateWords() {
     words_.Sort(true);
     for (int32_t i = 0; i < words_.GetCount(); ++i) {
         const CMorphWord* first = words_.GetAt(i);
-        int32_t j = i + 1;
-        while (j < words_.GetCount() &&
-               std::strcmp(words_.GetAt(j)->GetText(), first->GetText()) == 0) {
+        if (!first) continue;
+        for (int32_t j = i + 1; j < words_.GetCount();) {
             const CMorphWord* other = words_.GetAt(j);
+            if (!other || std::strcmp(other->GetText(), first->GetText()) != 0) break;
             if (first->IsEqual(*other)) {
                 AddLink(first->GetRecordIndex(), other->GetRecordIndex());
                 (void)words_.RemoveAt(j, false); // in range
@@ -413,9 +415,15 @@ bool CDictionaryParser::WriteRefs(const char* path) {
     for (int32_t r = 0; r < records_.GetCount() && written; ++r) {
         CAdditionalInformation* record = records_.GetAt(r);
         written = record->WriteRecord(file);
-        if (!written && record->GetRecordSize() > kHeadwordRecordMax)
-            std::printf("The REFS record of \"%s\" is over %d bytes\n", record->name,
-                        kHeadwordRecordMax);
+        if (!written && record->GetRecordSize() > kHeadwordRecordMax) {
+            const char* word = record->name;
+            for (int32_t i = 0; i < words_.GetCount(); ++i)
+                if (words_.GetAt(i)->GetRecordIndex() == static_cast<uint32_t>(r)) {
+                    word = words_.GetAt(i)->GetText();
+                    break;
+                }
+            std::printf("The REFS record of \"%s\" is over %d bytes\n", word, kHeadwordRecordMax);
+        }
     }
     ReleaseAndClear(&file);
     if (!written) return false;

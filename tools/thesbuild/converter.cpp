@@ -311,7 +311,12 @@ bool AssembleThesaurus(const std::string& ruLex, const std::string& folder, Byte
     root.SetHeaderFields(fields);
     velt::test::LexDirectory directory(morphology);
     for (const char* name : {"MORF", "FLEX", "3GRAM", "CLSALT"}) {
-        const int index = directory.Find(name);
+        int index = directory.Find(name);
+        // The Russian object takes its trigram model under either name.
+        if (index < 0 && std::strcmp(name, "3GRAM") == 0) {
+            name = "TRIG";
+            index = directory.Find(name);
+        }
         if (index < 0) {
             *error = ruLex + " has no section " + name;
             return false;
