@@ -122,11 +122,20 @@ bool CThesaurus::MakeForms(CSynonym* synonym, int32_t reading, const _VELT_Artic
             CSynonym* clone = synonym->Clone();
             clone->SetWord(forms[j]);
             clone->generatedForm = true;
-            bool duplicate = false;
+            CSynonym* duplicate = nullptr;
             for (int32_t i = 0; i < collection->GetCount() && !duplicate; ++i)
-                duplicate = collection->GetAt(i)->IsEqual(*clone);
+                if (collection->GetAt(i)->IsEqual(*clone)) duplicate = collection->GetAt(i);
             if (duplicate) {
                 delete clone;
+                // A head whose form another line of its meaning already gave (зала and зал,
+                // one a form of the other) makes that synonym the head: the meaning is never
+                // lost.
+                if (synonym->head && !duplicate->head) {
+                    duplicate->head = true;
+                    ++meaningCount_;
+                    replaced = appended = true;
+                    break;
+                }
                 continue;
             }
             try {

@@ -249,11 +249,9 @@ bool CThesaurus::ReadRefsRecord(uint32_t offset, CAdditionalInformation* record)
 void CThesaurus::WalkReferences(uint32_t reference, int32_t readingIndex) {
     int32_t depth = 0;
     auto push = [&](uint32_t offset) {
-        CAdditionalInformation* record = ARTICLE_NEW(CAdditionalInformation);
-        if (!ReadRefsRecord(offset, record)) {
-            delete record;
-            return false;
-        }
+        std::unique_ptr<CAdditionalInformation> owned(ARTICLE_NEW(CAdditionalInformation));
+        if (!ReadRefsRecord(offset, owned.get())) return false;
+        CAdditionalInformation* record = owned.release();
         walkStack_[depth] = record;
         walkNext_[depth] = 0;
         ++depth;

@@ -97,6 +97,25 @@ bool Utf8ToCp1251(const std::string& utf8, std::string* out) {
     return true;
 }
 
+std::string Cp1251ToUtf8(const std::string& text) {
+    std::string out;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        uint32_t cp = c;
+        if (c >= 0xC0) cp = 0x410 + (c - 0xC0);
+        else if (c == 0xA8) cp = 0x401;
+        else if (c == 0xB8) cp = 0x451;
+        else if (c >= 0x80) cp = '?';
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
 std::string NormaliseCp1251(const std::string& text) {
     std::string out;
     bool blank = false;

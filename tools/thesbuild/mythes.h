@@ -37,6 +37,8 @@ bool ReadMyThes(const std::string& utf8, MyThesText* out, std::string* error);
 // UTF-8 to code page 1251 (Cyrillic, ё, ASCII, the dashes and guillemets); false when a
 // character has no place there.
 bool Utf8ToCp1251(const std::string& utf8, std::string* out);
+// And back, for messages.
+std::string Cp1251ToUtf8(const std::string& text);
 // Lower case of code page 1251 with ё as е; blanks trimmed and runs of blanks made one.
 std::string NormaliseCp1251(const std::string& text);
 

@@ -128,8 +128,8 @@ int main(int argc, char** argv) {
         }
         if (code != 0 || result.itemCount < 1) {
             if (failures < 20)
-                std::fprintf(stderr, "velt_thescheck: a lookup of \"%s\" (code page 1251) answers %d with %d items\n",
-                             word.c_str(), code, result.itemCount);
+                std::fprintf(stderr, "velt_thescheck: a lookup of \"%s\" answers %d with %d items\n",
+                             velt::thesbuild::Cp1251ToUtf8(word).c_str(), code, result.itemCount);
             ++failures;
         }
     };

@@ -104,4 +104,24 @@ TEST(Collection, ArticlesBecomeGroupsOfSynonymsAntonymsAndRelatedWordsInTheAsked
     }
 }
 
+TEST(Collection, AHeadWhoseFormAnotherLineGaveKeepsItsMeaning) {
+    // «леса» before «лес»: the first line already gives the form лес, which the head would
+    // repeat; the meaning keeps a head all the same.
+    velt::test::ScratchDir scratch;
+    ThesFixture f;
+    const int32_t synset = f.AddArticle({Line("леса"), Line("лес")});
+    f.AddHeadword("лес", {1, 0, 0}, "лес", {synset}, 1);
+    f.titles = {"лес"};
+    auto engine = OpenEngine(f.Save(scratch));
+    CObjectCollection<CSynonym> collection;
+    EXPECT_EQ(Collect(*engine, "лес", collection), (std::vector<std::string>{"лес 0 hf"}));
+    EXPECT_EQ(engine->GetMeaningCount(), 1);
+    HostResult host;
+    std::string word = Cp1251("лес");
+    ClearSynonymCache();
+    EXPECT_EQ(engine->LookUp(word.data(), 0, &host.record, 0), kThesaurusFound);
+    EXPECT_EQ(host.Items(), (std::vector<std::string>{"лес"}));
+    ClearSynonymCache();
+}
+
 } // namespace
