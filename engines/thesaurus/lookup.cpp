@@ -29,6 +29,20 @@ void EmptyCache(SynonymCache& cache) {
         (void)cache.collection->RemoveAt(cache.collection->GetCount() - 1, false); // in range
 }
 
+// Keeps the first `items` terminated entries of the text and clears the rest; answers `items`.
+int32_t KeepItems(char16_t* text, int32_t chars, int32_t items) {
+    if (items < 0) items = 0;
+    int32_t at = 0;
+    for (int32_t kept = 0; kept < items && at < chars; ++kept) {
+        while (at < chars && text[at])
+            ++at;
+        ++at;
+    }
+    for (int32_t i = at; i < chars; ++i)
+        text[i] = 0;
+    return items;
+}
+
 } // namespace
 
 void ClearSynonymCache() {
@@ -48,7 +62,10 @@ int32_t CThesaurus::LookUp(char* word, int32_t mode, ThesaurusResult* result, in
         EmptyCache(cache);
         if (!word || Search(word) == 0) {
             if (result) {
-                const int32_t count = ListNeighbours(word, result->text, result->textSize / 2);
+                const int32_t chars = result->textSize / 2;
+                int32_t count = ListNeighbours(word, result->text, chars);
+                // The host reads one code per item: no more items than its code array holds.
+                if (count > result->codeCapacity) count = KeepItems(result->text, chars, result->codeCapacity);
                 result->itemCount = count;
                 if (result->codes)
                     for (int32_t i = 0; i < result->codeCapacity; ++i)

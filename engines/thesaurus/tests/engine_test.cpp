@@ -288,6 +288,13 @@ TEST(EngineLookUp, TheCacheAnswersTheSameLowerCaseWordWithoutSearching) {
     EXPECT_GE(missing.record.itemCount, 1);
     for (const uint32_t code : missing.codeArray)
         EXPECT_EQ(code, thescode::Variant);
+    // No more neighbours than the host's code array holds.
+    HostResult oneCode(40, 1);
+    unknown = Cp1251("кот");
+    EXPECT_EQ(engine->LookUp(unknown.data(), 0, &oneCode.record, 0), kThesaurusNotFound);
+    EXPECT_EQ(oneCode.record.itemCount, 1);
+    EXPECT_EQ(oneCode.text.substr(oneCode.text.find(u'\0')).find_first_not_of(u'\0'),
+              std::u16string::npos);
     other = Cp1251("рука");
     ASSERT_GT(engine->Search(other.data()), 0);
     word = Cp1251("лес");
