@@ -1,7 +1,7 @@
 #include "engines/thesaurus/thesaurus.h"
 
-#include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "base/codepages.h"
 #include "base/mappedfile.h"
@@ -36,7 +36,7 @@ int32_t CompareBytes(const char* a, const char* b) {
 }
 
 // The integrity check: the ELLIPSIS checksum against the byte sum of the whole file.
-bool ChecksumHolds(const char* path) {
+bool ChecksumHolds(const char* path, CMappedFile* mapped) {
     CVELT_IStorage* storage = nullptr;
     if (OpenFileStorage(path, &storage, VELT_THES_FILE_MODE) != VELT_OK || !storage)
         return false;
@@ -47,14 +47,12 @@ bool ChecksumHolds(const char* path) {
                 section && section->Seek(0, 0) == 0 &&
                 section->Read(bytes, kThesaurusChecksumSize) == kThesaurusChecksumSize;
     bool holds = false;
-    if (read) {
-        CMappedFile mapped;
-        if (mapped.Open(path, false)) {
-            uint32_t value = 0;
-            std::memcpy(&value, bytes + kThesaurusChecksumOffset, sizeof value);
-            holds = ThesaurusChecksumHolds(mapped.ByteSum(), value);
-        }
+    if (read && mapped->Open(path, false)) {
+        uint32_t value = 0;
+        std::memcpy(&value, bytes + kThesaurusChecksumOffset, sizeof value);
+        holds = ThesaurusChecksumHolds(mapped->ByteSum(), value);
     }
+    if (!holds) mapped->Close();
     ReleaseAndClear(&section);
     ReleaseAndClear(&storage);
     return holds;
@@ -64,19 +62,20 @@ bool InSectionRange(uint32_t value) {
     return value > 0 && value < CThesaurus::kSectionLimit;
 }
 
-// A section decoded into a new buffer of its exact size; none when it does not decode.
-uint8_t* DecodeSection(const uint8_t* raw, uint32_t size, bool plain, uint32_t* decoded) {
-    if (plain) {
-        uint8_t* copy = ARTICLE_NEW_ARRAY(uint8_t, size);
-        std::memcpy(copy, raw, size);
-        *decoded = size;
-        return copy;
-    }
+// A buffer whose bytes the caller writes at once: not cleared first (megabytes of sections).
+uint8_t* NewBytes(uint32_t size) {
+    uint8_t* bytes = new (std::nothrow) uint8_t[size > 0 ? size : 1];
+    ARTICLE_CHECK_ALLOCATION(bytes);
+    return bytes;
+}
+
+// A packed section unpacked into a new buffer of its exact size; none when it does not unpack.
+uint8_t* UnpackSection(const uint8_t* raw, uint32_t size, uint32_t* decoded) {
     if (!velt::lzo::Ready()) return nullptr;
-    std::unique_ptr<uint8_t[]> work(ARTICLE_NEW_ARRAY(uint8_t, CThesaurus::kUnpackRoom));
+    std::unique_ptr<uint8_t[]> work(NewBytes(CThesaurus::kUnpackRoom));
     size_t length = CThesaurus::kUnpackRoom;
     if (!velt::lzo::Decompress(raw, size, work.get(), &length) || length == 0) return nullptr;
-    uint8_t* copy = ARTICLE_NEW_ARRAY(uint8_t, length);
+    uint8_t* copy = NewBytes(static_cast<uint32_t>(length));
     std::memcpy(copy, work.get(), length);
     *decoded = static_cast<uint32_t>(length);
     return copy;
@@ -109,9 +108,13 @@ void CThesaurus::Unload() {
     parser_.reset();
     searcher_.reset();
     generator_.reset();
-    delete[] refs_;
-    delete[] docs_;
+    if (sectionsOwned_) {
+        delete[] refs_;
+        delete[] docs_;
+    }
     refs_ = docs_ = nullptr;
+    sectionsOwned_ = false;
+    mapped_.Close();
     refsSize_ = docsSize_ = 0;
     for (int32_t i = 0; i < headwordCount_; ++i)
         delete[] headwords_[i];
@@ -124,7 +127,7 @@ void CThesaurus::Unload() {
 
 bool CThesaurus::Open(const char* path) {
     Unload();
-    if (!path || !ChecksumHolds(path)) return false;
+    if (!path || !ChecksumHolds(path, &mapped_)) return false;
     searcher_.reset(ARTICLE_NEW(CLexSearcher, path, kRussian));
     generator_.reset(ARTICLE_NEW(CVeltBasedFormGenerator, path, kRussian));
     if (!searcher_->Open() || !generator_->OpenThesaurus()) {
@@ -132,37 +135,39 @@ bool CThesaurus::Open(const char* path) {
         generator_.reset();
         return false;
     }
-    loaded_ = LoadSections(path);
+    loaded_ = LoadSections();
     if (!loaded_) Unload();
     return loaded_;
 }
 
-bool CThesaurus::LoadSections(const char* path) {
+// The sections are read from the file as the integrity check mapped it: plain ones stay where
+// they lie in the view (a lookup reads memory, never the file), packed ones are unpacked.
+bool CThesaurus::LoadSections() {
     FileInfoRecord records[5];
     searcher_->GetSectionInfo(records);
-    for (int32_t i = 0; i < 3; ++i)
+    for (int32_t i = 0; i < 3; ++i) {
         if (!InSectionRange(records[i].size) || !InSectionRange(records[i].offset)) return false;
-
-    std::unique_ptr<uint8_t[]> raw[3];
-    for (int32_t i = 0; i < 3; ++i)
-        raw[i].reset(ARTICLE_NEW_ARRAY(uint8_t, static_cast<int64_t>(records[i].size) + 10));
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return false;
-    bool read = true;
-    for (int32_t i = 0; i < 3 && read; ++i) {
-        read = std::fseek(file, static_cast<long>(records[i].offset), SEEK_SET) == 0 &&
-               std::fread(raw[i].get(), 1, records[i].size, file) == records[i].size;
+        if (static_cast<uint64_t>(records[i].offset) + records[i].size > mapped_.GetSize())
+            return false;
     }
-    std::fclose(file);
-    if (!read) return false;
-
+    const uint8_t* raw[3];
+    for (int32_t i = 0; i < 3; ++i)
+        raw[i] = mapped_.GetView() + records[i].offset;
     const bool plain = records[0].size >= static_cast<uint32_t>(kPlainRefsSignatureSize) &&
-                       std::memcmp(raw[0].get(), kPlainRefsSignature, kPlainRefsSignatureSize) == 0;
+                       std::memcmp(raw[0], kPlainRefsSignature, kPlainRefsSignatureSize) == 0;
+    if (plain) {
+        refs_ = const_cast<uint8_t*>(raw[0]);
+        docs_ = const_cast<uint8_t*>(raw[1]);
+        refsSize_ = records[0].size;
+        docsSize_ = records[1].size;
+        return ParseTitles(raw[2], records[2].size);
+    }
+    sectionsOwned_ = true;
     uint32_t titlesSize = 0;
-    refs_ = DecodeSection(raw[0].get(), records[0].size, plain, &refsSize_);
-    docs_ = refs_ ? DecodeSection(raw[1].get(), records[1].size, plain, &docsSize_) : nullptr;
+    refs_ = UnpackSection(raw[0], records[0].size, &refsSize_);
+    docs_ = refs_ ? UnpackSection(raw[1], records[1].size, &docsSize_) : nullptr;
     std::unique_ptr<uint8_t[]> titles(
-        docs_ ? DecodeSection(raw[2].get(), records[2].size, plain, &titlesSize) : nullptr);
+        docs_ ? UnpackSection(raw[2], records[2].size, &titlesSize) : nullptr);
     return titles && ParseTitles(titles.get(), titlesSize);
 }
 

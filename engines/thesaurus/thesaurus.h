@@ -1,6 +1,7 @@
 // CThesaurus: the thesaurus engine. It checks a thesaurus file's integrity (the byte sum against
-// the ELLIPSIS checksum), keeps its REFS and DOCS sections in memory (plain, or unpacked from
-// LZO1X) with the headword list of TITLES, finds the articles whose headword phrases contain a
+// the ELLIPSIS checksum over the file mapped into memory), keeps its REFS and DOCS sections in
+// memory (plain ones where they lie in that mapping, packed ones unpacked from LZO1X) with the
+// headword list of TITLES, finds the articles whose headword phrases contain a
 // word or phrase (the word index, then the headword records and their links), lists the
 // neighbouring headwords of a word it does not know, collects the synonyms of the articles found
 // and looks a word up for the host with the process-wide synonym cache.
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/mappedfile.h"
 #include "dictionaries/articles/articlebase.h"
 #include "dictionaries/articles/formgenerator.h"
 #include "dictionaries/articles/lexsearcher.h"
@@ -85,7 +87,7 @@ public:
 
 private:
     void Unload();
-    bool LoadSections(const char* path);
+    bool LoadSections();
     bool ParseTitles(const uint8_t* bytes, uint32_t size);
     void NormaliseWord(char* word) const;
     void LookUpToken(const char* text);
@@ -108,8 +110,11 @@ private:
 
     std::unique_ptr<CLexSearcher> searcher_;
     std::unique_ptr<CVeltBasedFormGenerator> generator_;
+    // The file as mapped by the integrity check; plain sections stay in its view.
+    CMappedFile mapped_;
     uint8_t* refs_ = nullptr;
     uint8_t* docs_ = nullptr;
+    bool sectionsOwned_ = false;
     char** headwords_ = nullptr;
     std::unique_ptr<CArticleLineParser> parser_;
     bool loaded_ = false;
