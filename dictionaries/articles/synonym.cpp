@@ -7,7 +7,9 @@ namespace {
 constexpr char kAntonymLabel[] = "\xEF\xF0\xEE\xF2\xE8\xE2\xEE\xEF."; // противоп.
 constexpr char kRelatedLabel[] = "related";
 
-int32_t CompareBytes(const char* a, const char* b) {
+} // namespace
+
+int32_t CompareCp1251(const char* a, const char* b) {
     const auto* x = reinterpret_cast<const unsigned char*>(a);
     const auto* y = reinterpret_cast<const unsigned char*>(b);
     while (*x && *x == *y) {
@@ -16,8 +18,6 @@ int32_t CompareBytes(const char* a, const char* b) {
     }
     return static_cast<int32_t>(*x) - static_cast<int32_t>(*y);
 }
-
-} // namespace
 
 CSynonym::CSynonym(const char* text) {
     if (!text) return;
@@ -109,19 +109,19 @@ int32_t CSynonym::SortKey() const {
 bool CSynonym::IsLess(const CSynonym& other) const {
     const int32_t a = SortKey(), b = other.SortKey();
     if (a != b) return a < b;
-    if (sortByWord) return CompareBytes(word_, other.word_) < 0;
+    if (sortByWord) return CompareCp1251(word_, other.word_) < 0;
     return order < other.order;
 }
 
 bool CSynonym::IsGreater(const CSynonym& other) const {
     const int32_t a = SortKey(), b = other.SortKey();
     if (a != b) return a > b;
-    if (sortByWord) return CompareBytes(word_, other.word_) > 0;
+    if (sortByWord) return CompareCp1251(word_, other.word_) > 0;
     return order > other.order;
 }
 
 bool CSynonym::IsEqual(const CSynonym& other) const {
-    if (CompareBytes(word_, other.word_) != 0) return false;
+    if (CompareCp1251(word_, other.word_) != 0) return false;
     if (generatedForm || other.generatedForm) return group == other.group;
     return true;
 }

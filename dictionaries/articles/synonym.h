@@ -12,6 +12,9 @@
 #include "dictionaries/articles/articlebase.h"
 #include "dictionaries/articles/objectcollection.h"
 
+// Unsigned byte order of code page 1251 texts (below 0, 0 or above 0).
+int32_t CompareCp1251(const char* a, const char* b);
+
 class CSynonym : public ICompareable<CSynonym>, public IClonable<CSynonym> {
 public:
     static constexpr int32_t kWordMax = 255;

@@ -221,18 +221,7 @@ void CSynonymsConverter::ListAntonyms(ThesaurusResult* result) {
     for (int32_t i = 0; i < collection_->GetCount(); ++i) {
         const CSynonym* synonym = collection_->GetAt(i);
         if (!synonym->antonym || std::strcmp(synonym->GetWord(), word_) == 0) continue;
-        // Already a whole item of the list?
-        bool listed = false;
-        const size_t length = std::strlen(synonym->GetWord());
-        for (int32_t at = 0; at < textLength_ && !listed;) {
-            int32_t end = at;
-            while (end < textLength_ && !IsSeparatorMark(text_[end]))
-                ++end;
-            listed = static_cast<size_t>(end - at) == length &&
-                     std::memcmp(text_ + at, synonym->GetWord(), length) == 0;
-            at = end + 1;
-        }
-        if (listed) continue;
+        if (IsListed(synonym->GetWord())) continue;
         if (generator_ && generator_->ShareAnalysis(synonym->GetWord(), word_)) continue;
         (void)Append(synonym->GetWord(), ',', thescode::Antonym); // cut: the rest goes too
     }
@@ -245,21 +234,24 @@ void CSynonymsConverter::ListRelated(ThesaurusResult* result) {
     for (int32_t i = 0; i < collection_->GetCount(); ++i) {
         const CSynonym* synonym = collection_->GetAt(i);
         if (!synonym->related || std::strcmp(synonym->GetWord(), word_) == 0) continue;
-        bool listed = false;
-        const size_t length = std::strlen(synonym->GetWord());
-        for (int32_t at = 0; at < textLength_ && !listed;) {
-            int32_t end = at;
-            while (end < textLength_ && !IsSeparatorMark(text_[end]))
-                ++end;
-            listed = static_cast<size_t>(end - at) == length &&
-                     std::memcmp(text_ + at, synonym->GetWord(), length) == 0;
-            at = end + 1;
-        }
-        if (listed) continue;
+        if (IsListed(synonym->GetWord())) continue;
         (void)Append(synonym->GetWord(), ',', thescode::Synonym); // cut: the rest goes too
     }
     FinishSynonymList();
     if (result) WriteResult(result);
+}
+
+bool CSynonymsConverter::IsListed(const char* word) const {
+    const size_t length = std::strlen(word);
+    for (int32_t at = 0; at < textLength_;) {
+        int32_t end = at;
+        while (end < textLength_ && !IsSeparatorMark(text_[end]))
+            ++end;
+        if (static_cast<size_t>(end - at) == length && std::memcmp(text_ + at, word, length) == 0)
+            return true;
+        at = end + 1;
+    }
+    return false;
 }
 
 void CSynonymsConverter::StartList(const ThesaurusResult* result) {

@@ -50,6 +50,8 @@ private:
     void ListAntonyms(ThesaurusResult* result);
     void ListRelated(ThesaurusResult* result);
 
+    // Whether the word stands in the list as a whole item already.
+    bool IsListed(const char* word) const;
     void StartList(const ThesaurusResult* result);
     // Appends the word's pieces ending with the mark; false once something did not fit (the
     // list then takes nothing more).

@@ -24,17 +24,6 @@ constexpr int32_t kQueryWordMax = 250;
 constexpr int32_t kNormaliseRoom = 260;
 constexpr uint32_t kReferenceMax = 0xFFFFFE;
 
-// Unsigned byte order of code page 1251 texts.
-int32_t CompareBytes(const char* a, const char* b) {
-    const auto* x = reinterpret_cast<const unsigned char*>(a);
-    const auto* y = reinterpret_cast<const unsigned char*>(b);
-    while (*x && *x == *y) {
-        ++x;
-        ++y;
-    }
-    return static_cast<int32_t>(*x) - static_cast<int32_t>(*y);
-}
-
 // The integrity check: the ELLIPSIS checksum against the byte sum of the whole file.
 bool ChecksumHolds(const char* path, CMappedFile* mapped) {
     CVELT_IStorage* storage = nullptr;
@@ -369,7 +358,7 @@ int32_t CThesaurus::ListNeighbours(const char* word, char16_t* output, int32_t c
     if (!loaded_ || n == 0 || !word) return 0;
     int32_t p = n / 2;
     for (int32_t step = n / 4; step > 0; step /= 2) {
-        if (CompareBytes(headwords_[p], word) <= 0)
+        if (CompareCp1251(headwords_[p], word) <= 0)
             p += step;
         else
             p -= step;
