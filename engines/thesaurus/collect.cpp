@@ -175,27 +175,30 @@ bool CThesaurus::IsIndeclinableReading(int32_t reading) {
     return any && all;
 }
 
+// Whether the article can be reached from the record through its links. The test keeps its
+// own visited set, so that a cycle of links ends, and its own stack (never deeper than that set).
 bool CThesaurus::CanReach(uint32_t reference, int32_t docsOffset) {
     reachedCount_ = 0;
-    return ReachFrom(reference, docsOffset);
-}
-
-// The reach test keeps its own visited set, so that a cycle of links ends.
-bool CThesaurus::ReachFrom(uint32_t reference, int32_t docsOffset) {
-    if (reference == 0 || reference >= refsSize_) return false;
-    for (int32_t i = 0; i < reachedCount_; ++i)
-        if (reached_[i] == reference) return false;
-    if (reachedCount_ >= kListRoom) return false;
-    reached_[reachedCount_++] = reference;
+    int32_t depth = 0;
+    auto visit = [&](uint32_t offset) {
+        if (offset == 0 || offset >= refsSize_ || reachedCount_ >= kListRoom) return;
+        for (int32_t i = 0; i < reachedCount_; ++i)
+            if (reached_[i] == offset) return;
+        reached_[reachedCount_++] = offset;
+        walkNext_[depth++] = static_cast<int32_t>(offset);
+    };
+    visit(reference);
     std::unique_ptr<CAdditionalInformation> record(ARTICLE_NEW(CAdditionalInformation));
-    if (!ReadRefsRecord(reference, record.get())) return false;
-    const int32_t* entries = record->GetReferences();
-    for (int32_t i = 0; i < record->GetReferenceCount(); ++i) {
-        const uint32_t entry = static_cast<uint32_t>(entries[i]);
-        if ((entry & ~kReferenceLink) == reference) continue;
-        if (static_cast<int32_t>(entry) == docsOffset) return true;
-        if ((entry & kReferenceLink) && ReachFrom(entry & ~kReferenceLink, docsOffset))
-            return true;
+    while (depth > 0) {
+        const auto offset = static_cast<uint32_t>(walkNext_[--depth]);
+        if (!ReadRefsRecord(offset, record.get())) continue; // this way reaches nothing
+        const int32_t* entries = record->GetReferences();
+        for (int32_t i = 0; i < record->GetReferenceCount(); ++i) {
+            const uint32_t entry = static_cast<uint32_t>(entries[i]);
+            if ((entry & ~kReferenceLink) == offset) continue;
+            if (static_cast<int32_t>(entry) == docsOffset) return true;
+            if (entry & kReferenceLink) visit(entry & ~kReferenceLink);
+        }
     }
     return false;
 }

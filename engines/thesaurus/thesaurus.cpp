@@ -352,10 +352,10 @@ int32_t CThesaurus::FilterHits() {
 }
 
 int32_t CThesaurus::ListNeighbours(const char* word, char16_t* output, int32_t capacity) const {
-    if (!output || capacity <= 0) return 0;
-    std::memset(output, 0, sizeof(char16_t) * static_cast<size_t>(capacity));
+    // With no dictionary or no headwords nothing is written.
     const int32_t n = headwordCount_;
-    if (!loaded_ || n == 0 || !word) return 0;
+    if (!output || capacity <= 0 || !loaded_ || n == 0 || !word) return 0;
+    std::memset(output, 0, sizeof(char16_t) * static_cast<size_t>(capacity));
     int32_t p = n / 2;
     for (int32_t step = n / 4; step > 0; step /= 2) {
         if (CompareCp1251(headwords_[p], word) <= 0)

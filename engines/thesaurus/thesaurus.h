@@ -103,7 +103,6 @@ private:
     bool MakeForms(CSynonym* synonym, int32_t reading, const _VELT_Article& target,
                    CObjectCollection<CSynonym>* collection);
     bool CanReach(uint32_t reference, int32_t docsOffset);
-    bool ReachFrom(uint32_t reference, int32_t docsOffset);
     bool IsIndeclinableReading(int32_t reading);
     // The forms the indeclinable test compares.
     static constexpr int32_t kFormsTried = 64;

@@ -104,6 +104,29 @@ TEST(Collection, ArticlesBecomeGroupsOfSynonymsAntonymsAndRelatedWordsInTheAsked
     }
 }
 
+TEST(Collection, ASynonymOfSeveralReadingsTakesOnlyThoseLeadingBackToItsArticle) {
+    // стол has two readings: class 4 leads back to the synset; class 1 leads elsewhere, through
+    // a cycle of two records that the reach test must get out of.
+    velt::test::ScratchDir scratch;
+    ThesFixture f;
+    const int32_t synset = f.AddArticle({Line("лес"), Line("стол")});
+    const int32_t other = f.AddArticle({Line("стол"), Line("рука")});
+    // The reading leading elsewhere comes first in the word index, so taking it unchecked
+    // would give its form in place of столы.
+    const int32_t elsewhere = f.AddHeadword("стол", {1, 0, 0}, "стол", {other}, 0);
+    f.AddHeadword("лес", {1, 0, 0}, "лес", {synset}, 0);
+    f.AddHeadword("стол", {4, 0, 0}, "стол", {synset}, 1);
+    const int32_t cycle = f.AddHeadword("рук", {0, 0, 0}, "рука", {other}, 1);
+    f.headwords[cycle].indexed = false;
+    f.headwords[elsewhere].links = {cycle};
+    f.headwords[cycle].links = {elsewhere};
+    f.titles = {"лес", "стол"};
+    auto engine = OpenEngine(f.Save(scratch));
+    CObjectCollection<CSynonym> collection;
+    EXPECT_EQ(ByGroup(Collect(*engine, "лесами", collection)),
+              (std::vector<std::vector<std::string>>{{"лесами 0 hf", "столы 0 f"}}));
+}
+
 TEST(Collection, AHeadWhoseFormAnotherLineGaveKeepsItsMeaning) {
     // «леса» before «лес»: the first line already gives the form лес, which the head would
     // repeat; the meaning keeps a head all the same.

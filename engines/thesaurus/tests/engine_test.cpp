@@ -256,6 +256,7 @@ TEST(EngineNeighbours, AnUnknownWordListsTheHeadwordsAroundItsPlaceWithinHalfThe
     CThesaurus empty;
     char16_t none[4] = {u'#', u'#', u'#', u'#'};
     EXPECT_EQ(empty.ListNeighbours("a", none, 4), 0);
+    EXPECT_EQ(std::u16string(none, 4), u"####");
 }
 
 TEST(EngineLookUp, TheCacheAnswersTheSameLowerCaseWordWithoutSearching) {
