@@ -10,7 +10,7 @@ namespace {
 
 using namespace thesaurus_test;
 
-struct Spec {
+struct Given {
     const char* word; // UTF-8
     int32_t group;
     const char* flags; // h head, a antonym, r related, f first form
@@ -19,24 +19,24 @@ struct Spec {
 };
 
 // The synonyms in the order given (already in the collection's sort order).
-std::unique_ptr<CObjectCollection<CSynonym>> Make(const std::vector<Spec>& specs) {
+std::unique_ptr<CObjectCollection<CSynonym>> Make(const std::vector<Given>& given) {
     auto collection = std::make_unique<CObjectCollection<CSynonym>>();
-    for (const Spec& spec : specs) {
-        auto* s = new CSynonym(Cp1251(spec.word).c_str());
+    for (const Given& item : given) {
+        auto* s = new CSynonym(Cp1251(item.word).c_str());
         std::vector<std::string> labels;
-        for (const std::string& label : spec.labels)
+        for (const std::string& label : item.labels)
             labels.push_back(Cp1251(label));
         std::vector<const char*> texts;
         for (const std::string& label : labels)
             texts.push_back(label.c_str());
         s->SetLabels(texts.data(), static_cast<int32_t>(texts.size()));
-        s->group = spec.group;
-        const std::string flags = spec.flags;
+        s->group = item.group;
+        const std::string flags = item.flags;
         s->head = flags.find('h') != std::string::npos;
         s->antonym = s->antonym || flags.find('a') != std::string::npos;
         s->related = s->related || flags.find('r') != std::string::npos;
         s->firstForm = flags.find('f') != std::string::npos;
-        const auto info = Info(spec.partOfSpeech);
+        const auto info = Info(item.partOfSpeech);
         std::memcpy(s->info, info.data(), 16);
         collection->Add(s, false);
     }
@@ -97,7 +97,7 @@ TEST(Converter, RelationAndPartOfSpeechCodes) {
 }
 
 // дом: a meaning headed by дом itself, one headed by жилище, antonyms, related words.
-std::vector<Spec> House() {
+std::vector<Given> House() {
     return {
         {"дом", 0, "hf"},           {"здание", 0, "f"}, {"изба", 0, ""},
         {"хата", 0, "f", {"разг."}}, {"жилище", 1, "hf", {}, 0}, {"кров", 1, "f", {"уст."}},
@@ -152,14 +152,14 @@ TEST(Converter, SeparatorsInAWordGiveItemsOfItsCode) {
 }
 
 TEST(Converter, ItemsThatDoNotFitAreLeftOutFromTheEndAlikeInBothModes) {
-    std::vector<Spec> specs;
+    std::vector<Given> given;
     const char* heads[] = {"альфа", "бета", "гамма", "дельта"};
     for (int32_t g = 0; g < 4; ++g) {
-        specs.push_back({heads[g], g, "hf"});
-        specs.push_back({"синоним", g, "f"});
+        given.push_back({heads[g], g, "hf"});
+        given.push_back({"синоним", g, "f"});
     }
-    specs.push_back({"противник", 4, "ha"});
-    auto collection = Make(specs);
+    given.push_back({"противник", 4, "ha"});
+    auto collection = Make(given);
     // Three codes: the fourth meaning and the antonyms item are left out.
     EXPECT_EQ(Convert(*collection, "x", 0, 0, HostResult(1061, 3)),
               (std::vector<std::string>{"альфа/0", "бета/0", "гамма/0"}));
@@ -171,7 +171,7 @@ TEST(Converter, ItemsThatDoNotFitAreLeftOutFromTheEndAlikeInBothModes) {
     EXPECT_EQ(Convert(*collection, "x", 0, 0, std::move(small)),
               (std::vector<std::string>{"альфа/0", "бета/0"}));
     // The list text keeps at most 1,023 characters.
-    std::vector<Spec> many = {{"x", 0, "hf"}};
+    std::vector<Given> many = {{"x", 0, "hf"}};
     const std::string word(100, 'w');
     for (int32_t i = 0; i < 20; ++i)
         many.push_back({word.c_str(), 0, ""});
