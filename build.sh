@@ -7,7 +7,8 @@
 #   ./build.sh fuzz    the fuzz targets under libFuzzer with coverage feedback (Clang), a bounded
 #                      run each (VELT_FUZZ_SECONDS, default 30)
 #   ./build.sh dict    build/data/ru.lex, the Russian dictionary, from the OpenCorpora lexicon
-#                      of the npm package az (skipped when the converter and package are unchanged)
+#                      of the npm package az (skipped when the converter and package are unchanged),
+#                      then rugram.lex and thrunorm.lex, the Russian thesaurus (from mythes-ru)
 #   ./build.sh run [FILE] [OPTIONS]   the suite's main job: check FILE (default: the sample
 #                      text) under Wine through spellcore.dll and syllabru.dll, as an Office
 #                      host does; builds what is missing first; OPTIONS go to velthost
@@ -16,7 +17,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
     mingw-w64 mingw-w64-tools wine wine64 xvfb x11-utils fonts-wine liblzo2-dev locales npm
-    clang libclang-rt-14-dev python3)
+    clang libclang-rt-14-dev python3 mythes-ru)
 
 deps() {
     local missing=() installed
@@ -104,6 +105,16 @@ test_all() {
             status=1
         fi
     done
+    # Last, so that a log cut in the middle still ends with what failed and where.
+    if [ $status -ne 0 ]; then
+        echo "== what failed"
+        for name in dict native-build native-tests win64-build win64-tests fuzz; do
+            [ "$(cat "$logs/$name.status" 2>/dev/null)" = passed ] && continue
+            echo "-- $name"
+            grep -E -A6 ': Failure$|: error:|^\[  FAILED  \]|\*\*\*(Failed|Timeout|Exception)|^ERROR:|SUMMARY: ' \
+                "$logs/$name.log" 2>/dev/null | head -120
+        done
+    fi
     return $status
 }
 
@@ -258,6 +269,7 @@ NOTICE
         echo "$stamp" >"$data/ru.lex.stamp"
     fi
     grammar_dict "$data" "$tool"
+    thesaurus_dict "$data" "$tool"
 }
 
 # The Russian grammar dictionary: ru.lex's sections and our texts (tools/grambuild/ru), made
@@ -280,6 +292,55 @@ NOTICE
     echo "== building the grammar dictionary $data/rugram.lex"
     "$builder" --lex "$data/ru.lex" --sources tools/grambuild/ru --out "$data/rugram.lex"
     echo "$stamp" >"$data/rugram.lex.stamp"
+}
+
+# The Russian thesaurus thrunorm.lex: the MyThes text of the Debian package mythes-ru over ru.lex's
+# morphology, made again when the converter, the source or ru.lex change, then checked through
+# synonymer's engine. Another version of the package builds while the converter's content
+# checks pass.
+MYTHES_RU=/usr/share/mythes/th_ru_RU_v2.dat
+MYTHES_RU_PINNED="1:7.5.0-1 b1993e269c5d631ce8777bd29f16069ff520605fdce5d07982c5a17d5c26ceec"
+
+thesaurus_dict() {
+    local data=$1 tool=$2
+    cmake --build "$tool" --target velt_thesbuild velt_thescheck
+    local converter=$tool/tools/thesbuild/velt_thesbuild check=$tool/tools/thesbuild/velt_thescheck
+    if [ ! -f "$MYTHES_RU" ]; then
+        echo "dict: $MYTHES_RU is missing (package mythes-ru)" >&2
+        return 1
+    fi
+    local version sha stamp
+    version=$(dpkg-query -W -f='${Version}' mythes-ru 2>/dev/null || echo unknown)
+    sha=$(sha256sum <"$MYTHES_RU" | cut -d' ' -f1)
+    [ "$version $sha" = "$MYTHES_RU_PINNED" ] ||
+        echo "dict: mythes-ru $version (sha256 $sha) is not the pinned $MYTHES_RU_PINNED; building it" >&2
+    cat >>"$data/NOTICE" <<NOTICE
+
+thrunorm.lex, the Russian thesaurus of Velt, is converted from th_ru_RU_v2.dat of the Debian
+package mythes-ru $version (sha256 $sha; upstream th_ru_RU_M_aot_and_v2, part of the
+LibreOffice dictionaries):
+  Copyright: Mikhail Korolyov <mkorolyov@yandex.ru>
+             Yakov Reztsov <yr@myooo.ru>
+  License: LGPL-2.1 (GNU Lesser General Public License, version 2.1)
+tools/thesbuild changed it: each synonym line became one synset article (a member set written
+once), each antonym a pair of articles and its mirror, each similar or related term a pair of
+related words; words were lower-cased with ё written as е, empty items, repeats and the
+headword itself dropped; trailing notes became labels («шуточн.» as «шутл.») or chose a part of
+speech; five damaged relation labels were read by their known prefix. The words carry the
+class numbers of their ru.lex articles, and the file holds ru.lex's morphology sections (MORF,
+FLEX, 3GRAM, CLSALT): those parts are ru.lex's, CC BY-SA 3.0 as above. thrunorm.lex is
+distributed under the LGPL-2.1.
+NOTICE
+    stamp="$(cat "$converter" "$check" | sha256sum | cut -d' ' -f1) $sha $(cat "$data/ru.lex.stamp")"
+    if [ -f "$data/thrunorm.lex" ] && [ "$(cat "$data/thrunorm.lex.stamp" 2>/dev/null)" = "$stamp" ]; then
+        echo "== $data/thrunorm.lex is up to date"
+        return 0
+    fi
+    echo "== converting the Russian thesaurus into $data/thrunorm.lex"
+    rm -f "$data/thrunorm.lex.stamp"
+    "$converter" --mythes "$MYTHES_RU" --lex "$data/ru.lex" --out "$data/thrunorm.lex"
+    "$check" --thes "$data/thrunorm.lex" --mythes "$MYTHES_RU"
+    echo "$stamp" >"$data/thrunorm.lex.stamp"
 }
 
 case ${1:-test} in

@@ -93,11 +93,22 @@ protected:
     ~CVELT_CharEsp() = default;
 };
 
-// The French module replaces CompareText, Normalize and CompareWords of this class.
+// French order and typesetting (morph/lang/charfra.cpp): ties of the folded comparison are
+// broken from the end of the word, accents may be left off capitals, and the aspirated-h codes
+// read as plain h.
 class CVELT_CharFra : public CVELT_CharEuro {
 public:
     explicit CVELT_CharFra(CVELT_IUnknown* outer = nullptr, uint16_t langId = 1036)
         : CVELT_CharEuro(outer, langId, VELT_EURO_FRA, VELT_EURO_FRA, 1) {}
+
+    // The folded comparison; on a tie the last differing byte from the end decides.
+    int32_t CompareText(const char* a, const char* b) override;
+    // 0x8000: the accents off French capitals only; other flags the base's (0x3000 of them). A
+    // leading aspirated-h code becomes H or h.
+    char* Normalize(const char* source, char* dest, int32_t size, uint32_t flags) override;
+    // 0x10000000 with the flag that made the text's word (first) match the dictionary's
+    // (second); 0 when they do not, and for words of 64 bytes or more.
+    uint32_t CompareWords(const char* first, const char* second, uint32_t flags) override;
 
 protected:
     ~CVELT_CharFra() = default;

@@ -4,6 +4,9 @@
 #include "morph/chareuro.h"
 #include "morph/flex.h"
 #include "morph/lang/addinfo.h"
+#include "morph/lang/addinfofra.h"
+#include "morph/lang/templateesp.h"
+#include "morph/lang/templatefra.h"
 #include "morph/lang/templateita.h"
 #include "morph/lang/templaterus.h"
 #include "morph/lang/templateukr.h"
@@ -15,8 +18,8 @@
 
 namespace {
 
-// The German and French additional-information factories come with their language modules;
-// until then a request for their additional information answers 51.
+// The German additional-information factory comes with its language module; until then a
+// request for its additional information answers 51.
 tagVELTErrorCode AddInfoNotYetAvailable(CVELT_IFactory** out) {
     if (out) *out = nullptr;
     return VELT_E_NOT_SUPPORTED;
@@ -159,6 +162,13 @@ tagVELTErrorCode CVELT_ObjectUkr::CreateTemplate(CVELT_IUnknown* outer, CVELT_IU
     return MakeTemplate(CreateTemplateUkr, outer, out, 0, source);
 }
 
+// ---- Spanish ----
+
+tagVELTErrorCode CVELT_ObjectEsp::CreateTemplate(CVELT_IUnknown* outer, CVELT_IUnknown** out,
+                                                 CVELT_IUnknown* source) {
+    return MakeTemplate(CreateTemplateEsp, outer, out, 0, source);
+}
+
 // ---- German ----
 
 tagVELTErrorCode CVELT_ObjectDeu::CreateFactoryFlex(CVELT_IUnknown* outer, CVELT_IFactory** out,
@@ -173,9 +183,13 @@ tagVELTErrorCode CVELT_ObjectDeu::CreateFactoryAddInf(CVELT_IUnknown*, CVELT_IFa
 
 // ---- French ----
 
-tagVELTErrorCode CVELT_ObjectFra::CreateFactoryAddInf(CVELT_IUnknown*, CVELT_IFactory** out,
-                                                      CVELT_IUnknown*) {
-    return AddInfoNotYetAvailable(out);
+tagVELTErrorCode CVELT_ObjectFra::CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                      CVELT_IUnknown* source) {
+    return CreateFactoryAddInfFra(outer, out, source);
+}
+tagVELTErrorCode CVELT_ObjectFra::CreateTemplate(CVELT_IUnknown* outer, CVELT_IUnknown** out,
+                                                 CVELT_IUnknown* source) {
+    return MakeTemplate(CreateTemplateFra, outer, out, 0, source);
 }
 
 // ---- Russian ----

@@ -18,37 +18,16 @@
 #include "morph/factory.h"
 #include "morph/lang/charrus.h"
 #include "morph/lang/morfcyr.h"
+#include "morph/lang/morfesp.h"
+#include "morph/lang/morffra.h"
 #include "morph/lang/morfita.h"
+#include "morph/lang/morfprt.h"
 #include "morph/lang/morfrus.h"
 #include "morph/lang/morfukr.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"
 
 // ---- language morphology classes ----
-
-class CVELT_MorfPrt : public CVELT_Morf {
-public:
-    using CVELT_Morf::CVELT_Morf;
-
-protected:
-    ~CVELT_MorfPrt() = default;
-};
-
-class CVELT_MorfEsp : public CVELT_Morf {
-public:
-    using CVELT_Morf::CVELT_Morf;
-
-protected:
-    ~CVELT_MorfEsp() = default;
-};
-
-class CVELT_MorfFra : public CVELT_Morf {
-public:
-    using CVELT_Morf::CVELT_Morf;
-
-protected:
-    ~CVELT_MorfFra() = default;
-};
 
 class CVELT_MorfEng : public CVELT_Morf {
 public:
@@ -239,6 +218,9 @@ class CVELT_ObjectEsp
     : public CVELT_LanguageSlots<CVELT_ObjectEuro, CreateCharEsp, CreateFactoryMorfEsp> {
 public:
     using CVELT_LanguageSlots::CVELT_LanguageSlots;
+    // The Spanish paradigm template (variant 0).
+    tagVELTErrorCode CreateTemplate(CVELT_IUnknown* outer, CVELT_IUnknown** out,
+                                    CVELT_IUnknown* source) override;
 
 protected:
     ~CVELT_ObjectEsp() = default;
@@ -262,14 +244,16 @@ protected:
     ~CVELT_ObjectDeu() = default;
 };
 
-// The French additional-information factory comes with the French module; until then
-// additional information answers 51.
+// French additional information and paradigm template of its own.
 class CVELT_ObjectFra
     : public CVELT_LanguageSlots<CVELT_ObjectEuro, CreateCharFra, CreateFactoryMorfFra> {
 public:
     using CVELT_LanguageSlots::CVELT_LanguageSlots;
     tagVELTErrorCode CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                          CVELT_IUnknown* source) override;
+    // The French paradigm template (variant 0).
+    tagVELTErrorCode CreateTemplate(CVELT_IUnknown* outer, CVELT_IUnknown** out,
+                                    CVELT_IUnknown* source) override;
 
 protected:
     ~CVELT_ObjectFra() = default;

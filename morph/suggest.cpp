@@ -801,3 +801,51 @@ tagVELTErrorCode CreateEnumSuggestions(CVELT_IUnknown* outer, CVELT_IEnum** out,
     *out = made;
     return VELT_OK;
 }
+
+void KeepTypedLetters(CVELT_IChar* charClass, const char* typed, char* suggestion) {
+    constexpr size_t kRoom = VELT_WORD_ROOM;
+    if (!charClass || !typed || !suggestion) return;
+    const size_t n = strnlen(typed, kRoom);
+    const size_t m = strnlen(suggestion, kRoom);
+    if (n == 0 || m == 0 || n >= kRoom || m >= kRoom) return;
+    // The conversions may add letters (a code page's ligature): twice the room.
+    char typedIn[2 * kRoom] = {}, suggestionIn[2 * kRoom] = {}, back[2 * kRoom] = {};
+    charClass->ToInternalText(typed, typedIn);
+    charClass->ToInternalText(suggestion, suggestionIn);
+    if (std::strlen(typedIn) != n || std::strlen(suggestionIn) != m) return;
+    charClass->FromInternalText(typedIn, back, static_cast<int32_t>(sizeof back));
+    if (std::strlen(back) != n) return;
+    bool folded = false;
+    for (size_t i = 0; i < n && !folded; ++i)
+        folded = back[i] != typed[i];
+    if (!folded) return;
+
+    // The edit distance of the internal texts, then the way back through it: a letter kept by
+    // the edit is one the two texts share.
+    uint8_t cost[kRoom][kRoom];
+    for (size_t i = 0; i <= n; ++i)
+        for (size_t j = 0; j <= m; ++j) {
+            if (i == 0 || j == 0) {
+                cost[i][j] = static_cast<uint8_t>(i + j);
+                continue;
+            }
+            const uint8_t same = typedIn[i - 1] == suggestionIn[j - 1] ? 0 : 1;
+            cost[i][j] = static_cast<uint8_t>(
+                std::min({cost[i - 1][j] + 1, cost[i][j - 1] + 1, cost[i - 1][j - 1] + same}));
+        }
+    for (size_t i = n, j = m; i > 0 && j > 0;) {
+        if (typedIn[i - 1] == suggestionIn[j - 1] && cost[i][j] == cost[i - 1][j - 1]) {
+            if (back[i - 1] != typed[i - 1] && suggestion[j - 1] == back[i - 1])
+                suggestion[j - 1] = typed[i - 1];
+            --i;
+            --j;
+        } else if (cost[i][j] == cost[i - 1][j - 1] + 1) {
+            --i;
+            --j;
+        } else if (cost[i][j] == cost[i - 1][j] + 1) {
+            --i;
+        } else {
+            --j;
+        }
+    }
+}

@@ -245,3 +245,10 @@ tagVELTErrorCode CreateEnumSuggestions(CVELT_IUnknown* outer, CVELT_IEnum** out,
                                        CVELT_ICheck* checker, CVELT_IChar* charClass,
                                        CVELT_IMorf* morf, const tagVocListEntry* list,
                                        uint64_t count, const char* word, uint32_t callerFlags);
+
+// A suggestion in the host's code page keeps the letters the class folds on the way in (ё read
+// as е) as they were typed: where the edit between the typed word and the suggestion aligns a
+// folded letter with the letter it was read as, the typed one is put back. Both texts are
+// external; the suggestion is changed in place, and left as it is when either text does not
+// convert letter for letter or is longer than a word.
+void KeepTypedLetters(CVELT_IChar* charClass, const char* typed, char* suggestion);

@@ -43,6 +43,13 @@ tagVELTErrorCode CVELT_Template::Attach(CVELT_IUnknown* language, const uint16_t
     return CreateTemplateText(nullptr, &text_, langIds, langId, labels, rows);
 }
 
+void CVELT_Template::AttachWithText(CVELT_IUnknown* language, CVELT_IText* text) {
+    ReleaseAndClear(&morf_);
+    ReleaseAndClear(&text_);
+    morf_ = MorphologyOf(language);
+    text_ = AddRefed(text);
+}
+
 tagVELTErrorCode CreateTemplateText(CVELT_IUnknown* outer, CVELT_IText** out,
                                     const uint16_t* langIds, uint16_t langId,
                                     const char* const* table, int32_t rowCount) {
@@ -138,8 +145,7 @@ const char* const* PortugueseLabelTexts() {
     return texts.table;
 }
 
-// The Portuguese layout table is not part of the core's data yet, so GetLabelTable answers none
-// until the Portuguese module supplies it.
+// No Portuguese layout table is given: GetLabelTable answers none.
 CVELT_TemplatePrt::CVELT_TemplatePrt(CVELT_IUnknown* outer) : CVELT_Template(outer, nullptr) {}
 
 int32_t CVELT_TemplatePrt::BuildLabel(const tagArticleInfo* info) {

@@ -51,6 +51,9 @@ public:
     // and string table. The answer of CreateText.
     tagVELTErrorCode Attach(CVELT_IUnknown* language, const uint16_t* langIds, uint16_t langId,
                             const char* const* labels, int32_t rows);
+    // As Attach, with a label text the language made itself (a reference is taken): for texts
+    // that own the strings they hand out.
+    void AttachWithText(CVELT_IUnknown* language, CVELT_IText* text);
 
     CVELT_IMorf* Morf() const { return morf_; }
 
@@ -66,8 +69,7 @@ private:
 
 // The Portuguese template: layouts by part of speech, labels in English, Portuguese (European
 // or Brazilian) and Russian.
-// Its layout table is not part of the core's data yet: GetLabelTable answers none until the
-// Portuguese module supplies it.
+// No Portuguese layout table is given, so GetLabelTable answers none.
 class CVELT_TemplatePrt : public CVELT_Template {
 public:
     explicit CVELT_TemplatePrt(CVELT_IUnknown* outer = nullptr);

@@ -5,6 +5,7 @@
 // "IMAGE" and "XMLDESCR". No test framework here, so that a converter can drive it too.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,17 +29,60 @@ struct ThesSubDictionary {
     std::optional<Bytes> image;
     std::optional<Bytes> xmlDescription;
     bool withWordIndex = true;
+    // REFS, DOCS and TITLES each as one LZO1X-1 block (the packed form).
+    bool packed = false;
 };
+
+// Independent writers of the sub-dictionary records, for fixtures (little-endian).
+// A headword record of REFS.
+struct ThesRefsRecord {
+    std::string name; // code page 1251
+    uint16_t form = 0;
+    uint16_t wordsInPhrase = 1;
+    uint16_t positionInPhrase = 0;
+    uint8_t capitalisation = 0;
+    std::array<uint8_t, 16> info{};
+    float priority = 255.0f;
+    uint16_t language = kRusLangId;
+    uint8_t firstLetter = 0;
+    std::vector<int32_t> references; // DOCS offsets, or REFS offsets with bit 31
+    uint8_t lineIndex = 0;
+};
+Bytes EncodeRefsRecord(const ThesRefsRecord& record);
+
+// One line of a DOCS article record.
+struct ThesDocsLine {
+    uint8_t type = 3; // 2 "E", 3 "R", 4 "T", 6 "^"
+    uint16_t language = kRusLangId;
+    std::string text; // code page 1251
+    std::vector<std::string> labels;
+    uint16_t mainWords = 1;
+    std::array<uint8_t, 16> info{};
+};
+Bytes EncodeDocsArticle(const std::vector<ThesDocsLine>& lines);
+
+// TITLES: the count, then each title's 16-bit length and bytes (in the order given).
+Bytes EncodeTitles(const std::vector<std::string>& titles);
+
+// The 40-byte header of a plain REFS section.
+Bytes PlainRefsHeader();
 
 class ThesLexBuilder {
 public:
     // The morphology of the root sections (its own words, if any, are left out of the root).
     RusLexBuilder morphology;
     std::vector<ThesSubDictionary> dictionaries;
+    // "TVLNC" in the container's header and the root section "ELLIPSIS" whose checksum value
+    // and spare bytes make the file's byte sum C + A, as a thesaurus engine checks it.
+    bool sealed = false;
 
     // The whole container; 0, or the morphology builder's failure.
     tagVELTErrorCode Build(Bytes* out) const;
     tagVELTErrorCode Save(const std::string& path) const;
 };
+
+// Sets the checksum value and spare bytes of the image's root "ELLIPSIS" section so that the byte
+// sum of the whole image is C + A; false without such a section of 96 bytes.
+bool SealThesaurusChecksum(Bytes* image);
 
 } // namespace velt::test

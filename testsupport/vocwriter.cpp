@@ -165,6 +165,16 @@ VocWriter& VocWriter::AddWord(const std::string& word, std::initializer_list<int
     return Add(MakeArticle(word, classes, value));
 }
 
+Bytes VocWriter::KeyOfWord(const _VELT_Article& article) const {
+    std::string word = WordOf(article);
+    if (keyClass) {
+        char folded[64] = {};
+        keyClass->CopyTextN(word.c_str(), folded, keyLength < 63 ? keyLength : 63);
+        word = folded;
+    }
+    return KeyOf(word, keyLength);
+}
+
 VocPlan VocWriter::Plan() const {
     if (!packer_) throw std::runtime_error("no packer");
     int32_t savedMode = 0;
@@ -197,8 +207,8 @@ VocPlan VocWriter::Plan() const {
     for (size_t r = 0; r < runs.size(); ++r) {
         const bool start =
             blocks.empty() || (static_cast<int>(blocks.back().size()) >= segmentsPerBlock &&
-                               KeyOf(WordOf(articles_[runs[r].first]), keyLength) !=
-                                   KeyOf(WordOf(articles_[runs[r].first - 1]), keyLength));
+                               KeyOfWord(articles_[runs[r].first]) !=
+                                   KeyOfWord(articles_[runs[r].first - 1]));
         if (start) blocks.emplace_back();
         blocks.back().push_back(runs[r]);
     }
@@ -245,7 +255,7 @@ VocPlan VocWriter::Plan() const {
             Append(block, segment);
         if (block.size() > kMaxBlock) throw std::length_error("block longer than 32767 bytes");
         plan.blocks.push_back(block);
-        plan.keys.push_back(KeyOf(WordOf(articles_[segs[0].first]), keyLength));
+        plan.keys.push_back(KeyOfWord(articles_[segs[0].first]));
         if (maps) plan.maps.push_back(MakeMap(words, alphabet));
         plan.segmentStarts.push_back(starts);
     }

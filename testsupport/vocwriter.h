@@ -70,6 +70,9 @@ public:
     std::string alphabet;
     // Header byte 33.
     uint8_t packingMode = 2;
+    // Keys as the vocabulary makes a looked-up word's key: through this class's CopyTextN (the
+    // West European classes fold accents); none: the word's bytes. Not held.
+    CVELT_IChar* keyClass = nullptr;
     // Descriptor: the tag and LANGID field; by default "V4" with 0 for 1049, else "V5" with
     // the LANGID. wordCount -1: the number of articles.
     uint16_t langId;
@@ -78,6 +81,8 @@ public:
     int64_t wordCount = -1;
 
     VocPlan Plan() const;
+    // A word's key (keyClass above).
+    Bytes KeyOfWord(const _VELT_Article& article) const;
     // The one-section form with the common section header (kind, version = packing mode << 8,
     // LANGID, size; byte 28 for value areas) and no check byte.
     Bytes Build() const override;

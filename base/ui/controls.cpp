@@ -284,6 +284,10 @@ LRESULT WM_ListBox::SetItemData(int index, LPARAM data) {
     return SendMessageA(hwnd_, LB_SETITEMDATA, static_cast<WPARAM>(index), data);
 }
 
+LRESULT WM_ListBox::AddItemData(LPARAM data) {
+    return SendMessageA(hwnd_, LB_ADDSTRING, 0, data);
+}
+
 LPARAM WM_ListBox::GetItemData(int index) const {
     return SendMessageA(hwnd_, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
 }
@@ -396,6 +400,10 @@ LRESULT WM_ComboBox::SetCurSel(int index) {
 
 LRESULT WM_ComboBox::SetItemData(int index, LPARAM data) {
     return SendMessageA(hwnd_, CB_SETITEMDATA, static_cast<WPARAM>(index), data);
+}
+
+LRESULT WM_ComboBox::AddItemData(LPARAM data) {
+    return SendMessageA(hwnd_, CB_ADDSTRING, 0, data);
 }
 
 LPARAM WM_ComboBox::GetItemData(int index) const {

@@ -50,6 +50,8 @@ public:
     // Pointer-sized item data.
     LRESULT SetItemData(int index, LPARAM data);
     LPARAM GetItemData(int index) const;
+    // An item of an owner-drawn combo box without strings, by its value: the new index.
+    LRESULT AddItemData(LPARAM data);
 };
 
 class WM_Button : public WM_Control {

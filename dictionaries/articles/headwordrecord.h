@@ -74,6 +74,10 @@ public:
     bool IsIdentical(const CAdditionalInformation& other) const override;
 
     const int32_t* GetReferences() const { return references_; }
+    // Replaces one reference (the builder turns article indices and record links into offsets).
+    void SetReferenceAt(int32_t index, int32_t value) {
+        if (index >= 0 && index < referenceCount_) references_[index] = value;
+    }
     int32_t GetReferenceCount() const { return referenceCount_; }
     int64_t GetFilePosition() const { return filePosition_; }
 

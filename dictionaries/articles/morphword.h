@@ -175,6 +175,7 @@ public:
         return index >= 0 && index < labelCount_ ? labels_[index] : nullptr;
     }
     uint16_t GetLanguage() const { return language_; }
+    void SetLanguage(uint16_t language) { language_ = language; }
     int32_t GetLineType() const { return lineType_; }
     void SetLineType(int32_t lineType) { lineType_ = lineType; }
     int32_t GetStart() const { return start_; }

@@ -322,7 +322,11 @@ tagVELTErrorCode CVELT_Proof::OpenDictionaryFile(const tagMorphLexDesc* desc, co
     for (int32_t kind : optional) {
         char name[VELT_SECTION_NAME_SIZE] = {};
         object_->GetSectionName(storage, kind, name);
-        if (HasSection(storage, name)) list[requests++] = {kind, VELT_STORAGE_DICTIONARY, nullptr};
+        // The additional information is the nested container "ADDINFO", which the request
+        // names by its short name.
+        const bool present = HasSection(storage, name) ||
+                             (kind == VELT_REQ_ADDINFO && HasSection(storage, "ADDINFO"));
+        if (present) list[requests++] = {kind, VELT_STORAGE_DICTIONARY, nullptr};
     }
     list[requests] = {VELT_REQ_END, 0, nullptr};
     ReleaseAndClear(&storage);

@@ -285,6 +285,7 @@ private:
     uint8_t scanChars_[12] = {};
     uint32_t rowFlags_ = 0;
     char previous_[64] = {};
+    char suggestedFor_[64] = {}; // the word the open suggestions are for, as the host gave it
     SpellSpecialChars special_ = {};
     uint32_t options_ = 0;
     uint32_t option2_ = 240;

@@ -62,6 +62,7 @@ tagVELTErrorCode CVELT_Speller::Suggest(uint32_t command, SpellEngineInput* inpu
         if (!input->text) return VELT_E_BAD_ARGUMENT;
         char external[kWordRoom] = {};
         std::memcpy(external, input->text, input->textLength);
+        std::memcpy(suggestedFor_, external, sizeof suggestedFor_);
         char word[kWordRoom * 2] = {};
         char_->ToInternalText(external, word);
         const uint32_t flags =
@@ -121,6 +122,7 @@ tagVELTErrorCode CVELT_Speller::Suggest(uint32_t command, SpellEngineInput* inpu
         if (!accepted) continue;
         char external[256] = {};
         char_->FromInternalText(candidate, external, static_cast<int32_t>(item.capacity));
+        KeepTypedLetters(char_, suggestedFor_, external);
         const size_t length = std::strlen(external);
         if (length + 1 > room - 1u) {
             code = VELT_E_BUFFER_TOO_SMALL; // the external form came out longer

@@ -300,9 +300,10 @@ tagVELTErrorCode CVELT_MorfIta::FinishAnalysis(const tagAnalysisItem* raw, int32
         case 43:
             accepted = !(S.categories & VELT_PART_CLOSER) && k == VELT_POS_NUMERAL;
             // The numeral shows the whole word; a join past 63 letters keeps the verdict.
-            if (accepted && WordLength(T.article) + 5 <= 63) {
+            if (const size_t length = WordLength(T.article); accepted && length + 5 <= 63) {
                 char joined[kText] = "mille";
-                std::strncat(joined, T.article.word, 63 - 5);
+                std::memcpy(joined + 5, T.article.word, length);
+                joined[5 + length] = 0;
                 SetWord(&T.article, joined);
                 SetWord(&whole.article, "%s");
             }

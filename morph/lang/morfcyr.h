@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "morph/article.h"
+#include "morph/boundedformat.h"
 #include "morph/morftables.h"
 
 // Part-of-speech codes of tagArticleInfo.
@@ -98,12 +99,6 @@ extern const char* const CyrLabelTable[VELT_CYR_LABEL_ROWS][VELT_CYR_LABEL_COLUM
 
 // The label column of a LANGID's primary language (English for every language without one).
 int32_t CyrLabelColumnOf(uint16_t langId);
-
-// Formats into the buffer with the Windows safe-string rules: a size of 0 or above 2147483647 is
-// refused (invalid parameter, nothing written); the output is cut to size - 1 bytes and always
-// terminated, and a cut answers the insufficient-buffer status.
-VELT_HRESULT FormatStringBounded(char* buffer, size_t size, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
 
 // The numbers, in one language, of the paradigm groups both Cyrillic languages read alike.
 struct CyrGroupNumbers {

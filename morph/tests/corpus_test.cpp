@@ -161,17 +161,34 @@ public:
     Checker(const Checker&) = delete;
     Checker& operator=(const Checker&) = delete;
 
-    // The corpus text in the internal letter code; empty when it cannot be written so.
-    std::string Internal(const std::string& text) const {
+    // The corpus text in the language's code page; empty when it cannot be written so.
+    std::string External(const std::string& text) const {
         const std::u16string wide = Utf16(text);
         char external[256] = {};
         const int64_t n =
             UnicodeToAnsiN(external, wide.c_str(), sizeof external - 1, wide.size(), codePage_);
         if (n < 0 || static_cast<size_t>(n) >= sizeof external) return {};
         external[n] = 0;
-        char internal[256] = {};
-        language_->Chars()->ToInternalText(external, internal);
+        return external;
+    }
+
+    // The corpus text in the internal letter code; empty when it cannot be written so.
+    std::string Internal(const std::string& text) const {
+        const std::string external = External(text);
+        if (external.empty()) return {};
+        char internal[512] = {};
+        language_->Chars()->ToInternalText(external.c_str(), internal);
         return internal;
+    }
+
+    // A suggestion as the speller hands it out: in the code page, with the letters the class
+    // folds (ё) as they were typed.
+    std::string HandedOut(const std::string& internal, const std::string& typed) const {
+        char external[256] = {};
+        language_->Chars()->FromInternalText(internal.c_str(), external,
+                                             static_cast<int32_t>(sizeof external));
+        KeepTypedLetters(language_->Chars(), typed.c_str(), external);
+        return external;
     }
 
     // The speller's verdict: the main dictionary selected, the word's parts through the
@@ -257,9 +274,11 @@ TEST(LinguisticCorpus, EveryLanguageAcceptsRefusesAndSuggestsAsItsListsSay) {
                 if (kind == "sug") {
                     const size_t tab = line.text.find('\t');
                     ASSERT_NE(tab, std::string::npos) << line.place << ": no tab";
-                    const std::string typed = checker.Internal(line.text.substr(0, tab));
-                    const std::string expected = checker.Internal(line.text.substr(tab + 1));
-                    const std::string got = checker.FirstSuggestion(typed);
+                    const std::string typed = checker.External(line.text.substr(0, tab));
+                    const std::string expected = checker.External(line.text.substr(tab + 1));
+                    const std::string got = checker.HandedOut(
+                        checker.FirstSuggestion(checker.Internal(line.text.substr(0, tab))),
+                        typed);
                     Expect(line, got == expected, " first suggestion \"" + got + "\"", &gaps);
                     continue;
                 }

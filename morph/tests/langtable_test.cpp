@@ -7,6 +7,9 @@
 #include "morph/chareuro.h"
 #include "morph/flex.h"
 #include "morph/lang/addinfo.h"
+#include "morph/lang/addinfofra.h"
+#include "morph/lang/templateesp.h"
+#include "morph/lang/templatefra.h"
 #include "morph/lang/templateita.h"
 #include "morph/lang/templaterus.h"
 #include "morph/lang/templateukr.h"
@@ -104,7 +107,7 @@ const std::vector<Language>& Languages() {
          {},
          IsExactly<CVELT_UnPackEuro>,
          IsExactly<CVELT_PackEuro>,
-         nullptr},
+         IsExactly<CVELT_FactoryAddInfFra>},
         {"Eng",
          CreateObjectEng,
          1033,
@@ -195,7 +198,7 @@ TEST_F(LangTableTest, EachLanguageFillsItsSlotsWithItsOwnClasses) {
             vocFactory->Release();
         }
 
-        // The Russian, Ukrainian and Italian templates (English labels first), the Portuguese one
+        // The Russian, Ukrainian, Italian and French templates (English labels first), the Portuguese one
         // with labels chosen by the character class's LANGID; the other languages' templates are
         // not there yet.
         made = reinterpret_cast<void*>(1);
@@ -215,6 +218,18 @@ TEST_F(LangTableTest, EachLanguageFillsItsSlotsWithItsOwnClasses) {
             ASSERT_EQ(object->QueryInterface(VELT_CID_NEW_TEMPLATE, &made), VELT_OK);
             auto* madeTemplate = static_cast<CVELT_IUnknown*>(made);
             EXPECT_TRUE(IsExactly<CVELT_TemplateIta>(madeTemplate));
+            EXPECT_EQ(static_cast<CVELT_ITemplate*>(madeTemplate)->GetLabelLanguage(), 1033);
+            madeTemplate->Release();
+        } else if (language.defaultLangId == 1034) {
+            ASSERT_EQ(object->QueryInterface(VELT_CID_NEW_TEMPLATE, &made), VELT_OK);
+            auto* madeTemplate = static_cast<CVELT_IUnknown*>(made);
+            EXPECT_TRUE(IsExactly<CVELT_TemplateEsp>(madeTemplate));
+            EXPECT_EQ(static_cast<CVELT_ITemplate*>(madeTemplate)->GetLabelLanguage(), 1033);
+            madeTemplate->Release();
+        } else if (language.defaultLangId == 1036) {
+            ASSERT_EQ(object->QueryInterface(VELT_CID_NEW_TEMPLATE, &made), VELT_OK);
+            auto* madeTemplate = static_cast<CVELT_IUnknown*>(made);
+            EXPECT_TRUE(IsExactly<CVELT_TemplateFra>(madeTemplate));
             EXPECT_EQ(static_cast<CVELT_ITemplate*>(madeTemplate)->GetLabelLanguage(), 1033);
             madeTemplate->Release();
         } else if (language.defaultLangId == 2070) {

@@ -166,6 +166,7 @@ TEST(RusSpecRecord, LongFormsDecodeAndAreWrittenWhenNoShorterFormApplies) {
         {"verb of three numbers", {650, 1, 2}, 4, {0x68, 50, 1, 8}},
         {"997 to 999 with a second", {999, 3}, 4, {0x6E, 0x1A}},
         {"997 to 999 alone", {998}, 4, {0x6E, 0x01}},
+        {"997 to 999 alone, the last", {999}, 4, {0x6E, 0x02}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,6 +181,24 @@ TEST(RusSpecRecord, LongFormsDecodeAndAreWrittenWhenNoShorterFormApplies) {
     EXPECT_EQ(Decode(kNoTables, {0x6C, 0x07}, 5), (std::vector<int16_t>{507}));
     EXPECT_EQ(Decode(kNoTables, {0x6E, 0x1A}, 5), (std::vector<int16_t>{999, 3}));
     EXPECT_EQ(Decode(kNoTables, {0x61, 0x0C, 0x00, 0x1A, 0x1C, 0x5A, 0x02}, 9).size(), 7u);
+    EXPECT_EQ(Decode(kNoTables, {0x6E, 0x02}, 4), (std::vector<int16_t>{999}));
+
+    // The capital bitmap of a word of 43 to 49 letters: seven groups, which read back as seven
+    // numbers (the last from the 49th bit); the record carries the sixth to ninth numbers, so
+    // capitals in the first 32 letters survive and one past them makes the record refused.
+    for (const int letters : {43, 45, 49}) {
+        SCOPED_TRACE(letters);
+        std::vector<int16_t> classes = {12, 0, 3, 2, 28, 0x01, 0x00, 0x10, 0x80};
+        const Bytes record = Encode(kNoTables, classes, letters);
+        EXPECT_EQ(record.size(), 5u + 7u);
+        size_t taken = 0;
+        const std::vector<int16_t> read = Decode(kNoTables, record, letters, &taken);
+        EXPECT_EQ(read.size(), 12u);
+        EXPECT_EQ(Trimmed(read), Trimmed(classes));
+        EXPECT_EQ(taken, record.size());
+        classes.push_back(0x01); // a capital at letter 33
+        EXPECT_TRUE(Encode(kNoTables, classes, letters).empty());
+    }
 }
 
 TEST(RusSpecRecord, ShortAndTableFormsComeFirst) {
@@ -292,8 +311,9 @@ TEST(RusSpecRecord, SevenBitGroupsFollowTheLetterCount) {
     struct Case {
         int letters, groups, numbers;
     };
-    const Case cases[] = {{1, 1, 1},  {7, 1, 1},  {8, 2, 2},  {9, 2, 2}, {15, 3, 3},
-                          {16, 3, 3}, {28, 4, 4}, {32, 5, 5}, {63, 9, 8}};
+    const Case cases[] = {{1, 1, 1},  {7, 1, 1},  {8, 2, 2},  {9, 2, 2},  {15, 3, 3},
+                          {16, 3, 3}, {28, 4, 4}, {32, 5, 5}, {43, 7, 7}, {49, 7, 7},
+                          {63, 9, 8}};
     const uint8_t four[4] = {0xA5, 0x3C, 0x81, 0x7E};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.letters);
@@ -344,6 +364,11 @@ TEST(RusSpecWord, HeadByteSharesLettersAndCarriesAShortcutLetter) {
         PackBlock(special.pack, {Article(RusText("стол"), {507}), Article(RusText("стена"), {507})});
     EXPECT_EQ(Bytes(second.begin() + 6, second.end()), (Bytes{0xC2, 0x8D, 0x80, 0x6C, 0x07}));
 
+    // ас after а: one shared letter, с is shortcut 1: 0x80 + 1 x 16 + 1, and nothing follows.
+    const Bytes fourth =
+        PackBlock(special.pack, {Article(RusText("а"), {507}), Article(RusText("ас"), {507})});
+    EXPECT_EQ(Bytes(fourth.begin() + 3, fourth.end()), (Bytes{0x91, 0x6C, 0x07}));
+
     // More than 15 shared letters are 15, the rest coded.
     const std::string longWord = RusText("переосвидетельствоваться");
     const std::string other = longWord.substr(0, 18) + RusText("ать");
@@ -352,7 +377,7 @@ TEST(RusSpecWord, HeadByteSharesLettersAndCarriesAShortcutLetter) {
     ASSERT_LT(head, third.size());
     EXPECT_EQ(third[head] & 0x0F, 15);
 
-    for (const Bytes* b : {&block, &second, &third}) {
+    for (const Bytes* b : {&block, &second, &third, &fourth}) {
         tagVELTErrorCode last;
         const std::vector<_VELT_Article> read = ReadBlock(special.unpack, *b, &last);
         EXPECT_EQ(last, VELT_E_END_OF_DATA);

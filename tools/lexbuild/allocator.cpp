@@ -386,14 +386,28 @@ bool Allocator::Run(std::string* error) {
     std::map<std::vector<std::string>, int> frequency;
     for (const auto& row : natural)
         ++frequency[row];
+    // A row that keeps a rule's ending whole is a candidate when two articles share it: else
+    // they take a class that stores them whole, where the rule never runs (полубанкою).
+    std::map<std::vector<std::string>, int> derived;
     for (size_t a = 0; a < articles_.size(); ++a)
         if (naturalHides[a]) {
             const std::vector<std::string> row = DerivedRow(group_, articles_[a], natural[a]);
-            if (!row.empty() && !HidesRuleEnding(group_, row)) ++frequency[row];
+            if (!row.empty() && !HidesRuleEnding(group_, row)) ++derived[row];
         }
+    for (const auto& [row, count] : derived)
+        frequency[row] += count;
     std::vector<std::pair<int, const std::vector<std::string>*>> frequent;
-    for (const auto& [row, count] : frequency)
-        if (count >= candidateThreshold) frequent.emplace_back(count, &row);
+    // So is a noun row whose form 4 is the rule's ending itself (вожатая: вожат + ой).
+    const auto keepsRuleEnding = [this](const std::vector<std::string>& row) {
+        return group_ == kNoun && row.size() > 4 &&
+               (row[4] == "\xAE\xA9" || row[4] == "\xA5\xA9"); // ой ей
+    };
+    for (const auto& [row, count] : frequency) {
+        const auto d = derived.find(row);
+        if (count >= candidateThreshold || (d != derived.end() && d->second >= 2) ||
+            (count >= 2 && keepsRuleEnding(row)))
+            frequent.emplace_back(count, &row);
+    }
     std::stable_sort(frequent.begin(), frequent.end(),
                      [](const auto& x, const auto& y) { return x.first > y.first; });
     for (const auto& [count, row] : frequent)

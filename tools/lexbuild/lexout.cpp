@@ -241,6 +241,7 @@ bool BuildLex(LexInput& input, const std::string& work, test::Bytes* out, std::s
     morf.SetLangId(kRusLangId).SetLetterSet(MorfLetterSet());
     test::FlexWriter flex(6);
     flex.AddEnding("");
+    AddParticipleEndings(input.participles, &flex);
     test::ClsAltWriter clsalt;
     clsalt.SetLangId(kRusLangId);
     for (int g = 0; g < kGroupCount; ++g) {

@@ -1,5 +1,6 @@
 // Writes ru.lex from allocated groups: MORF (header, the 19 groups, the letter set), FLEX (the
-// six auxiliary tables of the Russian inflection, empty, then every ending), VOCW (the Russian
+// six auxiliary tables of the Russian inflection with the participles' letters, then every
+// ending), VOCW (the Russian
 // packer, letter-position maps), COMM (an empty vocabulary with its header), 3GRAM (learnt from
 // every stored form), CLSALT (one record per class and stem alternation row in use) and INVE
 // (the words reversed).
@@ -12,6 +13,7 @@
 #include "morph/article.h"
 #include "testsupport/lexwriter.h"
 #include "tools/lexbuild/allocator.h"
+#include "tools/lexbuild/participles.h"
 
 namespace velt::lexbuild {
 
@@ -37,6 +39,7 @@ struct LexInput {
     std::vector<const GroupTables*> tables; // kGroupCount entries, null for one-form groups
     std::vector<_VELT_Article> articles;     // any order; sorted and made unique here
     std::vector<std::string> forms;          // for the trigram model
+    std::vector<ParticipleTable> participles; // FLEX's auxiliary tables 0-5 (none: empty)
 };
 
 // The container; false with a message (a limit of the section writers). The vocabulary is

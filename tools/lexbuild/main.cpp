@@ -326,6 +326,12 @@ int main(int argc, char** argv) {
             for (const std::string& form : article.forms)
                 if (!form.empty()) input.forms.push_back(form);
     }
+    input.participles = ParticipleTables(input.tables, input.articles);
+    for (size_t i = 0; i < input.participles.size(); ++i)
+        std::printf("participle %zu: %zu letter texts after %zu adjective endings; %zu verb "
+                    "articles' participles only in their participle articles\n",
+                    i + 1, input.participles[i].letters.size(),
+                    input.participles[i].endings.size(), input.participles[i].dropped);
     phase("allocating");
     velt::test::Bytes image;
     if (!BuildLex(input, outPath + ".work", &image, &error)) {

@@ -501,6 +501,9 @@ std::vector<MappedArticle> LexemeMapper::Map(const std::vector<LexemeForm>& form
             joined = true;
         }
         if (joined) shared.forms.assign(shared.forms.size(), std::string());
+        // A plural-only noun (часы, брюки) has no gender of its own: every gender, so that its
+        // feature sets are not empty and it agrees by case with a singular noun (часы-браслет).
+        else if (shared.fourth == 0) shared.fourth = 7;
     }
 
     // The verb's participle forms (imperfective 7, 8, 14, 15; perfective 11, 12) are the
@@ -532,9 +535,25 @@ std::vector<MappedArticle> LexemeMapper::Map(const std::vector<LexemeForm>& form
 
     // Words of a full adjective the lexicon leaves out: the feminine instrumental in -ою/-ею
     // (остальною), which the Russian rules make only for nouns; the adverbs по-китайски, по-крупному, по-птичьему and акустически.
+    std::vector<Bucket> instrumentals;
     for (Bucket& bucket : buckets_) {
-        // Not the pronoun adjectives (каждою): their 21 class numbers are all used, and the
-        // form would need 23.
+        // A pronoun adjective's -ою/-ею (каждою, одною) is an adjective article of that one
+        // form: the 21 class numbers of the pronoun adjectives are all used, and a form 18
+        // there would need 26. Where the class keeps form 7's -ой/-ей whole the rules make
+        // the same text (которою), which then has two readings.
+        if (bucket.group == kPronounAdjective && bucket.key == "A" && bucket.forms[18].empty() &&
+            bucket.alternates.empty() && bucket.forms[7].size() > 2) {
+            const std::string& genitive = bucket.forms[7];
+            const std::string tail = genitive.substr(genitive.size() - 2);
+            if (tail == "\xAE\xA9" || tail == "\xA5\xA9") { // ой ей
+                Bucket own;
+                own.group = kAdjective;
+                own.key = "A-oyu";
+                own.forms.assign(static_cast<size_t>(FormCount(kAdjective)), std::string());
+                own.forms[18] = genitive.substr(0, genitive.size() - 1) + "\xEE"; // ю
+                instrumentals.push_back(std::move(own));
+            }
+        }
         const bool adjective = bucket.group == kAdjective || bucket.group == kOrdinal;
         if (!adjective || bucket.key != "A") continue;
         const std::string oy = "\xAE\xA9", ey = "\xA5\xA9"; // ой ей
@@ -561,6 +580,9 @@ std::vector<MappedArticle> LexemeMapper::Map(const std::vector<LexemeForm>& form
         if (qualitative_ && !dative.empty() && dative.compare(0, 2, "\xAD\xA5") != 0)
             Invariable(kAdverb, po + dative);
     }
+
+    for (Bucket& own : instrumentals)
+        buckets_.push_back(std::move(own));
 
     // A mixed-case name whose capitals lie past the letters all its forms share (both parts
     // declined: Петропавловск-Камчатский) cannot keep them in its stem's bitmap: each form

@@ -97,9 +97,8 @@ uint32_t WordChecker::Check(const std::string& text) {
     return check_->CheckWord(list, 1, text.c_str(), 0, &verdict) == VELT_OK ? verdict : 0;
 }
 
-std::vector<_VELT_Article> WordChecker::Articles(const std::string& text) {
-    std::vector<_VELT_Article> out;
-    if (!Ready()) return out;
+std::vector<tagAnalysisItem> WordChecker::Readings(const std::string& text) {
+    if (!Ready()) return {};
     const tagVocListEntry list[] = {{voc_, 0, 1}};
     std::vector<tagAnalysisItem> readings(64);
     uint64_t count = readings.size();
@@ -108,9 +107,15 @@ std::vector<_VELT_Article> WordChecker::Articles(const std::string& text) {
         readings.resize(count);
         r = check_->AnalyseWord(list, 1, text.c_str(), 0, readings.data(), &count);
     }
-    if (r != VELT_OK) return out;
-    for (uint64_t i = 0; i < count && i < readings.size(); ++i)
-        out.push_back(readings[i].article);
+    if (r != VELT_OK) return {};
+    readings.resize(count < readings.size() ? count : readings.size());
+    return readings;
+}
+
+std::vector<_VELT_Article> WordChecker::Articles(const std::string& text) {
+    std::vector<_VELT_Article> out;
+    for (const tagAnalysisItem& reading : Readings(text))
+        out.push_back(reading.article);
     return out;
 }
 

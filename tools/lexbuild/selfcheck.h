@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "morph/analysis.h"
 #include "morph/article.h"
 #include "tools/lexbuild/allocator.h"
 
@@ -60,6 +61,8 @@ public:
     uint32_t Check(const std::string& text);
     // The readings of a word as written (its articles with their matched forms).
     std::vector<_VELT_Article> Articles(const std::string& text);
+    // The same readings whole (a participle's one names its verb's as its parent).
+    std::vector<tagAnalysisItem> Readings(const std::string& text);
     // The first suggestions for a word, best first.
     std::vector<std::string> Suggest(const std::string& text, size_t count);
 

@@ -56,16 +56,6 @@ struct Driver {
 };
 Driver* g_driver = nullptr;
 
-std::string ScreenshotPath(const std::string& name) {
-    std::string folder = VELT_SCREENSHOT_DIR;
-    for (char& c : folder) {
-        if (c == '/') c = '\\';
-    }
-    folder = "Z:" + folder;
-    CreateDirectoryA(folder.c_str(), nullptr);
-    return folder + "\\" + name + ".bmp";
-}
-
 void CALLBACK DriveDialog(HWND, UINT, UINT_PTR timer, DWORD) {
     HWND dialog = FindDialog();
     if (!dialog || !g_driver) return;
@@ -90,7 +80,6 @@ void CALLBACK DriveDialog(HWND, UINT, UINT_PTR timer, DWORD) {
                 EXPECT_EQ(LOWORD(SendMessageW(dialog, DM_GETDEFID, 0, 0)), id);
             }
         }
-        d.seen.focusId = GetDlgCtrlID(GetFocus());
         d.seen.hasIcon = GetDlgItem(dialog, kMessageIconId) != nullptr;
         GetWindowRect(dialog, &d.seen.window);
         HWND textControl = GetDlgItem(dialog, kMessageTextId);
@@ -106,8 +95,17 @@ void CALLBACK DriveDialog(HWND, UINT, UINT_PTR timer, DWORD) {
             d.seen.textLines = (d.seen.text.bottom - d.seen.text.top) / metrics.tmHeight;
         }
     }
+    // The focus comes with the X server's answer to the showing, a while after the dialog
+    // exists (a focus change of the dialog before may still be on its way): it is read once it
+    // is inside the dialog, a few ticks on a quiet machine (about three seconds at the most).
+    ++d.ticks;
+    HWND focus = GetFocus();
+    if (!focus || !IsChild(dialog, focus)) {
+        if (d.ticks < 100) return;
+    }
+    d.seen.focusId = focus && IsChild(dialog, focus) ? GetDlgCtrlID(focus) : 0;
     // A screenshot waits a few ticks for the dialog to be painted.
-    if (!d.screenshot.empty() && ++d.ticks < 4) return;
+    if (!d.screenshot.empty() && d.ticks < 4) return;
     if (!d.screenshot.empty()) {
         EXPECT_TRUE(SaveWindowImage(dialog, ScreenshotPath(d.screenshot))) << d.screenshot;
         d.screenshot.clear();

@@ -103,10 +103,10 @@ TEST_F(RealSentences, WordsWithTheirReadingsAndUnitClasses) {
     };
     const Expected expected[] = {
         {1, 1, {{2, "стол"}}},
-        {1, 1, {{1017, "стать"}, {12, "сталь"}}}, // verb and noun
+        {1, 1, {{1010, "стать"}, {12, "сталь"}}}, // verb and noun
         {1, 1, {{540, "кто-нибудь"}}},            // stored whole: mode 0
-        {1, 1, {{16, "северо-восток"}}},
-        {1, 1, {{177, "полдома"}}},
+        {1, 1, {{15, "северо-восток"}}},
+        {1, 1, {{190, "полдома"}}},
         {1, 1, {{2, "лимон"}}}, // after "пол-"
         {1, 1, {{154, "км"}}},  // lower case, as ru.lex stores it
         {4, 2, {}},             // a proper name in lower case

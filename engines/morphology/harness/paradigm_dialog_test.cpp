@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/ui/formcontrol.h"
+#include "morph/lang/tests/fra_fixture.h"
 #include "morph/lang/tests/ita_fixture.h"
 #include "base/ui/tests/screenshot.h"
 #include "morph/lang/tests/rus_fixture.h"
@@ -106,6 +107,30 @@ void Press(HWND dialog, int id) {
 void ListCommand(HWND dialog, UINT code) {
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(1002, code),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, 1002)));
+}
+// The last step of a dialog that shows a table: selecting none clears it (0), then Cancel.
+std::function<bool(HWND)> ClearAndClose() {
+    return [](HWND dialog) {
+        EXPECT_EQ(SendDlgItemMessageW(dialog, 1005, kFcmSelectTable, -1, 0), 0);
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        return true;
+    };
+}
+
+// The texts of the form control's form cells with their captions, as the control keeps them
+// (it lives in this process).
+std::vector<std::string> FormTexts(HWND dialog) {
+    std::vector<std::string> forms;
+    const HWND control = GetDlgItem(dialog, 1005);
+    auto* data = reinterpret_cast<FormControlData*>(GetWindowLongPtrA(control, 0));
+    EXPECT_NE(data, nullptr);
+    if (!data) return forms;
+    for (int r = 0; r < data->rows; ++r)
+        for (int c = 0; c < data->columns; ++c) {
+            const FormCell* cell = formctl::CellAt(data, c, r);
+            if (cell->kind == FC_CELL_FORM) forms.push_back(cell->text);
+        }
+    return forms;
 }
 
 std::string ScreenshotPath(const std::string& name) {
@@ -360,11 +385,7 @@ TEST_F(ParadigmDialog, ARussianNounAndVerbShowTheirParadigms) {
             return true;
         },
         Screenshot(&ticks, ".verb"),
-        [](HWND dialog) {
-            EXPECT_EQ(SendDlgItemMessageW(dialog, 1005, kFcmSelectTable, -1, 0), 0);
-            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-            return true;
-        },
+        ClearAndClose(),
     };
     HostReturnBuf out;
     EXPECT_EQ(Show(u"\u0432 \u043b\u0435\u0441\u0443 ", 3, 0, &script, &out), 0);
@@ -422,17 +443,7 @@ TEST_F(ParadigmDialog, AnItalianReflexiveVerbShowsItsPronouns) {
         [](HWND dialog) {
             EXPECT_EQ(Text(dialog, 1013), L"lavare");
             EXPECT_FALSE(Text(dialog, 1014).empty());
-            // The form control's cells, as it keeps them (the control lives in this process).
-            const HWND control = GetDlgItem(dialog, 1005);
-            auto* data = reinterpret_cast<FormControlData*>(GetWindowLongPtrA(control, 0));
-            EXPECT_NE(data, nullptr);
-            if (!data) return true;
-            std::vector<std::string> forms;
-            for (int r = 0; r < data->rows; ++r)
-                for (int c = 0; c < data->columns; ++c) {
-                    const FormCell* cell = formctl::CellAt(data, c, r);
-                    if (cell->kind == FC_CELL_FORM) forms.push_back(cell->text);
-                }
+            const std::vector<std::string> forms = FormTexts(dialog);
             for (const char* person :
                  {"mi lavo", "ti lavi", "si lava", "ci laviamo", "vi lavate", "si lavano"}) {
                 bool found = false;
@@ -443,14 +454,54 @@ TEST_F(ParadigmDialog, AnItalianReflexiveVerbShowsItsPronouns) {
             return true;
         },
         Screenshot(&ticks),
-        [](HWND dialog) {
-            EXPECT_EQ(SendDlgItemMessageW(dialog, 1005, kFcmSelectTable, -1, 0), 0);
-            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-            return true;
-        },
+        ClearAndClose(),
     };
     HostReturnBuf out;
     EXPECT_EQ(Show(u"lavo ", 0, 0, &script, &out), 0);
+    EXPECT_EQ(script.next, script.steps.size());
+}
+
+// The French row with its paradigm template: a verb whose additional information carries the
+// mark shows its second imperative form after the first ("va, vas"); the next verb, without
+// the mark, shows its imperative alone (the dialog clears the table before each article).
+TEST_F(ParadigmDialog, AFrenchVerbShowsItsImperativeSuffix) {
+    velt::test::FraLexBuilder builder;
+    builder.SetGroups(velt::test::FraTestGroups());
+    builder.AddEntry("v", {251, 0, 0, 0}, velt::test::kImperativeMark);
+    builder.AddEntry("aim", {250, 0, 0, 0});
+    builder.common = {velt::test::MakeArticle("et", {455})};
+    ASSERT_EQ(builder.Save(scratch_.file("fr.lex")), VELT_OK);
+    Open(scratch_.file("fr.lex"), 1036, 1033);
+    const auto has = [](const std::vector<std::string>& texts, const std::string& text) {
+        for (const std::string& t : texts)
+            if (t == text) return true;
+        return false;
+    };
+    int ticks = 0;
+    Script script;
+    script.steps = {
+        [&](HWND dialog) {
+            EXPECT_EQ(Text(dialog, 1013), L"va");
+            EXPECT_TRUE(has(FormTexts(dialog), "va, vas"));
+            return true;
+        },
+        Screenshot(&ticks, ".marked"),
+        [&](HWND dialog) {
+            EXPECT_EQ(SendDlgItemMessageW(dialog, 1005, kFcmSelectTable, -1, 0), 0);
+            Type(dialog, L"aime");
+            Press(dialog, IDOK);
+            EXPECT_EQ(Text(dialog, 1013), L"aimer");
+            const std::vector<std::string> texts = FormTexts(dialog);
+            EXPECT_TRUE(has(texts, "aime"));
+            for (const std::string& text : texts)
+                EXPECT_EQ(text.find(", "), std::string::npos) << text;
+            return true;
+        },
+        Screenshot(&ticks, ".plain"),
+        ClearAndClose(),
+    };
+    HostReturnBuf out;
+    EXPECT_EQ(Show(u"va ", 0, 0, &script, &out), 0);
     EXPECT_EQ(script.next, script.steps.size());
 }
 

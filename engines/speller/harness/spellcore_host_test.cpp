@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -13,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "morph/lang/tests/esp_fixture.h"
+#include "morph/lang/tests/fra_fixture.h"
 #include "morph/lang/tests/ita_fixture.h"
+#include "morph/lang/tests/prt_fixture.h"
 #include "morph/lang/tests/rus_fixture.h"
 #include "testsupport/scratch.h"
 #include "testsupport/spelldict.h"
@@ -574,19 +578,50 @@ std::string WriteItalianDictionary(const velt::test::ScratchDir& scratch) {
     return builder.Save(path) == VELT_OK ? path : std::string();
 }
 
-TEST_F(Spellcore, ChecksItalianThroughBothSets) {
-    const std::string file = WriteItalianDictionary(scratch);
+// The French dictionary builder's file with "COMM" beside "VOCW" (héros with the aspirated-h
+// code).
+std::string WriteFrenchDictionary(const velt::test::ScratchDir& scratch) {
+    using namespace velt::test;
+    FraLexBuilder builder;
+    builder.SetGroups(FraTestGroups());
+    builder.AddEntry("homme", {5});
+    builder.AddEntry(FraText("école"), {5});
+    builder.AddEntry("\xE0\xBD" "ros", {5});
+    builder.AddEntry("es", {264, 0, 0, 0});
+    builder.AddEntry(FraText("à"), {454});
+    builder.common = {MakeArticle("et", {455})};
+    const std::string path = scratch.file("fr.lex");
+    return builder.Save(path) == VELT_OK ? path : std::string();
+}
+
+// What a West European dictionary is checked with through both sets: the classic SpellCheck
+// over code page 1252 text and the session's SpellerCheck over UTF-16.
+struct BothSetsCase {
+    uint16_t language;
+    std::string correct;              // status 0
+    std::string flagged;              // status 1 at position
+    uint16_t position;
+    std::string misspelt, suggestion; // SpellCheck 3
+    std::wstring session;             // flagged at sessionPosition, sessionLength letters
+    uint32_t sessionPosition, sessionLength;
+};
+
+template <class F> F BindIn(HMODULE module, const char* name) {
+    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+void CheckThroughBothSets(HMODULE module, const std::string& file, const BothSetsCase& c) {
     ASSERT_FALSE(file.empty());
-    const std::string italian = WindowsPath(file);
-    auto init = Bind<SpellInitFn>("SpellInit");
-    auto openMdr = Bind<SpellOpenMdrFn>("SpellOpenMdr");
-    auto check = Bind<SpellCheckFn>("SpellCheck");
-    auto terminate = Bind<SpellTerminateFn>("SpellTerminate");
+    const std::string path = WindowsPath(file);
+    auto init = BindIn<SpellInitFn>(module, "SpellInit");
+    auto openMdr = BindIn<SpellOpenMdrFn>(module, "SpellOpenMdr");
+    auto check = BindIn<SpellCheckFn>(module, "SpellCheck");
+    auto terminate = BindIn<SpellTerminateFn>(module, "SpellTerminate");
     uint64_t speller = 0;
     ASSERT_EQ(init(&speller, &kChars), 0);
     HostMdr mdr = {};
-    ASSERT_EQ(openMdr(speller, italian.c_str(), nullptr, 0, 0, 0, &mdr), 0);
-    EXPECT_EQ(mdr.language, 0x0410);
+    ASSERT_EQ(openMdr(speller, path.c_str(), nullptr, 0, 0, 0, &mdr), 0);
+    EXPECT_EQ(mdr.language, c.language);
     char strings[256] = {};
     HostCheckResult result = {};
     auto run = [&](uint16_t command, const std::string& text) {
@@ -597,41 +632,209 @@ TEST_F(Spellcore, ChecksItalianThroughBothSets) {
         result.size = sizeof strings;
         return check(speller, command, &input, &result);
     };
-    EXPECT_EQ(run(2, "l'amico e dammi"), 0);
+    EXPECT_EQ(run(2, c.correct), 0);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(run(2, "l'amico l'casa"), 0);
+    EXPECT_EQ(run(2, c.flagged), 0);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.position, 8);
-    EXPECT_EQ(run(3, "amicco"), 0); // amico among the suggestions
+    EXPECT_EQ(result.position, c.position);
+    EXPECT_EQ(run(3, c.misspelt), 0);
     bool found = false;
     for (size_t at = 0, i = 0; i < result.count; ++i, at += std::strlen(strings + at) + 1)
-        found |= std::string(strings + at) == "amico";
-    EXPECT_TRUE(found);
+        found |= std::string(strings + at) == c.suggestion;
+    EXPECT_TRUE(found) << c.suggestion;
     EXPECT_EQ(terminate(speller, 0), 0);
 
-    auto sessionInit = Bind<SpellerInitFn>("SpellerInit");
-    auto openLex = Bind<SpellerOpenLexFn>("SpellerOpenLex");
-    auto sessionCheck = Bind<SpellerCheckFn>("SpellerCheck");
-    auto sessionTerminate = Bind<SpellerTerminateFn>("SpellerTerminate");
+    auto sessionInit = BindIn<SpellerInitFn>(module, "SpellerInit");
+    auto openLex = BindIn<SpellerOpenLexFn>(module, "SpellerOpenLex");
+    auto sessionCheck = BindIn<SpellerCheckFn>(module, "SpellerCheck");
+    auto sessionTerminate = BindIn<SpellerTerminateFn>(module, "SpellerTerminate");
     uint64_t session = 0;
     const uint32_t params = 0x03000000;
     ASSERT_EQ(sessionInit(&session, &params), 0u);
-    const std::wstring pathW(italian.begin(), italian.end());
+    const std::wstring pathW(path.begin(), path.end());
     HostLexInfo lex = {pathW.c_str(), 0, 4, 0};
     HostLexRecord main = {};
     ASSERT_EQ(openLex(session, &lex, &main), 0u);
-    EXPECT_EQ(main.language, 0x0410u);
+    EXPECT_EQ(main.language, c.language);
     wchar_t wide[256] = {};
     HostSpellerResult answer = {};
-    const std::wstring text = L"citt\u00e0 l'casa";
-    HostSpellerInput input = {text.c_str(), &main.handle, text.size(), 1, 0, 0, text.size()};
+    HostSpellerInput input = {c.session.c_str(), &main.handle, c.session.size(), 1, 0, 0,
+                              c.session.size()};
     answer.strings = wide;
     answer.size = 256;
     ASSERT_EQ(sessionCheck(session, 2, &input, &answer), 0u);
     EXPECT_EQ(answer.status, 1u);
-    EXPECT_EQ(answer.position, 6u);
-    EXPECT_EQ(answer.length, 6u);
+    EXPECT_EQ(answer.position, c.sessionPosition);
+    EXPECT_EQ(answer.length, c.sessionLength);
     EXPECT_EQ(sessionTerminate(session, 0), 0u);
+}
+
+template <class F> F BindIn(HMODULE module, const char* name) {
+    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+// The classic entry set over one main dictionary, as a host calls it: SpellInit, SpellOpenMdr,
+// SpellCheck over 8-bit text, SpellTerminate at the end.
+class ClassicSpeller {
+public:
+    explicit ClassicSpeller(HMODULE module)
+        : init_(BindIn<SpellInitFn>(module, "SpellInit")),
+          openMdr_(BindIn<SpellOpenMdrFn>(module, "SpellOpenMdr")),
+          check_(BindIn<SpellCheckFn>(module, "SpellCheck")),
+          terminate_(BindIn<SpellTerminateFn>(module, "SpellTerminate")) {}
+    ~ClassicSpeller() {
+        if (speller_) {
+            EXPECT_EQ(terminate_(speller_, 0), 0);
+        }
+    }
+    // The dictionary's language as SpellOpenMdr answers it; 0 when it fails.
+    uint16_t Open(const std::string& path) {
+        if (init_(&speller_, &kChars) != 0) return 0;
+        return openMdr_(speller_, path.c_str(), nullptr, 0, 0, 0, &mdr_) == 0 ? mdr_.language : 0;
+    }
+    uint16_t Run(uint16_t command, const std::string& text) {
+        HostCheckInput input = {static_cast<uint16_t>(text.size()), 1, 0, 0, text.c_str(),
+                                &mdr_.handle, nullptr};
+        result = {};
+        result.strings = strings_;
+        result.size = sizeof strings_;
+        return check_(speller_, command, &input, &result);
+    }
+    std::vector<std::string> Suggestions() const {
+        std::vector<std::string> out;
+        for (size_t at = 0, i = 0; i < result.count; ++i, at += std::strlen(strings_ + at) + 1)
+            out.push_back(strings_ + at);
+        return out;
+    }
+
+    HostCheckResult result = {};
+
+private:
+    SpellInitFn init_;
+    SpellOpenMdrFn openMdr_;
+    SpellCheckFn check_;
+    SpellTerminateFn terminate_;
+    uint64_t speller_ = 0;
+    HostMdr mdr_ = {};
+    char strings_[256] = {};
+};
+
+// The session entry set: SpellerInit, SpellerOpenLex (type 4), SpellerCheck over UTF-16.
+class SessionSpeller {
+public:
+    explicit SessionSpeller(HMODULE module)
+        : init_(BindIn<SpellerInitFn>(module, "SpellerInit")),
+          openLex_(BindIn<SpellerOpenLexFn>(module, "SpellerOpenLex")),
+          check_(BindIn<SpellerCheckFn>(module, "SpellerCheck")),
+          terminate_(BindIn<SpellerTerminateFn>(module, "SpellerTerminate")) {}
+    ~SessionSpeller() {
+        if (session_) {
+            EXPECT_EQ(terminate_(session_, 0), 0u);
+        }
+    }
+    uint32_t Open(const std::string& path) {
+        const uint32_t params = 0x03000000;
+        if (init_(&session_, &params) != 0) return 0;
+        const std::wstring pathW(path.begin(), path.end());
+        HostLexInfo lex = {pathW.c_str(), 0, 4, 0};
+        return openLex_(session_, &lex, &main_) == 0 ? main_.language : 0;
+    }
+    uint32_t Check(const std::wstring& text) {
+        HostSpellerInput input = {text.c_str(), &main_.handle, text.size(), 1, 0, 0, text.size()};
+        answer = {};
+        answer.strings = wide_;
+        answer.size = 256;
+        return check_(session_, 2, &input, &answer);
+    }
+
+    HostSpellerResult answer = {};
+
+private:
+    SpellerInitFn init_;
+    SpellerOpenLexFn openLex_;
+    SpellerCheckFn check_;
+    SpellerTerminateFn terminate_;
+    uint64_t session_ = 0;
+    HostLexRecord main_ = {};
+    wchar_t wide_[256] = {};
+};
+
+std::string SaveDictionary(const velt::test::EuroLexBuilder& builder,
+                           const velt::test::ScratchDir& scratch, const char* name) {
+    const std::string path = scratch.file(name);
+    return builder.Save(path) == VELT_OK ? WindowsPath(path) : std::string();
+}
+
+// The Portuguese and Spanish builders' files with "COMM" beside "VOCW".
+velt::test::EuroLexBuilder PortugueseDictionary(uint16_t langId) {
+    using namespace velt::test;
+    EuroLexBuilder builder(langId);
+    builder.SetGroups(PrtTestGroups());
+    builder.AddEntry("d", {100});
+    builder.AddEntry("am", {100});
+    builder.AddEntry("v", {212});
+    builder.common = {MakeArticle("e", {440})};
+    return builder;
+}
+
+TEST_F(Spellcore, ChecksPortugueseAndSpanishThroughBothSets) {
+    using namespace velt::test;
+    const std::string european = SaveDictionary(PortugueseDictionary(kPrtLangId), scratch, "pt.lex");
+    const std::string brazilian =
+        SaveDictionary(PortugueseDictionary(kPrtBrazilLangId), scratch, "br.lex");
+    EuroLexBuilder spanishBuilder(kEspLangId);
+    spanishBuilder.SetGroups(EspTestGroups());
+    spanishBuilder.AddEntry("d", {100});
+    spanishBuilder.AddEntry("cas", {0});
+    spanishBuilder.common = {MakeArticle("y", {423})};
+    const std::string spanish = SaveDictionary(spanishBuilder, scratch, "es.lex");
+    ASSERT_FALSE(european.empty() || brazilian.empty() || spanish.empty());
+
+    for (const auto& [file, language] : {std::pair{european, uint16_t{0x0816}},
+                                         std::pair{brazilian, uint16_t{0x0416}}}) {
+        ClassicSpeller speller(module);
+        EXPECT_EQ(speller.Open(file), language);
+        EXPECT_EQ(speller.Run(2, "d\xE1-lo-ei e am\xE1-lo"), 0); // dá-lo-ei e amá-lo
+        EXPECT_EQ(speller.result.status, 0) << file;
+    }
+    {
+        ClassicSpeller speller(module);
+        EXPECT_EQ(speller.Open(spanish), 0x040A);
+        EXPECT_EQ(speller.Run(2, "d\xE1melo y casa"), 0); // dámelo y casa
+        EXPECT_EQ(speller.result.status, 0);
+        EXPECT_EQ(speller.Run(2, "d\xE1melo y damelo"), 0);
+        EXPECT_EQ(speller.result.status, 1);
+        EXPECT_EQ(speller.result.position, 9);
+        EXPECT_EQ(speller.Run(3, "cassa"), 0); // casa among the suggestions
+        const std::vector<std::string> offered = speller.Suggestions();
+        EXPECT_NE(std::find(offered.begin(), offered.end(), "casa"), offered.end());
+    }
+    {
+        SessionSpeller session(module);
+        EXPECT_EQ(session.Open(european), 0x0816u);
+        ASSERT_EQ(session.Check(L"vamo-nos e amar"), 0u);
+        EXPECT_EQ(session.answer.status, 0u);
+    }
+    {
+        SessionSpeller session(module);
+        EXPECT_EQ(session.Open(spanish), 0x040Au);
+        ASSERT_EQ(session.Check(L"d\u00e1melo y damelo"), 0u);
+        EXPECT_EQ(session.answer.status, 1u);
+        EXPECT_EQ(session.answer.position, 9u);
+        EXPECT_EQ(session.answer.length, 6u);
+    }
+
+TEST_F(Spellcore, ChecksItalianThroughBothSets) {
+    CheckThroughBothSets(module, WriteItalianDictionary(scratch),
+                         {0x0410, "l'amico e dammi", "l'amico l'casa", 8, "amicco", "amico",
+                          L"citt\u00e0 l'casa", 6, 6});
+}
+
+TEST_F(Spellcore, ChecksFrenchThroughBothSets) {
+    // 1252: à is 0xE0, é 0xE9.
+    CheckThroughBothSets(module, WriteFrenchDictionary(scratch),
+                         {0x040C, "l'homme c'est jusqu'\xE0 l'\xE9" "cole", "l'homme l'h\xE9ros", 8,
+                          "homne", "homme", L"l'\u00e9cole l'h\u00e9ros", 8, 7});
 }
 
 } // namespace

@@ -143,5 +143,35 @@ TEST(RuLexSuggestions, EverySuggestionIsAcceptedByTheSameCheck) {
     EXPECT_EQ(SpellTerminate(speller, 1), 0);
 }
 
+TEST(RuLexSuggestions, ATypedYoIsKeptInTheSuggestions) {
+    // The dictionary writes ё as е; the speller hands a suggestion out with the ё typed where
+    // the edit aligns it with the suggestion's е, and with е where none was typed.
+    const std::string path = RuLexPath();
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " not built (./build.sh dict)";
+    uint64_t speller = 0;
+    ASSERT_EQ(SpellInit(&speller, &kHostChars), 0);
+    SpellMdrRecord mdr = {};
+    ASSERT_EQ(SpellOpenMdr(speller, path.c_str(), nullptr, 0, 0, 0, &mdr), 0);
+    const struct {
+        const char16_t *typed, *first;
+    } cases[] = {{u"расотёт", u"растёт"}, {u"расотет", u"растет"}, {u"звёздый", u"звёздой"}};
+    for (const auto& c : cases) {
+        ClassicCall call;
+        call.mains = {mdr.handle};
+        call.text = Cp1251(c.typed);
+        ASSERT_EQ(call.Run(speller, 3), 0);
+        const std::vector<std::string> strings = call.Strings();
+        ASSERT_FALSE(strings.empty()) << Utf8(call.text);
+        EXPECT_EQ(strings[0], Cp1251(c.first)) << Utf8(call.text) << ": " << Utf8(strings[0]);
+        // The word typed with ё is accepted as it was.
+        ClassicCall check;
+        check.mains = {mdr.handle};
+        check.text = Cp1251(c.first);
+        ASSERT_EQ(check.Run(speller, 2), 0);
+        EXPECT_EQ(check.result.status, 0) << Utf8(check.text);
+    }
+    EXPECT_EQ(SpellTerminate(speller, 1), 0);
+}
+
 } // namespace
 } // namespace velt::test

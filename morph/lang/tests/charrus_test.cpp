@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/codepages.h"
+#include "morph/suggest.h"
 
 // Cyrillic test words are written as UTF-16 literals and reach the internal code through code
 // page 1251 and the class's own ToInternalText, so the tables under test do the work.
@@ -751,6 +752,45 @@ TEST(CyrFuzz, ArbitraryBytesThroughConversionsAndOrder) {
             ASSERT_LT(std::strlen(normalized), sizeof normalized);
         }
     }
+}
+
+
+// The class reads ё as е, so a suggestion comes out with е; the speller puts a typed ё back
+// where the edit aligns it with that е.
+TEST(SuggestionLetters, ATypedYoIsKeptWhereTheEditAlignsItWithTheSuggestionsE) {
+    CharRef c(CreateCharRus);
+    const struct {
+        const char16_t *typed, *suggestion, *kept;
+    } cases[] = {
+        {u"расотёт", u"растет", u"растёт"},   // an insertion before the ё
+        {u"ёлкаа", u"елка", u"ёлка"},         // a deletion after it
+        {u"Ёлкаа", u"Елка", u"Ёлка"},         // the capital
+        {u"тёк", u"ток", u"ток"},             // replaced by the edit: no е to put it on
+        {u"вёсёлый", u"веселый", u"вёсёлый"}, // every aligned ё
+        {u"слёзы", u"слезы", u"слёзы"},
+        {u"трава", u"тава", u"тава"},         // nothing folded
+        {u"ёжик", u"ежики", u"ёжики"},
+        {u"мёд", u"Мед", u"Мёд"},             // another letter's case does not matter
+        {u"ёлкаа", u"Елка", u"Елка"},         // the е capitalised: left as it is
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(To1251(k.typed));
+        std::string suggestion = To1251(k.suggestion);
+        KeepTypedLetters(c.p, To1251(k.typed).c_str(), suggestion.data());
+        EXPECT_EQ(suggestion, To1251(k.kept));
+    }
+    // A typographic apostrophe folds too (to '): kept where it stands.
+    std::string quoted = To1251(u"д'Артаньян");
+    KeepTypedLetters(c.p, To1251(u"д’Артаньянн").c_str(), quoted.data());
+    EXPECT_EQ(quoted, To1251(u"д’Артаньян"));
+    // Too long, or nothing: left alone, never read past.
+    std::string longWord(70, '\xE0');
+    const std::string before = longWord;
+    KeepTypedLetters(c.p, To1251(u"ёж").c_str(), longWord.data());
+    EXPECT_EQ(longWord, before);
+    KeepTypedLetters(nullptr, "a", longWord.data());
+    KeepTypedLetters(c.p, nullptr, longWord.data());
+    KeepTypedLetters(c.p, "a", nullptr);
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "morph/check.h"
-#include "morph/lang/tests/cyr_fixture.h"
+#include "morph/lang/tests/euro_dict_fixture.h"
 #include "morph/lang/tests/ita_fixture.h"
 #include "morph/langobject.h"
 
@@ -32,42 +32,9 @@ ItaLexBuilder ItaTestDictionary() {
     return builder;
 }
 
-class ItaDictTest : public CyrDictTest {
+class ItaDictTest : public EuroDictTest {
 protected:
     void SetUp() override { Open(ItaTestDictionary(), "it.lex", OpenItaLex); }
-    // Through the enumerator and FinishAnalysis (the parts looked up in selected vocabularies).
-    bool Correct(const char* utf8) {
-        const tagVocListEntry list[] = {{voc_, VELT_VOCLIST_SELECT, 1}};
-        uint32_t verdict = 0xDEAD;
-        EXPECT_EQ(check_->CheckByArticles(list, 1, ItaText(utf8).c_str(), 0, &verdict), VELT_OK);
-        return (verdict & VELT_CHECK_CORRECT) != 0;
-    }
-    // The finished readings of the word's articles, as the engine's analysis asks for them.
-    std::vector<tagAnalysisItem> Readings(const char* utf8) {
-        const tagVocListEntry list[] = {{voc_, VELT_VOCLIST_SELECT, 1}};
-        std::vector<tagAnalysisItem> readings;
-        CVELT_IEnum* articles = nullptr;
-        EXPECT_EQ(check_->EnumArticles(list, 1, ItaText(utf8).c_str(), 0, &articles), VELT_OK);
-        if (!articles) return readings;
-        for (int guard = 0; guard < 100; ++guard) {
-            tagAnalysisItem items[16] = {};
-            uint64_t count = 16;
-            const tagVELTErrorCode next = articles->Next(items, &count);
-            if (next == VELT_E_END_OF_DATA) break;
-            EXPECT_EQ(next, VELT_OK);
-            if (next != VELT_OK) break;
-            readings.insert(readings.end(), items, items + count);
-        }
-        articles->Release();
-        return readings;
-    }
-    // The words of the readings' paradigm items (group 0 and up).
-    std::vector<std::string> ReadingWords(const char* utf8) {
-        std::vector<std::string> words;
-        for (const tagAnalysisItem& item : Readings(utf8))
-            if (item.article.groupIndex >= 0) words.push_back(item.article.word);
-        return words;
-    }
 };
 
 TEST_F(ItaDictTest, ElisionsCliticsAndNumerals) {

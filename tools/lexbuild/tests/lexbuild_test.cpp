@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "tools/lexbuild/clsalt.h"
 #include "tools/lexbuild/lexout.h"
 #include "tools/lexbuild/mapping.h"
+#include "tools/lexbuild/participles.h"
 #include "tools/lexbuild/selfcheck.h"
 #include "testsupport/lexwriter.h"
 
@@ -652,6 +655,188 @@ TEST(Allocator, FormsMarkedNeverAddedAreNotGivenToArticlesThatLackThem) {
             EXPECT_EQ(allocator.AddedForms(), 1u);
         }
     }
+}
+TEST(Allocator, ARowKeepingARulesEndingIsAClassOnceTwoArticlesShareIt) {
+    // полбанки, полбутылки: "пол" is all their forms share, so their own rows end form 4 in
+    // "убанкой", "убутылкой", and the rule that makes полубанкою compares "ой" whole. The row
+    // with the letters before "ой" moved into the stem is theirs, below the usual threshold.
+    const auto half = [](const std::u16string& s) {
+        return Article(kNoun, {u"пол" + s + u"и", u"полу" + s + u"и", u"полу" + s + u"е",
+                               u"пол" + s + u"и", u"полу" + s + u"ой", u"полу" + s + u"е"});
+    };
+    Allocator nouns(kNoun);
+    nouns.Add(half(u"банк"));
+    nouns.Add(half(u"бутылк"));
+    std::string error;
+    ASSERT_TRUE(nouns.Run(&error)) << error;
+    for (size_t a = 0; a < nouns.Count(); ++a) {
+        SCOPED_TRACE(a);
+        EXPECT_EQ(EndingOf(nouns, a, 4), RusInternal(u"ой"));
+        EXPECT_EQ(Rebuild(nouns, a), nouns.Articles()[a].forms);
+    }
+    // One such article alone keeps its own row.
+    Allocator alone(kNoun);
+    alone.Add(half(u"банк"));
+    ASSERT_TRUE(alone.Run(&error)) << error;
+    EXPECT_EQ(EndingOf(alone, 0, 4), RusInternal(u"убанкой"));
+
+    // Nouns declined as adjectives (вожатая) whose own row ends form 4 in "ой" itself: beside
+    // a frequent class of empty endings (the indeclinable nouns'), which would store them whole
+    // in alternations, two of them make a class that keeps "ой".
+    Allocator declined(kNoun);
+    const std::u16string letters = u"абвгдежзиклмнопрстуфх";
+    for (const char16_t letter : letters) {
+        const std::u16string word = std::u16string(u"каф") + letter;
+        declined.Add(Article(kNoun, std::vector<std::u16string>(12, word)));
+    }
+    const auto adjectival = [](const std::u16string& s) {
+        return Article(kNoun, {s + u"ая", s + u"ой", s + u"ой", s + u"ую", s + u"ой", s + u"ой",
+                               s + u"ые", s + u"ых", s + u"ым", s + u"ых", s + u"ыми", s + u"ых"});
+    };
+    declined.Add(adjectival(u"вожат"));
+    declined.Add(adjectival(u"разнорабоч"));
+    ASSERT_TRUE(declined.Run(&error)) << error;
+    for (size_t a = letters.size(); a < declined.Count(); ++a) {
+        SCOPED_TRACE(a);
+        EXPECT_EQ(EndingOf(declined, a, 4), RusInternal(u"ой"));
+        EXPECT_EQ(Rebuild(declined, a), declined.Articles()[a].forms);
+    }
+}
+
+TEST(Mapping, APronounAdjectivesInstrumentalInOyuIsAnAdjectiveArticleOfThatForm) {
+    const Tag nom = ParseTag("ADJF,Apro masc,sing,nomn");
+    const Tag gen = ParseTag("ADJF,Apro femn,sing,gent");
+    MappingCounts counts;
+    const std::vector<MappedArticle> articles =
+        MapLexeme({{Cp1251(u"каждый"), &nom}, {Cp1251(u"каждой"), &gen}}, &counts);
+    ASSERT_EQ(articles.size(), 2u);
+    EXPECT_EQ(articles[0].group, kPronounAdjective);
+    EXPECT_TRUE(articles[0].forms[18].empty());
+    const MappedArticle& own = articles[1];
+    EXPECT_EQ(own.group, kAdjective);
+    for (size_t f = 0; f < own.forms.size(); ++f)
+        EXPECT_EQ(own.forms[f], f == 18 ? RusInternal(u"каждою") : "") << f;
+    // Without a form in -ой/-ей there is none (ихний has ихней: one; их is indeclinable).
+    const Tag fixed = ParseTag("ADJF,Apro,Fixd masc,sing,nomn");
+    EXPECT_EQ(MapLexeme({{Cp1251(u"его"), &fixed}}, &counts).size(), 1u);
+}
+
+TEST(Mapping, APluralOnlyNounHasEveryGenderAndAJoinedPluralKeepsItsSingularsGender) {
+    const Tag pluralNom = ParseTag("NOUN,inan,GNdr,Pltm plur,nomn");
+    const Tag pluralGen = ParseTag("NOUN,inan,GNdr,Pltm plur,gent");
+    MappingCounts counts;
+    const auto trousers = MapLexeme(
+        {{Cp1251(u"брюки"), &pluralNom}, {Cp1251(u"брюк"), &pluralGen}}, &counts);
+    ASSERT_EQ(trousers.size(), 1u);
+    EXPECT_EQ(trousers[0].fourth, 7);
+    // A plural without a gender joins the singular, whose gender stays.
+    const Tag singular = ParseTag("NOUN,inan,femn sing,nomn");
+    const Tag plural = ParseTag("NOUN,inan,GNdr plur,nomn");
+    const auto skirt =
+        MapLexeme({{Cp1251(u"юбка"), &singular}, {Cp1251(u"юбки"), &plural}}, &counts);
+    ASSERT_EQ(skirt.size(), 1u);
+    EXPECT_EQ(skirt[0].fourth, 2);
+    EXPECT_EQ(skirt[0].forms[6], RusInternal(u"юбки"));
+}
+
+// The adjective rows of the participle classes (304 -нный, 336 -щий) and an imperfective
+// group whose rows give forms 7 and 15 (row 2 has no participles).
+struct ParticipleFixture {
+    GroupTables adjectives, verbs;
+    std::vector<const GroupTables*> tables;
+    ParticipleFixture() {
+        const auto row = [](std::initializer_list<const char16_t*> endings) {
+            std::vector<std::string> out(19, kMissing);
+            size_t f = 0;
+            for (const char16_t* ending : endings)
+                out[f++] = RusInternal(ending);
+            return out;
+        };
+        adjectives.endings.assign(41, std::vector<std::string>(19, kMissing));
+        adjectives.endings[4] = row({u"ый", u"ое", u"ого", u"ому", u"ым", u"ом", u"ая", u"ой",
+                                     u"ую", u"ые", u"ых", u"ым", u"ыми", u""});
+        adjectives.endings[36] = row({u"ий", u"ее", u"его", u"ему", u"им", u"ем", u"ая", u"ей",
+                                      u"ую", u"ие", u"их", u"им", u"ими"});
+        verbs.endings.assign(3, std::vector<std::string>(20, kMissing));
+        verbs.endings[0][7] = RusInternal(u"ющий");
+        verbs.endings[0][15] = RusInternal(u"нный");
+        verbs.endings[1][7] = RusInternal(u"ущий");
+        verbs.endings[1][15] = RusInternal(u"енный");
+        tables.assign(static_cast<size_t>(kGroupCount), nullptr);
+        tables[static_cast<size_t>(kAdjective)] = &adjectives;
+        tables[static_cast<size_t>(kImperfective)] = &verbs;
+    }
+};
+
+TEST(LexOut, ParticipleLettersGoToTheirAuxiliaryTableAfterTheirClassesEndings) {
+    ParticipleFixture fixture;
+    const std::vector<_VELT_Article> articles = {VocArticle("a", {600}), VocArticle("b", {601})};
+    const std::vector<ParticipleTable> tables = ParticipleTables(fixture.tables, articles);
+    ASSERT_EQ(tables.size(), 6u);
+    const auto texts = [](std::initializer_list<const char16_t*> list) {
+        std::vector<std::string> out;
+        for (const char16_t* text : list)
+            out.push_back(RusInternal(text));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    // Table 1 (form 7, class 336 and, for a reflexive verb, 340, which has no row here).
+    EXPECT_EQ(tables[0].letters, texts({u"ущ", u"ющ"}));
+    EXPECT_TRUE(std::count(tables[0].endings.begin(), tables[0].endings.end(), RusInternal(u"его")));
+    // Table 4 (form 15, class 304): its short form's empty ending is no entry of the tree,
+    // which would send every word to the table.
+    EXPECT_EQ(tables[3].letters, texts({u"енн", u"нн"}));
+    EXPECT_EQ(tables[3].endings.size(), 12u); // ым twice
+    EXPECT_EQ(std::count(tables[3].endings.begin(), tables[3].endings.end(), ""), 0);
+    for (const size_t empty : {1u, 2u, 4u, 5u}) {
+        EXPECT_TRUE(tables[empty].letters.empty()) << empty;
+        EXPECT_EQ(tables[empty].dropped, 0u);
+    }
+    // The inflection's writer takes them.
+    test::FlexWriter flex(6);
+    AddParticipleEndings(tables, &flex);
+    EXPECT_NO_THROW(flex.Build());
+}
+
+TEST(LexOut, AFullParticipleTableKeepsTheLettersOfTheMostArticles) {
+    // 80 rows with letters of their own (XY + нн, 2 + 2 per row tails), row r used by r + 1
+    // articles: the table keeps what fits in 63 entries, the heaviest first.
+    ParticipleFixture fixture;
+    const std::u16string alphabet = u"абвгдежзиклмнопрстуфхцчшщыэюя";
+    fixture.verbs.endings.assign(80, std::vector<std::string>(20, kMissing));
+    std::vector<_VELT_Article> articles;
+    std::map<std::string, size_t> weight;
+    for (size_t r = 0; r < 80; ++r) {
+        std::u16string letters;
+        letters += alphabet[r % alphabet.size()];
+        letters += alphabet[r / alphabet.size()];
+        letters += u"нн";
+        fixture.verbs.endings[r][15] = RusInternal((letters + u"ый").c_str());
+        weight[RusInternal(letters.c_str())] = r + 1;
+        for (size_t k = 0; k <= r; ++k)
+            articles.push_back(VocArticle("v", {static_cast<int16_t>(600 + r)}));
+    }
+    const ParticipleTable table = ParticipleTables(fixture.tables, articles)[3];
+    std::set<std::string> tails;
+    for (const std::string& letters : table.letters)
+        for (size_t k = 0; k < letters.size(); ++k)
+            tails.insert(letters.substr(k));
+    EXPECT_LE(tails.size(), kMaxAuxEntries);
+    EXPECT_GT(tails.size(), kMaxAuxEntries - 2);
+    size_t lightestKept = SIZE_MAX, heaviestDropped = 0, dropped = 0;
+    for (const auto& [letters, articlesOf] : weight) {
+        const bool kept = std::count(table.letters.begin(), table.letters.end(), letters) > 0;
+        if (kept) lightestKept = std::min(lightestKept, articlesOf);
+        else {
+            heaviestDropped = std::max(heaviestDropped, articlesOf);
+            dropped += articlesOf;
+        }
+    }
+    EXPECT_GT(lightestKept, heaviestDropped);
+    EXPECT_EQ(table.dropped, dropped);
+    test::FlexWriter flex(6);
+    AddParticipleEndings({ParticipleTable{}, ParticipleTable{}, ParticipleTable{}, table}, &flex);
+    EXPECT_NO_THROW(flex.Build());
 }
 
 

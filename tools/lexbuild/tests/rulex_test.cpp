@@ -96,6 +96,10 @@ TEST_F(RuLexTest, LexemesGiveOpenCorporasFormsAtTheirFormNumbers) {
                        {14, u"шедший"}}},
         {u"читать", 16, {{7, u"читающий"}, {8, u"читаемый"}, {14, u"читавший"}, {15, u"читанный"}}},
         {u"сделать", 17, {{0, u"сделать"}, {11, u"сделавший"}, {12, u"сделанный"}}},
+        // A prefix of one letter takes the о its verb inserts as от- and об- do (not сбожгу).
+        {u"сжечь", 17, {{0, u"сжечь"}, {1, u"сожгу"}, {6, u"сожгут"}}},
+        {u"отжечь", 17, {{1, u"отожгу"}}},
+        {u"обжечь", 17, {{1, u"обожгу"}, {7, u"обжег"}}},
         // One быть, its future at forms 1-6.
         {u"быть", 16, {{0, u"быть"}, {1, u"буду"}, {6, u"будут"}, {10, u"был"}, {11, u"была"}}},
         {u"буду", 16, {{0, u"быть"}, {2, u"будешь"}}},
@@ -117,6 +121,57 @@ TEST_F(RuLexTest, LexemesGiveOpenCorporasFormsAtTheirFormNumbers) {
                 << "form " << f << " is not " << InternalToUtf8(RusInternal(text));
         }
     }
+}
+
+TEST_F(RuLexTest, TheRussianRulesReadRealWords) {
+    // A participle reads through its verb too (the inflection's participle code): an
+    // adjective reading of читанный whose parent is читать's form 15, which the -пере joint
+    // needs.
+    const auto readings = [](const std::u16string& word) {
+        std::set<std::pair<int, int>> out; // the verb's (group, form) of each derived reading
+        const std::vector<tagAnalysisItem> items = checker_->Readings(RusInternal(word));
+        for (const tagAnalysisItem& item : items)
+            for (const tagAnalysisItem& parent : items)
+                if (item.parent != 0 && parent.number == item.parent &&
+                    item.article.groupIndex == 1)
+                    out.insert({parent.article.groupIndex, parent.article.formNumber});
+        return out;
+    };
+    const struct {
+        const char16_t* word;
+        int group, form;
+    } through[] = {
+        {u"читанный", 16, 15},  {u"читаемого", 16, 8},  {u"читающая", 16, 7},
+        {u"сделанного", 17, 12}, {u"сделавшим", 17, 11},
+        // A reflexive participle keeps its verb's entry 14.
+        {u"смеявшийся", 16, 14}, {u"смеявшегося", 16, 14},
+    };
+    for (const auto& c : through) {
+        SCOPED_TRACE(InternalToUtf8(RusInternal(c.word)));
+        const auto found = readings(c.word);
+        EXPECT_EQ(found, (std::set<std::pair<int, int>>{{c.group, c.form}}));
+    }
+    // A participle's ending on no verb's stem is no word.
+    EXPECT_FALSE(checker_->Accepts(RusInternal(u"чипанный")));
+
+    // The article information the agreement rules read: мы is a personal pronoun in the
+    // plural, я is not; a plural-only noun has every gender bit, so that it agrees by case.
+    const auto infoOf = [](const std::u16string& word, int group) {
+        tagArticleInfo info = {-1, 0, 0, 0};
+        for (_VELT_Article article : checker_->Articles(RusInternal(word)))
+            if (article.groupIndex == group) {
+                EXPECT_EQ(lex_->Morf()->GetArticleInfo(&article, &info), VELT_OK);
+                break;
+            }
+        return info;
+    };
+    const tagArticleInfo we = infoOf(u"мы", 12);
+    EXPECT_EQ(we.category, 4);
+    EXPECT_EQ(we.flags & 0x4808u, 0x4808u);
+    EXPECT_EQ(infoOf(u"я", 12).flags & 0x800u, 0u);
+    const tagArticleInfo trousers = infoOf(u"брюки", 0);
+    EXPECT_EQ(trousers.flags & 0xC00u, 0x800u); // plural only
+    EXPECT_EQ(trousers.flags & 0x70u, 0x70u);
 }
 
 TEST_F(RuLexTest, PinnedArticlesCarryTheirClassNumbers) {

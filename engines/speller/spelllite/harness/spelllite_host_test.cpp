@@ -3,20 +3,24 @@
 // by its full path and bound in the host's order, by ordinal, and spellcore.dll with the real
 // ru.lex is chained behind it through the registry, from a startup folder of the test's own.
 #include <windows.h>
+#include <sddl.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "base/ui/tests/screenshot.h"
 #include "engines/speller/spellbridge/harness/hostdecl.h"
 #include "testsupport/scratch.h"
 #include "testsupport/suiteregistration.h"
@@ -167,6 +171,8 @@ protected:
         const std::string setup = WindowsPath(dir_.file("setup"));
         std::filesystem::create_directories(setup);
         std::ofstream(setup + "\\setup32.inf") << "[APP_NAME]\r\nNAME=Speller Harness\r\n";
+        log_ = WindowsPath(dir_.file("engine.log"));
+        SetEnvironmentVariableA("VELT_FAKE_ENGINE_LOG", log_.c_str());
         Register();
         module_ = LoadLibraryA(WindowsPath(VELT_SPELLLITE_PATH).c_str());
         ASSERT_NE(module_, nullptr) << GetLastError();
@@ -175,6 +181,23 @@ protected:
     void TearDown() override {
         if (module_) FreeLibrary(module_);
         registration_.reset();
+        SetEnvironmentVariableA("VELT_FAKE_ENGINE_LOG", nullptr);
+    }
+    // The fake engine's log: lines that begin with the text, and its checks of one word.
+    int LogCount(const std::string& what) const {
+        std::istringstream lines(ReadFile(log_));
+        int count = 0;
+        for (std::string line; std::getline(lines, line);) count += line.rfind(what, 0) == 0;
+        return count;
+    }
+    int ChecksOf(const std::string& word) const {
+        std::istringstream lines(ReadFile(log_));
+        int count = 0;
+        for (std::string line; std::getline(lines, line);) {
+            count += line.rfind("SpellCheck:", 0) == 0 && line.size() > word.size() &&
+                     line.compare(line.size() - word.size() - 1, std::string::npos, ":" + word) == 0;
+        }
+        return count;
     }
     void Register() {
         registration_.reset();
@@ -231,7 +254,7 @@ protected:
     }
 
     velt::test::ScratchDir dir_;
-    std::string lex_, startup_, spellcore_, product_;
+    std::string lex_, startup_, spellcore_, product_, log_;
     std::unique_ptr<velt::test::SuiteRegistration> registration_;
     HMODULE module_ = nullptr;
     Lite lite_;
@@ -416,9 +439,11 @@ public:
     }
     ~BoxAnswerer() { thread_.join(); }
     std::vector<std::string> texts;
-    std::vector<bool> owned; // owner the focused window of the harness
+    std::vector<bool> owned;   // owner the focused window of the harness
+    std::vector<bool> warning; // the warning icon shown
 
     HWND focus = nullptr;
+    std::string screenshot; // the first box saved as this BMP
 
 private:
     void Run() {
@@ -433,13 +458,34 @@ private:
             GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
             texts.emplace_back(text);
             owned.push_back(GetWindow(box, GW_OWNER) == focus);
+            warning.push_back(ShowsIcon(box, LoadIconA(nullptr, IDI_WARNING)));
+            if (!screenshot.empty()) {
+                Sleep(200); // painted
+                EXPECT_TRUE(SaveWindowImage(box, screenshot)) << screenshot;
+                screenshot.clear();
+            }
             SendMessageA(GetDlgItem(box, button), BM_CLICK, 0, 0);
             for (int i = 0; i < 500 && IsWindow(box); ++i) Sleep(10);
         }
     }
+    static bool ShowsIcon(HWND box, HICON icon) {
+        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            if ((GetWindowLongPtrA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+                reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0)) == icon) {
+                return true;
+            }
+        }
+        return false;
+    }
     std::vector<int> buttons_;
     std::thread thread_;
 };
+
+std::string ScreenshotPath(const char* name) {
+    std::string folder = WindowsPath(VELT_SCREENSHOT_DIR);
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return folder + "\\" + name + ".bmp";
+}
 
 constexpr const char* kAsk =
     "Text Dictionary for current language is not found.\nDo you want to create it now?";
@@ -462,10 +508,13 @@ TEST_F(LiteHost, CreatingATextDictionaryOnTheUsersAnswer) {
     {
         BoxAnswerer no({IDNO});
         no.focus = GetFocus();
+        no.screenshot = ScreenshotPath(IsEditor() ? "spelllite-create-question-proofpad"
+                                                  : "spelllite-create-question-sentinel");
         EXPECT_EQ(lite_.avail(1049, 1), 0);
         ASSERT_EQ(no.texts.size(), 1u);
         EXPECT_EQ(no.texts[0], kAsk);
         EXPECT_TRUE(no.owned[0]);
+        EXPECT_TRUE(no.warning[0]);
     }
     EXPECT_FALSE(std::filesystem::exists(first));
 
@@ -509,11 +558,36 @@ TEST_F(LiteHost, ACreationThatFailsLeavesNothingAndSaysSo) {
     struct Case {
         const char* what;
         uint16_t language;
-        bool noStartup;
-    } cases[] = {{"language 0", 0, false}, {"no startup folder", 1049, true}};
+        bool noStartup, allTaken, staleReadOnlyKey;
+    } cases[] = {{"language 0", 0, false, false, false},
+                 {"no startup folder", 1049, true, false, false},
+                 {"every name taken", 1049, false, true, false},
+                 {"a read-only stale key of the name", 1049, false, false, true}};
+    std::vector<std::string> taken;
     for (const Case& c : cases) {
         Register();
         if (c.noStartup) registration_->StartupDir(startup_ + "\\missing");
+        const std::string staleKey = registration_->Prefix() + "\\User Dictionaries\\" +
+                                     LanguageName(1049) + " Text dictionary 0";
+        if (c.staleReadOnlyKey) {
+            HKEY key = nullptr;
+            ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, staleKey.c_str(), 0, nullptr, 0,
+                                      KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                      ERROR_SUCCESS);
+            PSECURITY_DESCRIPTOR readOnly = nullptr;
+            ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(
+                "D:P(A;OICI;KR;;;WD)", SDDL_REVISION_1, &readOnly, nullptr));
+            EXPECT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, readOnly), ERROR_SUCCESS);
+            LocalFree(readOnly);
+            RegCloseKey(key);
+        }
+        if (c.allTaken) {
+            for (int n = 0; n < 1024; ++n) {
+                taken.push_back(startup_ + "\\" + LanguageName(1049) + " Text dictionary " +
+                                std::to_string(n) + ".voc");
+                std::ofstream(taken.back(), std::ios::binary) << "theirs";
+            }
+        }
         {
             BoxAnswerer yes({IDYES, IDOK});
             EXPECT_EQ(lite_.avail(c.language, 1), 0) << c.what;
@@ -522,7 +596,18 @@ TEST_F(LiteHost, ACreationThatFailsLeavesNothingAndSaysSo) {
             EXPECT_EQ(yes.texts[1], kError);
         }
         for (const auto& entry : std::filesystem::directory_iterator(startup_)) {
-            EXPECT_NE(entry.path().extension(), ".voc") << c.what << entry.path();
+            if (entry.path().extension() != ".voc") continue;
+            EXPECT_TRUE(std::find(taken.begin(), taken.end(), entry.path().string()) != taken.end())
+                << c.what << entry.path();
+            EXPECT_EQ(ReadFile(entry.path().string()), "theirs") << entry.path();
+        }
+        if (c.staleReadOnlyKey) {
+            HKEY key = nullptr;
+            EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, staleKey.c_str(), 0, KEY_READ, &key),
+                      ERROR_SUCCESS)
+                << "the stale key is kept";
+            if (key) RegCloseKey(key);
+            (void)RegDeleteTreeA(HKEY_LOCAL_MACHINE, staleKey.c_str());
         }
     }
 }
@@ -581,6 +666,259 @@ TEST_F(LiteHost, FreedAndLoadedAgainItWorksAndSeesChanges) {
         lite_ = Lite{};
         ASSERT_TRUE(lite_.Bind(module_, IsEditor() ? kEditorOrder : kAgentOrder));
     }
+}
+
+// LiteSpellAdd into list 0: with "Learning" 1 the word goes to the language's Active user
+// dictionary, without it to the plain-text one the startup folder's vocabkit finds; where
+// neither names one, nothing takes the word and the answer is 4.
+TEST_F(LiteHost, AWordForListZeroLandsWhereLearningActiveAndVocabkitSay) {
+    struct Case {
+        bool learning, active, vocabkit, lands;
+    } cases[] = {
+        {false, false, false, false}, {false, false, true, true},  {false, true, false, false},
+        {false, true, true, true},    {true, false, false, false}, {true, false, true, false},
+        {true, true, false, true},    {true, true, true, true},
+    };
+    const std::string word = ToCodePage(L"превет");
+    const std::string vocabkit = startup_ + "\\vocabkit.dll";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("Learning ") + (c.learning ? "1" : "missing") + ", Active " +
+                     (c.active ? "the text dictionary" : "none") + ", vocabkit " +
+                     (c.vocabkit ? "present" : "absent"));
+        Register();
+        // The fake vocabkit takes a ".txt" dictionary for a plain word list.
+        const std::string path = startup_ + "\\Mine.txt";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << "#LID1049\r\n\r";
+        registration_->UserDictionary("Mine", 1049, 1, path);
+        registration_->String(HKEY_LOCAL_MACHINE,
+                              registration_->Prefix() + "\\User Dictionaries\\Mine", "Engine",
+                              spellcore_);
+        if (c.learning) registration_->Dword(HKEY_LOCAL_MACHINE, product_ + "\\1049", "Learning", 1);
+        if (c.active) {
+            registration_->String(HKEY_LOCAL_MACHINE, registration_->Prefix() + "\\Options\\1049",
+                                  "Active", "Mine");
+        }
+        std::filesystem::remove(vocabkit);
+        if (c.vocabkit) {
+            std::filesystem::copy_file(WindowsPath(std::string(VELT_TEACH_FAKE_DIR)) +
+                                           "\\fake_vocabkit.dll",
+                                       vocabkit);
+        }
+        const uint64_t handle = Session(Chars{});
+        EXPECT_EQ(lite_.add(handle, 0, word.c_str(), nullptr), c.lands ? 0 : 4);
+        EXPECT_EQ(lite_.terminate(handle, 1), 0);
+        EXPECT_EQ(ReadFile(path).find(word) != std::string::npos, c.lands) << ReadFile(path);
+
+        // A landed word passes in the next session.
+        const uint64_t next = Session(Chars{});
+        char strings[64];
+        CheckResult result{};
+        ASSERT_EQ(Check(next, 1, word, &result, strings, sizeof strings), 0);
+        EXPECT_EQ(result.status == 0, c.lands);
+        EXPECT_EQ(lite_.terminate(next, 1), 0);
+    }
+}
+
+// "Attached" 1 and "Action" 2: the fake engine, the host's previous speller of 1033
+// ("ORIGINAL"), checks the Latin words of a Russian session; Cyrillic ones stay with ru.lex.
+TEST_F(LiteHost, LatinWordsGoToThePreviousSpellerOfTheOriginalLanguage) {
+    const std::string previous = WindowsPath(dir_.file("previous.dic"));
+    std::ofstream(previous, std::ios::binary) << "Windows\r\n";
+    registration_->Dword(HKEY_LOCAL_MACHINE, product_ + "\\1049", "Attached", 1);
+    registration_->Dword(HKEY_LOCAL_MACHINE, product_ + "\\1049", "Action", 2);
+    registration_->ProofingTool("Spelling", 1033, "ORIGINAL",
+                                WindowsPath(std::string(VELT_BRIDGE_FAKE_DIR)) +
+                                    "\\fakespell_both.dll",
+                                previous);
+    const uint64_t handle = Session(Chars{});
+    char strings[64];
+    CheckResult result{};
+    const struct {
+        std::string word;
+        uint16_t status;
+        int fakeChecks;
+    } words[] = {{"Windows", 0, 1},
+                 {"Wimdows", 1, 1},
+                 {ToCodePage(L"молоко"), 0, 0},
+                 {ToCodePage(L"малоко"), 1, 0}};
+    for (const auto& w : words) {
+        ASSERT_EQ(Check(handle, 1, w.word, &result, strings, sizeof strings), 0) << w.word;
+        EXPECT_EQ(result.status, w.status) << w.word;
+        EXPECT_EQ(ChecksOf(w.word), w.fakeChecks) << w.word << "\n" << ReadFile(log_);
+    }
+    EXPECT_EQ(lite_.terminate(handle, 1), 0);
+}
+
+// A changed supplement list, notified twice: each session reopens once, at its own next
+// entry, and the fake "Extra" dictionary's word then passes in both.
+TEST_F(LiteHost, TwoSessionsReopenOnceEachWithTheNewSupplementList) {
+    const std::string extra = WindowsPath(dir_.file("extra.dic"));
+    std::ofstream(extra, std::ios::binary) << "Veltex\r\n";
+    registration_->ProofingTool("Spelling", 1049, "Extra",
+                                WindowsPath(std::string(VELT_BRIDGE_FAKE_DIR)) +
+                                    "\\fakespell_both.dll",
+                                extra);
+    const uint64_t a = Session(Chars{});
+    const uint64_t b = Session(Chars{});
+    char strings[64];
+    CheckResult result{};
+    for (uint64_t s : {a, b}) {
+        ASSERT_EQ(Check(s, 1, "Veltex", &result, strings, sizeof strings), 0);
+        EXPECT_EQ(result.status, 1);
+    }
+    EXPECT_EQ(LogCount("SpellOpenMdr:"), 0);
+    registration_->String(HKEY_LOCAL_MACHINE, product_ + "\\1049", "Supplement dictionaries",
+                          "Extra,Normal");
+    HWND notify = FindWindowA("VELT60_notify", nullptr);
+    ASSERT_NE(notify, nullptr);
+    SendMessageA(notify, 1044, 0, 0);
+    SendMessageA(notify, 1044, 0, 0);
+    EXPECT_EQ(LogCount("SpellOpenMdr:"), 0) << "no session reopens before its next entry";
+    for (uint64_t s : {a, b}) {
+        ASSERT_EQ(Check(s, 1, "Veltex", &result, strings, sizeof strings), 0);
+        EXPECT_EQ(result.status, 0);
+        ASSERT_EQ(Check(s, 1, ToCodePage(L"малоко"), &result, strings, sizeof strings), 0);
+        EXPECT_EQ(result.status, 1) << "ru.lex still checks";
+    }
+    EXPECT_EQ(LogCount("SpellOpenMdr:"), 2) << ReadFile(log_);
+    EXPECT_EQ(lite_.terminate(a, 1), 0);
+    EXPECT_EQ(lite_.terminate(b, 1), 0);
+}
+
+// The classic entries a session needs, of spellbridge.dll or spellcore.dll, by name.
+struct ClassicSet {
+    SpellInit init = nullptr;
+    SpellOpenMdr openMdr = nullptr;
+    SpellCheck check = nullptr;
+    SpellTerminate end = nullptr;
+
+    bool Bind(HMODULE module) {
+        const auto entry = [module](const char* name) {
+            return reinterpret_cast<void*>(GetProcAddress(module, name));
+        };
+        init = reinterpret_cast<SpellInit>(entry("SpellInit"));
+        openMdr = reinterpret_cast<SpellOpenMdr>(entry("SpellOpenMdr"));
+        check = reinterpret_cast<SpellCheck>(entry("SpellCheck"));
+        end = reinterpret_cast<SpellTerminate>(entry("SpellTerminate"));
+        return init && openMdr && check && end;
+    }
+};
+
+// The notify windows of the process, whichever library made them.
+int NotifyWindows() {
+    int count = 0;
+    EnumWindows(
+        [](HWND window, LPARAM found) -> BOOL {
+            char name[64] = {};
+            GetClassNameA(window, name, sizeof name);
+            if (std::strcmp(name, "VELT60_notify") == 0) ++*reinterpret_cast<int*>(found);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+// spellbridge.dll in the same process: each library keeps its notify window and its sessions,
+// and ending the one leaves the other working.
+TEST_F(LiteHost, BesideSpellbridgeEachKeepsItsWindowAndSessions) {
+    HMODULE bridge = LoadLibraryA(WindowsPath(VELT_SPELLBRIDGE_PATH).c_str());
+    ASSERT_NE(bridge, nullptr) << GetLastError();
+    ClassicSet classic;
+    ASSERT_TRUE(classic.Bind(bridge));
+    const auto [init, openMdr, check, end] = classic;
+    const std::string maloko = ToCodePage(L"малоко");
+    char strings[64];
+    CheckResult result{};
+    const auto bridgeFlags = [&](uint64_t speller) {
+        CheckInput input = {static_cast<uint16_t>(maloko.size()), 0, 0, 0, maloko.data(),
+                            nullptr, nullptr};
+        result = {};
+        result.strings = strings;
+        result.size = sizeof strings;
+        return check(speller, 1, &input, &result) == 0 && result.status == 1;
+    };
+    const auto liteFlags = [&](uint64_t handle) {
+        return Check(handle, 1, maloko, &result, strings, sizeof strings) == 0 &&
+               result.status == 1;
+    };
+
+    uint64_t speller = 0;
+    const Chars chars{};
+    ASSERT_EQ(init(&speller, &chars), 0);
+    Mdr mdr{};
+    ASSERT_EQ(openMdr(speller, "ignored.lex", nullptr, 0, 0, 1049, &mdr), 0);
+    const uint64_t lite = Session(Chars{});
+    EXPECT_EQ(NotifyWindows(), 2);
+    EXPECT_TRUE(bridgeFlags(speller));
+    EXPECT_TRUE(liteFlags(lite));
+
+    EXPECT_EQ(lite_.terminate(lite, 1), 0);
+    EXPECT_EQ(NotifyWindows(), 1) << "the light speller's window goes with its last session";
+    EXPECT_TRUE(bridgeFlags(speller));
+
+    const uint64_t again = Session(Chars{});
+    EXPECT_EQ(NotifyWindows(), 2);
+    EXPECT_EQ(end(speller, 0), 0);
+    EXPECT_TRUE(liteFlags(again));
+    EXPECT_EQ(lite_.terminate(again, 1), 0);
+    FreeLibrary(bridge);
+}
+
+// Not a test: the sample's words as the agent checks them (command 1 a word) against
+// spellcore's own exports in the same run. By hand:
+//   sentinel.exe --gtest_also_run_disabled_tests --gtest_filter=*Benchmark*
+TEST_F(LiteHost, DISABLED_BenchmarkAgainstSpellcore) {
+    std::vector<std::string> words;
+    for (const Word& w : Words(ToCodePage(FromUtf8(ReadFile(VELT_SAMPLE_TEXT))))) {
+        words.push_back(w.text);
+    }
+    ASSERT_FALSE(words.empty());
+    constexpr int kRounds = 200;
+    char strings[256];
+    CheckResult result{};
+    LARGE_INTEGER frequency, start, stop;
+    QueryPerformanceFrequency(&frequency);
+    const auto rate = [&](LARGE_INTEGER a, LARGE_INTEGER b) {
+        return static_cast<double>(words.size()) * kRounds * static_cast<double>(frequency.QuadPart) /
+               static_cast<double>(b.QuadPart - a.QuadPart);
+    };
+
+    const uint64_t handle = Session(Chars{});
+    QueryPerformanceCounter(&start);
+    for (int round = 0; round < kRounds; ++round) {
+        for (const std::string& word : words) Check(handle, 1, word, &result, strings, sizeof strings);
+    }
+    QueryPerformanceCounter(&stop);
+    const double lite = rate(start, stop);
+    EXPECT_EQ(lite_.terminate(handle, 1), 0);
+
+    HMODULE core = LoadLibraryA(spellcore_.c_str());
+    ASSERT_NE(core, nullptr);
+    ClassicSet classic;
+    ASSERT_TRUE(classic.Bind(core));
+    const auto [init, openMdr, check, end] = classic;
+    uint64_t speller = 0;
+    const Chars chars{};
+    ASSERT_EQ(init(&speller, &chars), 0);
+    Mdr mdr{};
+    ASSERT_EQ(openMdr(speller, lex_.c_str(), nullptr, 0, 0, 1049, &mdr), 0);
+    QueryPerformanceCounter(&start);
+    for (int round = 0; round < kRounds; ++round) {
+        for (const std::string& word : words) {
+            CheckInput input = {static_cast<uint16_t>(word.size()), 1, 0, 0, word.data(),
+                                &mdr.handle, nullptr};
+            result = {};
+            result.strings = strings;
+            result.size = sizeof strings;
+            check(speller, 1, &input, &result);
+        }
+    }
+    QueryPerformanceCounter(&stop);
+    const double own = rate(start, stop);
+    end(speller, 1);
+    FreeLibrary(core);
+    std::printf("%zu words x %d: spelllite %.0f words/s, spellcore %.0f words/s (%.0f%%)\n",
+                words.size(), kRounds, lite, own, 100.0 * lite / own);
 }
 
 } // namespace

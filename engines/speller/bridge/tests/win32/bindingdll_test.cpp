@@ -155,9 +155,10 @@ TEST_F(BindingDll, PlainTextDictionariesComeFromTheStartupFoldersVocabkit) {
     const std::string plain = WindowsPath(dir_.file("words.txt"));
     for (bool withVocabkit : {false, true}) {
         if (withVocabkit) {
-            ASSERT_TRUE(CopyFileA(
-                WindowsPath(std::string(VELT_TEACH_FAKE_DIR) + "/fake_vocabkit.dll").c_str(),
-                (startup + "\\vocabkit.dll").c_str(), FALSE));
+            const std::string fake =
+                WindowsPath(std::string(VELT_TEACH_FAKE_DIR) + "/fake_vocabkit.dll");
+            ASSERT_TRUE(CopyFileA(fake.c_str(), (startup + "\\vocabkit.dll").c_str(), FALSE))
+                << fake << ": error " << GetLastError();
         }
         CEngineBinding binding;
         ASSERT_EQ(binding.AddLexicon("Normal", main_.c_str(), lexflag::Main, 1), 0u);

@@ -1,0 +1,204 @@
+// The synonym collection of a search: every line of every article found becomes a CSynonym of
+// the article's group, put into the looked-up word's form where the morphology allows, then
+// sorted and renumbered.
+#include <cstring>
+#include <memory>
+
+#include "dictionaries/articles/documentarticle.h"
+#include "dictionaries/articles/headwordrecord.h"
+#include "dictionaries/articles/lineparser.h"
+#include "engines/thesaurus/thesaurus.h"
+
+namespace {
+
+bool IsSynonymLine(int32_t type) {
+    return type == articles::kLineLanguage1 || type == articles::kLineLanguage2 ||
+           type == articles::kLineWordText;
+}
+
+} // namespace
+
+bool CThesaurus::CollectSynonyms(CObjectCollection<CSynonym>* collection) {
+    groupCounter_ = 0;
+    meaningCount_ = 0;
+    for (int8_t& known : indeclinable_)
+        known = -1;
+    if (!collection) return false;
+    bool read = false;
+    for (int32_t i = 0; i < hitCount_; ++i) {
+        const int32_t offset = hitArticles_[i];
+        if (offset != kRemovedHit) {
+            CDocumentArticle article(generator_.get(), generator_.get());
+            if (offset < 0 || static_cast<uint32_t>(offset) >= docsSize_ ||
+                !article.ReadFromDocs(docs_ + offset, docsSize_ - static_cast<uint32_t>(offset)))
+                break;
+            read = true;
+            CollectArticle(article, i, hits_[i].readingIndex, offset, collection);
+        }
+        ++groupCounter_;
+    }
+    collection->Sort(true);
+    int32_t group = -1, previous = 0;
+    for (int32_t i = 0; i < collection->GetCount(); ++i) {
+        CSynonym* synonym = collection->GetAt(i);
+        if (i == 0 || synonym->group != previous) ++group;
+        previous = synonym->group;
+        synonym->group = group;
+    }
+    return read;
+}
+
+void CThesaurus::CollectArticle(const CDocumentArticle& article, int32_t hit, int32_t reading,
+                                int32_t docsOffset, CObjectCollection<CSynonym>* collection) {
+    const bool antonymPair = article.IsAntonymPair();
+    for (int32_t l = 0; l < article.GetLineCount(); ++l) {
+        const CDocumentLine* line = article.GetLine(l);
+        if (!IsSynonymLine(line->lineType)) continue;
+        CSynonym* synonym = ARTICLE_NEW(CSynonym, line->text);
+        try {
+            synonym->sortByWord = false;
+            synonym->order = l;
+            const int32_t labels = line->GetLabelCount();
+            if (labels > 0) {
+                std::unique_ptr<const char*[]> texts(ARTICLE_NEW_ARRAY(const char*, labels));
+                for (int32_t k = 0; k < labels; ++k)
+                    texts[k] = line->GetLabel(k);
+                synonym->SetLabels(texts.get(), labels);
+            }
+        } catch (...) {
+            delete synonym;
+            throw;
+        }
+        if (line->lineType == articles::kLineWordText && !synonym->antonym) {
+            delete synonym;
+            continue;
+        }
+        std::memcpy(synonym->info, line->info, sizeof synonym->info);
+        synonym->head = l == hits_[hit].lineIndex;
+        synonym->group = groupCounter_;
+        synonym->readingIndex = reading;
+        if (antonymPair) synonym->antonym = true;
+        AddSynonym(synonym, reading, docsOffset, collection);
+    }
+}
+
+// Takes the synonym: into the collection, or replaced by its forms and deleted.
+void CThesaurus::AddSynonym(CSynonym* synonym, int32_t reading, int32_t docsOffset,
+                            CObjectCollection<CSynonym>* collection) {
+    try {
+        if (wordCount_ == 1 && reading >= 0 && reading < readingCount_ &&
+            !IsIndeclinableReading(reading)) {
+            _VELT_Article found[kReadingsRoom];
+            searcher_->Lookup(synonym->GetWord());
+            const int32_t count = searcher_->GetResults(found, kReadingsRoom, false);
+            for (int32_t k = 0; k < count; ++k) {
+                const _VELT_Article& q = found[k];
+                if (count > 1 && q.addInfoIndex != readings_[reading].addInfoIndex &&
+                    !CanReach(static_cast<uint32_t>(q.addInfoIndex), docsOffset))
+                    continue;
+                if (!generator_->AreClassesCompatible(&readings_[reading], &q)) continue;
+                if (MakeForms(synonym, reading, q, collection)) {
+                    delete synonym;
+                    return;
+                }
+            }
+        }
+        (void)collection->Add(synonym, false); // -1 only for a unique add
+    } catch (...) {
+        delete synonym;
+        throw;
+    }
+    if (synonym->head) ++meaningCount_;
+}
+
+bool CThesaurus::MakeForms(CSynonym* synonym, int32_t reading, const _VELT_Article& target,
+                           CObjectCollection<CSynonym>* collection) {
+    char** forms = nullptr;
+    const int32_t n =
+        generator_->BuildAnalogousForms(currentWord_, readings_[reading], target, &forms);
+    bool replaced = false, appended = false;
+    try {
+        for (int32_t j = 0; j < n; ++j) {
+            CSynonym* clone = synonym->Clone();
+            clone->SetWord(forms[j]);
+            clone->generatedForm = true;
+            CSynonym* duplicate = nullptr;
+            for (int32_t i = 0; i < collection->GetCount() && !duplicate; ++i)
+                if (collection->GetAt(i)->IsEqual(*clone)) duplicate = collection->GetAt(i);
+            if (duplicate) {
+                delete clone;
+                // A head whose form another line of its meaning already gave (зала and зал,
+                // one a form of the other) makes that synonym the head: the meaning is never
+                // lost.
+                if (synonym->head && !duplicate->head) {
+                    duplicate->head = true;
+                    ++meaningCount_;
+                    replaced = appended = true;
+                    break;
+                }
+                continue;
+            }
+            try {
+                (void)collection->Add(clone, false); // -1 only for a unique add
+            } catch (...) {
+                delete clone;
+                throw;
+            }
+            clone->generatedForm = false;
+            clone->firstForm = j == 0;
+            replaced = appended = true;
+            if (synonym->head) {
+                ++meaningCount_;
+                break;
+            }
+        }
+    } catch (...) {
+        FreeAnalogousForms(forms, n);
+        throw;
+    }
+    FreeAnalogousForms(forms, n);
+    return replaced || (n > 0 && !appended);
+}
+
+// Whether every form of the looked-up word's reading is the word itself (an indeclinable such
+// as метро): its synonyms then stay as written.
+bool CThesaurus::IsIndeclinableReading(int32_t reading) {
+    if (indeclinable_[reading] >= 0) return indeclinable_[reading] == 1;
+    char formText[kFormRoom];
+    bool any = false, all = true;
+    for (int32_t form = 0; form < kFormsTried && all; ++form) {
+        if (generator_->GetArticleForm(readings_[reading], form, formText) < 0) continue;
+        any = true;
+        all = std::strcmp(formText, currentWord_) == 0;
+    }
+    indeclinable_[reading] = any && all ? 1 : 0;
+    return any && all;
+}
+
+// Whether the article can be reached from the record through its links. The test keeps its
+// own visited set, so that a cycle of links ends, and its own stack (never deeper than that set).
+bool CThesaurus::CanReach(uint32_t reference, int32_t docsOffset) {
+    reachedCount_ = 0;
+    int32_t depth = 0;
+    auto visit = [&](uint32_t offset) {
+        if (offset == 0 || offset >= refsSize_ || reachedCount_ >= kListRoom) return;
+        for (int32_t i = 0; i < reachedCount_; ++i)
+            if (reached_[i] == offset) return;
+        reached_[reachedCount_++] = offset;
+        walkNext_[depth++] = static_cast<int32_t>(offset);
+    };
+    visit(reference);
+    std::unique_ptr<CAdditionalInformation> record(ARTICLE_NEW(CAdditionalInformation));
+    while (depth > 0) {
+        const auto offset = static_cast<uint32_t>(walkNext_[--depth]);
+        if (!ReadRefsRecord(offset, record.get())) continue; // this way reaches nothing
+        const int32_t* entries = record->GetReferences();
+        for (int32_t i = 0; i < record->GetReferenceCount(); ++i) {
+            const uint32_t entry = static_cast<uint32_t>(entries[i]);
+            if ((entry & ~kReferenceLink) == offset) continue;
+            if (static_cast<int32_t>(entry) == docsOffset) return true;
+            if (entry & kReferenceLink) visit(entry & ~kReferenceLink);
+        }
+    }
+    return false;
+}
