@@ -497,44 +497,12 @@ int32_t CVELT_Grammar::FreeGrb(void*) {
     return 0;
 }
 
-// The error variants, rule ignoring, explanations and statistics come with their own code; until
-// then these operations answer a general failure.
-int32_t CVELT_Grammar::GetError(const GramTextBlock*, const GramCheckResult*, uint16_t, uint8_t*) {
-    return kGramFailure;
-}
-int32_t CVELT_Grammar::IgnoreRule(const GramCheckResult*, uint16_t, uint8_t*) {
-    return kGramFailure;
-}
-int32_t CVELT_Grammar::ResetRule(uint8_t) {
-    return kGramFailure;
-}
-int32_t CVELT_Grammar::IsRuleIgnored(const GramCheckResult*, uint16_t) {
-    return kGramFailure;
-}
-int32_t CVELT_Grammar::SaveRule(const GramCheckResult*, uint16_t) {
-    return kGramFailure;
-}
+// The error operations are in gram_errors.cpp, the statistics in gram_stats.cpp. The explanation
+// window is not built yet: the call answers a general failure.
 int32_t CVELT_Grammar::ExplainDlg(const GramTextBlock*, const GramCheckResult*, uint16_t, void*,
                                   const void*, void*, void*, int) {
     return kGramFailure;
 }
-int32_t CVELT_Grammar::InitStats(void*) {
-    return kGramFailure;
-}
-int32_t CVELT_Grammar::AddStats(const GramCheckResult*, void*) {
-    return kGramFailure;
-}
-int32_t CVELT_Grammar::Stats(int32_t, uint16_t*, char*, void*) {
-    return kGramFailure;
-}
-int32_t CVELT_Grammar::StatsDlg(void*, uintptr_t, void*) {
-    return kGramFailure;
-}
-int32_t CVELT_Grammar::GetErrorInformation(const GramCheckResult*, uint16_t, char16_t*,
-                                           char16_t*, int*, int, char16_t*) {
-    return kGramFailure;
-}
-
 int32_t CVELT_Grammar::UseOptions(uint16_t ruleSet, void*) {
     return static_cast<uint16_t>(velt::gram::UseOptions(SharedRuleTable(), ruleSet, GetOptionsPath()));
 }
