@@ -1,6 +1,7 @@
 #include "engines/grammar/gram_errors.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "base/codepages.h"
@@ -17,6 +18,8 @@ constexpr size_t kRuleNameBytes = 100;
 constexpr size_t kRuleNameChars = 49;
 constexpr size_t kFixedTextChars = 65;
 constexpr uint16_t kCodePage = 1251;
+// The sentence locator's sub-kind of a sentence longer than the user's limit.
+constexpr uint16_t kSentenceOverLimit = 3;
 // "Беглая гласная" in code page 1251.
 constexpr char kFixedText[] = "\xC1\xE5\xE3\xEB\xE0\xFF \xE3\xEB\xE0\xF1\xED\xE0\xFF";
 
@@ -154,6 +157,14 @@ int32_t DescribeSentenceScanError(CVELT_Grammar* grammar, uint8_t* more, uint8_t
     if (d->text) d->text[0] = '\0';
     d->argCount = 0;
     d->editCount = 0;
+    // The message of the user's limit shows the limit in its place.
+    if (hit->subKind == kSentenceOverLimit && d->args) {
+        const GramRuleTable& table = SharedRuleTable();
+        const int column = std::min<int>(table.currentSet, kGramColumns - 1);
+        std::snprintf(d->args, kGramArgumentBytes, "%u",
+                      static_cast<unsigned>(table.rules[0].info.options[column][1]));
+        d->argCount = 1;
+    }
     return 0;
 }
 

@@ -97,6 +97,8 @@ struct RuleTexts {
     std::string head = test::GramRuleHead(2, 0, "\x8F\xE0\xA0\xA2\xA8\xAB\xAE \"\xA0\xA1\"");
     std::string explanation = "first\\2second";
     std::vector<std::string> messages = {"one %s", "two %s and %s", "x"};
+    // Rule 0's; empty: the placeholder.
+    std::vector<std::string> sentenceMessages;
 };
 
 class GramErrors : public GramDictionaryTest {
@@ -109,6 +111,7 @@ protected:
     void OpenWith(const RuleTexts& texts = RuleTexts()) {
         std::vector<test::GramMessageEntry> messages = test::PlaceholderMessages();
         messages[2] = {texts.head, texts.explanation, texts.messages};
+        if (!texts.sentenceMessages.empty()) messages[0].messages = texts.sentenceMessages;
         test::GramDictWriter writer = GrammarDictionary();
         writer.Set("MESS_R", test::EncodeMessageSection(messages));
         handle_ = Init();
@@ -362,6 +365,20 @@ TEST_F(GramErrors, TheSentenceLocatorsFindingIsMessageOfItsSubKindWithoutEdits) 
     EXPECT_EQ(v.kind, 0);
     EXPECT_EQ(v.editCount, 0);
     EXPECT_STREQ(v.message, "message 0.0 %s");
+}
+
+TEST_F(GramErrors, ASentenceOverTheUsersLimitShowsTheLimit) {
+    RuleTexts texts;
+    texts.sentenceMessages = {"m1", "m2", "over {%s} words"};
+    OpenWith(texts);
+    test::GramScript script;
+    script.sentenceHit = Hit(2, 0, 3);
+    ScriptedDescribers slots(script);
+    SharedRuleTable().rules[0].info.options[SharedRuleTable().currentSet][1] = 25;
+    ASSERT_EQ(CheckWith(script, {}), 1);
+    uint8_t info[kGramErrorInfoSize] = {};
+    ASSERT_EQ(GetError(info), 0);
+    EXPECT_STREQ(VariantAt(info, 0).message, "over {25} words");
 }
 
 TEST_F(GramErrors, ErrorInformationAnswersFourRequests) {
