@@ -544,6 +544,36 @@ int Bench(const HostOptions& options) {
             }
         }
     }
+    // The grammar checker over the same text: sentences per second through GramCheck and, for
+    // each active error, GramGetError and the rule's name.
+    std::string grammarNote = "grammar: not timed (no syntaxer.dll or rugram.lex)";
+    {
+        Engines engines;
+        if (OpenGrammar(options, &engines, &error)) {
+            const auto start = std::chrono::steady_clock::now();
+            const GrammarTotals totals = CheckGrammar(text, &engines.grammar, GrammarSinks{});
+            const double seconds = SecondsSince(start);
+            char line[200];
+            std::snprintf(line, sizeof line,
+                          "%-40s %10.0f sentences/s  (%llu sentences, %llu errors, %.3f s)",
+                          "grammar checker (GramCheck, GramGetError)",
+                          seconds > 0 ? totals.sentences / seconds : 0.0,
+                          static_cast<unsigned long long>(totals.sentences),
+                          static_cast<unsigned long long>(totals.errors), seconds);
+            Out(line);
+            char note[100];
+            std::snprintf(note, sizeof note, "grammar: %.0f sentences per second",
+                          seconds > 0 ? totals.sentences / seconds : 0.0);
+            grammarNote = note;
+            if (totals.failures != 0 || !engines.grammar.Close(&error)) {
+                Err("grammar checker: failed calls");
+                status = kExitSpellerFailed;
+            }
+        } else if (options.grammar || !options.grammarLibrary.empty()) {
+            Err("grammar checker: " + error); // asked for, so its absence is an error
+            status = kExitEngine;
+        }
+    }
     {
         Engines engines;
         if (!OpenHyphenator(options, &engines, &error)) {
@@ -575,7 +605,7 @@ int Bench(const HostOptions& options) {
         }
     }
     Out("allocations per word: not counted here (the libraries keep their own heaps); the "
-        "native benchmarks count them");
+        "native benchmarks count them; " + grammarNote);
     return status;
 }
 
