@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engines/grammar/tests/gram_fixture.h"
 #include "testsupport/cp1251text.h"
@@ -55,6 +57,26 @@ struct HostResult {
 };
 static_assert(sizeof(HostBlock) == 16 && sizeof(HostResult) == 24);
 using CheckProc = WORD (*)(WORD, WORD, const BYTE*, const HostBlock*, HostResult*);
+struct HostEdit {
+    WORD position;
+    WORD length;
+    const char* text;
+};
+struct HostVariant {
+    WORD kind;
+    const char* message;
+    WORD editCount;
+    const HostEdit* edits;
+};
+static_assert(sizeof(HostEdit) == 16 && sizeof(HostVariant) == 32);
+using GetErrorProc = WORD (*)(WORD, const HostBlock*, const HostResult*, WORD, BYTE*);
+using ErrorProc = WORD (*)(WORD, const HostResult*, WORD);
+using IgnoreProc = WORD (*)(WORD, const HostResult*, WORD, BYTE*);
+using ResetRuleProc = WORD (*)(WORD, BYTE);
+using InformationProc = WORD (*)(WORD, const HostResult*, WORD, WCHAR*, WCHAR*, int*, int,
+                                 WCHAR*);
+using AddStatsProc = WORD (*)(WORD, const HostResult*, void*);
+using StatsProc = WORD (*)(WORD, int, WORD*, char*, void*);
 
 std::string AnsiPath(const std::string& path) {
     std::string out;
@@ -247,6 +269,151 @@ TEST_F(SyntaxerHost, SentencesOfARealParagraphThroughTheCheck) {
     EXPECT_EQ(result.classCounts[1], 0);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(closeMdt(handle), 0);
+    EXPECT_EQ(terminate(handle, nullptr), 0);
+}
+
+// The host's whole order over a real Russian text: each sentence checked, each error asked
+// whether its rule is active, its variants and its rule's name; the rule ignored, saved for
+// mode-2 checks and reset; the statistics of the sentences.
+TEST_F(SyntaxerHost, ErrorsRulesAndStatisticsInTheHostsOrder) {
+    const char* given = std::getenv("VELT_RUGRAM_LEX");
+    const std::string lex = given && given[0] ? given : VELT_RUGRAM_LEX_DEFAULT;
+    if (!std::filesystem::exists(lex)) GTEST_SKIP() << lex << " is not built (./build.sh dict)";
+    auto version = Bind<VersionProc>("GramVersion");
+    auto init = Bind<InitProc>("GramInit");
+    auto openMdt = Bind<OpenMdtProc>("GramOpenMdt");
+    auto openUdr = Bind<HandleProc>("GramOpenUdr");
+    auto check = Bind<CheckProc>("GramCheck");
+    auto isRuleIgnored = Bind<ErrorProc>("GramIsRuleIgnored");
+    auto getError = Bind<GetErrorProc>("GramGetError");
+    auto information = Bind<InformationProc>("GramGetErrorInformation");
+    auto ignoreRule = Bind<IgnoreProc>("GramIgnoreRule");
+    auto saveRule = Bind<ErrorProc>("GramSaveRule");
+    auto resetRule = Bind<ResetRuleProc>("GramResetRule");
+    auto initStats = Bind<HandleProc>("GramInitStats");
+    auto addStats = Bind<AddStatsProc>("GramAddStats");
+    auto stats = Bind<StatsProc>("GramStats");
+    auto closeUdr = Bind<HandleOnlyProc>("GramCloseUdr");
+    auto closeMdt = Bind<HandleOnlyProc>("GramCloseMdt");
+    auto freeGrb = Bind<HandleProc>("GramFreeGrb");
+    auto terminate = Bind<HandleProc>("GramTerminate");
+
+    // The text as a file holds it, read back as a host reads it.
+    const std::string sentence =
+        "Вчера вечером мы с братом долго гуляли по старому парку возле реки и разговаривали о "
+        "том как быстро летит время как меняются люди вокруг нас как трудно бывает найти "
+        "хороших друзей и как важно беречь тех кто рядом с нами потому что без них жизнь "
+        "становится скучной и пустой а вечера кажутся длинными и холодными даже летом когда "
+        "солнце садится поздно и птицы поют долго.";
+    const std::string file = scratch_.file("text.txt");
+    ASSERT_TRUE(velt::test::SaveBytes(file, velt::test::Bytes(sentence.begin(), sentence.end())));
+    std::string utf8;
+    {
+        FILE* in = std::fopen(file.c_str(), "rb");
+        ASSERT_NE(in, nullptr);
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+            utf8.append(buffer, n);
+        std::fclose(in);
+    }
+    const std::string text = velt::test::Cp1251(utf8 + " Мама мыла раму.");
+
+    HostVersion info = {};
+    ASSERT_EQ(version(&info), 0);
+    const HostChars chars = {{183, 15, 173, 45, 151, 150, 133, 0, 13, 13}};
+    char names[6 * 41] = {};
+    HostSets sets = {3, 3, names};
+    WORD handle = 0;
+    ASSERT_EQ(init(&handle, &chars, &sets, nullptr), 0);
+    WORD language = 1049;
+    ASSERT_EQ(openMdt(handle, AnsiPath(lex).c_str(), &language, 0, nullptr), 0);
+    ASSERT_EQ(openUdr(handle, nullptr), 0);
+    ASSERT_EQ(initStats(handle, nullptr), 0);
+    const BYTE options[4] = {0, 0, 1, 1};
+    const HostBlock block{static_cast<WORD>(text.size()), 0, 1, text.c_str()};
+    const auto checkAt = [&](WORD mode, WORD start, HostResult* result) {
+        HostBlock at = block;
+        at.start = start;
+        *result = {};
+        return check(handle, mode, options, &at, result);
+    };
+
+    int sentences = 0;
+    int errors = 0;
+    for (WORD start = 0; start < text.size();) {
+        HostResult result;
+        const WORD answer = checkAt(1, start, &result);
+        ASSERT_LE(answer, 1) << start;
+        ++sentences;
+        const int count = result.classCounts[0] + result.classCounts[1] + result.classCounts[2];
+        for (WORD i = 0; i < count; ++i) {
+            ASSERT_EQ(isRuleIgnored(handle, &result, i), 16);
+            std::vector<BYTE> buffer(info.values[4], 0);
+            HostBlock at = block;
+            at.start = start;
+            ASSERT_EQ(getError(handle, &at, &result, i, buffer.data()), 0);
+            EXPECT_EQ(buffer[2], 1);
+            WORD variants = 0;
+            std::memcpy(&variants, buffer.data(), 2);
+            ASSERT_EQ(variants, 1);
+            HostVariant v;
+            std::memcpy(&v, buffer.data() + 8, sizeof v);
+            EXPECT_EQ(v.kind, 0);
+            EXPECT_EQ(v.editCount, 0);
+            EXPECT_EQ(std::string(v.message),
+                      velt::test::Cp1251("Предложение длиннее 59 слов и проверено не до конца"));
+            WCHAR name[50] = {};
+            EXPECT_EQ(information(handle, &result, i, name, nullptr, nullptr, 0, nullptr), 0);
+            EXPECT_EQ(std::wstring(name), L"Длина предложения");
+            ++errors;
+        }
+        ASSERT_EQ(addStats(handle, &result, nullptr), 0);
+        if (result.next == 0) break;
+        start = static_cast<WORD>(start + result.next);
+    }
+    // The 65 words are cut at the 60th; the rest and "Мама мыла раму." follow.
+    EXPECT_EQ(sentences, 3);
+    EXPECT_EQ(errors, 1);
+
+    // The rule of the first sentence's error: ignored (the 60-word limit is still reported),
+    // reset, its sub-kind saved for mode-2 checks, and reset again.
+    HostResult first;
+    ASSERT_EQ(checkAt(1, 0, &first), 1);
+    BYTE rule = 99;
+    ASSERT_EQ(ignoreRule(handle, &first, 0, &rule), 0);
+    EXPECT_EQ(rule, 0);
+    EXPECT_EQ(isRuleIgnored(handle, &first, 0), 16);
+    ASSERT_EQ(resetRule(handle, rule), 0);
+    ASSERT_EQ(saveRule(handle, &first, 0), 0);
+    HostResult again;
+    EXPECT_EQ(checkAt(2, 0, &again), 0);
+    EXPECT_EQ(again.classCounts[1], 0);
+    ASSERT_EQ(resetRule(handle, rule), 0);
+    EXPECT_EQ(checkAt(2, 0, &again), 1);
+    EXPECT_EQ(again.classCounts[1], 1);
+    EXPECT_EQ(resetRule(handle, 200), 13);
+    EXPECT_EQ(ignoreRule(handle, &first, 5, &rule), 13);
+
+    // Statistics: eleven pairs; three sentences in one paragraph still open.
+    WORD pairs = 0;
+    EXPECT_EQ(stats(handle, 1, &pairs, nullptr, nullptr), 0);
+    EXPECT_EQ(pairs, 11);
+    char statistics[1100] = {};
+    ASSERT_EQ(stats(handle, 0, &pairs, statistics, nullptr), 0);
+    std::vector<std::string> strings;
+    for (size_t at = 0; at < sizeof statistics && statistics[at] && strings.size() < 22;) {
+        strings.emplace_back(statistics + at);
+        at += strings.back().size() + 1;
+    }
+    ASSERT_EQ(strings.size(), 22u);
+    EXPECT_EQ(strings[6], velt::test::Cp1251("Предложений"));
+    EXPECT_EQ(strings[7], "3");
+    EXPECT_EQ(strings[0], velt::test::Cp1251("Слов"));
+    EXPECT_EQ(strings[5], "1");
+
+    EXPECT_EQ(closeUdr(handle), 0);
+    EXPECT_EQ(closeMdt(handle), 0);
+    EXPECT_EQ(freeGrb(handle, nullptr), 0);
     EXPECT_EQ(terminate(handle, nullptr), 0);
 }
 
