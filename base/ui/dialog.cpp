@@ -85,11 +85,42 @@ BOOL DL_Dialog::OnCancel() {
     return EndDialog(IDCANCEL);
 }
 
+bool DL_Dialog::UseWideBox() const {
+    return unicodeAllowed_ &&
+           (IsNtLevel6OrLater() || (IsUnicodeSystem() && dialogFont_ && IsTrueTypeFont(dialogFont_)));
+}
+
+BOOL DL_Dialog::SetAccelerators(HACCEL table) {
+    if (!table) return FALSE;
+    accelerators_ = table;
+    return TRUE;
+}
+
+LRESULT DL_Dialog::DefDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return unicode_ ? DefDlgProcW(window, message, wParam, lParam)
+                    : DefDlgProcA(window, message, wParam, lParam);
+}
+
+BOOL DL_Dialog::Create() {
+    modal_ = 0;
+    const LPARAM self = reinterpret_cast<LPARAM>(this);
+    HWND window =
+        UseWideBox()
+            ? CreateDialogParamW(GetModuleInstance(), MAKEINTRESOURCEW(resourceId_), parent_,
+                                 &DL_Dialog::DialogProcW, self)
+            : CreateDialogParamA(GetModuleInstance(), MAKEINTRESOURCEA(resourceId_), parent_,
+                                 &DL_Dialog::DialogProcA, self);
+    // WM_INITDIALOG attached the window; a creation that failed after it leaves none.
+    if (!window) {
+        Detach();
+        return FALSE;
+    }
+    return Attach(window);
+}
+
 INT_PTR DL_Dialog::DoModal() {
     modal_ = 1;
-    const bool wide =
-        unicodeAllowed_ &&
-        (IsNtLevel6OrLater() || (IsUnicodeSystem() && dialogFont_ && IsTrueTypeFont(dialogFont_)));
+    const bool wide = UseWideBox();
     const LPARAM self = reinterpret_cast<LPARAM>(this);
     if (wide)
         return DialogBoxParamW(GetModuleInstance(), MAKEINTRESOURCEW(resourceId_), parent_,

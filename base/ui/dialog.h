@@ -36,6 +36,11 @@ public:
     // later, or Unicode-capable with a TrueType dialog font; else the 8-bit box. Answers the
     // EndDialog result, or -1 when the box cannot be created (missing template).
     INT_PTR DoModal();
+    // Creates the dialog modeless, with the box of the same choice as DoModal; the window lives
+    // until it is destroyed. Answers whether a window was made.
+    BOOL Create();
+    // DefDlgProcW for a UTF-16 dialog, else DefDlgProcA.
+    LRESULT DefDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     // IDOK to OnOK, IDCANCEL to OnCancel, any other id to OnCommand.
     void DispatchCommand(HWND window, int controlId, HWND control, UINT code);
 
@@ -44,8 +49,10 @@ public:
     // The font set on every child at WM_INITDIALOG (not owned).
     void SetDialogFont(HFONT font) { dialogFont_ = font; }
     HFONT GetDialogFont() const { return dialogFont_; }
-    // Translated by the message-filter hook (not owned).
-    void SetAccelerators(HACCEL table) { accelerators_ = table; }
+    // Translated by the message-filter hook (not owned); none is refused (0) and changes
+    // nothing, else 1.
+    BOOL SetAccelerators(HACCEL table);
+    HACCEL GetAccelerators() const { return accelerators_; }
     // A derived dialog clears it to force the 8-bit dialog box.
     void SetUnicodeAllowed(bool allowed) { unicodeAllowed_ = allowed ? 1 : 0; }
     bool IsUnicodeAllowed() const { return unicodeAllowed_ != 0; }
@@ -72,6 +79,7 @@ protected:
     uint32_t unicodeAllowed_ = 1;
 
 private:
+    bool UseWideBox() const;
     static INT_PTR RunDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                  bool wide);
     void RemoveHook();

@@ -570,9 +570,9 @@ BOOL CALLBACK SetFontOnChild(HWND child, LPARAM font) {
 }
 } // namespace
 
-void SetFontOnChildren(HWND window, HFONT font) {
-    if (!window || !font) return;
-    EnumChildWindows(window, SetFontOnChild, reinterpret_cast<LPARAM>(font));
+BOOL SetFontOnChildren(HWND window, HFONT font) {
+    if (!window || !font) return FALSE;
+    return EnumChildWindows(window, SetFontOnChild, reinterpret_cast<LPARAM>(font));
 }
 
 BOOL DeleteGdiObject(HGDIOBJ object) {

@@ -103,6 +103,7 @@ bool GetLogFontOf(HFONT font, LOGFONTA* logFont);
 // lfCharSet for the LANGID, or for 0 that of the user default locale's ANSI code page.
 void SetLogFontCharset(LOGFONTA* logFont, uint16_t langId);
 bool IsTrueTypeFont(HFONT font);
-// WM_SETFONT (font, no redraw) to every child window; nothing for a missing font.
-void SetFontOnChildren(HWND window, HFONT font);
+// WM_SETFONT (font, no redraw) to every descendant window; answers the enumeration's result, 0
+// (nothing sent) without a window or a font.
+BOOL SetFontOnChildren(HWND window, HFONT font);
 BOOL DeleteGdiObject(HGDIOBJ object);

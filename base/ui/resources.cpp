@@ -120,6 +120,50 @@ int LoadStringForLanguageW(UINT id, wchar_t* buffer, int size, uint16_t langId, 
     return result;
 }
 
+HBITMAP LoadBitmapResource(UINT id, HMODULE module) {
+    return LoadBitmapA(ModuleOrLibrary(module), MAKEINTRESOURCEA(id));
+}
+
+BOOL DeleteBitmap(HBITMAP bitmap) {
+    return DeleteObject(bitmap);
+}
+
+HCURSOR LoadCursorResource(UINT id, HMODULE module) {
+    return LoadCursorA(ModuleOrLibrary(module), MAKEINTRESOURCEA(id));
+}
+
+HCURSOR LoadSystemCursor(UINT id) {
+    return LoadCursorA(nullptr, MAKEINTRESOURCEA(id));
+}
+
+BOOL DestroyCursorHandle(HCURSOR cursor) {
+    return DestroyCursor(cursor);
+}
+
+HICON LoadIconResource(UINT id, HMODULE module) {
+    return LoadIconA(ModuleOrLibrary(module), MAKEINTRESOURCEA(id));
+}
+
+HICON LoadSystemIcon(UINT id) {
+    return LoadIconA(nullptr, MAKEINTRESOURCEA(id));
+}
+
+BOOL DestroyIconHandle(HICON icon) {
+    return DestroyIcon(icon);
+}
+
+HMENU LoadMenuResource(UINT id, HMODULE module) {
+    return LoadMenuA(ModuleOrLibrary(module), MAKEINTRESOURCEA(id));
+}
+
+BOOL DestroyMenuHandle(HMENU menu) {
+    return DestroyMenu(menu);
+}
+
+HCURSOR SetCurrentCursor(HCURSOR cursor) {
+    return SetCursor(cursor);
+}
+
 LRESULT SendTextMessage(HWND window, UINT message, WPARAM wParam, char* buffer, int size,
                         uint16_t langId) {
     if (size <= 0 || !buffer) return -1;

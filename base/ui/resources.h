@@ -25,6 +25,24 @@ int LoadStringForLanguage(UINT id, char* buffer, int size, uint16_t langId, HMOD
 // size - 1 units, terminated, and their count. 0 when missing.
 int LoadStringForLanguageW(UINT id, wchar_t* buffer, int size, uint16_t langId, HMODULE module);
 
+// Resources by number (module none: the library's module) and the system's own (module none of
+// the platform), and their release.
+HBITMAP LoadBitmapResource(UINT id, HMODULE module);
+#ifdef DeleteBitmap
+#undef DeleteBitmap // <windowsx.h>'s macro of the same call
+#endif
+BOOL DeleteBitmap(HBITMAP bitmap);
+HCURSOR LoadCursorResource(UINT id, HMODULE module);
+HCURSOR LoadSystemCursor(UINT id);
+BOOL DestroyCursorHandle(HCURSOR cursor);
+HICON LoadIconResource(UINT id, HMODULE module);
+HICON LoadSystemIcon(UINT id);
+BOOL DestroyIconHandle(HICON icon);
+HMENU LoadMenuResource(UINT id, HMODULE module);
+BOOL DestroyMenuHandle(HMENU menu);
+// Answers the cursor before.
+HCURSOR SetCurrentCursor(HCURSOR cursor);
+
 // Sends a message that fills a text buffer (WM_GETTEXT, LB_GETTEXT, CB_GETLBTEXT) and delivers
 // 8-bit text: a Unicode window's text is converted with the LANGID's code page. The buffer is
 // emptied first and never written past size bytes (a longer list item is cut). -1 for a size of

@@ -212,6 +212,7 @@ WM_Window::~WM_Window() {
 BOOL WM_Window::Attach(HWND window) {
     if (IsSubclassed()) Unsubclass();
     if (!IsWindow(window)) window = nullptr;
+    if (window != hwnd_) ReleaseLibraryWindow();
     hwnd_ = window;
     savedProcA_ = nullptr;
     savedProcW_ = nullptr;
@@ -221,6 +222,7 @@ BOOL WM_Window::Attach(HWND window) {
 
 HWND WM_Window::Detach() {
     if (IsSubclassed()) Unsubclass();
+    ReleaseLibraryWindow();
     HWND old = hwnd_;
     hwnd_ = nullptr;
     unicode_ = 0;
@@ -460,8 +462,9 @@ LRESULT WM_Window::Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return OnKey(window, static_cast<UINT>(wParam), message == WM_KEYDOWN,
                      static_cast<short>(LOWORD(lParam)), HIWORD(lParam));
     case WM_CHAR:
-        return wide ? OnCharW(window, static_cast<UINT>(wParam), static_cast<UINT>(lParam))
-                    : OnChar(window, static_cast<UINT>(wParam), static_cast<UINT>(lParam));
+        // The character of the window's set and the low word of lParam.
+        return wide ? OnCharW(window, static_cast<UINT>(wParam & 0xFFFF), LOWORD(lParam))
+                    : OnChar(window, static_cast<UINT>(wParam & 0xFF), LOWORD(lParam));
     case WM_ACTIVATE:
         return OnActivate(window, LOWORD(wParam), reinterpret_cast<HWND>(lParam), HIWORD(wParam));
     case WM_KILLFOCUS:

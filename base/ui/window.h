@@ -17,6 +17,17 @@ public:
     HWND GetHwnd() const { return hwnd_; }
     // Stores the window; answers whether it is not none.
     BOOL SetHwnd(HWND window);
+    // Answers the window and forgets it; the window stays.
+    HWND ReleaseHwnd();
+
+    // Creates a window of the class with the title (8-bit texts in the wrapper's language; a
+    // class may be an atom) in the rectangle, or at the default position and size without one,
+    // and keeps it in the wrapper. The wrapper is the creation parameter, so the library's
+    // window procedure routes the messages of a library-registered class to a WM_Window. id:
+    // the control id of a child window. UTF-16 creation wherever the system allows it. Answers
+    // whether a window was made.
+    BOOL CreateInRect(const char* className, const char* title, DWORD style, const RECT* rect,
+                      HWND parent, UINT id);
     HWND GetParent() const;
     HWND GetDlgItem(int controlId) const;
     BOOL Enable(BOOL enable);
@@ -28,6 +39,19 @@ public:
     BOOL Show();
     BOOL Hide();
     BOOL DestroyWindow();
+    BOOL Update();
+    // Answers the window that had the focus before.
+    HWND SetFocus();
+    // The focused window of the calling thread.
+    static HWND GetFocus();
+    // style = (style & ~remove) | add; answers 1 (0 without a window).
+    int ModifyStyle(DWORD remove, DWORD add);
+    // The font the window reports (WM_GETFONT); none for the system font.
+    HFONT GetFont() const;
+    // A check box (of the button kinds 2, 3, 5 and 6) takes the width of its text + 20 and the
+    // text's height, measured in its own font and the LANGID's characters; 1 when resized, 0
+    // for any other window, an empty text or no device context.
+    int AutoSizeCheckBox(uint16_t langId = 0);
 
     // The window rectangle; in the parent's client coordinates when the parent is not the
     // desktop.
@@ -66,16 +90,43 @@ public:
 
 protected:
     uint16_t EffectiveLangId(uint16_t langId) const { return langId ? langId : uiLangId_; }
+    // Keeps a window the wrapper created (a WM_Window attaches it).
+    virtual BOOL TakeCreatedWindow(HWND window) { return SetHwnd(window); }
 
     HWND hwnd_ = nullptr;
     uint16_t uiLangId_ = 0;
 };
+
+class WM_Window;
+// The message map of the handlers (8-bit: OnNotify and OnChar, UTF-16: OnNotifyW and OnCharW);
+// without a wrapper the system's default window procedure.
+LRESULT DispatchWindowMessageA(WM_Window* wrapper, HWND window, UINT message, WPARAM wParam,
+                               LPARAM lParam);
+LRESULT DispatchWindowMessageW(WM_Window* wrapper, HWND window, UINT message, WPARAM wParam,
+                               LPARAM lParam);
+// The window procedures of the library's window classes: at WM_CREATE the WM_Window given as the
+// creation parameter is attached and kept in the window's user data; from then on every message
+// goes through the message map, and without a wrapper to the default window procedure.
+LRESULT CALLBACK LibraryWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK LibraryWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Registers a copy of the class: no instance means the library's module. Without a window
+// procedure the class gets the library's: the UTF-16 one in a UTF-16 class on a Unicode system
+// (its windows then keep texts of any language), else the 8-bit one. 1, or 0 when the system
+// refuses the class or there is no record.
+int RegisterLibraryWindowClass(const WNDCLASSA* windowClass);
+// Sends the window a WM_WINDOWPOSCHANGED with its current size; nothing for none.
+void SendWindowPosChanged(HWND window);
 
 class WM_Window : public WM_Wnd {
 public:
     WM_Window() = default;
     // Detaches (and unsubclasses) a window still attached.
     ~WM_Window() override;
+
+    // CreateInRect for a window: the menu id of a window that is not a child loads that menu
+    // from the library's module (a child takes it as its control id). Answers Attach's result.
+    BOOL Create(const char* className, const char* title, DWORD style, const RECT* rect,
+                HWND parent, UINT menuId);
 
     // The handlers, in slot order. Their defaults rebuild the message from the arguments and
     // give it default handling (CallDefault); the result is that of the handling.
@@ -135,11 +186,25 @@ public:
     static LRESULT CALLBACK WindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 protected:
+    BOOL TakeCreatedWindow(HWND window) override { return Attach(window); }
+
     WNDPROC savedProcA_ = nullptr;
     WNDPROC savedProcW_ = nullptr;
     uint32_t unicode_ = 0;
 
 private:
+    friend LRESULT DispatchWindowMessageA(WM_Window*, HWND, UINT, WPARAM, LPARAM);
+    friend LRESULT DispatchWindowMessageW(WM_Window*, HWND, UINT, WPARAM, LPARAM);
+    friend LRESULT CALLBACK LibraryWindowProcA(HWND, UINT, WPARAM, LPARAM);
+    friend LRESULT CALLBACK LibraryWindowProcW(HWND, UINT, WPARAM, LPARAM);
+    static LRESULT RunLibraryWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                        bool wide);
+
+    // A window of the library's window procedure leads to its wrapper through its user data;
+    // that is cleared when the wrapper lets go of the window.
+    void ReleaseLibraryWindow();
+
+    uint32_t libraryWindow_ = 0;
     LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool wide);
     // Unsubclasses, hands the message to the window's own procedure of the width (the system's
     // default one when none was saved) and detaches; answers that procedure's result.

@@ -624,10 +624,16 @@ TEST_F(ControlsTest, FontHelpers) {
         CreateWindowExW(0, L"EDIT", L"", WS_CHILD, 0, 0, 50, 20, parent, nullptr, nullptr, nullptr);
     HWND second = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD, 0, 30, 50, 20, parent, nullptr,
                                   nullptr, nullptr);
-    SetFontOnChildren(parent, font_);
-    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(first, WM_GETFONT, 0, 0)), font_);
-    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(second, WM_GETFONT, 0, 0)), font_);
-    SetFontOnChildren(parent, nullptr);
+    // A grandchild is reached too.
+    HWND group = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 60, 80, 30, parent, nullptr,
+                                 nullptr, nullptr);
+    HWND inner = CreateWindowExW(0, L"EDIT", L"", WS_CHILD, 0, 0, 50, 20, group, nullptr, nullptr,
+                                 nullptr);
+    EXPECT_TRUE(SetFontOnChildren(parent, font_));
+    for (HWND child : {first, second, inner})
+        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)), font_);
+    EXPECT_FALSE(SetFontOnChildren(parent, nullptr));
+    EXPECT_FALSE(SetFontOnChildren(nullptr, font_));
     EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(first, WM_GETFONT, 0, 0)), font_);
 }
 

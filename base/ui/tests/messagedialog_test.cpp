@@ -56,16 +56,6 @@ struct Driver {
 };
 Driver* g_driver = nullptr;
 
-std::string ScreenshotPath(const std::string& name) {
-    std::string folder = VELT_SCREENSHOT_DIR;
-    for (char& c : folder) {
-        if (c == '/') c = '\\';
-    }
-    folder = "Z:" + folder;
-    CreateDirectoryA(folder.c_str(), nullptr);
-    return folder + "\\" + name + ".bmp";
-}
-
 void CALLBACK DriveDialog(HWND, UINT, UINT_PTR timer, DWORD) {
     HWND dialog = FindDialog();
     if (!dialog || !g_driver) return;

@@ -46,3 +46,17 @@ inline bool SaveWindowImage(HWND window, const std::string& path) {
     return ok;
 }
 
+
+#ifdef VELT_SCREENSHOT_DIR
+// The screenshot file of the name in the build tree's screenshot folder (made when missing), as
+// the Windows program sees it.
+inline std::string ScreenshotPath(const std::string& name) {
+    std::string folder = VELT_SCREENSHOT_DIR;
+    for (char& c : folder) {
+        if (c == '/') c = '\\';
+    }
+    folder = "Z:" + folder;
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return folder + "\\" + name + ".bmp";
+}
+#endif

@@ -4,6 +4,9 @@
 #define IDD_TEST_EDIT 10
 #define IDD_TEST_FOREIGN 11
 #define IDD_TEST_MISSING 19
+#define IDD_TEST_PAGE 12
+
+#define IDM_TEST_MENU 30
 
 #define IDC_TEST_EDIT 100
 #define IDC_TEST_LABEL 101

@@ -50,6 +50,10 @@ protected:
         windows_.push_back(window);
         return window;
     }
+    HWND Keep(HWND window) {
+        windows_.push_back(window);
+        return window;
+    }
 
 private:
     std::vector<HWND> windows_;
@@ -133,6 +137,92 @@ TEST_F(WrappersTest, TextsOverAnsiAndUnicodeWindowsMatchTheSystemConversion) {
             EXPECT_EQ(SendTextParamMessageW(title, WM_SETTEXT, 0, L"abc", language.langId), TRUE);
             EXPECT_EQ(SendTextParamMessage(title, WM_SETTEXT, 0, nullptr, language.langId), -1);
             EXPECT_EQ(SendTextMessageW(title, WM_GETTEXT, 64, read, 0, language.langId), -1);
+        }
+    }
+}
+
+TEST_F(WrappersTest, MoreControlsOverAnsiAndUnicodeWindowsMatchTheSystemConversion) {
+    InitControlsLibrary();
+    for (const Language& language : kLanguages) {
+        for (bool wide : {false, true}) {
+            SCOPED_TRACE(std::to_string(language.langId) + (wide ? " UTF-16" : " ANSI"));
+            const std::string narrow = InCodePage(language.word, language.codePage);
+            const std::wstring word = language.word;
+            char text[64];
+            wchar_t wideText[64];
+
+            // Insertions at a position, in either character set, read back in both.
+            WM_ListBox list;
+            list.SetHwnd(Make("LISTBOX", wide, LBS_HASSTRINGS));
+            list.SetUiLangId(language.langId);
+            EXPECT_EQ(list.InsertString(-1, "end"), 0);
+            EXPECT_EQ(list.InsertString(0, narrow.c_str()), 0);
+            EXPECT_EQ(list.InsertStringW(1, language.word), 1);
+            EXPECT_EQ(list.InsertStringW(0, nullptr), -1);
+            for (int index : {0, 1}) {
+                list.GetText(index, text, sizeof text);
+                EXPECT_EQ(std::string(text), narrow);
+                list.GetTextW(index, wideText, 64);
+                EXPECT_EQ(std::wstring(wideText), word);
+            }
+            EXPECT_EQ(list.DeleteString(0), 2);
+            list.GetText(1, text, sizeof text);
+            EXPECT_STREQ(text, "end");
+
+            WM_ComboBox combo;
+            combo.SetHwnd(Make("COMBOBOX", wide, CBS_DROPDOWNLIST | CBS_HASSTRINGS));
+            EXPECT_EQ(combo.InsertStringW(-1, language.word, language.langId), 0);
+            EXPECT_EQ(combo.InsertString(0, narrow.c_str(), language.langId), 0);
+            for (int index : {0, 1}) {
+                combo.GetLBText(index, text, sizeof text, language.langId);
+                EXPECT_EQ(std::string(text), narrow);
+                combo.GetLBTextW(index, wideText, 64, language.langId);
+                EXPECT_EQ(std::wstring(wideText), word);
+                EXPECT_EQ(SendTextMessage(combo.GetHwnd(), CB_GETLBTEXT, index, text, sizeof text,
+                                          language.langId),
+                          static_cast<LRESULT>(wide ? word.size() : narrow.size()));
+                EXPECT_EQ(std::string(text), narrow);
+            }
+
+            // A button's text and check state.
+            WM_Button button;
+            button.SetHwnd(Make("BUTTON", wide, BS_AUTOCHECKBOX));
+            button.SetUiLangId(language.langId);
+            EXPECT_EQ(button.SetText(narrow.c_str()), 1);
+            EXPECT_EQ(button.GetText(text, sizeof text), static_cast<int>(narrow.size()));
+            EXPECT_EQ(std::string(text), narrow);
+            EXPECT_EQ(button.GetTextW(wideText, 64), static_cast<int>(word.size()));
+            EXPECT_EQ(std::wstring(wideText), word);
+
+            // A tree item's 8-bit text in the language (the tree class is UTF-16 whichever
+            // function makes it; the 8-bit fallback has a test of its own).
+            WM_Tree tree;
+            tree.SetHwnd(Make("SysTreeView32", true));
+            TVINSERTSTRUCTA insert = {};
+            insert.hParent = TVI_ROOT;
+            insert.hInsertAfter = TVI_LAST;
+            insert.item.mask = TVIF_TEXT;
+            insert.item.pszText = const_cast<char*>(narrow.c_str());
+            HTREEITEM item = tree.InsertItem(&insert, language.langId);
+            ASSERT_NE(item, nullptr);
+            TVITEMW read = {};
+            read.mask = TVIF_HANDLE | TVIF_TEXT;
+            read.hItem = item;
+            read.pszText = wideText;
+            read.cchTextMax = 64;
+            ASSERT_TRUE(SendMessageW(tree.GetHwnd(), TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&read)));
+            EXPECT_EQ(std::wstring(wideText), word);
+
+            // A window made by the wrapper takes its title in the language.
+            WM_Wnd made;
+            made.SetUiLangId(language.langId);
+            ASSERT_TRUE(made.CreateInRect("BUTTON", narrow.c_str(), WS_POPUP | BS_PUSHBUTTON,
+                                          nullptr, nullptr, 0));
+            Keep(made.GetHwnd());
+            EXPECT_EQ(made.GetTextW(wideText, 64), static_cast<int>(word.size()));
+            EXPECT_EQ(std::wstring(wideText), word);
+            EXPECT_EQ(made.GetText(text, sizeof text), static_cast<int>(narrow.size()));
+            EXPECT_EQ(std::string(text), narrow);
         }
     }
 }
