@@ -107,6 +107,7 @@ int32_t CVELT_Grammar::Initialize(const GramHostChars* host, GramSetsInfo* sets,
     return CVELT_GrammarDic::Initialize(host, sets, reserved);
 }
 int32_t CVELT_Grammar::Terminate(void* reserved) {
+    CloseExplanation();
     return CVELT_GrammarDic::Terminate(reserved);
 }
 int32_t CVELT_Grammar::GetDictionaryLid(const char* path, int32_t requested, uint16_t* out) {
@@ -497,12 +498,8 @@ int32_t CVELT_Grammar::FreeGrb(void*) {
     return 0;
 }
 
-// The error operations are in gram_errors.cpp, the statistics in gram_stats.cpp. The explanation
-// window is not built yet: the call answers a general failure.
-int32_t CVELT_Grammar::ExplainDlg(const GramTextBlock*, const GramCheckResult*, uint16_t, void*,
-                                  const void*, void*, void*, int) {
-    return kGramFailure;
-}
+// The error operations are in gram_errors.cpp, the explanation window in gram_explain.cpp, the
+// statistics in gram_stats.cpp.
 int32_t CVELT_Grammar::UseOptions(uint16_t ruleSet, void*) {
     return static_cast<uint16_t>(velt::gram::UseOptions(SharedRuleTable(), ruleSet, GetOptionsPath()));
 }

@@ -284,6 +284,8 @@ public:
     uint16_t Language() const { return language_; }
     const GramWorkBuffer& WorkBuffer() const { return work_; }
     CVELT_IUnknown* ExplanationWindow() const { return explanation_; }
+    // Destroys the explanation window's popup when it is open; the window object stays.
+    void CloseExplanation();
     const GramStatsCounters& StatsCounters() const { return stats_; }
 
 protected:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engines/grammar/gram_errors.h"
+#include "engines/grammar/gram_explain.h"
 #include "engines/grammar/tests/gram_fixture.h"
 #include "testsupport/gramscript.h"
 
@@ -455,6 +456,178 @@ TEST_F(GramErrors, TheSentenceLimitIsAlwaysReported) {
     SharedRuleTable().rules[0].ignored = 1;
     EXPECT_EQ(GramIsRuleIgnored(handle_, &result_, 0), 16);
     SharedRuleTable().rules[0].ignored = 0;
+}
+
+// The explanation window as a script: what the engine asked of it.
+struct WindowLog {
+    int made = 0;
+    int opens = 0;
+    int closes = 0;
+    int destroyed = 0;
+    bool open = false;
+    bool openFails = false;
+    void* owner = nullptr;
+    const void* rect = nullptr;
+    void* font = nullptr;
+    std::string name;
+    std::string explanation;
+    std::vector<uint16_t> shown;
+};
+WindowLog& Log() {
+    static WindowLog log;
+    return log;
+}
+
+class ScriptedWindow : public GramExplanationWindow {
+public:
+    ~ScriptedWindow() { ++Log().destroyed; }
+    tagVELTErrorCode QueryInterface(VELT_IID id, void** out) override {
+        if (id == kGramExplanationWindowId) return GiveSelf(static_cast<GramExplanationWindow*>(this), out);
+        return CVELT_IUnknown::QueryInterface(id, out);
+    }
+    bool IsOpen() const override { return Log().open; }
+    bool Open(void* owner, const void* rect, void* font, void*) override {
+        ++Log().opens;
+        Log().owner = owner;
+        Log().rect = rect;
+        Log().font = font;
+        Log().open = !Log().openFails;
+        return Log().open;
+    }
+    void SetTexts(const char* name, const char* explanation) override {
+        Log().name = name;
+        Log().explanation = explanation;
+    }
+    void ShowRule(uint16_t rule) override { Log().shown.push_back(rule); }
+    void Close() override {
+        ++Log().closes;
+        Log().open = false;
+    }
+};
+
+GramExplanationWindow* MakeScriptedWindow(CVELT_Grammar*) {
+    ++Log().made;
+    return new VeltObject<ScriptedWindow>();
+}
+
+class GramExplanation : public GramErrors {
+protected:
+    void SetUp() override {
+        GramErrors::SetUp();
+        Log() = WindowLog();
+        SetGramExplanationFactory(MakeScriptedWindow);
+    }
+    void TearDown() override {
+        SetGramExplanationFactory(nullptr);
+        GramErrors::TearDown();
+    }
+    uint16_t Explain(const GramTextBlock* block, uint16_t index, int create) {
+        return GramExplainDlg(handle_, block, &result_, index, owner_, &rect_, font_, nullptr,
+                              create);
+    }
+    std::u16string ShownName() const {
+        char16_t wide[60] = {};
+        ToWideRuleName(Log().name.c_str(), wide, 49);
+        return wide;
+    }
+    void* owner_ = reinterpret_cast<void*>(0x100);
+    int rect_[4] = {1, 2, 3, 4};
+    void* font_ = reinterpret_cast<void*>(0x200);
+};
+
+TEST_F(GramExplanation, TheWindowShowsTheRuleOfTheErrorOrTheNumberAskedFor) {
+    OpenWith();
+    test::GramScript script;
+    ScriptedDescribers slots(script);
+    ASSERT_EQ(CheckWith(script, {Hit(2)}), 1);
+    ASSERT_EQ(Explain(&block_, 0, 1), 0);
+    EXPECT_EQ(Log().made, 1);
+    EXPECT_EQ(Log().opens, 1);
+    EXPECT_EQ(Log().owner, owner_);
+    EXPECT_EQ(Log().rect, rect_);
+    EXPECT_EQ(Log().font, font_);
+    EXPECT_EQ(ShownName(), u"Правило \"аб\"");
+    EXPECT_EQ(Log().explanation, "first\x02 second"); // as the message section holds it
+    EXPECT_EQ(Log().shown, std::vector<uint16_t>({2}));
+    // Create flag 0 with a window: nothing.
+    EXPECT_EQ(Explain(&block_, 0, 0), 0);
+    EXPECT_EQ(Log().shown.size(), 1u);
+    // An open window with another rule shows that one, without opening again.
+    ASSERT_EQ(Explain(nullptr, 3, 1), 0);
+    EXPECT_EQ(Log().opens, 1);
+    EXPECT_EQ(Log().shown, std::vector<uint16_t>({2, 3}));
+    EXPECT_NE(ShownName(), u"Правило \"аб\"");
+    // Closed by the user: the same object opens again.
+    Log().open = false;
+    ASSERT_EQ(Explain(&block_, 0, 1), 0);
+    EXPECT_EQ(Log().made, 1);
+    EXPECT_EQ(Log().opens, 2);
+    EXPECT_EQ(Log().shown.back(), 2);
+    // No rule: the window opens empty.
+    Log().open = false;
+    ASSERT_EQ(Explain(nullptr, 0xFFFF, 1), 0);
+    EXPECT_EQ(Log().opens, 3);
+    EXPECT_EQ(Log().shown.size(), 3u);
+}
+
+TEST_F(GramExplanation, Failures) {
+    OpenWith();
+    test::GramScript script;
+    ScriptedDescribers slots(script);
+    ASSERT_EQ(CheckWith(script, {Hit(2)}), 1);
+    EXPECT_EQ(Explain(&block_, 1, 1), 13);        // error index past the store
+    EXPECT_EQ(Explain(nullptr, 200, 1), 13);      // rule number past the table
+    Log().openFails = true;
+    EXPECT_EQ(Explain(&block_, 0, 1), 2);         // the popup could not be made
+    EXPECT_TRUE(Log().shown.empty());
+    // Without a window maker (and no window yet) the object cannot be made.
+    const uint16_t other = Init();
+    ASSERT_EQ(Open(other, Save("errors2.lex", GrammarDictionary().Build())), 0);
+    SetGramExplanationFactory(nullptr);
+    EXPECT_EQ(GramExplainDlg(other, nullptr, &result_, 0, owner_, &rect_, font_, nullptr, 0), 6);
+    EXPECT_EQ(GramTerminate(other, nullptr), 0);
+}
+
+TEST_F(GramExplanation, TerminatingClosesAnOpenPopupAndTheWindowGoesWithTheObject) {
+    OpenWith();
+    test::GramScript script;
+    ScriptedDescribers slots(script);
+    ASSERT_EQ(CheckWith(script, {Hit(2)}), 1);
+    ASSERT_EQ(Explain(&block_, 0, 1), 0);
+    ASSERT_TRUE(Log().open);
+    EXPECT_EQ(GramTerminate(handle_, nullptr), 0);
+    EXPECT_EQ(Log().closes, 1);
+    EXPECT_FALSE(Log().open);
+    EXPECT_EQ(Log().destroyed, 1);
+}
+
+TEST(GramExplanationText, TitleLine) {
+    EXPECT_EQ(ExplanationTitleLine("Rule:", "Agreement:"), "Rule: Agreement");
+    EXPECT_EQ(ExplanationTitleLine("Rule:", "Agreement"), "Rule: Agreement");
+    EXPECT_EQ(ExplanationTitleLine("Rule:", ""), "Rule: ");
+}
+
+TEST(GramExplanationText, WrappingByMeasuredWidth) {
+    const auto oneEach = [](const char*, size_t n) { return static_cast<int>(n); };
+    const struct {
+        const char* text;
+        int width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"aa bb cc", 5, {"aa bb", "cc"}},
+        {"aa bb cc", 8, {"aa bb cc"}},
+        {"   aa", 5, {"aa"}},                                  // leading spaces skipped
+        {"toolongword x", 4, {"toolongword", "x"}},            // a first word stays however wide
+        {"aa\x02" "bb", 10, {"aa", " ", "bb"}},                 // a paragraph: a blank line between
+        {"aa \x02\x02" "bb", 10, {"aa", " ", " ", "bb"}},
+        {"\x02" "aa", 10, {" ", "aa"}},
+        {"aa   ", 10, {"aa"}},                                  // trailing spaces give no line
+        {"aa    bb", 8, {"aa    bb"}},                          // inner spaces are kept
+        {"aa    bb", 7, {"aa", "bb"}},
+        {"", 10, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WrapExplanationText(c.text, c.width, oneEach), c.lines) << c.text;
 }
 
 } // namespace
