@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "engines/grammar/dll/gram_explwnd_win32.h"
 #include "engines/grammar/gram_exports.h"
 #include "engines/grammar/gram_seams.h"
 #include "engines/grammar/gram_sentence.h"
@@ -68,6 +69,9 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         velt::gram::SetGramUserDictionaryFactory(velt::gram::RegistryUserDictionaryFactory());
         velt::gram::GramProcessAttach();
         velt::gram::RegisterSentenceAnalysis();
+        velt::gram::SetGramExplanationFactory(velt::gram::MakeExplanationWindow);
+    } else if (reason == DLL_PROCESS_DETACH) {
+        velt::gram::UnregisterExplanationClass(instance);
     }
     return TRUE;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ui/tests/screenshot.h"
 #include "engines/grammar/tests/gram_fixture.h"
 #include "testsupport/cp1251text.h"
 #include "testsupport/gramdictwriter.h"
@@ -77,6 +78,8 @@ using InformationProc = WORD (*)(WORD, const HostResult*, WORD, WCHAR*, WCHAR*, 
                                  WCHAR*);
 using AddStatsProc = WORD (*)(WORD, const HostResult*, void*);
 using StatsProc = WORD (*)(WORD, int, WORD*, char*, void*);
+using ExplainProc = WORD (*)(WORD, const HostBlock*, const HostResult*, WORD, HWND, const RECT*,
+                             HFONT, HFONT, int);
 
 std::string AnsiPath(const std::string& path) {
     std::string out;
@@ -415,6 +418,203 @@ TEST_F(SyntaxerHost, ErrorsRulesAndStatisticsInTheHostsOrder) {
     EXPECT_EQ(closeMdt(handle), 0);
     EXPECT_EQ(freeGrb(handle, nullptr), 0);
     EXPECT_EQ(terminate(handle, nullptr), 0);
+}
+
+void PumpMessages() {
+    MSG message;
+    for (int round = 0; round < 5; ++round) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        Sleep(10);
+    }
+}
+
+std::vector<std::wstring> ListLines(HWND list) {
+    std::vector<std::wstring> lines;
+    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        std::wstring line(static_cast<size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)), L'\0');
+        SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line.data()));
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+HWND ExplanationPopup() {
+    return FindWindowW(L"GramExplain", nullptr);
+}
+
+TEST_F(SyntaxerHost, TheExplanationPopupBesideTheHostsWindow) {
+    const char* given = std::getenv("VELT_RUGRAM_LEX");
+    const std::string lex = given && given[0] ? given : VELT_RUGRAM_LEX_DEFAULT;
+    if (!std::filesystem::exists(lex)) GTEST_SKIP() << lex << " is not built (./build.sh dict)";
+    HWND owner = CreateWindowExW(0, L"STATIC", L"Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
+                                 760, 560, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    HFONT font = CreateFontW(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, RUSSIAN_CHARSET, 0, 0, 0, 0,
+                             L"Tahoma");
+    HFONT bold = CreateFontW(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, RUSSIAN_CHARSET, 0, 0, 0, 0,
+                             L"Tahoma");
+
+    // The library as the host has it: initialised, its dictionary open, a sentence checked.
+    WORD handle = 0;
+    HostResult result = {};
+    const std::string text = velt::test::Cp1251(
+        "Вчера вечером мы с братом долго гуляли по старому парку возле реки и разговаривали о "
+        "том как быстро летит время как меняются люди вокруг нас как трудно бывает найти "
+        "хороших друзей и как важно беречь тех кто рядом с нами потому что без них жизнь "
+        "становится скучной и пустой а вечера кажутся длинными и холодными даже летом когда "
+        "солнце садится поздно и птицы поют долго.");
+    const HostBlock block{static_cast<WORD>(text.size()), 0, 1, text.c_str()};
+    const auto start = [&]() {
+        const HostChars chars = {{183, 15, 173, 45, 151, 150, 133, 0, 13, 13}};
+        char names[6 * 41] = {};
+        HostSets sets = {3, 3, names};
+        ASSERT_EQ(Bind<InitProc>("GramInit")(&handle, &chars, &sets, nullptr), 0);
+        WORD language = 1049;
+        ASSERT_EQ(Bind<OpenMdtProc>("GramOpenMdt")(handle, AnsiPath(lex).c_str(), &language, 0,
+                                                   nullptr),
+                  0);
+        const BYTE options[4] = {0, 0, 1, 1};
+        ASSERT_EQ(Bind<CheckProc>("GramCheck")(handle, 1, options, &block, &result), 1);
+    };
+    start();
+    auto explain = Bind<ExplainProc>("GramExplainDlg");
+    auto information = Bind<InformationProc>("GramGetErrorInformation");
+
+    // The error's rule, beside the host's window at the rectangle given.
+    const RECT beside = {300, 320, 780, 580};
+    ASSERT_EQ(explain(handle, &block, &result, 0, owner, &beside, font, bold, 1), 0);
+    HWND popup = ExplanationPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(GetWindow(popup, GW_OWNER), owner);
+    WCHAR title[64] = {};
+    GetWindowTextW(popup, title, 64);
+    EXPECT_EQ(std::wstring(title), L"Грамматические пояснения");
+    RECT placed = {};
+    GetWindowRect(popup, &placed);
+    EXPECT_TRUE(EqualRect(&placed, &beside));
+    HWND list = GetDlgItem(popup, 1004);
+    ASSERT_NE(list, nullptr);
+    PumpMessages();
+    std::vector<std::wstring> lines = ListLines(list);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], L"Правило: Длина предложения");
+    // The explanation's first paragraph, wrapped: its words in order over the lines after the
+    // label line, up to the first blank line.
+    int length = 0;
+    ASSERT_EQ(information(handle, &result, 0, nullptr, nullptr, &length, 0, nullptr), 0);
+    std::wstring paragraph(static_cast<size_t>(length), L'\0');
+    ASSERT_EQ(information(handle, &result, 0, nullptr, nullptr, &length, 0, paragraph.data()), 0);
+    paragraph.resize(wcslen(paragraph.c_str()));
+    std::wstring joined;
+    size_t at = 1;
+    for (; at < lines.size() && lines[at] != L" "; ++at)
+        joined += (joined.empty() ? L"" : L" ") + lines[at];
+    const auto squeezed = [](std::wstring s) {
+        std::wstring out;
+        for (wchar_t c : s)
+            if (c != L' ' || (!out.empty() && out.back() != L' ')) out += c;
+        while (!out.empty() && out.back() == L' ') out.pop_back();
+        return out;
+    };
+    EXPECT_EQ(joined, squeezed(paragraph));
+    EXPECT_GT(lines.size(), 2u) << "one line of label and one of explanation at this width";
+#ifdef VELT_SCREENSHOT_DIR
+    EXPECT_TRUE(SaveWindowImage(popup, ScreenshotPath("GrammarExplanation")));
+#endif
+
+    // Create flag 0 with the window made: nothing changes.
+    ASSERT_EQ(explain(handle, nullptr, &result, 1, owner, &beside, font, bold, 0), 0);
+    EXPECT_EQ(ListLines(list)[0], lines[0]);
+
+    // Moved and resized by the user, closed, and opened again for another rule: at its last place.
+    SetWindowPos(popup, nullptr, 120, 140, 420, 260, SWP_NOZORDER | SWP_NOACTIVATE);
+    PumpMessages();
+    SendMessageW(popup, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(popup));
+    ASSERT_EQ(explain(handle, nullptr, &result, 1, owner, &beside, font, bold, 1), 0);
+    popup = ExplanationPopup();
+    ASSERT_NE(popup, nullptr);
+    GetWindowRect(popup, &placed);
+    const RECT last = {120, 140, 540, 400};
+    EXPECT_TRUE(EqualRect(&placed, &last));
+    list = GetDlgItem(popup, 1004);
+    const std::vector<std::wstring> other = ListLines(list);
+    ASSERT_FALSE(other.empty());
+    EXPECT_NE(other[0], lines[0]);
+    EXPECT_EQ(other[0].rfind(L"Правило: ", 0), 0u);
+    // The open window shows the error's rule when asked for it.
+    ASSERT_EQ(explain(handle, &block, &result, 0, owner, &beside, font, bold, 1), 0);
+    EXPECT_EQ(ListLines(list)[0], lines[0]);
+    EXPECT_EQ(explain(handle, &block, &result, 9, owner, &beside, font, bold, 1), 13);
+
+    // Terminated with the popup open: the popup goes first, and the library can be unloaded
+    // and loaded again with the window's class.
+    ASSERT_EQ(Bind<HandleProc>("GramTerminate")(handle, nullptr), 0);
+    EXPECT_FALSE(IsWindow(popup));
+    ASSERT_TRUE(FreeLibrary(module_));
+    module_ = nullptr;
+    PumpMessages();
+    module_ = LoadLibraryExA(AnsiPath(dll_).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    ASSERT_NE(module_, nullptr);
+    start();
+    explain = Bind<ExplainProc>("GramExplainDlg");
+    ASSERT_EQ(explain(handle, nullptr, &result, 0, owner, nullptr, font, bold, 1), 0);
+    popup = ExplanationPopup();
+    ASSERT_NE(popup, nullptr);
+    // No rectangle: the lower right part of the owner.
+    RECT ownerRect = {};
+    GetWindowRect(owner, &ownerRect);
+    GetWindowRect(popup, &placed);
+    EXPECT_EQ(placed.left, ownerRect.left + (ownerRect.right - ownerRect.left) / 3);
+    EXPECT_EQ(placed.bottom, ownerRect.bottom - 5);
+    PumpMessages();
+    EXPECT_EQ(ListLines(GetDlgItem(popup, 1004))[0], lines[0]);
+    ASSERT_EQ(Bind<HandleProc>("GramTerminate")(handle, nullptr), 0);
+    EXPECT_FALSE(IsWindow(popup));
+
+    DestroyWindow(owner);
+    DeleteObject(font);
+    DeleteObject(bold);
+}
+
+TEST_F(SyntaxerHost, TheExplanationsParagraphsStandApartByBlankLines) {
+    std::vector<velt::test::GramMessageEntry> messages = velt::test::PlaceholderMessages();
+    messages[0].head = velt::test::GramRuleHead(0, 0, "Length:");
+    messages[0].explanation = "First paragraph.\\2Second one\\2\\2Third";
+    velt::test::GramDictWriter writer = velt::gram::GrammarDictionary();
+    writer.Set("MESS_R", velt::test::EncodeMessageSection(messages));
+    const std::string lex = scratch_.file("paragraphs.lex");
+    ASSERT_TRUE(velt::test::SaveBytes(lex, writer.Build()));
+    const HostChars chars = {{183, 15, 173, 45, 151, 150, 133, 0, 13, 13}};
+    char names[6 * 41] = {};
+    HostSets sets = {3, 3, names};
+    WORD handle = 0;
+    ASSERT_EQ(Bind<InitProc>("GramInit")(&handle, &chars, &sets, nullptr), 0);
+    WORD language = 1049;
+    ASSERT_EQ(Bind<OpenMdtProc>("GramOpenMdt")(handle, AnsiPath(lex).c_str(), &language, 0,
+                                               nullptr),
+              0);
+    HWND owner = CreateWindowExW(0, L"STATIC", L"Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
+                                 600, 400, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    const HostResult result = {};
+    const RECT beside = {100, 100, 500, 300};
+    // Without a text block the index is the rule's number.
+    ASSERT_EQ(Bind<ExplainProc>("GramExplainDlg")(handle, nullptr, &result, 0, owner, &beside,
+                                                  nullptr, nullptr, 1),
+              0);
+    HWND popup = ExplanationPopup();
+    ASSERT_NE(popup, nullptr);
+    const std::vector<std::wstring> lines = ListLines(GetDlgItem(popup, 1004));
+    EXPECT_EQ(lines, std::vector<std::wstring>({L"Правило: Length", L"First paragraph.", L" ",
+                                                L"Second one", L" ", L" ", L"Third"}));
+    ASSERT_EQ(Bind<HandleProc>("GramTerminate")(handle, nullptr), 0);
+    EXPECT_FALSE(IsWindow(popup));
+    DestroyWindow(owner);
 }
 
 } // namespace
