@@ -6,9 +6,11 @@
 #include <cstring>
 
 #include "engines/grammar/dll/gram_explwnd_win32.h"
+#include "engines/grammar/dll/gram_statsdlg_win32.h"
 #include "engines/grammar/gram_exports.h"
 #include "engines/grammar/gram_seams.h"
 #include "engines/grammar/gram_sentence.h"
+#include "engines/grammar/gram_stats.h"
 
 namespace {
 
@@ -70,6 +72,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         velt::gram::GramProcessAttach();
         velt::gram::RegisterSentenceAnalysis();
         velt::gram::SetGramExplanationFactory(velt::gram::MakeExplanationWindow);
+        velt::gram::SetGramStatsDialog(velt::gram::RunStatsDialog);
     } else if (reason == DLL_PROCESS_DETACH) {
         velt::gram::UnregisterExplanationClass(instance);
     }

@@ -78,6 +78,7 @@ using InformationProc = WORD (*)(WORD, const HostResult*, WORD, WCHAR*, WCHAR*, 
                                  WCHAR*);
 using AddStatsProc = WORD (*)(WORD, const HostResult*, void*);
 using StatsProc = WORD (*)(WORD, int, WORD*, char*, void*);
+using StatsDlgProc = WORD (*)(WORD, HWND, UINT_PTR, void*);
 using ExplainProc = WORD (*)(WORD, const HostBlock*, const HostResult*, WORD, HWND, const RECT*,
                              HFONT, HFONT, int);
 
@@ -614,6 +615,98 @@ TEST_F(SyntaxerHost, TheExplanationsParagraphsStandApartByBlankLines) {
                                                 L"Second one", L" ", L" ", L"Third"}));
     ASSERT_EQ(Bind<HandleProc>("GramTerminate")(handle, nullptr), 0);
     EXPECT_FALSE(IsWindow(popup));
+    DestroyWindow(owner);
+}
+
+// What the timer read of the statistics dialog before it pressed OK.
+struct StatsDialogSeen {
+    std::vector<std::wstring> labels;
+    std::vector<std::wstring> values;
+    std::wstring help;
+    bool screenshot = false;
+};
+StatsDialogSeen g_statsSeen;
+
+std::wstring ItemText(HWND dialog, int id) {
+    WCHAR text[128] = {};
+    GetDlgItemTextW(dialog, id, text, 128);
+    return text;
+}
+
+void CALLBACK ReadStatsDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND dialog = FindWindowW(nullptr, L"Статистика удобочитаемости");
+    if (!dialog) return; // not shown yet
+    if (g_statsSeen.labels.empty()) {
+        for (int id = 100; id <= 113; ++id)
+            g_statsSeen.labels.push_back(ItemText(dialog, id));
+        for (int id = 115; id <= 125; ++id)
+            g_statsSeen.values.push_back(ItemText(dialog, id));
+        g_statsSeen.help = ItemText(dialog, 127);
+        return; // the picture at the next tick, once the dialog has painted
+    }
+    KillTimer(nullptr, timer);
+#ifdef VELT_SCREENSHOT_DIR
+    g_statsSeen.screenshot = SaveWindowImage(dialog, ScreenshotPath("ReadabilityStatistics"));
+#endif
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+}
+
+TEST_F(SyntaxerHost, TheReadabilityStatisticsDialogShowsTheValues) {
+    const HostChars chars = {{183, 15, 173, 45, 151, 150, 133, 0, 13, 13}};
+    char names[6 * 41] = {};
+    HostSets sets = {3, 3, names};
+    WORD handle = 0;
+    ASSERT_EQ(Bind<InitProc>("GramInit")(&handle, &chars, &sets, nullptr), 0);
+    const std::string lex = scratch_.file("rugram.lex");
+    ASSERT_TRUE(velt::test::SaveBytes(lex, velt::gram::GrammarDictionary().Build()));
+    WORD language = 1049;
+    ASSERT_EQ(Bind<OpenMdtProc>("GramOpenMdt")(handle, AnsiPath(lex).c_str(), &language, 0,
+                                               nullptr),
+              0);
+    ASSERT_EQ(Bind<HandleProc>("GramInitStats")(handle, nullptr), 0);
+    const std::string text = velt::test::Cp1251("Мама мыла раму. Папа читал интересную газету.");
+    const BYTE options[4] = {0, 0, 1, 1};
+    for (WORD start = 0; start < text.size();) {
+        const HostBlock block{static_cast<WORD>(text.size()), start, 1, text.c_str()};
+        HostResult result = {};
+        ASSERT_LE(Bind<CheckProc>("GramCheck")(handle, 1, options, &block, &result), 1);
+        ASSERT_EQ(Bind<AddStatsProc>("GramAddStats")(handle, &result, nullptr), 0);
+        if (result.next == 0) break;
+        start = static_cast<WORD>(start + result.next);
+    }
+    char statistics[1100] = {};
+    WORD pairs = 0;
+    ASSERT_EQ(Bind<StatsProc>("GramStats")(handle, 0, &pairs, statistics, nullptr), 0);
+    std::vector<std::wstring> expected;
+    for (size_t at = 0, k = 0; k < 22; ++k) {
+        const std::string piece = statistics + at;
+        at += piece.size() + 1;
+        if (k % 2 == 0) continue;
+        WCHAR wide[64] = {};
+        MultiByteToWideChar(1251, 0, piece.c_str(), -1, wide, 64);
+        expected.push_back(wide);
+    }
+
+    HWND owner = CreateWindowExW(0, L"STATIC", L"Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
+                                 600, 400, nullptr, nullptr, nullptr, nullptr);
+    g_statsSeen = StatsDialogSeen();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, ReadStatsDialog);
+    ASSERT_NE(timer, 0u);
+    EXPECT_EQ(Bind<StatsDlgProc>("GramStatsDlg")(handle, owner, 0, nullptr), 0);
+    KillTimer(nullptr, timer);
+    ASSERT_EQ(g_statsSeen.labels.size(), 14u) << "the dialog was not seen";
+    EXPECT_EQ(g_statsSeen.labels[0], L"Всего в тексте:");
+    EXPECT_EQ(g_statsSeen.labels[1], L"Слов");
+    EXPECT_EQ(g_statsSeen.labels[12], L"Число сложных фраз (в %)");
+    EXPECT_EQ(g_statsSeen.labels[13], L"Благозвучие (0-100)");
+    EXPECT_EQ(g_statsSeen.help, L"&Справка");
+    EXPECT_EQ(g_statsSeen.values, expected);
+    EXPECT_EQ(g_statsSeen.values[0], L"7"); // words
+    EXPECT_EQ(g_statsSeen.values[3], L"2"); // sentences
+#ifdef VELT_SCREENSHOT_DIR
+    EXPECT_TRUE(g_statsSeen.screenshot);
+#endif
+    EXPECT_EQ(Bind<HandleProc>("GramTerminate")(handle, nullptr), 0);
     DestroyWindow(owner);
 }
 
