@@ -523,7 +523,7 @@ int32_t CVELT_Grammar::OptionsDlg(uint16_t* ruleSet, void*, uint16_t firstShown,
     Workspace().messageText = table.messageText.get();
     GramOptionsDlgArgs args{work.get(), *ruleSet,
                             static_cast<uint16_t>(firstShown < table.ruleCount ? firstShown : 0),
-                            owner, position, font, boldFont};
+                            owner, position, font, boldFont, 0};
     const int32_t ended = g_slots.optionsDialog(this, &args, kGramLanguage);
     Workspace().messageText = nullptr;
     *ruleSet = args.ruleSet;

@@ -124,6 +124,7 @@ struct GramOptionsDlgArgs {
     uintptr_t position;
     void* font;
     void* boldFont;
+    uint16_t focusedControl; // the control whose rule the explanation shows; 0 none
 };
 
 // Step 8: finds the next sentence (bounds, word count); may leave a sentence hit of phase 0.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engines/grammar/dll/gram_explwnd_win32.h"
+#include "engines/grammar/dll/gram_optdlg_win32.h"
 #include "engines/grammar/dll/gram_statsdlg_win32.h"
 #include "engines/grammar/gram_exports.h"
 #include "engines/grammar/gram_seams.h"
@@ -73,6 +74,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         velt::gram::RegisterSentenceAnalysis();
         velt::gram::SetGramExplanationFactory(velt::gram::MakeExplanationWindow);
         velt::gram::SetGramStatsDialog(velt::gram::RunStatsDialog);
+        velt::gram::GramSlots().optionsDialog = velt::gram::RunOptionsDialog;
     } else if (reason == DLL_PROCESS_DETACH) {
         velt::gram::UnregisterExplanationClass(instance);
     }

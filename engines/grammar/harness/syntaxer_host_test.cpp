@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "base/ui/tests/screenshot.h"
+#include "engines/grammar/gram_options_model.h"
 #include "engines/grammar/tests/gram_fixture.h"
 #include "testsupport/cp1251text.h"
 #include "testsupport/gramdictwriter.h"
@@ -78,6 +80,7 @@ using InformationProc = WORD (*)(WORD, const HostResult*, WORD, WCHAR*, WCHAR*, 
                                  WCHAR*);
 using AddStatsProc = WORD (*)(WORD, const HostResult*, void*);
 using StatsProc = WORD (*)(WORD, int, WORD*, char*, void*);
+using OptionsDlgProc = WORD (*)(WORD, WORD*, void*, WORD, HWND, UINT_PTR, HFONT, HFONT);
 using StatsDlgProc = WORD (*)(WORD, HWND, UINT_PTR, void*);
 using ExplainProc = WORD (*)(WORD, const HostBlock*, const HostResult*, WORD, HWND, const RECT*,
                              HFONT, HFONT, int);
@@ -706,6 +709,131 @@ TEST_F(SyntaxerHost, TheReadabilityStatisticsDialogShowsTheValues) {
 #ifdef VELT_SCREENSHOT_DIR
     EXPECT_TRUE(g_statsSeen.screenshot);
 #endif
+    EXPECT_EQ(Bind<HandleProc>("GramTerminate")(handle, nullptr), 0);
+    DestroyWindow(owner);
+}
+
+// The options dialog as a script of steps, one a timer tick, each told the dialog.
+struct OptionsScript {
+    std::vector<std::function<void(HWND)>> steps;
+    size_t next = 0;
+};
+OptionsScript g_options;
+
+void CALLBACK RunOptionsStep(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND dialog = FindWindowW(nullptr, L"Настройка грамматической проверки");
+    if (!dialog) return;
+    if (g_options.next >= g_options.steps.size()) {
+        KillTimer(nullptr, timer);
+        return;
+    }
+    g_options.steps[g_options.next++](dialog);
+}
+
+void Command(HWND dialog, int id, int code) {
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, code),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+const velt::gram::GramRuleListItem* ListItem(HWND dialog, int list, int index) {
+    return reinterpret_cast<const velt::gram::GramRuleListItem*>(
+        SendMessageW(GetDlgItem(dialog, list), LB_GETITEMDATA, index, 0));
+}
+
+TEST_F(SyntaxerHost, TheOptionsDialogEditsTheRulesUntilOK) {
+    const HostChars chars = {{183, 15, 173, 45, 151, 150, 133, 0, 13, 13}};
+    char names[6 * 41] = {};
+    HostSets sets = {3, 3, names};
+    WORD handle = 0;
+    ASSERT_EQ(Bind<InitProc>("GramInit")(&handle, &chars, &sets, nullptr), 0);
+    const std::string lex = scratch_.file("rugram.lex");
+    ASSERT_TRUE(velt::test::SaveBytes(lex, velt::gram::GrammarDictionary().Build()));
+    WORD language = 1049;
+    ASSERT_EQ(Bind<OpenMdtProc>("GramOpenMdt")(handle, AnsiPath(lex).c_str(), &language, 0,
+                                               nullptr),
+              0);
+    HWND owner = CreateWindowExW(0, L"STATIC", L"Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
+                                 700, 500, nullptr, nullptr, nullptr, nullptr);
+    auto options = Bind<OptionsDlgProc>("GramOptionsDlg");
+    const auto run = [&](std::vector<std::function<void(HWND)>> steps, WORD* ruleSet) {
+        g_options = OptionsScript{std::move(steps), 0};
+        const UINT_PTR timer = SetTimer(nullptr, 0, 50, RunOptionsStep);
+        const WORD answer = options(handle, ruleSet, nullptr, 0, owner, 0, nullptr, nullptr);
+        KillTimer(nullptr, timer);
+        EXPECT_EQ(g_options.next, g_options.steps.size()) << "the dialog ended early";
+        return answer;
+    };
+
+    // Rule set 1: the first grammar rule switched, 300 typed as the longest sentence, OK.
+    int firstOn = -1;
+    std::wstring limitShown;
+    WORD ruleSet = 1;
+    const WORD confirmed = run(
+        {[&](HWND d) {
+             EXPECT_EQ(SendDlgItemMessageW(d, 101, CB_GETCOUNT, 0, 0), 6);
+             EXPECT_EQ(SendDlgItemMessageW(d, 101, CB_GETCURSEL, 0, 0), 1);
+             EXPECT_GT(SendDlgItemMessageW(d, 104, LB_GETCOUNT, 0, 0), 0);
+             EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, 104)));
+             EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, 105)));
+             for (int box = 117; box <= 119; ++box)
+                 EXPECT_GT(SendDlgItemMessageW(d, box, CB_GETCOUNT, 0, 0), 0) << box;
+             EXPECT_EQ(ItemText(d, 106), L"&Начальная установка");
+             limitShown = ItemText(d, 120);
+             // The style list, then the grammar list again.
+             SendDlgItemMessageW(d, 103, BM_CLICK, 0, 0);
+             EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, 105)));
+             EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, 104)));
+             SendDlgItemMessageW(d, 102, BM_CLICK, 0, 0);
+             firstOn = ListItem(d, 104, 0)->on;
+             SendDlgItemMessageW(d, 104, LB_SETCURSEL, 0, 0);
+             Command(d, 104, LBN_SELCHANGE);
+             EXPECT_EQ(ListItem(d, 104, 0)->on, firstOn ? 0 : 1);
+             SetDlgItemTextW(d, 120, L"300");
+         },
+         [](HWND d) { RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN); },
+         [&](HWND d) {
+#ifdef VELT_SCREENSHOT_DIR
+             EXPECT_TRUE(SaveWindowImage(d, ScreenshotPath("GrammarOptions")));
+#endif
+             Command(d, 107, BN_CLICKED);
+         }},
+        &ruleSet);
+    EXPECT_EQ(confirmed, 0);
+    EXPECT_EQ(ruleSet, 1);
+    EXPECT_FALSE(limitShown.empty());
+
+    // Again: the change and 255 kept; set 0 does not have the change; a reset then Cancel.
+    WORD again = 1;
+    EXPECT_EQ(run({[&](HWND d) {
+                       EXPECT_EQ(ItemText(d, 120), L"255");
+                       EXPECT_EQ(ListItem(d, 104, 0)->on, firstOn ? 0 : 1);
+                       SendDlgItemMessageW(d, 101, CB_SETCURSEL, 0, 0);
+                       Command(d, 101, CBN_SELCHANGE);
+                       EXPECT_EQ(ListItem(d, 104, 0)->on, firstOn);
+                       SendDlgItemMessageW(d, 101, CB_SETCURSEL, 1, 0);
+                       Command(d, 101, CBN_SELCHANGE);
+                       SendDlgItemMessageW(d, 106, BM_CLICK, 0, 0);
+                       EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 106)));
+                       EXPECT_EQ(ItemText(d, 120), limitShown);
+                       Command(d, IDCANCEL, BN_CLICKED);
+                   }},
+                  &again),
+              15);
+
+    // Cancelled: still 255; "abc" typed and OK keeps it.
+    EXPECT_EQ(run({[&](HWND d) {
+                       EXPECT_EQ(ItemText(d, 120), L"255");
+                       SetDlgItemTextW(d, 120, L"abc");
+                       Command(d, 107, BN_CLICKED);
+                   }},
+                  &again),
+              0);
+    EXPECT_EQ(run({[&](HWND d) {
+                       EXPECT_EQ(ItemText(d, 120), L"255");
+                       Command(d, IDCANCEL, BN_CLICKED);
+                   }},
+                  &again),
+              15);
     EXPECT_EQ(Bind<HandleProc>("GramTerminate")(handle, nullptr), 0);
     DestroyWindow(owner);
 }

@@ -20,7 +20,7 @@ protected:
         GramRuleTable& table = SharedRuleTable();
         ASSERT_GT(table.ruleCount, 5);
         work_.reset(new GramRuleInfo[table.ruleCount]());
-        args_ = {work_.get(), 1, 0, nullptr, 0, nullptr, nullptr};
+        args_ = {work_.get(), 1, 0, nullptr, 0, nullptr, nullptr, 0};
         ASSERT_TRUE(model_.Begin(table, &args_));
         ASSERT_FALSE(model_.List('G').empty());
         std::memcpy(before_, table.rules, sizeof before_);
