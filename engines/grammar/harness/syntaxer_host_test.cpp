@@ -279,9 +279,58 @@ TEST_F(SyntaxerHost, SentencesOfARealParagraphThroughTheCheck) {
     EXPECT_EQ(terminate(handle, nullptr), 0);
 }
 
+void PumpMessages() {
+    MSG message;
+    for (int round = 0; round < 5; ++round) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        Sleep(10);
+    }
+}
+
+std::vector<std::wstring> ListLines(HWND list) {
+    std::vector<std::wstring> lines;
+    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        std::wstring line(static_cast<size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)), L'\0');
+        SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line.data()));
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+HWND ExplanationPopup() {
+    return FindWindowW(L"GramExplain", nullptr);
+}
+
+// The options dialog as a script of steps, one a timer tick, each told the dialog.
+struct OptionsScript {
+    std::vector<std::function<void(HWND)>> steps;
+    size_t next = 0;
+};
+OptionsScript g_options;
+
+void CALLBACK RunOptionsStep(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND dialog = FindWindowW(nullptr, L"Настройка грамматической проверки");
+    if (!dialog) return;
+    if (g_options.next >= g_options.steps.size()) {
+        KillTimer(nullptr, timer);
+        return;
+    }
+    g_options.steps[g_options.next++](dialog);
+}
+
+void Command(HWND dialog, int id, int code) {
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, code),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
 // The host's whole order over a real Russian text: each sentence checked, each error asked
 // whether its rule is active, its variants and its rule's name; the rule ignored, saved for
-// mode-2 checks and reset; the statistics of the sentences.
+// mode-2 checks and reset; the explanation and the options dialog; the statistics of
+// the sentences.
 TEST_F(SyntaxerHost, ErrorsRulesAndStatisticsInTheHostsOrder) {
     const char* given = std::getenv("VELT_RUGRAM_LEX");
     const std::string lex = given && given[0] ? given : VELT_RUGRAM_LEX_DEFAULT;
@@ -401,6 +450,22 @@ TEST_F(SyntaxerHost, ErrorsRulesAndStatisticsInTheHostsOrder) {
     EXPECT_EQ(resetRule(handle, 200), 13);
     EXPECT_EQ(ignoreRule(handle, &first, 5, &rule), 13);
 
+    // The error's explanation beside the host's window, and the options dialog cancelled.
+    HWND owner = CreateWindowExW(0, L"STATIC", L"Host", WS_OVERLAPPEDWINDOW, 40, 40, 700, 500,
+                                 nullptr, nullptr, nullptr, nullptr);
+    ASSERT_EQ(Bind<ExplainProc>("GramExplainDlg")(handle, &block, &first, 0, owner, nullptr,
+                                                  nullptr, nullptr, 1),
+              0);
+    EXPECT_NE(ExplanationPopup(), nullptr);
+    g_options = OptionsScript{{[](HWND d) { Command(d, IDCANCEL, BN_CLICKED); }}, 0};
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, RunOptionsStep);
+    WORD ruleSet = 0;
+    EXPECT_EQ(Bind<OptionsDlgProc>("GramOptionsDlg")(handle, &ruleSet, nullptr, 0, owner, 0,
+                                                     nullptr, nullptr),
+              15);
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(g_options.next, 1u);
+
     // Statistics: eleven pairs; three sentences in one paragraph still open.
     WORD pairs = 0;
     EXPECT_EQ(stats(handle, 1, &pairs, nullptr, nullptr), 0);
@@ -422,39 +487,15 @@ TEST_F(SyntaxerHost, ErrorsRulesAndStatisticsInTheHostsOrder) {
     EXPECT_EQ(closeMdt(handle), 0);
     EXPECT_EQ(freeGrb(handle, nullptr), 0);
     EXPECT_EQ(terminate(handle, nullptr), 0);
-}
-
-void PumpMessages() {
-    MSG message;
-    for (int round = 0; round < 5; ++round) {
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        Sleep(10);
-    }
-}
-
-std::vector<std::wstring> ListLines(HWND list) {
-    std::vector<std::wstring> lines;
-    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        std::wstring line(static_cast<size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)), L'\0');
-        SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line.data()));
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-HWND ExplanationPopup() {
-    return FindWindowW(L"GramExplain", nullptr);
+    EXPECT_EQ(ExplanationPopup(), nullptr);
+    DestroyWindow(owner);
 }
 
 TEST_F(SyntaxerHost, TheExplanationPopupBesideTheHostsWindow) {
     const char* given = std::getenv("VELT_RUGRAM_LEX");
     const std::string lex = given && given[0] ? given : VELT_RUGRAM_LEX_DEFAULT;
     if (!std::filesystem::exists(lex)) GTEST_SKIP() << lex << " is not built (./build.sh dict)";
-    HWND owner = CreateWindowExW(0, L"STATIC", L"Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
+    HWND owner = CreateWindowExW(0, L"STATIC", L"Host", WS_OVERLAPPEDWINDOW, 40, 40,
                                  760, 560, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(owner, nullptr);
     HFONT font = CreateFontW(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, RUSSIAN_CHARSET, 0, 0, 0, 0,
@@ -602,7 +643,7 @@ TEST_F(SyntaxerHost, TheExplanationsParagraphsStandApartByBlankLines) {
     ASSERT_EQ(Bind<OpenMdtProc>("GramOpenMdt")(handle, AnsiPath(lex).c_str(), &language, 0,
                                                nullptr),
               0);
-    HWND owner = CreateWindowExW(0, L"STATIC", L"Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
+    HWND owner = CreateWindowExW(0, L"STATIC", L"Host", WS_OVERLAPPEDWINDOW, 40, 40,
                                  600, 400, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(owner, nullptr);
     const HostResult result = {};
@@ -690,7 +731,7 @@ TEST_F(SyntaxerHost, TheReadabilityStatisticsDialogShowsTheValues) {
         expected.push_back(wide);
     }
 
-    HWND owner = CreateWindowExW(0, L"STATIC", L"Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
+    HWND owner = CreateWindowExW(0, L"STATIC", L"Host", WS_OVERLAPPEDWINDOW, 40, 40,
                                  600, 400, nullptr, nullptr, nullptr, nullptr);
     g_statsSeen = StatsDialogSeen();
     const UINT_PTR timer = SetTimer(nullptr, 0, 100, ReadStatsDialog);
@@ -713,28 +754,6 @@ TEST_F(SyntaxerHost, TheReadabilityStatisticsDialogShowsTheValues) {
     DestroyWindow(owner);
 }
 
-// The options dialog as a script of steps, one a timer tick, each told the dialog.
-struct OptionsScript {
-    std::vector<std::function<void(HWND)>> steps;
-    size_t next = 0;
-};
-OptionsScript g_options;
-
-void CALLBACK RunOptionsStep(HWND, UINT, UINT_PTR timer, DWORD) {
-    HWND dialog = FindWindowW(nullptr, L"Настройка грамматической проверки");
-    if (!dialog) return;
-    if (g_options.next >= g_options.steps.size()) {
-        KillTimer(nullptr, timer);
-        return;
-    }
-    g_options.steps[g_options.next++](dialog);
-}
-
-void Command(HWND dialog, int id, int code) {
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, code),
-                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
-
 const velt::gram::GramRuleListItem* ListItem(HWND dialog, int list, int index) {
     return reinterpret_cast<const velt::gram::GramRuleListItem*>(
         SendMessageW(GetDlgItem(dialog, list), LB_GETITEMDATA, index, 0));
@@ -752,7 +771,7 @@ TEST_F(SyntaxerHost, TheOptionsDialogEditsTheRulesUntilOK) {
     ASSERT_EQ(Bind<OpenMdtProc>("GramOpenMdt")(handle, AnsiPath(lex).c_str(), &language, 0,
                                                nullptr),
               0);
-    HWND owner = CreateWindowExW(0, L"STATIC", L"Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
+    HWND owner = CreateWindowExW(0, L"STATIC", L"Host", WS_OVERLAPPEDWINDOW, 40, 40,
                                  700, 500, nullptr, nullptr, nullptr, nullptr);
     auto options = Bind<OptionsDlgProc>("GramOptionsDlg");
     const auto run = [&](std::vector<std::function<void(HWND)>> steps, WORD* ruleSet) {
