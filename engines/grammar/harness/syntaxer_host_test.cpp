@@ -314,7 +314,7 @@ OptionsScript g_options;
 
 void CALLBACK RunOptionsStep(HWND, UINT, UINT_PTR timer, DWORD) {
     HWND dialog = FindWindowW(nullptr, L"Настройка грамматической проверки");
-    if (!dialog) return;
+    if (!dialog || !IsWindowVisible(dialog)) return; // not shown yet
     if (g_options.next >= g_options.steps.size()) {
         KillTimer(nullptr, timer);
         return;
@@ -679,7 +679,7 @@ std::wstring ItemText(HWND dialog, int id) {
 
 void CALLBACK ReadStatsDialog(HWND, UINT, UINT_PTR timer, DWORD) {
     HWND dialog = FindWindowW(nullptr, L"Статистика удобочитаемости");
-    if (!dialog) return; // not shown yet
+    if (!dialog || !IsWindowVisible(dialog)) return; // not shown yet
     if (g_statsSeen.labels.empty()) {
         for (int id = 100; id <= 113; ++id)
             g_statsSeen.labels.push_back(ItemText(dialog, id));
