@@ -540,7 +540,8 @@ TEST_F(GramExplanation, TheWindowShowsTheRuleOfTheErrorOrTheNumberAskedFor) {
     test::GramScript script;
     ScriptedDescribers slots(script);
     ASSERT_EQ(CheckWith(script, {Hit(2)}), 1);
-    ASSERT_EQ(Explain(&block_, 0, 1), 0);
+    // Create flag 0 without a window yet goes on as flag 1.
+    ASSERT_EQ(Explain(&block_, 0, 0), 0);
     EXPECT_EQ(Log().made, 1);
     EXPECT_EQ(Log().opens, 1);
     EXPECT_EQ(Log().owner, owner_);
