@@ -153,6 +153,7 @@ run_host() {
         fi
         case $a in
         --user-dictionary | --dictionary | --speller | --hyphenator) skip_value=1 ;;
+        --grammar-library | --grammar-dictionary) skip_value=1 ;;
         --encoding | --suggestions | --bench-words | --break-mark) skip_value=1 ;;
         --bench | --help | -h) have_input=1 ;;
         -*) ;;
@@ -173,11 +174,14 @@ run_host() {
     # Only what is out of date is configured or built: ninja itself tells (and configures anew
     # when a CMakeLists.txt changed), so a second run with nothing changed costs almost nothing.
     [ -f "$win64/build.ninja" ] || cmake --preset win64 -B "$win64" >/dev/null
-    quiet_build "$win64" --target velthost spellcore syllabru ${bridge:+spellbridge}
+    quiet_build "$win64" --target velthost spellcore syllabru syntaxer ${bridge:+spellbridge}
     dict_up_to_date || dict >&2
     local speller hyphenator
     speller=$(realpath "$(find "$win64/engines" -name spellcore.dll -print -quit)")
     hyphenator=$(realpath "$(find "$win64/engines" -name syllabru.dll -print -quit)")
+    local grammar grammar_dictionary
+    grammar=$(realpath "$(find "$win64/engines" -name syntaxer.dll -print -quit)")
+    grammar_dictionary=$(realpath -m "${VELT_DICT_DATA:-build/data}/rugram.lex")
     # A prefix of its own, kept between runs (the tests make theirs anew each time).
     local prefix=$PWD/$win64/run-prefix
     if [ ! -f "$prefix/system.reg" ]; then
@@ -201,7 +205,8 @@ run_host() {
     WINEPREFIX=$prefix WINEDEBUG=-all LC_ALL=ru_RU.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml=" \
         wine "$exe" \
         --speller "$(wine_path "$speller")" --hyphenator "$(wine_path "$hyphenator")" \
-        --dictionary "$(wine_path "$dictionary")" "${args[@]}"
+        --dictionary "$(wine_path "$dictionary")" --grammar-library "$(wine_path "$grammar")" \
+        --grammar-dictionary "$(wine_path "$grammar_dictionary")" "${args[@]}"
 }
 
 # Builds the targets, saying nothing when they are up to date already (ninja's own test).
@@ -218,7 +223,11 @@ dict_up_to_date() {
     [ -f "$tool/build.ninja" ] && quiet_build "$tool" --target velt_lexbuild || return 1
     local stamp
     stamp="$(sha256sum <"$tool/tools/lexbuild/velt_lexbuild" | cut -d' ' -f1) $AZ_SHA256"
-    [ "$(cat "$data/ru.lex.stamp" 2>/dev/null)" = "$stamp" ]
+    [ "$(cat "$data/ru.lex.stamp" 2>/dev/null)" = "$stamp" ] || return 1
+    # rugram.lex, made from ru.lex, the grammar builder and its texts.
+    [ -f "$data/rugram.lex" ] && quiet_build "$tool" --target velt_grambuild || return 1
+    stamp="$(cat "$tool/tools/grambuild/velt_grambuild" tools/grambuild/ru/*.txt | sha256sum | cut -d' ' -f1) $(cat "$data/ru.lex.stamp")"
+    [ "$(cat "$data/rugram.lex.stamp" 2>/dev/null)" = "$stamp" ]
 }
 
 # The Russian dictionary is a build artefact, never committed: the OpenCorpora lexicon (data

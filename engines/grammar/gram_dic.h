@@ -134,6 +134,10 @@ struct GramWorkspace {
     const char* text = nullptr;           // the working text of the words
     SentenceReading* readings = nullptr;  // the sentence reading array of the words
     char readingForms[kSentenceReadingLimit][kReadingFormText] = {}; // normal forms, cp 866
+    // The additional information of the readings: NUL-terminated strings that each reading's
+    // offset and length point into (the additional-information step fills it).
+    const char* addInfoText = nullptr;
+    size_t addInfoSize = 0;
 };
 
 // The offsets of one rule's texts found by the message parser.

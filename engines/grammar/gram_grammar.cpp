@@ -107,6 +107,7 @@ int32_t CVELT_Grammar::Initialize(const GramHostChars* host, GramSetsInfo* sets,
     return CVELT_GrammarDic::Initialize(host, sets, reserved);
 }
 int32_t CVELT_Grammar::Terminate(void* reserved) {
+    CloseExplanation();
     return CVELT_GrammarDic::Terminate(reserved);
 }
 int32_t CVELT_Grammar::GetDictionaryLid(const char* path, int32_t requested, uint16_t* out) {
@@ -497,44 +498,8 @@ int32_t CVELT_Grammar::FreeGrb(void*) {
     return 0;
 }
 
-// The error variants, rule ignoring, explanations and statistics come with their own code; until
-// then these operations answer a general failure.
-int32_t CVELT_Grammar::GetError(const GramTextBlock*, const GramCheckResult*, uint16_t, uint8_t*) {
-    return kGramFailure;
-}
-int32_t CVELT_Grammar::IgnoreRule(const GramCheckResult*, uint16_t, uint8_t*) {
-    return kGramFailure;
-}
-int32_t CVELT_Grammar::ResetRule(uint8_t) {
-    return kGramFailure;
-}
-int32_t CVELT_Grammar::IsRuleIgnored(const GramCheckResult*, uint16_t) {
-    return kGramFailure;
-}
-int32_t CVELT_Grammar::SaveRule(const GramCheckResult*, uint16_t) {
-    return kGramFailure;
-}
-int32_t CVELT_Grammar::ExplainDlg(const GramTextBlock*, const GramCheckResult*, uint16_t, void*,
-                                  const void*, void*, void*, int) {
-    return kGramFailure;
-}
-int32_t CVELT_Grammar::InitStats(void*) {
-    return kGramFailure;
-}
-int32_t CVELT_Grammar::AddStats(const GramCheckResult*, void*) {
-    return kGramFailure;
-}
-int32_t CVELT_Grammar::Stats(int32_t, uint16_t*, char*, void*) {
-    return kGramFailure;
-}
-int32_t CVELT_Grammar::StatsDlg(void*, uintptr_t, void*) {
-    return kGramFailure;
-}
-int32_t CVELT_Grammar::GetErrorInformation(const GramCheckResult*, uint16_t, char16_t*,
-                                           char16_t*, int*, int, char16_t*) {
-    return kGramFailure;
-}
-
+// The error operations are in gram_errors.cpp, the explanation window in gram_explain.cpp, the
+// statistics in gram_stats.cpp.
 int32_t CVELT_Grammar::UseOptions(uint16_t ruleSet, void*) {
     return static_cast<uint16_t>(velt::gram::UseOptions(SharedRuleTable(), ruleSet, GetOptionsPath()));
 }
@@ -558,7 +523,7 @@ int32_t CVELT_Grammar::OptionsDlg(uint16_t* ruleSet, void*, uint16_t firstShown,
     Workspace().messageText = table.messageText.get();
     GramOptionsDlgArgs args{work.get(), *ruleSet,
                             static_cast<uint16_t>(firstShown < table.ruleCount ? firstShown : 0),
-                            owner, position, font, boldFont};
+                            owner, position, font, boldFont, 0};
     const int32_t ended = g_slots.optionsDialog(this, &args, kGramLanguage);
     Workspace().messageText = nullptr;
     *ruleSet = args.ruleSet;

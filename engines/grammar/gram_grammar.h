@@ -102,6 +102,20 @@ inline constexpr size_t kGramAddInfoAreaAt = 12760;
 
 class CVELT_Grammar;
 
+// The readability counters, kept from InitStats on.
+struct GramStatsCounters {
+    uint8_t paragraphOpen = 0;
+    uint32_t paragraphs = 0;
+    uint32_t sentences = 0;
+    uint32_t tokens = 0;
+    uint32_t words = 0; // word-like tokens
+    uint32_t characters = 0;
+    uint32_t letters = 0;
+    uint32_t vowels = 0;
+    uint32_t otherLetters = 0; // the sibilants excepted
+    uint32_t complexSentences = 0;
+};
+
 struct GramOptionsDlgArgs {
     GramRuleInfo* workCopy;
     uint16_t ruleSet;
@@ -110,6 +124,7 @@ struct GramOptionsDlgArgs {
     uintptr_t position;
     void* font;
     void* boldFont;
+    uint16_t focusedControl; // the control whose rule the explanation shows; 0 none
 };
 
 // Step 8: finds the next sentence (bounds, word count); may leave a sentence hit of phase 0.
@@ -270,6 +285,9 @@ public:
     uint16_t Language() const { return language_; }
     const GramWorkBuffer& WorkBuffer() const { return work_; }
     CVELT_IUnknown* ExplanationWindow() const { return explanation_; }
+    // Destroys the explanation window's popup when it is open; the window object stays.
+    void CloseExplanation();
+    const GramStatsCounters& StatsCounters() const { return stats_; }
 
 protected:
     ~CVELT_Grammar();
@@ -298,6 +316,7 @@ private:
     size_t blockCopySize_ = 0;
     uint32_t sentenceTail_ = 0;
     GramWorkBuffer work_;
+    GramStatsCounters stats_;
 };
 
 // Creates the object with its one reference and sets its language: 6 when memory runs out.

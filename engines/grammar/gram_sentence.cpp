@@ -1,4 +1,5 @@
 #include "engines/grammar/gram_sentence.h"
+#include "engines/grammar/gram_errors.h"
 
 #include <algorithm>
 #include <cstring>
@@ -1356,6 +1357,7 @@ int32_t WordStep(CVELT_Grammar* grammar, const GramSentenceDescriptor* sentence,
 void RegisterSentenceAnalysis() {
     GramSlots().locateSentence = LocateStep;
     GramSlots().analyseWords = WordStep;
+    GramSlots().describers[0] = DescribeSentenceScanError;
 }
 
 } // namespace velt::gram

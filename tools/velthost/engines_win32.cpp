@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "tools/velthost/textdecode.h"
 
@@ -106,6 +107,15 @@ void* HostLibrary::Entry(uint16_t ordinal, const char* name, std::string* error)
     FARPROC entry = GetProcAddress(static_cast<HMODULE>(module_), MAKEINTRESOURCEA(ordinal));
     if (entry == nullptr) {
         *error = Shown(path_) + " has no entry " + std::to_string(ordinal) + " (" + name + ")";
+        return nullptr;
+    }
+    return reinterpret_cast<void*>(entry);
+}
+
+void* HostLibrary::NamedEntry(const char* name, std::string* error) const {
+    FARPROC entry = GetProcAddress(static_cast<HMODULE>(module_), name);
+    if (entry == nullptr) {
+        *error = Shown(path_) + " has no entry " + name;
         return nullptr;
     }
     return reinterpret_cast<void*>(entry);
@@ -423,6 +433,186 @@ int64_t ClassicSpeller::VerifyAll(const std::string& buffer, uint16_t spellState
 }
 
 // ---- files and paths
+
+// ---- grammar checker
+
+namespace {
+
+template <typename Fn>
+bool BindNamed(const HostLibrary& library, const char* name, Fn* out, std::string* error) {
+    void* entry = library.NamedEntry(name, error);
+    *out = reinterpret_cast<Fn>(entry);
+    return entry != nullptr;
+}
+
+std::string GramCodeText(const char* what, uint16_t code) {
+    return std::string(what) + " answered " + std::to_string(code);
+}
+
+// A pointer the engine wrote into the buffer, or none when it points elsewhere.
+template <typename T>
+const T* InsideBuffer(const std::vector<uint8_t>& buffer, const void* pointer, size_t size) {
+    const auto* p = static_cast<const uint8_t*>(pointer);
+    if (p < buffer.data() || p + size > buffer.data() + buffer.size()) {
+        return nullptr;
+    }
+    return static_cast<const T*>(pointer);
+}
+
+std::string BufferText(const std::vector<uint8_t>& buffer, const char* text) {
+    const char* p = InsideBuffer<char>(buffer, text, 1);
+    if (p == nullptr) {
+        return {};
+    }
+    const size_t room = static_cast<size_t>(reinterpret_cast<const char*>(buffer.data()) +
+                                            buffer.size() - p);
+    return std::string(p, strnlen(p, room));
+}
+
+} // namespace
+
+GrammarEngine::~GrammarEngine() {
+    std::string ignored;
+    Close(&ignored); // after an early stop, whose reason was reported already
+}
+
+bool GrammarEngine::Bind(const HostLibrary& library, std::string* error) {
+    return BindNamed(library, "GramVersion", &version_, error) &&
+           BindNamed(library, "GramInit", &init_, error) &&
+           BindNamed(library, "GramTerminate", &terminate_, error) &&
+           BindNamed(library, "GramCheck", &check_, error) &&
+           BindNamed(library, "GramFreeGrb", &freeGrb_, error) &&
+           BindNamed(library, "GramGetError", &getError_, error) &&
+           BindNamed(library, "GramOpenMdt", &openMdt_, error) &&
+           BindNamed(library, "GramCloseMdt", &closeMdt_, error) &&
+           BindNamed(library, "GramOpenUdr", &openUdr_, error) &&
+           BindNamed(library, "GramCloseUdr", &closeUdr_, error) &&
+           BindNamed(library, "GramIsRuleIgnored", &isRuleIgnored_, error) &&
+           BindNamed(library, "GramGetErrorInformation", &information_, error);
+}
+
+bool GrammarEngine::Open(const std::u16string& dictionaryPath, std::string* error) {
+    api::GramVersionInfo version{};
+    uint16_t code = version_(&version);
+    if (code != 0 || version.values[4] < api::kGramVariantsAt + 4 * sizeof(api::GramErrorVariant)) {
+        *error = "GramVersion answered " + std::to_string(code) + " with an error buffer of " +
+                 std::to_string(version.values[4]) + " bytes";
+        return false;
+    }
+    errorBufferSize_ = version.values[4];
+    // The plain 1251 soft hyphen (173), so that speller and grammar split a word alike.
+    const api::GramHostChars host{{183, 15, 173, 45, 151, 150, 133, 0, 13, 13}};
+    setNames_.assign(6 * 41, '\0');
+    api::GramSetsInfo sets{3, 3, setNames_.data()};
+    code = init_(&handle_, &host, &sets, nullptr);
+    if (code != 0) {
+        *error = GramCodeText("GramInit", code);
+        return false;
+    }
+    initialised_ = true;
+    const std::string path = AnsiPath(dictionaryPath);
+    if (path.empty()) {
+        *error = "the grammar dictionary path " + Shown(dictionaryPath) +
+                 " has characters the ANSI code page lacks";
+        return false;
+    }
+    uint16_t language = api::kLangRussian;
+    code = openMdt_(handle_, path.c_str(), &language, 0, nullptr);
+    if (code != 0) {
+        *error = "the grammar dictionary " + Shown(dictionaryPath) + " was refused (GramOpenMdt " +
+                 std::to_string(code) + ")";
+        return false;
+    }
+    dictionaryOpen_ = true;
+    code = openUdr_(handle_, nullptr);
+    if (code != 0) {
+        *error = GramCodeText("GramOpenUdr", code);
+        return false;
+    }
+    userOpen_ = true;
+    return true;
+}
+
+bool GrammarEngine::Close(std::string* error) {
+    if (!initialised_) {
+        return true;
+    }
+    bool ok = true;
+    const auto note = [&](const char* what, uint16_t code) {
+        if (code != 0 && ok) {
+            *error = GramCodeText(what, code);
+            ok = false;
+        }
+    };
+    if (userOpen_) {
+        note("GramCloseUdr", closeUdr_(handle_));
+        userOpen_ = false;
+    }
+    if (dictionaryOpen_) {
+        note("GramCloseMdt", closeMdt_(handle_));
+        dictionaryOpen_ = false;
+    }
+    note("GramFreeGrb", freeGrb_(handle_, nullptr));
+    note("GramTerminate", terminate_(handle_, nullptr));
+    initialised_ = false;
+    return ok;
+}
+
+uint16_t GrammarEngine::Check(const std::string& block, uint16_t start,
+                              GrammarSentence* sentence) {
+    block_ = {static_cast<uint16_t>(block.size()), start, 1, block.c_str()};
+    result_ = {};
+    const api::GramCheckOptions options{{0, 0, 1, 1}};
+    const uint16_t code = check_(handle_, 1, &options, &block_, &result_);
+    sentence->start = result_.start;
+    sentence->length = result_.length;
+    sentence->next = result_.next;
+    sentence->errors = static_cast<uint16_t>(result_.classCounts[0] + result_.classCounts[1] +
+                                             result_.classCounts[2]);
+    return code;
+}
+
+uint16_t GrammarEngine::IsRuleIgnored(uint16_t index) {
+    return isRuleIgnored_(handle_, &result_, index);
+}
+
+uint16_t GrammarEngine::GetError(const std::string& block, uint16_t index,
+                                 std::vector<GrammarVariant>* variants) {
+    variants->clear();
+    block_.text = block.c_str();
+    errorBuffer_.assign(errorBufferSize_, 0);
+    const uint16_t code = getError_(handle_, &block_, &result_, index, errorBuffer_.data());
+    uint16_t count = 0;
+    std::memcpy(&count, errorBuffer_.data(), sizeof count);
+    for (uint16_t v = 0; v < std::min<uint16_t>(count, 4); ++v) {
+        api::GramErrorVariant raw{};
+        std::memcpy(&raw, errorBuffer_.data() + api::kGramVariantsAt + sizeof raw * v, sizeof raw);
+        GrammarVariant variant;
+        variant.message = BufferText(errorBuffer_, raw.message);
+        const auto* edit = raw.editCount > 0
+                               ? InsideBuffer<api::GramErrorEdit>(errorBuffer_, raw.edits,
+                                                                  sizeof(api::GramErrorEdit))
+                               : nullptr;
+        if (edit != nullptr) {
+            variant.hasEdit = true;
+            variant.position = edit->position;
+            variant.length = edit->length;
+            variant.hasText = edit->text != nullptr;
+            variant.text = BufferText(errorBuffer_, edit->text);
+        }
+        variants->push_back(std::move(variant));
+    }
+    return code;
+}
+
+uint16_t GrammarEngine::RuleName(uint16_t index, std::u16string* name) {
+    char16_t text[50] = {};
+    const uint16_t code =
+        information_(handle_, &result_, index, text, nullptr, nullptr, 0, nullptr);
+    text[49] = u'\0';
+    *name = text;
+    return code;
+}
 
 std::u16string FullPath(const std::u16string& path) {
     const DWORD n = GetFullPathNameW(Wide(path), 0, nullptr, nullptr);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/velthost/grammarrun.h"
 #include "tools/velthost/hostapi.h"
 #include "tools/velthost/hostrun.h"
 
@@ -26,6 +27,8 @@ public:
     bool Load(const std::u16string& fullPath, std::string* error);
     // The entry point of the ordinal, or none with a message.
     void* Entry(uint16_t ordinal, const char* name, std::string* error) const;
+    // The entry point of the name, or none with a message.
+    void* NamedEntry(const char* name, std::string* error) const;
     const std::u16string& path() const { return path_; }
 
 private:
@@ -111,6 +114,48 @@ private:
     uint64_t speller_ = 0;
     api::SpellMdrRecord main_{};
     bool mainOpen_ = false;
+};
+
+// The grammar checker over one handle, in the order the grammar dialog module calls it:
+// GramVersion, GramInit, GramOpenMdt, GramOpenUdr; the checks; GramCloseUdr, GramCloseMdt,
+// GramFreeGrb, GramTerminate.
+class GrammarEngine : public GrammarPort {
+public:
+    ~GrammarEngine() override;
+    bool Bind(const HostLibrary& library, std::string* error);
+    // false with a message; whatever was opened is closed again by Close or the destructor.
+    bool Open(const std::u16string& dictionaryPath, std::string* error);
+    // A failing close is reported, never dropped.
+    bool Close(std::string* error);
+
+    uint16_t Check(const std::string& block, uint16_t start, GrammarSentence* sentence) override;
+    uint16_t IsRuleIgnored(uint16_t index) override;
+    uint16_t GetError(const std::string& block, uint16_t index,
+                      std::vector<GrammarVariant>* variants) override;
+    uint16_t RuleName(uint16_t index, std::u16string* name) override;
+
+private:
+    api::GramVersionFn version_ = nullptr;
+    api::GramInitFn init_ = nullptr;
+    api::GramTerminateFn terminate_ = nullptr;
+    api::GramCheckFn check_ = nullptr;
+    api::GramFreeGrbFn freeGrb_ = nullptr;
+    api::GramGetErrorFn getError_ = nullptr;
+    api::GramOpenMdtFn openMdt_ = nullptr;
+    api::GramCloseMdtFn closeMdt_ = nullptr;
+    api::GramOpenUdrFn openUdr_ = nullptr;
+    api::GramCloseUdrFn closeUdr_ = nullptr;
+    api::GramIsRuleIgnoredFn isRuleIgnored_ = nullptr;
+    api::GramGetErrorInformationFn information_ = nullptr;
+    uint16_t handle_ = 0;
+    bool initialised_ = false;
+    bool dictionaryOpen_ = false;
+    bool userOpen_ = false;
+    size_t errorBufferSize_ = 0;
+    std::vector<uint8_t> errorBuffer_;
+    std::vector<char> setNames_;
+    api::GramTextBlock block_{};
+    api::GramCheckResult result_{};
 };
 
 // The full form of a path as the system resolves it (a relative one against the current folder,

@@ -236,4 +236,77 @@ static_assert(sizeof(HyphenatorCheckIn) == 24 && offsetof(HyphenatorCheckIn, lex
 static_assert(sizeof(HyphenatorCheckOut) == 24 && offsetof(HyphenatorCheckOut, resultClass) == 20);
 static_assert(sizeof(HyphResult) == 130 && offsetof(HyphResult, text) == 66);
 
+
+// The grammar checker's exports (syntaxer.dll, bound by name as the grammar dialog module does)
+// and the records they take.
+struct GramVersionInfo {
+    uint16_t values[5]; // the fifth: the size of the error buffer
+};
+struct GramHostChars {
+    uint8_t bytes[10];
+};
+struct GramSetsInfo {
+    uint16_t builtinSets;
+    uint16_t userSets;
+    char* setNames; // (builtin + user) x 41 bytes
+};
+struct GramCheckOptions {
+    uint8_t bytes[4];
+};
+struct GramTextBlock {
+    uint16_t length;
+    uint16_t start;
+    int16_t lastBlock;
+    const char* text; // code page 1251
+};
+struct GramCheckResult {
+    uint16_t start;
+    uint16_t length;
+    uint16_t next;
+    uint16_t status;
+    uint16_t classCounts[3];
+    uint8_t unwritten[10];
+};
+struct GramErrorEdit {
+    uint16_t position;
+    uint16_t length;
+    const char* text; // none: a deletion
+};
+struct GramErrorVariant {
+    uint16_t kind;
+    const char* message;
+    uint16_t editCount;
+    const GramErrorEdit* edits;
+};
+// The error buffer: the variant count at 0, the "filled" byte at 2, four variants from 8.
+inline constexpr size_t kGramVariantsAt = 8;
+
+using GramVersionFn = uint16_t (*)(GramVersionInfo* info);
+using GramInitFn = uint16_t (*)(uint16_t* handle, const GramHostChars* host, GramSetsInfo* sets,
+                                void* reserved);
+using GramTerminateFn = uint16_t (*)(uint16_t handle, void* reserved);
+using GramCheckFn = uint16_t (*)(uint16_t handle, uint16_t mode, const GramCheckOptions* options,
+                                 const GramTextBlock* block, GramCheckResult* result);
+using GramFreeGrbFn = uint16_t (*)(uint16_t handle, void* reserved);
+using GramGetErrorFn = uint16_t (*)(uint16_t handle, const GramTextBlock* block,
+                                    const GramCheckResult* result, uint16_t index, uint8_t* info);
+using GramOpenMdtFn = uint16_t (*)(uint16_t handle, const char* path, uint16_t* language,
+                                   uint16_t ruleSet, void* reserved);
+using GramCloseMdtFn = uint16_t (*)(uint16_t handle);
+using GramOpenUdrFn = uint16_t (*)(uint16_t handle, void* reserved);
+using GramCloseUdrFn = uint16_t (*)(uint16_t handle);
+using GramIsRuleIgnoredFn = uint16_t (*)(uint16_t handle, const GramCheckResult* result,
+                                         uint16_t index);
+using GramGetErrorInformationFn = uint16_t (*)(uint16_t handle, const GramCheckResult* result,
+                                               uint16_t index, char16_t* ruleName,
+                                               char16_t* fixedText, int* length, int zero,
+                                               char16_t* text);
+
+static_assert(sizeof(GramSetsInfo) == 16 && offsetof(GramSetsInfo, setNames) == 8);
+static_assert(sizeof(GramTextBlock) == 16 && offsetof(GramTextBlock, text) == 8);
+static_assert(sizeof(GramCheckResult) == 24);
+static_assert(sizeof(GramErrorEdit) == 16 && offsetof(GramErrorEdit, text) == 8);
+static_assert(sizeof(GramErrorVariant) == 32 && offsetof(GramErrorVariant, editCount) == 16 &&
+              offsetof(GramErrorVariant, edits) == 24);
+
 } // namespace velthost::api

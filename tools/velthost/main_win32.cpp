@@ -1,16 +1,19 @@
 // velthost: the suite's stand-in for an Office host. It checks a Russian text through
-// spellcore.dll's session speller set and, on request, hyphenates it through syllabru.dll's
-// session hyphenator set, calling them in the order a host does. Both libraries are loaded by
+// spellcore.dll's session speller set and, on request, its grammar through syntaxer.dll's
+// exports and hyphenates it through syllabru.dll's session hyphenator set, calling them in the
+// order a host does. Both libraries are loaded by
 // their full paths only; the main dictionary's path is made full before it is handed over.
 //
 // Exit codes: 0 the text was checked (whatever was found); 1 a bad command line; 2 the input or
 // the user dictionary is missing or not a readable text; 3 an engine library or the main
-// dictionary is missing or refused; 4 the speller failed on part of the text or did not close.
+// dictionary is missing or refused; 4 the speller or the grammar checker failed on part of the
+// text or did not close.
 #include <windows.h>
 
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -219,8 +222,10 @@ ProgressLine::Mode ProgressMode(uint64_t words) {
 struct Engines {
     HostLibrary spellerLibrary;
     HostLibrary hyphenatorLibrary;
+    HostLibrary grammarLibrary;
     SessionSpeller speller;
     SessionHyphenator hyphenator;
+    GrammarEngine grammar;
 };
 
 bool OpenSpeller(const HostOptions& options, const std::u16string& userPath, Engines* engines,
@@ -243,6 +248,20 @@ bool OpenHyphenator(const HostOptions& options, Engines* engines, std::string* e
                                            error) &&
            engines->hyphenator.Bind(engines->hyphenatorLibrary, error) &&
            engines->hyphenator.Open(error);
+}
+
+bool OpenGrammar(const HostOptions& options, Engines* engines, std::string* error) {
+    const std::u16string dictionary = Resolve(options.grammarDictionary, u"rugram.lex");
+    if (dictionary.empty() || !FileExists(dictionary)) {
+        *error = "the grammar dictionary \"" +
+                 ToUtf8(options.grammarDictionary.empty() ? dictionary : options.grammarDictionary) +
+                 "\" does not exist (./build.sh dict builds it)";
+        return false;
+    }
+    return engines->grammarLibrary.Load(LibraryPath(options.grammarLibrary, u"syntaxer.dll"),
+                                        error) &&
+           engines->grammar.Bind(engines->grammarLibrary, error) &&
+           engines->grammar.Open(dictionary, error);
 }
 
 // The input text read and decoded; false after a message naming the file as typed.
@@ -284,6 +303,7 @@ int CheckFile(const HostOptions& options) {
     }
     Engines engines;
     if (!OpenSpeller(options, userPath, &engines, &error) ||
+        (options.grammar && !OpenGrammar(options, &engines, &error)) ||
         (options.hyphenate && !OpenHyphenator(options, &engines, &error))) {
         Err(error);
         return kExitEngine;
@@ -298,11 +318,37 @@ int CheckFile(const HostOptions& options) {
     g_progress = &progress;
     CheckOptions checkOptions;
     checkOptions.suggestions = options.suggestions;
+    // With the grammar check both kinds of findings are merged in text order; without it the
+    // spelling findings go out as they come.
+    std::vector<std::pair<size_t, std::string>> lines;
     CheckSinks sinks;
-    sinks.finding = [&](const Finding& finding) { Out(FormatFinding(finding, text)); };
+    sinks.finding = [&](const Finding& finding) {
+        if (options.grammar) {
+            lines.emplace_back(finding.start, FormatFinding(finding, text));
+        } else {
+            Out(FormatFinding(finding, text));
+        }
+    };
     sinks.failure = [&](const EngineFailure& failure) { Err(FormatFailure(failure)); };
     sinks.progress = [&](uint64_t done) { progress.Update(done); };
     CheckTotals totals = CheckText(text, &engines.speller, checkOptions, sinks);
+    GrammarTotals grammarTotals;
+    if (options.grammar) {
+        GrammarSinks grammarSinks;
+        grammarSinks.finding = [&](const GrammarFinding& finding) {
+            lines.emplace_back(finding.start, FormatGrammarFinding(finding, text));
+        };
+        grammarSinks.failure = [&](const GrammarFailure& failure) {
+            Err(FormatGrammarFailure(failure));
+        };
+        grammarTotals = CheckGrammar(text, &engines.grammar, grammarSinks);
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        progress.Clear();
+        for (const auto& line : lines) {
+            Out(line.second);
+        }
+    }
     if (options.hyphenate) {
         uint64_t failures = 0;
         const std::u16string hyphenated =
@@ -327,8 +373,13 @@ int CheckFile(const HostOptions& options) {
         Err("closing the hyphenator: " + error);
         closed = false;
     }
-    Out(FormatSummary(totals, seconds));
-    return totals.failures == 0 && closed ? kExitRan : kExitSpellerFailed;
+    if (options.grammar && !engines.grammar.Close(&error)) {
+        Err("closing the grammar checker: " + error);
+        closed = false;
+    }
+    Out(FormatSummary(totals, seconds, options.grammar ? &grammarTotals : nullptr));
+    return totals.failures == 0 && grammarTotals.failures == 0 && closed ? kExitRan
+                                                                         : kExitSpellerFailed;
 }
 
 // Microseconds since start.
@@ -493,6 +544,36 @@ int Bench(const HostOptions& options) {
             }
         }
     }
+    // The grammar checker over the same text: sentences per second through GramCheck and, for
+    // each active error, GramGetError and the rule's name.
+    std::string grammarNote = "grammar: not timed (no syntaxer.dll or rugram.lex)";
+    {
+        Engines engines;
+        if (OpenGrammar(options, &engines, &error)) {
+            const auto start = std::chrono::steady_clock::now();
+            const GrammarTotals totals = CheckGrammar(text, &engines.grammar, GrammarSinks{});
+            const double seconds = SecondsSince(start);
+            char line[200];
+            std::snprintf(line, sizeof line,
+                          "%-40s %10.0f sentences/s  (%llu sentences, %llu errors, %.3f s)",
+                          "grammar checker (GramCheck, GramGetError)",
+                          seconds > 0 ? totals.sentences / seconds : 0.0,
+                          static_cast<unsigned long long>(totals.sentences),
+                          static_cast<unsigned long long>(totals.errors), seconds);
+            Out(line);
+            char note[100];
+            std::snprintf(note, sizeof note, "grammar: %.0f sentences per second",
+                          seconds > 0 ? totals.sentences / seconds : 0.0);
+            grammarNote = note;
+            if (totals.failures != 0 || !engines.grammar.Close(&error)) {
+                Err("grammar checker: failed calls");
+                status = kExitSpellerFailed;
+            }
+        } else if (options.grammar || !options.grammarLibrary.empty()) {
+            Err("grammar checker: " + error); // asked for, so its absence is an error
+            status = kExitEngine;
+        }
+    }
     {
         Engines engines;
         if (!OpenHyphenator(options, &engines, &error)) {
@@ -524,7 +605,7 @@ int Bench(const HostOptions& options) {
         }
     }
     Out("allocations per word: not counted here (the libraries keep their own heaps); the "
-        "native benchmarks count them");
+        "native benchmarks count them; " + grammarNote);
     return status;
 }
 

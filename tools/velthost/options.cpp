@@ -8,6 +8,11 @@ const char kHostUsage[] =
     "Checks the spelling of a Russian text (UTF-8, UTF-16 with its mark, code page 1251,\n"
     "or with --encoding KOI8-R or code page 866)\n"
     "through spellcore.dll and, with --hyphenate, hyphenates it through syllabru.dll.\n"
+    "  --grammar               also check its grammar through syntaxer.dll\n"
+    "  --grammar-library FILE  the grammar library, a full path (default: syntaxer.dll\n"
+    "                          beside velthost.exe)\n"
+    "  --grammar-dictionary FILE  the grammar dictionary (default: rugram.lex beside\n"
+    "                          velthost.exe)\n"
     "  --hyphenate             also print the text with its break points\n"
     "  --break-mark TEXT       what marks a break point (default \xC2\xB7)\n"
     "  --user-dictionary FILE  a \"#LID 1049\" word list whose words are not flagged\n"
@@ -68,6 +73,12 @@ bool ParseHostOptions(const std::vector<std::u16string>& args, HostOptions* opti
             options->help = true;
         } else if (arg == u"--hyphenate") {
             options->hyphenate = true;
+        } else if (arg == u"--grammar") {
+            options->grammar = true;
+        } else if (arg == u"--grammar-library") {
+            if (!value(&options->grammarLibrary)) return false;
+        } else if (arg == u"--grammar-dictionary") {
+            if (!value(&options->grammarDictionary)) return false;
         } else if (arg == u"--bench") {
             options->bench = true;
         } else if (arg == u"--user-dictionary") {

@@ -17,6 +17,9 @@ struct HostOptions {
     std::u16string hyphenatorLibrary; // --hyphenator; empty: syllabru.dll beside the program
     TextEncoding encoding = TextEncoding::Auto;
     bool hyphenate = false;
+    bool grammar = false;              // --grammar
+    std::u16string grammarLibrary;    // --grammar-library; empty: syntaxer.dll beside the program
+    std::u16string grammarDictionary; // --grammar-dictionary; empty: rugram.lex beside it
     std::u16string breakMark = u"\u00B7";
     uint32_t suggestions = 5;
     bool bench = false;

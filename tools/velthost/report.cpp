@@ -24,21 +24,29 @@ const char* KindText(Finding::Kind kind) {
     return "";
 }
 
+// A run of text as a finding shows it: cut after 40 characters, with its length; line breaks
+// inside it as blanks.
+std::string ShownText(std::u16string_view word) {
+    std::u16string shown(word.substr(0, std::min(word.size(), kShownWordUnits)));
+    for (char16_t& ch : shown) {
+        if (ch == u'\n' || ch == u'\r') {
+            ch = u' ';
+        }
+    }
+    if (word.size() <= kShownWordUnits) {
+        return ToUtf8(shown);
+    }
+    if (shown.back() >= 0xD800 && shown.back() <= 0xDBFF) {
+        shown.pop_back(); // never half a pair
+    }
+    return ToUtf8(shown) + "\xE2\x80\xA6 (" + std::to_string(word.size()) + " characters)";
+}
+
 } // namespace
 
 std::string FormatFinding(const Finding& finding, std::u16string_view text) {
     std::string line = std::to_string(finding.line) + ":" + std::to_string(finding.column) + ": ";
-    std::u16string_view word = text.substr(finding.start, finding.length);
-    if (word.size() > kShownWordUnits) {
-        size_t cut = kShownWordUnits;
-        if (word[cut - 1] >= 0xD800 && word[cut - 1] <= 0xDBFF) {
-            --cut; // never half a pair
-        }
-        line += ToUtf8(word.substr(0, cut)) + "\xE2\x80\xA6 (" + std::to_string(word.size()) +
-                " characters)";
-    } else {
-        line += ToUtf8(word);
-    }
+    line += ShownText(text.substr(finding.start, finding.length));
     line += ": ";
     line += KindText(finding.kind);
     if (!finding.suggestions.empty()) {
@@ -53,13 +61,31 @@ std::string FormatFinding(const Finding& finding, std::u16string_view text) {
     return line;
 }
 
+std::string FormatGrammarFinding(const GrammarFinding& finding, std::u16string_view text) {
+    std::string line = std::to_string(finding.line) + ":" + std::to_string(finding.column) + ": ";
+    line += ShownText(text.substr(finding.start, finding.length));
+    line += ": grammar: " + ToUtf8(finding.rule) + ": " + ToUtf8(finding.message);
+    for (size_t i = 0; i < finding.variants.size(); ++i) {
+        line += i == 0 ? "; variants: " : ", ";
+        line += "\"" + ToUtf8(finding.variants[i].first) + "\" -> \"" +
+                ToUtf8(finding.variants[i].second) + "\"";
+    }
+    return line;
+}
+
+std::string FormatGrammarFailure(const GrammarFailure& failure) {
+    return "the grammar checker's " + failure.what + " failed at line " +
+           std::to_string(failure.line) + ", column " + std::to_string(failure.column) +
+           " with " + std::to_string(failure.code);
+}
+
 std::string FormatFailure(const EngineFailure& failure) {
     return "the speller's " + failure.what + " failed at line " + std::to_string(failure.line) +
            ", column " + std::to_string(failure.column) + " with " +
            DescribeSessionCode(failure.code) + "; the rest of that buffer is unchecked";
 }
 
-std::string FormatSummary(const CheckTotals& totals, double seconds) {
+std::string FormatSummary(const CheckTotals& totals, double seconds, const GrammarTotals* grammar) {
     char time[32];
     std::snprintf(time, sizeof time, "%.3f", seconds);
     std::string line = "words checked: " + std::to_string(totals.wordsChecked) +
@@ -72,6 +98,13 @@ std::string FormatSummary(const CheckTotals& totals, double seconds) {
     }
     if (totals.failures != 0) {
         line += ", speller failures: " + std::to_string(totals.failures);
+    }
+    if (grammar != nullptr) {
+        line += ", sentences: " + std::to_string(grammar->sentences) +
+                ", grammar errors: " + std::to_string(grammar->errors);
+        if (grammar->failures != 0) {
+            line += ", grammar failures: " + std::to_string(grammar->failures);
+        }
     }
     return line + ", time: " + time + " s";
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/velthost/grammarrun.h"
 #include "tools/velthost/hostrun.h"
 
 namespace velthost {
@@ -15,8 +16,12 @@ namespace velthost {
 inline constexpr size_t kShownWordUnits = 40;
 
 std::string FormatFinding(const Finding& finding, std::u16string_view text);
+// "LINE:COLUMN: TEXT: grammar: RULE: MESSAGE; variants: "OLD" -> "NEW", ..."
+std::string FormatGrammarFinding(const GrammarFinding& finding, std::u16string_view text);
+std::string FormatGrammarFailure(const GrammarFailure& failure);
 std::string FormatFailure(const EngineFailure& failure);
-std::string FormatSummary(const CheckTotals& totals, double seconds);
+std::string FormatSummary(const CheckTotals& totals, double seconds,
+                          const GrammarTotals* grammar = nullptr);
 // "velthost: 37%" after a carriage return, for a terminal's standard error.
 std::string FormatProgress(uint64_t done, uint64_t total);
 

@@ -5,9 +5,13 @@
 
 #include <cstring>
 
+#include "engines/grammar/dll/gram_explwnd_win32.h"
+#include "engines/grammar/dll/gram_optdlg_win32.h"
+#include "engines/grammar/dll/gram_statsdlg_win32.h"
 #include "engines/grammar/gram_exports.h"
 #include "engines/grammar/gram_seams.h"
 #include "engines/grammar/gram_sentence.h"
+#include "engines/grammar/gram_stats.h"
 
 namespace {
 
@@ -68,6 +72,11 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         velt::gram::SetGramUserDictionaryFactory(velt::gram::RegistryUserDictionaryFactory());
         velt::gram::GramProcessAttach();
         velt::gram::RegisterSentenceAnalysis();
+        velt::gram::SetGramExplanationFactory(velt::gram::MakeExplanationWindow);
+        velt::gram::SetGramStatsDialog(velt::gram::RunStatsDialog);
+        velt::gram::GramSlots().optionsDialog = velt::gram::RunOptionsDialog;
+    } else if (reason == DLL_PROCESS_DETACH) {
+        velt::gram::UnregisterExplanationClass(instance);
     }
     return TRUE;
 }

@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "base/ui/tests/screenshot.h"
+#include "engines/grammar/gram_options_model.h"
 #include "engines/grammar/tests/gram_fixture.h"
 #include "testsupport/cp1251text.h"
 #include "testsupport/gramdictwriter.h"
@@ -55,6 +60,30 @@ struct HostResult {
 };
 static_assert(sizeof(HostBlock) == 16 && sizeof(HostResult) == 24);
 using CheckProc = WORD (*)(WORD, WORD, const BYTE*, const HostBlock*, HostResult*);
+struct HostEdit {
+    WORD position;
+    WORD length;
+    const char* text;
+};
+struct HostVariant {
+    WORD kind;
+    const char* message;
+    WORD editCount;
+    const HostEdit* edits;
+};
+static_assert(sizeof(HostEdit) == 16 && sizeof(HostVariant) == 32);
+using GetErrorProc = WORD (*)(WORD, const HostBlock*, const HostResult*, WORD, BYTE*);
+using ErrorProc = WORD (*)(WORD, const HostResult*, WORD);
+using IgnoreProc = WORD (*)(WORD, const HostResult*, WORD, BYTE*);
+using ResetRuleProc = WORD (*)(WORD, BYTE);
+using InformationProc = WORD (*)(WORD, const HostResult*, WORD, WCHAR*, WCHAR*, int*, int,
+                                 WCHAR*);
+using AddStatsProc = WORD (*)(WORD, const HostResult*, void*);
+using StatsProc = WORD (*)(WORD, int, WORD*, char*, void*);
+using OptionsDlgProc = WORD (*)(WORD, WORD*, void*, WORD, HWND, UINT_PTR, HFONT, HFONT);
+using StatsDlgProc = WORD (*)(WORD, HWND, UINT_PTR, void*);
+using ExplainProc = WORD (*)(WORD, const HostBlock*, const HostResult*, WORD, HWND, const RECT*,
+                             HFONT, HFONT, int);
 
 std::string AnsiPath(const std::string& path) {
     std::string out;
@@ -248,6 +277,584 @@ TEST_F(SyntaxerHost, SentencesOfARealParagraphThroughTheCheck) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(closeMdt(handle), 0);
     EXPECT_EQ(terminate(handle, nullptr), 0);
+}
+
+void PumpMessages() {
+    MSG message;
+    for (int round = 0; round < 5; ++round) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        Sleep(10);
+    }
+}
+
+std::vector<std::wstring> ListLines(HWND list) {
+    std::vector<std::wstring> lines;
+    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        std::wstring line(static_cast<size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)), L'\0');
+        SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line.data()));
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+HWND ExplanationPopup() {
+    return FindWindowW(L"GramExplain", nullptr);
+}
+
+// The options dialog as a script of steps, one a timer tick, each told the dialog.
+struct OptionsScript {
+    std::vector<std::function<void(HWND)>> steps;
+    size_t next = 0;
+};
+OptionsScript g_options;
+
+void CALLBACK RunOptionsStep(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND dialog = FindWindowW(nullptr, L"Настройка грамматической проверки");
+    if (!dialog || !IsWindowVisible(dialog)) return; // not shown yet
+    if (g_options.next >= g_options.steps.size()) {
+        KillTimer(nullptr, timer);
+        return;
+    }
+    g_options.steps[g_options.next++](dialog);
+}
+
+void Command(HWND dialog, int id, int code) {
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, code),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+// The host's whole order over a real Russian text: each sentence checked, each error asked
+// whether its rule is active, its variants and its rule's name; the rule ignored, saved for
+// mode-2 checks and reset; the explanation and the options dialog; the statistics of
+// the sentences.
+TEST_F(SyntaxerHost, ErrorsRulesAndStatisticsInTheHostsOrder) {
+    const char* given = std::getenv("VELT_RUGRAM_LEX");
+    const std::string lex = given && given[0] ? given : VELT_RUGRAM_LEX_DEFAULT;
+    if (!std::filesystem::exists(lex)) GTEST_SKIP() << lex << " is not built (./build.sh dict)";
+    auto version = Bind<VersionProc>("GramVersion");
+    auto init = Bind<InitProc>("GramInit");
+    auto openMdt = Bind<OpenMdtProc>("GramOpenMdt");
+    auto openUdr = Bind<HandleProc>("GramOpenUdr");
+    auto check = Bind<CheckProc>("GramCheck");
+    auto isRuleIgnored = Bind<ErrorProc>("GramIsRuleIgnored");
+    auto getError = Bind<GetErrorProc>("GramGetError");
+    auto information = Bind<InformationProc>("GramGetErrorInformation");
+    auto ignoreRule = Bind<IgnoreProc>("GramIgnoreRule");
+    auto saveRule = Bind<ErrorProc>("GramSaveRule");
+    auto resetRule = Bind<ResetRuleProc>("GramResetRule");
+    auto initStats = Bind<HandleProc>("GramInitStats");
+    auto addStats = Bind<AddStatsProc>("GramAddStats");
+    auto stats = Bind<StatsProc>("GramStats");
+    auto closeUdr = Bind<HandleOnlyProc>("GramCloseUdr");
+    auto closeMdt = Bind<HandleOnlyProc>("GramCloseMdt");
+    auto freeGrb = Bind<HandleProc>("GramFreeGrb");
+    auto terminate = Bind<HandleProc>("GramTerminate");
+
+    // The text as a file holds it, read back as a host reads it.
+    const std::string sentence =
+        "Вчера вечером мы с братом долго гуляли по старому парку возле реки и разговаривали о "
+        "том как быстро летит время как меняются люди вокруг нас как трудно бывает найти "
+        "хороших друзей и как важно беречь тех кто рядом с нами потому что без них жизнь "
+        "становится скучной и пустой а вечера кажутся длинными и холодными даже летом когда "
+        "солнце садится поздно и птицы поют долго.";
+    const std::string file = scratch_.file("text.txt");
+    ASSERT_TRUE(velt::test::SaveBytes(file, velt::test::Bytes(sentence.begin(), sentence.end())));
+    std::string utf8;
+    {
+        FILE* in = std::fopen(file.c_str(), "rb");
+        ASSERT_NE(in, nullptr);
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+            utf8.append(buffer, n);
+        std::fclose(in);
+    }
+    const std::string text = velt::test::Cp1251(utf8 + " Мама мыла раму.");
+
+    HostVersion info = {};
+    ASSERT_EQ(version(&info), 0);
+    const HostChars chars = {{183, 15, 173, 45, 151, 150, 133, 0, 13, 13}};
+    char names[6 * 41] = {};
+    HostSets sets = {3, 3, names};
+    WORD handle = 0;
+    ASSERT_EQ(init(&handle, &chars, &sets, nullptr), 0);
+    WORD language = 1049;
+    ASSERT_EQ(openMdt(handle, AnsiPath(lex).c_str(), &language, 0, nullptr), 0);
+    ASSERT_EQ(openUdr(handle, nullptr), 0);
+    ASSERT_EQ(initStats(handle, nullptr), 0);
+    const BYTE options[4] = {0, 0, 1, 1};
+    const HostBlock block{static_cast<WORD>(text.size()), 0, 1, text.c_str()};
+    const auto checkAt = [&](WORD mode, WORD start, HostResult* result) {
+        HostBlock at = block;
+        at.start = start;
+        *result = {};
+        return check(handle, mode, options, &at, result);
+    };
+
+    int sentences = 0;
+    int errors = 0;
+    for (WORD start = 0; start < text.size();) {
+        HostResult result;
+        const WORD answer = checkAt(1, start, &result);
+        ASSERT_LE(answer, 1) << start;
+        ++sentences;
+        const int count = result.classCounts[0] + result.classCounts[1] + result.classCounts[2];
+        for (WORD i = 0; i < count; ++i) {
+            ASSERT_EQ(isRuleIgnored(handle, &result, i), 16);
+            std::vector<BYTE> buffer(info.values[4], 0);
+            HostBlock at = block;
+            at.start = start;
+            ASSERT_EQ(getError(handle, &at, &result, i, buffer.data()), 0);
+            EXPECT_EQ(buffer[2], 1);
+            WORD variants = 0;
+            std::memcpy(&variants, buffer.data(), 2);
+            ASSERT_EQ(variants, 1);
+            HostVariant v;
+            std::memcpy(&v, buffer.data() + 8, sizeof v);
+            EXPECT_EQ(v.kind, 0);
+            EXPECT_EQ(v.editCount, 0);
+            EXPECT_EQ(std::string(v.message),
+                      velt::test::Cp1251("Предложение длиннее 59 слов и проверено не до конца"));
+            WCHAR name[50] = {};
+            EXPECT_EQ(information(handle, &result, i, name, nullptr, nullptr, 0, nullptr), 0);
+            EXPECT_EQ(std::wstring(name), L"Длина предложения");
+            ++errors;
+        }
+        ASSERT_EQ(addStats(handle, &result, nullptr), 0);
+        if (result.next == 0) break;
+        start = static_cast<WORD>(start + result.next);
+    }
+    // The 65 words are cut at the 60th; the rest and "Мама мыла раму." follow.
+    EXPECT_EQ(sentences, 3);
+    EXPECT_EQ(errors, 1);
+
+    // The rule of the first sentence's error: ignored (the 60-word limit is still reported),
+    // reset, its sub-kind saved for mode-2 checks, and reset again.
+    HostResult first;
+    ASSERT_EQ(checkAt(1, 0, &first), 1);
+    BYTE rule = 99;
+    ASSERT_EQ(ignoreRule(handle, &first, 0, &rule), 0);
+    EXPECT_EQ(rule, 0);
+    EXPECT_EQ(isRuleIgnored(handle, &first, 0), 16);
+    ASSERT_EQ(resetRule(handle, rule), 0);
+    ASSERT_EQ(saveRule(handle, &first, 0), 0);
+    HostResult again;
+    EXPECT_EQ(checkAt(2, 0, &again), 0);
+    EXPECT_EQ(again.classCounts[1], 0);
+    ASSERT_EQ(resetRule(handle, rule), 0);
+    EXPECT_EQ(checkAt(2, 0, &again), 1);
+    EXPECT_EQ(again.classCounts[1], 1);
+    EXPECT_EQ(resetRule(handle, 200), 13);
+    EXPECT_EQ(ignoreRule(handle, &first, 5, &rule), 13);
+
+    // The error's explanation beside the host's window, and the options dialog cancelled.
+    HWND owner = CreateWindowExW(0, L"STATIC", L"Host", WS_OVERLAPPEDWINDOW, 40, 40, 700, 500,
+                                 nullptr, nullptr, nullptr, nullptr);
+    ASSERT_EQ(Bind<ExplainProc>("GramExplainDlg")(handle, &block, &first, 0, owner, nullptr,
+                                                  nullptr, nullptr, 1),
+              0);
+    EXPECT_NE(ExplanationPopup(), nullptr);
+    g_options = OptionsScript{{[](HWND d) { Command(d, IDCANCEL, BN_CLICKED); }}, 0};
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, RunOptionsStep);
+    WORD ruleSet = 0;
+    EXPECT_EQ(Bind<OptionsDlgProc>("GramOptionsDlg")(handle, &ruleSet, nullptr, 0, owner, 0,
+                                                     nullptr, nullptr),
+              15);
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(g_options.next, 1u);
+
+    // Statistics: eleven pairs; three sentences in one paragraph still open.
+    WORD pairs = 0;
+    EXPECT_EQ(stats(handle, 1, &pairs, nullptr, nullptr), 0);
+    EXPECT_EQ(pairs, 11);
+    char statistics[1100] = {};
+    ASSERT_EQ(stats(handle, 0, &pairs, statistics, nullptr), 0);
+    std::vector<std::string> strings;
+    for (size_t at = 0; at < sizeof statistics && statistics[at] && strings.size() < 22;) {
+        strings.emplace_back(statistics + at);
+        at += strings.back().size() + 1;
+    }
+    ASSERT_EQ(strings.size(), 22u);
+    EXPECT_EQ(strings[6], velt::test::Cp1251("Предложений"));
+    EXPECT_EQ(strings[7], "3");
+    EXPECT_EQ(strings[0], velt::test::Cp1251("Слов"));
+    EXPECT_EQ(strings[5], "1");
+
+    EXPECT_EQ(closeUdr(handle), 0);
+    EXPECT_EQ(closeMdt(handle), 0);
+    EXPECT_EQ(freeGrb(handle, nullptr), 0);
+    EXPECT_EQ(terminate(handle, nullptr), 0);
+    EXPECT_EQ(ExplanationPopup(), nullptr);
+    DestroyWindow(owner);
+}
+
+TEST_F(SyntaxerHost, TheExplanationPopupBesideTheHostsWindow) {
+    const char* given = std::getenv("VELT_RUGRAM_LEX");
+    const std::string lex = given && given[0] ? given : VELT_RUGRAM_LEX_DEFAULT;
+    if (!std::filesystem::exists(lex)) GTEST_SKIP() << lex << " is not built (./build.sh dict)";
+    HWND owner = CreateWindowExW(0, L"STATIC", L"Host", WS_OVERLAPPEDWINDOW, 40, 40,
+                                 760, 560, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    HFONT font = CreateFontW(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, RUSSIAN_CHARSET, 0, 0, 0, 0,
+                             L"Tahoma");
+    HFONT bold = CreateFontW(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, RUSSIAN_CHARSET, 0, 0, 0, 0,
+                             L"Tahoma");
+
+    // The library as the host has it: initialised, its dictionary open, a sentence checked.
+    WORD handle = 0;
+    HostResult result = {};
+    const std::string text = velt::test::Cp1251(
+        "Вчера вечером мы с братом долго гуляли по старому парку возле реки и разговаривали о "
+        "том как быстро летит время как меняются люди вокруг нас как трудно бывает найти "
+        "хороших друзей и как важно беречь тех кто рядом с нами потому что без них жизнь "
+        "становится скучной и пустой а вечера кажутся длинными и холодными даже летом когда "
+        "солнце садится поздно и птицы поют долго.");
+    const HostBlock block{static_cast<WORD>(text.size()), 0, 1, text.c_str()};
+    const auto start = [&]() {
+        const HostChars chars = {{183, 15, 173, 45, 151, 150, 133, 0, 13, 13}};
+        char names[6 * 41] = {};
+        HostSets sets = {3, 3, names};
+        ASSERT_EQ(Bind<InitProc>("GramInit")(&handle, &chars, &sets, nullptr), 0);
+        WORD language = 1049;
+        ASSERT_EQ(Bind<OpenMdtProc>("GramOpenMdt")(handle, AnsiPath(lex).c_str(), &language, 0,
+                                                   nullptr),
+                  0);
+        const BYTE options[4] = {0, 0, 1, 1};
+        ASSERT_EQ(Bind<CheckProc>("GramCheck")(handle, 1, options, &block, &result), 1);
+    };
+    start();
+    auto explain = Bind<ExplainProc>("GramExplainDlg");
+    auto information = Bind<InformationProc>("GramGetErrorInformation");
+
+    // The error's rule, beside the host's window at the rectangle given.
+    const RECT beside = {300, 320, 780, 580};
+    ASSERT_EQ(explain(handle, &block, &result, 0, owner, &beside, font, bold, 1), 0);
+    HWND popup = ExplanationPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(GetWindow(popup, GW_OWNER), owner);
+    WCHAR title[64] = {};
+    GetWindowTextW(popup, title, 64);
+    EXPECT_EQ(std::wstring(title), L"Грамматические пояснения");
+    RECT placed = {};
+    GetWindowRect(popup, &placed);
+    EXPECT_TRUE(EqualRect(&placed, &beside));
+    HWND list = GetDlgItem(popup, 1004);
+    ASSERT_NE(list, nullptr);
+    PumpMessages();
+    std::vector<std::wstring> lines = ListLines(list);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], L"Правило: Длина предложения");
+    // The explanation's first paragraph, wrapped: its words in order over the lines after the
+    // label line, up to the first blank line.
+    int length = 0;
+    ASSERT_EQ(information(handle, &result, 0, nullptr, nullptr, &length, 0, nullptr), 0);
+    std::wstring paragraph(static_cast<size_t>(length), L'\0');
+    ASSERT_EQ(information(handle, &result, 0, nullptr, nullptr, &length, 0, paragraph.data()), 0);
+    paragraph.resize(wcslen(paragraph.c_str()));
+    std::wstring joined;
+    size_t at = 1;
+    for (; at < lines.size() && lines[at] != L" "; ++at)
+        joined += (joined.empty() ? L"" : L" ") + lines[at];
+    const auto squeezed = [](std::wstring s) {
+        std::wstring out;
+        for (wchar_t c : s)
+            if (c != L' ' || (!out.empty() && out.back() != L' ')) out += c;
+        while (!out.empty() && out.back() == L' ') out.pop_back();
+        return out;
+    };
+    EXPECT_EQ(joined, squeezed(paragraph));
+    EXPECT_GT(lines.size(), 2u) << "one line of label and one of explanation at this width";
+#ifdef VELT_SCREENSHOT_DIR
+    EXPECT_TRUE(SaveWindowImage(popup, ScreenshotPath("GrammarExplanation")));
+#endif
+
+    // Create flag 0 with the window made: nothing changes.
+    ASSERT_EQ(explain(handle, nullptr, &result, 1, owner, &beside, font, bold, 0), 0);
+    EXPECT_EQ(ListLines(list)[0], lines[0]);
+
+    // Moved and resized by the user, closed, and opened again for another rule: at its last place.
+    SetWindowPos(popup, nullptr, 120, 140, 420, 260, SWP_NOZORDER | SWP_NOACTIVATE);
+    PumpMessages();
+    SendMessageW(popup, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(popup));
+    ASSERT_EQ(explain(handle, nullptr, &result, 1, owner, &beside, font, bold, 1), 0);
+    popup = ExplanationPopup();
+    ASSERT_NE(popup, nullptr);
+    GetWindowRect(popup, &placed);
+    const RECT last = {120, 140, 540, 400};
+    EXPECT_TRUE(EqualRect(&placed, &last));
+    list = GetDlgItem(popup, 1004);
+    const std::vector<std::wstring> other = ListLines(list);
+    ASSERT_FALSE(other.empty());
+    EXPECT_NE(other[0], lines[0]);
+    EXPECT_EQ(other[0].rfind(L"Правило: ", 0), 0u);
+    // The open window shows the error's rule when asked for it.
+    ASSERT_EQ(explain(handle, &block, &result, 0, owner, &beside, font, bold, 1), 0);
+    EXPECT_EQ(ListLines(list)[0], lines[0]);
+    EXPECT_EQ(explain(handle, &block, &result, 9, owner, &beside, font, bold, 1), 13);
+
+    // Terminated with the popup open: the popup goes first, and the library can be unloaded
+    // and loaded again with the window's class.
+    ASSERT_EQ(Bind<HandleProc>("GramTerminate")(handle, nullptr), 0);
+    EXPECT_FALSE(IsWindow(popup));
+    ASSERT_TRUE(FreeLibrary(module_));
+    module_ = nullptr;
+    PumpMessages();
+    module_ = LoadLibraryExA(AnsiPath(dll_).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    ASSERT_NE(module_, nullptr);
+    start();
+    explain = Bind<ExplainProc>("GramExplainDlg");
+    ASSERT_EQ(explain(handle, nullptr, &result, 0, owner, nullptr, font, bold, 1), 0);
+    popup = ExplanationPopup();
+    ASSERT_NE(popup, nullptr);
+    // No rectangle: the lower right part of the owner.
+    RECT ownerRect = {};
+    GetWindowRect(owner, &ownerRect);
+    GetWindowRect(popup, &placed);
+    EXPECT_EQ(placed.left, ownerRect.left + (ownerRect.right - ownerRect.left) / 3);
+    EXPECT_EQ(placed.bottom, ownerRect.bottom - 5);
+    PumpMessages();
+    EXPECT_EQ(ListLines(GetDlgItem(popup, 1004))[0], lines[0]);
+    ASSERT_EQ(Bind<HandleProc>("GramTerminate")(handle, nullptr), 0);
+    EXPECT_FALSE(IsWindow(popup));
+
+    DestroyWindow(owner);
+    DeleteObject(font);
+    DeleteObject(bold);
+}
+
+TEST_F(SyntaxerHost, TheExplanationsParagraphsStandApartByBlankLines) {
+    std::vector<velt::test::GramMessageEntry> messages = velt::test::PlaceholderMessages();
+    messages[0].head = velt::test::GramRuleHead(0, 0, "Length:");
+    messages[0].explanation = "First paragraph.\\2Second one\\2\\2Third";
+    velt::test::GramDictWriter writer = velt::gram::GrammarDictionary();
+    writer.Set("MESS_R", velt::test::EncodeMessageSection(messages));
+    const std::string lex = scratch_.file("paragraphs.lex");
+    ASSERT_TRUE(velt::test::SaveBytes(lex, writer.Build()));
+    const HostChars chars = {{183, 15, 173, 45, 151, 150, 133, 0, 13, 13}};
+    char names[6 * 41] = {};
+    HostSets sets = {3, 3, names};
+    WORD handle = 0;
+    ASSERT_EQ(Bind<InitProc>("GramInit")(&handle, &chars, &sets, nullptr), 0);
+    WORD language = 1049;
+    ASSERT_EQ(Bind<OpenMdtProc>("GramOpenMdt")(handle, AnsiPath(lex).c_str(), &language, 0,
+                                               nullptr),
+              0);
+    HWND owner = CreateWindowExW(0, L"STATIC", L"Host", WS_OVERLAPPEDWINDOW, 40, 40,
+                                 600, 400, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    const HostResult result = {};
+    const RECT beside = {100, 100, 500, 300};
+    // Without a text block the index is the rule's number.
+    ASSERT_EQ(Bind<ExplainProc>("GramExplainDlg")(handle, nullptr, &result, 0, owner, &beside,
+                                                  nullptr, nullptr, 1),
+              0);
+    HWND popup = ExplanationPopup();
+    ASSERT_NE(popup, nullptr);
+    const std::vector<std::wstring> lines = ListLines(GetDlgItem(popup, 1004));
+    EXPECT_EQ(lines, std::vector<std::wstring>({L"Правило: Length", L"First paragraph.", L" ",
+                                                L"Second one", L" ", L" ", L"Third"}));
+    ASSERT_EQ(Bind<HandleProc>("GramTerminate")(handle, nullptr), 0);
+    EXPECT_FALSE(IsWindow(popup));
+    DestroyWindow(owner);
+}
+
+// What the timer read of the statistics dialog before it pressed OK.
+struct StatsDialogSeen {
+    std::vector<std::wstring> labels;
+    std::vector<std::wstring> values;
+    std::wstring help;
+    bool screenshot = false;
+};
+StatsDialogSeen g_statsSeen;
+
+std::wstring ItemText(HWND dialog, int id) {
+    WCHAR text[128] = {};
+    GetDlgItemTextW(dialog, id, text, 128);
+    return text;
+}
+
+void CALLBACK ReadStatsDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND dialog = FindWindowW(nullptr, L"Статистика удобочитаемости");
+    if (!dialog || !IsWindowVisible(dialog)) return; // not shown yet
+    if (g_statsSeen.labels.empty()) {
+        for (int id = 100; id <= 113; ++id)
+            g_statsSeen.labels.push_back(ItemText(dialog, id));
+        for (int id = 115; id <= 125; ++id)
+            g_statsSeen.values.push_back(ItemText(dialog, id));
+        g_statsSeen.help = ItemText(dialog, 127);
+        return; // the picture at the next tick, once the dialog has painted
+    }
+    KillTimer(nullptr, timer);
+#ifdef VELT_SCREENSHOT_DIR
+    g_statsSeen.screenshot = SaveWindowImage(dialog, ScreenshotPath("ReadabilityStatistics"));
+#endif
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+}
+
+TEST_F(SyntaxerHost, TheReadabilityStatisticsDialogShowsTheValues) {
+    const HostChars chars = {{183, 15, 173, 45, 151, 150, 133, 0, 13, 13}};
+    char names[6 * 41] = {};
+    HostSets sets = {3, 3, names};
+    WORD handle = 0;
+    ASSERT_EQ(Bind<InitProc>("GramInit")(&handle, &chars, &sets, nullptr), 0);
+    const std::string lex = scratch_.file("rugram.lex");
+    ASSERT_TRUE(velt::test::SaveBytes(lex, velt::gram::GrammarDictionary().Build()));
+    WORD language = 1049;
+    ASSERT_EQ(Bind<OpenMdtProc>("GramOpenMdt")(handle, AnsiPath(lex).c_str(), &language, 0,
+                                               nullptr),
+              0);
+    ASSERT_EQ(Bind<HandleProc>("GramInitStats")(handle, nullptr), 0);
+    const std::string text = velt::test::Cp1251("Мама мыла раму. Папа читал интересную газету.");
+    const BYTE options[4] = {0, 0, 1, 1};
+    for (WORD start = 0; start < text.size();) {
+        const HostBlock block{static_cast<WORD>(text.size()), start, 1, text.c_str()};
+        HostResult result = {};
+        ASSERT_LE(Bind<CheckProc>("GramCheck")(handle, 1, options, &block, &result), 1);
+        ASSERT_EQ(Bind<AddStatsProc>("GramAddStats")(handle, &result, nullptr), 0);
+        if (result.next == 0) break;
+        start = static_cast<WORD>(start + result.next);
+    }
+    char statistics[1100] = {};
+    WORD pairs = 0;
+    ASSERT_EQ(Bind<StatsProc>("GramStats")(handle, 0, &pairs, statistics, nullptr), 0);
+    std::vector<std::wstring> expected;
+    for (size_t at = 0, k = 0; k < 22; ++k) {
+        const std::string piece = statistics + at;
+        at += piece.size() + 1;
+        if (k % 2 == 0) continue;
+        WCHAR wide[64] = {};
+        MultiByteToWideChar(1251, 0, piece.c_str(), -1, wide, 64);
+        expected.push_back(wide);
+    }
+
+    HWND owner = CreateWindowExW(0, L"STATIC", L"Host", WS_OVERLAPPEDWINDOW, 40, 40,
+                                 600, 400, nullptr, nullptr, nullptr, nullptr);
+    g_statsSeen = StatsDialogSeen();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, ReadStatsDialog);
+    ASSERT_NE(timer, 0u);
+    EXPECT_EQ(Bind<StatsDlgProc>("GramStatsDlg")(handle, owner, 0, nullptr), 0);
+    KillTimer(nullptr, timer);
+    ASSERT_EQ(g_statsSeen.labels.size(), 14u) << "the dialog was not seen";
+    EXPECT_EQ(g_statsSeen.labels[0], L"Всего в тексте:");
+    EXPECT_EQ(g_statsSeen.labels[1], L"Слов");
+    EXPECT_EQ(g_statsSeen.labels[12], L"Число сложных фраз (в %)");
+    EXPECT_EQ(g_statsSeen.labels[13], L"Благозвучие (0-100)");
+    EXPECT_EQ(g_statsSeen.help, L"&Справка");
+    EXPECT_EQ(g_statsSeen.values, expected);
+    EXPECT_EQ(g_statsSeen.values[0], L"7"); // words
+    EXPECT_EQ(g_statsSeen.values[3], L"2"); // sentences
+#ifdef VELT_SCREENSHOT_DIR
+    EXPECT_TRUE(g_statsSeen.screenshot);
+#endif
+    EXPECT_EQ(Bind<HandleProc>("GramTerminate")(handle, nullptr), 0);
+    DestroyWindow(owner);
+}
+
+const velt::gram::GramRuleListItem* ListItem(HWND dialog, int list, int index) {
+    return reinterpret_cast<const velt::gram::GramRuleListItem*>(
+        SendMessageW(GetDlgItem(dialog, list), LB_GETITEMDATA, index, 0));
+}
+
+TEST_F(SyntaxerHost, TheOptionsDialogEditsTheRulesUntilOK) {
+    const HostChars chars = {{183, 15, 173, 45, 151, 150, 133, 0, 13, 13}};
+    char names[6 * 41] = {};
+    HostSets sets = {3, 3, names};
+    WORD handle = 0;
+    ASSERT_EQ(Bind<InitProc>("GramInit")(&handle, &chars, &sets, nullptr), 0);
+    const std::string lex = scratch_.file("rugram.lex");
+    ASSERT_TRUE(velt::test::SaveBytes(lex, velt::gram::GrammarDictionary().Build()));
+    WORD language = 1049;
+    ASSERT_EQ(Bind<OpenMdtProc>("GramOpenMdt")(handle, AnsiPath(lex).c_str(), &language, 0,
+                                               nullptr),
+              0);
+    HWND owner = CreateWindowExW(0, L"STATIC", L"Host", WS_OVERLAPPEDWINDOW, 40, 40,
+                                 700, 500, nullptr, nullptr, nullptr, nullptr);
+    auto options = Bind<OptionsDlgProc>("GramOptionsDlg");
+    const auto run = [&](std::vector<std::function<void(HWND)>> steps, WORD* ruleSet) {
+        g_options = OptionsScript{std::move(steps), 0};
+        const UINT_PTR timer = SetTimer(nullptr, 0, 50, RunOptionsStep);
+        const WORD answer = options(handle, ruleSet, nullptr, 0, owner, 0, nullptr, nullptr);
+        KillTimer(nullptr, timer);
+        EXPECT_EQ(g_options.next, g_options.steps.size()) << "the dialog ended early";
+        return answer;
+    };
+
+    // Rule set 1: the first grammar rule switched, 300 typed as the longest sentence, OK.
+    int firstOn = -1;
+    std::wstring limitShown;
+    WORD ruleSet = 1;
+    const WORD confirmed = run(
+        {[&](HWND d) {
+             EXPECT_EQ(SendDlgItemMessageW(d, 101, CB_GETCOUNT, 0, 0), 6);
+             EXPECT_EQ(SendDlgItemMessageW(d, 101, CB_GETCURSEL, 0, 0), 1);
+             EXPECT_GT(SendDlgItemMessageW(d, 104, LB_GETCOUNT, 0, 0), 0);
+             EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, 104)));
+             EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, 105)));
+             for (int box = 117; box <= 119; ++box)
+                 EXPECT_GT(SendDlgItemMessageW(d, box, CB_GETCOUNT, 0, 0), 0) << box;
+             EXPECT_EQ(ItemText(d, 106), L"&Начальная установка");
+             limitShown = ItemText(d, 120);
+             // The style list, then the grammar list again.
+             SendDlgItemMessageW(d, 103, BM_CLICK, 0, 0);
+             EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, 105)));
+             EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, 104)));
+             SendDlgItemMessageW(d, 102, BM_CLICK, 0, 0);
+             firstOn = ListItem(d, 104, 0)->on;
+             SendDlgItemMessageW(d, 104, LB_SETCURSEL, 0, 0);
+             Command(d, 104, LBN_SELCHANGE);
+             EXPECT_EQ(ListItem(d, 104, 0)->on, firstOn ? 0 : 1);
+             SetDlgItemTextW(d, 120, L"300");
+         },
+         [](HWND d) { RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN); },
+         [&](HWND d) {
+#ifdef VELT_SCREENSHOT_DIR
+             EXPECT_TRUE(SaveWindowImage(d, ScreenshotPath("GrammarOptions")));
+#endif
+             Command(d, 107, BN_CLICKED);
+         }},
+        &ruleSet);
+    EXPECT_EQ(confirmed, 0);
+    EXPECT_EQ(ruleSet, 1);
+    EXPECT_FALSE(limitShown.empty());
+
+    // Again: the change and 255 kept; set 0 does not have the change; a reset then Cancel.
+    WORD again = 1;
+    EXPECT_EQ(run({[&](HWND d) {
+                       EXPECT_EQ(ItemText(d, 120), L"255");
+                       EXPECT_EQ(ListItem(d, 104, 0)->on, firstOn ? 0 : 1);
+                       SendDlgItemMessageW(d, 101, CB_SETCURSEL, 0, 0);
+                       Command(d, 101, CBN_SELCHANGE);
+                       EXPECT_EQ(ListItem(d, 104, 0)->on, firstOn);
+                       SendDlgItemMessageW(d, 101, CB_SETCURSEL, 1, 0);
+                       Command(d, 101, CBN_SELCHANGE);
+                       SendDlgItemMessageW(d, 106, BM_CLICK, 0, 0);
+                       EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 106)));
+                       EXPECT_EQ(ItemText(d, 120), limitShown);
+                       Command(d, IDCANCEL, BN_CLICKED);
+                   }},
+                  &again),
+              15);
+
+    // Cancelled: still 255; "abc" typed and OK keeps it.
+    EXPECT_EQ(run({[&](HWND d) {
+                       EXPECT_EQ(ItemText(d, 120), L"255");
+                       SetDlgItemTextW(d, 120, L"abc");
+                       Command(d, 107, BN_CLICKED);
+                   }},
+                  &again),
+              0);
+    EXPECT_EQ(run({[&](HWND d) {
+                       EXPECT_EQ(ItemText(d, 120), L"255");
+                       Command(d, IDCANCEL, BN_CLICKED);
+                   }},
+                  &again),
+              15);
+    EXPECT_EQ(Bind<HandleProc>("GramTerminate")(handle, nullptr), 0);
+    DestroyWindow(owner);
 }
 
 } // namespace

@@ -190,7 +190,7 @@ TEST_F(GramHandles, AnInvalidHandleAnswersSixAndTouchesNothing) {
     }
 }
 
-TEST_F(GramHandles, NullRecordsAnswerTwoAndLaterExportsAnswerTwoUntilTheyAreBuilt) {
+TEST_F(GramHandles, NullRecordsAnswerTwoAndErrorsBeforeACheckAnswerSix) {
     uint16_t h = 0;
     ASSERT_EQ(GramInit(&h, &host_, nullptr, nullptr), 0);
     GramCheckResult result = {};
@@ -202,9 +202,9 @@ TEST_F(GramHandles, NullRecordsAnswerTwoAndLaterExportsAnswerTwoUntilTheyAreBuil
     EXPECT_EQ(GramGetError(h, &block, &result, 0, nullptr), 2);
     EXPECT_EQ(GramVersion(nullptr), 2);
     uint8_t info[kGramErrorInfoSize] = {};
-    EXPECT_EQ(GramGetError(h, &block, &result, 0, info), 2);
+    // No work buffer and no rule messages yet: nothing to describe, but the call was answered.
+    EXPECT_EQ(GramGetError(h, &block, &result, 0, info), 6);
     EXPECT_EQ(info[kGramErrorAnsweredAt], 1);
-    EXPECT_EQ(GramStats(h, 1, nullptr, nullptr, nullptr), 2);
     EXPECT_EQ(GramFreeGrb(h, nullptr), 0);
     EXPECT_EQ(GramOpenUdr(h, nullptr), 0);
 }

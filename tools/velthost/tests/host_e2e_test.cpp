@@ -82,6 +82,8 @@ protected:
         speller_ = PathFromEnvironment(L"VELTHOST_SPELLER");
         hyphenator_ = PathFromEnvironment(L"VELTHOST_HYPHENATOR");
         dictionary_ = PathFromEnvironment(L"VELTHOST_DICTIONARY");
+        grammar_ = PathFromEnvironment(L"VELTHOST_GRAMMAR");
+        grammarDictionary_ = PathFromEnvironment(L"VELTHOST_GRAMMAR_DICTIONARY");
         ASSERT_TRUE(Exists(exe_)) << "velthost.exe is built with this test: " << Narrow(exe_);
     }
 
@@ -145,7 +147,7 @@ protected:
     }
 
     velt::test::ScratchDir scratch_;
-    std::wstring exe_, speller_, hyphenator_, dictionary_;
+    std::wstring exe_, speller_, hyphenator_, dictionary_, grammar_, grammarDictionary_;
     int runs_ = 0;
 };
 
@@ -366,6 +368,56 @@ TEST_F(HostE2E, AOneMegabyteLineIsCheckedWhole) {
     EXPECT_NE(run.out.find("words checked: " + std::to_string(3 * repeats + 1) + ","),
               std::string::npos)
         << run.out.substr(run.out.size() > 300 ? run.out.size() - 300 : 0);
+}
+
+// 67 words: the sentence rule's 60-word limit.
+const char kLongSentence[] =
+    "Вчера вечером мы с братом долго гуляли по старому парку возле реки и разговаривали о том "
+    "как быстро летит время как меняются люди вокруг нас как трудно бывает найти хороших друзей "
+    "и как важно беречь тех кто рядом с нами потому что без них жизнь становится скучной и "
+    "пустой а вечера кажутся длинными и холодными даже летом когда солнце садится поздно и "
+    "птицы поют до самой ночи.";
+
+TEST_F(HostE2E, GrammarFindingsStandAmongTheSpellingOnesAtTheirSentencesFirstLine) {
+    VELTHOST_NEEDS_ENGINES();
+    if (!Exists(grammar_) || !Exists(grammarDictionary_)) {
+        GTEST_SKIP() << "syntaxer.dll or rugram.lex not built yet: " << Narrow(grammar_) << ", "
+                     << Narrow(grammarDictionary_);
+    }
+    // The long sentence on line 1, then wrapped over lines 5 and 6 (one sentence, its error at
+    // its first line); a misspelling on line 3 between them.
+    const std::string sentence = kLongSentence;
+    const size_t wrap = sentence.find(" \xD0\xB8 \xD0\xBA\xD0\xB0\xD0\xBA "); // " и как "
+    ASSERT_NE(wrap, std::string::npos);
+    const std::string text = sentence + "\n\nМама мыла раму и малоко.\n\n" +
+                             sentence.substr(0, wrap) + "\n" + sentence.substr(wrap + 1) + "\n";
+    const HostResult run = Run({L"--grammar", L"--grammar-library", grammar_,
+                                L"--grammar-dictionary", grammarDictionary_, File("g.txt", text)});
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    const auto findings = Findings(run.out);
+    ASSERT_EQ(findings.size(), 3u) << run.out << run.err;
+    const std::string grammar = ": Вчера вечером мы с братом долго гуляли п\xE2\x80\xA6 (342 "
+                                "characters): grammar: Длина предложения: Предложение длиннее 59 "
+                                "слов и проверено не до конца";
+    EXPECT_EQ(findings[0], "1:1" + grammar);
+    EXPECT_EQ(findings[1].rfind("3:18: малоко: misspelt; suggestions: ", 0), 0u) << findings[1];
+    EXPECT_EQ(findings[2], "5:1" + grammar);
+    // Each long sentence is cut at its 60th word and goes on as a sentence of its own.
+    const auto lines = Lines(run.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find(", flagged: 1, sentences: 5, grammar errors: 2, time: "),
+              std::string::npos)
+        << lines.back();
+    EXPECT_TRUE(run.err.empty()) << run.err;
+}
+
+TEST_F(HostE2E, AMissingGrammarLibraryStopsTheRunWithItsName) {
+    VELTHOST_NEEDS_ENGINES();
+    const HostResult run =
+        Run({L"--grammar", L"--grammar-library", L"Z:\\nowhere\\syntaxer.dll",
+             L"--grammar-dictionary", dictionary_, File("m.txt", "Мама мыла раму.\n")});
+    EXPECT_EQ(run.exitCode, 3u);
+    EXPECT_NE(run.err.find("nowhere"), std::string::npos) << run.err;
 }
 
 } // namespace
