@@ -669,10 +669,6 @@ void CheckThroughBothSets(HMODULE module, const std::string& file, const BothSet
     EXPECT_EQ(sessionTerminate(session, 0), 0u);
 }
 
-template <class F> F BindIn(HMODULE module, const char* name) {
-    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
 // The classic entry set over one main dictionary, as a host calls it: SpellInit, SpellOpenMdr,
 // SpellCheck over 8-bit text, SpellTerminate at the end.
 class ClassicSpeller {
@@ -823,6 +819,7 @@ TEST_F(Spellcore, ChecksPortugueseAndSpanishThroughBothSets) {
         EXPECT_EQ(session.answer.position, 9u);
         EXPECT_EQ(session.answer.length, 6u);
     }
+}
 
 TEST_F(Spellcore, ChecksItalianThroughBothSets) {
     CheckThroughBothSets(module, WriteItalianDictionary(scratch),
