@@ -135,6 +135,10 @@ TEST_F(SpellcoreTeach, NewRussianWordsAreTaughtAcceptedSuggestedAndTakenOutAgain
         for (const char* form : row.forms)
             EXPECT_NE(Verify(Ansi(form)), kSpellOk) << form;
         script_.node = row.node;
+        // The user takes the row's lemma among the three best candidates, as the engine's own
+        // table test asks of the ranking.
+        const std::string lemma = Ansi(row.lemma);
+        std::snprintf(script_.want, sizeof script_.want, "%s", lemma.c_str());
         ASSERT_EQ(Word("SpellAddUdr", Ansi(row.taught)), kSpellOk);
         EXPECT_EQ(script_.adds, ++adds);
         EXPECT_EQ(script_.writeAnswer, 0);

@@ -168,8 +168,10 @@ TEST_F(Vocabkit, TeachEngineInAHostsOrder) {
 }
 
 TEST_F(Vocabkit, LastReleaseOfAnOpenEngineClosesItsDictionaries) {
-    const std::string lex = VELT_RU_LEX;
-    if (!std::filesystem::exists(lex)) GTEST_SKIP() << "ru.lex is not built (./build.sh dict)";
+    if (!std::filesystem::exists(VELT_RU_LEX)) GTEST_SKIP() << "ru.lex is not built (./build.sh dict)";
+    // A copy of its own: other test programs keep the shared ru.lex open meanwhile.
+    const std::string lex = scratch.file("ru.lex");
+    std::filesystem::copy_file(VELT_RU_LEX, lex);
     void* out = nullptr;
     ASSERT_EQ(create(nullptr, 104, &out, 0x0419, 0, 0), VELT_OK);
     CVELT_ITeach* engine = static_cast<CVELT_ITeach*>(out);

@@ -11,6 +11,9 @@ struct ScriptedTeachLog {
     uint16_t pick;   // the n-th candidate the node selects (0: the best)
     uint16_t cancel; // 1: the user cancels
     uint16_t reserved;
+    // When not empty, in the add dialog: the user takes the first of the three best selected
+    // candidates whose normal form this is (in place of pick).
+    char want[64];
     // What the dialogs did.
     int adds, deletes;
     uint16_t explainAnswer, filtrateAnswer, writeAnswer;

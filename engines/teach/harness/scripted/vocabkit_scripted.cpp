@@ -58,19 +58,32 @@ tagVELTErrorCode RunDialog(const TeachDialogCall& call) {
     filtered.itemMask = mask.data();
     log->filtrateAnswer = engine->Filtrate(&query, &filtered, 0);
     if (log->filtrateAnswer != 0) return VELT_E_NOT_AVAILABLE;
+    const auto normalForm = [&](uint16_t item, char* out, uint32_t size) {
+        query.itemIndex = item;
+        tagTeachWordInfo info = {};
+        info.buffer = out;
+        info.capacity = size;
+        if (engine->GetWordInfo(1024, &query, &info) != 0) out[0] = 0;
+    };
     int chosen = -1;
     uint16_t seen = 0;
     for (uint16_t i = 0; i < count; ++i) {
         if (!mask[i]) continue;
-        if (seen++ == log->pick) chosen = i;
+        if (adding && log->want[0]) {
+            if (chosen < 0 && seen < 3) {
+                char form[64] = {};
+                normalForm(i, form, sizeof form);
+                if (std::strncmp(form, log->want, sizeof form) == 0) chosen = i;
+            }
+        } else if (seen == log->pick) {
+            chosen = i;
+        }
+        ++seen;
     }
     log->selected = seen;
     if (chosen < 0) return VELT_E_NOT_AVAILABLE;
+    normalForm(static_cast<uint16_t>(chosen), log->lemma, sizeof log->lemma);
     query.itemIndex = static_cast<uint16_t>(chosen);
-    tagTeachWordInfo info = {};
-    info.buffer = log->lemma;
-    info.capacity = sizeof log->lemma;
-    (void)engine->GetWordInfo(1024, &query, &info);
     if (!(call.flags & kKeepDictionary)) {
         log->writeAnswer = adding ? engine->AddUdr(target, &query) : engine->DelUdr(target, &query);
         if (log->writeAnswer != 0) return VELT_E_NOT_AVAILABLE;
