@@ -4,6 +4,7 @@
 #include "morph/chareuro.h"
 #include "morph/flex.h"
 #include "morph/lang/addinfo.h"
+#include "morph/lang/templateeng.h"
 #include "morph/lang/templateita.h"
 #include "morph/lang/templaterus.h"
 #include "morph/lang/templateukr.h"
@@ -204,6 +205,13 @@ tagVELTErrorCode CVELT_ObjectRus::CreateFactoryUserVoc(CVELT_IUnknown* outer,
                                                        CVELT_IFactory** out,
                                                        CVELT_IUnknown* source) {
     return CreateFactoryVocRus(outer, out, source);
+}
+
+// ---- English ----
+
+tagVELTErrorCode CVELT_ObjectEng::CreateTemplate(CVELT_IUnknown* outer, CVELT_IUnknown** out,
+                                                 CVELT_IUnknown* source) {
+    return MakeTemplate(CreateTemplateEng, outer, out, 0, source);
 }
 
 // ---- creators ----

@@ -18,6 +18,7 @@
 #include "morph/factory.h"
 #include "morph/lang/charrus.h"
 #include "morph/lang/morfcyr.h"
+#include "morph/lang/morfeng.h"
 #include "morph/lang/morfita.h"
 #include "morph/lang/morfrus.h"
 #include "morph/lang/morfukr.h"
@@ -48,14 +49,6 @@ public:
 
 protected:
     ~CVELT_MorfFra() = default;
-};
-
-class CVELT_MorfEng : public CVELT_Morf {
-public:
-    using CVELT_Morf::CVELT_Morf;
-
-protected:
-    ~CVELT_MorfEng() = default;
 };
 
 // German keeps two further components for its compound rules; both are none when the object is
@@ -97,9 +90,8 @@ protected:
     ~CVELT_FactoryMorfOf() = default;
 };
 
-// The English factory also presets the group records of a "MORF" section without header; that
-// table belongs to the English module, which adds it to this constructor. The Russian factory
-// (morph/lang/morfrus.h) has its preset.
+// The English (morph/lang/morfeng.h) and Russian (morph/lang/morfrus.h) factories, which preset
+// the group records of a "MORF" section without header, are their modules' own.
 #define VELT_DECLARE_FACTORY_MORF(NAME, MORF)                                                      \
     class NAME : public CVELT_FactoryMorfOf<MORF> {                                                \
     public:                                                                                        \
@@ -115,7 +107,6 @@ VELT_DECLARE_FACTORY_MORF(CVELT_FactoryMorfUkr, CVELT_MorfUkr);
 VELT_DECLARE_FACTORY_MORF(CVELT_FactoryMorfEsp, CVELT_MorfEsp);
 VELT_DECLARE_FACTORY_MORF(CVELT_FactoryMorfDeu, CVELT_MorfDeu);
 VELT_DECLARE_FACTORY_MORF(CVELT_FactoryMorfFra, CVELT_MorfFra);
-VELT_DECLARE_FACTORY_MORF(CVELT_FactoryMorfEng, CVELT_MorfEng);
 
 #undef VELT_DECLARE_FACTORY_MORF
 
@@ -307,6 +298,9 @@ class CVELT_ObjectEng
     : public CVELT_LanguageSlots<EuroSlotBodies, CreateCharEngEuro, CreateFactoryMorfEng> {
 public:
     using CVELT_LanguageSlots::CVELT_LanguageSlots;
+    // The English paradigm template (variant 0).
+    tagVELTErrorCode CreateTemplate(CVELT_IUnknown* outer, CVELT_IUnknown** out,
+                                    CVELT_IUnknown* source) override;
 
 protected:
     ~CVELT_ObjectEng() = default;

@@ -7,6 +7,7 @@
 #include "morph/chareuro.h"
 #include "morph/flex.h"
 #include "morph/lang/addinfo.h"
+#include "morph/lang/templateeng.h"
 #include "morph/lang/templateita.h"
 #include "morph/lang/templaterus.h"
 #include "morph/lang/templateukr.h"
@@ -195,9 +196,9 @@ TEST_F(LangTableTest, EachLanguageFillsItsSlotsWithItsOwnClasses) {
             vocFactory->Release();
         }
 
-        // The Russian, Ukrainian and Italian templates (English labels first), the Portuguese one
-        // with labels chosen by the character class's LANGID; the other languages' templates are
-        // not there yet.
+        // The Russian, Ukrainian, Italian and English templates (English labels first), the
+        // Portuguese one with labels chosen by the character class's LANGID; the other languages'
+        // templates are not there yet.
         made = reinterpret_cast<void*>(1);
         if (language.defaultLangId == 1049) {
             ASSERT_EQ(object->QueryInterface(VELT_CID_NEW_TEMPLATE, &made), VELT_OK);
@@ -215,6 +216,12 @@ TEST_F(LangTableTest, EachLanguageFillsItsSlotsWithItsOwnClasses) {
             ASSERT_EQ(object->QueryInterface(VELT_CID_NEW_TEMPLATE, &made), VELT_OK);
             auto* madeTemplate = static_cast<CVELT_IUnknown*>(made);
             EXPECT_TRUE(IsExactly<CVELT_TemplateIta>(madeTemplate));
+            EXPECT_EQ(static_cast<CVELT_ITemplate*>(madeTemplate)->GetLabelLanguage(), 1033);
+            madeTemplate->Release();
+        } else if (language.defaultLangId == 1033) {
+            ASSERT_EQ(object->QueryInterface(VELT_CID_NEW_TEMPLATE, &made), VELT_OK);
+            auto* madeTemplate = static_cast<CVELT_IUnknown*>(made);
+            EXPECT_TRUE(IsExactly<CVELT_TemplateEng>(madeTemplate));
             EXPECT_EQ(static_cast<CVELT_ITemplate*>(madeTemplate)->GetLabelLanguage(), 1033);
             madeTemplate->Release();
         } else if (language.defaultLangId == 2070) {
