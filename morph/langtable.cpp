@@ -4,6 +4,7 @@
 #include "morph/chareuro.h"
 #include "morph/flex.h"
 #include "morph/lang/addinfo.h"
+#include "morph/lang/templatedeu.h"
 #include "morph/lang/templateeng.h"
 #include "morph/lang/templateita.h"
 #include "morph/lang/templaterus.h"
@@ -51,24 +52,7 @@ tagVELTErrorCode MakeObject(CVELT_IUnknown* outer, CVELT_Object** out, uint16_t 
 
 } // namespace
 
-// ---- morphology ----
-
-CVELT_MorfDeu::~CVELT_MorfDeu() {
-    for (CVELT_IUnknown*& rule : rules_)
-        ReleaseAndClear(&rule);
-}
-
-CVELT_IUnknown* CVELT_MorfDeu::RuleComponent(int i) const {
-    return i >= 0 && i < kRuleComponents ? rules_[i] : nullptr;
-}
-
-tagVELTErrorCode CVELT_MorfDeu::SetRuleComponent(int i, CVELT_IUnknown* component) {
-    if (i < 0 || i >= kRuleComponents) return VELT_E_BAD_ARGUMENT;
-    CVELT_IUnknown* old = rules_[i];
-    rules_[i] = AddRefed(component);
-    ReleaseAndClear(&old);
-    return VELT_OK;
-}
+// ---- morphology factories ----
 
 tagVELTErrorCode CreateFactoryMorfPrt(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                       CVELT_IUnknown* source) {
@@ -165,6 +149,11 @@ tagVELTErrorCode CVELT_ObjectUkr::CreateTemplate(CVELT_IUnknown* outer, CVELT_IU
 tagVELTErrorCode CVELT_ObjectDeu::CreateFactoryFlex(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                                     CVELT_IUnknown* source) {
     return CreateFactoryFlexDeu(outer, out, source);
+}
+
+tagVELTErrorCode CVELT_ObjectDeu::CreateTemplate(CVELT_IUnknown* outer, CVELT_IUnknown** out,
+                                                 CVELT_IUnknown* source) {
+    return MakeTemplate(CreateTemplateDeu, outer, out, 0, source);
 }
 
 tagVELTErrorCode CVELT_ObjectDeu::CreateFactoryAddInf(CVELT_IUnknown*, CVELT_IFactory** out,

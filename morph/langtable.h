@@ -18,6 +18,7 @@
 #include "morph/factory.h"
 #include "morph/lang/charrus.h"
 #include "morph/lang/morfcyr.h"
+#include "morph/lang/morfdeu.h"
 #include "morph/lang/morfeng.h"
 #include "morph/lang/morfita.h"
 #include "morph/lang/morfrus.h"
@@ -49,26 +50,6 @@ public:
 
 protected:
     ~CVELT_MorfFra() = default;
-};
-
-// German keeps two further components for its compound rules; both are none when the object is
-// made, and the destructor releases them before the morphology's own destructor runs.
-class CVELT_MorfDeu : public CVELT_Morf {
-public:
-    static constexpr int kRuleComponents = 2;
-
-    using CVELT_Morf::CVELT_Morf;
-
-    // The component in place i (0 or 1), none outside; no reference is added.
-    CVELT_IUnknown* RuleComponent(int i) const;
-    // Replaces the component in place i, taking a reference on the new one; 50 for another i.
-    tagVELTErrorCode SetRuleComponent(int i, CVELT_IUnknown* component);
-
-protected:
-    ~CVELT_MorfDeu();
-
-private:
-    CVELT_IUnknown* rules_[kRuleComponents] = {};
 };
 
 // ---- language morphology factories ----
@@ -248,6 +229,9 @@ public:
                                        CVELT_IUnknown* source) override;
     tagVELTErrorCode CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                          CVELT_IUnknown* source) override;
+    // The German paradigm template (variant 0).
+    tagVELTErrorCode CreateTemplate(CVELT_IUnknown* outer, CVELT_IUnknown** out,
+                                    CVELT_IUnknown* source) override;
 
 protected:
     ~CVELT_ObjectDeu() = default;

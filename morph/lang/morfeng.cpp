@@ -18,41 +18,68 @@ const tagMorfGroup kEngPresetGroups[VELT_ENG_PRESET_GROUPS] = {
 };
 
 const char* const EngLabelTable[VELT_ENG_LABEL_ROWS + 1][3] = {
-    {"noun", "\xF1\xF3\xF9\xE5\xF1\xF2\xE2\xE8\xF2\xE5\xEB\xFC\xED\xEE\xE5", "Substantiv"}, // 0 noun | существительное | Substantiv
-    {"adjective", "\xEF\xF0\xE8\xEB\xE0\xE3\xE0\xF2\xE5\xEB\xFC\xED\xEE\xE5", "Adjektiv"}, // 1 adjective | прилагательное | Adjektiv
+    {"noun", "\xF1\xF3\xF9\xE5\xF1\xF2\xE2\xE8\xF2\xE5\xEB\xFC\xED\xEE\xE5",
+     "Substantiv"}, // 0 noun | существительное | Substantiv
+    {"adjective", "\xEF\xF0\xE8\xEB\xE0\xE3\xE0\xF2\xE5\xEB\xFC\xED\xEE\xE5",
+     "Adjektiv"}, // 1 adjective | прилагательное | Adjektiv
     {"verb", "\xE3\xEB\xE0\xE3\xEE\xEB", "Verb"}, // 2 verb | глагол | Verb
-    {"modal verb", "\xEC\xEE\xE4\xE0\xEB\xFC\xED\xFB\xE9 \xE3\xEB\xE0\xE3\xEE\xEB", "modaler Verb"}, // 3 modal verb | модальный глагол | modaler Verb
-    {"pronoun", "\xEC\xE5\xF1\xF2\xEE\xE8\xEC\xE5\xED\xE8\xE5", "Pronomen"}, // 4 pronoun | местоимение | Pronomen
-    {"possessive pronoun", "\xEF\xF0\xE8\xF2\xFF\xE6\xE0\xF2\xE5\xEB\xFC\xED\xEE\xE5 \xEC\xE5\xF1\xF2\xEE\xE8\xEC\xE5\xED\xE8\xE5", "Possessivpronomen"}, // 5 possessive pronoun | притяжательное местоимение | Possessivpronomen
-    {"personal pronoun", "\xEB\xE8\xF7\xED\xEE\xE5 \xEC\xE5\xF1\xF2\xEE\xE8\xEC\xE5\xED\xE8\xE5", "Personalpronomen"}, // 6 personal pronoun | личное местоимение | Personalpronomen
-    {"numeral", "\xF7\xE8\xF1\xEB\xE8\xF2\xE5\xEB\xFC\xED\xEE\xE5", "Zahlwort"}, // 7 numeral | числительное | Zahlwort
-    {"cardinal numeral", "\xEA\xEE\xEB\xE8\xF7\xE5\xF1\xF2\xE2\xE5\xED\xED\xEE\xE5 \xF7\xE8\xF1\xEB\xE8\xF2\xE5\xEB\xFC\xED\xEE\xE5", "Grundzahlwort"}, // 8 cardinal numeral | количественное числительное | Grundzahlwort
-    {"ordinal numeral", "\xEF\xEE\xF0\xFF\xE4\xEA\xEE\xE2\xEE\xE5 \xF7\xE8\xF1\xEB\xE8\xF2\xE5\xEB\xFC\xED\xEE\xE5", "Ordinalzahlwort"}, // 9 ordinal numeral | порядковое числительное | Ordinalzahlwort
-    {"preposition", "\xEF\xF0\xE5\xE4\xEB\xEE\xE3", "Pr\xE4position"}, // 10 preposition | предлог | Präposition
-    {"invariable", "\xED\xE5\xE8\xE7\xEC\xE5\xED\xFF\xE5\xEC\xEE\xE5", "Beugungslos"}, // 11 invariable | неизменяемое | Beugungslos
-    {"abbreviation", "\xF1\xEE\xEA\xF0\xE0\xF9\xE5\xED\xE8\xE5 \xF1 \xF2\xEE\xF7\xEA\xEE\xE9", "Abk\xFCrzung"}, // 12 abbreviation | сокращение с точкой | Abkürzung
+    {"modal verb", "\xEC\xEE\xE4\xE0\xEB\xFC\xED\xFB\xE9 \xE3\xEB\xE0\xE3\xEE\xEB",
+     "modaler Verb"}, // 3 modal verb | модальный глагол | modaler Verb
+    {"pronoun", "\xEC\xE5\xF1\xF2\xEE\xE8\xEC\xE5\xED\xE8\xE5",
+     "Pronomen"}, // 4 pronoun | местоимение | Pronomen
+    {"possessive pronoun",
+     "\xEF\xF0\xE8\xF2\xFF\xE6\xE0\xF2\xE5\xEB\xFC\xED\xEE\xE5 "
+     "\xEC\xE5\xF1\xF2\xEE\xE8\xEC\xE5\xED\xE8\xE5",
+     "Possessivpronomen"}, // 5 possessive pronoun | притяжательное местоимение | Possessivpronomen
+    {"personal pronoun", "\xEB\xE8\xF7\xED\xEE\xE5 \xEC\xE5\xF1\xF2\xEE\xE8\xEC\xE5\xED\xE8\xE5",
+     "Personalpronomen"}, // 6 personal pronoun | личное местоимение | Personalpronomen
+    {"numeral", "\xF7\xE8\xF1\xEB\xE8\xF2\xE5\xEB\xFC\xED\xEE\xE5",
+     "Zahlwort"}, // 7 numeral | числительное | Zahlwort
+    {"cardinal numeral",
+     "\xEA\xEE\xEB\xE8\xF7\xE5\xF1\xF2\xE2\xE5\xED\xED\xEE\xE5 "
+     "\xF7\xE8\xF1\xEB\xE8\xF2\xE5\xEB\xFC\xED\xEE\xE5",
+     "Grundzahlwort"}, // 8 cardinal numeral | количественное числительное | Grundzahlwort
+    {"ordinal numeral",
+     "\xEF\xEE\xF0\xFF\xE4\xEA\xEE\xE2\xEE\xE5 \xF7\xE8\xF1\xEB\xE8\xF2\xE5\xEB\xFC\xED\xEE\xE5",
+     "Ordinalzahlwort"}, // 9 ordinal numeral | порядковое числительное | Ordinalzahlwort
+    {"preposition", "\xEF\xF0\xE5\xE4\xEB\xEE\xE3",
+     "Pr\xE4position"}, // 10 preposition | предлог | Präposition
+    {"invariable", "\xED\xE5\xE8\xE7\xEC\xE5\xED\xFF\xE5\xEC\xEE\xE5",
+     "Beugungslos"}, // 11 invariable | неизменяемое | Beugungslos
+    {"abbreviation", "\xF1\xEE\xEA\xF0\xE0\xF9\xE5\xED\xE8\xE5 \xF1 \xF2\xEE\xF7\xEA\xEE\xE9",
+     "Abk\xFCrzung"}, // 12 abbreviation | сокращение с точкой | Abkürzung
     {"article", "\xE0\xF0\xF2\xE8\xEA\xEB\xFC", "Artikel"}, // 13 article | артикль | Artikel
-    {"definite article", "\xEE\xEF\xF0\xE5\xE4\xE5\xEB\xE5\xED\xED\xFB\xE9 \xE0\xF0\xF2\xE8\xEA\xEB\xFC", "bestimmter Artikel"}, // 14 definite article | определенный артикль | bestimmter Artikel
-    {"indefinite article", "\xED\xE5\xEE\xEF\xF0\xE5\xE4\xE5\xEB\xE5\xED\xED\xFB\xE9 \xE0\xF0\xF2\xE8\xEA\xEB\xFC", "unbestimmter Artikel"}, // 15 indefinite article | неопределенный артикль | unbestimmter Artikel
+    {"definite article",
+     "\xEE\xEF\xF0\xE5\xE4\xE5\xEB\xE5\xED\xED\xFB\xE9 \xE0\xF0\xF2\xE8\xEA\xEB\xFC",
+     "bestimmter Artikel"}, // 14 definite article | определенный артикль | bestimmter Artikel
+    {"indefinite article",
+     "\xED\xE5\xEE\xEF\xF0\xE5\xE4\xE5\xEB\xE5\xED\xED\xFB\xE9 \xE0\xF0\xF2\xE8\xEA\xEB\xFC",
+     "unbestimmter Artikel"}, // 15 indefinite article | неопределенный артикль | unbestimmter
+                              // Artikel
     {"conjunction", "\xF1\xEE\xFE\xE7", "Konjunktion"}, // 16 conjunction | союз | Konjunktion
-    {"interjection", "\xEC\xE5\xE6\xE4\xEE\xEC\xE5\xF2\xE8\xE5", "Interjektion"}, // 17 interjection | междометие | Interjektion
+    {"interjection", "\xEC\xE5\xE6\xE4\xEE\xEC\xE5\xF2\xE8\xE5",
+     "Interjektion"}, // 17 interjection | междометие | Interjektion
     {"particle", "\xF7\xE0\xF1\xF2\xE8\xF6\xE0", "Partikel"}, // 18 particle | частица | Partikel
-    {"adverb", "\xED\xE0\xF0\xE5\xF7\xE8\xE5", "Adverb"}, // 19 adverb | наречие | Adverb
-    {"attributive", "\xE0\xF2\xF0\xE8\xE1\xF3\xF2\xE8\xE2\xED\xEE\xE5 \xF3\xEF\xEE\xF2\xF0\xE5\xE1\xEB\xE5\xED\xE8\xE5", "attributiv Sprachgebrauch"}, // 20 attributive | атрибутивное употребление | attributiv Sprachgebrauch
-    {"n", "\xF1\xF3\xF9", "s"}, // 21 n | сущ | s
-    {"adj", "\xEF\xF0\xE8\xEB", "adj"}, // 22 adj | прил | adj
-    {"v", "\xE3\xEB", "v"}, // 23 v | гл | v
-    {"pron", "\xEC\xE5\xF1\xF2", "pron"}, // 24 pron | мест | pron
-    {"num", "\xF7\xE8\xF1\xEB", "num"}, // 25 num | числ | num
+    {"adverb", "\xED\xE0\xF0\xE5\xF7\xE8\xE5", "Adverb"},     // 19 adverb | наречие | Adverb
+    {"attributive",
+     "\xE0\xF2\xF0\xE8\xE1\xF3\xF2\xE8\xE2\xED\xEE\xE5 "
+     "\xF3\xEF\xEE\xF2\xF0\xE5\xE1\xEB\xE5\xED\xE8\xE5",
+     "attributiv Sprachgebrauch"}, // 20 attributive | атрибутивное употребление | attributiv
+                                   // Sprachgebrauch
+    {"n", "\xF1\xF3\xF9", "s"},                  // 21 n | сущ | s
+    {"adj", "\xEF\xF0\xE8\xEB", "adj"},          // 22 adj | прил | adj
+    {"v", "\xE3\xEB", "v"},                      // 23 v | гл | v
+    {"pron", "\xEC\xE5\xF1\xF2", "pron"},        // 24 pron | мест | pron
+    {"num", "\xF7\xE8\xF1\xEB", "num"},          // 25 num | числ | num
     {"prep", "\xEF\xF0\xE5\xE4\xEB", "pr\xE4p"}, // 26 prep | предл | präp
-    {"invar", "\xED\xE5\xE8\xE7\xEC", "beug"}, // 27 invar | неизм | beug
-    {"abbr", "\xF1\xEE\xEA\xF0", "abbr"}, // 28 abbr | сокр | abbr
-    {"art", "\xE0\xF0\xF2", "art"}, // 29 art | арт | art
-    {"conj", "\xF1\xEE\xFE\xE7", "konj"}, // 30 conj | союз | konj
-    {"int", "\xEC\xE5\xE6\xE4", "int"}, // 31 int | межд | int
-    {"part", "\xF7\xE0\xF1\xF2", "part"}, // 32 part | част | part
-    {"adv", "\xED\xE0\xF0\xE5\xF7", "adv"}, // 33 adv | нареч | adv
-    {"attr", "\xE0\xF2\xF0\xE8\xE1", "attr"}, // 34 attr | атриб | attr
+    {"invar", "\xED\xE5\xE8\xE7\xEC", "beug"},   // 27 invar | неизм | beug
+    {"abbr", "\xF1\xEE\xEA\xF0", "abbr"},        // 28 abbr | сокр | abbr
+    {"art", "\xE0\xF0\xF2", "art"},              // 29 art | арт | art
+    {"conj", "\xF1\xEE\xFE\xE7", "konj"},        // 30 conj | союз | konj
+    {"int", "\xEC\xE5\xE6\xE4", "int"},          // 31 int | межд | int
+    {"part", "\xF7\xE0\xF1\xF2", "part"},        // 32 part | част | part
+    {"adv", "\xED\xE0\xF0\xE5\xF7", "adv"},      // 33 adv | нареч | adv
+    {"attr", "\xE0\xF2\xF0\xE8\xE1", "attr"},    // 34 attr | атриб | attr
     {nullptr, nullptr, nullptr},
 };
 
@@ -88,48 +115,75 @@ inline constexpr int32_t kBitmapFirst = 4;
 
 int32_t ColumnOf(uint16_t langId) {
     switch (langId & 0x3FF) {
-    case 7: return kGerman;
-    case 0x19: return kRussian;
-    default: return kEnglish;
+    case 7:
+        return kGerman;
+    case 0x19:
+        return kRussian;
+    default:
+        return kEnglish;
     }
 }
 
 int32_t DescriptionRow(const tagArticleInfo& info) {
     const uint32_t f = info.flags;
     switch (info.category) {
-    case VELT_POS_NOUN: return 0;
-    case VELT_POS_ADJECTIVE: return 1;
-    case VELT_POS_VERB: return f & VELT_ENG_MODAL ? 3 : 2;
-    case VELT_POS_ADVERB: return 19;
+    case VELT_POS_NOUN:
+        return 0;
+    case VELT_POS_ADJECTIVE:
+        return 1;
+    case VELT_POS_VERB:
+        return f & VELT_ENG_MODAL ? 3 : 2;
+    case VELT_POS_ADVERB:
+        return 19;
     case VELT_POS_PRONOUN:
         return f & VELT_ENG_POSSESSIVE ? 5 : f & VELT_ENG_PERSONAL ? 6 : 4;
-    case VELT_POS_NUMERAL: return f & VELT_ENG_CARDINAL ? 8 : f & VELT_ENG_ORDINAL ? 9 : 7;
-    case VELT_POS_PREPOSITION: return 10;
-    case VELT_POS_CONJUNCTION: return 16;
+    case VELT_POS_NUMERAL:
+        return f & VELT_ENG_CARDINAL ? 8 : f & VELT_ENG_ORDINAL ? 9 : 7;
+    case VELT_POS_PREPOSITION:
+        return 10;
+    case VELT_POS_CONJUNCTION:
+        return 16;
     case VELT_POS_ARTICLE:
         return f & VELT_ENG_DEFINITE ? 14 : f & VELT_ENG_INDEFINITE ? 15 : 13;
-    case VELT_POS_INTERJECTION: return 17;
-    case VELT_POS_PARTICLE: return 18;
-    case VELT_POS_ABBREVIATION: return 12;
-    default: return 11;
+    case VELT_POS_INTERJECTION:
+        return 17;
+    case VELT_POS_PARTICLE:
+        return 18;
+    case VELT_POS_ABBREVIATION:
+        return 12;
+    default:
+        return 11;
     }
 }
 
 int32_t LabelRow(const tagArticleInfo& info) {
     switch (info.category) {
-    case VELT_POS_NOUN: return 21;
-    case VELT_POS_ADJECTIVE: return 22;
-    case VELT_POS_VERB: return 23;
-    case VELT_POS_ADVERB: return 33;
-    case VELT_POS_PRONOUN: return 24;
-    case VELT_POS_NUMERAL: return 25;
-    case VELT_POS_PREPOSITION: return 26;
-    case VELT_POS_CONJUNCTION: return 30;
-    case VELT_POS_ARTICLE: return 29;
-    case VELT_POS_INTERJECTION: return 31;
-    case VELT_POS_PARTICLE: return 32;
-    case VELT_POS_ABBREVIATION: return 28;
-    default: return 27;
+    case VELT_POS_NOUN:
+        return 21;
+    case VELT_POS_ADJECTIVE:
+        return 22;
+    case VELT_POS_VERB:
+        return 23;
+    case VELT_POS_ADVERB:
+        return 33;
+    case VELT_POS_PRONOUN:
+        return 24;
+    case VELT_POS_NUMERAL:
+        return 25;
+    case VELT_POS_PREPOSITION:
+        return 26;
+    case VELT_POS_CONJUNCTION:
+        return 30;
+    case VELT_POS_ARTICLE:
+        return 29;
+    case VELT_POS_INTERJECTION:
+        return 31;
+    case VELT_POS_PARTICLE:
+        return 32;
+    case VELT_POS_ABBREVIATION:
+        return 28;
+    default:
+        return 27;
     }
 }
 
@@ -197,7 +251,8 @@ tagVELTErrorCode CVELT_MorfEng::GetArticleCasePattern(_VELT_Article* article,
             pattern->length = static_cast<int16_t>(length);
             std::memset(pattern->classes, VELT_CC_UPPER, static_cast<size_t>(length));
             break;
-        default: break;
+        default:
+            break;
         }
         return VELT_OK;
     }
@@ -211,7 +266,9 @@ tagVELTErrorCode CVELT_MorfEng::GetArticleCasePattern(_VELT_Article* article,
         pattern->length = 1;
         pattern->classes[0] = VELT_CC_UPPER;
         break;
-    case 2: BuildUpperCasePattern(this, word.word, pattern, n); break;
+    case 2:
+        BuildUpperCasePattern(this, word.word, pattern, n);
+        break;
     case 3: {
         pattern->kind = 3;
         pattern->length = static_cast<int16_t>(n);
@@ -230,7 +287,8 @@ tagVELTErrorCode CVELT_MorfEng::GetArticleCasePattern(_VELT_Article* article,
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return VELT_OK;
 }
@@ -256,11 +314,15 @@ tagVELTErrorCode CVELT_MorfEng::SetArticleCasePattern(_VELT_Article* article,
         article->classes[i] = 0;
     article->classCount = 4;
     article->classes[3] = 0;
-    const int32_t n = pattern->length < length ? (pattern->length < 0 ? 0 : pattern->length)
-                                               : length;
+    const int32_t n =
+        pattern->length < length ? (pattern->length < 0 ? 0 : pattern->length) : length;
     switch (pattern->kind) {
-    case 1: article->classes[3] = 1; break;
-    case 2: article->classes[3] = static_cast<int16_t>(2 | EncodeCaseLength(n)); break;
+    case 1:
+        article->classes[3] = 1;
+        break;
+    case 2:
+        article->classes[3] = static_cast<int16_t>(2 | EncodeCaseLength(n));
+        break;
     case 3: {
         article->classes[3] = static_cast<int16_t>(3 | EncodeCaseLength(n));
         std::memset(article->word + length, 0, sizeof article->word - static_cast<size_t>(length));
@@ -278,7 +340,8 @@ tagVELTErrorCode CVELT_MorfEng::SetArticleCasePattern(_VELT_Article* article,
         article->classCount = static_cast<int16_t>(kBitmapFirst + (bit + 7) / 8);
         break;
     }
-    default: break;
+    default:
+        break;
     }
     if (article->classCount == 4 && article->classes[3] == 0) article->classCount = 3;
     return VELT_OK;
@@ -306,7 +369,9 @@ tagVELTErrorCode CVELT_MorfEng::GetArticleInfo(_VELT_Article* article, tagArticl
     const int16_t first = ClassNumber(*article, 1);
     switch (group) {
     case kNouns:
-    case kNamedNouns: info->category = VELT_POS_NOUN; break;
+    case kNamedNouns:
+        info->category = VELT_POS_NOUN;
+        break;
     case kVerbs:
         info->category = VELT_POS_VERB;
         if (ClassNumber(*article, 4) & 1) info->flags |= VELT_ENG_MODAL;
@@ -322,21 +387,31 @@ tagVELTErrorCode CVELT_MorfEng::GetArticleInfo(_VELT_Article* article, tagArticl
         }
         break;
     }
-    case 3: info->category = VELT_ENG_POS_INVARIABLE; break;
+    case 3:
+        info->category = VELT_ENG_POS_INVARIABLE;
+        break;
     case 4:
     case 5:
         info->category = VELT_POS_ARTICLE;
         if (first == 401) info->flags |= VELT_ENG_DEFINITE;
         if (first == 402) info->flags |= VELT_ENG_INDEFINITE;
         break;
-    case 6: info->category = VELT_POS_CONJUNCTION; break;
-    case 7: info->category = VELT_POS_INTERJECTION; break;
-    case 8: info->category = VELT_POS_PARTICLE; break;
+    case 6:
+        info->category = VELT_POS_CONJUNCTION;
+        break;
+    case 7:
+        info->category = VELT_POS_INTERJECTION;
+        break;
+    case 8:
+        info->category = VELT_POS_PARTICLE;
+        break;
     case 9:
         info->category = VELT_POS_PRONOUN;
         if (first == 406) info->flags |= VELT_ENG_INVARIABLE;
         break;
-    case 10: info->category = VELT_POS_ADVERB; break;
+    case 10:
+        info->category = VELT_POS_ADVERB;
+        break;
     case kPersonal:
         info->category = VELT_POS_PRONOUN;
         info->flags |= VELT_ENG_PERSONAL;
@@ -346,7 +421,9 @@ tagVELTErrorCode CVELT_MorfEng::GetArticleInfo(_VELT_Article* article, tagArticl
         if (first == 420) info->flags |= VELT_ENG_CARDINAL;
         if (first == 421) info->flags |= VELT_ENG_ORDINAL;
         break;
-    case 13: info->category = VELT_POS_PREPOSITION; break;
+    case 13:
+        info->category = VELT_POS_PREPOSITION;
+        break;
     case 14:
         info->category = VELT_POS_VERB;
         info->extra |= VELT_ENG_VERB_MARK;
@@ -355,8 +432,11 @@ tagVELTErrorCode CVELT_MorfEng::GetArticleInfo(_VELT_Article* article, tagArticl
         info->category = VELT_POS_PRONOUN;
         info->flags |= VELT_ENG_POSSESSIVE;
         break;
-    case kAbbreviations: info->category = VELT_POS_ABBREVIATION; break;
-    default: break;
+    case kAbbreviations:
+        info->category = VELT_POS_ABBREVIATION;
+        break;
+    default:
+        break;
     }
     return VELT_OK;
 }
@@ -379,7 +459,8 @@ tagVELTErrorCode CVELT_MorfEng::DescribeArticle(_VELT_Article* article, const ta
 
 uint32_t CVELT_MorfEng::GetArticleCode(_VELT_Article* article) {
     if (!article) return 0;
-    return ComputeArticleCode(this, article, 1, GroupOf(article) == kVerbs ? 3 : VELT_CODE_NEXT_FORM);
+    return ComputeArticleCode(this, article, 1,
+                              GroupOf(article) == kVerbs ? 3 : VELT_CODE_NEXT_FORM);
 }
 
 tagVELTErrorCode CVELT_MorfEng::EnumForms(const char* word, uint32_t flags, CVELT_IEnum** out) {

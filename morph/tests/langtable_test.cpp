@@ -7,6 +7,7 @@
 #include "morph/chareuro.h"
 #include "morph/flex.h"
 #include "morph/lang/addinfo.h"
+#include "morph/lang/templatedeu.h"
 #include "morph/lang/templateeng.h"
 #include "morph/lang/templateita.h"
 #include "morph/lang/templaterus.h"
@@ -196,7 +197,7 @@ TEST_F(LangTableTest, EachLanguageFillsItsSlotsWithItsOwnClasses) {
             vocFactory->Release();
         }
 
-        // The Russian, Ukrainian, Italian and English templates (English labels first), the
+        // The Russian, Ukrainian, Italian, German and English templates (English labels first), the
         // Portuguese one with labels chosen by the character class's LANGID; the other languages'
         // templates are not there yet.
         made = reinterpret_cast<void*>(1);
@@ -216,6 +217,12 @@ TEST_F(LangTableTest, EachLanguageFillsItsSlotsWithItsOwnClasses) {
             ASSERT_EQ(object->QueryInterface(VELT_CID_NEW_TEMPLATE, &made), VELT_OK);
             auto* madeTemplate = static_cast<CVELT_IUnknown*>(made);
             EXPECT_TRUE(IsExactly<CVELT_TemplateIta>(madeTemplate));
+            EXPECT_EQ(static_cast<CVELT_ITemplate*>(madeTemplate)->GetLabelLanguage(), 1033);
+            madeTemplate->Release();
+        } else if (language.defaultLangId == 1031) {
+            ASSERT_EQ(object->QueryInterface(VELT_CID_NEW_TEMPLATE, &made), VELT_OK);
+            auto* madeTemplate = static_cast<CVELT_IUnknown*>(made);
+            EXPECT_TRUE(IsExactly<CVELT_TemplateDeu>(madeTemplate));
             EXPECT_EQ(static_cast<CVELT_ITemplate*>(madeTemplate)->GetLabelLanguage(), 1033);
             madeTemplate->Release();
         } else if (language.defaultLangId == 1033) {

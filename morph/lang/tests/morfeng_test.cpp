@@ -82,12 +82,12 @@ TEST_F(EngCaseTest, PatternsOfNounsAdjectivesAndNamesReadBackTheSame) {
         int32_t kind;
         int16_t classCount;
     } kCases[] = {
-        {"london", 0, 3},         // nothing kept: the 4th class number goes again
-        {"London", 1, 4},         // a capital initial
-        {"NATO", 2, 4},           // capitals throughout
-        {"McDonaldSon", 3, 6},    // 9 letters up to the last capital: two bitmap numbers
-        {"MacDougall", 3, 5},     // 4 letters up to the last capital: one bitmap number
-        {"Jean-Luc", 3, 5},       // the hyphen takes no bit
+        {"london", 0, 3},      // nothing kept: the 4th class number goes again
+        {"London", 1, 4},      // a capital initial
+        {"NATO", 2, 4},        // capitals throughout
+        {"McDonaldSon", 3, 6}, // 9 letters up to the last capital: two bitmap numbers
+        {"MacDougall", 3, 5},  // 4 letters up to the last capital: one bitmap number
+        {"Jean-Luc", 3, 5},    // the hyphen takes no bit
     };
     for (const int16_t first : {5, 305, 605}) {
         for (const auto& c : kCases) {
@@ -209,13 +209,13 @@ TEST_F(EngMorfTest, ArticleInfoByGroupAndClass) {
         int32_t category;
         uint32_t flags, extra;
     } kCases[] = {
-        {5, 0, 0, 0, 0},           {150, 0, 2, 0, 0},       {150, 1, 2, 0x200000, 0},
-        {305, 0, 1, 0, 0},         {400, 0, 11, 0, 0},      {401, 0, 8, 0x400000, 0},
-        {402, 0, 8, 0x800000, 0},  {403, 0, 7, 0, 0},       {404, 0, 9, 0, 0},
-        {405, 0, 10, 0, 0},        {406, 0, 4, 0x2, 0},     {412, 0, 3, 0, 0},
-        {420, 0, 4, 0x4000, 0},    {430, 0, 5, 0, 0},       {431, 0, 5, 0, 0},
-        {440, 0, 6, 0, 0},         {450, 0, 2, 0, 1},       {460, 0, 4, 0x8000, 0},
-        {500, 0, 13, 0, 0},        {605, 0, 0, 0, 0},       {700, 0, -1, 0, 0},
+        {5, 0, 0, 0, 0},          {150, 0, 2, 0, 0},   {150, 1, 2, 0x200000, 0},
+        {305, 0, 1, 0, 0},        {400, 0, 11, 0, 0},  {401, 0, 8, 0x400000, 0},
+        {402, 0, 8, 0x800000, 0}, {403, 0, 7, 0, 0},   {404, 0, 9, 0, 0},
+        {405, 0, 10, 0, 0},       {406, 0, 4, 0x2, 0}, {412, 0, 3, 0, 0},
+        {420, 0, 4, 0x4000, 0},   {430, 0, 5, 0, 0},   {431, 0, 5, 0, 0},
+        {440, 0, 6, 0, 0},        {450, 0, 2, 0, 1},   {460, 0, 4, 0x8000, 0},
+        {500, 0, 13, 0, 0},       {605, 0, 0, 0, 0},   {700, 0, -1, 0, 0},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.first);
@@ -282,9 +282,9 @@ TEST_F(EngMorfTest, ClassLabelsOfTheEnglishAndRussianColumns) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.label);
         int16_t code = 99;
-        EXPECT_EQ(morf_->ParseClassLabel(c.label, static_cast<int16_t>(std::strlen(c.label)),
-                                         &code),
-                  c.result);
+        EXPECT_EQ(
+            morf_->ParseClassLabel(c.label, static_cast<int16_t>(std::strlen(c.label)), &code),
+            c.result);
         EXPECT_EQ(code, c.code);
     }
     int16_t code = 0;

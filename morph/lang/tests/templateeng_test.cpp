@@ -25,8 +25,8 @@ TEST(TemplateEng, TheNineLayoutsInStoredOrder) {
         {2, {"L2 L3 L4", "F0 L22+F1 L23+F2"}},
         {3, {"L5 L6 L10 L11 L12", "F0 F1 F3 F2 F4"}},
         {4,
-         {"L5 . . . L17 L18 L19 L20 L18 L21 . L11 L12",
-          "F0 . L7 L9 F1 F2 F3 F2 F2 F2 . F4 F7", ". . L8 L9 F5 F6 F5 F6 F6 F6 . . ."}},
+         {"L5 . . . L17 L18 L19 L20 L18 L21 . L11 L12", "F0 . L7 L9 F1 F2 F3 F2 F2 F2 . F4 F7",
+          ". . L8 L9 F5 F6 F5 F6 F6 F6 . . ."}},
         {5, {"L7 L8", "F0 F3"}},
         {6, {"L13 L14", "F0 F1"}},
         {7, {"L15 L16", "F0 F1"}},
@@ -106,9 +106,9 @@ TEST_F(EngMorfTest, TheTemplateLaysOutEnglishArticles) {
         _VELT_Article article;
         int32_t layout;
     } kCases[] = {
-        {MakeArticle("house", {5}), 0},   {MakeArticle("can", {150, 0, 0, 1}), 5},
-        {MakeArticle("be", {450}), 4},    {MakeArticle("walk", {100}), 3},
-        {MakeArticle("my", {460}), 7},    {MakeArticle("the", {401}), 8},
+        {MakeArticle("house", {5}), 0}, {MakeArticle("can", {150, 0, 0, 1}), 5},
+        {MakeArticle("be", {450}), 4},  {MakeArticle("walk", {100}), 3},
+        {MakeArticle("my", {460}), 7},  {MakeArticle("the", {401}), 8},
     };
     for (auto c : kCases)
         EXPECT_EQ(made->GetArticleLabel(&c.article), c.layout) << c.article.word;
