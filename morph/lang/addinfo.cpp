@@ -129,23 +129,25 @@ tagVELTErrorCode CVELT_AddInfo::OpenRecords() {
     return VELT_OK;
 }
 
-// ---- Russian component ----
+// ---- record cache ----
 
-CVELT_AddInfoRus::~CVELT_AddInfoRus() {
+CVELT_CachingAddInfo::~CVELT_CachingAddInfo() {
     DropRecord();
 }
 
-void CVELT_AddInfoRus::DropRecord() {
+void CVELT_CachingAddInfo::DropRecord() {
     std::free(record_);
     record_ = nullptr;
     cachedReference_ = -1;
     cachedLength_ = 0;
 }
 
-bool CVELT_AddInfoRus::LoadRecord(int32_t reference) {
+bool CVELT_CachingAddInfo::LoadRecord(int32_t reference) {
     if (reference == cachedReference_ && record_) return true;
-    DropRecord();
     CVELT_IFile* file = Records();
+    if (!file || reference < 0) return false;
+    DropRecord();
+    if (file->Seek(reference, 0) == kFileFailure) return false;
     uint8_t head[2] = {};
     if (file->Read(head, 1) != 1) return false;
     uint16_t length = head[0];
@@ -164,6 +166,8 @@ bool CVELT_AddInfoRus::LoadRecord(int32_t reference) {
     cachedReference_ = reference;
     return true;
 }
+
+// ---- Russian component ----
 
 bool CVELT_AddInfoRus::TextHasKind(char* text, int32_t kind, void* buffer, uint64_t* size) {
     const char* rest = nullptr;
@@ -210,24 +214,23 @@ tagVELTErrorCode CVELT_AddInfoRus::Lookup(int32_t reference, int32_t kind, void*
         *size = 0;
         return VELT_E_NO_INFORMATION;
     }
-    if (reference < 0) return VELT_E_NO_INFORMATION;
-    if (Records()->Seek(reference, 0) == kFileFailure) return VELT_E_NO_INFORMATION;
     if (!LoadRecord(reference)) return VELT_E_NO_INFORMATION;
     if (!IsKnownKind(kind)) return VELT_E_NO_INFORMATION;
 
+    const uint16_t length = CachedLength();
     if (kind == VELT_AIK_RECORD) {
-        if (cachedLength_ == 0) return VELT_E_NO_INFORMATION;
-        const bool room = buffer && *size >= cachedLength_;
-        *size = cachedLength_;
+        if (length == 0) return VELT_E_NO_INFORMATION;
+        const bool room = buffer && *size >= length;
+        *size = length;
         if (!room) return VELT_E_BUFFER_TOO_SMALL;
-        std::memcpy(buffer, record_, cachedLength_);
+        std::memcpy(buffer, Record(), length);
         return VELT_OK;
     }
-    for (uint32_t at = 0; at < cachedLength_;) {
-        char* text = record_ + at;
-        const size_t length = std::strlen(text);
+    for (uint32_t at = 0; at < length;) {
+        char* text = Record() + at;
+        const size_t textLength = std::strlen(text);
         if (TextHasKind(text, kind, buffer, size)) return VELT_OK;
-        at += static_cast<uint32_t>(length) + 1;
+        at += static_cast<uint32_t>(textLength) + 1;
     }
     return VELT_E_NO_INFORMATION;
 }

@@ -11,7 +11,8 @@
 //
 // Russian texts that carry a mark are "QF", any number of spaces and a keyword ("NOTWORD",
 // "PREFIX- 1, 3", "SUGG word$1 2 3&4", ...). The component caches one record; a failed read
-// leaves nothing cached, so a later lookup reads again.
+// leaves nothing cached, so a later lookup reads again (CVELT_CachingAddInfo, shared by the
+// languages).
 #pragma once
 
 #include <cstdint>
@@ -100,10 +101,37 @@ private:
     CVELT_IFile* records_ = nullptr;
 };
 
-// The Russian component: the "QF" keywords of the records.
-class CVELT_AddInfoRus : public CVELT_AddInfo {
+// The base of the components that read records: it caches the record read last (its bytes,
+// reference and length), so that the lookups of one word read its record once.
+class CVELT_CachingAddInfo : public CVELT_AddInfo {
 public:
     using CVELT_AddInfo::CVELT_AddInfo;
+
+    // The cached record's reference (-1 none) and length.
+    int32_t CachedReference() const { return cachedReference_; }
+    uint16_t CachedLength() const { return cachedLength_; }
+
+protected:
+    ~CVELT_CachingAddInfo();
+
+    // Reads the record at the reference into the cache unless it is there; false when there is
+    // no record file, the reference is negative or the record cannot be read whole (nothing
+    // cached then).
+    bool LoadRecord(int32_t reference);
+    void DropRecord();
+    // The cached bytes with a NUL behind them; null when nothing is cached.
+    char* Record() const { return record_; }
+
+private:
+    int32_t cachedReference_ = -1;
+    uint16_t cachedLength_ = 0;
+    char* record_ = nullptr;
+};
+
+// The Russian component: the "QF" keywords of the records.
+class CVELT_AddInfoRus : public CVELT_CachingAddInfo {
+public:
+    using CVELT_CachingAddInfo::CVELT_CachingAddInfo;
 
     // 50 without a size pointer (nothing changes); 63 when there is no record file, the
     // reference is -1 (size 0) or negative, the record cannot be read, the kind is unknown or
@@ -123,24 +151,12 @@ public:
     // 50 for a missing argument; else the kind-16 lookup into out (63: no suggestion).
     tagVELTErrorCode GetSuggestion(const _VELT_Article* article, _VELT_Article* out) override;
 
-    // The cached record's reference (-1 none) and length.
-    int32_t CachedReference() const { return cachedReference_; }
-    uint16_t CachedLength() const { return cachedLength_; }
-
 protected:
-    ~CVELT_AddInfoRus();
+    ~CVELT_AddInfoRus() = default;
 
 private:
-    // Reads the record at the reference into the cache unless it is there; false on failure
-    // (nothing cached then).
-    bool LoadRecord(int32_t reference);
-    void DropRecord();
     // The text's answer for the kind; the walk stops at the first text that gives 0.
     bool TextHasKind(char* text, int32_t kind, void* buffer, uint64_t* size);
-
-    int32_t cachedReference_ = -1;
-    uint16_t cachedLength_ = 0;
-    char* record_ = nullptr;
 };
 
 // 0 when the text (upper-cased in place as far as its ASCII letters go) is "QF", spaces and
