@@ -4,6 +4,7 @@
 #include "morph/chareuro.h"
 #include "morph/flex.h"
 #include "morph/lang/addinfo.h"
+#include "morph/lang/addinfodeu.h"
 #include "morph/lang/templatedeu.h"
 #include "morph/lang/templateeng.h"
 #include "morph/lang/templateita.h"
@@ -156,9 +157,9 @@ tagVELTErrorCode CVELT_ObjectDeu::CreateTemplate(CVELT_IUnknown* outer, CVELT_IU
     return MakeTemplate(CreateTemplateDeu, outer, out, 0, source);
 }
 
-tagVELTErrorCode CVELT_ObjectDeu::CreateFactoryAddInf(CVELT_IUnknown*, CVELT_IFactory** out,
-                                                      CVELT_IUnknown*) {
-    return AddInfoNotYetAvailable(out);
+tagVELTErrorCode CVELT_ObjectDeu::CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                      CVELT_IUnknown* source) {
+    return CreateFactoryAddInfDeu(outer, out, source);
 }
 
 // ---- French ----

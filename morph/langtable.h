@@ -216,11 +216,11 @@ protected:
     ~CVELT_ObjectEsp() = default;
 };
 
-// German inflection, prefix packing over the West European one and a vocabulary factory of its
-// own for the dictionary's vocabularies (user vocabularies stay generic). The prefix-packing
-// factory, the German vocabulary factory and the German additional-information factory come with
-// the German module; until then the West European packing factory serves unwrapped, the generic
-// vocabulary factory makes the dictionary's vocabularies and additional information answers 51.
+// German inflection, prefix packing over the West European one, a vocabulary factory of its
+// own for the dictionary's vocabularies (user vocabularies stay generic), the German additional
+// information and the German template. The prefix-packing factory and the German vocabulary
+// factory come with the German module; until then the West European packing factory serves
+// unwrapped and the generic vocabulary factory makes the dictionary's vocabularies.
 class CVELT_ObjectDeu
     : public CVELT_LanguageSlots<CVELT_ObjectEuro, CreateCharDeu, CreateFactoryMorfDeu> {
 public:

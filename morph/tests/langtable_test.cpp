@@ -7,6 +7,7 @@
 #include "morph/chareuro.h"
 #include "morph/flex.h"
 #include "morph/lang/addinfo.h"
+#include "morph/lang/addinfodeu.h"
 #include "morph/lang/templatedeu.h"
 #include "morph/lang/templateeng.h"
 #include "morph/lang/templateita.h"
@@ -97,7 +98,7 @@ const std::vector<Language>& Languages() {
          {2, 4, 16, 32},
          IsExactly<CVELT_UnPackEuro>,
          IsExactly<CVELT_PackEuro>,
-         nullptr},
+         IsExactly<CVELT_FactoryAddInfDeu>},
         {"Fra",
          CreateObjectFra,
          1036,
