@@ -14,6 +14,7 @@
 #include "morph/lang/charrus.h"
 #include "morph/template.h"
 #include "store/packing.h"
+#include "store/packprefix.h"
 #include "store/vocfactory.h"
 
 namespace {
@@ -150,6 +151,18 @@ tagVELTErrorCode CVELT_ObjectUkr::CreateTemplate(CVELT_IUnknown* outer, CVELT_IU
 tagVELTErrorCode CVELT_ObjectDeu::CreateFactoryFlex(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                                     CVELT_IUnknown* source) {
     return CreateFactoryFlexDeu(outer, out, source);
+}
+
+tagVELTErrorCode CVELT_ObjectDeu::CreateFactoryPack(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                    CVELT_IUnknown* source) {
+    if (!out) return VELT_E_BAD_ARGUMENT;
+    *out = nullptr;
+    CVELT_IFactory* inner = nullptr;
+    const tagVELTErrorCode made = EuroSlotBodies::CreateFactoryPack(outer, &inner, source);
+    if (made != VELT_OK) return made;
+    const tagVELTErrorCode wrapped = CreateFactoryPackPrefix(nullptr, out, inner);
+    ReleaseAndClear(&inner); // the wrapper keeps its own reference
+    return wrapped;
 }
 
 tagVELTErrorCode CVELT_ObjectDeu::CreateTemplate(CVELT_IUnknown* outer, CVELT_IUnknown** out,

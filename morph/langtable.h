@@ -218,14 +218,16 @@ protected:
 
 // German inflection, prefix packing over the West European one, a vocabulary factory of its
 // own for the dictionary's vocabularies (user vocabularies stay generic), the German additional
-// information and the German template. The prefix-packing factory and the German vocabulary
-// factory come with the German module; until then the West European packing factory serves
-// unwrapped and the generic vocabulary factory makes the dictionary's vocabularies.
+// information and the German template. The German vocabulary factory comes with the German
+// module; until then the generic vocabulary factory makes the dictionary's vocabularies.
 class CVELT_ObjectDeu
     : public CVELT_LanguageSlots<CVELT_ObjectEuro, CreateCharDeu, CreateFactoryMorfDeu> {
 public:
     using CVELT_LanguageSlots::CVELT_LanguageSlots;
     tagVELTErrorCode CreateFactoryFlex(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                       CVELT_IUnknown* source) override;
+    // The West European packing factory, wrapped in the prefix packing.
+    tagVELTErrorCode CreateFactoryPack(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                        CVELT_IUnknown* source) override;
     tagVELTErrorCode CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                          CVELT_IUnknown* source) override;

@@ -8,6 +8,7 @@
 #include "morph/flex.h"
 #include "morph/lang/addinfo.h"
 #include "morph/lang/addinfodeu.h"
+#include "store/packprefix.h"
 #include "morph/lang/templatedeu.h"
 #include "morph/lang/templateeng.h"
 #include "morph/lang/templateita.h"
@@ -96,8 +97,8 @@ const std::vector<Language>& Languages() {
          IsExactly<CVELT_CharDeu>,
          IsExactly<CVELT_MorfDeu>,
          {2, 4, 16, 32},
-         IsExactly<CVELT_UnPackEuro>,
-         IsExactly<CVELT_PackEuro>,
+         IsExactly<CVELT_UnPackPrefix>,
+         IsExactly<CVELT_PackPrefix>,
          IsExactly<CVELT_FactoryAddInfDeu>},
         {"Fra",
          CreateObjectFra,
@@ -168,14 +169,19 @@ TEST_F(LangTableTest, EachLanguageFillsItsSlotsWithItsOwnClasses) {
         EXPECT_EQ(marks, language.flexMarks);
         ReleaseAndClear(&factory);
 
+        // Made as the language object opens its packing request.
         ASSERT_EQ(object->CreateFactoryPack(nullptr, &factory, object), VELT_OK);
-        auto* pack = dynamic_cast<CVELT_Factory*>(factory);
-        ASSERT_NE(pack, nullptr);
-        CVELT_IUnknown* unpacker = pack->CreateObject(nullptr, VELT_CID_UNPACKER);
-        CVELT_IUnknown* packer = pack->CreateObject(nullptr, VELT_CID_PACKER);
+        const OpenDescriptor packing{VELT_REQ_PACK, VELT_STORAGE_WORKING, "", 0};
+        CVELT_IUnknown* unpacker = nullptr;
+        CVELT_IUnknown* packer = nullptr;
+        CVELT_IUnknown* other = nullptr;
+        ASSERT_EQ(factory->CreateInstance(nullptr, VELT_CID_UNPACKER, &unpacker, &packing),
+                  VELT_OK);
+        ASSERT_EQ(factory->CreateInstance(nullptr, VELT_CID_PACKER, &packer, &packing), VELT_OK);
         EXPECT_TRUE(language.isUnpacker(unpacker));
         EXPECT_TRUE(language.isPacker(packer));
-        EXPECT_EQ(pack->CreateObject(nullptr, 11), nullptr);
+        EXPECT_NE(factory->CreateInstance(nullptr, 11, &other, &packing), VELT_OK);
+        EXPECT_EQ(other, nullptr);
         ReleaseAndClear(&unpacker);
         ReleaseAndClear(&packer);
         ReleaseAndClear(&factory);
