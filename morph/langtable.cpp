@@ -10,6 +10,7 @@
 #include "morph/lang/templateita.h"
 #include "morph/lang/templaterus.h"
 #include "morph/lang/templateukr.h"
+#include "morph/lang/vocdeu.h"
 #include "morph/lang/vocrus.h"
 #include "morph/lang/charrus.h"
 #include "morph/template.h"
@@ -170,6 +171,10 @@ tagVELTErrorCode CVELT_ObjectDeu::CreateTemplate(CVELT_IUnknown* outer, CVELT_IU
     return MakeTemplate(CreateTemplateDeu, outer, out, 0, source);
 }
 
+tagVELTErrorCode CVELT_ObjectDeu::CreateFactoryVoc(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                   CVELT_IUnknown* source) {
+    return CreateFactoryVocDeu(outer, out, source);
+}
 tagVELTErrorCode CVELT_ObjectDeu::CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                                       CVELT_IUnknown* source) {
     return CreateFactoryAddInfDeu(outer, out, source);

@@ -217,9 +217,8 @@ protected:
 };
 
 // German inflection, prefix packing over the West European one, a vocabulary factory of its
-// own for the dictionary's vocabularies (user vocabularies stay generic), the German additional
-// information and the German template. The German vocabulary factory comes with the German
-// module; until then the generic vocabulary factory makes the dictionary's vocabularies.
+// own for the dictionary's vocabularies (compound analysis; user vocabularies stay generic), the
+// German additional information and the German template.
 class CVELT_ObjectDeu
     : public CVELT_LanguageSlots<CVELT_ObjectEuro, CreateCharDeu, CreateFactoryMorfDeu> {
 public:
@@ -231,6 +230,8 @@ public:
                                        CVELT_IUnknown* source) override;
     tagVELTErrorCode CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                          CVELT_IUnknown* source) override;
+    tagVELTErrorCode CreateFactoryVoc(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                      CVELT_IUnknown* source) override;
     // The German paradigm template (variant 0).
     tagVELTErrorCode CreateTemplate(CVELT_IUnknown* outer, CVELT_IUnknown** out,
                                     CVELT_IUnknown* source) override;

@@ -32,6 +32,28 @@ std::vector<LexGroup> DeuGroupRanges();
 class DeuLexBuilder : public LexBuilder<DeuLexBuilder> {
 public:
     DeuLexBuilder() : LexBuilder(kDeuLangId) {}
+    // A word with its class numbers (stored small) and the entries of its additional-information
+    // record ("CO1", "RR", ...; none without); entries may come in any order, Build sorts them.
+    DeuLexBuilder& AddEntry(const std::string& word, std::vector<int16_t> classes,
+                            std::vector<std::string> record = {});
+    // Without ADDINFO the dictionary has no additional information at all.
+    bool withAddInfo = true;
+
+    // The whole container; 0, or the packer's failure (6 out of memory, 69 an article that does
+    // not survive packing).
+    tagVELTErrorCode Build(Bytes* out) const;
+
+private:
+    struct Entry {
+        _VELT_Article article;
+        std::vector<std::string> record;
+    };
+    std::vector<Entry> entries_;
 };
+
+// Opens a German .lex with the German language object (CreateObjectDeu) and its real
+// factories, with the additional information when `addInfo`. The caller closes and releases the
+// object; none unless the answer is 0.
+tagVELTErrorCode OpenDeuLex(const std::string& path, CVELT_Object** out, bool addInfo = true);
 
 } // namespace velt::test

@@ -8,17 +8,18 @@
 #include "morph/flex.h"
 #include "morph/lang/addinfo.h"
 #include "morph/lang/addinfodeu.h"
-#include "store/packprefix.h"
+#include "morph/lang/charrus.h"
 #include "morph/lang/templatedeu.h"
 #include "morph/lang/templateeng.h"
 #include "morph/lang/templateita.h"
 #include "morph/lang/templaterus.h"
 #include "morph/lang/templateukr.h"
+#include "morph/lang/vocdeu.h"
 #include "morph/lang/vocrus.h"
-#include "morph/lang/charrus.h"
 #include "morph/langtable.h"
 #include "morph/template.h"
 #include "store/packing.h"
+#include "store/packprefix.h"
 #include "store/vocfactory.h"
 
 namespace {
@@ -186,8 +187,8 @@ TEST_F(LangTableTest, EachLanguageFillsItsSlotsWithItsOwnClasses) {
         ReleaseAndClear(&packer);
         ReleaseAndClear(&factory);
 
-        // Both vocabulary slots make the Russian vocabulary factory for Russian, the generic
-        // one for the others (the German one comes with its module).
+        // Both vocabulary slots make the Russian vocabulary factory for Russian; German has its
+        // own for the dictionary's vocabularies only; the others the generic one.
         void* made = nullptr;
         for (VELT_IID slot : {VELT_CID_NEW_VOC_FACTORY, VELT_CID_NEW_USER_VOC_FACTORY}) {
             SCOPED_TRACE(slot);
@@ -197,6 +198,9 @@ TEST_F(LangTableTest, EachLanguageFillsItsSlotsWithItsOwnClasses) {
             if (language.defaultLangId == 1049) {
                 EXPECT_TRUE(IsExactly<CVELT_FactoryVocRus>(vocFactory));
                 EXPECT_EQ(static_cast<CVELT_FactoryVocRus*>(factoryMade)->Language(), object);
+            } else if (language.defaultLangId == 1031 && slot == VELT_CID_NEW_VOC_FACTORY) {
+                EXPECT_TRUE(IsExactly<CVELT_FactoryVocDeu>(vocFactory));
+                EXPECT_EQ(static_cast<CVELT_FactoryVocDeu*>(factoryMade)->Language(), object);
             } else {
                 EXPECT_TRUE(IsExactly<CVELT_FactoryVoc>(vocFactory));
                 EXPECT_EQ(static_cast<CVELT_FactoryVoc*>(factoryMade)->Language(), object);
@@ -254,8 +258,7 @@ TEST_F(LangTableTest, EachLanguageFillsItsSlotsWithItsOwnClasses) {
             EXPECT_TRUE(language.isAddInf(factory));
             ReleaseAndClear(&factory);
         } else {
-            EXPECT_EQ(object->CreateFactoryAddInf(nullptr, &factory, object),
-                      VELT_E_NOT_SUPPORTED);
+            EXPECT_EQ(object->CreateFactoryAddInf(nullptr, &factory, object), VELT_E_NOT_SUPPORTED);
             EXPECT_EQ(factory, nullptr);
         }
 
