@@ -103,6 +103,17 @@ public:
                                      int32_t labelSize) override;
     // The German enumerator; keeps it and the additional information (none when the dictionary
     // has none) for FinishAnalysis. The creator's failure changes nothing kept.
+    // The adjectives (class 302) of a strong or weak verb's participles, with their verb form
+    // as form number; 54 with the count of all when they do not fit, the error of a prefix that
+    // does not fit. Other verbs and words: none.
+    tagVELTErrorCode GetExtraArticles(_VELT_Article* article, _VELT_Article* out,
+                                      int32_t* count) override;
+    // The reading (0 or 1 in out) of a word that is a participle of the verb used as an
+    // adjective; code: bits 1-5 the participle selectors, bits 6 and up the participle's length.
+    // 54 when one was found but there is no room.
+    tagVELTErrorCode AnalyseSpecialForm(const char* word, uint32_t code, tagAnalysisItem* item,
+                                        tagAnalysisItem* out, int32_t* count,
+                                        uint32_t flags) override;
     tagVELTErrorCode EnumForms(const char* word, uint32_t flags, CVELT_IEnum** out) override;
     // A reading whose parts' records lack "RR", or whose hyphen joins anything but nouns and
     // adjectives, is refused (capacity 0, answer 0); the others are the base's. 50 for item
