@@ -641,7 +641,7 @@ tagVELTErrorCode CVELT_CompDeu::Analyse(const char* word, uint32_t flags, tagAna
         for (uint64_t i = 0; i < items; ++i) {
             bool complete = false;
             if (CheckCandidate(&found_[i], &complete) != VELT_OK) continue;
-            if (complete && written + 1 < room) BuildResult(&out[written++]);
+            if (complete && written < room) BuildResult(&out[written++]);
         }
         if (outOfMemory_) {
             failure = VELT_E_OUT_OF_MEMORY;

@@ -127,7 +127,7 @@ TEST_F(CompDeuTest, TwoPartReadingInflectsLikeItsLastPart) {
         EXPECT_EQ(room, static_cast<uint64_t>(VELT_COMP_LOOKUP_ROOM));
 }
 
-TEST_F(CompDeuTest, WritesOneReadingLessThanItsCapacity) {
+TEST_F(CompDeuTest, WritesAsManyReadingsAsItsCapacity) {
     Noun("Haus", Record({"CO1"}));
     Noun("Tuer", Record({"CO4"}));
     voc_->words["tuer"].push_back(voc_->words["tuer"][0]);
@@ -135,7 +135,7 @@ TEST_F(CompDeuTest, WritesOneReadingLessThanItsCapacity) {
     const struct {
         int32_t capacity;
         size_t readings;
-    } kCases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {8, 2}};
+    } kCases[] = {{0, 0}, {1, 1}, {2, 2}, {8, 2}};
     for (const auto& c : kCases) {
         const Outcome got = Analyse("Haustuer", c.capacity);
         EXPECT_EQ(got.result, VELT_OK);
@@ -383,6 +383,82 @@ TEST_F(CompDeuTest, SearchOrderMatchesNestedLoops) {
         }
     }
     EXPECT_GT(found, 20); // the dictionary makes enough compounds to matter
+}
+
+// With "SP" and "SM" entries: the analysis ends; every lookup is a piece of the word (parts
+// after the first of 3 letters or more, 2 or 3 parts) or an alternative spelling; none when an
+// alternative spelling is a dictionary word.
+TEST_F(CompDeuTest, LinkingElementsKeepTheSearchBounded) {
+    Random random(0xa1fe53);
+    const char* const kAffixes[] = {"a", "b", "ab", "c"};
+    std::vector<std::string> names;
+    std::map<std::string, std::string> linking;
+    while (names.size() < 30) {
+        std::string text;
+        const size_t n = 2 + random.Below(4);
+        for (size_t i = 0; i < n; ++i)
+            text += static_cast<char>('a' + random.Below(3));
+        if (voc_->words.count(text)) continue;
+        std::vector<std::string> record = {std::string("CO") + char('1' + random.Below(7))};
+        if (random.OneIn(2)) {
+            linking[text] = kAffixes[random.Below(4)];
+            record.push_back("SP " + linking[text]);
+        }
+        if (random.OneIn(3)) record.push_back(std::string("SM ") + kAffixes[random.Below(4)]);
+        if (random.OneIn(2)) record.push_back("RR");
+        Word(text, kAdjectiveClass, Record(record));
+        names.push_back(text);
+    }
+    // Some compounds the dictionary knows with their linking element.
+    std::vector<std::string> plainSpellings;
+    for (const auto& [first, element] : linking) {
+        const std::string last = names[random.Below(names.size())];
+        Word(first + element + last, kAdjectiveClass, -1);
+        plainSpellings.push_back(first + last);
+    }
+    OpenRecords();
+    int readings = 0, refused = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::string w;
+        const size_t parts = 2 + random.Below(2);
+        for (size_t i = 0; i < parts; ++i)
+            w += names[random.Below(names.size())];
+        if (random.OneIn(3)) w = plainSpellings[random.Below(plainSpellings.size())];
+        if (voc_->words.count(w)) continue;
+        voc_->asked.clear();
+        const Outcome got = Analyse(w);
+        ASSERT_EQ(got.result, VELT_OK);
+        const size_t L = w.size();
+        bool alternativeKnown = false;
+        size_t pieces = 0;
+        for (const std::string& a : voc_->asked) {
+            const size_t at = w.find(a);
+            if (at != std::string::npos && w.compare(0, a.size(), a) == 0 && a.size() <= L - 3) {
+                ++pieces; // a first part
+                continue;
+            }
+            bool piece = false;
+            for (size_t from = 2; from + 3 <= L && !piece; ++from)
+                piece = a.size() >= 3 && w.compare(from, a.size(), a) == 0;
+            if (piece) {
+                ++pieces;
+                continue;
+            }
+            // An alternative: a whole compound of another spelling.
+            EXPECT_LE(a.size(), 63u) << w;
+            if (voc_->words.count(a)) alternativeKnown = true;
+        }
+        EXPECT_LE(pieces, L * L) << w;
+        if (alternativeKnown) {
+            ++refused;
+            EXPECT_TRUE(got.readings.empty()) << w;
+        }
+        readings += !got.readings.empty();
+        for (const tagAnalysisItem& r : got.readings)
+            EXPECT_STREQ(r.text, w.c_str());
+    }
+    EXPECT_GT(readings, 10);
+    EXPECT_GT(refused, 0);
 }
 
 } // namespace
