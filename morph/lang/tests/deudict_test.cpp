@@ -27,6 +27,10 @@ DeuLexBuilder DeuTestDictionary(bool addInfo) {
     builder.AddEntry("tuer", {0, 0, 0, 2}, {"CO4", "RR"});
     builder.AddEntry("schloss", {0, 0, 0, 1}, {"CO4", "CO2", "RR"});
     builder.AddEntry("gross", {300}, {"CO1", "RR"});
+    builder.AddEntry("kind", {0, 0, 0, 3}, {"CO1", "RR", "SP er"});
+    builder.AddEntry("garten", {0, 0, 0, 1}, {"CO4", "RR"});
+    builder.AddEntry("kindergarten", {0, 0, 0, 1}, {"RR"});
+    builder.AddEntry("laufen", {150}, {"RR"});
     return builder;
 }
 
@@ -87,6 +91,10 @@ TEST_F(DeuDictTest, CompoundsOfDictionaryWords) {
     } kCases[] = {
         {"Haustuer", true},  {"Grosstuer", true},  {"grosstuer", false},
         {"Tuerhaus", false}, {"Haus-tuer", false}, {"HausTuer", false},
+        // The dictionary knows the compound with its linking element "er".
+        {"Kindtuer", true}, {"Kindgarten", false}, {"Kindergarten", true},
+        // Hyphenated: nouns join, a noun and a verb do not.
+        {"Haus-Tuer", true}, {"Haus-laufen", false},
     };
     for (const auto& c : kCases)
         EXPECT_EQ(Correct(c.word), c.correct) << c.word;
