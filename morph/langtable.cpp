@@ -4,16 +4,21 @@
 #include "morph/chareuro.h"
 #include "morph/flex.h"
 #include "morph/lang/addinfo.h"
+#include "morph/lang/addinfodeu.h"
 #include "morph/lang/addinfofra.h"
+#include "morph/lang/templatedeu.h"
+#include "morph/lang/templateeng.h"
 #include "morph/lang/templateesp.h"
 #include "morph/lang/templatefra.h"
 #include "morph/lang/templateita.h"
 #include "morph/lang/templaterus.h"
 #include "morph/lang/templateukr.h"
+#include "morph/lang/vocdeu.h"
 #include "morph/lang/vocrus.h"
 #include "morph/lang/charrus.h"
 #include "morph/template.h"
 #include "store/packing.h"
+#include "store/packprefix.h"
 #include "store/vocfactory.h"
 
 namespace {
@@ -53,24 +58,7 @@ tagVELTErrorCode MakeObject(CVELT_IUnknown* outer, CVELT_Object** out, uint16_t 
 
 } // namespace
 
-// ---- morphology ----
-
-CVELT_MorfDeu::~CVELT_MorfDeu() {
-    for (CVELT_IUnknown*& rule : rules_)
-        ReleaseAndClear(&rule);
-}
-
-CVELT_IUnknown* CVELT_MorfDeu::RuleComponent(int i) const {
-    return i >= 0 && i < kRuleComponents ? rules_[i] : nullptr;
-}
-
-tagVELTErrorCode CVELT_MorfDeu::SetRuleComponent(int i, CVELT_IUnknown* component) {
-    if (i < 0 || i >= kRuleComponents) return VELT_E_BAD_ARGUMENT;
-    CVELT_IUnknown* old = rules_[i];
-    rules_[i] = AddRefed(component);
-    ReleaseAndClear(&old);
-    return VELT_OK;
-}
+// ---- morphology factories ----
 
 tagVELTErrorCode CreateFactoryMorfPrt(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                       CVELT_IUnknown* source) {
@@ -176,9 +164,30 @@ tagVELTErrorCode CVELT_ObjectDeu::CreateFactoryFlex(CVELT_IUnknown* outer, CVELT
     return CreateFactoryFlexDeu(outer, out, source);
 }
 
-tagVELTErrorCode CVELT_ObjectDeu::CreateFactoryAddInf(CVELT_IUnknown*, CVELT_IFactory** out,
-                                                      CVELT_IUnknown*) {
-    return AddInfoNotYetAvailable(out);
+tagVELTErrorCode CVELT_ObjectDeu::CreateFactoryPack(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                    CVELT_IUnknown* source) {
+    if (!out) return VELT_E_BAD_ARGUMENT;
+    *out = nullptr;
+    CVELT_IFactory* inner = nullptr;
+    const tagVELTErrorCode made = EuroSlotBodies::CreateFactoryPack(outer, &inner, source);
+    if (made != VELT_OK) return made;
+    const tagVELTErrorCode wrapped = CreateFactoryPackPrefix(nullptr, out, inner);
+    ReleaseAndClear(&inner); // the wrapper keeps its own reference
+    return wrapped;
+}
+
+tagVELTErrorCode CVELT_ObjectDeu::CreateTemplate(CVELT_IUnknown* outer, CVELT_IUnknown** out,
+                                                 CVELT_IUnknown* source) {
+    return MakeTemplate(CreateTemplateDeu, outer, out, 0, source);
+}
+
+tagVELTErrorCode CVELT_ObjectDeu::CreateFactoryVoc(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                   CVELT_IUnknown* source) {
+    return CreateFactoryVocDeu(outer, out, source);
+}
+tagVELTErrorCode CVELT_ObjectDeu::CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                                      CVELT_IUnknown* source) {
+    return CreateFactoryAddInfDeu(outer, out, source);
 }
 
 // ---- French ----
@@ -218,6 +227,13 @@ tagVELTErrorCode CVELT_ObjectRus::CreateFactoryUserVoc(CVELT_IUnknown* outer,
                                                        CVELT_IFactory** out,
                                                        CVELT_IUnknown* source) {
     return CreateFactoryVocRus(outer, out, source);
+}
+
+// ---- English ----
+
+tagVELTErrorCode CVELT_ObjectEng::CreateTemplate(CVELT_IUnknown* outer, CVELT_IUnknown** out,
+                                                 CVELT_IUnknown* source) {
+    return MakeTemplate(CreateTemplateEng, outer, out, 0, source);
 }
 
 // ---- creators ----

@@ -18,6 +18,8 @@
 #include "morph/factory.h"
 #include "morph/lang/charrus.h"
 #include "morph/lang/morfcyr.h"
+#include "morph/lang/morfdeu.h"
+#include "morph/lang/morfeng.h"
 #include "morph/lang/morfesp.h"
 #include "morph/lang/morffra.h"
 #include "morph/lang/morfita.h"
@@ -26,36 +28,6 @@
 #include "morph/lang/morfukr.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"
-
-// ---- language morphology classes ----
-
-class CVELT_MorfEng : public CVELT_Morf {
-public:
-    using CVELT_Morf::CVELT_Morf;
-
-protected:
-    ~CVELT_MorfEng() = default;
-};
-
-// German keeps two further components for its compound rules; both are none when the object is
-// made, and the destructor releases them before the morphology's own destructor runs.
-class CVELT_MorfDeu : public CVELT_Morf {
-public:
-    static constexpr int kRuleComponents = 2;
-
-    using CVELT_Morf::CVELT_Morf;
-
-    // The component in place i (0 or 1), none outside; no reference is added.
-    CVELT_IUnknown* RuleComponent(int i) const;
-    // Replaces the component in place i, taking a reference on the new one; 50 for another i.
-    tagVELTErrorCode SetRuleComponent(int i, CVELT_IUnknown* component);
-
-protected:
-    ~CVELT_MorfDeu();
-
-private:
-    CVELT_IUnknown* rules_[kRuleComponents] = {};
-};
 
 // ---- language morphology factories ----
 
@@ -76,9 +48,8 @@ protected:
     ~CVELT_FactoryMorfOf() = default;
 };
 
-// The English factory also presets the group records of a "MORF" section without header; that
-// table belongs to the English module, which adds it to this constructor. The Russian factory
-// (morph/lang/morfrus.h) has its preset.
+// The English (morph/lang/morfeng.h) and Russian (morph/lang/morfrus.h) factories, which preset
+// the group records of a "MORF" section without header, are their modules' own.
 #define VELT_DECLARE_FACTORY_MORF(NAME, MORF)                                                      \
     class NAME : public CVELT_FactoryMorfOf<MORF> {                                                \
     public:                                                                                        \
@@ -94,7 +65,6 @@ VELT_DECLARE_FACTORY_MORF(CVELT_FactoryMorfUkr, CVELT_MorfUkr);
 VELT_DECLARE_FACTORY_MORF(CVELT_FactoryMorfEsp, CVELT_MorfEsp);
 VELT_DECLARE_FACTORY_MORF(CVELT_FactoryMorfDeu, CVELT_MorfDeu);
 VELT_DECLARE_FACTORY_MORF(CVELT_FactoryMorfFra, CVELT_MorfFra);
-VELT_DECLARE_FACTORY_MORF(CVELT_FactoryMorfEng, CVELT_MorfEng);
 
 #undef VELT_DECLARE_FACTORY_MORF
 
@@ -226,19 +196,25 @@ protected:
     ~CVELT_ObjectEsp() = default;
 };
 
-// German inflection, prefix packing over the West European one and a vocabulary factory of its
-// own for the dictionary's vocabularies (user vocabularies stay generic). The prefix-packing
-// factory, the German vocabulary factory and the German additional-information factory come with
-// the German module; until then the West European packing factory serves unwrapped, the generic
-// vocabulary factory makes the dictionary's vocabularies and additional information answers 51.
+// German inflection, prefix packing over the West European one, a vocabulary factory of its
+// own for the dictionary's vocabularies (compound analysis; user vocabularies stay generic), the
+// German additional information and the German template.
 class CVELT_ObjectDeu
     : public CVELT_LanguageSlots<CVELT_ObjectEuro, CreateCharDeu, CreateFactoryMorfDeu> {
 public:
     using CVELT_LanguageSlots::CVELT_LanguageSlots;
     tagVELTErrorCode CreateFactoryFlex(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                        CVELT_IUnknown* source) override;
+    // The West European packing factory, wrapped in the prefix packing.
+    tagVELTErrorCode CreateFactoryPack(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                       CVELT_IUnknown* source) override;
     tagVELTErrorCode CreateFactoryAddInf(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                          CVELT_IUnknown* source) override;
+    tagVELTErrorCode CreateFactoryVoc(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                      CVELT_IUnknown* source) override;
+    // The German paradigm template (variant 0).
+    tagVELTErrorCode CreateTemplate(CVELT_IUnknown* outer, CVELT_IUnknown** out,
+                                    CVELT_IUnknown* source) override;
 
 protected:
     ~CVELT_ObjectDeu() = default;
@@ -291,6 +267,9 @@ class CVELT_ObjectEng
     : public CVELT_LanguageSlots<EuroSlotBodies, CreateCharEngEuro, CreateFactoryMorfEng> {
 public:
     using CVELT_LanguageSlots::CVELT_LanguageSlots;
+    // The English paradigm template (variant 0).
+    tagVELTErrorCode CreateTemplate(CVELT_IUnknown* outer, CVELT_IUnknown** out,
+                                    CVELT_IUnknown* source) override;
 
 protected:
     ~CVELT_ObjectEng() = default;

@@ -9,7 +9,7 @@
 //   kind 0  an empty cell;  kind 1 a label cell (label = row of the label table);
 //   kind 2  a form cell (number = the form in the article's paradigm; prefix and suffix label:
 //           label rows shown before and after the form, -1 none)
-//   kind -1 ends the table (its last two values 0)
+//   kind -1 ends the table (its last two values 0, or -1 in the tables that end in six -1)
 // The builder checks at compile time that every column of a layout has as many cells as its
 // first, so a layout that lost a cell does not build.
 #pragma once
@@ -76,10 +76,12 @@ template <size_t N> constexpr size_t LayoutTableSize(const Layout (&layouts)[N])
     return records * VELT_LAYOUT_RECORD;
 }
 
-// The layout table of the layouts in their order. Evaluated by the compiler only: a column whose
-// length differs from the first column's stops the build.
+// The layout table of the layouts in their order, its end record's last two values `endTail`.
+// Evaluated by the compiler only: a column whose length differs from the first column's stops
+// the build.
 template <size_t Size, size_t N>
-consteval std::array<int32_t, Size> BuildLayoutTable(const Layout (&layouts)[N]) {
+consteval std::array<int32_t, Size> BuildLayoutTable(const Layout (&layouts)[N],
+                                                     int32_t endTail = 0) {
     std::array<int32_t, Size> table{};
     size_t at = 0;
     const auto put = [&](int32_t kind, int32_t number, int32_t label, int32_t last,
@@ -103,7 +105,7 @@ consteval std::array<int32_t, Size> BuildLayoutTable(const Layout (&layouts)[N])
             }
         }
     }
-    put(VELT_LAYOUT_END, -1, 0, 0);
+    put(VELT_LAYOUT_END, -1, endTail, endTail);
     if (at != Size) throw "a layout table of another size";
     return table;
 }

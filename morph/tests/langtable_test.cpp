@@ -7,17 +7,22 @@
 #include "morph/chareuro.h"
 #include "morph/flex.h"
 #include "morph/lang/addinfo.h"
+#include "morph/lang/addinfodeu.h"
 #include "morph/lang/addinfofra.h"
+#include "morph/lang/charrus.h"
+#include "morph/lang/templatedeu.h"
+#include "morph/lang/templateeng.h"
 #include "morph/lang/templateesp.h"
 #include "morph/lang/templatefra.h"
 #include "morph/lang/templateita.h"
 #include "morph/lang/templaterus.h"
 #include "morph/lang/templateukr.h"
+#include "morph/lang/vocdeu.h"
 #include "morph/lang/vocrus.h"
-#include "morph/lang/charrus.h"
 #include "morph/langtable.h"
 #include "morph/template.h"
 #include "store/packing.h"
+#include "store/packprefix.h"
 #include "store/vocfactory.h"
 
 namespace {
@@ -96,9 +101,9 @@ const std::vector<Language>& Languages() {
          IsExactly<CVELT_CharDeu>,
          IsExactly<CVELT_MorfDeu>,
          {2, 4, 16, 32},
-         IsExactly<CVELT_UnPackEuro>,
-         IsExactly<CVELT_PackEuro>,
-         nullptr},
+         IsExactly<CVELT_UnPackPrefix>,
+         IsExactly<CVELT_PackPrefix>,
+         IsExactly<CVELT_FactoryAddInfDeu>},
         {"Fra",
          CreateObjectFra,
          1036,
@@ -168,20 +173,25 @@ TEST_F(LangTableTest, EachLanguageFillsItsSlotsWithItsOwnClasses) {
         EXPECT_EQ(marks, language.flexMarks);
         ReleaseAndClear(&factory);
 
+        // Made as the language object opens its packing request.
         ASSERT_EQ(object->CreateFactoryPack(nullptr, &factory, object), VELT_OK);
-        auto* pack = dynamic_cast<CVELT_Factory*>(factory);
-        ASSERT_NE(pack, nullptr);
-        CVELT_IUnknown* unpacker = pack->CreateObject(nullptr, VELT_CID_UNPACKER);
-        CVELT_IUnknown* packer = pack->CreateObject(nullptr, VELT_CID_PACKER);
+        const OpenDescriptor packing{VELT_REQ_PACK, VELT_STORAGE_WORKING, "", 0};
+        CVELT_IUnknown* unpacker = nullptr;
+        CVELT_IUnknown* packer = nullptr;
+        CVELT_IUnknown* other = nullptr;
+        ASSERT_EQ(factory->CreateInstance(nullptr, VELT_CID_UNPACKER, &unpacker, &packing),
+                  VELT_OK);
+        ASSERT_EQ(factory->CreateInstance(nullptr, VELT_CID_PACKER, &packer, &packing), VELT_OK);
         EXPECT_TRUE(language.isUnpacker(unpacker));
         EXPECT_TRUE(language.isPacker(packer));
-        EXPECT_EQ(pack->CreateObject(nullptr, 11), nullptr);
+        EXPECT_NE(factory->CreateInstance(nullptr, 11, &other, &packing), VELT_OK);
+        EXPECT_EQ(other, nullptr);
         ReleaseAndClear(&unpacker);
         ReleaseAndClear(&packer);
         ReleaseAndClear(&factory);
 
-        // Both vocabulary slots make the Russian vocabulary factory for Russian, the generic
-        // one for the others (the German one comes with its module).
+        // Both vocabulary slots make the Russian vocabulary factory for Russian; German has its
+        // own for the dictionary's vocabularies only; the others the generic one.
         void* made = nullptr;
         for (VELT_IID slot : {VELT_CID_NEW_VOC_FACTORY, VELT_CID_NEW_USER_VOC_FACTORY}) {
             SCOPED_TRACE(slot);
@@ -191,6 +201,9 @@ TEST_F(LangTableTest, EachLanguageFillsItsSlotsWithItsOwnClasses) {
             if (language.defaultLangId == 1049) {
                 EXPECT_TRUE(IsExactly<CVELT_FactoryVocRus>(vocFactory));
                 EXPECT_EQ(static_cast<CVELT_FactoryVocRus*>(factoryMade)->Language(), object);
+            } else if (language.defaultLangId == 1031 && slot == VELT_CID_NEW_VOC_FACTORY) {
+                EXPECT_TRUE(IsExactly<CVELT_FactoryVocDeu>(vocFactory));
+                EXPECT_EQ(static_cast<CVELT_FactoryVocDeu*>(factoryMade)->Language(), object);
             } else {
                 EXPECT_TRUE(IsExactly<CVELT_FactoryVoc>(vocFactory));
                 EXPECT_EQ(static_cast<CVELT_FactoryVoc*>(factoryMade)->Language(), object);
@@ -198,9 +211,8 @@ TEST_F(LangTableTest, EachLanguageFillsItsSlotsWithItsOwnClasses) {
             vocFactory->Release();
         }
 
-        // The Russian, Ukrainian, Italian and French templates (English labels first), the Portuguese one
-        // with labels chosen by the character class's LANGID; the other languages' templates are
-        // not there yet.
+        // Every language's template (English labels first), the Portuguese one with labels chosen
+        // by the character class's LANGID.
         made = reinterpret_cast<void*>(1);
         if (language.defaultLangId == 1049) {
             ASSERT_EQ(object->QueryInterface(VELT_CID_NEW_TEMPLATE, &made), VELT_OK);
@@ -232,6 +244,18 @@ TEST_F(LangTableTest, EachLanguageFillsItsSlotsWithItsOwnClasses) {
             EXPECT_TRUE(IsExactly<CVELT_TemplateFra>(madeTemplate));
             EXPECT_EQ(static_cast<CVELT_ITemplate*>(madeTemplate)->GetLabelLanguage(), 1033);
             madeTemplate->Release();
+        } else if (language.defaultLangId == 1031) {
+            ASSERT_EQ(object->QueryInterface(VELT_CID_NEW_TEMPLATE, &made), VELT_OK);
+            auto* madeTemplate = static_cast<CVELT_IUnknown*>(made);
+            EXPECT_TRUE(IsExactly<CVELT_TemplateDeu>(madeTemplate));
+            EXPECT_EQ(static_cast<CVELT_ITemplate*>(madeTemplate)->GetLabelLanguage(), 1033);
+            madeTemplate->Release();
+        } else if (language.defaultLangId == 1033) {
+            ASSERT_EQ(object->QueryInterface(VELT_CID_NEW_TEMPLATE, &made), VELT_OK);
+            auto* madeTemplate = static_cast<CVELT_IUnknown*>(made);
+            EXPECT_TRUE(IsExactly<CVELT_TemplateEng>(madeTemplate));
+            EXPECT_EQ(static_cast<CVELT_ITemplate*>(madeTemplate)->GetLabelLanguage(), 1033);
+            madeTemplate->Release();
         } else if (language.defaultLangId == 2070) {
             ASSERT_EQ(object->QueryInterface(VELT_CID_NEW_TEMPLATE, &made), VELT_OK);
             auto* madeTemplate = static_cast<CVELT_IUnknown*>(made);
@@ -248,8 +272,7 @@ TEST_F(LangTableTest, EachLanguageFillsItsSlotsWithItsOwnClasses) {
             EXPECT_TRUE(language.isAddInf(factory));
             ReleaseAndClear(&factory);
         } else {
-            EXPECT_EQ(object->CreateFactoryAddInf(nullptr, &factory, object),
-                      VELT_E_NOT_SUPPORTED);
+            EXPECT_EQ(object->CreateFactoryAddInf(nullptr, &factory, object), VELT_E_NOT_SUPPORTED);
             EXPECT_EQ(factory, nullptr);
         }
 

@@ -229,9 +229,9 @@ TEST_F(ParadigmDialog, LooksUpTheWordAtTheSelectionAndAgainOnRequest) {
             EXPECT_EQ(ListItem(dialog, 0).rfind("walk", 0), 0u);
             EXPECT_EQ(Text(dialog, 1013), L"walk");
             EXPECT_EQ(FontWeight(dialog, 1013), 700);
-            // No paradigm template in the English row: the control never got a table, so
-            // selecting none keeps none (2; a shown table would be cleared: 0).
-            EXPECT_EQ(SendDlgItemMessageW(dialog, 1005, kFcmSelectTable, -1, 0), 2);
+            // The English row has its paradigm template: the control shows a table, which
+            // selecting none clears (0; a control that never got one keeps none: 2).
+            EXPECT_EQ(SendDlgItemMessageW(dialog, 1005, kFcmSelectTable, -1, 0), 0);
             return true;
         },
         Screenshot(&ticks),

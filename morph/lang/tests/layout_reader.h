@@ -18,15 +18,17 @@ struct Layout {
     std::vector<std::string> columns;
 };
 
-inline std::vector<Layout> ReadLayoutColumns(const int32_t* table, int32_t* records, bool* ended) {
+// The end record's last two values are `endTail`.
+inline std::vector<Layout> ReadLayoutColumns(const int32_t* table, int32_t* records, bool* ended,
+                                             int32_t endTail = 0) {
     std::vector<Layout> layouts;
     *ended = false;
     *records = 0;
     for (int guard = 0; guard < 2000; ++guard) {
         ++*records;
         if (table[0] == VELT_LAYOUT_END) {
-            *ended = table[1] == -1 && table[2] == -1 && table[3] == -1 && table[4] == 0 &&
-                     table[5] == 0;
+            *ended = table[1] == -1 && table[2] == -1 && table[3] == -1 && table[4] == endTail &&
+                     table[5] == endTail;
             break;
         }
         EXPECT_EQ(table[0], VELT_LAYOUT_OPEN);

@@ -1,0 +1,50 @@
+// The English dictionary end to end, with and without its MORF header: a .lex written by the
+// English builder, opened by the English language object; contractions and hyphenated words
+// checked through the word checker.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "morph/check.h"
+#include "morph/lang/tests/cyr_fixture.h"
+#include "morph/lang/tests/eng_fixture.h"
+#include "morph/langobject.h"
+
+namespace velt::test {
+namespace {
+
+class EngDictTest : public CyrDictTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        EngLexBuilder builder(GetParam());
+        builder.AddEntry("do", {100});
+        builder.AddEntry("n't", {440});
+        builder.AddEntry("well", {440});
+        builder.AddEntry("known", {300});
+        builder.AddEntry("house", {0});
+        Open(builder, "en.lex", OpenEngLex);
+    }
+    bool Correct(const char* word) {
+        const tagVocListEntry list[] = {{voc_, VELT_VOCLIST_SELECT, 1}};
+        uint32_t verdict = 0xDEAD;
+        EXPECT_EQ(check_->CheckByArticles(list, 1, word, 0, &verdict), VELT_OK);
+        return (verdict & VELT_CHECK_CORRECT) != 0;
+    }
+};
+
+TEST_P(EngDictTest, ContractionsAndHyphenatedWords) {
+    const struct {
+        const char* word;
+        bool correct;
+    } kCases[] = {
+        {"house", true},   {"houses", true},     {"don't", true}, {"well-known", true},
+        {"donn't", false}, {"well-knwn", false}, {"hous", false},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(Correct(c.word), c.correct) << c.word;
+}
+
+INSTANTIATE_TEST_SUITE_P(MorfHeader, EngDictTest, ::testing::Bool());
+
+} // namespace
+} // namespace velt::test

@@ -1,0 +1,98 @@
+#include "morph/lang/vocdeu.h"
+
+#include <limits>
+
+#include "morph/analysis.h"
+#include "morph/lang/addinfo.h"
+#include "morph/lang/compdeu.h"
+#include "morph/langobject.h"
+#include "morph/morf.h"
+#include "store/storage.h"
+#include "store/vocfactory.h"
+
+namespace {
+
+constexpr uint64_t kFirstVocKind = VELT_CID_VOCABULARY;
+constexpr uint64_t kLastDeuVocKind = VELT_CID_VOCABULARY + 1;
+constexpr uint64_t kLastVocKind = VELT_CID_USER_VOC;
+
+} // namespace
+
+// ---- the vocabulary ----------------------------------------------------------------------------
+
+tagVELTErrorCode CVELT_VocDeu::FindWordForms(const char* word, uint32_t flags,
+                                             tagAnalysisItem* items, uint64_t* count) {
+    if (!word || !count) return VELT_E_BAD_ARGUMENT;
+    const uint64_t capacity = *count;
+    const tagVELTErrorCode result = CVELT_Voc::FindWordForms(word, flags, items, count);
+    if (result != VELT_OK || *count > 0 || (flags & VELT_COMP_OWN_LOOKUP)) return result;
+    auto* morphology = static_cast<CVELT_IMorf*>(Morphology());
+    if (!morphology) return VELT_OK;
+    // The language object answers for its morphology.
+    CVELT_IAddInfo* addInfo = AddInfoOf(morphology);
+    if (!addInfo) return VELT_OK;
+    CVELT_CompDeu* compounds = nullptr;
+    tagVELTErrorCode analysed =
+        CreateCompDeu(nullptr, &compounds, this, morphology, CharClass(), addInfo);
+    if (analysed == VELT_OK) {
+        int32_t room = capacity > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
+                           ? std::numeric_limits<int32_t>::max()
+                           : static_cast<int32_t>(capacity);
+        analysed = compounds->Analyse(word, flags, items, &room);
+        *count = static_cast<uint64_t>(room);
+    }
+    ReleaseAndClear(&compounds);
+    ReleaseAndClear(&addInfo);
+    return analysed;
+}
+
+tagVELTErrorCode CreateVocDeu(CVELT_IUnknown* outer, CVELT_VocDeu** out, CVELT_IUnknown* language,
+                              CVELT_IStorage* storage, const char* name, int32_t flags,
+                              int32_t withTrigram) {
+    return CreateVocOf(outer, out, language, storage, name, flags, withTrigram);
+}
+
+// ---- the factory -------------------------------------------------------------------------------
+
+CVELT_FactoryVocDeu::CVELT_FactoryVocDeu(CVELT_IUnknown* outer, CVELT_IUnknown* language)
+    : CVELT_IFactory(outer), language_(AddRefed(language)) {}
+
+CVELT_FactoryVocDeu::~CVELT_FactoryVocDeu() {
+    ReleaseAndClear(&language_);
+}
+
+tagVELTErrorCode CVELT_FactoryVocDeu::CreateInstance(CVELT_IUnknown* outer, uint64_t kind,
+                                                     CVELT_IUnknown** out,
+                                                     const OpenDescriptor* descriptor) {
+    if (!out) return VELT_E_BAD_ARGUMENT;
+    *out = nullptr;
+    if (kind < kFirstVocKind || kind > kLastVocKind) return VELT_E_NO_INTERFACE;
+    SVocOpenRequest request;
+    const tagVELTErrorCode resolved = ResolveVocOpenRequest(language_, descriptor, &request);
+    if (resolved != VELT_OK) return resolved;
+    tagVELTErrorCode result = VELT_OK;
+    if (kind <= kLastDeuVocKind) {
+        CVELT_VocDeu* voc = nullptr;
+        result = CreateVocDeu(outer, &voc, language_, request.storage, descriptor->name,
+                              request.flags, request.withTrigram);
+        *out = static_cast<CVELT_IVocMorf*>(voc);
+    } else {
+        CVELT_Voc* voc = nullptr;
+        result = CreateVoc(outer, &voc, language_, request.storage, descriptor->name, request.flags,
+                           request.withTrigram);
+        *out = static_cast<CVELT_IVocMorf*>(voc);
+    }
+    ReleaseAndClear(&request.storage);
+    return result;
+}
+
+tagVELTErrorCode CreateFactoryVocDeu(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                     CVELT_IUnknown* language) {
+    if (!out) return VELT_E_BAD_ARGUMENT;
+    *out = nullptr;
+    if (!language) return VELT_E_BAD_ARGUMENT;
+    CVELT_FactoryVocDeu* factory = nullptr;
+    const tagVELTErrorCode result = NewComponent(&factory, outer, language);
+    *out = factory;
+    return result;
+}
