@@ -23,13 +23,6 @@
 
 namespace {
 
-// The German additional-information factory comes with its language module; until then a
-// request for its additional information answers 51.
-tagVELTErrorCode AddInfoNotYetAvailable(CVELT_IFactory** out) {
-    if (out) *out = nullptr;
-    return VELT_E_NOT_SUPPORTED;
-}
-
 using TemplateCreator = tagVELTErrorCode (*)(CVELT_IUnknown* outer, CVELT_ITemplate** out,
                                              uint16_t langId, CVELT_IUnknown* source);
 
