@@ -111,6 +111,7 @@ tagVELTErrorCode ParseClsAltSection(uint8_t* block, uint32_t size, _ClsAlt_Data*
     tables->classes = block + classesAt;
     tables->records = block + recordsAt;
     tables->data = block + dataAt;
+    tables->end = block + end;
     return VELT_OK;
 }
 
@@ -177,7 +178,11 @@ tagVELTErrorCode CVELT_ClsAlt::FindAlternatives(tagClsAltTriple* triple, tagClsA
          r += kRecordSize) {
         if (r[1] != key) continue;
         record->mark = r[0] & 1;
-        record->data = data + LoadU16(r + 4);
+        const uint8_t* text = data + LoadU16(r + 4);
+        // The data is a text to its users: one that runs off the section is handed out empty.
+        if (end && (text >= end || !std::memchr(text, 0, static_cast<size_t>(end - text))))
+            text = reinterpret_cast<const uint8_t*>("");
+        record->data = text;
         record->value = LoadU16(r + 2);
         record->value7 = static_cast<uint8_t>(r[0] >> 1);
         return VELT_OK;

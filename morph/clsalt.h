@@ -63,6 +63,8 @@ struct _ClsAlt_Data {
     const uint8_t* records;
     const uint8_t* data;
     uint8_t* block;
+    // Just past the tables (the check byte): a record's data is never read beyond it.
+    const uint8_t* end;
 };
 
 // Takes the tables from a section (header included, check byte last) and checks every offset,
@@ -82,7 +84,8 @@ public:
     virtual tagVELTErrorCode Reserved(int32_t unused, uint32_t* out) = 0;
     // 0 with the record; 2 when no group holds the class (searched); 50 for an index outside the
     // groups, a negative class or variant, a class outside its group or no record for the
-    // variant.
+    // variant. A record whose data has no terminating zero before the section's end hands out
+    // an empty text.
     virtual tagVELTErrorCode FindAlternatives(tagClsAltTriple* triple, tagClsAltRecord* record) = 0;
     // An enumerator of the triples: only marked groups, classes and records with the flag; a
     // group mask of 0 takes every group, else bit (group mod 32) must be set.

@@ -1,6 +1,8 @@
 #include "testsupport/clsaltwriter.h"
 
+#include <map>
 #include <stdexcept>
+#include <string>
 
 namespace velt::test {
 
@@ -48,6 +50,7 @@ Bytes ClsAltWriter::Compose(Layout* layoutOut) const {
 
     layout.records = out.size();
     Bytes data;
+    std::map<std::string, size_t> shared;
     size_t entry = 0;
     for (size_t g = 0; g < groups_.size(); ++g) {
         const Group& group = groups_[g];
@@ -71,8 +74,15 @@ Bytes ClsAltWriter::Compose(Layout* layoutOut) const {
                 out[pos] = static_cast<uint8_t>((r.mark ? 1 : 0) | ((r.value7 & 0x7F) << 1));
                 out[pos + 1] = r.variantKey;
                 PutU16(out, pos + 2, r.value);
-                PutU16(out, pos + 4, static_cast<uint16_t>(data.size()));
-                data.insert(data.end(), r.data.begin(), r.data.end());
+                // Equal data is stored once: the records address it by a 16-bit offset.
+                const std::string key(r.data.begin(), r.data.end());
+                auto known = shared.find(key);
+                if (known == shared.end()) {
+                    if (data.size() > 0xFFFF) throw std::length_error("data area beyond 64 KiB");
+                    known = shared.emplace(key, data.size()).first;
+                    data.insert(data.end(), r.data.begin(), r.data.end());
+                }
+                PutU16(out, pos + 4, static_cast<uint16_t>(known->second));
             }
             PutU32(out, out.size(), kTerminator);
         }

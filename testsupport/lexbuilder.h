@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <exception>
 #include <new>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,9 +16,11 @@
 #include "morph/article.h"
 #include "morph/errors.h"
 #include "morph/langobject.h"
+#include "testsupport/clsaltwriter.h"
 #include "testsupport/flexwriter.h"
 #include "testsupport/lexwriter.h"
 #include "testsupport/morfwriter.h"
+#include "testsupport/trigramwriter.h"
 #include "testsupport/vocwriter.h"
 
 class CVELT_Object;
@@ -75,6 +78,10 @@ public:
     // Articles of a common-words section "COMM" beside "VOCW", as the engines open a main
     // dictionary.
     std::vector<_VELT_Article> common;
+    // A "CLSALT" section of class alternatives and a "3GRAM" trigram model after the
+    // vocabularies, when set (the teach engine needs both).
+    std::optional<ClsAltWriter> clsAlt;
+    std::optional<GramSection> trigrams;
 
     MorfWriter Paradigms() const;
     // Every group ending (missing forms "-" left out), the empty ending and the further ones.

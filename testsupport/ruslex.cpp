@@ -134,6 +134,8 @@ tagVELTErrorCode RusLexBuilder::Build(Bytes* out) const {
             inve.packingMode = packingMode;
             lex.Add("INVE", inve);
         }
+        if (clsAlt) lex.Add("CLSALT", *clsAlt);
+        if (trigrams) lex.Add("3GRAM", *trigrams);
         lex.AddContainer("ADDINFO", AddInfoContainer(records));
         *out = lex.Build();
     });

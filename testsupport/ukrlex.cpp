@@ -124,6 +124,8 @@ tagVELTErrorCode UkrLexBuilder::Build(Bytes* out) const {
         const VocWriter comm = CommonVocabulary(packer);
         if (withCommon || comm.Count() > 0) lex.Add("COMM", comm);
         if (inverse) lex.Add("INVE", InverseVocabulary(packer, sorted, kUkrLangId));
+        if (clsAlt) lex.Add("CLSALT", *clsAlt);
+        if (trigrams) lex.Add("3GRAM", *trigrams);
         *out = lex.Build();
     });
     packer->Release();

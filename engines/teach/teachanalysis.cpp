@@ -53,7 +53,7 @@ void ReadEntryNotation(CVELT_Teach* engine, const tagTeachWordRequest& request,
     _VELT_Article article = {};
     if (ParseArticle(&article, word) != VELT_OK || article.classCount < 1) return;
     if (chars->CheckWordChars(article.word, nullptr) != VELT_OK) return;
-    if (!ValidateArticle(&article, chars, morf, nullptr, 1)) return;
+    if (ValidateArticle(&article, chars, morf, nullptr, 1) != VELT_VA_OK) return;
     tagCasePattern pattern = {};
     if (chars->GetCasePattern(article.word, &pattern) != VELT_OK) return;
     if (pattern.kind != 0) {

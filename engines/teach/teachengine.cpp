@@ -5,6 +5,7 @@
 
 #include "base/faultseam.h"
 #include "engines/teach/teachobject.h"
+#include "engines/teach/teachsynth.h"
 #include "engines/teach/teachenum.h"
 #include "engines/teach/teachwordset.h"
 #include "morph/charclass.h"
@@ -602,9 +603,36 @@ uint16_t CVELT_Teach::DelDlg(const tagTeachWordRequest* request, tagTeachWordInf
                         teachop::DelDlg);
 }
 
-uint16_t CVELT_Teach::MatchArticleClass(const tagTeachWordRequest*, const int16_t*) {
-    // Needs the candidate synthesis.
-    return MapTeachCode(VELT_E_NOT_SUPPORTED, teachop::AddDlg);
+uint16_t CVELT_Teach::MatchArticleClass(const tagTeachWordRequest* request,
+                                        const uint32_t* wanted) {
+    // The first user id is where the word goes: without one there is nothing to do.
+    if (!request || request->userCount == 0 || !request->userIds)
+        return MapTeachCode(VELT_E_BAD_ARGUMENT, teachop::AddDlg);
+    const uint32_t target = request->userIds[0];
+    uint32_t mode = 1;
+    for (int round = 0; round < 4; ++round) {
+        char buffer[64] = {};
+        tagTeachWordInfo info = {};
+        info.buffer = buffer;
+        info.capacity = sizeof buffer;
+        if (Check(mode, request, &info) != 0) break;
+        uint16_t count = 0;
+        if (ExplainWord(1, request, &count, 0) != 0 || !wordSet_) break;
+        for (uint32_t i = 0; i < wordSet_->GetCount(); ++i) {
+            tagTeachWordQuery query = {};
+            query.itemIndex = static_cast<uint16_t>(i);
+            _VELT_Article article = {};
+            if (wordSet_->BuildArticle(&query, &article) != VELT_OK) continue;
+            tagArticleInfo grammar = {};
+            if (morf_->GetArticleInfo(&article, &grammar) != VELT_OK) continue;
+            const bool matches =
+                !wanted || (static_cast<uint32_t>(grammar.category) == wanted[0] &&
+                            (wanted[1] == 0xFFFFFFFFu || (grammar.flags & wanted[1]) == wanted[1]));
+            if (matches) return AddUdr(target, &query) == 0 ? kTeachOk : kTeachFailed;
+        }
+        if (info.status == 0) mode = 2;
+    }
+    return MapTeachCode(VELT_E_NOT_AVAILABLE, teachop::AddDlg);
 }
 
 // ---- word sets ----
@@ -648,8 +676,7 @@ uint16_t CVELT_Teach::ExplainWord(uint32_t mode, const tagTeachWordRequest* requ
     if (count) *count = 0;
     if (mode == 0) return MapTeachCode(ExplainReadings(request, count), teachop::ExplainWord);
     if (mode > 1) return 0;
-    // The synthesised paradigms come with the candidate synthesis.
-    return MapTeachCode(VELT_E_NOT_SUPPORTED, teachop::ExplainWord);
+    return MapTeachCode(ExplainWordSynth(this, request, count), teachop::ExplainWord);
 }
 
 uint16_t CVELT_Teach::Filtrate(const tagTeachWordQuery* query, tagTeachFilterResult* result,

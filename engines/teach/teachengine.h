@@ -260,9 +260,11 @@ public:
                             uint64_t callerValue, void* owner, uint32_t flags) = 0;
     virtual uint16_t AddUdr(uint32_t id, const tagTeachWordQuery* query) = 0;
     virtual uint16_t DelUdr(uint32_t id, const tagTeachWordQuery* query) = 0;
-    // Comes with the candidate synthesis; answers 2 until then.
+    // Teaches the word without a dialog as the first synthesised candidate of the wanted
+    // class, a pair {class, flag mask} (none: any candidate; mask 0xFFFFFFFF: any flags), into
+    // the request's first user dictionary.
     virtual uint16_t MatchArticleClass(const tagTeachWordRequest* request,
-                                       const int16_t* wanted) = 0;
+                                       const uint32_t* wanted) = 0;
     virtual uint16_t ExplainWord(uint32_t mode, const tagTeachWordRequest* request,
                                  uint16_t* count, uint32_t value) = 0;
     virtual uint16_t Filtrate(const tagTeachWordQuery* query, tagTeachFilterResult* result,

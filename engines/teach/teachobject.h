@@ -37,7 +37,7 @@ public:
     uint16_t AddUdr(uint32_t id, const tagTeachWordQuery* query) override;
     uint16_t DelUdr(uint32_t id, const tagTeachWordQuery* query) override;
     uint16_t MatchArticleClass(const tagTeachWordRequest* request,
-                               const int16_t* wanted) override;
+                               const uint32_t* wanted) override;
     uint16_t ExplainWord(uint32_t mode, const tagTeachWordRequest* request, uint16_t* count,
                          uint32_t value) override;
     uint16_t Filtrate(const tagTeachWordQuery* query, tagTeachFilterResult* result,

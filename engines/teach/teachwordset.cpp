@@ -46,7 +46,17 @@ uint32_t KindOfBits(uint32_t bits) {
 
 } // namespace
 
-CTeachWordSet::CTeachWordSet(CVELT_IUnknown* outer) : CIWordSet(outer) {
+uint32_t TeachItemDescriptor(const tagTeachWordItem& item) {
+    const uint32_t d = item.state;
+    return item.extra2 + (static_cast<uint32_t>(item.extra) << 17) +
+           ((d & 0x1) ? 0x10000u : 0) + ((d & 0x2) ? 0x20000u : 0) +
+           ((d & 0x4) ? 0x1000000u : 0) + ((d & 0x8) ? 0x2000000u : 0) +
+           ((d & 0x10) ? 0x4000000u : 0) + ((d & 0x20) ? 0x8000000u : 0) +
+           ((d & 0x40) ? 0x10000000u : 0);
+}
+
+CTeachWordSet::CTeachWordSet(CVELT_IUnknown* outer)
+    : CIWordSet(outer), capacity_(kTeachSetCapacity) {
     strings_.SetCompare(nullptr, CompareBytes, 0);
     formLists_.SetCompare(nullptr, ComparePointerLists, 0);
 }
@@ -164,7 +174,7 @@ tagVELTErrorCode CTeachWordSet::Classify(tagTeachWordItem* item) {
 }
 
 tagVELTErrorCode CTeachWordSet::AddItem(tagTeachWordItem item) {
-    if (items_.size() >= kTeachSetCapacity) return VELT_E_BUFFER_TOO_SMALL;
+    if (items_.size() >= capacity_) return VELT_E_BUFFER_TOO_SMALL;
     std::vector<const char*> list;
     try {
         if (FromParadigm(item)) {
@@ -211,12 +221,7 @@ tagVELTErrorCode CTeachWordSet::AddItem(tagTeachWordItem item) {
     }
     const tagVELTErrorCode classified = Classify(&item);
     if (classified != VELT_OK) return classified;
-    const uint32_t d = item.state;
-    item.descriptor = item.extra2 + (static_cast<uint32_t>(item.extra) << 17) +
-                      ((d & 0x1) ? 0x10000u : 0) + ((d & 0x2) ? 0x20000u : 0) +
-                      ((d & 0x4) ? 0x1000000u : 0) + ((d & 0x8) ? 0x2000000u : 0) +
-                      ((d & 0x10) ? 0x4000000u : 0) + ((d & 0x20) ? 0x8000000u : 0) +
-                      ((d & 0x40) ? 0x10000000u : 0);
+    item.descriptor = TeachItemDescriptor(item);
     try {
         items_.push_back(item);
     } catch (const std::bad_alloc&) {

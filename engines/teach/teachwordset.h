@@ -8,6 +8,13 @@
 #include "base/containers.h"
 #include "engines/teach/teachobject.h"
 
+// A set holds at most this many items, as the version record tells the dialogs.
+inline constexpr size_t kTeachSetCapacity = 1024;
+
+// The rank of an item among the candidates: its score (extra) above everything but the state D
+// bits, the class alternative's weight (extra2) last.
+uint32_t TeachItemDescriptor(const tagTeachWordItem& item);
+
 class CTeachWordSet : public CIWordSet {
 public:
     explicit CTeachWordSet(CVELT_IUnknown* outer = nullptr);
@@ -51,6 +58,8 @@ protected:
     const char* missing_ = nullptr;
     const char* lowerWord_ = nullptr;
     uint32_t allowedMask_ = 0;
+    // AddItem refuses items beyond this many.
+    size_t capacity_;
 };
 
 class CHomonSet : public CTeachWordSet {
@@ -66,7 +75,6 @@ private:
     tagAnalysisItem work_[9] = {};
 };
 
-// A set holds at most this many items, as the version record tells the dialogs.
-inline constexpr size_t kTeachSetCapacity = 1024;
+
 inline constexpr size_t kTeachFormCapacity = 256;
 inline constexpr size_t kTeachNodeCapacity = 128;

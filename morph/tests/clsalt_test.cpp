@@ -214,6 +214,38 @@ TEST_F(ClsAltTest, SectionWithoutRecordsEndsAtOnce) {
     ReleaseAndClear(&enumerator);
 }
 
+TEST_F(ClsAltTest, DataWithoutAnEndBeforeTheCheckByteIsHandedOutEmpty) {
+    ClsAltWriter writer;
+    writer.AddGroup(1, {ClsAltClassDesc{true,
+                                        {ClsAltRecordDesc{0, true, 0, 1, Bytes{'A', 0}},
+                                         ClsAltRecordDesc{1, true, 0, 2, Bytes{'E', 'F'}}}}});
+    ASSERT_EQ(Make(writer.Build()), VELT_OK);
+    tagClsAltTriple triple = {0, 1, 0};
+    tagClsAltRecord record;
+    ASSERT_EQ(component_->FindAlternatives(&triple, &record), VELT_OK);
+    EXPECT_EQ(Text(record.data), "A");
+    triple = {0, 1, 1};
+    ASSERT_EQ(component_->FindAlternatives(&triple, &record), VELT_OK);
+    EXPECT_EQ(record.value, 2);
+    EXPECT_EQ(Text(record.data), "");
+}
+
+TEST_F(ClsAltTest, EqualDataIsStoredOnce) {
+    ClsAltWriter writer;
+    writer.AddGroup(1, {ClsAltClassDesc{true,
+                                        {ClsAltRecordDesc{0, true, 0, 1, Bytes{'A', 'B', 0}},
+                                         ClsAltRecordDesc{1, true, 0, 2, Bytes{'C', 0}},
+                                         ClsAltRecordDesc{2, true, 0, 3, Bytes{'A', 'B', 0}}}}});
+    ASSERT_EQ(Make(writer.Build()), VELT_OK);
+    tagClsAltRecord first, third;
+    tagClsAltTriple triple = {0, 1, 0};
+    ASSERT_EQ(component_->FindAlternatives(&triple, &first), VELT_OK);
+    triple = {0, 1, 2};
+    ASSERT_EQ(component_->FindAlternatives(&triple, &third), VELT_OK);
+    EXPECT_EQ(first.data, third.data);
+    EXPECT_EQ(Text(third.data), "AB");
+}
+
 TEST_F(ClsAltTest, ClassesMaySharePartsOfARecordList) {
     const ClsAltWriter writer = Invented();
     const ClsAltWriter::Layout layout = writer.LayoutOf();

@@ -16,6 +16,7 @@
 #include "store/vocmodify.h"
 #include "tools/lexbuild/azreader.h"
 #include "testsupport/clsaltwriter.h"
+#include "tools/lexbuild/clsalt.h"
 #include "testsupport/flexwriter.h"
 #include "testsupport/morfwriter.h"
 #include "morph/trigram.h"
@@ -242,17 +243,6 @@ bool BuildLex(LexInput& input, const std::string& work, test::Bytes* out, std::s
     flex.AddEnding("");
     test::ClsAltWriter clsalt;
     clsalt.SetLangId(kRusLangId);
-    // Class and alternation row pairs in use, per group.
-    std::vector<std::set<std::pair<int, int>>> used(kGroupCount);
-    for (const _VELT_Article& article : input.articles) {
-        const int16_t c = article.classes[0];
-        for (int g = kGroupCount - 1; g >= 0; --g) {
-            if (c < LayoutOf(g).firstClass) continue;
-            used[static_cast<size_t>(g)].insert(
-                {c - LayoutOf(g).firstClass, article.classCount > 1 ? article.classes[1] : 0});
-            break;
-        }
-    }
     for (int g = 0; g < kGroupCount; ++g) {
         const GroupLayout& layout = LayoutOf(g);
         const GroupTables* tables = input.tables[static_cast<size_t>(g)];
@@ -286,12 +276,7 @@ bool BuildLex(LexInput& input, const std::string& work, test::Bytes* out, std::s
             *error = "group " + std::to_string(g) + ": more than 255 classes for CLSALT";
             return false;
         }
-        for (const auto& [row, alternation] : used[static_cast<size_t>(g)]) {
-            if (row < 0 || static_cast<size_t>(row) >= classes.size()) continue;
-            test::ClsAltRecordDesc record;
-            record.variantKey = static_cast<uint8_t>(alternation);
-            classes[static_cast<size_t>(row)].records.push_back(record);
-        }
+        classes = ClsAltClasses(g, classes.size(), tables, input.articles);
         clsalt.AddGroup(static_cast<uint16_t>(layout.firstClass), classes);
     }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "morph/check.h"
+#include "morph/clsalt.h"
 #include "morph/suggest.h"
 #include "store/storage.h"
 #include "store/vocabulary.h"
@@ -199,6 +200,16 @@ uint64_t CompareInverse(const OpenedLex& lex, const std::vector<_VELT_Article>& 
         return expected.empty() ? 0 : expected.size();
     }
     CVELT_IVoc* inverse = static_cast<CVELT_IVoc*>(static_cast<CVELT_IUnknown*>(out));
+    // Every article the teach engine may take as an analog needs its class alternative.
+    CVELT_IClsAlt* clsalt = nullptr;
+    uint64_t missing = 0;
+    out = nullptr;
+    if (lex.Language()->QueryInterface(VELT_CID_CLSALT, &out) == VELT_OK && out)
+        clsalt = static_cast<CVELT_IClsAlt*>(static_cast<CVELT_IUnknown*>(out));
+    if (!clsalt) {
+        note("the language object gives no class alternatives");
+        ++missing;
+    }
     CVELT_IEnumVoc* enumerator = nullptr;
     uint64_t differences = 0;
     size_t at = 0;
@@ -224,6 +235,14 @@ uint64_t CompareInverse(const OpenedLex& lex, const std::vector<_VELT_Article>& 
                 note("article " + std::to_string(at) + " reads back as " +
                      InternalToUtf8(article.word));
             }
+            tagClsAltTriple triple = {-1, static_cast<uint16_t>(article.classes[0]),
+                                      article.classCount > 1 ? article.classes[1] : int16_t{0}};
+            tagClsAltRecord record = {};
+            if (clsalt && clsalt->FindAlternatives(&triple, &record) != VELT_OK) {
+                ++differences;
+                note("no class alternative for class " + std::to_string(article.classes[0]) +
+                     " row " + std::to_string(triple.variant));
+            }
             ++at;
         }
         enumerator->Release();
@@ -233,7 +252,8 @@ uint64_t CompareInverse(const OpenedLex& lex, const std::vector<_VELT_Article>& 
         note(std::to_string(at) + " articles read back of " + std::to_string(expected.size()));
     }
     inverse->Release();
-    return differences;
+    ReleaseAndClear(&clsalt);
+    return differences + missing;
 }
 
 } // namespace velt::lexbuild

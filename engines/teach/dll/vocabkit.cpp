@@ -1,57 +1,22 @@
-// vocabkit.dll: the factory of the teach engine and of the language objects it is built over.
+// vocabkit.dll: the factory of the teach engine, the host teach object and the language objects
+// they are built over.
 #include <cstdint>
 
-#include "base/langid.h"
-#include "engines/teach/teachengine.h"
-#include "morph/langobject.h"
-#include "morph/langtable.h"
+#include "engines/teach/dll/vocabkitfactory.h"
 
 namespace {
 
 constexpr unsigned long kProcessAttach = 1;
 constexpr unsigned long kProcessDetach = 0;
-constexpr uint64_t kKindLanguageObject = 2;
-constexpr uint64_t kKindTeachEngine = 104;
 
 void* g_module = nullptr;
 
-VELT_ObjectCreator LanguageCreator(uint16_t langId) {
-    switch (PrimaryLangId(langId)) {
-    case 9: return CreateObjectEng;
-    case 12: return CreateObjectFra;
-    case 7: return CreateObjectDeu;
-    case 16: return CreateObjectIta;
-    case 22: return CreateObjectPrt;
-    case 25: return CreateObjectRus;
-    case 10: return CreateObjectEsp;
-    case 34: return CreateObjectUkr;
-    default: return nullptr;
-    }
-}
-
 } // namespace
 
-// The locator's six parameters; vocabkit takes no flags, so the sixth is not read.
 extern "C" tagVELTErrorCode DLL_CreateInstance(CVELT_IUnknown* outer, uint64_t kind, void** out,
                                                uint16_t langId, uint16_t uiLangId,
                                                uint32_t /*flags: not used*/) {
-    if (!out) return VELT_E_BAD_ARGUMENT;
-    *out = nullptr;
-    tagVELTErrorCode result = VELT_E_NO_INTERFACE;
-    if (kind == kKindLanguageObject) {
-        const VELT_ObjectCreator creator = LanguageCreator(langId);
-        if (!creator) return VELT_E_NO_INTERFACE;
-        CVELT_Object* object = nullptr;
-        result = creator(outer, &object, langId);
-        *out = result == VELT_OK ? static_cast<CVELT_IUnknown*>(object) : nullptr;
-        if (result != VELT_OK && object) object->Release();
-    } else if (kind == kKindTeachEngine) {
-        CVELT_ITeach* engine = nullptr;
-        result = CreateTeachEngine(outer, &engine, langId, uiLangId, nullptr);
-        *out = engine;
-    }
-    if (result == VELT_OK && !*out) return VELT_E_NO_INTERFACE;
-    return result;
+    return VocabkitCreateInstance(outer, kind, out, langId, uiLangId);
 }
 
 // Only the module instance is kept: nothing else may happen under the loader lock.

@@ -1,6 +1,7 @@
 // vocabkit.dll as a host uses it: loaded by its full path, its factory bound by name and by
 // ordinal, the language objects of kind 2 and the teach engine of kind 104 driven in a host's
-// order over the real Russian dictionary.
+// order over the real Russian dictionary, and the host teach object of kind 103 reached through
+// the component locator as spellcore reaches it.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -12,7 +13,11 @@
 #include <iterator>
 #include <string>
 
+#include "engines/speller/teach/systeach.h"
 #include "engines/teach/teachengine.h"
+#include "morph/morftables.h"
+#include "store/vocmanager.h"
+#include "testsupport/ruslex.h"
 #include "testsupport/scratch.h"
 
 namespace {
@@ -72,6 +77,7 @@ TEST_F(Vocabkit, FactoryByNameAndOrdinal) {
         {2, 0x0419, VELT_OK},  {2, 0x0422, VELT_OK},  {2, 0x0409, VELT_OK},
         {2, 0x0413, VELT_E_NO_INTERFACE}, {7, 0x0419, VELT_E_NO_INTERFACE},
         {104, 0x0419, VELT_OK}, {104, 0x0413, VELT_E_NO_INTERFACE},
+        {103, 0x0419, VELT_OK}, {103, 0x0422, VELT_OK}, {103, 0x0413, VELT_E_NO_INTERFACE},
     };
     for (const Case& c : cases) {
         void* out = reinterpret_cast<void*>(1);
@@ -188,6 +194,85 @@ TEST_F(Vocabkit, LastReleaseOfAnOpenEngineClosesItsDictionaries) {
                               OPEN_EXISTING, 0, nullptr);
     EXPECT_NE(file, INVALID_HANDLE_VALUE);
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+}
+
+// ---- kind 103 through the locator ----
+
+constexpr char kTeachKey[] = "SOFTWARE\\Tervalonic\\Teach\\1049";
+
+void SetTeachValue(const char* name, const std::string& text) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kTeachKey, 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                             static_cast<DWORD>(text.size() + 1)),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+class HostTeachObject : public ::testing::Test {
+protected:
+    void SetUp() override {
+        lex_ = VELT_RU_LEX;
+        if (!std::filesystem::exists(lex_)) GTEST_SKIP() << "ru.lex is not built (./build.sh dict)";
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, kTeachKey);
+        SetTeachValue("Engine", Windows(VELT_VOCABKIT_PATH));
+        SetTeachValue("Dictionary", Windows(lex_));
+    }
+    void TearDown() override { RegDeleteKeyA(HKEY_LOCAL_MACHINE, kTeachKey); }
+
+    std::string lex_;
+    velt::test::ScratchDir scratch;
+};
+
+TEST_F(HostTeachObject, KindOneHundredThreeInAHostsOrder) {
+    CSYS_ITeach* teach = nullptr;
+    ASSERT_EQ(CreateSysTeach(nullptr, &teach, 0x0419, 0x0419, 0), VELT_OK);
+    ASSERT_NE(teach, nullptr);
+    EXPECT_NE(GetModuleHandleA("vocabkit.dll"), nullptr);
+    ASSERT_EQ(teach->Init(), VELT_OK);
+    ASSERT_EQ(teach->Open(nullptr), VELT_OK); // the registration's dictionary
+
+    // Interface 27: the morphology of the dictionary's language, which analyses стол.
+    void* out = nullptr;
+    ASSERT_EQ(teach->QueryInterface(27, &out), VELT_OK);
+    ASSERT_NE(out, nullptr);
+    CVELT_IMorf* morf = static_cast<CVELT_IMorf*>(static_cast<CVELT_IUnknown*>(out));
+    CVELT_IEnum* forms = nullptr;
+    ASSERT_EQ(morf->EnumForms(velt::test::RusText("стол").c_str(), 0, &forms), VELT_OK);
+    ASSERT_NE(forms, nullptr);
+    forms->Release();
+    morf->Release();
+
+    uint64_t count = 5;
+    EXPECT_EQ(teach->GetAddResult(nullptr, &count), VELT_OK);
+    EXPECT_EQ(count, 0u);
+
+    // A user dictionary in the host's list: the add dialog has no runner in this library, so
+    // it answers 2 and the file stays as it was.
+    const std::string user = scratch.file("user.txt");
+    std::ofstream(Windows(user), std::ios::binary) << "#LID 1049\r\n";
+    const std::string before = FileBytes(user);
+    const std::string userPath = Windows(user);
+    velt::tagVocDescriptor descriptor = {};
+    descriptor.size = sizeof descriptor;
+    descriptor.path = userPath.c_str();
+    const velt::tagVocDescriptor* listed[] = {&descriptor};
+    tagTeachDicList list = {1, 0, listed};
+    const std::string word = Ansi(L"\x0445\x0435\x0439\x0442\x0435\x0440"); // хейтер
+    EXPECT_EQ(teach->AddDlg(&list, word.c_str(), nullptr, 0), VELT_E_NOT_AVAILABLE);
+    EXPECT_EQ(teach->DelDlg(&list, word.c_str(), nullptr, 0), VELT_E_NOT_AVAILABLE);
+    EXPECT_EQ(list.current, 0);
+    EXPECT_EQ(FileBytes(user), before);
+    count = 5;
+    EXPECT_EQ(teach->GetAddResult(nullptr, &count), VELT_OK);
+    EXPECT_EQ(count, 0u);
+
+    EXPECT_EQ(teach->Close(), VELT_OK);
+    EXPECT_EQ(teach->Term(), VELT_OK);
+    EXPECT_EQ(teach->Release(), 0u);
+    EXPECT_EQ(GetModuleHandleA("vocabkit.dll"), nullptr);
 }
 
 } // namespace

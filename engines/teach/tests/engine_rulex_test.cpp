@@ -490,7 +490,7 @@ TEST_F(TeachOverRuLex, EntryNotationGivesTheExplicitArticle) {
     OpenMain();
     const _VELT_Article table = Reading("стол");
     std::string valid = External("стол") + "$" + std::to_string(table.classes[0]);
-    for (int i = 1; i < table.classCount; ++i) valid += "." + std::to_string(table.classes[i]);
+    for (int i = 1; i < table.classCount; ++i) valid += " " + std::to_string(table.classes[i]);
     tagTeachWordAnalysis analysis;
     uint64_t count = 0;
     tagTeachWordRequest request = {valid.c_str(), static_cast<uint16_t>(valid.size()), 0,
@@ -498,6 +498,13 @@ TEST_F(TeachOverRuLex, EntryNotationGivesTheExplicitArticle) {
     ASSERT_EQ(AnalyseWordRequest(object(), &request, &analysis, nullptr, &count), VELT_OK);
     EXPECT_STREQ(analysis.explicitArticle.word, velt::test::RusText("стол").c_str());
     EXPECT_STREQ(analysis.word, velt::test::RusText("стол").c_str());
+    // A base form beyond the paradigm's forms: the morphology refuses the article.
+    const std::string beyond = External("стол") + "$" + std::to_string(table.classes[0]) + " " +
+                               std::to_string(table.classes[1]) + " 99";
+    request = {beyond.c_str(), static_cast<uint16_t>(beyond.size()), 0,
+               static_cast<uint16_t>(beyond.size()), 0, 0, nullptr, nullptr};
+    ASSERT_EQ(AnalyseWordRequest(object(), &request, &analysis, nullptr, &count), VELT_OK);
+    EXPECT_EQ(analysis.explicitArticle.word[0], 0);
     // A class number the morphology does not have: no explicit article.
     const std::string invalid = External("стол") + "$9999";
     request = {invalid.c_str(), static_cast<uint16_t>(invalid.size()), 0,

@@ -8,6 +8,7 @@
 #include "testsupport/trigramwriter.h"
 #include "tools/lexbuild/allocator.h"
 #include "tools/lexbuild/azreader.h"
+#include "tools/lexbuild/clsalt.h"
 #include "tools/lexbuild/lexout.h"
 #include "tools/lexbuild/mapping.h"
 #include "tools/lexbuild/selfcheck.h"
@@ -714,6 +715,56 @@ TEST(LexOut, TheInverseVocabularyGrowsItsKeyForLongSharedEndings) {
         EXPECT_GT(CompareInverse(opened, shifted, 0, nullptr), 0u);
     }
     std::remove(path.c_str());
+}
+
+} // namespace
+} // namespace velt::lexbuild
+
+namespace velt::lexbuild {
+namespace {
+
+// The class alternatives of a group: weights by lemma count (0 below three), the genders of the
+// class's nouns and the letters before the stem alternation of the article's first form.
+TEST(ClsAlt, WeightsGendersAndLettersOfTheClassesInUse) {
+    GroupTables tables;
+    tables.endings.assign(3, std::vector<std::string>(12, ""));
+    tables.alternations = {"", "\xAE*"}; // "", "о*"
+    tables.alternationRows = {std::vector<uint8_t>(12, 0), std::vector<uint8_t>(12, 1)};
+    auto noun = [](const char16_t* word, int16_t c, int16_t row, int16_t gender) {
+        return VocArticle(RusInternal(word), {c, row, 0, gender});
+    };
+    const std::vector<_VELT_Article> articles = {
+        noun(u"стол", 1, 0, 1), noun(u"слон", 1, 0, 1), noun(u"сом", 1, 0, 1),
+        noun(u"сон", 1, 1, 1),  noun(u"лоб", 1, 1, 1),                 // row 1: "о*" ends them
+        noun(u"ночь", 2, 0, 2), noun(u"тень", 2, 0, 6),                // two lemmas: weight 0
+        noun(u"ос", 1, 1, 1),                                         // the alternation starts it
+    };
+    const std::vector<test::ClsAltClassDesc> classes =
+        ClsAltClasses(kNoun, 3, &tables, articles);
+    ASSERT_EQ(classes.size(), 3u);
+    EXPECT_TRUE(classes[0].records.empty());
+    ASSERT_EQ(classes[1].records.size(), 2u);
+    const test::ClsAltRecordDesc& plain = classes[1].records[0];
+    EXPECT_EQ(plain.variantKey, 0);
+    EXPECT_EQ(plain.value, 3);
+    EXPECT_EQ(plain.value7, 1);
+    EXPECT_EQ(plain.data, (test::Bytes{0xAB, 0xAC, 0xAD, 0})); // л, м, н in code order
+    const test::ClsAltRecordDesc& fleeting = classes[1].records[1];
+    EXPECT_EQ(fleeting.variantKey, 1);
+    EXPECT_EQ(fleeting.value, 3);
+    EXPECT_EQ(fleeting.data, (test::Bytes{'!', 0xAB, 0xE1, 0})); // !, л, с
+    ASSERT_EQ(classes[2].records.size(), 1u);
+    EXPECT_EQ(classes[2].records[0].value, 0);
+    EXPECT_EQ(classes[2].records[0].value7, 6); // feminine and neuter
+}
+
+TEST(ClsAlt, TheDefaultClassAlwaysHasItsRecord) {
+    const std::vector<test::ClsAltClassDesc> classes = ClsAltClasses(kAdverb, 2, nullptr, {});
+    ASSERT_EQ(classes.size(), 2u);
+    ASSERT_EQ(classes[0].records.size(), 1u); // 502
+    EXPECT_EQ(classes[0].records[0].value, 0);
+    EXPECT_EQ(classes[0].records[0].data, test::Bytes{0});
+    EXPECT_TRUE(classes[1].records.empty());
 }
 
 } // namespace

@@ -1,0 +1,11 @@
+// vocabkit's factory: the language objects (kind 2), the host teach object (kind 103) and the
+// teach engine (kind 104). The library's export and the test-only scripted library share it.
+#pragma once
+
+#include <cstdint>
+
+#include "morph/component.h"
+
+// The locator's six parameters; vocabkit takes no flags, so the sixth is not read.
+tagVELTErrorCode VocabkitCreateInstance(CVELT_IUnknown* outer, uint64_t kind, void** out,
+                                        uint16_t langId, uint16_t uiLangId);

@@ -1,0 +1,344 @@
+// New words taught over the real dictionary (build/data/ru.lex, or the folder VELT_DICT_DATA
+// names): the synthesised candidates of each word of the table, filtered by the dialog's node,
+// their lemma and forms, the best one written into a morphological user dictionary, which then
+// accepts the forms and still refuses the wrong one; and MatchArticleClass choosing by class.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engines/teach/teachobject.h"
+#include "engines/teach/tests/rulexpath.h"
+#include "store/vocmanager.h"
+#include "testsupport/ruslex.h"
+#include "testsupport/scratch.h"
+
+namespace {
+
+struct TaughtWord {
+    const char* taught;
+    uint16_t node;
+    const char* lemma;
+    std::vector<const char*> forms;
+    const char* wrong;
+    uint32_t articleFlags = 0; // article information flags the written reading must carry
+};
+
+const std::vector<TaughtWord>& RussianTable() {
+    static const std::vector<TaughtWord> table = {
+        {"гуглить", 31, "гуглить",
+         {"гуглю", "гуглишь", "гуглит", "гуглим", "гуглите", "гуглят", "гуглил", "гуглила",
+          "гуглили", "гугли"},
+         "гуглешь"},
+        {"лайкнул", 30, "лайкнуть",
+         {"лайкну", "лайкнешь", "лайкнет", "лайкнем", "лайкнете", "лайкнут", "лайкнула",
+          "лайкнули", "лайкни"},
+         "лайкнит"},
+        {"стримить", 31, "стримить",
+         {"стримлю", "стримишь", "стримит", "стримят", "стримил", "стримили"}, "стримю"},
+        {"лайкать", 31, "лайкать",
+         {"лайкаю", "лайкаешь", "лайкает", "лайкают", "лайкал", "лайкай"}, "лайкаит"},
+        {"хайповый", 28, "хайповый",
+         {"хайповая", "хайповое", "хайповые", "хайпового", "хайповой", "хайповому", "хайповым",
+          "хайповую", "хайповыми", "хайповых"},
+         "хайповыя"},
+        {"хейтер", 3, "хейтер",
+         {"хейтера", "хейтеру", "хейтером", "хейтере", "хейтеры", "хейтеров", "хейтерам",
+          "хейтерами", "хейтерах"},
+         "хейтерей", kTeachInfoAnimate},
+        {"хештеги", 4, "хештег",
+         {"хештег", "хештега", "хештегу", "хештегом", "хештеге", "хештегов", "хештегам",
+          "хештегами"},
+         "хештегы"},
+        {"лайфхак", 4, "лайфхак",
+         {"лайфхака", "лайфхаку", "лайфхаком", "лайфхаке", "лайфхаки", "лайфхаков"}, "лайфхакы"},
+        {"эсэмэска", 7, "эсэмэска",
+         {"эсэмэски", "эсэмэске", "эсэмэску", "эсэмэской", "эсэмэсок", "эсэмэскам",
+          "эсэмэсками"},
+         "эсэмэсков"},
+        {"криптовалюта", 7, "криптовалюта",
+         {"криптовалюты", "криптовалюте", "криптовалюту", "криптовалютой", "криптовалют",
+          "криптовалютам"},
+         "криптовалютов"},
+    };
+    return table;
+}
+
+class SynthOverRuLex : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path_ = DictionaryPath();
+        if (path_.empty()) GTEST_SKIP() << "ru.lex is not built (./build.sh dict)";
+        ASSERT_EQ(CreateTeachEngine(nullptr, &engine_, 0x0419, 0, nullptr), VELT_OK);
+        const uint8_t special[10] = {0, 0, 0xAD, 0, 0, 0x96, 0, 0, 0, 0};
+        ASSERT_EQ(engine_->Init(0, special), 0);
+        uint16_t langId = 0x0419;
+        ASSERT_EQ(engine_->OpenMdr(path_.c_str(), &langId, &mainId_), 0);
+    }
+    void TearDown() override {
+        if (engine_) engine_->Release();
+    }
+    CVELT_Teach* object() const { return static_cast<CVELT_Teach*>(engine_); }
+
+    std::string External(const std::string& utf8) const {
+        const std::string internal = velt::test::RusText(utf8);
+        char out[128] = {};
+        object()->Chars()->FromInternalText(internal.c_str(), out, sizeof out);
+        return out;
+    }
+
+    uint32_t NewUser(const std::string& name, int32_t kind) {
+        const std::string path = dir_.file(name);
+        CVELT_IVocManager* manager = nullptr;
+        EXPECT_EQ(CreateCommonManager(nullptr, &manager, object()->Language()), VELT_OK);
+        const tagVocSpec spec = {kind, 4, path.c_str(), nullptr};
+        CVELT_IVoc* voc = nullptr;
+        EXPECT_EQ(manager->CreateVocFile(&spec, &voc), VELT_OK);
+        (void)voc->CheckLanguage(object()->Chars(), 1);
+        EXPECT_EQ(voc->Save(nullptr), VELT_OK);
+        voc->Release();
+        manager->Release();
+        uint32_t id = 0;
+        EXPECT_EQ(engine_->OpenUdr(path.c_str(), &id, 0), 0);
+        return id;
+    }
+
+    tagTeachWordRequest Request(const std::string& text, std::vector<uint32_t>* mains,
+                                std::vector<uint32_t>* users) {
+        return {text.c_str(),
+                static_cast<uint16_t>(text.size()),
+                0,
+                static_cast<uint16_t>(text.size()),
+                static_cast<uint16_t>(mains->size()),
+                static_cast<uint16_t>(users->size()),
+                mains->data(),
+                users->data()};
+    }
+
+    uint32_t Status(const std::string& text, std::vector<uint32_t> mains,
+                    std::vector<uint32_t> users) {
+        const tagTeachWordRequest request = Request(text, &mains, &users);
+        char buffer[64] = {};
+        tagTeachWordInfo info = {};
+        info.buffer = buffer;
+        info.capacity = sizeof buffer;
+        info.status = 99;
+        EXPECT_EQ(engine_->Check(0, &request, &info), 0) << text;
+        return info.status;
+    }
+
+    uint16_t Explain(const std::string& text, uint32_t user) {
+        std::vector<uint32_t> mains{mainId_}, users{user};
+        const tagTeachWordRequest request = Request(text, &mains, &users);
+        uint16_t count = 0;
+        EXPECT_EQ(engine_->ExplainWord(1, &request, &count, 0), 0);
+        return count;
+    }
+
+    // The items the node selects, best first.
+    std::vector<uint16_t> Selected(uint16_t node, uint16_t count) {
+        std::vector<uint8_t> mask(std::max<uint16_t>(count, 1), 0);
+        tagTeachWordQuery query = {};
+        query.itemIndex = 0xFFFF;
+        query.subclass = 0xFFFF;
+        query.node = node;
+        tagTeachFilterResult result = {};
+        result.itemMask = mask.data();
+        EXPECT_EQ(engine_->Filtrate(&query, &result, 0), 0);
+        std::vector<uint16_t> out;
+        for (uint16_t i = 0; i < count; ++i)
+            if (mask[i]) out.push_back(i);
+        if (!out.empty()) {
+            EXPECT_EQ(result.bestIndex, out.front());
+        }
+        return out;
+    }
+
+    std::string Info(uint32_t code, uint16_t index) {
+        tagTeachWordQuery query = {};
+        query.itemIndex = index;
+        query.subclass = 0xFFFF;
+        static char buffer[16384];
+        std::memset(buffer, 0, sizeof buffer);
+        tagTeachWordInfo info = {};
+        info.buffer = buffer;
+        info.capacity = sizeof buffer;
+        EXPECT_EQ(engine_->GetWordInfo(code, &query, &info), 0);
+        if (code != 1025) return buffer;
+        std::string all;
+        for (const char* at = buffer; *at; at += std::strlen(at) + 1) all += std::string("|") + at;
+        return all + "|";
+    }
+
+    bool Fits(uint16_t index, const TaughtWord& row) {
+        if (Info(1024, index) != External(row.lemma)) return false;
+        const std::string forms = Info(1025, index);
+        for (const char* form : row.forms)
+            if (forms.find("|" + External(form) + "|") == std::string::npos) return false;
+        return true;
+    }
+
+    std::string path_;
+    CVELT_ITeach* engine_ = nullptr;
+    uint32_t mainId_ = 0;
+    velt::test::ScratchDir dir_;
+};
+
+TEST_F(SynthOverRuLex, TheTableOfNewWordsIsTaughtThroughTheBestCandidates) {
+    int bestFits = 0;
+    for (const TaughtWord& row : RussianTable()) {
+        SCOPED_TRACE(row.taught);
+        const uint32_t user = NewUser(std::string(row.lemma) + ".voc", VELT_VOC_KIND_USER);
+        const std::string word = External(row.taught);
+        ASSERT_EQ(Status(word, {mainId_}, {}), 1u);
+        const uint16_t count = Explain(word, user);
+        ASSERT_GT(count, 0);
+        const std::vector<uint16_t> selected = Selected(row.node, count);
+        ASSERT_FALSE(selected.empty());
+        int chosen = -1;
+        for (size_t i = 0; i < selected.size() && i < 3 && chosen < 0; ++i)
+            if (Fits(selected[i], row)) chosen = selected[i];
+        if (chosen == selected.front()) ++bestFits;
+        std::printf("%s: %zu selected of %u, the fitting one at %d\n", row.taught,
+                    selected.size(), count,
+                    static_cast<int>(std::find(selected.begin(), selected.end(), chosen) -
+                                     selected.begin()));
+        std::string seen;
+        for (size_t i = 0; i < selected.size() && i < 5; ++i)
+            seen += Info(1024, selected[i]) + " " + Info(1025, selected[i]) + "\n";
+        ASSERT_GE(chosen, 0) << "no candidate among the first three fits:\n" << seen;
+        tagTeachWordQuery query = {};
+        query.itemIndex = static_cast<uint16_t>(chosen);
+        query.subclass = 0xFFFF;
+        query.node = row.node;
+        if (row.articleFlags) {
+            char buffer[sizeof(_VELT_Article)] = {};
+            tagTeachWordInfo info = {};
+            info.buffer = buffer;
+            info.capacity = sizeof buffer;
+            ASSERT_EQ(engine_->GetWordInfo(2048, &query, &info), 0);
+            _VELT_Article article;
+            std::memcpy(&article, buffer, sizeof article);
+            tagArticleInfo grammar = {};
+            ASSERT_EQ(object()->Morphology()->GetArticleInfo(&article, &grammar), VELT_OK);
+            EXPECT_EQ(grammar.flags & row.articleFlags, row.articleFlags);
+        }
+        ASSERT_EQ(engine_->AddUdr(user, &query), 0);
+        for (const char* form : row.forms) EXPECT_EQ(Status(External(form), {}, {user}), 0u) << form;
+        EXPECT_EQ(Status(External(row.lemma), {}, {user}), 0u);
+        EXPECT_EQ(Status(External(row.wrong), {}, {user}), 1u) << row.wrong;
+    }
+    EXPECT_GE(bestFits, 9);
+}
+
+TEST_F(SynthOverRuLex, AFixedFormGoesIntoAPlainTextDictionary) {
+    const uint32_t plain = NewUser("plain.txt", VELT_VOC_KIND_LIST);
+    const std::string word = External("селфи");
+    const uint16_t count = Explain(word, plain);
+    ASSERT_GT(count, 0);
+    // The fixed form: subclass 0xFFFD.
+    tagTeachWordQuery query = {};
+    query.itemIndex = 0xFFFF;
+    query.subclass = 0xFFFD;
+    tagTeachFilterResult result = {};
+    ASSERT_EQ(engine_->Filtrate(&query, &result, 0), 0);
+    ASSERT_NE(result.bestIndex, 0xFFFF);
+    EXPECT_EQ(Info(1024, result.bestIndex), word);
+    EXPECT_EQ(Info(1025, result.bestIndex), "|" + word + "|");
+    query.itemIndex = result.bestIndex;
+    ASSERT_EQ(engine_->AddUdr(plain, &query), 0);
+    EXPECT_EQ(Status(word, {}, {plain}), 0u);
+}
+
+TEST_F(SynthOverRuLex, LatinLettersGiveOnlyTheFixedForm) {
+    const uint32_t morph = NewUser("user.voc", VELT_VOC_KIND_USER);
+    std::string word = External("гу") + "gl" + External("ить");
+    const uint16_t count = Explain(word, morph);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(Info(1024, 0), word);
+    tagTeachWordQuery query = {};
+    EXPECT_EQ(engine_->AddUdr(morph, &query), kTeachFailed);
+}
+
+TEST_F(SynthOverRuLex, MatchArticleClassTeachesTheCandidateOfTheClass) {
+    const uint32_t first = NewUser("first.voc", VELT_VOC_KIND_USER);
+    const uint32_t second = NewUser("second.voc", VELT_VOC_KIND_USER);
+    const std::string word = External("гуглить");
+    std::vector<uint32_t> mains{mainId_}, users{first, second};
+    tagTeachWordRequest request = Request(word, &mains, &users);
+    const uint32_t verb[2] = {2, 0x200}; // verb, imperfective
+    ASSERT_EQ(engine_->MatchArticleClass(&request, verb), 0);
+    EXPECT_EQ(Status(word, {}, {first}), 0u);
+    EXPECT_EQ(Status(External("гуглишь"), {}, {first}), 0u);
+    EXPECT_EQ(Status(word, {}, {second}), 1u);
+    // A class no candidate has.
+    const std::string other = External("стримить");
+    request = Request(other, &mains, &users);
+    const uint32_t none[2] = {77, 0};
+    EXPECT_EQ(engine_->MatchArticleClass(&request, none), kTeachFailed);
+    EXPECT_EQ(Status(other, {}, {first}), 1u);
+    // No user dictionary named: nothing is tried.
+    std::vector<uint32_t> noUsers;
+    request = Request(other, &mains, &noUsers);
+    EXPECT_EQ(engine_->MatchArticleClass(&request, nullptr), kTeachFailed);
+    EXPECT_EQ(Status(other, {}, {first}), 1u);
+}
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(SynthOverRuLex, BadInputLeavesTheUserDictionaryAndItsBackupAlone) {
+    const uint32_t user = NewUser("user.voc", VELT_VOC_KIND_USER);
+    const std::string path = dir_.file("user.voc"), backup = dir_.file("user.bak");
+    // One word taught, so that the file has a body to damage and a backup.
+    const TaughtWord& row = RussianTable().front();
+    const uint16_t count = Explain(External(row.taught), user);
+    ASSERT_GT(count, 0);
+    tagTeachWordQuery query = {};
+    query.itemIndex = Selected(row.node, count).front();
+    query.subclass = 0xFFFF;
+    query.node = row.node;
+    ASSERT_EQ(engine_->AddUdr(user, &query), 0);
+    const std::string file = Bytes(path), saved = Bytes(backup);
+
+    // 64 letters: refused by the analysis, so no set is left to write.
+    const std::string long64(64, External("а")[0]);
+    std::vector<uint32_t> mains{mainId_}, users{user};
+    tagTeachWordRequest request = Request(long64, &mains, &users);
+    uint16_t n = 9;
+    EXPECT_EQ(engine_->ExplainWord(1, &request, &n, 0), kTeachFailed);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(engine_->AddUdr(user, &query), kTeachFailed);
+    EXPECT_EQ(Bytes(path), file);
+    EXPECT_EQ(Bytes(backup), saved);
+    ASSERT_EQ(engine_->CloseUdr(user), 0);
+
+    // The same file cut short or with a flipped bit: not opened, no id.
+    struct Damage {
+        const char* name;
+        std::string bytes;
+    };
+    // The flipped bit lies in the key table, which the file's check sum covers.
+    std::string flipped = file;
+    flipped[flipped.size() - 8] = static_cast<char>(flipped[flipped.size() - 8] ^ 0x10);
+    const Damage damages[] = {{"cut", file.substr(0, file.size() / 2)}, {"flipped", flipped}};
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.name);
+        const std::string damaged = dir_.file(std::string(d.name) + ".voc");
+        std::ofstream(damaged, std::ios::binary) << d.bytes;
+        uint32_t id = 7;
+        EXPECT_EQ(engine_->OpenUdr(damaged.c_str(), &id, 0), kTeachFailed);
+        EXPECT_EQ(id, 0u);
+        EXPECT_EQ(engine_->AddUdr(7, &query), kTeachFailed);
+        EXPECT_EQ(Bytes(damaged), d.bytes);
+    }
+}
+
+} // namespace
