@@ -1,0 +1,194 @@
+// A scripted teach engine for the dialog tests: hypotheses with their forms, descriptions,
+// dictionary masks and kinds, Filtrate's answer and visibility, answers of the writer, the
+// user-dictionary slots and the help file. Every call is recorded with a copy of its query.
+#pragma once
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engines/teach/dialog/teachdialog.h"
+
+struct FakeHypothesis {
+    std::string form;
+    std::string description;
+    uint32_t dictionaryMask = 0;
+    uint8_t kind = 0;
+    std::vector<std::string> forms;
+    int16_t group = 1; // -2: a fixed word form
+};
+
+struct FakeCall {
+    std::string name;
+    uint32_t code = 0; // GetWordInfo's code, the writer's dictionary id
+    tagTeachWordQuery query = {};
+    std::string requestText; // ExplainWord and Check: the request's word
+};
+
+class FakeTeach : public CVELT_ITeach, public TeachDialogSource {
+public:
+    FakeTeach() : CVELT_ITeach(nullptr) {}
+    ~FakeTeach() = default;
+    // The test owns it: the last reference going changes nothing.
+    void Destroy(int) override {}
+
+    // ---- the script ----
+    uint16_t version[5] = {256, 17, 1024, 256, 128};
+    std::vector<FakeHypothesis> hypotheses;
+    std::vector<uint8_t> hidden; // per hypothesis: Filtrate leaves it out
+    uint16_t best = 0;
+    uint16_t filtrateAnswer = 0;
+    uint16_t addAnswer = 0;
+    uint16_t delAnswer = 0;
+    std::vector<uint32_t> failingCodes; // GetWordInfo answers 2 for these
+    std::map<uint32_t, std::pair<std::string, uint32_t>> slots; // id: name, flags
+    std::string helpFile;
+    uint16_t langs[3] = {0x0419, 0x0419, 0x0419};
+    std::vector<FakeCall> calls;
+
+    // ---- CVELT_ITeach ----
+    tagVELTErrorCode GetVersion(uint16_t out[5]) override {
+        std::memcpy(out, version, sizeof version);
+        return VELT_OK;
+    }
+    uint16_t Init(uint64_t, const uint8_t*) override { return 0; }
+    uint16_t Terminate(uint64_t) override { return 0; }
+    uint16_t OpenMdr(const char*, uint16_t*, uint32_t*) override { return 2; }
+    uint16_t CloseMdr(uint32_t) override { return 0; }
+    uint16_t OpenUdr(const void*, uint32_t*, uint32_t) override { return 2; }
+    uint16_t CloseUdr(uint32_t) override { return 0; }
+    uint16_t SetOptions(uint64_t) override { return 0; }
+    uint16_t GetOptions(uint64_t) override { return 0; }
+    uint16_t OptionsDlg(uint64_t, uint64_t, uint64_t) override { return 2; }
+    uint16_t Check(uint32_t, const tagTeachWordRequest*, tagTeachWordInfo*) override { return 2; }
+    uint16_t HomonimDlg(const tagTeachWordRequest*, void*, uint32_t) override { return 2; }
+    uint16_t AddDlg(const tagTeachWordRequest*, tagTeachWordInfo*, uint64_t, void*,
+                    uint32_t) override {
+        return 2;
+    }
+    uint16_t DelDlg(const tagTeachWordRequest*, tagTeachWordInfo*, uint64_t, void*,
+                    uint32_t) override {
+        return 2;
+    }
+    uint16_t AddUdr(uint32_t id, const tagTeachWordQuery* query) override {
+        Record("AddUdr", id, query);
+        return addAnswer;
+    }
+    uint16_t DelUdr(uint32_t id, const tagTeachWordQuery* query) override {
+        Record("DelUdr", id, query);
+        return delAnswer;
+    }
+    uint16_t MatchArticleClass(const tagTeachWordRequest*, const uint32_t*) override { return 2; }
+    uint16_t ExplainWord(uint32_t mode, const tagTeachWordRequest* request, uint16_t* count,
+                         uint32_t) override {
+        FakeCall call;
+        call.name = "ExplainWord";
+        call.code = mode;
+        if (request && request->text)
+            call.requestText.assign(request->text + request->wordStart, request->wordLength);
+        calls.push_back(call);
+        *count = static_cast<uint16_t>(hypotheses.size());
+        return 0;
+    }
+    uint16_t Filtrate(const tagTeachWordQuery* query, tagTeachFilterResult* result,
+                      uint64_t) override {
+        Record("Filtrate", 0, query);
+        if (filtrateAnswer) return filtrateAnswer;
+        result->bestIndex = hypotheses.empty() ? 0xFFFF : best;
+        for (size_t i = 0; i < hypotheses.size(); ++i)
+            result->itemMask[i] = i < hidden.size() && hidden[i] ? 0 : 1;
+        return 0;
+    }
+    uint16_t GetWordInfo(uint32_t code, const tagTeachWordQuery* query,
+                         tagTeachWordInfo* info) override {
+        Record("GetWordInfo", code, query);
+        for (uint32_t failing : failingCodes)
+            if (failing == code) return 2;
+        if (query->itemIndex >= hypotheses.size()) return 2;
+        const FakeHypothesis& h = hypotheses[query->itemIndex];
+        info->status = 0;
+        info->result = 0;
+        switch (code) {
+        case 1024: return Text(h.form, info);
+        case 1026: return Text(h.description + " (long)", info);
+        case 1027: return Text(h.description, info);
+        case 1029: return Text("notation:" + h.form, info);
+        case 2051: return Text("entry:" + h.form, info);
+        case 1028: info->result = static_cast<uint64_t>(h.kind) << 48; return 0;
+        case 2049: info->result = h.dictionaryMask; return 0;
+        case 1025: {
+            std::string list;
+            for (const std::string& form : h.forms) list += form + '\0';
+            list += '\0';
+            return Bytes(list.data(), list.size(), info);
+        }
+        case 2048: {
+            _VELT_Article article = {};
+            std::strncpy(article.word, h.form.c_str(), sizeof article.word - 1);
+            article.groupIndex = h.group;
+            return Bytes(&article, sizeof article, info);
+        }
+        default: return 2;
+        }
+    }
+    uint16_t GetParadigmStruct() override { return 2; }
+    uint16_t GetPartsOfSpeechStruct() override { return 2; }
+    uint32_t SetDialogFlags(uint32_t flags) override { return flags; }
+
+    // ---- TeachDialogSource ----
+    CVELT_ITeach* Engine() override { return this; }
+    CVELT_ITemplate* Paradigms() override { return nullptr; }
+    uint16_t DictionaryLanguage() override { return langs[0]; }
+    uint16_t InterfaceLanguage() override { return langs[1]; }
+    uint16_t TermLanguage() override { return langs[2]; }
+    CSYS_IFont* FontObject(FontKind) override { return nullptr; }
+    const char* HelpFile() override { return helpFile.c_str(); }
+    int CopyUserSlot(uint32_t id, TeachSlotCopy* copy) override {
+        auto found = slots.find(id);
+        if (found == slots.end()) return 0;
+        copy->slot.id = id;
+        copy->slot.flags = found->second.second;
+        std::strncpy(copy->name, found->second.first.c_str(), sizeof copy->name - 1);
+        std::snprintf(copy->path, sizeof copy->path, "C:\\dicts\\%s.dic",
+                      found->second.first.c_str());
+        copy->slot.descriptor.path = copy->path;
+        copy->slot.descriptor.name = copy->name;
+        return 1;
+    }
+
+    // ---- reading the record ----
+    int Count(const std::string& name, uint32_t code = 0xFFFFFFFF) const {
+        int n = 0;
+        for (const FakeCall& call : calls)
+            if (call.name == name && (code == 0xFFFFFFFF || call.code == code)) ++n;
+        return n;
+    }
+    const FakeCall* Last(const std::string& name) const {
+        for (auto it = calls.rbegin(); it != calls.rend(); ++it)
+            if (it->name == name) return &*it;
+        return nullptr;
+    }
+
+private:
+    void Record(const char* name, uint32_t code, const tagTeachWordQuery* query) {
+        FakeCall call;
+        call.name = name;
+        call.code = code;
+        if (query) call.query = *query;
+        calls.push_back(call);
+    }
+    static uint16_t Bytes(const void* data, size_t size, tagTeachWordInfo* info) {
+        if (!info->buffer || size > info->capacity) {
+            info->status = kTeachStatusNoRoom;
+            return 0;
+        }
+        std::memcpy(info->buffer, data, size);
+        info->length = static_cast<uint16_t>(size);
+        info->result = reinterpret_cast<uintptr_t>(info->buffer);
+        return 0;
+    }
+    static uint16_t Text(const std::string& text, tagTeachWordInfo* info) {
+        return Bytes(text.c_str(), text.size() + 1, info);
+    }
+};
