@@ -15,6 +15,7 @@
 #include "base/ui/sysfont.h"
 #include "engines/speller/workbuffer.h"
 #include "engines/teach/teachengine.h"
+#include "engines/teach/teachtree.h"
 #include "morph/template.h"
 
 // What a dialog needs of the engine beyond its interface: the languages, the paradigm
@@ -36,6 +37,10 @@ public:
     virtual const char* HelpFile() = 0;
     // 1 with the copy filled when the user-dictionary slot of the id is in use, else 0.
     virtual int CopyUserSlot(uint32_t id, TeachSlotCopy* copy) = 0;
+    // The parts-of-speech tree of the language's rules with a reference; none without one.
+    virtual CTeach_ITree* Tree() = 0;
+    // The engine's dialog flag word (SetDialogFlags): non-zero puts the add dialog in batch mode.
+    virtual uint32_t EngineDialogFlags() = 0;
 };
 
 // The dictionary viewer the "Show" button opens; its host sets it (none: "Show" fails).
@@ -213,6 +218,7 @@ public:
     void SelectId(uint32_t id);
     uint32_t CurrentId() const;
     const TeachDictionaryEntry* Current() const;
+    const TeachDictionaryEntry* At(int index) const { return entries_.At(index); }
     int Count() const { return entries_.Count(); }
     HWND Window() const { return box_.GetHwnd(); }
     HWND ShowButton() const { return show_; }
@@ -295,6 +301,10 @@ public:
     HFONT DescriptionFont() const { return descriptionFont_; }
     HFONT DictionaryFont() const { return dictionaryFont_; }
     uint16_t DictionaryLanguage() const { return dictionaryLanguage_; }
+    uint16_t TermLanguage() const { return termLanguage_; }
+    TeachDialogSource* Source() const { return source_; }
+    uint16_t HypothesisCount() const { return hypothesisCount_; }
+    void SetNodeCount(uint16_t count) { nodeCount_ = count; }
     uint16_t InterfaceLanguage() const { return interfaceLanguage_; }
     WM_WinHelp& Help() { return help_; }
     // Construction failed for want of memory: OnInitDialog ends the dialog with 6.

@@ -17,6 +17,7 @@ struct FakeHypothesis {
     uint8_t kind = 0;
     std::vector<std::string> forms;
     int16_t group = 1; // -2: a fixed word form
+    uint8_t level = 3; // below a query's minimum level it is not offered
 };
 
 struct FakeCall {
@@ -38,6 +39,9 @@ public:
     std::vector<FakeHypothesis> hypotheses;
     std::vector<uint8_t> hidden; // per hypothesis: Filtrate leaves it out
     uint16_t best = 0;
+    uint8_t caseMask = 7;
+    uint8_t suggestedCase = 2;
+    std::vector<std::string> marked; // a marked form passes a hypothesis with this text there
     uint16_t filtrateAnswer = 0;
     uint16_t addAnswer = 0;
     uint16_t delAnswer = 0;
@@ -61,7 +65,35 @@ public:
     uint16_t SetOptions(uint64_t) override { return 0; }
     uint16_t GetOptions(uint64_t) override { return 0; }
     uint16_t OptionsDlg(uint64_t, uint64_t, uint64_t) override { return 2; }
-    uint16_t Check(uint32_t, const tagTeachWordRequest*, tagTeachWordInfo*) override { return 2; }
+    // Check modes 1 and 2: the lemmas in turn (text, start, length), then status 1.
+    struct Lemma {
+        std::string text;
+        uint16_t start;
+        uint16_t length;
+    };
+    std::vector<Lemma> lemmas;
+    size_t nextLemma = 0;
+    int explainCount = -1; // -1: the number of hypotheses
+    uint16_t Check(uint32_t mode, const tagTeachWordRequest*, tagTeachWordInfo* info) override {
+        FakeCall call;
+        call.name = "Check";
+        call.code = mode;
+        calls.push_back(call);
+        if (mode == 1) nextLemma = 0;
+        info->status = 0;
+        info->count = 0;
+        info->result = 0;
+        if (nextLemma >= lemmas.size()) {
+            info->status = kTeachStatusUnknown;
+            return 0;
+        }
+        const Lemma& lemma = lemmas[nextLemma++];
+        Text(lemma.text, info);
+        info->count = 1;
+        info->lemmaStart = lemma.start;
+        info->lemmaLength = lemma.length;
+        return 0;
+    }
     uint16_t HomonimDlg(const tagTeachWordRequest*, void*, uint32_t) override { return 2; }
     uint16_t AddDlg(const tagTeachWordRequest*, tagTeachWordInfo*, uint64_t, void*,
                     uint32_t) override {
@@ -88,16 +120,30 @@ public:
         if (request && request->text)
             call.requestText.assign(request->text + request->wordStart, request->wordLength);
         calls.push_back(call);
-        *count = static_cast<uint16_t>(hypotheses.size());
+        *count = static_cast<uint16_t>(explainCount >= 0 ? explainCount : int(hypotheses.size()));
         return 0;
     }
     uint16_t Filtrate(const tagTeachWordQuery* query, tagTeachFilterResult* result,
                       uint64_t) override {
         Record("Filtrate", 0, query);
         if (filtrateAnswer) return filtrateAnswer;
-        result->bestIndex = hypotheses.empty() ? 0xFFFF : best;
-        for (size_t i = 0; i < hypotheses.size(); ++i)
-            result->itemMask[i] = i < hidden.size() && hidden[i] ? 0 : 1;
+        result->bestIndex = 0xFFFF;
+        for (size_t i = 0; i < hypotheses.size(); ++i) {
+            bool shown = !(i < hidden.size() && hidden[i]);
+            // The subclass asks for a paradigm (0xFFFE) or a fixed word form (0xFFFD).
+            if (query->subclass == 0xFFFE && hypotheses[i].group == -2) shown = false;
+            if (query->subclass == 0xFFFD && hypotheses[i].group != -2) shown = false;
+            if (query->minimumLevel > hypotheses[i].level) shown = false;
+            for (size_t f = 0; f < hypotheses[i].forms.size() && f < marked.size(); ++f)
+                if (query->positionMask && query->positionMask[f] &&
+                    hypotheses[i].forms[f] != marked[f])
+                    shown = false;
+            result->itemMask[i] = shown ? 1 : 0;
+            if (shown && (result->bestIndex == 0xFFFF || i == best))
+                result->bestIndex = static_cast<uint16_t>(i);
+        }
+        result->caseKindMask = caseMask;
+        result->caseMode = suggestedCase;
         return 0;
     }
     uint16_t GetWordInfo(uint32_t code, const tagTeachWordQuery* query,
@@ -109,6 +155,7 @@ public:
         const FakeHypothesis& h = hypotheses[query->itemIndex];
         info->status = 0;
         info->result = 0;
+        if (code < h.forms.size()) return Text(h.forms[code], info);
         switch (code) {
         case 1024: return Text(h.form, info);
         case 1026: return Text(h.description + " (long)", info);
@@ -156,6 +203,10 @@ public:
         copy->slot.descriptor.name = copy->name;
         return 1;
     }
+
+    CTeach_ITree* Tree() override { return nullptr; }
+    uint32_t EngineDialogFlags() override { return engineFlags; }
+    uint32_t engineFlags = 0;
 
     // ---- reading the record ----
     int Count(const std::string& name, uint32_t code = 0xFFFFFFFF) const {

@@ -14,17 +14,13 @@
 #include "base/ui/tests/uitest.h"
 #include "engines/teach/dialog/teachids.h"
 #include "engines/teach/dialog/tests/faketeach.h"
+#include "engines/teach/dialog/tests/scripteddialog.h"
 #include "testsupport/cp1251text.h"
 
 namespace {
 
 using velt::test::Cp1251;
 
-constexpr INT_PTR kWatchdogAnswer = 99;
-constexpr INT_PTR kScriptDone = 77;
-constexpr UINT_PTR kWatchdogTimer = 77;
-constexpr UINT_PTR kRetryTimer = 78;
-constexpr UINT kStep = WM_APP + 1;
 
 int g_beeps = 0;
 void CountBeep(UINT type) {
@@ -43,61 +39,10 @@ HWND RecordHtmlHelp(HWND owner, const char* file, UINT command, DWORD_PTR data) 
     return nullptr;
 }
 
-// The base dialog over a template, with the steps a test writes; a derived dialog would fill
-// the word box itself, the test does it here.
-class ScriptedTeachDialog : public CTeach_Dlg {
+class ScriptedTeachDialog : public ScriptedDialog<CTeach_Dlg, ScriptedTeachDialog> {
 public:
-    using Step = std::function<void(ScriptedTeachDialog&)>;
-    ScriptedTeachDialog(FakeTeach& engine, UINT templateId = IDD_TEACH_ADD)
-        : CTeach_Dlg(templateId, nullptr, &engine) {}
-
-    Step onInit;
-    Step script;
-    INT_PTR initAnswer = -1;
-    bool waitShown = false;
-
-    INT_PTR OnInitDialog(WPARAM wParam, LPARAM lParam) override {
-        SetTimer(GetHwnd(), kWatchdogTimer, 5000, &ScriptedTeachDialog::Watchdog);
-        initAnswer = CTeach_Dlg::OnInitDialog(wParam, lParam);
-        if (initAnswer && onInit) onInit(*this);
-        if (initAnswer) PostMessageW(GetHwnd(), kStep, 0, 0);
-        return initAnswer;
-    }
-    LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == kStep) {
-            // A screenshot waits for the window to be shown and painted.
-            if (waitShown && (!IsWindowVisible(window) || ++ticks_ < 4)) {
-                SetTimer(window, kRetryTimer, 30, &ScriptedTeachDialog::Retry);
-                return 0;
-            }
-            if (script) script(*this);
-            EndDialog(kScriptDone);
-        }
-        return CTeach_Dlg::OnMessage(window, message, wParam, lParam);
-    }
-
-    void SetHypothesisCount(uint16_t count) { hypothesisCount_ = count; }
-    LRESULT Command(int id, UINT code) {
-        return SendMessageW(GetHwnd(), WM_COMMAND, MAKEWPARAM(id, code),
-                            reinterpret_cast<LPARAM>(::GetDlgItem(GetHwnd(), id)));
-    }
-    HWND Item(int id) const { return ::GetDlgItem(GetHwnd(), id); }
-    void AddWordEntry(const char* text, uint16_t start, uint16_t length) {
-        TeachWordEntry entry = {start, length, {}};
-        std::strncpy(entry.text, text, sizeof entry.text - 1);
-        ASSERT_EQ(WordBox().Add(entry, -1), 1);
-    }
-
-private:
-    static void CALLBACK Retry(HWND window, UINT, UINT_PTR, DWORD) {
-        KillTimer(window, kRetryTimer);
-        PostMessageW(window, kStep, 0, 0);
-    }
-    int ticks_ = 0;
-    static void CALLBACK Watchdog(HWND window, UINT, UINT_PTR, DWORD) {
-        KillTimer(window, kWatchdogTimer);
-        ::EndDialog(window, kWatchdogAnswer);
-    }
+    explicit ScriptedTeachDialog(FakeTeach& engine, UINT templateId = IDD_TEACH_ADD)
+        : ScriptedDialog(templateId, nullptr, &engine) {}
 };
 
 class TeachDialogTest : public UiTest {
