@@ -1,6 +1,5 @@
 #include "engines/teach/dialog/teachadddialog.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "base/faultseam.h"
@@ -13,20 +12,6 @@ namespace {
 constexpr uint16_t kSubclassParadigm = 0xFFFE;
 constexpr uint16_t kSubclassFixedForm = 0xFFFD;
 constexpr size_t kNodeText = 128;
-
-// HTML Help's text popup record (72 bytes).
-struct TeachHelpPopup {
-    int32_t size;
-    HINSTANCE instance;
-    UINT textId;
-    const char* text;
-    POINT position;
-    COLORREF foreground;
-    COLORREF background;
-    RECT margins;
-    const char* font;
-};
-static_assert(sizeof(TeachHelpPopup) == 72);
 
 struct HintRow {
     int control;
@@ -680,33 +665,6 @@ LRESULT CTeach_AddDlg::OnHelp(HWND, HELPINFO* help) {
     }
     const UINT hint = HintOf(id);
     if (!hint || !control) return 0;
-    const char* hintFile = nullptr;
-    const char* font = nullptr;
-    if (interfaceLanguage_ == 0x0409) {
-        hintFile = "::/HintsEn.txt";
-        font = "MS Sans Serif, 10, 0";
-    } else if (interfaceLanguage_ == 0x0419) {
-        hintFile = "::/HintsRu.txt";
-        font = "MS Sans Serif, 10, 204";
-    }
-    if (!hintFile) {
-        CallHtmlHelp(control, help_.File(), 15, 1000);
-        return 1;
-    }
-    char spec[260];
-    const int written = std::snprintf(spec, sizeof spec, "%s%s", help_.File(), hintFile);
-    if (written < 0 || written >= static_cast<int>(sizeof spec)) return 1;
-    TeachHelpPopup popup = {};
-    popup.size = sizeof popup;
-    popup.textId = hint;
-    popup.foreground = static_cast<COLORREF>(-1);
-    popup.background = static_cast<COLORREF>(-1);
-    popup.margins = {-1, -1, -1, -1};
-    popup.font = font;
-    RECT rect = {};
-    GetWindowRect(control, &rect);
-    const POINT mouse = help->MousePos;
-    popup.position = PtInRect(&rect, mouse) ? mouse : POINT{rect.left, rect.top};
-    CallHtmlHelp(::GetParent(control), spec, 14, reinterpret_cast<DWORD_PTR>(&popup));
+    ShowHint(control, hint, help->MousePos, 1000, control);
     return 1;
 }

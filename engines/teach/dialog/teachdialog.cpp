@@ -1,5 +1,6 @@
 #include "engines/teach/dialog/teachdialog.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "base/faultseam.h"
@@ -53,6 +54,20 @@ struct OwnerRecordView {
     HFONT wordFont;
     HFONT interfaceFont;
 };
+
+// HTML Help's text popup record (72 bytes).
+struct TeachHelpPopup {
+    int32_t size;
+    HINSTANCE instance;
+    UINT textId;
+    const char* text;
+    POINT position;
+    COLORREF foreground;
+    COLORREF background;
+    RECT margins;
+    const char* font;
+};
+static_assert(sizeof(TeachHelpPopup) == 72);
 
 } // namespace
 
@@ -871,4 +886,36 @@ int CTeach_Dlg::ShowDictionary() {
         return 0;
     }
     return 1;
+}
+
+void CTeach_Dlg::ShowHint(HWND control, UINT hint, POINT mouse, UINT fallbackContext,
+                          HWND fallbackOwner) {
+    const char* hintFile = nullptr;
+    const char* font = nullptr;
+    if (interfaceLanguage_ == 0x0409) {
+        hintFile = "::/HintsEn.txt";
+        font = "MS Sans Serif, 10, 0";
+    } else if (interfaceLanguage_ == 0x0419) {
+        hintFile = "::/HintsRu.txt";
+        font = "MS Sans Serif, 10, 204";
+    }
+    if (!hintFile) {
+        CallHtmlHelp(fallbackOwner, help_.File(), 15, fallbackContext);
+        return;
+    }
+    // The file spec is made only when it fits; otherwise nothing is shown.
+    char spec[260];
+    const int written = std::snprintf(spec, sizeof spec, "%s%s", help_.File(), hintFile);
+    if (written < 0 || written >= static_cast<int>(sizeof spec)) return;
+    TeachHelpPopup popup = {};
+    popup.size = sizeof popup;
+    popup.textId = hint;
+    popup.foreground = static_cast<COLORREF>(-1);
+    popup.background = static_cast<COLORREF>(-1);
+    popup.margins = {-1, -1, -1, -1};
+    popup.font = font;
+    RECT rect = {};
+    GetWindowRect(control, &rect);
+    popup.position = PtInRect(&rect, mouse) ? mouse : POINT{rect.left, rect.top};
+    CallHtmlHelp(::GetParent(control), spec, 14, reinterpret_cast<DWORD_PTR>(&popup));
 }

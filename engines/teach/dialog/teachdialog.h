@@ -320,6 +320,9 @@ protected:
     uint16_t QueryText(uint32_t code, const tagTeachWordQuery* query, bool grow);
     // The word-form text of the info record after a text query.
     const char* InfoText() const;
+    // The hint popup of a control in English and Russian; other languages open the help file
+    // at the fallback context, owned by the fallback window.
+    void ShowHint(HWND control, UINT hint, POINT mouse, UINT fallbackContext, HWND fallbackOwner);
 
     TeachDialogSource* source_;
     CVELT_ITeach* engine_;

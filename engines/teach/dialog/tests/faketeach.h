@@ -65,7 +65,7 @@ public:
     uint16_t SetOptions(uint64_t) override { return 0; }
     uint16_t GetOptions(uint64_t) override { return 0; }
     uint16_t OptionsDlg(uint64_t, uint64_t, uint64_t) override { return 2; }
-    // Check modes 1 and 2: the lemmas in turn (text, start, length), then status 1.
+    // Check modes 1 and 2 (3 and 4): the lemmas in turn (text, start, length), then status 1.
     struct Lemma {
         std::string text;
         uint16_t start;
@@ -79,7 +79,7 @@ public:
         call.name = "Check";
         call.code = mode;
         calls.push_back(call);
-        if (mode == 1) nextLemma = 0;
+        if (mode == 1 || mode == 3) nextLemma = 0;
         info->status = 0;
         info->count = 0;
         info->result = 0;
@@ -95,9 +95,18 @@ public:
         return 0;
     }
     uint16_t HomonimDlg(const tagTeachWordRequest*, void*, uint32_t) override { return 2; }
-    uint16_t AddDlg(const tagTeachWordRequest*, tagTeachWordInfo*, uint64_t, void*,
+    // The nested add dialog of the homonym dialog: recorded with the owner record's window.
+    uint16_t addDlgAnswer = 15;
+    HWND addDlgOwner = nullptr;
+    uint16_t AddDlg(const tagTeachWordRequest* request, tagTeachWordInfo*, uint64_t, void* owner,
                     uint32_t) override {
-        return 2;
+        FakeCall call;
+        call.name = "AddDlg";
+        if (request && request->text)
+            call.requestText.assign(request->text + request->wordStart, request->wordLength);
+        calls.push_back(call);
+        addDlgOwner = owner ? *static_cast<HWND*>(owner) : nullptr;
+        return addDlgAnswer;
     }
     uint16_t DelDlg(const tagTeachWordRequest*, tagTeachWordInfo*, uint64_t, void*,
                     uint32_t) override {
@@ -105,10 +114,14 @@ public:
     }
     uint16_t AddUdr(uint32_t id, const tagTeachWordQuery* query) override {
         Record("AddUdr", id, query);
+        if (!addAnswer && query && query->itemIndex < hypotheses.size())
+            hypotheses[query->itemIndex].dictionaryMask |= 1u << (id & 31);
         return addAnswer;
     }
     uint16_t DelUdr(uint32_t id, const tagTeachWordQuery* query) override {
         Record("DelUdr", id, query);
+        if (!delAnswer && query && query->itemIndex < hypotheses.size())
+            hypotheses[query->itemIndex].dictionaryMask &= ~(1u << (id & 31));
         return delAnswer;
     }
     uint16_t MatchArticleClass(const tagTeachWordRequest*, const uint32_t*) override { return 2; }
@@ -134,6 +147,7 @@ public:
             if (query->subclass == 0xFFFE && hypotheses[i].group == -2) shown = false;
             if (query->subclass == 0xFFFD && hypotheses[i].group != -2) shown = false;
             if (query->minimumLevel > hypotheses[i].level) shown = false;
+            if (query->inputMask && !query->inputMask[i]) shown = false;
             for (size_t f = 0; f < hypotheses[i].forms.size() && f < marked.size(); ++f)
                 if (query->positionMask && query->positionMask[f] &&
                     hypotheses[i].forms[f] != marked[f])
