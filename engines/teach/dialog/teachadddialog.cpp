@@ -340,39 +340,43 @@ bool CTeach_AddDlg::InitAdd() {
 }
 
 INT_PTR CTeach_AddDlg::OnInitDialog(WPARAM wParam, LPARAM lParam) {
-    batchLimit_ = source_->EngineDialogFlags() ? (flags & teachflag::BatchLimit) : 0;
-    if (!CTeach_Dlg::OnInitDialog(wParam, lParam)) {
-        if (GetHwnd() && IsWindow(GetHwnd())) EndDialog(error_);
-        return 0;
-    }
-    if (!InitAdd()) {
-        EndDialog(error_);
-        return 0;
-    }
-    if (source_->EngineDialogFlags()) {
-        uint32_t added = 0;
-        for (int i = 0; i < hypotheses_.Count(); ++i) {
-            if (batchLimit_ && added >= batchLimit_) break;
-            hypotheses_.Select(i);
-            ShowHypothesis();
-            AddWord();
-            ++added;
+    return GuardedInit([&]() -> INT_PTR {
+        batchLimit_ = source_->EngineDialogFlags() ? (flags & teachflag::BatchLimit) : 0;
+        if (!CTeach_Dlg::OnInitDialog(wParam, lParam)) {
+            if (GetHwnd() && IsWindow(GetHwnd())) EndDialog(error_);
+            return 0;
         }
-        EndDialog(error_);
-        return 0;
-    }
-    return 1;
+        if (!InitAdd()) {
+            EndDialog(error_);
+            return 0;
+        }
+        if (source_->EngineDialogFlags()) {
+            uint32_t added = 0;
+            for (int i = 0; i < hypotheses_.Count(); ++i) {
+                if (batchLimit_ && added >= batchLimit_) break;
+                hypotheses_.Select(i);
+                ShowHypothesis();
+                AddWord();
+                ++added;
+            }
+            EndDialog(error_);
+            return 0;
+        }
+        return 1;
+    });
 }
 
 BOOL CTeach_AddDlg::OnOK() {
-    HWND focus = GetFocus();
-    if (focus && (focus == words_.Window() || ::GetParent(focus) == words_.Window())) {
-        AnalyseWord();
-        if (error_) Beep();
+    return Guarded([&]() -> BOOL {
+        HWND focus = GetFocus();
+        if (focus && (focus == words_.Window() || ::GetParent(focus) == words_.Window())) {
+            AnalyseWord();
+            if (error_) Beep();
+            return TRUE;
+        }
+        if (AddWord() == 1) return EndDialog(error_);
         return TRUE;
-    }
-    if (AddWord() == 1) return EndDialog(error_);
-    return TRUE;
+    }, TRUE);
 }
 
 int CTeach_AddDlg::AnalyseWord() {
@@ -648,23 +652,29 @@ LRESULT CTeach_AddDlg::TreeNotification(NMHDR* header, bool wide) {
 }
 
 LRESULT CTeach_AddDlg::OnNotify(HWND, int, NMHDR* header) {
-    return TreeNotification(header, false);
+    return Guarded([&]() -> LRESULT {
+        return TreeNotification(header, false);
+    }, 0);
 }
 
 LRESULT CTeach_AddDlg::OnNotifyW(HWND, int, NMHDR* header) {
-    return TreeNotification(header, true);
+    return Guarded([&]() -> LRESULT {
+        return TreeNotification(header, true);
+    }, 0);
 }
 
 LRESULT CTeach_AddDlg::OnHelp(HWND, HELPINFO* help) {
-    if (!help) return 0;
-    HWND control = static_cast<HWND>(help->hItemHandle);
-    int id = help->iCtrlId;
-    if (control && ::GetParent(control) == forms_.Control()) {
-        id = IDC_TEACH_FORMS;
-        control = forms_.Control();
-    }
-    const UINT hint = HintOf(id);
-    if (!hint || !control) return 0;
-    ShowHint(control, hint, help->MousePos, 1000, control);
-    return 1;
+    return Guarded([&]() -> LRESULT {
+        if (!help) return 0;
+        HWND control = static_cast<HWND>(help->hItemHandle);
+        int id = help->iCtrlId;
+        if (control && ::GetParent(control) == forms_.Control()) {
+            id = IDC_TEACH_FORMS;
+            control = forms_.Control();
+        }
+        const UINT hint = HintOf(id);
+        if (!hint || !control) return 0;
+        ShowHint(control, hint, help->MousePos, 1000, control);
+        return 1;
+    }, 0);
 }

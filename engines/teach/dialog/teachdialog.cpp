@@ -508,176 +508,184 @@ INT_PTR CTeach_Dlg::RunModal() {
 }
 
 INT_PTR CTeach_Dlg::OnInitDialog(WPARAM wParam, LPARAM lParam) {
-    if (constructionFailed_) {
-        EndDialog(kTeachEndNoMemory);
-        return 0;
-    }
-    if (!controlsReady_) return 0;
-    DL_Dialog::OnInitDialog(wParam, lParam);
-    if (!RequestIsSound() || !sizes_[0] || !sizes_[1] || !sizes_[2]) {
-        EndDialog(kTeachEndFailed);
-        return 0;
-    }
-    HWND window = GetHwnd();
-    if (ownerRecord) {
-        const auto* owner = static_cast<const OwnerRecordView*>(ownerRecord);
-        if (owner->wordFont) wordFont_ = owner->wordFont;
-        if (owner->interfaceFont) interfaceFont_ = owner->interfaceFont;
-    }
-    if ((termLanguage_ & 0x3FF) == (dictionaryLanguage_ & 0x3FF))
-        descriptionFont_ = wordFont_;
-    else
-        descriptionFont_ = interfaceFont_;
-    struct {
-        HFONT* font;
-        TeachDialogSource::FontKind kind;
-    } fonts[] = {{&wordFont_, TeachDialogSource::kWordFont},
-                 {&interfaceFont_, TeachDialogSource::kInterfaceFont},
-                 {&descriptionFont_, TeachDialogSource::kDescriptionFont}};
-    for (auto& font : fonts) {
-        if (*font.font) continue;
-        if (CSYS_IFont* object = source_->FontObject(font.kind)) *font.font = object->GetFont(0);
-    }
-    // The box shows file names and paths, which are in the system's ANSI code page.
-    dictionaryFont_ = CreateDefaultDialogFont(GetSystemDefaultLangID());
-
-    SetControlText(IDOK, IDS_TEACH_OK);
-    SetControlText(IDCANCEL, IDS_TEACH_CLOSE);
-    SetControlText(IDC_TEACH_HELP, IDS_TEACH_HELP);
-    ok_.SetHwnd(::GetDlgItem(window, IDOK));
-
-    help_.SetOwner(window);
-    const char* helpFile = source_->HelpFile();
-    const bool haveHelp = helpFile && helpFile[0] && help_.SetFile(helpFile) &&
-                          GetFileAttributesA(helpFile) != INVALID_FILE_ATTRIBUTES;
-    help_.SetWindow("Large");
-    if (!haveHelp) EnableWindow(::GetDlgItem(window, IDC_TEACH_HELP), FALSE);
-
-    ownerDrawn_ = (GetWindowLongW(::GetDlgItem(window, IDC_TEACH_WORD), GWL_STYLE) &
-                   CBS_OWNERDRAWVARIABLE) != 0;
-    if (!words_.Init(this, ::GetDlgItem(window, IDC_TEACH_WORD), wordFont_, dictionaryLanguage_,
-                     ownerDrawn_))
-        return 0;
-    FormControlSetup& setup = formSetup_;
-    setup = {};
-    setup.mode = 1;
-    setup.textFont = wordFont_;
-    setup.headerFont = descriptionFont_;
-    setup.paradigmTemplate = paradigms_;
-    setup.choiceCursor = cursors_[0];
-    setup.markCursor = cursors_[1];
-    setup.markedImage = formMarked_;
-    setup.unmarkedImage = formChoice_;
-    if (!forms_.Init(::GetDlgItem(window, IDC_TEACH_FORMS),
-                     ::GetDlgItem(window, IDC_TEACH_DESCRIPTION),
-                     ::GetDlgItem(window, IDC_TEACH_FORMS_LABEL), dictionaryLanguage_,
-                     interfaceLanguage_, &setup))
-        return 0;
-    if (!hypotheses_.Init(::GetDlgItem(window, IDC_TEACH_HYPOTHESES), wordFont_,
-                          descriptionFont_, dictionaryLanguage_, termLanguage_, marks_))
-        return 0;
-    if (!dictionaries_.Init(::GetDlgItem(window, IDC_TEACH_DICTIONARY),
-                            ::GetDlgItem(window, IDC_TEACH_DICTIONARY_LABEL),
-                            ::GetDlgItem(window, IDC_TEACH_SHOW),
-                            dictionaryFont_ ? dictionaryFont_ : GetDialogFont(),
-                            interfaceLanguage_, ownerDrawn_))
-        return 1;
-
-    for (uint16_t i = 0; i < request->userCount; ++i) {
-        TeachSlotCopy copy = {};
-        if (!source_->CopyUserSlot(request->userIds[i], &copy)) continue;
-        TeachDictionaryEntry entry = {};
-        entry.id = request->userIds[i];
-        entry.flags = copy.slot.flags;
-        entry.descriptor = copy.slot.descriptor;
-        CopyText(entry.path, sizeof entry.path, copy.path);
-        CopyText(entry.name, sizeof entry.name, copy.name);
-        if (!dictionaries_.Add(entry)) {
+    return GuardedInit([&]() -> INT_PTR {
+        if (constructionFailed_) {
             EndDialog(kTeachEndNoMemory);
             return 0;
         }
-    }
-    if (request->userCount) dictionaries_.SelectId(request->userIds[0]);
-    if (dictionaries_.CurrentId()) {
-        if (flags & teachflag::HideShow) ShowWindow(dictionaries_.ShowButton(), SW_HIDE);
+        if (!controlsReady_) return 0;
+        DL_Dialog::OnInitDialog(wParam, lParam);
+        if (!RequestIsSound() || !sizes_[0] || !sizes_[1] || !sizes_[2]) {
+            EndDialog(kTeachEndFailed);
+            return 0;
+        }
+        HWND window = GetHwnd();
+        if (ownerRecord) {
+            const auto* owner = static_cast<const OwnerRecordView*>(ownerRecord);
+            if (owner->wordFont) wordFont_ = owner->wordFont;
+            if (owner->interfaceFont) interfaceFont_ = owner->interfaceFont;
+        }
+        if ((termLanguage_ & 0x3FF) == (dictionaryLanguage_ & 0x3FF))
+            descriptionFont_ = wordFont_;
+        else
+            descriptionFont_ = interfaceFont_;
+        struct {
+            HFONT* font;
+            TeachDialogSource::FontKind kind;
+        } fonts[] = {{&wordFont_, TeachDialogSource::kWordFont},
+                     {&interfaceFont_, TeachDialogSource::kInterfaceFont},
+                     {&descriptionFont_, TeachDialogSource::kDescriptionFont}};
+        for (auto& font : fonts) {
+            if (*font.font) continue;
+            if (CSYS_IFont* object = source_->FontObject(font.kind)) *font.font = object->GetFont(0);
+        }
+        // The box shows file names and paths, which are in the system's ANSI code page.
+        dictionaryFont_ = CreateDefaultDialogFont(GetSystemDefaultLangID());
+
+        SetControlText(IDOK, IDS_TEACH_OK);
+        SetControlText(IDCANCEL, IDS_TEACH_CLOSE);
+        SetControlText(IDC_TEACH_HELP, IDS_TEACH_HELP);
+        ok_.SetHwnd(::GetDlgItem(window, IDOK));
+
+        help_.SetOwner(window);
+        const char* helpFile = source_->HelpFile();
+        const bool haveHelp = helpFile && helpFile[0] && help_.SetFile(helpFile) &&
+                              GetFileAttributesA(helpFile) != INVALID_FILE_ATTRIBUTES;
+        help_.SetWindow("Large");
+        if (!haveHelp) EnableWindow(::GetDlgItem(window, IDC_TEACH_HELP), FALSE);
+
+        ownerDrawn_ = (GetWindowLongW(::GetDlgItem(window, IDC_TEACH_WORD), GWL_STYLE) &
+                       CBS_OWNERDRAWVARIABLE) != 0;
+        if (!words_.Init(this, ::GetDlgItem(window, IDC_TEACH_WORD), wordFont_, dictionaryLanguage_,
+                         ownerDrawn_))
+            return 0;
+        FormControlSetup& setup = formSetup_;
+        setup = {};
+        setup.mode = 1;
+        setup.textFont = wordFont_;
+        setup.headerFont = descriptionFont_;
+        setup.paradigmTemplate = paradigms_;
+        setup.choiceCursor = cursors_[0];
+        setup.markCursor = cursors_[1];
+        setup.markedImage = formMarked_;
+        setup.unmarkedImage = formChoice_;
+        if (!forms_.Init(::GetDlgItem(window, IDC_TEACH_FORMS),
+                         ::GetDlgItem(window, IDC_TEACH_DESCRIPTION),
+                         ::GetDlgItem(window, IDC_TEACH_FORMS_LABEL), dictionaryLanguage_,
+                         interfaceLanguage_, &setup))
+            return 0;
+        if (!hypotheses_.Init(::GetDlgItem(window, IDC_TEACH_HYPOTHESES), wordFont_,
+                              descriptionFont_, dictionaryLanguage_, termLanguage_, marks_))
+            return 0;
+        if (!dictionaries_.Init(::GetDlgItem(window, IDC_TEACH_DICTIONARY),
+                                ::GetDlgItem(window, IDC_TEACH_DICTIONARY_LABEL),
+                                ::GetDlgItem(window, IDC_TEACH_SHOW),
+                                dictionaryFont_ ? dictionaryFont_ : GetDialogFont(),
+                                interfaceLanguage_, ownerDrawn_))
+            return 1;
+
+        for (uint16_t i = 0; i < request->userCount; ++i) {
+            TeachSlotCopy copy = {};
+            if (!source_->CopyUserSlot(request->userIds[i], &copy)) continue;
+            TeachDictionaryEntry entry = {};
+            entry.id = request->userIds[i];
+            entry.flags = copy.slot.flags;
+            entry.descriptor = copy.slot.descriptor;
+            CopyText(entry.path, sizeof entry.path, copy.path);
+            CopyText(entry.name, sizeof entry.name, copy.name);
+            if (!dictionaries_.Add(entry)) {
+                EndDialog(kTeachEndNoMemory);
+                return 0;
+            }
+        }
+        if (request->userCount) dictionaries_.SelectId(request->userIds[0]);
+        if (dictionaries_.CurrentId()) {
+            if (flags & teachflag::HideShow) ShowWindow(dictionaries_.ShowButton(), SW_HIDE);
+            return 1;
+        }
+        dictionaries_.HideRow();
+        RECT box = {}, frame = {};
+        GetWindowRect(dictionaries_.Window(), &box);
+        // A drop-down list's window is its closed height.
+        const int boxHeight = box.bottom - box.top;
+        GetWindowRect(window, &frame);
+        SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left,
+                     frame.bottom - frame.top - (boxHeight + 6), SWP_NOMOVE | SWP_NOZORDER);
         return 1;
-    }
-    dictionaries_.HideRow();
-    RECT box = {}, frame = {};
-    GetWindowRect(dictionaries_.Window(), &box);
-    // A drop-down list's window is its closed height.
-    const int boxHeight = box.bottom - box.top;
-    GetWindowRect(window, &frame);
-    SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left,
-                 frame.bottom - frame.top - (boxHeight + 6), SWP_NOMOVE | SWP_NOZORDER);
-    return 1;
+    });
 }
 
 LRESULT CTeach_Dlg::OnCommand(HWND, int controlId, HWND, UINT code) {
-    switch (controlId) {
-    case IDC_TEACH_HELP:
-        CallHtmlHelp(::GetDlgItem(GetHwnd(), IDC_TEACH_HELP), help_.File(), 15, helpContext_);
-        break;
-    case IDC_TEACH_WORD:
-        if (code == CBN_SELCHANGE || code == CBN_KILLFOCUS)
-            AnalyseWord();
-        else if (code == CBN_SETFOCUS || code == CBN_EDITCHANGE)
-            EnableWindow(ok_.GetHwnd(), TRUE);
-        else if (code == CBN_DROPDOWN)
-            hypotheses_.Show(false);
-        else if (code == CBN_CLOSEUP)
-            hypotheses_.Show(true);
-        break;
-    case IDC_TEACH_DICTIONARY:
-        if (code == CBN_SELCHANGE) OnDictionaryChange();
-        break;
-    case IDC_TEACH_CASE:
-        if (code == CBN_SELCHANGE) OnCaseChange();
-        break;
-    case IDC_TEACH_EXPERT: OnExpert(); break;
-    case IDC_TEACH_SHOW: ShowDictionary(); break;
-    case IDC_TEACH_DELETE: DeleteWord(); break;
-    case IDC_TEACH_FORMS: {
-        const int high = static_cast<int>((code >> 8) & 0xFF);
-        const int form = static_cast<int>(code & 0xFF);
-        if (high == 0 || high == 1)
-            OnFormCheck(form, high == 0 ? 1 : 0);
-        else if (high == 2)
-            OnFormVariants(form);
-        else if (high == 3)
-            OnFormVariantChosen(form);
-        break;
-    }
-    case IDC_TEACH_ADD_MORE: AddWord(); break;
-    case IDC_TEACH_HYPOTHESES:
-        if (code == LBN_SELCHANGE) ShowHypothesis();
-        break;
-    default: break;
-    }
-    if (error_) {
-        Beep();
-        return 1;
-    }
-    return 0;
+    return Guarded([&]() -> LRESULT {
+        switch (controlId) {
+        case IDC_TEACH_HELP:
+            CallHtmlHelp(::GetDlgItem(GetHwnd(), IDC_TEACH_HELP), help_.File(), 15, helpContext_);
+            break;
+        case IDC_TEACH_WORD:
+            if (code == CBN_SELCHANGE || code == CBN_KILLFOCUS)
+                AnalyseWord();
+            else if (code == CBN_SETFOCUS || code == CBN_EDITCHANGE)
+                EnableWindow(ok_.GetHwnd(), TRUE);
+            else if (code == CBN_DROPDOWN)
+                hypotheses_.Show(false);
+            else if (code == CBN_CLOSEUP)
+                hypotheses_.Show(true);
+            break;
+        case IDC_TEACH_DICTIONARY:
+            if (code == CBN_SELCHANGE) OnDictionaryChange();
+            break;
+        case IDC_TEACH_CASE:
+            if (code == CBN_SELCHANGE) OnCaseChange();
+            break;
+        case IDC_TEACH_EXPERT: OnExpert(); break;
+        case IDC_TEACH_SHOW: ShowDictionary(); break;
+        case IDC_TEACH_DELETE: DeleteWord(); break;
+        case IDC_TEACH_FORMS: {
+            const int high = static_cast<int>((code >> 8) & 0xFF);
+            const int form = static_cast<int>(code & 0xFF);
+            if (high == 0 || high == 1)
+                OnFormCheck(form, high == 0 ? 1 : 0);
+            else if (high == 2)
+                OnFormVariants(form);
+            else if (high == 3)
+                OnFormVariantChosen(form);
+            break;
+        }
+        case IDC_TEACH_ADD_MORE: AddWord(); break;
+        case IDC_TEACH_HYPOTHESES:
+            if (code == LBN_SELCHANGE) ShowHypothesis();
+            break;
+        default: break;
+        }
+        if (error_) {
+            Beep();
+            return 1;
+        }
+        return 0;
+    }, 1);
 }
 
 LRESULT CTeach_Dlg::OnDrawItem(HWND, DRAWITEMSTRUCT* item) {
-    if (item->itemID == static_cast<UINT>(-1)) return 0;
-    switch (item->CtlID) {
-    case IDC_TEACH_WORD: return words_.Draw(item);
-    case IDC_TEACH_DICTIONARY: return dictionaries_.Draw(item);
-    case IDC_TEACH_HYPOTHESES: return hypotheses_.Draw(item);
-    default: return 0;
-    }
+    return Guarded([&]() -> LRESULT {
+        if (item->itemID == static_cast<UINT>(-1)) return 0;
+        switch (item->CtlID) {
+        case IDC_TEACH_WORD: return words_.Draw(item);
+        case IDC_TEACH_DICTIONARY: return dictionaries_.Draw(item);
+        case IDC_TEACH_HYPOTHESES: return hypotheses_.Draw(item);
+        default: return 0;
+        }
+    }, 0);
 }
 
 LRESULT CTeach_Dlg::OnMeasureItem(HWND, MEASUREITEMSTRUCT* item) {
-    switch (item->CtlID) {
-    case IDC_TEACH_WORD: return words_.Measure(item);
-    case IDC_TEACH_DICTIONARY: return dictionaries_.Measure(item);
-    case IDC_TEACH_HYPOTHESES: return hypotheses_.Measure(item);
-    default: return 0;
-    }
+    return Guarded([&]() -> LRESULT {
+        switch (item->CtlID) {
+        case IDC_TEACH_WORD: return words_.Measure(item);
+        case IDC_TEACH_DICTIONARY: return dictionaries_.Measure(item);
+        case IDC_TEACH_HYPOTHESES: return hypotheses_.Measure(item);
+        default: return 0;
+        }
+    }, 0);
 }
 
 BOOL CTeach_Dlg::EndDialog(INT_PTR code) {

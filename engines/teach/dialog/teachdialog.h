@@ -311,6 +311,28 @@ public:
     bool ConstructionFailed() const { return constructionFailed_; }
 
 protected:
+    // Runs a handler's body: an exception (the window library's text conversions when memory
+    // runs out) leaves no window procedure; it raises error 6 and the fallback is answered.
+    template <typename Body, typename Result>
+    Result Guarded(Body&& body, Result fallback) noexcept {
+        try {
+            return body();
+        } catch (...) {
+            SetError(kTeachEndNoMemory);
+            return fallback;
+        }
+    }
+    // An initialisation that throws ends the dialog with 6.
+    template <typename Body>
+    INT_PTR GuardedInit(Body&& body) noexcept {
+        try {
+            return body();
+        } catch (...) {
+            SetError(kTeachEndNoMemory);
+            ::EndDialog(GetHwnd(), kTeachEndNoMemory);
+            return 0;
+        }
+    }
     // The request is the caller's: 1 when its text, word and id lists can be read.
     bool RequestIsSound() const;
     // Sets the caption from the string in the interface language.

@@ -78,17 +78,21 @@ bool CTeach_HomDlg::InitHomonyms() {
 }
 
 INT_PTR CTeach_HomDlg::OnInitDialog(WPARAM wParam, LPARAM lParam) {
-    if (!CTeach_Dlg::OnInitDialog(wParam, lParam)) return 0;
-    return InitHomonyms() ? 1 : 0;
+    return GuardedInit([&]() -> INT_PTR {
+        if (!CTeach_Dlg::OnInitDialog(wParam, lParam)) return 0;
+        return InitHomonyms() ? 1 : 0;
+    });
 }
 
 BOOL CTeach_HomDlg::OnOK() {
-    HWND focus = GetFocus();
-    if (focus && (focus == words_.Window() || ::GetParent(focus) == words_.Window())) {
-        AnalyseWord();
-        if (error_) Beep();
-    }
-    return TRUE;
+    return Guarded([&]() -> BOOL {
+        HWND focus = GetFocus();
+        if (focus && (focus == words_.Window() || ::GetParent(focus) == words_.Window())) {
+            AnalyseWord();
+            if (error_) Beep();
+        }
+        return TRUE;
+    }, TRUE);
 }
 
 int CTeach_HomDlg::AnalyseWord() {
@@ -142,19 +146,21 @@ int CTeach_HomDlg::OnDictionaryChange() {
 }
 
 LRESULT CTeach_HomDlg::OnHelp(HWND, HELPINFO* help) {
-    if (!help) return 0;
-    HWND control = static_cast<HWND>(help->hItemHandle);
-    int id = help->iCtrlId;
-    if (control && ::GetParent(control) == forms_.Control()) {
-        id = IDC_TEACH_FORMS;
-        control = forms_.Control();
-    }
-    UINT hint = 0;
-    for (const HintRow& row : kHints)
-        if (row.control == id) hint = row.hint;
-    if (!hint || !control) return 0;
-    ShowHint(control, hint, help->MousePos, 1006, ::GetParent(control));
-    return 1;
+    return Guarded([&]() -> LRESULT {
+        if (!help) return 0;
+        HWND control = static_cast<HWND>(help->hItemHandle);
+        int id = help->iCtrlId;
+        if (control && ::GetParent(control) == forms_.Control()) {
+            id = IDC_TEACH_FORMS;
+            control = forms_.Control();
+        }
+        UINT hint = 0;
+        for (const HintRow& row : kHints)
+            if (row.control == id) hint = row.hint;
+        if (!hint || !control) return 0;
+        ShowHint(control, hint, help->MousePos, 1006, ::GetParent(control));
+        return 1;
+    }, 0);
 }
 
 // ---- delete dialog ----
@@ -171,24 +177,26 @@ CTeach_DelDlg::~CTeach_DelDlg() {
 }
 
 INT_PTR CTeach_DelDlg::OnInitDialog(WPARAM wParam, LPARAM lParam) {
-    if (!CTeach_HomDlg::OnInitDialog(wParam, lParam)) return 0;
-    WM_Static caption;
-    caption.SetHwnd(GetHwnd());
-    caption.SetTextFromResource(IDS_TEACH_DELETE_CAPTION, interfaceLanguage_);
-    caption.ReleaseHwnd();
-    ShowWindow(::GetDlgItem(GetHwnd(), IDC_TEACH_ADD_MORE), SW_HIDE);
-    const uint32_t automatic = flags & teachflag::AutomaticMask;
-    if (automatic) {
-        const int shown = hypotheses_.Count();
-        if (shown == 0) {
-            EndDialog(kTeachEndDone);
-            return 0;
+    return GuardedInit([&]() -> INT_PTR {
+        if (!CTeach_HomDlg::OnInitDialog(wParam, lParam)) return 0;
+        WM_Static caption;
+        caption.SetHwnd(GetHwnd());
+        caption.SetTextFromResource(IDS_TEACH_DELETE_CAPTION, interfaceLanguage_);
+        caption.ReleaseHwnd();
+        ShowWindow(::GetDlgItem(GetHwnd(), IDC_TEACH_ADD_MORE), SW_HIDE);
+        const uint32_t automatic = flags & teachflag::AutomaticMask;
+        if (automatic) {
+            const int shown = hypotheses_.Count();
+            if (shown == 0) {
+                EndDialog(kTeachEndDone);
+                return 0;
+            }
+            if (automatic == 0x20000 || (automatic == 0x10000 && shown == 1)) {
+                if (DeleteWord() == 1) return 0;
+            }
         }
-        if (automatic == 0x20000 || (automatic == 0x10000 && shown == 1)) {
-            if (DeleteWord() == 1) return 0;
-        }
-    }
-    return 1;
+        return 1;
+    });
 }
 
 int CTeach_DelDlg::AnalyseWord() {

@@ -62,8 +62,9 @@ INT_PTR Run(CTeach_Dlg& dialog, const TeachDialogCall& call, TeachDialogSource& 
 
 } // namespace
 
-tagVELTErrorCode RunTeachDialog(const TeachDialogCall& call) {
-    if (!call.engine) return VELT_E_NOT_AVAILABLE;
+namespace {
+
+tagVELTErrorCode RunGuarded(const TeachDialogCall& call) {
     // The module's runner is only ever installed over the module's own engine.
     auto* engine = static_cast<CVELT_Teach*>(call.engine);
     EngineSource source(engine);
@@ -89,4 +90,16 @@ tagVELTErrorCode RunTeachDialog(const TeachDialogCall& call) {
     }
     if (code < 0) return VELT_E_NOT_AVAILABLE;
     return static_cast<tagVELTErrorCode>(code);
+}
+
+} // namespace
+
+tagVELTErrorCode RunTeachDialog(const TeachDialogCall& call) {
+    if (!call.engine) return VELT_E_NOT_AVAILABLE;
+    // Nothing thrown below leaves for the engine's caller.
+    try {
+        return RunGuarded(call);
+    } catch (...) {
+        return static_cast<tagVELTErrorCode>(kTeachEndNoMemory);
+    }
 }

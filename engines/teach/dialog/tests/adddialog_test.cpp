@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/faultseam.h"
 #include "base/ui/tests/screenshot.h"
 #include "base/ui/tests/uitest.h"
 #include "engines/teach/dialog/teachids.h"
@@ -356,6 +357,49 @@ TEST_F(AddDialogTest, HelpRequestShowsTheControlsHintInEnglishAndRussianElseCont
             EXPECT_EQ(g_help[0].data, 1000u);
         }
     }
+}
+
+TEST_F(AddDialogTest, EveryAllocationFailureEndsWithSixOrTheRunFinishes) {
+    for (FakeHypothesis& h : engine_.hypotheses) h.level = 0; // expert mode: variants
+    int64_t point = 1;
+    for (;; ++point) {
+        SCOPED_TRACE(point);
+        FakeTeach engine;
+        engine.slots = engine_.slots;
+        engine.lemmas = engine_.lemmas;
+        engine.hypotheses = engine_.hypotheses;
+        ScriptedAddDialog dialog(engine);
+        // Only through the dialog's messages, as a user would: typed words, a form's variants
+        // and its mark, Add.
+        dialog.script = [](ScriptedAddDialog& d) {
+            HWND box = d.Item(IDC_TEACH_WORD);
+            for (int i = 0; i < 2; ++i) {
+                wchar_t typed[16];
+                wsprintfW(typed, L"word%d", i);
+                SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+                SetWindowTextW(box, typed);
+                d.Command(IDC_TEACH_WORD, CBN_KILLFOCUS);
+            }
+            SendMessageW(box, CB_SETCURSEL, 2, 0);
+            d.Command(IDC_TEACH_WORD, CBN_SELCHANGE);
+            d.Command(IDC_TEACH_FORMS, 0x201); // the variants of form 1
+            d.Command(IDC_TEACH_FORMS, 0x001); // form 1 marked
+            SendMessageW(d.GetHwnd(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(d.Item(IDOK)));
+        };
+        dialog.request = &request_;
+        dialog.flags = 0;
+        faultseam::Arm(faultseam::Seam::Allocation, point, false);
+        const INT_PTR end = dialog.DoModal();
+        const int64_t failures = faultseam::Failures(faultseam::Seam::Allocation);
+        faultseam::Disarm(faultseam::Seam::Allocation);
+        EXPECT_TRUE(end == kScriptDone || end == kTeachEndNoMemory || end == kTeachEndDone)
+            << end;
+        if (failures == 0) break;
+        if (point > 400) break;
+    }
+    EXPECT_GT(point, 3) << "the run allocates";
+    EXPECT_LE(point, 400);
 }
 
 TEST_F(AddDialogTest, AddWordDialogScreenshots) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/faultseam.h"
 #include "engines/teach/dialog/teachdialog.h"
 
 struct FakeHypothesis {
@@ -75,6 +76,8 @@ public:
     size_t nextLemma = 0;
     int explainCount = -1; // -1: the number of hypotheses
     uint16_t Check(uint32_t mode, const tagTeachWordRequest*, tagTeachWordInfo* info) override {
+        // The script is the test's: only the dialog's own allocations may fail.
+        faultseam::Paused hold(faultseam::Seam::Allocation);
         FakeCall call;
         call.name = "Check";
         call.code = mode;
@@ -100,6 +103,8 @@ public:
     HWND addDlgOwner = nullptr;
     uint16_t AddDlg(const tagTeachWordRequest* request, tagTeachWordInfo*, uint64_t, void* owner,
                     uint32_t) override {
+        // The script is the test's: only the dialog's own allocations may fail.
+        faultseam::Paused hold(faultseam::Seam::Allocation);
         FakeCall call;
         call.name = "AddDlg";
         if (request && request->text)
@@ -127,6 +132,8 @@ public:
     uint16_t MatchArticleClass(const tagTeachWordRequest*, const uint32_t*) override { return 2; }
     uint16_t ExplainWord(uint32_t mode, const tagTeachWordRequest* request, uint16_t* count,
                          uint32_t) override {
+        // The script is the test's: only the dialog's own allocations may fail.
+        faultseam::Paused hold(faultseam::Seam::Allocation);
         FakeCall call;
         call.name = "ExplainWord";
         call.code = mode;
@@ -162,6 +169,8 @@ public:
     }
     uint16_t GetWordInfo(uint32_t code, const tagTeachWordQuery* query,
                          tagTeachWordInfo* info) override {
+        // The script is the test's: only the dialog's own allocations may fail.
+        faultseam::Paused hold(faultseam::Seam::Allocation);
         Record("GetWordInfo", code, query);
         for (uint32_t failing : failingCodes)
             if (failing == code) return 2;
@@ -237,6 +246,8 @@ public:
 
 private:
     void Record(const char* name, uint32_t code, const tagTeachWordQuery* query) {
+        // The script is the test's: only the dialog's own allocations may fail.
+        faultseam::Paused hold(faultseam::Seam::Allocation);
         FakeCall call;
         call.name = name;
         call.code = code;
