@@ -402,6 +402,51 @@ TEST_F(AddDialogTest, EveryAllocationFailureEndsWithSixOrTheRunFinishes) {
     EXPECT_LE(point, 400);
 }
 
+// The tree's items as "label(level)" in display order, depth first.
+std::string TreeItems(WM_Tree& tree, HTREEITEM item, int level = 0) {
+    std::string out;
+    for (; item; item = tree.GetNextSibling(item)) {
+        char text[256] = {};
+        TVITEMA record = {};
+        record.mask = TVIF_TEXT | TVIF_HANDLE;
+        record.hItem = item;
+        record.pszText = text;
+        record.cchTextMax = sizeof text;
+        tree.GetItem(&record);
+        out += std::string(text) + "(" + std::to_string(level) + ") ";
+        out += TreeItems(tree, tree.GetChild(item), level + 1);
+    }
+    return out;
+}
+
+TEST_F(AddDialogTest, PartsOfSpeechTreeHidesSubtreesAndRestoresNodesInPlace) {
+    FakeTree tree;
+    tree.nodes = {{0, "all"}, {1, "noun"}, {2, "animate"}, {2, "inanimate"}, {1, "verb"},
+                  {1, std::string(200, 'x')}, {1, "beyond"}};
+    engine_.tree = &tree;
+    engine_.version[4] = 6; // the node after the sixth is left out
+    ScriptedAddDialog dialog(engine_);
+    dialog.script = [&](ScriptedAddDialog& d) {
+        WM_Tree& view = d.PosTree().Tree();
+        const std::string all = "all(0) noun(1) animate(2) inanimate(2) verb(1) (1) ";
+        EXPECT_EQ(TreeItems(view, view.GetRoot()), all) << "a long label is inserted empty";
+        d.PosTree().SetNodeVisible(1, false);
+        EXPECT_EQ(TreeItems(view, view.GetRoot()), "all(0) verb(1) (1) ");
+        d.PosTree().SetNodeVisible(1, true);
+        EXPECT_EQ(TreeItems(view, view.GetRoot()), "all(0) noun(1) verb(1) (1) ");
+        d.PosTree().SetNodeVisible(2, true);
+        d.PosTree().SetNodeVisible(3, true);
+        EXPECT_EQ(TreeItems(view, view.GetRoot()), all);
+        d.PosTree().SetNodeVisible(4, false);
+        d.PosTree().SetNodeVisible(4, true);
+        EXPECT_EQ(TreeItems(view, view.GetRoot()), all) << "after its earlier sibling";
+        d.PosTree().SelectNode(4);
+        EXPECT_EQ(d.PosTree().SelectedNode(), 4);
+    };
+    EXPECT_EQ(Run(dialog), kScriptDone);
+    engine_.tree = nullptr;
+}
+
 TEST_F(AddDialogTest, AddWordDialogScreenshots) {
     for (uint16_t language : {0x0419, 0x0409}) {
         engine_.langs[1] = language;
@@ -414,6 +459,22 @@ TEST_F(AddDialogTest, AddWordDialogScreenshots) {
         };
         EXPECT_EQ(Run(dialog), kScriptDone);
     }
+    // Expert mode with the parts-of-speech tree.
+    FakeTree tree;
+    tree.nodes = {{0, Cp1251("Все")}, {1, Cp1251("Существительное")}, {2, Cp1251("Одушевлённое")},
+                  {1, Cp1251("Глагол")}};
+    engine_.tree = &tree;
+    engine_.langs[1] = 0x0419;
+    for (FakeHypothesis& h : engine_.hypotheses) h.level = 0;
+    ScriptedAddDialog expert(engine_);
+    expert.waitShown = true;
+    expert.script = [&](ScriptedAddDialog& d) {
+        EXPECT_EQ(d.Expert().GetState(), 1);
+        EXPECT_TRUE(IsWindowVisible(d.Item(IDC_TEACH_POS_TREE)));
+        EXPECT_TRUE(SaveWindowImage(d.GetHwnd(), ScreenshotPath("AddWordDialog_Expert")));
+    };
+    EXPECT_EQ(Run(expert), kScriptDone);
+    engine_.tree = nullptr;
 }
 
 } // namespace

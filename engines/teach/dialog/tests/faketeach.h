@@ -21,6 +21,32 @@ struct FakeHypothesis {
     uint8_t level = 3; // below a query's minimum level it is not offered
 };
 
+// A parts-of-speech tree of (level, label) nodes in depth-first order.
+class FakeTree : public CTeach_ITree {
+public:
+    FakeTree() : CTeach_ITree(nullptr) {}
+    void Destroy(int) override {}
+    std::vector<std::pair<uint16_t, std::string>> nodes;
+    uint16_t SelectLanguage(uint16_t langId) override { return langId; }
+    uint64_t GetNodeCount() override { return nodes.size(); }
+    tagVELTErrorCode GetNode(uint16_t index, uint16_t* depth, char* label,
+                             uint64_t* size) override {
+        if (index >= nodes.size()) return VELT_E_BAD_ARGUMENT;
+        *depth = nodes[index].first;
+        const std::string& text = nodes[index].second;
+        if (text.size() + 1 > *size) {
+            *size = text.size() + 1;
+            return VELT_E_BUFFER_TOO_SMALL;
+        }
+        std::memcpy(label, text.c_str(), text.size() + 1);
+        *size = text.size() + 1;
+        return VELT_OK;
+    }
+    uint32_t IsNodeApplicable(uint16_t, uint32_t, const tagTeachWordItem*, uint32_t*) override {
+        return 1;
+    }
+};
+
 struct FakeCall {
     std::string name;
     uint32_t code = 0; // GetWordInfo's code, the writer's dictionary id
@@ -163,6 +189,9 @@ public:
             if (shown && (result->bestIndex == 0xFFFF || i == best))
                 result->bestIndex = static_cast<uint16_t>(i);
         }
+        // Every node of the tree stays shown.
+        if (tree)
+            for (size_t i = 0; i < tree->nodes.size() && i < version[4]; ++i) result->nodeMask[i] = 1;
         result->caseKindMask = caseMask;
         result->caseMode = suggestedCase;
         return 0;
@@ -227,7 +256,11 @@ public:
         return 1;
     }
 
-    CTeach_ITree* Tree() override { return nullptr; }
+    FakeTree* tree = nullptr; // none: the rules have no tree
+    CTeach_ITree* Tree() override {
+        if (tree) tree->AddRef();
+        return tree;
+    }
     uint32_t EngineDialogFlags() override { return engineFlags; }
     uint32_t engineFlags = 0;
 
