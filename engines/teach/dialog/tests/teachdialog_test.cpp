@@ -525,6 +525,26 @@ TEST_F(TeachDialogTest, ButtonsTakeTheInterfaceLanguage) {
     }
 }
 
+TEST_F(TeachDialogTest, WithoutAParentTheActiveWindowOwnsTheDialog) {
+    HWND owner = CreateWindowW(L"STATIC", L"owner", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+    HWND active = CreateWindowW(L"STATIC", L"active", WS_POPUP | WS_VISIBLE, 10, 10, 100, 50,
+                                owner, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(owner && active);
+    SetActiveWindow(active);
+    PumpUntilQuiet(50, 1000);
+    ASSERT_EQ(GetActiveWindow(), active);
+    ScriptedTeachDialog dialog(engine_);
+    HWND parent = nullptr;
+    dialog.script = [&](ScriptedTeachDialog& d) { parent = GetWindow(d.GetHwnd(), GW_OWNER); };
+    dialog.request = &request_;
+    EXPECT_EQ(dialog.RunModal(), kScriptDone);
+    EXPECT_EQ(parent, active);
+    EXPECT_TRUE(IsWindowEnabled(owner)) << "a hidden owner that is not Word's stays as it was";
+    DestroyWindow(active);
+    DestroyWindow(owner);
+}
+
 TEST_F(TeachDialogTest, AddWordDialogScreenshot) {
     ScriptedTeachDialog dialog(engine_);
     dialog.onInit = [](ScriptedTeachDialog& d) {
