@@ -72,6 +72,8 @@ public:
     uint16_t InterfaceLanguage() const { return uiLangId_; }
     uint16_t TermLanguage() const { return termLangId_; }
     uint32_t DialogFlags() const { return dialogFlags_; }
+    // The fonts and the help file the settings gave (the dialogs read them).
+    const TeachSettings& Settings() const { return settings_; }
 
     tagVELTErrorCode OpenUserDictionary(velt::tagVocDescriptor* descriptor, uint32_t* id);
 

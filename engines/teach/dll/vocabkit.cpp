@@ -2,6 +2,7 @@
 // they are built over.
 #include <cstdint>
 
+#include "engines/teach/dialog/teachrunner.h"
 #include "engines/teach/dll/vocabkitfactory.h"
 
 namespace {
@@ -19,9 +20,15 @@ extern "C" tagVELTErrorCode DLL_CreateInstance(CVELT_IUnknown* outer, uint64_t k
     return VocabkitCreateInstance(outer, kind, out, langId, uiLangId);
 }
 
-// Only the module instance is kept: nothing else may happen under the loader lock.
+// Only the module instance and the dialog runner are kept (two pointers): nothing else may
+// happen under the loader lock.
 extern "C" int __stdcall DllMain(void* module, unsigned long reason, void* /*reserved*/) {
-    if (reason == kProcessAttach) g_module = module;
-    else if (reason == kProcessDetach) g_module = nullptr;
+    if (reason == kProcessAttach) {
+        g_module = module;
+        SetTeachDialogRunner(&RunTeachDialog);
+    } else if (reason == kProcessDetach) {
+        SetTeachDialogRunner(nullptr);
+        g_module = nullptr;
+    }
     return 1;
 }

@@ -34,6 +34,21 @@ std::string Ansi(const std::wstring& wide) {
     return std::string(text, static_cast<size_t>(n));
 }
 
+// Plays the user who closes the thread's open dialogs (the teach dialogs run modally on it).
+int g_dialogsClosed = 0;
+BOOL CALLBACK CloseIfDialog(HWND window, LPARAM) {
+    char name[16] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (std::strcmp(name, "#32770") == 0 && IsWindowVisible(window)) {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        ++g_dialogsClosed;
+    }
+    return TRUE;
+}
+void CALLBACK CloseThreadDialogs(HWND, UINT, UINT_PTR, DWORD) {
+    EnumThreadWindows(GetCurrentThreadId(), &CloseIfDialog, 0);
+}
+
 class Vocabkit : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -150,15 +165,32 @@ TEST_F(Vocabkit, TeachEngineInAHostsOrder) {
     ASSERT_EQ(engine->DelUdr(userId, &query), 0);
     EXPECT_EQ(onlyUser(blogger + L"\x0430\x043C\x0438"), 1u);
 
-    // No dialog runner is installed in this library yet: the add-word dialog fails and the
-    // user dictionary stays as it was.
+    // The library runs its dialogs: the delete dialog in automatic mode finds nothing to delete
+    // for a word of the main dictionary only and ends at once; the add dialog for an unknown
+    // word shows until the user closes it (a timer plays the user), and the user dictionary
+    // stays as it was.
     const std::string before = FileBytes(userPath);
+    char buffer[256] = {};
+    uint32_t resultIds[4] = {};
+    tagTeachWordInfo result = {};
+    result.buffer = buffer;
+    result.capacity = sizeof buffer;
+    result.ids = resultIds;
+    result.idCapacity = 4;
+    uint64_t owner[6] = {};
+    const std::string table = Ansi(L"\x0441\x0442\x043E\x043B"); // стол
+    tagTeachWordRequest known = {table.c_str(), static_cast<uint16_t>(table.size()), 0,
+                                 static_cast<uint16_t>(table.size()), 1, 1, &mainId, &userId};
+    const UINT_PTR closer = SetTimer(nullptr, 0, 1500, &CloseThreadDialogs);
+    g_dialogsClosed = 0;
+    EXPECT_EQ(engine->DelDlg(&known, &result, 0, owner, 0x20000), 0);
+    EXPECT_EQ(g_dialogsClosed, 0) << "the delete dialog never showed";
     const std::string text = Ansi(L"\x0445\x0435\x0439\x0442\x0435\x0440");
     tagTeachWordRequest request = {text.c_str(), static_cast<uint16_t>(text.size()), 0,
                                    static_cast<uint16_t>(text.size()), 1, 1, &mainId, &userId};
-    tagTeachWordInfo result = {};
-    uint64_t owner[4] = {};
-    EXPECT_EQ(engine->AddDlg(&request, &result, 0, owner, 0), 2);
+    EXPECT_EQ(engine->AddDlg(&request, &result, 0, owner, 0), 15) << "closed by the user";
+    EXPECT_GE(g_dialogsClosed, 1);
+    KillTimer(nullptr, closer);
     EXPECT_EQ(FileBytes(userPath), before);
 
     EXPECT_EQ(engine->CloseUdr(userId), 0);
@@ -234,8 +266,10 @@ TEST_F(HostTeachObject, KindOneHundredThreeInAHostsOrder) {
     EXPECT_EQ(teach->GetAddResult(nullptr, &count), VELT_OK);
     EXPECT_EQ(count, 0u);
 
-    // A user dictionary in the host's list: the add dialog has no runner in this library, so
-    // it answers 2 and the file stays as it was.
+    // A user dictionary in the host's list: the library runs the dialogs in the host's
+    // automatic modes. An unknown word either goes in unasked or the add dialog shows until
+    // the user closes it (a timer plays the user); the delete dialog then leaves no reading of
+    // it in the file, and a word it does not hold gives nothing to delete.
     const std::string user = scratch.file("user.txt");
     std::ofstream(Windows(user), std::ios::binary) << "#LID 1049\r\n";
     const std::string before = FileBytes(user);
@@ -246,10 +280,17 @@ TEST_F(HostTeachObject, KindOneHundredThreeInAHostsOrder) {
     const velt::tagVocDescriptor* listed[] = {&descriptor};
     tagTeachDicList list = {1, 0, listed};
     const std::string word = Ansi(L"\x0445\x0435\x0439\x0442\x0435\x0440"); // хейтер
-    EXPECT_EQ(teach->AddDlg(&list, word.c_str(), nullptr, 0), VELT_E_NOT_AVAILABLE);
-    EXPECT_EQ(teach->DelDlg(&list, word.c_str(), nullptr, 0), VELT_E_NOT_AVAILABLE);
-    EXPECT_EQ(list.current, 0);
-    EXPECT_EQ(FileBytes(user), before);
+    const UINT_PTR closer = SetTimer(nullptr, 0, 1500, &CloseThreadDialogs);
+    g_dialogsClosed = 0;
+    const tagVELTErrorCode added = teach->AddDlg(&list, word.c_str(), nullptr, 0);
+    EXPECT_TRUE(added == VELT_OK || added == 72) << added;
+    if (added == 72) {
+        EXPECT_GE(g_dialogsClosed, 1);
+        EXPECT_EQ(FileBytes(user), before);
+    }
+    EXPECT_EQ(teach->DelDlg(&list, word.c_str(), nullptr, 0), VELT_OK);
+    EXPECT_EQ(FileBytes(user).find(word), std::string::npos);
+    KillTimer(nullptr, closer);
     count = 5;
     EXPECT_EQ(teach->GetAddResult(nullptr, &count), VELT_OK);
     EXPECT_EQ(count, 0u);

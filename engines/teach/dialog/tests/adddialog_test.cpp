@@ -1,0 +1,480 @@
+// The add-word dialog under Wine over the scripted engine: the lemmas in the word box, the
+// automatic and batch modes, the Expert states, the capitalisation box, marks and variants, the
+// captions in the interface language and the context help popups.
+#include "engines/teach/dialog/teachadddialog.h"
+
+#include <string>
+#include <vector>
+
+#include "base/faultseam.h"
+#include "base/ui/tests/screenshot.h"
+#include "base/ui/tests/uitest.h"
+#include "engines/teach/dialog/teachids.h"
+#include "engines/teach/dialog/tests/faketeach.h"
+#include "engines/teach/dialog/tests/scripteddialog.h"
+#include "testsupport/cp1251text.h"
+
+namespace {
+
+using velt::test::Cp1251;
+
+int g_beeps = 0;
+void CountBeep(UINT type) {
+    if (type == MB_ICONEXCLAMATION) ++g_beeps;
+}
+
+struct HelpCall {
+    HWND owner;
+    std::string file;
+    UINT command;
+    DWORD_PTR data;
+    UINT hint;
+    std::string font;
+    POINT position;
+    int32_t size;
+};
+std::vector<HelpCall> g_help;
+HWND RecordHtmlHelp(HWND owner, const char* file, UINT command, DWORD_PTR data) {
+    HelpCall call = {owner, file ? file : "", command, data, 0, "", {0, 0}, 0};
+    if (command == 14) {
+        // The popup record: size, instance, text id, text, position, colours, margins, font.
+        const auto* bytes = reinterpret_cast<const uint8_t*>(data);
+        std::memcpy(&call.size, bytes, 4);
+        std::memcpy(&call.hint, bytes + 16, 4);
+        std::memcpy(&call.position, bytes + 32, 8);
+        const char* font = nullptr;
+        std::memcpy(&font, bytes + 64, 8);
+        call.font = font ? font : "";
+    }
+    g_help.push_back(call);
+    return nullptr;
+}
+
+class ScriptedAddDialog : public ScriptedDialog<CTeach_AddDlg, ScriptedAddDialog> {
+public:
+    explicit ScriptedAddDialog(FakeTeach& engine) : ScriptedDialog(nullptr, &engine) {}
+};
+
+class AddDialogTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        g_beeps = 0;
+        g_help.clear();
+        previousBeep_ = SetWarningBeep(&CountBeep);
+        HelpCallTable calls = {};
+        calls.htmlHelp = &RecordHtmlHelp;
+        previousHelp_ = SetHelpCalls(calls);
+        std::strcpy(text_, Cp1251("куздра").c_str());
+        request_.text = text_;
+        request_.textLength = 6;
+        request_.wordLength = 6;
+        request_.userCount = 2;
+        request_.userIds = ids_;
+        engine_.slots[0x20] = {"user", 0};
+        engine_.slots[0x21] = {"plain", kTeachSlotPlainText};
+        engine_.lemmas = {{Cp1251("куздра"), 0, 6}};
+        engine_.hypotheses = {
+            Hypothesis("куздра", "сущ. ж.", 0x1, {"куздра", "куздры", "куздре"}),
+            Hypothesis("куздр", "сущ. м.", 0x1, {"куздр", "куздра", "куздру"}),
+        };
+    }
+    void TearDown() override {
+        SetWarningBeep(previousBeep_);
+        SetHelpCalls(previousHelp_);
+        UiTest::TearDown();
+    }
+    static FakeHypothesis Hypothesis(const char* form, const char* description, uint32_t mask,
+                                     std::vector<std::string> forms) {
+        FakeHypothesis h;
+        h.form = Cp1251(form);
+        h.description = Cp1251(description);
+        h.dictionaryMask = mask;
+        h.kind = 2;
+        for (std::string& f : forms) h.forms.push_back(Cp1251(f));
+        return h;
+    }
+    INT_PTR Run(ScriptedAddDialog& dialog) {
+        dialog.request = &request_;
+        dialog.result = result_;
+        dialog.flags = flags_;
+        return dialog.DoModal();
+    }
+
+    char text_[64] = {};
+    uint32_t ids_[2] = {0x20, 0x21};
+    tagTeachWordRequest request_ = {};
+    tagTeachWordInfo* result_ = nullptr;
+    uint32_t flags_ = 0;
+    FakeTeach engine_;
+
+private:
+    WarningBeepFunc previousBeep_ = nullptr;
+    HelpCallTable previousHelp_ = {};
+};
+
+TEST_F(AddDialogTest, AutomaticModeAddsAnUnambiguousWordWithoutShowing) {
+    struct Case {
+        const char* name;
+        size_t hypotheses;
+        INT_PTR end;
+        int adds;
+    };
+    const Case cases[] = {
+        {"one hypothesis: added, never shown", 1, kTeachEndDone, 1},
+        {"two: shown", 2, kScriptDone, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeTeach engine;
+        engine.slots = engine_.slots;
+        engine.lemmas = engine_.lemmas;
+        engine.hypotheses.assign(engine_.hypotheses.begin(),
+                                 engine_.hypotheses.begin() + c.hypotheses);
+        // A single hypothesis starts in the plain-text state: a fixed word form.
+        if (c.hypotheses == 1) engine.hypotheses[0].group = -2;
+        flags_ = 0x2120000;
+        ScriptedAddDialog dialog(engine);
+        EXPECT_EQ(Run(dialog), c.end);
+        EXPECT_EQ(engine.Count("AddUdr"), c.adds);
+        if (c.adds && engine.Last("AddUdr")) {
+            EXPECT_EQ(engine.Last("AddUdr")->code, 0x20u);
+        }
+    }
+}
+
+TEST_F(AddDialogTest, BatchModeAddsUpToTheLimit) {
+    for (int i = 0; i < 3; ++i)
+        engine_.hypotheses.push_back(Hypothesis("куздра", "", 0x1, {"куздра"}));
+    engine_.engineFlags = 1;
+    for (uint32_t limit : {0u, 2u}) {
+        SCOPED_TRACE(limit);
+        engine_.calls.clear();
+        flags_ = limit;
+        ScriptedAddDialog dialog(engine_);
+        EXPECT_EQ(Run(dialog), kTeachEndDone);
+        EXPECT_EQ(engine_.Count("AddUdr"), limit ? 2 : 5);
+    }
+}
+
+TEST_F(AddDialogTest, LemmasFillTheWordBoxAndTwoOpenTheDropDown) {
+    engine_.lemmas = {{Cp1251("куздра"), 0, 6}, {Cp1251("куздр"), 0, 6}};
+    ScriptedAddDialog dialog(engine_);
+    dialog.script = [&](ScriptedAddDialog& d) {
+        PumpMessages();
+        EXPECT_EQ(d.WordBox().Entries().Count(), 2);
+        EXPECT_EQ(d.WordBox().Entries().At(0)->length, 0) << "the lemma is the whole text";
+        EXPECT_TRUE(SendMessageW(d.Item(IDC_TEACH_WORD), CB_GETDROPPEDSTATE, 0, 0));
+        ASSERT_NE(engine_.Last("ExplainWord"), nullptr);
+        EXPECT_EQ(engine_.Last("ExplainWord")->requestText, Cp1251("куздра"));
+    };
+    EXPECT_EQ(Run(dialog), kScriptDone);
+}
+
+TEST_F(AddDialogTest, DollarKeepsTheLemmasPlace) {
+    std::strcpy(text_, "ab$c");
+    request_.textLength = 4;
+    request_.wordLength = 4;
+    engine_.lemmas = {{"ab$c", 0, 4}};
+    ScriptedAddDialog dialog(engine_);
+    dialog.script = [&](ScriptedAddDialog& d) {
+        EXPECT_EQ(d.WordBox().Entries().At(0)->length, 4);
+    };
+    EXPECT_EQ(Run(dialog), kScriptDone);
+}
+
+TEST_F(AddDialogTest, ExpertStateFollowsTheHypothesesAndTheWord) {
+    struct Case {
+        const char* name;
+        const char* word;
+        size_t hypotheses;
+        int fixedForms;
+        uint8_t level;
+        INT_PTR end;
+        int state;
+    };
+    const Case cases[] = {
+        {"two dictionary-like hypotheses: normal", "abcd", 2, 0, 3, kScriptDone, 0},
+        {"quoted word: plain text only", "\"ab\"", 2, 1, 3, kScriptDone, 2},
+        {"below the normal level: expert", "abcd", 2, 0, 0, kScriptDone, 1},
+        {"nothing at all: the first word fails", "abcd", 0, 0, 3, kTeachEndFailed, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeTeach engine;
+        engine.slots = engine_.slots;
+        std::strcpy(text_, c.word);
+        request_.textLength = request_.wordLength = static_cast<uint16_t>(std::strlen(c.word));
+        engine.lemmas = {{c.word, 0, request_.textLength}};
+        engine.hypotheses.assign(engine_.hypotheses.begin(),
+                                 engine_.hypotheses.begin() + c.hypotheses);
+        for (FakeHypothesis& h : engine.hypotheses) {
+            h.level = c.level;
+            h.dictionaryMask = 0x3;
+        }
+        for (int i = 0; i < c.fixedForms; ++i) {
+            FakeHypothesis fixed = Hypothesis("ab", "", 0x2, {"ab"});
+            fixed.group = -2;
+            engine.hypotheses.push_back(fixed);
+        }
+        ScriptedAddDialog dialog(engine);
+        int state = -1;
+        dialog.script = [&](ScriptedAddDialog& d) { state = d.Expert().GetState(); };
+        EXPECT_EQ(Run(dialog), c.end);
+        EXPECT_EQ(state, c.state);
+    }
+}
+
+TEST_F(AddDialogTest, CaseBoxListsTheAllowedChoicesInItsOrder) {
+    struct Case {
+        uint8_t mask;
+        int value;
+        std::vector<std::wstring> items;
+        bool enabled;
+        int read;
+    };
+    const Case cases[] = {
+        {7, 1, {L"As in word", L"First uppercase", L"lowercase"}, true, 1},
+        {4, 0, {L"As in word"}, false, 2},
+        {0, 0, {}, false, 3},
+        {3, 0, {L"First uppercase", L"lowercase"}, true, 0},
+    };
+    engine_.langs[1] = 0x0409;
+    ScriptedAddDialog dialog(engine_);
+    dialog.script = [&](ScriptedAddDialog& d) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.mask);
+            d.CaseBox().Fill(c.value, c.mask);
+            HWND box = d.Item(IDC_TEACH_CASE);
+            std::vector<std::wstring> items;
+            const int count = static_cast<int>(SendMessageW(box, CB_GETCOUNT, 0, 0));
+            for (int i = 0; i < count; ++i) {
+                wchar_t text[64] = {};
+                SendMessageW(box, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+                items.push_back(text);
+            }
+            EXPECT_EQ(items, c.items);
+            EXPECT_EQ(IsWindowEnabled(box) != FALSE, c.enabled);
+            EXPECT_EQ(d.CaseBox().Get(), c.read);
+        }
+    };
+    EXPECT_EQ(Run(dialog), kScriptDone);
+}
+
+TEST_F(AddDialogTest, MarkingAFormNarrowsTheHypotheses) {
+    for (FakeHypothesis& h : engine_.hypotheses) h.level = 0; // expert mode
+    engine_.marked = {"", Cp1251("куздры")};
+    ScriptedAddDialog dialog(engine_);
+    dialog.script = [&](ScriptedAddDialog& d) {
+        ASSERT_EQ(d.Expert().GetState(), 1);
+        EXPECT_EQ(d.Hypotheses().Count(), 2);
+        d.OnFormCheck(1, 1);
+        ASSERT_EQ(d.Hypotheses().Count(), 1);
+        EXPECT_EQ(d.Hypotheses().At(0)->index, 0);
+        d.OnFormCheck(1, 0);
+        EXPECT_EQ(d.Hypotheses().Count(), 2);
+    };
+    EXPECT_EQ(Run(dialog), kScriptDone);
+}
+
+TEST_F(AddDialogTest, CaptionsTakeTheInterfaceLanguage) {
+    struct Case {
+        uint16_t language;
+        const wchar_t* caption;
+        const wchar_t* add;
+    };
+    const Case cases[] = {{0x0419, L"Добавление слова", L"&Добавить"},
+                          {0x0409, L"Add Word", L"&Add"},
+                          {0x0407, L"Add Word", L"&Add"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        engine_.langs[1] = c.language;
+        ScriptedAddDialog dialog(engine_);
+        dialog.script = [&](ScriptedAddDialog& d) {
+            wchar_t text[64] = {};
+            GetWindowTextW(d.GetHwnd(), text, 64);
+            EXPECT_STREQ(text, c.caption);
+            GetWindowTextW(d.Item(IDOK), text, 64);
+            EXPECT_STREQ(text, c.add);
+        };
+        EXPECT_EQ(Run(dialog), kScriptDone);
+    }
+}
+
+TEST_F(AddDialogTest, HelpRequestShowsTheControlsHintInEnglishAndRussianElseContext1000) {
+    engine_.helpFile = "C:\\help\\teach.chm";
+    struct Case {
+        uint16_t language;
+        int control;
+        bool mouseInside;
+        UINT command;
+        const char* file;
+        UINT hint;
+        const char* font;
+    };
+    const Case cases[] = {
+        {0x0409, IDC_TEACH_WORD, true, 14, "C:\\help\\teach.chm::/HintsEn.txt", 1052,
+         "MS Sans Serif, 10, 0"},
+        {0x0419, IDC_TEACH_HYPOTHESES, false, 14, "C:\\help\\teach.chm::/HintsRu.txt", 1044,
+         "MS Sans Serif, 10, 204"},
+        {0x0407, IDC_TEACH_WORD, true, 15, "C:\\help\\teach.chm", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        engine_.langs[1] = c.language;
+        g_help.clear();
+        ScriptedAddDialog dialog(engine_);
+        RECT rect = {};
+        dialog.script = [&](ScriptedAddDialog& d) {
+            HWND control = d.Item(c.control);
+            GetWindowRect(control, &rect);
+            HELPINFO help = {};
+            help.cbSize = sizeof help;
+            help.iContextType = HELPINFO_WINDOW;
+            help.iCtrlId = c.control;
+            help.hItemHandle = control;
+            help.MousePos = c.mouseInside ? POINT{rect.left + 3, rect.top + 2}
+                                          : POINT{rect.right + 50, rect.bottom + 50};
+            d.OnHelp(d.GetHwnd(), &help);
+            // A control without a hint shows nothing.
+            help.iCtrlId = IDC_TEACH_EXPERT_ICON;
+            help.hItemHandle = d.Item(IDC_TEACH_EXPERT_ICON);
+            d.OnHelp(d.GetHwnd(), &help);
+        };
+        ASSERT_EQ(Run(dialog), kScriptDone);
+        ASSERT_EQ(g_help.size(), 1u);
+        EXPECT_EQ(g_help[0].command, c.command);
+        EXPECT_EQ(g_help[0].file, c.file);
+        if (c.command == 14) {
+            EXPECT_EQ(g_help[0].size, 72);
+            EXPECT_EQ(g_help[0].hint, c.hint);
+            EXPECT_EQ(g_help[0].font, c.font);
+            const POINT expected = c.mouseInside ? POINT{rect.left + 3, rect.top + 2}
+                                                 : POINT{rect.left, rect.top};
+            EXPECT_EQ(g_help[0].position.x, expected.x);
+            EXPECT_EQ(g_help[0].position.y, expected.y);
+        } else {
+            EXPECT_EQ(g_help[0].data, 1000u);
+        }
+    }
+}
+
+TEST_F(AddDialogTest, EveryAllocationFailureEndsWithSixOrTheRunFinishes) {
+    for (FakeHypothesis& h : engine_.hypotheses) h.level = 0; // expert mode: variants
+    int64_t point = 1;
+    for (;; ++point) {
+        SCOPED_TRACE(point);
+        FakeTeach engine;
+        engine.slots = engine_.slots;
+        engine.lemmas = engine_.lemmas;
+        engine.hypotheses = engine_.hypotheses;
+        ScriptedAddDialog dialog(engine);
+        // Only through the dialog's messages, as a user would: typed words, a form's variants
+        // and its mark, Add.
+        dialog.script = [](ScriptedAddDialog& d) {
+            HWND box = d.Item(IDC_TEACH_WORD);
+            for (int i = 0; i < 2; ++i) {
+                wchar_t typed[16];
+                wsprintfW(typed, L"word%d", i);
+                SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+                SetWindowTextW(box, typed);
+                d.Command(IDC_TEACH_WORD, CBN_KILLFOCUS);
+            }
+            SendMessageW(box, CB_SETCURSEL, 2, 0);
+            d.Command(IDC_TEACH_WORD, CBN_SELCHANGE);
+            d.Command(IDC_TEACH_FORMS, 0x201); // the variants of form 1
+            d.Command(IDC_TEACH_FORMS, 0x001); // form 1 marked
+            SendMessageW(d.GetHwnd(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(d.Item(IDOK)));
+        };
+        dialog.request = &request_;
+        dialog.flags = 0;
+        faultseam::Arm(faultseam::Seam::Allocation, point, false);
+        const INT_PTR end = dialog.DoModal();
+        const int64_t failures = faultseam::Failures(faultseam::Seam::Allocation);
+        faultseam::Disarm(faultseam::Seam::Allocation);
+        EXPECT_TRUE(end == kScriptDone || end == kTeachEndNoMemory || end == kTeachEndDone)
+            << end;
+        if (failures == 0) break;
+        if (point > 400) break;
+    }
+    EXPECT_GT(point, 3) << "the run allocates";
+    EXPECT_LE(point, 400);
+}
+
+// The tree's items as "label(level)" in display order, depth first.
+std::string TreeItems(WM_Tree& tree, HTREEITEM item, int level = 0) {
+    std::string out;
+    for (; item; item = tree.GetNextSibling(item)) {
+        char text[256] = {};
+        TVITEMA record = {};
+        record.mask = TVIF_TEXT | TVIF_HANDLE;
+        record.hItem = item;
+        record.pszText = text;
+        record.cchTextMax = sizeof text;
+        tree.GetItem(&record);
+        out += std::string(text) + "(" + std::to_string(level) + ") ";
+        out += TreeItems(tree, tree.GetChild(item), level + 1);
+    }
+    return out;
+}
+
+TEST_F(AddDialogTest, PartsOfSpeechTreeHidesSubtreesAndRestoresNodesInPlace) {
+    FakeTree tree;
+    tree.nodes = {{0, "all"}, {1, "noun"}, {2, "animate"}, {2, "inanimate"}, {1, "verb"},
+                  {1, std::string(200, 'x')}, {1, "beyond"}};
+    engine_.tree = &tree;
+    engine_.version[4] = 6; // the node after the sixth is left out
+    ScriptedAddDialog dialog(engine_);
+    dialog.script = [&](ScriptedAddDialog& d) {
+        WM_Tree& view = d.PosTree().Tree();
+        const std::string all = "all(0) noun(1) animate(2) inanimate(2) verb(1) (1) ";
+        EXPECT_EQ(TreeItems(view, view.GetRoot()), all) << "a long label is inserted empty";
+        d.PosTree().SetNodeVisible(1, false);
+        EXPECT_EQ(TreeItems(view, view.GetRoot()), "all(0) verb(1) (1) ");
+        d.PosTree().SetNodeVisible(1, true);
+        EXPECT_EQ(TreeItems(view, view.GetRoot()), "all(0) noun(1) verb(1) (1) ");
+        d.PosTree().SetNodeVisible(2, true);
+        d.PosTree().SetNodeVisible(3, true);
+        EXPECT_EQ(TreeItems(view, view.GetRoot()), all);
+        d.PosTree().SetNodeVisible(4, false);
+        d.PosTree().SetNodeVisible(4, true);
+        EXPECT_EQ(TreeItems(view, view.GetRoot()), all) << "after its earlier sibling";
+        d.PosTree().SelectNode(4);
+        EXPECT_EQ(d.PosTree().SelectedNode(), 4);
+    };
+    EXPECT_EQ(Run(dialog), kScriptDone);
+    engine_.tree = nullptr;
+}
+
+TEST_F(AddDialogTest, AddWordDialogScreenshots) {
+    for (uint16_t language : {0x0419, 0x0409}) {
+        engine_.langs[1] = language;
+        ScriptedAddDialog dialog(engine_);
+        dialog.waitShown = true;
+        dialog.script = [&](ScriptedAddDialog& d) {
+            EXPECT_TRUE(SaveWindowImage(
+                d.GetHwnd(), ScreenshotPath(language == 0x0419 ? "AddWordDialog_Russian"
+                                                               : "AddWordDialog_English")));
+        };
+        EXPECT_EQ(Run(dialog), kScriptDone);
+    }
+    // Expert mode with the parts-of-speech tree.
+    FakeTree tree;
+    tree.nodes = {{0, Cp1251("Все")}, {1, Cp1251("Существительное")}, {2, Cp1251("Одушевлённое")},
+                  {1, Cp1251("Глагол")}};
+    engine_.tree = &tree;
+    engine_.langs[1] = 0x0419;
+    for (FakeHypothesis& h : engine_.hypotheses) h.level = 0;
+    ScriptedAddDialog expert(engine_);
+    expert.waitShown = true;
+    expert.script = [&](ScriptedAddDialog& d) {
+        EXPECT_EQ(d.Expert().GetState(), 1);
+        EXPECT_TRUE(IsWindowVisible(d.Item(IDC_TEACH_POS_TREE)));
+        EXPECT_TRUE(SaveWindowImage(d.GetHwnd(), ScreenshotPath("AddWordDialog_Expert")));
+    };
+    EXPECT_EQ(Run(expert), kScriptDone);
+    engine_.tree = nullptr;
+}
+
+} // namespace
