@@ -256,7 +256,7 @@ protected:
     void Show() {
         ShowWindow(parent_, SW_SHOWNORMAL);
         SetForegroundWindow(parent_);
-        PumpUntilQuiet();
+        PumpUntilActive(parent_);
     }
     LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
         return SendMessageA(control_, message, wParam, lParam);

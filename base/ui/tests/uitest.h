@@ -109,6 +109,19 @@ inline void PumpUntilQuiet(DWORD quietMs = 150, DWORD limitMs = 5000) {
     }
 }
 
+// Activation and focus come with the X server's answers to the showing, the later the busier
+// the machine, and a late one moves the focus again: a shown window is used once it is the
+// active window holding the focus and its messages have gone quiet (or after the limit, when the
+// test then fails).
+inline void PumpUntilActive(HWND window, DWORD limitMs = 5000) {
+    const DWORD start = GetTickCount();
+    while ((GetActiveWindow() != window || !GetFocus()) && GetTickCount() - start < limitMs) {
+        PumpMessages();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    PumpUntilQuiet(300, limitMs);
+}
+
 // lParam of a key press: repeat count 1 and the key's scan code.
 inline LPARAM KeyDownData(UINT key) {
     return 1 | (static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16);
