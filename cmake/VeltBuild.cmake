@@ -58,3 +58,13 @@ if(WIN32 AND CMAKE_CROSSCOMPILING)
                    @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
                    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 endif()
+
+# Test programs that show windows and read which one is active or holds the focus. All of them
+# share one X display, where activation is one for the whole screen: run them one at a time.
+function(velt_uses_display)
+    foreach(test ${ARGN})
+        if(TEST ${test})
+            set_property(TEST ${test} APPEND PROPERTY RESOURCE_LOCK velt_display)
+        endif()
+    endforeach()
+endfunction()
