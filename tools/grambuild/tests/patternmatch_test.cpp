@@ -2,11 +2,13 @@
 // pattern's author expects each construct to match, and malformed records that end with 4.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
 
 #include "engines/grammar/gram_patternmatch.h"
+#include "engines/grammar/gram_patterns.h"
 #include "testsupport/ruslex.h"
 #include "tools/grambuild/patterns.h"
 
@@ -327,6 +329,136 @@ TEST(PatternMatcher, AFunctorCycleWrittenByHandEndsAtTheNestingBound) {
     input.bound = 8;
     PatternMatchResult result;
     EXPECT_EQ(MatchPatternBlock(input, nodes, 0, false, 1, &result), kPatternMalformed);
+}
+
+
+TEST(PatternIndexLines, LinesNameTheirRecordAndAreTriedInDigitOrder) {
+    GramPatternRuleId ids[3] = {};
+    std::strcpy(ids[0].digits, "96");
+    ids[0].letter = 'i';
+    ids[0].groupOffset = 5000;
+    ids[0].groupSize = 300;
+    std::strcpy(ids[1].digits, "100");
+    ids[1].letter = 'i';
+    ids[1].groupOffset = 9000;
+    ids[1].groupSize = 0; // not in the directory
+    std::strcpy(ids[2].digits, "100");
+    ids[2].letter = 'i';
+    ids[2].groupOffset = 12000;
+    ids[2].groupSize = 40;
+    uint32_t offset = 0;
+    int index = -1;
+    ASSERT_EQ(ParseIndexLine("VI 96 120 !x", ids, 3, &offset, &index), 0);
+    EXPECT_EQ(offset, 5120u);
+    EXPECT_EQ(index, 0);
+    ASSERT_EQ(ParseIndexLine("VI 100 8", ids, 3, &offset, &index), 0);
+    EXPECT_EQ(offset, 12008u) << "the first id of that number with an entry";
+    EXPECT_EQ(index, 2);
+    for (const char* bad : {"VI 97 8", "VI  8", "VI 96 1x2", "VI 96", "VI 12345 1"})
+        EXPECT_EQ(ParseIndexLine(bad, ids, 3, &offset, &index), 4) << bad;
+
+    PatternIndexList list;
+    for (const char* line : {"VI 100 8", "VI 96 120", "VI 96 20 !x", "VI 96 120", "VI 96 120 ^A"})
+        EXPECT_TRUE(list.Insert(line));
+    EXPECT_EQ(list.Bytes(), std::string("VI 96 20 !x\0VI 96 120\0VI 100 8\0", 31));
+    PatternIndexList full;
+    int held = 0;
+    for (int i = 0; full.Insert(("VI 96 " + std::to_string(1000 + i)).c_str()); ++i) ++held;
+    EXPECT_EQ(held, 2999 / 11) << "11 bytes a line";
+    EXPECT_LE(full.Bytes().size(), kPatternIndexListBytes);
+}
+
+TEST(PatternIndexLines, ConditionsOnTheTriggerWord) {
+    ScriptSentence sentence = Sentence(); // "стол" (word 5) is followed by ",", carries 558
+    const IndexLineTrigger stol{5, 1, 0xE1};
+    const IndexLineTrigger na{3, 1, 0xAD};
+    const struct {
+        std::string line;
+        IndexLineTrigger trigger;
+        bool holds;
+    } kCases[] = {
+        {"VI 96 1", stol, true},
+        {"VI 96 1 !" + test::RusText("стол"), stol, true},
+        {"VI 96 1 !" + test::RusText("стул"), stol, false},
+        {"VI 96 1 !" + test::RusText("на"), stol, false}, // the first letter differs
+        {"VI 96 1 \xFB" "558", stol, true},
+        {"VI 96 1 \xFB" "10558", stol, false},
+        {"VI 96 1 \xFB" "558", na, false},
+        {"VI 96 1 ^D", stol, true},
+        {"VI 96 1 ^C", stol, false},
+        {"VI 96 1 ^AC", na, true},
+        {"VI 96 1 ^B", na, false},
+    };
+    for (const auto& c : kCases) {
+        bool holds = !c.holds;
+        ASSERT_EQ(IndexLineConditionsHold(c.line.c_str(), c.trigger, &sentence, &holds), 0);
+        EXPECT_EQ(holds, c.holds) << test::RusUtf8(c.line);
+    }
+}
+
+TEST(PatternBuiltIns, JoinedWordsByKindAndTheirBound) {
+    const std::set<std::string> dictionary = {test::RusText("съездить"), test::RusText("кто-то"),
+                                              test::RusText("прекрасный")};
+    const DictionaryWordTest isWord = [&](const std::string& text, bool* out) {
+        *out = dictionary.count(text) > 0;
+        return 0;
+    };
+    const struct {
+        const char* first;
+        const char* second;
+        int kind;
+    } kCases[] = {{"с", "ездить", 3}, {"кто", "то", 2}, {"пре", "красный", 1}, {"стол", "стул", 0}};
+    for (const auto& c : kCases) {
+        int kind = -1;
+        ASSERT_EQ(CheckJoinedWords(test::RusText(c.first), test::RusText(c.second), isWord, &kind), 0);
+        EXPECT_EQ(kind, c.kind) << c.first;
+    }
+    int kind = -1;
+    const std::string long29(29, '\xA0');
+    ASSERT_EQ(CheckJoinedWords(long29, long29 + "\xA0", [](const std::string&, bool* out) {
+        *out = true;
+        return 0;
+    }, &kind), 0);
+    EXPECT_EQ(kind, 0) << "59 bytes together";
+}
+
+TEST(PatternMessages, PlaceholdersExpandOverTheRecordedElements) {
+    BracketList brackets;
+    ASSERT_EQ(brackets.Append(2, 1), 0); // starred: word 1
+    ASSERT_EQ(brackets.Append(1, 1), 0); // plain: word 1
+    ASSERT_EQ(brackets.Append(1, 2), 0); // plain: words 2..3
+    brackets.SetLast(3);
+    const PatternWordText text = [](uint16_t w) {
+        static const char* const kWords[] = {"я", "двое", "красивых", "девушек"};
+        return test::RusText(kWords[w]);
+    };
+    const struct {
+        const char* utf8;
+        bool unpacked;
+        const char* want;
+    } kCases[] = {
+        {"*1 лишнее", false, "словом {\"двое\"} лишнее"},
+        {"*1! лишнее", false, " {\"двое\"} лишнее"},
+        {"нет %2+GEN.", false, "нет словосочетания {\"красивых девушек\"}."},
+        {"%1+PREP", false, "слове {\"двое\"}"},
+        {"%1+XYZ", false, "словом {\"двое\"}"},
+        {"%7 и *3", false, "? и ?"},
+        {"Ошиб *1", true, "!Erroсловом {\"двое\"}"},
+        {"Очень длинный кусок текста перед *1", true, "!Error on dic packing!"},
+    };
+    for (const auto& c : kCases) {
+        const std::string source = test::RusText(c.utf8) + "\xF2" "tail";
+        EXPECT_EQ(test::RusUtf8(ExpandPatternMessage(source.data(), source.data() + source.size(),
+                                                     brackets, text, c.unpacked)),
+                  c.want)
+            << c.utf8;
+    }
+    // 600 bytes of text: cut to 499.
+    const std::string longText(600, 'x');
+    EXPECT_EQ(ExpandPatternMessage(longText.data(), longText.data() + longText.size(), brackets,
+                                   text, false)
+                  .size(),
+              kPatternMessageBytes);
 }
 
 } // namespace
