@@ -48,5 +48,7 @@ bool AddInfoHasTag(const char* text, size_t length, const char* tag);
 // The driver's step 11 over the grammar object: fills its pool and points the word workspace
 // at it.
 int32_t AddInfoStep(class CVELT_Grammar* grammar, uint16_t wordCount);
+// Puts the step into the driver's slot.
+void RegisterAddInfoStep();
 
 } // namespace velt::gram
