@@ -499,9 +499,15 @@ void FillPhraseWorkspace(GramSentenceContext* context, const uint8_t* const* ent
     PhraseWorkspace* w = &context->phrase.workspace;
     const int capacityG = w->groupCount, capacityE = w->computedCount;
     const int capacityK = w->linkCount, capacityM = w->memberCount, capacityD = w->specialCount;
-    std::memset(w->groupList, 0, static_cast<size_t>(std::max(capacityG, 0)));
-    std::memset(w->computedBitmaps, 0, static_cast<size_t>(std::max(capacityE, 0)) * 9);
-    std::memset(w->dependentHeads, 0, static_cast<size_t>(std::max<int>(w->dependentCount, 0)));
+    // A workspace that was not laid out holds nothing.
+    if (w->itemTotal <= 0 || !w->nodeWord) {
+        ResetPhraseWorkspace(w);
+        return;
+    }
+    if (capacityG > 0) std::memset(w->groupList, 0, static_cast<size_t>(capacityG));
+    if (capacityE > 0) std::memset(w->computedBitmaps, 0, static_cast<size_t>(capacityE) * 9);
+    if (w->dependentCount > 0)
+        std::memset(w->dependentHeads, 0, static_cast<size_t>(w->dependentCount));
     for (int e = 0; e < w->dependentCount; ++e) w->candidateCounts[e] = -1;
     w->specialCount = w->linkCount = w->memberCount = w->groupCount = 0;
     w->computedCount = w->partitiveCount = 0;
@@ -603,6 +609,7 @@ void BuildPhraseLinks(GramSentenceContext* context, const uint8_t* const* entrie
                                                                    kPhraseWordLimit) - 1)};
     std::memset(partitive->nodes, 0, sizeof partitive->nodes);
     FillPhraseWorkspace(context, entries, partitive, prepositions, skip, span);
+    if (!context->phrase.workspace.nodeWord) return;
     FillState s;
     s.context = context, s.entries = entries, s.partitive = partitive;
     s.w = &context->phrase.workspace;
