@@ -10,10 +10,13 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engines/grammar/gram_dic.h"
 #include "engines/grammar/gram_features.h"
 #include "engines/grammar/gram_sentence.h"
+#include "engines/grammar/gram_tables.h"
+#include "testsupport/cp1251text.h"
 
 namespace velt::test {
 
@@ -112,6 +115,91 @@ public:
     gram::GramWorkspace* workspace_ = nullptr;
     gram::GramWorkBuffer work_;
     std::string text_;
+};
+
+// UTF-8 text in code page 866, as the working text holds it.
+inline std::string Cp866(const std::string& utf8) {
+    std::string out = Cp1251(utf8);
+    for (char& c : out) {
+        const auto b = static_cast<uint8_t>(c);
+        if (b >= 0x80) c = static_cast<char>(gram::kCp1251ToCp866[b - 0x80]);
+    }
+    return out;
+}
+
+// A sentence laid out word by word with the gap text after each word (and its run flags), for
+// the rule phases that read words, readings and gaps. The words' lower-case text is their own
+// text lowered; the sentence ends after the last gap. The layout owns the text and readings the
+// workspace then points to, so it must outlive their use.
+class GramWordLayout {
+public:
+    struct Reading {
+        int16_t category;
+        std::vector<int> forms = {};
+        std::vector<int16_t> classes = {};
+        bool second = false;
+    };
+    struct Word {
+        std::string text; // code page 866
+        std::string gap;  // the text after the word
+        std::vector<Reading> readings = {};
+        int16_t runFlags = 0;
+        int16_t unitClass = 1;
+    };
+
+    void Lay(gram::GramWorkspace* w, gram::GramSentenceContext* c, const std::vector<Word>& words) {
+        text_.clear();
+        readings_.assign(gram::kSentenceReadingLimit, gram::SentenceReading{});
+        int at = 0;
+        w->wordCount = static_cast<uint16_t>(std::min<size_t>(words.size(), gram::kSentenceWordLimit));
+        for (size_t i = 0; i < w->wordCount; ++i) {
+            const Word& word = words[i];
+            gram::SentenceWord& s = w->words[i];
+            s = gram::SentenceWord{};
+            s.workingPosition = static_cast<uint16_t>(text_.size());
+            s.workingLength = static_cast<uint8_t>(std::min<size_t>(word.text.size(), 255));
+            s.sourcePosition = static_cast<int16_t>(s.workingPosition);
+            s.sourceLength = s.workingLength;
+            for (size_t k = 0; k < word.text.size() && k < gram::kWordTextMax; ++k)
+                s.text[k] = static_cast<char>(
+                    gram::ToLowerCyrillic(static_cast<uint8_t>(word.text[k])));
+            s.kind = 1;
+            s.unitClass = word.unitClass;
+            s.runFlags = word.runFlags;
+            s.firstReading = static_cast<int16_t>(at);
+            for (int pass = 0; pass < 2; ++pass) {
+                for (const Reading& r : word.readings) {
+                    if (r.second != (pass == 1) || at >= gram::kSentenceReadingLimit) continue;
+                    gram::SentenceReading& out = readings_[at++];
+                    out.form.group = r.category;
+                    out.form.formLength = s.workingLength;
+                    for (int16_t k : r.classes)
+                        if (out.form.classCount < 10) out.form.classes[out.form.classCount++] = k;
+                    for (int f : r.forms)
+                        if (f >= 0 && f < 24)
+                            out.formSet[f / 8] |= static_cast<uint8_t>(0x80 >> (f % 8));
+                    out.second = out.form;
+                    ++(pass == 0 ? s.readingCount : s.secondReadingCount);
+                }
+            }
+            text_ += word.text + word.gap;
+        }
+        text_.append(8, '\0'); // room past the sentence end for readers of the next character
+        const auto end = static_cast<uint16_t>(text_.size() - 8);
+        w->text = text_.data();
+        w->readings = readings_.data();
+        c->text = text_.data();
+        c->textLength = end;
+        c->sentenceStart = 0;
+        c->sentenceEnd = end;
+        c->wordCount = static_cast<int16_t>(w->wordCount);
+        for (size_t k = 0; k <= end && k <= gram::kGramPositionMapSize; ++k)
+            w->positionMap[k] = static_cast<uint16_t>(k);
+    }
+
+private:
+    std::string text_;
+    std::vector<gram::SentenceReading> readings_;
 };
 
 } // namespace velt::test

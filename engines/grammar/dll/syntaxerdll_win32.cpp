@@ -13,6 +13,7 @@
 #include "engines/grammar/gram_seams.h"
 #include "engines/grammar/gram_sentence.h"
 #include "engines/grammar/gram_stats.h"
+#include "engines/grammar/gram_wordphases.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         velt::gram::GramProcessAttach();
         velt::gram::RegisterSentenceAnalysis();
         velt::gram::RegisterAddInfoStep();
+        velt::gram::RegisterWordPhases();
         velt::gram::SetGramExplanationFactory(velt::gram::MakeExplanationWindow);
         velt::gram::SetGramStatsDialog(velt::gram::RunStatsDialog);
         velt::gram::GramSlots().optionsDialog = velt::gram::RunOptionsDialog;
