@@ -12,18 +12,22 @@
 #include "engines/grammar/gram_punctuation.h"
 #include "engines/grammar/gram_rules.h"
 #include "testsupport/gramsentence.h"
+#include "testsupport/ruslex.h"
 
 namespace velt::gram {
 namespace {
 
-using test::Cp866;
-using Word = test::GramWordLayout::Word;
-using Reading = test::GramWordLayout::Reading;
+using Word = test::GramWordSpec;
+using Reading = test::GramReadingSpec;
 
-// A word with one reading of the category.
+std::string Cp866(const std::string& utf8) {
+    return test::RusText(utf8);
+}
+
+// A word with one reading of the category (the layout adds the run flags its gap implies).
 Word W(const std::string& utf8, const std::string& gap = " ", int16_t category = 0,
        int16_t runFlags = 0, int16_t unitClass = 1) {
-    return Word{Cp866(utf8), Cp866(gap), {Reading{category}}, runFlags, unitClass};
+    return Word{Cp866(utf8), {Reading{category}}, Cp866(gap), runFlags, unitClass};
 }
 
 struct Described {
@@ -103,7 +107,7 @@ protected:
     CVELT_Grammar* grammar_ = nullptr;
     GramSentenceContext* context_ = nullptr;
     GramWorkspace* workspace_ = nullptr;
-    test::GramWordLayout layout_;
+    test::GramSentenceLayout layout_;
 };
 
 // ---- Phase 6: euphony ----
@@ -169,7 +173,7 @@ TEST_F(GramWordPhases, EuphonyResumesAtTheLastWordAndStopsWhenOff) {
 // A word longer than its 30 stored lower-case letters: its last letters come from its source.
 TEST_F(GramWordPhases, EuphonyReadsTheEndOfALongWordFromItsSource) {
     const std::string longWord = std::string(33, '\x8A') + Cp866("ИО"); // 35 capitals
-    Lay({Word{longWord, " ", {Reading{0}}}, W("аисты")});
+    Lay({Word{longWord, {Reading{0}}}, W("аисты")});
     const GramHit hit = Run(CheckEuphonyRules, {1});
     ASSERT_EQ(hit.hitClass, 3);
     EXPECT_EQ(hit.subKind, 1);
@@ -225,7 +229,7 @@ TEST_F(GramWordPhases, MixedTokensAndTheirCorrections) {
          {}, "z", {}},
     };
     for (const auto& c : cases) {
-        Lay({Word{c.text, ". ", {Reading{0}}, 0, c.unitClass}});
+        Lay({Word{c.text, {Reading{0}}, ". ", 0, c.unitClass}});
         const GramHit hit = Run(CheckMixedTokenRules, {1, 1});
         if (c.rule == 9) {
             EXPECT_EQ(hit.hitClass, 0) << c.name;
@@ -250,9 +254,9 @@ TEST_F(GramWordPhases, MixedTokensAndTheirCorrections) {
 }
 
 TEST_F(GramWordPhases, MixedTokenRulesResumeAfterTheirHit) {
-    Lay({Word{Cp866("раз1"), " ", {Reading{0}}, 0, -9},
-         Word{Cp866("м") + "a" + Cp866("ма"), " ", {Reading{0}}, 0, -7},
-         Word{Cp866("два1"), " ", {Reading{0}}, 0, -9}});
+    Lay({Word{Cp866("раз1"), {Reading{0}}, " ", 0, -9},
+         Word{Cp866("м") + "a" + Cp866("ма"), {Reading{0}}, " ", 0, -7},
+         Word{Cp866("два1"), {Reading{0}}, " ", 0, -9}});
     GramHit hit = Run(CheckMixedTokenRules, {1, 1});
     EXPECT_EQ(hit.rule, 0);
     EXPECT_EQ(hit.firstWord, 0);
