@@ -2,6 +2,7 @@
 
 #include "engines/grammar/gram_euphony.h"
 #include "engines/grammar/gram_grammar.h"
+#include "engines/grammar/gram_prepositions.h"
 #include "engines/grammar/gram_punctuation.h"
 
 namespace velt::gram {
@@ -10,6 +11,8 @@ void RegisterWordPhases() {
     GramSlotTable& slots = GramSlots();
     slots.phases[4] = CheckPunctuationRules;
     slots.describers[4] = DescribePunctuationError;
+    slots.phases[5] = CheckPrepositionFormRules;
+    slots.describers[5] = DescribePrepositionFormError;
     slots.phases[6] = CheckEuphonyRules;
     slots.describers[6] = DescribeEuphonyError;
     slots.phases[7] = CheckMixedTokenRules;
