@@ -24,6 +24,10 @@ bool BitmapsAgree(const uint8_t* a, const uint8_t* b);
 int WordEntryBegin(const GramSentenceContext* context, int word);
 int WordEntryEnd(const GramSentenceContext* context, int word);
 
+// The chosen entry of word j - 1 meets the nominative, and word j has an entry of kind 14 that
+// does too, or one of kind 13 (bit 6 ignored): the numeral goes on in word j.
+bool NextWordContinuesNumeral(GramSentenceContext* context, const uint8_t* const* entries, int j);
+
 // Points every word of the sentence at its first entry (none without entries) and readies the
 // odometer over [first, last]: false for a span of no word with entries, longer than 60, or a
 // limit above 60.
