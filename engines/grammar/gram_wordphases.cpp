@@ -2,6 +2,7 @@
 
 #include "engines/grammar/gram_euphony.h"
 #include "engines/grammar/gram_grammar.h"
+#include "engines/grammar/gram_inner.h"
 #include "engines/grammar/gram_prepositions.h"
 #include "engines/grammar/gram_punctuation.h"
 
@@ -17,6 +18,7 @@ void RegisterWordPhases() {
     slots.describers[6] = DescribeEuphonyError;
     slots.phases[7] = CheckMixedTokenRules;
     slots.describers[7] = DescribeMixedTokenError;
+    slots.innerPhrases = PrecomputeInnerPhrases;
 }
 
 } // namespace velt::gram
