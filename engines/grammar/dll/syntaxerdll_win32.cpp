@@ -14,6 +14,7 @@
 #include "engines/grammar/gram_seams.h"
 #include "engines/grammar/gram_sentence.h"
 #include "engines/grammar/gram_stats.h"
+#include "engines/grammar/gram_style.h"
 #include "engines/grammar/gram_wordphases.h"
 
 namespace {
@@ -76,6 +77,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         velt::gram::GramProcessAttach();
         velt::gram::RegisterSentenceAnalysis();
         velt::gram::RegisterAddInfoStep();
+        velt::gram::RegisterStyleRules();
         velt::gram::RegisterContextSpellingPhase();
         velt::gram::RegisterWordPhases();
         velt::gram::SetGramExplanationFactory(velt::gram::MakeExplanationWindow);
