@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engines/grammar/gram_entries.h"
 #include "engines/grammar/gram_phasekit.h"
 #include "engines/grammar/gram_phrase_analysis.h"
 #include "engines/grammar/gram_records.h"
@@ -253,6 +254,9 @@ int32_t PrecomputeInnerPhrases(CVELT_Grammar* grammar, uint16_t wordCount) {
     static const uint16_t kKinds[kInnerPhraseKinds] = {kInnerPrepositional, kInnerModifiers,
                                                        kInnerNounPhrase, kInnerVerb};
     const uint16_t count = std::min<uint16_t>(wordCount, kSentenceWordLimit);
+    // The phrase analysis reads the words' feature entries, which phase 2 builds only when its
+    // phrase rules are on. A sentence whose entries do not fit the pool has no inner phrases.
+    if (count > 0 && BuildFeatureEntries(grammar) != 0) return 0;
     for (uint16_t w = 0; w < count; ++w) {
         for (int slot = 0; slot < kInnerPhraseKinds; ++slot) {
             InnerPhraseEntry& entry = workspace->innerPhrases[w][slot];

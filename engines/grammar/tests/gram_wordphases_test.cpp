@@ -9,6 +9,7 @@
 
 #include "engines/grammar/gram_euphony.h"
 #include "engines/grammar/gram_grammar.h"
+#include "engines/grammar/gram_inner.h"
 #include "engines/grammar/gram_punctuation.h"
 #include "engines/grammar/gram_rules.h"
 #include "testsupport/gramsentence.h"
@@ -429,6 +430,40 @@ TEST_F(GramWordPhases, PunctuationCorrectionsOfAWholeWord) {
     ASSERT_EQ(abbreviation.d.editCount, 1);
     EXPECT_EQ(Covered(abbreviation.d.edits[0]), Cp866("т"));
     EXPECT_EQ(std::string(abbreviation.d.edits[0].text), Cp866("т."));
+}
+
+
+// ---- Inner phrases ----
+
+// The auxiliary буд... (941 59 1 3) with its infinitive: a verb phrase to the partner; with a
+// fifth class number the word is no auxiliary, and its form 11 no finite form.
+TEST_F(GramWordPhases, TheAnalyticVerbFormReachesItsPartner) {
+    const struct {
+        std::vector<int16_t> classes;
+        uint8_t found;
+        uint16_t end;
+    } cases[] = {{{941, 59, 1, 3}, 1, 1}, {{941, 59, 1, 3, 7}, 0, 0}};
+    for (const auto& c : cases) {
+        Lay({Word{Cp866("буду"), {Reading{17, {11}, 0, 3, c.classes}}},
+             Word{Cp866("читать"), {Reading{16, {0}}}, "."}});
+        uint16_t end = 9;
+        uint8_t found = 9;
+        uint8_t bitmap[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+        ASSERT_EQ(ComputeInnerPhrase(grammar_, Count(), 0, &end, kInnerVerb, &found, bitmap, 9), 0);
+        EXPECT_EQ(found, c.found) << c.classes.size();
+        EXPECT_EQ(end, c.end) << c.classes.size();
+        EXPECT_EQ(bitmap[0], 0); // a verb phrase has no features
+    }
+    // A prepositional phrase needs a preposition at its start; a kind of none of the four.
+    Lay({Word{Cp866("дом"), {Reading{0, {0}}}, "."}});
+    uint16_t end = 9;
+    uint8_t found = 9;
+    EXPECT_EQ(ComputeInnerPhrase(grammar_, Count(), 0, &end, kInnerPrepositional, &found, nullptr, 0),
+              0);
+    EXPECT_EQ(found, 0);
+    EXPECT_EQ(end, 0);
+    EXPECT_EQ(ComputeInnerPhrase(grammar_, Count(), 0, &end, 516, &found, nullptr, 0), 4);
+    EXPECT_EQ(ComputeInnerPhrase(grammar_, Count(), 1, &end, kInnerVerb, &found, nullptr, 0), 4);
 }
 
 } // namespace
