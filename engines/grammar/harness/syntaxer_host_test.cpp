@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,8 +17,10 @@
 #include "base/ui/tests/screenshot.h"
 #include "engines/grammar/gram_options_model.h"
 #include "engines/grammar/tests/gram_fixture.h"
+#include "engines/grammar/tests/gram_wordphases_table.h"
 #include "testsupport/cp1251text.h"
 #include "testsupport/gramdictwriter.h"
+#include "testsupport/gramlines.h"
 #include "testsupport/scratch.h"
 
 namespace {
@@ -214,6 +217,55 @@ TEST_F(SyntaxerHost, TheHostsOrderOfCallsOverAGrammarDictionary) {
 }
 
 // The sentence analysis through GramCheck over the real rugram.lex.
+// Phases 4 to 7 as the host sees them over real sentences: per error its rule's name, its
+// variants with their messages, the text each edit covers and its new text.
+TEST_F(SyntaxerHost, PunctuationFormsEuphonyAndMixedTokensOfRealSentences) {
+    const char* given = std::getenv("VELT_RUGRAM_LEX");
+    const std::string lex = given && given[0] ? given : VELT_RUGRAM_LEX_DEFAULT;
+    if (!std::filesystem::exists(lex)) GTEST_SKIP() << lex << " is not built (./build.sh dict)";
+    auto check = Bind<CheckProc>("GramCheck");
+    auto getError = Bind<GetErrorProc>("GramGetError");
+    auto information = Bind<InformationProc>("GramGetErrorInformation");
+    const HostChars chars = {{183, 15, 172, 45, 151, 150, 133, 0, 13, 13}};
+    char names[6 * 40] = {};
+    HostSets sets = {3, 3, names};
+    WORD handle = 0;
+    ASSERT_EQ(Bind<InitProc>("GramInit")(&handle, &chars, &sets, nullptr), 0);
+    WORD language = 1049;
+    ASSERT_EQ(Bind<OpenMdtProc>("GramOpenMdt")(handle, AnsiPath(lex).c_str(), &language, 0,
+                                               nullptr),
+              0);
+    const std::vector<std::string> phaseRules = {
+        "Знаки препинания", "Строчная буква после точки", "Пробел у скобки", "Прописная буква",
+        "Форма предлога",   "Благозвучие",                "Цифра вместо знака",
+        "Латиница и кириллица"};
+    const BYTE options[4] = {0, 0, 1, 1};
+    for (const velt::test::GrammarCase& c : velt::test::ReadGrammarTable(velt::gram::kWordPhaseSentences)) {
+        const std::string text = velt::test::Cp1251(c.sentence);
+        const HostBlock block{static_cast<WORD>(text.size()), 0, 1, text.c_str()};
+        HostResult result = {};
+        const WORD answer = check(handle, 1, options, &block, &result);
+        ASSERT_TRUE(answer == 0 || answer == 1) << c.sentence;
+        const int errors = result.classCounts[0] + result.classCounts[1] + result.classCounts[2];
+        std::vector<std::string> got;
+        for (int i = 0; i < errors; ++i) {
+            WCHAR wide[50] = {};
+            ASSERT_EQ(information(handle, &result, static_cast<WORD>(i), wide, nullptr, nullptr, 0,
+                                  nullptr),
+                      0);
+            char name[160] = {};
+            WideCharToMultiByte(CP_UTF8, 0, wide, -1, name, sizeof name, nullptr, nullptr);
+            if (std::find(phaseRules.begin(), phaseRules.end(), name) == phaseRules.end()) continue;
+            std::vector<BYTE> info(3077, 0);
+            ASSERT_EQ(getError(handle, &block, &result, static_cast<WORD>(i), info.data()), 0);
+            got.push_back(velt::test::GrammarLine(name, info.data(), text));
+        }
+        EXPECT_EQ(got, c.findings) << "table line " << c.line << ": " << c.sentence;
+    }
+    EXPECT_EQ(Bind<HandleOnlyProc>("GramCloseMdt")(handle), 0);
+    EXPECT_EQ(Bind<HandleProc>("GramTerminate")(handle, nullptr), 0);
+}
+
 TEST_F(SyntaxerHost, SentencesOfARealParagraphThroughTheCheck) {
     const char* given = std::getenv("VELT_RUGRAM_LEX");
     const std::string lex = given && given[0] ? given : VELT_RUGRAM_LEX_DEFAULT;
