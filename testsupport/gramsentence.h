@@ -1,7 +1,8 @@
 // A sentence fixture over a stand-alone grammar dictionary layer: a working text of the test's
 // choosing for the scanner and the unit reader, and word records, readings and feature entries
-// written directly, so that rule tests set up a sentence without a dictionary. Header only: only
-// test programs that link the grammar library include it.
+// written directly, so that rule tests set up a sentence without a dictionary; and a sentence of
+// chosen words (source texts, readings, gaps) laid onto any workspace, with a scripted answer of
+// the phrase analysis. Header only: only test programs that link the grammar library include it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +10,10 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engines/grammar/gram_dic.h"
 #include "engines/grammar/gram_features.h"
@@ -112,6 +116,111 @@ public:
     gram::GramWorkspace* workspace_ = nullptr;
     gram::GramWorkBuffer work_;
     std::string text_;
+};
+
+// One reading of a laid-out word: its category, form list, flags word, stem length (the text
+// length of its code record) and class numbers.
+struct GramReadingSpec {
+    int16_t category;
+    std::vector<int> forms = {};
+    uint16_t flags = 0;
+    uint8_t stemLength = 0;
+    std::vector<int16_t> classes = {};
+};
+
+// A laid-out word: its source text (code page 866, at most 60 bytes), readings and the gap after
+// it. The run flags follow from the gap (more than one blank 0x100, a comma 0x2000, a semicolon
+// 0x200, a bracket 0x4000, the last word 0x2) and add the chosen ones.
+struct GramWordSpec {
+    std::string text;
+    std::vector<GramReadingSpec> readings = {};
+    std::string gapAfter = " ";
+    int16_t runFlags = 0;
+    int16_t unitClass = 1;
+    uint16_t kind = 1;
+    uint8_t lookUpFlags = 0;
+};
+
+class GramSentenceLayout {
+public:
+    // The lead is the text before the first word.
+    void Lay(gram::GramWorkspace* w, gram::GramSentenceContext* c,
+             const std::vector<GramWordSpec>& words, const std::string& lead = "") {
+        text_ = lead;
+        readings_.assign(gram::kSentenceReadingLimit, gram::SentenceReading{});
+        int at = 0;
+        w->wordCount = static_cast<uint16_t>(std::min<size_t>(words.size(), 60));
+        for (size_t i = 0; i < w->wordCount; ++i) {
+            const GramWordSpec& spec = words[i];
+            gram::SentenceWord& s = w->words[i];
+            s = gram::SentenceWord{};
+            s.workingPosition = static_cast<uint16_t>(text_.size());
+            s.sourcePosition = static_cast<int16_t>(text_.size());
+            s.workingLength = static_cast<uint8_t>(std::min<size_t>(spec.text.size(), 60));
+            s.sourceLength = s.workingLength;
+            for (size_t k = 0; k < spec.text.size() && k < gram::kWordTextMax; ++k)
+                s.text[k] = static_cast<char>(
+                    gram::ToLowerCyrillic(static_cast<uint8_t>(spec.text[k])));
+            s.kind = spec.kind;
+            s.unitClass = spec.unitClass;
+            s.lookUpFlags = spec.lookUpFlags;
+            s.firstReading = static_cast<int16_t>(at);
+            for (const GramReadingSpec& r : spec.readings) {
+                if (at >= gram::kSentenceReadingLimit) break;
+                gram::SentenceReading& out = readings_[at++];
+                out.flags = r.flags;
+                out.form.group = r.category;
+                out.form.formLength = r.stemLength;
+                for (int16_t k : r.classes)
+                    if (out.form.classCount < 10) out.form.classes[out.form.classCount++] = k;
+                out.second = out.form;
+                for (int f : r.forms)
+                    if (f >= 0 && f < 24) out.formSet[f / 8] |= static_cast<uint8_t>(0x80 >> (f % 8));
+                ++s.readingCount;
+            }
+            s.runFlags = static_cast<int16_t>(spec.runFlags | GapFlags(spec.gapAfter) |
+                                              (i + 1 == w->wordCount ? 0x2 : 0));
+            text_ += spec.text.substr(0, s.workingLength) + spec.gapAfter;
+        }
+        w->text = text_.c_str();
+        w->readings = readings_.data();
+        c->text = text_.data();
+        c->textLength = static_cast<uint16_t>(text_.size());
+        c->sentenceStart = 0;
+        c->sentenceEnd = static_cast<uint16_t>(text_.size());
+        c->wordCount = static_cast<int16_t>(w->wordCount);
+    }
+
+private:
+    static int16_t GapFlags(const std::string& gap) {
+        int flags = gap == " " ? 0 : 0x100;
+        if (gap.find(',') != std::string::npos) flags |= 0x2000;
+        if (gap.find(';') != std::string::npos) flags |= 0x200;
+        if (gap.find_first_of("()[]{}") != std::string::npos) flags |= 0x4000;
+        return static_cast<int16_t>(flags);
+    }
+
+    std::string text_;
+    std::vector<gram::SentenceReading> readings_;
+};
+
+// A scripted phrase analysis: the spans (first word, last word) it accepts; every call is kept.
+struct ScriptedPhraseSpans {
+    static std::set<std::pair<int, int>>& Accepted() {
+        static std::set<std::pair<int, int>> spans;
+        return spans;
+    }
+    static std::vector<std::pair<int, int>>& Asked() {
+        static std::vector<std::pair<int, int>> asked;
+        return asked;
+    }
+    static int32_t Analyse(gram::CVELT_Grammar*, uint16_t first, uint16_t last, uint16_t,
+                           uint8_t* accepted, uint8_t* bitmap, int length) {
+        Asked().emplace_back(first, last);
+        *accepted = Accepted().count({first, last}) ? 1 : 0;
+        if (bitmap) std::memset(bitmap, *accepted ? 0xFF : 0, static_cast<size_t>(length));
+        return 0;
+    }
 };
 
 } // namespace velt::test

@@ -121,6 +121,15 @@ struct GramSentenceContext {
     GramPhraseState phrase = {};
 };
 
+// An inner phrase of one kind at one word: how far it reaches and the grammatical features of
+// the phrase (the 72-bit bitmap); computed once per sentence.
+inline constexpr int kInnerPhraseKinds = 4; // 517, 515, 519, 520 in this order
+struct InnerPhraseEntry {
+    uint16_t endWord;
+    uint8_t found;
+    uint8_t bitmap[9];
+};
+
 // The word and phrase workspace (context 1): the members the dictionary layer fills.
 struct GramWorkspace {
     // Set to the message text while errors are described or a dialog is shown.
@@ -142,6 +151,7 @@ struct GramWorkspace {
     // offset and length point into (the additional-information step fills it).
     const char* addInfoText = nullptr;
     size_t addInfoSize = 0;
+    InnerPhraseEntry innerPhrases[kSentenceWordLimit][kInnerPhraseKinds] = {};
 };
 
 // The offsets of one rule's texts found by the message parser.

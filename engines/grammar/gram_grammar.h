@@ -281,6 +281,8 @@ public:
     const GramErrorStore& Store() const { return store_; }
     uint16_t WordCount() const { return wordCount_; }
     uint32_t PreviousTail() const { return previousTail_; }
+    // The punctuation rules read the tail of the sentence before once.
+    void ClearPreviousTail() { previousTail_ = 0; }
     uint32_t SentenceTail() const { return sentenceTail_; }
     uint16_t Language() const { return language_; }
     const GramWorkBuffer& WorkBuffer() const { return work_; }

@@ -572,4 +572,22 @@ int32_t RunGrammarModelCheck(CVELT_Grammar* grammar, uint16_t index, int selecto
         .Run();
 }
 
+int32_t RunReadingCondition(CVELT_Grammar* grammar, uint16_t index, int reading, uint16_t code,
+                            uint8_t* out) {
+    const GramWorkspace* workspace = WorkspaceOf(grammar);
+    MorfRef morf(grammar);
+    if (!workspace || !morf.get() || !out) return kGramInvalid;
+    *out = 0;
+    WordDescription word{};
+    WordReading readings[kReadingRoom] = {};
+    const int32_t code1 = GetSentenceWord(workspace, index, &word, readings);
+    if (code1 != 0) return code1;
+    if (reading < 0 || reading >= word.readingCount + word.secondReadingCount ||
+        reading >= kReadingRoom)
+        return kGramFailure;
+    MorfQueries queries(morf.get());
+    *out = ReadingMeetsCondition(code, readings[reading], ConstructionState{}, &queries) ? 1 : 0;
+    return 0;
+}
+
 } // namespace velt::gram

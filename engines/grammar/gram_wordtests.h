@@ -93,5 +93,9 @@ private:
 int32_t RunGrammarModelCheck(CVELT_Grammar* grammar, uint16_t index, int selector,
                              int16_t* distance, uint16_t searchEnd, uint16_t code,
                              uint16_t* filter, uint8_t filterFlag, uint8_t* out);
+// One condition on one reading (an index into the word's readings) of a word of the sentence,
+// without the search for a compound form: 0 with out, 2 for a reading the word has not.
+int32_t RunReadingCondition(CVELT_Grammar* grammar, uint16_t index, int reading, uint16_t code,
+                            uint8_t* out);
 
 } // namespace velt::gram

@@ -13,6 +13,7 @@
 #include "engines/grammar/gram_exports.h"
 #include "engines/grammar/gram_grammar.h"
 #include "engines/grammar/gram_sentence.h"
+#include "engines/grammar/gram_wordphases.h"
 #include "testsupport/cp1251text.h"
 #include "engines/speller/exports.h"
 
@@ -124,6 +125,7 @@ void BM_GramCheckSentences(benchmark::State& state) {
     const std::string path = FileOf("VELT_RUGRAM_LEX", VELT_RUGRAM_LEX_DEFAULT);
     velt::gram::GramProcessAttach();
     velt::gram::RegisterSentenceAnalysis();
+    velt::gram::RegisterWordPhases();
     const velt::gram::GramHostChars host = {183, 15, 172, 45, 151, 150, 133, 0, 13, 13};
     uint16_t handle = 0;
     uint16_t language = 1049;

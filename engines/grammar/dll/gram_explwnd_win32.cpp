@@ -263,6 +263,27 @@ GramExplanationWindow* MakeExplanationWindow(CVELT_Grammar* grammar) {
     return new (std::nothrow) VeltObject<CGramm_ExplWnd>(grammar);
 }
 
+void ShowRuleDescription(GramExplanationWindow* window, const char* messageText,
+                         size_t messageSize, const GramRuleInfo* rules, uint16_t ruleCount,
+                         uint16_t rule) {
+    if (!window || !messageText || !rules || rule >= ruleCount) return;
+    const auto at = [&](uint32_t offset) { return offset < messageSize ? messageText + offset : ""; };
+    window->SetTexts(at(rules[rule].nameOffset), at(rules[rule].explanationOffset));
+    window->ShowRule(rule);
+}
+
+GramExplanationWindow* CreateExplanationWindow(CVELT_Grammar* grammar, const char* messageText,
+                                               size_t messageSize, const GramRuleInfo* rules,
+                                               uint16_t ruleCount, const RECT* rect, HWND owner,
+                                               uint16_t rule, HFONT font, HFONT boldFont) {
+    GramExplanationWindow* window = MakeExplanationWindow(grammar);
+    if (!window) return nullptr;
+    // A popup that cannot be made leaves the window closed; ExplainDlg may open it later.
+    if (window->Open(owner, rect, font, boldFont) && rule != kNoRule)
+        ShowRuleDescription(window, messageText, messageSize, rules, ruleCount, rule);
+    return window;
+}
+
 void UnregisterExplanationClass(HINSTANCE instance) {
     UnregisterClassW(L"GramExplain", instance);
     UnregisterClassA(kClassName, instance);

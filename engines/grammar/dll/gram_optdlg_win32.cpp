@@ -8,6 +8,7 @@
 #include "base/ui/dialog.h"
 #include "base/ui/drawing.h"
 #include "base/ui/module.h"
+#include "engines/grammar/dll/gram_explwnd_win32.h"
 #include "engines/grammar/dll/gram_help_win32.h"
 #include "engines/grammar/gram_errors.h"
 #include "engines/grammar/gram_explain.h"
@@ -356,8 +357,28 @@ private:
             rule = 0;
         }
         if (rule < 0) return;
-        (void)grammar_->ExplainDlg(nullptr, nullptr, static_cast<uint16_t>(rule), hwnd_, nullptr,
-                                   args_->font, args_->boldFont, 1);
+        const GramRuleTable& table = SharedRuleTable();
+        HFONT font = static_cast<HFONT>(args_->font);
+        HFONT bold = static_cast<HFONT>(args_->boldFont);
+        // The grammar object's window is adopted; without one the dialog makes it, owned by the
+        // dialog, and registers it so that the host's ExplainDlg reuses it.
+        CVELT_IUnknown* held = grammar_->ExplanationWindow();
+        auto* window = held ? static_cast<GramExplanationWindow*>(
+                                  QueryOwn(held, kGramExplanationWindowId))
+                            : nullptr;
+        if (!window) {
+            window = CreateExplanationWindow(grammar_, table.messageText.get(), table.messageSize,
+                                             args_->workCopy, table.ruleCount, nullptr, hwnd_,
+                                             static_cast<uint16_t>(rule), font, bold);
+            if (!window) return;
+            (void)grammar_->SetSubObject(6, window); // a non-null object is always taken
+        } else {
+            if (window->IsOpen() || window->Open(hwnd_, nullptr, font, bold))
+                ShowRuleDescription(window, table.messageText.get(), table.messageSize,
+                                    args_->workCopy, table.ruleCount,
+                                    static_cast<uint16_t>(rule));
+        }
+        window->Release();
     }
 
     CVELT_Grammar* grammar_;

@@ -9,11 +9,13 @@
 #include "engines/grammar/dll/gram_optdlg_win32.h"
 #include "engines/grammar/dll/gram_statsdlg_win32.h"
 #include "engines/grammar/gram_addinfo.h"
+#include "engines/grammar/gram_context.h"
 #include "engines/grammar/gram_exports.h"
 #include "engines/grammar/gram_seams.h"
 #include "engines/grammar/gram_sentence.h"
 #include "engines/grammar/gram_stats.h"
 #include "engines/grammar/gram_style.h"
+#include "engines/grammar/gram_wordphases.h"
 
 namespace {
 
@@ -76,6 +78,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         velt::gram::RegisterSentenceAnalysis();
         velt::gram::RegisterAddInfoStep();
         velt::gram::RegisterStyleRules();
+        velt::gram::RegisterContextSpellingPhase();
+        velt::gram::RegisterWordPhases();
         velt::gram::SetGramExplanationFactory(velt::gram::MakeExplanationWindow);
         velt::gram::SetGramStatsDialog(velt::gram::RunStatsDialog);
         velt::gram::GramSlots().optionsDialog = velt::gram::RunOptionsDialog;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,8 +17,10 @@
 #include "base/ui/tests/screenshot.h"
 #include "engines/grammar/gram_options_model.h"
 #include "engines/grammar/tests/gram_fixture.h"
+#include "engines/grammar/tests/gram_wordphases_table.h"
 #include "testsupport/cp1251text.h"
 #include "testsupport/gramdictwriter.h"
+#include "testsupport/gramlines.h"
 #include "testsupport/scratch.h"
 
 namespace {
@@ -214,6 +217,55 @@ TEST_F(SyntaxerHost, TheHostsOrderOfCallsOverAGrammarDictionary) {
 }
 
 // The sentence analysis through GramCheck over the real rugram.lex.
+// Phases 4 to 7 as the host sees them over real sentences: per error its rule's name, its
+// variants with their messages, the text each edit covers and its new text.
+TEST_F(SyntaxerHost, PunctuationFormsEuphonyAndMixedTokensOfRealSentences) {
+    const char* given = std::getenv("VELT_RUGRAM_LEX");
+    const std::string lex = given && given[0] ? given : VELT_RUGRAM_LEX_DEFAULT;
+    if (!std::filesystem::exists(lex)) GTEST_SKIP() << lex << " is not built (./build.sh dict)";
+    auto check = Bind<CheckProc>("GramCheck");
+    auto getError = Bind<GetErrorProc>("GramGetError");
+    auto information = Bind<InformationProc>("GramGetErrorInformation");
+    const HostChars chars = {{183, 15, 172, 45, 151, 150, 133, 0, 13, 13}};
+    char names[6 * 40] = {};
+    HostSets sets = {3, 3, names};
+    WORD handle = 0;
+    ASSERT_EQ(Bind<InitProc>("GramInit")(&handle, &chars, &sets, nullptr), 0);
+    WORD language = 1049;
+    ASSERT_EQ(Bind<OpenMdtProc>("GramOpenMdt")(handle, AnsiPath(lex).c_str(), &language, 0,
+                                               nullptr),
+              0);
+    const std::vector<std::string> phaseRules = {
+        "Знаки препинания", "Строчная буква после точки", "Пробел у скобки", "Прописная буква",
+        "Форма предлога",   "Благозвучие",                "Цифра вместо знака",
+        "Латиница и кириллица"};
+    const BYTE options[4] = {0, 0, 1, 1};
+    for (const velt::test::GrammarCase& c : velt::test::ReadGrammarTable(velt::gram::kWordPhaseSentences)) {
+        const std::string text = velt::test::Cp1251(c.sentence);
+        const HostBlock block{static_cast<WORD>(text.size()), 0, 1, text.c_str()};
+        HostResult result = {};
+        const WORD answer = check(handle, 1, options, &block, &result);
+        ASSERT_TRUE(answer == 0 || answer == 1) << c.sentence;
+        const int errors = result.classCounts[0] + result.classCounts[1] + result.classCounts[2];
+        std::vector<std::string> got;
+        for (int i = 0; i < errors; ++i) {
+            WCHAR wide[50] = {};
+            ASSERT_EQ(information(handle, &result, static_cast<WORD>(i), wide, nullptr, nullptr, 0,
+                                  nullptr),
+                      0);
+            char name[160] = {};
+            WideCharToMultiByte(CP_UTF8, 0, wide, -1, name, sizeof name, nullptr, nullptr);
+            if (std::find(phaseRules.begin(), phaseRules.end(), name) == phaseRules.end()) continue;
+            std::vector<BYTE> info(3077, 0);
+            ASSERT_EQ(getError(handle, &block, &result, static_cast<WORD>(i), info.data()), 0);
+            got.push_back(velt::test::GrammarLine(name, info.data(), text));
+        }
+        EXPECT_EQ(got, c.findings) << "table line " << c.line << ": " << c.sentence;
+    }
+    EXPECT_EQ(Bind<HandleOnlyProc>("GramCloseMdt")(handle), 0);
+    EXPECT_EQ(Bind<HandleProc>("GramTerminate")(handle, nullptr), 0);
+}
+
 TEST_F(SyntaxerHost, SentencesOfARealParagraphThroughTheCheck) {
     const char* given = std::getenv("VELT_RUGRAM_LEX");
     const std::string lex = given && given[0] ? given : VELT_RUGRAM_LEX_DEFAULT;
@@ -854,6 +906,81 @@ TEST_F(SyntaxerHost, TheOptionsDialogEditsTheRulesUntilOK) {
                   &again),
               15);
     EXPECT_EQ(Bind<HandleProc>("GramTerminate")(handle, nullptr), 0);
+    DestroyWindow(owner);
+}
+
+// The options dialog's explanation: made by the dialog, owned by it and registered with the
+// grammar object, so the host's call that would make none (create 0) finds it.
+TEST_F(SyntaxerHost, TheOptionsDialogExplainsTheFocusedRuleInAWindowItOwns) {
+    const HostChars chars = {{183, 15, 173, 45, 151, 150, 133, 0, 13, 13}};
+    char names[6 * 41] = {};
+    HostSets sets = {3, 3, names};
+    WORD handle = 0;
+    ASSERT_EQ(Bind<InitProc>("GramInit")(&handle, &chars, &sets, nullptr), 0);
+    const std::string lex = scratch_.file("rugram.lex");
+    ASSERT_TRUE(velt::test::SaveBytes(lex, velt::gram::GrammarDictionary().Build()));
+    WORD language = 1049;
+    ASSERT_EQ(Bind<OpenMdtProc>("GramOpenMdt")(handle, AnsiPath(lex).c_str(), &language, 0,
+                                               nullptr),
+              0);
+    HWND owner = CreateWindowExW(0, L"STATIC", L"Host", WS_OVERLAPPEDWINDOW, 40, 40,
+                                 700, 500, nullptr, nullptr, nullptr, nullptr);
+    const auto wide = [](const char* text) {
+        std::wstring out(std::strlen(text), L'\0');
+        const int n = MultiByteToWideChar(1251, 0, text, static_cast<int>(out.size()),
+                                          out.data(), static_cast<int>(out.size()));
+        out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+        return out;
+    };
+    const auto endsWith = [](const std::wstring& line, const std::wstring& tail) {
+        return line.size() >= tail.size() &&
+               line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    std::wstring firstName;
+    g_options = OptionsScript{
+        {[&](HWND d) {
+             EXPECT_EQ(ExplanationPopup(), nullptr);
+             // The first limit box has the focus; no window is shown, so nothing opens.
+             Command(d, 117, CBN_SETFOCUS);
+             EXPECT_EQ(ExplanationPopup(), nullptr);
+             Command(d, 108, BN_CLICKED);
+             HWND popup = ExplanationPopup();
+             EXPECT_NE(popup, nullptr);
+             if (!popup) return Command(d, IDCANCEL, BN_CLICKED);
+             EXPECT_EQ(GetWindow(popup, GW_OWNER), d);
+             const std::vector<std::wstring> lines = ListLines(GetDlgItem(popup, 1004));
+             EXPECT_TRUE(!lines.empty() && endsWith(lines[0], L"rule 2.0"));
+             // The popup is shown: the focus moving to the grammar list shows its rule.
+             firstName = wide(ListItem(d, 104, 0)->name);
+             SendDlgItemMessageW(d, 104, LB_SETCURSEL, 0, 0);
+             Command(d, 104, LBN_SELCHANGE);
+             const std::vector<std::wstring> shown = ListLines(GetDlgItem(popup, 1004));
+             EXPECT_TRUE(!shown.empty() && endsWith(shown[0], firstName));
+             EXPECT_EQ(ExplanationPopup(), popup); // the same popup, no second one
+             Command(d, IDCANCEL, BN_CLICKED);
+         }},
+        0};
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, RunOptionsStep);
+    WORD ruleSet = 1;
+    EXPECT_EQ(Bind<OptionsDlgProc>("GramOptionsDlg")(handle, &ruleSet, nullptr, 0, owner, 0,
+                                                     nullptr, nullptr),
+              15);
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(g_options.next, g_options.steps.size()) << "the dialog ended early";
+    PumpMessages();
+    // The window went with its owner; the object stays registered: create 0 makes nothing.
+    EXPECT_EQ(ExplanationPopup(), nullptr);
+    HostResult result = {};
+    auto explain = Bind<ExplainProc>("GramExplainDlg");
+    EXPECT_EQ(explain(handle, nullptr, &result, 0, owner, nullptr, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(ExplanationPopup(), nullptr);
+    // Asked to show, the same object opens its popup again, beside the host now.
+    EXPECT_EQ(explain(handle, nullptr, &result, 0, owner, nullptr, nullptr, nullptr, 1), 0);
+    HWND again = ExplanationPopup();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(GetWindow(again, GW_OWNER), owner);
+    EXPECT_EQ(Bind<HandleProc>("GramTerminate")(handle, nullptr), 0);
+    EXPECT_FALSE(IsWindow(again));
     DestroyWindow(owner);
 }
 

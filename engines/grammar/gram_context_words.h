@@ -1,0 +1,154 @@
+// What the rules of phase 3 share: a word of the sentence as they read it (its description, its
+// readings and its whole source text lowered), the Russian words they compare in code page 866
+// written as UTF-8 in the code, the finding they record, and the grammar object's services they
+// call (gaps, conditions, categories, the phrase analysis). Internal to the phase.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "engines/grammar/gram_context.h"
+#include "engines/grammar/gram_sentence_records.h"
+#include "engines/grammar/gram_wordaccess.h"
+
+namespace velt::gram::context {
+
+// A short Russian text in code page 866, converted from UTF-8 when compiled.
+struct Ru {
+    char text[40] = {};
+    uint8_t length = 0;
+    constexpr operator std::string_view() const { return {text, length}; }
+};
+consteval Ru R(const char* utf8) {
+    Ru out;
+    for (size_t i = 0; utf8[i] != '\0';) {
+        const auto b = static_cast<uint8_t>(utf8[i]);
+        uint32_t c = b;
+        if (b >= 0xC0) {
+            c = ((b & 0x1Fu) << 6) | (static_cast<uint8_t>(utf8[i + 1]) & 0x3Fu);
+            i += 2;
+        } else {
+            ++i;
+        }
+        uint8_t x = static_cast<uint8_t>(c);
+        if (c >= 0x410 && c <= 0x42F) x = static_cast<uint8_t>(0x80 + (c - 0x410));
+        else if (c >= 0x430 && c <= 0x43F) x = static_cast<uint8_t>(0xA0 + (c - 0x430));
+        else if (c >= 0x440 && c <= 0x44F) x = static_cast<uint8_t>(0xE0 + (c - 0x440));
+        else if (c == 0x401) x = 0x85; // the working text holds "Е" for "Ё"
+        else if (c == 0x451) x = 0xA5;
+        else if (c > 0x7F) throw "not a letter of code page 866";
+        out.text[out.length++] = static_cast<char>(x);
+    }
+    return out;
+}
+
+inline constexpr int kReadingRoom = 2 * kWordLookUpReadings;
+
+// One word as the rules read it.
+struct Word {
+    uint16_t index = 0;
+    WordDescription d{};
+    WordReading r[kReadingRoom] = {};
+    char low[61] = {}; // the whole source text lowered
+
+    int length() const { return d.length; }
+    int readings() const { return d.readingCount; }
+    bool hasReadings() const { return d.readingCount != 0; }
+    bool run(uint16_t flag) const { return (static_cast<uint16_t>(d.runFlags) & flag) != 0; }
+    std::string_view source() const { return {d.source, d.length}; }
+    std::string_view lower() const { return {low, d.length}; }
+    uint8_t first() const { return static_cast<uint8_t>(d.source[0]); }
+    bool is(std::string_view text) const { return lower() == text; }
+    bool begins(std::string_view text) const { return lower().starts_with(text); }
+    bool ends(std::string_view text) const { return lower().ends_with(text); }
+    // The lower-case last letter, 0 for an empty word.
+    uint8_t lastLetter() const {
+        return d.length ? static_cast<uint8_t>(low[d.length - 1]) : 0;
+    }
+    bool anyReading(int16_t category) const {
+        for (int i = 0; i < readings(); ++i)
+            if (r[i].category == category) return true;
+        return false;
+    }
+};
+inline int FirstForm(const WordReading& r) {
+    return r.formCount ? r.forms[0] : -1;
+}
+inline bool HasForm(const WordReading& r, int form) {
+    for (int i = 0; i < r.formCount; ++i)
+        if (r.forms[i] == form) return true;
+    return false;
+}
+inline bool ParticipleFlags(const WordReading& r) {
+    return (r.flags & 0x3F) != 0;
+}
+
+// The phase's view of the grammar object for one call.
+class Sentence {
+public:
+    explicit Sentence(CVELT_Grammar* grammar);
+    bool ok() const { return workspace_ != nullptr; }
+    CVELT_Grammar* grammar() const { return grammar_; }
+    const GramWorkspace* workspace() const { return workspace_; }
+    // False for an index past the words (nothing fetched).
+    bool Fetch(uint16_t index, Word* word, bool ownCodes = false) const;
+    // The gap after a word; empty when there is none.
+    std::string_view Gap(uint16_t index) const;
+    // The text between the sentence start and word 0.
+    std::string_view Lead() const;
+    bool Category(uint16_t index, int test) const; // WordHasCategory, selector 0
+    bool Tag(uint16_t index, const char* tag) const;
+    // A condition on the word's readings of one category (-1: any reading).
+    bool Condition(uint16_t index, uint16_t code, int16_t category = -1) const;
+    // A condition on the one reading of the word.
+    bool ReadingCondition(uint16_t index, int reading, uint16_t code) const;
+    bool Known(std::string_view text) const; // the unit reader gives class 1
+    bool Accepts(uint16_t first, uint16_t last, uint16_t wordCount) const;
+
+private:
+    CVELT_Grammar* grammar_;
+    GramWorkspace* workspace_ = nullptr;
+    GramSentenceContext* context_ = nullptr;
+};
+
+inline int Record(GramHit* hit, uint16_t hitClass, uint16_t rule, uint16_t subKind,
+                  uint16_t first, uint16_t last) {
+    hit->hitClass = hitClass;
+    hit->rule = rule;
+    hit->subKind = subKind;
+    hit->firstWord = first;
+    hit->lastWord = last;
+    return 1;
+}
+inline int RecordSentence(GramHit* hit, uint16_t rule, uint16_t subKind, uint16_t wordCount) {
+    return Record(hit, 2, rule, subKind, wordCount, wordCount);
+}
+
+// The twenty consonants rules 5 and 9 test at a word's end.
+bool IsTestedConsonant(uint8_t lowerLetter);
+
+// A text built by a describer: at most 199 bytes; false once something did not fit.
+class Builder {
+public:
+    Builder(char* out, size_t size) : out_(out), size_(size) {
+        if (out_ && size_) out_[0] = '\0';
+    }
+    Builder& Add(std::string_view text);
+    Builder& Add(char c) { return Add(std::string_view(&c, 1)); }
+    bool ok() const { return ok_ && out_ != nullptr; }
+    size_t size() const { return at_; }
+    char* data() { return out_; }
+
+private:
+    char* out_;
+    size_t size_;
+    size_t at_ = 0;
+    bool ok_ = true;
+};
+
+// The describers' parts of the rules of their own (rules 5 and 9 to 16): 0, or 6.
+int32_t DescribeWordRule(const Sentence& s, const GramHit& hit, uint16_t wordCount,
+                         GramErrorDescription* d);
+
+} // namespace velt::gram::context

@@ -1,0 +1,172 @@
+// Phases 4 to 7 and the inner phrases over the real grammar dictionary: real sentences with
+// the findings the host would get, and the inner phrases of real words.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engines/grammar/gram_addinfo.h"
+#include "engines/grammar/gram_context.h"
+#include "engines/grammar/gram_errors.h"
+#include "engines/grammar/gram_exports.h"
+#include "engines/grammar/gram_grammar.h"
+#include "engines/grammar/gram_inner.h"
+#include "engines/grammar/gram_rules.h"
+#include "engines/grammar/gram_sentence.h"
+#include "engines/grammar/gram_style.h"
+#include "engines/grammar/gram_wordphases.h"
+#include "engines/grammar/tests/gram_sentence_fixture.h"
+#include "engines/grammar/tests/gram_wordphases_table.h"
+#include "testsupport/gramlines.h"
+
+namespace velt::gram {
+namespace {
+
+class RealWordPhases : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(RugramPath()))
+            GTEST_SKIP() << RugramPath() << " is not built (./build.sh dict)";
+        RegisterSentenceAnalysis();
+        RegisterAddInfoStep();
+        RegisterStyleRules();
+        RegisterContextSpellingPhase();
+        RegisterWordPhases();
+        GramProcessAttach();
+        const GramHostChars host = {183, 15, 172, 45, 151, 150, 133, 0, 13, 13};
+        GramSetsInfo sets = {3, 3, names_};
+        ASSERT_EQ(GramInit(&handle_, &host, &sets, nullptr), 0);
+        uint16_t language = 1049;
+        ASSERT_EQ(GramOpenMdt(handle_, RugramPath().c_str(), &language, 0, nullptr), 0);
+        object_ = LookUpHandle(handle_);
+    }
+    void TearDown() override {
+        if (object_) {
+            EXPECT_EQ(GramCloseMdt(handle_), 0);
+            EXPECT_EQ(GramTerminate(handle_, nullptr), 0);
+        }
+    }
+    // The findings of phases 4 to 7 for the first sentence of the text (code page 1251).
+    std::vector<std::string> Findings(const std::string& text) {
+        text_ = text;
+        GramTextBlock block{static_cast<uint16_t>(text_.size()), 0, 1, text_.c_str()};
+        GramCheckOptions options{{0, 0, 1, 1}};
+        result_ = GramCheckResult{};
+        (void)GramCheck(handle_, 1, &options, &block, &result_);
+        std::vector<std::string> lines;
+        const GramErrorStore& store = object_->Store();
+        const GramRuleTable& table = SharedRuleTable();
+        for (uint16_t i = 0; i < store.count; ++i) {
+            const int phase = store.phases[store.order[i]];
+            if (phase < 4 || phase > 7) continue;
+            std::vector<uint8_t> info(kGramErrorInfoSize, 0);
+            EXPECT_EQ(GramGetError(handle_, &block, &result_, i, info.data()), 0) << text;
+            const int rule = RuleOfError(*object_, i);
+            const std::string name = rule >= 0
+                ? test::Utf8FromCp1251(table.messageText.get() + table.rules[rule].info.nameOffset)
+                : "?";
+            lines.push_back(test::GrammarLine(name, info.data(), text_));
+        }
+        return lines;
+    }
+
+    uint16_t handle_ = 0;
+    CVELT_Grammar* object_ = nullptr;
+    char names_[6 * 40] = {};
+    std::string text_;
+    GramCheckResult result_{};
+};
+
+TEST_F(RealWordPhases, RealSentencesAndTheirFindings) {
+    for (const test::GrammarCase& c : test::ReadGrammarTable(kWordPhaseSentences)) {
+        const std::vector<std::string> got = Findings(Cp1251(c.sentence));
+        EXPECT_EQ(got, c.findings) << "table line " << c.line << ": " << c.sentence;
+    }
+}
+
+
+// The inner phrases of real words, read back as the pattern rules read them.
+TEST_F(RealWordPhases, InnerPhrasesOfRealWords) {
+    struct Expected {
+        uint16_t word, kind;
+        uint8_t found;
+        uint16_t end;
+    };
+    const struct {
+        const char* sentence;
+        std::vector<Expected> entries;
+    } cases[] = {
+        {"Над большим красивым домом.",
+         {{0, kInnerPrepositional, 1, 3}, {1, kInnerNounPhrase, 1, 3}, {1, kInnerModifiers, 1, 2},
+          {3, kInnerNounPhrase, 1, 3}, {3, kInnerPrepositional, 0, 3}}},
+        // ru.lex's буду and который are not at the class numbers of the auxiliary and the
+        // relative pronoun (941 59 1 3, 526 0 0 3): the analytic form and the pronoun's rule
+        // are shown over laid-out words; here a finite verb.
+        {"Я читаю книгу.", {{1, kInnerVerb, 1, 1}, {2, kInnerVerb, 0, 2}, {2, kInnerNounPhrase, 1, 2}}},
+    };
+    for (const auto& c : cases) {
+        (void)Findings(Cp1251(c.sentence));
+        for (const Expected& e : c.entries) {
+            uint16_t end = 99;
+            uint8_t found = 9;
+            uint8_t bitmap[9] = {};
+            ASSERT_EQ(GetInnerPhrase(object_, object_->WordCount(), e.word, &end, e.kind, &found,
+                                     bitmap, 9),
+                      0);
+            EXPECT_EQ(found, e.found) << c.sentence << " word " << e.word << " kind " << e.kind;
+            EXPECT_EQ(end, e.end) << c.sentence << " word " << e.word << " kind " << e.kind;
+        }
+        // Kind 516 is none of the four: nothing is written.
+        uint16_t end = 77;
+        uint8_t found = 7;
+        uint8_t bitmap[9] = {5, 5, 5, 5, 5, 5, 5, 5, 5};
+        EXPECT_EQ(GetInnerPhrase(object_, object_->WordCount(), 0, &end, 516, &found, bitmap, 9), 0);
+        EXPECT_EQ(end, 77);
+        EXPECT_EQ(found, 7);
+        EXPECT_EQ(bitmap[0], 5);
+    }
+}
+
+// The inner phrases are there for the pattern rules whichever phases are on.
+TEST_F(RealWordPhases, InnerPhrasesWithPhasesFourToSevenOff) {
+    GramRuleTable& table = SharedRuleTable();
+    const int column = table.currentSet;
+    std::vector<uint8_t> saved;
+    for (int r = table.phaseStart[4]; r < table.phaseStart[8]; ++r) {
+        saved.push_back(table.rules[r].info.options[column][0]);
+        table.rules[r].info.options[column][0] = 0;
+    }
+    const std::vector<std::string> findings = Findings(Cp1251("Над большим красивым домом."));
+    int at = 0;
+    for (int r = table.phaseStart[4]; r < table.phaseStart[8]; ++r)
+        table.rules[r].info.options[column][0] = saved[at++];
+    EXPECT_TRUE(findings.empty());
+    uint16_t end = 0;
+    uint8_t found = 0;
+    ASSERT_EQ(GetInnerPhrase(object_, object_->WordCount(), 0, &end, kInnerPrepositional, &found,
+                             nullptr, 0),
+              0);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(end, 3);
+    // A span that is one phrase as it is; one word alone; a span the wrong way round.
+    uint8_t bitmap[9] = {};
+    found = 0;
+    EXPECT_EQ(AnalyseSpanAroundInnerPhrase(object_, 1, 3, object_->WordCount(), &found, bitmap, 9),
+              0);
+    EXPECT_EQ(found, 1);
+    found = 0;
+    EXPECT_EQ(AnalyseSpanAroundInnerPhrase(object_, 3, 3, object_->WordCount(), &found, bitmap, 9),
+              0);
+    EXPECT_EQ(found, 1);
+    std::memset(bitmap, 0xAA, sizeof bitmap);
+    found = 1;
+    EXPECT_EQ(AnalyseSpanAroundInnerPhrase(object_, 3, 1, object_->WordCount(), &found, bitmap, 9),
+              4);
+    EXPECT_EQ(found, 0);
+    EXPECT_EQ(bitmap[0], 0);
+    EXPECT_EQ(bitmap[8], 0);
+}
+
+} // namespace
+} // namespace velt::gram
