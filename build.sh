@@ -226,7 +226,7 @@ dict_up_to_date() {
     [ "$(cat "$data/ru.lex.stamp" 2>/dev/null)" = "$stamp" ] || return 1
     # rugram.lex, made from ru.lex, the grammar builder and its texts.
     [ -f "$data/rugram.lex" ] && quiet_build "$tool" --target velt_grambuild || return 1
-    stamp="$(cat "$tool/tools/grambuild/velt_grambuild" tools/grambuild/ru/*.txt | sha256sum | cut -d' ' -f1) $(cat "$data/ru.lex.stamp")"
+    stamp="$(cat "$tool/tools/grambuild/velt_grambuild" tools/grambuild/ru/*.txt tools/grambuild/ru/patterns/*.pat | sha256sum | cut -d' ' -f1) $(cat "$data/ru.lex.stamp")"
     [ "$(cat "$data/rugram.lex.stamp" 2>/dev/null)" = "$stamp" ]
 }
 
@@ -287,7 +287,7 @@ grammar_dict() {
     local data=$1 tool=$2
     cmake --build "$tool" --target velt_grambuild
     local builder=$tool/tools/grambuild/velt_grambuild stamp
-    stamp="$(cat "$builder" tools/grambuild/ru/*.txt | sha256sum | cut -d' ' -f1) $(cat "$data/ru.lex.stamp")"
+    stamp="$(cat "$builder" tools/grambuild/ru/*.txt tools/grambuild/ru/patterns/*.pat | sha256sum | cut -d' ' -f1) $(cat "$data/ru.lex.stamp")"
     cat >>"$data/NOTICE" <<'NOTICE'
 
 rugram.lex, the Russian grammar dictionary of Velt, holds the sections of ru.lex (and is a

@@ -446,6 +446,16 @@ int32_t CVELT_GrammarDic::LoadPatternSection() {
     return 0;
 }
 
+int32_t CVELT_GrammarDic::OpenSection(const char* name, CVELT_IFile** out) {
+    if (!out) return kGramInvalid;
+    *out = nullptr;
+    CVELT_IStorage* storage = DictionaryStorage(object_);
+    if (!storage) return kGramInvalid;
+    const bool opened = storage->OpenFile(name, out, 0x28000, nullptr) == VELT_OK && *out;
+    ReleaseAndClear(&storage);
+    return opened ? 0 : VELT_E_NOT_FOUND;
+}
+
 int32_t CVELT_GrammarDic::LoadAbbreviationSection() {
     workspace_.abbreviations.reset();
     workspace_.abbreviationSize = 0;

@@ -250,6 +250,9 @@ public:
     GramWorkspace& Workspace() { return workspace_; }
     GramSentenceContext& Sentence() { return sentence_; }
     CVELT_IChar* CharClass() const { return char_; }
+    // A section of the grammar dictionary for reading: 0, 6 without the dictionary storage, 55
+    // when the dictionary has no such section.
+    int32_t OpenSection(const char* name, CVELT_IFile** out);
 
 protected:
     ~CVELT_GrammarDic();

@@ -330,7 +330,9 @@ int32_t Run::RecordWordTest(uint8_t kind, uint16_t n) {
     }
     ++Current().bracketCount;
     if (const int32_t status = list.Append(1, w_)) return status;
-    if (n > 0) list.SetLast(spanEnd);
+    // A functor's count is the words it took; a word test's the words past its first.
+    if (kind == kPnFunctor && n > 1) list.SetLast(static_cast<uint16_t>(w_ + n - 1));
+    else if (kind != kPnFunctor && n > 0) list.SetLast(spanEnd);
     return 0;
 }
 

@@ -50,6 +50,55 @@ bool Encodes(const std::string& utf8, const std::string& encoded) {
     return std::count(utf8.begin(), utf8.end(), '?') == std::count(encoded.begin(), encoded.end(), '?');
 }
 
+// Articles of the pattern sources found among the vocabulary's: a part of speech names the
+// paradigm group by its name or its number.
+class VocabularyResolver : public ArticleResolver {
+public:
+    VocabularyResolver(const std::vector<_VELT_Article>& articles,
+                       const std::vector<ArticleLemma>& lemmas)
+        : articles_(articles), lemmas_(lemmas) {}
+
+    bool Resolve(const std::string& lemma, const std::string& pos, std::string* spec, int* group,
+                 std::string* why) const override {
+        static const std::pair<const char*, int> kGroups[] = {
+            {"сущ", 0},  {"прил", 1},  {"предл", 2}, {"мест", 11}, {"мест-сущ", 12},
+            {"числ", 13}, {"числ-сущ", 14}, {"собир", 15}, {"глаг", 16}, {"сокр", 18}};
+        *group = -1;
+        for (const auto& [name, number] : kGroups)
+            if (pos == name) *group = number;
+        if (*group < 0) {
+            char* end = nullptr;
+            const long number = std::strtol(pos.c_str(), &end, 10);
+            if (pos.empty() || *end || number < 0 || number > 63) {
+                *why = "no part of speech \"" + pos + "\"";
+                return false;
+            }
+            *group = static_cast<int>(number);
+        }
+        for (size_t i = 0; i < articles_.size() && i < lemmas_.size(); ++i) {
+            if (lemmas_[i].group != *group || lemmas_[i].normal != lemma) continue;
+            const _VELT_Article& a = articles_[i];
+            *spec = std::string(a.word, strnlen(a.word, sizeof a.word)) + "$";
+            for (int c = 0; c < a.classCount && c < 15; ++c) {
+                if (c) *spec += ' ';
+                *spec += std::to_string(a.classes[c]);
+            }
+            return true;
+        }
+        *why = "not in group " + std::to_string(*group) + " of the dictionary";
+        return false;
+    }
+    // The classes the allocator pins (tools/lexbuild/allocator.cpp) keep their numbers.
+    bool IsPinnedClass(int number) const override {
+        static const int kPinned[] = {521, 522, 525, 526, 531, 534, 540, 554, 556, 580, 582, 941};
+        return std::find(std::begin(kPinned), std::end(kPinned), number) != std::end(kPinned);
+    }
+
+private:
+    const std::vector<_VELT_Article>& articles_;
+    const std::vector<ArticleLemma>& lemmas_;
+};
+
 } // namespace
 
 bool ParseMessages(const std::string& utf8, std::vector<test::GramMessageEntry>* out,
@@ -167,7 +216,7 @@ void TagArticles(const std::vector<DictionaryTag>& tags, const std::vector<Artic
             keyed.push_back({{t.lemma, t.group}, {}});
             it = keyed.end() - 1;
         }
-        it->second.push_back("QF " + t.tag);
+        it->second.push_back(t.line ? t.tag : "QF " + t.tag);
     }
     for (const auto& [key, texts] : keyed) {
         bool found = false;
@@ -195,7 +244,8 @@ bool ReadSources(const std::string& folder, GramSources* out, std::string* error
     }
     return ParseMessages(messages, &out->messages, error) &&
            ParseAbbreviations(abbreviations, &out->abbreviations, error) &&
-           ParseLines(parts, &out->compoundParts) && ParseTags(tags, &out->tags, error);
+           ParseLines(parts, &out->compoundParts) && ParseTags(tags, &out->tags, error) &&
+           ReadPatternSources(folder + "/patterns", &out->patterns, error);
 }
 
 bool ReadVocabulary(const std::string& lexPath, std::vector<_VELT_Article>* articles,
@@ -272,7 +322,14 @@ bool BuildGrammarDictionary(const std::string& lexPath, const GramSources& sourc
     if (!ReadVocabulary(lexPath, &articles, &lemmas, &abbreviationClass, error)) return false;
     test::CompWriter records;
     std::vector<std::string> missing;
-    TagArticles(sources.tags, lemmas, &articles, &records, &missing);
+    // The pattern rules, their trigger lines beside the tags of the same lemma and group.
+    const VocabularyResolver resolver(articles, lemmas);
+    CompiledPatterns patterns;
+    if (!CompilePatterns(sources.patterns, resolver, {}, &patterns, error)) return false;
+    std::vector<DictionaryTag> texts = sources.tags;
+    for (const PatternIndexLine& line : patterns.indexLines)
+        texts.push_back({line.line, line.lemma, static_cast<int16_t>(line.group), true});
+    TagArticles(texts, lemmas, &articles, &records, &missing);
     for (const std::string& m : missing)
         std::fprintf(stderr, "grambuild: no article of the tagged lemma %s\n", m.c_str());
     const test::Bytes image = test::LoadBytes(lexPath);
@@ -327,6 +384,8 @@ bool BuildGrammarDictionary(const std::string& lexPath, const GramSources& sourc
         writer.Set("ADDINFO", test::AddInfoContainer(records).Build());
         writer.Set("MESS_R", test::EncodeMessageSection(sources.messages));
         writer.Set("ABBR", test::EncodeAbbrLines(sources.compoundParts));
+        writer.Set("PATTERN", patterns.pattern);
+        writer.Set("FUNCTOR", patterns.functor);
         *out = writer.Build();
     } catch (const std::exception& e) {
         packer->Release();

@@ -14,6 +14,7 @@
 #include "morph/article.h"
 #include "testsupport/compwriter.h"
 #include "testsupport/gramdictwriter.h"
+#include "tools/grambuild/patterns.h"
 
 namespace velt::grambuild {
 
@@ -27,6 +28,7 @@ struct DictionaryTag {
     std::string tag;
     std::string lemma; // internal letter code
     int16_t group;
+    bool line = false; // tag is a whole line of the record (a pattern rule's index line)
 };
 
 struct GramSources {
@@ -34,6 +36,7 @@ struct GramSources {
     std::vector<Abbreviation> abbreviations;
     std::vector<std::string> compoundParts; // code page 866
     std::vector<DictionaryTag> tags;
+    std::vector<PatternSourceFile> patterns; // ru/patterns/*.pat
 };
 
 // The message source: blocks separated by blank lines, each a head, an explanation and

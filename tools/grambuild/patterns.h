@@ -42,9 +42,9 @@ class ArticleResolver {
 public:
     virtual ~ArticleResolver() = default;
     // The article specification ("stem$c1 c2", code page 866) of the lemma (code page 866) with
-    // that part of speech; false with a reason.
+    // that part of speech, and the paradigm group the part of speech names; false with a reason.
     virtual bool Resolve(const std::string& lemma, const std::string& partOfSpeech,
-                         std::string* spec, std::string* why) const = 0;
+                         std::string* spec, int* group, std::string* why) const = 0;
     // Whether the dictionary pins the class number (only those may be written as numbers).
     virtual bool IsPinnedClass(int classNumber) const = 0;
 };
@@ -55,8 +55,9 @@ struct PatternSourceFile {
 };
 
 struct PatternIndexLine {
-    std::string article; // the trigger article's specification, code page 866
-    std::string line;    // "VI n offset ...", code page 866
+    std::string lemma; // the trigger's lemma, code page 866
+    int group;         // its paradigm group
+    std::string line;  // "VI n offset ...", code page 866
 };
 
 struct CompiledPatterns {

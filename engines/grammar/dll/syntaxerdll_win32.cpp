@@ -15,6 +15,7 @@
 #include "engines/grammar/gram_sentence.h"
 #include "engines/grammar/gram_stats.h"
 #include "engines/grammar/gram_style.h"
+#include "engines/grammar/gram_patternrules.h"
 #include "engines/grammar/gram_wordphases.h"
 
 namespace {
@@ -80,6 +81,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         velt::gram::RegisterStyleRules();
         velt::gram::RegisterContextSpellingPhase();
         velt::gram::RegisterWordPhases();
+        velt::gram::RegisterPatternRules();
         velt::gram::SetGramExplanationFactory(velt::gram::MakeExplanationWindow);
         velt::gram::SetGramStatsDialog(velt::gram::RunStatsDialog);
         velt::gram::GramSlots().optionsDialog = velt::gram::RunOptionsDialog;

@@ -86,7 +86,8 @@ private:
 
 class NoArticles : public ArticleResolver {
 public:
-    bool Resolve(const std::string&, const std::string&, std::string*, std::string* why) const override {
+    bool Resolve(const std::string&, const std::string&, std::string*, int*,
+                 std::string* why) const override {
         *why = "none here";
         return false;
     }

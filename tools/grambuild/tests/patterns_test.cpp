@@ -16,7 +16,7 @@ using test::Bytes;
 // Articles of a small invented lexicon; 526 and 941 pinned.
 class FixtureResolver : public ArticleResolver {
 public:
-    bool Resolve(const std::string& lemma, const std::string& pos, std::string* spec,
+    bool Resolve(const std::string& lemma, const std::string& pos, std::string* spec, int* group,
                  std::string* why) const override {
         static const std::map<std::string, std::string> kArticles = {
             {test::RusText("двое") + "/числ", test::RusText("дво") + "$941"},
@@ -29,6 +29,7 @@ public:
             return false;
         }
         *spec = found->second;
+        *group = pos == "сущ" ? 0 : pos == "числ" ? 13 : 16;
         return true;
     }
     bool IsPinnedClass(int number) const override { return number == 526 || number == 941; }
@@ -104,7 +105,8 @@ TEST(PatternCompiler, AnIndependentReaderFindsTheDirectoryRecordsAndEndMarks) {
     EXPECT_EQ(U16(p, record + 2 + 7), 4);
     // The index line points at that record's offset inside its entry.
     ASSERT_EQ(out.indexLines.size(), 1u);
-    EXPECT_EQ(out.indexLines[0].article, test::RusText("дво") + "$941");
+    EXPECT_EQ(out.indexLines[0].lemma, test::RusText("двое"));
+    EXPECT_EQ(out.indexLines[0].group, 13);
     EXPECT_EQ(out.indexLines[0].line, "VI 96 " + std::to_string(record - first) + " !" +
                                           test::RusText("двое") + " \xFB" "10556 ^AC");
     // Functors: 50 offsets, then the bodies from byte 102; node 0 names the last node.

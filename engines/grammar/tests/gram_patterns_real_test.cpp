@@ -1,0 +1,94 @@
+// The pattern rules over the real grammar dictionary: real sentences with the findings the
+// host would get (rugram.lex compiled from tools/grambuild/ru/patterns).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engines/grammar/gram_addinfo.h"
+#include "engines/grammar/gram_context.h"
+#include "engines/grammar/gram_errors.h"
+#include "engines/grammar/gram_exports.h"
+#include "engines/grammar/gram_grammar.h"
+#include "engines/grammar/gram_inner.h"
+#include "engines/grammar/gram_rules.h"
+#include "engines/grammar/gram_sentence.h"
+#include "engines/grammar/gram_style.h"
+#include "engines/grammar/gram_patternrules.h"
+#include "engines/grammar/gram_wordphases.h"
+#include "engines/grammar/tests/gram_sentence_fixture.h"
+#include "engines/grammar/tests/gram_patterns_table.h"
+#include "testsupport/gramlines.h"
+
+namespace velt::gram {
+namespace {
+
+class RealPatternRules : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(RugramPath()))
+            GTEST_SKIP() << RugramPath() << " is not built (./build.sh dict)";
+        saved_ = GramSlots();
+        RegisterSentenceAnalysis();
+        RegisterAddInfoStep();
+        RegisterStyleRules();
+        RegisterContextSpellingPhase();
+        RegisterWordPhases();
+        RegisterPatternRules();
+        GramProcessAttach();
+        const GramHostChars host = {183, 15, 172, 45, 151, 150, 133, 0, 13, 13};
+        GramSetsInfo sets = {3, 3, names_};
+        ASSERT_EQ(GramInit(&handle_, &host, &sets, nullptr), 0);
+        uint16_t language = 1049;
+        ASSERT_EQ(GramOpenMdt(handle_, RugramPath().c_str(), &language, 0, nullptr), 0);
+        object_ = LookUpHandle(handle_);
+    }
+    void TearDown() override {
+        if (object_) {
+            EXPECT_EQ(GramCloseMdt(handle_), 0);
+            EXPECT_EQ(GramTerminate(handle_, nullptr), 0);
+        }
+        GramSlots() = saved_; // the other tests' phases as they were
+    }
+    // The findings of phase 8 for the first sentence of the text (code page 1251).
+    std::vector<std::string> Findings(const std::string& text) {
+        text_ = text;
+        GramTextBlock block{static_cast<uint16_t>(text_.size()), 0, 1, text_.c_str()};
+        GramCheckOptions options{{0, 0, 1, 1}};
+        result_ = GramCheckResult{};
+        (void)GramCheck(handle_, 1, &options, &block, &result_);
+        std::vector<std::string> lines;
+        const GramErrorStore& store = object_->Store();
+        const GramRuleTable& table = SharedRuleTable();
+        for (uint16_t i = 0; i < store.count; ++i) {
+            const int phase = store.phases[store.order[i]];
+            if (phase != 8) continue;
+            std::vector<uint8_t> info(kGramErrorInfoSize, 0);
+            EXPECT_EQ(GramGetError(handle_, &block, &result_, i, info.data()), 0) << text;
+            const int rule = RuleOfError(*object_, i);
+            const std::string name = rule >= 0
+                ? test::Utf8FromCp1251(table.messageText.get() + table.rules[rule].info.nameOffset)
+                : "?";
+            lines.push_back(test::GrammarLine(name, info.data(), text_));
+        }
+        return lines;
+    }
+
+    GramSlotTable saved_;
+    uint16_t handle_ = 0;
+    CVELT_Grammar* object_ = nullptr;
+    char names_[6 * 40] = {};
+    std::string text_;
+    GramCheckResult result_{};
+};
+
+TEST_F(RealPatternRules, RealSentencesAndTheirFindings) {
+    for (const test::GrammarCase& c : test::ReadGrammarTable(kPatternSentences)) {
+        const std::vector<std::string> got = Findings(Cp1251(c.sentence));
+        EXPECT_EQ(got, c.findings) << "table line " << c.line << ": " << c.sentence;
+    }
+}
+
+} // namespace
+} // namespace velt::gram
