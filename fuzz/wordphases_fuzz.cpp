@@ -9,13 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engines/grammar/gram_addinfo.h"
-#include "engines/grammar/gram_context.h"
+#include "engines/grammar/gram_checker.h"
 #include "engines/grammar/gram_exports.h"
 #include "engines/grammar/gram_inner.h"
 #include "engines/grammar/gram_sentence.h"
-#include "engines/grammar/gram_style.h"
-#include "engines/grammar/gram_wordphases.h"
 #include "engines/grammar/tests/gram_fixture.h"
 #include "fuzz/fuzz_check.h"
 #include "testsupport/cp1251text.h"
@@ -41,11 +38,7 @@ struct Checker {
             if (!velt::test::SaveBytes(path, GrammarDictionary().Build())) return;
         }
         GramProcessAttach();
-        RegisterSentenceAnalysis();
-        RegisterAddInfoStep();
-        RegisterStyleRules();
-        RegisterContextSpellingPhase();
-        RegisterWordPhases();
+        RegisterGrammarChecker();
         const GramHostChars host = {183, 15, 172, 45, 151, 150, 133, 0, 13, 13};
         if (GramInit(&handle, &host, nullptr, nullptr) != 0) return;
         uint16_t language = 1049;
