@@ -4,16 +4,20 @@
 // second and allocations per sentence. VELT_RUGRAM_LEX and VELT_RU_LEX name other files.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "engines/grammar/gram_checker.h"
 #include "engines/grammar/gram_exports.h"
 #include "engines/grammar/gram_grammar.h"
+#include "engines/grammar/gram_inner.h"
 #include "engines/grammar/gram_sentence.h"
-#include "engines/grammar/gram_wordphases.h"
 #include "testsupport/cp1251text.h"
 #include "engines/speller/exports.h"
 
@@ -121,19 +125,24 @@ const char* const kSample =
     "ученики. Город просыпался медленно: сначала зажглись фонари, потом открылись булочные. "
     "Пол-лимона лежало на столе рядом с полдюжиной яблок.\n";
 
+// A handle with the grammar dictionary open; false (the benchmark skipped) when it cannot be had.
+bool OpenGrammar(benchmark::State& state, const std::string& path, uint16_t* handle) {
+    velt::gram::GramProcessAttach();
+    const velt::gram::GramHostChars host = {183, 15, 172, 45, 151, 150, 133, 0, 13, 13};
+    uint16_t language = 1049;
+    if (GramInit(handle, &host, nullptr, nullptr) != 0 ||
+        GramOpenMdt(*handle, path.c_str(), &language, 0, nullptr) != 0) {
+        state.SkipWithError(("cannot open " + path).c_str());
+        return false;
+    }
+    return true;
+}
+
 void BM_GramCheckSentences(benchmark::State& state) {
     const std::string path = FileOf("VELT_RUGRAM_LEX", VELT_RUGRAM_LEX_DEFAULT);
-    velt::gram::GramProcessAttach();
     velt::gram::RegisterSentenceAnalysis();
-    velt::gram::RegisterWordPhases();
-    const velt::gram::GramHostChars host = {183, 15, 172, 45, 151, 150, 133, 0, 13, 13};
     uint16_t handle = 0;
-    uint16_t language = 1049;
-    if (GramInit(&handle, &host, nullptr, nullptr) != 0 ||
-        GramOpenMdt(handle, path.c_str(), &language, 0, nullptr) != 0) {
-        state.SkipWithError(("cannot open " + path).c_str());
-        return;
-    }
+    if (!OpenGrammar(state, path, &handle)) return;
     // A host hands the text over paragraph by paragraph (the driver converts a whole block for
     // every sentence); 200 paragraphs of the sample.
     const std::string paragraph = velt::test::Cp1251(kSample);
@@ -165,6 +174,90 @@ void BM_GramCheckSentences(benchmark::State& state) {
     (void)GramTerminate(handle, nullptr);
 }
 BENCHMARK(BM_GramCheckSentences)->Unit(benchmark::kMillisecond);
+
+// The whole checker as the host drives it (GramCheck mode 1, GramGetError for each error) over
+// the velthost samples, paragraph by paragraph, repeated: sentences per second, the slowest
+// sentence, and the share of the time that the inner phrases take.
+double g_innerSeconds = 0;
+int32_t TimedInnerPhrases(velt::gram::CVELT_Grammar* grammar, uint16_t wordCount) {
+    const auto start = std::chrono::steady_clock::now();
+    const int32_t code = velt::gram::PrecomputeInnerPhrases(grammar, wordCount);
+    g_innerSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return code;
+}
+
+std::vector<std::string> SampleParagraphs() {
+    std::vector<std::string> paragraphs;
+    for (const char* name : {"ru-sample.txt", "ru-grammar.txt"}) {
+        std::ifstream file(std::string(VELT_SAMPLE_DIR) + "/" + name);
+        std::string line, paragraph;
+        const auto flush = [&]() {
+            if (!paragraph.empty()) paragraphs.push_back(velt::test::Cp1251(paragraph));
+            paragraph.clear();
+        };
+        while (std::getline(file, line)) {
+            if (line.empty()) {
+                flush();
+                continue;
+            }
+            paragraph += (paragraph.empty() ? "" : " ") + line;
+        }
+        flush();
+    }
+    return paragraphs;
+}
+
+void BM_GramWholeChecker(benchmark::State& state) {
+    const std::string path = FileOf("VELT_RUGRAM_LEX", VELT_RUGRAM_LEX_DEFAULT);
+    velt::gram::RegisterGrammarChecker();
+    velt::gram::GramSlots().innerPhrases = TimedInnerPhrases;
+    uint16_t handle = 0;
+    if (!OpenGrammar(state, path, &handle)) return;
+    const std::vector<std::string> paragraphs = SampleParagraphs();
+    const velt::gram::GramCheckOptions options{{0, 0, 1, 1}};
+    long sentences = 0;
+    double slowest = 0, total = 0;
+    g_innerSeconds = 0;
+    std::vector<uint8_t> info(velt::gram::kGramErrorInfoSize);
+    for (auto _ : state) {
+        for (int round = 0; round < 20; ++round) {
+            for (const std::string& paragraph : paragraphs) {
+                uint16_t start = 0;
+                while (start < paragraph.size()) {
+                    const velt::gram::GramTextBlock block{static_cast<uint16_t>(paragraph.size()),
+                                                          start, 1, paragraph.c_str()};
+                    velt::gram::GramCheckResult result{};
+                    const auto began = std::chrono::steady_clock::now();
+                    const uint16_t answer = GramCheck(handle, 1, &options, &block, &result);
+                    if (answer != 0 && answer != 1) break;
+                    const int errors =
+                        result.classCounts[0] + result.classCounts[1] + result.classCounts[2];
+                    for (int i = 0; i < errors; ++i) {
+                        std::fill(info.begin(), info.end(), 0);
+                        (void)GramGetError(handle, &block, &result, static_cast<uint16_t>(i),
+                                           info.data());
+                    }
+                    const double took =
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - began)
+                            .count();
+                    slowest = std::max(slowest, took);
+                    total += took;
+                    ++sentences;
+                    if (result.next == 0) break;
+                    start = static_cast<uint16_t>(start + result.next);
+                }
+            }
+        }
+    }
+    state.counters["sentences_per_s"] =
+        benchmark::Counter(static_cast<double>(sentences), benchmark::Counter::kIsRate);
+    state.counters["slowest_ms"] = slowest * 1000;
+    state.counters["inner_phrases_share"] = total > 0 ? g_innerSeconds / total : 0.0;
+    velt::gram::GramSlots().innerPhrases = velt::gram::PrecomputeInnerPhrases;
+    (void)GramCloseMdt(handle);
+    (void)GramTerminate(handle, nullptr);
+}
+BENCHMARK(BM_GramWholeChecker)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

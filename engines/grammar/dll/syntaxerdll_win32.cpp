@@ -8,15 +8,11 @@
 #include "engines/grammar/dll/gram_explwnd_win32.h"
 #include "engines/grammar/dll/gram_optdlg_win32.h"
 #include "engines/grammar/dll/gram_statsdlg_win32.h"
-#include "engines/grammar/gram_addinfo.h"
-#include "engines/grammar/gram_context.h"
+#include "engines/grammar/gram_checker.h"
 #include "engines/grammar/gram_exports.h"
 #include "engines/grammar/gram_seams.h"
 #include "engines/grammar/gram_sentence.h"
 #include "engines/grammar/gram_stats.h"
-#include "engines/grammar/gram_style.h"
-#include "engines/grammar/gram_patternrules.h"
-#include "engines/grammar/gram_wordphases.h"
 
 namespace {
 
@@ -76,12 +72,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         velt::gram::SetGramLanguageStringLoader(LanguageResourceString);
         velt::gram::SetGramUserDictionaryFactory(velt::gram::RegistryUserDictionaryFactory());
         velt::gram::GramProcessAttach();
-        velt::gram::RegisterSentenceAnalysis();
-        velt::gram::RegisterAddInfoStep();
-        velt::gram::RegisterStyleRules();
-        velt::gram::RegisterContextSpellingPhase();
-        velt::gram::RegisterWordPhases();
-        velt::gram::RegisterPatternRules();
+        velt::gram::RegisterGrammarChecker();
         velt::gram::SetGramExplanationFactory(velt::gram::MakeExplanationWindow);
         velt::gram::SetGramStatsDialog(velt::gram::RunStatsDialog);
         velt::gram::GramSlots().optionsDialog = velt::gram::RunOptionsDialog;

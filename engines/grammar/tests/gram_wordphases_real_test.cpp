@@ -6,16 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "engines/grammar/gram_addinfo.h"
-#include "engines/grammar/gram_context.h"
 #include "engines/grammar/gram_errors.h"
+#include "engines/grammar/gram_checker.h"
 #include "engines/grammar/gram_exports.h"
 #include "engines/grammar/gram_grammar.h"
 #include "engines/grammar/gram_inner.h"
 #include "engines/grammar/gram_rules.h"
 #include "engines/grammar/gram_sentence.h"
-#include "engines/grammar/gram_style.h"
-#include "engines/grammar/gram_wordphases.h"
 #include "engines/grammar/tests/gram_sentence_fixture.h"
 #include "engines/grammar/tests/gram_wordphases_table.h"
 #include "testsupport/gramlines.h"
@@ -28,11 +25,7 @@ protected:
     void SetUp() override {
         if (!std::filesystem::exists(RugramPath()))
             GTEST_SKIP() << RugramPath() << " is not built (./build.sh dict)";
-        RegisterSentenceAnalysis();
-        RegisterAddInfoStep();
-        RegisterStyleRules();
-        RegisterContextSpellingPhase();
-        RegisterWordPhases();
+        RegisterGrammarChecker();
         GramProcessAttach();
         const GramHostChars host = {183, 15, 172, 45, 151, 150, 133, 0, 13, 13};
         GramSetsInfo sets = {3, 3, names_};

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -409,6 +410,39 @@ TEST_F(HostE2E, GrammarFindingsStandAmongTheSpellingOnesAtTheirSentencesFirstLin
               std::string::npos)
         << lines.back();
     EXPECT_TRUE(run.err.empty()) << run.err;
+}
+
+// The grammar sample: a sentence a paragraph, each with an error of one rule, and a correct
+// one; the lines of the punctuation, preposition-form, euphony and mixed-token rules are those
+// of the expected file beside it (each variant shown by its first edit).
+TEST_F(HostE2E, TheGrammarSamplesPunctuationFormEuphonyAndMixedTokenLines) {
+    VELTHOST_NEEDS_ENGINES();
+    if (!Exists(grammar_) || !Exists(grammarDictionary_)) {
+        GTEST_SKIP() << "syntaxer.dll or rugram.lex not built yet: " << Narrow(grammar_) << ", "
+                     << Narrow(grammarDictionary_);
+    }
+    const std::wstring sample = PathFromEnvironment(L"VELTHOST_GRAMMAR_SAMPLE");
+    ASSERT_TRUE(Exists(sample)) << Narrow(sample);
+    std::wstring expectedPath = sample;
+    expectedPath.replace(expectedPath.size() - 3, 3, L"expected");
+    const std::vector<std::string> expected = Lines(ReadAll(expectedPath));
+    ASSERT_FALSE(expected.empty());
+    const HostResult run = Run({L"--grammar", L"--grammar-library", grammar_,
+                                L"--grammar-dictionary", grammarDictionary_, sample});
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    const char* const rules[] = {"Знаки препинания", "Строчная буква после точки",
+                                 "Пробел у скобки",  "Прописная буква",
+                                 "Форма предлога",   "Благозвучие",
+                                 "Цифра вместо знака", "Латиница и кириллица"};
+    std::vector<std::string> got;
+    for (const std::string& line : Findings(run.out)) {
+        const size_t at = line.find(": grammar: ");
+        if (at == std::string::npos) continue;
+        for (const char* rule : rules)
+            if (line.compare(at + 11, std::strlen(rule) + 1, std::string(rule) + ":") == 0)
+                got.push_back(line);
+    }
+    EXPECT_EQ(got, expected) << run.out;
 }
 
 TEST_F(HostE2E, AMissingGrammarLibraryStopsTheRunWithItsName) {
