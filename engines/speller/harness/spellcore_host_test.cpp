@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "morph/lang/tests/deu_fixture.h"
+#include "morph/lang/tests/eng_fixture.h"
 #include "morph/lang/tests/esp_fixture.h"
 #include "morph/lang/tests/fra_fixture.h"
 #include "morph/lang/tests/ita_fixture.h"
@@ -755,8 +757,9 @@ private:
     wchar_t wide_[256] = {};
 };
 
-std::string SaveDictionary(const velt::test::EuroLexBuilder& builder,
-                           const velt::test::ScratchDir& scratch, const char* name) {
+template <class Builder>
+std::string SaveDictionary(const Builder& builder, const velt::test::ScratchDir& scratch,
+                           const char* name) {
     const std::string path = scratch.file(name);
     return builder.Save(path) == VELT_OK ? WindowsPath(path) : std::string();
 }
@@ -832,6 +835,69 @@ TEST_F(Spellcore, ChecksFrenchThroughBothSets) {
     CheckThroughBothSets(module, WriteFrenchDictionary(scratch),
                          {0x040C, "l'homme c'est jusqu'\xE0 l'\xE9" "cole", "l'homme l'h\xE9ros", 8,
                           "homne", "homme", L"l'\u00e9cole l'h\u00e9ros", 8, 7});
+}
+
+// The German and English builders' files with "COMM" beside "VOCW": German compounds of
+// dictionary nouns (and one refused for its linking spelling "Kindergarten"), prefixed verbs
+// and a word with a sharp s; English contractions, hyphenated words and nouns.
+TEST_F(Spellcore, ChecksGermanAndEnglishThroughBothSets) {
+    using namespace velt::test;
+    DeuLexBuilder germanBuilder = DeuTestDictionary();
+    germanBuilder.common = {MakeArticle("und", {480})};
+    const std::string german = SaveDictionary(germanBuilder, scratch, "de.lex");
+    EngLexBuilder englishBuilder;
+    englishBuilder.AddEntry("do", {100});
+    englishBuilder.AddEntry("n't", {440});
+    englishBuilder.AddEntry("well", {440});
+    englishBuilder.AddEntry("known", {300});
+    englishBuilder.AddEntry("house", {0});
+    englishBuilder.common = {MakeArticle("and", {403})};
+    const std::string english = SaveDictionary(englishBuilder, scratch, "en.lex");
+    ASSERT_FALSE(german.empty() || english.empty());
+
+    {
+        ClassicSpeller speller(module);
+        EXPECT_EQ(speller.Open(german), 0x0407);
+        // 1252: ß is 0xDF.
+        EXPECT_EQ(speller.Run(2, "Haustuer und Fu\xDF aufmachen, macht Hausschlosstuer"), 0);
+        EXPECT_EQ(speller.result.status, 0);
+        EXPECT_EQ(speller.Run(2, "Haustuer und Kindgarten"), 0);
+        EXPECT_EQ(speller.result.status, 1);
+        EXPECT_EQ(speller.result.position, 13);
+        EXPECT_EQ(speller.Run(3, "Hauss"), 0);
+        const std::vector<std::string> offered = speller.Suggestions();
+        EXPECT_NE(std::find(offered.begin(), offered.end(), "Haus"), offered.end())
+            << ::testing::PrintToString(offered);
+    }
+    {
+        ClassicSpeller speller(module);
+        EXPECT_EQ(speller.Open(english), 0x0409);
+        EXPECT_EQ(speller.Run(2, "don't and well-known houses"), 0);
+        EXPECT_EQ(speller.result.status, 0);
+        EXPECT_EQ(speller.Run(2, "well-known hous"), 0);
+        EXPECT_EQ(speller.result.status, 1);
+        EXPECT_EQ(speller.result.position, 11);
+        EXPECT_EQ(speller.Run(3, "hous"), 0);
+        const std::vector<std::string> offered = speller.Suggestions();
+        EXPECT_NE(std::find(offered.begin(), offered.end(), "house"), offered.end())
+            << ::testing::PrintToString(offered);
+    }
+    {
+        SessionSpeller session(module);
+        EXPECT_EQ(session.Open(german), 0x0407u);
+        ASSERT_EQ(session.Check(L"Fu\u00df und Haustuer"), 0u);
+        EXPECT_EQ(session.answer.status, 0u);
+        ASSERT_EQ(session.Check(L"Fu\u00df Kindgarten"), 0u);
+        EXPECT_EQ(session.answer.status, 1u);
+        EXPECT_EQ(session.answer.position, 4u);
+        EXPECT_EQ(session.answer.length, 10u);
+    }
+    {
+        SessionSpeller session(module);
+        EXPECT_EQ(session.Open(english), 0x0409u);
+        ASSERT_EQ(session.Check(L"don't and well-known"), 0u);
+        EXPECT_EQ(session.answer.status, 0u);
+    }
 }
 
 } // namespace
