@@ -115,6 +115,16 @@ TEST_F(DeuDictTest, CompoundsOfDictionaryWords) {
     };
     for (const auto& c : kCases)
         EXPECT_EQ(Correct(c.word), c.correct) << c.word;
+    // CheckWord and AnalyseWord take the same compounds.
+    for (const char* word : {"Haustuer", "Hausschlosstuer", "Kindtuer"}) {
+        EXPECT_TRUE(Checked(word)) << word;
+        EXPECT_FALSE(Readings(word).empty()) << word;
+    }
+    for (const char* word : {"Tuerhaus", "Kindgarten"}) {
+        EXPECT_FALSE(Checked(word)) << word;
+        EXPECT_TRUE(Readings(word).empty()) << word;
+    }
+    EXPECT_EQ(Readings("Hausschlosstuer"), (std::vector<std::string>{"hausschlosstuer ~ $ 0 &0"}));
 }
 
 TEST_F(DeuDictTest, VerbsStoredWithEitherPrefixMarker) {
