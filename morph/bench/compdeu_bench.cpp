@@ -248,6 +248,18 @@ Setup& TheSetup() {
     return setup;
 }
 
+// The kind of words the benchmark's argument names, labelled; none (the run skipped) when the
+// set-up failed.
+const Kind* KindOf(benchmark::State& state, const Setup& s) {
+    if (!s.ok) {
+        state.SkipWithError(s.failure);
+        return nullptr;
+    }
+    const Kind& kind = s.kinds[static_cast<size_t>(state.range(0))];
+    state.SetLabel(kind.name);
+    return &kind;
+}
+
 void Report(benchmark::State& state, const Kind& kind, size_t words) {
     state.counters["words/s"] =
         benchmark::Counter(static_cast<double>(words), benchmark::Counter::kIsRate);
@@ -258,12 +270,9 @@ void Report(benchmark::State& state, const Kind& kind, size_t words) {
 
 void BM_CompoundAnalysis(benchmark::State& state) {
     Setup& s = TheSetup();
-    if (!s.ok) {
-        state.SkipWithError(s.failure);
-        return;
-    }
-    const Kind& kind = s.kinds[static_cast<size_t>(state.range(0))];
-    state.SetLabel(kind.name);
+    const Kind* chosen = KindOf(state, s);
+    if (!chosen) return;
+    const Kind& kind = *chosen;
     tagAnalysisItem out[kRoom];
     size_t words = 0;
     for (auto _ : state) {
@@ -278,12 +287,9 @@ BENCHMARK(BM_CompoundAnalysis)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 // The analysis's lookups alone: the same words, flags and room, straight to the vocabulary.
 void BM_CompoundLookupsAlone(benchmark::State& state) {
     Setup& s = TheSetup();
-    if (!s.ok) {
-        state.SkipWithError(s.failure);
-        return;
-    }
-    const Kind& kind = s.kinds[static_cast<size_t>(state.range(0))];
-    state.SetLabel(kind.name);
+    const Kind* chosen = KindOf(state, s);
+    if (!chosen) return;
+    const Kind& kind = *chosen;
     tagAnalysisItem found[VELT_COMP_LOOKUP_ROOM];
     size_t words = 0;
     for (auto _ : state) {
@@ -309,12 +315,9 @@ BENCHMARK(BM_CompoundLookupsAlone)->DenseRange(0, 2)->Unit(benchmark::kMilliseco
 // analyser made for the word).
 void BM_CompoundThroughTheVocabulary(benchmark::State& state) {
     Setup& s = TheSetup();
-    if (!s.ok) {
-        state.SkipWithError(s.failure);
-        return;
-    }
-    const Kind& kind = s.kinds[static_cast<size_t>(state.range(0))];
-    state.SetLabel(kind.name);
+    const Kind* chosen = KindOf(state, s);
+    if (!chosen) return;
+    const Kind& kind = *chosen;
     tagAnalysisItem out[kRoom];
     size_t words = 0;
     for (auto _ : state) {

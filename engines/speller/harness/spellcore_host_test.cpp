@@ -757,9 +757,8 @@ private:
     wchar_t wide_[256] = {};
 };
 
-template <class Builder>
-std::string SaveDictionary(const Builder& builder, const velt::test::ScratchDir& scratch,
-                           const char* name) {
+std::string SaveDictionary(const velt::test::EuroLexBuilder& builder,
+                           const velt::test::ScratchDir& scratch, const char* name) {
     const std::string path = scratch.file(name);
     return builder.Save(path) == VELT_OK ? WindowsPath(path) : std::string();
 }
@@ -837,67 +836,39 @@ TEST_F(Spellcore, ChecksFrenchThroughBothSets) {
                           "homne", "homme", L"l'\u00e9cole l'h\u00e9ros", 8, 7});
 }
 
-// The German and English builders' files with "COMM" beside "VOCW": German compounds of
-// dictionary nouns (and one refused for its linking spelling "Kindergarten"), prefixed verbs
-// and a word with a sharp s; English contractions, hyphenated words and nouns.
-TEST_F(Spellcore, ChecksGermanAndEnglishThroughBothSets) {
+// The German and English builders' files with "COMM" beside "VOCW".
+std::string WriteGermanDictionary(const velt::test::ScratchDir& scratch) {
     using namespace velt::test;
-    DeuLexBuilder germanBuilder = DeuTestDictionary();
-    germanBuilder.common = {MakeArticle("und", {480})};
-    const std::string german = SaveDictionary(germanBuilder, scratch, "de.lex");
-    EngLexBuilder englishBuilder;
-    englishBuilder.AddEntry("do", {100});
-    englishBuilder.AddEntry("n't", {440});
-    englishBuilder.AddEntry("well", {440});
-    englishBuilder.AddEntry("known", {300});
-    englishBuilder.AddEntry("house", {0});
-    englishBuilder.common = {MakeArticle("and", {403})};
-    const std::string english = SaveDictionary(englishBuilder, scratch, "en.lex");
-    ASSERT_FALSE(german.empty() || english.empty());
+    DeuLexBuilder builder = DeuTestDictionary();
+    builder.common = {MakeArticle("und", {480})};
+    const std::string path = scratch.file("de.lex");
+    return builder.Save(path) == VELT_OK ? path : std::string();
+}
 
-    {
-        ClassicSpeller speller(module);
-        EXPECT_EQ(speller.Open(german), 0x0407);
-        // 1252: ß is 0xDF.
-        EXPECT_EQ(speller.Run(2, "Haustuer und Fu\xDF aufmachen, macht Hausschlosstuer"), 0);
-        EXPECT_EQ(speller.result.status, 0);
-        EXPECT_EQ(speller.Run(2, "Haustuer und Kindgarten"), 0);
-        EXPECT_EQ(speller.result.status, 1);
-        EXPECT_EQ(speller.result.position, 13);
-        EXPECT_EQ(speller.Run(3, "Hauss"), 0);
-        const std::vector<std::string> offered = speller.Suggestions();
-        EXPECT_NE(std::find(offered.begin(), offered.end(), "Haus"), offered.end())
-            << ::testing::PrintToString(offered);
-    }
-    {
-        ClassicSpeller speller(module);
-        EXPECT_EQ(speller.Open(english), 0x0409);
-        EXPECT_EQ(speller.Run(2, "don't and well-known houses"), 0);
-        EXPECT_EQ(speller.result.status, 0);
-        EXPECT_EQ(speller.Run(2, "well-known hous"), 0);
-        EXPECT_EQ(speller.result.status, 1);
-        EXPECT_EQ(speller.result.position, 11);
-        EXPECT_EQ(speller.Run(3, "hous"), 0);
-        const std::vector<std::string> offered = speller.Suggestions();
-        EXPECT_NE(std::find(offered.begin(), offered.end(), "house"), offered.end())
-            << ::testing::PrintToString(offered);
-    }
-    {
-        SessionSpeller session(module);
-        EXPECT_EQ(session.Open(german), 0x0407u);
-        ASSERT_EQ(session.Check(L"Fu\u00df und Haustuer"), 0u);
-        EXPECT_EQ(session.answer.status, 0u);
-        ASSERT_EQ(session.Check(L"Fu\u00df Kindgarten"), 0u);
-        EXPECT_EQ(session.answer.status, 1u);
-        EXPECT_EQ(session.answer.position, 4u);
-        EXPECT_EQ(session.answer.length, 10u);
-    }
-    {
-        SessionSpeller session(module);
-        EXPECT_EQ(session.Open(english), 0x0409u);
-        ASSERT_EQ(session.Check(L"don't and well-known"), 0u);
-        EXPECT_EQ(session.answer.status, 0u);
-    }
+std::string WriteEnglishDictionary(const velt::test::ScratchDir& scratch) {
+    using namespace velt::test;
+    EngLexBuilder builder;
+    builder.AddEntry("do", {100});
+    builder.AddEntry("n't", {440});
+    builder.AddEntry("well", {440});
+    builder.AddEntry("known", {300});
+    builder.AddEntry("house", {0});
+    builder.common = {MakeArticle("and", {403})};
+    const std::string path = scratch.file("en.lex");
+    return builder.Save(path) == VELT_OK ? path : std::string();
+}
+
+// German: two- and three-part compounds of dictionary nouns pass, one whose linking spelling
+// the dictionary knows ("Kindergarten") is flagged, prefixed verbs and a word with a sharp s
+// (1252: 0xDF) pass. English: contractions, hyphenated words and nouns.
+TEST_F(Spellcore, ChecksGermanAndEnglishThroughBothSets) {
+    CheckThroughBothSets(module, WriteGermanDictionary(scratch),
+                         {0x0407, "Haustuer und Fu\xDF aufmachen, macht Hausschlosstuer",
+                          "Haustuer und Kindgarten", 13, "Hauss", "Haus",
+                          L"Fu\u00df und Haustuer, Kindgarten", 18, 10});
+    CheckThroughBothSets(module, WriteEnglishDictionary(scratch),
+                         {0x0409, "don't and well-known houses", "well-known hous", 11, "hous",
+                          "house", L"don't and well-known hous", 21, 4});
 }
 
 } // namespace
