@@ -260,54 +260,51 @@ const Kind* KindOf(benchmark::State& state, const Setup& s) {
     return &kind;
 }
 
-void Report(benchmark::State& state, const Kind& kind, size_t words) {
+// Rounds over the items (each once through `step`) while the benchmark runs; the rate of the
+// kind's words they stand for.
+template <class Items, class Step>
+void TimeRounds(benchmark::State& state, const Kind& kind, const Items& items, Step step) {
+    size_t words = 0;
+    for (auto _ : state) {
+        for (const auto& item : items)
+            step(item);
+        words += kind.words.size();
+    }
     state.counters["words/s"] =
         benchmark::Counter(static_cast<double>(words), benchmark::Counter::kIsRate);
-    state.counters["lookups/word"] = kind.lookupsPerWord;
-    state.counters["allocs/word"] = kind.allocationsPerWord;
-    state.counters["found%"] = kind.foundShare;
 }
 
 void BM_CompoundAnalysis(benchmark::State& state) {
     Setup& s = TheSetup();
-    const Kind* chosen = KindOf(state, s);
-    if (!chosen) return;
-    const Kind& kind = *chosen;
+    const Kind* kind = KindOf(state, s);
+    if (!kind) return;
     tagAnalysisItem out[kRoom];
-    size_t words = 0;
-    for (auto _ : state) {
-        for (const std::string& word : kind.words)
-            benchmark::DoNotOptimize(s.Analyse(s.voc, word, out));
-        words += kind.words.size();
-    }
-    Report(state, kind, words);
+    TimeRounds(state, *kind, kind->words, [&](const std::string& word) {
+        benchmark::DoNotOptimize(s.Analyse(s.voc, word, out));
+    });
+    state.counters["lookups/word"] = kind->lookupsPerWord;
+    state.counters["allocs/word"] = kind->allocationsPerWord;
+    state.counters["found%"] = kind->foundShare;
 }
 BENCHMARK(BM_CompoundAnalysis)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // The analysis's lookups alone: the same words, flags and room, straight to the vocabulary.
 void BM_CompoundLookupsAlone(benchmark::State& state) {
     Setup& s = TheSetup();
-    const Kind* chosen = KindOf(state, s);
-    if (!chosen) return;
-    const Kind& kind = *chosen;
+    const Kind* kind = KindOf(state, s);
+    if (!kind) return;
     tagAnalysisItem found[VELT_COMP_LOOKUP_ROOM];
-    size_t words = 0;
-    for (auto _ : state) {
-        for (const CountingVoc::Lookup& q : kind.lookups) {
-            tagWordRequest request = {};
-            request.kind = VELT_REQUEST_WORD;
-            request.text = q.word.c_str();
-            tagWordResult result = {};
-            result.kind = VELT_RESULT_READINGS;
-            result.slots = result.bufferSize = q.slots;
-            result.buffer = found;
-            benchmark::DoNotOptimize(s.voc->Query(&request, q.flags, &result));
-        }
-        words += kind.words.size();
-    }
-    state.counters["words/s"] =
-        benchmark::Counter(static_cast<double>(words), benchmark::Counter::kIsRate);
-    state.counters["lookups/word"] = kind.lookupsPerWord;
+    TimeRounds(state, *kind, kind->lookups, [&](const CountingVoc::Lookup& q) {
+        tagWordRequest request = {};
+        request.kind = VELT_REQUEST_WORD;
+        request.text = q.word.c_str();
+        tagWordResult result = {};
+        result.kind = VELT_RESULT_READINGS;
+        result.slots = result.bufferSize = q.slots;
+        result.buffer = found;
+        benchmark::DoNotOptimize(s.voc->Query(&request, q.flags, &result));
+    });
+    state.counters["lookups/word"] = kind->lookupsPerWord;
 }
 BENCHMARK(BM_CompoundLookupsAlone)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
@@ -315,20 +312,13 @@ BENCHMARK(BM_CompoundLookupsAlone)->DenseRange(0, 2)->Unit(benchmark::kMilliseco
 // analyser made for the word).
 void BM_CompoundThroughTheVocabulary(benchmark::State& state) {
     Setup& s = TheSetup();
-    const Kind* chosen = KindOf(state, s);
-    if (!chosen) return;
-    const Kind& kind = *chosen;
+    const Kind* kind = KindOf(state, s);
+    if (!kind) return;
     tagAnalysisItem out[kRoom];
-    size_t words = 0;
-    for (auto _ : state) {
-        for (const std::string& word : kind.words) {
-            uint64_t count = kRoom;
-            benchmark::DoNotOptimize(s.voc->FindWordForms(word.c_str(), 0, out, &count));
-        }
-        words += kind.words.size();
-    }
-    state.counters["words/s"] =
-        benchmark::Counter(static_cast<double>(words), benchmark::Counter::kIsRate);
+    TimeRounds(state, *kind, kind->words, [&](const std::string& word) {
+        uint64_t count = kRoom;
+        benchmark::DoNotOptimize(s.voc->FindWordForms(word.c_str(), 0, out, &count));
+    });
 }
 BENCHMARK(BM_CompoundThroughTheVocabulary)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
