@@ -36,6 +36,18 @@ DeuLexBuilder& DeuLexBuilder::AddEntry(const std::string& word, std::vector<int1
     return *this;
 }
 
+DeuLexBuilder& DeuLexBuilder::AddPrefixTable(int16_t rows, MorfEntryDesc entry) {
+    prefixTables_.emplace_back(rows, std::move(entry));
+    return *this;
+}
+
+MorfWriter DeuLexBuilder::Morf() const {
+    MorfWriter morf = Paradigms();
+    for (const auto& [rows, entry] : prefixTables_)
+        morf.AddPrefixTable(0, rows, 0, entry);
+    return morf;
+}
+
 tagVELTErrorCode DeuLexBuilder::Build(Bytes* out) const {
     if (!out) return VELT_E_BAD_ARGUMENT;
     out->clear();
@@ -63,7 +75,7 @@ tagVELTErrorCode DeuLexBuilder::Build(Bytes* out) const {
         voc.valueAreas = withAddInfo;
         LexWriter lex;
         lex.SetLangId(kDeuLangId);
-        lex.Add("MORF", Paradigms()).Add("FLEX", flex).Add("VOCW", voc);
+        lex.Add("MORF", Morf()).Add("FLEX", flex).Add("VOCW", voc);
         lex.Add("COMM", CommonVocabulary(packer));
         if (withAddInfo) lex.AddContainer("ADDINFO", AddInfoContainer(records));
         *out = lex.Build();

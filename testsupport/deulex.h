@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "morph/article.h"
@@ -36,8 +37,14 @@ public:
     // record ("CO1", "RR", ...; none without); entries may come in any order, Build sorts them.
     DeuLexBuilder& AddEntry(const std::string& word, std::vector<int16_t> classes,
                             std::vector<std::string> record = {});
+    // A prefix table behind the groups: the n-th group flagged VELT_GF_PREFIX_TABLE reads the
+    // n-th table added, with `rows` prefix rows.
+    DeuLexBuilder& AddPrefixTable(int16_t rows, MorfEntryDesc entry);
     // Without ADDINFO the dictionary has no additional information at all.
     bool withAddInfo = true;
+
+    // The MORF section: the groups, then the prefix tables.
+    MorfWriter Morf() const;
 
     // The whole container; 0, or the packer's failure (6 out of memory, 69 an article that does
     // not survive packing).
@@ -49,6 +56,7 @@ private:
         std::vector<std::string> record;
     };
     std::vector<Entry> entries_;
+    std::vector<std::pair<int16_t, MorfEntryDesc>> prefixTables_;
 };
 
 // Opens a German .lex with the German language object (CreateObjectDeu) and its real

@@ -1,7 +1,9 @@
 // The German prefix packing: the marker of a stored word and the article's prefix fields, the
-// limits of the word and prefix, the factory's kinds and a seeded run over damaged blocks.
+// limits of the word and prefix, the factory's kinds, a seeded round trip of whole blocks against
+// the marker convention written out here, and a seeded run over damaged blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -241,6 +243,82 @@ TEST_F(PackPrefixTest, SeededMutationsOfBlocksKeepTheFieldsWithinTheirLengths) {
             ASSERT_LE(a.prefixLength, 31);
             ASSERT_EQ(std::strlen(a.prefix), a.prefixLength);
         }
+    }
+}
+
+// The stored text of an article by the marker convention, written apart from the packer: a kept
+// prefix is the word's first letters, followed by ">" and the rest; an apart prefix follows the
+// word after "<".
+std::string MarkedText(const _VELT_Article& a) {
+    const std::string word(a.word, a.wordLength), prefix(a.prefix, a.prefixLength);
+    if (prefix.empty()) return word;
+    if (a.prefixKept) return prefix + ">" + word.substr(prefix.size());
+    return word + "<" + prefix;
+}
+
+// Whole blocks of random articles (prefixes kept, apart or none, sharing their first letters so
+// the front coding meets the markers) through the prefix pair: the blocks hold the marked texts
+// in their order, and every field reads back as it was packed, through Next and DecodeKey.
+TEST_F(PackPrefixTest, SeededBlocksStoreTheMarkedTextsAndReadBackEveryField) {
+    velt::test::Random random(0x53B);
+    const auto letters = [&](size_t n) {
+        std::string text;
+        for (size_t i = 0; i < n; ++i)
+            text += "aberv"[random.Below(5)];
+        return text;
+    };
+    for (int run = 0; run < 400; ++run) {
+        std::vector<_VELT_Article> articles;
+        for (size_t n = 1 + random.Below(8); n > 0; --n) {
+            const std::string prefix = random.OneIn(4) ? "" : letters(1 + random.Below(
+                                                                  random.OneIn(8) ? 31 : 5));
+            const int16_t kept = prefix.empty() ? 0 : static_cast<int16_t>(random.Below(2));
+            const std::string rest = letters(1 + random.Below(8));
+            _VELT_Article a = Article(kept ? prefix + rest : rest, prefix, kept);
+            a.classCount = static_cast<int16_t>(1 + random.Below(4));
+            for (int16_t c = 0; c < a.classCount; ++c)
+                a.classes[c] = static_cast<int16_t>(random.Below(c == 0 ? 900 : 120));
+            articles.push_back(a);
+        }
+        // A vocabulary's blocks are in the order of their stored texts.
+        std::stable_sort(articles.begin(), articles.end(),
+                         [](const _VELT_Article& x, const _VELT_Article& y) {
+                             return MarkedText(x) < MarkedText(y);
+                         });
+        std::vector<tagVELTErrorCode> results;
+        const std::vector<_VELT_Article> before = articles;
+        const Bytes block = PackAll(pack_, articles, &results);
+        ASSERT_EQ(results, std::vector<tagVELTErrorCode>(articles.size(), VELT_OK));
+
+        tagPackCursor cursor;
+        ASSERT_EQ(unpack_->Inner()->Begin(&cursor, block.data(),
+                                          static_cast<uint16_t>(block.size())),
+                  VELT_OK);
+        const std::vector<_VELT_Article> read = UnpackAll(block);
+        ASSERT_EQ(read.size(), before.size());
+        for (size_t i = 0; i < before.size(); ++i) {
+            const _VELT_Article& want = before[i];
+            SCOPED_TRACE(MarkedText(want));
+            _VELT_Article stored = {};
+            ASSERT_EQ(unpack_->Inner()->Next(&cursor, &stored), VELT_OK);
+            EXPECT_EQ(std::string(stored.word), MarkedText(want));
+            const _VELT_Article& got = read[i];
+            EXPECT_EQ(std::string(got.word, got.wordLength), std::string(want.word));
+            EXPECT_EQ(std::strlen(got.word), got.wordLength);
+            EXPECT_EQ(std::string(got.prefix), std::string(want.prefix));
+            EXPECT_EQ(got.prefixLength, want.prefixLength);
+            EXPECT_EQ(got.prefixKept, want.prefixKept);
+            EXPECT_EQ(got.classCount, want.classCount);
+            EXPECT_EQ(std::memcmp(got.classes, want.classes,
+                                  sizeof(int16_t) * static_cast<size_t>(want.classCount)),
+                      0);
+        }
+        // The block's first word is its key.
+        _VELT_Article key = {};
+        ASSERT_EQ(unpack_->DecodeKey(block.data(), &key), 1);
+        EXPECT_STREQ(key.word, before[0].word);
+        EXPECT_STREQ(key.prefix, before[0].prefix);
+        EXPECT_EQ(key.prefixKept, before[0].prefixKept);
     }
 }
 

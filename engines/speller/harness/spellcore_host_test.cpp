@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "morph/lang/tests/deu_fixture.h"
+#include "morph/lang/tests/eng_fixture.h"
 #include "morph/lang/tests/esp_fixture.h"
 #include "morph/lang/tests/fra_fixture.h"
 #include "morph/lang/tests/ita_fixture.h"
@@ -832,6 +834,41 @@ TEST_F(Spellcore, ChecksFrenchThroughBothSets) {
     CheckThroughBothSets(module, WriteFrenchDictionary(scratch),
                          {0x040C, "l'homme c'est jusqu'\xE0 l'\xE9" "cole", "l'homme l'h\xE9ros", 8,
                           "homne", "homme", L"l'\u00e9cole l'h\u00e9ros", 8, 7});
+}
+
+// The German and English builders' files with "COMM" beside "VOCW".
+std::string WriteGermanDictionary(const velt::test::ScratchDir& scratch) {
+    using namespace velt::test;
+    DeuLexBuilder builder = DeuTestDictionary();
+    builder.common = {MakeArticle("und", {480})};
+    const std::string path = scratch.file("de.lex");
+    return builder.Save(path) == VELT_OK ? path : std::string();
+}
+
+std::string WriteEnglishDictionary(const velt::test::ScratchDir& scratch) {
+    using namespace velt::test;
+    EngLexBuilder builder;
+    builder.AddEntry("do", {100});
+    builder.AddEntry("n't", {440});
+    builder.AddEntry("well", {440});
+    builder.AddEntry("known", {300});
+    builder.AddEntry("house", {0});
+    builder.common = {MakeArticle("and", {403})};
+    const std::string path = scratch.file("en.lex");
+    return builder.Save(path) == VELT_OK ? path : std::string();
+}
+
+// German: two- and three-part compounds of dictionary nouns pass, one whose linking spelling
+// the dictionary knows ("Kindergarten") is flagged, prefixed verbs and a word with a sharp s
+// (1252: 0xDF) pass. English: contractions, hyphenated words and nouns.
+TEST_F(Spellcore, ChecksGermanAndEnglishThroughBothSets) {
+    CheckThroughBothSets(module, WriteGermanDictionary(scratch),
+                         {0x0407, "Haustuer und Fu\xDF aufmachen, macht Hausschlosstuer",
+                          "Haustuer und Kindgarten", 13, "Hauss", "Haus",
+                          L"Fu\u00df und Haustuer, Kindgarten", 18, 10});
+    CheckThroughBothSets(module, WriteEnglishDictionary(scratch),
+                         {0x0409, "don't and well-known houses", "well-known hous", 11, "hous",
+                          "house", L"don't and well-known hous", 21, 4});
 }
 
 } // namespace

@@ -461,5 +461,71 @@ TEST_F(CompDeuTest, LinkingElementsKeepTheSearchBounded) {
     EXPECT_GT(refused, 0);
 }
 
+// Seeded runs over odd words and damaged parts: words of any bytes and length (capitals,
+// hyphens, letters past ASCII, up to 70 bytes) made of dictionary pieces, parts whose class
+// numbers lie outside every group and whose records are damaged, missing or out of range, a
+// vocabulary that knows every word or claims more readings than it has room for, any capacity
+// and the analysis flags. Every answer is 0 and keeps within its room, and every reading's text
+// ends within its field; the sanitizers of the native build watch every read and write.
+TEST_F(CompDeuTest, SeededMutationsOfWordsAndPartsStayWithinTheirBuffers) {
+    Random random(0xc0de53);
+    const char* const kPieces[] = {"haus", "tuer", "garten", "kind", "er", "s", "schloss",
+                                   "ab", "Tor", "-", "\xE4", "\xDF", "strasse", "x"};
+    const int16_t kClasses[] = {kNounClass, kAdjectiveClass, kVerbClass, -7, 951, 5000};
+    for (const char* piece : kPieces) {
+        int32_t record = -1;
+        switch (random.Below(5)) {
+        case 0:
+            record = Record({"CO" + std::to_string(random.Below(8)), "RR", "SP s,es", "SM n"});
+            break;
+        case 1: {
+            Bytes raw(random.Below(12));
+            for (uint8_t& b : raw)
+                b = static_cast<uint8_t>(random.Next());
+            record = records_.AddRaw(raw); // damaged
+            break;
+        }
+        case 2:
+            record = 1 << 30; // past the records
+            break;
+        case 3:
+            record = Record({"CO7"});
+            break;
+        default:
+            break;
+        }
+        const int16_t classNumber = kClasses[random.Below(std::size(kClasses))];
+        if (classNumber == kNounClass) Noun(piece, record);
+        else Word(piece, classNumber, record);
+    }
+    const uint32_t kFlags[] = {0, VELT_COMP_FIRST_PART_CASE, VELT_COMP_KEEP_CASE,
+                               VELT_COMP_RELAXED};
+    OpenRecords();
+    int withReadings = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::string word;
+        for (size_t n = random.Below(6); n > 0; --n)
+            word += kPieces[random.Below(std::size(kPieces))];
+        if (random.OneIn(4)) word += static_cast<char>(random.Below(256));
+        if (random.OneIn(10)) word += std::string(40 + random.Below(31), 'a');
+        if (!word.empty() && random.OneIn(2))
+            word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+        word = word.substr(0, std::strlen(word.c_str())); // a random zero ends the word
+        voc_->knowsEverything = random.OneIn(6);
+        voc_->claimRoom = random.OneIn(20) ? 25 : 0;
+        const int32_t capacity = static_cast<int32_t>(random.Below(4));
+        const Outcome got =
+            Analyse(word, capacity, kFlags[random.Below(std::size(kFlags))]);
+        EXPECT_EQ(got.result, VELT_OK) << word;
+        ASSERT_LE(got.readings.size(), static_cast<size_t>(capacity)) << word;
+        for (const tagAnalysisItem& r : got.readings) {
+            ASSERT_LT(strnlen(r.text, sizeof r.text), sizeof r.text) << word;
+            ASSERT_LE(r.article.wordLength, 63) << word;
+        }
+        withReadings += !got.readings.empty();
+    }
+    EXPECT_GT(withReadings, 10); // the pieces make compounds often enough to matter
+}
+
 } // namespace
 } // namespace velt::test

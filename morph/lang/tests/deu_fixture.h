@@ -81,6 +81,63 @@ inline MorfWriter DeuTestParadigms() {
     return builder.Paradigms();
 }
 
+// Weak verbs (21 forms): 0 "en", 1 "e", 2 "st", 3 "t", 14 "end", 15 "t"; the others missing.
+inline MorfEntryDesc DeuTestWeakVerbs() {
+    MorfEntryDesc verbs;
+    verbs.endings = {
+        DeuRow(21, {{0, "en"}, {1, "e"}, {2, "st"}, {3, "t"}, {14, "end"}, {15, "t"}})};
+    verbs.alternations = {""};
+    verbs.alternationRows = {std::vector<uint8_t>(21, 0)};
+    return verbs;
+}
+
+// The verbs' prefix rows: 0 "ge" in the past participle (15) only; 1 a separable prefix, the
+// verb's own in forms 0, 14 and 15 (there with "ge") and apart in forms 1-3.
+inline MorfEntryDesc DeuTestVerbPrefixes() {
+    MorfEntryDesc prefixes;
+    prefixes.endings.assign(2, std::vector<std::string>(21, ""));
+    prefixes.alternations = {"", "ge", "*", "*ge"};
+    std::vector<uint8_t> plain(21, 0), separable(21, 0);
+    plain[15] = 1;
+    separable[0] = separable[14] = 2;
+    separable[15] = 3;
+    prefixes.alternationRows = {plain, separable};
+    return prefixes;
+}
+
+// The German dictionary of the end-to-end tests: nouns (capitalised by rule) and an adjective
+// with linking codes and RR, "kind" with the linking spelling "er" (so "Kindgarten" is the
+// spelling of "Kindergarten"), "fuß" with its sharp s; weak verbs with prefix rows: "lauf",
+// "auf>mach" (its prefix kept in the word: "aufmachen") and "mach<zu" (apart, stored from form
+// 1: "mache ... zu"), and the participle stem "gemach" (form 15), whose participle is an
+// adjective ("gemachte").
+inline DeuLexBuilder DeuTestDictionary(bool addInfo = true) {
+    std::vector<LexGroup> groups = DeuTestGroups();
+    groups[VELT_DEU_NOUN].flags |= VELT_GF_CASE_RULE | VELT_GF_CAPITAL_DEFAULT;
+    LexGroup& weak = groups[VELT_DEU_WEAK_VERB];
+    weak.flags = VELT_GF_PREFIX_TABLE;
+    weak.entry = DeuTestWeakVerbs();
+    DeuLexBuilder builder;
+    builder.SetGroups(groups);
+    builder.AddPrefixTable(2, DeuTestVerbPrefixes());
+    for (const char* ending : {"e", "er", "es", "en", "em"})
+        builder.AddParticipleEnding(3, "t", ending);
+    builder.withAddInfo = addInfo;
+    builder.AddEntry("haus", {0, 0, 0, 1}, {"CO1", "RR"});
+    builder.AddEntry("tuer", {0, 0, 0, 2}, {"CO4", "RR"});
+    builder.AddEntry("schloss", {0, 0, 0, 1}, {"CO4", "CO2", "RR"});
+    builder.AddEntry("gross", {300}, {"CO1", "RR"});
+    builder.AddEntry("kind", {0, 0, 0, 3}, {"CO1", "RR", "SP er"});
+    builder.AddEntry("garten", {0, 0, 0, 1}, {"CO4", "RR"});
+    builder.AddEntry("kindergarten", {0, 0, 0, 1}, {"RR"});
+    builder.AddEntry(DeuText("fuß"), {0, 0, 0, 1}, {"CO1", "RR"});
+    builder.AddEntry("lauf", {150, 0, 0, 0}, {"RR"});
+    builder.AddEntry("auf>mach", {150, 0, 0, 1}, {"RR"});
+    builder.AddEntry("mach<zu", {150, 0, 1, 1}, {"RR"});
+    builder.AddEntry("gemach", {150, 0, 15, 0}, {"RR"});
+    return builder;
+}
+
 inline _VELT_Article DeuArticle(const char* word, std::initializer_list<int16_t> classes) {
     return MakeArticle(DeuText(word), classes);
 }

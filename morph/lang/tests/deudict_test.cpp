@@ -1,9 +1,11 @@
 // The German dictionary end to end: a .lex written by the German builder (prefix packing,
 // additional-information records), opened by the German language object with its real
 // factories; compounds of dictionary words found through the German vocabulary and the word
-// checker.
+// checker, prefixed verbs and participles as adjectives, and a German user dictionary whose
+// prefixed verbs are saved and read again through the vocabulary manager.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,26 +15,13 @@
 #include "morph/lang/tests/deu_fixture.h"
 #include "morph/lang/vocdeu.h"
 #include "morph/langobject.h"
+#include "store/vocabulary.h"
+#include "store/vocfile.h"
+#include "store/vocmanager.h"
+#include "store/vocmodify.h"
 
 namespace velt::test {
 namespace {
-
-DeuLexBuilder DeuTestDictionary(bool addInfo) {
-    std::vector<LexGroup> groups = DeuTestGroups();
-    groups[VELT_DEU_NOUN].flags |= VELT_GF_CASE_RULE | VELT_GF_CAPITAL_DEFAULT;
-    DeuLexBuilder builder;
-    builder.SetGroups(groups);
-    builder.withAddInfo = addInfo;
-    builder.AddEntry("haus", {0, 0, 0, 1}, {"CO1", "RR"});
-    builder.AddEntry("tuer", {0, 0, 0, 2}, {"CO4", "RR"});
-    builder.AddEntry("schloss", {0, 0, 0, 1}, {"CO4", "CO2", "RR"});
-    builder.AddEntry("gross", {300}, {"CO1", "RR"});
-    builder.AddEntry("kind", {0, 0, 0, 3}, {"CO1", "RR", "SP er"});
-    builder.AddEntry("garten", {0, 0, 0, 1}, {"CO4", "RR"});
-    builder.AddEntry("kindergarten", {0, 0, 0, 1}, {"RR"});
-    builder.AddEntry("laufen", {150}, {"RR"});
-    return builder;
-}
 
 class DeuDictTest : public CyrDictTest {
 protected:
@@ -65,7 +54,35 @@ protected:
         EXPECT_EQ(check_->CheckByArticles(list, 1, word, 0, &verdict), VELT_OK);
         return (verdict & VELT_CHECK_CORRECT) != 0;
     }
+    // CheckWord over one vocabulary (the main one when none).
+    bool Checked(const char* word, CVELT_IVoc* voc = nullptr) {
+        const tagVocListEntry list[] = {{voc ? voc : voc_, 0, 1}};
+        uint32_t verdict = 0xDEAD;
+        EXPECT_EQ(check_->CheckWord(list, 1, word, 0, &verdict), VELT_OK) << word;
+        return (verdict & VELT_CHECK_CORRECT) != 0;
+    }
+    // AnalyseWord's readings over one vocabulary (the main one when none), each as
+    // "word prefix+kept $ first class &form".
+    std::vector<std::string> Readings(const char* word, CVELT_IVoc* voc = nullptr) {
+        const tagVocListEntry list[] = {{voc ? voc : voc_, 0, 1}};
+        std::vector<tagAnalysisItem> items(16);
+        uint64_t count = items.size();
+        EXPECT_EQ(check_->AnalyseWord(list, 1, word, 0, items.data(), &count), VELT_OK) << word;
+        std::vector<std::string> out;
+        for (uint64_t i = 0; i < count && i < items.size(); ++i) {
+            const _VELT_Article& a = items[i].article;
+            out.push_back(std::string(a.word, a.wordLength) + " " +
+                          std::string(a.prefix, a.prefixLength) + (a.prefixKept ? "+" : "~") +
+                          " $ " + std::to_string(a.classes[0]) + " &" +
+                          std::to_string(a.formNumber));
+        }
+        return out;
+    }
 };
+
+bool Contains(const std::vector<std::string>& readings, const std::string& reading) {
+    return std::find(readings.begin(), readings.end(), reading) != readings.end();
+}
 
 TEST_F(DeuDictTest, CompoundsOfDictionaryWords) {
     OpenDictionary(true);
@@ -98,6 +115,86 @@ TEST_F(DeuDictTest, CompoundsOfDictionaryWords) {
     };
     for (const auto& c : kCases)
         EXPECT_EQ(Correct(c.word), c.correct) << c.word;
+    // CheckWord and AnalyseWord take the same compounds.
+    for (const char* word : {"Haustuer", "Hausschlosstuer", "Kindtuer"}) {
+        EXPECT_TRUE(Checked(word)) << word;
+        EXPECT_FALSE(Readings(word).empty()) << word;
+    }
+    for (const char* word : {"Tuerhaus", "Kindgarten"}) {
+        EXPECT_FALSE(Checked(word)) << word;
+        EXPECT_TRUE(Readings(word).empty()) << word;
+    }
+    EXPECT_EQ(Readings("Hausschlosstuer"), (std::vector<std::string>{"hausschlosstuer ~ $ 0 &0"}));
+}
+
+TEST_F(DeuDictTest, VerbsStoredWithEitherPrefixMarker) {
+    OpenDictionary(true);
+    const struct {
+        const char* word;
+        bool correct;
+    } kCases[] = {
+        // "auf>mach": the forms that begin with the kept prefix.
+        {"aufmachen", true}, {"aufmachend", true}, {"aufmacht", false},
+        // "mach<zu": the forms whose prefix stands apart.
+        {"macht", true}, {"machst", true}, {"mache", true}, {"machend", false},
+        {"laufen", true}, {"lauft", true}, {"laufx", false},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(Checked(c.word), c.correct) << c.word;
+        EXPECT_EQ(Correct(c.word), c.correct) << c.word;
+    }
+    // The readings carry the prefix the marker stored, kept in the word or apart.
+    EXPECT_EQ(Readings("aufmachen"), (std::vector<std::string>{"aufmach auf+ $ 150 &0"}));
+    EXPECT_EQ(Readings("macht"), (std::vector<std::string>{"mach zu~ $ 150 &3"}));
+    EXPECT_TRUE(Readings("aufmacht").empty());
+}
+
+TEST_F(DeuDictTest, AParticipleReadsAsAnAdjective) {
+    OpenDictionary(true);
+    const struct {
+        const char* word;
+        bool correct;
+    } kCases[] = {
+        {"gemacht", true}, {"gemachte", true}, {"gemachtem", true},
+        {"gemachtx", false}, {"gemachtest", false},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(Checked(c.word), c.correct) << c.word;
+    // The participle's stem as the verb at form 15, and the adjective of class 302 at form 1.
+    const std::vector<std::string> readings = Readings("gemachte");
+    EXPECT_TRUE(Contains(readings, "gemacht ~ $ 302 &1")) << ::testing::PrintToString(readings);
+    EXPECT_TRUE(Contains(readings, "gemach ~ $ 150 &15")) << ::testing::PrintToString(readings);
+}
+
+TEST_F(DeuDictTest, AUserDictionaryKeepsPrefixedVerbsAcrossSaveAndReopen) {
+    OpenDictionary(true);
+    CVELT_IVocManager* manager = nullptr;
+    ASSERT_EQ(CreateVocManager(nullptr, &manager, language_), VELT_OK);
+    const std::string path = scratch_.file("user.voc");
+    const tagVocSpec vocSpec{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, path.c_str(), nullptr};
+
+    // "an+ruf" keeps its prefix in the word, "ab~ruf" (from form 1) apart.
+    std::vector<_VELT_Article> words(2);
+    ASSERT_EQ(ParseArticle(&words[0], "an+ruf$150 0 0 1"), VELT_OK);
+    ASSERT_EQ(ParseArticle(&words[1], "ab~ruf$150 0 1 1"), VELT_OK);
+    words[0].addInfoIndex = words[1].addInfoIndex = -1;
+    CVELT_IVoc* created = nullptr;
+    ASSERT_EQ(manager->CreateVocFile(&vocSpec, &created), VELT_OK);
+    const tagWordRequest add{VELT_WORDS_ARTICLES, 0, words.size(), words.data()};
+    ASSERT_EQ(created->AddWords(&add, 1), VELT_OK);
+    ASSERT_EQ(created->Save(nullptr), VELT_OK);
+    ReleaseAndClear(&created);
+
+    CVELT_IVoc* user = nullptr;
+    ASSERT_EQ(manager->OpenVoc(&vocSpec, &user, VELT_OPEN_READ), VELT_OK);
+    EXPECT_TRUE(Checked("anrufen", user));
+    EXPECT_TRUE(Checked("ruft", user));
+    EXPECT_FALSE(Checked("anruft", user));
+    EXPECT_FALSE(Checked("anrufen")); // only in the user dictionary
+    EXPECT_EQ(Readings("anrufend", user), (std::vector<std::string>{"anruf an+ $ 150 &14"}));
+    EXPECT_EQ(Readings("rufst", user), (std::vector<std::string>{"ruf ab~ $ 150 &2"}));
+    ReleaseAndClear(&user);
+    manager->Release();
 }
 
 TEST_F(DeuDictTest, VocabularyFactoryKinds) {

@@ -8,6 +8,7 @@
 #include "morph/check.h"
 #include "morph/lang/tests/cyr_fixture.h"
 #include "morph/lang/tests/eng_fixture.h"
+#include "morph/lang/morfeng.h"
 #include "morph/langobject.h"
 
 namespace velt::test {
@@ -22,6 +23,9 @@ protected:
         builder.AddEntry("well", {440});
         builder.AddEntry("known", {300});
         builder.AddEntry("house", {0});
+        // A name of mixed case: kind 3 with 4 letters up to its last capital, M and D (bits 0
+        // and 3) capitals.
+        builder.AddEntry("macdougall", {0, 0, 0, 3 | EncodeCaseLength(4), 0b1001});
         Open(builder, "en.lex", OpenEngLex);
     }
     bool Correct(const char* word) {
@@ -39,6 +43,11 @@ TEST_P(EngDictTest, ContractionsAndHyphenatedWords) {
     } kCases[] = {
         {"house", true},   {"houses", true},     {"don't", true}, {"well-known", true},
         {"donn't", false}, {"well-knwn", false}, {"hous", false},
+        // The name as its pattern writes it, in capitals throughout, with its endings; no other
+        // case.
+        {"MacDougall", true}, {"MacDougall's", true}, {"MACDOUGALL", true},
+        {"Macdougall", false}, {"macdougall", false}, {"MacDOugall", false},
+        {"mAcDougall", false},
     };
     for (const auto& c : kCases)
         EXPECT_EQ(Correct(c.word), c.correct) << c.word;
