@@ -717,9 +717,18 @@ int32_t DescribePatternError(CVELT_Grammar* grammar, uint8_t* more, uint8_t, con
                 d->edits[0].endOffset = static_cast<int16_t>(start - length + 1);
                 d->messageNumber = alternate ? 10 : 9;
             } else {
+                // Inserted right behind the word, which stays as the writer typed it: the
+                // working text has folded its ё into е.
                 d->kind = 2;
                 SetArguments(d, {wordText});
-                SetEditText(&d->edits[0], wordText + text);
+                const char* after = nullptr;
+                uint16_t length = 0;
+                if (GetTextAfterWord(Dic(grammar), spanFirst, &after, &length) != 0) length = 0;
+                d->edits[0].mode = 1;
+                d->edits[0].wordCount = 2;
+                d->edits[0].startOffset = 0;
+                d->edits[0].endOffset = static_cast<int16_t>(-static_cast<int>(length));
+                SetEditText(&d->edits[0], text);
                 d->messageNumber = alternate ? 8 : 7;
             }
             return 0;

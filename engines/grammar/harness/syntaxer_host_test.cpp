@@ -17,6 +17,7 @@
 #include "base/ui/tests/screenshot.h"
 #include "engines/grammar/gram_options_model.h"
 #include "engines/grammar/tests/gram_fixture.h"
+#include "engines/grammar/tests/gram_patterns_table.h"
 #include "engines/grammar/tests/gram_wordphases_table.h"
 #include "testsupport/cp1251text.h"
 #include "testsupport/gramdictwriter.h"
@@ -142,6 +143,7 @@ protected:
     template <class Proc> Proc Bind(const char* name) {
         return reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(GetProcAddress(module_, name)));
     }
+    void CheckSentenceTable(const char* table, const std::vector<std::string>& ruleNames);
 
     velt::test::ScratchDir scratch_;
     std::string dll_;
@@ -216,10 +218,11 @@ TEST_F(SyntaxerHost, TheHostsOrderOfCallsOverAGrammarDictionary) {
     EXPECT_EQ(terminate(handle, nullptr), 6);
 }
 
-// The sentence analysis through GramCheck over the real rugram.lex.
-// Phases 4 to 7 as the host sees them over real sentences: per error its rule's name, its
-// variants with their messages, the text each edit covers and its new text.
-TEST_F(SyntaxerHost, PunctuationFormsEuphonyAndMixedTokensOfRealSentences) {
+// A table of real sentences through GramCheck over the real rugram.lex, as the host sees it:
+// per error of the named rules its rule's name, its variants with their messages, the text each
+// edit covers and its new text.
+void SyntaxerHost::CheckSentenceTable(const char* table,
+                                      const std::vector<std::string>& ruleNames) {
     const char* given = std::getenv("VELT_RUGRAM_LEX");
     const std::string lex = given && given[0] ? given : VELT_RUGRAM_LEX_DEFAULT;
     if (!std::filesystem::exists(lex)) GTEST_SKIP() << lex << " is not built (./build.sh dict)";
@@ -233,14 +236,10 @@ TEST_F(SyntaxerHost, PunctuationFormsEuphonyAndMixedTokensOfRealSentences) {
     ASSERT_EQ(Bind<InitProc>("GramInit")(&handle, &chars, &sets, nullptr), 0);
     WORD language = 1049;
     ASSERT_EQ(Bind<OpenMdtProc>("GramOpenMdt")(handle, AnsiPath(lex).c_str(), &language, 0,
-                                               nullptr),
+                                                    nullptr),
               0);
-    const std::vector<std::string> phaseRules = {
-        "Знаки препинания", "Строчная буква после точки", "Пробел у скобки", "Прописная буква",
-        "Форма предлога",   "Благозвучие",                "Цифра вместо знака",
-        "Латиница и кириллица"};
     const BYTE options[4] = {0, 0, 1, 1};
-    for (const velt::test::GrammarCase& c : velt::test::ReadGrammarTable(velt::gram::kWordPhaseSentences)) {
+    for (const velt::test::GrammarCase& c : velt::test::ReadGrammarTable(table)) {
         const std::string text = velt::test::Cp1251(c.sentence);
         const HostBlock block{static_cast<WORD>(text.size()), 0, 1, text.c_str()};
         HostResult result = {};
@@ -255,7 +254,7 @@ TEST_F(SyntaxerHost, PunctuationFormsEuphonyAndMixedTokensOfRealSentences) {
                       0);
             char name[160] = {};
             WideCharToMultiByte(CP_UTF8, 0, wide, -1, name, sizeof name, nullptr, nullptr);
-            if (std::find(phaseRules.begin(), phaseRules.end(), name) == phaseRules.end()) continue;
+            if (std::find(ruleNames.begin(), ruleNames.end(), name) == ruleNames.end()) continue;
             std::vector<BYTE> info(3077, 0);
             ASSERT_EQ(getError(handle, &block, &result, static_cast<WORD>(i), info.data()), 0);
             got.push_back(velt::test::GrammarLine(name, info.data(), text));
@@ -264,6 +263,19 @@ TEST_F(SyntaxerHost, PunctuationFormsEuphonyAndMixedTokensOfRealSentences) {
     }
     EXPECT_EQ(Bind<HandleOnlyProc>("GramCloseMdt")(handle), 0);
     EXPECT_EQ(Bind<HandleProc>("GramTerminate")(handle, nullptr), 0);
+}
+
+TEST_F(SyntaxerHost, PunctuationFormsEuphonyAndMixedTokensOfRealSentences) {
+    CheckSentenceTable(velt::gram::kWordPhaseSentences,
+                       {"Знаки препинания", "Строчная буква после точки", "Пробел у скобки",
+                        "Прописная буква", "Форма предлога", "Благозвучие", "Цифра вместо знака",
+                        "Латиница и кириллица"});
+}
+
+// Phase 8: the pattern rules over real sentences, an error of each pattern and a correct
+// sentence beside it.
+TEST_F(SyntaxerHost, PatternRulesOfRealSentences) {
+    CheckSentenceTable(velt::gram::kPatternSentences, velt::gram::PatternRuleNames());
 }
 
 TEST_F(SyntaxerHost, SentencesOfARealParagraphThroughTheCheck) {
