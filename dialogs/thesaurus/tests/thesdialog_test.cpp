@@ -1,7 +1,7 @@
 // The thesaurus dialog as a host runs it: RunThesaurus taken from synonymui.dll by name, over
-// synonymer.dll and the real Russian thesaurus named in the registry. A driver on a thread timer
-// finds dialog 101, reads and selects list items, types into the replacement field and presses
-// buttons; a watchdog closes the dialog when a step never comes true.
+// synonymer.dll and the real Russian thesaurus named in the registry. The dialog driver finds
+// dialog 101, reads and selects list items, types into the replacement field and presses
+// buttons; its watchdog closes the dialog when a step never comes true.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "base/ui/tests/uitest.h"
 #include "dialogs/thesaurus/thesdialog.h"
 #include "dialogs/thesaurus/thesresource.h"
+#include "testsupport/dialogscript.h"
 #include "testsupport/scratch.h"
 #include "testsupport/suiteregistration.h"
 #include "testsupport/winepath.h"
@@ -25,68 +26,14 @@ namespace {
 
 constexpr DWORD kWatchdogMs = 20000;
 constexpr const char* kModuleKey = "SOFTWARE\\Tervalonic\\Modules\\Thesaurus\\1049";
-const std::wstring kCaption = L"Тезаурус: Русский";
+constexpr const wchar_t* kCaption = L"Тезаурус: Русский";
 
 std::string ThrunormPath() {
     if (const char* data = std::getenv("VELT_DICT_DATA")) return std::string(data) + "/thrunorm.lex";
     return VELT_THRUNORM_LEX;
 }
 
-// Steps run from a thread timer inside the dialog's modal loop, one a tick until each is true.
-struct Script {
-    std::vector<std::function<bool(HWND)>> steps;
-    size_t next = 0;
-    DWORD deadline = 0;
-    bool timedOut = false;
-    bool sawDialog = false;
-    bool busy = false;
-};
-Script* g_script = nullptr;
-
-// Dialog 101 of this thread, once it shows.
-HWND FindDialog() {
-    HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM out) -> BOOL {
-            wchar_t name[16] = {}, caption[64] = {};
-            GetClassNameW(window, name, 16);
-            GetWindowTextW(window, caption, 64);
-            if (std::wstring(name) == L"#32770" && kCaption == caption && IsWindowVisible(window)) {
-                *reinterpret_cast<HWND*>(out) = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
-void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) {
-    Script* script = g_script;
-    if (!script || script->busy) return; // a step pumping messages gets no tick of its own
-    HWND dialog = FindDialog();
-    if (GetTickCount() > script->deadline) {
-        script->timedOut = true;
-        // Whatever dialog of this thread is open ends, found or not.
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND window, LPARAM) -> BOOL {
-                wchar_t name[16] = {};
-                GetClassNameW(window, name, 16);
-                if (std::wstring(name) == L"#32770") PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
-                return TRUE;
-            },
-            0);
-        return;
-    }
-    if (!dialog) return;
-    script->sawDialog = true;
-    if (script->next >= script->steps.size()) return;
-    script->busy = true;
-    if (script->steps[script->next](dialog)) ++script->next;
-    script->busy = false;
-}
+using Script = velt::test::DialogScript;
 
 std::wstring Text(HWND dialog, int id) {
     wchar_t buffer[600] = {};
@@ -174,14 +121,11 @@ void OnReplace(wchar_t* word) {
 
 using RunThesaurusFn = uint32_t (*)(void* owner, const wchar_t* word, ThesaurusReplaceCallback callback);
 
-// Runs the dialog with the script on a timer under the watchdog.
+// Runs dialog 101 with the script under the watchdog.
 uint32_t RunScript(RunThesaurusFn run, const wchar_t* word, Script* script) {
-    script->deadline = GetTickCount() + kWatchdogMs;
-    g_script = script;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 40, &OnTick);
-    const uint32_t answer = run(nullptr, word, &OnReplace);
-    KillTimer(nullptr, timer);
-    g_script = nullptr;
+    script->caption = kCaption;
+    const uint32_t answer = velt::test::RunDialogScript(script, kWatchdogMs, 40,
+                                                        [&] { return run(nullptr, word, &OnReplace); });
     EXPECT_FALSE(script->timedOut) << "the watchdog closed the dialog at step " << script->next;
     EXPECT_EQ(script->next, script->steps.size()) << "steps left undone";
     return answer;
@@ -243,6 +187,8 @@ TEST_F(ThesaurusDialog, WithoutCallbackOrThesaurusNoWindowShows) {
         {"bare name", "synonymer.dll", Windows(ThrunormPath())},
         {"not the thesaurus", Windows(VELT_SYNONYMUI_PATH), Windows(ThrunormPath())},
         {"no dictionary", Windows(VELT_SYNONYMER_PATH), scratch_.file("missing.lex")},
+        // Longer than 259 characters: not found, never cut to another path.
+        {"long engine path", Windows(VELT_SYNONYMER_PATH) + std::string(260, 'x'), Windows(ThrunormPath())},
     };
     for (const auto& c : cases) {
         velt::test::SuiteRegistration registration;
@@ -443,7 +389,7 @@ TEST_F(ThesaurusDialog, ReplaceHandsTheEditsTextOverThenClosesAndReleasesTheFont
     EXPECT_EQ(g_replacements, 1);
     EXPECT_EQ(g_replaced, u"жилищами");
     EXPECT_FALSE(RemoveFontResourceExA(font.c_str(), FR_PRIVATE, nullptr)) << "the font stayed";
-    EXPECT_EQ(FindDialog(), nullptr);
+    EXPECT_EQ(velt::test::FindThreadDialog(kCaption), nullptr);
 }
 
 TEST_F(ThesaurusDialog, ALongWordIsCutAndANullWordOpensEmptyFields) {

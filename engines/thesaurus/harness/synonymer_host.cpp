@@ -2,15 +2,10 @@
 
 #include <cstdlib>
 
-std::string HostWindowsPath(const std::string& path) {
-    std::string out = (!path.empty() && path[0] == '/') ? "Z:" + path : path;
-    for (char& c : out)
-        if (c == '/') c = '\\';
-    return out;
-}
+#include "testsupport/winepath.h"
 
 std::u16string HostWidePath(const std::string& path) {
-    return Utf16(HostWindowsPath(path));
+    return Utf16(Windows(path));
 }
 
 std::u16string Utf16(const std::string& utf8) {

@@ -13,7 +13,7 @@
 
 #include "engines/thesaurus/thesfunctionset.h"
 
-std::string HostWindowsPath(const std::string& path);
+// A path of the build tree as the Windows program names it, in UTF-16.
 std::u16string HostWidePath(const std::string& path);
 std::u16string Utf16(const std::string& utf8);
 std::string Utf8(const std::u16string& text);
