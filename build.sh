@@ -154,6 +154,9 @@ run_host() {
         case $a in
         --user-dictionary | --dictionary | --speller | --hyphenator) skip_value=1 ;;
         --grammar-library | --grammar-dictionary) skip_value=1 ;;
+        --thesaurus-library | --thesaurus-dictionary) skip_value=1 ;;
+        # The word stands for the input, passed as it is (no path, no sample text).
+        --thesaurus) skip_value=1 have_input=1 ;;
         --encoding | --suggestions | --bench-words | --break-mark) skip_value=1 ;;
         --bench | --help | -h) have_input=1 ;;
         -*) ;;
@@ -174,7 +177,7 @@ run_host() {
     # Only what is out of date is configured or built: ninja itself tells (and configures anew
     # when a CMakeLists.txt changed), so a second run with nothing changed costs almost nothing.
     [ -f "$win64/build.ninja" ] || cmake --preset win64 -B "$win64" >/dev/null
-    quiet_build "$win64" --target velthost spellcore syllabru syntaxer ${bridge:+spellbridge}
+    quiet_build "$win64" --target velthost spellcore syllabru syntaxer synonymer ${bridge:+spellbridge}
     dict_up_to_date || dict >&2
     local speller hyphenator
     speller=$(realpath "$(find "$win64/engines" -name spellcore.dll -print -quit)")
@@ -182,6 +185,9 @@ run_host() {
     local grammar grammar_dictionary
     grammar=$(realpath "$(find "$win64/engines" -name syntaxer.dll -print -quit)")
     grammar_dictionary=$(realpath -m "${VELT_DICT_DATA:-build/data}/rugram.lex")
+    local thesaurus thesaurus_dictionary
+    thesaurus=$(realpath "$(find "$win64/engines" -name synonymer.dll -print -quit)")
+    thesaurus_dictionary=$(realpath -m "${VELT_DICT_DATA:-build/data}/thrunorm.lex")
     # A prefix of its own, kept between runs (the tests make theirs anew each time).
     local prefix=$PWD/$win64/run-prefix
     if [ ! -f "$prefix/system.reg" ]; then
@@ -206,7 +212,9 @@ run_host() {
         wine "$exe" \
         --speller "$(wine_path "$speller")" --hyphenator "$(wine_path "$hyphenator")" \
         --dictionary "$(wine_path "$dictionary")" --grammar-library "$(wine_path "$grammar")" \
-        --grammar-dictionary "$(wine_path "$grammar_dictionary")" "${args[@]}"
+        --grammar-dictionary "$(wine_path "$grammar_dictionary")" \
+        --thesaurus-library "$(wine_path "$thesaurus")" \
+        --thesaurus-dictionary "$(wine_path "$thesaurus_dictionary")" "${args[@]}"
 }
 
 # Builds the targets, saying nothing when they are up to date already (ninja's own test).
@@ -227,7 +235,8 @@ dict_up_to_date() {
     # rugram.lex, made from ru.lex, the grammar builder and its texts.
     [ -f "$data/rugram.lex" ] && quiet_build "$tool" --target velt_grambuild || return 1
     stamp="$(cat "$tool/tools/grambuild/velt_grambuild" tools/grambuild/ru/*.txt tools/grambuild/ru/patterns/*.pat | sha256sum | cut -d' ' -f1) $(cat "$data/ru.lex.stamp")"
-    [ "$(cat "$data/rugram.lex.stamp" 2>/dev/null)" = "$stamp" ]
+    [ "$(cat "$data/rugram.lex.stamp" 2>/dev/null)" = "$stamp" ] || return 1
+    [ -f "$data/thrunorm.lex" ]
 }
 
 # The Russian dictionary is a build artefact, never committed: the OpenCorpora lexicon (data

@@ -432,6 +432,108 @@ int64_t ClassicSpeller::VerifyAll(const std::string& buffer, uint16_t spellState
     return findings;
 }
 
+// ---- thesaurus
+
+SessionThesaurus::~SessionThesaurus() {
+    std::string ignored;
+    Close(&ignored); // after an early stop, whose reason was reported already
+}
+
+bool SessionThesaurus::Bind(const HostLibrary& library, std::string* error) {
+    return BindEntry(library, api::kOrdThesaurusVersion, "ThesaurusVersion", &version_, error) &&
+           BindEntry(library, api::kOrdThesaurusInit, "ThesaurusInit", &init_, error) &&
+           BindEntry(library, api::kOrdThesaurusTerminate, "ThesaurusTerminate", &terminate_,
+                     error) &&
+           BindEntry(library, api::kOrdThesaurusOpenLex, "ThesaurusOpenLex", &openLex_, error) &&
+           BindEntry(library, api::kOrdThesaurusCloseLex, "ThesaurusCloseLex", &closeLex_, error) &&
+           BindEntry(library, api::kOrdThesaurusCheck, "ThesaurusCheck", &check_, error) &&
+           BindEntry(library, api::kOrdThesaurusGetString, "ThesaurusGetString", &getString_,
+                     error);
+}
+
+bool SessionThesaurus::Open(const std::u16string& dictionaryPath, uint32_t* code,
+                            std::string* error) {
+    *code = 0;
+    api::ThesVersionData version{};
+    uint32_t result = version_(&version);
+    if (result != session::kOk) {
+        *error = CodeText("ThesaurusVersion", result);
+        return false;
+    }
+    result = init_(&id_, &api::kThesInterfaceVersion);
+    if (result != session::kOk) {
+        *error = CodeText("ThesaurusInit", result);
+        return false;
+    }
+    initialised_ = true;
+    api::ThesLexIn in{};
+    in.path = dictionaryPath.c_str();
+    in.type = 4;
+    in.language = 1049;
+    api::ThesLexOut out{};
+    result = openLex_(id_, &in, &out);
+    if (result != session::kOk) {
+        *code = result;
+        *error = "the thesaurus " + Shown(dictionaryPath) + " " + DescribeThesaurusOpenCode(result);
+        return false;
+    }
+    lexicon_ = out.handle;
+    lexiconOpen_ = true;
+    return true;
+}
+
+bool SessionThesaurus::Close(std::string* error) {
+    if (!initialised_) {
+        return true;
+    }
+    bool ok = true;
+    if (lexiconOpen_) {
+        const uint32_t code = closeLex_(id_, lexicon_);
+        if (code != session::kOk) {
+            *error = CodeText("ThesaurusCloseLex", code);
+            ok = false;
+        }
+        lexiconOpen_ = false;
+    }
+    const uint32_t code = terminate_(id_);
+    if (code != session::kOk && ok) {
+        *error = CodeText("ThesaurusTerminate", code);
+        ok = false;
+    }
+    initialised_ = false;
+    id_ = nullptr;
+    return ok;
+}
+
+uint32_t SessionThesaurus::Check(const std::u16string& word, int32_t mode, int32_t selector,
+                                 std::vector<ThesaurusItem>* items) {
+    items->clear();
+    api::ThesQuery query{word.c_str(), &lexicon_, static_cast<int32_t>(word.size()), 1, selector,
+                         0};
+    api::ThesResult result{};
+    result.text = text_.data();
+    result.codes = codes_.data();
+    result.word = word_;
+    result.textSize = static_cast<int32_t>(text_.size() * sizeof(char16_t));
+    result.codeCapacity = static_cast<int32_t>(codes_.size());
+    const uint32_t code = check_(id_, mode, &query, &result);
+    // The items are the first itemCount terminated texts, never read past the buffer.
+    size_t at = 0;
+    for (int32_t i = 0; i < result.itemCount && i < result.codeCapacity && at < text_.size(); ++i) {
+        size_t end = at;
+        while (end < text_.size() && text_[end] != 0)
+            ++end;
+        items->push_back({std::u16string(text_.data() + at, end - at), codes_[static_cast<size_t>(i)]});
+        at = end + 1;
+    }
+    return code;
+}
+
+std::u16string SessionThesaurus::Caption(uint32_t code) {
+    const char16_t* caption = getString_(id_, code);
+    return caption ? std::u16string(caption) : std::u16string();
+}
+
 // ---- files and paths
 
 // ---- grammar checker

@@ -11,6 +11,7 @@
 #include "tools/velthost/grammarrun.h"
 #include "tools/velthost/hostapi.h"
 #include "tools/velthost/hostrun.h"
+#include "tools/velthost/thesaurusrun.h"
 
 namespace velthost {
 
@@ -156,6 +157,39 @@ private:
     std::vector<char> setNames_;
     api::GramTextBlock block_{};
     api::GramCheckResult result_{};
+};
+
+// The thesaurus function set over one dictionary, in the order of an Office host:
+// ThesaurusVersion, ThesaurusInit, ThesaurusOpenLex; the checks; ThesaurusCloseLex,
+// ThesaurusTerminate.
+class SessionThesaurus : public ThesaurusPort {
+public:
+    ~SessionThesaurus() override;
+    bool Bind(const HostLibrary& library, std::string* error);
+    // false with a message; *code is OpenLex's code when the dictionary was refused (else 0).
+    bool Open(const std::u16string& dictionaryPath, uint32_t* code, std::string* error);
+    // A failing close is reported, never dropped.
+    bool Close(std::string* error);
+
+    uint32_t Check(const std::u16string& word, int32_t mode, int32_t selector,
+                   std::vector<ThesaurusItem>* items) override;
+    std::u16string Caption(uint32_t code) override;
+
+private:
+    api::ThesaurusVersionFn version_ = nullptr;
+    api::ThesaurusInitFn init_ = nullptr;
+    api::ThesaurusTerminateFn terminate_ = nullptr;
+    api::ThesaurusOpenLexFn openLex_ = nullptr;
+    api::ThesaurusCloseLexFn closeLex_ = nullptr;
+    api::ThesaurusCheckFn check_ = nullptr;
+    api::ThesaurusGetStringFn getString_ = nullptr;
+    void* id_ = nullptr;
+    bool initialised_ = false;
+    uint64_t lexicon_ = 0;
+    bool lexiconOpen_ = false;
+    std::vector<char16_t> text_ = std::vector<char16_t>(8192);
+    std::vector<uint32_t> codes_ = std::vector<uint32_t>(1024);
+    char16_t word_[64] = {};
 };
 
 // The full form of a path as the system resolves it (a relative one against the current folder,

@@ -309,4 +309,73 @@ static_assert(sizeof(GramErrorEdit) == 16 && offsetof(GramErrorEdit, text) == 8)
 static_assert(sizeof(GramErrorVariant) == 32 && offsetof(GramErrorVariant, editCount) == 16 &&
               offsetof(GramErrorVariant, edits) == 24);
 
+// The thesaurus function set of synonymer.dll.
+//
+//   ThesVersionData (32)    ThesLexIn (24)     ThesLexOut (32)     ThesQuery (32)
+//   0  vendor buffer        0  path (UTF-16)   0  vendor buffer    0  word (UTF-16)
+//   8  interface version    8  create flag     8  lex handle       8  lex handles
+//   12 engine version       12 type (4)        16 vendor length    16 word length
+//   16 vendor number        16 language        20 version          20 handle count (1)
+//   20 vendor length                           24 read-only        24 selector
+//   24 capabilities                            28 language
+//
+//   ThesResult (48): 0 text (UTF-16 items, each terminated), 8 codes, 16 word (64 characters),
+//   24 text size in bytes, 28 code capacity, 36 item count, 40 used length.
+inline constexpr uint16_t kOrdThesaurusVersion = 20;
+inline constexpr uint16_t kOrdThesaurusInit = 21;
+inline constexpr uint16_t kOrdThesaurusTerminate = 22;
+inline constexpr uint16_t kOrdThesaurusOpenLex = 23;
+inline constexpr uint16_t kOrdThesaurusCloseLex = 24;
+inline constexpr uint16_t kOrdThesaurusCheck = 27;
+inline constexpr uint16_t kOrdThesaurusGetString = 28;
+inline constexpr uint32_t kThesInterfaceVersion = 0x03000000;
+
+struct ThesVersionData {
+    char16_t* vendor;
+    uint32_t interfaceVersion, engineVersion, vendorNumber;
+    int32_t vendorLength;
+    uint32_t capabilities, reserved;
+};
+struct ThesLexIn {
+    const char16_t* path;
+    uint32_t create, type;
+    uint16_t language;
+    uint8_t reserved[6];
+};
+struct ThesLexOut {
+    char16_t* vendor;
+    uint64_t handle;
+    int32_t vendorLength;
+    uint32_t version, readOnly;
+    uint16_t language, reserved;
+};
+struct ThesQuery {
+    const char16_t* word;
+    const uint64_t* handles;
+    int32_t length, handleCount, selector;
+    uint32_t reserved;
+};
+struct ThesResult {
+    char16_t* text;
+    uint32_t* codes;
+    char16_t* word;
+    int32_t textSize, codeCapacity, reserved1, itemCount, usedLength, reserved2;
+};
+
+using ThesaurusVersionFn = uint32_t (*)(ThesVersionData* data);
+using ThesaurusInitFn = uint32_t (*)(void** id, const uint32_t* interfaceVersion);
+using ThesaurusTerminateFn = uint32_t (*)(void* id);
+using ThesaurusOpenLexFn = uint32_t (*)(void* id, const ThesLexIn* in, ThesLexOut* out);
+using ThesaurusCloseLexFn = uint32_t (*)(void* id, uint64_t handle);
+using ThesaurusCheckFn = uint32_t (*)(void* id, int32_t mode, const ThesQuery* query,
+                                      ThesResult* result);
+using ThesaurusGetStringFn = const char16_t* (*)(void* id, uint32_t code);
+
+static_assert(sizeof(ThesVersionData) == 32 && offsetof(ThesVersionData, capabilities) == 24);
+static_assert(sizeof(ThesLexIn) == 24 && offsetof(ThesLexIn, language) == 16);
+static_assert(sizeof(ThesLexOut) == 32 && offsetof(ThesLexOut, language) == 28);
+static_assert(sizeof(ThesQuery) == 32 && offsetof(ThesQuery, selector) == 24);
+static_assert(sizeof(ThesResult) == 48 && offsetof(ThesResult, itemCount) == 36 &&
+              offsetof(ThesResult, usedLength) == 40);
+
 } // namespace velthost::api

@@ -1,13 +1,14 @@
 // velthost: the suite's stand-in for an Office host. It checks a Russian text through
 // spellcore.dll's session speller set and, on request, its grammar through syntaxer.dll's
 // exports and hyphenates it through syllabru.dll's session hyphenator set, calling them in the
-// order a host does. Both libraries are loaded by
-// their full paths only; the main dictionary's path is made full before it is handed over.
+// order a host does; with --thesaurus it looks a word up through synonymer.dll instead. The
+// libraries are loaded by their full paths only; the dictionaries' paths are made full before
+// they are handed over.
 //
-// Exit codes: 0 the text was checked (whatever was found); 1 a bad command line; 2 the input or
-// the user dictionary is missing or not a readable text; 3 an engine library or the main
-// dictionary is missing or refused; 4 the speller or the grammar checker failed on part of the
-// text or did not close.
+// Exit codes: 0 the text was checked or the word looked up (whatever was found); 1 a bad command
+// line; 2 the input or the user dictionary is missing or not a readable text; 3 an engine
+// library, the main dictionary or the thesaurus is missing or refused; 4 the speller, the
+// grammar checker or the thesaurus failed on part of the work or did not close.
 #include <windows.h>
 
 #include <fcntl.h>
@@ -609,6 +610,37 @@ int Bench(const HostOptions& options) {
     return status;
 }
 
+// --thesaurus: the word looked up through synonymer.dll as an Office host does.
+int LookUpThesaurus(const HostOptions& options) {
+    const std::u16string dictionary = Resolve(options.thesaurusDictionary, u"thrunorm.lex");
+    if (dictionary.empty()) {
+        Err("the thesaurus \"" + ToUtf8(options.thesaurusDictionary) + "\" is no path");
+        return kExitEngine;
+    }
+    HostLibrary library;
+    SessionThesaurus thesaurus;
+    std::string error;
+    uint32_t refused = 0;
+    if (!library.Load(LibraryPath(options.thesaurusLibrary, u"synonymer.dll"), &error) ||
+        !thesaurus.Bind(library, &error) || !thesaurus.Open(dictionary, &refused, &error)) {
+        Err("thesaurus: " + error);
+        return kExitEngine;
+    }
+    std::vector<std::string> lines;
+    const bool looked = LookUpWord(thesaurus, options.thesaurusWord, &lines, &error);
+    for (const std::string& line : lines)
+        Out(line);
+    if (!looked) {
+        Err("thesaurus: " + error);
+        return kExitSpellerFailed;
+    }
+    if (!thesaurus.Close(&error)) {
+        Err("thesaurus: " + error);
+        return kExitSpellerFailed;
+    }
+    return kExitRan;
+}
+
 int Main(int argc, wchar_t** argv) {
     HostStream out(STD_OUTPUT_HANDLE, stdout);
     HostStream err(STD_ERROR_HANDLE, stderr);
@@ -642,7 +674,9 @@ int Main(int argc, wchar_t** argv) {
         out.Flush();
         return kExitRan;
     }
-    const int status = options.bench ? Bench(options) : CheckFile(options);
+    const int status = options.thesaurus ? LookUpThesaurus(options)
+                       : options.bench   ? Bench(options)
+                                         : CheckFile(options);
     out.Flush();
     return status;
 }

@@ -13,6 +13,13 @@ const char kHostUsage[] =
     "                          beside velthost.exe)\n"
     "  --grammar-dictionary FILE  the grammar dictionary (default: rugram.lex beside\n"
     "                          velthost.exe)\n"
+    "  --thesaurus WORD        look a word or phrase up in the thesaurus (synonymer.dll)\n"
+    "                          instead of checking a text: its meanings with their synonyms,\n"
+    "                          antonyms and related words\n"
+    "  --thesaurus-library FILE  the thesaurus library, a full path (default:\n"
+    "                          synonymer.dll beside velthost.exe)\n"
+    "  --thesaurus-dictionary FILE  the thesaurus (default: thrunorm.lex beside\n"
+    "                          velthost.exe)\n"
     "  --hyphenate             also print the text with its break points\n"
     "  --break-mark TEXT       what marks a break point (default \xC2\xB7)\n"
     "  --user-dictionary FILE  a \"#LID 1049\" word list whose words are not flagged\n"
@@ -27,7 +34,7 @@ const char kHostUsage[] =
     "                          text), or N generated words (default 100000), through the\n"
     "                          session and classic speller sets and the hyphenator set:\n"
     "                          words per second, and the median and 99th percentile per call\n"
-    "Exit code 0 when the text was checked, whatever was found.\n";
+    "Exit code 0 when the text was checked or the word looked up, whatever was found.\n";
 
 namespace {
 
@@ -79,6 +86,13 @@ bool ParseHostOptions(const std::vector<std::u16string>& args, HostOptions* opti
             if (!value(&options->grammarLibrary)) return false;
         } else if (arg == u"--grammar-dictionary") {
             if (!value(&options->grammarDictionary)) return false;
+        } else if (arg == u"--thesaurus") {
+            if (!value(&options->thesaurusWord)) return false;
+            options->thesaurus = true;
+        } else if (arg == u"--thesaurus-library") {
+            if (!value(&options->thesaurusLibrary)) return false;
+        } else if (arg == u"--thesaurus-dictionary") {
+            if (!value(&options->thesaurusDictionary)) return false;
         } else if (arg == u"--bench") {
             options->bench = true;
         } else if (arg == u"--user-dictionary") {
@@ -133,6 +147,14 @@ bool ParseHostOptions(const std::vector<std::u16string>& args, HostOptions* opti
         }
     }
     if (options->help) {
+        return true;
+    }
+    if (options->thesaurus) {
+        // The word stands for the input.
+        if (!options->input.empty() || options->bench) {
+            *error = "--thesaurus looks a word up: no input file and no --bench with it";
+            return false;
+        }
         return true;
     }
     if (options->input.empty() && !options->bench) {

@@ -20,6 +20,10 @@ struct HostOptions {
     bool grammar = false;              // --grammar
     std::u16string grammarLibrary;    // --grammar-library; empty: syntaxer.dll beside the program
     std::u16string grammarDictionary; // --grammar-dictionary; empty: rugram.lex beside it
+    bool thesaurus = false;             // --thesaurus WORD: look WORD up instead of a text
+    std::u16string thesaurusWord;
+    std::u16string thesaurusLibrary;    // --thesaurus-library; empty: synonymer.dll beside it
+    std::u16string thesaurusDictionary; // --thesaurus-dictionary; empty: thrunorm.lex beside it
     std::u16string breakMark = u"\u00B7";
     uint32_t suggestions = 5;
     bool bench = false;

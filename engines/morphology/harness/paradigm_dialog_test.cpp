@@ -18,6 +18,7 @@
 #include "testsupport/clsaltwriter.h"
 #include "testsupport/dictfixture.h"
 #include "testsupport/ruslex.h"
+#include "testsupport/dialogscript.h"
 #include "testsupport/scratch.h"
 #include "testsupport/spelldict.h"
 
@@ -26,46 +27,7 @@ namespace {
 constexpr UINT kFcmSelectTable = 2999;
 constexpr DWORD kWatchdogMs = 30000;
 
-// Steps run from a thread timer inside the dialog's modal loop.
-struct Script {
-    std::vector<std::function<bool(HWND)>> steps;
-    size_t next = 0;
-    DWORD deadline = 0;
-    bool timedOut = false;
-    bool sawDialog = false;
-};
-Script* g_script = nullptr;
-
-HWND FindDialog() {
-    HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM out) -> BOOL {
-            wchar_t name[16] = {};
-            GetClassNameW(window, name, 16);
-            if (std::wstring(name) == L"#32770" && IsWindowVisible(window)) {
-                *reinterpret_cast<HWND*>(out) = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
-void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) {
-    Script* script = g_script;
-    if (!script) return;
-    HWND dialog = FindDialog();
-    if (GetTickCount() > script->deadline) {
-        script->timedOut = true;
-        if (dialog) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-        return;
-    }
-    if (!dialog || script->next >= script->steps.size()) return;
-    script->sawDialog = true;
-    if (script->steps[script->next](dialog)) ++script->next;
-}
+using Script = velt::test::DialogScript;
 
 std::wstring Text(HWND dialog, int id) {
     wchar_t buffer[512] = {};
@@ -194,12 +156,8 @@ protected:
                  HostReturnBuf* out) {
         const HostInput input = {text.c_str(), text.size(), start, length, &handle_, 1};
         const HostDialogRequest request = {1, nullptr, {0, 0}, {nullptr, nullptr, nullptr}};
-        script->deadline = GetTickCount() + kWatchdogMs;
-        g_script = script;
-        const UINT_PTR timer = SetTimer(nullptr, 0, 50, &OnTick);
-        const int32_t answer = engine_->ShowParadigm(nullptr, &request, &input, out);
-        KillTimer(nullptr, timer);
-        g_script = nullptr;
+        const int32_t answer = velt::test::RunDialogScript(
+            script, kWatchdogMs, 50, [&] { return engine_->ShowParadigm(nullptr, &request, &input, out); });
         EXPECT_FALSE(script->timedOut) << "the watchdog closed the dialog at step "
                                        << script->next;
         return answer;

@@ -85,6 +85,11 @@ protected:
         dictionary_ = PathFromEnvironment(L"VELTHOST_DICTIONARY");
         grammar_ = PathFromEnvironment(L"VELTHOST_GRAMMAR");
         grammarDictionary_ = PathFromEnvironment(L"VELTHOST_GRAMMAR_DICTIONARY");
+        thesaurus_ = PathFromEnvironment(L"VELTHOST_THESAURUS");
+        thesaurusDictionary_ = PathFromEnvironment(L"VELT_DICT_DATA");
+        thesaurusDictionary_ = thesaurusDictionary_.empty()
+                                   ? PathFromEnvironment(L"VELTHOST_THESAURUS_DICTIONARY")
+                                   : thesaurusDictionary_ + L"\\thrunorm.lex";
         ASSERT_TRUE(Exists(exe_)) << "velthost.exe is built with this test: " << Narrow(exe_);
     }
 
@@ -149,6 +154,7 @@ protected:
 
     velt::test::ScratchDir scratch_;
     std::wstring exe_, speller_, hyphenator_, dictionary_, grammar_, grammarDictionary_;
+    std::wstring thesaurus_, thesaurusDictionary_;
     int runs_ = 0;
 };
 
@@ -452,6 +458,64 @@ TEST_F(HostE2E, AMissingGrammarLibraryStopsTheRunWithItsName) {
              L"--grammar-dictionary", dictionary_, File("m.txt", "Мама мыла раму.\n")});
     EXPECT_EQ(run.exitCode, 3u);
     EXPECT_NE(run.err.find("nowhere"), std::string::npos) << run.err;
+}
+
+class ThesaurusE2E : public HostE2E {
+protected:
+    void SetUp() override {
+        HostE2E::SetUp();
+        if (!Exists(thesaurus_) || !Exists(thesaurusDictionary_))
+            GTEST_SKIP() << "synonymer.dll or thrunorm.lex not built yet: " << Narrow(thesaurus_)
+                         << ", " << Narrow(thesaurusDictionary_);
+    }
+    HostResult LookUp(const std::wstring& word, const std::wstring& dictionary = {}) {
+        return Run({L"--thesaurus-library", thesaurus_, L"--thesaurus-dictionary",
+                    dictionary.empty() ? thesaurusDictionary_ : dictionary, L"--thesaurus", word});
+    }
+};
+
+TEST_F(ThesaurusE2E, AWordGetsItsMeaningsWithTheirSynonymsInItsForm) {
+    const HostResult run = LookUp(L"домами");
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_GE(lines.size(), 2u) << run.out;
+    EXPECT_EQ(lines[0], "домами");
+    EXPECT_EQ(lines[1].rfind("1. ", 0), 0u) << lines[1];
+    EXPECT_NE(run.out.find("зданиями (сущ.)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("дворцами"), std::string::npos) << run.out;
+}
+
+TEST_F(ThesaurusE2E, AntonymsComeOnTheirOwnLine) {
+    const HostResult run = LookUp(L"большой");
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("антонимы: ", 0) == 0 && line.find("малый") != std::string::npos;
+    })) << run.out;
+}
+
+TEST_F(ThesaurusE2E, AWordNotFoundShowsItsNeighbours) {
+    const HostResult run = LookUp(L"домбыр");
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.out;
+    EXPECT_EQ(lines[1].rfind("not found; nearby: ", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find("дом"), std::string::npos) << lines[1];
+}
+
+TEST_F(ThesaurusE2E, ARefusedDictionaryStopsWithItsReason) {
+    const struct {
+        std::wstring dictionary;
+        const char* reason;
+    } cases[] = {
+        {L"Z:\\nowhere\\thrunorm.lex", "cannot be opened (3)"},
+        {File("other.lex", "not a thesaurus"), "not a thesaurus of this suite (131)"},
+    };
+    for (const auto& c : cases) {
+        const HostResult run = LookUp(L"дом", c.dictionary);
+        EXPECT_EQ(run.exitCode, 3u) << c.reason;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    }
 }
 
 } // namespace

@@ -22,6 +22,17 @@ TEST(ParseHostOptions, ReadsEveryOptionAndRefusesWhatDoesNotParse) {
     EXPECT_EQ(options.suggestions, 0u);
     EXPECT_EQ(options.input, u"text.txt");
 
+    // The word stands for the input as it is, not as a path.
+    ASSERT_TRUE(ParseHostOptions({u"--thesaurus-library", u"C:\\s.dll", u"--thesaurus",
+                                  u"дом..\\x", u"--thesaurus-dictionary", u"t.lex"},
+                                 &options, &error))
+        << error;
+    EXPECT_TRUE(options.thesaurus);
+    EXPECT_EQ(options.thesaurusWord, u"дом..\\x");
+    EXPECT_EQ(options.thesaurusLibrary, u"C:\\s.dll");
+    EXPECT_EQ(options.thesaurusDictionary, u"t.lex");
+    EXPECT_TRUE(options.input.empty());
+
     const struct {
         std::vector<std::u16string> args;
         const char* message;
@@ -33,6 +44,8 @@ TEST(ParseHostOptions, ReadsEveryOptionAndRefusesWhatDoesNotParse) {
         {{u"--suggestions", u"101", u"a.txt"}, "--suggestions takes a number from 0 to 100"},
         {{u"--bench", u"--bench-words", u"0"}, "--bench-words takes a number"},
         {{u"--colour", u"a.txt"}, "unknown option --colour"},
+        {{u"--thesaurus"}, "--thesaurus needs a value"},
+        {{u"--thesaurus", u"дом", u"a.txt"}, "no input file"},
     };
     for (const auto& c : bad) {
         SCOPED_TRACE(c.message);

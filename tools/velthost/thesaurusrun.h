@@ -1,0 +1,48 @@
+// The host's thesaurus lookup of one word or phrase, written against a small port so that the
+// order of calls and the lines printed are the same for the Win64 program (a port over
+// synonymer.dll's function set) and the native tests (a fake): the meanings in mode 0, then the
+// list of each item in mode 1, the antonyms and related items too.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velthost {
+
+namespace thes {
+inline constexpr uint32_t kOk = 0;
+inline constexpr uint32_t kNotFound = 7;
+inline constexpr uint32_t kAntonymsItem = 0x40;
+inline constexpr uint32_t kRelatedItem = 0x41;
+inline constexpr uint32_t kSynonym = 0x80;
+inline constexpr uint32_t kCannotOpen = 3;
+inline constexpr uint32_t kNotThesaurus = 131;
+} // namespace thes
+
+struct ThesaurusItem {
+    std::u16string text;
+    uint32_t code = 0;
+};
+
+class ThesaurusPort {
+public:
+    virtual ~ThesaurusPort() = default;
+    // ThesaurusCheck of the word in the mode (with the selector in mode 1): its code, and the
+    // items of the result.
+    virtual uint32_t Check(const std::u16string& word, int32_t mode, int32_t selector,
+                           std::vector<ThesaurusItem>* items) = 0;
+    // ThesaurusGetString of the code.
+    virtual std::u16string Caption(uint32_t code) = 0;
+};
+
+// The lines of the lookup, UTF-8: the word; one line per meaning "N. CAPTION (PART OF SPEECH):
+// synonym, synonym (LABEL), ..."; then "антонимы: ..." and "связанные слова: ..."; or, for a word
+// not found, "not found; nearby: ...". false with a message when a check failed otherwise.
+bool LookUpWord(ThesaurusPort& port, const std::u16string& word, std::vector<std::string>* lines,
+                std::string* error);
+
+// The reason a dictionary was refused, for OpenLex's code.
+std::string DescribeThesaurusOpenCode(uint32_t code);
+
+} // namespace velthost
