@@ -7,6 +7,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engines/speller/bridge/enginebinding.h"
@@ -313,34 +314,34 @@ TEST_F(EngineBinding, ALongTextIsWalkedInWindowsThatLeaveEveryWordWhole) {
                 text += std::string(kMaloko) + separator + kMoloko;
                 textW += kMalokoW + std::u16string(separator.begin(), separator.end()) + kMolokoW;
                 const uint32_t at = static_cast<uint32_t>(before * (6 + separator.size()));
+                // The record of either form over its text, its answer at its place.
+                const auto verify = [&](auto* record, const auto& written, auto* answer) {
+                    record->text = written.c_str();
+                    record->textLength = static_cast<uint32_t>(written.size());
+                    record->answer = answer;
+                    record->answerSize = 64;
+                    record->firstRequest = 1;
+                    if constexpr (std::is_same_v<decltype(record), SpellCheckRecordW*>) {
+                        ASSERT_EQ(binding.VerifyW(record), 0u);
+                    } else {
+                        ASSERT_EQ(binding.Verify(record), 0u);
+                    }
+                    EXPECT_EQ(record->status, 1u);
+                    EXPECT_EQ(record->errorPosition, at);
+                    EXPECT_EQ(record->errorLength, 6u);
+                };
                 for (const bool wide : {false, true}) {
                     SCOPED_TRACE(testing::Message() << library << " \"" << separator << "\" "
                                                     << before << (wide ? " wide" : ""));
                     FakeEngineLog().clear();
+                    char answer[64];
+                    char16_t answerW[64];
+                    SpellCheckRecord record{};
+                    SpellCheckRecordW recordW{};
                     if (wide) {
-                        char16_t answer[64];
-                        SpellCheckRecordW record{};
-                        record.text = textW.c_str();
-                        record.textLength = static_cast<uint32_t>(textW.size());
-                        record.answer = answer;
-                        record.answerSize = 64;
-                        record.firstRequest = 1;
-                        ASSERT_EQ(binding.VerifyW(&record), 0u);
-                        EXPECT_EQ(record.status, 1u);
-                        EXPECT_EQ(record.errorPosition, at);
-                        EXPECT_EQ(record.errorLength, 6u);
+                        verify(&recordW, textW, answerW);
                     } else {
-                        char answer[64];
-                        SpellCheckRecord record{};
-                        record.text = text.c_str();
-                        record.textLength = static_cast<uint32_t>(text.size());
-                        record.answer = answer;
-                        record.answerSize = sizeof answer;
-                        record.firstRequest = 1;
-                        ASSERT_EQ(binding.Verify(&record), 0u);
-                        EXPECT_EQ(record.status, 1);
-                        EXPECT_EQ(record.errorPosition, at);
-                        EXPECT_EQ(record.errorLength, 6);
+                        verify(&record, text, answer);
                     }
                     const std::vector<std::string> calls = LogLines(check);
                     ASSERT_EQ(calls.size(), before + 1);
