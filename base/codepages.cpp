@@ -33,15 +33,16 @@ int64_t ToWide(uint32_t codePage, const char* src, size_t srcLength, char16_t* d
 int64_t ToAnsi(uint32_t codePage, const char16_t* src, size_t srcLength, char* dst, size_t dstSize,
                bool* usedDefault) {
     *usedDefault = false;
-    if (SingleByteUnits(codePage) == nullptr)
+    const int16_t* reverse = SingleByteReverse(codePage);
+    if (reverse == nullptr)
         return VeltNlsToMultiByte(codePage, src, srcLength, dst, dstSize, usedDefault);
     if (dstSize != 0 && dstSize < srcLength) {
         VeltSetLastError(winerr::InsufficientBuffer);
         return 0;
     }
     for (size_t i = 0; i < srcLength; ++i) {
-        uint8_t byte = 0;
-        if (!SingleByteOfUnit(codePage, src[i], &byte)) {
+        int16_t byte = reverse[src[i]];
+        if (byte < 0) {
             byte = static_cast<uint8_t>(kDefaultChar);
             *usedDefault = true;
         }

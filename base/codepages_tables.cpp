@@ -489,13 +489,15 @@ const ReverseTable& ReverseTableOf(size_t page) {
 
 } // namespace
 
+const int16_t* SingleByteReverse(uint32_t codePage) {
+    for (size_t p = 0; p < std::size(kCodePages); ++p)
+        if (kCodePages[p].codePage == codePage) return ReverseTableOf(p).data();
+    return nullptr;
+}
+
 bool SingleByteOfUnit(uint32_t codePage, char16_t unit, uint8_t* byte) {
-    for (size_t p = 0; p < std::size(kCodePages); ++p) {
-        if (kCodePages[p].codePage != codePage) continue;
-        const int16_t found = ReverseTableOf(p)[unit];
-        if (found < 0) return false;
-        if (byte != nullptr) *byte = static_cast<uint8_t>(found);
-        return true;
-    }
-    return false;
+    const int16_t* reverse = SingleByteReverse(codePage);
+    if (reverse == nullptr || reverse[unit] < 0) return false;
+    if (byte != nullptr) *byte = static_cast<uint8_t>(reverse[unit]);
+    return true;
 }

@@ -21,6 +21,9 @@ const char16_t* SingleByteUnits(uint32_t codePage);
 // The byte of a UTF-16 unit in such a code page; false when the code page has no byte for it
 // (no best fit) or is not one of the project's.
 bool SingleByteOfUnit(uint32_t codePage, char16_t unit, uint8_t* byte);
+// The same for every UTF-16 unit at once (0x10000 entries: the byte, or -1 for none), so that a
+// text's conversion looks the code page up once; none for a code page not the project's.
+const int16_t* SingleByteReverse(uint32_t codePage);
 
 // The Windows CT_CTYPE1 bits of a UTF-16 unit (every unit of the BMP, as Wine 8 classifies it).
 uint16_t TableCharType(char16_t unit);

@@ -165,7 +165,7 @@ tagVELTErrorCode CVELT_Char::CheckWordChars(const char* text, uint32_t* props) {
              allVisible = true;
         bool anyLetter = false, anyVisible = false;
         for (const uint8_t* p = t; *p; ++p) {
-            const uint8_t cls = GetCharClass(*p);
+            const uint8_t cls = ClassOf(*p);
             const uint16_t st = kCharTable.values[*p];
             const bool capital =
                 (st & VELT_CT_CAPITAL) || ((cls & VELT_CC_LETTER) && (cls & 3) != VELT_CC_LOWER);
@@ -207,7 +207,7 @@ tagVELTErrorCode CVELT_Char::CheckWordChars(const char* text, uint32_t* props) {
                 ++p;
             if (*p == '-') {
                 ++p;
-                while (*p && (GetCharClass(*p) & VELT_CC_LETTER))
+                while (*p && (ClassOf(*p) & VELT_CC_LETTER))
                     ++p;
                 if (*p == 0) result |= VELT_WP_NUMBER_SUFFIX;
             }
@@ -222,7 +222,7 @@ tagVELTErrorCode CVELT_Char::CheckWordChars(const char* text, uint32_t* props) {
                     collected = 0;
                     continue;
                 }
-                if (GetCharClass(*p) & VELT_CC_LETTER) collected |= 1;
+                if (ClassOf(*p) & VELT_CC_LETTER) collected |= 1;
                 if (IsVisibleAscii(*p)) collected |= 2;
             }
             if (ok && (collected == 1 || collected == 2)) result |= VELT_WP_MIXED_PARTS;
@@ -231,9 +231,9 @@ tagVELTErrorCode CVELT_Char::CheckWordChars(const char* text, uint32_t* props) {
     }
 
     if (t[0] == 0) return VELT_OK;
-    if (!(GetCharClass(t[0]) & (VELT_CC_LETTER | VELT_CC_FOREIGN))) return VELT_E_BAD_CHARACTERS;
+    if (!(ClassOf(t[0]) & (VELT_CC_LETTER | VELT_CC_FOREIGN))) return VELT_E_BAD_CHARACTERS;
     for (const uint8_t* p = t; *p; ++p)
-        if (GetCharClass(*p) & VELT_CC_NOT_WORD) return VELT_E_BAD_CHARACTERS;
+        if (ClassOf(*p) & VELT_CC_NOT_WORD) return VELT_E_BAD_CHARACTERS;
     return VELT_OK;
 }
 

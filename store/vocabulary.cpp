@@ -256,9 +256,15 @@ tagVELTErrorCode CVELT_Voc::Query(const tagWordRequest* request, int32_t flags,
     const char* word = static_cast<const char*>(request->text);
     const uint32_t lookupFlags = static_cast<uint32_t>(flags);
     if (result->kind == VELT_RESULT_READINGS) {
+        auto* items = static_cast<tagAnalysisItem*>(result->buffer);
+        // A traced lookup shows its whole way, so it is never served from the memo.
+        const bool memo = memoAllowed_ && preloaded_ && word && !velt::trace::On();
+        if (memo && memo_.Serve(word, lookupFlags, items, result->slots, &result->count))
+            return VELT_OK;
         result->count = result->slots;
-        const tagVELTErrorCode found = FindWordForms(
-            word, lookupFlags, static_cast<tagAnalysisItem*>(result->buffer), &result->count);
+        const tagVELTErrorCode found = FindWordForms(word, lookupFlags, items, &result->count);
+        if (memo && found == VELT_OK && result->count <= result->slots)
+            memo_.Keep(word, lookupFlags, items, result->count);
         if (velt::trace::On()) [[unlikely]]
             velt::trace::Line("vocabulary.cpp:CVELT_Voc::Query", word, "readings",
                               "code=%d count=%llu", static_cast<int>(found),
@@ -687,6 +693,7 @@ tagVELTErrorCode CVELT_Voc::GetKeyData(int16_t index, const uint8_t** block, uin
 
 tagVELTErrorCode CVELT_Voc::AttachComponents(CVELT_IUnknown* language, int32_t withTrigram) {
     if (!language) return VELT_E_BAD_ARGUMENT;
+    ForgetLookups();
     // Each component goes out as the pointer its maker made, which begins the object.
     auto ask = [language](VELT_IID id, CVELT_IUnknown** field) {
         ReleaseAndClear(field);
@@ -722,6 +729,7 @@ tagVELTErrorCode CVELT_Voc::Open(CVELT_IStorage* storage, const char* name, int3
     // A name that does not fit is refused, never cut: a cut name opens another file.
     if (std::strlen(name) >= sizeof sectionName_) return VELT_E_TOO_LONG;
     if (!char_ || !unpacker_) return VELT_E_NOT_AVAILABLE;
+    ForgetLookups();
     CVELT_IStorage* held = AddRefed(storage);
     if (!held) {
         const tagVELTErrorCode made = CreateFolderStorage(nullptr, &held, filemode::OpenReadWrite);

@@ -15,6 +15,7 @@
 
 #include "morph/article.h"
 #include "morph/component.h"
+#include "store/lookupmemo.h"
 #include "store/packing.h"
 #include "store/voclayout.h"
 
@@ -305,6 +306,12 @@ protected:
     // Reads every block into its own allocation and lets the data file go.
     tagVELTErrorCode PreloadBlocks();
 
+    // The lookups kept for the next query of the same word: only for a vocabulary whose blocks
+    // are all in memory and that never changes (a class that changes its words clears
+    // memoAllowed_). Cleared whenever the open or the components change what a lookup reads.
+    void ForgetLookups() { memo_.Forget(); }
+    bool memoAllowed_ = true;
+
     CVELT_IFile* dataFile_ = nullptr;
     CVELT_IUnPack* unpacker_ = nullptr;
     CVELT_IChar* char_ = nullptr;
@@ -352,6 +359,7 @@ protected:
     char sectionName_[260] = {};
     tagVocStatInfo info_ = {};
     uint16_t formatVersion_ = 0;
+    CLookupMemo memo_;
 };
 
 // Makes a vocabulary of class T (a CVELT_Voc) with the outer object, attaches the language

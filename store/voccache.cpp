@@ -74,7 +74,10 @@ tagVELTErrorCode CVELT_VocCache::ArticleList::Find(const _VELT_Article* article,
 
 // ---- the cache ---------------------------------------------------------------------------------
 
-CVELT_VocCache::CVELT_VocCache(CVELT_IUnknown* outer) : CVELT_Voc(outer) {}
+CVELT_VocCache::CVELT_VocCache(CVELT_IUnknown* outer) : CVELT_Voc(outer) {
+    // Its words change: a kept lookup could outlive them.
+    memoAllowed_ = false;
+}
 
 CVELT_VocCache::~CVELT_VocCache() {
     ReleaseAndClear(&modifier_);

@@ -544,7 +544,8 @@ uint32_t CSpell3::CheckInner(uint32_t command, const SpellerCheckInput* input,
     const uint16_t state = static_cast<uint16_t>(input->state);
     bool done = false;
     for (uint64_t chunk = start; chunk < end && !done;) {
-        uint64_t chunkEnd = end - chunk > kCheckChunk ? chunk + kCheckChunk : end;
+        const uint64_t size = chunk == start ? kCheckFirstChunk : kCheckChunk;
+        uint64_t chunkEnd = end - chunk > size ? chunk + size : end;
         if (chunkEnd < end) chunkEnd = ChunkEnd(input->text, chunk, chunkEnd, end);
         input_.state = chunk == start ? state : static_cast<uint16_t>(state | kStateContinues);
         // A chunk the code page holds whole is converted once and has no foreign word.
@@ -632,6 +633,13 @@ uint64_t CSpell3::ChunkEnd(const char16_t* text, uint64_t from, uint64_t limit,
         return byte != '.' && byte != ')' && byte != '-' && byte != set[kScanEllipsis] &&
                byte != set[kScanEnDash];
     };
+    // A blank is the place of choice: no address (which the scanner passes over whole, and
+    // whose ':', '/' and '.' separate words) has one inside it.
+    const auto blank = [&](uint64_t i) {
+        return text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r');
+    };
+    for (uint64_t i = limit; i > from; --i)
+        if (blank(i) && cutsBefore(i)) return i;
     for (uint64_t i = limit; i > from; --i)
         if (cutsBefore(i)) return i;
     // No place within the chunk: the token is checked whole.

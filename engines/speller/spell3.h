@@ -57,7 +57,10 @@ inline constexpr size_t kCheckMainRoom = 10;
 inline constexpr size_t kCheckUserRoom = 14;
 // Characters a check may cover: the engine's text length is 16-bit.
 inline constexpr uint64_t kCheckMaxCharacters = 0xFFFF;
-// Characters converted and verified at a time (about: a chunk ends only between words).
+// Characters converted and verified at a time (about: a chunk ends only between words). A
+// call's first chunk is shorter: a host calls again from each reported word, and in real text
+// the next one is mostly a few words on, so a longer first chunk converts mostly for nothing.
+inline constexpr uint64_t kCheckFirstChunk = 64;
 inline constexpr uint64_t kCheckChunk = 256;
 // The collected suggestions and the engine buffer they are read through.
 inline constexpr size_t kStoredSuggestionRoom = 128;

@@ -96,6 +96,7 @@ tagVELTErrorCode CVELT_VocRus::LoadSpecialPacking(CVELT_IUnknown* language,
     if (result != VELT_OK) return result;
     if (header[VELT_VOC_PACKING_MODE_AT] >= kFirstLanguagePacking) return VELT_OK;
 
+    ForgetLookups();
     ReleaseAndClear(&unpacker_);
     ReleaseAndClear(&specialPacker_);
     CVELT_IFactory* factory = nullptr;

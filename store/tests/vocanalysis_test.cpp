@@ -334,6 +334,55 @@ TEST_F(VocAnalysisTest, QueryAnalysesWords) {
     EXPECT_EQ(voc->Query(&request, 0, nullptr), VELT_E_NO_INFORMATION);
 }
 
+// A vocabulary with every block in memory keeps recent lookups: asked again, it answers as a
+// vocabulary that reads its blocks afresh, byte for byte, for every word and flag set, also when
+// the room no longer holds what was kept or the word is too long to keep.
+TEST_F(VocAnalysisTest, KeptLookupsAnswerAsFreshOnes) {
+    Open();
+    CVELT_Voc* fresh = dict_.Vocabulary();
+    CVELT_Voc* kept = nullptr;
+    ASSERT_EQ(dict_.OpenVocabulary(VELT_VOC_OPEN_PRELOAD, &kept), VELT_OK);
+    ASSERT_TRUE(kept->Preloaded());
+    std::vector<std::string> words = {"walk", "Walks", "WALKS", "walk's", "greenish", "etc.",
+                                      "etc", "xylyx", "walkz", "formula", "formulae", "",
+                                      "walk-walk", Long(63), Long(64), Long(80)};
+    for (const _VELT_Article& stored : dict_.Articles())
+        words.push_back(stored.word);
+    const uint32_t flagSets[] = {0, VELT_LOOKUP_FIRST, VELT_LOOKUP_NO_BASE, VELT_LOOKUP_CASE_FITS,
+                                 VELT_LOOKUP_TRIGRAM, VELT_LOOKUP_NO_SPECIAL | VELT_LOOKUP_NO_DOTTED};
+    const auto query = [](CVELT_Voc* voc, const std::string& word, uint32_t flags, uint64_t room,
+                          tagAnalysisItem* items, uint64_t* count) {
+        std::memset(items, 0, 4 * sizeof(tagAnalysisItem));
+        tagWordResult result = {VELT_RESULT_READINGS, room, 0, 0, 0, items, nullptr};
+        tagWordRequest request = {VELT_REQUEST_WORD, 0, 1, word.c_str()};
+        const tagVELTErrorCode answer = voc->Query(&request, static_cast<int32_t>(flags), &result);
+        *count = result.count;
+        return answer;
+    };
+    // Round 0 fills the memo, the later rounds are served from it; the room of 1 meets kept
+    // lookups of two readings.
+    for (int round = 0; round < 3; ++round)
+        for (const uint64_t room : {uint64_t{4}, uint64_t{1}, uint64_t{0}})
+            for (const std::string& word : words)
+                for (const uint32_t flags : flagSets) {
+                    SCOPED_TRACE(::testing::Message() << round << " room " << room << " \""
+                                                      << word << "\" 0x" << std::hex << flags);
+                    tagAnalysisItem expected[4];
+                    tagAnalysisItem got[4];
+                    uint64_t expectedCount = 0;
+                    uint64_t gotCount = 0;
+                    const tagVELTErrorCode answer =
+                        query(fresh, word, flags, room, expected, &expectedCount);
+                    ASSERT_EQ(query(kept, word, flags, room, got, &gotCount), answer);
+                    ASSERT_EQ(gotCount, expectedCount);
+                    const uint64_t written = expectedCount < room ? expectedCount : room;
+                    for (uint64_t i = 0; i < written; ++i)
+                        EXPECT_EQ(std::memcmp(&got[i], &expected[i], sizeof got[i]), 0)
+                            << "reading " << i << " " << got[i].text;
+                }
+    kept->Release();
+}
+
 // A block whose segment table leaves it: 2, the readings found before it kept.
 TEST_F(VocAnalysisTest, DamagedBlockAnswers2) {
     Open();

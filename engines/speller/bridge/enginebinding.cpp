@@ -707,43 +707,30 @@ template <class Record> uint32_t CEngineBinding::VerifyRecord(Record* record) {
     record->status = 0;
     record->errorPosition = 0;
     record->errorLength = 0;
-    CTextWords& words = walk_;
-    words.SetLanguage(language_);
-    words.SetSpecialChars(specialSet_ ? &special_ : nullptr);
-    int loaded = 0;
-    if constexpr (IsWideRecord<Record>()) {
-        loaded = words.LoadWide(record->text, record->textLength);
-    } else {
-        loaded = words.LoadAnsi(record->text, record->textLength);
-    }
-    if (!loaded) return kOk;
+    walk_.SetLanguage(language_);
+    walk_.SetSpecialChars(specialSet_ ? &special_ : nullptr);
     uint32_t state = record->state | (record->firstRequest ? kStateSentenceStart : 0);
-    for (;;) {
-        bool more = false;
-        if constexpr (IsWideRecord<Record>()) {
-            more = *words.NextWordW() != 0;
-        } else {
-            more = *words.NextWord() != 0;
-        }
-        if (!more || words.WordStart() >= record->textLength) break;
+    uint32_t code = kOk;
+    // A window that cannot be loaded ends the walk, as a text that cannot be loaded checks
+    // nothing.
+    (void)WalkTextWindows(walk_, record->text, record->textLength,
+                          [&](CTextWords& words, size_t base) {
         BindingAnswer answer;
-        const uint32_t code =
-            IsWideRecord<Record>()
-                ? CheckWord(nullptr, words.CurrentWordW(), words.WordLength(), state, &answer)
-                : CheckWord(words.CurrentWord(), nullptr, words.WordLength(), state, &answer);
-        if (code != kOk) return kUnusable;
+        code = IsWideRecord<Record>()
+                   ? CheckWord(nullptr, words.CurrentWordW(), words.WordLength(), state, &answer)
+                   : CheckWord(words.CurrentWord(), nullptr, words.WordLength(), state, &answer);
+        if (code != kOk) return true;
         if (state & kStateSentenceStart) state = (state & ~kStateSentenceStart) | kStateContinues;
-        if (answer.status != 0) {
-            record->errorPosition = static_cast<decltype(record->errorPosition)>(
-                words.WordStart() + answer.errorPosition);
-            record->errorLength = static_cast<decltype(record->errorLength)>(answer.errorLength);
-            record->status = static_cast<decltype(record->status)>(answer.status);
-            bool full = false;
-            PutTexts(record, answer, CodePage(), &full);
-            return kOk;
-        }
-    }
-    return kOk;
+        if (answer.status == 0) return false;
+        record->errorPosition = static_cast<decltype(record->errorPosition)>(
+            base + words.WordStart() + answer.errorPosition);
+        record->errorLength = static_cast<decltype(record->errorLength)>(answer.errorLength);
+        record->status = static_cast<decltype(record->status)>(answer.status);
+        bool full = false;
+        PutTexts(record, answer, CodePage(), &full);
+        return true;
+    });
+    return code == kOk ? kOk : kUnusable;
 }
 
 uint32_t CEngineBinding::Verify(SpellCheckRecord* record) {

@@ -55,10 +55,11 @@ public:
     // Whether the byte (with the wide character at the same index, or the byte itself for ANSI
     // text) belongs to a word, special characters included.
     bool IsWordChar(unsigned char byte, char16_t wide) const;
+    // Whether the loaded text's character at the index (below Length) belongs to a word.
+    bool IsWordAt(size_t index) const;
 
 private:
     bool IsSpecialChar(unsigned char byte) const;
-    bool IsWordAt(size_t index) const;
     void Walk();
 
     uint16_t language_ = 1049;
@@ -76,3 +77,54 @@ private:
     std::string word_;
     std::u16string wordW_;
 };
+
+// The words of a text for a walk that mostly stops early (at the first word an engine reports):
+// the text goes to the text object in windows that end just after a blank, so the walk copies
+// and converts about as far as it gets, not the host's whole buffer. A word is a run of word
+// characters, so a window whose last character is none leaves every word whole; where it is one
+// (a blank the special characters make a word character) the rest of the text is one window.
+// `visit(words, base)` sees each word in turn, base being its window's start in the text, and
+// answers true to end the walk. The text ends at length or at its first terminator. Answers
+// false when a window could not be loaded (no memory), after the words of the windows before.
+template <class Char, class Visit>
+bool WalkTextWindows(CTextWords& words, const Char* text, size_t length, Visit visit) {
+    constexpr size_t kFirstWindow = 64; // a host calls again from each reported word
+    constexpr size_t kWindow = 512;
+    size_t total = 0;
+    while (total < length && text[total]) ++total;
+    const auto blank = [&](size_t i) {
+        return text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r');
+    };
+    // Just after the last blank before the limit, else after the next one, else the text's end.
+    const auto windowEnd = [&](size_t base) {
+        const size_t limit = base + (base == 0 ? kFirstWindow : kWindow);
+        if (limit >= total) return total;
+        for (size_t i = limit; i > base; --i)
+            if (blank(i - 1)) return i;
+        for (size_t i = limit; i < total; ++i)
+            if (blank(i)) return i + 1;
+        return total;
+    };
+    const auto load = [&](size_t base, size_t count) {
+        if constexpr (sizeof(Char) == 1) {
+            return words.LoadAnsi(text + base, count);
+        } else {
+            return words.LoadWide(text + base, count);
+        }
+    };
+    for (size_t base = 0; base < total;) {
+        size_t window = windowEnd(base) - base;
+        if (!load(base, window)) return false;
+        if (base + window < total && words.IsWordAt(window - 1)) {
+            window = total - base;
+            if (!load(base, window)) return false;
+        }
+        for (;;) {
+            const bool more = sizeof(Char) == 1 ? *words.NextWord() != 0 : *words.NextWordW() != 0;
+            if (!more) break;
+            if (visit(words, base)) return true;
+        }
+        base += window;
+    }
+    return true;
+}

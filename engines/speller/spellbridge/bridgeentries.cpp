@@ -183,16 +183,17 @@ uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheck
         CTextWords words;
         words.SetLanguage(speller.Language());
         words.SetSpecialChars(&speller.SpecialChars());
-        if (!words.LoadAnsi(input->text, length)) return kFail;
         uint32_t state = input->state;
         size_t previousEnd = 0;
         std::vector<char> buffer; // the words' answers, made once for the walk
-        for (;;) {
-            const char* word = words.NextWord();
-            if (!*word) break;
-            state = NextWordState(input->text, previousEnd, words.WordStart(), state);
-            previousEnd = words.WordStart() + words.WordLength();
-            const size_t wordLength = std::min(words.WordLength(), length);
+        bool failed = false;
+        bool found = false;
+        const bool walked = WalkTextWindows(words, input->text, length,
+                                            [&](CTextWords& walk, size_t base) {
+            const size_t wordStart = base + walk.WordStart();
+            state = NextWordState(input->text, previousEnd, wordStart, state);
+            previousEnd = wordStart + walk.WordLength();
+            const size_t wordLength = std::min(walk.WordLength(), length);
             if (buffer.empty()) buffer.assign(std::max<size_t>(result->size, 1), 0);
             SpellCheckResult scratch{};
             std::memcpy(&scratch, result, 6 * sizeof(uint16_t));
@@ -200,10 +201,11 @@ uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheck
             scratch.strings = result->strings ? buffer.data() : nullptr;
             scratch.ratings = result->ratings;
             scratch.ratingsSize = result->ratingsSize;
-            const uint16_t code = ClassicVerifyOne(session, word, wordLength, state, &scratch);
-            if (code != 0) return kFail; // a word whose check failed: the block as it was
-            if (scratch.status == 0) continue;
-            result->errorPosition = static_cast<uint16_t>(words.WordStart() + scratch.errorPosition);
+            const uint16_t code =
+                ClassicVerifyOne(session, walk.CurrentWord(), wordLength, state, &scratch);
+            if (code != 0) return failed = true; // a word whose check failed: the block as it was
+            if (scratch.status == 0) return false;
+            result->errorPosition = static_cast<uint16_t>(wordStart + scratch.errorPosition);
             result->errorLength = scratch.errorLength;
             result->status = scratch.status;
             result->used = scratch.used;
@@ -214,9 +216,10 @@ uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheck
             uint16_t count = scratch.count;
             if (scratch.status == checkstatus::ChangeAlways && scratch.used && count == 0) count = 1;
             result->count = count;
-            return 0;
-        }
-        EmptyClassicAnswer(session, spellcmd::Verify, result);
+            return found = true;
+        });
+        if (!walked || failed) return kFail;
+        if (!found) EmptyClassicAnswer(session, spellcmd::Verify, result);
         return 0;
     }
 
@@ -452,27 +455,26 @@ uint32_t SessionCheck(CSpellSession& session, uint32_t command, const SpellerChe
             CTextWords words;
             words.SetLanguage(speller.Language());
             words.SetSpecialChars(&speller.SpecialChars());
-            if (!words.LoadWide(text, length)) return kFail;
             uint32_t state = input->state;
             size_t previousEnd = 0;
             bool found = false;
+            bool failed = false;
             std::vector<char16_t> buffer; // the words' answers, made once for the walk
-            for (;;) {
-                const char16_t* word = words.NextWordW();
-                if (!*word) break;
-                state = NextWordState(text, previousEnd, words.WordStart(), state);
-                previousEnd = words.WordStart() + words.WordLength();
+            const bool walked = WalkTextWindows(words, text, length,
+                                                [&](CTextWords& walk, size_t base) {
+                const size_t wordStart = base + walk.WordStart();
+                state = NextWordState(text, previousEnd, wordStart, state);
+                previousEnd = wordStart + walk.WordLength();
                 SpellerCheckResult scratch{};
                 if (buffer.empty()) buffer.assign(std::max<uint32_t>(result->size, 1), 0);
                 scratch.strings = result->strings ? buffer.data() : nullptr;
                 scratch.size = result->size;
-                if (SessionVerifyOne(session, word, std::min(words.WordLength(), length), state,
-                                     &scratch) != 0) {
-                    return kFail;
-                }
-                if (scratch.status == 0) continue;
+                if (SessionVerifyOne(session, walk.CurrentWordW(),
+                                     std::min(walk.WordLength(), length), state, &scratch) != 0)
+                    return failed = true;
+                if (scratch.status == 0) return false;
                 result->errorPosition =
-                    static_cast<uint32_t>(words.WordStart()) + start + scratch.errorPosition;
+                    static_cast<uint32_t>(wordStart) + start + scratch.errorPosition;
                 result->errorLength = scratch.errorLength;
                 result->status = scratch.status;
                 result->used = scratch.used;
@@ -482,9 +484,9 @@ uint32_t SessionCheck(CSpellSession& session, uint32_t command, const SpellerChe
                                 std::min(scratch.used, result->size) * sizeof(char16_t));
                     if (!scratch.used) result->strings[0] = 0;
                 }
-                found = true;
-                break;
-            }
+                return found = true;
+            });
+            if (!walked || failed) return kFail;
             if (!found) {
                 EmptySessionAnswer(session, spellcmd::Verify, result);
                 result->checkedStart = start;

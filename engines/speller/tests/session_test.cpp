@@ -152,15 +152,19 @@ TEST_F(SessionSpeller, PositionsIndexTheHostsTextAndNeverPassIt) {
     EXPECT_EQ(result.errorPosition, longText.size());
     EXPECT_EQ(result.errorLength, 3u);
     ASSERT_EQ(SpellerSetOptions(session, 0, 0x40), 0u);
-    // A repetition whose first word ends one piece and whose second begins the next.
-    std::u16string repeated;
-    while (repeated.size() + 11 <= kCheckChunk - 7) repeated += u"walk green ";
-    repeated.resize(kCheckChunk - 7, u' ');
-    repeated += u"walk walk";
-    ASSERT_EQ(Check(2, repeated), 0u);
-    EXPECT_EQ(result.status, 11u);
-    EXPECT_EQ(result.errorPosition, kCheckChunk - 2);
-    EXPECT_EQ(result.errorLength, 4u);
+    // A repetition whose first word ends one piece and whose second begins the next: the
+    // call's first, shorter piece, and a later one.
+    for (const uint64_t join : {kCheckFirstChunk, kCheckFirstChunk + kCheckChunk}) {
+        SCOPED_TRACE(join);
+        std::u16string repeated;
+        while (repeated.size() + 11 <= join - 7) repeated += u"walk green ";
+        repeated.resize(join - 7, u' ');
+        repeated += u"walk walk";
+        ASSERT_EQ(Check(2, repeated), 0u);
+        EXPECT_EQ(result.status, 11u);
+        EXPECT_EQ(result.errorPosition, join - 2);
+        EXPECT_EQ(result.errorLength, 4u);
+    }
     ASSERT_EQ(SpellerSetOptions(session, 0, 0), 0u);
     // More than 65535 characters left to check: the engine cannot say where.
     const std::u16string huge(70000, u'a');
@@ -182,7 +186,7 @@ TEST_F(SessionSpeller, ChunksEndOnlyBetweenWordsAsTheClassicSetSeesThem) {
     (void)scanner.SetCodePage(1252);
     const char16_t* const words[] = {u"walk", u"green", u"the", u"of", u"and", u"to", u"was"};
     for (const char16_t* joiner : {u"\u00A0", u"/", u"\u2014", u",", u""}) {
-        for (size_t length : {255u, 256u, 257u, 600u, 65535u}) {
+        for (size_t length : {63u, 64u, 65u, 255u, 256u, 257u, 320u, 321u, 600u, 65535u}) {
             std::u16string text;
             for (size_t i = 0;; ++i) {
                 const std::u16string next = std::u16string(words[i % 7]) + joiner;
@@ -222,6 +226,25 @@ TEST_F(SessionSpeller, ChunksEndOnlyBetweenWordsAsTheClassicSetSeesThem) {
         }
     }
     EXPECT_EQ(SpellTerminate(classic, 1), 0);
+}
+
+// An address passes whole wherever a chunk's limit falls in it: the chunk ends at a blank before
+// it, never at its ':', '/' or '.', so only the misspelling after it is reported.
+TEST_F(SessionSpeller, AnAddressAcrossAChunkLimitIsPassedOverWhole) {
+    const std::u16string address = u"https://www.example.org/walk/green/index.html";
+    for (const uint64_t limit : {kCheckFirstChunk, kCheckFirstChunk + kCheckChunk}) {
+        for (uint64_t at = limit - address.size() + 1; at < limit; at += 3) {
+            std::u16string text;
+            while (text.size() + 5 <= at) text += u"walk ";
+            text.resize(at, u' ');
+            text += address + u" grean";
+            SCOPED_TRACE(testing::Message() << "address at " << at);
+            ASSERT_EQ(Check(2, text), 0u);
+            EXPECT_EQ(result.status, 1u);
+            EXPECT_EQ(result.errorPosition, text.size() - 5);
+            EXPECT_EQ(result.errorLength, 5u);
+        }
+    }
 }
 
 // An empty text is a verify too: the word before it is no longer the previous word, in both sets.

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engines/speller/bridge/enginebinding.h"
@@ -289,6 +290,71 @@ TEST_F(EngineBinding, VerifyWalksTheWordsAndReportsTheUnknownOneAtItsPlace) {
         ASSERT_EQ(binding.Verify(&record), 0u);
         EXPECT_EQ(record.status, 0);
         EXPECT_EQ(record.errorLength, 0);
+    }
+}
+
+// A long text goes to the word walk in windows: every word is sent once and whole, in order,
+// the sentence start with the first only, and the unknown one is reported at its place in the
+// whole text, wherever the windows' ends fall (blanks, punctuation before a blank, none at all).
+TEST_F(EngineBinding, ALongTextIsWalkedInWindowsThatLeaveEveryWordWhole) {
+    for (const char* library : {"C:\\e\\classic.dll", "C:\\e\\session.dll"}) {
+        CEngineBinding binding(&kServices);
+        OpenWith(binding, library, opentype::SessionFirst);
+        const std::string check =
+            std::strstr(library, "classic") ? "SpellCheck:2:" : "SpellerCheck:2:";
+        for (const std::string separator : {" ", ", ", "\r\n", ","}) {
+            for (const size_t before : {0u, 7u, 8u, 9u, 10u, 11u, 70u, 71u, 72u, 73u, 81u, 82u, 83u,
+                                        90u}) {
+                std::string text;
+                std::u16string textW;
+                for (size_t i = 0; i < before; ++i) {
+                    text += kMoloko + separator;
+                    textW += kMolokoW + std::u16string(separator.begin(), separator.end());
+                }
+                text += std::string(kMaloko) + separator + kMoloko;
+                textW += kMalokoW + std::u16string(separator.begin(), separator.end()) + kMolokoW;
+                const uint32_t at = static_cast<uint32_t>(before * (6 + separator.size()));
+                // The record of either form over its text, its answer at its place.
+                const auto verify = [&](auto* record, const auto& written, auto* answer) {
+                    record->text = written.c_str();
+                    record->textLength = static_cast<uint32_t>(written.size());
+                    record->answer = answer;
+                    record->answerSize = 64;
+                    record->firstRequest = 1;
+                    if constexpr (std::is_same_v<decltype(record), SpellCheckRecordW*>) {
+                        ASSERT_EQ(binding.VerifyW(record), 0u);
+                    } else {
+                        ASSERT_EQ(binding.Verify(record), 0u);
+                    }
+                    EXPECT_EQ(record->status, 1u);
+                    EXPECT_EQ(record->errorPosition, at);
+                    EXPECT_EQ(record->errorLength, 6u);
+                };
+                for (const bool wide : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << library << " \"" << separator << "\" "
+                                                    << before << (wide ? " wide" : ""));
+                    FakeEngineLog().clear();
+                    char answer[64];
+                    char16_t answerW[64];
+                    SpellCheckRecord record{};
+                    SpellCheckRecordW recordW{};
+                    if (wide) {
+                        verify(&recordW, textW, answerW);
+                    } else {
+                        verify(&record, text, answer);
+                    }
+                    const std::vector<std::string> calls = LogLines(check);
+                    ASSERT_EQ(calls.size(), before + 1);
+                    for (size_t i = 0; i < calls.size(); ++i) {
+                        const std::string word = i == before ? kMaloko : kMoloko;
+                        const std::string state = i == 0 ? ":2:" : ":1:";
+                        EXPECT_EQ(calls[i].substr(calls[i].size() - word.size() - 3),
+                                  state + word)
+                            << i;
+                    }
+                }
+            }
+        }
     }
 }
 
