@@ -312,13 +312,20 @@ bool CTeach_AddDlg::InitAdd() {
     }
     SendMessageW(words_.Window(), CB_SETCURSEL, 0, 0);
     const int analysed = AnalyseWord();
+    const uint32_t automatic = flags & teachflag::AutomaticMask;
+    const bool unattended = automatic && words_.EditIsOneWord();
     if (!analysed) {
-        // The first word without any hypothesis fails the dialog.
+        // An automatic mode has nothing to do for a word that nothing fits, not even a fixed
+        // word form (0); interactively the first such word fails the dialog. An engine failure
+        // fails it either way.
+        if (unattended && nothingFits_) {
+            error_ = 0;
+            return false;
+        }
         SetError(kTeachEndFailed);
         return false;
     }
-    const uint32_t automatic = flags & teachflag::AutomaticMask;
-    if (automatic && words_.EditIsOneWord()) {
+    if (unattended) {
         uint32_t target = 0;
         switch (flags & teachflag::PreselectMask) {
         case 0: target = dictionaries_.CurrentId(); break;
@@ -428,6 +435,7 @@ int CTeach_AddDlg::AnalyseWord() {
 }
 
 int CTeach_AddDlg::OnExpert() {
+    nothingFits_ = false;
     int state = expert_.GetState();
     for (;;) {
         state = expert_.GetState();
@@ -463,6 +471,7 @@ int CTeach_AddDlg::OnExpert() {
     case_.Fill(query_.caseMode, filter_.caseKindMask);
     if (!FillHypotheses()) return 0;
     if (query_.itemIndex != 0xFFFF) return 1;
+    nothingFits_ = true;
     SetError(kTeachEndFailed);
     return 0;
 }

@@ -123,6 +123,7 @@ TEST_F(AddDialogTest, AutomaticModeAddsAnUnambiguousWordWithoutShowing) {
     const Case cases[] = {
         {"one hypothesis: added, never shown", 1, kTeachEndDone, 1},
         {"two: shown", 2, kScriptDone, 0},
+        {"none, not even a fixed word form: nothing to do", 0, kTeachEndDone, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
