@@ -122,7 +122,13 @@ void CTeachPosTree::Show(bool on) {
 
 void CTeachPosTree::Expand(bool on) {
     HTREEITEM root = tree_.GetRoot();
-    if (root) tree_.Expand(root, on ? TVE_EXPAND : TVE_COLLAPSE | TVE_COLLAPSERESET);
+    if (!root) return;
+    // Collapsing with reset removes the children: the first visible item must not be one of
+    // them (Wine's tree view goes on using it and crashes).
+    if (!on)
+        SendMessageW(tree_.GetHwnd(), TVM_SELECTITEM, TVGN_FIRSTVISIBLE,
+                     reinterpret_cast<LPARAM>(root));
+    tree_.Expand(root, on ? TVE_EXPAND : TVE_COLLAPSE | TVE_COLLAPSERESET);
 }
 
 void CTeachPosTree::SelectNode(uint16_t node) {

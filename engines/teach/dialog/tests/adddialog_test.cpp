@@ -448,6 +448,33 @@ TEST_F(AddDialogTest, PartsOfSpeechTreeHidesSubtreesAndRestoresNodesInPlace) {
     engine_.tree = nullptr;
 }
 
+TEST_F(AddDialogTest, LeavingExpertModeWithADeepNodeScrolledIntoViewKeepsTheTree) {
+    FakeTree tree;
+    tree.nodes.push_back({0, "all"});
+    for (int i = 1; i < 30; ++i)
+        tree.nodes.push_back({static_cast<uint16_t>(1 + (i - 1) % 3), "node" + std::to_string(i)});
+    engine_.tree = &tree;
+    ScriptedAddDialog dialog(engine_);
+    dialog.script = [&](ScriptedAddDialog& d) {
+        ASSERT_EQ(d.Expert().GetState(), 0);
+        SendMessageW(d.Item(IDC_TEACH_EXPERT), BM_CLICK, 0, 0);
+        ASSERT_EQ(d.Expert().GetState(), 1);
+        d.PosTree().SelectNode(29); // scrolls the root out of view
+        EXPECT_EQ(d.PosTree().SelectedNode(), 29);
+        // Expert off collapses the root with its children removed, then on again.
+        SendMessageW(d.Item(IDC_TEACH_EXPERT), BM_CLICK, 0, 0);
+        ASSERT_EQ(d.Expert().GetState(), 0);
+        EXPECT_FALSE(IsWindowVisible(d.Item(IDC_TEACH_POS_TREE)));
+        SendMessageW(d.Item(IDC_TEACH_EXPERT), BM_CLICK, 0, 0);
+        ASSERT_EQ(d.Expert().GetState(), 1);
+        WM_Tree& view = d.PosTree().Tree();
+        EXPECT_EQ(TreeItems(view, view.GetRoot()).substr(0, 17), "all(0) node1(1) n");
+        EXPECT_NE(view.FindItemByData(29, TVI_ROOT), nullptr) << "the nodes are back";
+    };
+    EXPECT_EQ(Run(dialog), kScriptDone);
+    engine_.tree = nullptr;
+}
+
 TEST_F(AddDialogTest, AddWordDialogScreenshots) {
     for (uint16_t language : {0x0419, 0x0409}) {
         engine_.langs[1] = language;
