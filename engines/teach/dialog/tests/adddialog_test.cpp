@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "base/faultseam.h"
+#include "base/ui/formcontrol.h"
+#include "base/ui/resources.h"
 #include "base/ui/tests/screenshot.h"
 #include "base/ui/tests/uitest.h"
 #include "engines/teach/dialog/teachids.h"
@@ -470,6 +472,244 @@ TEST_F(AddDialogTest, LeavingExpertModeWithADeepNodeScrolledIntoViewKeepsTheTree
         WM_Tree& view = d.PosTree().Tree();
         EXPECT_EQ(TreeItems(view, view.GetRoot()).substr(0, 17), "all(0) node1(1) n");
         EXPECT_NE(view.FindItemByData(29, TVI_ROOT), nullptr) << "the nodes are back";
+    };
+    EXPECT_EQ(Run(dialog), kScriptDone);
+    engine_.tree = nullptr;
+}
+
+std::wstring HintText(ScriptedAddDialog& d) {
+    wchar_t text[256] = {};
+    GetWindowTextW(d.Item(IDC_TEACH_EXPERT_HINT), text, 256);
+    return text;
+}
+
+// The control's own visibility (the dialog may not be shown yet).
+bool Shown(HWND control) {
+    return (GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+std::wstring StringOf(UINT id, uint16_t language) {
+    wchar_t text[256] = {};
+    LoadStringForLanguageW(id, text, 256, language, GetModuleHandleW(nullptr));
+    return text;
+}
+
+// The word-form control as the dialog uses it: the choice list handed over, the user's choice
+// and whether a form is marked.
+std::vector<std::pair<std::string, int>> g_choices;
+int g_chosen = -1;
+int g_hasMarked = -1; // -1: the control's own answer
+WNDPROC g_formProc = nullptr;
+LRESULT CALLBACK RecordChoices(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == FCM_OPENCHOICES) {
+        g_choices.clear();
+        for (const auto* choice = reinterpret_cast<const FormChoice*>(lParam); choice->text;
+             ++choice)
+            g_choices.emplace_back(choice->text, choice->value);
+        return 1;
+    }
+    if (message == FCM_GETCHOICE) return g_chosen;
+    if (message == FCM_HASMARKED && g_hasMarked >= 0) return g_hasMarked;
+    return CallWindowProcW(g_formProc, window, message, wParam, lParam);
+}
+
+TEST_F(AddDialogTest, ExpertGroupReadsItsStateBackFromTheControls) {
+    struct Case {
+        int state;
+        bool checked;
+        bool enabled;
+        bool iconShown;
+        UINT hint; // 0: none shown
+    };
+    const Case cases[] = {
+        {0, false, true, true, IDS_TEACH_HINT_EXPERT},
+        {1, true, true, false, 0},
+        {2, false, false, true, IDS_TEACH_HINT_PLAIN_TEXT},
+        {3, false, false, true, IDS_TEACH_HINT_TYPE_WORD},
+    };
+    engine_.langs[1] = 0x0409;
+    ScriptedAddDialog dialog(engine_);
+    dialog.script = [&](ScriptedAddDialog& d) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.state);
+            d.Expert().SetState(c.state);
+            EXPECT_EQ(SendMessageW(d.Item(IDC_TEACH_EXPERT), BM_GETCHECK, 0, 0) == BST_CHECKED,
+                      c.checked);
+            EXPECT_EQ(IsWindowEnabled(d.Item(IDC_TEACH_EXPERT)) != FALSE, c.enabled);
+            EXPECT_EQ(Shown(d.Item(IDC_TEACH_EXPERT_ICON)), c.iconShown);
+            EXPECT_EQ(Shown(d.Item(IDC_TEACH_EXPERT_HINT)), c.hint != 0);
+            if (c.hint) {
+                EXPECT_EQ(HintText(d), StringOf(c.hint, 0x0409));
+            }
+            // Nothing stores the state: it is read from the box, its enabling and the icon.
+            EXPECT_EQ(d.Expert().GetState(), c.state);
+        }
+    };
+    EXPECT_EQ(Run(dialog), kScriptDone);
+}
+
+TEST_F(AddDialogTest, DictionaryChangeMovesTheExpertStateOrDisablesAdd) {
+    // Paradigms at the normal level and a fixed word form, so that every state has a passing
+    // hypothesis and keeps the state it is given.
+    FakeHypothesis fixed = Hypothesis("куздра", "", 0x2, {"куздра"});
+    fixed.group = -2;
+    engine_.hypotheses.push_back(fixed);
+    struct Case {
+        const char* name;
+        int state;
+        uint32_t mask; // of the selected hypothesis; the selected dictionary is bit 0
+        bool marked;
+        uint16_t count;
+        bool enabled; // the Add button, when the state ends at 3 or stays
+        int after;
+    };
+    const Case cases[] = {
+        {"the dictionary takes it", 0, 0x1, false, 3, true, 0},
+        {"normal to plain text", 0, 0x4, false, 3, true, 2},
+        {"no dictionary at all: plain text", 0, 0, false, 3, true, 2},
+        {"plain text back to normal", 2, 0x4, false, 3, true, 0},
+        {"normal needs two hypotheses", 2, 0x4, false, 1, false, 2},
+        {"no dictionary: not normal again", 2, 0, false, 3, false, 2},
+        {"expert with a marked form: nothing", 1, 0x4, true, 3, false, 1},
+        {"expert unmarked: plain text", 1, 0x4, false, 3, true, 2},
+        {"nothing stays nothing", 3, 0x4, false, 3, false, 3},
+    };
+    ScriptedAddDialog dialog(engine_);
+    dialog.script = [&](ScriptedAddDialog& d) {
+        HWND forms = d.Item(IDC_TEACH_FORMS);
+        g_formProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(forms, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordChoices)));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            d.Expert().SetState(c.state);
+            d.SetHypothesisCount(c.count);
+            EnableWindow(d.Item(IDOK), TRUE);
+            g_hasMarked = c.marked ? 1 : 0;
+            ASSERT_GE(d.Hypotheses().Selected(), 0);
+            d.Hypotheses().At(d.Hypotheses().Selected())->dictionaryMask = c.mask;
+            EXPECT_EQ(d.OnDictionaryChange(), 1);
+            EXPECT_EQ(d.Expert().GetState(), c.after);
+            if (!c.enabled || c.after == c.state) {
+                EXPECT_EQ(IsWindowEnabled(d.Item(IDOK)) != FALSE, c.enabled);
+            }
+        }
+        g_hasMarked = -1;
+        SetWindowLongPtrW(forms, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_formProc));
+    };
+    EXPECT_EQ(Run(dialog), kScriptDone);
+
+    // An empty dictionary box: a hypothesis without a dictionary leaves nothing to do.
+    request_.userCount = 0;
+    request_.userIds = nullptr;
+    ScriptedAddDialog alone(engine_);
+    alone.script = [&](ScriptedAddDialog& d) {
+        d.Expert().SetState(0);
+        d.Hypotheses().At(d.Hypotheses().Selected())->dictionaryMask = 0;
+        EXPECT_EQ(d.OnDictionaryChange(), 1);
+        EXPECT_EQ(d.Expert().GetState(), 0);
+        EXPECT_FALSE(IsWindowEnabled(d.Item(IDOK)));
+    };
+    EXPECT_EQ(Run(alone), kScriptDone);
+}
+
+TEST_F(AddDialogTest, AChosenVariantSelectsTheHypothesisGivingTheFormThatText) {
+    engine_.hypotheses.push_back(Hypothesis("куздра", "сущ. с.", 0x1, {"куздра", "куздро", "куздру"}));
+    for (FakeHypothesis& h : engine_.hypotheses) h.level = 0; // expert mode
+    ScriptedAddDialog dialog(engine_);
+    dialog.script = [&](ScriptedAddDialog& d) {
+        ASSERT_EQ(d.Expert().GetState(), 1);
+        ASSERT_EQ(d.Hypotheses().Count(), 3);
+        ASSERT_EQ(d.Hypotheses().At(d.Hypotheses().Selected())->index, 0);
+        // The selected hypothesis is hidden under the variants' query: it still comes first,
+        // and the list keeps its end entry.
+        HWND forms = d.Item(IDC_TEACH_FORMS);
+        g_formProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(forms, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordChoices)));
+        engine_.hidden = {1, 0, 0};
+        d.Command(IDC_TEACH_FORMS, 0x201);
+        engine_.hidden.clear();
+        const std::vector<std::pair<std::string, int>> expected = {
+            {Cp1251("куздры"), 0}, {Cp1251("куздра"), 1}, {Cp1251("куздро"), 2}};
+        EXPECT_EQ(g_choices, expected);
+        // The third text chosen in the list.
+        g_chosen = 2;
+        d.Command(IDC_TEACH_FORMS, 0x301);
+        SetWindowLongPtrW(forms, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_formProc));
+        ASSERT_EQ(d.Hypotheses().Count(), 1) << "only that hypothesis has the text";
+        EXPECT_EQ(d.Hypotheses().At(d.Hypotheses().Selected())->index, 2);
+        ASSERT_NE(engine_.Last("Filtrate"), nullptr);
+        EXPECT_EQ(engine_.Last("Filtrate")->query.itemIndex, 2);
+    };
+    EXPECT_EQ(Run(dialog), kScriptDone);
+}
+
+TEST_F(AddDialogTest, ATypedWordThatNothingFitsShowsTheTypeWordHintAndBeeps) {
+    engine_.langs[1] = 0x0409;
+    ScriptedAddDialog dialog(engine_);
+    dialog.script = [&](ScriptedAddDialog& d) {
+        ASSERT_EQ(d.Expert().GetState(), 0);
+        engine_.hypotheses.clear(); // not even a fixed word form for the next word
+        HWND box = d.Item(IDC_TEACH_WORD);
+        SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        SetWindowTextW(box, L"qqq");
+        g_beeps = 0;
+        d.Command(IDC_TEACH_WORD, CBN_KILLFOCUS);
+        EXPECT_EQ(d.Expert().GetState(), 3);
+        EXPECT_EQ(HintText(d), StringOf(IDS_TEACH_HINT_TYPE_WORD, 0x0409));
+        EXPECT_FALSE(IsWindowEnabled(d.Item(IDC_TEACH_EXPERT)));
+        EXPECT_EQ(g_beeps, 1);
+    };
+    EXPECT_EQ(Run(dialog), kScriptDone) << "the dialog stays open";
+}
+
+TEST_F(AddDialogTest, EnterInTheWordBoxAnalysesTheTypedWordElsewhereItAdds) {
+    ScriptedAddDialog dialog(engine_);
+    bool stillOpen = false;
+    dialog.script = [&](ScriptedAddDialog& d) {
+        HWND box = d.Item(IDC_TEACH_WORD);
+        SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        SetWindowTextW(box, L"typed");
+        HWND edit = GetWindow(box, GW_CHILD);
+        SetFocus(edit ? edit : box);
+        ASSERT_TRUE(GetFocus() == box || GetParent(GetFocus()) == box);
+        const int explained = engine_.Count("ExplainWord");
+        SendMessageW(d.GetHwnd(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(d.Item(IDOK)));
+        EXPECT_EQ(engine_.Count("ExplainWord"), explained + 1);
+        EXPECT_EQ(engine_.Last("ExplainWord")->requestText, "typed");
+        EXPECT_EQ(engine_.Count("AddUdr"), 0);
+        stillOpen = IsWindow(d.GetHwnd()) != FALSE;
+        // From the hypothesis list Enter adds, and the dialog ends.
+        SetFocus(d.Item(IDC_TEACH_HYPOTHESES));
+        SendMessageW(d.GetHwnd(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(d.Item(IDOK)));
+        EXPECT_EQ(engine_.Count("AddUdr"), 1);
+    };
+    EXPECT_EQ(Run(dialog), kTeachEndDone);
+    EXPECT_TRUE(stillOpen);
+}
+
+TEST_F(AddDialogTest, TheChosenPartOfSpeechIsBold) {
+    FakeTree tree;
+    tree.nodes = {{0, "all"}, {1, "noun"}, {2, "animate"}, {1, "verb"}};
+    engine_.tree = &tree;
+    for (FakeHypothesis& h : engine_.hypotheses) h.level = 0; // expert mode
+    ScriptedAddDialog dialog(engine_);
+    dialog.script = [&](ScriptedAddDialog& d) {
+        WM_Tree& view = d.PosTree().Tree();
+        auto bold = [&](uint16_t node) {
+            HTREEITEM item = view.FindItemByData(node, TVI_ROOT);
+            return item && (SendMessageW(view.GetHwnd(), TVM_GETITEMSTATE,
+                                         reinterpret_cast<WPARAM>(item), TVIS_BOLD) &
+                            TVIS_BOLD) != 0;
+        };
+        d.PosTree().SelectNode(1);
+        EXPECT_TRUE(bold(1));
+        d.PosTree().SelectNode(3);
+        EXPECT_TRUE(bold(3));
+        EXPECT_FALSE(bold(1)) << "the old choice is normal again";
+        EXPECT_FALSE(bold(0));
+        EXPECT_EQ(engine_.Last("Filtrate")->query.node, 3) << "the node reached the query";
     };
     EXPECT_EQ(Run(dialog), kScriptDone);
     engine_.tree = nullptr;

@@ -185,6 +185,14 @@ public:
                 if (query->positionMask && query->positionMask[f] &&
                     hypotheses[i].forms[f] != marked[f])
                     shown = false;
+            // Without scripted texts a marked form keeps the focused hypothesis's text there.
+            if (marked.empty() && query->positionMask && query->itemIndex < hypotheses.size()) {
+                const FakeHypothesis& focus = hypotheses[query->itemIndex];
+                for (size_t f = 0; f < focus.forms.size(); ++f)
+                    if (query->positionMask[f] &&
+                        (f >= hypotheses[i].forms.size() || hypotheses[i].forms[f] != focus.forms[f]))
+                        shown = false;
+            }
             result->itemMask[i] = shown ? 1 : 0;
             if (shown && (result->bestIndex == 0xFFFF || i == best))
                 result->bestIndex = static_cast<uint16_t>(i);
