@@ -43,6 +43,8 @@ CTeach_ITree* TeachEngineSource::Tree() {
 
 uint32_t TeachEngineSource::EngineDialogFlags() { return engine_->DialogFlags(); }
 
+CVELT_IChar* TeachEngineSource::Chars() { return engine_->Chars(); }
+
 namespace {
 
 INT_PTR Run(CTeach_Dlg& dialog, const TeachDialogCall& call, TeachDialogSource& source) {

@@ -25,6 +25,7 @@ public:
     int CopyUserSlot(uint32_t id, TeachSlotCopy* copy) override;
     CTeach_ITree* Tree() override;
     uint32_t EngineDialogFlags() override;
+    CVELT_IChar* Chars() override;
 
 private:
     CVELT_Teach* engine_;

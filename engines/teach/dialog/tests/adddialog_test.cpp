@@ -3,6 +3,7 @@
 // captions in the interface language and the context help popups.
 #include "engines/teach/dialog/teachadddialog.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -713,6 +714,100 @@ TEST_F(AddDialogTest, TheChosenPartOfSpeechIsBold) {
     };
     EXPECT_EQ(Run(dialog), kScriptDone);
     engine_.tree = nullptr;
+}
+
+TEST_F(AddDialogTest, ExactlyOneWordByTheCharacterClass) {
+    struct Case {
+        const char* text; // UTF-8
+        bool one;
+    };
+    const Case cases[] = {
+        {"куздра", true},  {"куз-дра", true},    {"два слова", false}, {"\"куздра\"", false},
+        {"куз$дра", false}, {"-куздра", false}, {"куздра1", false},   {"", false},
+    };
+    ScriptedAddDialog dialog(engine_);
+    dialog.script = [&](ScriptedAddDialog& d) {
+        HWND box = d.Item(IDC_TEACH_WORD);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text);
+            SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+            SetWindowTextA(box, Cp1251(c.text).c_str());
+            EXPECT_EQ(d.WordBox().EditIsOneWord(), c.one);
+        }
+    };
+    EXPECT_EQ(Run(dialog), kScriptDone);
+}
+
+// Draws the word box's entry into a white bitmap: the columns of red pixels and of other
+// dark ones.
+struct Ink {
+    int redLeft = 10000, redRight = -1, darkLeft = 10000, darkRight = -1;
+    int red = 0;
+};
+Ink DrawEntry(ScriptedAddDialog& d, const std::string& text) {
+    d.AddWordEntry(text.c_str(), 0, 0);
+    int index = -1;
+    for (int i = 0; i < d.WordBox().Entries().Count(); ++i)
+        if (text == d.WordBox().Entries().At(i)->text) index = i;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 300;
+    info.bmiHeader.biHeight = -24;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    DRAWITEMSTRUCT item = {};
+    item.CtlType = ODT_COMBOBOX;
+    item.CtlID = IDC_TEACH_WORD;
+    item.itemID = static_cast<UINT>(index);
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = d.Item(IDC_TEACH_WORD);
+    item.hDC = dc;
+    item.rcItem = {0, 0, 300, 24};
+    d.WordBox().Draw(&item);
+    GdiFlush();
+    Ink ink;
+    const auto* pixels = static_cast<const uint32_t*>(bits);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 300; ++x) {
+            const uint32_t p = pixels[y * 300 + x];
+            const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            if (r > 160 && g < 96 && b < 96) {
+                ++ink.red;
+                ink.redLeft = std::min(ink.redLeft, x);
+                ink.redRight = std::max(ink.redRight, x);
+            } else if (r < 96 && g < 96 && b < 96) {
+                ink.darkLeft = std::min(ink.darkLeft, x);
+                ink.darkRight = std::max(ink.darkRight, x);
+            }
+        }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return ink;
+}
+
+TEST_F(AddDialogTest, TheRecognisedWordOfAnEntryIsDrawnRed) {
+    ScriptedAddDialog dialog(engine_);
+    dialog.script = [&](ScriptedAddDialog& d) {
+        const Ink word = DrawEntry(d, Cp1251("куздра"));
+        EXPECT_GT(word.red, 20);
+        EXPECT_EQ(word.darkRight, -1) << "nothing else is drawn";
+        const Ink none = DrawEntry(d, "12 34");
+        EXPECT_EQ(none.red, 0);
+        EXPECT_GE(none.darkRight, 0);
+        // The digits before the word in the normal colour, the word after them in red.
+        const Ink both = DrawEntry(d, Cp1251("12 куздра"));
+        ASSERT_GT(both.red, 20);
+        ASSERT_GE(both.darkRight, 0);
+        EXPECT_GT(both.redLeft, both.darkRight);
+    };
+    EXPECT_EQ(Run(dialog), kScriptDone);
 }
 
 TEST_F(AddDialogTest, AddWordDialogScreenshots) {

@@ -57,7 +57,11 @@ struct FakeCall {
 class FakeTeach : public CVELT_ITeach, public TeachDialogSource {
 public:
     FakeTeach() : CVELT_ITeach(nullptr) {}
-    ~FakeTeach() = default;
+    ~FakeTeach() {
+        if (chars_) chars_->Release();
+    }
+    FakeTeach(const FakeTeach&) = delete;
+    FakeTeach& operator=(const FakeTeach&) = delete;
     // The test owns it: the last reference going changes nothing.
     void Destroy(int) override {}
 
@@ -271,6 +275,11 @@ public:
     }
     uint32_t EngineDialogFlags() override { return engineFlags; }
     uint32_t engineFlags = 0;
+    // The Russian character class, as the engine of a Russian dictionary has it.
+    CVELT_IChar* Chars() override {
+        if (!chars_) (void)CreateChar(nullptr, &chars_, 0x0419);
+        return chars_;
+    }
 
     // ---- reading the record ----
     int Count(const std::string& name, uint32_t code = 0xFFFFFFFF) const {
@@ -286,6 +295,7 @@ public:
     }
 
 private:
+    CVELT_IChar* chars_ = nullptr;
     void Record(const char* name, uint32_t code, const tagTeachWordQuery* query) {
         // The script is the test's: only the dialog's own allocations may fail.
         faultseam::Paused hold(faultseam::Seam::Allocation);
