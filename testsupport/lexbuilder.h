@@ -56,6 +56,9 @@ public:
         return static_cast<Self&>(*this);
     }
     std::vector<LexGroup>& Groups() { return groups_; }
+    // Prefix tables after the groups, in their order: a group with VELT_GF_PREFIX_TABLE takes
+    // the next one.
+    std::vector<LexGroup> prefixTables;
     // An ending of the ending tree besides those of the groups.
     Self& AddEnding(const std::string& ending) {
         endings_.push_back(ending);
@@ -136,6 +139,8 @@ template <class Self> MorfWriter LexBuilder<Self>::Paradigms() const {
     morf.SetLangId(langId_);
     for (const LexGroup& group : groups_)
         morf.AddGroup(group.firstClass, group.classCount, group.flags, group.entry);
+    for (const LexGroup& table : prefixTables)
+        morf.AddPrefixTable(table.firstClass, table.classCount, table.flags, table.entry);
     return morf;
 }
 

@@ -122,7 +122,13 @@ void CTeachPosTree::Show(bool on) {
 
 void CTeachPosTree::Expand(bool on) {
     HTREEITEM root = tree_.GetRoot();
-    if (root) tree_.Expand(root, on ? TVE_EXPAND : TVE_COLLAPSE | TVE_COLLAPSERESET);
+    if (!root) return;
+    // Collapsing with reset removes the children: the first visible item must not be one of
+    // them (Wine's tree view goes on using it and crashes).
+    if (!on)
+        SendMessageW(tree_.GetHwnd(), TVM_SELECTITEM, TVGN_FIRSTVISIBLE,
+                     reinterpret_cast<LPARAM>(root));
+    tree_.Expand(root, on ? TVE_EXPAND : TVE_COLLAPSE | TVE_COLLAPSERESET);
 }
 
 void CTeachPosTree::SelectNode(uint16_t node) {
@@ -312,13 +318,20 @@ bool CTeach_AddDlg::InitAdd() {
     }
     SendMessageW(words_.Window(), CB_SETCURSEL, 0, 0);
     const int analysed = AnalyseWord();
+    const uint32_t automatic = flags & teachflag::AutomaticMask;
+    const bool unattended = automatic && words_.EditIsOneWord();
     if (!analysed) {
-        // The first word without any hypothesis fails the dialog.
+        // An automatic mode has nothing to do for a word that nothing fits, not even a fixed
+        // word form (0); interactively the first such word fails the dialog. An engine failure
+        // fails it either way.
+        if (unattended && nothingFits_) {
+            error_ = 0;
+            return false;
+        }
         SetError(kTeachEndFailed);
         return false;
     }
-    const uint32_t automatic = flags & teachflag::AutomaticMask;
-    if (automatic && words_.EditIsOneWord()) {
+    if (unattended) {
         uint32_t target = 0;
         switch (flags & teachflag::PreselectMask) {
         case 0: target = dictionaries_.CurrentId(); break;
@@ -428,6 +441,7 @@ int CTeach_AddDlg::AnalyseWord() {
 }
 
 int CTeach_AddDlg::OnExpert() {
+    nothingFits_ = false;
     int state = expert_.GetState();
     for (;;) {
         state = expert_.GetState();
@@ -463,6 +477,7 @@ int CTeach_AddDlg::OnExpert() {
     case_.Fill(query_.caseMode, filter_.caseKindMask);
     if (!FillHypotheses()) return 0;
     if (query_.itemIndex != 0xFFFF) return 1;
+    nothingFits_ = true;
     SetError(kTeachEndFailed);
     return 0;
 }

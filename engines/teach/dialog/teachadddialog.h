@@ -95,4 +95,6 @@ private:
     CTeachCaseCombo case_;
     uint32_t batchLimit_ = 0;
     bool hasDollar_ = false;
+    // The last OnExpert reached state 3: no hypothesis, not even a fixed word form, passes.
+    bool nothingFits_ = false;
 };

@@ -14,6 +14,7 @@ namespace {
 
 TeachViewerFunc g_viewer = nullptr;
 
+constexpr size_t kWordTextSize = 64; // a word box text with its terminator
 constexpr uint32_t kInfoWordForm = 1024;
 constexpr uint32_t kInfoFormList = 1025;
 constexpr uint32_t kInfoLongDescription = 1026;
@@ -103,10 +104,13 @@ template class TeachArray<TeachDictionaryEntry>;
 
 CTeachWordCombo::~CTeachWordCombo() {
     if (bold_) DeleteObject(bold_);
+    if (chars_) chars_->Release();
 }
 
-int CTeachWordCombo::Init(CTeach_Dlg*, HWND box, HFONT font, uint16_t langId, bool) {
+int CTeachWordCombo::Init(CTeach_Dlg* dialog, HWND box, HFONT font, uint16_t langId, bool) {
     if (!box) return 0;
+    if (!chars_ && dialog && dialog->Source() && (chars_ = dialog->Source()->Chars()))
+        chars_->AddRef();
     box_.SetHwnd(box);
     box_.SetLangId(langId);
     langId_ = langId;
@@ -142,13 +146,34 @@ int CTeachWordCombo::Current(TeachWordEntry* out) {
     return 1;
 }
 
-bool CTeachWordCombo::EditIsOneWord() {
-    char text[64] = {};
-    box_.GetText(text, sizeof text, langId_);
-    if (!text[0]) return false;
-    for (const char* p = text; *p; ++p)
-        if (*p == ' ' || *p == '\t' || *p == ',' || *p == '.') return false;
+bool CTeachWordCombo::FindWord(const char* text, size_t* start, size_t* length) const {
+    *start = *length = 0;
+    if (!chars_ || !text) return false;
+    // The class reads the internal code, one byte for each of the text's.
+    char internal[kWordTextSize] = {};
+    CopyText(internal, sizeof internal, text);
+    chars_->ToInternalText(internal, internal);
+    const size_t n = std::strlen(internal);
+    auto classOf = [&](size_t i) { return chars_->GetCharClass(static_cast<uint8_t>(internal[i])); };
+    auto letter = [&](size_t i) { return (classOf(i) & VELT_CC_LETTER) != 0; };
+    size_t i = 0;
+    while (i < n && !letter(i)) ++i;
+    if (i == n) return false;
+    size_t end = i;
+    // Letters, and a hyphen between two of them.
+    while (end < n &&
+           (letter(end) || (end + 1 < n && letter(end + 1) && (classOf(end) & VELT_CC_HYPHEN))))
+        ++end;
+    *start = i;
+    *length = end - i;
     return true;
+}
+
+bool CTeachWordCombo::EditIsOneWord() {
+    char text[kWordTextSize] = {};
+    box_.GetText(text, sizeof text, langId_);
+    size_t start = 0, length = 0;
+    return FindWord(text, &start, &length) && start == 0 && length == std::strlen(text);
 }
 
 void CTeachWordCombo::DropDown() {
@@ -156,11 +181,42 @@ void CTeachWordCombo::DropDown() {
     SetCurrentCursor(LoadSystemCursor(static_cast<UINT>(reinterpret_cast<UINT_PTR>(IDC_ARROW))));
 }
 
+// The recognised word in red and bold, the rest of the text in the normal colour and font.
+int CTeachWordCombo::DrawText(void* context, const DRAWITEMSTRUCT* item, const char* text,
+                              const RECT* rect) {
+    auto* self = static_cast<CTeachWordCombo*>(context);
+    const size_t total = std::strlen(text);
+    size_t start = 0, length = 0;
+    if (!self->FindWord(text, &start, &length)) start = total;
+    const size_t parts[3][2] = {{0, start}, {start, length}, {start + length, total - start - length}};
+    RECT place = *rect;
+    const COLORREF normal = GetTextColor(item->hDC);
+    for (int part = 0; part < 3; ++part) {
+        const size_t from = parts[part][0], count = parts[part][1];
+        if (!count) continue;
+        const bool word = part == 1;
+        HFONT font = word && self->bold_ ? self->bold_ : self->font_;
+        HGDIOBJ previous = font ? SelectObject(item->hDC, font) : nullptr;
+        SetTextColor(item->hDC, word ? RGB(255, 0, 0) : normal);
+        SIZE size = {};
+        GetTextExtentForLang(item->hDC, text + from, static_cast<int>(count), &size, self->langId_);
+        DrawTextForLang(item->hDC, &place, text + from, static_cast<int>(count),
+                        DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, self->langId_);
+        place.left += size.cx;
+        if (previous) SelectObject(item->hDC, previous);
+    }
+    SetTextColor(item->hDC, normal);
+    return 1;
+}
+
 int CTeachWordCombo::Draw(const DRAWITEMSTRUCT* item) {
     const TeachWordEntry* entry = entries_.At(static_cast<int>(item->itemID));
     OwnerDrawOptions options = {};
-    options.flags = ownerdraw::HasContext | ownerdraw::ExplicitText | ownerdraw::TextLangId;
+    options.flags = ownerdraw::HasContext | ownerdraw::TextCallback | ownerdraw::TextLangId |
+                    ownerdraw::ExplicitText;
+    options.context = this;
     options.text = entry ? entry->text : "";
+    options.textCallback = &CTeachWordCombo::DrawText;
     options.langId = langId_;
     options.font = font_;
     return DrawOwnerDrawItem(item, &options);

@@ -16,6 +16,7 @@
 #include "engines/speller/workbuffer.h"
 #include "engines/teach/teachengine.h"
 #include "engines/teach/teachtree.h"
+#include "morph/charclass.h"
 #include "morph/template.h"
 
 // What a dialog needs of the engine beyond its interface: the languages, the paradigm
@@ -41,6 +42,8 @@ public:
     virtual CTeach_ITree* Tree() = 0;
     // The engine's dialog flag word (SetDialogFlags): non-zero puts the add dialog in batch mode.
     virtual uint32_t EngineDialogFlags() = 0;
+    // The character class of the dictionary language (the source's reference; may be none).
+    virtual CVELT_IChar* Chars() = 0;
 };
 
 // The dictionary viewer the "Show" button opens; its host sets it (none: "Show" fails).
@@ -141,8 +144,12 @@ public:
     // The selected entry; with none selected the edit text (at most 63 bytes) as a new top
     // entry. 0 without one, -1 out of memory.
     int Current(TeachWordEntry* out);
-    // The edit text is exactly one word.
+    // The edit text is exactly one word: the first word the character class finds in it
+    // starts at its first character and runs to its end.
     bool EditIsOneWord();
+    // The first word of the text by the character class: its start and length; false when the
+    // text has none (or there is no class).
+    bool FindWord(const char* text, size_t* start, size_t* length) const;
     void DropDown();
     HWND Window() const { return box_.GetHwnd(); }
     const TeachArray<TeachWordEntry>& Entries() const { return entries_; }
@@ -150,8 +157,11 @@ public:
     int Measure(MEASUREITEMSTRUCT* item);
 
 private:
+    static int DrawText(void* context, const DRAWITEMSTRUCT* item, const char* text,
+                        const RECT* rect);
     WM_ComboBox box_;
     TeachArray<TeachWordEntry> entries_;
+    CVELT_IChar* chars_ = nullptr;
     HFONT font_ = nullptr;
     HFONT bold_ = nullptr;
     uint16_t langId_ = 0;

@@ -5,49 +5,47 @@
 #include "engines/teach/teachobject.h"
 #include "morph/langobject.h"
 
+TeachEngineSource::TeachEngineSource(CVELT_Teach* engine) : engine_(engine) {
+    void* found = nullptr;
+    if (engine->QueryInterface(VELT_CID_NEW_TEMPLATE, &found) == VELT_OK && found)
+        template_ = static_cast<CVELT_ITemplate*>(static_cast<CVELT_IUnknown*>(found));
+}
+
+TeachEngineSource::~TeachEngineSource() {
+    if (template_) template_->Release();
+}
+
+CVELT_ITeach* TeachEngineSource::Engine() { return engine_; }
+uint16_t TeachEngineSource::DictionaryLanguage() { return engine_->DictionaryLanguage(); }
+uint16_t TeachEngineSource::InterfaceLanguage() { return engine_->InterfaceLanguage(); }
+uint16_t TeachEngineSource::TermLanguage() { return engine_->TermLanguage(); }
+
+CSYS_IFont* TeachEngineSource::FontObject(FontKind kind) {
+    // On Windows the settings' font objects are CSYS_Font.
+    const TeachSettings& settings = engine_->Settings();
+    CVELT_IUnknown* font = kind == kWordFont        ? settings.wordFont
+                           : kind == kInterfaceFont ? settings.uiFont
+                                                    : settings.termFont;
+    return static_cast<CSYS_IFont*>(font);
+}
+
+const char* TeachEngineSource::HelpFile() { return engine_->Settings().helpPath; }
+
+int TeachEngineSource::CopyUserSlot(uint32_t id, TeachSlotCopy* copy) {
+    return engine_->UserSlots().CopySlot(id, copy);
+}
+
+CTeach_ITree* TeachEngineSource::Tree() {
+    CTeach_ITree* tree = nullptr;
+    if (!engine_->Rules() || engine_->Rules()->GetTree(&tree) != VELT_OK) return nullptr;
+    return tree;
+}
+
+uint32_t TeachEngineSource::EngineDialogFlags() { return engine_->DialogFlags(); }
+
+CVELT_IChar* TeachEngineSource::Chars() { return engine_->Chars(); }
+
 namespace {
-
-// The engine as the dialogs see it. On Windows the settings' font objects are CSYS_Font.
-class EngineSource : public TeachDialogSource {
-public:
-    explicit EngineSource(CVELT_Teach* engine) : engine_(engine) {
-        void* found = nullptr;
-        if (engine->QueryInterface(VELT_CID_NEW_TEMPLATE, &found) == VELT_OK && found)
-            template_ = static_cast<CVELT_ITemplate*>(static_cast<CVELT_IUnknown*>(found));
-    }
-    ~EngineSource() override {
-        if (template_) template_->Release();
-    }
-    EngineSource(const EngineSource&) = delete;
-    EngineSource& operator=(const EngineSource&) = delete;
-
-    CVELT_ITeach* Engine() override { return engine_; }
-    CVELT_ITemplate* Paradigms() override { return template_; }
-    uint16_t DictionaryLanguage() override { return engine_->DictionaryLanguage(); }
-    uint16_t InterfaceLanguage() override { return engine_->InterfaceLanguage(); }
-    uint16_t TermLanguage() override { return engine_->TermLanguage(); }
-    CSYS_IFont* FontObject(FontKind kind) override {
-        const TeachSettings& settings = engine_->Settings();
-        CVELT_IUnknown* font = kind == kWordFont        ? settings.wordFont
-                               : kind == kInterfaceFont ? settings.uiFont
-                                                        : settings.termFont;
-        return static_cast<CSYS_IFont*>(font);
-    }
-    const char* HelpFile() override { return engine_->Settings().helpPath; }
-    int CopyUserSlot(uint32_t id, TeachSlotCopy* copy) override {
-        return engine_->UserSlots().CopySlot(id, copy);
-    }
-    CTeach_ITree* Tree() override {
-        CTeach_ITree* tree = nullptr;
-        if (!engine_->Rules() || engine_->Rules()->GetTree(&tree) != VELT_OK) return nullptr;
-        return tree;
-    }
-    uint32_t EngineDialogFlags() override { return engine_->DialogFlags(); }
-
-private:
-    CVELT_Teach* engine_;
-    CVELT_ITemplate* template_ = nullptr;
-};
 
 INT_PTR Run(CTeach_Dlg& dialog, const TeachDialogCall& call, TeachDialogSource& source) {
     if (CSYS_IFont* font = source.FontObject(TeachDialogSource::kInterfaceFont))
@@ -67,7 +65,7 @@ namespace {
 tagVELTErrorCode RunGuarded(const TeachDialogCall& call) {
     // The module's runner is only ever installed over the module's own engine.
     auto* engine = static_cast<CVELT_Teach*>(call.engine);
-    EngineSource source(engine);
+    TeachEngineSource source(engine);
     HWND owner = reinterpret_cast<HWND>(static_cast<uintptr_t>(call.window));
     INT_PTR code = -1;
     switch (call.operation) {

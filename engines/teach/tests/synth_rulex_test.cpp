@@ -253,6 +253,26 @@ TEST_F(SynthOverRuLex, BadInputLeavesTheUserDictionaryAndItsBackupAlone) {
         EXPECT_EQ(engine_->AddUdr(7, &query), kTeachFailed);
         EXPECT_EQ(Bytes(damaged), d.bytes);
     }
+    // Any single flipped bit: refused, or read as the morphological dictionary it is (the
+    // header's bytes and the blocks have no check in the format, only the key table has),
+    // never taken for a word list, which the engine would write over in another format.
+    for (size_t at = 0; at < file.size(); at += 7) {
+        SCOPED_TRACE(at);
+        std::string bytes = file;
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x10);
+        const std::string damaged = dir_.file("bit.voc");
+        std::ofstream(damaged, std::ios::binary | std::ios::trunc) << bytes;
+        uint32_t id = 0;
+        if (engine_->OpenUdr(damaged.c_str(), &id, 0) != 0) {
+            EXPECT_EQ(id, 0u);
+            continue;
+        }
+        const tagTeachDicSlot* slot = object()->UserSlots().UsedSlot(id);
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot->flags & kTeachSlotPlainText, 0u);
+        ASSERT_EQ(engine_->CloseUdr(id), 0);
+    }
 }
+
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -103,10 +104,13 @@ protected:
         builder.clsAlt = Alternatives(builder.Groups(), all);
         builder.trigrams = velt::test::GramSection::Empty(
             velt::test::kRusLangId, RusText("абвгдежзийклмнопрстуфхцчшщъыьэюя-"));
+        if (adjust_) adjust_(builder);
         const std::string path = dir_.file("fixture.lex");
         ASSERT_EQ(builder.Save(path), VELT_OK);
         ASSERT_NO_FATAL_FAILURE(StartEngine(path, 0x0419, &engine_, &mainId_));
     }
+    // Changes the next Open's dictionary before it is written.
+    std::function<void(velt::test::RusLexBuilder&)> adjust_;
 
     std::string External(const std::string& utf8) const {
         char out[256] = {};
@@ -269,6 +273,107 @@ TEST_F(SynthFixture, EachCandidateOnceAndTheAnalogBesideItsSynthesisedTwin) {
             EXPECT_FALSE(all[i].level == all[j].level &&
                          std::memcmp(&all[i].article, &all[j].article, sizeof all[i].article) == 0)
                 << all[i].normal;
+}
+
+// Group 0 with a prefix table of two rows: row 0 keeps a prefix of the table's list ("на",
+// "по") or a head offset in front of the alternation "с" of form 0 (a placeholder row), row 1
+// has the alternation "с" at the word's start only.
+TEST_F(SynthFixture, PrefixVariantsFollowTheTableAndTheHeadAndTailMasks) {
+    adjust_ = [](velt::test::RusLexBuilder& builder) {
+        velt::test::LexGroup& nouns = builder.Groups()[0];
+        nouns.flags |= VELT_GF_PREFIX_TABLE;
+        const size_t forms = nouns.entry.endings[0].size();
+        velt::test::LexGroup table;
+        table.classCount = 2;
+        table.entry = velt::test::MorfEntryDesc();
+        std::vector<std::string> prefixes(forms, "");
+        prefixes[0] = RusText("на");
+        prefixes[1] = RusText("по");
+        table.entry.endings = {prefixes, prefixes};
+        table.entry.alternations = {"-", RusText("*с"), RusText("с")};
+        std::vector<uint8_t> placeholder(forms, 0), plain(forms, 0);
+        placeholder[0] = 1;
+        plain[0] = 2;
+        table.entry.alternationRows = {placeholder, plain};
+        builder.prefixTables = {table};
+    };
+    Open({{"лес", {1, 0, 0}}}, {{1, 10, "с"}});
+    struct Case {
+        const char* word;
+        uint32_t heads;
+        uint32_t tails;
+        // "row:end:prefix" of each record before the closing empty one.
+        std::vector<std::string> records;
+    };
+    const Case cases[] = {
+        {"наспор", 0, ~0u, {"0:3:на"}},           // the listed prefix
+        {"наспор", 0, ~(1u << 2), {}},            // its offset not among the tails
+        {"поспор", 0, ~0u, {"0:3:по"}},
+        {"спор", 1, ~0u, {"0:1:", "1:1:"}},       // head offset 0 and the plain row
+        {"спор", 0, ~0u, {"1:1:"}},               // only the plain row, which needs no offset
+        {"заспор", 1u << 2, ~0u, {"0:3:за"}},     // a head offset beyond the list
+        {"стол", 0, 0, {"1:1:"}},                 // tails mask only the placeholder row
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.word) + " " + std::to_string(c.heads));
+        uint16_t count = 0;
+        ASSERT_EQ(Explain(External(c.word), &count), 0);
+        auto* set = dynamic_cast<CSynthSet*>(object()->WordSet());
+        ASSERT_NE(set, nullptr);
+        std::vector<tagSynthPrefix> records;
+        ASSERT_EQ(set->CollectPrefixRecords(0, c.heads, c.tails, &records), VELT_OK);
+        ASSERT_FALSE(records.empty());
+        EXPECT_EQ(records.back().end, 0) << "closed by the variant without a prefix";
+        std::vector<std::string> got;
+        for (size_t i = 0; i + 1 < records.size(); ++i)
+            got.push_back(std::to_string(records[i].row) + ":" + std::to_string(records[i].end) +
+                          ":" + velt::test::RusUtf8(std::string(records[i].text, records[i].length)));
+        EXPECT_EQ(got, c.records);
+    }
+    // A group without the flag has only the closing record.
+    std::vector<tagSynthPrefix> none;
+    auto* set = dynamic_cast<CSynthSet*>(object()->WordSet());
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->CollectPrefixRecords(1, ~0u, ~0u, &none), VELT_OK);
+    EXPECT_EQ(none.size(), 1u);
+}
+
+// A word of mixed case: only groups that allow mixed case (flag 1) take it, and a lower-case
+// dictionary word is no analog of it (its case pattern differs), so its noun readings are
+// synthesised ones.
+TEST_F(SynthFixture, AMixedCaseWordTakesOnlyMixedCaseGroupsAndNoLowerCaseAnalog) {
+    struct Case {
+        const char* word;
+        bool mixedNouns; // group 0 has flag 1
+        bool analog;     // тост of class 1 from the dictionary word мост
+        bool nouns;      // any reading of group 0 (classes 0-5)
+    };
+    const Case cases[] = {
+        {"тоста", true, true, true},
+        {"тоСта", true, false, true},
+        {"тостА", true, false, true},
+        {"тоста", false, true, true},
+        {"тоСта", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.word) + (c.mixedNouns ? " flag 1" : ""));
+        TearDown();
+        engine_ = nullptr;
+        adjust_ = [&](velt::test::RusLexBuilder& builder) {
+            if (c.mixedNouns) builder.Groups()[0].flags |= VELT_GF_CASE_RULE;
+        };
+        Open({{"мост", {1, 0, 0}}}, {{1, 10, "с"}});
+        bool analog = false, nouns = false;
+        for (const Candidate& candidate : Candidates(c.word)) {
+            const int16_t cls = candidate.article.classes[0];
+            if (candidate.article.groupIndex == -2 || cls < 0 || cls > 5) continue;
+            nouns = true;
+            analog = analog || (candidate.normal == "тост" && cls == 1 &&
+                                candidate.level == kTeachLevelDictionary);
+        }
+        EXPECT_EQ(analog, c.analog);
+        EXPECT_EQ(nouns, c.nouns);
+    }
 }
 
 TEST_F(SynthFixture, LatinLettersInARussianWordGiveOnlyTheFixedForm) {

@@ -3,10 +3,13 @@
 // captions in the interface language and the context help popups.
 #include "engines/teach/dialog/teachadddialog.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "base/faultseam.h"
+#include "base/ui/formcontrol.h"
+#include "base/ui/resources.h"
 #include "base/ui/tests/screenshot.h"
 #include "base/ui/tests/uitest.h"
 #include "engines/teach/dialog/teachids.h"
@@ -123,6 +126,7 @@ TEST_F(AddDialogTest, AutomaticModeAddsAnUnambiguousWordWithoutShowing) {
     const Case cases[] = {
         {"one hypothesis: added, never shown", 1, kTeachEndDone, 1},
         {"two: shown", 2, kScriptDone, 0},
+        {"none, not even a fixed word form: nothing to do", 0, kTeachEndDone, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -445,6 +449,365 @@ TEST_F(AddDialogTest, PartsOfSpeechTreeHidesSubtreesAndRestoresNodesInPlace) {
     };
     EXPECT_EQ(Run(dialog), kScriptDone);
     engine_.tree = nullptr;
+}
+
+TEST_F(AddDialogTest, LeavingExpertModeWithADeepNodeScrolledIntoViewKeepsTheTree) {
+    FakeTree tree;
+    tree.nodes.push_back({0, "all"});
+    for (int i = 1; i < 30; ++i)
+        tree.nodes.push_back({static_cast<uint16_t>(1 + (i - 1) % 3), "node" + std::to_string(i)});
+    engine_.tree = &tree;
+    ScriptedAddDialog dialog(engine_);
+    dialog.script = [&](ScriptedAddDialog& d) {
+        ASSERT_EQ(d.Expert().GetState(), 0);
+        SendMessageW(d.Item(IDC_TEACH_EXPERT), BM_CLICK, 0, 0);
+        ASSERT_EQ(d.Expert().GetState(), 1);
+        d.PosTree().SelectNode(29); // scrolls the root out of view
+        EXPECT_EQ(d.PosTree().SelectedNode(), 29);
+        // Expert off collapses the root with its children removed, then on again.
+        SendMessageW(d.Item(IDC_TEACH_EXPERT), BM_CLICK, 0, 0);
+        ASSERT_EQ(d.Expert().GetState(), 0);
+        EXPECT_FALSE(IsWindowVisible(d.Item(IDC_TEACH_POS_TREE)));
+        SendMessageW(d.Item(IDC_TEACH_EXPERT), BM_CLICK, 0, 0);
+        ASSERT_EQ(d.Expert().GetState(), 1);
+        WM_Tree& view = d.PosTree().Tree();
+        EXPECT_EQ(TreeItems(view, view.GetRoot()).substr(0, 17), "all(0) node1(1) n");
+        EXPECT_NE(view.FindItemByData(29, TVI_ROOT), nullptr) << "the nodes are back";
+    };
+    EXPECT_EQ(Run(dialog), kScriptDone);
+    engine_.tree = nullptr;
+}
+
+std::wstring HintText(ScriptedAddDialog& d) {
+    wchar_t text[256] = {};
+    GetWindowTextW(d.Item(IDC_TEACH_EXPERT_HINT), text, 256);
+    return text;
+}
+
+// The control's own visibility (the dialog may not be shown yet).
+bool Shown(HWND control) {
+    return (GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+std::wstring StringOf(UINT id, uint16_t language) {
+    wchar_t text[256] = {};
+    LoadStringForLanguageW(id, text, 256, language, GetModuleHandleW(nullptr));
+    return text;
+}
+
+// The word-form control as the dialog uses it: the choice list handed over, the user's choice
+// and whether a form is marked.
+std::vector<std::pair<std::string, int>> g_choices;
+int g_chosen = -1;
+int g_hasMarked = -1; // -1: the control's own answer
+WNDPROC g_formProc = nullptr;
+LRESULT CALLBACK RecordChoices(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == FCM_OPENCHOICES) {
+        g_choices.clear();
+        for (const auto* choice = reinterpret_cast<const FormChoice*>(lParam); choice->text;
+             ++choice)
+            g_choices.emplace_back(choice->text, choice->value);
+        return 1;
+    }
+    if (message == FCM_GETCHOICE) return g_chosen;
+    if (message == FCM_HASMARKED && g_hasMarked >= 0) return g_hasMarked;
+    return CallWindowProcW(g_formProc, window, message, wParam, lParam);
+}
+
+TEST_F(AddDialogTest, ExpertGroupReadsItsStateBackFromTheControls) {
+    struct Case {
+        int state;
+        bool checked;
+        bool enabled;
+        bool iconShown;
+        UINT hint; // 0: none shown
+    };
+    const Case cases[] = {
+        {0, false, true, true, IDS_TEACH_HINT_EXPERT},
+        {1, true, true, false, 0},
+        {2, false, false, true, IDS_TEACH_HINT_PLAIN_TEXT},
+        {3, false, false, true, IDS_TEACH_HINT_TYPE_WORD},
+    };
+    engine_.langs[1] = 0x0409;
+    ScriptedAddDialog dialog(engine_);
+    dialog.script = [&](ScriptedAddDialog& d) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.state);
+            d.Expert().SetState(c.state);
+            EXPECT_EQ(SendMessageW(d.Item(IDC_TEACH_EXPERT), BM_GETCHECK, 0, 0) == BST_CHECKED,
+                      c.checked);
+            EXPECT_EQ(IsWindowEnabled(d.Item(IDC_TEACH_EXPERT)) != FALSE, c.enabled);
+            EXPECT_EQ(Shown(d.Item(IDC_TEACH_EXPERT_ICON)), c.iconShown);
+            EXPECT_EQ(Shown(d.Item(IDC_TEACH_EXPERT_HINT)), c.hint != 0);
+            if (c.hint) {
+                EXPECT_EQ(HintText(d), StringOf(c.hint, 0x0409));
+            }
+            // Nothing stores the state: it is read from the box, its enabling and the icon.
+            EXPECT_EQ(d.Expert().GetState(), c.state);
+        }
+    };
+    EXPECT_EQ(Run(dialog), kScriptDone);
+}
+
+TEST_F(AddDialogTest, DictionaryChangeMovesTheExpertStateOrDisablesAdd) {
+    // Paradigms at the normal level and a fixed word form, so that every state has a passing
+    // hypothesis and keeps the state it is given.
+    FakeHypothesis fixed = Hypothesis("куздра", "", 0x2, {"куздра"});
+    fixed.group = -2;
+    engine_.hypotheses.push_back(fixed);
+    struct Case {
+        const char* name;
+        int state;
+        uint32_t mask; // of the selected hypothesis; the selected dictionary is bit 0
+        bool marked;
+        uint16_t count;
+        bool enabled; // the Add button, when the state ends at 3 or stays
+        int after;
+    };
+    const Case cases[] = {
+        {"the dictionary takes it", 0, 0x1, false, 3, true, 0},
+        {"normal to plain text", 0, 0x4, false, 3, true, 2},
+        {"no dictionary at all: plain text", 0, 0, false, 3, true, 2},
+        {"plain text back to normal", 2, 0x4, false, 3, true, 0},
+        {"normal needs two hypotheses", 2, 0x4, false, 1, false, 2},
+        {"no dictionary: not normal again", 2, 0, false, 3, false, 2},
+        {"expert with a marked form: nothing", 1, 0x4, true, 3, false, 1},
+        {"expert unmarked: plain text", 1, 0x4, false, 3, true, 2},
+        {"nothing stays nothing", 3, 0x4, false, 3, false, 3},
+    };
+    ScriptedAddDialog dialog(engine_);
+    dialog.script = [&](ScriptedAddDialog& d) {
+        HWND forms = d.Item(IDC_TEACH_FORMS);
+        g_formProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(forms, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordChoices)));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            d.Expert().SetState(c.state);
+            d.SetHypothesisCount(c.count);
+            EnableWindow(d.Item(IDOK), TRUE);
+            g_hasMarked = c.marked ? 1 : 0;
+            ASSERT_GE(d.Hypotheses().Selected(), 0);
+            d.Hypotheses().At(d.Hypotheses().Selected())->dictionaryMask = c.mask;
+            EXPECT_EQ(d.OnDictionaryChange(), 1);
+            EXPECT_EQ(d.Expert().GetState(), c.after);
+            if (!c.enabled || c.after == c.state) {
+                EXPECT_EQ(IsWindowEnabled(d.Item(IDOK)) != FALSE, c.enabled);
+            }
+        }
+        g_hasMarked = -1;
+        SetWindowLongPtrW(forms, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_formProc));
+    };
+    EXPECT_EQ(Run(dialog), kScriptDone);
+
+    // An empty dictionary box: a hypothesis without a dictionary leaves nothing to do.
+    request_.userCount = 0;
+    request_.userIds = nullptr;
+    ScriptedAddDialog alone(engine_);
+    alone.script = [&](ScriptedAddDialog& d) {
+        d.Expert().SetState(0);
+        d.Hypotheses().At(d.Hypotheses().Selected())->dictionaryMask = 0;
+        EXPECT_EQ(d.OnDictionaryChange(), 1);
+        EXPECT_EQ(d.Expert().GetState(), 0);
+        EXPECT_FALSE(IsWindowEnabled(d.Item(IDOK)));
+    };
+    EXPECT_EQ(Run(alone), kScriptDone);
+}
+
+TEST_F(AddDialogTest, AChosenVariantSelectsTheHypothesisGivingTheFormThatText) {
+    engine_.hypotheses.push_back(Hypothesis("куздра", "сущ. с.", 0x1, {"куздра", "куздро", "куздру"}));
+    for (FakeHypothesis& h : engine_.hypotheses) h.level = 0; // expert mode
+    ScriptedAddDialog dialog(engine_);
+    dialog.script = [&](ScriptedAddDialog& d) {
+        ASSERT_EQ(d.Expert().GetState(), 1);
+        ASSERT_EQ(d.Hypotheses().Count(), 3);
+        ASSERT_EQ(d.Hypotheses().At(d.Hypotheses().Selected())->index, 0);
+        // The selected hypothesis is hidden under the variants' query: it still comes first,
+        // and the list keeps its end entry.
+        HWND forms = d.Item(IDC_TEACH_FORMS);
+        g_formProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(forms, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordChoices)));
+        engine_.hidden = {1, 0, 0};
+        d.Command(IDC_TEACH_FORMS, 0x201);
+        engine_.hidden.clear();
+        const std::vector<std::pair<std::string, int>> expected = {
+            {Cp1251("куздры"), 0}, {Cp1251("куздра"), 1}, {Cp1251("куздро"), 2}};
+        EXPECT_EQ(g_choices, expected);
+        // The third text chosen in the list.
+        g_chosen = 2;
+        d.Command(IDC_TEACH_FORMS, 0x301);
+        SetWindowLongPtrW(forms, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_formProc));
+        ASSERT_EQ(d.Hypotheses().Count(), 1) << "only that hypothesis has the text";
+        EXPECT_EQ(d.Hypotheses().At(d.Hypotheses().Selected())->index, 2);
+        ASSERT_NE(engine_.Last("Filtrate"), nullptr);
+        EXPECT_EQ(engine_.Last("Filtrate")->query.itemIndex, 2);
+    };
+    EXPECT_EQ(Run(dialog), kScriptDone);
+}
+
+TEST_F(AddDialogTest, ATypedWordThatNothingFitsShowsTheTypeWordHintAndBeeps) {
+    engine_.langs[1] = 0x0409;
+    ScriptedAddDialog dialog(engine_);
+    dialog.script = [&](ScriptedAddDialog& d) {
+        ASSERT_EQ(d.Expert().GetState(), 0);
+        engine_.hypotheses.clear(); // not even a fixed word form for the next word
+        HWND box = d.Item(IDC_TEACH_WORD);
+        SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        SetWindowTextW(box, L"qqq");
+        g_beeps = 0;
+        d.Command(IDC_TEACH_WORD, CBN_KILLFOCUS);
+        EXPECT_EQ(d.Expert().GetState(), 3);
+        EXPECT_EQ(HintText(d), StringOf(IDS_TEACH_HINT_TYPE_WORD, 0x0409));
+        EXPECT_FALSE(IsWindowEnabled(d.Item(IDC_TEACH_EXPERT)));
+        EXPECT_EQ(g_beeps, 1);
+    };
+    EXPECT_EQ(Run(dialog), kScriptDone) << "the dialog stays open";
+}
+
+TEST_F(AddDialogTest, EnterInTheWordBoxAnalysesTheTypedWordElsewhereItAdds) {
+    ScriptedAddDialog dialog(engine_);
+    bool stillOpen = false;
+    dialog.script = [&](ScriptedAddDialog& d) {
+        HWND box = d.Item(IDC_TEACH_WORD);
+        SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        SetWindowTextW(box, L"typed");
+        HWND edit = GetWindow(box, GW_CHILD);
+        SetFocus(edit ? edit : box);
+        ASSERT_TRUE(GetFocus() == box || GetParent(GetFocus()) == box);
+        const int explained = engine_.Count("ExplainWord");
+        SendMessageW(d.GetHwnd(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(d.Item(IDOK)));
+        EXPECT_EQ(engine_.Count("ExplainWord"), explained + 1);
+        EXPECT_EQ(engine_.Last("ExplainWord")->requestText, "typed");
+        EXPECT_EQ(engine_.Count("AddUdr"), 0);
+        stillOpen = IsWindow(d.GetHwnd()) != FALSE;
+        // From the hypothesis list Enter adds, and the dialog ends.
+        SetFocus(d.Item(IDC_TEACH_HYPOTHESES));
+        SendMessageW(d.GetHwnd(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(d.Item(IDOK)));
+        EXPECT_EQ(engine_.Count("AddUdr"), 1);
+    };
+    EXPECT_EQ(Run(dialog), kTeachEndDone);
+    EXPECT_TRUE(stillOpen);
+}
+
+TEST_F(AddDialogTest, TheChosenPartOfSpeechIsBold) {
+    FakeTree tree;
+    tree.nodes = {{0, "all"}, {1, "noun"}, {2, "animate"}, {1, "verb"}};
+    engine_.tree = &tree;
+    for (FakeHypothesis& h : engine_.hypotheses) h.level = 0; // expert mode
+    ScriptedAddDialog dialog(engine_);
+    dialog.script = [&](ScriptedAddDialog& d) {
+        WM_Tree& view = d.PosTree().Tree();
+        auto bold = [&](uint16_t node) {
+            HTREEITEM item = view.FindItemByData(node, TVI_ROOT);
+            return item && (SendMessageW(view.GetHwnd(), TVM_GETITEMSTATE,
+                                         reinterpret_cast<WPARAM>(item), TVIS_BOLD) &
+                            TVIS_BOLD) != 0;
+        };
+        d.PosTree().SelectNode(1);
+        EXPECT_TRUE(bold(1));
+        d.PosTree().SelectNode(3);
+        EXPECT_TRUE(bold(3));
+        EXPECT_FALSE(bold(1)) << "the old choice is normal again";
+        EXPECT_FALSE(bold(0));
+        EXPECT_EQ(engine_.Last("Filtrate")->query.node, 3) << "the node reached the query";
+    };
+    EXPECT_EQ(Run(dialog), kScriptDone);
+    engine_.tree = nullptr;
+}
+
+TEST_F(AddDialogTest, ExactlyOneWordByTheCharacterClass) {
+    struct Case {
+        const char* text; // UTF-8
+        bool one;
+    };
+    const Case cases[] = {
+        {"куздра", true},  {"куз-дра", true},    {"два слова", false}, {"\"куздра\"", false},
+        {"куз$дра", false}, {"-куздра", false}, {"куздра1", false},   {"", false},
+    };
+    ScriptedAddDialog dialog(engine_);
+    dialog.script = [&](ScriptedAddDialog& d) {
+        HWND box = d.Item(IDC_TEACH_WORD);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text);
+            SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+            SetWindowTextA(box, Cp1251(c.text).c_str());
+            EXPECT_EQ(d.WordBox().EditIsOneWord(), c.one);
+        }
+    };
+    EXPECT_EQ(Run(dialog), kScriptDone);
+}
+
+// Draws the word box's entry into a white bitmap: the columns of red pixels and of other
+// dark ones.
+struct Ink {
+    int redLeft = 10000, redRight = -1, darkLeft = 10000, darkRight = -1;
+    int red = 0;
+};
+Ink DrawEntry(ScriptedAddDialog& d, const std::string& text) {
+    d.AddWordEntry(text.c_str(), 0, 0);
+    int index = -1;
+    for (int i = 0; i < d.WordBox().Entries().Count(); ++i)
+        if (text == d.WordBox().Entries().At(i)->text) index = i;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 300;
+    info.bmiHeader.biHeight = -24;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    DRAWITEMSTRUCT item = {};
+    item.CtlType = ODT_COMBOBOX;
+    item.CtlID = IDC_TEACH_WORD;
+    item.itemID = static_cast<UINT>(index);
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = d.Item(IDC_TEACH_WORD);
+    item.hDC = dc;
+    item.rcItem = {0, 0, 300, 24};
+    d.WordBox().Draw(&item);
+    GdiFlush();
+    Ink ink;
+    const auto* pixels = static_cast<const uint32_t*>(bits);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 300; ++x) {
+            const uint32_t p = pixels[y * 300 + x];
+            const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            if (r > 160 && g < 96 && b < 96) {
+                ++ink.red;
+                ink.redLeft = std::min(ink.redLeft, x);
+                ink.redRight = std::max(ink.redRight, x);
+            } else if (r < 96 && g < 96 && b < 96) {
+                ink.darkLeft = std::min(ink.darkLeft, x);
+                ink.darkRight = std::max(ink.darkRight, x);
+            }
+        }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return ink;
+}
+
+TEST_F(AddDialogTest, TheRecognisedWordOfAnEntryIsDrawnRed) {
+    ScriptedAddDialog dialog(engine_);
+    dialog.script = [&](ScriptedAddDialog& d) {
+        const Ink word = DrawEntry(d, Cp1251("куздра"));
+        EXPECT_GT(word.red, 20);
+        EXPECT_EQ(word.darkRight, -1) << "nothing else is drawn";
+        const Ink none = DrawEntry(d, "12 34");
+        EXPECT_EQ(none.red, 0);
+        EXPECT_GE(none.darkRight, 0);
+        // The digits before the word in the normal colour, the word after them in red.
+        const Ink both = DrawEntry(d, Cp1251("12 куздра"));
+        ASSERT_GT(both.red, 20);
+        ASSERT_GE(both.darkRight, 0);
+        EXPECT_GT(both.redLeft, both.darkRight);
+    };
+    EXPECT_EQ(Run(dialog), kScriptDone);
 }
 
 TEST_F(AddDialogTest, AddWordDialogScreenshots) {

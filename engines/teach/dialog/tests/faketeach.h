@@ -57,7 +57,11 @@ struct FakeCall {
 class FakeTeach : public CVELT_ITeach, public TeachDialogSource {
 public:
     FakeTeach() : CVELT_ITeach(nullptr) {}
-    ~FakeTeach() = default;
+    ~FakeTeach() {
+        if (chars_) chars_->Release();
+    }
+    FakeTeach(const FakeTeach&) = delete;
+    FakeTeach& operator=(const FakeTeach&) = delete;
     // The test owns it: the last reference going changes nothing.
     void Destroy(int) override {}
 
@@ -185,6 +189,14 @@ public:
                 if (query->positionMask && query->positionMask[f] &&
                     hypotheses[i].forms[f] != marked[f])
                     shown = false;
+            // Without scripted texts a marked form keeps the focused hypothesis's text there.
+            if (marked.empty() && query->positionMask && query->itemIndex < hypotheses.size()) {
+                const FakeHypothesis& focus = hypotheses[query->itemIndex];
+                for (size_t f = 0; f < focus.forms.size(); ++f)
+                    if (query->positionMask[f] &&
+                        (f >= hypotheses[i].forms.size() || hypotheses[i].forms[f] != focus.forms[f]))
+                        shown = false;
+            }
             result->itemMask[i] = shown ? 1 : 0;
             if (shown && (result->bestIndex == 0xFFFF || i == best))
                 result->bestIndex = static_cast<uint16_t>(i);
@@ -263,6 +275,11 @@ public:
     }
     uint32_t EngineDialogFlags() override { return engineFlags; }
     uint32_t engineFlags = 0;
+    // The Russian character class, as the engine of a Russian dictionary has it.
+    CVELT_IChar* Chars() override {
+        if (!chars_) (void)CreateChar(nullptr, &chars_, 0x0419);
+        return chars_;
+    }
 
     // ---- reading the record ----
     int Count(const std::string& name, uint32_t code = 0xFFFFFFFF) const {
@@ -278,6 +295,7 @@ public:
     }
 
 private:
+    CVELT_IChar* chars_ = nullptr;
     void Record(const char* name, uint32_t code, const tagTeachWordQuery* query) {
         // The script is the test's: only the dialog's own allocations may fail.
         faultseam::Paused hold(faultseam::Seam::Allocation);

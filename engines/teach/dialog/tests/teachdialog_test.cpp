@@ -545,6 +545,46 @@ TEST_F(TeachDialogTest, WithoutAParentTheActiveWindowOwnsTheDialog) {
     DestroyWindow(owner);
 }
 
+TEST_F(TeachDialogTest, WithoutAParentUnderWordsHiddenWindowWordsVisibleWindowsWaitForTheDialog) {
+    WNDCLASSA type = {};
+    type.lpfnWndProc = DefWindowProcA;
+    type.hInstance = GetModuleHandleA(nullptr);
+    type.lpszClassName = "OpusApp"; // a stand-in of Word's main window class
+    RegisterClassA(&type);          // already there from an earlier test is fine
+    auto make = [](DWORD style, HWND owner) {
+        return CreateWindowExA(0, "OpusApp", "", style, 0, 0, 120, 80, owner, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+    };
+    HWND hidden = make(WS_OVERLAPPED, nullptr);
+    HWND shown[2] = {make(WS_OVERLAPPED | WS_VISIBLE, nullptr),
+                     make(WS_OVERLAPPED | WS_VISIBLE, nullptr)};
+    HWND disabled = make(WS_OVERLAPPED | WS_VISIBLE | WS_DISABLED, nullptr);
+    HWND active = CreateWindowW(L"STATIC", L"active", WS_POPUP | WS_VISIBLE, 10, 10, 100, 50,
+                                hidden, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(shown[0] && shown[1] && disabled && hidden && active);
+    SetActiveWindow(active);
+    PumpUntilQuiet(50, 1000);
+    ASSERT_EQ(GetActiveWindow(), active);
+    // Word's windows follow its hidden one in the Z order.
+    for (HWND window : {disabled, shown[1], shown[0], hidden})
+        SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ScriptedTeachDialog dialog(engine_);
+    bool whileRunning[2] = {true, true};
+    dialog.script = [&](ScriptedTeachDialog&) {
+        for (int i = 0; i < 2; ++i) whileRunning[i] = IsWindowEnabled(shown[i]) != FALSE;
+    };
+    dialog.request = &request_;
+    EXPECT_EQ(dialog.RunModal(), kScriptDone);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(whileRunning[i]) << "disabled while the dialog runs";
+        EXPECT_TRUE(IsWindowEnabled(shown[i])) << "enabled after";
+    }
+    EXPECT_FALSE(IsWindowEnabled(disabled)) << "a disabled one stays disabled";
+    EXPECT_TRUE(IsWindowEnabled(hidden));
+    for (HWND window : {active, hidden, disabled, shown[1], shown[0]}) DestroyWindow(window);
+}
+
 TEST_F(TeachDialogTest, AddWordDialogScreenshot) {
     ScriptedTeachDialog dialog(engine_);
     dialog.onInit = [](ScriptedTeachDialog& d) {

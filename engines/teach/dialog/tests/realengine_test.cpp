@@ -1,0 +1,198 @@
+// The add-word dialog over the real teach engine, ru.lex and a fresh morphological user
+// dictionary, played by a seeded random user: typed words, Expert, marks and variants,
+// capitalisation, tree nodes, hypotheses and Add. No crash or hang, a beep only for a raised
+// error or a refused Add, and the user dictionary holds exactly the words whose adding the run
+// saw succeed. VELT_TEACH_SEED repeats a run; a failure prints its seed.
+#include <windows.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/ui/tests/uitest.h"
+#include "engines/teach/dialog/teachadddialog.h"
+#include "engines/teach/dialog/teachids.h"
+#include "engines/teach/dialog/teachrunner.h"
+#include "engines/teach/dialog/tests/scripteddialog.h"
+#include "engines/teach/tests/rulexfixture.h"
+#include "testsupport/cp1251text.h"
+
+namespace {
+
+using velt::test::Cp1251;
+
+class RandomAddDialog : public ScriptedDialog<CTeach_AddDlg, RandomAddDialog> {
+public:
+    explicit RandomAddDialog(TeachDialogSource& source) : ScriptedDialog(nullptr, &source) {}
+    // The first end is the dialog's: the script's own end after it changes nothing.
+    BOOL EndDialog(INT_PTR code) override {
+        if (ended) return TRUE;
+        ended = true;
+        endCode = code;
+        return ScriptedDialog::EndDialog(code);
+    }
+    bool ended = false;
+    INT_PTR endCode = -1;
+};
+
+RandomAddDialog* g_dialog = nullptr;
+int g_beeps = 0;
+int g_beepsWithoutError = 0;
+void RecordBeep(UINT type) {
+    if (type != MB_ICONEXCLAMATION) return;
+    ++g_beeps;
+    if (g_dialog && g_dialog->PendingError() == 0) ++g_beepsWithoutError;
+}
+
+std::wstring Wide(const std::string& utf8) {
+    wchar_t out[128] = {};
+    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, out, 128);
+    return out;
+}
+
+// Invented words whose stems differ, so that no paradigm taught holds another's word.
+const char* const kWords[] = {"куздра", "бокр", "курдячить", "будлануть", "глокий",
+                              "штековать", "бармаглот", "хливкий"};
+// Words that nothing morphological fits.
+const char* const kOddWords[] = {"\"пырялка\"", "abc", "два слова"};
+
+class RandomAddDialogRun : public RuLexTeachTest {
+protected:
+    void SetUp() override {
+        RuLexTeachTest::SetUp();
+        if (IsSkipped()) return;
+        previousBeep_ = SetWarningBeep(&RecordBeep);
+        OpenMain();
+        userPath_ = dir_.file("user.voc");
+        MakeEmpty(userPath_, VELT_VOC_KIND_USER);
+        userId_ = OpenUser(userPath_);
+        ASSERT_NE(userId_, 0u);
+    }
+    void TearDown() override {
+        if (previousBeep_) SetWarningBeep(previousBeep_);
+        RuLexTeachTest::TearDown();
+    }
+
+    // One action of the user; true for an Add that ended the dialog.
+    void Act(RandomAddDialog& d, std::mt19937& random, std::string* log) {
+        auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        const int beepsBefore = g_beeps, quietBefore = g_beepsWithoutError;
+        // Add now and then: a successful one ends the session.
+        const int action = pick(12) == 0 ? 8 : pick(8);
+        *log += std::to_string(action) + " ";
+        bool adding = false;
+        switch (action) {
+        case 0: { // a typed word, analysed when the box loses the focus
+            HWND box = d.Item(IDC_TEACH_WORD);
+            const bool odd = pick(4) == 0;
+            const std::string word = odd ? kOddWords[pick(3)] : kWords[pick(8)];
+            SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+            SetWindowTextW(box, Wide(word).c_str());
+            d.Command(IDC_TEACH_WORD, CBN_KILLFOCUS);
+            break;
+        }
+        case 1: // a word of the box
+            SendMessageW(d.Item(IDC_TEACH_WORD), CB_SETCURSEL,
+                         pick(static_cast<int>(d.WordBox().Entries().Count()) + 1), 0);
+            d.Command(IDC_TEACH_WORD, CBN_SELCHANGE);
+            break;
+        case 2: // Expert
+            if (IsWindowEnabled(d.Item(IDC_TEACH_EXPERT)))
+                SendMessageW(d.Item(IDC_TEACH_EXPERT), BM_CLICK, 0, 0);
+            break;
+        case 3: // a form marked or unmarked
+            d.Command(IDC_TEACH_FORMS, static_cast<UINT>(pick(2) << 8 | pick(8)));
+            break;
+        case 4: { // a form's variants, then one chosen
+            const int form = pick(8);
+            d.Command(IDC_TEACH_FORMS, static_cast<UINT>(0x200 | form));
+            d.Command(IDC_TEACH_FORMS, static_cast<UINT>(0x300 | form));
+            break;
+        }
+        case 5: { // capitalisation
+            HWND box = d.Item(IDC_TEACH_CASE);
+            const int count = static_cast<int>(SendMessageW(box, CB_GETCOUNT, 0, 0));
+            if (count > 0 && IsWindowEnabled(box)) {
+                SendMessageW(box, CB_SETCURSEL, pick(count), 0);
+                d.Command(IDC_TEACH_CASE, CBN_SELCHANGE);
+            }
+            break;
+        }
+        case 6: // a node of the parts-of-speech tree
+            d.PosTree().SelectNode(static_cast<uint16_t>(pick(40)));
+            break;
+        case 7: { // a hypothesis
+            HWND list = d.Item(IDC_TEACH_HYPOTHESES);
+            const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+            if (count > 0) {
+                SendMessageW(list, LB_SETCURSEL, pick(count), 0);
+                d.Command(IDC_TEACH_HYPOTHESES, LBN_SELCHANGE);
+            }
+            break;
+        }
+        default: { // Add, from outside the word box
+            adding = true;
+            word_ = d.CurrentWord().text;
+            SetFocus(d.Item(IDC_TEACH_HYPOTHESES));
+            SendMessageW(d.GetHwnd(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(d.Item(IDOK)));
+            break;
+        }
+        }
+        EXPECT_LE(g_beeps - beepsBefore, 1) << "one beep per failed command; actions " << *log;
+        if (!(adding && !d.ended)) {
+            EXPECT_EQ(g_beepsWithoutError, quietBefore)
+                << "a beep without a raised error; actions " << *log;
+        }
+    }
+
+    std::string userPath_;
+    uint32_t userId_ = 0;
+    std::string word_;
+    WarningBeepFunc previousBeep_ = nullptr;
+};
+
+TEST_F(RandomAddDialogRun, RandomUserLeavesExactlyTheWordsItAdded) {
+    uint32_t seed = static_cast<uint32_t>(
+        std::chrono::steady_clock::now().time_since_epoch().count());
+    if (const char* fixed = std::getenv("VELT_TEACH_SEED")) seed = std::strtoul(fixed, nullptr, 10);
+    SCOPED_TRACE("VELT_TEACH_SEED=" + std::to_string(seed));
+    std::mt19937 random(seed);
+    TeachEngineSource source(object());
+    std::set<std::string> added;
+    for (int session = 0; session < 6; ++session) {
+        const std::string word = Cp1251(kWords[random() % 8]);
+        const tagTeachWordRequest request = {word.c_str(),
+                                             static_cast<uint16_t>(word.size()),
+                                             0,
+                                             static_cast<uint16_t>(word.size()),
+                                             1,
+                                             1,
+                                             &mainId_,
+                                             &userId_};
+        RandomAddDialog dialog(source);
+        dialog.request = &request;
+        std::string log;
+        dialog.script = [&](RandomAddDialog& d) {
+            for (int step = 0; step < 25 && !d.ended; ++step) Act(d, random, &log);
+        };
+        g_dialog = &dialog;
+        const INT_PTR end = dialog.DoModal();
+        g_dialog = nullptr;
+        SCOPED_TRACE("session " + std::to_string(session) + ": " + log);
+        ASSERT_NE(end, kWatchdogAnswer) << "the dialog hung";
+        EXPECT_TRUE(end == kScriptDone || end == kTeachEndDone || end == kTeachEndFailed) << end;
+        if (end == kTeachEndDone && !log.empty()) added.insert(word_);
+        if (end == kTeachEndDone && log.empty()) added.insert(word);
+    }
+    // The user dictionary alone knows exactly the words added.
+    for (const char* utf8 : kWords) {
+        const std::string word = Cp1251(utf8);
+        EXPECT_EQ(Status(word, {}, {userId_}), added.count(word) ? 0u : 1u) << utf8;
+    }
+}
+
+} // namespace
