@@ -14,7 +14,7 @@ namespace velt::gram {
 using context::FirstForm;
 using context::HasForm;
 using context::ParticipleFlags;
-using context::R;
+using context::operator""_ru;
 using context::Record;
 using context::RecordSentence;
 using context::Sentence;
@@ -95,7 +95,7 @@ int GroupOfWord(const Sentence& s, const Word& w, uint16_t n, CountedWordGroup* 
             continue;
         }
         if ((c == 16 || c == 17) && !ParticipleFlags(r)) {
-            if (w.length() > 2 && (BeginsAnyCase(w, R("был")) || BeginsAnyCase(w, R("буд"))))
+            if (w.length() > 2 && (BeginsAnyCase(w, "был"_ru) || BeginsAnyCase(w, "буд"_ru)))
                 return -1;
             return kVerbs;
         }
@@ -110,9 +110,9 @@ int GroupOfWord(const Sentence& s, const Word& w, uint16_t n, CountedWordGroup* 
         if (c == 16 || c == 17) return kParticiples;
         if (c >= 3 && c <= 10 && !conjunctionCounted) {
             int group = -1;
-            if (w.is(R("и"))) group = kAnd;
-            else if (w.is(R("но"))) group = kBut;
-            else if (w.is(R("или"))) group = kOr;
+            if (w.is("и"_ru)) group = kAnd;
+            else if (w.is("но"_ru)) group = kBut;
+            else if (w.is("или"_ru)) group = kOr;
             if (group >= 0) {
                 ++groups->counts[group];
                 conjunctionCounted = true;
@@ -173,12 +173,12 @@ int CheckPronounCount(const Sentence& s, GramHit* hit, uint16_t start, uint16_t 
         for (int k = 0; k < w.readings(); ++k)
             pronouns = pronouns && (w.r[k].category == 11 || w.r[k].category == 12);
         if (!pronouns) continue;
-        if (w.length() == 3 && BeginsAnyCase(w, R("чт"))) continue;
-        if (w.length() == 1 && BeginsAnyCase(w, R("я"))) continue;
-        if (BeginsAnyCase(w, R("м")) || BeginsAnyCase(w, R("в")) || BeginsAnyCase(w, R("т")) ||
-            BeginsAnyCase(w, R("с")) || BeginsAnyCase(w, R("д")))
+        if (w.length() == 3 && BeginsAnyCase(w, "чт"_ru)) continue;
+        if (w.length() == 1 && BeginsAnyCase(w, "я"_ru)) continue;
+        if (BeginsAnyCase(w, "м"_ru) || BeginsAnyCase(w, "в"_ru) || BeginsAnyCase(w, "т"_ru) ||
+            BeginsAnyCase(w, "с"_ru) || BeginsAnyCase(w, "д"_ru))
             continue;
-        if (w.length() > 2 && BeginsAnyCase(w, R("на"))) continue;
+        if (w.length() > 2 && BeginsAnyCase(w, "на"_ru)) continue;
         ++count;
     }
     const int f = (n + 20) * 30 / 200;
@@ -193,14 +193,14 @@ int UnitAbbreviation(const Word& w) {
     const int length = w.length();
     if (length > 4 || length == 0) return -1;
     if (length == 1)
-        return OneOf(w.source(), {R("м"), R("л"), R("т"), R("ч"), R("н"), R("ф"), R("г")}) ? 1
+        return OneOf(w.source(), {"м"_ru, "л"_ru, "т"_ru, "ч"_ru, "н"_ru, "ф"_ru, "г"_ru}) ? 1
                                                                                           : -1;
-    if (std::string_view(R("мкм")).starts_with(w.lower()) ||
-        std::string_view(R("ккал")).starts_with(w.lower()))
+    if (std::string_view("мкм"_ru).starts_with(w.lower()) ||
+        std::string_view("ккал"_ru).starts_with(w.lower()))
         return 1;
     if (length == 2)
-        return OneOf(w.lower(), {R("кг"), R("дж"), R("гц"), R("вт"), R("см"), R("ср"), R("мм"),
-                                 R("км"), R("га")})
+        return OneOf(w.lower(), {"кг"_ru, "дж"_ru, "гц"_ru, "вт"_ru, "см"_ru, "ср"_ru, "мм"_ru,
+                                 "км"_ru, "га"_ru})
                    ? 1
                    : -1;
     return 0;
@@ -230,7 +230,7 @@ int CheckUnitAbbreviation(const Sentence& s, GramHit* hit, uint16_t start, uint1
         for (int k = 0; k < before.readings(); ++k) {
             if (before.r[k].category == 14) return 0;
             if (before.r[k].category == 18 &&
-                OneOf(before.lower(), {R("кв"), R("куб"), R("тыс"), R("млн"), R("млрд")}))
+                OneOf(before.lower(), {"кв"_ru, "куб"_ru, "тыс"_ru, "млн"_ru, "млрд"_ru}))
                 return 0;
         }
         return Record(hit, 3, rule, 0, i, i);
@@ -286,9 +286,9 @@ bool IsFiniteVerb(const Word& w) {
             return false;
         if (r.category == 17 && r.flags == 0 && (form == 13 || form == 14)) return false;
     }
-    if (w.length() == 4 && (w.begins(R("есть")) || w.begins(R("было")))) return false;
-    if (w.length() == 3 && w.begins(R("дам"))) return false;
-    if (w.length() == 5 && w.begins(R("стали"))) return false;
+    if (w.length() == 4 && (w.begins("есть"_ru) || w.begins("было"_ru))) return false;
+    if (w.length() == 3 && w.begins("дам"_ru)) return false;
+    if (w.length() == 5 && w.begins("стали"_ru)) return false;
     return true;
 }
 
@@ -303,9 +303,9 @@ int CheckTwoVerbs(const Sentence& s, GramHit* hit, uint16_t start, uint16_t n, u
         const bool passed =
             helper != 0 || !w.hasReadings() ||
             (m == 0 && w.run(kRunNotSingleBlank) && i + 1 < n) ||
-            (m == 0 && (BeginsWithOneOf(w.lower(), {R("гляди"), R("попало"), R("было"),
-                                                    R("стали"), R("дай"), R("дам"),
-                                                    R("давай")})));
+            (m == 0 && (BeginsWithOneOf(w.lower(), {"гляди"_ru, "попало"_ru, "было"_ru,
+                                                    "стали"_ru, "дай"_ru, "дам"_ru,
+                                                    "давай"_ru})));
         if (passed) {
             m = 0;
             continue;
@@ -340,35 +340,35 @@ int CheckDerivedPreposition(const Sentence& s, GramHit* hit, uint16_t start, uin
         if (!s.Fetch(j, &next) || !next.hasReadings()) continue;
         uint16_t bits = 0;
         uint16_t last = j;
-        if (w.is(R("в"))) {
-            if (next.is(R("течении"))) {
+        if (w.is("в"_ru)) {
+            if (next.is("течении"_ru)) {
                 if (GenitiveGroupFollows(ws, n, after) &&
-                    !laterBegins(after, {R("руч"), R("рек"), R("мысл"), R("поток"), R("болезн")}))
+                    !laterBegins(after, {"руч"_ru, "рек"_ru, "мысл"_ru, "поток"_ru, "болезн"_ru}))
                     bits = 0x1 | 0x2;
-            } else if (next.is(R("продолжении"))) {
+            } else if (next.is("продолжении"_ru)) {
                 if (GenitiveGroupFollows(ws, n, after) &&
-                    !laterBegins(after, {R("книг"), R("роман"), R("повест")}))
+                    !laterBegins(after, {"книг"_ru, "роман"_ru, "повест"_ru}))
                     bits = 0x1 | 0x4;
-            } else if (next.is(R("следствии")) || next.is(R("следствие"))) {
+            } else if (next.is("следствии"_ru) || next.is("следствие"_ru)) {
                 if (GenitiveGroupFollows(ws, n, after)) bits = 0x1 | 0x8;
-            } else if (next.is(R("заключении"))) {
+            } else if (next.is("заключении"_ru)) {
                 if (GenitiveGroupFollows(ws, n, after)) bits = 0x1 | 0x10;
-            } else if (next.is(R("отличии"))) {
+            } else if (next.is("отличии"_ru)) {
                 if (after < n && s.Fetch(after, &later) && later.hasReadings() &&
-                    later.is(R("от"))) {
+                    later.is("от"_ru)) {
                     bits = 0x20;
                     last = after;
                 }
             }
-        } else if (w.is(R("по"))) {
-            if (next.source() == R("прибытие")) bits = 0x40;
-            else if (next.source() == R("окончание")) bits = 0x80;
-            else if (next.source() == R("завершение")) bits = 0x100;
-        } else if (w.is(R("на"))) {
-            if (next.source() == R("против")) bits = 0x1000;
-            else if (next.source() == R("протяжение") && GenitiveGroupFollows(ws, n, after))
+        } else if (w.is("по"_ru)) {
+            if (next.source() == "прибытие"_ru) bits = 0x40;
+            else if (next.source() == "окончание"_ru) bits = 0x80;
+            else if (next.source() == "завершение"_ru) bits = 0x100;
+        } else if (w.is("на"_ru)) {
+            if (next.source() == "против"_ru) bits = 0x1000;
+            else if (next.source() == "протяжение"_ru && GenitiveGroupFollows(ws, n, after))
                 bits = 0x200;
-            else if (next.source() == R("основание") && GenitiveGroupFollows(ws, n, after))
+            else if (next.source() == "основание"_ru && GenitiveGroupFollows(ws, n, after))
                 bits = 0x400;
         }
         if (bits) return Record(hit, 3, rule, bits, i, last);
@@ -441,13 +441,13 @@ int32_t DescribeDerivedPreposition(const Sentence& s, const GramHit& hit,
         text.Add(first.source()).Add(second.source());
         return text.ok() ? 0 : kGramInvalid;
     }
-    if (k & 0x2) return DescribeEnding(s, hit, d, R("в течение"), R("е").text[0], R("и").text[0]);
+    if (k & 0x2) return DescribeEnding(s, hit, d, "в течение"_ru, "е"_ru.text[0], "и"_ru.text[0]);
     if (k & 0x4)
-        return DescribeEnding(s, hit, d, R("в продолжение"), R("е").text[0], R("и").text[0]);
+        return DescribeEnding(s, hit, d, "в продолжение"_ru, "е"_ru.text[0], "и"_ru.text[0]);
     if (k & 0x10)
-        return DescribeEnding(s, hit, d, R("в заключение"), R("е").text[0], R("и").text[0]);
+        return DescribeEnding(s, hit, d, "в заключение"_ru, "е"_ru.text[0], "и"_ru.text[0]);
     if (k & 0x20)
-        return DescribeEnding(s, hit, d, R("в отличие от"), R("е").text[0], R("и").text[0]);
+        return DescribeEnding(s, hit, d, "в отличие от"_ru, "е"_ru.text[0], "и"_ru.text[0]);
     if (k & 0x8) {
         d->kind = 2;
         d->messageNumber = 3;
@@ -456,21 +456,21 @@ int32_t DescribeDerivedPreposition(const Sentence& s, const GramHit& hit,
         text.Add(first.source());
         std::string_view rest = second.source();
         const uint8_t last = rest.empty() ? 0 : static_cast<uint8_t>(rest.back());
-        if (last == static_cast<uint8_t>(R("и").text[0])) {
-            text.Add(rest.substr(0, rest.size() - 1)).Add(R("е"));
-        } else if (last == static_cast<uint8_t>(R("И").text[0])) {
-            text.Add(rest.substr(0, rest.size() - 1)).Add(R("Е"));
+        if (last == static_cast<uint8_t>("и"_ru.text[0])) {
+            text.Add(rest.substr(0, rest.size() - 1)).Add("е"_ru);
+        } else if (last == static_cast<uint8_t>("И"_ru.text[0])) {
+            text.Add(rest.substr(0, rest.size() - 1)).Add("Е"_ru);
         } else {
             text.Add(rest);
         }
         return text.ok() ? 0 : kGramInvalid;
     }
-    const char i = R("и").text[0], e = R("е").text[0];
-    if (k & 0x40) return DescribeEnding(s, hit, d, R("по прибытии"), i, e);
-    if (k & 0x80) return DescribeEnding(s, hit, d, R("по окончании"), i, e);
-    if (k & 0x100) return DescribeEnding(s, hit, d, R("по завершении"), i, e);
-    if (k & 0x200) return DescribeEnding(s, hit, d, R("на протяжении"), i, e);
-    if (k & 0x400) return DescribeEnding(s, hit, d, R("на основании"), i, e);
+    const char i = "и"_ru.text[0], e = "е"_ru.text[0];
+    if (k & 0x40) return DescribeEnding(s, hit, d, "по прибытии"_ru, i, e);
+    if (k & 0x80) return DescribeEnding(s, hit, d, "по окончании"_ru, i, e);
+    if (k & 0x100) return DescribeEnding(s, hit, d, "по завершении"_ru, i, e);
+    if (k & 0x200) return DescribeEnding(s, hit, d, "на протяжении"_ru, i, e);
+    if (k & 0x400) return DescribeEnding(s, hit, d, "на основании"_ru, i, e);
     return 0;
 }
 
@@ -484,7 +484,7 @@ int32_t DescribeTwoVerbs(const Sentence& s, const GramHit& hit, GramErrorDescrip
         const struct {
             context::Ru ending;
             context::Ru replacement;
-        } forms[] = {{R("лась"), R("ясь")}, {R("тся"), R("ться")}};
+        } forms[] = {{"лась"_ru, "ясь"_ru}, {"тся"_ru, "ться"_ru}};
         for (const auto& f : forms) {
             if (!second.ends(f.ending)) continue;
             text = context::Builder(d->edits[0].text, kGramArgumentBytes);
@@ -510,7 +510,7 @@ int32_t DescribeUnitAbbreviation(const Sentence& s, const GramHit& hit, uint16_t
     Word w, next;
     if (!s.Fetch(hit.firstWord, &w)) return kGramInvalid;
     bool preposition = false;
-    if (w.length() == 1 && hit.firstWord + 1 < n && (w.is(R("м")) || w.is(R("ч"))) &&
+    if (w.length() == 1 && hit.firstWord + 1 < n && (w.is("м"_ru) || w.is("ч"_ru)) &&
         s.Fetch(static_cast<uint16_t>(hit.firstWord + 1), &next) && next.hasReadings()) {
         const WordReading& r = next.r[0];
         const int form = FirstForm(r);
@@ -519,14 +519,14 @@ int32_t DescribeUnitAbbreviation(const Sentence& s, const GramHit& hit, uint16_t
                        (form == 4 || form == 7 || form == 12 || form == 19));
     }
     if (!preposition) return 0; // the word is marked
-    const bool lower = w.first() == static_cast<uint8_t>(R("м").text[0]) ||
-                       w.first() == static_cast<uint8_t>(R("ч").text[0]);
+    const bool lower = w.first() == static_cast<uint8_t>("м"_ru.text[0]) ||
+                       w.first() == static_cast<uint8_t>("ч"_ru.text[0]);
     d->kind = 2;
     d->messageNumber = 2;
     context::Builder text(d->edits[0].text, kGramArgumentBytes);
-    text.Add(lower ? R("с") : R("С"));
+    text.Add(lower ? "с"_ru : "С"_ru);
     Arguments args(d);
-    return text.ok() && args.Add(R("с")) ? 0 : kGramInvalid;
+    return text.ok() && args.Add("с"_ru) ? 0 : kGramInvalid;
 }
 
 } // namespace
@@ -617,7 +617,7 @@ bool Sentence::Accepts(uint16_t first, uint16_t last, uint16_t wordCount) const 
 }
 
 bool IsTestedConsonant(uint8_t c) {
-    static constexpr Ru kConsonants = R("бчдфрсгхшщтцвзжлмнкп");
+    static constexpr Ru kConsonants = "бчдфрсгхшщтцвзжлмнкп"_ru;
     return c != 0 && std::string_view(kConsonants).find(static_cast<char>(c)) !=
                          std::string_view::npos;
 }

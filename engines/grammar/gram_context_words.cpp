@@ -14,7 +14,7 @@ namespace velt::gram {
 using context::FirstForm;
 using context::IsTestedConsonant;
 using context::ParticipleFlags;
-using context::R;
+using context::operator""_ru;
 using context::Record;
 using context::RecordSentence;
 using context::Sentence;
@@ -69,13 +69,13 @@ int CheckParticleByRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start, ui
     Word w, before, next;
     for (uint16_t a = start; a < n; ++a) {
         if (!s.Fetch(a, &w) || !w.hasReadings() || w.length() > 2 || w.length() == 0 ||
-            !Letter(w.d.source[0], R("б")) || IsWordQuoted(grammar, a))
+            !Letter(w.d.source[0], "б"_ru) || IsWordQuoted(grammar, a))
             continue;
         uint16_t bits = 0;
         if (w.length() == 1) {
             if (IsUpperCyrillic(w.first()) && a != 0) continue;
             bits = 0x1;
-        } else if (!Letter(w.d.source[1], R("ы"))) {
+        } else if (!Letter(w.d.source[1], "ы"_ru)) {
             continue;
         }
         if (a == 0) return Record(hit, 3, rule, static_cast<uint16_t>(bits | 0x2), 0, 0);
@@ -84,20 +84,20 @@ int CheckParticleByRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start, ui
         int found = 0;
         if (before.run(kRunComma)) {
             return Record(hit, 3, rule, static_cast<uint16_t>(bits | 0x2000), a, a);
-        } else if (OneOf(before.lower(), {R("ж"), R("не"), R("ни"), R("же")})) {
+        } else if (OneOf(before.lower(), {"ж"_ru, "не"_ru, "ни"_ru, "же"_ru})) {
             found = 0x200;
-        } else if (OneOf(before.lower(), {R("и"), R("но"), R("да")})) {
+        } else if (OneOf(before.lower(), {"и"_ru, "но"_ru, "да"_ru})) {
             found = 0x4000;
         } else {
             bool preposition = false;
             const int readingBits = ReadingBitsBeforeParticle(before, &preposition);
             if (readingBits > 0) found = readingBits;
             else if (w.length() == 1 && IsTestedConsonant(before.lastLetter())) found = 0x100;
-            else if (before.lastLetter() == static_cast<uint8_t>(R("б").text[0])) found = 0x1000;
+            else if (before.lastLetter() == static_cast<uint8_t>("б"_ru.text[0])) found = 0x1000;
         }
         if (found) return Record(hit, 3, rule, static_cast<uint16_t>(bits | found), p, a);
         if (a + 1 < n && s.Fetch(static_cast<uint16_t>(a + 1), &next) &&
-            OneOf(next.lower(), {R("ж"), R("б"), R("ли"), R("же"), R("бы"), R("ль")}))
+            OneOf(next.lower(), {"ж"_ru, "б"_ru, "ли"_ru, "же"_ru, "бы"_ru, "ль"_ru}))
             return Record(hit, 3, rule, static_cast<uint16_t>(bits | 0x800), a,
                           static_cast<uint16_t>(a + 1));
     }
@@ -111,7 +111,7 @@ int CheckParticleZheRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start, u
     Word w, before;
     for (uint16_t a = start; a < n; ++a) {
         if (!s.Fetch(a, &w) || !w.hasReadings() || w.length() == 0 || w.length() > 2 ||
-            !Letter(w.d.source[0], R("ж")) || (w.length() == 2 && !Letter(w.d.source[1], R("е"))) ||
+            !Letter(w.d.source[0], "ж"_ru) || (w.length() == 2 && !Letter(w.d.source[1], "е"_ru)) ||
             IsWordQuoted(grammar, a))
             continue;
         const uint16_t bits = w.length() == 1 ? 0x1 : 0;
@@ -119,9 +119,9 @@ int CheckParticleZheRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start, u
         const auto p = static_cast<uint16_t>(a - 1);
         if (!s.Fetch(p, &before) || !before.hasReadings() || s.Gap(p).starts_with(')')) continue;
         uint16_t found = 0;
-        if (OneOf(before.lower(), {R("ж"), R("не"), R("ни"), R("ли"), R("ль"), R("же")}))
+        if (OneOf(before.lower(), {"ж"_ru, "не"_ru, "ни"_ru, "ли"_ru, "ль"_ru, "же"_ru}))
             found = 0x4;
-        else if (before.r[0].category == 2 && !(before.length() == 6 && before.is(R("насчет"))))
+        else if (before.r[0].category == 2 && !(before.length() == 6 && before.is("насчет"_ru)))
             found = 0x8;
         else if (w.length() == 1 && IsTestedConsonant(before.lastLetter()))
             found = 0x10;
@@ -192,18 +192,18 @@ namespace {
 int BothGender(const Word& w) {
     const std::string_view t = w.lower();
     const int length = w.length();
-    if (length < 3 || length > 6 || !t.starts_with(R("об"))) return 0;
+    if (length < 3 || length > 6 || !t.starts_with("об"_ru)) return 0;
     const auto third = static_cast<uint8_t>(t[2]);
     const auto is = [](uint8_t c, const context::Ru& letter) {
         return c == static_cast<uint8_t>(letter.text[0]);
     };
-    if (length == 3) return is(third, R("а")) ? 1 : is(third, R("е")) ? 2 : 0;
+    if (length == 3) return is(third, "а"_ru) ? 1 : is(third, "е"_ru) ? 2 : 0;
     const bool inflected =
-        (length == 5 && is(static_cast<uint8_t>(t[3]), R("и")) &&
-         (is(static_cast<uint8_t>(t[4]), R("м")) || is(static_cast<uint8_t>(t[4]), R("х")))) ||
-        (length == 6 && t.ends_with(R("ими")));
+        (length == 5 && is(static_cast<uint8_t>(t[3]), "и"_ru) &&
+         (is(static_cast<uint8_t>(t[4]), "м"_ru) || is(static_cast<uint8_t>(t[4]), "х"_ru))) ||
+        (length == 6 && t.ends_with("ими"_ru));
     if (!inflected) return 0;
-    return is(third, R("о")) ? 1 : is(third, R("е")) ? 2 : 0;
+    return is(third, "о"_ru) ? 1 : is(third, "е"_ru) ? 2 : 0;
 }
 
 } // namespace
@@ -252,7 +252,7 @@ int CheckColloquialFormRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start
     Word w;
     for (uint16_t a = start; a < n; ++a) {
         if (!s.Fetch(a, &w) || !w.hasReadings()) continue;
-        if (w.begins(R("побольше")) || w.begins(R("получше"))) return Record(hit, 3, rule, 1, a, a);
+        if (w.begins("побольше"_ru) || w.begins("получше"_ru)) return Record(hit, 3, rule, 1, a, a);
         if (w.readings() != 1) continue;
         const WordReading& r = w.r[0];
         const int form = FirstForm(r);
@@ -260,11 +260,11 @@ int CheckColloquialFormRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start
             if ((w.d.lookUpFlags & 0x80) && s.ReadingCondition(a, 0, 553))
                 return Record(hit, 3, rule, 1, a, a);
         } else if (r.category == 11 || r.category == 12) {
-            if ((w.length() == 5 && w.begins(R("некою"))) ||
-                (w.length() == 6 && w.begins(R("некоею"))))
+            if ((w.length() == 5 && w.begins("некою"_ru)) ||
+                (w.length() == 6 && w.begins("некоею"_ru)))
                 return Record(hit, 3, rule, 2, a, a);
         } else if (r.category == 16 && r.flags == 0 && (form == 16 || form == 17)) {
-            if (!(w.length() == 3 && w.begins(R("жив")))) return Record(hit, 3, rule, 2, a, a);
+            if (!(w.length() == 3 && w.begins("жив"_ru))) return Record(hit, 3, rule, 2, a, a);
         }
     }
     return 0;
@@ -358,15 +358,15 @@ bool IsSplitNegativePronoun(const Word& w) {
             if (i < length && t[i] == l[0]) return true;
         return false;
     };
-    if ((length == 7 || (length == 8 && at(7, {R("о"), R("и"), R("у")}))) &&
-        t.starts_with(R("никак")) && at(5, {R("о"), R("и")}) && at(6, {R("г"), R("м"), R("х")}))
+    if ((length == 7 || (length == 8 && at(7, {"о"_ru, "и"_ru, "у"_ru}))) &&
+        t.starts_with("никак"_ru) && at(5, {"о"_ru, "и"_ru}) && at(6, {"г"_ru, "м"_ru, "х"_ru}))
         return true;
-    if ((length == 6 || (length == 7 && at(6, {R("о"), R("у")}))) && t.starts_with(R("ничь")) &&
-        at(4, {R("е"), R("и")}) && at(5, {R("г"), R("м"), R("х")}))
+    if ((length == 6 || (length == 7 && at(6, {"о"_ru, "у"_ru}))) && t.starts_with("ничь"_ru) &&
+        at(4, {"е"_ru, "и"_ru}) && at(5, {"г"_ru, "м"_ru, "х"_ru}))
         return true;
-    if (length == 5 && OneOf(t, {R("ничем"), R("никем"), R("ничто"), R("некем")})) return true;
-    if ((length == 5 || length == 6) && t.starts_with(R("нечем"))) return true;
-    return length == 6 && OneOf(t, {R("никого"), R("никому"), R("ничему")});
+    if (length == 5 && OneOf(t, {"ничем"_ru, "никем"_ru, "ничто"_ru, "некем"_ru})) return true;
+    if ((length == 5 || length == 6) && t.starts_with("нечем"_ru)) return true;
+    return length == 6 && OneOf(t, {"никого"_ru, "никому"_ru, "ничему"_ru});
 }
 
 } // namespace
@@ -391,9 +391,9 @@ int CheckSplitNegativePronounRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t
 namespace {
 
 bool BeginsWithExcludedParticiple(std::string_view t) {
-    for (std::string_view p : {std::string_view(R("бран")), std::string_view(R("ранен")),
-                               std::string_view(R("сужен")), std::string_view(R("посажен")),
-                               std::string_view(R("назван"))})
+    for (std::string_view p : {std::string_view("бран"_ru), std::string_view("ранен"_ru),
+                               std::string_view("сужен"_ru), std::string_view("посажен"_ru),
+                               std::string_view("назван"_ru)})
         if (t.starts_with(p)) return true;
     return false;
 }
@@ -404,7 +404,7 @@ int CheckDoubledNRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start, uint
                       uint16_t rule) {
     const Sentence s(grammar);
     if (!s.ok() || !hit) return 0;
-    const auto en = static_cast<char>(R("н").text[0]);
+    const auto en = static_cast<char>("н"_ru.text[0]);
     Word w, next;
     char built[64];
     for (uint16_t a = start; a < n; ++a) {
@@ -482,7 +482,7 @@ int32_t DescribeParticle(const Sentence& s, const GramHit& hit, GramErrorDescrip
     const uint16_t k = hit.subKind;
     if (k & (zhe ? 0x10 : 0x100)) return 0;
     Args args(d);
-    if (!args.Add(k & 0x1 ? (zhe ? R("ж") : R("б")) : (zhe ? R("же") : R("бы"))))
+    if (!args.Add(k & 0x1 ? (zhe ? "ж"_ru : "б"_ru) : (zhe ? "же"_ru : "бы"_ru)))
         return kGramInvalid;
     Word word;
     const auto withWord = [&](uint16_t index, uint16_t message) {
@@ -517,7 +517,7 @@ int32_t DescribeBoth(const Sentence& s, const GramHit& hit, GramErrorDescription
         return kGramInvalid;
     d->kind = 2;
     Span(d, GramHit{0, 0, 0, 0, 0, 0, hit.firstWord, hit.firstWord, 0, 0});
-    const Ru letter = hit.subKind == 1 ? (w.length() == 3 ? R("а") : R("о")) : R("е");
+    const Ru letter = hit.subKind == 1 ? (w.length() == 3 ? "а"_ru : "о"_ru) : "е"_ru;
     Builder text(d->edits[0].text, kGramArgumentBytes);
     text.Add(w.source());
     if (!text.ok()) return kGramInvalid;

@@ -43,6 +43,22 @@ consteval Ru R(const char* utf8) {
     return out;
 }
 
+// "текст"_ru: the text in code page 866, an object of static storage (views of it stay valid).
+template <size_t N>
+struct Utf8Literal {
+    char text[N] = {};
+    constexpr Utf8Literal(const char (&t)[N]) {
+        for (size_t i = 0; i < N; ++i)
+            text[i] = t[i];
+    }
+};
+template <Utf8Literal L>
+inline constexpr Ru kRussian = R(L.text);
+template <Utf8Literal L>
+constexpr const Ru& operator""_ru() {
+    return kRussian<L>;
+}
+
 inline constexpr int kReadingRoom = 2 * kWordLookUpReadings;
 
 // One word as the rules read it.
