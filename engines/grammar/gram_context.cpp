@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "engines/grammar/gram_context_words.h"
+#include "engines/grammar/gram_phrase_analysis.h"
 #include "engines/grammar/gram_sentence.h"
 #include "engines/grammar/gram_wordtests.h"
 
@@ -22,7 +23,13 @@ using context::Word;
 
 namespace {
 
-PhraseSpanAnalysis g_phraseAnalysis = nullptr;
+int32_t AnalyseSpan(CVELT_Grammar* grammar, uint16_t first, uint16_t last, uint16_t wordCount,
+                    uint8_t* accepted, uint8_t* bitmap, int bitmapLength) {
+    return AnalysePhraseReadings(static_cast<CVELT_GrammarDic*>(grammar), first, last, wordCount,
+                                 accepted, bitmap, static_cast<uint16_t>(bitmapLength));
+}
+
+PhraseSpanAnalysis g_phraseAnalysis = AnalyseSpan;
 
 constexpr uint16_t kQuoteLike[] = {0x22, 0x60, 0x27, 0x7E};
 bool IsQuoteLike(char c) {
@@ -608,7 +615,6 @@ bool Sentence::Known(std::string_view text) const {
 }
 
 bool Sentence::Accepts(uint16_t first, uint16_t last, uint16_t wordCount) const {
-    if (!g_phraseAnalysis) return false;
     uint8_t accepted = 0;
     uint8_t bitmap[kFeatureBitmapBytes] = {};
     return g_phraseAnalysis(grammar_, first, last, wordCount, &accepted, bitmap,
@@ -699,7 +705,7 @@ int32_t CopyWithCaseOfWord(const char* model, const char* replacement, char* out
 }
 
 void SetPhraseSpanAnalysis(PhraseSpanAnalysis analysis) {
-    g_phraseAnalysis = analysis;
+    g_phraseAnalysis = analysis ? analysis : AnalyseSpan;
 }
 
 int32_t CheckContextSpellingRules(void* subject, GramHit* hit, uint16_t wordCount,

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/grammar/gram_phrase_records.h"
 #include "engines/grammar/gram_records.h"
 #include "engines/grammar/gram_rules.h"
 #include "engines/grammar/gram_sentence_records.h"
@@ -115,6 +116,9 @@ struct GramSentenceContext {
     uint16_t compoundMarks[2] = {};
     int16_t relativeWordResult = 0;
     int16_t relativePronounResult = 0;
+    // The style rules' entries of each word, and the phrase analysis over them.
+    GramWordEntryRange wordEntries[kSentenceWordLimit] = {};
+    GramPhraseState phrase = {};
 };
 
 // The word and phrase workspace (context 1): the members the dictionary layer fills.

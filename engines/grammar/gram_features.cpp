@@ -47,7 +47,8 @@ const std::vector<std::vector<int>>& FormPatterns() {
 const uint16_t kAttributeBlocks[16] = {0x040, 0x001, 0x410, 0x104, 0x880, 0x022, 0x200, 0x008,
                                        0xA80, 0x02A, 0xAAA, 0x8A2, 0x208, 0x004, 0x002, 0x000};
 
-// UTF-8 Russian to code page 866 (ё as е).
+} // namespace
+
 std::string Cp866(const char* utf8) {
     std::string out;
     for (size_t i = 0; utf8[i];) {
@@ -72,6 +73,8 @@ std::string Cp866(const char* utf8) {
     }
     return out;
 }
+
+namespace {
 
 using WordList = std::vector<std::string>;
 WordList Words(std::initializer_list<const char*> words) {

@@ -6,10 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engines/grammar/gram_dic.h"
 
 namespace velt::gram {
+
+// UTF-8 Russian to code page 866 (ё as е, other characters "?").
+std::string Cp866(const char* utf8);
 
 // Bit n of a mask of length bytes: order 1 least significant first, 0 most significant first.
 bool TestMaskBit(const uint8_t* mask, int length, int bit, int order);

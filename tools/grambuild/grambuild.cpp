@@ -1,6 +1,8 @@
 #include "tools/grambuild/grambuild.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -132,11 +134,60 @@ bool ParseLines(const std::string& utf8, std::vector<std::string>* out) {
     return true;
 }
 
+bool ParseTags(const std::string& utf8, std::vector<DictionaryTag>* out, std::string* error) {
+    out->clear();
+    int number = 0;
+    for (const std::string& line : SplitLines(utf8)) {
+        ++number;
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream in(line);
+        std::string tag, lemma, group;
+        in >> tag >> lemma >> group;
+        char* end = nullptr;
+        const long g = std::strtol(group.c_str(), &end, 10);
+        if (tag.empty() || lemma.empty() || group.empty() || *end || g < 0 || g > 63) {
+            *error = "tags line " + std::to_string(number) + ": \"TAG lemma group reason\" expected";
+            return false;
+        }
+        out->push_back({tag, test::RusText(lemma), static_cast<int16_t>(g)});
+    }
+    return true;
+}
+
+void TagArticles(const std::vector<DictionaryTag>& tags, const std::vector<ArticleLemma>& lemmas,
+                 std::vector<_VELT_Article>* articles, test::CompWriter* records,
+                 std::vector<std::string>* missing) {
+    // One record per lemma and group, holding all its tags.
+    std::vector<std::pair<std::pair<std::string, int16_t>, std::vector<std::string>>> keyed;
+    for (const DictionaryTag& t : tags) {
+        auto it = std::find_if(keyed.begin(), keyed.end(), [&](const auto& k) {
+            return k.first.first == t.lemma && k.first.second == t.group;
+        });
+        if (it == keyed.end()) {
+            keyed.push_back({{t.lemma, t.group}, {}});
+            it = keyed.end() - 1;
+        }
+        it->second.push_back("QF " + t.tag);
+    }
+    for (const auto& [key, texts] : keyed) {
+        bool found = false;
+        int32_t reference = -1;
+        for (size_t i = 0; i < articles->size() && i < lemmas.size(); ++i) {
+            if (lemmas[i].group != key.second || lemmas[i].normal != key.first) continue;
+            if (!found) reference = records->Add(texts);
+            found = true;
+            (*articles)[i].addInfoIndex = reference;
+        }
+        if (!found && missing) missing->push_back(key.first + " " + std::to_string(key.second));
+    }
+}
+
 bool ReadSources(const std::string& folder, GramSources* out, std::string* error) {
-    std::string messages, abbreviations, parts;
+    std::string messages, abbreviations, parts, tags;
     for (auto [name, text] : {std::pair{"messages.txt", &messages},
                               std::pair{"abbreviations.txt", &abbreviations},
-                              std::pair{"compound-parts.txt", &parts}}) {
+                              std::pair{"compound-parts.txt", &parts},
+                              std::pair{"tags.txt", &tags}}) {
         if (!ReadText(folder + "/" + name, text)) {
             *error = "cannot read " + folder + "/" + name;
             return false;
@@ -144,12 +195,19 @@ bool ReadSources(const std::string& folder, GramSources* out, std::string* error
     }
     return ParseMessages(messages, &out->messages, error) &&
            ParseAbbreviations(abbreviations, &out->abbreviations, error) &&
-           ParseLines(parts, &out->compoundParts);
+           ParseLines(parts, &out->compoundParts) && ParseTags(tags, &out->tags, error);
 }
 
 bool ReadVocabulary(const std::string& lexPath, std::vector<_VELT_Article>* articles,
                     int16_t* abbreviationClass, std::string* error) {
+    return ReadVocabulary(lexPath, articles, nullptr, abbreviationClass, error);
+}
+
+bool ReadVocabulary(const std::string& lexPath, std::vector<_VELT_Article>* articles,
+                    std::vector<ArticleLemma>* lemmas, int16_t* abbreviationClass,
+                    std::string* error) {
     articles->clear();
+    if (lemmas) lemmas->clear();
     CVELT_Object* language = nullptr;
     if (CreateObjectRus(nullptr, &language, test::kRusLangId) != VELT_OK || !language) {
         *error = "the Russian language object cannot be made";
@@ -195,6 +253,13 @@ bool ReadVocabulary(const std::string& lexPath, std::vector<_VELT_Article>* arti
         if (r != VELT_OK) return finish("the vocabulary walk fails: " + std::to_string(r));
         article.addInfoIndex = -1;
         articles->push_back(article);
+        if (lemmas) {
+            char normal[VELT_WORD_ROOM * 2] = {};
+            _VELT_Article copy = article;
+            if (morf->GetNormalForm(&copy, normal, static_cast<int32_t>(sizeof normal)) != VELT_OK)
+                normal[0] = 0;
+            lemmas->push_back({normal, morf->FindGroup(article.classes[0])});
+        }
     }
     return finish("");
 }
@@ -202,8 +267,14 @@ bool ReadVocabulary(const std::string& lexPath, std::vector<_VELT_Article>* arti
 bool BuildGrammarDictionary(const std::string& lexPath, const GramSources& sources,
                             test::Bytes* out, std::string* error) {
     std::vector<_VELT_Article> articles;
+    std::vector<ArticleLemma> lemmas;
     int16_t abbreviationClass = 0;
-    if (!ReadVocabulary(lexPath, &articles, &abbreviationClass, error)) return false;
+    if (!ReadVocabulary(lexPath, &articles, &lemmas, &abbreviationClass, error)) return false;
+    test::CompWriter records;
+    std::vector<std::string> missing;
+    TagArticles(sources.tags, lemmas, &articles, &records, &missing);
+    for (const std::string& m : missing)
+        std::fprintf(stderr, "grambuild: no article of the tagged lemma %s\n", m.c_str());
     const test::Bytes image = test::LoadBytes(lexPath);
     test::GramDictWriter writer(image);
     for (const char* name : {"MORF", "FLEX", "3GRAM", "CLSALT", "VOCW"}) {
@@ -253,7 +324,7 @@ bool BuildGrammarDictionary(const std::string& lexPath, const GramSources& sourc
             comm.Add(article);
         writer.Set("VOCW", vocw.Build());
         writer.Set("COMM", comm.Build());
-        writer.Set("ADDINFO", test::AddInfoContainer(test::CompWriter()).Build());
+        writer.Set("ADDINFO", test::AddInfoContainer(records).Build());
         writer.Set("MESS_R", test::EncodeMessageSection(sources.messages));
         writer.Set("ABBR", test::EncodeAbbrLines(sources.compoundParts));
         *out = writer.Build();

@@ -1,8 +1,8 @@
 // Builds the Russian grammar dictionary rugram.lex from ru.lex and our sources (ru/): the
 // morphology, endings, trigram model and class alternatives of ru.lex as they stand, its
 // vocabulary written again with value areas (the grammar checker's open demands them; the
-// values stay -1 until rule records exist), the abbreviations with their stops as the common
-// words, an empty additional information, the rule messages (MESS_R) and the first parts of
+// values point at the dictionary tags' records), the abbreviations with their stops as the common
+// words, the tags as additional information, the rule messages (MESS_R) and the first parts of
 // compounds that take a hanging hyphen (ABBR).
 #pragma once
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "morph/article.h"
+#include "testsupport/compwriter.h"
 #include "testsupport/gramdictwriter.h"
 
 namespace velt::grambuild {
@@ -21,10 +22,18 @@ struct Abbreviation {
     int16_t capitals; // the capitalisation requirement: 0 ordinary, 1 first capital, 2 all
 };
 
+// A dictionary tag: every article of the lemma in the paradigm group gets the record "QF tag".
+struct DictionaryTag {
+    std::string tag;
+    std::string lemma; // internal letter code
+    int16_t group;
+};
+
 struct GramSources {
     std::vector<test::GramMessageEntry> messages; // code page 866
     std::vector<Abbreviation> abbreviations;
     std::vector<std::string> compoundParts; // code page 866
+    std::vector<DictionaryTag> tags;
 };
 
 // The message source: blocks separated by blank lines, each a head, an explanation and
@@ -35,13 +44,29 @@ bool ParseMessages(const std::string& utf8, std::vector<test::GramMessageEntry>*
 bool ParseAbbreviations(const std::string& utf8, std::vector<Abbreviation>* out,
                         std::string* error);
 bool ParseLines(const std::string& utf8, std::vector<std::string>* out);
-// ru/messages.txt, ru/abbreviations.txt and ru/compound-parts.txt of the folder.
+// "TAG lemma group reason..." lines; false with a message for a line without a group.
+bool ParseTags(const std::string& utf8, std::vector<DictionaryTag>* out, std::string* error);
+// ru/messages.txt, ru/abbreviations.txt, ru/compound-parts.txt and ru/tags.txt of the folder.
 bool ReadSources(const std::string& folder, GramSources* out, std::string* error);
 
 // The articles of the dictionary's main vocabulary, in its order, and the first class of the
 // abbreviation group; false with a message.
 bool ReadVocabulary(const std::string& lexPath, std::vector<_VELT_Article>* articles,
                     int16_t* abbreviationClass, std::string* error);
+// The same with each article's normal form (internal code) and paradigm group.
+struct ArticleLemma {
+    std::string normal;
+    int16_t group;
+};
+bool ReadVocabulary(const std::string& lexPath, std::vector<_VELT_Article>* articles,
+                    std::vector<ArticleLemma>* lemmas, int16_t* abbreviationClass,
+                    std::string* error);
+
+// Tags the articles: the ADDINFO records, each article's reference set; the tags whose lemma
+// has no article in its group are listed in missing.
+void TagArticles(const std::vector<DictionaryTag>& tags, const std::vector<ArticleLemma>& lemmas,
+                 std::vector<_VELT_Article>* articles, test::CompWriter* records,
+                 std::vector<std::string>* missing);
 
 bool BuildGrammarDictionary(const std::string& lexPath, const GramSources& sources,
                             test::Bytes* out, std::string* error);

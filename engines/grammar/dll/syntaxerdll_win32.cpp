@@ -8,6 +8,7 @@
 #include "engines/grammar/dll/gram_explwnd_win32.h"
 #include "engines/grammar/dll/gram_optdlg_win32.h"
 #include "engines/grammar/dll/gram_statsdlg_win32.h"
+#include "engines/grammar/gram_addinfo.h"
 #include "engines/grammar/gram_context.h"
 #include "engines/grammar/gram_exports.h"
 #include "engines/grammar/gram_seams.h"
@@ -73,6 +74,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         velt::gram::SetGramUserDictionaryFactory(velt::gram::RegistryUserDictionaryFactory());
         velt::gram::GramProcessAttach();
         velt::gram::RegisterSentenceAnalysis();
+        velt::gram::RegisterAddInfoStep();
         velt::gram::RegisterContextSpellingPhase();
         velt::gram::SetGramExplanationFactory(velt::gram::MakeExplanationWindow);
         velt::gram::SetGramStatsDialog(velt::gram::RunStatsDialog);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engines/grammar/gram_addinfo.h"
 #include "engines/grammar/gram_exports.h"
 #include "engines/grammar/gram_sentence.h"
 #include "engines/grammar/gram_wordtests.h"
@@ -19,6 +20,7 @@ protected:
         if (!std::filesystem::exists(RugramPath()))
             GTEST_SKIP() << RugramPath() << " is not built (./build.sh dict)";
         RegisterSentenceAnalysis();
+        RegisterAddInfoStep();
         GramProcessAttach();
         const GramHostChars host = {183, 15, 173, 45, 151, 150, 133, 0, 13, 13};
         GramSetsInfo sets = {3, 3, names_};
@@ -49,6 +51,22 @@ protected:
     std::string text_;
     GramTextBlock block_ = {};
 };
+
+TEST_F(RealWordTests, DictionaryTagsReachTheSentencesWords) {
+    Check(Cp1251("Врач пришёл благодаря другу."));
+    const GramWorkspace& w = object_->Workspace();
+    ASSERT_GE(w.wordCount, 4);
+    struct Case {
+        uint16_t word;
+        const char* tag;
+        uint8_t found;
+    } cases[] = {{0, "PROF", 1}, {0, "PREPN", 0}, {1, "PROF", 0}, {2, "PREPN", 1}, {3, "PREPN", 0}};
+    for (const Case& c : cases) {
+        uint8_t out = 9;
+        EXPECT_EQ(WordHasLemma(&w, c.word, 0, c.tag, &out), 0);
+        EXPECT_EQ(out, c.found) << c.word << " " << c.tag;
+    }
+}
 
 TEST_F(RealWordTests, LetterCaseAndTextOfRealWords) {
     Check(Cp1251("мама МАМА Мы Мама юго-запад."));

@@ -7,9 +7,12 @@
 #include <filesystem>
 #include <set>
 
+#include "engines/grammar/gram_addinfo.h"
 #include "engines/grammar/gram_exports.h"
 #include "engines/grammar/gram_grammar.h"
 #include "morph/analysis.h"
+#include "morph/lang/addinfo.h"
+#include "morph/langobject.h"
 #include "store/vocabulary.h"
 #include "testsupport/ruslex.h"
 #include "tools/grambuild/grambuild.h"
@@ -45,6 +48,47 @@ TEST(GramSources, ARuleOutOfPlaceOrAMissingMessageIsRefused) {
     ASSERT_TRUE(ParseAbbreviations("# comment\nт. 0\nСПб. 1\n", &abbreviations, &error));
     EXPECT_EQ(abbreviations.size(), 2u);
     EXPECT_EQ(abbreviations[1].capitals, 1);
+}
+
+TEST(GramSources, TagsParseAndTagEveryArticleOfTheLemmaInItsGroup) {
+    std::vector<DictionaryTag> tags;
+    std::string error;
+    EXPECT_FALSE(ParseTags("PROF врач\n", &tags, &error));
+    EXPECT_NE(error.find("line 1"), std::string::npos);
+    ASSERT_TRUE(ParseTags("# c\nPROF врач 0 reason\nPRE_VERB вслед 2 r\nPREPN вслед 2 r\n"
+                          "PROF нет 0 r\n",
+                          &tags, &error))
+        << error;
+    ASSERT_EQ(tags.size(), 4u);
+    EXPECT_EQ(tags[0].lemma, test::RusText("врач"));
+    std::vector<_VELT_Article> articles(4);
+    for (_VELT_Article& a : articles) a.addInfoIndex = -1;
+    const std::vector<ArticleLemma> lemmas = {{test::RusText("врач"), 0},
+                                              {test::RusText("врач"), 1},
+                                              {test::RusText("вслед"), 2},
+                                              {test::RusText("врач"), 0}};
+    test::CompWriter records;
+    std::vector<std::string> missing;
+    TagArticles(tags, lemmas, &articles, &records, &missing);
+    EXPECT_GE(articles[0].addInfoIndex, 0);
+    EXPECT_EQ(articles[3].addInfoIndex, articles[0].addInfoIndex); // one record per lemma
+    EXPECT_EQ(articles[1].addInfoIndex, -1);                       // another group
+    ASSERT_GE(articles[2].addInfoIndex, 0);
+    const test::Bytes bytes = records.Build();
+    const size_t at = static_cast<size_t>(articles[2].addInfoIndex);
+    const std::string both(reinterpret_cast<const char*>(bytes.data()) + at + 1, bytes[at]);
+    EXPECT_EQ(both, std::string("QF PRE_VERB\0QF PREPN\0", 21));
+    EXPECT_EQ(missing, std::vector<std::string>{test::RusText("нет") + " 0"});
+}
+
+TEST(GramSources, OurTagsNameTheirLemmas) {
+    GramSources sources;
+    std::string error;
+    ASSERT_TRUE(ReadSources(VELT_GRAMBUILD_SOURCES, &sources, &error)) << error;
+    std::set<std::string> kinds;
+    for (const DictionaryTag& t : sources.tags) kinds.insert(t.tag);
+    EXPECT_EQ(kinds, (std::set<std::string>{"ADJ5", "ADJKACH", "ADJNE", "NEIZM-", "POPRIHOD", "PREPN",
+                                            "PRE_VERB", "PROF"}));
 }
 
 std::string RugramPath() {
@@ -138,6 +182,33 @@ TEST_F(Rugram, VocabularyReportsValueAreasAndHoldsTheArticlesOfRuLex) {
         ASSERT_EQ(source[i].classCount, rewritten[i].classCount) << i;
         ASSERT_EQ(0, std::memcmp(source[i].classes, rewritten[i].classes, sizeof source[i].classes)) << i;
     }
+}
+
+TEST_F(Rugram, TaggedArticlesCarryTheirRecords) {
+    void* raw = nullptr;
+    ASSERT_EQ(static_cast<gram::CVELT_IGrammar2*>(object_)->QueryInterface(VELT_CID_ADDINFO, &raw),
+              VELT_OK);
+    auto* addInfo = static_cast<CVELT_IAddInfo*>(static_cast<CVELT_IUnknown*>(raw));
+    struct Case {
+        const char* word;
+        int16_t group;
+        const char* tag;
+    } cases[] = {{"врач", 0, "PROF"},         {"благодаря", 2, "PREPN"},
+                 {"после", 2, "PRE_VERB"},    {"вслед", 2, "PREPN"},
+                 {"интернет", 0, "NEIZM-"},   {"окончание", 0, "POPRIHOD"}};
+    for (const Case& c : cases) {
+        bool tagged = false;
+        for (const tagAnalysisItem& item : LookUp(c.word, 0x101)) {
+            if (item.article.addInfoIndex < 0) continue;
+            char record[256] = {};
+            uint64_t size = sizeof record;
+            if (addInfo->Lookup(item.article.addInfoIndex, VELT_AIK_RECORD, record, &size) != VELT_OK)
+                continue;
+            tagged |= gram::AddInfoHasTag(record, size, c.tag);
+        }
+        EXPECT_TRUE(tagged) << c.word;
+    }
+    addInfo->Release();
 }
 
 } // namespace
