@@ -2,8 +2,6 @@
 // of real sentences that syntaxer.dll runs under Wine, here on the native build.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,10 +12,6 @@
 #include "engines/grammar/gram_sentence.h"
 #include "engines/grammar/tests/gram_context_sentences.h"
 #include "engines/grammar/tests/gram_sentence_fixture.h"
-#include "engines/grammar/gram_wordaccess.h"
-#include "engines/grammar/gram_wordtests.h"
-#include "engines/grammar/gram_phrase_analysis.h"
-#include "testsupport/ruslex.h"
 
 namespace velt::gram {
 namespace {
@@ -25,6 +19,8 @@ namespace {
 class RealContextRules : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The other tests' slots come back after the test.
+        saved_ = GramSlots();
         if (!std::filesystem::exists(RugramPath()))
             GTEST_SKIP() << RugramPath() << " is not built (./build.sh dict)";
         RegisterSentenceAnalysis();
@@ -58,8 +54,10 @@ protected:
             EXPECT_EQ(GramCloseMdt(handle_), 0);
             EXPECT_EQ(GramTerminate(handle_, nullptr), 0);
         }
+        GramSlots() = saved_;
     }
 
+    GramSlotTable saved_;
     uint16_t handle_ = 0;
     bool opened_ = false;
     char names_[6 * 40] = {};
@@ -105,42 +103,3 @@ TEST_F(RealContextRules, EachRuleOnARealSentenceAndACorrectOne) {
 
 } // namespace
 } // namespace velt::gram
-namespace velt::gram {
-namespace {
-TEST_F(RealContextRules, DumpReadings) {
-    const char* env = std::getenv("VELT_DUMP");
-    if (!env) GTEST_SKIP();
-    const std::string text = test::Cp1251(env);
-    uint8_t result[24] = {};
-    port_.check(text, 0, result);
-    CVELT_Grammar* g = LookUpHandle(handle_);
-    const GramWorkspace& w = g->Workspace();
-    for (uint16_t i = 0; i < w.wordCount; ++i) {
-        WordDescription d{};
-        WordReading r[20] = {};
-        GetSentenceWordOwnCodes(&w, i, &d, r);
-        std::printf("%d '%s' unit %d kind %d flags %x look %x n=%d\n", i,
-                    test::RusUtf8(std::string(d.source, d.length)).c_str(), d.unitClass, d.kind,
-                    static_cast<uint16_t>(d.runFlags), d.lookUpFlags, d.readingCount);
-        for (int k = 0; k < d.readingCount + d.secondReadingCount && k < 20; ++k) {
-            std::printf("   cat %d flags %x stem %d classes", r[k].category, r[k].flags,
-                        r[k].codes.formLength);
-            for (int c = 0; c < r[k].codes.classCount; ++c) std::printf(" %d", r[k].codes.classes[c]);
-            std::printf(" forms");
-            for (int f = 0; f < r[k].formCount; ++f) std::printf(" %d", r[k].forms[f]);
-            for (uint16_t code : {553, 570, 580, 582, 583, 556, 558, 568, 552}) {
-                uint8_t out = 0;
-                RunReadingCondition(g, i, k, code, &out);
-                if (out) std::printf(" [%d]", code);
-            }
-            std::printf("\n");
-        }
-        for (uint16_t j = i + 1; j < w.wordCount && j < i + 3; ++j) {
-            uint8_t flag = 0, bitmap[9] = {};
-            const int32_t code = AnalysePhraseReadings(static_cast<CVELT_GrammarDic*>(g), i, j, w.wordCount, &flag, bitmap, 9);
-            std::printf("   span %d..%d: %d/%d\n", i, j, code, flag);
-        }
-    }
-}
-}
-}
