@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
+#include <new>
 
 #include "engines/grammar/gram_context_words.h"
 #include "engines/grammar/gram_phrase_analysis.h"
@@ -218,7 +220,7 @@ int CheckUnitAbbreviation(const Sentence& s, GramHit* hit, uint16_t start, uint1
                           uint16_t rule) {
     Word w, before;
     for (uint16_t i = start; i < n; ++i) {
-        if (!s.Fetch(i, &w) || !w.hasReadings() || IsWordQuoted(s.grammar(), i)) continue;
+        if (!s.Fetch(i, &w) || !w.hasReadings()) continue;
         bool considered = true;
         for (int k = 0; k < w.readings(); ++k) {
             const WordReading& r = w.r[k];
@@ -226,7 +228,8 @@ int CheckUnitAbbreviation(const Sentence& s, GramHit* hit, uint16_t start, uint1
             const bool abbreviation = r.category == 18 && w.run(kRunSentenceEnd);
             considered = considered && (indeclinable || abbreviation);
         }
-        if (!considered) continue;
+        // The quote test reads the gaps: only for the words the rule considers.
+        if (!considered || IsWordQuoted(s.grammar(), i)) continue;
         const int listed = UnitAbbreviation(w);
         if (listed < 0) return 0;
         if (listed == 0) continue;
@@ -305,19 +308,20 @@ int CheckTwoVerbs(const Sentence& s, GramHit* hit, uint16_t start, uint16_t n, u
     Word w;
     for (uint16_t i = start; i < n; ++i) {
         if (!s.Fetch(i, &w)) break;
+        // A word passed over and a word that is no finite verb both set m to 0: the tests that
+        // pass words over are asked of the finite verbs alone.
+        if (!w.hasReadings() || !IsFiniteVerb(w)) {
+            m = 0;
+            continue;
+        }
         uint8_t helper = 0;
         (void)WordHasCategory(s.workspace(), i, 1, 5, &helper); // 0 when it cannot tell
         const bool passed =
-            helper != 0 || !w.hasReadings() ||
-            (m == 0 && w.run(kRunNotSingleBlank) && i + 1 < n) ||
+            helper != 0 || (m == 0 && w.run(kRunNotSingleBlank) && i + 1 < n) ||
             (m == 0 && (BeginsWithOneOf(w.lower(), {"гляди"_ru, "попало"_ru, "было"_ru,
                                                     "стали"_ru, "дай"_ru, "дам"_ru,
                                                     "давай"_ru})));
         if (passed) {
-            m = 0;
-            continue;
-        }
-        if (!IsFiniteVerb(w)) {
             m = 0;
             continue;
         }
@@ -548,12 +552,22 @@ Sentence::Sentence(CVELT_Grammar* grammar) : grammar_(grammar) {
     }
 }
 
-bool Sentence::Fetch(uint16_t index, Word* word, bool ownCodes) const {
-    if (!workspace_ || index >= workspace_->wordCount) return false;
+namespace {
+
+// One call's words; the array is kept for the thread's next calls.
+struct CachedWords {
+    std::unique_ptr<Word[]> words;
+    bool fetched[kSentenceWordLimit] = {};
+    bool valid[kSentenceWordLimit] = {};
+};
+thread_local CachedWords t_cached;
+thread_local WordCache* t_cache = nullptr;
+
+bool FetchWord(const GramWorkspace* workspace, uint16_t index, Word* word, bool ownCodes) {
     word->index = index;
     word->d = WordDescription{};
-    const int32_t code = ownCodes ? GetSentenceWordOwnCodes(workspace_, index, &word->d, word->r)
-                                  : GetSentenceWord(workspace_, index, &word->d, word->r);
+    const int32_t code = ownCodes ? GetSentenceWordOwnCodes(workspace, index, &word->d, word->r)
+                                  : GetSentenceWord(workspace, index, &word->d, word->r);
     if (code != 0) return false;
     // Only the readings the fetch filled are read.
     word->d.readingCount = std::min<uint8_t>(word->d.readingCount, kReadingRoom);
@@ -561,6 +575,40 @@ bool Sentence::Fetch(uint16_t index, Word* word, bool ownCodes) const {
         word->low[i] = static_cast<char>(ToLowerCyrillic(static_cast<uint8_t>(word->d.source[i])));
     word->low[word->d.length] = '\0';
     return true;
+}
+
+} // namespace
+
+WordCache::WordCache(const GramWorkspace* workspace) : workspace_(workspace), outer_(t_cache) {
+    if (!t_cached.words) t_cached.words.reset(new (std::nothrow) Word[kSentenceWordLimit]);
+    std::fill(std::begin(t_cached.fetched), std::end(t_cached.fetched), false);
+    t_cache = t_cached.words ? this : nullptr;
+}
+
+WordCache::~WordCache() {
+    t_cache = outer_;
+}
+
+const Word* WordCache::Find(const GramWorkspace* workspace, uint16_t index) {
+    if (!t_cache || t_cache->workspace_ != workspace || index >= kSentenceWordLimit ||
+        index >= workspace->wordCount)
+        return nullptr;
+    if (!t_cached.fetched[index]) {
+        t_cached.valid[index] = FetchWord(workspace, index, &t_cached.words[index], false);
+        t_cached.fetched[index] = true;
+    }
+    return t_cached.valid[index] ? &t_cached.words[index] : nullptr;
+}
+
+bool Sentence::Fetch(uint16_t index, Word* word, bool ownCodes) const {
+    if (!workspace_ || index >= workspace_->wordCount) return false;
+    if (!ownCodes) {
+        if (const Word* cached = WordCache::Find(workspace_, index)) {
+            *word = *cached;
+            return true;
+        }
+    }
+    return FetchWord(workspace_, index, word, ownCodes);
 }
 
 std::string_view Sentence::Gap(uint16_t index) const {
@@ -714,6 +762,7 @@ int32_t CheckContextSpellingRules(void* subject, GramHit* hit, uint16_t wordCoun
     if (!grammar || !hit || !ruleFlags) return kGramInvalid;
     const Sentence s(grammar);
     if (!s.ok()) return kGramInvalid;
+    const context::WordCache cache(s.workspace());
     const uint16_t n = std::min<uint16_t>(wordCount, s.workspace()->wordCount);
     uint16_t resumeRule = 0, resumeWord = 0;
     if (hit->hitClass != 0) {

@@ -282,7 +282,8 @@ int CheckAdjectiveOrderRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start
             r = 0;
             continue;
         }
-        const bool qualifies = s.Category(a, 1) && (a == 0 || w.d.source[0] == w.low[0]) &&
+        const bool qualifies = w.anyReading(1) && s.Category(a, 1) &&
+                               (a == 0 || w.d.source[0] == w.low[0]) &&
                                !s.Category(a, 5) && !s.Category(a, 11) &&
                                !s.Condition(a, 553, 1) && !s.Condition(a, 583, 1) &&
                                !s.Tag(a, "ADJNE") && !s.Tag(a, "ADJ5") && !s.Tag(a, "ADJKACH");
@@ -408,7 +409,7 @@ int CheckDoubledNRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start, uint
     Word w, next;
     char built[64];
     for (uint16_t a = start; a < n; ++a) {
-        if (!s.Fetch(a, &w, true) || !w.hasReadings() || s.Category(a, 5)) continue;
+        if (!s.Fetch(a, &w, true) || !w.anyReading(1) || s.Category(a, 5)) continue;
         const std::string_view t = w.lower();
         const bool last = a + 1 >= n;
         for (int k = 0; k < w.readings(); ++k) {
@@ -416,33 +417,31 @@ int CheckDoubledNRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start, uint
             const size_t e = w.r[k].codes.formLength;
             // The letter before e and the text built at e lie inside the word.
             if (e == 0 || e > t.size()) continue;
+            // The dictionary and the phrase analysis are asked last, after the cheap tests.
             if (s.Category(a, 13)) {
-                if (!s.ReadingCondition(a, k, 570) || e < 2 || t[e - 1] != en || t[e - 2] != en ||
-                    last)
+                if (e < 2 || t[e - 1] != en || t[e - 2] != en || last ||
+                    !s.ReadingCondition(a, k, 570))
                     continue;
+                if (!s.Fetch(static_cast<uint16_t>(a + 1), &next) || !next.anyReading(0)) continue;
                 const std::string shorter = std::string(t.substr(0, e - 1)) +
                                             std::string(t.substr(e));
-                if (!s.Known(shorter) || BeginsWithExcludedParticiple(shorter)) continue;
-                if (!s.Fetch(static_cast<uint16_t>(a + 1), &next) || !next.anyReading(0) ||
-                    !s.Accepts(a, static_cast<uint16_t>(a + 1), n))
-                    continue;
+                if (BeginsWithExcludedParticiple(shorter) || !s.Known(shorter)) continue;
+                if (!s.Accepts(a, static_cast<uint16_t>(a + 1), n)) continue;
                 return Record(hit, 3, rule, 0x1, a, a);
             }
-            if (!s.Category(a, 1)) continue;
             if (t[e - 1] != en || (e >= 2 && t[e - 2] == en)) continue;
+            Word before;
+            const auto p = static_cast<uint16_t>(a - 1);
+            if (a == 0 || last || !s.Fetch(p, &before) || !before.run(kRunComma) ||
+                !s.Fetch(static_cast<uint16_t>(a + 1), &next) || !next.hasReadings() ||
+                !s.Category(a, 1) || !s.Category(p, 5))
+                continue;
             if (t.size() + 1 >= sizeof built) continue;
             std::memcpy(built, t.data(), e);
             built[e] = en;
             std::memcpy(built + e + 1, t.data() + e, t.size() - e);
             if (!s.Known(std::string_view(built, t.size() + 1))) continue;
-            Word before;
-            const auto p = static_cast<uint16_t>(a - 1);
-            if (a == 0 || !s.Category(p, 5) || !s.Fetch(p, &before) || !before.run(kRunComma) ||
-                !s.Accepts(p, a, n))
-                continue;
-            if (last || s.Accepts(a, static_cast<uint16_t>(a + 1), n) ||
-                !s.Fetch(static_cast<uint16_t>(a + 1), &next) || !next.hasReadings())
-                continue;
+            if (!s.Accepts(p, a, n) || s.Accepts(a, static_cast<uint16_t>(a + 1), n)) continue;
             return Record(hit, 3, rule, 0x2, a, a);
         }
     }

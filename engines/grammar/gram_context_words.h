@@ -100,6 +100,23 @@ inline bool ParticipleFlags(const WordReading& r) {
     return (r.flags & 0x3F) != 0;
 }
 
+// The words of the sentence fetched once for one call of the phase function: every rule reads
+// them again and again, and nothing changes them during a call. A fetch outside a call (a
+// describer, a rule called alone) goes to the workspace.
+class WordCache {
+public:
+    explicit WordCache(const GramWorkspace* workspace);
+    ~WordCache();
+    WordCache(const WordCache&) = delete;
+    WordCache& operator=(const WordCache&) = delete;
+    // The cached word, or none when this call's cache is not for the workspace.
+    static const Word* Find(const GramWorkspace* workspace, uint16_t index);
+
+private:
+    const GramWorkspace* workspace_;
+    WordCache* outer_;
+};
+
 // The phase's view of the grammar object for one call.
 class Sentence {
 public:
