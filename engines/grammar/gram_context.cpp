@@ -14,8 +14,11 @@
 
 namespace velt::gram {
 
+using context::Arguments;
+using context::BeginsWithOneOf;
 using context::FirstForm;
 using context::HasForm;
+using context::OneOf;
 using context::ParticipleFlags;
 using context::operator""_ru;
 using context::Record;
@@ -39,14 +42,6 @@ bool IsQuoteLike(char c) {
     return std::find(std::begin(kQuoteLike), std::end(kQuoteLike), b) != std::end(kQuoteLike);
 }
 
-bool OneOf(std::string_view text, std::initializer_list<std::string_view> list) {
-    return std::find(list.begin(), list.end(), text) != list.end();
-}
-bool BeginsWithOneOf(std::string_view text, std::initializer_list<std::string_view> list) {
-    for (std::string_view p : list)
-        if (text.starts_with(p)) return true;
-    return false;
-}
 
 // Letter tests of rules 2 and 3 on the source text, either letter case.
 bool BeginsAnyCase(const Word& w, std::string_view lowerPrefix) {
@@ -387,24 +382,6 @@ int CheckDerivedPreposition(const Sentence& s, GramHit* hit, uint16_t start, uin
     return 0;
 }
 
-// The arguments of a variant, one after another with their terminators.
-class Arguments {
-public:
-    explicit Arguments(GramErrorDescription* d) : d_(d) {}
-    bool Add(std::string_view text) {
-        if (!d_->args || at_ + text.size() + 1 > kGramArgumentBytes) return false;
-        std::memcpy(d_->args + at_, text.data(), text.size());
-        at_ += text.size();
-        d_->args[at_++] = '\0';
-        ++d_->argCount;
-        return true;
-    }
-
-private:
-    GramErrorDescription* d_;
-    size_t at_ = 0;
-};
-
 void SetEdit(GramErrorDescription* d, uint16_t first, uint16_t count) {
     d->editCount = 1;
     d->edits[0].mode = 0;
@@ -674,6 +651,15 @@ bool IsTestedConsonant(uint8_t c) {
     static constexpr Ru kConsonants = "бчдфрсгхшщтцвзжлмнкп"_ru;
     return c != 0 && std::string_view(kConsonants).find(static_cast<char>(c)) !=
                          std::string_view::npos;
+}
+
+bool Arguments::Add(std::string_view text) {
+    if (!d_->args || at_ + text.size() + 1 > kGramArgumentBytes) return false;
+    std::memcpy(d_->args + at_, text.data(), text.size());
+    at_ += text.size();
+    d_->args[at_++] = '\0';
+    ++d_->argCount;
+    return true;
 }
 
 Builder& Builder::Add(std::string_view text) {

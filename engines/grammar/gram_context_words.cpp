@@ -13,6 +13,7 @@ namespace velt::gram {
 
 using context::FirstForm;
 using context::IsTestedConsonant;
+using context::OneOf;
 using context::ParticipleFlags;
 using context::operator""_ru;
 using context::Record;
@@ -21,10 +22,6 @@ using context::Sentence;
 using context::Word;
 
 namespace {
-
-bool OneOf(std::string_view text, std::initializer_list<std::string_view> list) {
-    return std::find(list.begin(), list.end(), text) != list.end();
-}
 
 uint8_t Lower(char c) {
     return ToLowerCyrillic(static_cast<uint8_t>(c));
@@ -392,11 +389,8 @@ int CheckSplitNegativePronounRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t
 namespace {
 
 bool BeginsWithExcludedParticiple(std::string_view t) {
-    for (std::string_view p : {std::string_view("бран"_ru), std::string_view("ранен"_ru),
-                               std::string_view("сужен"_ru), std::string_view("посажен"_ru),
-                               std::string_view("назван"_ru)})
-        if (t.starts_with(p)) return true;
-    return false;
+    return context::BeginsWithOneOf(t, {"бран"_ru, "ранен"_ru, "сужен"_ru, "посажен"_ru,
+                                        "назван"_ru});
 }
 
 } // namespace
@@ -451,23 +445,6 @@ int CheckDoubledNRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start, uint
 namespace context {
 namespace {
 
-class Args {
-public:
-    explicit Args(GramErrorDescription* d) : d_(d) {}
-    bool Add(std::string_view text) {
-        if (!d_->args || at_ + text.size() + 1 > kGramArgumentBytes) return false;
-        std::memcpy(d_->args + at_, text.data(), text.size());
-        at_ += text.size();
-        d_->args[at_++] = '\0';
-        ++d_->argCount;
-        return true;
-    }
-
-private:
-    GramErrorDescription* d_;
-    size_t at_ = 0;
-};
-
 void Span(GramErrorDescription* d, const GramHit& hit) {
     d->editCount = 1;
     d->edits[0].mode = 0;
@@ -480,7 +457,7 @@ int32_t DescribeParticle(const Sentence& s, const GramHit& hit, GramErrorDescrip
     Span(d, hit);
     const uint16_t k = hit.subKind;
     if (k & (zhe ? 0x10 : 0x100)) return 0;
-    Args args(d);
+    Arguments args(d);
     if (!args.Add(k & 0x1 ? (zhe ? "ж"_ru : "б"_ru) : (zhe ? "же"_ru : "бы"_ru)))
         return kGramInvalid;
     Word word;
@@ -524,7 +501,7 @@ int32_t DescribeBoth(const Sentence& s, const GramHit& hit, GramErrorDescription
     text.data()[2] = static_cast<char>(IsUpperCyrillic(third)
                                            ? ToUpperCyrillic(static_cast<uint8_t>(letter.text[0]))
                                            : static_cast<uint8_t>(letter.text[0]));
-    Args args(d);
+    Arguments args(d);
     return args.Add(w.source()) && args.Add(noun.source()) ? 0 : kGramInvalid;
 }
 
@@ -564,7 +541,7 @@ int32_t DescribeNegativePronoun(const Sentence& s, const GramHit& hit, GramError
         out[0] = static_cast<char>(ToUpperCyrillic(static_cast<uint8_t>(out[0])));
         out[3] = static_cast<char>(ToLowerCyrillic(static_cast<uint8_t>(out[3])));
     }
-    Args args(d);
+    Arguments args(d);
     return args.Add(p) && args.Add(preposition.source()) ? 0 : kGramInvalid;
 }
 
@@ -585,7 +562,7 @@ int32_t DescribeDoubledN(const Sentence& s, const GramHit& hit, GramErrorDescrip
         text.Add(source.substr(0, e)).Add(source[e - 1]).Add(source.substr(e));
     }
     if (!text.ok()) return kGramInvalid;
-    return Args(d).Add(std::string_view(text.data(), text.size())) ? 0 : kGramInvalid;
+    return Arguments(d).Add(std::string_view(text.data(), text.size())) ? 0 : kGramInvalid;
 }
 
 } // namespace
@@ -609,7 +586,7 @@ int32_t DescribeWordRule(const Sentence& s, const GramHit& hit, uint16_t, GramEr
         Word w;
         if (!s.Fetch(hit.firstWord, &w)) return kGramInvalid;
         d->messageNumber = hit.subKind == 2 ? 2 : 1;
-        return Args(d).Add(w.source()) ? 0 : kGramInvalid;
+        return Arguments(d).Add(w.source()) ? 0 : kGramInvalid;
     }
     case 13: {
         Word first, second;

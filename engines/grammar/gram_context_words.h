@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "engines/grammar/gram_context.h"
@@ -157,6 +158,29 @@ inline int Record(GramHit* hit, uint16_t hitClass, uint16_t rule, uint16_t subKi
 inline int RecordSentence(GramHit* hit, uint16_t rule, uint16_t subKind, uint16_t wordCount) {
     return Record(hit, 2, rule, subKind, wordCount, wordCount);
 }
+
+inline bool OneOf(std::string_view text, std::initializer_list<std::string_view> list) {
+    for (std::string_view item : list)
+        if (text == item) return true;
+    return false;
+}
+inline bool BeginsWithOneOf(std::string_view text, std::initializer_list<std::string_view> list) {
+    for (std::string_view p : list)
+        if (text.starts_with(p)) return true;
+    return false;
+}
+
+// The arguments of a variant, one after another with their terminators; false for one that
+// does not fit the argument buffer.
+class Arguments {
+public:
+    explicit Arguments(GramErrorDescription* d) : d_(d) {}
+    bool Add(std::string_view text);
+
+private:
+    GramErrorDescription* d_;
+    size_t at_ = 0;
+};
 
 // The twenty consonants rules 5 and 9 test at a word's end.
 bool IsTestedConsonant(uint8_t lowerLetter);
