@@ -264,13 +264,15 @@ TEST_F(SyntaxerHost, SentencesOfARealParagraphThroughTheCheck) {
             out += std::string(i ? " " : "") + kWords[i % 6];
         return velt::test::Cp1251(out + ".");
     };
+    // Half of the words are nouns: beside the length rule's finding, phase 3 reports a sentence
+    // overloaded with nouns in sets 0 and 1 (not in set 2).
     HostResult result;
     EXPECT_EQ(run(1, words(61), 0, &result), 1);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.classCounts[1], 1);
+    EXPECT_EQ(result.classCounts[1], 2);
     ASSERT_EQ(useOptions(handle, 0, nullptr), 0); // the longest sentence: 45 words
     EXPECT_EQ(run(1, words(52), 0, &result), 1);
-    EXPECT_EQ(result.classCounts[1], 1);
+    EXPECT_EQ(result.classCounts[1], 2);
     ASSERT_EQ(useOptions(handle, 2, nullptr), 0); // 55 words
     EXPECT_EQ(run(1, words(52), 0, &result), 0);
     EXPECT_EQ(result.classCounts[1], 0);
