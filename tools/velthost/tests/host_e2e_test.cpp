@@ -400,8 +400,8 @@ TEST_F(HostE2E, GrammarFindingsStandAmongTheSpellingOnesAtTheirSentencesFirstLin
     ASSERT_EQ(findings.size(), 6u) << run.out << run.err;
     const std::string start = ": Вчера вечером мы с братом долго гуляли п\xE2\x80\xA6 (342 "
                               "characters): grammar: ";
-    const std::string style = start + "Несогласованные слова: Проверьте согласование слов в "
-                                      "предложении";
+    const std::string style = start + "Несогласованные слова: Предложение слишком сложно для "
+                                      "проверки согласования";
     const std::string grammar = start + "Длина предложения: Предложение длиннее 59 "
                                         "слов и проверено не до конца";
     EXPECT_EQ(findings[0], "1:1" + style);
