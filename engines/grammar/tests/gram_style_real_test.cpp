@@ -87,6 +87,9 @@ TEST_F(RealStyle, SentencesAndTheirCorrectForms) {
         {"Мы шли по дороге до моста.", ""},
         {"Очень красивый.", "2.4:4@0"},
         {"Он живёт доме.", "2.5:10@2-2"},
+        // "в" and "о" are abbreviations too: their prepositions must still be read.
+        {"Он живёт в доме.", ""},
+        {"Он думает о доме.", ""},
         // "вопреки" takes the н-less pronoun.
         {"Вопреки нему мы успели.", "2.6:5@0-0"},
         {"Вопреки ему мы успели.", ""},
