@@ -14,6 +14,7 @@
 #include "engines/grammar/gram_seams.h"
 #include "engines/grammar/gram_sentence.h"
 #include "engines/grammar/gram_stats.h"
+#include "engines/grammar/gram_style.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         velt::gram::GramProcessAttach();
         velt::gram::RegisterSentenceAnalysis();
         velt::gram::RegisterAddInfoStep();
+        velt::gram::RegisterStyleRules();
         velt::gram::RegisterContextSpellingPhase();
         velt::gram::SetGramExplanationFactory(velt::gram::MakeExplanationWindow);
         velt::gram::SetGramStatsDialog(velt::gram::RunStatsDialog);

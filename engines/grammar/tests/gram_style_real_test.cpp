@@ -1,0 +1,201 @@
+// Phases 1 and 2 over the real grammar dictionary: the rule, sub-case and words of each
+// sentence's hits, and the correct sentence beside it giving none.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engines/grammar/gram_addinfo.h"
+#include "engines/grammar/gram_exports.h"
+#include "engines/grammar/gram_fixed.h"
+#include "engines/grammar/gram_sentence.h"
+#include "engines/grammar/gram_style.h"
+#include "engines/grammar/tests/gram_sentence_fixture.h"
+
+namespace velt::gram {
+namespace {
+
+class RealStyle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(RugramPath()))
+            GTEST_SKIP() << RugramPath() << " is not built (./build.sh dict)";
+        RegisterSentenceAnalysis();
+        RegisterAddInfoStep();
+        RegisterStyleRules();
+        GramProcessAttach();
+        const GramHostChars host = {183, 15, 173, 45, 151, 150, 133, 0, 13, 13};
+        GramSetsInfo sets = {3, 3, names_};
+        ASSERT_EQ(GramInit(&handle_, &host, &sets, nullptr), 0);
+        uint16_t language = 1049;
+        ASSERT_EQ(GramOpenMdt(handle_, RugramPath().c_str(), &language, 0, nullptr), 0);
+        object_ = LookUpHandle(handle_);
+    }
+    void TearDown() override {
+        if (object_) {
+            EXPECT_EQ(GramCloseMdt(handle_), 0);
+            EXPECT_EQ(GramTerminate(handle_, nullptr), 0);
+        }
+    }
+    // "phase.rule:value1@first-last" of every hit of phases 1 and 2.
+    std::string Hits(const std::string& utf8) {
+        text_ = Cp1251(utf8.c_str());
+        block_ = {static_cast<uint16_t>(text_.size()), 0, 1, text_.c_str()};
+        const GramCheckOptions options = {{0, 0, 1, 1}};
+        GramCheckResult result = {};
+        EXPECT_LE(GramCheck(handle_, 1, &options, &block_, &result), 1);
+        std::string out;
+        const GramErrorStore& store = object_->Store();
+        for (int i = 0; i < store.count; ++i) {
+            const int phase = store.phases[i];
+            if (phase != 1 && phase != 2) continue;
+            const GramHit& h = store.hits[i];
+            if (!out.empty()) out += ' ';
+            out += std::to_string(phase) + "." + std::to_string(h.rule) + ":" +
+                   std::to_string(h.value1) + "@" + std::to_string(h.firstWord);
+            if (phase == 2 && h.hitClass == 3) out += "-" + std::to_string(h.lastWord);
+        }
+        return out;
+    }
+
+    char names_[6 * 41] = {};
+    uint16_t handle_ = 0;
+    CVELT_Grammar* object_ = nullptr;
+    std::string text_;
+    GramTextBlock block_ = {};
+};
+
+TEST_F(RealStyle, SentencesAndTheirCorrectForms) {
+    struct Case {
+        const char* sentence;
+        const char* hits;
+    } cases[] = {
+        // Phase 1: the unit class, made positive, on the word.
+        {"москва большая.", "1.0:4@0 2.4:4@0"}, // and no noun for "большая"
+        {"доМ стоит.", "1.0:3@0"},
+        {"сегодня1 тепло.", "1.0:9@0"},
+        {"пол-часа прошло.", "1.0:13@0"},
+        {"поляблока съел.", "1.0:14@0"},
+        {"Он пришёл во-время.", "1.0:15@2 2.7:15@2-2"},
+        {"Дом большой.", ""},
+        // Rule 0 (limit 3) over the genitives after the opening noun.
+        {"Рассмотрение вопроса улучшения качества подготовки специалистов завершено.",
+         "2.0:3@1-5"},
+        {"Рассмотрение вопроса завершено.", ""},
+        // Rule 1 (limit 3): the fourth preposition before its noun.
+        {"Мы шли по дороге через лес вдоль реки до моста.", "2.1:3@2-9"},
+        {"Мы шли по дороге до моста.", ""},
+        {"Очень красивый.", "2.4:4@0"},
+        {"Он живёт доме.", "2.5:10@2-2"},
+        // "в" and "о" are abbreviations too: their prepositions must still be read.
+        {"Он живёт в доме.", ""},
+        {"Он думает о доме.", ""},
+        // "вопреки" takes the н-less pronoun.
+        {"Вопреки нему мы успели.", "2.6:5@0-0"},
+        {"Вопреки ему мы успели.", ""},
+        {"Я был в интернета-магазине.", "1.0:12@3 2.7:12@3-3"},
+        {"Он пришёл для играть.", "2.8:0@2-3"},
+        {"Он пришёл для работы.", ""},
+        {"После поговорим.", ""}, // "после" is tagged PRE_VERB
+        {"Дом, который построил отец, который жил у моря, который шумит.", "2.9:0@0"},
+        {"Дом, который построил отец, который жил у моря.", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Hits(c.sentence), c.hits) << c.sentence;
+}
+
+TEST_F(RealStyle, DescribedVariants) {
+    struct Case {
+        const char* sentence;
+        uint16_t kind;
+        const char* message; // UTF-8
+        uint16_t position, length; // of edit 0 in the sentence
+        const char* text;          // of edit 0, none for kinds 0 and 1
+    } cases[] = {
+        {"доМ стоит.", 1, "В слове заглавная буква стоит не на месте", 0, 3, nullptr},
+        {"Рассмотрение вопроса улучшения качества подготовки специалистов завершено.", 1,
+         "Больше {3} существительных в родительном падеже подряд: перестройте фразу", 13, 50,
+         nullptr},
+        {"Вопреки нему мы успели.", 2, "Пишите {ему} вместо {нему}", 8, 4, "ему"},
+        {"Он пришёл для играть.", 0, "После предлога стоит глагол", 10, 10, nullptr},
+    };
+    for (const Case& c : cases) {
+        text_ = Cp1251(c.sentence);
+        block_ = {static_cast<uint16_t>(text_.size()), 0, 1, text_.c_str()};
+        GramCheckResult result = {};
+        const GramCheckOptions options = {{0, 0, 1, 1}};
+        ASSERT_EQ(GramCheck(handle_, 1, &options, &block_, &result), 1) << c.sentence;
+        std::vector<uint8_t> info(kGramErrorInfoSize);
+        ASSERT_EQ(GramGetError(handle_, &block_, &result, 0, info.data()), 0) << c.sentence;
+        EXPECT_EQ(info[0] | info[1] << 8, 1) << c.sentence;
+        const auto* v = reinterpret_cast<const GramErrorVariant*>(info.data() + kGramErrorVariantsAt);
+        EXPECT_EQ(v->kind, c.kind) << c.sentence;
+        EXPECT_STREQ(v->message, Cp1251(c.message).c_str()) << c.sentence;
+        ASSERT_GE(v->editCount, 1) << c.sentence;
+        EXPECT_EQ(v->edits[0].position, c.position) << c.sentence;
+        EXPECT_EQ(v->edits[0].length, c.length) << c.sentence;
+        if (c.text) {
+            ASSERT_TRUE(v->edits[0].text);
+            EXPECT_STREQ(v->edits[0].text, Cp1251(c.text).c_str()) << c.sentence;
+        }
+    }
+}
+
+// 10.132 over the dictionary's words: the words each sentence's fixed expressions mark, and
+// the prepositions standing without a noun of their own ("word=result").
+TEST_F(RealStyle, FixedExpressionsAndPrepositionsWithoutANoun) {
+    struct Case {
+        const char* sentence;
+        const char* marked;
+        const char* alone;
+    } cases[] = {
+        {"Скажи, что же это за книга?", "1 2 4", ""},
+        {"Он был что ни на есть лучший.", "2 3 4 5", ""},
+        {"Они играли на равных.", "2 3", ""},
+        {"Всё вернулось на круги своя.", "2 3 4", ""},
+        {"Он пел до фига.", "2 3", ""},
+        {"Я взял ноту до.", "3", ""},
+        {"Они стояли вместо друг друга.", "3", ""},
+        {"Они смотрели сквозь друг друга.", "3", ""},
+        {"Он подошёл к друг другу.", "", ""},
+        {"О боже, как красиво.", "0", ""},
+        {"До и после обеда мы гуляли.", "", "0=1"},
+        {"Помоги мне бога ради.", "", "3=1"},
+        {"Он пришёл после обеда.", "", ""},
+    };
+    for (const Case& c : cases) {
+        Hits(c.sentence);
+        const GramWorkspace& ws = object_->Workspace();
+        uint8_t mask[8];
+        ASSERT_EQ(MarkFixedExpressions(object_, mask, sizeof mask), 0);
+        std::string marked;
+        std::string alone;
+        for (int w = 0; w < ws.wordCount; ++w) {
+            if (TestMaskBit(mask, sizeof mask, w, 0))
+                marked += (marked.empty() ? "" : " ") + std::to_string(w);
+            const int a = CheckPrepositionWithoutNoun(&object_->Sentence(), &ws, w);
+            if (a) alone += (alone.empty() ? "" : " ") + std::to_string(w) + "=" + std::to_string(a);
+        }
+        EXPECT_EQ(marked, c.marked) << c.sentence;
+        EXPECT_EQ(alone, c.alone) << c.sentence;
+    }
+    EXPECT_EQ(MarkFixedExpressions(object_, nullptr, 8), 6);
+}
+
+TEST_F(RealStyle, ALimitOfTenIsWrittenInDecimals) {
+    GramHit hit = {};
+    hit.hitClass = 3;
+    hit.rule = 1;
+    hit.value1 = 10;
+    char text[kGramDescriptionText] = {}, args[kGramArgumentBytes] = {};
+    GramErrorDescription d = {};
+    d.text = text;
+    d.args = args;
+    uint8_t more = 9;
+    ASSERT_EQ(DescribeSyntaxStyleError(object_, &more, 0, &hit, 1, &d), 0);
+    EXPECT_EQ(d.argCount, 1);
+    EXPECT_STREQ(args, "10");
+}
+
+} // namespace
+} // namespace velt::gram
