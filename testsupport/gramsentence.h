@@ -126,6 +126,7 @@ struct GramReadingSpec {
     uint16_t flags = 0;
     uint8_t stemLength = 0;
     std::vector<int16_t> classes = {};
+    std::string addInfo = {}; // its additional information, as "QF ADJNE"
 };
 
 // A laid-out word: its source text (code page 866, at most 60 bytes), readings and the gap after
@@ -148,6 +149,7 @@ public:
              const std::vector<GramWordSpec>& words, const std::string& lead = "") {
         text_ = lead;
         readings_.assign(gram::kSentenceReadingLimit, gram::SentenceReading{});
+        addInfo_.clear();
         int at = 0;
         w->wordCount = static_cast<uint16_t>(std::min<size_t>(words.size(), 60));
         for (size_t i = 0; i < w->wordCount; ++i) {
@@ -176,6 +178,12 @@ public:
                 out.second = out.form;
                 for (int f : r.forms)
                     if (f >= 0 && f < 24) out.formSet[f / 8] |= static_cast<uint8_t>(0x80 >> (f % 8));
+                if (!r.addInfo.empty()) {
+                    out.addInfoKey = static_cast<uint32_t>(addInfo_.size());
+                    out.addInfoPlace = static_cast<int16_t>(r.addInfo.size() + 1);
+                    addInfo_ += r.addInfo;
+                    addInfo_ += '\0';
+                }
                 ++s.readingCount;
             }
             s.runFlags = static_cast<int16_t>(spec.runFlags | GapFlags(spec.gapAfter) |
@@ -184,6 +192,8 @@ public:
         }
         w->text = text_.c_str();
         w->readings = readings_.data();
+        w->addInfoText = addInfo_.data();
+        w->addInfoSize = addInfo_.size();
         c->text = text_.data();
         c->textLength = static_cast<uint16_t>(text_.size());
         c->sentenceStart = 0;
@@ -201,6 +211,7 @@ private:
     }
 
     std::string text_;
+    std::string addInfo_;
     std::vector<gram::SentenceReading> readings_;
 };
 

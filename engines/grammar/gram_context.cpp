@@ -4,17 +4,23 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
+#include <new>
 
 #include "engines/grammar/gram_context_words.h"
+#include "engines/grammar/gram_phrase_analysis.h"
 #include "engines/grammar/gram_sentence.h"
 #include "engines/grammar/gram_wordtests.h"
 
 namespace velt::gram {
 
+using context::Arguments;
+using context::BeginsWithOneOf;
 using context::FirstForm;
 using context::HasForm;
+using context::OneOf;
 using context::ParticipleFlags;
-using context::R;
+using context::operator""_ru;
 using context::Record;
 using context::RecordSentence;
 using context::Sentence;
@@ -22,7 +28,13 @@ using context::Word;
 
 namespace {
 
-PhraseSpanAnalysis g_phraseAnalysis = nullptr;
+int32_t AnalyseSpan(CVELT_Grammar* grammar, uint16_t first, uint16_t last, uint16_t wordCount,
+                    uint8_t* accepted, uint8_t* bitmap, int bitmapLength) {
+    return AnalysePhraseReadings(static_cast<CVELT_GrammarDic*>(grammar), first, last, wordCount,
+                                 accepted, bitmap, static_cast<uint16_t>(bitmapLength));
+}
+
+PhraseSpanAnalysis g_phraseAnalysis = AnalyseSpan;
 
 constexpr uint16_t kQuoteLike[] = {0x22, 0x60, 0x27, 0x7E};
 bool IsQuoteLike(char c) {
@@ -30,14 +42,6 @@ bool IsQuoteLike(char c) {
     return std::find(std::begin(kQuoteLike), std::end(kQuoteLike), b) != std::end(kQuoteLike);
 }
 
-bool OneOf(std::string_view text, std::initializer_list<std::string_view> list) {
-    return std::find(list.begin(), list.end(), text) != list.end();
-}
-bool BeginsWithOneOf(std::string_view text, std::initializer_list<std::string_view> list) {
-    for (std::string_view p : list)
-        if (text.starts_with(p)) return true;
-    return false;
-}
 
 // Letter tests of rules 2 and 3 on the source text, either letter case.
 bool BeginsAnyCase(const Word& w, std::string_view lowerPrefix) {
@@ -95,7 +99,7 @@ int GroupOfWord(const Sentence& s, const Word& w, uint16_t n, CountedWordGroup* 
             continue;
         }
         if ((c == 16 || c == 17) && !ParticipleFlags(r)) {
-            if (w.length() > 2 && (BeginsAnyCase(w, R("был")) || BeginsAnyCase(w, R("буд"))))
+            if (w.length() > 2 && (BeginsAnyCase(w, "был"_ru) || BeginsAnyCase(w, "буд"_ru)))
                 return -1;
             return kVerbs;
         }
@@ -110,9 +114,9 @@ int GroupOfWord(const Sentence& s, const Word& w, uint16_t n, CountedWordGroup* 
         if (c == 16 || c == 17) return kParticiples;
         if (c >= 3 && c <= 10 && !conjunctionCounted) {
             int group = -1;
-            if (w.is(R("и"))) group = kAnd;
-            else if (w.is(R("но"))) group = kBut;
-            else if (w.is(R("или"))) group = kOr;
+            if (w.is("и"_ru)) group = kAnd;
+            else if (w.is("но"_ru)) group = kBut;
+            else if (w.is("или"_ru)) group = kOr;
             if (group >= 0) {
                 ++groups->counts[group];
                 conjunctionCounted = true;
@@ -173,12 +177,12 @@ int CheckPronounCount(const Sentence& s, GramHit* hit, uint16_t start, uint16_t 
         for (int k = 0; k < w.readings(); ++k)
             pronouns = pronouns && (w.r[k].category == 11 || w.r[k].category == 12);
         if (!pronouns) continue;
-        if (w.length() == 3 && BeginsAnyCase(w, R("чт"))) continue;
-        if (w.length() == 1 && BeginsAnyCase(w, R("я"))) continue;
-        if (BeginsAnyCase(w, R("м")) || BeginsAnyCase(w, R("в")) || BeginsAnyCase(w, R("т")) ||
-            BeginsAnyCase(w, R("с")) || BeginsAnyCase(w, R("д")))
+        if (w.length() == 3 && BeginsAnyCase(w, "чт"_ru)) continue;
+        if (w.length() == 1 && BeginsAnyCase(w, "я"_ru)) continue;
+        if (BeginsAnyCase(w, "м"_ru) || BeginsAnyCase(w, "в"_ru) || BeginsAnyCase(w, "т"_ru) ||
+            BeginsAnyCase(w, "с"_ru) || BeginsAnyCase(w, "д"_ru))
             continue;
-        if (w.length() > 2 && BeginsAnyCase(w, R("на"))) continue;
+        if (w.length() > 2 && BeginsAnyCase(w, "на"_ru)) continue;
         ++count;
     }
     const int f = (n + 20) * 30 / 200;
@@ -193,14 +197,14 @@ int UnitAbbreviation(const Word& w) {
     const int length = w.length();
     if (length > 4 || length == 0) return -1;
     if (length == 1)
-        return OneOf(w.source(), {R("м"), R("л"), R("т"), R("ч"), R("н"), R("ф"), R("г")}) ? 1
+        return OneOf(w.source(), {"м"_ru, "л"_ru, "т"_ru, "ч"_ru, "н"_ru, "ф"_ru, "г"_ru}) ? 1
                                                                                           : -1;
-    if (std::string_view(R("мкм")).starts_with(w.lower()) ||
-        std::string_view(R("ккал")).starts_with(w.lower()))
+    if (std::string_view("мкм"_ru).starts_with(w.lower()) ||
+        std::string_view("ккал"_ru).starts_with(w.lower()))
         return 1;
     if (length == 2)
-        return OneOf(w.lower(), {R("кг"), R("дж"), R("гц"), R("вт"), R("см"), R("ср"), R("мм"),
-                                 R("км"), R("га")})
+        return OneOf(w.lower(), {"кг"_ru, "дж"_ru, "гц"_ru, "вт"_ru, "см"_ru, "ср"_ru, "мм"_ru,
+                                 "км"_ru, "га"_ru})
                    ? 1
                    : -1;
     return 0;
@@ -211,7 +215,7 @@ int CheckUnitAbbreviation(const Sentence& s, GramHit* hit, uint16_t start, uint1
                           uint16_t rule) {
     Word w, before;
     for (uint16_t i = start; i < n; ++i) {
-        if (!s.Fetch(i, &w) || !w.hasReadings() || IsWordQuoted(s.grammar(), i)) continue;
+        if (!s.Fetch(i, &w) || !w.hasReadings()) continue;
         bool considered = true;
         for (int k = 0; k < w.readings(); ++k) {
             const WordReading& r = w.r[k];
@@ -219,7 +223,8 @@ int CheckUnitAbbreviation(const Sentence& s, GramHit* hit, uint16_t start, uint1
             const bool abbreviation = r.category == 18 && w.run(kRunSentenceEnd);
             considered = considered && (indeclinable || abbreviation);
         }
-        if (!considered) continue;
+        // The quote test reads the gaps: only for the words the rule considers.
+        if (!considered || IsWordQuoted(s.grammar(), i)) continue;
         const int listed = UnitAbbreviation(w);
         if (listed < 0) return 0;
         if (listed == 0) continue;
@@ -230,7 +235,7 @@ int CheckUnitAbbreviation(const Sentence& s, GramHit* hit, uint16_t start, uint1
         for (int k = 0; k < before.readings(); ++k) {
             if (before.r[k].category == 14) return 0;
             if (before.r[k].category == 18 &&
-                OneOf(before.lower(), {R("кв"), R("куб"), R("тыс"), R("млн"), R("млрд")}))
+                OneOf(before.lower(), {"кв"_ru, "куб"_ru, "тыс"_ru, "млн"_ru, "млрд"_ru}))
                 return 0;
         }
         return Record(hit, 3, rule, 0, i, i);
@@ -286,9 +291,9 @@ bool IsFiniteVerb(const Word& w) {
             return false;
         if (r.category == 17 && r.flags == 0 && (form == 13 || form == 14)) return false;
     }
-    if (w.length() == 4 && (w.begins(R("есть")) || w.begins(R("было")))) return false;
-    if (w.length() == 3 && w.begins(R("дам"))) return false;
-    if (w.length() == 5 && w.begins(R("стали"))) return false;
+    if (w.length() == 4 && (w.begins("есть"_ru) || w.begins("было"_ru))) return false;
+    if (w.length() == 3 && w.begins("дам"_ru)) return false;
+    if (w.length() == 5 && w.begins("стали"_ru)) return false;
     return true;
 }
 
@@ -298,19 +303,20 @@ int CheckTwoVerbs(const Sentence& s, GramHit* hit, uint16_t start, uint16_t n, u
     Word w;
     for (uint16_t i = start; i < n; ++i) {
         if (!s.Fetch(i, &w)) break;
-        uint8_t helper = 0;
-        (void)WordHasCategory(s.workspace(), i, 1, 5, &helper); // 0 when it cannot tell
-        const bool passed =
-            helper != 0 || !w.hasReadings() ||
-            (m == 0 && w.run(kRunNotSingleBlank) && i + 1 < n) ||
-            (m == 0 && (BeginsWithOneOf(w.lower(), {R("гляди"), R("попало"), R("было"),
-                                                    R("стали"), R("дай"), R("дам"),
-                                                    R("давай")})));
-        if (passed) {
+        // A word passed over and a word that is no finite verb both set m to 0: the tests that
+        // pass words over are asked of the finite verbs alone.
+        if (!w.hasReadings() || !IsFiniteVerb(w)) {
             m = 0;
             continue;
         }
-        if (!IsFiniteVerb(w)) {
+        uint8_t helper = 0;
+        (void)WordHasCategory(s.workspace(), i, 1, 5, &helper); // 0 when it cannot tell
+        const bool passed =
+            helper != 0 || (m == 0 && w.run(kRunNotSingleBlank) && i + 1 < n) ||
+            (m == 0 && (BeginsWithOneOf(w.lower(), {"гляди"_ru, "попало"_ru, "было"_ru,
+                                                    "стали"_ru, "дай"_ru, "дам"_ru,
+                                                    "давай"_ru})));
+        if (passed) {
             m = 0;
             continue;
         }
@@ -340,59 +346,41 @@ int CheckDerivedPreposition(const Sentence& s, GramHit* hit, uint16_t start, uin
         if (!s.Fetch(j, &next) || !next.hasReadings()) continue;
         uint16_t bits = 0;
         uint16_t last = j;
-        if (w.is(R("в"))) {
-            if (next.is(R("течении"))) {
+        if (w.is("в"_ru)) {
+            if (next.is("течении"_ru)) {
                 if (GenitiveGroupFollows(ws, n, after) &&
-                    !laterBegins(after, {R("руч"), R("рек"), R("мысл"), R("поток"), R("болезн")}))
+                    !laterBegins(after, {"руч"_ru, "рек"_ru, "мысл"_ru, "поток"_ru, "болезн"_ru}))
                     bits = 0x1 | 0x2;
-            } else if (next.is(R("продолжении"))) {
+            } else if (next.is("продолжении"_ru)) {
                 if (GenitiveGroupFollows(ws, n, after) &&
-                    !laterBegins(after, {R("книг"), R("роман"), R("повест")}))
+                    !laterBegins(after, {"книг"_ru, "роман"_ru, "повест"_ru}))
                     bits = 0x1 | 0x4;
-            } else if (next.is(R("следствии")) || next.is(R("следствие"))) {
+            } else if (next.is("следствии"_ru) || next.is("следствие"_ru)) {
                 if (GenitiveGroupFollows(ws, n, after)) bits = 0x1 | 0x8;
-            } else if (next.is(R("заключении"))) {
+            } else if (next.is("заключении"_ru)) {
                 if (GenitiveGroupFollows(ws, n, after)) bits = 0x1 | 0x10;
-            } else if (next.is(R("отличии"))) {
+            } else if (next.is("отличии"_ru)) {
                 if (after < n && s.Fetch(after, &later) && later.hasReadings() &&
-                    later.is(R("от"))) {
+                    later.is("от"_ru)) {
                     bits = 0x20;
                     last = after;
                 }
             }
-        } else if (w.is(R("по"))) {
-            if (next.source() == R("прибытие")) bits = 0x40;
-            else if (next.source() == R("окончание")) bits = 0x80;
-            else if (next.source() == R("завершение")) bits = 0x100;
-        } else if (w.is(R("на"))) {
-            if (next.source() == R("против")) bits = 0x1000;
-            else if (next.source() == R("протяжение") && GenitiveGroupFollows(ws, n, after))
+        } else if (w.is("по"_ru)) {
+            if (next.source() == "прибытие"_ru) bits = 0x40;
+            else if (next.source() == "окончание"_ru) bits = 0x80;
+            else if (next.source() == "завершение"_ru) bits = 0x100;
+        } else if (w.is("на"_ru)) {
+            if (next.source() == "против"_ru) bits = 0x1000;
+            else if (next.source() == "протяжение"_ru && GenitiveGroupFollows(ws, n, after))
                 bits = 0x200;
-            else if (next.source() == R("основание") && GenitiveGroupFollows(ws, n, after))
+            else if (next.source() == "основание"_ru && GenitiveGroupFollows(ws, n, after))
                 bits = 0x400;
         }
         if (bits) return Record(hit, 3, rule, bits, i, last);
     }
     return 0;
 }
-
-// The arguments of a variant, one after another with their terminators.
-class Arguments {
-public:
-    explicit Arguments(GramErrorDescription* d) : d_(d) {}
-    bool Add(std::string_view text) {
-        if (!d_->args || at_ + text.size() + 1 > kGramArgumentBytes) return false;
-        std::memcpy(d_->args + at_, text.data(), text.size());
-        at_ += text.size();
-        d_->args[at_++] = '\0';
-        ++d_->argCount;
-        return true;
-    }
-
-private:
-    GramErrorDescription* d_;
-    size_t at_ = 0;
-};
 
 void SetEdit(GramErrorDescription* d, uint16_t first, uint16_t count) {
     d->editCount = 1;
@@ -441,13 +429,13 @@ int32_t DescribeDerivedPreposition(const Sentence& s, const GramHit& hit,
         text.Add(first.source()).Add(second.source());
         return text.ok() ? 0 : kGramInvalid;
     }
-    if (k & 0x2) return DescribeEnding(s, hit, d, R("в течение"), R("е").text[0], R("и").text[0]);
+    if (k & 0x2) return DescribeEnding(s, hit, d, "в течение"_ru, "е"_ru.text[0], "и"_ru.text[0]);
     if (k & 0x4)
-        return DescribeEnding(s, hit, d, R("в продолжение"), R("е").text[0], R("и").text[0]);
+        return DescribeEnding(s, hit, d, "в продолжение"_ru, "е"_ru.text[0], "и"_ru.text[0]);
     if (k & 0x10)
-        return DescribeEnding(s, hit, d, R("в заключение"), R("е").text[0], R("и").text[0]);
+        return DescribeEnding(s, hit, d, "в заключение"_ru, "е"_ru.text[0], "и"_ru.text[0]);
     if (k & 0x20)
-        return DescribeEnding(s, hit, d, R("в отличие от"), R("е").text[0], R("и").text[0]);
+        return DescribeEnding(s, hit, d, "в отличие от"_ru, "е"_ru.text[0], "и"_ru.text[0]);
     if (k & 0x8) {
         d->kind = 2;
         d->messageNumber = 3;
@@ -456,21 +444,21 @@ int32_t DescribeDerivedPreposition(const Sentence& s, const GramHit& hit,
         text.Add(first.source());
         std::string_view rest = second.source();
         const uint8_t last = rest.empty() ? 0 : static_cast<uint8_t>(rest.back());
-        if (last == static_cast<uint8_t>(R("и").text[0])) {
-            text.Add(rest.substr(0, rest.size() - 1)).Add(R("е"));
-        } else if (last == static_cast<uint8_t>(R("И").text[0])) {
-            text.Add(rest.substr(0, rest.size() - 1)).Add(R("Е"));
+        if (last == static_cast<uint8_t>("и"_ru.text[0])) {
+            text.Add(rest.substr(0, rest.size() - 1)).Add("е"_ru);
+        } else if (last == static_cast<uint8_t>("И"_ru.text[0])) {
+            text.Add(rest.substr(0, rest.size() - 1)).Add("Е"_ru);
         } else {
             text.Add(rest);
         }
         return text.ok() ? 0 : kGramInvalid;
     }
-    const char i = R("и").text[0], e = R("е").text[0];
-    if (k & 0x40) return DescribeEnding(s, hit, d, R("по прибытии"), i, e);
-    if (k & 0x80) return DescribeEnding(s, hit, d, R("по окончании"), i, e);
-    if (k & 0x100) return DescribeEnding(s, hit, d, R("по завершении"), i, e);
-    if (k & 0x200) return DescribeEnding(s, hit, d, R("на протяжении"), i, e);
-    if (k & 0x400) return DescribeEnding(s, hit, d, R("на основании"), i, e);
+    const char i = "и"_ru.text[0], e = "е"_ru.text[0];
+    if (k & 0x40) return DescribeEnding(s, hit, d, "по прибытии"_ru, i, e);
+    if (k & 0x80) return DescribeEnding(s, hit, d, "по окончании"_ru, i, e);
+    if (k & 0x100) return DescribeEnding(s, hit, d, "по завершении"_ru, i, e);
+    if (k & 0x200) return DescribeEnding(s, hit, d, "на протяжении"_ru, i, e);
+    if (k & 0x400) return DescribeEnding(s, hit, d, "на основании"_ru, i, e);
     return 0;
 }
 
@@ -484,7 +472,7 @@ int32_t DescribeTwoVerbs(const Sentence& s, const GramHit& hit, GramErrorDescrip
         const struct {
             context::Ru ending;
             context::Ru replacement;
-        } forms[] = {{R("лась"), R("ясь")}, {R("тся"), R("ться")}};
+        } forms[] = {{"лась"_ru, "ясь"_ru}, {"тся"_ru, "ться"_ru}};
         for (const auto& f : forms) {
             if (!second.ends(f.ending)) continue;
             text = context::Builder(d->edits[0].text, kGramArgumentBytes);
@@ -510,7 +498,7 @@ int32_t DescribeUnitAbbreviation(const Sentence& s, const GramHit& hit, uint16_t
     Word w, next;
     if (!s.Fetch(hit.firstWord, &w)) return kGramInvalid;
     bool preposition = false;
-    if (w.length() == 1 && hit.firstWord + 1 < n && (w.is(R("м")) || w.is(R("ч"))) &&
+    if (w.length() == 1 && hit.firstWord + 1 < n && (w.is("м"_ru) || w.is("ч"_ru)) &&
         s.Fetch(static_cast<uint16_t>(hit.firstWord + 1), &next) && next.hasReadings()) {
         const WordReading& r = next.r[0];
         const int form = FirstForm(r);
@@ -519,14 +507,14 @@ int32_t DescribeUnitAbbreviation(const Sentence& s, const GramHit& hit, uint16_t
                        (form == 4 || form == 7 || form == 12 || form == 19));
     }
     if (!preposition) return 0; // the word is marked
-    const bool lower = w.first() == static_cast<uint8_t>(R("м").text[0]) ||
-                       w.first() == static_cast<uint8_t>(R("ч").text[0]);
+    const bool lower = w.first() == static_cast<uint8_t>("м"_ru.text[0]) ||
+                       w.first() == static_cast<uint8_t>("ч"_ru.text[0]);
     d->kind = 2;
     d->messageNumber = 2;
     context::Builder text(d->edits[0].text, kGramArgumentBytes);
-    text.Add(lower ? R("с") : R("С"));
+    text.Add(lower ? "с"_ru : "С"_ru);
     Arguments args(d);
-    return text.ok() && args.Add(R("с")) ? 0 : kGramInvalid;
+    return text.ok() && args.Add("с"_ru) ? 0 : kGramInvalid;
 }
 
 } // namespace
@@ -541,12 +529,22 @@ Sentence::Sentence(CVELT_Grammar* grammar) : grammar_(grammar) {
     }
 }
 
-bool Sentence::Fetch(uint16_t index, Word* word, bool ownCodes) const {
-    if (!workspace_ || index >= workspace_->wordCount) return false;
+namespace {
+
+// One call's words; the array is kept for the thread's next calls.
+struct CachedWords {
+    std::unique_ptr<Word[]> words;
+    bool fetched[kSentenceWordLimit] = {};
+    bool valid[kSentenceWordLimit] = {};
+};
+thread_local CachedWords t_cached;
+thread_local WordCache* t_cache = nullptr;
+
+bool FetchWord(const GramWorkspace* workspace, uint16_t index, Word* word, bool ownCodes) {
     word->index = index;
     word->d = WordDescription{};
-    const int32_t code = ownCodes ? GetSentenceWordOwnCodes(workspace_, index, &word->d, word->r)
-                                  : GetSentenceWord(workspace_, index, &word->d, word->r);
+    const int32_t code = ownCodes ? GetSentenceWordOwnCodes(workspace, index, &word->d, word->r)
+                                  : GetSentenceWord(workspace, index, &word->d, word->r);
     if (code != 0) return false;
     // Only the readings the fetch filled are read.
     word->d.readingCount = std::min<uint8_t>(word->d.readingCount, kReadingRoom);
@@ -554,6 +552,40 @@ bool Sentence::Fetch(uint16_t index, Word* word, bool ownCodes) const {
         word->low[i] = static_cast<char>(ToLowerCyrillic(static_cast<uint8_t>(word->d.source[i])));
     word->low[word->d.length] = '\0';
     return true;
+}
+
+} // namespace
+
+WordCache::WordCache(const GramWorkspace* workspace) : workspace_(workspace), outer_(t_cache) {
+    if (!t_cached.words) t_cached.words.reset(new (std::nothrow) Word[kSentenceWordLimit]);
+    std::fill(std::begin(t_cached.fetched), std::end(t_cached.fetched), false);
+    t_cache = t_cached.words ? this : nullptr;
+}
+
+WordCache::~WordCache() {
+    t_cache = outer_;
+}
+
+const Word* WordCache::Find(const GramWorkspace* workspace, uint16_t index) {
+    if (!t_cache || t_cache->workspace_ != workspace || index >= kSentenceWordLimit ||
+        index >= workspace->wordCount)
+        return nullptr;
+    if (!t_cached.fetched[index]) {
+        t_cached.valid[index] = FetchWord(workspace, index, &t_cached.words[index], false);
+        t_cached.fetched[index] = true;
+    }
+    return t_cached.valid[index] ? &t_cached.words[index] : nullptr;
+}
+
+bool Sentence::Fetch(uint16_t index, Word* word, bool ownCodes) const {
+    if (!workspace_ || index >= workspace_->wordCount) return false;
+    if (!ownCodes) {
+        if (const Word* cached = WordCache::Find(workspace_, index)) {
+            *word = *cached;
+            return true;
+        }
+    }
+    return FetchWord(workspace_, index, word, ownCodes);
 }
 
 std::string_view Sentence::Gap(uint16_t index) const {
@@ -608,7 +640,6 @@ bool Sentence::Known(std::string_view text) const {
 }
 
 bool Sentence::Accepts(uint16_t first, uint16_t last, uint16_t wordCount) const {
-    if (!g_phraseAnalysis) return false;
     uint8_t accepted = 0;
     uint8_t bitmap[kFeatureBitmapBytes] = {};
     return g_phraseAnalysis(grammar_, first, last, wordCount, &accepted, bitmap,
@@ -617,9 +648,18 @@ bool Sentence::Accepts(uint16_t first, uint16_t last, uint16_t wordCount) const 
 }
 
 bool IsTestedConsonant(uint8_t c) {
-    static constexpr Ru kConsonants = R("бчдфрсгхшщтцвзжлмнкп");
+    static constexpr Ru kConsonants = "бчдфрсгхшщтцвзжлмнкп"_ru;
     return c != 0 && std::string_view(kConsonants).find(static_cast<char>(c)) !=
                          std::string_view::npos;
+}
+
+bool Arguments::Add(std::string_view text) {
+    if (!d_->args || at_ + text.size() + 1 > kGramArgumentBytes) return false;
+    std::memcpy(d_->args + at_, text.data(), text.size());
+    at_ += text.size();
+    d_->args[at_++] = '\0';
+    ++d_->argCount;
+    return true;
 }
 
 Builder& Builder::Add(std::string_view text) {
@@ -699,7 +739,7 @@ int32_t CopyWithCaseOfWord(const char* model, const char* replacement, char* out
 }
 
 void SetPhraseSpanAnalysis(PhraseSpanAnalysis analysis) {
-    g_phraseAnalysis = analysis;
+    g_phraseAnalysis = analysis ? analysis : AnalyseSpan;
 }
 
 int32_t CheckContextSpellingRules(void* subject, GramHit* hit, uint16_t wordCount,
@@ -708,6 +748,7 @@ int32_t CheckContextSpellingRules(void* subject, GramHit* hit, uint16_t wordCoun
     if (!grammar || !hit || !ruleFlags) return kGramInvalid;
     const Sentence s(grammar);
     if (!s.ok()) return kGramInvalid;
+    const context::WordCache cache(s.workspace());
     const uint16_t n = std::min<uint16_t>(wordCount, s.workspace()->wordCount);
     uint16_t resumeRule = 0, resumeWord = 0;
     if (hit->hitClass != 0) {

@@ -71,7 +71,7 @@ struct BracketCounts {
 void CountBrackets(const char* text, size_t length, BracketCounts* counts);
 
 // The phrase analysis the rules ask whether a span of words agrees: 0 with *accepted set (1
-// accepted), or an error code. Until one is set, no span is accepted.
+// accepted), or an error code. AnalysePhraseReadings unless another is set (none: it again).
 using PhraseSpanAnalysis = int32_t (*)(CVELT_Grammar* grammar, uint16_t first, uint16_t last,
                                        uint16_t wordCount, uint8_t* accepted, uint8_t* bitmap,
                                        int bitmapLength);

@@ -13,18 +13,15 @@ namespace velt::gram {
 
 using context::FirstForm;
 using context::IsTestedConsonant;
+using context::OneOf;
 using context::ParticipleFlags;
-using context::R;
+using context::operator""_ru;
 using context::Record;
 using context::RecordSentence;
 using context::Sentence;
 using context::Word;
 
 namespace {
-
-bool OneOf(std::string_view text, std::initializer_list<std::string_view> list) {
-    return std::find(list.begin(), list.end(), text) != list.end();
-}
 
 uint8_t Lower(char c) {
     return ToLowerCyrillic(static_cast<uint8_t>(c));
@@ -69,13 +66,13 @@ int CheckParticleByRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start, ui
     Word w, before, next;
     for (uint16_t a = start; a < n; ++a) {
         if (!s.Fetch(a, &w) || !w.hasReadings() || w.length() > 2 || w.length() == 0 ||
-            !Letter(w.d.source[0], R("б")) || IsWordQuoted(grammar, a))
+            !Letter(w.d.source[0], "б"_ru) || IsWordQuoted(grammar, a))
             continue;
         uint16_t bits = 0;
         if (w.length() == 1) {
             if (IsUpperCyrillic(w.first()) && a != 0) continue;
             bits = 0x1;
-        } else if (!Letter(w.d.source[1], R("ы"))) {
+        } else if (!Letter(w.d.source[1], "ы"_ru)) {
             continue;
         }
         if (a == 0) return Record(hit, 3, rule, static_cast<uint16_t>(bits | 0x2), 0, 0);
@@ -84,20 +81,20 @@ int CheckParticleByRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start, ui
         int found = 0;
         if (before.run(kRunComma)) {
             return Record(hit, 3, rule, static_cast<uint16_t>(bits | 0x2000), a, a);
-        } else if (OneOf(before.lower(), {R("ж"), R("не"), R("ни"), R("же")})) {
+        } else if (OneOf(before.lower(), {"ж"_ru, "не"_ru, "ни"_ru, "же"_ru})) {
             found = 0x200;
-        } else if (OneOf(before.lower(), {R("и"), R("но"), R("да")})) {
+        } else if (OneOf(before.lower(), {"и"_ru, "но"_ru, "да"_ru})) {
             found = 0x4000;
         } else {
             bool preposition = false;
             const int readingBits = ReadingBitsBeforeParticle(before, &preposition);
             if (readingBits > 0) found = readingBits;
             else if (w.length() == 1 && IsTestedConsonant(before.lastLetter())) found = 0x100;
-            else if (before.lastLetter() == static_cast<uint8_t>(R("б").text[0])) found = 0x1000;
+            else if (before.lastLetter() == static_cast<uint8_t>("б"_ru.text[0])) found = 0x1000;
         }
         if (found) return Record(hit, 3, rule, static_cast<uint16_t>(bits | found), p, a);
         if (a + 1 < n && s.Fetch(static_cast<uint16_t>(a + 1), &next) &&
-            OneOf(next.lower(), {R("ж"), R("б"), R("ли"), R("же"), R("бы"), R("ль")}))
+            OneOf(next.lower(), {"ж"_ru, "б"_ru, "ли"_ru, "же"_ru, "бы"_ru, "ль"_ru}))
             return Record(hit, 3, rule, static_cast<uint16_t>(bits | 0x800), a,
                           static_cast<uint16_t>(a + 1));
     }
@@ -111,7 +108,7 @@ int CheckParticleZheRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start, u
     Word w, before;
     for (uint16_t a = start; a < n; ++a) {
         if (!s.Fetch(a, &w) || !w.hasReadings() || w.length() == 0 || w.length() > 2 ||
-            !Letter(w.d.source[0], R("ж")) || (w.length() == 2 && !Letter(w.d.source[1], R("е"))) ||
+            !Letter(w.d.source[0], "ж"_ru) || (w.length() == 2 && !Letter(w.d.source[1], "е"_ru)) ||
             IsWordQuoted(grammar, a))
             continue;
         const uint16_t bits = w.length() == 1 ? 0x1 : 0;
@@ -119,9 +116,9 @@ int CheckParticleZheRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start, u
         const auto p = static_cast<uint16_t>(a - 1);
         if (!s.Fetch(p, &before) || !before.hasReadings() || s.Gap(p).starts_with(')')) continue;
         uint16_t found = 0;
-        if (OneOf(before.lower(), {R("ж"), R("не"), R("ни"), R("ли"), R("ль"), R("же")}))
+        if (OneOf(before.lower(), {"ж"_ru, "не"_ru, "ни"_ru, "ли"_ru, "ль"_ru, "же"_ru}))
             found = 0x4;
-        else if (before.r[0].category == 2 && !(before.length() == 6 && before.is(R("насчет"))))
+        else if (before.r[0].category == 2 && !(before.length() == 6 && before.is("насчет"_ru)))
             found = 0x8;
         else if (w.length() == 1 && IsTestedConsonant(before.lastLetter()))
             found = 0x10;
@@ -192,18 +189,18 @@ namespace {
 int BothGender(const Word& w) {
     const std::string_view t = w.lower();
     const int length = w.length();
-    if (length < 3 || length > 6 || !t.starts_with(R("об"))) return 0;
+    if (length < 3 || length > 6 || !t.starts_with("об"_ru)) return 0;
     const auto third = static_cast<uint8_t>(t[2]);
     const auto is = [](uint8_t c, const context::Ru& letter) {
         return c == static_cast<uint8_t>(letter.text[0]);
     };
-    if (length == 3) return is(third, R("а")) ? 1 : is(third, R("е")) ? 2 : 0;
+    if (length == 3) return is(third, "а"_ru) ? 1 : is(third, "е"_ru) ? 2 : 0;
     const bool inflected =
-        (length == 5 && is(static_cast<uint8_t>(t[3]), R("и")) &&
-         (is(static_cast<uint8_t>(t[4]), R("м")) || is(static_cast<uint8_t>(t[4]), R("х")))) ||
-        (length == 6 && t.ends_with(R("ими")));
+        (length == 5 && is(static_cast<uint8_t>(t[3]), "и"_ru) &&
+         (is(static_cast<uint8_t>(t[4]), "м"_ru) || is(static_cast<uint8_t>(t[4]), "х"_ru))) ||
+        (length == 6 && t.ends_with("ими"_ru));
     if (!inflected) return 0;
-    return is(third, R("о")) ? 1 : is(third, R("е")) ? 2 : 0;
+    return is(third, "о"_ru) ? 1 : is(third, "е"_ru) ? 2 : 0;
 }
 
 } // namespace
@@ -252,7 +249,7 @@ int CheckColloquialFormRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start
     Word w;
     for (uint16_t a = start; a < n; ++a) {
         if (!s.Fetch(a, &w) || !w.hasReadings()) continue;
-        if (w.begins(R("побольше")) || w.begins(R("получше"))) return Record(hit, 3, rule, 1, a, a);
+        if (w.begins("побольше"_ru) || w.begins("получше"_ru)) return Record(hit, 3, rule, 1, a, a);
         if (w.readings() != 1) continue;
         const WordReading& r = w.r[0];
         const int form = FirstForm(r);
@@ -260,11 +257,11 @@ int CheckColloquialFormRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start
             if ((w.d.lookUpFlags & 0x80) && s.ReadingCondition(a, 0, 553))
                 return Record(hit, 3, rule, 1, a, a);
         } else if (r.category == 11 || r.category == 12) {
-            if ((w.length() == 5 && w.begins(R("некою"))) ||
-                (w.length() == 6 && w.begins(R("некоею"))))
+            if ((w.length() == 5 && w.begins("некою"_ru)) ||
+                (w.length() == 6 && w.begins("некоею"_ru)))
                 return Record(hit, 3, rule, 2, a, a);
         } else if (r.category == 16 && r.flags == 0 && (form == 16 || form == 17)) {
-            if (!(w.length() == 3 && w.begins(R("жив")))) return Record(hit, 3, rule, 2, a, a);
+            if (!(w.length() == 3 && w.begins("жив"_ru))) return Record(hit, 3, rule, 2, a, a);
         }
     }
     return 0;
@@ -282,7 +279,8 @@ int CheckAdjectiveOrderRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start
             r = 0;
             continue;
         }
-        const bool qualifies = s.Category(a, 1) && (a == 0 || w.d.source[0] == w.low[0]) &&
+        const bool qualifies = w.anyReading(1) && s.Category(a, 1) &&
+                               (a == 0 || w.d.source[0] == w.low[0]) &&
                                !s.Category(a, 5) && !s.Category(a, 11) &&
                                !s.Condition(a, 553, 1) && !s.Condition(a, 583, 1) &&
                                !s.Tag(a, "ADJNE") && !s.Tag(a, "ADJ5") && !s.Tag(a, "ADJKACH");
@@ -358,15 +356,15 @@ bool IsSplitNegativePronoun(const Word& w) {
             if (i < length && t[i] == l[0]) return true;
         return false;
     };
-    if ((length == 7 || (length == 8 && at(7, {R("о"), R("и"), R("у")}))) &&
-        t.starts_with(R("никак")) && at(5, {R("о"), R("и")}) && at(6, {R("г"), R("м"), R("х")}))
+    if ((length == 7 || (length == 8 && at(7, {"о"_ru, "и"_ru, "у"_ru}))) &&
+        t.starts_with("никак"_ru) && at(5, {"о"_ru, "и"_ru}) && at(6, {"г"_ru, "м"_ru, "х"_ru}))
         return true;
-    if ((length == 6 || (length == 7 && at(6, {R("о"), R("у")}))) && t.starts_with(R("ничь")) &&
-        at(4, {R("е"), R("и")}) && at(5, {R("г"), R("м"), R("х")}))
+    if ((length == 6 || (length == 7 && at(6, {"о"_ru, "у"_ru}))) && t.starts_with("ничь"_ru) &&
+        at(4, {"е"_ru, "и"_ru}) && at(5, {"г"_ru, "м"_ru, "х"_ru}))
         return true;
-    if (length == 5 && OneOf(t, {R("ничем"), R("никем"), R("ничто"), R("некем")})) return true;
-    if ((length == 5 || length == 6) && t.starts_with(R("нечем"))) return true;
-    return length == 6 && OneOf(t, {R("никого"), R("никому"), R("ничему")});
+    if (length == 5 && OneOf(t, {"ничем"_ru, "никем"_ru, "ничто"_ru, "некем"_ru})) return true;
+    if ((length == 5 || length == 6) && t.starts_with("нечем"_ru)) return true;
+    return length == 6 && OneOf(t, {"никого"_ru, "никому"_ru, "ничему"_ru});
 }
 
 } // namespace
@@ -391,11 +389,8 @@ int CheckSplitNegativePronounRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t
 namespace {
 
 bool BeginsWithExcludedParticiple(std::string_view t) {
-    for (std::string_view p : {std::string_view(R("бран")), std::string_view(R("ранен")),
-                               std::string_view(R("сужен")), std::string_view(R("посажен")),
-                               std::string_view(R("назван"))})
-        if (t.starts_with(p)) return true;
-    return false;
+    return context::BeginsWithOneOf(t, {"бран"_ru, "ранен"_ru, "сужен"_ru, "посажен"_ru,
+                                        "назван"_ru});
 }
 
 } // namespace
@@ -404,11 +399,11 @@ int CheckDoubledNRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start, uint
                       uint16_t rule) {
     const Sentence s(grammar);
     if (!s.ok() || !hit) return 0;
-    const auto en = static_cast<char>(R("н").text[0]);
+    const auto en = static_cast<char>("н"_ru.text[0]);
     Word w, next;
     char built[64];
     for (uint16_t a = start; a < n; ++a) {
-        if (!s.Fetch(a, &w, true) || !w.hasReadings() || s.Category(a, 5)) continue;
+        if (!s.Fetch(a, &w, true) || !w.anyReading(1) || s.Category(a, 5)) continue;
         const std::string_view t = w.lower();
         const bool last = a + 1 >= n;
         for (int k = 0; k < w.readings(); ++k) {
@@ -416,33 +411,31 @@ int CheckDoubledNRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start, uint
             const size_t e = w.r[k].codes.formLength;
             // The letter before e and the text built at e lie inside the word.
             if (e == 0 || e > t.size()) continue;
+            // The dictionary and the phrase analysis are asked last, after the cheap tests.
             if (s.Category(a, 13)) {
-                if (!s.ReadingCondition(a, k, 570) || e < 2 || t[e - 1] != en || t[e - 2] != en ||
-                    last)
+                if (e < 2 || t[e - 1] != en || t[e - 2] != en || last ||
+                    !s.ReadingCondition(a, k, 570))
                     continue;
+                if (!s.Fetch(static_cast<uint16_t>(a + 1), &next) || !next.anyReading(0)) continue;
                 const std::string shorter = std::string(t.substr(0, e - 1)) +
                                             std::string(t.substr(e));
-                if (!s.Known(shorter) || BeginsWithExcludedParticiple(shorter)) continue;
-                if (!s.Fetch(static_cast<uint16_t>(a + 1), &next) || !next.anyReading(0) ||
-                    !s.Accepts(a, static_cast<uint16_t>(a + 1), n))
-                    continue;
+                if (BeginsWithExcludedParticiple(shorter) || !s.Known(shorter)) continue;
+                if (!s.Accepts(a, static_cast<uint16_t>(a + 1), n)) continue;
                 return Record(hit, 3, rule, 0x1, a, a);
             }
-            if (!s.Category(a, 1)) continue;
             if (t[e - 1] != en || (e >= 2 && t[e - 2] == en)) continue;
+            Word before;
+            const auto p = static_cast<uint16_t>(a - 1);
+            if (a == 0 || last || !s.Fetch(p, &before) || !before.run(kRunComma) ||
+                !s.Fetch(static_cast<uint16_t>(a + 1), &next) || !next.hasReadings() ||
+                !s.Category(a, 1) || !s.Category(p, 5))
+                continue;
             if (t.size() + 1 >= sizeof built) continue;
             std::memcpy(built, t.data(), e);
             built[e] = en;
             std::memcpy(built + e + 1, t.data() + e, t.size() - e);
             if (!s.Known(std::string_view(built, t.size() + 1))) continue;
-            Word before;
-            const auto p = static_cast<uint16_t>(a - 1);
-            if (a == 0 || !s.Category(p, 5) || !s.Fetch(p, &before) || !before.run(kRunComma) ||
-                !s.Accepts(p, a, n))
-                continue;
-            if (last || s.Accepts(a, static_cast<uint16_t>(a + 1), n) ||
-                !s.Fetch(static_cast<uint16_t>(a + 1), &next) || !next.hasReadings())
-                continue;
+            if (!s.Accepts(p, a, n) || s.Accepts(a, static_cast<uint16_t>(a + 1), n)) continue;
             return Record(hit, 3, rule, 0x2, a, a);
         }
     }
@@ -451,23 +444,6 @@ int CheckDoubledNRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start, uint
 
 namespace context {
 namespace {
-
-class Args {
-public:
-    explicit Args(GramErrorDescription* d) : d_(d) {}
-    bool Add(std::string_view text) {
-        if (!d_->args || at_ + text.size() + 1 > kGramArgumentBytes) return false;
-        std::memcpy(d_->args + at_, text.data(), text.size());
-        at_ += text.size();
-        d_->args[at_++] = '\0';
-        ++d_->argCount;
-        return true;
-    }
-
-private:
-    GramErrorDescription* d_;
-    size_t at_ = 0;
-};
 
 void Span(GramErrorDescription* d, const GramHit& hit) {
     d->editCount = 1;
@@ -481,8 +457,8 @@ int32_t DescribeParticle(const Sentence& s, const GramHit& hit, GramErrorDescrip
     Span(d, hit);
     const uint16_t k = hit.subKind;
     if (k & (zhe ? 0x10 : 0x100)) return 0;
-    Args args(d);
-    if (!args.Add(k & 0x1 ? (zhe ? R("ж") : R("б")) : (zhe ? R("же") : R("бы"))))
+    Arguments args(d);
+    if (!args.Add(k & 0x1 ? (zhe ? "ж"_ru : "б"_ru) : (zhe ? "же"_ru : "бы"_ru)))
         return kGramInvalid;
     Word word;
     const auto withWord = [&](uint16_t index, uint16_t message) {
@@ -517,7 +493,7 @@ int32_t DescribeBoth(const Sentence& s, const GramHit& hit, GramErrorDescription
         return kGramInvalid;
     d->kind = 2;
     Span(d, GramHit{0, 0, 0, 0, 0, 0, hit.firstWord, hit.firstWord, 0, 0});
-    const Ru letter = hit.subKind == 1 ? (w.length() == 3 ? R("а") : R("о")) : R("е");
+    const Ru letter = hit.subKind == 1 ? (w.length() == 3 ? "а"_ru : "о"_ru) : "е"_ru;
     Builder text(d->edits[0].text, kGramArgumentBytes);
     text.Add(w.source());
     if (!text.ok()) return kGramInvalid;
@@ -525,7 +501,7 @@ int32_t DescribeBoth(const Sentence& s, const GramHit& hit, GramErrorDescription
     text.data()[2] = static_cast<char>(IsUpperCyrillic(third)
                                            ? ToUpperCyrillic(static_cast<uint8_t>(letter.text[0]))
                                            : static_cast<uint8_t>(letter.text[0]));
-    Args args(d);
+    Arguments args(d);
     return args.Add(w.source()) && args.Add(noun.source()) ? 0 : kGramInvalid;
 }
 
@@ -565,7 +541,7 @@ int32_t DescribeNegativePronoun(const Sentence& s, const GramHit& hit, GramError
         out[0] = static_cast<char>(ToUpperCyrillic(static_cast<uint8_t>(out[0])));
         out[3] = static_cast<char>(ToLowerCyrillic(static_cast<uint8_t>(out[3])));
     }
-    Args args(d);
+    Arguments args(d);
     return args.Add(p) && args.Add(preposition.source()) ? 0 : kGramInvalid;
 }
 
@@ -586,7 +562,7 @@ int32_t DescribeDoubledN(const Sentence& s, const GramHit& hit, GramErrorDescrip
         text.Add(source.substr(0, e)).Add(source[e - 1]).Add(source.substr(e));
     }
     if (!text.ok()) return kGramInvalid;
-    return Args(d).Add(std::string_view(text.data(), text.size())) ? 0 : kGramInvalid;
+    return Arguments(d).Add(std::string_view(text.data(), text.size())) ? 0 : kGramInvalid;
 }
 
 } // namespace
@@ -610,7 +586,7 @@ int32_t DescribeWordRule(const Sentence& s, const GramHit& hit, uint16_t, GramEr
         Word w;
         if (!s.Fetch(hit.firstWord, &w)) return kGramInvalid;
         d->messageNumber = hit.subKind == 2 ? 2 : 1;
-        return Args(d).Add(w.source()) ? 0 : kGramInvalid;
+        return Arguments(d).Add(w.source()) ? 0 : kGramInvalid;
     }
     case 13: {
         Word first, second;

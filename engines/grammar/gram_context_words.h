@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "engines/grammar/gram_context.h"
@@ -41,6 +42,22 @@ consteval Ru R(const char* utf8) {
         out.text[out.length++] = static_cast<char>(x);
     }
     return out;
+}
+
+// "текст"_ru: the text in code page 866, an object of static storage (views of it stay valid).
+template <size_t N>
+struct Utf8Literal {
+    char text[N] = {};
+    constexpr Utf8Literal(const char (&t)[N]) {
+        for (size_t i = 0; i < N; ++i)
+            text[i] = t[i];
+    }
+};
+template <Utf8Literal L>
+inline constexpr Ru kRussian = R(L.text);
+template <Utf8Literal L>
+constexpr const Ru& operator""_ru() {
+    return kRussian<L>;
 }
 
 inline constexpr int kReadingRoom = 2 * kWordLookUpReadings;
@@ -84,6 +101,23 @@ inline bool ParticipleFlags(const WordReading& r) {
     return (r.flags & 0x3F) != 0;
 }
 
+// The words of the sentence fetched once for one call of the phase function: every rule reads
+// them again and again, and nothing changes them during a call. A fetch outside a call (a
+// describer, a rule called alone) goes to the workspace.
+class WordCache {
+public:
+    explicit WordCache(const GramWorkspace* workspace);
+    ~WordCache();
+    WordCache(const WordCache&) = delete;
+    WordCache& operator=(const WordCache&) = delete;
+    // The cached word, or none when this call's cache is not for the workspace.
+    static const Word* Find(const GramWorkspace* workspace, uint16_t index);
+
+private:
+    const GramWorkspace* workspace_;
+    WordCache* outer_;
+};
+
 // The phase's view of the grammar object for one call.
 class Sentence {
 public:
@@ -124,6 +158,29 @@ inline int Record(GramHit* hit, uint16_t hitClass, uint16_t rule, uint16_t subKi
 inline int RecordSentence(GramHit* hit, uint16_t rule, uint16_t subKind, uint16_t wordCount) {
     return Record(hit, 2, rule, subKind, wordCount, wordCount);
 }
+
+inline bool OneOf(std::string_view text, std::initializer_list<std::string_view> list) {
+    for (std::string_view item : list)
+        if (text == item) return true;
+    return false;
+}
+inline bool BeginsWithOneOf(std::string_view text, std::initializer_list<std::string_view> list) {
+    for (std::string_view p : list)
+        if (text.starts_with(p)) return true;
+    return false;
+}
+
+// The arguments of a variant, one after another with their terminators; false for one that
+// does not fit the argument buffer.
+class Arguments {
+public:
+    explicit Arguments(GramErrorDescription* d) : d_(d) {}
+    bool Add(std::string_view text);
+
+private:
+    GramErrorDescription* d_;
+    size_t at_ = 0;
+};
 
 // The twenty consonants rules 5 and 9 test at a word's end.
 bool IsTestedConsonant(uint8_t lowerLetter);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engines/grammar/gram_features.h"
+#include "engines/grammar/gram_fixed.h"
 #include "engines/grammar/gram_units.h"
 #include "engines/grammar/gram_wordaccess.h"
 #include "engines/grammar/gram_wordtests.h"
@@ -82,14 +83,19 @@ int32_t BuildFeatureEntries(CVELT_Grammar* grammar) {
     CVELT_IMorf* morf = MorfOf(grammar);
     const int words = std::min<int>(ws.wordCount, kSentenceWordLimit);
     const uint8_t lock = context->entrySwapLock;
-    int32_t code = 0;
+    uint8_t fixed[8];
+    int32_t code = MarkFixedExpressions(grammar, fixed, sizeof fixed);
     for (int j = 0; j < words && code == 0; ++j) {
         const SentenceWord& word = ws.words[j];
         context->firstEntry = context->entryCount;
         const int first = context->entryCount;
         const int readings = word.readingCount;
         bool ok = true;
-        if (word.kind == 2 || (word.unitClass != 1 && word.unitClass != -3)) {
+        bool preposition = false;
+        if (TestMaskBit(fixed, sizeof fixed, j, 0)) {
+            // A word of a fixed expression: one neutral entry, not its readings'.
+            ok = AddShort(context, kKindUnknown);
+        } else if (word.kind == 2 || (word.unitClass != 1 && word.unitClass != -3)) {
             ok = AddShort(context, kKindWholeToken);
         } else if (word.unitClass == -3) {
             ok = AddShort(context, kKindWholeToken);
@@ -105,8 +111,17 @@ int32_t BuildFeatureEntries(CVELT_Grammar* grammar) {
                     continue;
                 ok = BuildWith(grammar, morf, j, r) == 0;
                 built = true;
+                if (at >= 0 && at < kSentenceReadingLimit && ws.readings &&
+                    ws.readings[at].form.group == 2)
+                    preposition = true;
             }
             if (ok && (!built || context->entryCount == first)) ok = AddShort(context, kKindWholeToken);
+        }
+        if (ok && preposition) {
+            context->wordEntries[j].firstEntry = static_cast<int16_t>(first);
+            const int alone = CheckPrepositionWithoutNoun(context, &ws, j);
+            if (alone == 1) ok = AddShort(context, kKindUnknown);
+            if (alone == 2) ok = AddShort(context, kKindWholeToken);
         }
         if (!ok) code = kGramInvalid;
         context->wordEntries[j] = {static_cast<int16_t>(word.workingPosition),

@@ -464,7 +464,12 @@ LinkSearchResult SearchLinkAssignment(GramSentenceContext* context, const uint8_
     int n = s.N;
     bool accepted = false;
     while (n != -1) {
-        if (++context->phrase.stepsUsed > kPhraseStepBudget) break;
+        // The sentence's 3001st step ends the search, whichever call reaches it.
+        if (context->phrase.stepsUsed >= kPhraseStepBudget) {
+            context->phrase.stepsUsed = kPhraseStepBudget + 1;
+            break;
+        }
+        ++context->phrase.stepsUsed;
         ++context->phrase.linkSteps;
         ApplyLinkChoices(&s, n);
         int failing = CheckDuplicatePrepositionTargets(&s, n);

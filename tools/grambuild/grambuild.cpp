@@ -359,11 +359,20 @@ bool BuildGrammarDictionary(const std::string& lexPath, const GramSources& sourc
         common.back().classCount = 2;
         common.back().classes[1] = a.capitals;
     }
+    // The common words close the look-up to the vocabulary after them: a word that is both an
+    // abbreviation and an ordinary word (в, к, с, о) keeps its ordinary readings beside it.
+    const size_t abbreviations = common.size();
+    for (size_t a = 0; a < abbreviations; ++a) {
+        const std::string word = common[a].word;
+        for (size_t i = 0; i < articles.size() && i < lemmas.size(); ++i)
+            if (lemmas[i].normal == word && word == articles[i].word) common.push_back(articles[i]);
+    }
     test::SortByWord(&common);
     common.erase(std::unique(common.begin(), common.end(),
                              [](const _VELT_Article& x, const _VELT_Article& y) {
                                  return std::strcmp(x.word, y.word) == 0 &&
-                                        x.classes[1] == y.classes[1];
+                                        x.classCount == y.classCount &&
+                                        std::memcmp(x.classes, y.classes, sizeof x.classes) == 0;
                              }),
                  common.end());
     try {

@@ -328,13 +328,15 @@ TEST_F(SyntaxerHost, SentencesOfARealParagraphThroughTheCheck) {
             out += std::string(i ? " " : "") + kWords[i % 6];
         return velt::test::Cp1251(out + ".");
     };
+    // Half of the words are nouns: beside the length rule's finding, phase 3 reports a sentence
+    // overloaded with nouns in sets 0 and 1 (not in set 2).
     HostResult result;
     EXPECT_EQ(run(1, words(61), 0, &result), 1);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.classCounts[1], 1);
+    EXPECT_EQ(result.classCounts[1], 2);
     ASSERT_EQ(useOptions(handle, 0, nullptr), 0); // the longest sentence: 45 words
     EXPECT_EQ(run(1, words(52), 0, &result), 1);
-    EXPECT_EQ(result.classCounts[1], 1);
+    EXPECT_EQ(result.classCounts[1], 2);
     ASSERT_EQ(useOptions(handle, 2, nullptr), 0); // 55 words
     EXPECT_EQ(run(1, words(52), 0, &result), 0);
     EXPECT_EQ(result.classCounts[1], 0);
@@ -460,6 +462,8 @@ TEST_F(SyntaxerHost, ErrorsRulesAndStatisticsInTheHostsOrder) {
 
     int sentences = 0;
     int errors = 0;
+    int styleErrors = 0;
+    WORD lengthError = 0;
     for (WORD start = 0; start < text.size();) {
         HostResult result;
         const WORD answer = checkAt(1, start, &result);
@@ -473,6 +477,13 @@ TEST_F(SyntaxerHost, ErrorsRulesAndStatisticsInTheHostsOrder) {
             at.start = start;
             ASSERT_EQ(getError(handle, &at, &result, i, buffer.data()), 0);
             EXPECT_EQ(buffer[2], 1);
+            WCHAR name[50] = {};
+            EXPECT_EQ(information(handle, &result, i, name, nullptr, nullptr, 0, nullptr), 0);
+            // The style rules' finding on the cut sentence: its phrase analysis runs out of steps.
+            if (std::wstring(name) == L"Несогласованные слова") {
+                ++styleErrors;
+                continue;
+            }
             WORD variants = 0;
             std::memcpy(&variants, buffer.data(), 2);
             ASSERT_EQ(variants, 1);
@@ -482,9 +493,8 @@ TEST_F(SyntaxerHost, ErrorsRulesAndStatisticsInTheHostsOrder) {
             EXPECT_EQ(v.editCount, 0);
             EXPECT_EQ(std::string(v.message),
                       velt::test::Cp1251("Предложение длиннее 59 слов и проверено не до конца"));
-            WCHAR name[50] = {};
-            EXPECT_EQ(information(handle, &result, i, name, nullptr, nullptr, 0, nullptr), 0);
             EXPECT_EQ(std::wstring(name), L"Длина предложения");
+            if (sentences == 1) lengthError = i;
             ++errors;
         }
         ASSERT_EQ(addStats(handle, &result, nullptr), 0);
@@ -494,23 +504,24 @@ TEST_F(SyntaxerHost, ErrorsRulesAndStatisticsInTheHostsOrder) {
     // The 65 words are cut at the 60th; the rest and "Мама мыла раму." follow.
     EXPECT_EQ(sentences, 3);
     EXPECT_EQ(errors, 1);
+    EXPECT_EQ(styleErrors, 1);
 
     // The rule of the first sentence's error: ignored (the 60-word limit is still reported),
     // reset, its sub-kind saved for mode-2 checks, and reset again.
     HostResult first;
     ASSERT_EQ(checkAt(1, 0, &first), 1);
     BYTE rule = 99;
-    ASSERT_EQ(ignoreRule(handle, &first, 0, &rule), 0);
+    ASSERT_EQ(ignoreRule(handle, &first, lengthError, &rule), 0);
     EXPECT_EQ(rule, 0);
-    EXPECT_EQ(isRuleIgnored(handle, &first, 0), 16);
+    EXPECT_EQ(isRuleIgnored(handle, &first, lengthError), 16);
     ASSERT_EQ(resetRule(handle, rule), 0);
-    ASSERT_EQ(saveRule(handle, &first, 0), 0);
+    ASSERT_EQ(saveRule(handle, &first, lengthError), 0);
     HostResult again;
-    EXPECT_EQ(checkAt(2, 0, &again), 0);
-    EXPECT_EQ(again.classCounts[1], 0);
+    EXPECT_EQ(checkAt(2, 0, &again), styleErrors > 0 ? 1 : 0);
+    EXPECT_EQ(again.classCounts[1], styleErrors);
     ASSERT_EQ(resetRule(handle, rule), 0);
     EXPECT_EQ(checkAt(2, 0, &again), 1);
-    EXPECT_EQ(again.classCounts[1], 1);
+    EXPECT_EQ(again.classCounts[1], styleErrors + 1);
     EXPECT_EQ(resetRule(handle, 200), 13);
     EXPECT_EQ(ignoreRule(handle, &first, 5, &rule), 13);
 
@@ -610,7 +621,10 @@ TEST_F(SyntaxerHost, TheExplanationPopupBesideTheHostsWindow) {
     PumpMessages();
     std::vector<std::wstring> lines = ListLines(list);
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[0], L"Правило: Длина предложения");
+    // The label names the rule of error 0 (the style rules' finding on this sentence comes first).
+    WCHAR ruleName[64] = {};
+    ASSERT_EQ(information(handle, &result, 0, ruleName, nullptr, nullptr, 0, nullptr), 0);
+    EXPECT_EQ(lines[0], L"Правило: " + std::wstring(ruleName));
     // The explanation's first paragraph, wrapped: its words in order over the lines after the
     // label line, up to the first blank line.
     int length = 0;
@@ -681,7 +695,8 @@ TEST_F(SyntaxerHost, TheExplanationPopupBesideTheHostsWindow) {
     EXPECT_EQ(placed.left, ownerRect.left + (ownerRect.right - ownerRect.left) / 3);
     EXPECT_EQ(placed.bottom, ownerRect.bottom - 5);
     PumpMessages();
-    EXPECT_EQ(ListLines(GetDlgItem(popup, 1004))[0], lines[0]);
+    // Without a block the index is a rule number: rule 0.
+    EXPECT_EQ(ListLines(GetDlgItem(popup, 1004))[0], L"Правило: Длина предложения");
     ASSERT_EQ(Bind<HandleProc>("GramTerminate")(handle, nullptr), 0);
     EXPECT_FALSE(IsWindow(popup));
 
@@ -997,3 +1012,96 @@ TEST_F(SyntaxerHost, TheOptionsDialogExplainsTheFocusedRuleInAWindowItOwns) {
 }
 
 } // namespace
+
+// Phases 1 and 2 over the real rugram.lex as a host sees them: each error's rule name, message,
+// kind and replacement, and the correct sentence beside it giving none.
+TEST_F(SyntaxerHost, TokenClassAndStyleErrorsOfRealSentences) {
+    const char* given = std::getenv("VELT_RUGRAM_LEX");
+    const std::string lex = given && given[0] ? given : VELT_RUGRAM_LEX_DEFAULT;
+    if (!std::filesystem::exists(lex)) GTEST_SKIP() << lex << " is not built (./build.sh dict)";
+    auto init = Bind<InitProc>("GramInit");
+    auto openMdt = Bind<OpenMdtProc>("GramOpenMdt");
+    auto check = Bind<CheckProc>("GramCheck");
+    auto getError = Bind<GetErrorProc>("GramGetError");
+    auto information = Bind<InformationProc>("GramGetErrorInformation");
+    auto closeMdt = Bind<HandleOnlyProc>("GramCloseMdt");
+    auto terminate = Bind<HandleProc>("GramTerminate");
+    const HostChars chars = {{183, 15, 173, 45, 151, 150, 133, 0, 13, 13}};
+    char names[6 * 41] = {};
+    HostSets sets = {3, 3, names};
+    WORD handle = 0;
+    ASSERT_EQ(init(&handle, &chars, &sets, nullptr), 0);
+    WORD language = 1049;
+    ASSERT_EQ(openMdt(handle, AnsiPath(lex).c_str(), &language, 0, nullptr), 0);
+
+    // "rule name|kind|message|replacement" of each error, in the host's order.
+    const auto errorsOf = [&](const char* utf8) {
+        const std::string text = velt::test::Cp1251(utf8);
+        const HostBlock block{static_cast<WORD>(text.size()), 0, 1, text.c_str()};
+        const BYTE options[4] = {0, 0, 1, 1};
+        HostResult result = {};
+        std::vector<std::string> out;
+        if (check(handle, 1, options, &block, &result) > 1) return std::vector<std::string>{"fails"};
+        const int count = result.classCounts[0] + result.classCounts[1] + result.classCounts[2];
+        for (WORD i = 0; i < count; ++i) {
+            std::vector<BYTE> buffer(3077, 0);
+            if (getError(handle, &block, &result, i, buffer.data()) != 0) {
+                out.push_back("no error");
+                continue;
+            }
+            HostVariant v;
+            std::memcpy(&v, buffer.data() + 8, sizeof v);
+            WCHAR name[64] = {};
+            EXPECT_EQ(information(handle, &result, i, name, nullptr, nullptr, 0, nullptr), 0);
+            char narrow[128] = {};
+            WideCharToMultiByte(1251, 0, name, -1, narrow, sizeof narrow, nullptr, nullptr);
+            std::string row = std::string(narrow) + "|" + std::to_string(v.kind) + "|" +
+                              (v.message ? v.message : "");
+            if (v.kind >= 2 && v.editCount > 0 && v.edits[0].text) row += "|" + std::string(v.edits[0].text);
+            out.push_back(row);
+        }
+        return out;
+    };
+    const auto rows = [](std::initializer_list<const char*> utf8) {
+        std::vector<std::string> out;
+        for (const char* r : utf8) out.push_back(velt::test::Cp1251(r));
+        return out;
+    };
+    struct Case {
+        const char* sentence;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"москва большая.", rows({"Классы слов|1|Имя собственное пишется с заглавной буквы",
+                                  "Нет существительного|0|Проверьте предложение: нет главного слова"})},
+        {"доМ стоит.", rows({"Классы слов|1|В слове заглавная буква стоит не на месте"})},
+        {"сегодня1 тепло.", rows({"Классы слов|1|В слове цифры смешаны с буквами"})},
+        {"пол-часа прошло.",
+         rows({"Классы слов|1|\"Пол\" с существительным пишется слитно или через дефис"})},
+        {"поляблока съел.", rows({"Классы слов|1|\"Пол\" перед гласной в слове пишется через дефис"})},
+        {"Он пришёл во-время.", rows({"Классы слов|1|Это сочетание пишется раздельно",
+                                      "Форма слова|1|Сомнительное сложное слово"})},
+        {"Рассмотрение вопроса улучшения качества подготовки специалистов завершено.",
+         rows({"Цепочка родительных падежей|1|Больше {3} существительных в родительном падеже "
+               "подряд: перестройте фразу"})},
+        {"Рассмотрение вопроса завершено.", {}},
+        {"Мы шли по дороге через лес вдоль реки до моста.",
+         rows({"Цепочка именных групп|1|Больше {3} предложных групп подряд: перестройте фразу"})},
+        {"Мы шли по дороге до моста.", {}},
+        {"Очень красивый.",
+         rows({"Нет существительного|0|Проверьте предложение: нет главного слова"})},
+        {"Он живёт доме.",
+         rows({"Пропущенный предлог|1|Слово {доме} в предложном падеже без предлога"})},
+        {"Вопреки нему мы успели.",
+         rows({"Местоимение после предлога|2|Пишите {ему} вместо {нему}|ему"})},
+        {"Вопреки ему мы успели.", {}},
+        {"Он пришёл для играть.", rows({"Предлог перед глаголом|0|После предлога стоит глагол"})},
+        {"Он пришёл для работы.", {}},
+        {"После поговорим.", {}},
+        {"Дом, который построил отец, который жил у моря, который шумит.",
+         rows({"Много слов \"который\"|0|Слишком много слов \"который\" и \"чей\" в одном предложении"})},
+        {"Дом, который построил отец, который жил у моря.", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(errorsOf(c.sentence), c.errors) << c.sentence;
+    EXPECT_EQ(closeMdt(handle), 0);
+    EXPECT_EQ(terminate(handle, nullptr), 0);
+}

@@ -8,6 +8,7 @@
 
 #include "engines/grammar/gram_addinfo.h"
 #include "engines/grammar/gram_exports.h"
+#include "engines/grammar/gram_fixed.h"
 #include "engines/grammar/gram_sentence.h"
 #include "engines/grammar/gram_style.h"
 #include "engines/grammar/tests/gram_sentence_fixture.h"
@@ -85,8 +86,11 @@ TEST_F(RealStyle, SentencesAndTheirCorrectForms) {
         // Rule 1 (limit 3): the fourth preposition before its noun.
         {"Мы шли по дороге через лес вдоль реки до моста.", "2.1:3@2-9"},
         {"Мы шли по дороге до моста.", ""},
-        {"Очень красивый и умный.", "2.4:4@0"},
+        {"Очень красивый.", "2.4:4@0"},
         {"Он живёт доме.", "2.5:10@2-2"},
+        // "в" and "о" are abbreviations too: their prepositions must still be read.
+        {"Он живёт в доме.", ""},
+        {"Он думает о доме.", ""},
         // "вопреки" takes the н-less pronoun.
         {"Вопреки нему мы успели.", "2.6:5@0-0"},
         {"Вопреки ему мы успели.", ""},
@@ -135,6 +139,47 @@ TEST_F(RealStyle, DescribedVariants) {
             EXPECT_STREQ(v->edits[0].text, Cp1251(c.text).c_str()) << c.sentence;
         }
     }
+}
+
+// 10.132 over the dictionary's words: the words each sentence's fixed expressions mark, and
+// the prepositions standing without a noun of their own ("word=result").
+TEST_F(RealStyle, FixedExpressionsAndPrepositionsWithoutANoun) {
+    struct Case {
+        const char* sentence;
+        const char* marked;
+        const char* alone;
+    } cases[] = {
+        {"Скажи, что же это за книга?", "1 2 4", ""},
+        {"Он был что ни на есть лучший.", "2 3 4 5", ""},
+        {"Они играли на равных.", "2 3", ""},
+        {"Всё вернулось на круги своя.", "2 3 4", ""},
+        {"Он пел до фига.", "2 3", ""},
+        {"Я взял ноту до.", "3", ""},
+        {"Они стояли вместо друг друга.", "3", ""},
+        {"Они смотрели сквозь друг друга.", "3", ""},
+        {"Он подошёл к друг другу.", "", ""},
+        {"О боже, как красиво.", "0", ""},
+        {"До и после обеда мы гуляли.", "", "0=1"},
+        {"Помоги мне бога ради.", "", "3=1"},
+        {"Он пришёл после обеда.", "", ""},
+    };
+    for (const Case& c : cases) {
+        Hits(c.sentence);
+        const GramWorkspace& ws = object_->Workspace();
+        uint8_t mask[8];
+        ASSERT_EQ(MarkFixedExpressions(object_, mask, sizeof mask), 0);
+        std::string marked;
+        std::string alone;
+        for (int w = 0; w < ws.wordCount; ++w) {
+            if (TestMaskBit(mask, sizeof mask, w, 0))
+                marked += (marked.empty() ? "" : " ") + std::to_string(w);
+            const int a = CheckPrepositionWithoutNoun(&object_->Sentence(), &ws, w);
+            if (a) alone += (alone.empty() ? "" : " ") + std::to_string(w) + "=" + std::to_string(a);
+        }
+        EXPECT_EQ(marked, c.marked) << c.sentence;
+        EXPECT_EQ(alone, c.alone) << c.sentence;
+    }
+    EXPECT_EQ(MarkFixedExpressions(object_, nullptr, 8), 6);
 }
 
 TEST_F(RealStyle, ALimitOfTenIsWrittenInDecimals) {

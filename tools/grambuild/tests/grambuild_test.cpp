@@ -27,6 +27,11 @@ TEST(GramSources, OurTextsParse) {
     EXPECT_EQ(sources.messages.size(), 66u);
     EXPECT_EQ(sources.messages[0].messages.size(), 3u); // rule 0 by sub-kind
     EXPECT_EQ(sources.messages[12].head.substr(0, 5), "3.0. ");
+    // Phase 3's describer numbers its messages by rule: rule 2 by group, rule 5 by the particle's
+    // neighbour, rule 10 by bracket and direction.
+    const size_t phase3[17] = {1, 1, 9, 1, 2, 13, 1, 2, 3, 4, 6, 1, 2, 1, 1, 1, 2};
+    for (int r = 0; r < 17; ++r)
+        EXPECT_EQ(sources.messages[12 + r].messages.size(), phase3[r]) << "rule 3." << r;
     const std::set<std::string> parts(sources.compoundParts.begin(), sources.compoundParts.end());
     for (const char* part : {"двух", "трех", "северо", "юго", "радио", "авиа"})
         EXPECT_TRUE(parts.count(test::RusText(part))) << part;
@@ -82,7 +87,8 @@ TEST(GramSources, OurTagsNameTheirLemmas) {
     ASSERT_TRUE(ReadSources(VELT_GRAMBUILD_SOURCES, &sources, &error)) << error;
     std::set<std::string> kinds;
     for (const DictionaryTag& t : sources.tags) kinds.insert(t.tag);
-    EXPECT_EQ(kinds, (std::set<std::string>{"NEIZM-", "POPRIHOD", "PREPN", "PRE_VERB", "PROF"}));
+    EXPECT_EQ(kinds, (std::set<std::string>{"ADJ5", "ADJKACH", "ADJNE", "NEIZM-", "POPRIHOD", "PREPN",
+                                            "PRE_VERB", "PROF"}));
 }
 
 std::string RugramPath() {

@@ -402,53 +402,48 @@ TEST_F(HostE2E, GrammarFindingsStandAmongTheSpellingOnesAtTheirSentencesFirstLin
                                 L"--grammar-dictionary", grammarDictionary_, File("g.txt", text)});
     EXPECT_EQ(run.exitCode, 0u) << run.err;
     const auto findings = Findings(run.out);
-    ASSERT_EQ(findings.size(), 3u) << run.out << run.err;
-    const std::string grammar = ": Вчера вечером мы с братом долго гуляли п\xE2\x80\xA6 (342 "
-                                "characters): grammar: Длина предложения: Предложение длиннее 59 "
-                                "слов и проверено не до конца";
-    EXPECT_EQ(findings[0], "1:1" + grammar);
-    EXPECT_EQ(findings[1].rfind("3:18: малоко: misspelt; suggestions: ", 0), 0u) << findings[1];
-    EXPECT_EQ(findings[2], "5:1" + grammar);
+    // Each sentence's findings: the style rules' (the cut sentence's phrase analysis runs out of
+    // steps), the length rule's; the misspelt word's spelling and token class.
+    ASSERT_EQ(findings.size(), 6u) << run.out << run.err;
+    const std::string start = ": Вчера вечером мы с братом долго гуляли п\xE2\x80\xA6 (342 "
+                              "characters): grammar: ";
+    const std::string style = start + "Несогласованные слова: Предложение слишком сложно для "
+                                      "проверки согласования";
+    const std::string grammar = start + "Длина предложения: Предложение длиннее 59 "
+                                        "слов и проверено не до конца";
+    EXPECT_EQ(findings[0], "1:1" + style);
+    EXPECT_EQ(findings[1], "1:1" + grammar);
+    EXPECT_EQ(findings[2].rfind("3:18: малоко: misspelt; suggestions: ", 0), 0u) << findings[2];
+    EXPECT_EQ(findings[3], "3:18: малоко: grammar: Классы слов: Проверьте написание слова; "
+                           "variants: \"малоко\" -> \"\"");
+    EXPECT_EQ(findings[4], "5:1" + style);
+    EXPECT_EQ(findings[5], "5:1" + grammar);
     // Each long sentence is cut at its 60th word and goes on as a sentence of its own.
     const auto lines = Lines(run.out);
     ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines.back().find(", flagged: 1, sentences: 5, grammar errors: 2, time: "),
+    EXPECT_NE(lines.back().find(", flagged: 1, sentences: 5, grammar errors: 5, time: "),
               std::string::npos)
         << lines.back();
     EXPECT_TRUE(run.err.empty()) << run.err;
 }
 
-// The grammar sample: a sentence a paragraph, each with an error of one rule, and a correct
-// one; the lines of the punctuation, preposition-form, euphony and mixed-token rules are those
-// of the expected file beside it (each variant shown by its first edit).
-TEST_F(HostE2E, TheGrammarSamplesPunctuationFormEuphonyAndMixedTokenLines) {
+// The grammar sample, an error or a correct sentence a line, against the findings expected of
+// it (ru-grammar.expected beside it).
+TEST_F(HostE2E, TheGrammarSampleGivesTheExpectedFindings) {
     VELTHOST_NEEDS_ENGINES();
     if (!Exists(grammar_) || !Exists(grammarDictionary_)) {
-        GTEST_SKIP() << "syntaxer.dll or rugram.lex not built yet: " << Narrow(grammar_) << ", "
-                     << Narrow(grammarDictionary_);
+        GTEST_SKIP() << "syntaxer.dll or rugram.lex not built yet";
     }
     const std::wstring sample = PathFromEnvironment(L"VELTHOST_GRAMMAR_SAMPLE");
     ASSERT_TRUE(Exists(sample)) << Narrow(sample);
-    std::wstring expectedPath = sample;
-    expectedPath.replace(expectedPath.size() - 3, 3, L"expected");
+    std::filesystem::path expectedPath(sample);
+    expectedPath.replace_extension(".expected");
     const std::vector<std::string> expected = Lines(ReadAll(expectedPath));
-    ASSERT_FALSE(expected.empty());
     const HostResult run = Run({L"--grammar", L"--grammar-library", grammar_,
                                 L"--grammar-dictionary", grammarDictionary_, sample});
     EXPECT_EQ(run.exitCode, 0u) << run.err;
-    const char* const rules[] = {"Знаки препинания", "Строчная буква после точки",
-                                 "Пробел у скобки",  "Прописная буква",
-                                 "Форма предлога",   "Благозвучие",
-                                 "Цифра вместо знака", "Латиница и кириллица"};
-    std::vector<std::string> got;
-    for (const std::string& line : Findings(run.out)) {
-        const size_t at = line.find(": grammar: ");
-        if (at == std::string::npos) continue;
-        for (const char* rule : rules)
-            if (line.compare(at + 11, std::strlen(rule) + 1, std::string(rule) + ":") == 0)
-                got.push_back(line);
-    }
-    EXPECT_EQ(got, expected) << run.out;
+    EXPECT_EQ(Findings(run.out), expected) << run.out;
+    EXPECT_TRUE(run.err.empty()) << run.err;
 }
 
 TEST_F(HostE2E, AMissingGrammarLibraryStopsTheRunWithItsName) {
