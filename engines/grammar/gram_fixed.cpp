@@ -122,6 +122,38 @@ int RecogniseNem(const Sentence& s, int w, uint64_t*) {
     return w + 3 < s.count + 1 && s.Is(w + 1, "как") && s.Is(w + 2, "рыба") ? 1 : 0;
 }
 
+// «как миленький», «как проклятый» after a verb whose form agrees with the ending.
+int RecogniseKak(const Sentence& s, int w, uint64_t*) {
+    if (w == 0 || w + 2 > s.count || !s.ws->readings) return 0;
+    if (!s.Plain(w - 1) || !s.Category(w - 1, 1, 520)) return 0;
+    if (!s.Plain(w + 1) || !s.Category(w + 1, 1, 1) || s.Word(w + 1).readingCount == 0) return 0;
+    const std::string text = s.Word(w + 1).text;
+    int ending = -1;
+    static const char* const kStems[2][2] = {{"миленьк", "и"}, {"проклят", "ы"}};
+    for (const auto& stem : kStems) {
+        const std::string base = Cp866(stem[0]);
+        const std::string letter = Cp866(stem[1]);
+        if (text.size() != base.size() + 2 || text.compare(0, base.size(), base) != 0) continue;
+        const std::string rest = text.substr(base.size());
+        if (rest == letter + Cp866("й")) ending = 0;
+        else if (rest == Cp866("ая")) ending = 1;
+        else if (rest == letter + Cp866("е")) ending = 2;
+    }
+    if (ending < 0) return 0;
+    static const uint8_t kRows[3][2][5] = {{{1, 2, 3, 10, 18}, {1, 2, 3, 7, 15}},
+                                           {{1, 2, 3, 11, 18}, {1, 2, 3, 8, 15}},
+                                           {{4, 5, 6, 13, 19}, {4, 5, 6, 10, 16}}};
+    const SentenceWord& verb = s.Word(w - 1);
+    for (int r = 0; r < verb.readingCount; ++r) {
+        const SentenceReading& reading = s.ws->readings[verb.firstReading + r];
+        const int g = reading.form.group;
+        if (reading.exclusion != 0 || (reading.flags & 0x3F) != 0 || (g != 16 && g != 17)) continue;
+        for (uint8_t bit : kRows[ending][g - 16])
+            if (reading.formSet[bit / 8] & (0x80 >> (bit % 8))) return 2;
+    }
+    return 0;
+}
+
 int RecogniseDrug(const Sentence& s, int w, uint64_t*) {
     if (w == 0 || w + 1 >= s.count) return 0;
     const bool genitive = s.IsOneOf(w + 1, {"друга", "дружки"});
@@ -156,9 +188,10 @@ Recogniser RecogniserOf(const Sentence& s, int w) {
     case 1: return s.Is(w, "о") ? RecogniseO : nullptr;
     case 2: return s.Is(w, "на") ? RecogniseNa : s.Is(w, "до") ? RecogniseDo : nullptr;
     case 3:
-        return s.Is(w, "что") ? RecogniseChto
+        return s.Is(w, "что")   ? RecogniseChto
                : s.Is(w, "нем") ? RecogniseNem
-                                : nullptr; // "как": the comparison forms are not recognised
+               : s.Is(w, "как") ? RecogniseKak
+                                : nullptr;
     case 4: return s.Is(w, "друг") ? RecogniseDrug : nullptr;
     case 5: return s.Is(w, "кроме") ? RecogniseKrome : nullptr;
     case 6: return s.Is(w, "никому") ? RecogniseNikomu : nullptr;
