@@ -17,7 +17,12 @@ void* g_module = nullptr;
 extern "C" tagVELTErrorCode DLL_CreateInstance(CVELT_IUnknown* outer, uint64_t kind, void** out,
                                                uint16_t langId, uint16_t uiLangId,
                                                uint32_t /*flags: not used*/) {
-    return VocabkitCreateInstance(outer, kind, out, langId, uiLangId);
+    try {
+        return VocabkitCreateInstance(outer, kind, out, langId, uiLangId);
+    } catch (...) {
+        if (out) *out = nullptr;
+        return VELT_E_OUT_OF_MEMORY;
+    }
 }
 
 // Only the module instance and the dialog runner are kept (two pointers): nothing else may

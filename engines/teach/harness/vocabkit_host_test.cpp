@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -218,6 +221,147 @@ TEST_F(Vocabkit, LastReleaseOfAnOpenEngineClosesItsDictionaries) {
                               OPEN_EXISTING, 0, nullptr);
     EXPECT_NE(file, INVALID_HANDLE_VALUE);
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+}
+
+// ---- the flat sets, bound by name and by ordinal ----
+
+// The names of the export directory of a loaded module, and its number of functions.
+std::vector<std::string> ExportNames(HMODULE module, DWORD* functions) {
+    const auto* base = reinterpret_cast<const uint8_t*>(module);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& entry =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base +
+                                                                          entry.VirtualAddress);
+    *functions = exports->NumberOfFunctions;
+    const auto* names = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
+    std::vector<std::string> out;
+    for (DWORD i = 0; i < exports->NumberOfNames; ++i)
+        out.emplace_back(reinterpret_cast<const char*>(base + names[i]));
+    return out;
+}
+
+const char* const kExports[] = {
+    "DLL_CreateInstance", "TeachVersion", "TeachInit", "TeachTerminate", "TeachOpenMdr",
+    "TeachCloseMdr", "TeachOpenUdr", "TeachCloseUdr", "TeachSetOptions", "TeachGetOptions",
+    "TeachOptionsDlg", "TeachCheck", "TeachHomonimDlg", "TeachAddDlg", "TeachDelDlg",
+    "TeachAddUdr", "TeachDelUdr", "TeachExplainWord", "TeachFiltrate", "TeachGetWordInfo",
+    "TeachGetParadigmStruct", "TeachGetPartsOfSpeechStruct",
+};
+
+TEST_F(Vocabkit, EachExportHasItsOrdinalAndThereIsNoOther) {
+    DWORD functions = 0;
+    std::vector<std::string> names = ExportNames(module, &functions);
+    std::vector<std::string> expected(std::begin(kExports), std::end(kExports));
+    std::sort(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(functions, std::size(kExports));
+    for (size_t i = 0; i < std::size(kExports); ++i) {
+        SCOPED_TRACE(kExports[i]);
+        FARPROC byName = GetProcAddress(module, kExports[i]);
+        EXPECT_NE(byName, nullptr);
+        EXPECT_EQ(byName, GetProcAddress(module, MAKEINTRESOURCEA(i + 1)));
+    }
+}
+
+template <class Fn> Fn Bind(HMODULE module, const char* name) {
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+using TeachVersionFn = uint16_t (*)(uint16_t*);
+using TeachInitFn = uint16_t (*)(uint32_t*, uint64_t, const uint8_t*);
+using TeachTerminateFn = uint16_t (*)(uint32_t, uint64_t);
+using TeachOpenMdrFn = uint16_t (*)(uint32_t, const char*, uint16_t*, uint32_t*);
+using TeachCloseFn = uint16_t (*)(uint32_t, uint32_t);
+using TeachOpenUdrFn = uint16_t (*)(uint32_t, const void*, uint32_t*, uint32_t);
+using TeachCheckFn = uint16_t (*)(uint32_t, uint32_t, const tagTeachWordRequest*,
+                                  tagTeachWordInfo*);
+using TeachDlgFn = uint16_t (*)(uint32_t, const tagTeachWordRequest*, tagTeachWordInfo*,
+                                uint64_t, void*, uint32_t);
+using TeachNoArgFn = uint16_t (*)(uint32_t);
+
+TEST_F(Vocabkit, TheTeachSetAsAHostUsesIt) {
+    uint16_t version[5] = {};
+    ASSERT_EQ(Bind<TeachVersionFn>(module, "TeachVersion")(version), 0);
+    EXPECT_EQ(std::vector<uint16_t>(version, version + 5),
+              (std::vector<uint16_t>{256, 17, 1024, 256, 128}));
+    const std::string lex = VELT_RU_LEX;
+    if (!std::filesystem::exists(lex)) GTEST_SKIP() << "ru.lex is not built (./build.sh dict)";
+    auto init = Bind<TeachInitFn>(module, "TeachInit");
+    auto terminate = Bind<TeachTerminateFn>(module, "TeachTerminate");
+    auto openMdr = Bind<TeachOpenMdrFn>(module, "TeachOpenMdr");
+    auto closeMdr = Bind<TeachCloseFn>(module, "TeachCloseMdr");
+    auto openUdr = Bind<TeachOpenUdrFn>(module, "TeachOpenUdr");
+    auto closeUdr = Bind<TeachCloseFn>(module, "TeachCloseUdr");
+    auto check = Bind<TeachCheckFn>(module, "TeachCheck");
+    auto addDlg = Bind<TeachDlgFn>(module, "TeachAddDlg");
+    auto paradigms = Bind<TeachNoArgFn>(module, "TeachGetParadigmStruct");
+
+    const uint8_t special[10] = {0, '-', 0x1F, 0x1E, 0x97, 0x96, 0x85, 0x0B, 0, 0};
+    uint32_t handle = 77;
+    ASSERT_EQ(init(&handle, 0, special), 0);
+    ASSERT_NE(handle, 0u);
+    uint16_t langId = 0x0419;
+    uint32_t mainId = 0;
+    ASSERT_EQ(openMdr(handle, Windows(lex).c_str(), &langId, &mainId), 0);
+    const std::string userPath = scratch.file("user.txt");
+    std::ofstream(Windows(userPath), std::ios::binary) << "";
+    uint32_t userId = 0;
+    ASSERT_EQ(openUdr(handle, Windows(userPath).c_str(), &userId, 0), 0);
+
+    const std::string word = Ansi(L"\x0445\x0435\x0439\x0442\x0435\x0440"); // хейтер
+    auto status = [&](uint32_t h, uint16_t* answer) {
+        tagTeachWordRequest request = {word.c_str(), static_cast<uint16_t>(word.size()), 0,
+                                       static_cast<uint16_t>(word.size()), 1, 1, &mainId,
+                                       &userId};
+        tagTeachWordInfo info = {};
+        info.status = 99;
+        *answer = check(h, 0, &request, &info);
+        return info.status;
+    };
+    uint16_t answer = 0;
+    EXPECT_EQ(status(handle, &answer), 1u);
+    EXPECT_EQ(answer, 0);
+
+    // Automatic add: the engine learns 0x10000, the dialog takes at most two hypotheses
+    // without showing.
+    char buffer[256] = {};
+    uint32_t resultIds[4] = {};
+    tagTeachWordInfo result = {};
+    result.buffer = buffer;
+    result.capacity = sizeof buffer;
+    result.ids = resultIds;
+    result.idCapacity = 4;
+    uint64_t owner[6] = {};
+    tagTeachWordRequest request = {word.c_str(), static_cast<uint16_t>(word.size()), 0,
+                                   static_cast<uint16_t>(word.size()), 1, 1, &mainId, &userId};
+    const UINT_PTR closer = SetTimer(nullptr, 0, 1500, &CloseThreadDialogs);
+    g_dialogsClosed = 0;
+    EXPECT_EQ(addDlg(handle, &request, &result, 0, owner, 0x10002), 0);
+    KillTimer(nullptr, closer);
+    EXPECT_EQ(g_dialogsClosed, 0) << "the add dialog showed";
+    EXPECT_EQ(status(handle, &answer), 0u) << "taught";
+
+    // Handles 0, never issued and (below) stale reach nothing.
+    const uint32_t stale = handle;
+    for (const uint32_t bad : {0u, handle + 1000}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(paradigms(bad), VELT_E_OUT_OF_MEMORY);
+        EXPECT_EQ(terminate(bad, 0), VELT_E_OUT_OF_MEMORY);
+    }
+    EXPECT_EQ(closeUdr(handle, userId), 0);
+    EXPECT_EQ(closeMdr(handle, mainId), 0);
+    EXPECT_EQ(terminate(handle, 0), 0);
+    EXPECT_EQ(status(stale, &answer), 99u);
+    EXPECT_EQ(answer, VELT_E_OUT_OF_MEMORY);
+    EXPECT_EQ(terminate(stale, 0), VELT_E_OUT_OF_MEMORY);
+    // A new engine never gets the stale handle.
+    uint32_t next = 0;
+    ASSERT_EQ(init(&next, 0, special), 0);
+    EXPECT_NE(next, stale);
+    EXPECT_EQ(terminate(next, 0), 0);
 }
 
 // ---- kind 103 through the locator ----
