@@ -19,7 +19,11 @@
 #include "engines/speller/teach/systeach.h"
 #include "engines/speller/teach/tests/fakes/fake_teach_setup.h"
 #include "engines/teach/teachengine.h"
+#include "morph/article_compare.h"
+#include "morph/langobject.h"
 #include "morph/morftables.h"
+#include "store/vocabulary.h"
+#include "store/vocfactory.h"
 #include "store/vocmanager.h"
 #include "testsupport/ruslex.h"
 #include "testsupport/scratch.h"
@@ -247,7 +251,10 @@ const char* const kExports[] = {
     "TeachCloseMdr", "TeachOpenUdr", "TeachCloseUdr", "TeachSetOptions", "TeachGetOptions",
     "TeachOptionsDlg", "TeachCheck", "TeachHomonimDlg", "TeachAddDlg", "TeachDelDlg",
     "TeachAddUdr", "TeachDelUdr", "TeachExplainWord", "TeachFiltrate", "TeachGetWordInfo",
-    "TeachGetParadigmStruct", "TeachGetPartsOfSpeechStruct",
+    "TeachGetParadigmStruct", "TeachGetPartsOfSpeechStruct", "VocMaster_Init",
+    "VocMaster_Term", "VocMaster_CreateVoc", "VocMaster_DeleteVoc", "VocMaster_EditVoc",
+    "VocMaster_ViewVoc", "VocMaster_ConvertVoc", "VocMaster_MergeVocs",
+    "VocMaster_GetVocStatInfo", "VocMaster_VocProperty",
 };
 
 TEST_F(Vocabkit, EachExportHasItsOrdinalAndThereIsNoOther) {
@@ -362,6 +369,149 @@ TEST_F(Vocabkit, TheTeachSetAsAHostUsesIt) {
     ASSERT_EQ(init(&next, 0, special), 0);
     EXPECT_NE(next, stale);
     EXPECT_EQ(terminate(next, 0), 0);
+}
+
+using VocInitFn = uint32_t (*)(void**, uint16_t, uint16_t);
+using VocTermFn = uint32_t (*)(void*);
+using VocOneFn = uint32_t (*)(void*, const velt::tagVocDescriptor*);
+using VocStatFn = uint32_t (*)(void*, const velt::tagVocDescriptor*, tagVocStatInfo*);
+using VocConvertFn = uint32_t (*)(void*, const velt::tagVocDescriptor*,
+                                  const velt::tagVocDescriptor*);
+using VocMergeFn = uint32_t (*)(void*, const velt::tagVocDescriptor*,
+                                const velt::tagVocDescriptor* const*, uint64_t, uint32_t);
+
+velt::tagVocDescriptor Voc(const std::string& path, uint32_t type) {
+    velt::tagVocDescriptor d = {};
+    d.size = sizeof d;
+    d.path = path.c_str();
+    d.type = type;
+    return d;
+}
+
+TEST_F(Vocabkit, TheManagerSetAsSpellbridgeBindsIt) {
+    auto init = Bind<VocInitFn>(module, "VocMaster_Init");
+    auto term = Bind<VocTermFn>(module, "VocMaster_Term");
+    auto createVoc = Bind<VocOneFn>(module, "VocMaster_CreateVoc");
+    auto stat = Bind<VocStatFn>(module, "VocMaster_GetVocStatInfo");
+    void* master = reinterpret_cast<void*>(1);
+    ASSERT_EQ(init(&master, 0, 0), 0u);
+    ASSERT_NE(master, nullptr);
+    const std::string list = Windows(scratch.file("user.txt"));
+    const velt::tagVocDescriptor listVoc = Voc(list, 2);
+    ASSERT_EQ(createVoc(master, &listVoc), 0u);
+    tagVocStatInfo info = {};
+    velt::tagVocDescriptor probe = listVoc;
+    probe.type = 0;
+    ASSERT_EQ(stat(master, &probe, &info), 0u);
+    EXPECT_EQ(info.infoClass, VELT_INFO_WORD_LIST);
+    const velt::tagVocDescriptor bad = Voc(list, 3);
+    EXPECT_EQ(createVoc(master, &bad), static_cast<uint32_t>(VELT_E_BAD_ARGUMENT));
+    // Handles the library did not give out reach nothing.
+    int other = 0;
+    EXPECT_EQ(createVoc(nullptr, &listVoc), static_cast<uint32_t>(VELT_E_OUT_OF_MEMORY));
+    EXPECT_EQ(createVoc(&other, &listVoc), static_cast<uint32_t>(VELT_E_OUT_OF_MEMORY));
+    EXPECT_EQ(term(&other), 0u);
+    EXPECT_EQ(term(nullptr), 0u);
+    EXPECT_EQ(term(master), 0u);
+    EXPECT_EQ(stat(master, &probe, &info), static_cast<uint32_t>(VELT_E_OUT_OF_MEMORY));
+    EXPECT_EQ(term(master), 0u);
+    // A language without a registered dictionary: its teach object cannot open, and the
+    // failure is the answer.
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tervalonic\\Teach\\1049");
+    master = reinterpret_cast<void*>(1);
+    EXPECT_NE(init(&master, 0x0419, 0), 0u);
+    EXPECT_EQ(master, nullptr);
+    // Kind 26 of the factory: a manager without a parameter record.
+    void* out = nullptr;
+    ASSERT_EQ(create(nullptr, 26, &out, 0, 0, 0), VELT_OK);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(static_cast<CVELT_IUnknown*>(out)->Release(), 0u);
+}
+
+// Merge and conversion through the exports over user dictionaries of ru.lex articles, which
+// the harness writes with its own copy of the core.
+TEST_F(Vocabkit, TheManagerMergesAndConvertsRussianDictionaries) {
+    if (!std::filesystem::exists(VELT_RU_LEX)) GTEST_SKIP() << "ru.lex is not built";
+    CVELT_Object* language = nullptr;
+    ASSERT_EQ(velt::test::OpenRusLex(Windows(VELT_RU_LEX), &language), VELT_OK);
+    CVELT_IVocManager* manager = nullptr;
+    ASSERT_EQ(CreateCommonManager(nullptr, &manager, language), VELT_OK);
+    const tagVocSpec main{VELT_VOC_KIND_MAIN, VELT_CID_DICTIONARY_STORAGE, "VOCW", nullptr};
+    CVELT_IEnumVoc* all = nullptr;
+    ASSERT_EQ(manager->EnumerateVoc(&main, &all, VELT_ENUM_BASE_VARIANTS, 1), VELT_OK);
+    std::vector<_VELT_Article> articles;
+    _VELT_Article article = {};
+    for (int i = 0; articles.size() < 400; ++i) {
+        tagWordResult item = {};
+        item.slots = 1;
+        item.buffer = &article;
+        uint64_t size = VELT_ENUM_ITEM_SIZE;
+        if (all->Next(&item, &size) != VELT_OK) break;
+        if (i % 211 == 0) articles.push_back(article);
+    }
+    all->Release();
+    ASSERT_EQ(articles.size(), 400u);
+    auto write = [&](const std::string& path, size_t from, size_t step) {
+        const tagVocSpec spec{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, path.c_str(), nullptr};
+        CVELT_IVoc* voc = nullptr;
+        ASSERT_EQ(manager->CreateVocFile(&spec, &voc), VELT_OK);
+        for (size_t i = from; i < articles.size(); i += step) {
+            const tagWordRequest request{VELT_REQUEST_ARTICLE, 0, 1, &articles[i]};
+            ASSERT_EQ(voc->AddWords(&request, 1), VELT_OK);
+        }
+        ASSERT_EQ(voc->Save(nullptr), VELT_OK);
+        voc->Release();
+    };
+    const std::string target = Windows(scratch.file("user.voc"));
+    const std::string a = Windows(scratch.file("a.voc"));
+    const std::string list = Windows(scratch.file("user.txt"));
+    write(target, 0, 2);
+    write(a, 1, 2);
+
+    // The manager's own teach object opens the registered dictionary.
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tervalonic\\Teach\\1049");
+    SetTeachValue("SOFTWARE\\Tervalonic\\Teach\\1049", "Dictionary", Windows(VELT_RU_LEX));
+    void* master = nullptr;
+    const uint32_t made = Bind<VocInitFn>(module, "VocMaster_Init")(&master, 0x0419, 0x0419);
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tervalonic\\Teach\\1049");
+    ASSERT_EQ(made, 0u);
+    const velt::tagVocDescriptor targetVoc = Voc(target, 1), aVoc = Voc(a, 1);
+    const velt::tagVocDescriptor listVoc = Voc(list, 2);
+    const velt::tagVocDescriptor* sources[] = {&aVoc};
+    ASSERT_EQ(Bind<VocMergeFn>(module, "VocMaster_MergeVocs")(master, &targetVoc, sources, 1, 1),
+              0u);
+    EXPECT_FALSE(std::filesystem::exists(scratch.file("a.voc")));
+    EXPECT_TRUE(std::filesystem::exists(scratch.file("user.bak")));
+    tagVocStatInfo info = {};
+    ASSERT_EQ(Bind<VocStatFn>(module, "VocMaster_GetVocStatInfo")(master, &targetVoc, &info), 0u);
+    EXPECT_EQ(info.infoClass, VELT_INFO_MORPHOLOGICAL);
+    ASSERT_EQ(Bind<VocConvertFn>(module, "VocMaster_ConvertVoc")(master, &listVoc, &targetVoc),
+              0u);
+    // Every form of every article is in the list (in the host's code page), one per line.
+    const std::string text = "\n" + FileBytes(scratch.file("user.txt"));
+    void* given = nullptr;
+    ASSERT_EQ(language->QueryInterface(5, &given), VELT_OK);
+    auto* chars = static_cast<CVELT_IChar*>(given);
+    ASSERT_EQ(language->QueryInterface(27, &given), VELT_OK);
+    auto* morf = static_cast<CVELT_IMorf*>(static_cast<CVELT_IUnknown*>(given));
+    for (_VELT_Article each : articles) {
+        tagVELT_Forms forms;
+        ASSERT_EQ(morf->GetCasedForms(&each, &forms), VELT_OK);
+        for (int16_t k = 0; k < forms.count; ++k) {
+            if (!forms.forms[k] || forms.forms[k][0] == '-') continue;
+            char external[64] = {};
+            chars->FromInternalText(forms.forms[k], external, sizeof external);
+            EXPECT_NE(text.find("\n" + std::string(external) + "\r\n"), std::string::npos);
+        }
+    }
+    morf->Release();
+    chars->Release();
+    ASSERT_EQ(Bind<VocOneFn>(module, "VocMaster_DeleteVoc")(master, &listVoc), 0u);
+    EXPECT_FALSE(std::filesystem::exists(scratch.file("user.txt")));
+    EXPECT_EQ(Bind<VocTermFn>(module, "VocMaster_Term")(master), 0u);
+    manager->Release();
+    (void)language->Close(); // released next in any case
+    language->Release();
 }
 
 // ---- kind 103 through the locator ----

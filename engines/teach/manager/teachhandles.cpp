@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engines/teach/manager/vocmaster.h"
 #include "engines/teach/teachengine.h"
 
 namespace velt::teach {
@@ -38,6 +39,31 @@ CVELT_ITeach* TeachHandleTable::Remove(uint32_t handle) {
 size_t TeachHandleTable::Size() {
     std::lock_guard<std::mutex> guard(lock_);
     return engines_.size();
+}
+
+bool VocMasterHandles::Add(CSYS_IVocMaster* master) {
+    if (!master) return false;
+    std::lock_guard<std::mutex> guard(lock_);
+    try {
+        masters_.insert(master);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+CSYS_IVocMaster* VocMasterHandles::Acquire(const void* handle) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!handle || masters_.count(handle) == 0) return nullptr;
+    auto* master = static_cast<CSYS_IVocMaster*>(const_cast<void*>(handle));
+    master->AddRef();
+    return master;
+}
+
+CSYS_IVocMaster* VocMasterHandles::Remove(const void* handle) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!handle || masters_.erase(handle) == 0) return nullptr;
+    return static_cast<CSYS_IVocMaster*>(const_cast<void*>(handle));
 }
 
 } // namespace velt::teach

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 class CVELT_ITeach;
+class CSYS_IVocMaster;
 
 namespace velt::teach {
 
@@ -27,6 +29,22 @@ private:
     std::mutex lock_;
     std::unordered_map<uint32_t, CVELT_ITeach*> engines_;
     uint32_t last_ = 0;
+};
+
+// The managers the library handed out: the handle is the manager's address, and only those
+// addresses are taken back.
+class VocMasterHandles {
+public:
+    // False when memory runs out (the manager stays the caller's).
+    bool Add(CSYS_IVocMaster* master);
+    // The manager with a reference for the call, or none for an address not handed out.
+    CSYS_IVocMaster* Acquire(const void* handle);
+    // Takes the manager out; its handle's reference becomes the caller's. None when unknown.
+    CSYS_IVocMaster* Remove(const void* handle);
+
+private:
+    std::mutex lock_;
+    std::unordered_set<const void*> masters_;
 };
 
 } // namespace velt::teach

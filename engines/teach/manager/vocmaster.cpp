@@ -48,6 +48,20 @@ void SetVocMasterEnvironment(const VocMasterEnvironment* environment) {
     g_environment = environment ? *environment : VocMasterEnvironment{};
 }
 
+bool ReadTeachDictionary(TeachSettingsPlatform* platform, uint16_t langId, char* path) {
+    path[0] = '\0';
+    if (!platform) return false;
+    char keyPath[64];
+    std::snprintf(keyPath, sizeof keyPath, "%s\\%u", kTeachSettingsKey,
+                  static_cast<unsigned>(langId));
+    CSYS_IRegistry* registry = nullptr;
+    if (platform->MakeRegistry(keyPath, &registry) != VELT_OK || !registry) return false;
+    const bool found = registry->GetDictionary(path) == 0 && path[0];
+    registry->Release();
+    if (!found) path[0] = '\0';
+    return found;
+}
+
 uint16_t ReadTermLangId(TeachSettingsPlatform* platform, uint16_t langId) {
     if (!platform) return 0;
     char keyPath[64];
@@ -145,7 +159,10 @@ tagVELTErrorCode CSYS_VocMaster::CreateOwnTeach(const VocMasterEnvironment& envi
     tagVELTErrorCode result = environment.createHostTeach(nullptr, &given, langId_, uiLangId_);
     CSYS_ITeach* teach = static_cast<CSYS_ITeach*>(static_cast<CVELT_IUnknown*>(given));
     if (result == VELT_OK && teach) result = teach->Init();
-    if (result == VELT_OK && teach) result = teach->Open(nullptr);
+    // The engine opens no dictionary without a path: the registered one is named.
+    char dictionary[kTeachPathSize];
+    const bool registered = ReadTeachDictionary(environment.platform, langId_, dictionary);
+    if (result == VELT_OK && teach) result = teach->Open(registered ? dictionary : nullptr);
     if (result == VELT_OK && teach) {
         ownTeach_ = teach;
         return VELT_OK;

@@ -151,5 +151,7 @@ private:
 tagVELTErrorCode CreateVocMaster(CVELT_IUnknown* outer, CSYS_IVocMaster** out, uint16_t langId,
                                  uint16_t uiLangId, const VocMasterParams* params);
 
+// "Dictionary" of the language's teach key into kTeachPathSize bytes; false (empty) without one.
+bool ReadTeachDictionary(TeachSettingsPlatform* platform, uint16_t langId, char* path);
 // "Term LID" of the dictionary language's teach key (REG_SZ, decimal 1 to 65534); 0 when absent.
 uint16_t ReadTermLangId(TeachSettingsPlatform* platform, uint16_t langId);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engines/teach/manager/teachhandles.h"
+#include "engines/teach/manager/vocmaster.h"
 #include "engines/teach/teachengine.h"
 
 using velt::teach::TeachHandleTable;
@@ -49,6 +50,28 @@ TEST(TeachHandles, TheLookUpHoldsAReferenceForTheCall) {
     EXPECT_EQ(table.Remove(handle)->Release(), 1u);
     EXPECT_EQ(held->RefCount(), 1);
     EXPECT_EQ(held->Release(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(VocMasterHandles, OnlyManagersHandedOutAreTakenBack) {
+    velt::teach::VocMasterHandles handles;
+    CSYS_IVocMaster* master = nullptr;
+    ASSERT_EQ(CreateVocMaster(nullptr, &master, 0, 0, nullptr), VELT_OK);
+    ASSERT_TRUE(handles.Add(master));
+    int other = 0;
+    EXPECT_EQ(handles.Acquire(&other), nullptr);
+    EXPECT_EQ(handles.Remove(&other), nullptr);
+    EXPECT_EQ(handles.Acquire(nullptr), nullptr);
+    CSYS_IVocMaster* held = handles.Acquire(master);
+    ASSERT_EQ(held, master);
+    EXPECT_EQ(held->Release(), 1u);
+    EXPECT_EQ(handles.Remove(master), master);
+    // Once taken back, the address is no handle any more.
+    EXPECT_EQ(handles.Remove(master), nullptr);
+    EXPECT_EQ(master->Release(), 0u);
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "testsupport/ruslex.h"
 #include "testsupport/scratch.h"
 #include "testsupport/userdict.h"
+#include "testsupport/winepath.h"
 
 using namespace velt::test;
 
@@ -31,8 +32,13 @@ namespace {
 class RuLexUserVocMan : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(VELT_RU_LEX)) GTEST_SKIP() << "ru.lex is not built";
-        ASSERT_EQ(OpenRusLex(VELT_RU_LEX, &language_), VELT_OK);
+#ifdef _WIN32
+        const std::string lex = Windows(VELT_RU_LEX);
+#else
+        const std::string lex = VELT_RU_LEX;
+#endif
+        if (!std::filesystem::exists(lex)) GTEST_SKIP() << "ru.lex is not built";
+        ASSERT_EQ(OpenRusLex(lex, &language_), VELT_OK);
         ASSERT_EQ(CreateCommonManager(nullptr, &manager_, language_), VELT_OK);
         ASSERT_EQ(CreateUserVocMan(language_, &vocMan_, manager_), VELT_OK);
         void* given = nullptr;
