@@ -11,6 +11,7 @@
 
 #include "base/ui/sysfont.h"
 #include "engines/teach/dialog/teachdialog.h"
+#include "engines/teach/dialog/wordlisteditor.h"
 #include "engines/teach/dll/vocabkitfactory.h"
 #include "engines/teach/dll/vocmasterexports.h"
 #include "engines/teach/manager/teachhandles.h"
@@ -80,7 +81,7 @@ void InstallVocMaster(void* module) {
     // Placed, not allocated: the loader lock allows no heap work of the library's own.
     auto* platform = new (g_platformRoom) Win32TeachSettingsPlatform(static_cast<HMODULE>(module));
     const VocMasterEnvironment environment = {platform, &CreateTeachHostObject, &FontOf, module,
-                                              nullptr, nullptr, nullptr};
+                                              nullptr, &RunWordListEditor, nullptr};
     SetVocMasterEnvironment(&environment);
     SetTeachViewer(&ShowDictionary);
 }

@@ -27,30 +27,6 @@ constexpr size_t kFormBytes = 63;
 
 tagVocSpec UserSpec(const char* path) { return {VELT_VOC_KIND_USER, kWorkingStorage, path, nullptr}; }
 
-// The folder of a path for a temporary file beside it ("." for a bare name).
-bool FolderOf(const char* path, char* folder) {
-    const size_t length = std::strlen(path);
-    if (length >= kMaxPath) return false;
-    size_t cut = length;
-    while (cut > 0 && path[cut - 1] != '\\' && path[cut - 1] != '/') --cut;
-    if (cut == 0) {
-        std::strcpy(folder, ".");
-        return true;
-    }
-    const size_t kept = cut > 1 ? cut - 1 : 1; // the root keeps its separator
-    std::memcpy(folder, path, kept);
-    folder[kept] = '\0';
-    return true;
-}
-
-// A temporary file beside the path; the code when none can be made.
-tagVELTErrorCode TempBeside(const char* path, const char* prefix, char* name) {
-    char folder[kMaxPath];
-    if (!FolderOf(path, folder)) return VELT_E_TOO_LONG;
-    if (!MakeTempFileName(name, folder, prefix)) return MapLastErrorToCode(VELT_E_READ_WRITE);
-    return VELT_OK;
-}
-
 // Paths equal as the file system compares them (case and either separator).
 bool SamePath(const char* a, const char* b) {
     for (;; ++a, ++b) {
@@ -73,25 +49,6 @@ tagVELTErrorCode NextInto(CVELT_IEnumVoc* enumerator, _VELT_Article* slot) {
     return enumerator->Next(&item, &size);
 }
 
-// The file's bytes into a new file beside `copy`, which is then put in place in one step, so
-// `copy` is either the old one or a whole copy.
-tagVELTErrorCode CopyWhole(CVELT_IStorage* files, const char* source, const char* copy) {
-    char staged[kMaxPath];
-    tagVELTErrorCode result = TempBeside(copy, "vbk", staged);
-    if (result != VELT_OK) return result;
-    CVELT_IFile* from = nullptr;
-    CVELT_IFile* to = nullptr;
-    result = files->OpenFile(source, &from, 0, nullptr);
-    if (result == VELT_OK) result = files->CreateFile(staged, &to, kCreateForWriting, nullptr);
-    if (result == VELT_OK) result = from->CopyTo(to);
-    ReleaseAndClear(&from);
-    ReleaseAndClear(&to);
-    if (result == VELT_OK && ReplaceFilePath(staged, copy) != 0)
-        result = MapLastErrorToCode(VELT_E_READ_WRITE);
-    if (result != VELT_OK) (void)DeleteFilePath(staged); // a staged copy only: nothing to keep
-    return result;
-}
-
 // A temporary file that is removed when the call ends, however it ends, unless it was put in
 // place.
 struct TempFile {
@@ -112,7 +69,59 @@ struct Inputs {
     }
 };
 
+// The file's bytes into a new file beside `copy`, which is then put in place in one step, so
+// `copy` is either the old one or a whole copy.
+tagVELTErrorCode CopyWithStorage(CVELT_IStorage* files, const char* source, const char* copy) {
+    char staged[kMaxPath];
+    tagVELTErrorCode result = TempFileBeside(copy, "vbk", staged);
+    if (result != VELT_OK) return result;
+    CVELT_IFile* from = nullptr;
+    CVELT_IFile* to = nullptr;
+    result = files->OpenFile(source, &from, 0, nullptr);
+    if (result == VELT_OK) result = files->CreateFile(staged, &to, kCreateForWriting, nullptr);
+    if (result == VELT_OK) result = from->CopyTo(to);
+    ReleaseAndClear(&from);
+    ReleaseAndClear(&to);
+    if (result == VELT_OK && ReplaceFilePath(staged, copy) != 0)
+        result = MapLastErrorToCode(VELT_E_READ_WRITE);
+    if (result != VELT_OK) (void)DeleteFilePath(staged); // a staged copy only: nothing to keep
+    return result;
+}
+
 } // namespace
+
+// The folder of a path for a temporary file beside it ("." for a bare name).
+static bool FolderOf(const char* path, char* folder) {
+    const size_t length = std::strlen(path);
+    if (length >= kMaxPath) return false;
+    size_t cut = length;
+    while (cut > 0 && path[cut - 1] != '\\' && path[cut - 1] != '/') --cut;
+    if (cut == 0) {
+        std::strcpy(folder, ".");
+        return true;
+    }
+    const size_t kept = cut > 1 ? cut - 1 : 1; // the root keeps its separator
+    std::memcpy(folder, path, kept);
+    folder[kept] = '\0';
+    return true;
+}
+
+// A temporary file beside the path; the code when none can be made.
+tagVELTErrorCode TempFileBeside(const char* path, const char* prefix, char* name) {
+    char folder[kMaxPath];
+    if (!FolderOf(path, folder)) return VELT_E_TOO_LONG;
+    if (!MakeTempFileName(name, folder, prefix)) return MapLastErrorToCode(VELT_E_READ_WRITE);
+    return VELT_OK;
+}
+
+tagVELTErrorCode CopyWholeFile(const char* source, const char* copy) {
+    if (!source || !copy) return VELT_E_BAD_ARGUMENT;
+    CVELT_IStorage* files = nullptr;
+    tagVELTErrorCode result = CreateFolderStorage(nullptr, &files, 0x8002);
+    if (result == VELT_OK) result = CopyWithStorage(files, source, copy);
+    ReleaseAndClear(&files);
+    return result;
+}
 
 CVELT_UserVocMan::CVELT_UserVocMan(CVELT_IUnknown* outer, CVELT_IVocManager* manager)
     : CVELT_IUserVocMan(outer), manager_(AddRefed(manager)) {}
@@ -184,17 +193,14 @@ tagVELTErrorCode CVELT_UserVocMan::MergeVocs(const char* target, const char* con
     if (count == 0) return VELT_OK;
     TempFile merged;
     try {
-        tagVELTErrorCode result = TempBeside(target, "voc", merged.name);
+        tagVELTErrorCode result = TempFileBeside(target, "voc", merged.name);
         if (result != VELT_OK) return result;
         result = MergeInto(merged.name, target, sources, count);
         if (result == VELT_OK && IsExistingFile(target)) {
             char backup[kMaxPath];
             std::strcpy(backup, target);
-            CVELT_IStorage* files = nullptr;
             if (!ReplaceFileExtension(backup, sizeof backup, "bak")) result = VELT_E_TOO_LONG;
-            if (result == VELT_OK) result = CreateFolderStorage(nullptr, &files, 0x8002);
-            if (result == VELT_OK) result = CopyWhole(files, target, backup);
-            ReleaseAndClear(&files);
+            if (result == VELT_OK) result = CopyWholeFile(target, backup);
         }
         if (result == VELT_OK) {
             if (ReplaceFilePath(merged.name, target) == 0)
@@ -276,7 +282,7 @@ tagVELTErrorCode CVELT_UserVocMan::ConvertVoc(const char* dictionary, const char
     if (!dictionary || !list) return VELT_E_BAD_ARGUMENT;
     TempFile forms;
     try {
-        tagVELTErrorCode result = TempBeside(list, "frm", forms.name);
+        tagVELTErrorCode result = TempFileBeside(list, "frm", forms.name);
         if (result != VELT_OK) return result;
         bool any = false;
         result = WriteForms(dictionary, forms.name, &any);

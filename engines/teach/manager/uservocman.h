@@ -74,6 +74,13 @@ private:
     CVELT_IVocManager* manager_;
 };
 
+// A new empty file beside the path (its folder; "." for a bare name) with the prefix, into
+// `name` (kMaxPath bytes).
+tagVELTErrorCode TempFileBeside(const char* path, const char* prefix, char* name);
+// The source's bytes as `copy`, written beside it and put in place in one step: `copy` is either
+// as it was or a whole copy.
+tagVELTErrorCode CopyWholeFile(const char* source, const char* copy);
+
 // 50 without a manager, 6 when memory runs out.
 tagVELTErrorCode CreateUserVocMan(CVELT_IUnknown* outer, CVELT_IUserVocMan** out,
                                   CVELT_IVocManager* manager);
