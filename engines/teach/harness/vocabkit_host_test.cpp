@@ -428,6 +428,45 @@ TEST_F(Vocabkit, TheManagerSetAsSpellbridgeBindsIt) {
     EXPECT_EQ(static_cast<CVELT_IUnknown*>(out)->Release(), 0u);
 }
 
+// The editors through the exports, driven by timers: a word list opens in the library's editor,
+// whose Cancel answers 0 and leaves the list alone; the view mode is read-only.
+using VocEditFn = uint32_t (*)(void*, const velt::tagVocDescriptor*, void*);
+HWND g_editor = nullptr;
+LONG g_editStyle = 0;
+void CALLBACK CancelEditor(HWND, UINT, UINT_PTR timer, DWORD) {
+    g_editor = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), [](HWND window, LPARAM) -> BOOL {
+        char name[16] = {};
+        GetClassNameA(window, name, sizeof name);
+        if (std::strcmp(name, "#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+        g_editor = window;
+        return FALSE;
+    }, 0);
+    if (!g_editor) return;
+    KillTimer(nullptr, timer);
+    g_editStyle = GetWindowLongW(GetDlgItem(g_editor, 1046), GWL_STYLE);
+    PostMessageW(g_editor, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+TEST_F(Vocabkit, TheEditorsRunThroughTheManagerSet) {
+    void* master = nullptr;
+    ASSERT_EQ(Bind<VocInitFn>(module, "VocMaster_Init")(&master, 0, 0), 0u);
+    const std::string list = Windows(scratch.file("user.txt"));
+    std::ofstream(list, std::ios::binary) << "alpha\r\nbeta\r\n";
+    const velt::tagVocDescriptor listVoc = Voc(list, 0); // the type is found from the file
+    for (const char* name : {"VocMaster_EditVoc", "VocMaster_ViewVoc"}) {
+        SCOPED_TRACE(name);
+        g_editStyle = 0;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 50, &CancelEditor);
+        EXPECT_EQ(Bind<VocEditFn>(module, name)(master, &listVoc, nullptr), 0u);
+        KillTimer(nullptr, timer);
+        EXPECT_NE(g_editStyle, 0) << "the editor never showed";
+        EXPECT_EQ((g_editStyle & ES_READONLY) != 0, std::strcmp(name, "VocMaster_ViewVoc") == 0);
+        EXPECT_EQ(FileBytes(scratch.file("user.txt")), "alpha\r\nbeta\r\n");
+    }
+    EXPECT_EQ(Bind<VocTermFn>(module, "VocMaster_Term")(master), 0u);
+}
+
 // Merge and conversion through the exports over user dictionaries of ru.lex articles, which
 // the harness writes with its own copy of the core.
 TEST_F(Vocabkit, TheManagerMergesAndConvertsRussianDictionaries) {
