@@ -141,7 +141,7 @@ INT_PTR CDicDlg::OnInitDialog(WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     // The caret at the start, nothing selected: a key press must not replace the whole list.
-    SetFocus(edit);
+    ::SetFocus(edit);
     SendMessageW(edit, EM_SETSEL, 0, 0);
     return 0;
 }
