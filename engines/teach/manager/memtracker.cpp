@@ -13,9 +13,22 @@ constexpr size_t kGuardSize = 16;
 constexpr size_t kLeadAt = 24;
 constexpr size_t kAlignment = 16;
 
+// The text repeated without its terminator, cut at the payload's end: whole copies of the text
+// first, then the doubling copies of what is already written (a byte loop with a modulo per byte
+// made every allocation several times slower).
 void Fill(uint8_t* payload, size_t size, const char* text) {
     const size_t length = std::strlen(text);
-    for (size_t i = 0; i < size; ++i) payload[i] = static_cast<uint8_t>(text[i % length]);
+    if (size <= length) {
+        std::memcpy(payload, text, size);
+        return;
+    }
+    std::memcpy(payload, text, length);
+    size_t done = length;
+    while (done < size) {
+        const size_t step = done < size - done ? done : size - done;
+        std::memcpy(payload + done, payload, step);
+        done += step;
+    }
 }
 
 void WriteGuard(uint8_t* at, const char* pattern) {
