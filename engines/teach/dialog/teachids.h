@@ -4,11 +4,13 @@
 // Templates.
 #define IDD_TEACH_ADD 112
 #define IDD_TEACH_HOMONYMS 114
+#define IDD_WORDLIST_EDITOR 116
 
 // Strings.
 #define IDS_TEACH_ADD_CAPTION 0
 #define IDS_TEACH_DELETE_CAPTION 1
 #define IDS_TEACH_HOMONYMS_CAPTION 2
+#define IDS_VOC_EDIT_CAPTION 3
 #define IDS_TEACH_OK 16
 #define IDS_TEACH_CANCEL 17
 #define IDS_TEACH_CLOSE 18
@@ -32,6 +34,9 @@
 #define IDS_TEACH_HINT_EXPERT 43
 #define IDS_TEACH_HINT_PLAIN_TEXT 44
 #define IDS_TEACH_HINT_TYPE_WORD 45
+#define IDS_VOC_PROPERTIES 46
+// "Word &List:" (42 is the teach dialogs' "Word:").
+#define IDS_VOC_WORD_LIST 56
 
 // Images.
 #define IDI_TEACH_HINT 107
@@ -66,3 +71,8 @@
 #define IDC_TEACH_ADD_MORE 1048
 #define IDC_TEACH_HYPOTHESES 1500
 #define IDC_TEACH_FORMS_LABEL 2300
+// The word-list editor.
+#define IDC_VOC_LIST_LABEL 1017
+#define IDC_VOC_NAME 1034
+#define IDC_VOC_PROPERTIES 1037
+#define IDC_VOC_LIST 1046

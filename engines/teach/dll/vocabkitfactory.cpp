@@ -1,6 +1,7 @@
 #include "engines/teach/dll/vocabkitfactory.h"
 
 #include "base/langid.h"
+#include "engines/teach/manager/vocmaster.h"
 #include "engines/teach/teachengine.h"
 #include "engines/teach/teachhost.h"
 #include "morph/langobject.h"
@@ -9,6 +10,7 @@
 namespace {
 
 constexpr uint64_t kKindLanguageObject = 2;
+constexpr uint64_t kKindVocMaster = 26;
 constexpr uint64_t kKindTeachEngine = 104;
 constexpr uint64_t kKindHostTeach = 103;
 
@@ -35,8 +37,9 @@ VELT_ObjectCreator LanguageCreator(uint16_t langId) {
     }
 }
 
-// Kind 103: the host teach object over a new engine, which it then holds alone. Without a
-// dialog runner its dialogs answer 2 and change nothing.
+} // namespace
+
+// Without a dialog runner its dialogs answer 2 and change nothing.
 tagVELTErrorCode CreateTeachHostObject(CVELT_IUnknown* outer, void** out, uint16_t langId,
                                        uint16_t uiLangId) {
     CVELT_ITeach* engine = nullptr;
@@ -48,8 +51,6 @@ tagVELTErrorCode CreateTeachHostObject(CVELT_IUnknown* outer, void** out, uint16
     *out = host;
     return result;
 }
-
-} // namespace
 
 tagVELTErrorCode VocabkitCreateInstance(CVELT_IUnknown* outer, uint64_t kind, void** out,
                                         uint16_t langId, uint16_t uiLangId) {
@@ -67,6 +68,10 @@ tagVELTErrorCode VocabkitCreateInstance(CVELT_IUnknown* outer, uint64_t kind, vo
         CVELT_ITeach* engine = nullptr;
         result = CreateTeachEngine(outer, &engine, langId, uiLangId, nullptr);
         *out = engine;
+    } else if (kind == kKindVocMaster) {
+        CSYS_IVocMaster* master = nullptr;
+        result = CreateVocMaster(outer, &master, langId, uiLangId, nullptr);
+        *out = master;
     } else if (kind == kKindHostTeach) {
         result = CreateTeachHostObject(outer, out, langId, uiLangId);
     }

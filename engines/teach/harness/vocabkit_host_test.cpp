@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -16,7 +19,11 @@
 #include "engines/speller/teach/systeach.h"
 #include "engines/speller/teach/tests/fakes/fake_teach_setup.h"
 #include "engines/teach/teachengine.h"
+#include "morph/article_compare.h"
+#include "morph/langobject.h"
 #include "morph/morftables.h"
+#include "store/vocabulary.h"
+#include "store/vocfactory.h"
 #include "store/vocmanager.h"
 #include "testsupport/ruslex.h"
 #include "testsupport/scratch.h"
@@ -218,6 +225,332 @@ TEST_F(Vocabkit, LastReleaseOfAnOpenEngineClosesItsDictionaries) {
                               OPEN_EXISTING, 0, nullptr);
     EXPECT_NE(file, INVALID_HANDLE_VALUE);
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+}
+
+// ---- the flat sets, bound by name and by ordinal ----
+
+// The names of the export directory of a loaded module, and its number of functions.
+std::vector<std::string> ExportNames(HMODULE module, DWORD* functions) {
+    const auto* base = reinterpret_cast<const uint8_t*>(module);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& entry =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base +
+                                                                          entry.VirtualAddress);
+    *functions = exports->NumberOfFunctions;
+    const auto* names = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
+    std::vector<std::string> out;
+    for (DWORD i = 0; i < exports->NumberOfNames; ++i)
+        out.emplace_back(reinterpret_cast<const char*>(base + names[i]));
+    return out;
+}
+
+const char* const kExports[] = {
+    "DLL_CreateInstance", "TeachVersion", "TeachInit", "TeachTerminate", "TeachOpenMdr",
+    "TeachCloseMdr", "TeachOpenUdr", "TeachCloseUdr", "TeachSetOptions", "TeachGetOptions",
+    "TeachOptionsDlg", "TeachCheck", "TeachHomonimDlg", "TeachAddDlg", "TeachDelDlg",
+    "TeachAddUdr", "TeachDelUdr", "TeachExplainWord", "TeachFiltrate", "TeachGetWordInfo",
+    "TeachGetParadigmStruct", "TeachGetPartsOfSpeechStruct", "VocMaster_Init",
+    "VocMaster_Term", "VocMaster_CreateVoc", "VocMaster_DeleteVoc", "VocMaster_EditVoc",
+    "VocMaster_ViewVoc", "VocMaster_ConvertVoc", "VocMaster_MergeVocs",
+    "VocMaster_GetVocStatInfo", "VocMaster_VocProperty",
+};
+
+TEST_F(Vocabkit, EachExportHasItsOrdinalAndThereIsNoOther) {
+    DWORD functions = 0;
+    std::vector<std::string> names = ExportNames(module, &functions);
+    std::vector<std::string> expected(std::begin(kExports), std::end(kExports));
+    std::sort(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(functions, std::size(kExports));
+    for (size_t i = 0; i < std::size(kExports); ++i) {
+        SCOPED_TRACE(kExports[i]);
+        FARPROC byName = GetProcAddress(module, kExports[i]);
+        EXPECT_NE(byName, nullptr);
+        EXPECT_EQ(byName, GetProcAddress(module, MAKEINTRESOURCEA(i + 1)));
+    }
+}
+
+template <class Fn> Fn Bind(HMODULE module, const char* name) {
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+using TeachVersionFn = uint16_t (*)(uint16_t*);
+using TeachInitFn = uint16_t (*)(uint32_t*, uint64_t, const uint8_t*);
+using TeachTerminateFn = uint16_t (*)(uint32_t, uint64_t);
+using TeachOpenMdrFn = uint16_t (*)(uint32_t, const char*, uint16_t*, uint32_t*);
+using TeachCloseFn = uint16_t (*)(uint32_t, uint32_t);
+using TeachOpenUdrFn = uint16_t (*)(uint32_t, const void*, uint32_t*, uint32_t);
+using TeachCheckFn = uint16_t (*)(uint32_t, uint32_t, const tagTeachWordRequest*,
+                                  tagTeachWordInfo*);
+using TeachDlgFn = uint16_t (*)(uint32_t, const tagTeachWordRequest*, tagTeachWordInfo*,
+                                uint64_t, void*, uint32_t);
+using TeachNoArgFn = uint16_t (*)(uint32_t);
+
+TEST_F(Vocabkit, TheTeachSetAsAHostUsesIt) {
+    uint16_t version[5] = {};
+    ASSERT_EQ(Bind<TeachVersionFn>(module, "TeachVersion")(version), 0);
+    EXPECT_EQ(std::vector<uint16_t>(version, version + 5),
+              (std::vector<uint16_t>{256, 17, 1024, 256, 128}));
+    const std::string lex = VELT_RU_LEX;
+    if (!std::filesystem::exists(lex)) GTEST_SKIP() << "ru.lex is not built (./build.sh dict)";
+    auto init = Bind<TeachInitFn>(module, "TeachInit");
+    auto terminate = Bind<TeachTerminateFn>(module, "TeachTerminate");
+    auto openMdr = Bind<TeachOpenMdrFn>(module, "TeachOpenMdr");
+    auto closeMdr = Bind<TeachCloseFn>(module, "TeachCloseMdr");
+    auto openUdr = Bind<TeachOpenUdrFn>(module, "TeachOpenUdr");
+    auto closeUdr = Bind<TeachCloseFn>(module, "TeachCloseUdr");
+    auto check = Bind<TeachCheckFn>(module, "TeachCheck");
+    auto addDlg = Bind<TeachDlgFn>(module, "TeachAddDlg");
+    auto paradigms = Bind<TeachNoArgFn>(module, "TeachGetParadigmStruct");
+
+    const uint8_t special[10] = {0, '-', 0x1F, 0x1E, 0x97, 0x96, 0x85, 0x0B, 0, 0};
+    uint32_t handle = 77;
+    ASSERT_EQ(init(&handle, 0, special), 0);
+    ASSERT_NE(handle, 0u);
+    uint16_t langId = 0x0419;
+    uint32_t mainId = 0;
+    ASSERT_EQ(openMdr(handle, Windows(lex).c_str(), &langId, &mainId), 0);
+    const std::string userPath = scratch.file("user.txt");
+    std::ofstream(Windows(userPath), std::ios::binary) << "";
+    uint32_t userId = 0;
+    ASSERT_EQ(openUdr(handle, Windows(userPath).c_str(), &userId, 0), 0);
+
+    const std::string word = Ansi(L"\x0445\x0435\x0439\x0442\x0435\x0440"); // хейтер
+    auto status = [&](uint32_t h, uint16_t* answer) {
+        tagTeachWordRequest request = {word.c_str(), static_cast<uint16_t>(word.size()), 0,
+                                       static_cast<uint16_t>(word.size()), 1, 1, &mainId,
+                                       &userId};
+        tagTeachWordInfo info = {};
+        info.status = 99;
+        *answer = check(h, 0, &request, &info);
+        return info.status;
+    };
+    uint16_t answer = 0;
+    EXPECT_EQ(status(handle, &answer), 1u);
+    EXPECT_EQ(answer, 0);
+
+    // Automatic add: the engine learns 0x10000, the dialog takes at most two hypotheses
+    // without showing.
+    char buffer[256] = {};
+    uint32_t resultIds[4] = {};
+    tagTeachWordInfo result = {};
+    result.buffer = buffer;
+    result.capacity = sizeof buffer;
+    result.ids = resultIds;
+    result.idCapacity = 4;
+    uint64_t owner[6] = {};
+    tagTeachWordRequest request = {word.c_str(), static_cast<uint16_t>(word.size()), 0,
+                                   static_cast<uint16_t>(word.size()), 1, 1, &mainId, &userId};
+    const UINT_PTR closer = SetTimer(nullptr, 0, 1500, &CloseThreadDialogs);
+    g_dialogsClosed = 0;
+    EXPECT_EQ(addDlg(handle, &request, &result, 0, owner, 0x10002), 0);
+    KillTimer(nullptr, closer);
+    EXPECT_EQ(g_dialogsClosed, 0) << "the add dialog showed";
+    EXPECT_EQ(status(handle, &answer), 0u) << "taught";
+
+    // Handles 0, never issued and (below) stale reach nothing.
+    const uint32_t stale = handle;
+    for (const uint32_t bad : {0u, handle + 1000}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(paradigms(bad), VELT_E_OUT_OF_MEMORY);
+        EXPECT_EQ(terminate(bad, 0), VELT_E_OUT_OF_MEMORY);
+    }
+    EXPECT_EQ(closeUdr(handle, userId), 0);
+    EXPECT_EQ(closeMdr(handle, mainId), 0);
+    EXPECT_EQ(terminate(handle, 0), 0);
+    EXPECT_EQ(status(stale, &answer), 99u);
+    EXPECT_EQ(answer, VELT_E_OUT_OF_MEMORY);
+    EXPECT_EQ(terminate(stale, 0), VELT_E_OUT_OF_MEMORY);
+    // A new engine never gets the stale handle.
+    uint32_t next = 0;
+    ASSERT_EQ(init(&next, 0, special), 0);
+    EXPECT_NE(next, stale);
+    EXPECT_EQ(terminate(next, 0), 0);
+}
+
+using VocInitFn = uint32_t (*)(void**, uint16_t, uint16_t);
+using VocTermFn = uint32_t (*)(void*);
+using VocOneFn = uint32_t (*)(void*, const velt::tagVocDescriptor*);
+using VocStatFn = uint32_t (*)(void*, const velt::tagVocDescriptor*, tagVocStatInfo*);
+using VocConvertFn = uint32_t (*)(void*, const velt::tagVocDescriptor*,
+                                  const velt::tagVocDescriptor*);
+using VocMergeFn = uint32_t (*)(void*, const velt::tagVocDescriptor*,
+                                const velt::tagVocDescriptor* const*, uint64_t, uint32_t);
+
+velt::tagVocDescriptor Voc(const std::string& path, uint32_t type) {
+    velt::tagVocDescriptor d = {};
+    d.size = sizeof d;
+    d.path = path.c_str();
+    d.type = type;
+    return d;
+}
+
+TEST_F(Vocabkit, TheManagerSetAsSpellbridgeBindsIt) {
+    auto init = Bind<VocInitFn>(module, "VocMaster_Init");
+    auto term = Bind<VocTermFn>(module, "VocMaster_Term");
+    auto createVoc = Bind<VocOneFn>(module, "VocMaster_CreateVoc");
+    auto stat = Bind<VocStatFn>(module, "VocMaster_GetVocStatInfo");
+    void* master = reinterpret_cast<void*>(1);
+    ASSERT_EQ(init(&master, 0, 0), 0u);
+    ASSERT_NE(master, nullptr);
+    const std::string list = Windows(scratch.file("user.txt"));
+    const velt::tagVocDescriptor listVoc = Voc(list, 2);
+    ASSERT_EQ(createVoc(master, &listVoc), 0u);
+    tagVocStatInfo info = {};
+    velt::tagVocDescriptor probe = listVoc;
+    probe.type = 0;
+    ASSERT_EQ(stat(master, &probe, &info), 0u);
+    EXPECT_EQ(info.infoClass, VELT_INFO_WORD_LIST);
+    const velt::tagVocDescriptor bad = Voc(list, 3);
+    EXPECT_EQ(createVoc(master, &bad), static_cast<uint32_t>(VELT_E_BAD_ARGUMENT));
+    // Handles the library did not give out reach nothing.
+    int other = 0;
+    EXPECT_EQ(createVoc(nullptr, &listVoc), static_cast<uint32_t>(VELT_E_OUT_OF_MEMORY));
+    EXPECT_EQ(createVoc(&other, &listVoc), static_cast<uint32_t>(VELT_E_OUT_OF_MEMORY));
+    EXPECT_EQ(term(&other), 0u);
+    EXPECT_EQ(term(nullptr), 0u);
+    EXPECT_EQ(term(master), 0u);
+    EXPECT_EQ(stat(master, &probe, &info), static_cast<uint32_t>(VELT_E_OUT_OF_MEMORY));
+    EXPECT_EQ(term(master), 0u);
+    // A language without a registered dictionary: its teach object cannot open, and the
+    // failure is the answer.
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tervalonic\\Teach\\1049");
+    master = reinterpret_cast<void*>(1);
+    EXPECT_NE(init(&master, 0x0419, 0), 0u);
+    EXPECT_EQ(master, nullptr);
+    // Kind 26 of the factory: a manager without a parameter record.
+    void* out = nullptr;
+    ASSERT_EQ(create(nullptr, 26, &out, 0, 0, 0), VELT_OK);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(static_cast<CVELT_IUnknown*>(out)->Release(), 0u);
+}
+
+// The editors through the exports, driven by timers: a word list opens in the library's editor,
+// whose Cancel answers 0 and leaves the list alone; the view mode is read-only.
+using VocEditFn = uint32_t (*)(void*, const velt::tagVocDescriptor*, void*);
+HWND g_editor = nullptr;
+LONG g_editStyle = 0;
+void CALLBACK CancelEditor(HWND, UINT, UINT_PTR timer, DWORD) {
+    g_editor = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), [](HWND window, LPARAM) -> BOOL {
+        char name[16] = {};
+        GetClassNameA(window, name, sizeof name);
+        if (std::strcmp(name, "#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+        g_editor = window;
+        return FALSE;
+    }, 0);
+    if (!g_editor) return;
+    KillTimer(nullptr, timer);
+    g_editStyle = GetWindowLongW(GetDlgItem(g_editor, 1046), GWL_STYLE);
+    PostMessageW(g_editor, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+TEST_F(Vocabkit, TheEditorsRunThroughTheManagerSet) {
+    void* master = nullptr;
+    ASSERT_EQ(Bind<VocInitFn>(module, "VocMaster_Init")(&master, 0, 0), 0u);
+    const std::string list = Windows(scratch.file("user.txt"));
+    std::ofstream(list, std::ios::binary) << "alpha\r\nbeta\r\n";
+    const velt::tagVocDescriptor listVoc = Voc(list, 0); // the type is found from the file
+    for (const char* name : {"VocMaster_EditVoc", "VocMaster_ViewVoc"}) {
+        SCOPED_TRACE(name);
+        g_editStyle = 0;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 50, &CancelEditor);
+        EXPECT_EQ(Bind<VocEditFn>(module, name)(master, &listVoc, nullptr), 0u);
+        KillTimer(nullptr, timer);
+        EXPECT_NE(g_editStyle, 0) << "the editor never showed";
+        EXPECT_EQ((g_editStyle & ES_READONLY) != 0, std::strcmp(name, "VocMaster_ViewVoc") == 0);
+        EXPECT_EQ(FileBytes(scratch.file("user.txt")), "alpha\r\nbeta\r\n");
+    }
+    EXPECT_EQ(Bind<VocTermFn>(module, "VocMaster_Term")(master), 0u);
+}
+
+// Merge and conversion through the exports over user dictionaries of ru.lex articles, which
+// the harness writes with its own copy of the core.
+TEST_F(Vocabkit, TheManagerMergesAndConvertsRussianDictionaries) {
+    if (!std::filesystem::exists(VELT_RU_LEX)) GTEST_SKIP() << "ru.lex is not built";
+    CVELT_Object* language = nullptr;
+    ASSERT_EQ(velt::test::OpenRusLex(Windows(VELT_RU_LEX), &language), VELT_OK);
+    CVELT_IVocManager* manager = nullptr;
+    ASSERT_EQ(CreateCommonManager(nullptr, &manager, language), VELT_OK);
+    const tagVocSpec main{VELT_VOC_KIND_MAIN, VELT_CID_DICTIONARY_STORAGE, "VOCW", nullptr};
+    CVELT_IEnumVoc* all = nullptr;
+    ASSERT_EQ(manager->EnumerateVoc(&main, &all, VELT_ENUM_BASE_VARIANTS, 1), VELT_OK);
+    std::vector<_VELT_Article> articles;
+    _VELT_Article article = {};
+    for (int i = 0; articles.size() < 400; ++i) {
+        tagWordResult item = {};
+        item.slots = 1;
+        item.buffer = &article;
+        uint64_t size = VELT_ENUM_ITEM_SIZE;
+        if (all->Next(&item, &size) != VELT_OK) break;
+        if (i % 211 == 0) articles.push_back(article);
+    }
+    all->Release();
+    ASSERT_EQ(articles.size(), 400u);
+    auto write = [&](const std::string& path, size_t from, size_t step) {
+        const tagVocSpec spec{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, path.c_str(), nullptr};
+        CVELT_IVoc* voc = nullptr;
+        ASSERT_EQ(manager->CreateVocFile(&spec, &voc), VELT_OK);
+        for (size_t i = from; i < articles.size(); i += step) {
+            const tagWordRequest request{VELT_REQUEST_ARTICLE, 0, 1, &articles[i]};
+            ASSERT_EQ(voc->AddWords(&request, 1), VELT_OK);
+        }
+        ASSERT_EQ(voc->Save(nullptr), VELT_OK);
+        voc->Release();
+    };
+    const std::string target = Windows(scratch.file("user.voc"));
+    const std::string a = Windows(scratch.file("a.voc"));
+    const std::string list = Windows(scratch.file("user.txt"));
+    write(target, 0, 2);
+    write(a, 1, 2);
+
+    // The manager's own teach object opens the registered dictionary.
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tervalonic\\Teach\\1049");
+    SetTeachValue("SOFTWARE\\Tervalonic\\Teach\\1049", "Dictionary", Windows(VELT_RU_LEX));
+    void* master = nullptr;
+    const uint32_t made = Bind<VocInitFn>(module, "VocMaster_Init")(&master, 0x0419, 0x0419);
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tervalonic\\Teach\\1049");
+    ASSERT_EQ(made, 0u);
+    const velt::tagVocDescriptor targetVoc = Voc(target, 1), aVoc = Voc(a, 1);
+    const velt::tagVocDescriptor listVoc = Voc(list, 2);
+    const velt::tagVocDescriptor* sources[] = {&aVoc};
+    ASSERT_EQ(Bind<VocMergeFn>(module, "VocMaster_MergeVocs")(master, &targetVoc, sources, 1, 1),
+              0u);
+    EXPECT_FALSE(std::filesystem::exists(scratch.file("a.voc")));
+    EXPECT_TRUE(std::filesystem::exists(scratch.file("user.bak")));
+    tagVocStatInfo info = {};
+    ASSERT_EQ(Bind<VocStatFn>(module, "VocMaster_GetVocStatInfo")(master, &targetVoc, &info), 0u);
+    EXPECT_EQ(info.infoClass, VELT_INFO_MORPHOLOGICAL);
+    ASSERT_EQ(Bind<VocConvertFn>(module, "VocMaster_ConvertVoc")(master, &listVoc, &targetVoc),
+              0u);
+    // Every form of every article is in the list (in the host's code page), one per line.
+    const std::string text = "\n" + FileBytes(scratch.file("user.txt"));
+    void* given = nullptr;
+    ASSERT_EQ(language->QueryInterface(5, &given), VELT_OK);
+    auto* chars = static_cast<CVELT_IChar*>(given);
+    ASSERT_EQ(language->QueryInterface(27, &given), VELT_OK);
+    auto* morf = static_cast<CVELT_IMorf*>(static_cast<CVELT_IUnknown*>(given));
+    for (_VELT_Article each : articles) {
+        tagVELT_Forms forms;
+        ASSERT_EQ(morf->GetCasedForms(&each, &forms), VELT_OK);
+        for (int16_t k = 0; k < forms.count; ++k) {
+            if (!forms.forms[k] || forms.forms[k][0] == '-') continue;
+            char external[64] = {};
+            chars->FromInternalText(forms.forms[k], external, sizeof external);
+            EXPECT_NE(text.find("\n" + std::string(external) + "\r\n"), std::string::npos);
+        }
+    }
+    morf->Release();
+    chars->Release();
+    ASSERT_EQ(Bind<VocOneFn>(module, "VocMaster_DeleteVoc")(master, &listVoc), 0u);
+    EXPECT_FALSE(std::filesystem::exists(scratch.file("user.txt")));
+    EXPECT_EQ(Bind<VocTermFn>(module, "VocMaster_Term")(master), 0u);
+    manager->Release();
+    (void)language->Close(); // released next in any case
+    language->Release();
 }
 
 // ---- kind 103 through the locator ----

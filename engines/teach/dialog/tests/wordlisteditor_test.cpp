@@ -1,0 +1,268 @@
+// The word-list editor as the manager runs it: a thread timer plays the user on the shown dialog
+// (edits, OK, Cancel) and a watchdog ends a dialog left open with an answer no test expects. The
+// list file is checked byte for byte after each run.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <functional>
+#include <string>
+
+#include "base/ui/tests/screenshot.h"
+#include "engines/teach/dialog/teachids.h"
+#include "engines/teach/dialog/wordlisteditor.h"
+#include "store/vocabulary.h"
+#include "store/vocmanager.h"
+#include "testsupport/scratch.h"
+#include "testsupport/winepath.h"
+
+namespace {
+
+constexpr INT_PTR kWatchdog = 99;
+
+std::function<void(HWND)> g_step;
+HWND g_dialog = nullptr;
+
+BOOL CALLBACK FindDialog(HWND window, LPARAM) {
+    char name[16] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (std::strcmp(name, "#32770") == 0 && IsWindowVisible(window)) {
+        g_dialog = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+void CALLBACK Play(HWND, UINT, UINT_PTR timer, DWORD) {
+    g_dialog = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), &FindDialog, 0);
+    if (!g_dialog || !g_step) return;
+    KillTimer(nullptr, timer);
+    auto step = std::move(g_step);
+    g_step = nullptr;
+    step(g_dialog);
+}
+void CALLBACK Watchdog(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    g_dialog = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), &FindDialog, 0);
+    if (g_dialog) ::EndDialog(g_dialog, kWatchdog);
+}
+
+// The top-level window whose title names the file and the notepad.
+HWND g_found = nullptr;
+const char* g_wanted = nullptr;
+BOOL CALLBACK MatchTitle(HWND window, LPARAM) {
+    char title[256] = {};
+    GetWindowTextA(window, title, sizeof title);
+    char name[32] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (std::strstr(title, g_wanted) && std::strcmp(name, "Notepad") == 0) {
+        g_found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+HWND NotepadOf(const char* file) {
+    g_found = nullptr;
+    g_wanted = file;
+    EnumWindows(&MatchTitle, 0);
+    return g_found;
+}
+
+void Press(HWND dialog, int id) {
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+void Type(HWND dialog, const wchar_t* text) {
+    HWND edit = GetDlgItem(dialog, IDC_VOC_LIST);
+    SetWindowTextW(edit, text);
+    SendMessageW(edit, EM_SETMODIFY, TRUE, 0);
+}
+
+class WordListEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VocMasterParams params = {};
+        ASSERT_EQ(CreateVocMaster(nullptr, &master_, 0x0419, ui_, &params), VELT_OK);
+        path_ = Windows(dir_.file("user.txt"));
+    }
+    void TearDown() override {
+        if (master_) master_->Release();
+    }
+    void WriteList(const std::string& bytes) {
+        std::ofstream(path_, std::ios::binary) << bytes;
+    }
+    std::string Bytes(const std::string& path) const {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Runs the editor with the step played on its dialog.
+    tagVELTErrorCode Run(uint32_t mode, std::function<void(HWND)> step) {
+        velt::tagVocDescriptor voc = {};
+        voc.size = sizeof voc;
+        voc.path = path_.c_str();
+        voc.type = velt::kVocTypeWordList;
+        g_step = std::move(step);
+        const UINT_PTR player = SetTimer(nullptr, 0, 50, &Play);
+        const UINT_PTR watchdog = SetTimer(nullptr, 0, 8000, &Watchdog);
+        const VocMasterDialogCall call = {static_cast<CSYS_VocMaster*>(master_), &voc, nullptr,
+                                          nullptr, mode};
+        const tagVELTErrorCode result = RunWordListEditor(call);
+        KillTimer(nullptr, player);
+        KillTimer(nullptr, watchdog);
+        return result;
+    }
+
+    uint16_t ui_ = 0x0409;
+    CSYS_IVocMaster* master_ = nullptr;
+    velt::test::ScratchDir dir_;
+    std::string path_;
+};
+
+TEST_F(WordListEditorTest, OkSavesAndKeepsTheOldListAsBak) {
+    WriteList("alpha\r\nbeta\r\n");
+    std::wstring shown;
+    ASSERT_EQ(Run(kVocEditAll, [&](HWND d) {
+                  wchar_t text[64] = {};
+                  GetDlgItemTextW(d, IDC_VOC_LIST, text, 64);
+                  shown = text;
+                  Type(d, L"alpha\r\nbeta\r\ngamma\r\n");
+                  Press(d, IDOK);
+              }),
+              VELT_OK);
+    EXPECT_EQ(shown, L"alpha\r\nbeta\r\n");
+    EXPECT_EQ(Bytes(path_), "alpha\r\nbeta\r\ngamma\r\n");
+    EXPECT_EQ(Bytes(Windows(dir_.file("user.bak"))), "alpha\r\nbeta\r\n");
+}
+
+TEST_F(WordListEditorTest, CancelAndUnchangedOkLeaveTheListAlone) {
+    const std::string list = "\xE4\xEE\xEC\r\nalpha\r\n"; // дом in 1251
+    for (const int button : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(button);
+        WriteList(list);
+        ASSERT_EQ(Run(kVocEditAll, [&](HWND d) {
+                      if (button == IDCANCEL) Type(d, L"changed\r\n");
+                      Press(d, button);
+                  }),
+                  VELT_OK);
+        EXPECT_EQ(Bytes(path_), list);
+        EXPECT_FALSE(std::filesystem::exists(dir_.file("user.bak")));
+    }
+}
+
+TEST_F(WordListEditorTest, TextTheCodePageCannotHoldIsSavedAsUtf16) {
+    WriteList("\xE4\xEE\xEC\r\n");
+    ASSERT_EQ(Run(kVocEditAll, [&](HWND d) {
+                  Type(d, L"\x0434\x043E\x043C\r\ncaf\x00E9\r\n"); // дом, café
+                  Press(d, IDOK);
+              }),
+              VELT_OK);
+    const std::wstring expected = L"\xFEFF\x0434\x043E\x043C\r\ncaf\x00E9\r\n";
+    EXPECT_EQ(Bytes(path_), std::string(reinterpret_cast<const char*>(expected.c_str()),
+                                         expected.size() * 2));
+    // The core's word-list reader takes the UTF-16 list: both words are found.
+    CVELT_IVocManager* lists = nullptr;
+    ASSERT_EQ(CreateCommonManager(nullptr, &lists, nullptr), VELT_OK);
+    const tagVocSpec spec{VELT_VOC_KIND_LIST, 4, path_.c_str(), nullptr};
+    tagVocStatInfo info = {};
+    EXPECT_EQ(lists->GetVocInfo(&spec, &info), VELT_OK);
+    EXPECT_EQ(info.wordCount, 2);
+    lists->Release();
+    // And the editor reads it back as it was saved.
+    std::wstring shown;
+    ASSERT_EQ(Run(kVocEditAll, [&](HWND d) {
+                  wchar_t text[64] = {};
+                  GetDlgItemTextW(d, IDC_VOC_LIST, text, 64);
+                  shown = text;
+                  Press(d, IDCANCEL);
+              }),
+              VELT_OK);
+    EXPECT_EQ(shown, expected.substr(1));
+}
+
+TEST_F(WordListEditorTest, AFailedSaveKeepsTheDialogOpenAndTheListAsItWas) {
+    WriteList("alpha\r\n");
+    // The list cannot be replaced: another reader holds it without sharing its deletion.
+    HANDLE reader = CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    bool open = false;
+    ASSERT_EQ(Run(kVocEditAll, [&](HWND d) {
+                  Type(d, L"beta\r\n");
+                  Press(d, IDOK);
+                  open = IsWindow(d) && IsWindowVisible(d);
+                  Press(d, IDCANCEL);
+              }),
+              VELT_OK);
+    CloseHandle(reader);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(Bytes(path_), "alpha\r\n");
+    size_t files = 0;
+    std::string names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+        const std::string name = entry.path().filename().string();
+        // Wine's ReplaceFile, which the platform's replace falls back to under an open reader,
+        // leaves its own "rf" staging file when it fails; the editor's files start "dic".
+        if (name.rfind("rf", 0) == 0) continue;
+        names += name + " ";
+        ++files;
+    }
+    // The list and at most its backup, a copy of the unchanged list.
+    EXPECT_LE(files, 2u) << "a staged file was left: " << names;
+    if (std::filesystem::exists(dir_.file("user.bak"))) {
+        EXPECT_EQ(Bytes(Windows(dir_.file("user.bak"))), "alpha\r\n");
+    }
+}
+
+TEST_F(WordListEditorTest, ViewModeIsReadOnly) {
+    WriteList("alpha\r\n");
+    LONG style = 0;
+    ASSERT_EQ(Run(kVocEditView, [&](HWND d) {
+                  style = GetWindowLongW(GetDlgItem(d, IDC_VOC_LIST), GWL_STYLE);
+                  Press(d, IDOK);
+              }),
+              VELT_OK);
+    EXPECT_NE(style & ES_READONLY, 0);
+}
+
+TEST_F(WordListEditorTest, LargeListsGoToTheTextEditorAndBadPathsAreRefused) {
+    EXPECT_EQ(OpenInTextEditor(nullptr, "C:\\a\"b.txt"), VELT_E_BAD_ARGUMENT);
+    EXPECT_EQ(OpenInTextEditor("C:\\nowhere\\editor.exe", path_.c_str()), VELT_E_NOT_AVAILABLE);
+    WriteList(std::string(40000, 'a'));
+    // The real notepad of the system folder opens the list; its window is found by its title.
+    ASSERT_EQ(Run(kVocEditAll, [](HWND d) { ::EndDialog(d, kWatchdog); }), VELT_OK);
+    HWND notepad = nullptr;
+    for (int i = 0; i < 300 && !notepad; ++i) {
+        Sleep(50);
+        notepad = NotepadOf("user");
+    }
+    EXPECT_NE(notepad, nullptr);
+    if (notepad) PostMessageW(notepad, WM_CLOSE, 0, 0);
+    g_step = nullptr;
+}
+
+TEST_F(WordListEditorTest, WordListEditorScreenshots) {
+    WriteList("alpha\r\nbeta\r\n\xE4\xEE\xEC\r\n");
+    for (const uint16_t language : {uint16_t{0x0409}, uint16_t{0x0419}}) {
+        master_->Release();
+        VocMasterParams params = {};
+        ASSERT_EQ(CreateVocMaster(nullptr, &master_, 0x0419, language, &params), VELT_OK);
+        bool saved = false;
+        ASSERT_EQ(Run(kVocEditAll, [&](HWND d) {
+                      RedrawWindow(d, nullptr, nullptr,
+                                   RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE);
+                      saved = SaveWindowImage(
+                          d, ScreenshotPath(language == 0x0419 ? "WordListEditor_Russian"
+                                                               : "WordListEditor_English"));
+                      Press(d, IDCANCEL);
+                  }),
+                  VELT_OK);
+        EXPECT_TRUE(saved);
+    }
+}
+
+} // namespace
