@@ -1,4 +1,4 @@
-// Fuzz target of the rule phases 4 to 7 and the inner phrases. The first byte picks the subject:
+// Fuzz target of the rule phases 4 to 8 and the inner phrases. The first byte picks the subject:
 // a sentence the input composes from Russian words, Latin letters, digits, brackets, quotes and
 // runs of blanks and marks, checked in mode 1 (every edit inside the sentence, every gap edit of
 // phase 4 inside its gap and the letters beside it); or a sentence of invented readings of any
@@ -49,7 +49,9 @@ struct Checker {
 const char* const kWords[] = {"в",     "во",    "с",      "со",     "обо",   "над",  "мои",
                               "аисты", "радио", "и",      "аудио",  "текст", "встречи",
                               "Затем", "Москве", "северо", "восток", "дела",  "мне",  "льдом",
-                              "т",     "е",     "дом",    "большом", "буду", "читать", "который"};
+                              "т",     "е",     "дом",    "большом", "буду", "читать", "который",
+                              "двое",  "девушек", "спросить", "вопрос", "очень", "огромный",
+                              "никто", "иной",  "не",     "кто",    "как",   "отец"};
 
 std::string Compose(fuzzcheck::Reader& in) {
     std::string text;
@@ -107,7 +109,7 @@ void Sentences(const uint8_t* data, size_t size) {
                                               static_cast<uint16_t>(i), info.data());
             const int phase = object->Store().phases[object->Store().order[i]];
             // The other phases' variants are their own targets' business: no crash is asked.
-            if (phase >= 4 && phase <= 7) FUZZ_CHECK(got == 0);
+            if (phase >= 4 && phase <= 8) FUZZ_CHECK(got == 0);
             if (got != 0) continue;
             uint16_t count;
             std::memcpy(&count, info.data(), 2);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/grammar/gram_patternmatch.h"
 #include "engines/grammar/gram_phrase_records.h"
 #include "engines/grammar/gram_records.h"
 #include "engines/grammar/gram_rules.h"
@@ -136,6 +137,7 @@ struct GramWorkspace {
     const char* messageText = nullptr;
     int16_t patternIdCount = 0;
     GramPatternRuleId patternIds[41] = {};
+    PatternStats patternStats; // the pattern rules' counts, read by the benchmark
     // The abbreviation list: lines ended by NUL, the block by two carriage returns.
     std::unique_ptr<char[]> abbreviations;
     size_t abbreviationSize = 0;

@@ -294,7 +294,9 @@ int32_t Run::PunctuationTest(uint16_t word, size_t node, bool* result, size_t* l
 int32_t Run::Functor(uint16_t functor, bool* result, uint16_t* n) {
     if (!in_.functors || functor >= kFunctorCount) return kPatternMalformed;
     uint8_t* memo = in_.memo && w_ < kPatternMaxWords ? &in_.memo->results[w_][functor] : nullptr;
+    if (memo && in_.stats) ++in_.stats->functorCalls;
     if (memo && (*memo & 1)) {
+        if (in_.stats) ++in_.stats->memoHits;
         *result = (*memo & 2) != 0;
         *n = static_cast<uint16_t>(*memo >> 2);
         return 0;

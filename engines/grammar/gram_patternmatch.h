@@ -112,10 +112,20 @@ struct BracketList {
 int32_t FindBracket(const BracketList& list, int n, uint32_t type, uint16_t* first,
                     uint16_t* last);
 
+// Counts of the phase's work, for the benchmark: the records of each kind of entry tried and
+// the functor calls the memo answered. The phase only adds to them.
+struct PatternStats {
+    uint64_t indexedRecords = 0; // records of 'i' entries matched
+    uint64_t allRecords = 0;     // records of 'a' entries matched
+    uint64_t functorCalls = 0;   // functor calls at a word the memo covers
+    uint64_t memoHits = 0;       // of them, answered by the memo
+};
+
 struct PatternMatchInput {
     PatternWordServices* services = nullptr;
     const FunctorSection* functors = nullptr;
     FunctorMemo* memo = nullptr;
+    PatternStats* stats = nullptr; // none: nothing counted
     uint16_t wordCount = 0;
     uint16_t bound = 0;      // the word test kind 4 compares with
     bool recording = false;

@@ -174,6 +174,7 @@ private:
         input.services = &services_;
         input.functors = &functors_;
         input.memo = memo_.get();
+        input.stats = &ws_.patternStats;
         input.wordCount = wordCount_;
         input.bound = bound;
         return External(MatchPatternBlock(input, nodes, top, anchored, part, out));
@@ -315,6 +316,7 @@ int32_t PatternPhase::ScanIndexed(int rule, const int* ids, int idCount, bool* f
                     if (!record.empty()) readCode_ = 4;
                     continue;
                 }
+                ++ws_.patternStats.indexedRecords;
                 size_t patternTop = 0;
                 if (blocks.firstKind == kPnConditionBlock) {
                     uint8_t kind = 0;
@@ -402,6 +404,7 @@ int32_t PatternPhase::ScanAll(int rule, const int* ids, int idCount, bool* found
                 break;
             }
             at += length;
+            ++ws_.patternStats.allRecords;
             const uint16_t last = wordCount_ ? static_cast<uint16_t>(wordCount_ - 1) : 0;
             if (blocks.firstKind == kPnGuardBlock || blocks.firstKind == kPnConditionBlock) {
                 PatternMatchResult head;

@@ -18,6 +18,7 @@
 #include "engines/grammar/gram_exports.h"
 #include "engines/grammar/gram_grammar.h"
 #include "engines/grammar/gram_inner.h"
+#include "engines/grammar/gram_patternrules.h"
 #include "engines/grammar/gram_sentence.h"
 #include "engines/grammar/gram_style.h"
 #include "testsupport/cp1251text.h"
@@ -179,12 +180,24 @@ BENCHMARK(BM_GramCheckSentences)->Unit(benchmark::kMillisecond);
 
 // The whole checker as the host drives it (GramCheck mode 1, GramGetError for each error) over
 // the velthost samples, paragraph by paragraph, repeated: sentences per second, the slowest
-// sentence, and the share of the time that the inner phrases take.
+// sentence, the shares of the time that the inner phrases and the pattern rules take, the 'a'
+// entries' share of the pattern records matched and the functor memo's hit rate.
 double g_innerSeconds = 0;
 int32_t TimedInnerPhrases(velt::gram::CVELT_Grammar* grammar, uint16_t wordCount) {
     const auto start = std::chrono::steady_clock::now();
     const int32_t code = velt::gram::PrecomputeInnerPhrases(grammar, wordCount);
     g_innerSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return code;
+}
+
+// Phase 8 timed in its slot, as the inner phrases are.
+double g_patternSeconds = 0;
+int32_t TimedPatternRules(void* subject, velt::gram::GramHit* hit, uint16_t wordCount,
+                          uint16_t ruleCount, const uint8_t* ruleFlags) {
+    const auto start = std::chrono::steady_clock::now();
+    const int32_t code = velt::gram::CheckPatternRules(subject, hit, wordCount, ruleCount, ruleFlags);
+    g_patternSeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return code;
 }
 
@@ -213,8 +226,12 @@ void BM_GramWholeChecker(benchmark::State& state) {
     const std::string path = FileOf("VELT_RUGRAM_LEX", VELT_RUGRAM_LEX_DEFAULT);
     velt::gram::RegisterGrammarChecker();
     velt::gram::GramSlots().innerPhrases = TimedInnerPhrases;
+    velt::gram::GramSlots().phases[8] = TimedPatternRules;
     uint16_t handle = 0;
     if (!OpenGrammar(state, path, &handle)) return;
+    velt::gram::PatternStats& counts = velt::gram::LookUpHandle(handle)->Workspace().patternStats;
+    counts = {};
+    g_patternSeconds = 0;
     const std::vector<std::string> paragraphs = SampleParagraphs();
     const velt::gram::GramCheckOptions options{{0, 0, 1, 1}};
     long sentences = 0;
@@ -314,7 +331,19 @@ void BM_GramCheckWholeChecker(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(sentences), benchmark::Counter::kIsRate);
     state.counters["slowest_ms"] = slowest * 1000;
     state.counters["inner_phrases_share"] = total > 0 ? g_innerSeconds / total : 0.0;
+    state.counters["pattern_rules_share"] = total > 0 ? g_patternSeconds / total : 0.0;
+    // The 'a' entries' share of the pattern records the phase matched.
+    const double records = static_cast<double>(counts.indexedRecords + counts.allRecords);
+    state.counters["a_records_share"] =
+        records > 0 ? static_cast<double>(counts.allRecords) / records : 0.0;
+    state.counters["pattern_records"] = records;
+    state.counters["functor_memo_hit_rate"] =
+        counts.functorCalls ? static_cast<double>(counts.memoHits) /
+                                  static_cast<double>(counts.functorCalls)
+                            : 0.0;
+    state.counters["functor_calls"] = static_cast<double>(counts.functorCalls);
     velt::gram::GramSlots().innerPhrases = velt::gram::PrecomputeInnerPhrases;
+    velt::gram::GramSlots().phases[8] = velt::gram::CheckPatternRules;
     (void)GramCloseMdt(handle);
     (void)GramTerminate(handle, nullptr);
 }
