@@ -18,8 +18,11 @@ namespace {
 class RealSentences : public ::testing::Test {
 protected:
     void SetUp() override {
+        saved_ = GramSlots();
         if (!std::filesystem::exists(RugramPath()))
             GTEST_SKIP() << RugramPath() << " is not built (./build.sh dict)";
+        // The sentence analysis alone, whatever phases the tests before this one registered.
+        GramSlots() = GramSlotTable{};
         RegisterSentenceAnalysis();
         GramProcessAttach();
         const GramHostChars host = {183, 15, 172, 45, 151, 150, 133, 0, 13, 13};
@@ -34,6 +37,7 @@ protected:
             EXPECT_EQ(GramCloseMdt(handle_), 0);
             EXPECT_EQ(GramTerminate(handle_, nullptr), 0);
         }
+        GramSlots() = saved_;
     }
     struct Sentence {
         uint16_t start, length, next, status, answer;
@@ -53,6 +57,7 @@ protected:
         return out;
     }
 
+    GramSlotTable saved_;
     uint16_t handle_ = 0;
     CVELT_Grammar* object_ = nullptr;
     char names_[6 * 40] = {};
