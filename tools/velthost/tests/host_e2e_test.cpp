@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engines/grammar/tests/gram_patterns_table.h"
 #include "testsupport/scratch.h"
 #include "tools/velthost/hostapi.h"
 #include "tools/velthost/textdecode.h"
@@ -443,6 +444,30 @@ TEST_F(HostE2E, TheGrammarSampleGivesTheExpectedFindings) {
                                 L"--grammar-dictionary", grammarDictionary_, sample});
     EXPECT_EQ(run.exitCode, 0u) << run.err;
     EXPECT_EQ(Findings(run.out), expected) << run.out;
+    EXPECT_TRUE(run.err.empty()) << run.err;
+}
+
+// 200 correct sentences of everyday prose (ru-correct.txt beside the grammar sample): the
+// pattern rules find nothing in them.
+TEST_F(HostE2E, CorrectProseGivesNoPatternRuleFinding) {
+    VELTHOST_NEEDS_ENGINES();
+    if (!Exists(grammar_) || !Exists(grammarDictionary_)) {
+        GTEST_SKIP() << "syntaxer.dll or rugram.lex not built yet";
+    }
+    const std::filesystem::path sample =
+        std::filesystem::path(PathFromEnvironment(L"VELTHOST_GRAMMAR_SAMPLE")).parent_path() /
+        L"ru-correct.txt";
+    ASSERT_TRUE(std::filesystem::exists(sample)) << sample.string();
+    const HostResult run = Run({L"--grammar", L"--grammar-library", grammar_,
+                                L"--grammar-dictionary", grammarDictionary_, sample.wstring()});
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    const std::vector<std::string> names = velt::gram::PatternRuleNames();
+    for (const std::string& line : Findings(run.out)) {
+        const size_t at = line.find(": grammar: ");
+        if (at == std::string::npos) continue;
+        for (const std::string& name : names)
+            EXPECT_NE(line.compare(at + 11, name.size() + 1, name + ":"), 0) << line;
+    }
     EXPECT_TRUE(run.err.empty()) << run.err;
 }
 
