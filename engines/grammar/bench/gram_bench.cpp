@@ -181,7 +181,8 @@ BENCHMARK(BM_GramCheckSentences)->Unit(benchmark::kMillisecond);
 // The whole checker as the host drives it (GramCheck mode 1, GramGetError for each error) over
 // the velthost samples, paragraph by paragraph, repeated: sentences per second, the slowest
 // sentence, the shares of the time that the inner phrases and the pattern rules take, the 'a'
-// entries' share of the pattern records matched and the functor memo's hit rate.
+// entries' share of the pattern records matched, the functor memo's hit rate, and the phrase
+// analysis's combinations and link-search steps per sentence.
 double g_innerSeconds = 0;
 int32_t TimedInnerPhrases(velt::gram::CVELT_Grammar* grammar, uint16_t wordCount) {
     const auto start = std::chrono::steady_clock::now();
@@ -234,8 +235,10 @@ void BM_GramWholeChecker(benchmark::State& state) {
     g_patternSeconds = 0;
     const std::vector<std::string> paragraphs = SampleParagraphs();
     const velt::gram::GramCheckOptions options{{0, 0, 1, 1}};
+    velt::gram::CVELT_Grammar* object = velt::gram::LookUpHandle(handle);
     long sentences = 0;
-    double slowest = 0, total = 0;
+    double slowest = 0, total = 0, combinations = 0, steps = 0;
+    int mostCombinations = 0, mostSteps = 0;
     g_innerSeconds = 0;
     std::vector<uint8_t> info(velt::gram::kGramErrorInfoSize);
     for (auto _ : state) {
@@ -262,68 +265,14 @@ void BM_GramWholeChecker(benchmark::State& state) {
                     slowest = std::max(slowest, took);
                     total += took;
                     ++sentences;
+                    const velt::gram::GramPhraseState& phrase = object->Sentence().phrase;
+                    combinations += phrase.combinations;
+                    steps += phrase.linkSteps;
+                    mostCombinations = std::max(mostCombinations, phrase.combinations);
+                    mostSteps = std::max(mostSteps, phrase.linkSteps);
                     if (result.next == 0) break;
                     start = static_cast<uint16_t>(start + result.next);
                 }
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The whole checker (mode 1, every phase built) over the spelling and grammar samples, line by
-// line as a host hands paragraphs over: sentences per second, the slowest sentence, and the
-// phrase analysis's combinations and link-search steps per sentence.
-void BM_GramCheckWholeChecker(benchmark::State& state) {
-    const std::string path = FileOf("VELT_RUGRAM_LEX", VELT_RUGRAM_LEX_DEFAULT);
-    velt::gram::GramProcessAttach();
-    velt::gram::RegisterSentenceAnalysis();
-    velt::gram::RegisterAddInfoStep();
-    velt::gram::RegisterStyleRules();
-    const velt::gram::GramHostChars host = {183, 15, 172, 45, 151, 150, 133, 0, 13, 13};
-    uint16_t handle = 0;
-    uint16_t language = 1049;
-    if (GramInit(&handle, &host, nullptr, nullptr) != 0 ||
-        GramOpenMdt(handle, path.c_str(), &language, 0, nullptr) != 0) {
-        state.SkipWithError(("cannot open " + path).c_str());
-        return;
-    }
-    std::vector<std::string> paragraphs;
-    for (const char* sample : {VELT_SAMPLE_DIR "/ru-sample.txt", VELT_SAMPLE_DIR "/ru-grammar.txt"}) {
-        const std::string text = ReadText(sample);
-        size_t at = 0;
-        while (at < text.size()) {
-            size_t end = text.find('\n', at);
-            if (end == std::string::npos) end = text.size();
-            if (end > at) paragraphs.push_back(velt::test::Cp1251(text.substr(at, end - at)));
-            at = end + 1;
-        }
-    }
-    velt::gram::CVELT_Grammar* object = velt::gram::LookUpHandle(handle);
-    const velt::gram::GramCheckOptions options{{0, 0, 1, 1}};
-    long sentences = 0;
-    double slowest = 0, combinations = 0, steps = 0;
-    int mostCombinations = 0, mostSteps = 0;
-    for (auto _ : state) {
-        for (const std::string& paragraph : paragraphs) {
-            uint16_t start = 0;
-            const uint16_t size = static_cast<uint16_t>(std::min<size_t>(paragraph.size(), 60000));
-            while (start < size) {
-                const velt::gram::GramTextBlock block{size, start, 1, paragraph.c_str()};
-                velt::gram::GramCheckResult result{};
-                const auto began = std::chrono::steady_clock::now();
-                const uint16_t answer = GramCheck(handle, 1, &options, &block, &result);
-                const double ms = std::chrono::duration<double, std::milli>(
-                                      std::chrono::steady_clock::now() - began)
-                                      .count();
-                if (answer > 1 || result.next == 0) break;
-                const velt::gram::GramPhraseState& phrase = object->Sentence().phrase;
-                slowest = std::max(slowest, ms);
-                combinations += phrase.combinations;
-                steps += phrase.linkSteps;
-                mostCombinations = std::max(mostCombinations, phrase.combinations);
-                mostSteps = std::max(mostSteps, phrase.linkSteps);
-                ++sentences;
-                start = static_cast<uint16_t>(start + result.next);
             }
         }
     }
@@ -342,21 +291,16 @@ void BM_GramCheckWholeChecker(benchmark::State& state) {
                                   static_cast<double>(counts.functorCalls)
                             : 0.0;
     state.counters["functor_calls"] = static_cast<double>(counts.functorCalls);
+    state.counters["combinations_mean"] = sentences ? combinations / sentences : 0.0;
+    state.counters["combinations_max"] = mostCombinations;
+    state.counters["link_steps_mean"] = sentences ? steps / sentences : 0.0;
+    state.counters["link_steps_max"] = mostSteps;
     velt::gram::GramSlots().innerPhrases = velt::gram::PrecomputeInnerPhrases;
     velt::gram::GramSlots().phases[8] = velt::gram::CheckPatternRules;
     (void)GramCloseMdt(handle);
     (void)GramTerminate(handle, nullptr);
 }
 BENCHMARK(BM_GramWholeChecker)->Unit(benchmark::kMillisecond);
-    state.counters["slowest_ms"] = slowest;
-    state.counters["combinations_mean"] = sentences ? combinations / sentences : 0.0;
-    state.counters["combinations_max"] = mostCombinations;
-    state.counters["link_steps_mean"] = sentences ? steps / sentences : 0.0;
-    state.counters["link_steps_max"] = mostSteps;
-    (void)GramCloseMdt(handle);
-    (void)GramTerminate(handle, nullptr);
-}
-BENCHMARK(BM_GramCheckWholeChecker)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
