@@ -7,6 +7,7 @@
 #include "engines/grammar/gram_features.h"
 #include "engines/grammar/gram_sentence.h"
 #include "morph/analysis.h"
+#include "morph/lang/vocrus.h"
 #include "morph/morftables.h"
 #include "store/vocabulary.h"
 
@@ -15,6 +16,9 @@ namespace {
 
 constexpr uint8_t kHyphenMark = 0x97;
 constexpr size_t kUnitLookUpItems = 20;
+// The case bits of a reading's flags: 1 << the case kind of its dictionary form (no capital,
+// capital initial, capitals throughout, mixed), set when the written word's case differs.
+constexpr uint32_t kCaseKindFlags = 0x0F;
 
 // The particles after a hyphen, by group: "нибудь", "либо"; "ка", "тка", "тко"; "то", "де", "с";
 // "таки" (code page 866).
@@ -529,7 +533,13 @@ uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length,
             previousAsksMore = false;
             continue;
         }
-        accumulated |= item.flags;
+        // The vocabulary compares the lowered word with the reading's own case, so it refuses a
+        // proper noun ("Москве" read as "москве") for its case alone; the test above has judged
+        // the case as written, and such a reading fits.
+        const bool refusedForCase = !(item.flags & VELT_ITEM_FLAG_FIT) &&
+                                    (item.flags & kCaseKindFlags) != 0 &&
+                                    !(item.flags & VELT_ITEM_FLAG_HYPHEN_JOINED);
+        accumulated |= refusedForCase ? item.flags | 0x20 | VELT_ITEM_FLAG_FIT : item.flags;
         // A word of two words: its parts' feature entries, for the agreement of the parts.
         SentenceReading entries{};
         if (fullAnalysis && (mode & 0x0F) == 5 && !asksMore &&

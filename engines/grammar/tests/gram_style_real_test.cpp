@@ -79,6 +79,18 @@ TEST_F(RealStyle, SentencesAndTheirCorrectForms) {
         {"поляблока съел.", "1.0:14@0"},
         {"Он пришёл во-время.", "1.0:15@2 2.7:15@2-2"},
         {"Дом большой.", ""},
+        // A proper noun read from its lowered text: its capital as written decides, so in the
+        // middle of a sentence, in capitals or opening it it is known; lower-case it is not.
+        {"Мы были в Москве.", ""},
+        {"Я живу в Москве.", ""},
+        {"Мы говорили с Петром.", ""},
+        {"Он приехал из Киева.", ""},
+        {"Это сказал Пушкин.", ""},
+        {"Мы были в МОСКВЕ.", ""},
+        {"Мы были в москве.", "1.0:4@3"},
+        {"Мы были в МоскВе.", "1.0:4@3"},
+        {"Москва большая.", ""},
+        {"Я видел дОм.", "1.0:3@2"},
         // Rule 0 (limit 3) over the genitives after the opening noun.
         {"Рассмотрение вопроса улучшения качества подготовки специалистов завершено.",
          "2.0:3@1-5"},
