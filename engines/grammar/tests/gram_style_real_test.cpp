@@ -72,7 +72,7 @@ TEST_F(RealStyle, SentencesAndTheirCorrectForms) {
         const char* hits;
     } cases[] = {
         // Phase 1: the unit class, made positive, on the word.
-        {"москва большая.", "1.0:4@0 2.4:4@0"}, // and no noun for "большая"
+        {"москва большая.", "1.0:4@0"}, // the noun is still read for "большая"
         {"доМ стоит.", "1.0:3@0"},
         {"сегодня1 тепло.", "1.0:9@0"},
         {"пол-часа прошло.", "1.0:13@0"},

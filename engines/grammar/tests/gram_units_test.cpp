@@ -92,11 +92,20 @@ TEST_F(GramUnitReader, AProperNameRefusedForItsCaseByTheVocabularyIsReadAsWritte
         const char* utf8;
         int16_t unitClass;
     };
+    // Refused, the reading is still kept for the phrase analysis.
     const Case cases[] = {{"Москве", 1}, {"МОСКВЕ", 1}, {"москве", 4}, {"МоскВе", 4}};
     for (const Case& c : cases) {
         EXPECT_EQ(Read(c.utf8), c.unitClass) << c.utf8;
-        EXPECT_EQ(buffer_.count, c.unitClass == 1 ? 1 : 0) << c.utf8;
+        EXPECT_EQ(buffer_.count, 1) << c.utf8;
     }
+    // Beside a common noun that is found, the refused proper name is not kept.
+    Know("розе", {GramItem(RusText("Розе"), 0, {4, 0, 0, 0, 1 << 3}, 5, capitalInitial),
+                  GramItem(RusText("розе"), 0, {2, 0, 0, 0, 0}, 5)});
+    EXPECT_EQ(Read("розе"), 1);
+    ASSERT_EQ(buffer_.count, 1);
+    EXPECT_EQ(buffer_.readings[0].form.classes[0], 2);
+    EXPECT_EQ(Read("Розе"), 1);
+    EXPECT_EQ(buffer_.count, 2);
     // A reading found only without the word's hyphen stays unknown, whatever its case.
     Know("москве", {GramItem(RusText("Москве"), 0, {4, 0, 0, 0, 1 << 3}, 5,
                              capitalInitial | VELT_ITEM_FLAG_HYPHEN_JOINED)});
