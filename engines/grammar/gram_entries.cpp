@@ -95,7 +95,9 @@ int32_t BuildFeatureEntries(CVELT_Grammar* grammar) {
         if (TestMaskBit(fixed, sizeof fixed, j, 0)) {
             // A word of a fixed expression: one neutral entry, not its readings'.
             ok = AddShort(context, kKindUnknown);
-        } else if (word.kind == 2 || (word.unitClass != 1 && word.unitClass != -3)) {
+        } else if (word.kind == 2 || (word.unitClass != 1 && word.unitClass != -3 &&
+                                      !(word.unitClass == 4 && readings > 0))) {
+            // A whole token; a proper noun written in lower case (class 4) is read by its readings.
             ok = AddShort(context, kKindWholeToken);
         } else if (word.unitClass == -3) {
             ok = AddShort(context, kKindWholeToken);

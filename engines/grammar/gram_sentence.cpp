@@ -1242,7 +1242,8 @@ int32_t LookUpSentenceWords(CVELT_IGrammarDic* dic, uint16_t wordCount, GramWork
             break;
         }
         word.runFlags = static_cast<int16_t>(flags);
-        if (unitClass != 1 && !(unitClass == -3 && buffer.count > 0)) continue;
+        // A proper noun written in lower case keeps its readings for the phrase analysis.
+        if (unitClass != 1 && !((unitClass == -3 || unitClass == 4) && buffer.count > 0)) continue;
         const size_t textLength = std::min<size_t>(std::strlen(context->wordText), kWordTextMax);
         for (size_t k = 0; k < textLength; ++k) {
             const uint8_t c = static_cast<uint8_t>(context->wordText[k]);

@@ -7,6 +7,7 @@
 #include "engines/grammar/gram_features.h"
 #include "engines/grammar/gram_sentence.h"
 #include "morph/analysis.h"
+#include "morph/lang/vocrus.h"
 #include "morph/morftables.h"
 #include "store/vocabulary.h"
 
@@ -15,6 +16,11 @@ namespace {
 
 constexpr uint8_t kHyphenMark = 0x97;
 constexpr size_t kUnitLookUpItems = 20;
+// The case bits of a reading's flags: 1 << the case kind of its dictionary form (no capital,
+// capital initial, capitals throughout, mixed), set when the written word's case differs.
+constexpr uint32_t kCaseKindFlags = 0x0F;
+// The capitalisation verdict of a reading that wants a capital initial, written without one.
+constexpr uint8_t kProperNameRefusal = 1u << 1;
 
 // The particles after a hyphen, by group: "нибудь", "либо"; "ка", "тка", "тко"; "то", "де", "с";
 // "таки" (code page 866).
@@ -470,6 +476,7 @@ uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length,
     bool previousAsksMore = false;
     WordLookUpBuffer* buffer = context->lookUp;
     const bool secondList = (mode & 0x0F) == 5 && context->hyphenPosition != 0 && offset > 0;
+    const uint8_t keptBefore = !buffer ? 0 : secondList ? buffer->secondCount : buffer->count;
     const bool fullAnalysis = context->analysisMode == 7 || context->analysisMode == 17;
     // The particle after the hyphen of a particle word ("тка" and "тко" want a form in "и").
     int particle = -1;
@@ -479,100 +486,121 @@ uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length,
             particle = FindParticle(context->wordText + context->hyphenPosition + 1,
                                     whole - context->hyphenPosition - 1);
     }
-    for (uint64_t i = 0; i < result.count && i < kUnitLookUpItems; ++i) {
-        const tagAnalysisItem& item = items[i];
-        const _VELT_Article& a = item.article;
-        const int16_t group = GroupOf(ref.morf, item);
-        const bool form17 = (mode & 0x0F) == 7 || (mode & 0x80)
-                                ? (a.classCount > 0 && HasForm17(ref.morf, a.classes[0]))
-                                : false;
-        if (!PassesClassFilter(mode, context->partLookUp != 0, a.classes, a.classCount, group,
-                               form17))
-            continue;
-        context->wordKind |= group == kAbbreviationGroup ? 1 : 2;
-        const bool continuation = (item.flags & 0x100) != 0;
-        if (continuation && !previousAsksMore) continue;
-        const bool asksMore = (item.flags & 0x200) != 0;
-        const size_t itemLength = std::strlen(item.text);
-        // The normal form (the morphology builds the article's forms for it) only where it is
-        // read: a stored reading, or the capitalisation tests of a mixed-case word.
-        char normal[kReadingFormText] = {};
-        if (buffer || context->capitalKind == 3) {
-            _VELT_Article article = a;
-            if (!ref.morf || NormalFormOf(ref.morf, article, normal, sizeof normal) != VELT_OK)
-                std::memcpy(normal, a.word, std::min<size_t>(a.wordLength, sizeof normal - 1));
+    // A proper noun written in lower case ("москва") is not found, but the phrase analysis still
+    // wants it as the noun it is: when every reading was refused for that and none is kept, a
+    // second pass keeps those readings without making the word known.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            const uint8_t kept = !buffer ? 0 : secondList ? buffer->secondCount : buffer->count;
+            if (!buffer || kept != keptBefore || accumulated != 0 ||
+                !(outcome & kProperNameRefusal))
+                break;
+            previousAsksMore = false;
         }
-        // The written word's forms of the item, those of the form set kept; a reading left
-        // with none is not one.
-        if ((mode & 0x0F) == 2 && group == 16 && !normal[0] && ref.morf) {
-            _VELT_Article article = a;
-            if (NormalFormOf(ref.morf, article, normal, sizeof normal) != VELT_OK) normal[0] = 0;
-        }
-        uint8_t forms[kItemFormRoom];
-        int formCount = 0;
-        const uint32_t formSet =
-            FormSetOf(mode, particle, group, item.flags, text, length, normal);
-        if (buffer || formSet != kNoFormSet || (fullAnalysis && (mode & 0x0F) == 5)) {
-            uint8_t matched[kItemFormRoom];
-            const int count = ItemForms(ref.morf, item, word, group, matched);
-            for (int k = 0; k < count; ++k)
-                if (formSet >> matched[k] & 1u) forms[formCount++] = matched[k];
-            if (formCount == 0 && formSet != kNoFormSet) {
+        for (uint64_t i = 0; i < result.count && i < kUnitLookUpItems; ++i) {
+            const tagAnalysisItem& item = items[i];
+            const _VELT_Article& a = item.article;
+            const int16_t group = GroupOf(ref.morf, item);
+            const bool form17 = (mode & 0x0F) == 7 || (mode & 0x80)
+                                    ? (a.classCount > 0 && HasForm17(ref.morf, a.classes[0]))
+                                    : false;
+            if (!PassesClassFilter(mode, context->partLookUp != 0, a.classes, a.classCount, group,
+                                   form17))
+                continue;
+            context->wordKind |= group == kAbbreviationGroup ? 1 : 2;
+            const bool continuation = (item.flags & 0x100) != 0;
+            if (continuation && !previousAsksMore) continue;
+            const bool asksMore = (item.flags & 0x200) != 0;
+            const size_t itemLength = std::strlen(item.text);
+            // The normal form (the morphology builds the article's forms for it) only where it is
+            // read: a stored reading, or the capitalisation tests of a mixed-case word.
+            char normal[kReadingFormText] = {};
+            if (buffer || context->capitalKind == 3) {
+                _VELT_Article article = a;
+                if (!ref.morf || NormalFormOf(ref.morf, article, normal, sizeof normal) != VELT_OK)
+                    std::memcpy(normal, a.word, std::min<size_t>(a.wordLength, sizeof normal - 1));
+            }
+            // The written word's forms of the item, those of the form set kept; a reading left
+            // with none is not one.
+            if ((mode & 0x0F) == 2 && group == 16 && !normal[0] && ref.morf) {
+                _VELT_Article article = a;
+                if (NormalFormOf(ref.morf, article, normal, sizeof normal) != VELT_OK)
+                    normal[0] = 0;
+            }
+            uint8_t forms[kItemFormRoom];
+            int formCount = 0;
+            const uint32_t formSet =
+                FormSetOf(mode, particle, group, item.flags, text, length, normal);
+            if (buffer || formSet != kNoFormSet || (fullAnalysis && (mode & 0x0F) == 5)) {
+                uint8_t matched[kItemFormRoom];
+                const int count = ItemForms(ref.morf, item, word, group, matched);
+                for (int k = 0; k < count; ++k)
+                    if (formSet >> matched[k] & 1u) forms[formCount++] = matched[k];
+                if (formCount == 0 && formSet != kNoFormSet) {
+                    previousAsksMore = false;
+                    continue;
+                }
+            }
+            const uint8_t verdict =
+                CheckReadingCapitalisation(*context, item, itemLength, std::strlen(normal));
+            if (pass == 0) outcome |= verdict;
+            if (pass == 0 ? verdict != 128 : verdict != kProperNameRefusal) {
                 previousAsksMore = false;
                 continue;
             }
-        }
-        const uint8_t verdict =
-            CheckReadingCapitalisation(*context, item, itemLength, std::strlen(normal));
-        outcome |= verdict;
-        if (verdict != 128) {
-            previousAsksMore = false;
-            continue;
-        }
-        accumulated |= item.flags;
-        // A word of two words: its parts' feature entries, for the agreement of the parts.
-        SentenceReading entries{};
-        if (fullAnalysis && (mode & 0x0F) == 5 && !asksMore &&
-            BuildCompoundPartEntries(context, ref.morf, item, group, forms, formCount,
-                                     &entries) != 0)
-            return 0;
-        // A repeated word keeps the readings of its first half only.
-        const bool repeatedHalf = (mode & 0x0F) == 6 && offset > 0;
-        if (buffer && !repeatedHalf) {
-            uint8_t& count = secondList ? buffer->secondCount : buffer->count;
-            SentenceReading* list = secondList ? buffer->secondReadings : buffer->readings;
-            if (continuation && count > 0) {
-                ReadingFormBlock& block = list[count - 1].second;
-                block.group = group;
-                block.classCount = static_cast<uint8_t>(std::min<int>(a.classCount, 10));
-                for (int k = 0; k < block.classCount; ++k)
-                    block.classes[k] = a.classes[k];
-            } else if (count < kWordLookUpReadings) {
-                SentenceReading& r = list[count];
-                r = SentenceReading{};
-                r.form.group = group;
-                r.form.partOffset = static_cast<uint8_t>(offset);
-                r.form.formLength = static_cast<uint8_t>(std::strlen(normal));
-                r.form.classCount = static_cast<uint8_t>(std::min<int>(a.classCount, 10));
-                for (int k = 0; k < r.form.classCount; ++k)
-                    r.form.classes[k] = a.classes[k];
-                if (item.flags & 0x80) {
-                    if (item.flags & 0x40000) r.flags |= 0x40;
-                    if (item.flags & 0x10000) r.flags |= 0x80;
-                    if (item.flags & 0x20000) r.flags |= 0x100;
-                    if (item.flags & 0x8000) r.flags |= 0x200;
+            // The vocabulary compares the lowered word with the reading's own case, so it refuses a
+            // proper noun ("Москве" read as "москве") for its case alone; the test above has judged
+            // the case as written, and such a reading fits.
+            const bool refusedForCase = !(item.flags & VELT_ITEM_FLAG_FIT) &&
+                                        (item.flags & kCaseKindFlags) != 0 &&
+                                        !(item.flags & VELT_ITEM_FLAG_HYPHEN_JOINED);
+            if (pass == 0)
+                accumulated |= refusedForCase ? item.flags | 0x20 | VELT_ITEM_FLAG_FIT : item.flags;
+            // A word of two words: its parts' feature entries, for the agreement of the parts.
+            SentenceReading entries{};
+            if (fullAnalysis && (mode & 0x0F) == 5 && !asksMore &&
+                BuildCompoundPartEntries(context, ref.morf, item, group, forms, formCount,
+                                         &entries) != 0)
+                return 0;
+            // A repeated word keeps the readings of its first half only.
+            const bool repeatedHalf = (mode & 0x0F) == 6 && offset > 0;
+            if (buffer && !repeatedHalf) {
+                uint8_t& count = secondList ? buffer->secondCount : buffer->count;
+                SentenceReading* list = secondList ? buffer->secondReadings : buffer->readings;
+                if (continuation && count > 0) {
+                    ReadingFormBlock& block = list[count - 1].second;
+                    block.group = group;
+                    block.classCount = static_cast<uint8_t>(std::min<int>(a.classCount, 10));
+                    for (int k = 0; k < block.classCount; ++k)
+                        block.classes[k] = a.classes[k];
+                } else if (count < kWordLookUpReadings) {
+                    SentenceReading& r = list[count];
+                    r = SentenceReading{};
+                    r.form.group = group;
+                    r.form.partOffset = static_cast<uint8_t>(offset);
+                    r.form.formLength = static_cast<uint8_t>(std::strlen(normal));
+                    r.form.classCount = static_cast<uint8_t>(std::min<int>(a.classCount, 10));
+                    for (int k = 0; k < r.form.classCount; ++k)
+                        r.form.classes[k] = a.classes[k];
+                    if (item.flags & 0x80) {
+                        if (item.flags & 0x40000) r.flags |= 0x40;
+                        if (item.flags & 0x10000) r.flags |= 0x80;
+                        if (item.flags & 0x20000) r.flags |= 0x100;
+                        if (item.flags & 0x8000) r.flags |= 0x200;
+                    }
+                    for (int k = 0; k < formCount; ++k)
+                        r.formSet[forms[k] / 8] |= static_cast<uint8_t>(0x80u >> (forms[k] % 8));
+                    r.addInfoKey = static_cast<uint32_t>(a.addInfoIndex);
+                    std::memcpy(r.entryMask, entries.entryMask, sizeof r.entryMask);
+                    // The normal form rides beside the reading for the word access service.
+                    std::memcpy(context->lookUpForms[secondList ? 1 : 0][count], normal,
+                                sizeof normal);
+                    ++count;
                 }
-                for (int k = 0; k < formCount; ++k)
-                    r.formSet[forms[k] / 8] |= static_cast<uint8_t>(0x80u >> (forms[k] % 8));
-                r.addInfoKey = static_cast<uint32_t>(a.addInfoIndex);
-                std::memcpy(r.entryMask, entries.entryMask, sizeof r.entryMask);
-                // The normal form rides beside the reading for the word access service.
-                std::memcpy(context->lookUpForms[secondList ? 1 : 0][count], normal, sizeof normal);
-                ++count;
+                buffer->flags = static_cast<uint8_t>((buffer->flags & 0xF0) | (mode & 0x0F));
             }
-            buffer->flags = static_cast<uint8_t>((buffer->flags & 0xF0) | (mode & 0x0F));
+            previousAsksMore = asksMore;
         }
-        previousAsksMore = asksMore;
     }
     const bool found = (accumulated & 0x20) && (accumulated & VELT_ITEM_FLAG_FIT);
     outcome = static_cast<uint8_t>(outcome & 0x7F);

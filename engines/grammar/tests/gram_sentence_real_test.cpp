@@ -114,7 +114,7 @@ TEST_F(RealSentences, WordsWithTheirReadingsAndUnitClasses) {
         {1, 1, {{190, "полдома"}}},
         {1, 1, {{2, "лимон"}}}, // after "пол-"
         {1, 1, {{154, "км"}}},  // lower case, as ru.lex stores it
-        {4, 2, {}},             // a proper name in lower case
+        {4, 1, {{26, "Москва"}}}, // a proper name in lower case keeps its readings
         {3, 2, {}},             // a capital inside
         {kUnitLatinCaseEnding, 0, {}},
         {-4, 2, {}},

@@ -72,13 +72,25 @@ TEST_F(RealStyle, SentencesAndTheirCorrectForms) {
         const char* hits;
     } cases[] = {
         // Phase 1: the unit class, made positive, on the word.
-        {"москва большая.", "1.0:4@0 2.4:4@0"}, // and no noun for "большая"
+        {"москва большая.", "1.0:4@0"}, // the noun is still read for "большая"
         {"доМ стоит.", "1.0:3@0"},
         {"сегодня1 тепло.", "1.0:9@0"},
         {"пол-часа прошло.", "1.0:13@0"},
         {"поляблока съел.", "1.0:14@0"},
         {"Он пришёл во-время.", "1.0:15@2 2.7:15@2-2"},
         {"Дом большой.", ""},
+        // A proper noun read from its lowered text: its capital as written decides, so in the
+        // middle of a sentence, in capitals or opening it it is known; lower-case it is not.
+        {"Мы были в Москве.", ""},
+        {"Я живу в Москве.", ""},
+        {"Мы говорили с Петром.", ""},
+        {"Он приехал из Киева.", ""},
+        {"Это сказал Пушкин.", ""},
+        {"Мы были в МОСКВЕ.", ""},
+        {"Мы были в москве.", "1.0:4@3"},
+        {"Мы были в МоскВе.", "1.0:4@3"},
+        {"Москва большая.", ""},
+        {"Я видел дОм.", "1.0:3@2"},
         // Rule 0 (limit 3) over the genitives after the opening noun.
         {"Рассмотрение вопроса улучшения качества подготовки специалистов завершено.",
          "2.0:3@1-5"},

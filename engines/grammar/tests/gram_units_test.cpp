@@ -9,6 +9,7 @@
 #include "engines/grammar/gram_units.h"
 #include "engines/grammar/gram_wordaccess.h"
 #include "engines/grammar/tests/gram_sentence_fixture.h"
+#include "morph/lang/vocrus.h"
 #include "testsupport/gramfakepart.h"
 #include "testsupport/ruslex.h"
 
@@ -80,6 +81,38 @@ TEST_F(GramUnitReader, CapitalisationGivesTheUnitClass) {
                           {"ВУЗ", 1},    {"Вуз", 6},    {"дом", 2}};
     for (const Case& c : cases)
         EXPECT_EQ(Read(c.utf8), c.unitClass) << c.utf8;
+}
+
+TEST_F(GramUnitReader, AProperNameRefusedForItsCaseByTheVocabularyIsReadAsWritten) {
+    // The lowered word is looked up, so the vocabulary answers a capitalised dictionary form
+    // with its case kind (1 << 1) and no fit; the capital as written decides.
+    const uint32_t capitalInitial = 1u << 1;
+    Know("москве", {GramItem(RusText("Москве"), 0, {4, 0, 0, 0, 1 << 3}, 5, capitalInitial)});
+    struct Case {
+        const char* utf8;
+        int16_t unitClass;
+    };
+    // Refused, the reading is still kept for the phrase analysis.
+    const Case cases[] = {{"Москве", 1}, {"МОСКВЕ", 1}, {"москве", 4}, {"МоскВе", 4}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(Read(c.utf8), c.unitClass) << c.utf8;
+        EXPECT_EQ(buffer_.count, 1) << c.utf8;
+    }
+    // Beside a common noun that is found, the refused proper name is not kept.
+    Know("розе", {GramItem(RusText("Розе"), 0, {4, 0, 0, 0, 1 << 3}, 5, capitalInitial),
+                  GramItem(RusText("розе"), 0, {2, 0, 0, 0, 0}, 5)});
+    EXPECT_EQ(Read("розе"), 1);
+    ASSERT_EQ(buffer_.count, 1);
+    EXPECT_EQ(buffer_.readings[0].form.classes[0], 2);
+    EXPECT_EQ(Read("Розе"), 1);
+    EXPECT_EQ(buffer_.count, 2);
+    // A reading found only without the word's hyphen stays unknown, whatever its case.
+    Know("москве", {GramItem(RusText("Москве"), 0, {4, 0, 0, 0, 1 << 3}, 5,
+                             capitalInitial | VELT_ITEM_FLAG_HYPHEN_JOINED)});
+    EXPECT_EQ(Read("Москве"), 2);
+    // Neither does a fit the vocabulary refused for another reason.
+    Know("москве", {GramItem(RusText("Москве"), 0, {4, 0, 0, 0, 1 << 3}, 5, 0)});
+    EXPECT_EQ(Read("Москве"), 2);
 }
 
 TEST_F(GramUnitReader, WordKindFromTheGroups) {
