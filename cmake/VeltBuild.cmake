@@ -5,6 +5,12 @@ add_library(velt_options INTERFACE)
 target_compile_options(velt_options INTERFACE -Wall -Wextra)
 if(VELT_WERROR)
     target_compile_options(velt_options INTERFACE -Werror)
+    # GCC 12 misreads inlined std::string appends and string calls at -O3 (GCC bugs 105329 and
+    # 104854) and frees of a moved vector (-Wfree-nonheap-object): those stay warnings there.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        target_compile_options(velt_options INTERFACE -Wno-error=restrict
+                               -Wno-error=stringop-overread -Wno-error=free-nonheap-object)
+    endif()
 endif()
 if(WIN32)
     target_compile_definitions(velt_options INTERFACE _WIN32_WINNT=0x0601 WINVER=0x0601 NOMINMAX)

@@ -118,7 +118,7 @@ void CopyWordLowered(GramSentenceContext* context, char* destination, const char
     bool firstUpper = false;
     for (size_t i = 0; i < length; ++i) {
         uint8_t c = static_cast<uint8_t>(source[i]);
-        if (c == '-' || c == kHyphenMark) {
+        if (c == '-') { // raw text: 0x97 here is the capital Ч, not the mark
             if (destination) destination[i] = static_cast<char>(kHyphenMark);
             continue;
         }

@@ -164,7 +164,7 @@ void CSynonymsConverter::ReplaceCaption(int32_t k, const char* avoided, bool exc
         }
     // The avoided caption is copied: heads_[k] may be the head that holds it.
     char avoid[CSynonym::kWordMax + 1] = {};
-    if (avoided) std::strncpy(avoid, avoided, CSynonym::kWordMax);
+    if (avoided) std::memcpy(avoid, avoided, strnlen(avoided, CSynonym::kWordMax));
     for (int32_t i = low; i <= high; ++i) {
         const CSynonym* candidate = collection_->GetAt(i);
         if (std::strcmp(candidate->GetWord(), word_) == 0) continue;
