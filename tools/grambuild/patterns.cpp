@@ -103,7 +103,11 @@ bool Quoted(const std::string& token, const std::string& prefix, std::string* te
 }
 
 // UTF-8 source text in code page 866; false when a character has no place there.
+// Literals, titles and messages are stored ended by NUL, so a control character has no place
+// in them (a NUL would cut the stored text short of what the source says).
 bool Encode(const std::string& utf8, std::string* out) {
+    for (const char c : utf8)
+        if (static_cast<unsigned char>(c) < 0x20) return false;
     *out = test::RusText(utf8);
     return std::count(utf8.begin(), utf8.end(), '?') == std::count(out->begin(), out->end(), '?');
 }
@@ -157,7 +161,8 @@ private:
 
     bool Literal(const std::string& utf8, uint8_t kind, std::string* error) {
         std::string text;
-        if (!Encode(utf8, &text)) return Fail("a character that code page 866 lacks", error);
+        if (!Encode(utf8, &text))
+            return Fail("a control character or one that code page 866 lacks", error);
         uint16_t offset = 0;
         if (!list_.Literal(text, &offset)) return Fail("a data area over 65535 bytes", error);
         list_.Add(kind, offset);

@@ -203,6 +203,9 @@ TEST(PatternCompiler, WhatTheMatcherCannotRunSafelyIsRefusedWithItsPlace) {
         {head + "  pattern: ?700\nend\n", "fixture.pat:5:", "550 to 599"},
         {head + "  pattern: #40\nend\n", "fixture.pat:5:", "0 to 18"},
         {head + "  pattern: report\"длинная замена\"\nend\n", "fixture.pat:5:", "over 10"},
+        // A literal is stored ended by NUL: one inside would cut it short.
+        {head + "  pattern: \"сп" + std::string(1, '\0') + "1\"\nend\n", "fixture.pat:5:",
+         "a control character"},
         {head + "  pattern: p{ _ }\nend\n", "fixture.pat:5:", "inside p{ }"},
         {head + "  pattern: \"a\"\n  message \"x\n", "fixture.pat:6:", "not closed"},
         {head + "  pattern: _\n", "fixture.pat:3:", "without its \"end\""},
