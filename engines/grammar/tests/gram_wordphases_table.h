@@ -1,6 +1,5 @@
 // Real sentences with the findings of phases 4 to 7 (the messages of rugram.lex), shared by the
-// native tests and the host harness. The one-letter prepositions в, с, о and к are read as
-// letters (category 18) by ru.lex, so the forms are shown with the longer prepositions.
+// native tests and the host harness.
 #pragma once
 
 namespace velt::gram {
@@ -26,6 +25,16 @@ inline constexpr char kWordPhaseSentences[] = R"table(# phase 4
 Он придёт, т. е. завтра.
   none
 # phase 5
+Мы встретимся в вторник.
+  Форма предлога: 2 Перед этим словом пишется предлог {во}: "в" -> "во"
+Мы встретимся во вторник.
+  none
+Он пришёл с щукой.
+  Форма предлога: 2 Перед этим словом пишется предлог {со}: "с" -> "со"
+Расскажи о этом.
+  Форма предлога: 2 Перед этим словом пишется предлог {об}: "о" -> "об"
+В вторник приду.
+  Форма предлога: 2 Перед этим словом пишется предлог {Во}: "В" -> "Во"
 Это из рта.
   Форма предлога: 2 Перед этим словом пишется предлог {изо}: "из" -> "изо"
 Книга лежит во стол.
