@@ -25,4 +25,15 @@ inline std::string RugramPath() {
     return VELT_RUGRAM_LEX_DEFAULT;
 }
 
+// The real grammar dictionary opened through the library's entries as a host opens it: the
+// host's special characters of code page 1251 and three option sets named into names.
+inline void OpenRealGrammar(char* names, uint16_t* handle) {
+    GramProcessAttach();
+    const GramHostChars host = {183, 15, 172, 45, 151, 150, 133, 0, 13, 13};
+    GramSetsInfo sets = {3, 3, names};
+    ASSERT_EQ(GramInit(handle, &host, &sets, nullptr), 0);
+    uint16_t language = 1049;
+    ASSERT_EQ(GramOpenMdt(*handle, RugramPath().c_str(), &language, 0, nullptr), 0);
+}
+
 } // namespace velt::gram

@@ -24,12 +24,7 @@ protected:
         // The sentence analysis alone, whatever phases the tests before this one registered.
         GramSlots() = GramSlotTable{};
         RegisterSentenceAnalysis();
-        GramProcessAttach();
-        const GramHostChars host = {183, 15, 172, 45, 151, 150, 133, 0, 13, 13};
-        GramSetsInfo sets = {3, 3, names_};
-        ASSERT_EQ(GramInit(&handle_, &host, &sets, nullptr), 0);
-        uint16_t language = 1049;
-        ASSERT_EQ(GramOpenMdt(handle_, RugramPath().c_str(), &language, 0, nullptr), 0);
+        ASSERT_NO_FATAL_FAILURE(OpenRealGrammar(names_, &handle_));
         object_ = LookUpHandle(handle_);
     }
     void TearDown() override {

@@ -26,12 +26,7 @@ protected:
         if (!std::filesystem::exists(RugramPath()))
             GTEST_SKIP() << RugramPath() << " is not built (./build.sh dict)";
         RegisterGrammarChecker();
-        GramProcessAttach();
-        const GramHostChars host = {183, 15, 172, 45, 151, 150, 133, 0, 13, 13};
-        GramSetsInfo sets = {3, 3, names_};
-        ASSERT_EQ(GramInit(&handle_, &host, &sets, nullptr), 0);
-        uint16_t language = 1049;
-        ASSERT_EQ(GramOpenMdt(handle_, RugramPath().c_str(), &language, 0, nullptr), 0);
+        ASSERT_NO_FATAL_FAILURE(OpenRealGrammar(names_, &handle_));
         object_ = LookUpHandle(handle_);
     }
     void TearDown() override {
