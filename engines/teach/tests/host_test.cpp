@@ -276,6 +276,24 @@ TEST_F(HostTeach, WordsRefusedBeforeAnythingIsOpened) {
     EXPECT_EQ(fake_->word.size(), 65535u);
 }
 
+// A word of 64 letters is longer than the engine takes: the host object hands it on whole
+// (it does not cut it to 63 bytes), the engine's 2 comes back as 2, nothing is stored and the
+// dictionaries it opened are closed again.
+TEST_F(HostTeach, AWordOfSixtyFourLettersAnswersTheEnginesTwo) {
+    const std::string word(64, '\xE0');
+    fake_->dialogAnswer = kTeachFailed;
+    fake_->chosenId = 0;
+    tagTeachDicList list = List(2, 1);
+    EXPECT_EQ(host_->AddDlg(&list, word.c_str(), nullptr, 0), VELT_E_NOT_AVAILABLE);
+    EXPECT_EQ(static_cast<int>(VELT_E_NOT_AVAILABLE), 2);
+    EXPECT_EQ(fake_->word, word);
+    EXPECT_EQ(fake_->closed, (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(list.current, 1);
+    uint64_t count = 9;
+    EXPECT_EQ(host_->GetAddResult(nullptr, &count), VELT_OK);
+    EXPECT_EQ(count, 0u);
+}
+
 TEST_F(HostTeach, LifecycleCallsAndTheMainDictionary) {
     EXPECT_EQ(host_->Init(), VELT_OK);
     fake_->openMdrAnswer = kTeachMainNotFound;

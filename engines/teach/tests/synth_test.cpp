@@ -275,6 +275,45 @@ TEST_F(SynthFixture, EachCandidateOnceAndTheAnalogBesideItsSynthesisedTwin) {
                 << all[i].normal;
 }
 
+// Two synthesised readings of тоста with the same forms: row 0 on the stem тост and a row whose
+// endings all begin with т on the stem тос. Only the longer stem stays, whichever row comes
+// first in the group.
+TEST_F(SynthFixture, OfTwoSynthesisedReadingsWithTheSameFormsTheLongerStemSurvives) {
+    struct Case {
+        const char* name;
+        int16_t plainClass, tClass; // the class of the plain row and of the row in т-
+    };
+    const Case cases[] = {
+        {"plain row first", 0, 6},
+        {"row in t- first", 6, 0},
+    };
+    // Both rows fit the letter before their endings (т before а, с before та).
+    const std::vector<Alternative> alternatives = {
+        {0, 10, "ст"}, {6, 10, "ст"}, {1, 10, "с"}, {502, 0, "!"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        engine_ = nullptr;
+        adjust_ = [&](velt::test::RusLexBuilder& builder) {
+            std::vector<std::vector<std::string>>& rows = builder.Groups()[0].entry.endings;
+            std::vector<std::string> plain = rows[0], withT = rows[0];
+            for (std::string& ending : withT)
+                ending = RusText("т") + ending;
+            rows.resize(7);
+            rows[static_cast<size_t>(c.plainClass)] = plain;
+            rows[static_cast<size_t>(c.tClass)] = withT;
+            // The alternatives again, now that the group has the seventh row.
+            builder.clsAlt = Alternatives(builder.Groups(), alternatives);
+        };
+        Open({{"лес", {1, 0, 0}}}, alternatives);
+        const std::vector<Candidate> all = Candidates("тоста");
+        const Candidate* longer = Find(all, "тоста", c.plainClass);
+        ASSERT_NE(longer, nullptr);
+        EXPECT_STREQ(longer->article.word, RusText("тост").c_str());
+        EXPECT_EQ(Find(all, "тоста", c.tClass), nullptr) << "the reading on the stem тос";
+    }
+}
+
 // Group 0 with a prefix table of two rows: row 0 keeps a prefix of the table's list ("на",
 // "по") or a head offset in front of the alternation "с" of form 0 (a placeholder row), row 1
 // has the alternation "с" at the word's start only.
