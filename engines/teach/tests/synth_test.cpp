@@ -415,6 +415,58 @@ TEST_F(SynthFixture, AMixedCaseWordTakesOnlyMixedCaseGroupsAndNoLowerCaseAnalog)
     }
 }
 
+// The dictionary noun ГорГаз of class 1 keeps its mixed case, so it can be the analog of a word of
+// mixed case, but only through an ending that lies wholly after the word's last capital.
+TEST_F(SynthFixture, AMixedCaseWordTriesOnlyEndingsAfterItsLastCapital) {
+    const auto mixedNouns = [](velt::test::RusLexBuilder& builder) {
+        builder.Groups()[0].flags |= VELT_GF_CASE_RULE;
+    };
+    const std::vector<Alternative> alternatives = {{1, 10, "з"}};
+    // The case goes into the article's class numbers as the engine's own morphology writes it.
+    adjust_ = mixedNouns;
+    Open({{"мост", {1, 0, 0}}}, alternatives);
+    _VELT_Article gorgaz = velt::test::LexArticle(RusText("горгаз"), {1, 0, 0});
+    tagCasePattern pattern = {};
+    ASSERT_EQ(object()->Chars()->GetCasePattern(RusText("ГорГаз").c_str(), &pattern), VELT_OK);
+    ASSERT_EQ(pattern.kind, 3);
+    ASSERT_EQ(object()->Morphology()->SetArticleCasePattern(&gorgaz, &pattern), VELT_OK);
+    tagCasePattern back = {};
+    ASSERT_EQ(object()->Morphology()->GetArticleCasePattern(&gorgaz, &back), VELT_OK);
+    ASSERT_EQ(back.kind, 3) << "the entry keeps its mixed case";
+    TearDown();
+    engine_ = nullptr;
+    adjust_ = [&](velt::test::RusLexBuilder& builder) {
+        mixedNouns(builder);
+        builder.AddArticle(gorgaz);
+    };
+    Open({{"мост", {1, 0, 0}}}, alternatives);
+
+    struct Case {
+        const char* word;
+        // мосгаз of class 1 from the dictionary word ГорГаз (level 3); the same reading
+        // synthesised from the alternatives (level 2) comes either way.
+        bool analog;
+    };
+    const Case cases[] = {
+        {"МосГаза", true},    // а after the capital Г
+        {"МосГазами", true},  // ами after it
+        {"МосГаЗа", true},    // а after the capital З
+        {"МосГазАми", false}, // ами would start at the capital А
+        {"МосГазаМи", false}, // ами would hold the capital М
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        bool analog = false;
+        for (const Candidate& candidate : Candidates(c.word)) {
+            analog = analog ||
+                     (candidate.article.groupIndex != -2 && candidate.article.classes[0] == 1 &&
+                      candidate.level == kTeachLevelDictionary &&
+                      std::strcmp(candidate.article.word, RusText("мосгаз").c_str()) == 0);
+        }
+        EXPECT_EQ(analog, c.analog);
+    }
+}
+
 TEST_F(SynthFixture, LatinLettersInARussianWordGiveOnlyTheFixedForm) {
     Open({{"лес", {1, 0, 0}}}, {{1, 10, "т"}});
     uint16_t count = 0;
