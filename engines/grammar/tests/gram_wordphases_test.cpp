@@ -466,5 +466,40 @@ TEST_F(GramWordPhases, TheAnalyticVerbFormReachesItsPartner) {
     EXPECT_EQ(ComputeInnerPhrase(grammar_, Count(), 1, &end, kInnerVerb, &found, nullptr, 0), 4);
 }
 
+// The relative pronoun котор... (526 0 0 3) before a noun opens no noun phrase; the same word at
+// other class numbers, or another modifier at the pronoun's numbers, opens one over both words.
+// дом is noun-like by its fourth class number, so that its entry has the features of its form
+// without the morphology.
+TEST_F(GramWordPhases, TheRelativePronounOpensNoNounPhrase) {
+    const struct {
+        const char* word;
+        uint8_t stemLength;
+        std::vector<int16_t> classes;
+        uint8_t found;
+        uint16_t end;
+    } cases[] = {
+        {"который", 5, {526, 0, 0, 3}, 0, 0},
+        {"который", 5, {526, 0, 0, 3, 7}, 1, 1},
+        {"который", 5, {527, 0, 0, 3}, 1, 1},
+        {"каждый", 4, {526, 0, 0, 3}, 1, 1},
+    };
+    for (const auto& c : cases) {
+        Lay({Word{Cp866(c.word), {Reading{1, {0}, 0, c.stemLength, c.classes}}},
+             Word{Cp866("дом"), {Reading{1, {0}, 0, 3, {100, 0, 0, 1}}}, "."}});
+        ASSERT_EQ(PrecomputeInnerPhrases(grammar_, Count()), 0);
+        uint16_t end = 9;
+        uint8_t found = 9;
+        ASSERT_EQ(GetInnerPhrase(grammar_, Count(), 0, &end, kInnerNounPhrase, &found, nullptr, 0),
+                  0);
+        EXPECT_EQ(found, c.found) << c.word << " " << c.classes.size() << " " << c.classes[0];
+        EXPECT_EQ(end, c.end) << c.word << " " << c.classes.size() << " " << c.classes[0];
+        // The noun alone is a noun phrase whatever stands before it.
+        ASSERT_EQ(GetInnerPhrase(grammar_, Count(), 1, &end, kInnerNounPhrase, &found, nullptr, 0),
+                  0);
+        EXPECT_EQ(found, 1) << c.word;
+        EXPECT_EQ(end, 1) << c.word;
+    }
+}
+
 } // namespace
 } // namespace velt::gram
