@@ -160,4 +160,33 @@ void GramOptionsModel::Confirm(const GramOptionsControls& controls, GramRuleTabl
     table.currentSet = args_->ruleSet;
 }
 
+std::vector<GramNameStretch> SplitRuleNameStretches(const char* text) {
+    std::vector<GramNameStretch> out;
+    if (!text) return out;
+    const size_t length = std::strlen(text);
+    const auto add = [&](size_t start, size_t end, bool quoted) {
+        if (end > start) out.push_back({start, end - start, quoted});
+    };
+    const char* at = std::strchr(text, '\'');
+    if (!at) at = std::strchr(text, '"');
+    if (!at) {
+        add(0, length, false);
+        return out;
+    }
+    add(0, static_cast<size_t>(at - text), false);
+    bool quoted = true;
+    while (*at) {
+        const char* next = std::strchr(at + 1, '\'');
+        if (!next) next = std::strchr(at + 1, '"');
+        if (!next) {
+            add(static_cast<size_t>(at - text), length, false);
+            break;
+        }
+        add(static_cast<size_t>(at - text), static_cast<size_t>(next - text), quoted);
+        quoted = !quoted;
+        at = next;
+    }
+    return out;
+}
+
 } // namespace velt::gram

@@ -69,4 +69,33 @@ private:
     std::array<std::vector<const GramLimitChoice*>, kLimitBoxes> choices_;
 };
 
+// A rule name as the owner-drawn rule lists draw it: stretches one after the other, a stretch
+// in quotes (apostrophes, else double quotes) beginning with its opening quote and drawn in the
+// quote font; a quote without its partner leaves the rest in the list's own font.
+struct GramNameStretch {
+    size_t start;
+    size_t length;
+    bool quoted;
+};
+std::vector<GramNameStretch> SplitRuleNameStretches(const char* text);
+
+// The help the dialogs open: WinHelp is asked to quit only when an opening of this library
+// succeeded (a quit without one would close a help the host opened).
+class GramHelpOpenings {
+public:
+    // open() and quit() ask the help program; open answers whether the topic opened.
+    template <class Help> void Open(Help&& open) {
+        if (open()) ++openings_;
+    }
+    template <class Help> void Close(Help&& quit) {
+        if (openings_ == 0) return;
+        quit();
+        --openings_;
+    }
+    int Openings() const { return openings_; }
+
+private:
+    int openings_ = 0;
+};
+
 } // namespace velt::gram

@@ -3,12 +3,13 @@
 #include <cstring>
 
 #include "base/ui/module.h"
+#include "engines/grammar/gram_options_model.h"
 
 namespace velt::gram {
 namespace {
 
 char g_helpPath[MAX_PATH] = {};
-int g_helpOpenings = 0;
+GramHelpOpenings g_openings;
 
 bool BuildHelpPath() {
     char path[MAX_PATH] = {};
@@ -29,14 +30,12 @@ bool BuildHelpPath() {
 
 int OpenHelpTopic(HWND owner, UINT topic) {
     if (!BuildHelpPath()) return 0;
-    if (WinHelpA(owner, g_helpPath, HELP_CONTEXT, topic)) ++g_helpOpenings;
+    g_openings.Open([&] { return WinHelpA(owner, g_helpPath, HELP_CONTEXT, topic) != 0; });
     return 1;
 }
 
 int CloseHelp(HWND owner) {
-    if (g_helpOpenings == 0) return 1;
-    WinHelpA(owner, g_helpPath, HELP_QUIT, 0);
-    --g_helpOpenings;
+    g_openings.Close([&] { return WinHelpA(owner, g_helpPath, HELP_QUIT, 0) != 0; });
     return 1;
 }
 

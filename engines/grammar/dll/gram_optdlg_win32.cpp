@@ -84,31 +84,8 @@ int PaintRuleListText(void* context, const DRAWITEMSTRUCT* item, const char* tex
         x += size.cx;
         if (old) SelectObject(dc, old);
     };
-    char mark = '\'';
-    const char* at = std::strchr(text, mark);
-    if (!at) {
-        mark = '"';
-        at = std::strchr(text, mark);
-    }
-    const int length = static_cast<int>(std::strlen(text));
-    if (!at) {
-        draw(text, length, own);
-        return 1;
-    }
-    draw(text, static_cast<int>(at - text), own);
-    bool quoted = true;
-    while (*at) {
-        const char* next = std::strchr(at + 1, '\'');
-        if (!next) next = std::strchr(at + 1, '"');
-        if (!next) {
-            // A quote without a partner: the rest in the own font.
-            draw(at, static_cast<int>(std::strlen(at)), own);
-            break;
-        }
-        draw(at, static_cast<int>(next - at), quoted ? quote : own);
-        quoted = !quoted;
-        at = next;
-    }
+    for (const GramNameStretch& stretch : SplitRuleNameStretches(text))
+        draw(text + stretch.start, static_cast<int>(stretch.length), stretch.quoted ? quote : own);
     return 1;
 }
 

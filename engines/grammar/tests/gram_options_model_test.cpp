@@ -138,3 +138,56 @@ TEST_F(GramOptionsEditing, ResetGivesTheDefaultsOfEveryColumnAndCancelKeepsTheTa
 
 } // namespace
 } // namespace velt::gram
+
+namespace velt::gram {
+namespace {
+
+TEST(GramRuleListNames, QuotedStretchesAreDrawnInTheQuoteFont) {
+    struct Stretch {
+        std::string text;
+        bool quoted;
+        bool operator==(const Stretch&) const = default;
+    };
+    const struct {
+        const char* name;
+        std::vector<Stretch> stretches;
+    } cases[] = {
+        {"Plain name", {{"Plain name", false}}},
+        {"Word 'quoted' here", {{"Word ", false}, {"'quoted", true}, {"' here", false}}},
+        {"'quoted' first", {{"'quoted", true}, {"' first", false}}},
+        {"One \" quote", {{"One ", false}, {"\" quote", false}}},
+        {"Two \"marks\" too", {{"Two ", false}, {"\"marks", true}, {"\" too", false}}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<Stretch> got;
+        for (const GramNameStretch& s : SplitRuleNameStretches(c.name))
+            got.push_back({std::string(c.name + s.start, s.length), s.quoted});
+        EXPECT_EQ(got, c.stretches) << c.name;
+    }
+    EXPECT_TRUE(SplitRuleNameStretches(nullptr).empty());
+}
+
+TEST(GramHelp, QuitIsAskedOnlyAfterAnOpeningThatSucceeded) {
+    GramHelpOpenings help;
+    int quits = 0;
+    const auto quit = [&] {
+        ++quits;
+        return true;
+    };
+    help.Close(quit); // nothing opened: the host's help is left alone
+    EXPECT_EQ(quits, 0);
+    help.Open([] { return false; }); // a failed opening counts for nothing
+    help.Close(quit);
+    EXPECT_EQ(quits, 0);
+    help.Open([] { return true; });
+    help.Open([] { return true; });
+    help.Close(quit);
+    help.Close(quit);
+    help.Close(quit);
+    EXPECT_EQ(quits, 2);
+    EXPECT_EQ(help.Openings(), 0);
+}
+
+} // namespace
+} // namespace velt::gram
