@@ -115,6 +115,38 @@ private:
     CVELT_IMorf* morf_;
 };
 
+// The stem of a reading's article within the word: the part text less the alternation and the
+// ending of one of the reading's forms, kept only when that form of the article built on it
+// gives the part text back. The reading's form length is its normal form's, not its stem's.
+bool ReadingStem(CVELT_IMorf* morf, const char* part, size_t partLength, const WordReading& reading,
+                 PackedFormRecord* record) {
+    if (!morf || partLength == 0 || partLength > 30 || reading.codes.classCount == 0) return false;
+    for (int k = 0; k < reading.formCount; ++k) {
+        _VELT_Article article = {};
+        std::memcpy(article.word, part, partLength);
+        article.wordLength = static_cast<uint8_t>(partLength);
+        article.groupIndex = reading.category;
+        article.classCount = std::min<uint8_t>(reading.codes.classCount, 10);
+        for (int c = 0; c < article.classCount; ++c) article.classes[c] = reading.codes.classes[c];
+        uint8_t lengths[4] = {};
+        if (morf->GetFormPartLengths(&article, reading.forms[k], lengths) != VELT_OK ||
+            lengths[0] != 0 || size_t{lengths[1]} + lengths[2] >= partLength)
+            continue;
+        const size_t stem = partLength - lengths[1] - lengths[2];
+        std::memset(article.word + stem, 0, sizeof article.word - stem);
+        article.wordLength = static_cast<uint8_t>(stem);
+        char built[64] = {};
+        if (morf->GetFormText(&article, reading.forms[k], built, sizeof built) != VELT_OK ||
+            strnlen(built, sizeof built) != partLength || std::memcmp(built, part, partLength) != 0)
+            continue;
+        record->textLength = static_cast<uint8_t>(stem);
+        std::memset(record->text, 0, sizeof record->text);
+        std::memcpy(record->text, part, stem);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int32_t ParseArticleSpec(const char* text, ArticleSpec* out) {
@@ -407,6 +439,8 @@ int32_t CServiceCheckArticle::Run() {
             record.classCount = std::min<uint8_t>(reading.codes.classCount, 10);
             for (int k = 0; k < record.classCount; ++k)
                 record.classes[k] = reading.codes.classes[k];
+            const size_t partLength = strnlen(word.lowered + from, sizeof word.lowered - from);
+            (void)ReadingStem(morf.get(), word.lowered + from, partLength, reading, &record);
         }
         _VELT_Article article;
         _VELT_Article base;

@@ -17,6 +17,7 @@
 #include "engines/grammar/gram_style.h"
 #include "engines/grammar/gram_patternrules.h"
 #include "engines/grammar/gram_wordphases.h"
+#include "engines/grammar/gram_wordtests.h"
 #include "engines/grammar/tests/gram_sentence_fixture.h"
 #include "engines/grammar/tests/gram_patterns_table.h"
 #include "testsupport/gramlines.h"
@@ -82,6 +83,32 @@ TEST_F(RealPatternRules, RealSentencesAndTheirFindings) {
     for (const test::GrammarCase& c : test::ReadGrammarTable(kPatternSentences)) {
         const std::vector<std::string> got = Findings(Cp1251(c.sentence));
         EXPECT_EQ(got, c.findings) << "table line " << c.line << ": " << c.sentence;
+    }
+}
+
+// The articles grambuild writes for @lemma/POS from ru.lex (the first article of the lemma in its
+// group: its stem and classes) match the forms of the lemma in a sentence: the reading's form
+// length is its normal form's, so the stem comes from the reading's own form.
+TEST_F(RealPatternRules, ResolvedArticlesMatchTheFormsOfTheirLemma) {
+    (void)Findings(Cp1251("Я оплатил кофе после приказа и чистого дома."));
+    // Words: 0 Я, 1 оплатил, 2 кофе, 3 после, 4 приказа, 5 и, 6 чистого, 7 дома.
+    const struct {
+        const char* article; // @lemma/POS as resolved
+        const char* spec;
+        uint16_t form, other;
+    } cases[] = {
+        {"@кофе/сущ", "\xAA\xAE\xE4\xA5$154 0 0 1", 2, 4},
+        {"@приказ/сущ", "\xAF\xE0\xA8\xAA\xA0\xA7$2 0 0 1", 4, 2},
+        {"@оплатить/17", "\xAE\xAF\xAB\xA0$973", 1, 7},
+        {"@чистый/прил", "\xE7\xA8$362", 6, 7},
+    };
+    for (const auto& c : cases) {
+        uint8_t out = 9;
+        EXPECT_EQ(MatchWordArticle(object_, c.spec, c.form, 0, &out), 0) << c.article;
+        EXPECT_EQ(out, 1) << c.article << " on its form";
+        out = 9;
+        EXPECT_EQ(MatchWordArticle(object_, c.spec, c.other, 0, &out), 0) << c.article;
+        EXPECT_EQ(out, 0) << c.article << " on another word";
     }
 }
 
