@@ -195,6 +195,15 @@ run_host() {
         tools/wine-env.sh start "$prefix" >&2
         tools/wine-env.sh stop "$prefix"
     fi
+    # The host gets a display, as a host on Windows has a desktop: spellbridge.dll makes the
+    # window through which the suite's settings tell it of a change, and without a display Wine
+    # makes no window, so the bridge's sets would refuse to start. Every Wine program of the run
+    # has it, the registrations too: the first one starts the prefix's desktop, and a desktop
+    # started without a display stays without one for the programs after it. VELT_DISPLAY names
+    # the display (Xvfb started there when none answers, and stopped after the run), else the
+    # caller's DISPLAY serves, else :77.
+    local -x DISPLAY=${VELT_DISPLAY:-${DISPLAY:-:77}}
+    VELT_DISPLAY=$DISPLAY tools/wine-env.sh display "$prefix" >&2
     local exe dictionary
     exe=$(realpath "$win64/tools/velthost/velthost.exe")
     dictionary=$(realpath -m "${VELT_DICT_DATA:-build/data}/ru.lex")
@@ -207,6 +216,7 @@ run_host() {
         WINEPREFIX=$prefix WINEDEBUG=-all wine reg add "$normal" /v Dictionary /t REG_SZ \
             /d "$(wine_path "$dictionary")" /f >/dev/null
     fi
+    local status=0
     cd "$caller"
     WINEPREFIX=$prefix WINEDEBUG=-all LC_ALL=ru_RU.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml=" \
         wine "$exe" \
@@ -214,7 +224,11 @@ run_host() {
         --dictionary "$(wine_path "$dictionary")" --grammar-library "$(wine_path "$grammar")" \
         --grammar-dictionary "$(wine_path "$grammar_dictionary")" \
         --thesaurus-library "$(wine_path "$thesaurus")" \
-        --thesaurus-dictionary "$(wine_path "$thesaurus_dictionary")" "${args[@]}"
+        --thesaurus-dictionary "$(wine_path "$thesaurus_dictionary")" "${args[@]}" || status=$?
+    cd - >/dev/null
+    # Only a display this run started goes (its wineserver with it, so nothing holds it).
+    [ -f "$prefix.xvfb.pid" ] && VELT_DISPLAY=$DISPLAY tools/wine-env.sh stop "$prefix"
+    return $status
 }
 
 # Builds the targets, saying nothing when they are up to date already (ninja's own test).

@@ -2,6 +2,7 @@
 # Prepares what the Win64 tests run in: an Xvfb display, a fresh Wine prefix (crash dialog off,
 # Wine's fonts copied in) and a warm wineserver.
 #   tools/wine-env.sh start PREFIX   make the prefix anew and start the services
+#   tools/wine-env.sh display PREFIX the display alone, for a run in a prefix made before
 #   tools/wine-env.sh stop PREFIX    stop wineserver and the display this script started
 set -euo pipefail
 
@@ -52,6 +53,9 @@ start)
     # inherit ctest's output pipe and keep it open, so ctest would wait for them forever.
     wine cmd /c exit </dev/null >/dev/null 2>&1
     ;;
+display)
+    start_display
+    ;;
 stop)
     wineserver -k 2>/dev/null || true
     if [ -f "$prefix.xvfb.pid" ]; then
@@ -60,7 +64,7 @@ stop)
     fi
     ;;
 *)
-    echo "usage: $0 start|stop PREFIX" >&2
+    echo "usage: $0 start|display|stop PREFIX" >&2
     exit 2
     ;;
 esac
