@@ -256,8 +256,10 @@ int32_t SetPronounFeatures(GramSentenceContext* context, int index, uint16_t art
     if (!bitmap || (count > 0 && !cases)) return VELT_E_OUT_OF_MEMORY;
     const int animate = (articleFlags & 4) ? 1 : 0;
     const int plural = (articleFlags & 0x800) ? 1 : 0;
+    // A pronoun of no gender (я, ты, the genderless article of никто) goes with every gender.
+    const bool genderless = (articleFlags & 0x70) == 0;
     for (int gender = 0; gender < 3; ++gender) {
-        if (!(articleFlags & (0x10 << gender))) continue;
+        if (!genderless && !(articleFlags & (0x10 << gender))) continue;
         for (int i = 0; i < count; ++i)
             if (cases[i] < 6) SetBit(bitmap, 36 * animate + 12 * gender + 6 * plural + cases[i]);
     }

@@ -404,7 +404,13 @@ int32_t BuildCompoundPartEntries(GramSentenceContext* context, CVELT_IMorf* morf
     case 2: {
         const int index = add(2, kEntryLong);
         if (index < 0) return VELT_E_OUT_OF_MEMORY;
-        return made(SetCaseFeatures(context, index, forms, count));
+        // No preposition governs the nominative; ru.lex gives every preposition all six cases.
+        uint8_t governed[kItemFormRoom];
+        int kept = 0;
+        for (int i = 0; i < count; ++i)
+            if (forms[i] != 0) governed[kept++] = forms[i];
+        if (kept == 0) return made(SetCaseFeatures(context, index, forms, count));
+        return made(SetCaseFeatures(context, index, governed, kept));
     }
     case 12: {
         const int index = add(12, kEntryLong);

@@ -9,6 +9,7 @@
 #include "engines/grammar/gram_addinfo.h"
 #include "engines/grammar/gram_context.h"
 #include "engines/grammar/gram_exports.h"
+#include "engines/grammar/gram_inner.h"
 #include "engines/grammar/gram_sentence.h"
 #include "engines/grammar/tests/gram_context_sentences.h"
 #include "engines/grammar/tests/gram_sentence_fixture.h"
@@ -26,6 +27,9 @@ protected:
         RegisterSentenceAnalysis();
         RegisterAddInfoStep();
         RegisterContextSpellingPhase();
+        // As the checker runs it: the inner-phrase step builds the words' feature entries that
+        // the phrase analysis of rules 13, 15 and 16 reads.
+        GramSlots().innerPhrases = PrecomputeInnerPhrases;
         ASSERT_NO_FATAL_FAILURE(OpenRealGrammar(names_, &handle_));
         opened_ = true;
         port_.check = [this](const std::string& text, uint16_t start, uint8_t* result) {

@@ -171,8 +171,6 @@ inline ContextSentence Known(ContextSentence row, const char* reason) {
 }
 
 inline const std::vector<ContextSentence>& ContextSentences() {
-    static const char* const kPhrases =
-        "AnalysePhraseReadings answers 4 for every span of the sentence";
     static const std::vector<ContextSentence> rows = {
         {"Я положил книгу на на стол.", 0, "Слово написано дважды: удалите повтор", 5, "на"},
         Clean("На на стол.", 0),
@@ -235,8 +233,7 @@ inline const std::vector<ContextSentence>& ContextSentences() {
         Clean("Он говорил особой речью.", 12),
         Known({"Мы купили деревянный красивый дом.", 13, "Поменяйте прилагательные местами", 2,
                "деревянный красивый", "красивый деревянный"},
-              "AnalysePhraseReadings answers 4 for every span, and condition 580 holds for "
-              "every adjective of ru.lex"),
+              "condition 580 holds for every adjective of ru.lex"),
         Clean("Был первый тёплый день.", 13),
         Clean("Он носил золотой большой перстень.", 13),
         Clean("Мы видели полярный белый медведь.", 13),
@@ -246,27 +243,25 @@ inline const std::vector<ContextSentence>& ContextSentences() {
         {"Закончив работу, брата отпустили домой.", 14,
          "Деепричастный оборот не относится к подлежащему: перестройте предложение", 1},
         Clean("Подъезжая к станции, я увидел поезд.", 14),
-        Known({"Я не говорил с никем.", 15,
-               "Местоимение {никем} с предлогом {с}: предлог ставится после {ни} или {не}", 2,
-               "с никем", "ни с кем"},
-              kPhrases),
-        Known({"С никем не говори.", 15,
-               "Местоимение {никем} с предлогом {С}: предлог ставится после {ни} или {не}", 2,
-               "С никем", "Ни с кем"},
-              kPhrases),
-        Known({"Я не брал у никого.", 15,
-               "Местоимение {никого} с предлогом {у}: предлог ставится после {ни} или {не}", 2,
-               "у никого", "ни у кого"},
-              kPhrases),
+        {"Я не говорил с никем.", 15,
+         "Местоимение {никем} с предлогом {с}: предлог ставится после {ни} или {не}", 2,
+         "с никем", "ни с кем"},
+        {"С никем не говори.", 15,
+         "Местоимение {никем} с предлогом {С}: предлог ставится после {ни} или {не}", 2,
+         "С никем", "Ни с кем"},
+        {"Я не брал у никого.", 15,
+         "Местоимение {никого} с предлогом {у}: предлог ставится после {ни} или {не}", 2,
+         "у никого", "ни у кого"},
         Clean("Я не говорил ни с кем.", 15),
         Known({"Мы ели жаренная картошка.", 16,
                "Прилагательное без зависимых слов пишется с одним {н}: {жареная}", 2, "жаренная",
                "жареная"},
-              "«жаренная» is read as a category-16 form, and AnalysePhraseReadings answers 4"),
+              "«жаренная» fails category test 13, and its reading's form length is the whole word"),
         Known({"Картошка, жареная на масле, остыла.", 16,
                "Причастие с зависимыми словами пишется с {нн}: {жаренная}", 2, "жареная",
                "жаренная"},
-              kPhrases),
+              "the reading of «жареная» has the whole word as its form length: the letter "
+              "before the ending is never «н»"),
         Clean("Мы ели жареная картошка.", 16),
     };
     return rows;

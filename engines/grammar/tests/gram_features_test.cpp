@@ -116,6 +116,12 @@ TEST(GramFeatureSetters, NounsPrepositionsAndForms) {
     const uint8_t cases[2] = {0, 3};
     ASSERT_EQ(SetPronounFeatures(c, pronoun, 0x10 | 0x800, cases, 2), 0);
     EXPECT_EQ(Combinations(FeatureEntry(c, pronoun) + 1), (std::vector<int>{6, 9}));
+    // A pronoun of no gender (я, ru.lex's genderless article of никто): its case in every gender.
+    c->firstEntry = c->entryCount;
+    const int genderless = AddFeatureEntry(c, 12, kEntryLong, nullptr);
+    const uint8_t instrumental[1] = {4};
+    ASSERT_EQ(SetPronounFeatures(c, genderless, 0x4000, instrumental, 1), 0);
+    EXPECT_EQ(Combinations(FeatureEntry(c, genderless) + 1), (std::vector<int>{4, 16, 28}));
     ASSERT_EQ(AddComparisonEntry(c, 0, 1, nullptr), 0); // short forms
     const int forms = AddFeatureEntry(c, 16, kEntryForms, nullptr);
     const uint8_t numbers[2] = {0, 17};

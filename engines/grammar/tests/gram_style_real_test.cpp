@@ -110,6 +110,9 @@ TEST_F(RealStyle, SentencesAndTheirCorrectForms) {
         // "вопреки" takes the н-less pronoun.
         {"Вопреки нему мы успели.", "2.6:5@0-0"},
         {"Вопреки ему мы успели.", ""},
+        // With a noun or a pronoun of no gender after it: no preposition takes the nominative.
+        {"Вопреки нему дети успели.", "2.6:5@0-0"},
+        {"Вопреки нему я успел.", "2.6:5@0-0"},
         {"Я был в интернета-магазине.", "1.0:12@3 2.7:12@3-3"},
         {"Он пришёл для играть.", "2.8:0@2-3"},
         {"Он пришёл для работы.", ""},
