@@ -78,6 +78,8 @@ public:
         w.readings = gram::SentenceReadings(&work_);
         context_->wordCount = static_cast<int16_t>(w.wordCount);
         context_->firstEntry = context_->entryCount;
+        context_->wordEntries[index] = {static_cast<int16_t>(workingPosition), workingLength,
+                                        context_->entryCount};
         return index;
     }
     // A reading of the last word (second: of its second part): the stored reading to finish.

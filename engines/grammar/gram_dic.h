@@ -117,6 +117,13 @@ struct GramSentenceContext {
     uint16_t compoundMarks[2] = {};
     int16_t relativeWordResult = 0;
     int16_t relativePronounResult = 0;
+    // How many nouns before a relative word the antecedent search looks at (phase 2 sets it),
+    // and the agreement flag with the words it records: a relative word whose antecedent stands
+    // inside its own clause, with no comma between them.
+    uint8_t searchDepth = 3;
+    uint8_t agreementFlag = 0;
+    int16_t agreeingWord = -1;
+    int16_t agreementLaterWord = -1;
     // The style rules' entries of each word, and the phrase analysis over them.
     GramWordEntryRange wordEntries[kSentenceWordLimit] = {};
     GramPhraseState phrase = {};

@@ -48,6 +48,19 @@ int32_t BuildWith(CVELT_Grammar* grammar, CVELT_IMorf* morf, int j, int r) {
     int count = 0;
     for (int n = 0; n < 20; ++n)
         if (s.formSet[n / 8] & (0x80 >> (n % 8))) forms[count++] = static_cast<uint8_t>(n);
+    // A relative word ("какой", "который", "каковой"): the search of its antecedent, which
+    // flags one standing in the relative word's own clause.
+    if (codes.group == 11 && count > 0 && j > 0 && (word.lookUpFlags & 0x0F) != 5 &&
+        (word.lookUpFlags & 0x0F) != 1) {
+        const char* normal = ws.readingForms[at];
+        context->relativeWordResult = 0;
+        const size_t length = strnlen(word.text, sizeof word.text);
+        const bool toWord = (word.lookUpFlags & 0x0F) == 3 && word.workingLength >= 4 &&
+                            length >= 3 && std::memcmp(word.text + length - 3, "-\xE2\xAE", 3) == 0;
+        if (IsLemmaInWordList(context, 4, normal, strnlen(normal, kReadingFormText), codes.group) &&
+            !toWord)
+            (void)FindAgreeingAntecedent(context, forms, count, j, &ws);
+    }
     const int before = context->entryCount;
     const int32_t code = BuildCompoundPartEntries(context, morf, item, codes.group, forms, count,
                                                   nullptr);
@@ -79,6 +92,8 @@ int32_t BuildFeatureEntries(CVELT_Grammar* grammar) {
     GramSentenceContext* context = &grammar->Sentence();
     const GramWorkspace& ws = grammar->Workspace();
     context->entryCount = context->firstEntry = context->poolUsed = 0;
+    context->agreementFlag = 0;
+    context->agreeingWord = context->agreementLaterWord = -1;
     for (GramWordEntryRange& range : context->wordEntries) range = {0, 0, -1};
     CVELT_IMorf* morf = MorfOf(grammar);
     const int words = std::min<int>(ws.wordCount, kSentenceWordLimit);
@@ -89,6 +104,7 @@ int32_t BuildFeatureEntries(CVELT_Grammar* grammar) {
         const SentenceWord& word = ws.words[j];
         context->firstEntry = context->entryCount;
         const int first = context->entryCount;
+        context->wordEntries[j].firstEntry = static_cast<int16_t>(first);
         const int readings = word.readingCount;
         bool ok = true;
         bool preposition = false;

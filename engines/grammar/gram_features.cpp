@@ -633,3 +633,87 @@ bool IsComparisonContext(const GramSentenceContext& context, int a, const Senten
 }
 
 } // namespace velt::gram
+
+namespace velt::gram {
+namespace {
+
+
+// Word k's entries: from its range's first entry to the next word's (the current word's first
+// entry when no later word has its range yet).
+bool WordEntrySpan(const GramSentenceContext& context, int k, int c, int* from, int* to) {
+    *from = context.wordEntries[k].firstEntry;
+    if (*from < 0) return false;
+    *to = context.firstEntry;
+    for (int m = k + 1; m <= c && m < kSentenceWordLimit; ++m)
+        if (context.wordEntries[m].firstEntry >= 0) {
+            *to = context.wordEntries[m].firstEntry;
+            break;
+        }
+    *to = std::min<int>(*to, context.entryCount);
+    return *from < *to;
+}
+
+// The first entry of word k of the given kind (the kind bits below bit 7), or -1.
+int FirstEntryOfKind(GramSentenceContext* context, int k, int c, uint8_t kind) {
+    int from = 0, to = 0;
+    if (!WordEntrySpan(*context, k, c, &from, &to)) return -1;
+    for (int e = from; e < to; ++e) {
+        const uint8_t* entry = FeatureEntry(context, e);
+        if (entry && EntryKind(entry[0]) == kind) return e;
+    }
+    return -1;
+}
+
+} // namespace
+
+int FindAgreeingAntecedent(GramSentenceContext* context, const uint8_t* forms, int count, int c,
+                           const GramWorkspace* workspace) {
+    if (!context || !forms || !workspace || count <= 0 || count > 30 || c < 0 ||
+        c >= workspace->wordCount || c >= kSentenceWordLimit)
+        return 1;
+    const bool kakoy = context->relativeWordResult == 1;
+    const int depth = kakoy ? 1 : context->searchDepth;
+    uint8_t pattern[kFeatureBitmapBytes] = {};
+    for (int i = 0; i < count; ++i) {
+        uint8_t one[kFeatureBitmapBytes] = {};
+        if (GetFormFeaturePattern(one, sizeof one, forms[i]))
+            for (int b = 0; b < kFeatureBitmapBytes; ++b) pattern[b] |= one[b];
+    }
+    int boundary = -1;
+    for (int k = c - 1; k >= 0; --k)
+        if (workspace->words[k].runFlags & (kRunComma | kRunBracket)) {
+            boundary = k;
+            break;
+        }
+    int agreeing = -1;
+    int nouns = 0;
+    for (int k = c - 1; k >= 0; --k) {
+        const int noun = FirstEntryOfKind(context, k, c, 0);
+        if (noun < 0) continue;
+        if (k <= boundary) ++nouns;
+        uint8_t mask = 14;
+        if (kakoy || (forms[0] >= 9 && forms[0] <= 12 && k > 0 &&
+                      (FirstEntryOfKind(context, k - 1, c, 78) >= 0 ||
+                       FirstEntryOfKind(context, k - 1, c, 79) >= 0)))
+            mask = 12;
+        uint8_t expanded[kFeatureBitmapBytes] = {};
+        ExpandFeatureSet(FeatureEntry(context, noun) + 1, mask, expanded);
+        bool meets = false;
+        for (int b = 0; b < kFeatureBitmapBytes; ++b) meets |= (expanded[b] & pattern[b]) != 0;
+        if (meets && (agreeing < 0 || agreeing > boundary)) agreeing = k;
+        if (nouns >= depth || (agreeing >= 0 && agreeing <= boundary)) break;
+    }
+    if (agreeing >= 0 && agreeing <= boundary) return 1;
+    if (agreeing >= 0) {
+        const bool lastOrWide = c + 1 >= workspace->wordCount ||
+                                (workspace->words[c].runFlags & kRunNotSingleBlank);
+        if (!(kakoy && agreeing == c - 1 && lastOrWide)) {
+            context->agreementFlag = 1;
+            context->agreeingWord = static_cast<int16_t>(agreeing);
+            context->agreementLaterWord = static_cast<int16_t>(c);
+        }
+    }
+    return 0;
+}
+
+} // namespace velt::gram

@@ -105,4 +105,15 @@ bool IsWordInSmallList(const GramSentenceContext& context, const SentenceWord& w
 bool IsComparisonContext(const GramSentenceContext& context, int a, const SentenceWord* words,
                          int wordCount, const SentenceReading* readings);
 
+// The antecedent of the relative word c (forms: its form numbers, count at most 30): walking
+// back from word c - 1 over each word's first kind-0 entry, a noun that agrees with the forms in
+// number, gender and animacy (gender and animacy for "какой", or after a numeral of kind 78/79
+// for a plural form). 1 when the agreeing word stands at or before the nearest comma or bracket
+// before c (and for a bad argument); otherwise 0, and an agreeing word between that boundary
+// and c sets the context's agreement flag with both words (not for "какой" right after its
+// noun at the sentence end or before a wide gap). Each word's entries run from its per-word
+// range's first entry to the next word's.
+int FindAgreeingAntecedent(GramSentenceContext* context, const uint8_t* forms, int count, int c,
+                           const GramWorkspace* workspace);
+
 } // namespace velt::gram

@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kPatternPhase = 8;
 constexpr int kJoinRule = 10;
+constexpr int kAgreementRule = 25; // a relative word's antecedent inside its own clause
 constexpr size_t kEntryWindow = 65000;
 constexpr size_t kWindowRefill = 61000;
 constexpr int kMaxIdsPerKind = 100;
@@ -460,9 +461,32 @@ int32_t PatternPhase::Run(uint16_t ruleCount, const uint8_t* ruleFlags) {
             }
         }
     }
+    // After the built-in agreement report the next rule comes: rule 25's own patterns would
+    // report the same missing comma a second time.
+    const bool agreementReported = hit_->hitClass != 0 && hit_->subKind == 1 &&
+                                   hit_->rule == kAgreementRule;
+    if (agreementReported) {
+        resumeRule_ = kAgreementRule + 1;
+        listResumed_ = false;
+        resumeWord_ = 0;
+        resumePart_ = 1;
+        resumeA_ = 0;
+        haveResumeOffset_ = false;
+    }
     hit_->hitClass = 0;
+    const GramSentenceContext& sentence = grammar_->Sentence();
     for (int rule = resumeRule_; rule < ruleCount; ++rule) {
         if (!ruleFlags[2 * rule]) continue;
+        if (rule == kAgreementRule && !listResumed_ && !agreementReported &&
+            sentence.agreementFlag && sentence.agreeingWord >= 0 &&
+            sentence.agreementLaterWord > sentence.agreeingWord &&
+            sentence.agreementLaterWord < wordCount_) {
+            PatternMatchResult span;
+            span.first = static_cast<uint16_t>(sentence.agreeingWord);
+            span.last = static_cast<uint16_t>(sentence.agreementLaterWord);
+            Report(hit_, kAgreementRule, 1, 0, 1, span.first, 0, span, 1);
+            return 0;
+        }
         int iIds[kMaxIdsPerKind], aIds[kMaxIdsPerKind];
         const int iCount = CollectPatternEntries(ws_, rule, 'i', iIds);
         const int aCount = CollectPatternEntries(ws_, rule, 'a', aIds);
@@ -653,6 +677,33 @@ int32_t DescribePatternError(CVELT_Grammar* grammar, uint8_t* more, uint8_t, con
         SetArguments(d, {joined});
         d->edits[0] = GramEditSpec{0, hit->firstWord, 2, 0, 0, editText};
         SetEditText(&d->edits[0], joined);
+        return 0;
+    }
+    const GramSentenceContext& sentence = grammar->Sentence();
+    if (hit->subKind == 1 && hit->rule == kAgreementRule && sentence.agreementFlag &&
+        hit->value3 == 1) {
+        const int w1 = sentence.agreeingWord, w2 = sentence.agreementLaterWord;
+        if (w1 < 0 || w2 <= w1 || w2 >= wordCount) return 4;
+        uint8_t numeral = 0;
+        if (w2 - w1 == 2 &&
+            WordHasCategory(&ws, static_cast<uint16_t>(w1 + 1), 0, 14, &numeral) != 0)
+            numeral = 0;
+        const std::string first = SourceText(ws, static_cast<uint16_t>(w1));
+        if (w2 - w1 == 1 || (w2 - w1 == 2 && numeral)) {
+            // A comma is missing after the antecedent.
+            d->kind = 2;
+            d->messageNumber = 7;
+            SetArguments(d, {first});
+            d->edits[0] = GramEditSpec{0, static_cast<uint16_t>(w1), 1, 0, 0, editText};
+            SetEditText(&d->edits[0], first + ",");
+            return 0;
+        }
+        d->kind = 1;
+        d->messageNumber = 13;
+        SetArguments(d, {first, SourceText(ws, static_cast<uint16_t>(w2))});
+        d->editCount = 2;
+        d->edits[0] = GramEditSpec{0, static_cast<uint16_t>(w1), 1, 0, 0, editText};
+        d->edits[1] = GramEditSpec{0, static_cast<uint16_t>(w2), 1, 0, 0, d->edits[1].text};
         return 0;
     }
     std::vector<uint8_t> functorBytes;

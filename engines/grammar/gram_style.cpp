@@ -245,6 +245,7 @@ int32_t RunPhraseRules(CVELT_Grammar* grammar, GramHit* hit, const uint8_t* flag
     GramWorkspace* ws = &grammar->Workspace();
     const int limit2 = flags[5];
     context->phrase.workspace.keptLimit = static_cast<uint32_t>(limit2 ? limit2 : 60);
+    context->searchDepth = static_cast<uint8_t>(limit2 ? std::min(limit2, 255) : 60);
     if (BuildFeatureEntries(grammar) != 0) return kGramOutOfRange;
     ResetPhraseResults(context);
     const int32_t r = SearchReadingCombinations(context);

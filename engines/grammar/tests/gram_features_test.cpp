@@ -336,3 +336,137 @@ TEST(GramWordLists, ComparisonContexts) {
 
 } // namespace
 } // namespace velt::gram
+
+namespace velt::gram {
+namespace {
+
+// A sentence of words, each with its first feature entry (kind and combinations) and the run
+// flags after it; the relative word is the last one, with no entries.
+struct AntecedentWord {
+    const char* utf8;
+    uint8_t kind; // 255: no entry
+    std::vector<int> combinations;
+    int16_t runFlags = 0;
+};
+
+struct AntecedentCase {
+    const char* what;
+    std::vector<AntecedentWord> words; // the relative word last
+    std::vector<uint8_t> forms;        // of the relative word
+    int16_t relativeWordResult;        // 1 for "какой", 2 for "который"
+    uint8_t depth;
+    int result;
+    int agreeing; // -1: the agreement flag stays clear
+};
+
+void LayAntecedentSentence(ScannerBench* bench, const AntecedentCase& c, bool wordAfter) {
+    std::string text;
+    for (const AntecedentWord& w : c.words) text += RusText(w.utf8) + " ";
+    if (wordAfter) text += RusText("стоит");
+    bench->SetText(text, 0, 0);
+    uint16_t at = 0;
+    auto add = [&](const std::string& word, int16_t runFlags) {
+        bench->AddWord(at, static_cast<uint8_t>(word.size()), 1, 1, word, runFlags);
+        at = static_cast<uint16_t>(at + word.size() + 1);
+    };
+    for (const AntecedentWord& w : c.words) {
+        add(RusText(w.utf8), w.runFlags);
+        if (w.kind != 255) {
+            uint8_t* entry = FeatureEntry(bench->context_, bench->AddEntry(w.kind, {}));
+            ASSERT_NE(entry, nullptr);
+            for (int k : w.combinations) entry[1 + k / 8] |= static_cast<uint8_t>(0x80 >> (k % 8));
+        }
+    }
+    if (wordAfter) add(RusText("стоит"), 0);
+    bench->context_->relativeWordResult = c.relativeWordResult;
+    bench->context_->searchDepth = c.depth;
+}
+
+TEST(GramAntecedent, NearestAgreeingNounAndTheCommaBeforeTheRelativeWord) {
+    // Combinations: 36 animacy + 12 gender + 6 number + case; form 0 masculine nominative
+    // singular, 6 feminine, 9 plural. "дом" masculine singular inanimate, "книга" feminine.
+    const std::vector<int> kDom = {0, 3}, kDomGen = {1}, kDoma = {6, 9}, kKniga = {12},
+                           kOkno = {24, 27}, kStola = {1};
+    const AntecedentCase cases[] = {
+        {"no comma: the noun right before", {{"я", 12, {0}}, {"видел", 16, {}}, {"дом", 0, kDom},
+                                             {"который", 255, {}}},
+         {0}, 2, 3, 0, 2},
+        {"a comma after the noun", {{"видел", 16, {}}, {"дом", 0, kDom, 0x2000},
+                                    {"который", 255, {}}},
+         {0}, 2, 3, 1, -1},
+        {"case does not matter", {{"у", 2, {1}}, {"дома", 0, kDomGen}, {"который", 255, {}}},
+         {0}, 2, 3, 0, 1},
+        {"another gender agrees with nothing", {{"книга", 0, kKniga}, {"который", 255, {}}},
+         {0}, 2, 3, 0, -1},
+        {"another number", {{"дома", 0, kDoma}, {"который", 255, {}}}, {0}, 2, 3, 0, -1},
+        {"a plural form after a numeral ignores the number",
+         {{"два", 78, {0}}, {"стола", 0, kStola}, {"которые", 255, {}}}, {9}, 2, 3, 0, 1},
+        {"a plural form without a numeral", {{"стола", 0, kStola}, {"которые", 255, {}}},
+         {9}, 2, 3, 0, -1},
+        {"the noun before the comma wins over one after it",
+         {{"стол", 0, kDom, 0x2000}, {"дом", 0, kDom}, {"который", 255, {}}}, {0}, 2, 3, 1, -1},
+        {"a non-agreeing noun before the comma counts towards the depth",
+         {{"дом", 0, kDom}, {"окно", 0, kOkno, 0x2000}, {"который", 255, {}}}, {0}, 2, 3, 1, -1},
+        {"depth 1 stops at that noun",
+         {{"дом", 0, kDom}, {"окно", 0, kOkno, 0x2000}, {"который", 255, {}}}, {0}, 2, 1, 0, -1},
+        {"a bracket bounds like a comma", {{"дом", 0, kDom, 0x4000}, {"который", 255, {}}},
+         {0}, 2, 3, 1, -1},
+        {"\"какой\" ignores the number", {{"видел", 16, {}}, {"дома", 0, kDoma},
+                                          {"какой", 255, {}}},
+         {0}, 1, 3, 0, -1}, // right after its noun at the sentence end: no flag
+    };
+    for (const AntecedentCase& c : cases) {
+        ScannerBench bench;
+        LayAntecedentSentence(&bench, c, false);
+        const int last = bench.workspace_->wordCount - 1;
+        EXPECT_EQ(FindAgreeingAntecedent(bench.context_, c.forms.data(),
+                                         static_cast<int>(c.forms.size()), last, bench.workspace_),
+                  c.result)
+            << c.what;
+        EXPECT_EQ(bench.context_->agreementFlag, c.agreeing >= 0 ? 1 : 0) << c.what;
+        if (c.agreeing >= 0) {
+            EXPECT_EQ(bench.context_->agreeingWord, c.agreeing) << c.what;
+            EXPECT_EQ(bench.context_->agreementLaterWord, last) << c.what;
+        }
+    }
+}
+
+TEST(GramAntecedent, KakoyRightAfterItsNounFlagsOnlyInsideTheSentence) {
+    const AntecedentCase kakoy = {"", {{"видел", 16, {}}, {"дома", 0, {6, 9}}, {"какой", 255, {}}},
+                                  {0}, 1, 3, 0, 1};
+    for (int16_t gap : {int16_t{0}, int16_t{0x0100}}) {
+        ScannerBench bench;
+        LayAntecedentSentence(&bench, kakoy, true);
+        bench.workspace_->words[2].runFlags = gap;
+        EXPECT_EQ(FindAgreeingAntecedent(bench.context_, kakoy.forms.data(), 1, 2,
+                                         bench.workspace_),
+                  0);
+        EXPECT_EQ(bench.context_->agreementFlag, gap ? 0 : 1) << gap;
+    }
+    // "который" right after its noun at the sentence end still flags.
+    ScannerBench bench;
+    AntecedentCase kotory = kakoy;
+    kotory.words.back().utf8 = "который";
+    kotory.words[1].combinations = {0, 3};
+    kotory.relativeWordResult = 2;
+    LayAntecedentSentence(&bench, kotory, false);
+    EXPECT_EQ(FindAgreeingAntecedent(bench.context_, kotory.forms.data(), 1, 2, bench.workspace_),
+              0);
+    EXPECT_EQ(bench.context_->agreementFlag, 1);
+}
+
+TEST(GramAntecedent, BadArgumentsCountAsFound) {
+    ScannerBench bench;
+    LayAntecedentSentence(&bench, {"", {{"дом", 0, {0}}, {"который", 255, {}}}, {0}, 2, 3, 0, 1},
+                          false);
+    const uint8_t forms[] = {0};
+    EXPECT_EQ(FindAgreeingAntecedent(bench.context_, forms, 0, 1, bench.workspace_), 1);
+    EXPECT_EQ(FindAgreeingAntecedent(bench.context_, forms, 1, 2, bench.workspace_), 1);
+    EXPECT_EQ(FindAgreeingAntecedent(bench.context_, forms, 1, -1, bench.workspace_), 1);
+    EXPECT_EQ(FindAgreeingAntecedent(bench.context_, nullptr, 1, 1, bench.workspace_), 1);
+    EXPECT_EQ(FindAgreeingAntecedent(nullptr, forms, 1, 1, bench.workspace_), 1);
+    EXPECT_EQ(bench.context_->agreementFlag, 0);
+}
+
+} // namespace
+} // namespace velt::gram
