@@ -166,8 +166,17 @@ uint32_t SeekFileHandle(FileHandle handle, int32_t distance, int32_t origin) {
     // A refused seek leaves the position where it was, so remember it unless the target is
     // absolute (a 32-bit distance from the start always fits).
     uint64_t before = 0;
-    if (origin != 0 && !filesys::Seek(handle, 0, 1, &before)) return kFileFailure;
     uint64_t position = 0;
+    if (origin == 1 && distance == 0) {
+        // Asking for the position moves nothing: nothing to go back to.
+        if (!filesys::Seek(handle, 0, 1, &position)) return kFileFailure;
+        if (position >= kFileFailure) {
+            VeltSetLastError(winerr::FileTooLarge);
+            return kFileFailure;
+        }
+        return static_cast<uint32_t>(position);
+    }
+    if (origin != 0 && !filesys::Seek(handle, 0, 1, &before)) return kFileFailure;
     if (!filesys::Seek(handle, distance, origin, &position)) return kFileFailure;
     if (position >= kFileFailure) {
         filesys::Seek(handle, static_cast<int64_t>(before), 0, &position);

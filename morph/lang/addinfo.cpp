@@ -1,5 +1,6 @@
 #include "morph/lang/addinfo.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -132,38 +133,63 @@ tagVELTErrorCode CVELT_AddInfo::OpenRecords() {
 // ---- record cache ----
 
 CVELT_CachingAddInfo::~CVELT_CachingAddInfo() {
-    DropRecord();
+    for (Slot& slot : slots_)
+        std::free(slot.bytes);
 }
 
 void CVELT_CachingAddInfo::DropRecord() {
-    std::free(record_);
-    record_ = nullptr;
-    cachedReference_ = -1;
-    cachedLength_ = 0;
+    for (Slot& slot : slots_) {
+        slot.reference = -1;
+        slot.length = 0;
+        slot.used = 0;
+    }
+    current_ = 0;
 }
 
 bool CVELT_CachingAddInfo::LoadRecord(int32_t reference) {
-    if (reference == cachedReference_ && record_) return true;
+    if (reference >= 0)
+        for (int i = 0; i < kept_; ++i)
+            if (slots_[i].reference == reference) {
+                current_ = i;
+                slots_[i].used = ++clock_;
+                return true;
+            }
     CVELT_IFile* file = Records();
     if (!file || reference < 0) return false;
-    DropRecord();
-    if (file->Seek(reference, 0) == kFileFailure) return false;
+    int oldest = 0;
+    for (int i = 1; i < kept_; ++i)
+        if (slots_[i].used < slots_[oldest].used) oldest = i;
+    // A record that cannot be read leaves nothing cached.
+    const auto fail = [this] {
+        DropRecord();
+        return false;
+    };
+    if (file->Seek(reference, 0) == kFileFailure) return fail();
     uint8_t head[2] = {};
-    if (file->Read(head, 1) != 1) return false;
+    if (file->Read(head, 1) != 1) return fail();
     uint16_t length = head[0];
     if (head[0] == VELT_ADDINFO_LONG_LENGTH) {
-        if (file->Read(head, 2) != 2) return false;
+        if (file->Read(head, 2) != 2) return fail();
         length = static_cast<uint16_t>(head[0] | head[1] << 8);
     }
-    char* bytes = static_cast<char*>(std::calloc(static_cast<size_t>(length) + 1, 1));
-    if (!bytes) return false;
-    if (length && file->Read(bytes, length) != length) {
-        std::free(bytes);
-        return false;
+    Slot& slot = slots_[oldest];
+    slot.reference = -1;
+    const uint32_t needed = static_cast<uint32_t>(length) + 1;
+    if (slot.room < needed) {
+        // At least a common record's size, so that short records never make it grow again.
+        const uint32_t room = std::max<uint32_t>(needed, 256);
+        char* bytes = static_cast<char*>(std::malloc(room));
+        if (!bytes) return fail();
+        std::free(slot.bytes);
+        slot.bytes = bytes;
+        slot.room = room;
     }
-    record_ = bytes;
-    cachedLength_ = length;
-    cachedReference_ = reference;
+    if (length && file->Read(slot.bytes, length) != length) return fail();
+    slot.bytes[length] = '\0';
+    slot.reference = reference;
+    slot.length = length;
+    slot.used = ++clock_;
+    current_ = oldest;
     return true;
 }
 

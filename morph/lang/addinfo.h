@@ -102,30 +102,47 @@ private:
 };
 
 // The base of the components that read records: it caches the record read last (its bytes,
-// reference and length), so that the lookups of one word read its record once.
+// reference and length), so that the lookups of one word read its record once; a component may
+// keep a few more (KeepRecords), so that a compound's parts are not read again when they are
+// asked a second time. The buffers are kept and reused: reading a record takes no memory once
+// they have grown to its length.
 class CVELT_CachingAddInfo : public CVELT_AddInfo {
 public:
     using CVELT_AddInfo::CVELT_AddInfo;
 
-    // The cached record's reference (-1 none) and length.
-    int32_t CachedReference() const { return cachedReference_; }
-    uint16_t CachedLength() const { return cachedLength_; }
+    // The reference (-1 none) and length of the record read or found last.
+    int32_t CachedReference() const { return slots_[current_].reference; }
+    uint16_t CachedLength() const { return slots_[current_].length; }
 
 protected:
     ~CVELT_CachingAddInfo();
 
-    // Reads the record at the reference into the cache unless it is there; false when there is
-    // no record file, the reference is negative or the record cannot be read whole (nothing
-    // cached then).
+    // Makes the record at the reference the current one, reading it unless it is cached; false
+    // when there is no record file, the reference is negative or the record cannot be read whole
+    // (nothing cached then).
     bool LoadRecord(int32_t reference);
     void DropRecord();
-    // The cached bytes with a NUL behind them; null when nothing is cached.
-    char* Record() const { return record_; }
+    // How many of the records read last stay cached (1 to 4; 1 unless told).
+    void KeepRecords(int count) { kept_ = count < 1 ? 1 : count > kSlots ? kSlots : count; }
+    // The current record's bytes with a NUL behind them; null when nothing is cached.
+    char* Record() const {
+        const Slot& slot = slots_[current_];
+        return slot.reference >= 0 ? slot.bytes : nullptr;
+    }
 
 private:
-    int32_t cachedReference_ = -1;
-    uint16_t cachedLength_ = 0;
-    char* record_ = nullptr;
+    struct Slot {
+        int32_t reference = -1;
+        uint16_t length = 0;
+        uint32_t used = 0; // when it was last asked for: the oldest is read over
+        uint32_t room = 0; // the bytes' size
+        char* bytes = nullptr;
+    };
+    static constexpr int kSlots = 4;
+    Slot slots_[kSlots];
+    int kept_ = 1;
+    int current_ = 0;
+    uint32_t clock_ = 0;
 };
 
 // The Russian component: the "QF" keywords of the records.

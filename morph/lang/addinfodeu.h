@@ -22,7 +22,11 @@ enum tagAddInfoKindDeu : int32_t {
 
 class CVELT_AddInfoDeu : public CVELT_CachingAddInfo {
 public:
-    using CVELT_CachingAddInfo::CVELT_CachingAddInfo;
+    // The compound analysis asks its parts' records again (the linking spellings of the first
+    // and middle part after the last part's link digits): the last few records stay cached.
+    explicit CVELT_AddInfoDeu(CVELT_IUnknown* outer = nullptr) : CVELT_CachingAddInfo(outer) {
+        KeepRecords(4);
+    }
 
     // 50 without a size pointer (nothing changes); 63 when there is no record file, the
     // reference is -1 (size 0) or cannot be read, the kind is unknown or the record has no such
