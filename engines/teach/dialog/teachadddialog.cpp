@@ -68,7 +68,64 @@ HTREEITEM CTeachPosTree::Insert(uint16_t node, HTREEITEM parent, HTREEITEM after
     insert.item.lParam = node;
     insert.item.iImage = 0;
     insert.item.iSelectedImage = 1;
-    return tree_.InsertItem(&insert, termLanguage_);
+    HTREEITEM item = tree_.InsertItem(&insert, termLanguage_);
+    ++changes_;
+    // Under an item that a search finds, the new one is found too; anywhere else the
+    // remembered items are looked for again.
+    if (!item || deleting_ || parent == TVI_ROOT || !parent) {
+        itemsKnown_ = false;
+    } else if (itemsKnown_) {
+        if (items_.size() <= node) items_.resize(static_cast<size_t>(node) + 1, nullptr);
+        items_[node] = item;
+    }
+    return item;
+}
+
+void CTeachPosTree::Remember(HTREEITEM item) {
+    const LPARAM data = tree_.GetItemData(item);
+    if (data >= 0 && data <= 0xFFFF) {
+        const auto node = static_cast<size_t>(data);
+        if (items_.size() <= node) items_.resize(node + 1, nullptr);
+        // The first in the search's order wins.
+        if (!items_[node]) items_[node] = item;
+    }
+    for (HTREEITEM child = tree_.GetChild(item); child; child = tree_.GetNextSibling(child))
+        Remember(child);
+}
+
+HTREEITEM CTeachPosTree::Find(uint16_t node) {
+    // While the tree view deletes, the tree is searched as it is at that moment.
+    if (deleting_) return tree_.FindItemByData(node, TVI_ROOT);
+    if (!itemsKnown_) {
+        items_.assign(items_.size(), nullptr);
+        if (HTREEITEM root = tree_.GetRoot()) Remember(root);
+        itemsKnown_ = true;
+    }
+    return node < items_.size() ? items_[node] : nullptr;
+}
+
+void CTeachPosTree::Collect(HTREEITEM item, std::vector<uint16_t>* nodes) const {
+    const LPARAM data = tree_.GetItemData(item);
+    if (data >= 0 && data <= 0xFFFF) nodes->push_back(static_cast<uint16_t>(data));
+    for (HTREEITEM child = tree_.GetChild(item); child; child = tree_.GetNextSibling(child))
+        Collect(child, nodes);
+}
+
+void CTeachPosTree::Delete(HTREEITEM item) {
+    std::vector<uint16_t> gone;
+    const bool known = itemsKnown_ && !deleting_ && item != tree_.GetRoot();
+    if (known) Collect(item, &gone);
+    const unsigned before = ++changes_;
+    ++deleting_;
+    tree_.DeleteItem(item);
+    --deleting_;
+    if (!known || changes_ != before) {
+        itemsKnown_ = false;
+        return;
+    }
+    // The item's subtree went with it; within the searched part each node has one item.
+    for (uint16_t node : gone)
+        if (node < items_.size()) items_[node] = nullptr;
 }
 
 int CTeachPosTree::Init(CTeach_Dlg* dialog) {
@@ -96,6 +153,13 @@ int CTeachPosTree::Init(CTeach_Dlg* dialog) {
     if (count > nodeLimit_) count = nodeLimit_;
     dialog->SetNodeCount(static_cast<uint16_t>(count));
     HTREEITEM parents[64] = {TVI_ROOT};
+    // Which items a search from the root finds: the first top-level item and its descendants,
+    // when the tree starts empty.
+    bool searched[64] = {};
+    HTREEITEM first = nullptr;
+    const bool empty = !tree_.GetRoot();
+    const unsigned before = changes_;
+    std::vector<HTREEITEM> found;
     for (uint64_t i = 0; i < count; ++i) {
         uint16_t level = 0;
         char label[kNodeText];
@@ -110,7 +174,12 @@ int CTeachPosTree::Init(CTeach_Dlg* dialog) {
             return 0;
         }
         parents[level + 1] = item;
+        if (level == 0 && !first) first = item;
+        searched[level + 1] = level == 0 ? item == first : searched[level];
+        found.push_back(searched[level + 1] ? item : nullptr);
     }
+    items_ = std::move(found);
+    itemsKnown_ = empty && changes_ - before == count;
     SelectNode(0);
     return 1;
 }
@@ -128,11 +197,21 @@ void CTeachPosTree::Expand(bool on) {
     if (!on)
         SendMessageW(tree_.GetHwnd(), TVM_SELECTITEM, TVGN_FIRSTVISIBLE,
                      reinterpret_cast<LPARAM>(root));
-    tree_.Expand(root, on ? TVE_EXPAND : TVE_COLLAPSE | TVE_COLLAPSERESET);
+    if (on) {
+        tree_.Expand(root, TVE_EXPAND);
+        return;
+    }
+    // The reset deletes the root's children.
+    ++changes_;
+    itemsKnown_ = false;
+    ++deleting_;
+    tree_.Expand(root, TVE_COLLAPSE | TVE_COLLAPSERESET);
+    --deleting_;
+    itemsKnown_ = false;
 }
 
 void CTeachPosTree::SelectNode(uint16_t node) {
-    HTREEITEM item = tree_.FindItemByData(node, TVI_ROOT);
+    HTREEITEM item = Find(node);
     if (item) tree_.SelectItem(item);
 }
 
@@ -143,9 +222,9 @@ uint16_t CTeachPosTree::SelectedNode() const {
 
 void CTeachPosTree::SetNodeVisible(uint16_t node, bool visible) {
     if (!object_) return;
-    HTREEITEM item = tree_.FindItemByData(node, TVI_ROOT);
+    HTREEITEM item = Find(node);
     if (!visible) {
-        if (item) tree_.DeleteItem(item);
+        if (item) Delete(item);
         return;
     }
     if (item) return;
@@ -153,7 +232,7 @@ void CTeachPosTree::SetNodeVisible(uint16_t node, bool visible) {
     char text[kNodeText];
     if (!ReadNode(node, &level, text)) return;
     for (int earlier = node - 1; earlier >= 0; --earlier) {
-        HTREEITEM found = tree_.FindItemByData(earlier, TVI_ROOT);
+        HTREEITEM found = Find(static_cast<uint16_t>(earlier));
         if (!found) continue;
         uint16_t foundLevel = 0;
         char foundText[kNodeText];

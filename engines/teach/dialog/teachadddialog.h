@@ -4,6 +4,8 @@
 // context help popups.
 #pragma once
 
+#include <vector>
+
 #include "base/ui/controls.h"
 #include "engines/teach/dialog/teachdialog.h"
 
@@ -23,6 +25,17 @@ private:
     HTREEITEM Insert(uint16_t node, HTREEITEM parent, HTREEITEM after);
     // 1 with the node's level and text (empty when it does not fit).
     int ReadNode(uint16_t node, uint16_t* level, char* text);
+    // The item of a node among the first top-level item and its descendants, as a search of
+    // the tree from its root finds it; the items are remembered between searches.
+    HTREEITEM Find(uint16_t node);
+    void Remember(HTREEITEM item);
+    void Collect(HTREEITEM item, std::vector<uint16_t>* nodes) const;
+    void Delete(HTREEITEM item);
+
+    std::vector<HTREEITEM> items_;
+    bool itemsKnown_ = false;
+    int deleting_ = 0;
+    unsigned changes_ = 0;
 
     CTeach_ITree* object_ = nullptr;
     uint16_t termLanguage_ = 0;
