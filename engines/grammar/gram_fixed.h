@@ -1,4 +1,4 @@
-// Part 10.132: fixed expressions (nine key words) whose words get one neutral entry, and the
+// Fixed expressions (nine key words) whose words get one neutral entry, and the
 // prepositions that stand without a noun of their own.
 #pragma once
 

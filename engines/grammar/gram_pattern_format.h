@@ -15,7 +15,7 @@ enum PatternNodeKind : uint8_t {
     kPnInnerPhrase = 2,    // phrase kind; 520: the conditions test the word
     kPnLemma = 3,          // literal: lemma or tag
     kPnBoundWord = 4,      // the current word is the bound (trigger) word
-    kPnArticle = 5,        // literal: article specification "stem$c1 c2"
+    kPnArticle = 5,        // literal: the article written "stem$c1 c2"
     kPnWordText = 6,       // literal: the word
     kPnAnyWord = 7,
     kPnCompound = 8,       // index of the compound's end node

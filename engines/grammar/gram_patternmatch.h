@@ -33,7 +33,7 @@ public:
     virtual int32_t HasCategory(uint16_t word, int part, uint16_t code, bool* out) = 0;
     virtual int32_t TextEquals(uint16_t word, int part, const char* text, bool* out) = 0;
     virtual int32_t HasLemma(uint16_t word, int part, const char* name, bool* out) = 0;
-    virtual int32_t MatchArticle(uint16_t word, int part, const char* spec, bool* out) = 0;
+    virtual int32_t MatchArticle(uint16_t word, int part, const char* wanted, bool* out) = 0;
     virtual int32_t PartCount(uint16_t word, uint16_t* out) = 0;
     // A grammatical-model condition on the word; first: the chain's first condition.
     virtual int32_t ModelCheck(uint16_t word, int part, uint16_t code, bool first, bool* out) = 0;

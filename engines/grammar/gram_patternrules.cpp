@@ -561,9 +561,9 @@ int32_t GrammarPatternServices::HasLemma(uint16_t word, int part, const char* na
     return status;
 }
 
-int32_t GrammarPatternServices::MatchArticle(uint16_t word, int part, const char* spec, bool* out) {
+int32_t GrammarPatternServices::MatchArticle(uint16_t word, int part, const char* wanted, bool* out) {
     uint8_t value = 0;
-    const int32_t status = MatchWordArticle(grammar_, spec, word, part, &value);
+    const int32_t status = MatchWordArticle(grammar_, wanted, word, part, &value);
     *out = value != 0;
     return status;
 }

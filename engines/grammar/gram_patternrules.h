@@ -29,7 +29,7 @@ public:
     int32_t HasCategory(uint16_t word, int part, uint16_t code, bool* out) override;
     int32_t TextEquals(uint16_t word, int part, const char* text, bool* out) override;
     int32_t HasLemma(uint16_t word, int part, const char* name, bool* out) override;
-    int32_t MatchArticle(uint16_t word, int part, const char* spec, bool* out) override;
+    int32_t MatchArticle(uint16_t word, int part, const char* wanted, bool* out) override;
     int32_t PartCount(uint16_t word, uint16_t* out) override;
     int32_t ModelCheck(uint16_t word, int part, uint16_t code, bool first, bool* out) override;
     int32_t FeatureCode(uint16_t code, const uint8_t codes[9], bool* out) override;

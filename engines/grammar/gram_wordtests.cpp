@@ -174,22 +174,22 @@ int32_t ParseArticleSpec(const char* text, ArticleSpec* out) {
     return 0;
 }
 
-bool ArticleSpecMatches(const PackedFormRecord& record, const ArticleSpec& spec) {
-    if (record.textLength != spec.stemLength ||
-        std::memcmp(record.text, spec.stem, spec.stemLength) != 0)
+bool ArticleSpecMatches(const PackedFormRecord& record, const ArticleSpec& wanted) {
+    if (record.textLength != wanted.stemLength ||
+        std::memcmp(record.text, wanted.stem, wanted.stemLength) != 0)
         return false;
-    if (spec.count == 0 || record.classCount == 0 || spec.numbers[0] != record.classes[0])
+    if (wanted.count == 0 || record.classCount == 0 || wanted.numbers[0] != record.classes[0])
         return false;
     int recordCount = record.classCount;
-    int specCount = spec.count;
+    int specCount = wanted.count;
     // In paradigm group 1 a fourth number without its low four bits counts as none.
     if (record.group == 1) {
         if (recordCount > 3 && (record.classes[3] & 0xF) == 0) recordCount = 3;
-        if (specCount > 3 && (spec.numbers[3] & 0xF) == 0) specCount = 3;
+        if (specCount > 3 && (wanted.numbers[3] & 0xF) == 0) specCount = 3;
     }
     if (recordCount != specCount) return false;
     for (int i = 0; i < specCount; ++i)
-        if (spec.numbers[i] != record.classes[i]) return false;
+        if (wanted.numbers[i] != record.classes[i]) return false;
     return true;
 }
 
@@ -400,9 +400,9 @@ int32_t AnalyseTextAsUnit(CVELT_IGrammarDic* dic, const char* text, int16_t* uni
     return 0;
 }
 
-CServiceCheckArticle::CServiceCheckArticle(CVELT_Grammar* grammar, const char* spec,
+CServiceCheckArticle::CServiceCheckArticle(CVELT_Grammar* grammar, const char* wanted,
                                            uint16_t index, int selector, uint8_t* out)
-    : grammar_(grammar), spec_(spec), index_(index), selector_(selector), out_(out) {
+    : grammar_(grammar), spec_(wanted), index_(index), selector_(selector), out_(out) {
     if (grammar_) grammar_->AddRef();
 }
 
@@ -423,8 +423,8 @@ int32_t CServiceCheckArticle::Run() {
     int first = 0, end = 0;
     if (!ReadingRange(word, selector_, &first, &end)) return kGramFailure;
     if (first >= end) return 0;
-    ArticleSpec spec;
-    if (ParseArticleSpec(spec_, &spec) != 0) return kGramFailure;
+    ArticleSpec wanted;
+    if (ParseArticleSpec(spec_, &wanted) != 0) return kGramFailure;
     MorfRef morf(grammar_);
     for (int r = first; r < end && r < kReadingRoom; ++r) {
         const WordReading& reading = readings[r];
@@ -450,7 +450,7 @@ int32_t CServiceCheckArticle::Run() {
             std::memcpy(record.text, base.word, record.textLength);
             if (record.classCount >= 3 && base.classCount >= 3) record.classes[2] = base.classes[2];
         }
-        if (ArticleSpecMatches(record, spec)) {
+        if (ArticleSpecMatches(record, wanted)) {
             *out_ = 1;
             return 0;
         }
@@ -458,9 +458,9 @@ int32_t CServiceCheckArticle::Run() {
     return 0;
 }
 
-int32_t MatchWordArticle(CVELT_Grammar* grammar, const char* spec, uint16_t index, int selector,
+int32_t MatchWordArticle(CVELT_Grammar* grammar, const char* wanted, uint16_t index, int selector,
                          uint8_t* out) {
-    return CServiceCheckArticle(grammar, spec, index, selector, out).Run();
+    return CServiceCheckArticle(grammar, wanted, index, selector, out).Run();
 }
 
 int32_t FindNextHeadWord(CVELT_Grammar* grammar, uint16_t index, int selector, int16_t* distance,

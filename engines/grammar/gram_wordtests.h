@@ -17,7 +17,7 @@ namespace velt::gram {
 inline constexpr char kAuxiliarySpec[] = "\xA1\xE3\xA4$941 59 1 3";    // буд
 inline constexpr char kRelativeSpec[] = "\xAA\xAE\xE2\xAE\xE0$526 0 0 3"; // котор
 
-// A parsed article specification: the stem and up to 15 class numbers.
+// A parsed article ("stem$c1 c2"): the stem and up to 15 class numbers.
 struct ArticleSpec {
     char stem[31] = {};
     uint8_t stemLength = 0;
@@ -28,7 +28,7 @@ struct ArticleSpec {
 int32_t ParseArticleSpec(const char* text, ArticleSpec* out);
 // Whether a reading's packed record (its base article's text and class numbers) is of the
 // specified article.
-bool ArticleSpecMatches(const PackedFormRecord& record, const ArticleSpec& spec);
+bool ArticleSpecMatches(const PackedFormRecord& record, const ArticleSpec& wanted);
 
 // 1 in out when some character of the text is of a class other than other, space and line feed.
 // 0, or 2 without a dictionary layer or sentence context.
@@ -47,10 +47,10 @@ int32_t FindInAbbreviationList(const GramWorkspace* workspace, const char* word,
                                const char* next, size_t nextLength, uint8_t* out);
 int32_t AnalyseTextAsUnit(CVELT_IGrammarDic* dic, const char* text, int16_t* unitClass);
 
-// One test of a reading against an article specification, on the caller's stack.
+// One test of a reading against an article ("stem$c1 c2"), on the caller's stack.
 class CServiceCheckArticle {
 public:
-    CServiceCheckArticle(CVELT_Grammar* grammar, const char* spec, uint16_t index, int selector,
+    CServiceCheckArticle(CVELT_Grammar* grammar, const char* wanted, uint16_t index, int selector,
                          uint8_t* out);
     virtual ~CServiceCheckArticle();
     int32_t Run();
@@ -62,7 +62,7 @@ private:
     int selector_;
     uint8_t* out_;
 };
-int32_t MatchWordArticle(CVELT_Grammar* grammar, const char* spec, uint16_t index, int selector,
+int32_t MatchWordArticle(CVELT_Grammar* grammar, const char* wanted, uint16_t index, int selector,
                          uint8_t* out);
 
 // mode 1: the category-16 form-0 reading after an auxiliary; mode 2: the auxiliary after a

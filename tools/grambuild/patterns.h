@@ -41,7 +41,7 @@ namespace velt::grambuild {
 class ArticleResolver {
 public:
     virtual ~ArticleResolver() = default;
-    // The article specification ("stem$c1 c2", code page 866) of the lemma (code page 866) with
+    // The article ("stem$c1 c2", code page 866) of the lemma (code page 866) with
     // that part of speech, and the paradigm group the part of speech names; false with a reason.
     virtual bool Resolve(const std::string& lemma, const std::string& partOfSpeech,
                          std::string* spec, int* group, std::string* why) const = 0;

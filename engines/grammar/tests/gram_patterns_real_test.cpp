@@ -94,7 +94,7 @@ TEST_F(RealPatternRules, ResolvedArticlesMatchTheFormsOfTheirLemma) {
     // Words: 0 Я, 1 оплатил, 2 кофе, 3 после, 4 приказа, 5 и, 6 чистого, 7 дома.
     const struct {
         const char* article; // @lemma/POS as resolved
-        const char* spec;
+        const char* wanted;
         uint16_t form, other;
     } cases[] = {
         {"@кофе/сущ", "\xAA\xAE\xE4\xA5$154 0 0 1", 2, 4},
@@ -104,10 +104,10 @@ TEST_F(RealPatternRules, ResolvedArticlesMatchTheFormsOfTheirLemma) {
     };
     for (const auto& c : cases) {
         uint8_t out = 9;
-        EXPECT_EQ(MatchWordArticle(object_, c.spec, c.form, 0, &out), 0) << c.article;
+        EXPECT_EQ(MatchWordArticle(object_, c.wanted, c.form, 0, &out), 0) << c.article;
         EXPECT_EQ(out, 1) << c.article << " on its form";
         out = 9;
-        EXPECT_EQ(MatchWordArticle(object_, c.spec, c.other, 0, &out), 0) << c.article;
+        EXPECT_EQ(MatchWordArticle(object_, c.wanted, c.other, 0, &out), 0) << c.article;
         EXPECT_EQ(out, 0) << c.article << " on another word";
     }
 }

@@ -967,10 +967,10 @@ void CTeach_Dlg::ShowHint(HWND control, UINT hint, POINT mouse, UINT fallbackCon
         CallHtmlHelp(fallbackOwner, help_.File(), 15, fallbackContext);
         return;
     }
-    // The file spec is made only when it fits; otherwise nothing is shown.
-    char spec[260];
-    const int written = std::snprintf(spec, sizeof spec, "%s%s", help_.File(), hintFile);
-    if (written < 0 || written >= static_cast<int>(sizeof spec)) return;
+    // The help file and topic are named only when they fit; otherwise nothing is shown.
+    char helpTarget[260];
+    const int written = std::snprintf(helpTarget, sizeof helpTarget, "%s%s", help_.File(), hintFile);
+    if (written < 0 || written >= static_cast<int>(sizeof helpTarget)) return;
     TeachHelpPopup popup = {};
     popup.size = sizeof popup;
     popup.textId = hint;
@@ -981,5 +981,5 @@ void CTeach_Dlg::ShowHint(HWND control, UINT hint, POINT mouse, UINT fallbackCon
     RECT rect = {};
     GetWindowRect(control, &rect);
     popup.position = PtInRect(&rect, mouse) ? mouse : POINT{rect.left, rect.top};
-    CallHtmlHelp(::GetParent(control), spec, 14, reinterpret_cast<DWORD_PTR>(&popup));
+    CallHtmlHelp(::GetParent(control), helpTarget, 14, reinterpret_cast<DWORD_PTR>(&popup));
 }

@@ -74,8 +74,8 @@ tagVELTErrorCode RunWordListEditor(const VocMasterDialogCall& call) {
     bool utf16 = false;
     if (CVELT_IVocManager* manager = call.master->Manager()) {
         tagVocStatInfo info = {};
-        const tagVocSpec spec{VELT_VOC_KIND_LIST, 4, call.descriptor->path, nullptr};
-        const tagVELTErrorCode read = manager->GetVocInfo(&spec, &info);
+        const tagVocSpec vocFile{VELT_VOC_KIND_LIST, 4, call.descriptor->path, nullptr};
+        const tagVELTErrorCode read = manager->GetVocInfo(&vocFile, &info);
         if (read != VELT_OK && read != VELT_E_NOTHING_TO_DO) return read;
         utf16 = (info.formatFlags & kStateUtf16) != 0;
         if (info.fileInfo.size >= kWordListEditorLimit)
@@ -242,8 +242,8 @@ tagVELTErrorCode CDicDlg::ShowProperties() {
     tagVocStatInfo info = {};
     result = WriteWholeFile(staged, bytes);
     if (result == VELT_OK) {
-        const tagVocSpec spec{VELT_VOC_KIND_LIST, 4, staged, nullptr};
-        result = master_->Manager()->GetVocInfo(&spec, &info);
+        const tagVocSpec vocFile{VELT_VOC_KIND_LIST, 4, staged, nullptr};
+        result = master_->Manager()->GetVocInfo(&vocFile, &info);
     }
     (void)DeleteFilePath(staged); // only read for its statistics
     if (result != VELT_OK) return result;

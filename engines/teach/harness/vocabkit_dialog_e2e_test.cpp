@@ -216,9 +216,9 @@ protected:
         CVELT_IVocManager* manager = nullptr;
         ASSERT_EQ(CreateCommonManager(nullptr, &manager, language), VELT_OK);
         const std::string windowsPath = Windows(path);
-        const tagVocSpec spec = {VELT_VOC_KIND_USER, 4, windowsPath.c_str(), nullptr};
+        const tagVocSpec vocFile = {VELT_VOC_KIND_USER, 4, windowsPath.c_str(), nullptr};
         CVELT_IVoc* voc = nullptr;
-        ASSERT_EQ(manager->CreateVocFile(&spec, &voc), VELT_OK);
+        ASSERT_EQ(manager->CreateVocFile(&vocFile, &voc), VELT_OK);
         (void)voc->CheckLanguage(static_cast<CVELT_IChar*>(static_cast<CVELT_IUnknown*>(chars)), 1);
         EXPECT_EQ(voc->Save(nullptr), VELT_OK);
         voc->Release();

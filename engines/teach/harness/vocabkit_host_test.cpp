@@ -491,9 +491,9 @@ TEST_F(Vocabkit, TheManagerMergesAndConvertsRussianDictionaries) {
     all->Release();
     ASSERT_EQ(articles.size(), 400u);
     auto write = [&](const std::string& path, size_t from, size_t step) {
-        const tagVocSpec spec{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, path.c_str(), nullptr};
+        const tagVocSpec vocFile{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, path.c_str(), nullptr};
         CVELT_IVoc* voc = nullptr;
-        ASSERT_EQ(manager->CreateVocFile(&spec, &voc), VELT_OK);
+        ASSERT_EQ(manager->CreateVocFile(&vocFile, &voc), VELT_OK);
         for (size_t i = from; i < articles.size(); i += step) {
             const tagWordRequest request{VELT_REQUEST_ARTICLE, 0, 1, &articles[i]};
             ASSERT_EQ(voc->AddWords(&request, 1), VELT_OK);

@@ -140,9 +140,9 @@ tagVELTErrorCode CreateUserVocMan(CVELT_IUnknown* outer, CVELT_IUserVocMan** out
 }
 
 tagVELTErrorCode CVELT_UserVocMan::CreateVoc(const char* path) {
-    const tagVocSpec spec = UserSpec(path);
+    const tagVocSpec vocFile = UserSpec(path);
     CVELT_IVoc* voc = nullptr;
-    tagVELTErrorCode result = manager_->CreateVocFile(&spec, &voc);
+    tagVELTErrorCode result = manager_->CreateVocFile(&vocFile, &voc);
     if (result == VELT_OK) result = voc->Save(nullptr);
     ReleaseAndClear(&voc);
     return result;
@@ -161,28 +161,28 @@ tagVELTErrorCode CVELT_UserVocMan::DeleteFile(const char* name) {
 tagVELTErrorCode CVELT_UserVocMan::OpenVoc(const char* path, CVELT_IVoc** out, int32_t mode) {
     if (!out) return VELT_E_BAD_ARGUMENT;
     *out = nullptr;
-    const tagVocSpec spec = UserSpec(path);
-    return manager_->OpenVoc(&spec, out, mode);
+    const tagVocSpec vocFile = UserSpec(path);
+    return manager_->OpenVoc(&vocFile, out, mode);
 }
 
 tagVELTErrorCode CVELT_UserVocMan::CreateModifier(const char* path, CVELT_IVoc** out, uint64_t) {
     if (!out) return VELT_E_BAD_ARGUMENT;
     *out = nullptr;
-    const tagVocSpec spec = UserSpec(path);
-    return manager_->CreateModifier(&spec, out);
+    const tagVocSpec vocFile = UserSpec(path);
+    return manager_->CreateModifier(&vocFile, out);
 }
 
 tagVELTErrorCode CVELT_UserVocMan::GetVocState(const char* path, int32_t* value) {
     auto* manager = dynamic_cast<CIVocManager*>(manager_);
     if (!manager) return VELT_E_NOT_SUPPORTED;
-    const tagVocSpec spec = UserSpec(path);
-    const tagVELTErrorCode result = manager->GetVocState(&spec, value, nullptr, nullptr);
+    const tagVocSpec vocFile = UserSpec(path);
+    const tagVELTErrorCode result = manager->GetVocState(&vocFile, value, nullptr, nullptr);
     return result == VELT_E_NOTHING_TO_DO ? VELT_OK : result;
 }
 
 tagVELTErrorCode CVELT_UserVocMan::GetVocInfo(const char* path, tagVocStatInfo* info, uint64_t) {
-    const tagVocSpec spec = UserSpec(path);
-    return manager_->GetVocInfo(&spec, info);
+    const tagVocSpec vocFile = UserSpec(path);
+    return manager_->GetVocInfo(&vocFile, info);
 }
 
 tagVELTErrorCode CVELT_UserVocMan::MergeVocs(const char* target, const char* const* sources,
@@ -211,9 +211,9 @@ tagVELTErrorCode CVELT_UserVocMan::MergeVocs(const char* target, const char* con
         if (merged.placed && flags != 0) {
             for (size_t i = 0; i < count; ++i) {
                 if (SamePath(sources[i], target)) continue; // it holds the merge now
-                const tagVocSpec spec = UserSpec(sources[i]);
+                const tagVocSpec vocFile = UserSpec(sources[i]);
                 // The merge is done: a source that cannot be retired only stays where it was.
-                (void)manager_->RemoveVoc(&spec);
+                (void)manager_->RemoveVoc(&vocFile);
             }
         }
         return result;
@@ -238,8 +238,8 @@ tagVELTErrorCode CVELT_UserVocMan::MergeInto(const char* newFile, const char* ta
     inputs.articles.resize(count + 1);
     for (size_t i = 0; i <= count; ++i) {
         const char* path = i < count ? sources[i] : target;
-        const tagVocSpec spec = UserSpec(path);
-        result = manager_->EnumerateVoc(&spec, &inputs.enumerators[i], 0,
+        const tagVocSpec vocFile = UserSpec(path);
+        result = manager_->EnumerateVoc(&vocFile, &inputs.enumerators[i], 0,
                                         VELT_ENUM_REQUEST_ARTICLES);
         if (result == VELT_E_NOT_FOUND && !IsExistingFile(path)) continue; // merges as empty
         if (result != VELT_OK) return result;
@@ -341,8 +341,8 @@ tagVELTErrorCode CVELT_UserVocMan::WriteForms(const char* dictionary, const char
     CTextStream stream;
     result = stream.Open(file, 0, CTextStream::kDefaultChunk);
     if (result != VELT_OK) return result;
-    const tagVocSpec spec = UserSpec(dictionary);
-    result = manager_->EnumerateVoc(&spec, &articles, VELT_ENUM_BASE_VARIANTS,
+    const tagVocSpec vocFile = UserSpec(dictionary);
+    result = manager_->EnumerateVoc(&vocFile, &articles, VELT_ENUM_BASE_VARIANTS,
                                     VELT_ENUM_REQUEST_ARTICLES);
     if (result != VELT_OK) return result;
 

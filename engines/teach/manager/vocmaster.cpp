@@ -208,9 +208,9 @@ tagVELTErrorCode CSYS_VocMaster::CreateVoc(const velt::tagVocDescriptor* given) 
     if (!ReadDescriptor(given, &voc)) return VELT_E_BAD_ARGUMENT;
     if (voc.type != velt::kVocTypeMorphological && voc.type != velt::kVocTypeWordList)
         return VELT_E_BAD_ARGUMENT;
-    const tagVocSpec spec = SpecOf(voc);
+    const tagVocSpec vocFile = SpecOf(voc);
     CVELT_IVoc* created = nullptr;
-    tagVELTErrorCode result = manager_->CreateVocFile(&spec, &created);
+    tagVELTErrorCode result = manager_->CreateVocFile(&vocFile, &created);
     if (result == VELT_OK) result = created->Save(nullptr);
     ReleaseAndClear(&created);
     return result;
@@ -219,8 +219,8 @@ tagVELTErrorCode CSYS_VocMaster::CreateVoc(const velt::tagVocDescriptor* given) 
 tagVELTErrorCode CSYS_VocMaster::DeleteVoc(const velt::tagVocDescriptor* given) {
     velt::tagVocDescriptor voc;
     if (!ReadDescriptor(given, &voc)) return VELT_E_BAD_ARGUMENT;
-    const tagVocSpec spec = SpecOf(voc);
-    return manager_->RemoveVoc(&spec);
+    const tagVocSpec vocFile = SpecOf(voc);
+    return manager_->RemoveVoc(&vocFile);
 }
 
 tagVELTErrorCode CSYS_VocMaster::GetVocStatInfo(const velt::tagVocDescriptor* given,
@@ -231,8 +231,8 @@ tagVELTErrorCode CSYS_VocMaster::GetVocStatInfo(const velt::tagVocDescriptor* gi
 }
 
 tagVELTErrorCode CSYS_VocMaster::StatsOf(const velt::tagVocDescriptor& voc, tagVocStatInfo* info) {
-    const tagVocSpec spec = SpecOf(voc);
-    return manager_->GetVocInfo(&spec, info);
+    const tagVocSpec vocFile = SpecOf(voc);
+    return manager_->GetVocInfo(&vocFile, info);
 }
 
 tagVELTErrorCode CSYS_VocMaster::EditVoc(const velt::tagVocDescriptor* given, void* owner,

@@ -167,9 +167,9 @@ TEST_F(WordListEditorTest, TextTheCodePageCannotHoldIsSavedAsUtf16) {
     // The core's word-list reader takes the UTF-16 list: both words are found.
     CVELT_IVocManager* lists = nullptr;
     ASSERT_EQ(CreateCommonManager(nullptr, &lists, nullptr), VELT_OK);
-    const tagVocSpec spec{VELT_VOC_KIND_LIST, 4, path_.c_str(), nullptr};
+    const tagVocSpec vocFile{VELT_VOC_KIND_LIST, 4, path_.c_str(), nullptr};
     tagVocStatInfo info = {};
-    EXPECT_EQ(lists->GetVocInfo(&spec, &info), VELT_OK);
+    EXPECT_EQ(lists->GetVocInfo(&vocFile, &info), VELT_OK);
     EXPECT_EQ(info.wordCount, 2);
     lists->Release();
     // And the editor reads it back as it was saved.

@@ -49,9 +49,9 @@ struct Russian {
         Write(Path("b.voc"), articles, 1);
     }
     void Write(const std::string& path, const std::vector<_VELT_Article>& articles, size_t from) {
-        const tagVocSpec spec{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, path.c_str(), nullptr};
+        const tagVocSpec vocFile{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, path.c_str(), nullptr};
         CVELT_IVoc* voc = nullptr;
-        if (manager->CreateVocFile(&spec, &voc) != VELT_OK) return;
+        if (manager->CreateVocFile(&vocFile, &voc) != VELT_OK) return;
         for (size_t i = from; i < articles.size(); i += 2) {
             const tagWordRequest request{VELT_REQUEST_ARTICLE, 0, 1, &articles[i]};
             (void)voc->AddWords(&request, 1); // a refused article only makes the file smaller

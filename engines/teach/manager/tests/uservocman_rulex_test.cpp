@@ -72,9 +72,9 @@ protected:
     std::string Path(const char* name) const { return dir_.file(name); }
 
     void Write(const std::string& path, const std::vector<_VELT_Article>& articles) {
-        const tagVocSpec spec{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, path.c_str(), nullptr};
+        const tagVocSpec vocFile{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, path.c_str(), nullptr};
         CVELT_IVoc* voc = nullptr;
-        ASSERT_EQ(manager_->CreateVocFile(&spec, &voc), VELT_OK);
+        ASSERT_EQ(manager_->CreateVocFile(&vocFile, &voc), VELT_OK);
         for (const _VELT_Article& article : articles) {
             const tagWordRequest request{VELT_REQUEST_ARTICLE, 0, 1, &article};
             ASSERT_EQ(voc->AddWords(&request, 1), VELT_OK);
@@ -83,10 +83,10 @@ protected:
         voc->Release();
     }
     std::vector<_VELT_Article> Read(const std::string& path) {
-        const tagVocSpec spec{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, path.c_str(), nullptr};
+        const tagVocSpec vocFile{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, path.c_str(), nullptr};
         CVELT_IEnumVoc* all = nullptr;
         std::vector<_VELT_Article> out;
-        EXPECT_EQ(manager_->EnumerateVoc(&spec, &all, 0, 1), VELT_OK);
+        EXPECT_EQ(manager_->EnumerateVoc(&vocFile, &all, 0, 1), VELT_OK);
         if (!all) return out;
         _VELT_Article article = {};
         while (NextArticle(all, &article) == VELT_OK) out.push_back(article);

@@ -54,9 +54,9 @@ protected:
     void Write(const std::string& name, Texts words) {
         std::sort(words.begin(), words.end()); // a new dictionary takes its words in order
         const std::string path = Path(name);
-        const tagVocSpec spec{VELT_VOC_KIND_USER, 4, path.c_str(), nullptr};
+        const tagVocSpec vocFile{VELT_VOC_KIND_USER, 4, path.c_str(), nullptr};
         CVELT_IVoc* voc = nullptr;
-        ASSERT_EQ(manager_->CreateVocFile(&spec, &voc), VELT_OK);
+        ASSERT_EQ(manager_->CreateVocFile(&vocFile, &voc), VELT_OK);
         for (const std::string& word : words) {
             const size_t colon = word.find(':');
             const _VELT_Article article =
