@@ -32,10 +32,10 @@ using velt::test::RusText;
 
 class FixedResolver : public velt::grambuild::ArticleResolver {
 public:
-    bool Resolve(const std::string& lemma, const std::string& pos, std::string* spec, int* group,
+    bool Resolve(const std::string& lemma, const std::string& pos, std::string* article, int* group,
                  std::string* why) const override {
         if (lemma == RusText("лес") && pos == "сущ") {
-            *spec = RusText("лес") + "$1";
+            *article = RusText("лес") + "$1";
             *group = 0;
             return true;
         }

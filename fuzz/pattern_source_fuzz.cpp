@@ -19,7 +19,7 @@ using namespace velt::grambuild;
 // pinned, as the real dictionary pins them.
 class FixedResolver : public ArticleResolver {
 public:
-    bool Resolve(const std::string& lemma, const std::string& pos, std::string* spec, int* group,
+    bool Resolve(const std::string& lemma, const std::string& pos, std::string* article, int* group,
                  std::string* why) const override {
         static const char* const kParts[] = {"сущ", "прил", "предл", "мест", "числ",
                                              "собир", "глаг", "15", "16"};
@@ -31,7 +31,7 @@ public:
         for (size_t i = 0; i < sizeof kGroups / sizeof kGroups[0]; ++i) {
             if (pos != kParts[i]) continue;
             *group = kGroups[i];
-            *spec = lemma + "$" + std::to_string(kGroups[i] * 10 + 1) + " 526";
+            *article = lemma + "$" + std::to_string(kGroups[i] * 10 + 1) + " 526";
             return true;
         }
         *why = "no part of speech \"" + pos + "\"";

@@ -155,21 +155,21 @@ public:
         int at = 0;
         w->wordCount = static_cast<uint16_t>(std::min<size_t>(words.size(), 60));
         for (size_t i = 0; i < w->wordCount; ++i) {
-            const GramWordSpec& spec = words[i];
+            const GramWordSpec& given = words[i];
             gram::SentenceWord& s = w->words[i];
             s = gram::SentenceWord{};
             s.workingPosition = static_cast<uint16_t>(text_.size());
             s.sourcePosition = static_cast<int16_t>(text_.size());
-            s.workingLength = static_cast<uint8_t>(std::min<size_t>(spec.text.size(), 60));
+            s.workingLength = static_cast<uint8_t>(std::min<size_t>(given.text.size(), 60));
             s.sourceLength = s.workingLength;
-            for (size_t k = 0; k < spec.text.size() && k < gram::kWordTextMax; ++k)
+            for (size_t k = 0; k < given.text.size() && k < gram::kWordTextMax; ++k)
                 s.text[k] = static_cast<char>(
-                    gram::ToLowerCyrillic(static_cast<uint8_t>(spec.text[k])));
-            s.kind = spec.kind;
-            s.unitClass = spec.unitClass;
-            s.lookUpFlags = spec.lookUpFlags;
+                    gram::ToLowerCyrillic(static_cast<uint8_t>(given.text[k])));
+            s.kind = given.kind;
+            s.unitClass = given.unitClass;
+            s.lookUpFlags = given.lookUpFlags;
             s.firstReading = static_cast<int16_t>(at);
-            for (const GramReadingSpec& r : spec.readings) {
+            for (const GramReadingSpec& r : given.readings) {
                 if (at >= gram::kSentenceReadingLimit) break;
                 gram::SentenceReading& out = readings_[at++];
                 out.flags = r.flags;
@@ -188,9 +188,9 @@ public:
                 }
                 ++s.readingCount;
             }
-            s.runFlags = static_cast<int16_t>(spec.runFlags | GapFlags(spec.gapAfter) |
+            s.runFlags = static_cast<int16_t>(given.runFlags | GapFlags(given.gapAfter) |
                                               (i + 1 == w->wordCount ? 0x2 : 0));
-            text_ += spec.text.substr(0, s.workingLength) + spec.gapAfter;
+            text_ += given.text.substr(0, s.workingLength) + given.gapAfter;
         }
         w->text = text_.c_str();
         w->readings = readings_.data();

@@ -239,20 +239,20 @@ int32_t CVELT_Grammar::GetError(const GramTextBlock* block, const GramCheckResul
         (void)ConvertCp866ToCp1251(message, messageOut, static_cast<int16_t>(messageLength + 1));
         size_t textAt = messageAt + messageLength + 1;
         for (uint16_t j = 0; j < editCount; ++j) {
-            GramEditSpec spec = d.edits[j];
-            if (spec.firstWord > words) spec.firstWord = 0;
-            if (spec.wordCount > words + 1) spec.wordCount = static_cast<uint16_t>(words + 1);
-            const int last = spec.firstWord + spec.wordCount - 1;
+            GramEditSpec asked = d.edits[j];
+            if (asked.firstWord > words) asked.firstWord = 0;
+            if (asked.wordCount > words + 1) asked.wordCount = static_cast<uint16_t>(words + 1);
+            const int last = asked.firstWord + asked.wordCount - 1;
             int32_t position = 0;
             int32_t finish = 0;
-            if (spec.mode == 0) {
-                position = WordSourceStart(w, context, spec.firstWord) + spec.startOffset;
+            if (asked.mode == 0) {
+                position = WordSourceStart(w, context, asked.firstWord) + asked.startOffset;
                 finish = WordSourceEnd(w, context, last);
             } else {
-                const int from = ClampWorking(context, WordWorkEnd(w, context, spec.firstWord) +
-                                                           spec.startOffset);
+                const int from = ClampWorking(context, WordWorkEnd(w, context, asked.firstWord) +
+                                                           asked.startOffset);
                 const int to = ClampWorking(context, WordWorkStart(w, context, last) +
-                                                         spec.endOffset);
+                                                         asked.endOffset);
                 position = w.positionMap[from] + context.chunkStart;
                 finish = w.positionMap[to] + context.chunkStart;
             }

@@ -402,7 +402,7 @@ int32_t AnalyseTextAsUnit(CVELT_IGrammarDic* dic, const char* text, int16_t* uni
 
 CServiceCheckArticle::CServiceCheckArticle(CVELT_Grammar* grammar, const char* wanted,
                                            uint16_t index, int selector, uint8_t* out)
-    : grammar_(grammar), spec_(wanted), index_(index), selector_(selector), out_(out) {
+    : grammar_(grammar), wanted_(wanted), index_(index), selector_(selector), out_(out) {
     if (grammar_) grammar_->AddRef();
 }
 
@@ -423,8 +423,8 @@ int32_t CServiceCheckArticle::Run() {
     int first = 0, end = 0;
     if (!ReadingRange(word, selector_, &first, &end)) return kGramFailure;
     if (first >= end) return 0;
-    ArticleSpec wanted;
-    if (ParseArticleSpec(spec_, &wanted) != 0) return kGramFailure;
+    ArticleSpec parsed;
+    if (ParseArticleSpec(wanted_, &parsed) != 0) return kGramFailure;
     MorfRef morf(grammar_);
     for (int r = first; r < end && r < kReadingRoom; ++r) {
         const WordReading& reading = readings[r];
@@ -450,7 +450,7 @@ int32_t CServiceCheckArticle::Run() {
             std::memcpy(record.text, base.word, record.textLength);
             if (record.classCount >= 3 && base.classCount >= 3) record.classes[2] = base.classes[2];
         }
-        if (ArticleSpecMatches(record, wanted)) {
+        if (ArticleSpecMatches(record, parsed)) {
             *out_ = 1;
             return 0;
         }

@@ -57,7 +57,7 @@ public:
 
 private:
     CVELT_Grammar* grammar_;
-    const char* spec_;
+    const char* wanted_;
     uint16_t index_;
     int selector_;
     uint8_t* out_;

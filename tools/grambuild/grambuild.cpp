@@ -58,7 +58,7 @@ public:
                        const std::vector<ArticleLemma>& lemmas)
         : articles_(articles), lemmas_(lemmas) {}
 
-    bool Resolve(const std::string& lemma, const std::string& pos, std::string* spec, int* group,
+    bool Resolve(const std::string& lemma, const std::string& pos, std::string* article, int* group,
                  std::string* why) const override {
         static const std::pair<const char*, int> kGroups[] = {
             {"сущ", 0},  {"прил", 1},  {"предл", 2}, {"мест", 11}, {"мест-сущ", 12},
@@ -78,10 +78,10 @@ public:
         for (size_t i = 0; i < articles_.size() && i < lemmas_.size(); ++i) {
             if (lemmas_[i].group != *group || lemmas_[i].normal != lemma) continue;
             const _VELT_Article& a = articles_[i];
-            *spec = std::string(a.word, strnlen(a.word, sizeof a.word)) + "$";
+            *article = std::string(a.word, strnlen(a.word, sizeof a.word)) + "$";
             for (int c = 0; c < a.classCount && c < 15; ++c) {
-                if (c) *spec += ' ';
-                *spec += std::to_string(a.classes[c]);
+                if (c) *article += ' ';
+                *article += std::to_string(a.classes[c]);
             }
             return true;
         }

@@ -307,14 +307,14 @@ private:
         const size_t slash = name.rfind('/');
         if (slash == std::string::npos || slash == 0 || slash + 1 == name.size())
             return Fail("an article is written @lemma/part-of-speech", error);
-        std::string lemma, spec, why;
+        std::string lemma, article, why;
         int group = 0;
         if (!Encode(name.substr(0, slash), &lemma))
             return Fail("a character that code page 866 lacks", error);
-        if (!resolver_.Resolve(lemma, name.substr(slash + 1), &spec, &group, &why))
+        if (!resolver_.Resolve(lemma, name.substr(slash + 1), &article, &group, &why))
             return Fail("unknown lemma \"" + name + "\": " + why, error);
         uint16_t offset = 0;
-        if (!list_.Literal(spec, &offset)) return Fail("a data area over 65535 bytes", error);
+        if (!list_.Literal(article, &offset)) return Fail("a data area over 65535 bytes", error);
         list_.Add(gram::kPnArticle, offset);
         return true;
     }
@@ -757,13 +757,13 @@ private:
             return false;
         }
         const size_t slash = tokens[1].rfind('/');
-        std::string lemma, spec, why;
+        std::string lemma, article, why;
         int group = 0;
         if (slash == std::string::npos || slash == 0 || !Encode(tokens[1].substr(0, slash), &lemma)) {
             *error = where("a trigger is written lemma/part-of-speech");
             return false;
         }
-        if (!resolver_.Resolve(lemma, tokens[1].substr(slash + 1), &spec, &group, &why)) {
+        if (!resolver_.Resolve(lemma, tokens[1].substr(slash + 1), &article, &group, &why)) {
             *error = where("unknown lemma \"" + tokens[1] + "\": " + why);
             return false;
         }

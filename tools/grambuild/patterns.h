@@ -44,7 +44,7 @@ public:
     // The article ("stem$c1 c2", code page 866) of the lemma (code page 866) with
     // that part of speech, and the paradigm group the part of speech names; false with a reason.
     virtual bool Resolve(const std::string& lemma, const std::string& partOfSpeech,
-                         std::string* spec, int* group, std::string* why) const = 0;
+                         std::string* article, int* group, std::string* why) const = 0;
     // Whether the dictionary pins the class number (only those may be written as numbers).
     virtual bool IsPinnedClass(int classNumber) const = 0;
 };

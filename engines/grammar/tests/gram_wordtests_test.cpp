@@ -108,7 +108,7 @@ TEST(GramArticleSpecs, ParsingAndMatching) {
     const struct {
         const char* name;
         PackedFormRecord record;
-        const ArticleSpec& spec;
+        const ArticleSpec& wanted;
         bool matches;
     } cases[] = {
         {"auxiliary", record(17, bud, {941, 59, 1, 3}), aux, true},
@@ -121,7 +121,7 @@ TEST(GramArticleSpecs, ParsingAndMatching) {
         {"16 against 3 outside group 1", record(17, kotor, {526, 0, 0, 16}), relative, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ArticleSpecMatches(c.record, c.spec), c.matches) << c.name;
+        EXPECT_EQ(ArticleSpecMatches(c.record, c.wanted), c.matches) << c.name;
     ArticleSpec group1;
     ASSERT_EQ(ParseArticleSpec("\xAA$526 0 0 32", &group1), 0);
     EXPECT_TRUE(ArticleSpecMatches(record(1, "\xAA", {526, 0, 0}), group1));

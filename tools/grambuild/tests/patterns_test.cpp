@@ -16,7 +16,7 @@ using test::Bytes;
 // Articles of a small invented lexicon; 526 and 941 pinned.
 class FixtureResolver : public ArticleResolver {
 public:
-    bool Resolve(const std::string& lemma, const std::string& pos, std::string* spec, int* group,
+    bool Resolve(const std::string& lemma, const std::string& pos, std::string* article, int* group,
                  std::string* why) const override {
         static const std::map<std::string, std::string> kArticles = {
             {test::RusText("двое") + "/числ", test::RusText("дво") + "$941"},
@@ -28,7 +28,7 @@ public:
             *why = "not in the dictionary";
             return false;
         }
-        *spec = found->second;
+        *article = found->second;
         *group = pos == "сущ" ? 0 : pos == "числ" ? 13 : 16;
         return true;
     }
