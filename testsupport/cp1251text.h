@@ -1,5 +1,5 @@
 // Russian test text as a host hands it over: UTF-8 to code page 1251 for the Russian letters,
-// Ё and ё, the guillemets, the dashes and ASCII (anything else becomes "?").
+// Ё and ё, the guillemets, the dashes and ASCII (anything else becomes "?"), and back.
 #pragma once
 
 #include <string>
@@ -46,6 +46,39 @@ inline std::string Cp1251(const std::string& utf8) {
         else if (cp == 0x2013)
             c = 0x96;
         out += static_cast<char>(c);
+    }
+    return out;
+}
+
+inline void AppendUtf8(unsigned cp, std::string* out) {
+    if (cp < 0x80) {
+        *out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        *out += static_cast<char>(0xC0 | (cp >> 6));
+        *out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        *out += static_cast<char>(0xE0 | (cp >> 12));
+        *out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Code page 1251 text in UTF-8 (the Russian letters, Ё and ё, the guillemets, the dashes, the
+// ellipsis and ASCII; any other byte as "?").
+inline std::string Utf8FromCp1251(const std::string& text) {
+    std::string out;
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        unsigned cp = '?';
+        if (c < 0x80) cp = c;
+        else if (c >= 0xC0) cp = 0x410 + (c - 0xC0);
+        else if (c == 0xA8) cp = 0x401;
+        else if (c == 0xB8) cp = 0x451;
+        else if (c == 0xAB || c == 0xBB) cp = c;
+        else if (c == 0x96) cp = 0x2013;
+        else if (c == 0x97) cp = 0x2014;
+        else if (c == 0x85) cp = 0x2026;
+        AppendUtf8(cp, &out);
     }
     return out;
 }

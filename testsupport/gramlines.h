@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/cp1251text.h"
+
 namespace velt::test {
 
 struct GrammarCase {
@@ -43,38 +45,6 @@ inline std::vector<GrammarCase> ReadGrammarTable(const std::string& table) {
         cases.push_back(GrammarCase{line, {}, number});
     }
     return cases;
-}
-
-// Code page 1251 text in UTF-8 (the Russian letters, Ё and ё, the guillemets, the dashes, the
-// ellipsis and ASCII; any other byte as "?").
-inline std::string Utf8FromCp1251(const std::string& text) {
-    std::string out;
-    const auto put = [&out](unsigned cp) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | cp >> 6);
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | cp >> 12);
-            out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    };
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) put(c);
-        else if (c >= 0xC0) put(0x410 + (c - 0xC0));
-        else if (c == 0xA8) put(0x401);
-        else if (c == 0xB8) put(0x451);
-        else if (c == 0xAB) put(0xAB);
-        else if (c == 0xBB) put(0xBB);
-        else if (c == 0x96) put(0x2013);
-        else if (c == 0x97) put(0x2014);
-        else if (c == 0x85) put(0x2026);
-        else put('?');
-    }
-    return out;
 }
 
 // The line of one finding from the GramErrorInfo record that GramGetError filled (64-bit

@@ -14,35 +14,6 @@
 
 namespace velt::test {
 
-inline void AppendUtf8(unsigned cp, std::string* out) {
-    if (cp < 0x80) {
-        *out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        *out += static_cast<char>(0xC0 | (cp >> 6));
-        *out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        *out += static_cast<char>(0xE0 | (cp >> 12));
-        *out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        *out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// Code page 1251 (Russian letters, Ё, ё, guillemets, dashes, ASCII) to UTF-8.
-inline std::string Utf8FromCp1251(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        unsigned cp = c;
-        if (c >= 0xC0) cp = 0x410 + (c - 0xC0);
-        else if (c == 0xA8) cp = 0x401;
-        else if (c == 0xB8) cp = 0x451;
-        else if (c == 0x96) cp = 0x2013;
-        else if (c == 0x97) cp = 0x2014;
-        else if (c >= 0x80 && c != 0xAB && c != 0xBB) cp = '?';
-        AppendUtf8(cp, &out);
-    }
-    return out;
-}
-
 inline std::string Utf8FromUtf16(const char16_t* text) {
     std::string out;
     for (; text && *text; ++text)

@@ -38,32 +38,13 @@ protected:
     // The findings of phases 4 to 7 for the first sentence of the text (code page 1251).
     std::vector<std::string> Findings(const std::string& text) {
         text_ = text;
-        GramTextBlock block{static_cast<uint16_t>(text_.size()), 0, 1, text_.c_str()};
-        GramCheckOptions options{{0, 0, 1, 1}};
-        result_ = GramCheckResult{};
-        (void)GramCheck(handle_, 1, &options, &block, &result_);
-        std::vector<std::string> lines;
-        const GramErrorStore& store = object_->Store();
-        const GramRuleTable& table = SharedRuleTable();
-        for (uint16_t i = 0; i < store.count; ++i) {
-            const int phase = store.phases[store.order[i]];
-            if (phase < 4 || phase > 7) continue;
-            std::vector<uint8_t> info(kGramErrorInfoSize, 0);
-            EXPECT_EQ(GramGetError(handle_, &block, &result_, i, info.data()), 0) << text;
-            const int rule = RuleOfError(*object_, i);
-            const std::string name = rule >= 0
-                ? test::Utf8FromCp1251(table.messageText.get() + table.rules[rule].info.nameOffset)
-                : "?";
-            lines.push_back(test::GrammarLine(name, info.data(), text_));
-        }
-        return lines;
+        return RealFindings(handle_, *object_, text_, 4, 7);
     }
 
     uint16_t handle_ = 0;
     CVELT_Grammar* object_ = nullptr;
     char names_[6 * 40] = {};
     std::string text_;
-    GramCheckResult result_{};
 };
 
 TEST_F(RealWordPhases, RealSentencesAndTheirFindings) {
