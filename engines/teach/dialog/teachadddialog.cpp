@@ -372,29 +372,7 @@ bool CTeach_AddDlg::InitAdd() {
         return false;
     hasDollar_ = std::memchr(request->text + request->wordStart, '$', request->wordLength) !=
                  nullptr;
-    for (uint32_t mode = 1;; mode = 2) {
-        info_.buffer = static_cast<char*>(text_.Data());
-        info_.capacity = static_cast<uint16_t>(text_.GetCapacity());
-        if (engine_->Check(mode, request, &info_) != 0) {
-            SetError(kTeachEndFailed);
-            return false;
-        }
-        if (info_.status != 0) break;
-        if (info_.count == 0) continue;
-        TeachWordEntry entry = {};
-        const char* lemma = InfoText();
-        size_t length = lemma ? std::strlen(lemma) : 0;
-        if (length > 63) length = 63;
-        if (length) std::memcpy(entry.text, lemma, length);
-        if (info_.lemmaLength < request->textLength || hasDollar_) {
-            entry.start = info_.lemmaStart;
-            entry.length = info_.lemmaLength;
-        }
-        if (!words_.Add(entry, -1)) {
-            SetError(kTeachEndNoMemory);
-            return false;
-        }
-    }
+    if (!FillWordBox(1, 2, hasDollar_)) return false;
     SendMessageW(words_.Window(), CB_SETCURSEL, 0, 0);
     const int analysed = AnalyseWord();
     const uint32_t automatic = flags & teachflag::AutomaticMask;

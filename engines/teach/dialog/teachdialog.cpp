@@ -784,6 +784,32 @@ const char* CTeach_Dlg::InfoText() const {
                         : info_.buffer;
 }
 
+bool CTeach_Dlg::FillWordBox(uint32_t firstMode, uint32_t nextMode, bool hasDollar) {
+    for (uint32_t mode = firstMode;; mode = nextMode) {
+        info_.buffer = static_cast<char*>(text_.Data());
+        info_.capacity = static_cast<uint16_t>(text_.GetCapacity());
+        if (engine_->Check(mode, request, &info_) != 0) {
+            SetError(kTeachEndFailed);
+            return false;
+        }
+        if (info_.status != 0) return true;
+        if (info_.count == 0) continue;
+        TeachWordEntry entry = {};
+        const char* lemma = InfoText();
+        size_t length = lemma ? std::strlen(lemma) : 0;
+        if (length > 63) length = 63;
+        if (length) std::memcpy(entry.text, lemma, length);
+        if (info_.lemmaLength < request->textLength || hasDollar) {
+            entry.start = info_.lemmaStart;
+            entry.length = info_.lemmaLength;
+        }
+        if (!words_.Add(entry, -1)) {
+            SetError(kTeachEndNoMemory);
+            return false;
+        }
+    }
+}
+
 uint16_t CTeach_Dlg::QueryText(uint32_t code, const tagTeachWordQuery* query, bool grow) {
     for (;;) {
         info_.buffer = static_cast<char*>(text_.Data());

@@ -352,6 +352,11 @@ protected:
     uint16_t QueryText(uint32_t code, const tagTeachWordQuery* query, bool grow);
     // The word-form text of the info record after a text query.
     const char* InfoText() const;
+    // The word box filled with the engine's lemmas of the request, asked with firstMode and then
+    // nextMode until the engine says it has no more; a lemma keeps its place in the request when
+    // it covers less than the text or the text holds '$'. False, with the error set, when the
+    // engine fails or memory runs out.
+    bool FillWordBox(uint32_t firstMode, uint32_t nextMode, bool hasDollar);
     // The hint popup of a control in English and Russian; other languages open the help file
     // at the fallback context, owned by the fallback window.
     void ShowHint(HWND control, UINT hint, POINT mouse, UINT fallbackContext, HWND fallbackOwner);

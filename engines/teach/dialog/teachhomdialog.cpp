@@ -43,30 +43,9 @@ bool CTeach_HomDlg::InitHomonyms() {
     SetControlText(IDC_TEACH_DELETE, IDS_TEACH_DELETE);
     const bool hasDollar =
         std::memchr(request->text + request->wordStart, '$', request->wordLength) != nullptr;
-    for (uint32_t mode = 3;; mode = 4) {
-        info_.buffer = static_cast<char*>(text_.Data());
-        info_.capacity = static_cast<uint16_t>(text_.GetCapacity());
-        if (engine_->Check(mode, request, &info_) != 0) {
-            SetError(kTeachEndFailed);
-            EndDialog(error_);
-            return false;
-        }
-        if (info_.status != 0) break;
-        if (info_.count == 0) continue;
-        TeachWordEntry entry = {};
-        const char* lemma = InfoText();
-        size_t length = lemma ? std::strlen(lemma) : 0;
-        if (length > 63) length = 63;
-        if (length) std::memcpy(entry.text, lemma, length);
-        if (info_.lemmaLength < request->textLength || hasDollar) {
-            entry.start = info_.lemmaStart;
-            entry.length = info_.lemmaLength;
-        }
-        if (!words_.Add(entry, -1)) {
-            SetError(kTeachEndNoMemory);
-            EndDialog(error_);
-            return false;
-        }
+    if (!FillWordBox(3, 4, hasDollar)) {
+        EndDialog(error_);
+        return false;
     }
     SendMessageW(words_.Window(), CB_SETCURSEL, 0, 0);
     if (!AnalyseWord() || error_) {
