@@ -211,6 +211,13 @@ const std::vector<ClassPin>& ClassPins() {
                                  Reflexive(AdjectiveRow(kSoftFull, kNoShort, "\xA5\xEE")), "", "p",
                                  -1, {}, "active participle in -щийся / -шийся"};
         list.push_back(activeReflexive);
+        // чист + ый ... чищ + е: the preposition rule's article "чист$301 12 0" (во чистом поле).
+        std::vector<std::string> cleanRow(19, "\xE1\xE2"); // ст
+        cleanRow[17] = "\xE9";                               // щ
+        std::vector<std::string> cleanEndings = AdjectiveRow(kHardFull, kHardShort, "\xAE\xEE");
+        cleanEndings[17] = "\xA5"; // е
+        list.push_back({kAdjective, 301, cleanEndings, "\xE7\xA8\xE1\xE2\xEB\xA9", "A", 12,
+                        cleanRow, "чистый, the adjective of во чистом поле"});
         list.push_back({kPronounAdjective, 526, {}, "\xAA\xAE\xE2\xAE\xE0\xEB\xA9", "A", -1, {},
                         "который"});
         list.push_back({kPronounAdjective, 531, {}, "\xED\xE2\xAE\xE2", "A", -1, {}, "этот"});

@@ -169,7 +169,11 @@ int16_t InvariableClass(int group, bool interrogative) {
 }
 
 _VELT_Article VocArticle(const std::string& word, std::vector<int16_t> classes) {
-    while (classes.size() > 1 && classes.back() == 0)
+    // An article with a stem-alternation row keeps its base form, as each of its variants does:
+    // the morphology gives a variant's base article with three numbers, and a test of an article
+    // ("красн$302 10 0") compares the counts.
+    const size_t kept = classes.size() > 1 && classes[1] != 0 ? 3 : 1;
+    while (classes.size() > kept && classes.back() == 0)
         classes.pop_back();
     _VELT_Article article = {};
     const size_t length = std::min(word.size(), sizeof article.word - 1);

@@ -27,7 +27,8 @@ int16_t InvariableClass(int group, bool interrogative = false);
 // The articles of the inverse vocabulary ("INVE"): each word reversed in the internal code with
 // its class numbers, sorted and made unique.
 std::vector<_VELT_Article> InverseArticles(const std::vector<_VELT_Article>& articles);
-// One vocabulary article: the stored word and its class numbers, trailing zeros dropped.
+// One vocabulary article: the stored word and its class numbers, trailing zeros dropped (but
+// the base form of an article with a stem-alternation row: its variants name theirs).
 _VELT_Article VocArticle(const std::string& word, std::vector<int16_t> classes);
 
 // The vocabulary articles of one allocated group (every stem variant of every article); the

@@ -316,6 +316,56 @@ TEST(Allocator, PinnedClassesKeepTheirNumbers) {
     EXPECT_NE(verbs.Placements()[1].classNumber, 941);
 }
 
+// чистый at 301 with alternation row 12 and the stored word чист (чищ + е for чище), whatever
+// the frequent classes are; частый, of the same endings, is not given the pinned class.
+TEST(Allocator, ThePinnedAdjectiveKeepsItsClassRowAndStem) {
+    std::vector<ClassPin> pins;
+    for (const ClassPin& pin : ClassPins())
+        if (pin.group == kAdjective) pins.push_back(pin);
+    const auto adjective = [](const std::u16string& stem, const std::u16string& comparative) {
+        std::vector<std::u16string> forms;
+        for (const char16_t* ending : {u"ый", u"ое", u"ого", u"ому", u"ым", u"ом", u"ая", u"ой",
+                                       u"ую", u"ые", u"ых", u"ым", u"ыми", u"", u"а", u"о", u"ы"})
+            forms.push_back(stem + ending);
+        forms.push_back(comparative);
+        forms.push_back(stem + u"ою");
+        MappedArticle article = Article(kAdjective, forms, "A");
+        return article;
+    };
+    Allocator allocator(kAdjective, pins);
+    allocator.Add(adjective(u"част", u"чаще"));
+    allocator.Add(adjective(u"чист", u"чище"));
+    allocator.Add(adjective(u"нов", u"новее"));
+    std::string error;
+    ASSERT_TRUE(allocator.Run(&error)) << error;
+    const Placement& clean = allocator.Placements()[1];
+    EXPECT_EQ(clean.classNumber, 301);
+    EXPECT_EQ(clean.row, 12);
+    EXPECT_EQ(clean.baseForm, 0);
+    ASSERT_EQ(clean.words.size(), 2u); // чист, and чищ for чище
+    EXPECT_EQ(clean.words[0].second, RusInternal(u"чист"));
+    EXPECT_EQ(Rebuild(allocator, 1), allocator.Articles()[1].forms);
+    EXPECT_NE(allocator.Placements()[0].classNumber, 301);
+    EXPECT_NE(allocator.Placements()[2].classNumber, 301);
+}
+
+// Trailing zero class numbers are dropped, except the base form of an article with a stem row:
+// a variant's base article has three numbers, and an article test compares the counts.
+TEST(LexOut, AnArticleWithAStemRowKeepsItsBaseForm) {
+    const struct {
+        std::vector<int16_t> given, stored;
+    } cases[] = {
+        {{303, 13, 0}, {303, 13, 0}}, {{303, 13, 13}, {303, 13, 13}}, {{362, 0, 0}, {362}},
+        {{66, 0, 0, 1}, {66, 0, 0, 1}}, {{154, 0, 0, 0, 0}, {154}}, {{975, 4, 0, 0}, {975, 4, 0}},
+    };
+    for (const auto& c : cases) {
+        const _VELT_Article article = VocArticle("w", c.given);
+        EXPECT_EQ(std::vector<int16_t>(article.classes, article.classes + article.classCount),
+                  c.stored)
+            << c.given[0];
+    }
+}
+
 TEST(Allocator, TheSameArticlesGiveTheSameTables) {
     const auto run = [] {
         Allocator allocator(kNoun);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "morph/langobject.h"
@@ -198,12 +199,34 @@ TEST_F(RuLexTest, PinnedArticlesCarryTheirClassNumbers) {
         {u"который", 11, false, {526, 0, 0}},   {u"этот", 11, false, {531, 0, 0}},
         {u"тот", 11, false, {534, 0, 0}},       {u"два", 14, false, {554, 0, 0}},
         {u"две", 14, false, {556, 0, 0}},       {u"оба", 15, false, {580, 0, 0}},
-        {u"обе", 15, false, {582, 0, 0}},
+        {u"обе", 15, false, {582, 0, 0}},      {u"чистый", 1, false, {301, 12, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(InternalToUtf8(RusInternal(c.word)));
         EXPECT_EQ(numbersOf(c.word, c.group, c.participle), c.numbers);
     }
+    // The article test of the preposition rule, "чист$301 12 0", reads the stored word and all
+    // three numbers of the reading; so do the articles of a lexeme with stem variants: красная's
+    // base article names its base form as its variant красен names its own.
+    const auto stored = [](const std::u16string& word, int group) {
+        for (const _VELT_Article& article : checker_->Articles(RusInternal(word)))
+            if (article.groupIndex == group)
+                return std::make_pair(std::string(article.word, article.wordLength),
+                                      std::vector<int16_t>(article.classes,
+                                                           article.classes + article.classCount));
+        return std::make_pair(std::string(), std::vector<int16_t>());
+    };
+    EXPECT_EQ(stored(u"чистом", 1), std::make_pair(RusInternal(u"чист"),
+                                                   std::vector<int16_t>({301, 12, 0})));
+    const auto base = stored(u"красная", 1);
+    const auto variant = stored(u"красен", 1);
+    EXPECT_EQ(base.first, RusInternal(u"красн"));
+    EXPECT_EQ(variant.first, RusInternal(u"красен"));
+    ASSERT_EQ(base.second.size(), 3u);
+    ASSERT_EQ(variant.second.size(), 3u);
+    EXPECT_NE(base.second[1], 0);
+    EXPECT_EQ(base.second[2], 0);
+    EXPECT_EQ(variant.second[2], 13);
     // The auxiliary "буд" 941 59 1 3 the find-and-replace builds itself renders the future of
     // быть, though the vocabulary stores no such article (буду is быть's).
     EXPECT_EQ(numbersOf(u"буду", 17), std::vector<int16_t>({-1, -1, -1}));
