@@ -115,9 +115,11 @@ private:
     CVELT_IMorf* morf_;
 };
 
-// The stem of a reading's article within the word: the part text less the alternation and the
-// ending of one of the reading's forms, kept only when that form of the article built on it
-// gives the part text back. The reading's form length is its normal form's, not its stem's.
+// The stored word of a reading's article within the word: the part text less the alternation
+// and the ending of one of the reading's forms, followed by the alternation of the article's base
+// form (its "*" the letters the form's own "*" stand on: сна, "*", gives the stored сон, "о*"),
+// kept only when that form of the article built on it gives the part text back. The reading's
+// form length is its normal form's, not its stem's.
 bool ReadingStem(CVELT_IMorf* morf, const char* part, size_t partLength, const WordReading& reading,
                  PackedFormRecord* record) {
     if (!morf || partLength == 0 || partLength > 30 || reading.codes.classCount == 0) return false;
@@ -133,15 +135,40 @@ bool ReadingStem(CVELT_IMorf* morf, const char* part, size_t partLength, const W
             lengths[0] != 0 || size_t{lengths[1]} + lengths[2] >= partLength)
             continue;
         const size_t stem = partLength - lengths[1] - lengths[2];
-        std::memset(article.word + stem, 0, sizeof article.word - stem);
-        article.wordLength = static_cast<uint8_t>(stem);
+        const int32_t row = article.classCount > 1 ? article.classes[1] : 0;
+        const int32_t baseForm = article.classCount > 2 ? article.classes[2] : 0;
+        const char* own = nullptr;
+        const char* base = nullptr;
+        const int32_t ownLength = morf->GetStemAlternation(reading.category, row, reading.forms[k], &own);
+        const int32_t baseLength = morf->GetStemAlternation(reading.category, row, baseForm, &base);
+        if (ownLength != lengths[1] || baseLength < 0 || !base || (ownLength > 0 && !own) ||
+            stem + static_cast<size_t>(baseLength) > sizeof record->text)
+            continue;
+        char word[sizeof record->text] = {};
+        std::memcpy(word, part, stem);
+        int32_t star = 0;
+        bool starsPair = true;
+        for (int32_t i = 0; i < baseLength && starsPair; ++i) {
+            char letter = base[i];
+            if (letter == '*') {
+                while (star < ownLength && own[star] != '*') ++star;
+                starsPair = star < ownLength;
+                if (starsPair) letter = part[stem + static_cast<size_t>(star++)];
+            }
+            word[stem + static_cast<size_t>(i)] = letter;
+        }
+        if (!starsPair) continue;
+        const size_t stored = stem + static_cast<size_t>(baseLength);
+        std::memset(article.word, 0, sizeof article.word);
+        std::memcpy(article.word, word, stored);
+        article.wordLength = static_cast<uint8_t>(stored);
         char built[64] = {};
         if (morf->GetFormText(&article, reading.forms[k], built, sizeof built) != VELT_OK ||
             strnlen(built, sizeof built) != partLength || std::memcmp(built, part, partLength) != 0)
             continue;
-        record->textLength = static_cast<uint8_t>(stem);
+        record->textLength = static_cast<uint8_t>(stored);
         std::memset(record->text, 0, sizeof record->text);
-        std::memcpy(record->text, part, stem);
+        std::memcpy(record->text, word, stored);
         return true;
     }
     return false;

@@ -2,6 +2,7 @@
 // host would get (rugram.lex compiled from tools/grambuild/ru/patterns).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -67,29 +68,44 @@ TEST_F(RealPatternRules, RealSentencesAndTheirFindings) {
     }
 }
 
-// The articles grambuild writes for @lemma/POS from ru.lex (the first article of the lemma in its
-// group: its stem and classes) match the forms of the lemma in a sentence: the reading's form
-// length is its normal form's, so the stem comes from the reading's own form.
+// The articles grambuild writes for @lemma/POS from ru.lex (the base variant of the lemma in its
+// group: its stored word and classes) match the forms of the lemma in a sentence and no other
+// word: the reading's form length is its normal form's, so the stored word comes from the
+// reading's own form, with the alternation of the base form (красн of красная, where the row
+// gives н to the full forms and ен to красен, a variant whose base article is красн).
 TEST_F(RealPatternRules, ResolvedArticlesMatchTheFormsOfTheirLemma) {
-    (void)Findings(Cp1251("Я оплатил кофе после приказа и чистого дома."));
-    // Words: 0 Я, 1 оплатил, 2 кофе, 3 после, 4 приказа, 5 и, 6 чистого, 7 дома.
     const struct {
+        const char* sentence;
         const char* article; // @lemma/POS as resolved
         const char* wanted;
-        uint16_t form, other;
+        std::vector<uint16_t> forms; // the words that are forms of the article
     } cases[] = {
-        {"@кофе/сущ", "\xAA\xAE\xE4\xA5$154 0 0 1", 2, 4},
-        {"@приказ/сущ", "\xAF\xE0\xA8\xAA\xA0\xA7$2 0 0 1", 4, 2},
-        {"@оплатить/17", "\xAE\xAF\xAB\xA0$973", 1, 7},
-        {"@чистый/прил", "\xE7\xA8$362", 6, 7},
+        // Я оплатил кофе после приказа и чистого дома
+        {"Я оплатил кофе после приказа и чистого дома.", "@кофе/сущ",
+         "\xAA\xAE\xE4\xA5$154 0 0 1", {2}},
+        {"Я оплатил кофе после приказа и чистого дома.", "@приказ/сущ",
+         "\xAF\xE0\xA8\xAA\xA0\xA7$2 0 0 1", {4}},
+        {"Я оплатил кофе после приказа и чистого дома.", "@оплатить/глаг-сов", "\xAE\xAF\xAB\xA0$973",
+         {1}},
+        {"Я оплатил кофе после приказа и чистого дома.", "@чистый/прил",
+         "\xE7\xA8\xE1\xE2$301 12 0", {6}},
+        // Красная машина красного цвета была красна а закат красен и краснее зари
+        {"Красная машина красного цвета была красна а закат красен и краснее зари.", "@красный/прил",
+         "\xAA\xE0\xA0\xE1\xAD$303 13 0", {0, 2, 5, 8, 10}},
+        // Во чистом поле чище чем в чистых комнатах
+        {"Во чистом поле чище чем в чистых комнатах.", "@чистый/прил",
+         "\xE7\xA8\xE1\xE2$301 12 0", {1, 3, 6}},
     };
     for (const auto& c : cases) {
-        uint8_t out = 9;
-        EXPECT_EQ(MatchWordArticle(object_, c.wanted, c.form, 0, &out), 0) << c.article;
-        EXPECT_EQ(out, 1) << c.article << " on its form";
-        out = 9;
-        EXPECT_EQ(MatchWordArticle(object_, c.wanted, c.other, 0, &out), 0) << c.article;
-        EXPECT_EQ(out, 0) << c.article << " on another word";
+        (void)Findings(Cp1251(c.sentence));
+        const uint16_t words = object_->Workspace().wordCount;
+        ASSERT_GT(words, c.forms.back()) << c.sentence;
+        for (uint16_t w = 0; w < words; ++w) {
+            uint8_t out = 9;
+            EXPECT_EQ(MatchWordArticle(object_, c.wanted, w, 0, &out), 0) << c.article;
+            const bool form = std::find(c.forms.begin(), c.forms.end(), w) != c.forms.end();
+            EXPECT_EQ(out, form ? 1 : 0) << c.article << " on word " << w << " of " << c.sentence;
+        }
     }
 }
 
