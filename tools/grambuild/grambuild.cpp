@@ -50,55 +50,6 @@ bool Encodes(const std::string& utf8, const std::string& encoded) {
     return std::count(utf8.begin(), utf8.end(), '?') == std::count(encoded.begin(), encoded.end(), '?');
 }
 
-// Articles of the pattern sources found among the vocabulary's: a part of speech names the
-// paradigm group by its name or its number.
-class VocabularyResolver : public ArticleResolver {
-public:
-    VocabularyResolver(const std::vector<_VELT_Article>& articles,
-                       const std::vector<ArticleLemma>& lemmas)
-        : articles_(articles), lemmas_(lemmas) {}
-
-    bool Resolve(const std::string& lemma, const std::string& pos, std::string* article, int* group,
-                 std::string* why) const override {
-        static const std::pair<const char*, int> kGroups[] = {
-            {"сущ", 0},  {"прил", 1},  {"предл", 2}, {"мест", 11}, {"мест-сущ", 12},
-            {"числ", 13}, {"числ-сущ", 14}, {"собир", 15}, {"глаг", 16}, {"сокр", 18}};
-        *group = -1;
-        for (const auto& [name, number] : kGroups)
-            if (pos == name) *group = number;
-        if (*group < 0) {
-            char* end = nullptr;
-            const long number = std::strtol(pos.c_str(), &end, 10);
-            if (pos.empty() || *end || number < 0 || number > 63) {
-                *why = "no part of speech \"" + pos + "\"";
-                return false;
-            }
-            *group = static_cast<int>(number);
-        }
-        for (size_t i = 0; i < articles_.size() && i < lemmas_.size(); ++i) {
-            if (lemmas_[i].group != *group || lemmas_[i].normal != lemma) continue;
-            const _VELT_Article& a = articles_[i];
-            *article = std::string(a.word, strnlen(a.word, sizeof a.word)) + "$";
-            for (int c = 0; c < a.classCount && c < 15; ++c) {
-                if (c) *article += ' ';
-                *article += std::to_string(a.classes[c]);
-            }
-            return true;
-        }
-        *why = "not in group " + std::to_string(*group) + " of the dictionary";
-        return false;
-    }
-    // The classes the allocator pins (tools/lexbuild/allocator.cpp) keep their numbers.
-    bool IsPinnedClass(int number) const override {
-        static const int kPinned[] = {521, 522, 525, 526, 531, 534, 540, 554, 556, 580, 582, 941};
-        return std::find(std::begin(kPinned), std::end(kPinned), number) != std::end(kPinned);
-    }
-
-private:
-    const std::vector<_VELT_Article>& articles_;
-    const std::vector<ArticleLemma>& lemmas_;
-};
-
 } // namespace
 
 bool ParseMessages(const std::string& utf8, std::vector<test::GramMessageEntry>* out,
@@ -248,6 +199,45 @@ bool ReadSources(const std::string& folder, GramSources* out, std::string* error
            ReadPatternSources(folder + "/patterns", &out->patterns, error);
 }
 
+bool VocabularyResolver::Resolve(const std::string& lemma, const std::string& pos,
+                                 std::string* article, int* group, std::string* why) const {
+    static const std::pair<const char*, int> kGroups[] = {
+        {"сущ", 0},   {"прил", 1},     {"предл", 2}, {"мест", 11}, {"мест-сущ", 12},
+        {"числ", 13}, {"числ-сущ", 14}, {"собир", 15}, {"глаг", 16}, {"глаг-сов", 17},
+        {"сокр", 18}};
+    *group = -1;
+    for (const auto& [name, number] : kGroups)
+        if (pos == name) *group = number;
+    if (*group < 0) {
+        char* end = nullptr;
+        const long number = std::strtol(pos.c_str(), &end, 10);
+        if (pos.empty() || *end || number < 0 || number > 63) {
+            *why = "no part of speech \"" + pos + "\"";
+            return false;
+        }
+        *group = static_cast<int>(number);
+    }
+    // A variant (красен $c r 13) comes before its base word in the vocabulary's order, but only
+    // the base article is what a reading of any form turns into.
+    for (size_t i = 0; i < articles_.size() && i < lemmas_.size(); ++i) {
+        if (lemmas_[i].group != *group || lemmas_[i].normal != lemma || !lemmas_[i].base) continue;
+        const _VELT_Article& a = articles_[i];
+        *article = std::string(a.word, strnlen(a.word, sizeof a.word)) + "$";
+        for (int c = 0; c < a.classCount && c < 15; ++c) {
+            if (c) *article += ' ';
+            *article += std::to_string(a.classes[c]);
+        }
+        return true;
+    }
+    *why = "not in group " + std::to_string(*group) + " of the dictionary";
+    return false;
+}
+
+bool VocabularyResolver::IsPinnedClass(int number) const {
+    static const int kPinned[] = {301, 521, 522, 525, 526, 531, 534, 540, 554, 556, 580, 582, 941};
+    return std::find(std::begin(kPinned), std::end(kPinned), number) != std::end(kPinned);
+}
+
 bool ReadVocabulary(const std::string& lexPath, std::vector<_VELT_Article>* articles,
                     int16_t* abbreviationClass, std::string* error) {
     return ReadVocabulary(lexPath, articles, nullptr, abbreviationClass, error);
@@ -308,7 +298,9 @@ bool ReadVocabulary(const std::string& lexPath, std::vector<_VELT_Article>* arti
             _VELT_Article copy = article;
             if (morf->GetNormalForm(&copy, normal, static_cast<int32_t>(sizeof normal)) != VELT_OK)
                 normal[0] = 0;
-            lemmas->push_back({normal, morf->FindGroup(article.classes[0])});
+            copy = article;
+            lemmas->push_back({normal, morf->FindGroup(article.classes[0]),
+                               morf->IsBaseVariant(&copy) != 0});
         }
     }
     return finish("");

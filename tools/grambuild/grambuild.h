@@ -56,14 +56,34 @@ bool ReadSources(const std::string& folder, GramSources* out, std::string* error
 // abbreviation group; false with a message.
 bool ReadVocabulary(const std::string& lexPath, std::vector<_VELT_Article>* articles,
                     int16_t* abbreviationClass, std::string* error);
-// The same with each article's normal form (internal code) and paradigm group.
+// The same with each article's normal form (internal code) and paradigm group, and whether it
+// is the lexeme's base variant (the stored word of its base form; красн beside its variant
+// красен).
 struct ArticleLemma {
     std::string normal;
     int16_t group;
+    bool base = true;
 };
 bool ReadVocabulary(const std::string& lexPath, std::vector<_VELT_Article>* articles,
                     std::vector<ArticleLemma>* lemmas, int16_t* abbreviationClass,
                     std::string* error);
+
+// Articles of the pattern sources found among the vocabulary's: the lemma's base variant in the
+// paradigm group that the part of speech names by its name or its number.
+class VocabularyResolver : public ArticleResolver {
+public:
+    VocabularyResolver(const std::vector<_VELT_Article>& articles,
+                       const std::vector<ArticleLemma>& lemmas)
+        : articles_(articles), lemmas_(lemmas) {}
+    bool Resolve(const std::string& lemma, const std::string& pos, std::string* article, int* group,
+                 std::string* why) const override;
+    // The classes the allocator pins (tools/lexbuild/allocator.cpp) keep their numbers.
+    bool IsPinnedClass(int number) const override;
+
+private:
+    const std::vector<_VELT_Article>& articles_;
+    const std::vector<ArticleLemma>& lemmas_;
+};
 
 // Tags the articles: the ADDINFO records, each article's reference set; the tags whose lemma
 // has no article in its group are listed in missing.

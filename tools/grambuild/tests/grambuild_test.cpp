@@ -2,6 +2,7 @@
 // (VELT_RUGRAM_LEX names another), opened as the grammar checker opens it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -79,6 +80,50 @@ TEST(GramSources, TagsParseAndTagEveryArticleOfTheLemmaInItsGroup) {
     const std::string both(reinterpret_cast<const char*>(bytes.data()) + at + 1, bytes[at]);
     EXPECT_EQ(both, std::string("QF PRE_VERB\0QF PREPN\0", 21));
     EXPECT_EQ(missing, std::vector<std::string>{test::RusText("нет") + " 0"});
+}
+
+// @lemma/POS resolves to the lemma's base variant in the named group, with all its numbers: the
+// vocabulary's order puts the variant красен before красн, and a reading of any form of красный
+// turns into the base article only.
+TEST(GramSources, AnArticleResolvesToTheBaseVariantOfTheLemmaInItsGroup) {
+    const auto article = [](const char* word, std::vector<int16_t> classes) {
+        _VELT_Article a = {};
+        const std::string text = test::RusText(word);
+        std::memcpy(a.word, text.data(), text.size());
+        a.wordLength = static_cast<uint8_t>(text.size());
+        std::copy(classes.begin(), classes.end(), a.classes);
+        a.classCount = static_cast<int16_t>(classes.size());
+        return a;
+    };
+    const std::vector<_VELT_Article> articles = {
+        article("красен", {303, 13, 13}), article("красн", {66, 0, 0, 1}),
+        article("красн", {303, 13, 0}),   article("оплат", {975, 4, 0}),
+        article("оплач", {975, 4, 7})};
+    const std::string red = test::RusText("красный"), pay = test::RusText("оплатить");
+    const std::vector<ArticleLemma> lemmas = {{red, 1, false}, {red, 0}, {red, 1},
+                                              {pay, 17},        {pay, 17, false}};
+    const VocabularyResolver resolver(articles, lemmas);
+    const struct {
+        const std::string& lemma;
+        const char* pos;
+        const char* article; // nullptr: refused
+        int group;
+    } cases[] = {
+        {red, "прил", "красн$303 13 0", 1}, {red, "сущ", "красн$66 0 0 1", 0},
+        {red, "1", "красн$303 13 0", 1},    {pay, "глаг-сов", "оплат$975 4 0", 17},
+        {pay, "17", "оплат$975 4 0", 17},   {pay, "глаг", nullptr, 16},
+        {pay, "глаг-несов", nullptr, -1},
+    };
+    for (const auto& c : cases) {
+        std::string got, why;
+        int group = -2;
+        const bool resolved = resolver.Resolve(c.lemma, c.pos, &got, &group, &why);
+        EXPECT_EQ(resolved, c.article != nullptr) << c.pos << ": " << why;
+        EXPECT_EQ(group, c.group) << c.pos;
+        if (c.article) {
+            EXPECT_EQ(got, test::RusText(c.article)) << c.pos;
+        }
+    }
 }
 
 TEST(GramSources, OurTagsNameTheirLemmas) {

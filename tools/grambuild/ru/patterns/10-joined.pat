@@ -2,7 +2,7 @@
 rule 10
 entry 110i "Несмотря на пишется слитно"
 record
-  trigger смотреть/16
+  trigger смотреть/глаг
   pattern anchor 1 min 3: "не" bound "на"
   message "Предлог несмотря на пишется слитно, а не%1!%2!"
 end
