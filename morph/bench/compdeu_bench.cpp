@@ -9,6 +9,7 @@
 // analysis's own cost.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <iterator>
 #include <set>
@@ -298,25 +299,57 @@ void BM_CompoundAnalysis(benchmark::State& state) {
 }
 BENCHMARK(BM_CompoundAnalysis)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-// The analysis's lookups alone: the same words, flags and room, straight to the vocabulary.
+// One of the analysis's lookups replayed: the same word, flags and room, straight to the
+// vocabulary.
+tagVELTErrorCode Replay(const Setup& s, const CountingVoc::Lookup& q, tagAnalysisItem* found) {
+    tagWordRequest request = {};
+    request.kind = VELT_REQUEST_WORD;
+    request.text = q.word.c_str();
+    tagWordResult result = {};
+    result.kind = VELT_RESULT_READINGS;
+    result.slots = result.bufferSize = q.slots;
+    result.buffer = found;
+    return s.voc->Query(&request, q.flags, &result);
+}
+
+// The analysis's lookups alone.
 void BM_CompoundLookupsAlone(benchmark::State& state) {
     Setup& s = TheSetup();
     const Kind* kind = KindOf(state, s);
     if (!kind) return;
     tagAnalysisItem found[VELT_COMP_LOOKUP_ROOM];
     TimeRounds(state, *kind, kind->lookups, [&](const CountingVoc::Lookup& q) {
-        tagWordRequest request = {};
-        request.kind = VELT_REQUEST_WORD;
-        request.text = q.word.c_str();
-        tagWordResult result = {};
-        result.kind = VELT_RESULT_READINGS;
-        result.slots = result.bufferSize = q.slots;
-        result.buffer = found;
-        benchmark::DoNotOptimize(s.voc->Query(&request, q.flags, &result));
+        benchmark::DoNotOptimize(Replay(s, q, found));
     });
     state.counters["lookups/word"] = kind->lookupsPerWord;
 }
 BENCHMARK(BM_CompoundLookupsAlone)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The analysis over its lookups in one figure: a round of the analysis and a round of its
+// lookups replayed alternate, so that a busy machine slows both alike; "analysis/lookups" is
+// the ratio of their summed times.
+void BM_CompoundAnalysisOverLookups(benchmark::State& state) {
+    Setup& s = TheSetup();
+    const Kind* kind = KindOf(state, s);
+    if (!kind) return;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration analysis{}, lookups{};
+    tagAnalysisItem out[kRoom];
+    tagAnalysisItem found[VELT_COMP_LOOKUP_ROOM];
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        for (const std::string& word : kind->words)
+            benchmark::DoNotOptimize(s.Analyse(s.voc, word, out));
+        const Clock::time_point analysed = Clock::now();
+        for (const CountingVoc::Lookup& q : kind->lookups)
+            benchmark::DoNotOptimize(Replay(s, q, found));
+        lookups += Clock::now() - analysed;
+        analysis += analysed - start;
+    }
+    state.counters["analysis/lookups"] =
+        static_cast<double>(analysis.count()) / static_cast<double>(lookups.count());
+}
+BENCHMARK(BM_CompoundAnalysisOverLookups)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // A host's lookup of a word the dictionary lacks: the plain lookup, then the analysis (its
 // analyser made for the word).
