@@ -1,13 +1,15 @@
 // The German compound analysis over a large invented dictionary: 50,000 preloaded nouns with
 // "CO" link digits and "RR" records (one in twenty with a linking spelling "SP"), analysed on
 // two- and three-part compounds of them and on non-words of 8 to 20 letters. Each kind is timed
-// three ways: the analysis alone (an analyser made for each word and released after its one
-// Analyse call, as the vocabulary uses it), the same lookups the analysis makes replayed on the
-// vocabulary without it, and the vocabulary's own path for a word it lacks (plain lookup, then
-// the analysis). The analysis reports its lookups and heap allocations per word; the analysis
-// alone over its lookups' time is the analysis's own cost.
+// three ways: the analysis alone (one analyser attached for each word and detached after its
+// one Analyse call, as the vocabulary uses it), the same lookups the analysis makes replayed on
+// the vocabulary without it, and the vocabulary's own path for a word it lacks (plain lookup,
+// then the analysis). The analysis reports its lookups and heap allocations per word, the
+// vocabulary's path its allocations; the analysis alone over its lookups' time is the
+// analysis's own cost.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <iterator>
 #include <set>
@@ -100,6 +102,7 @@ struct Kind {
     std::vector<std::string> words;
     std::vector<CountingVoc::Lookup> lookups; // what the analysis asks, in order, once per word
     double lookupsPerWord = 0, allocationsPerWord = 0, foundShare = 0;
+    double vocabularyAllocationsPerWord = 0;
 };
 
 struct Setup {
@@ -110,6 +113,7 @@ struct Setup {
     CVELT_IChar* chars = nullptr;
     CVELT_IAddInfo* addInfo = nullptr;
     CountingVoc* counting = nullptr;
+    CVELT_CompDeu* comp = nullptr; // detached between analyses
     std::vector<Kind> kinds;
     bool ok = false;
     const char* failure = "the dictionary was not built";
@@ -206,17 +210,16 @@ struct Setup {
         if (!morf || !chars || !addInfo) return false;
         if (NewComponent(&counting, nullptr, static_cast<CVELT_IVoc*>(voc)) != VELT_OK)
             return false;
-        return true;
+        return CreateCompDeu(nullptr, &comp, nullptr, nullptr, nullptr, nullptr) == VELT_OK;
     }
 
-    // One analysis as the vocabulary makes it: a new analyser over `vocabulary`, one Analyse
-    // call, released; the readings' count, or -1 when it failed.
+    // One analysis as the vocabulary makes it: the kept analyser attached to `vocabulary`, one
+    // Analyse call, detached; the readings' count, or -1 when it failed.
     int32_t Analyse(CVELT_IVoc* vocabulary, const std::string& word, tagAnalysisItem* out) const {
-        CVELT_CompDeu* comp = nullptr;
-        if (CreateCompDeu(nullptr, &comp, vocabulary, morf, chars, addInfo) != VELT_OK) return -1;
+        comp->Attach(vocabulary, morf, chars, addInfo);
         int32_t count = kRoom;
         const tagVELTErrorCode result = comp->Analyse(word.c_str(), 0, out, &count);
-        comp->Release();
+        comp->Detach();
         return result == VELT_OK ? count : -1;
     }
 
@@ -235,10 +238,18 @@ struct Setup {
         const double words = static_cast<double>(kind->words.size());
         kind->lookupsPerWord = static_cast<double>(kind->lookups.size()) / words;
         kind->foundShare = 100.0 * static_cast<double>(found) / words;
+        {
+            benchalloc::AllocationCount allocations;
+            for (const std::string& word : kind->words)
+                (void)Analyse(voc, word, out);
+            kind->allocationsPerWord = static_cast<double>(allocations.Made()) / words;
+        }
         benchalloc::AllocationCount allocations;
-        for (const std::string& word : kind->words)
-            (void)Analyse(voc, word, out);
-        kind->allocationsPerWord = static_cast<double>(allocations.Made()) / words;
+        for (const std::string& word : kind->words) {
+            uint64_t count = kRoom;
+            (void)voc->FindWordForms(word.c_str(), 0, out, &count);
+        }
+        kind->vocabularyAllocationsPerWord = static_cast<double>(allocations.Made()) / words;
         return true;
     }
 };
@@ -288,25 +299,57 @@ void BM_CompoundAnalysis(benchmark::State& state) {
 }
 BENCHMARK(BM_CompoundAnalysis)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-// The analysis's lookups alone: the same words, flags and room, straight to the vocabulary.
+// One of the analysis's lookups replayed: the same word, flags and room, straight to the
+// vocabulary.
+tagVELTErrorCode Replay(const Setup& s, const CountingVoc::Lookup& q, tagAnalysisItem* found) {
+    tagWordRequest request = {};
+    request.kind = VELT_REQUEST_WORD;
+    request.text = q.word.c_str();
+    tagWordResult result = {};
+    result.kind = VELT_RESULT_READINGS;
+    result.slots = result.bufferSize = q.slots;
+    result.buffer = found;
+    return s.voc->Query(&request, q.flags, &result);
+}
+
+// The analysis's lookups alone.
 void BM_CompoundLookupsAlone(benchmark::State& state) {
     Setup& s = TheSetup();
     const Kind* kind = KindOf(state, s);
     if (!kind) return;
     tagAnalysisItem found[VELT_COMP_LOOKUP_ROOM];
     TimeRounds(state, *kind, kind->lookups, [&](const CountingVoc::Lookup& q) {
-        tagWordRequest request = {};
-        request.kind = VELT_REQUEST_WORD;
-        request.text = q.word.c_str();
-        tagWordResult result = {};
-        result.kind = VELT_RESULT_READINGS;
-        result.slots = result.bufferSize = q.slots;
-        result.buffer = found;
-        benchmark::DoNotOptimize(s.voc->Query(&request, q.flags, &result));
+        benchmark::DoNotOptimize(Replay(s, q, found));
     });
     state.counters["lookups/word"] = kind->lookupsPerWord;
 }
 BENCHMARK(BM_CompoundLookupsAlone)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The analysis over its lookups in one figure: a round of the analysis and a round of its
+// lookups replayed alternate, so that a busy machine slows both alike; "analysis/lookups" is
+// the ratio of their summed times.
+void BM_CompoundAnalysisOverLookups(benchmark::State& state) {
+    Setup& s = TheSetup();
+    const Kind* kind = KindOf(state, s);
+    if (!kind) return;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration analysis{}, lookups{};
+    tagAnalysisItem out[kRoom];
+    tagAnalysisItem found[VELT_COMP_LOOKUP_ROOM];
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        for (const std::string& word : kind->words)
+            benchmark::DoNotOptimize(s.Analyse(s.voc, word, out));
+        const Clock::time_point analysed = Clock::now();
+        for (const CountingVoc::Lookup& q : kind->lookups)
+            benchmark::DoNotOptimize(Replay(s, q, found));
+        lookups += Clock::now() - analysed;
+        analysis += analysed - start;
+    }
+    state.counters["analysis/lookups"] =
+        static_cast<double>(analysis.count()) / static_cast<double>(lookups.count());
+}
+BENCHMARK(BM_CompoundAnalysisOverLookups)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // A host's lookup of a word the dictionary lacks: the plain lookup, then the analysis (its
 // analyser made for the word).
@@ -319,6 +362,7 @@ void BM_CompoundThroughTheVocabulary(benchmark::State& state) {
         uint64_t count = kRoom;
         benchmark::DoNotOptimize(s.voc->FindWordForms(word.c_str(), 0, out, &count));
     });
+    state.counters["allocs/word"] = kind->vocabularyAllocationsPerWord;
 }
 BENCHMARK(BM_CompoundThroughTheVocabulary)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 

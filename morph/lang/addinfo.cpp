@@ -127,6 +127,7 @@ tagVELTErrorCode CVELT_AddInfo::OpenRecords() {
         records_ = file;
     else
         ReleaseAndClear(&file);
+    RecordsReplaced();
     return VELT_OK;
 }
 
@@ -135,6 +136,50 @@ tagVELTErrorCode CVELT_AddInfo::OpenRecords() {
 CVELT_CachingAddInfo::~CVELT_CachingAddInfo() {
     for (Slot& slot : slots_)
         std::free(slot.bytes);
+    std::free(file_);
+}
+
+void CVELT_CachingAddInfo::RecordsReplaced() {
+    DropRecord();
+    std::free(file_);
+    file_ = nullptr;
+    fileSize_ = 0;
+    preloadTried_ = false;
+}
+
+bool CVELT_CachingAddInfo::Preloaded() {
+    if (file_) return true;
+    if (preloadTried_ || preloadLimit_ == 0) return false;
+    preloadTried_ = true;
+    CVELT_IFile* file = Records();
+    const uint32_t size = file->GetSize();
+    if (size == kFileFailure || size == 0 || size > preloadLimit_) return false;
+    char* bytes = static_cast<char*>(std::malloc(size));
+    if (!bytes) return false;
+    if (file->Seek(0, 0) != 0 ||
+        file->Read(bytes, static_cast<int32_t>(size)) != static_cast<int32_t>(size)) {
+        std::free(bytes);
+        return false;
+    }
+    file_ = bytes;
+    fileSize_ = size;
+    return true;
+}
+
+const char* CVELT_CachingAddInfo::FindPreloaded(int32_t reference, uint16_t* length) const {
+    // As a read from the file: a record that does not lie whole inside it cannot be read.
+    uint32_t at = static_cast<uint32_t>(reference);
+    if (at >= fileSize_) return nullptr;
+    uint32_t n = static_cast<uint8_t>(file_[at++]);
+    if (n == VELT_ADDINFO_LONG_LENGTH) {
+        if (fileSize_ - at < 2) return nullptr;
+        n = static_cast<uint8_t>(file_[at]) |
+            static_cast<uint32_t>(static_cast<uint8_t>(file_[at + 1])) << 8;
+        at += 2;
+    }
+    if (fileSize_ - at < n) return nullptr;
+    *length = static_cast<uint16_t>(n);
+    return file_ + at;
 }
 
 void CVELT_CachingAddInfo::DropRecord() {
@@ -164,13 +209,20 @@ bool CVELT_CachingAddInfo::LoadRecord(int32_t reference) {
         DropRecord();
         return false;
     };
-    if (file->Seek(reference, 0) == kFileFailure) return fail();
-    uint8_t head[2] = {};
-    if (file->Read(head, 1) != 1) return fail();
-    uint16_t length = head[0];
-    if (head[0] == VELT_ADDINFO_LONG_LENGTH) {
-        if (file->Read(head, 2) != 2) return fail();
-        length = static_cast<uint16_t>(head[0] | head[1] << 8);
+    uint16_t length = 0;
+    const char* preloaded = nullptr;
+    if (Preloaded()) {
+        preloaded = FindPreloaded(reference, &length);
+        if (!preloaded) return fail();
+    } else {
+        if (file->Seek(reference, 0) == kFileFailure) return fail();
+        uint8_t head[2] = {};
+        if (file->Read(head, 1) != 1) return fail();
+        length = head[0];
+        if (head[0] == VELT_ADDINFO_LONG_LENGTH) {
+            if (file->Read(head, 2) != 2) return fail();
+            length = static_cast<uint16_t>(head[0] | head[1] << 8);
+        }
     }
     Slot& slot = slots_[oldest];
     slot.reference = -1;
@@ -184,7 +236,10 @@ bool CVELT_CachingAddInfo::LoadRecord(int32_t reference) {
         slot.bytes = bytes;
         slot.room = room;
     }
-    if (length && file->Read(slot.bytes, length) != length) return fail();
+    if (preloaded)
+        std::memcpy(slot.bytes, preloaded, length);
+    else if (length && file->Read(slot.bytes, length) != length)
+        return fail();
     slot.bytes[length] = '\0';
     slot.reference = reference;
     slot.length = length;

@@ -96,6 +96,9 @@ public:
 protected:
     ~CVELT_AddInfo();
 
+    // Told after OpenRecords replaced the record file: what was read of the old one is stale.
+    virtual void RecordsReplaced() {}
+
 private:
     CVELT_IStorage* storage_ = nullptr;
     CVELT_IFile* records_ = nullptr;
@@ -105,7 +108,8 @@ private:
 // reference and length), so that the lookups of one word read its record once; a component may
 // keep a few more (KeepRecords), so that a compound's parts are not read again when they are
 // asked a second time. The buffers are kept and reused: reading a record takes no memory once
-// they have grown to its length.
+// they have grown to its length. A component may also have the whole record file read into
+// memory at its first record (PreloadRecords), so that records cost no file access at all.
 class CVELT_CachingAddInfo : public CVELT_AddInfo {
 public:
     using CVELT_AddInfo::CVELT_AddInfo;
@@ -124,6 +128,11 @@ protected:
     void DropRecord();
     // How many of the records read last stay cached (1 to 4; 1 unless told).
     void KeepRecords(int count) { kept_ = count < 1 ? 1 : count > kSlots ? kSlots : count; }
+    // A record file of at most `limit` bytes is read whole at the first record asked for (0, the
+    // default: never); records then come from memory. A file that cannot be read whole, or
+    // memory that cannot be had, leaves the records read one at a time (tried once per file).
+    void PreloadRecords(uint32_t limit) { preloadLimit_ = limit; }
+    void RecordsReplaced() override;
     // The current record's bytes with a NUL behind them; null when nothing is cached.
     char* Record() const {
         const Slot& slot = slots_[current_];
@@ -139,10 +148,20 @@ private:
         char* bytes = nullptr;
     };
     static constexpr int kSlots = 4;
+    // The bytes and length of the record at the reference in the file read whole; null when it
+    // does not lie whole inside the file.
+    const char* FindPreloaded(int32_t reference, uint16_t* length) const;
+    // Reads the record file whole when it may be; false when the records are read one by one.
+    bool Preloaded();
+
     Slot slots_[kSlots];
     int kept_ = 1;
     int current_ = 0;
     uint32_t clock_ = 0;
+    uint32_t preloadLimit_ = 0;
+    bool preloadTried_ = false;
+    char* file_ = nullptr; // the record file read whole
+    uint32_t fileSize_ = 0;
 };
 
 // The Russian component: the "QF" keywords of the records.

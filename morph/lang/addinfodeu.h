@@ -20,12 +20,18 @@ enum tagAddInfoKindDeu : int32_t {
     VELT_AIK_DEU_DROPPED = 6,      // "SM"
 };
 
+// The largest record file the German component reads whole: the compound analysis asks the
+// record of nearly every candidate part it finds, and a read from the file for each would cost
+// it more than its lookups.
+inline constexpr uint32_t VELT_ADDINFO_DEU_PRELOAD_LIMIT = 16u << 20;
+
 class CVELT_AddInfoDeu : public CVELT_CachingAddInfo {
 public:
     // The compound analysis asks its parts' records again (the linking spellings of the first
     // and middle part after the last part's link digits): the last few records stay cached.
     explicit CVELT_AddInfoDeu(CVELT_IUnknown* outer = nullptr) : CVELT_CachingAddInfo(outer) {
         KeepRecords(4);
+        PreloadRecords(VELT_ADDINFO_DEU_PRELOAD_LIMIT);
     }
 
     // 50 without a size pointer (nothing changes); 63 when there is no record file, the

@@ -48,9 +48,9 @@ bool EndsWith(const char* text, const char* tail) {
     return t <= n && std::memcmp(text + n - t, tail, t) == 0;
 }
 
-// The comma-separated items of an "SP" or "SM" value, each once.
-std::vector<Text> SplitAffixList(const char* text) {
-    std::vector<Text> list;
+// The comma-separated items of an "SP" or "SM" value, each once, into list (emptied first).
+void SplitAffixList(const char* text, std::vector<Text>* list) {
+    list->clear();
     const char* p = text;
     while (*p) {
         while (*p == ' ')
@@ -62,18 +62,19 @@ std::vector<Text> SplitAffixList(const char* text) {
         if (n > 0 && n <= static_cast<size_t>(kMaxText)) {
             Text item{};
             Copy(item.data(), start, n);
-            if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+            if (std::find(list->begin(), list->end(), item) == list->end()) list->push_back(item);
         }
         if (*p == ' ')
             while (*p && *p != ',')
                 ++p;
         if (*p == ',') ++p;
     }
-    return list;
 }
 
-std::vector<Text> ApplyAffixList(const char* base, const std::vector<Text>& affixes, int32_t kind) {
-    std::vector<Text> out;
+// The base with each affix added or dropped, into out (emptied first).
+void ApplyAffixList(const char* base, const std::vector<Text>& affixes, int32_t kind,
+                    std::vector<Text>* out) {
+    out->clear();
     for (const Text& a : affixes) {
         Text variant{};
         if (kind == VELT_AIK_DEU_LINKING) {
@@ -84,9 +85,8 @@ std::vector<Text> ApplyAffixList(const char* base, const std::vector<Text>& affi
             if (!EndsWith(base, a.data())) continue;
             Copy(variant.data(), base, Length(base) - Length(a.data()));
         }
-        out.push_back(variant);
+        out->push_back(variant);
     }
-    return out;
 }
 
 } // namespace
@@ -108,6 +108,21 @@ void CVELT_CompDeu::Attach(CVELT_IVoc* vocabulary, CVELT_IMorf* morphology, CVEL
     morphology_ = AddRefed(morphology);
     chars_ = AddRefed(chars);
     addInfo_ = AddRefed(addInfo);
+}
+
+void CVELT_CompDeu::Detach() {
+    ReleaseAndClear(&vocabulary_);
+    ReleaseAndClear(&morphology_);
+    ReleaseAndClear(&chars_);
+    ReleaseAndClear(&addInfo_);
+    Reset();
+    flags_ = 0;
+    partPattern_ = {};
+    splits_.clear();
+    current_ = -1;
+    affixes_.clear();
+    firsts_.clear();
+    outOfMemory_ = false;
 }
 
 void CVELT_CompDeu::Start(const char* word) {
@@ -553,9 +568,11 @@ bool CVELT_CompDeu::BuildAlternatives() {
         for (const int32_t kind : {VELT_AIK_DEU_LINKING, VELT_AIK_DEU_DROPPED}) {
             char value[kAffixRoom + 1] = {};
             uint64_t size = kAffixRoom;
-            std::vector<Text> firsts;
-            if (addInfo_->Lookup(first_.article.addInfoIndex, kind, value, &size) == VELT_OK)
-                firsts = ApplyAffixList(first_.text, SplitAffixList(value), kind);
+            firsts_.clear();
+            if (addInfo_->Lookup(first_.article.addInfoIndex, kind, value, &size) == VELT_OK) {
+                SplitAffixList(value, &affixes_);
+                ApplyAffixList(first_.text, affixes_, kind, &firsts_);
+            }
             if (three) {
                 char p[kText] = {};
                 Copy(p, middle_.text, Length(middle_.text));
@@ -566,17 +583,18 @@ bool CVELT_CompDeu::BuildAlternatives() {
                     const tagVELTErrorCode found =
                         addInfo_->Lookup(middle_.article.addInfoIndex, kind2, second, &room);
                     if (found != VELT_OK && found != VELT_E_NO_INFORMATION) continue;
-                    std::vector<Text> affixes;
+                    affixes_.clear();
                     if (found == VELT_OK) {
                         Text own{};
                         Copy(own.data(), first_.text, Length(first_.text));
-                        firsts.push_back(own);
-                        affixes = SplitAffixList(second);
+                        firsts_.push_back(own);
+                        SplitAffixList(second, &affixes_);
                     }
-                    combine(firsts, p, affixes, kind2);
+                    combine(firsts_, p, affixes_, kind2);
                 }
             } else {
-                combine(firsts, "", {}, kind);
+                affixes_.clear();
+                combine(firsts_, "", affixes_, kind);
             }
         }
     } catch (const std::bad_alloc&) {

@@ -59,6 +59,11 @@ public:
     // Keeps a reference to each.
     void Attach(CVELT_IVoc* vocabulary, CVELT_IMorf* morphology, CVELT_IChar* chars,
                 CVELT_IAddInfo* addInfo);
+    // Releases the four references and leaves the analyser as CreateCompDeu makes it, but with
+    // the room its lists have grown to: the vocabulary keeps one analyser for all its analyses
+    // (attached again for each), so that an analysis takes no memory, and holds no reference
+    // to itself through it.
+    void Detach();
 
     // The compound readings of the word into out (count: its room on entry, the readings on
     // return). 0, also when no compound was found; the error of a failed lookup (the readings
@@ -116,6 +121,10 @@ private:
     tagAnalysisItem last_ = {};
     // Sorted by bytes, without duplicates.
     std::vector<std::array<char, 64>> alternatives_;
+    // BuildAlternatives' linking spellings: the items of a value and the first parts they
+    // make (kept for their room).
+    std::vector<std::array<char, 64>> affixes_;
+    std::vector<std::array<char, 64>> firsts_;
     bool outOfMemory_ = false;
     // The readings of one candidate lookup.
     tagAnalysisItem found_[VELT_COMP_LOOKUP_ROOM];

@@ -1,6 +1,7 @@
 #include "morph/lang/vocdeu.h"
 
 #include <limits>
+#include <utility>
 
 #include "morph/analysis.h"
 #include "morph/lang/addinfo.h"
@@ -31,19 +32,31 @@ tagVELTErrorCode CVELT_VocDeu::FindWordForms(const char* word, uint32_t flags,
     // The language object answers for its morphology.
     CVELT_IAddInfo* addInfo = AddInfoOf(morphology);
     if (!addInfo) return VELT_OK;
-    CVELT_CompDeu* compounds = nullptr;
-    tagVELTErrorCode analysed =
-        CreateCompDeu(nullptr, &compounds, this, morphology, CharClass(), addInfo);
+    // The kept analyser is taken while it works, so that an analysis inside this one (none
+    // now: its own lookups never analyse) would make its own.
+    CVELT_CompDeu* compounds = spare_;
+    spare_ = nullptr;
+    tagVELTErrorCode analysed = VELT_OK;
+    if (compounds)
+        compounds->Attach(this, morphology, CharClass(), addInfo);
+    else
+        analysed = CreateCompDeu(nullptr, &compounds, this, morphology, CharClass(), addInfo);
     if (analysed == VELT_OK) {
         int32_t room = capacity > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
                            ? std::numeric_limits<int32_t>::max()
                            : static_cast<int32_t>(capacity);
         analysed = compounds->Analyse(word, flags, items, &room);
         *count = static_cast<uint64_t>(room);
+        compounds->Detach();
+        if (!spare_) std::swap(spare_, compounds);
     }
     ReleaseAndClear(&compounds);
     ReleaseAndClear(&addInfo);
     return analysed;
+}
+
+CVELT_VocDeu::~CVELT_VocDeu() {
+    ReleaseAndClear(&spare_);
 }
 
 tagVELTErrorCode CreateVocDeu(CVELT_IUnknown* outer, CVELT_VocDeu** out, CVELT_IUnknown* language,

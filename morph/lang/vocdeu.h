@@ -9,6 +9,7 @@
 #include "store/vocabulary.h"
 
 struct tagAnalysisItem;
+class CVELT_CompDeu;
 
 class CVELT_VocDeu : public CVELT_Voc {
 public:
@@ -22,7 +23,11 @@ public:
                                    uint64_t* count) override;
 
 protected:
-    ~CVELT_VocDeu() = default;
+    ~CVELT_VocDeu();
+
+private:
+    // The analyser of the last analysis, detached, for the next one.
+    CVELT_CompDeu* spare_ = nullptr;
 };
 
 // The vocabulary factory of the German language object; it holds the language object.

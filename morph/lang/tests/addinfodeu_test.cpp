@@ -151,12 +151,10 @@ TEST_F(AddInfoDeuTest, AWordStandsWithRROrWithoutRecord) {
     EXPECT_EQ(info_->IsWordAllowed(&article, nullptr), VELT_E_BAD_ARGUMENT);
 }
 
-// Damaged records, random kinds, sizes and references: every answer is one of the three, a
-// value found fits its buffer with its NUL, and nothing is read outside the buffers.
-TEST_F(AddInfoDeuTest, SeededMutationsOfRecordsNeverLeaveTheirBuffers) {
-    Random random(0xD0E5);
+// Records of random entries, some damaged (values left open, a record without its length);
+// their references.
+std::vector<int32_t> DamagedRecords(Random& random, CompWriter* records) {
     const char* const tags[] = {"RR", "CO", "SP", "SM", "R", "C", "XX"};
-    CompWriter records;
     std::vector<int32_t> references;
     for (int r = 0; r < 200; ++r) {
         Bytes body;
@@ -169,8 +167,17 @@ TEST_F(AddInfoDeuTest, SeededMutationsOfRecordsNeverLeaveTheirBuffers) {
                                                : static_cast<uint8_t>('0' + random.Below(80)));
             if (!random.OneIn(8)) body.push_back(0); // sometimes the last entry is left open
         }
-        references.push_back(random.OneIn(10) ? records.AddRaw(body) : records.AddBody(body));
+        references.push_back(random.OneIn(10) ? records->AddRaw(body) : records->AddBody(body));
     }
+    return references;
+}
+
+// Damaged records, random kinds, sizes and references: every answer is one of the three, a
+// value found fits its buffer with its NUL, and nothing is read outside the buffers.
+TEST_F(AddInfoDeuTest, SeededMutationsOfRecordsNeverLeaveTheirBuffers) {
+    Random random(0xD0E5);
+    CompWriter records;
+    const std::vector<int32_t> references = DamagedRecords(random, &records);
     Open(records);
     for (int i = 0; i < 4000; ++i) {
         const int32_t reference = random.OneIn(20) ? static_cast<int32_t>(random.Below(5000))
@@ -190,6 +197,57 @@ TEST_F(AddInfoDeuTest, SeededMutationsOfRecordsNeverLeaveTheirBuffers) {
             EXPECT_GT(a.size, buffer ? room : 0);
         }
     }
+}
+
+// The record file is read whole at the first record asked for, and later records cost no read;
+// they answer as records read one at a time from a file too large to be read whole, damaged
+// ones and references past the end included.
+TEST_F(AddInfoDeuTest, RecordsReadWholeAnswerAsRecordsReadOneByOne) {
+    Random random(0x5EAD);
+    CompWriter records;
+    const std::vector<int32_t> references = DamagedRecords(random, &records);
+    Open(records);
+    MemoryStorage* large = MemoryStorage::Make();
+    MemoryFile* largeFile = large->Put("COMP", records.Build());
+    largeFile->reportedSize = VELT_ADDINFO_DEU_PRELOAD_LIMIT + 1;
+    CVELT_AddInfoDeu* oneByOne = nullptr;
+    ASSERT_EQ(NewComponent(&oneByOne, nullptr), VELT_OK);
+    ASSERT_EQ(oneByOne->AttachStorage(large), VELT_OK);
+    ASSERT_EQ(oneByOne->OpenRecords(), VELT_OK);
+    for (int i = 0; i < 2000; ++i) {
+        const int32_t reference =
+            random.OneIn(10)
+                ? static_cast<int32_t>(random.Below(static_cast<uint32_t>(file_->bytes.size()) + 8))
+                : references[random.Below(references.size())];
+        const int32_t kind = static_cast<int32_t>(1 + random.Below(6));
+        const uint64_t room = random.Below(16);
+        const Answer whole = Look(reference, kind, room);
+        std::vector<char> bytes(room + 8, 0);
+        uint64_t size = room;
+        const tagVELTErrorCode result = oneByOne->Lookup(reference, kind, bytes.data(), &size);
+        ASSERT_EQ(whole.result, result) << reference << " " << kind;
+        EXPECT_EQ(whole.size, size) << reference << " " << kind;
+        EXPECT_EQ(whole.text, std::string(bytes.data())) << reference << " " << kind;
+    }
+    EXPECT_EQ(file_->reads.size(), 1u);
+    EXPECT_GT(largeFile->reads.size(), 200u);
+    oneByOne->Release();
+    large->Release();
+}
+
+// Records opened again come from the new file, not from what was read of the old one.
+TEST_F(AddInfoDeuTest, ANewRecordFileIsReadAfresh) {
+    CompWriter before, after;
+    const int32_t at = before.Add({"CO1"});
+    ASSERT_EQ(after.Add({"CO4"}), at);
+    Open(before);
+    EXPECT_EQ(Look(at, 4, 8).text, "1");
+    MemoryStorage* other = MemoryStorage::Make();
+    other->Put("COMP", after.Build());
+    ASSERT_EQ(info_->AttachStorage(other), VELT_OK);
+    ASSERT_EQ(info_->OpenRecords(), VELT_OK);
+    EXPECT_EQ(Look(at, 4, 8).text, "4");
+    other->Release();
 }
 
 } // namespace

@@ -258,6 +258,57 @@ TEST_F(CompDeuTest, ThreePartReadingFollowsTheFirstPartBeforeItsMiddle) {
     EXPECT_EQ(voc_->Asked("stuerschloss"), 1);
 }
 
+// The vocabulary keeps one analyser for all its analyses, detached between them: whatever the
+// analysis before left behind (split records, alternatives, a failed lookup, the continue flag,
+// a full capacity), the next word is asked for and read as by a new analyser.
+TEST_F(CompDeuTest, AReusedAnalyserAnswersAsANewOne) {
+    Noun("Haus", Record({"CO1", "SP es, s"}));
+    Noun("Hau", Record({"CO1"}));
+    Noun("Tuer", Record({"CO6"}));
+    Noun("Schloss", Record({"CO4", "RR"}));
+    Noun("Hausestuer", Record({"CO4"}));
+    Noun("Kind", Record({"CO1", "SP er"}));
+    OpenRecords();
+    const struct {
+        const char* word;
+        int32_t capacity;
+        uint32_t flags;
+        bool fail;
+        size_t readings;
+    } kRuns[] = {
+        {"Haustuerschloss", 4, 0, false, 1}, // three parts, after two first parts
+        {"Haustuer", 4, 0, false, 0},        // its linking spelling is a word
+        {"Kindtuer", 4, 0, false, 1},        // two parts, after their alternatives
+        {"Haustuerschloss", 1, 0, false, 1}, // ends at its capacity
+        {"Kindschloss", 4, VELT_COMP_CONTINUE, false, 1},
+        {"Kindtuer", 4, 0, false, 1}, // starts anew after the continue flag
+        {"Haustuerschloss", 4, 0, true, 0},
+        {"Hausschloss", 4, 0, false, 1},
+        {"Haustuerkatze", 4, 0, false, 0}, // every split tried
+    };
+    CVELT_CompDeu* kept = nullptr;
+    ASSERT_EQ(CreateCompDeu(nullptr, &kept, nullptr, nullptr, nullptr, nullptr), VELT_OK);
+    for (const auto& run : kRuns) {
+        voc_->failWith = run.fail ? VELT_E_READ_WRITE : VELT_OK;
+        voc_->asked.clear();
+        const Outcome fresh = Analyse(run.word, run.capacity, run.flags);
+        EXPECT_EQ(fresh.readings.size(), run.readings) << run.word;
+        const std::vector<std::string> asked = voc_->asked;
+        voc_->asked.clear();
+        kept->Attach(voc_, morf_, chars_, info_);
+        std::vector<tagAnalysisItem> out(4);
+        int32_t count = run.capacity;
+        const tagVELTErrorCode result = kept->Analyse(run.word, run.flags, out.data(), &count);
+        kept->Detach();
+        EXPECT_EQ(voc_->asked, asked) << run.word;
+        EXPECT_EQ(result, fresh.result) << run.word;
+        ASSERT_EQ(count, static_cast<int32_t>(fresh.readings.size())) << run.word;
+        for (size_t i = 0; i < fresh.readings.size(); ++i)
+            EXPECT_EQ(std::memcmp(&out[i], &fresh.readings[i], sizeof out[i]), 0) << run.word;
+    }
+    kept->Release();
+}
+
 TEST_F(CompDeuTest, FailedLookupEndsTheAnalysis) {
     voc_->failWith = VELT_E_READ_WRITE;
     const Outcome got = Analyse("Haustuer");
