@@ -408,7 +408,7 @@ int CheckDoubledNRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start, uint
         const bool last = a + 1 >= n;
         for (int k = 0; k < w.readings(); ++k) {
             if (w.r[k].category != 1) continue;
-            const size_t e = w.r[k].codes.formLength;
+            const size_t e = s.StemLength(w, k);
             // The letter before e and the text built at e lie inside the word.
             if (e == 0 || e > t.size()) continue;
             // The dictionary and the phrase analysis are asked last, after the cheap tests.
@@ -548,7 +548,7 @@ int32_t DescribeNegativePronoun(const Sentence& s, const GramHit& hit, GramError
 int32_t DescribeDoubledN(const Sentence& s, const GramHit& hit, GramErrorDescription* d) {
     Word w;
     if (!s.Fetch(hit.firstWord, &w, true) || !w.hasReadings()) return kGramInvalid;
-    const size_t e = w.r[0].codes.formLength;
+    const size_t e = s.StemLength(w, 0);
     const std::string_view source = w.source();
     if (e == 0 || e > source.size()) return 0; // the word is marked
     d->kind = 2;

@@ -103,11 +103,15 @@ public:
             return -1;
         return static_cast<int32_t>(info.flags & 0x7FFFFFFF);
     }
+    // The ending row is the first class number's place within its paradigm group: the group is
+    // the table the morphology reads, so a relative adjective (деревянный) has "-" there.
     int32_t HasForm17(const WordReading& reading) override {
         if (!morf_ || reading.codes.classCount < 1) return -1;
+        const int16_t group = morf_->FindGroup(reading.codes.classes[0]);
+        if (group < 0) return -1;
         const char* ending = nullptr;
-        if (morf_->GetEnding(reading.codes.classes[0], 0, 17, &ending, nullptr) < 0 || !ending)
-            return 0;
+        const int32_t row = reading.codes.classes[0] - morf_->GetGroupFirstClass(group);
+        if (morf_->GetEnding(group, row, 17, &ending, nullptr) < 0 || !ending) return 0;
         return ending[0] != '-' ? 1 : 0;
     }
 
@@ -115,9 +119,9 @@ private:
     CVELT_IMorf* morf_;
 };
 
-// The stem of a reading's article within the word: the part text less the alternation and the
-// ending of one of the reading's forms, kept only when that form of the article built on it
-// gives the part text back. The reading's form length is its normal form's, not its stem's.
+} // namespace
+
+// The reading's form length is its normal form's, not its stem's: the stem is found here.
 bool ReadingStem(CVELT_IMorf* morf, const char* part, size_t partLength, const WordReading& reading,
                  PackedFormRecord* record) {
     if (!morf || partLength == 0 || partLength > 30 || reading.codes.classCount == 0) return false;
@@ -146,8 +150,6 @@ bool ReadingStem(CVELT_IMorf* morf, const char* part, size_t partLength, const W
     }
     return false;
 }
-
-} // namespace
 
 int32_t ParseArticleSpec(const char* text, ArticleSpec* out) {
     if (!text || !out) return kGramFailure;
