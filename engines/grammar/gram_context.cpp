@@ -643,9 +643,9 @@ bool Sentence::Known(std::string_view text) const {
 
 size_t Sentence::StemLength(const Word& word, int reading) const {
     const WordReading& r = word.r[reading];
-    if (word.length() > kWordTextMax) return 0;
     void* out = nullptr;
-    if (!grammar_ || grammar_->QueryInterface(VELT_CID_MORF, &out) != VELT_OK || !out)
+    if (word.length() > kWordTextMax || !grammar_ ||
+        grammar_->QueryInterface(VELT_CID_MORF, &out) != VELT_OK || !out)
         return r.codes.formLength;
     auto* morf = static_cast<CVELT_IMorf*>(static_cast<CVELT_IUnknown*>(out));
     PackedFormRecord record{};
