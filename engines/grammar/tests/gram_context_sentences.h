@@ -205,8 +205,9 @@ inline const std::vector<ContextSentence>& ContextSentences() {
         {"Мы купили деревянный красивый дом.", 13, "Поменяйте прилагательные местами", 2,
          "деревянный красивый", "красивый деревянный"},
         Clean("Мы купили красивый деревянный дом.", 13),
-        // Each tag keeps a pair that the rule would report without it: a relative adjective
-        // (no comparative) before one with a comparative.
+        // The rule reports a relative adjective (no comparative) before one with a comparative;
+        // each tag's clean row (ADJNE, ADJKACH, ADJ5) is reported without the tag, as the
+        // untagged pair beside it is.
         Clean("Был первый тёплый день.", 13),
         Clean("Был последний тёплый день.", 13),
         {"Был осенний холодный день.", 13, "Поменяйте прилагательные местами", 2,
@@ -236,8 +237,9 @@ inline const std::vector<ContextSentence>& ContextSentences() {
         Known({"Мы ели жаренная картошка.", 16,
                "Прилагательное без зависимых слов пишется с одним {н}: {жареная}", 2, "жаренная",
                "жареная"},
-              "ru.lex's participles reach the rules as their verb's form 15 (category 16, flags "
-              "0): no reading is of category 1 with participle flags, so test 13 never holds"),
+              "a participle's reading keeps its own codes as the second record without the "
+              "participle flags, so it reaches the rules as its verb's form 15 (category 16): "
+              "no reading is a participle of category 1, and test 13 never holds"),
         {"Картошка, жареная на масле, остыла.", 16,
          "Причастие с зависимыми словами пишется с {нн}: {жаренная}", 2, "жареная", "жаренная"},
         Clean("Картошка, жаренная на масле, остыла.", 16),
