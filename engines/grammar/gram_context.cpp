@@ -11,6 +11,8 @@
 #include "engines/grammar/gram_phrase_analysis.h"
 #include "engines/grammar/gram_sentence.h"
 #include "engines/grammar/gram_wordtests.h"
+#include "morph/langobject.h"
+#include "morph/morftables.h"
 
 namespace velt::gram {
 
@@ -637,6 +639,19 @@ bool Sentence::Known(std::string_view text) const {
     int16_t unitClass = 0;
     return AnalyseTextAsUnit(static_cast<CVELT_GrammarDic*>(grammar_), copy, &unitClass) == 0 &&
            unitClass == 1;
+}
+
+size_t Sentence::StemLength(const Word& word, int reading) const {
+    const WordReading& r = word.r[reading];
+    void* out = nullptr;
+    if (word.length() > kWordTextMax || !grammar_ ||
+        grammar_->QueryInterface(VELT_CID_MORF, &out) != VELT_OK || !out)
+        return r.codes.formLength;
+    auto* morf = static_cast<CVELT_IMorf*>(static_cast<CVELT_IUnknown*>(out));
+    PackedFormRecord record{};
+    const bool found = ReadingStem(morf, word.low, static_cast<size_t>(word.length()), r, &record);
+    morf->Release();
+    return found ? record.textLength : r.codes.formLength;
 }
 
 bool Sentence::Accepts(uint16_t first, uint16_t last, uint16_t wordCount) const {

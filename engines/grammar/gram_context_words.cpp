@@ -406,17 +406,24 @@ int CheckDoubledNRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start, uint
         if (!s.Fetch(a, &w, true) || !w.anyReading(1) || s.Category(a, 5)) continue;
         const std::string_view t = w.lower();
         const bool last = a + 1 >= n;
+        // The word's own tests come first: the stem (the morphology), the dictionary and the
+        // phrase analysis are asked only of a word that passes them.
+        const bool participle = s.Category(a, 13);
+        Word before;
+        const auto p = static_cast<uint16_t>(a - 1);
+        if (last || !s.Fetch(static_cast<uint16_t>(a + 1), &next)) continue;
+        if (participle ? !next.anyReading(0)
+                       : a == 0 || !s.Fetch(p, &before) || !before.run(kRunComma) ||
+                             !next.hasReadings() || !s.Category(a, 1) || !s.Category(p, 5))
+            continue;
         for (int k = 0; k < w.readings(); ++k) {
             if (w.r[k].category != 1) continue;
-            const size_t e = w.r[k].codes.formLength;
+            const size_t e = s.StemLength(w, k);
             // The letter before e and the text built at e lie inside the word.
             if (e == 0 || e > t.size()) continue;
-            // The dictionary and the phrase analysis are asked last, after the cheap tests.
-            if (s.Category(a, 13)) {
-                if (e < 2 || t[e - 1] != en || t[e - 2] != en || last ||
-                    !s.ReadingCondition(a, k, 570))
+            if (participle) {
+                if (e < 2 || t[e - 1] != en || t[e - 2] != en || !s.ReadingCondition(a, k, 570))
                     continue;
-                if (!s.Fetch(static_cast<uint16_t>(a + 1), &next) || !next.anyReading(0)) continue;
                 const std::string shorter = std::string(t.substr(0, e - 1)) +
                                             std::string(t.substr(e));
                 if (BeginsWithExcludedParticiple(shorter) || !s.Known(shorter)) continue;
@@ -424,12 +431,6 @@ int CheckDoubledNRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start, uint
                 return Record(hit, 3, rule, 0x1, a, a);
             }
             if (t[e - 1] != en || (e >= 2 && t[e - 2] == en)) continue;
-            Word before;
-            const auto p = static_cast<uint16_t>(a - 1);
-            if (a == 0 || last || !s.Fetch(p, &before) || !before.run(kRunComma) ||
-                !s.Fetch(static_cast<uint16_t>(a + 1), &next) || !next.hasReadings() ||
-                !s.Category(a, 1) || !s.Category(p, 5))
-                continue;
             if (t.size() + 1 >= sizeof built) continue;
             std::memcpy(built, t.data(), e);
             built[e] = en;
@@ -548,7 +549,7 @@ int32_t DescribeNegativePronoun(const Sentence& s, const GramHit& hit, GramError
 int32_t DescribeDoubledN(const Sentence& s, const GramHit& hit, GramErrorDescription* d) {
     Word w;
     if (!s.Fetch(hit.firstWord, &w, true) || !w.hasReadings()) return kGramInvalid;
-    const size_t e = w.r[0].codes.formLength;
+    const size_t e = s.StemLength(w, 0);
     const std::string_view source = w.source();
     if (e == 0 || e > source.size()) return 0; // the word is marked
     d->kind = 2;

@@ -138,6 +138,10 @@ public:
     // A condition on the one reading of the word.
     bool ReadingCondition(uint16_t index, int reading, uint16_t code) const;
     bool Known(std::string_view text) const; // the unit reader gives class 1
+    // The stem length of a reading within the word's lower-case text: the code record holds the
+    // normal form's length, so the morphology finds the stem, and the record's length serves
+    // where it cannot (no morphology, a word past 30 bytes, a form it does not build back).
+    size_t StemLength(const Word& word, int reading) const;
     bool Accepts(uint16_t first, uint16_t last, uint16_t wordCount) const;
 
 private:

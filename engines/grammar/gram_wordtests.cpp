@@ -103,17 +103,23 @@ public:
             return -1;
         return static_cast<int32_t>(info.flags & 0x7FFFFFFF);
     }
+    // The ending row is the first class number's place within its paradigm group: the group is
+    // the table the morphology reads, so a relative adjective (деревянный) has "-" there.
     int32_t HasForm17(const WordReading& reading) override {
         if (!morf_ || reading.codes.classCount < 1) return -1;
+        const int16_t group = morf_->FindGroup(reading.codes.classes[0]);
+        if (group < 0) return -1;
         const char* ending = nullptr;
-        if (morf_->GetEnding(reading.codes.classes[0], 0, 17, &ending, nullptr) < 0 || !ending)
-            return 0;
+        const int32_t row = reading.codes.classes[0] - morf_->GetGroupFirstClass(group);
+        if (morf_->GetEnding(group, row, 17, &ending, nullptr) < 0 || !ending) return 0;
         return ending[0] != '-' ? 1 : 0;
     }
 
 private:
     CVELT_IMorf* morf_;
 };
+
+} // namespace
 
 // The stored word of a reading's article within the word: the part text less the alternation
 // and the ending of one of the reading's forms, followed by the alternation of the article's base
@@ -173,8 +179,6 @@ bool ReadingStem(CVELT_IMorf* morf, const char* part, size_t partLength, const W
     }
     return false;
 }
-
-} // namespace
 
 int32_t ParseArticleSpec(const char* text, ArticleSpec* out) {
     if (!text || !out) return kGramFailure;

@@ -10,6 +10,9 @@
 
 #include "engines/grammar/gram_conditions.h"
 #include "engines/grammar/gram_grammar.h"
+#include "engines/grammar/gram_wordaccess.h"
+
+class CVELT_IMorf;
 
 namespace velt::gram {
 
@@ -29,6 +32,12 @@ int32_t ParseArticleSpec(const char* text, ArticleSpec* out);
 // Whether a reading's packed record (its base article's text and class numbers) is of the
 // specified article.
 bool ArticleSpecMatches(const PackedFormRecord& record, const ArticleSpec& wanted);
+
+// The stem of a reading within its word's lower-case text (part, at most 30 bytes) into
+// record's text and length: the text less the alternation and ending of one of the reading's
+// forms that the morphology builds back into the text. False when none does.
+bool ReadingStem(CVELT_IMorf* morf, const char* part, size_t partLength, const WordReading& reading,
+                 PackedFormRecord* record);
 
 // 1 in out when some character of the text is of a class other than other, space and line feed.
 // 0, or 2 without a dictionary layer or sentence context.

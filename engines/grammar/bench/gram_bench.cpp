@@ -15,6 +15,7 @@
 
 #include "engines/grammar/gram_checker.h"
 #include "engines/grammar/gram_addinfo.h"
+#include "engines/grammar/gram_context.h"
 #include "engines/grammar/gram_exports.h"
 #include "engines/grammar/gram_grammar.h"
 #include "engines/grammar/gram_inner.h"
@@ -180,9 +181,9 @@ BENCHMARK(BM_GramCheckSentences)->Unit(benchmark::kMillisecond);
 
 // The whole checker as the host drives it (GramCheck mode 1, GramGetError for each error) over
 // the velthost samples, paragraph by paragraph, repeated: sentences per second, the slowest
-// sentence, the shares of the time that the inner phrases and the pattern rules take, the 'a'
-// entries' share of the pattern records matched, the functor memo's hit rate, and the phrase
-// analysis's combinations and link-search steps per sentence.
+// sentence, the shares of the time that the inner phrases, phase 3 and the pattern rules take,
+// the 'a' entries' share of the pattern records matched, the functor memo's hit rate, and the
+// phrase analysis's combinations and link-search steps per sentence.
 double g_innerSeconds = 0;
 int32_t TimedInnerPhrases(velt::gram::CVELT_Grammar* grammar, uint16_t wordCount) {
     const auto start = std::chrono::steady_clock::now();
@@ -198,6 +199,19 @@ int32_t TimedPatternRules(void* subject, velt::gram::GramHit* hit, uint16_t word
     const auto start = std::chrono::steady_clock::now();
     const int32_t code = velt::gram::CheckPatternRules(subject, hit, wordCount, ruleCount, ruleFlags);
     g_patternSeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return code;
+}
+
+// Phase 3 timed in its slot too; the benchmark's argument 0 leaves the slot empty (the checker
+// as it was before phase 3), 1 runs it.
+double g_contextSeconds = 0;
+int32_t TimedContextRules(void* subject, velt::gram::GramHit* hit, uint16_t wordCount,
+                          uint16_t ruleCount, const uint8_t* ruleFlags) {
+    const auto start = std::chrono::steady_clock::now();
+    const int32_t code =
+        velt::gram::CheckContextSpellingRules(subject, hit, wordCount, ruleCount, ruleFlags);
+    g_contextSeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return code;
 }
@@ -228,11 +242,14 @@ void BM_GramWholeChecker(benchmark::State& state) {
     velt::gram::RegisterGrammarChecker();
     velt::gram::GramSlots().innerPhrases = TimedInnerPhrases;
     velt::gram::GramSlots().phases[8] = TimedPatternRules;
+    velt::gram::GramSlots().phases[velt::gram::kContextPhase] =
+        state.range(0) ? TimedContextRules : nullptr;
     uint16_t handle = 0;
     if (!OpenGrammar(state, path, &handle)) return;
     velt::gram::PatternStats& counts = velt::gram::LookUpHandle(handle)->Workspace().patternStats;
     counts = {};
     g_patternSeconds = 0;
+    g_contextSeconds = 0;
     const std::vector<std::string> paragraphs = SampleParagraphs();
     const velt::gram::GramCheckOptions options{{0, 0, 1, 1}};
     velt::gram::CVELT_Grammar* object = velt::gram::LookUpHandle(handle);
@@ -281,6 +298,7 @@ void BM_GramWholeChecker(benchmark::State& state) {
     state.counters["slowest_ms"] = slowest * 1000;
     state.counters["inner_phrases_share"] = total > 0 ? g_innerSeconds / total : 0.0;
     state.counters["pattern_rules_share"] = total > 0 ? g_patternSeconds / total : 0.0;
+    state.counters["context_rules_share"] = total > 0 ? g_contextSeconds / total : 0.0;
     // The 'a' entries' share of the pattern records the phase matched.
     const double records = static_cast<double>(counts.indexedRecords + counts.allRecords);
     state.counters["a_records_share"] =
@@ -297,10 +315,12 @@ void BM_GramWholeChecker(benchmark::State& state) {
     state.counters["link_steps_max"] = mostSteps;
     velt::gram::GramSlots().innerPhrases = velt::gram::PrecomputeInnerPhrases;
     velt::gram::GramSlots().phases[8] = velt::gram::CheckPatternRules;
+    velt::gram::GramSlots().phases[velt::gram::kContextPhase] =
+        velt::gram::CheckContextSpellingRules;
     (void)GramCloseMdt(handle);
     (void)GramTerminate(handle, nullptr);
 }
-BENCHMARK(BM_GramWholeChecker)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GramWholeChecker)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

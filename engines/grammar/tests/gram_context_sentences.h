@@ -202,12 +202,22 @@ inline const std::vector<ContextSentence>& ContextSentences() {
         {"Он говорил некою особой речью.", 12, "Устаревшая или разговорная форма {некою}", 1,
          "некою"},
         Clean("Он говорил особой речью.", 12),
-        Known({"Мы купили деревянный красивый дом.", 13, "Поменяйте прилагательные местами", 2,
-               "деревянный красивый", "красивый деревянный"},
-              "condition 580 holds for every adjective of ru.lex"),
+        {"Мы купили деревянный красивый дом.", 13, "Поменяйте прилагательные местами", 2,
+         "деревянный красивый", "красивый деревянный"},
+        Clean("Мы купили красивый деревянный дом.", 13),
+        // The rule reports a relative adjective (no comparative) before one with a comparative;
+        // each tag's clean row (ADJNE, ADJKACH, ADJ5) is reported without the tag, as the
+        // untagged pair beside it is.
         Clean("Был первый тёплый день.", 13),
-        Clean("Он носил золотой большой перстень.", 13),
-        Clean("Мы видели полярный белый медведь.", 13),
+        Clean("Был последний тёплый день.", 13),
+        {"Был осенний холодный день.", 13, "Поменяйте прилагательные местами", 2,
+         "осенний холодный", "холодный осенний"},
+        Clean("Во дворе стоял садовый каменный стол.", 13),
+        {"Во дворе стоял садовый большой стол.", 13, "Поменяйте прилагательные местами", 2,
+         "садовый большой", "большой садовый"},
+        Clean("Там жил арктический белый медведь.", 13),
+        {"Там жил арктический бурый медведь.", 13, "Поменяйте прилагательные местами", 2,
+         "арктический бурый", "бурый арктический"},
         Known({"Подъезжая к станции, у меня слетела шляпа.", 14,
                "Деепричастный оборот не относится к подлежащему: перестройте предложение", 1},
               "«к» has a category-4 reading and «у» one of category 3 beside the preposition"),
@@ -227,12 +237,12 @@ inline const std::vector<ContextSentence>& ContextSentences() {
         Known({"Мы ели жаренная картошка.", 16,
                "Прилагательное без зависимых слов пишется с одним {н}: {жареная}", 2, "жаренная",
                "жареная"},
-              "«жаренная» fails category test 13, and its reading's form length is the whole word"),
-        Known({"Картошка, жареная на масле, остыла.", 16,
-               "Причастие с зависимыми словами пишется с {нн}: {жаренная}", 2, "жареная",
-               "жаренная"},
-              "the reading of «жареная» has the whole word as its form length: the letter "
-              "before the ending is never «н»"),
+              "a participle's reading keeps its own codes as the second record without the "
+              "participle flags, so it reaches the rules as its verb's form 15 (category 16): "
+              "no reading is a participle of category 1, and test 13 never holds"),
+        {"Картошка, жареная на масле, остыла.", 16,
+         "Причастие с зависимыми словами пишется с {нн}: {жаренная}", 2, "жареная", "жаренная"},
+        Clean("Картошка, жаренная на масле, остыла.", 16),
         Clean("Мы ели жареная картошка.", 16),
     };
     return rows;

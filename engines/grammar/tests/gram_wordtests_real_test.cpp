@@ -119,5 +119,24 @@ TEST_F(RealWordTests, TheFirstPartsOfCompounds) {
     EXPECT_EQ(out, 0);
 }
 
+// Conditions 580 and 582 read form 17 (the comparative) from the reading's own ending row: a
+// relative adjective has none, a quality adjective has one.
+TEST_F(RealWordTests, TheComparativeTellsRelativeFromQualityAdjectives) {
+    Check(Cp1251("деревянный красивый дом"));
+    ASSERT_GE(object_->Workspace().wordCount, 3);
+    struct Case {
+        uint16_t word, code;
+        uint8_t holds;
+    } cases[] = {{0, 580, 0}, {0, 582, 1}, {1, 580, 1}, {1, 582, 0}, {2, 580, 0}, {2, 582, 0}};
+    for (const Case& c : cases) {
+        int16_t distance = 0;
+        uint16_t filter = 1;
+        uint8_t out = 9;
+        EXPECT_EQ(RunGrammarModelCheck(object_, c.word, 0, &distance, 3, c.code, &filter, 1, &out),
+                  0);
+        EXPECT_EQ(out, c.holds) << c.word << " " << c.code;
+    }
+}
+
 } // namespace
 } // namespace velt::gram
