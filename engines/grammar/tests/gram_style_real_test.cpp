@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engines/grammar/gram_addinfo.h"
+#include "engines/grammar/gram_compound.h"
 #include "engines/grammar/gram_exports.h"
+#include "engines/grammar/gram_features.h"
 #include "engines/grammar/gram_fixed.h"
 #include "engines/grammar/gram_sentence.h"
 #include "engines/grammar/gram_style.h"
@@ -114,6 +116,17 @@ TEST_F(RealStyle, SentencesAndTheirCorrectForms) {
         {"Вопреки нему дети успели.", "2.6:5@0-0"},
         {"Вопреки нему я успел.", "2.6:5@0-0"},
         {"Я был в интернета-магазине.", "1.0:12@3 2.7:12@3-3"},
+        // Rule 7: a first part in an oblique case where its normal form belongs, tagged
+        // invariable or giving a dictionary word; the first part's case and the compound's
+        // numerals.
+        {"Я видел сайт интернета-магазина.", "2.7:1@3-3"},
+        {"Я видел сайт интернет-магазина.", ""},
+        {"Цены интернетов-магазинов растут.", "2.7:1@1-1"},
+        {"Нет премьера-министра.", "2.7:1@1-1"},
+        {"Нет генерала-майора.", "2.7:1@1-1"},
+        {"Нет премьер-министра.", ""},
+        {"Осталось два-полтора метра.", "2.7:1@1-1"}, // "полтора" failing its condition
+        {"Осталось два-три метра.", ""},
         {"Он пришёл для играть.", "2.8:0@2-3"},
         {"Он пришёл для работы.", ""},
         {"После поговорим.", ""}, // "после" is tagged PRE_VERB
@@ -137,6 +150,16 @@ TEST_F(RealStyle, DescribedVariants) {
          nullptr},
         {"Вопреки нему мы успели.", 2, "Пишите {ему} вместо {нему}", 8, 4, "ему"},
         {"Он пришёл для играть.", 0, "После предлога стоит глагол", 10, 10, nullptr},
+        {"Я видел сайт интернета-магазина.", 2,
+         "Вместо {интернета-магазина} пишите {интернет-магазина}", 13, 18, "интернет-магазина"},
+        {"Нет Интернета-магазина.", 2, "Вместо {Интернета-магазина} пишите {Интернет-магазина}",
+         4, 18, "Интернет-магазина"},
+        {"Нет ИНТЕРНЕТА-МАГАЗИНА.", 2, "Вместо {ИНТЕРНЕТА-МАГАЗИНА} пишите {ИНТЕРНЕТ-МАГАЗИНА}",
+         4, 18, "ИНТЕРНЕТ-МАГАЗИНА"},
+        {"Нет премьера-министра.", 2, "Вместо {премьера-министра} пишите {премьер-министра}", 4,
+         17, "премьер-министра"},
+        {"Осталось два-полтора метра.", 1, "Проверьте форму сложного слова с \"полтора\"", 9,
+         11, nullptr},
     };
     for (const Case& c : cases) {
         text_ = Cp1251(c.sentence);
@@ -158,6 +181,96 @@ TEST_F(RealStyle, DescribedVariants) {
             EXPECT_STREQ(v->edits[0].text, Cp1251(c.text).c_str()) << c.sentence;
         }
     }
+}
+
+// The compound checks on a sentence's word, read as an agreeing two-part word.
+TEST_F(RealStyle, CompoundChecksOfAWord) {
+    struct Case {
+        const char* sentence;
+        int word;
+        int reading, caseKind; // of the first part's check
+        int noPlural, poltora;
+    } cases[] = {
+        {"Нет интернета-магазина.", 1, 1, 0, 0, 0},
+        {"Нет Интернета-магазина.", 1, 1, 1, 0, 0},
+        {"Нет ИНТЕРНЕТА-МАГАЗИНА.", 1, 1, 2, 0, 0},
+        {"Нет интернет-склада.", 1, 0, 0, 0, 0}, // already the normal form
+        {"Нет генерала-майора.", 1, 1, 0, 0, 0},   // the rebuilt word is in the dictionary
+        {"Осталось два-полтора метра.", 1, 0, 0, 0, 1},
+        {"Осталось три-два метра.", 1, 0, 0, 0, 0},
+        {"Осталось полтора-два метра.", 1, 0, 0, 0, 0},
+        {"Прошло два-три часа.", 1, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Hits(c.sentence);
+        WordDescription word{};
+        WordReading readings[2 * kWordLookUpReadings] = {};
+        ASSERT_EQ(GetSentenceWord(&object_->Workspace(), static_cast<uint16_t>(c.word), &word,
+                                  readings),
+                  0)
+            << c.sentence;
+        ASSERT_EQ(word.lookUpFlags & 0x0F, 5) << c.sentence;
+        // The unit reader's agreement of the parts decides the class; these checks ask for 1.
+        word.unitClass = 1;
+        int reading = -1, hyphen = -1, caseKind = -1;
+        ASSERT_EQ(CheckCompoundFirstPart(object_, word, static_cast<uint16_t>(c.word), readings,
+                                         &reading, &hyphen, &caseKind),
+                  0)
+            << c.sentence;
+        EXPECT_EQ(reading, c.reading) << c.sentence;
+        EXPECT_EQ(caseKind, c.caseKind) << c.sentence;
+        if (reading > 0) {
+            EXPECT_EQ(word.source[hyphen - 1], '-') << c.sentence;
+        }
+        int noPlural = -1, poltora = -1;
+        ASSERT_EQ(CheckNumeralCompound(object_, word, static_cast<uint16_t>(c.word), readings,
+                                       &noPlural, &poltora),
+                  0)
+            << c.sentence;
+        EXPECT_EQ(noPlural, c.noPlural) << c.sentence;
+        EXPECT_EQ(poltora, c.poltora) << c.sentence;
+        // The current word of the sentence context is left as the check found it.
+        EXPECT_EQ(object_->Sentence().lookUp, nullptr);
+    }
+}
+
+TEST_F(RealStyle, CompoundCorrectionCapitalisesByTheCaseKind) {
+    Hits("Нет интернета-магазина.");
+    WordDescription word{};
+    WordReading readings[2 * kWordLookUpReadings] = {};
+    ASSERT_EQ(GetSentenceWord(&object_->Workspace(), 1, &word, readings), 0);
+    int reading = 0, hyphen = 0, caseKind = 0;
+    word.unitClass = 1;
+    ASSERT_EQ(CheckCompoundFirstPart(object_, word, 1, readings, &reading, &hyphen, &caseKind), 0);
+    ASSERT_GT(reading, 0);
+    struct Case {
+        int caseKind;
+        const char* corrected;
+    } cases[] = {
+        {0, "интернет-магазина"}, {1, "Интернет-магазина"}, {2, "ИНТЕРНЕТ-магазина"},
+        {7, "интернет-магазина"}, // outside 0..2: as the normal form stands
+    };
+    for (const Case& c : cases) {
+        char out[200] = "x";
+        ASSERT_EQ(BuildCompoundCorrection(object_, word, 1, readings, reading, hyphen, c.caseKind,
+                                          out, sizeof out),
+                  0);
+        EXPECT_EQ(std::string(out), Cp866(c.corrected)) << c.caseKind;
+    }
+    // The normal form, the rest and 2 more characters must fit: one byte short empties it.
+    char exact[19] = "x";
+    EXPECT_EQ(BuildCompoundCorrection(object_, word, 1, readings, reading, hyphen, 0, exact,
+                                      sizeof exact),
+              0);
+    char short_[18] = "x";
+    EXPECT_EQ(BuildCompoundCorrection(object_, word, 1, readings, reading, hyphen, 0, short_,
+                                      sizeof short_),
+              6);
+    EXPECT_STREQ(short_, "");
+    EXPECT_EQ(BuildCompoundCorrection(object_, word, 1, readings, 0, hyphen, 0, exact, sizeof exact),
+              6);
+    EXPECT_EQ(CheckCompoundFirstPart(object_, word, 9, readings, &reading, &hyphen, &caseKind), 50);
+    EXPECT_EQ(CompareGrammaticalKinds(object_, nullptr, nullptr, &caseKind), 6);
 }
 
 // 10.132 over the dictionary's words: the words each sentence's fixed expressions mark, and
