@@ -8,6 +8,7 @@
 
 #include "engines/grammar/gram_addinfo.h"
 #include "engines/grammar/gram_compound.h"
+#include "engines/grammar/gram_entries.h"
 #include "engines/grammar/gram_exports.h"
 #include "engines/grammar/gram_features.h"
 #include "engines/grammar/gram_fixed.h"
@@ -271,6 +272,94 @@ TEST_F(RealStyle, CompoundCorrectionCapitalisesByTheCaseKind) {
               6);
     EXPECT_EQ(CheckCompoundFirstPart(object_, word, 9, readings, &reading, &hyphen, &caseKind), 50);
     EXPECT_EQ(CompareGrammaticalKinds(object_, nullptr, nullptr, &caseKind), 6);
+}
+
+// The feature entries the style rules read, over the dictionary's words and tags: for word w the
+// kinds of its entries and whether a kind's entry holds a bit of the 72-bit map.
+class RealEntries : public RealStyle {
+protected:
+    // The entries of word w as "kind kind ...".
+    std::string Kinds(int w) {
+        GramSentenceContext& c = object_->Sentence();
+        std::string out;
+        for (int e = Begin(w); e < End(w); ++e) {
+            const uint8_t* entry = FeatureEntry(&c, e);
+            if (entry) out += (out.empty() ? "" : " ") + std::to_string(EntryKind(entry[0]));
+        }
+        return out;
+    }
+    // The first entry of word w of this kind, or none.
+    const uint8_t* Entry(int w, int kind) {
+        GramSentenceContext& c = object_->Sentence();
+        for (int e = Begin(w); e < End(w); ++e) {
+            const uint8_t* entry = FeatureEntry(&c, e);
+            if (entry && EntryKind(entry[0]) == kind) return entry;
+        }
+        return nullptr;
+    }
+    bool Bit(const uint8_t* entry, int n) {
+        return entry && TestMaskBit(entry + 1, kFeatureBitmapBytes, n, 0);
+    }
+    int Begin(int w) { return object_->Sentence().wordEntries[w].firstEntry; }
+    int End(int w) {
+        const GramSentenceContext& c = object_->Sentence();
+        return w + 1 < c.wordCount ? c.wordEntries[w + 1].firstEntry : c.entryCount;
+    }
+};
+
+TEST_F(RealEntries, TaggedWordsShapeTheirEntries) {
+    // "по" before a noun tagged POPRIHOD whose only form is the prepositional: the preposition's
+    // entry holds that case alone (c + 6k), not the dative «по» also governs.
+    Hits("Мы встретимся по прибытии поезда.");
+    const uint8_t* po = Entry(2, 2);
+    ASSERT_TRUE(po);
+    EXPECT_TRUE(Bit(po, 5));
+    EXPECT_TRUE(Bit(po, 5 + 6 * 11));
+    EXPECT_FALSE(Bit(po, 2));
+    EXPECT_FALSE(Bit(po, 3));
+    Hits("Мы гуляли по парку.");
+    EXPECT_TRUE(Bit(Entry(2, 2), 2));
+    // A masculine profession noun tagged PROF is also read as the feminine animate nominative
+    // (bit 48), so that «врач пришла» agrees; an untagged one is not.
+    Hits("Врач пришла.");
+    EXPECT_TRUE(Bit(Entry(0, 0), 48));
+    Hits("Повар пришёл.");
+    ASSERT_TRUE(Entry(0, 0));
+    EXPECT_FALSE(Bit(Entry(0, 0), 48));
+    // A preposition tagged PREPN carries flags bit 0x01.
+    Hits("Благодаря ему мы успели.");
+    ASSERT_TRUE(Entry(0, 2));
+    EXPECT_EQ(Entry(0, 2)[1 + kFeatureBitmapBytes] & 0x01, 0x01);
+    Hits("Я подошёл к нему.");
+    ASSERT_TRUE(Entry(2, 2));
+    EXPECT_EQ(Entry(2, 2)[1 + kFeatureBitmapBytes] & 0x01, 0);
+}
+
+TEST_F(RealEntries, AWordAloneInQuotationMarksMayStandForANoun) {
+    Hits("Слово \"красивый\" длинное.");
+    const uint8_t* quoted = nullptr;
+    for (int e = Begin(1); e < End(1) && !quoted; ++e) {
+        const uint8_t* entry = FeatureEntry(&object_->Sentence(), e);
+        if (entry && EntryKind(entry[0]) == 0 && Bit(entry, 24) && Bit(entry, 35)) quoted = entry;
+    }
+    EXPECT_TRUE(quoted) << Kinds(1);
+    Hits("Слово красивый длинное.");
+    EXPECT_FALSE(Entry(1, 0)) << Kinds(1);
+}
+
+TEST_F(RealEntries, SpecialWords) {
+    // "должен" before an infinitive is read as a noun-like word (result 3).
+    Hits("Он должен прийти.");
+    const SentenceWord& word = object_->Workspace().words[1];
+    uint8_t result = 9;
+    bool any = false;
+    for (int r = 0; r < word.readingCount; ++r) {
+        ASSERT_EQ(CheckSpecialWord(object_, 1, r, &result), 0);
+        any |= result == 3;
+    }
+    EXPECT_TRUE(any);
+    EXPECT_EQ(CheckSpecialWord(object_, 40, 0, &result), 4);
+    EXPECT_EQ(CheckSpecialWord(object_, 1, 0, nullptr), 6);
 }
 
 // 10.132 over the dictionary's words: the words each sentence's fixed expressions mark, and
