@@ -184,6 +184,23 @@ int32_t BuildWith(CVELT_Grammar* grammar, CVELT_IMorf* morf, int j, int r, bool*
     const int32_t code = BuildCompoundPartEntries(context, morf, item, codes.group, forms, count,
                                                   nullptr);
     if (code != 0) return kGramInvalid;
+    // A third-person pronoun: the mark 0x01 says its form is the wrong one after the word before
+    // (the н-less form after a preposition wanting the н-form, or the н-form after one tagged
+    // PREPN), read by the pronoun rule.
+    if (codes.group == 12 && count > 0 && !twoPart &&
+        (PartBegins(word, s, "е") || PartBegins(word, s, "и") || PartBegins(word, s, "не") ||
+         PartBegins(word, s, "ни"))) {
+        for (int e = before; e < context->entryCount; ++e) {
+            uint8_t* entry = FeatureEntry(context, e);
+            if (!entry || EntryKind(entry[0]) != 12) continue;
+            uint8_t& flags = entry[1 + kFeatureBitmapBytes];
+            const int marked = flags & 0x01; // the article's pronoun mark
+            const bool a = j > 0 && HasNPrepositionBefore(context, j - 1);
+            const bool m = a && EntryAgreesWithKind(context, j, e, j - 1, 2);
+            flags = static_cast<uint8_t>((flags & ~0x01) | ((static_cast<int>(m) + marked) % 2));
+            break;
+        }
+    }
     // A masculine profession noun said of a woman («врач пришла»): the feminine animate
     // nominative too.
     if (codes.group == 0 && count == 1 && forms[0] == 0) {
