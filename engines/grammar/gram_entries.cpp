@@ -184,6 +184,26 @@ int32_t BuildWith(CVELT_Grammar* grammar, CVELT_IMorf* morf, int j, int r, bool*
     const int32_t code = BuildCompoundPartEntries(context, morf, item, codes.group, forms, count,
                                                   nullptr);
     if (code != 0) return kGramInvalid;
+    // A modifier: "всё" before "более" after a preposition stands for no noun of its own; a
+    // superlative, or a form after "более", carries flags bit 0x04.
+    if ((codes.group == 1 || codes.group == 11) && count > 0 && !twoPart) {
+        const char* normal = ws.readingForms[at];
+        const bool relative =
+            codes.group == 11 && IsLemmaInWordList(context, 4, normal,
+                                                   strnlen(normal, kReadingFormText), codes.group);
+        if (codes.group == 11 && !relative && count == 2 && PartBegins(word, s, "вс") &&
+            IsVseBolee(context, ws, j, r) && !AddShort(context, kKindUnknown))
+            return kGramInvalid;
+        const bool superlative =
+            !relative && (IsSuperlativeStem(grammar, j, r) ||
+                          (j > 0 && IsWordInSmallList(*context, ws.words[j - 1], 2)));
+        if (superlative)
+            for (int e = before; e < context->entryCount; ++e) {
+                uint8_t* entry = FeatureEntry(context, e);
+                const int kind = entry ? EntryBaseKind(entry[0]) : -1;
+                if (kind == 1 || kind == 11) entry[1 + kFeatureBitmapBytes] |= 0x04;
+            }
+    }
     // A third-person pronoun: the mark 0x01 says its form is the wrong one after the word before
     // (the н-less form after a preposition wanting the н-form, or the н-form after one tagged
     // PREPN), read by the pronoun rule.
@@ -330,16 +350,32 @@ bool IsVseBolee(GramSentenceContext* context, const GramWorkspace& ws, int j, in
     return InList(context, ws, ws.words[j], r, 15);
 }
 
-bool IsSuperlativeStem(GramSentenceContext* context, const GramWorkspace& ws, int j, int r) {
-    if (!context || j < 0 || j >= ws.wordCount || j >= kSentenceWordLimit) return false;
+bool IsSuperlativeStem(CVELT_Grammar* grammar, int j, int r) {
+    if (!grammar) return false;
+    GramSentenceContext* context = &grammar->Sentence();
+    const GramWorkspace& ws = grammar->Workspace();
+    if (j < 0 || j >= ws.wordCount || j >= kSentenceWordLimit) return false;
     const SentenceWord& w = ws.words[j];
     const SentenceReading* s = ReadingOf(ws, w, r);
     if (!s) return false;
     if (InList(context, ws, w, r, 5)) return true;
+    // The stem: the reading's part of the word less the ending of its first form.
     const size_t length = strnlen(w.text, sizeof w.text);
     const size_t at = s->form.partOffset;
-    if (at >= length || length - at <= 3) return false;
-    const char* end = w.text + length - 3;
+    if (at >= length || s->form.classCount == 0) return false;
+    uint8_t forms[20];
+    if (Forms(*s, forms) == 0) return false;
+    size_t stem = length - at;
+    CVELT_IMorf* morf = MorfOf(grammar);
+    if (!morf) return false;
+    const char* ending = nullptr;
+    const int32_t n = morf->GetEnding(s->form.group,
+                                      s->form.classes[0] - morf->GetGroupFirstClass(s->form.group),
+                                      forms[0], &ending, nullptr);
+    morf->Release();
+    if (n > 0 && static_cast<size_t>(n) < stem) stem -= static_cast<size_t>(n);
+    if (stem <= 3) return false;
+    const char* end = w.text + at + stem - 3;
     const std::string ajsh = Cp866("айш"), ejsh = Cp866("ейш");
     if (std::memcmp(end, ajsh.data(), 3) != 0 && std::memcmp(end, ejsh.data(), 3) != 0) return false;
     return !InList(context, ws, w, r, 12);

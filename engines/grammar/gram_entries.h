@@ -25,8 +25,8 @@ int IsOneOfPhrase(const GramWorkspace& workspace, int k);
 int IsTakPhrase(const GramSentenceContext& context, const GramWorkspace& workspace, int j);
 // "всё более" after a preposition, for reading r of word j.
 bool IsVseBolee(GramSentenceContext* context, const GramWorkspace& workspace, int j, int r);
-// A superlative stem ("-айш", "-ейш", or word list 5) of reading r of word j.
-bool IsSuperlativeStem(GramSentenceContext* context, const GramWorkspace& workspace, int j, int r);
+// A superlative ("-айш", "-ейш" before the ending, or word list 5) in reading r of word j.
+bool IsSuperlativeStem(CVELT_Grammar* grammar, int j, int r);
 // After the entries: a preposition's entry after a later entry of kinds 3 to 10 or 23 swaps with
 // it, and a pronoun read after a pronoun-like word comes first.
 void ReorderWordEntries(GramSentenceContext* context, const GramWorkspace& workspace);

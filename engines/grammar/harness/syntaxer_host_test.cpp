@@ -1097,6 +1097,13 @@ TEST_F(SyntaxerHost, TokenClassAndStyleErrorsOfRealSentences) {
         {"Вопреки нему мы успели.",
          rows({"Местоимение после предлога|2|Пишите {ему} вместо {нему}|ему"})},
         {"Вопреки ему мы успели.", {}},
+        // «к ему», «с им»: ru.lex reads «к» and «с» as nouns too (the letters' names), and the
+        // phrase analysis takes them so; other prepositions show the н-less form instead.
+        {"Я шёл за ей.", rows({"Местоимение после предлога|2|Пишите {ней} вместо {ей}|ней"})},
+        {"Я ушёл от его.",
+         rows({"Местоимение после предлога|1|После предлога {от}, возможно, нужна форма с \"н\""})},
+        {"Я шёл за ней.", {}},
+        {"Я ушёл от него.", {}},
         // Rule 7's compound: «в интернета-магазине» is read as two parts that do not agree (unit
         // class 12, "Сомнительная форма слова"), so the first part's case shows in a compound
         // whose parts agree.

@@ -9,6 +9,7 @@
 
 #include "engines/grammar/gram_entries.h"
 #include "engines/grammar/gram_features.h"
+#include "engines/grammar/gram_style.h"
 
 namespace velt::gram {
 namespace {
@@ -159,6 +160,24 @@ TEST(StyleEntries, EntryTests) {
     }
     EXPECT_FALSE(MarkQuotedWordEntry(s.context(), 5));
     EXPECT_FALSE(MarkNounLikeEntry(nullptr, 0));
+}
+
+// Every word below the word count is asked: a preposition (first reading of group 2) followed
+// by a single blank is plain, one followed by punctuation or several blanks is not.
+TEST(StyleKeyWord, APlainPrepositionAnywhereInTheSentence) {
+    EntrySentence s({{"он", 12, 520, {}}, {"живет", 16, 600, {}}, {"в", 2, 499, {}},
+                     {"доме", 0, 10, {}}, {"у", 2, 499, {}}});
+    EXPECT_FALSE(KeyWordIsPlainClass2(&s.ws(), 0));
+    EXPECT_FALSE(KeyWordIsPlainClass2(&s.ws(), 1));
+    EXPECT_TRUE(KeyWordIsPlainClass2(&s.ws(), 2));
+    EXPECT_TRUE(KeyWordIsPlainClass2(&s.ws(), 4));
+    s.ws().words[2].runFlags = kRunNotSingleBlank;
+    EXPECT_FALSE(KeyWordIsPlainClass2(&s.ws(), 2));
+    s.ws().words[4].readingCount = 0;
+    EXPECT_FALSE(KeyWordIsPlainClass2(&s.ws(), 4));
+    EXPECT_FALSE(KeyWordIsPlainClass2(&s.ws(), 5));
+    EXPECT_FALSE(KeyWordIsPlainClass2(&s.ws(), -1));
+    EXPECT_FALSE(KeyWordIsPlainClass2(nullptr, 2));
 }
 
 } // namespace

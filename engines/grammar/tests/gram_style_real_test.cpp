@@ -342,6 +342,27 @@ TEST_F(RealEntries, TaggedWordsShapeTheirEntries) {
     EXPECT_EQ(Entry(2, 2)[1 + kFeatureBitmapBytes] & 0x01, 0);
 }
 
+TEST_F(RealEntries, SuperlativesAndFormsAfterBoleeCarryTheirMark) {
+    struct Case {
+        const char* sentence;
+        int word;
+        bool marked; // flags bit 0x04 on the word's adjective entry
+    } cases[] = {
+        {"Это самый большой дом.", 1, true},      // word list 5
+        {"Это величайший город.", 1, true},       // -айш- before the ending
+        {"Это ближайший дом.", 1, true},
+        {"Это более красивый дом.", 2, true},     // after "более"
+        {"Это красивый дом.", 1, false},
+        {"Это дальнейший план.", 1, false},       // word list 12
+    };
+    for (const Case& c : cases) {
+        Hits(c.sentence);
+        const uint8_t* adjective = Entry(c.word, 1) ? Entry(c.word, 1) : Entry(c.word, 11);
+        ASSERT_TRUE(adjective) << c.sentence << ": " << Kinds(c.word);
+        EXPECT_EQ((adjective[1 + kFeatureBitmapBytes] & 0x04) != 0, c.marked) << c.sentence;
+    }
+}
+
 TEST_F(RealEntries, AWordAloneInQuotationMarksMayStandForANoun) {
     Hits("Слово \"красивый\" длинное.");
     const uint8_t* quoted = nullptr;
