@@ -415,6 +415,10 @@ TEST_F(RealStyle, FixedExpressionsAndPrepositionsWithoutANoun) {
         {"До и после обеда мы гуляли.", "", "0=1"},
         {"Помоги мне бога ради.", "", "3=1"},
         {"Он пришёл после обеда.", "", ""},
+        // «о.» before a capital is read as the abbreviation of «остров» (a reading of the
+        // abbreviations' group), which already keeps it from being taken as the preposition.
+        {"Мы отдыхали на о. Кипр.", "", ""},
+        {"Мы говорили о Кипре.", "", ""},
     };
     for (const Case& c : cases) {
         Hits(c.sentence);
@@ -433,6 +437,12 @@ TEST_F(RealStyle, FixedExpressionsAndPrepositionsWithoutANoun) {
         EXPECT_EQ(alone, c.alone) << c.sentence;
     }
     EXPECT_EQ(MarkFixedExpressions(object_, nullptr, 8), 6);
+    Hits("Мы отдыхали на о. Кипр.");
+    const GramWorkspace& ws = object_->Workspace();
+    bool abbreviation = false;
+    for (int r = 0; r < ws.words[3].readingCount; ++r)
+        abbreviation |= ws.readings[ws.words[3].firstReading + r].form.group == 18;
+    EXPECT_TRUE(abbreviation);
 }
 
 TEST_F(RealStyle, ALimitOfTenIsWrittenInDecimals) {
