@@ -2,6 +2,7 @@
 // sentence's hits, and the correct sentence beside it giving none.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -239,6 +240,51 @@ TEST_F(RealStyle, CompoundChecksOfAWord) {
         EXPECT_EQ(poltora, c.poltora) << c.sentence;
         // The current word of the sentence context is left as the check found it.
         EXPECT_EQ(object_->Sentence().lookUp, nullptr);
+    }
+}
+
+// A numeral compound over the readings of two neighbouring words joined into one view (the unit
+// reader reads a noun and a numeral joined by a hyphen as parts that do not agree, so no real
+// sentence gives such a word unit class 1): the readings stand side by side in the sentence's
+// array as a two-part word's do.
+TEST_F(RealStyle, NumeralCompoundOfAFirstPartWithoutPlural) {
+    struct Case {
+        const char* sentence; // words 1 and 2 make the compound
+        int noPlural, poltora;
+    } cases[] = {
+        {"Купи молоко два.", 1, 0},   // «молоко» has no plural forms
+        {"Купи дом два.", 0, 0},      // «дом» has
+        {"Купи молоко полтора.", 1, 1},
+        {"Купи молоко три.", 0, 0},   // «три» is not one of the compound numerals
+        {"Купи один два.", 0, 0},     // «один-» never starts one
+    };
+    for (const Case& c : cases) {
+        Hits(c.sentence);
+        WordDescription first{}, second{};
+        WordReading a[2 * kWordLookUpReadings] = {}, b[2 * kWordLookUpReadings] = {};
+        ASSERT_EQ(GetSentenceWord(&object_->Workspace(), 1, &first, a), 0) << c.sentence;
+        ASSERT_EQ(GetSentenceWord(&object_->Workspace(), 2, &second, b), 0) << c.sentence;
+        ASSERT_EQ(object_->Workspace().words[2].firstReading,
+                  object_->Workspace().words[1].firstReading + first.readingCount);
+        WordDescription word = first;
+        const size_t n = std::strlen(first.lowered), m = std::strlen(second.lowered);
+        std::string joined = std::string(first.lowered) + "-" + second.lowered;
+        std::memcpy(word.lowered, joined.c_str(), joined.size() + 1);
+        std::memcpy(word.source, joined.c_str(), joined.size() + 1);
+        word.length = static_cast<uint8_t>(n + 1 + m);
+        word.lookUpFlags = 5;
+        word.secondReadingCount = second.readingCount;
+        WordReading readings[2 * kWordLookUpReadings] = {};
+        for (int r = 0; r < first.readingCount; ++r) readings[r] = a[r];
+        for (int r = 0; r < second.readingCount; ++r) {
+            readings[first.readingCount + r] = b[r];
+            readings[first.readingCount + r].codes.partOffset = static_cast<uint8_t>(n + 1);
+        }
+        int noPlural = -1, poltora = -1;
+        ASSERT_EQ(CheckNumeralCompound(object_, word, 1, readings, &noPlural, &poltora), 0)
+            << c.sentence;
+        EXPECT_EQ(noPlural, c.noPlural) << c.sentence;
+        EXPECT_EQ(poltora, c.poltora) << c.sentence;
     }
 }
 
