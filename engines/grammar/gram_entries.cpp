@@ -185,7 +185,7 @@ int32_t BuildWith(CVELT_Grammar* grammar, CVELT_IMorf* morf, int j, int r, bool*
                                                   nullptr);
     if (code != 0) return kGramInvalid;
     // A modifier: "всё" before "более" after a preposition stands for no noun of its own; a
-    // superlative, or a form after "более", carries flags bit 0x04.
+    // relative word, a superlative or a form after "более" carries flags bit 0x04.
     if ((codes.group == 1 || codes.group == 11) && count > 0 && !twoPart) {
         const char* normal = ws.readingForms[at];
         const bool relative =
@@ -194,10 +194,10 @@ int32_t BuildWith(CVELT_Grammar* grammar, CVELT_IMorf* morf, int j, int r, bool*
         if (codes.group == 11 && !relative && count == 2 && PartBegins(word, s, "вс") &&
             IsVseBolee(context, ws, j, r) && !AddShort(context, kKindUnknown))
             return kGramInvalid;
-        const bool superlative =
-            !relative && (IsSuperlativeStem(grammar, j, r) ||
-                          (j > 0 && IsWordInSmallList(*context, ws.words[j - 1], 2)));
-        if (superlative)
+        // The list mark: a relative word, else a superlative, else a form after "более".
+        const bool marked = relative || IsSuperlativeStem(grammar, j, r) ||
+                            (j > 0 && IsWordInSmallList(*context, ws.words[j - 1], 2));
+        if (marked)
             for (int e = before; e < context->entryCount; ++e) {
                 uint8_t* entry = FeatureEntry(context, e);
                 const int kind = entry ? EntryBaseKind(entry[0]) : -1;

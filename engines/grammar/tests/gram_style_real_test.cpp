@@ -400,6 +400,7 @@ TEST_F(RealEntries, SuperlativesAndFormsAfterBoleeCarryTheirMark) {
         {"Это более красивый дом.", 2, true},     // after "более"
         {"Это красивый дом.", 1, false},
         {"Это дальнейший план.", 1, false},       // word list 12
+        {"Дом, который построил отец.", 1, true}, // a relative word of list 4
     };
     for (const Case& c : cases) {
         Hits(c.sentence);
