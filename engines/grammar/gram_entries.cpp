@@ -29,7 +29,106 @@ CVELT_IMorf* MorfOf(CVELT_Grammar* grammar) {
     return static_cast<CVELT_IMorf*>(static_cast<CVELT_IUnknown*>(raw));
 }
 
-int32_t BuildWith(CVELT_Grammar* grammar, CVELT_IMorf* morf, int j, int r) {
+// The analysed word j (kind 1, unit class 1) or none.
+const SentenceWord* Analysed(const GramWorkspace& ws, int j) {
+    if (j < 0 || j >= ws.wordCount || j >= kSentenceWordLimit) return nullptr;
+    const SentenceWord& w = ws.words[j];
+    return w.kind == 1 && w.unitClass == 1 ? &w : nullptr;
+}
+
+const SentenceReading* ReadingOf(const GramWorkspace& ws, const SentenceWord& w, int r) {
+    const int at = w.firstReading + r;
+    if (!ws.readings || r < 0 || at < 0 || at >= kSentenceReadingLimit) return nullptr;
+    return &ws.readings[at];
+}
+
+bool WordIs(const SentenceWord& w, const char* utf8) {
+    const std::string t = Cp866(utf8);
+    return strnlen(w.text, sizeof w.text) == t.size() && std::memcmp(w.text, t.data(), t.size()) == 0;
+}
+
+bool HasForm(const SentenceReading& s, int form) {
+    return (s.formSet[form / 8] & (0x80 >> (form % 8))) != 0;
+}
+
+int Forms(const SentenceReading& s, uint8_t* out) {
+    int count = 0;
+    for (int n = 0; n < 20; ++n)
+        if (HasForm(s, n)) out[count++] = static_cast<uint8_t>(n);
+    return count;
+}
+
+// The reading's part of the word's text begins with the prefix (and is longer than min).
+bool PartBegins(const SentenceWord& w, const SentenceReading& s, const char* utf8, size_t longer = 0) {
+    const std::string t = Cp866(utf8);
+    const size_t length = strnlen(w.text, sizeof w.text);
+    const size_t at = s.form.partOffset;
+    if (at >= length) return false;
+    const size_t part = length - at;
+    return part > longer && part >= t.size() && std::memcmp(w.text + at, t.data(), t.size()) == 0;
+}
+
+bool InList(GramSentenceContext* context, const GramWorkspace& ws, const SentenceWord& w, int r,
+            int list) {
+    const int at = w.firstReading + r;
+    const SentenceReading* s = ReadingOf(ws, w, r);
+    if (!s) return false;
+    const char* form = ws.readingForms[at];
+    return IsLemmaInWordList(context, list, form, strnlen(form, kReadingFormText), s->form.group);
+}
+
+// Some entry of word j of this kind, from its first entry up to end.
+bool WordHasEntryKind(GramSentenceContext* context, int j, int end, uint8_t kind) {
+    if (j < 0 || j >= kSentenceWordLimit) return false;
+    const int first = context->wordEntries[j].firstEntry;
+    for (int e = std::max(first, 0); first >= 0 && e < end; ++e) {
+        const uint8_t* entry = FeatureEntry(context, e);
+        if (entry && EntryKind(entry[0]) == kind) return true;
+    }
+    return false;
+}
+
+// The feature entries' bitmap of an entry of 11 bytes.
+uint8_t* Bitmap(GramSentenceContext* context, int e) {
+    uint8_t* entry = FeatureEntry(context, e);
+    return entry ? entry + 1 : nullptr;
+}
+
+void SwapEntries(GramSentenceContext* context, int a, int b) {
+    if (a == b || a < 0 || b < 0 || a >= context->entryCount || b >= context->entryCount) return;
+    std::swap(context->entryAt[a], context->entryAt[b]);
+}
+
+
+// "по" before a noun tagged "POPRIHOD" (after an agreeing modifier, one word further) whose only
+// form is the prepositional: «по прибытии», «по окончании».
+bool IsPoPrihod(const GramWorkspace& ws, const SentenceWord& word, const SentenceReading& s, int j) {
+    if (!WordIs(word, "по") || (word.lookUpFlags & 0x0F) == 5 || j + 1 >= ws.wordCount ||
+        j + 1 >= kSentenceWordLimit || s.form.partOffset != 0)
+        return false;
+    int n = 1;
+    if (j + 2 < ws.wordCount && j + 2 < kSentenceWordLimit) {
+        const SentenceWord& next = ws.words[j + 1];
+        for (int q = 0; q < next.readingCount; ++q) {
+            const SentenceReading* t = ReadingOf(ws, next, q);
+            if (t && t->flags == 0 && t->exclusion == 0 &&
+                (t->form.group == 1 || t->form.group == 13 || t->form.group == 11) && HasForm(*t, 5))
+                n = 2;
+        }
+    }
+    uint8_t tagged = 0;
+    if (WordHasLemma(&ws, static_cast<uint16_t>(j + n), 1, "POPRIHOD", &tagged) != 0 || !tagged)
+        return false;
+    const SentenceWord& noun = ws.words[j + n];
+    for (int q = 0; q < noun.readingCount; ++q) {
+        const SentenceReading* t = ReadingOf(ws, noun, q);
+        if (t && t->flags == 0 && t->exclusion == 0 && t->form.group == 0 && t->formSet[0] == 0x04)
+            return true;
+    }
+    return false;
+}
+
+int32_t BuildWith(CVELT_Grammar* grammar, CVELT_IMorf* morf, int j, int r, bool* poPrihod = nullptr) {
     GramSentenceContext* context = &grammar->Sentence();
     const GramWorkspace& ws = grammar->Workspace();
     const SentenceWord& word = ws.words[j];
@@ -61,10 +160,82 @@ int32_t BuildWith(CVELT_Grammar* grammar, CVELT_IMorf* morf, int j, int r) {
             !toWord)
             (void)FindAgreeingAntecedent(context, forms, count, j, &ws);
     }
+    const bool twoPart = (word.lookUpFlags & 0x0F) == 5;
+    // A special word read as a noun: its entry of kind 0 with the adjective's features instead.
+    if ((codes.group == 1 || codes.group == 11) && !twoPart && count > 0) {
+        uint8_t special = 0;
+        if (CheckSpecialWord(grammar, j, r, &special) == 0 && special != 0) {
+            tagArticleInfo info{-1, 0, 0, 0};
+            _VELT_Article article = item.article;
+            if (morf && morf->GetArticleInfo(&article, &info) != VELT_OK) info = {-1, 0, 0, 0};
+            const int e = AddFeatureEntry(context, 0, kEntryLong, nullptr);
+            if (e < 0 ||
+                SetAdjectiveFeatures(context, e, static_cast<uint8_t>(info.flags), forms, count) != 0)
+                return kGramInvalid;
+            return 0;
+        }
+    }
+    if (codes.group == 2 && IsPoPrihod(ws, word, s, j)) {
+        forms[0] = 5;
+        count = 1;
+        if (poPrihod) *poPrihod = true;
+    }
     const int before = context->entryCount;
     const int32_t code = BuildCompoundPartEntries(context, morf, item, codes.group, forms, count,
                                                   nullptr);
     if (code != 0) return kGramInvalid;
+    // A modifier: "всё" before "более" after a preposition stands for no noun of its own; a
+    // relative word, a superlative or a form after "более" carries flags bit 0x04.
+    if ((codes.group == 1 || codes.group == 11) && count > 0 && !twoPart) {
+        const char* normal = ws.readingForms[at];
+        const bool relative =
+            codes.group == 11 && IsLemmaInWordList(context, 4, normal,
+                                                   strnlen(normal, kReadingFormText), codes.group);
+        if (codes.group == 11 && !relative && count == 2 && PartBegins(word, s, "вс") &&
+            IsVseBolee(context, ws, j, r) && !AddShort(context, kKindUnknown))
+            return kGramInvalid;
+        // The list mark: a relative word, else a superlative, else a form after "более".
+        const bool marked = relative || IsSuperlativeStem(grammar, j, r) ||
+                            (j > 0 && IsWordInSmallList(*context, ws.words[j - 1], 2));
+        if (marked)
+            for (int e = before; e < context->entryCount; ++e) {
+                uint8_t* entry = FeatureEntry(context, e);
+                const int kind = entry ? EntryBaseKind(entry[0]) : -1;
+                if (kind == 1 || kind == 11) entry[1 + kFeatureBitmapBytes] |= 0x04;
+            }
+    }
+    // A third-person pronoun: the mark 0x01 says its form is the wrong one after the word before
+    // (the н-less form after a preposition wanting the н-form, or the н-form after one tagged
+    // PREPN), read by the pronoun rule.
+    if (codes.group == 12 && count > 0 && !twoPart &&
+        (PartBegins(word, s, "е") || PartBegins(word, s, "и") || PartBegins(word, s, "не") ||
+         PartBegins(word, s, "ни"))) {
+        for (int e = before; e < context->entryCount; ++e) {
+            uint8_t* entry = FeatureEntry(context, e);
+            if (!entry || EntryKind(entry[0]) != 12) continue;
+            uint8_t& flags = entry[1 + kFeatureBitmapBytes];
+            const int marked = flags & 0x01; // the article's pronoun mark
+            const bool a = j > 0 && HasNPrepositionBefore(context, j - 1);
+            const bool m = a && EntryAgreesWithKind(context, j, e, j - 1, 2);
+            flags = static_cast<uint8_t>((flags & ~0x01) | ((static_cast<int>(m) + marked) % 2));
+            break;
+        }
+    }
+    // A masculine profession noun said of a woman («врач пришла»): the feminine animate
+    // nominative too.
+    if (codes.group == 0 && count == 1 && forms[0] == 0) {
+        tagArticleInfo info{-1, 0, 0, 0};
+        _VELT_Article article = item.article;
+        uint8_t tagged = 0;
+        if (morf && morf->GetArticleInfo(&article, &info) == VELT_OK && (info.flags & 0x04) &&
+            (info.flags & 0x70) == 0x10 &&
+            WordHasLemma(&ws, static_cast<uint16_t>(j), 1, "PROF", &tagged) == 0 && tagged)
+            for (int e = before; e < context->entryCount; ++e) {
+                uint8_t* entry = FeatureEntry(context, e);
+                if (entry && EntryKind(entry[0]) == 0)
+                    SetMaskBit(entry + 1, kFeatureBitmapBytes, 48, 0);
+            }
+    }
     // A preposition that takes the н-less pronoun.
     if (codes.group == 2 && (word.lookUpFlags & 0x0F) != 5) {
         uint8_t tagged = 0;
@@ -74,11 +245,245 @@ int32_t BuildWith(CVELT_Grammar* grammar, CVELT_IMorf* morf, int j, int r) {
                 if (entry && EntryKind(entry[0]) == 2) entry[1 + kFeatureBitmapBytes] |= 0x01;
             }
     }
-    (void)before;
     return 0;
 }
 
 } // namespace
+
+bool MarkQuotedWordEntry(GramSentenceContext* context, int entry) {
+    uint8_t* bitmap = context ? Bitmap(context, entry) : nullptr;
+    if (!bitmap) return false;
+    for (int n = 24; n <= 35; ++n) SetMaskBit(bitmap, kFeatureBitmapBytes, n, 0);
+    return true;
+}
+
+bool MarkNounLikeEntry(GramSentenceContext* context, int entry) {
+    uint8_t* bitmap = context ? Bitmap(context, entry) : nullptr;
+    if (!bitmap) return false;
+    for (int n : {1, 25, 37, 39, 61, 63}) SetMaskBit(bitmap, kFeatureBitmapBytes, n, 0);
+    return true;
+}
+
+bool HasNPrepositionBefore(GramSentenceContext* context, int word) {
+    if (!context || word < 0 || word >= kSentenceWordLimit) return false;
+    const int first = context->wordEntries[word].firstEntry;
+    int end = context->entryCount;
+    for (int k = word + 1; k < kSentenceWordLimit; ++k)
+        if (context->wordEntries[k].firstEntry > first) {
+            end = std::min<int>(end, context->wordEntries[k].firstEntry);
+            break;
+        }
+    for (int e = std::max(first, 0); first >= 0 && e < end; ++e) {
+        const uint8_t* entry = FeatureEntry(context, e);
+        if (entry && EntryKind(entry[0]) == 2 && (entry[1 + kFeatureBitmapBytes] & 0x01)) return true;
+    }
+    return false;
+}
+
+bool EntryAgreesWithKind(GramSentenceContext* context, int w, int entry, int d, uint8_t kind) {
+    if (!context || d < 0 || d >= w || d >= kSentenceWordLimit) return false;
+    const uint8_t* own = FeatureEntry(context, entry);
+    if (!own) return false;
+    const int first = context->wordEntries[d].firstEntry;
+    const int end = w < kSentenceWordLimit && context->wordEntries[w].firstEntry >= 0
+                        ? context->wordEntries[w].firstEntry
+                        : context->entryCount;
+    for (int e = std::max(first, 0); first >= 0 && e < end; ++e) {
+        const uint8_t* other = FeatureEntry(context, e);
+        if (!other || EntryKind(other[0]) != kind) continue;
+        for (int b = 0; b < kFeatureBitmapBytes; ++b)
+            if (other[1 + b] & own[1 + b]) return true;
+    }
+    return false;
+}
+
+int IsOneOfPhrase(const GramWorkspace& ws, int k) {
+    const SentenceWord* of = Analysed(ws, k);
+    const SentenceWord* one = Analysed(ws, k - 1);
+    if (!of || !one || (of->workingLength != 2 && of->workingLength != 5)) return 0;
+    const bool iz = of->workingLength == 2;
+    if (!(iz ? WordIs(*of, "из") : WordIs(*of, "среди"))) return 0;
+    if (one->lookUpFlags != 0 || one->workingLength < 4 || one->workingLength > 7) return 0;
+    const std::string od = Cp866("од"), perv = Cp866("перв");
+    if (std::memcmp(one->text, od.data(), 2) != 0 && std::memcmp(one->text, perv.data(), 4) != 0)
+        return 0;
+    for (int r = 0; r < one->readingCount; ++r) {
+        const SentenceReading* s = ReadingOf(ws, *one, r);
+        if (!s || s->exclusion != 0 || s->flags != 0 || s->form.classCount == 0) continue;
+        const int c = s->form.classes[0];
+        if ((iz && s->form.group == 14 && c >= 550 && c <= 553) || (s->form.group == 13 && c == 545))
+            return 3;
+    }
+    return 0;
+}
+
+int IsTakPhrase(const GramSentenceContext& constContext, const GramWorkspace& ws, int j) {
+    auto* context = const_cast<GramSentenceContext*>(&constContext);
+    int result = 1;
+    if (j > 0) {
+        const SentenceWord* before = Analysed(ws, j - 1);
+        if (before && WordHasEntryKind(context, j - 1, context->firstEntry, 0) &&
+            !WordIs(*before, "раз"))
+            return 0;
+    }
+    const SentenceWord* next = Analysed(ws, j + 1);
+    if (j + 1 >= ws.wordCount || !next || next->lookUpFlags == 5) return result;
+    for (int r = 0; r < next->readingCount; ++r) {
+        const SentenceReading* s = ReadingOf(ws, *next, r);
+        if (!s || s->exclusion != 0 || s->flags != 0) continue;
+        if (s->form.group == 0 ||
+            (s->form.group == 1 && s->form.classCount > 3 && (s->form.classes[3] & 0x03)))
+            result = 0;
+    }
+    if (result == 0 && WordIs(*next, "раз")) result = 1;
+    return result;
+}
+
+bool IsVseBolee(GramSentenceContext* context, const GramWorkspace& ws, int j, int r) {
+    if (!context || j <= 0 || j + 1 >= ws.wordCount || j + 1 >= kSentenceWordLimit) return false;
+    if (!WordHasEntryKind(context, j - 1, context->entryCount, 2)) return false;
+    if (!WordIs(ws.words[j + 1], "более")) return false;
+    const SentenceReading* s = ReadingOf(ws, ws.words[j], r);
+    if (!s) return false;
+    uint8_t forms[20];
+    if (Forms(*s, forms) != 2 || !(forms[0] == 1 || forms[1] != 1)) return false;
+    return InList(context, ws, ws.words[j], r, 15);
+}
+
+bool IsSuperlativeStem(CVELT_Grammar* grammar, int j, int r) {
+    if (!grammar) return false;
+    GramSentenceContext* context = &grammar->Sentence();
+    const GramWorkspace& ws = grammar->Workspace();
+    if (j < 0 || j >= ws.wordCount || j >= kSentenceWordLimit) return false;
+    const SentenceWord& w = ws.words[j];
+    const SentenceReading* s = ReadingOf(ws, w, r);
+    if (!s) return false;
+    if (InList(context, ws, w, r, 5)) return true;
+    // The stem: the reading's part of the word less the ending of its first form.
+    const size_t length = strnlen(w.text, sizeof w.text);
+    const size_t at = s->form.partOffset;
+    if (at >= length || s->form.classCount == 0) return false;
+    uint8_t forms[20];
+    if (Forms(*s, forms) == 0) return false;
+    size_t stem = length - at;
+    CVELT_IMorf* morf = MorfOf(grammar);
+    if (!morf) return false;
+    const char* ending = nullptr;
+    const int32_t n = morf->GetEnding(s->form.group,
+                                      s->form.classes[0] - morf->GetGroupFirstClass(s->form.group),
+                                      forms[0], &ending, nullptr);
+    morf->Release();
+    if (n > 0 && static_cast<size_t>(n) < stem) stem -= static_cast<size_t>(n);
+    if (stem <= 3) return false;
+    const char* end = w.text + at + stem - 3;
+    const std::string ajsh = Cp866("айш"), ejsh = Cp866("ейш");
+    if (std::memcmp(end, ajsh.data(), 3) != 0 && std::memcmp(end, ejsh.data(), 3) != 0) return false;
+    return !InList(context, ws, w, r, 12);
+}
+
+int32_t CheckSpecialWord(CVELT_Grammar* grammar, int j, int r, uint8_t* result) {
+    if (result) *result = 0;
+    if (!grammar || !result) return kGramInvalid;
+    GramSentenceContext* context = &grammar->Sentence();
+    const GramWorkspace& ws = grammar->Workspace();
+    if (j < 0 || j >= ws.wordCount || j >= kSentenceWordLimit) return kGramOutOfRange;
+    const SentenceWord& w = ws.words[j];
+    const SentenceReading* s = ReadingOf(ws, w, r);
+    if (!s) return kGramInvalid;
+    const int c = s->form.group;
+    if ((c != 1 && c != 11) || (w.lookUpFlags & 0x0F) == 5) return 0;
+    if (c == 1 && (s->flags & (0x80 | 0x200))) return 0;
+    uint8_t forms[20];
+    const int count = Forms(*s, forms);
+    const int c1 = count > 0 ? forms[0] : -1;
+    const int words = std::min<int>(ws.wordCount, kSentenceWordLimit);
+    const auto verbReading = [&](int k, bool formZero) {
+        const SentenceWord* v = Analysed(ws, k);
+        if (!v) return false;
+        for (int q = 0; q < v->readingCount; ++q) {
+            const SentenceReading* t = ReadingOf(ws, *v, q);
+            if (!t || (t->form.group != 16 && t->form.group != 17)) continue;
+            if (formZero ? ((t->flags & 0x3F) == 0 && HasForm(*t, 0))
+                         : (t->exclusion == 0 && (t->flags & 0xAA) == 0 && InList(context, ws, *v, q, 11)))
+                return true;
+        }
+        return false;
+    };
+    uint8_t out = 0;
+    if (c == 1 && PartBegins(w, *s, "долж", 3) && InList(context, ws, w, r, 9)) {
+        if (c1 >= 13 && c1 <= 16) {
+            for (int k = j + 1; k <= j + 2 && k < words && !out; ++k)
+                if (verbReading(k, true)) out = 3;
+        } else if (c1 == 1 && j > 0) {
+            for (int k = std::max(j - 2, 0); k < j && !out; ++k)
+                if (verbReading(k, false)) out = 1;
+        }
+    } else if (c == 1 && j + 1 < words && (PartBegins(w, *s, "си", 3) || PartBegins(w, *s, "сл", 3)) &&
+               InList(context, ws, w, r, 10)) {
+        const SentenceWord* next = Analysed(ws, j + 1);
+        if (next && !(c1 >= 13 && c1 <= 16) && WordIs(*next, "духом")) out = 2;
+    } else if (c == 1 && j + 2 <= words - 1 + 1 && j + 1 < words && PartBegins(w, *s, "старш") &&
+               InList(context, ws, w, r, 16)) {
+        const SentenceWord* next = Analysed(ws, j + 1);
+        if (next && WordIs(*next, "по"))
+            for (int q = 0; q < next->readingCount && !out; ++q) {
+                const SentenceReading* t = ReadingOf(ws, *next, q);
+                if (t && t->form.group == 2 && t->exclusion == 0) out = 1;
+            }
+    } else if (c == 11 && PartBegins(w, *s, "так") &&
+               strnlen(w.text, sizeof w.text) - s->form.partOffset == 3 &&
+               s->form.classCount >= 3 && s->form.classes[0] == 522 && s->form.classes[1] == 0 &&
+               s->form.classes[2] == 0 && c1 >= 1 && c1 <= 5 && IsTakPhrase(*context, ws, j)) {
+        out = c1 == 1 ? 1 : 3;
+    }
+    if (out == 0 && j > 0 && count == 1 && forms[0] == 2 &&
+        IsWordInSmallList(*context, ws.words[j - 1], 2))
+        out = 1;
+    if (out == 0 && j >= 2 && count == 1 && forms[0] == 10)
+        out = static_cast<uint8_t>(IsOneOfPhrase(ws, j - 1));
+    *result = out;
+    return 0;
+}
+
+void ReorderWordEntries(GramSentenceContext* context, const GramWorkspace& ws) {
+    if (!context) return;
+    const int words = std::min<int>(ws.wordCount, kSentenceWordLimit);
+    for (int j = 0; j < words; ++j) {
+        const SentenceWord& w = ws.words[j];
+        if (w.kind != 1 || w.unitClass != 1 || (w.lookUpFlags & 0x0F) >= 5) continue;
+        const int first = context->wordEntries[j].firstEntry;
+        const int end = j + 1 < words ? context->wordEntries[j + 1].firstEntry : context->entryCount;
+        if (first < 0 || end - first < 2) continue;
+        int noun = -1, preposition = -1, other = -1, modifier = -1, pronoun = -1;
+        for (int e = first; e < end; ++e) {
+            const uint8_t* entry = FeatureEntry(context, e);
+            if (!entry) continue;
+            const int k = EntryKind(entry[0]);
+            if (k == 0) noun = e;
+            if (k == 2) preposition = e;
+            if ((k >= 3 && k <= 10) || k == 23) other = e;
+            if (k == 11) modifier = e;
+            if (k == 12) pronoun = e;
+        }
+        if (preposition >= 0 && other > preposition) {
+            SwapEntries(context, preposition, other);
+            continue;
+        }
+        if (noun >= 0 || pronoun < 0 || modifier < 0 || pronoun == first || pronoun < modifier)
+            continue;
+        const uint8_t* p = FeatureEntry(context, pronoun);
+        if (p && (p[1 + kFeatureBitmapBytes] & 0x01) && j > 0) {
+            const int before = context->wordEntries[j - 1].firstEntry;
+            const uint8_t* u = nullptr;
+            for (int e = std::max(before, 0); before >= 0 && e < first && !u; ++e) {
+                const uint8_t* entry = FeatureEntry(context, e);
+                if (entry && EntryKind(entry[0]) == 2) u = entry;
+            }
+            if (u && (j + 1 < words || !(u[1 + kFeatureBitmapBytes] & 0x01))) continue;
+        }
+        SwapEntries(context, pronoun, first);
+    }
+}
 
 void BuildReadingEntries(CVELT_Grammar* grammar, int j, int r) {
     if (!grammar) return;
@@ -108,6 +513,7 @@ int32_t BuildFeatureEntries(CVELT_Grammar* grammar) {
         const int readings = word.readingCount;
         bool ok = true;
         bool preposition = false;
+        bool poPrihod = false;
         if (TestMaskBit(fixed, sizeof fixed, j, 0)) {
             // A word of a fixed expression: one neutral entry, not its readings'.
             ok = AddShort(context, kKindUnknown);
@@ -127,7 +533,7 @@ int32_t BuildFeatureEntries(CVELT_Grammar* grammar) {
                 if (at >= 0 && at < kSentenceReadingLimit && ws.readings &&
                     (ws.readings[at].exclusion & 1) && (word.lookUpFlags & 0x0F) != 5)
                     continue;
-                ok = BuildWith(grammar, morf, j, r) == 0;
+                ok = BuildWith(grammar, morf, j, r, &poPrihod) == 0;
                 built = true;
                 if (at >= 0 && at < kSentenceReadingLimit && ws.readings &&
                     ws.readings[at].form.group == 2)
@@ -135,11 +541,25 @@ int32_t BuildFeatureEntries(CVELT_Grammar* grammar) {
             }
             if (ok && (!built || context->entryCount == first)) ok = AddShort(context, kKindWholeToken);
         }
-        if (ok && preposition) {
+        if (ok && preposition && !poPrihod && (word.lookUpFlags & 0x0F) != 5) {
             context->wordEntries[j].firstEntry = static_cast<int16_t>(first);
             const int alone = CheckPrepositionWithoutNoun(context, &ws, j);
             if (alone == 1) ok = AddShort(context, kKindUnknown);
             if (alone == 2) ok = AddShort(context, kKindWholeToken);
+        }
+        // A word alone in quotation marks («слово "дом"») may stand for a noun.
+        if (ok && ws.text && word.workingPosition > 0) {
+            const int end = word.workingPosition + word.workingLength;
+            const int size = context->textLength;
+            const bool stop = end < size && std::strchr(".!?", ws.text[end]) && ws.text[end];
+            const int close = end + (stop ? 1 : 0);
+            const char open = ws.text[word.workingPosition - 1];
+            if (close < size && (open == '"' || open == '\'') && ws.text[close] == open) {
+                context->entrySwapLock = 1;
+                const int e = AddFeatureEntry(context, 0, kEntryLong, nullptr);
+                context->entrySwapLock = lock;
+                ok = e >= 0 && MarkQuotedWordEntry(context, e);
+            }
         }
         if (!ok) code = kGramInvalid;
         context->wordEntries[j] = {static_cast<int16_t>(word.workingPosition),
@@ -149,6 +569,7 @@ int32_t BuildFeatureEntries(CVELT_Grammar* grammar) {
     context->entrySwapLock = lock;
     if (morf) morf->Release();
     context->wordCount = static_cast<int16_t>(words);
+    if (code == 0 && words > 1) ReorderWordEntries(context, ws);
     return code;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engines/grammar/gram_compound.h"
 #include "engines/grammar/gram_entries.h"
 #include "engines/grammar/gram_features.h"
 #include "engines/grammar/gram_phrase.h"
@@ -180,11 +181,58 @@ bool RunPrepositionChain(const GramWorkspace* ws, GramHit* hit, int start, int w
     return false;
 }
 
-bool RunWordForms(const GramWorkspace* ws, GramHit* hit, int start, int words) {
+// A compound's finding of rule 7 on word i (sub-case 0 the first part's form, 1 a numeral
+// compound of a first part without plural, 2 one of "полтора" failing its condition).
+bool CompoundFinding(CVELT_Grammar* grammar, const Word& w, int i, int words, GramHit* hit) {
+    const auto index = static_cast<uint16_t>(i);
+    int reading = 0, hyphen = 0, caseKind = 0;
+    int value2 = -1, second = 0, third = 0, last2 = 0;
+    if (CheckCompoundFirstPart(grammar, w.d, index, w.r, &reading, &hyphen, &caseKind) == 0 &&
+        reading > 0) {
+        value2 = 0;
+        second = reading;
+        third = hyphen;
+        last2 = caseKind;
+    } else {
+        int noPlural = 0, poltora = 0;
+        if (CheckNumeralCompound(grammar, w.d, index, w.r, &noPlural, &poltora) != 0) return false;
+        if (noPlural) {
+            value2 = 1;
+            second = 1;
+        } else if (poltora) {
+            int16_t distance = 0;
+            uint16_t filter = 0;
+            uint8_t holds = 0;
+            if (RunGrammarModelCheck(grammar, index, 1, &distance, static_cast<uint16_t>(words), 562,
+                                     &filter, 0, &holds) == 0 &&
+                !holds) {
+                value2 = 2;
+                second = noPlural;
+            }
+        }
+    }
+    if (value2 < 0) return false;
+    hit->hitClass = 3;
+    hit->rule = 7;
+    hit->value1 = 1;
+    hit->value2 = static_cast<int16_t>(value2);
+    hit->value3 = static_cast<int16_t>(third);
+    hit->firstWord2 = static_cast<uint16_t>(second);
+    hit->lastWord2 = static_cast<uint16_t>(last2);
+    hit->firstWord = hit->lastWord = index;
+    return true;
+}
+
+bool RunWordForms(CVELT_Grammar* grammar, GramHit* hit, int start, int words) {
+    const GramWorkspace* ws = &grammar->Workspace();
     for (int i = start; i < words; ++i) {
         const Word w = Fetch(ws, i);
         if (w.code != 0) return false;
         const int16_t u = w.d.unitClass;
+        if (w.d.kind == 1 && u == 1) {
+            if (CompoundFinding(grammar, w, i, words, hit)) return true;
+            continue;
+        }
         if (u != 12 && u != 15) continue;
         if (u == 15 && w.d.length >= 15) {
             char lowered[16];
@@ -421,7 +469,7 @@ int32_t CheckSyntaxStyleRules(void* subject, GramHit* hit, uint16_t wordCount, u
         if (code != 0) return code;
         if (found) return 0;
     }
-    if (on(7) && previous <= 7 && RunWordForms(ws, hit, start, words)) return 0;
+    if (on(7) && previous <= 7 && RunWordForms(grammar, hit, start, words)) return 0;
     if (on(8) && previous <= 8 && RunPrepositionBeforeVerb(ws, hit, start, words)) return 0;
     if (on(9) && previous < 9) {
         int a = 0, b = 0;
@@ -460,11 +508,28 @@ int32_t DescribeSyntaxStyleError(CVELT_Grammar* grammar, uint8_t* more, uint8_t 
         PutArgs(d, {std::to_string(hit->value1)});
         span();
         return 0;
-    case 7:
+    case 7: {
         d->kind = 1;
+        if (hit->value1 == 1 && hit->value2 == 0) {
+            // The compound with its first part in the normal form.
+            const Word w = Fetch(ws, hit->firstWord);
+            if (w.code != 0 || !d->text) return kGramInvalid;
+            char corrected[200]; // the describer's buffer for a word of at most 60 bytes
+            const int32_t code = BuildCompoundCorrection(
+                grammar, w.d, hit->firstWord, w.r, hit->firstWord2, hit->value3, hit->lastWord2,
+                corrected, sizeof corrected);
+            if (code != 0) return code;
+            d->kind = 2;
+            d->messageNumber = 3;
+            std::memcpy(d->text, corrected, std::strlen(corrected) + 1);
+            d->edits[0].text = d->text;
+            PutArgs(d, {Text(ws, hit->firstWord), corrected});
+            return 0;
+        }
         d->messageNumber = hit->value1 == 12 ? 1 : hit->value1 == 15 ? 2 : hit->value2 == 1 ? 4 : 5;
         span();
         return 0;
+    }
     case 8:
         d->kind = 0;
         d->messageNumber = hit->value1 == 1 ? 2 : 1;

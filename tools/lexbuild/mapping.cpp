@@ -373,6 +373,12 @@ std::vector<MappedArticle> LexemeMapper::Map(const std::vector<LexemeForm>& form
         const std::string tail = lemma_.substr(lemma_.size() - 2);
         reflexive = tail == "\xE1\xEF" || tail == "\xE1\xEC"; // ся, сь
     }
+    // A personal pronoun with forms after a preposition (него, нему): its н-less forms (его,
+    // ему) carry the pronoun mark, which the grammar's pronoun rule reads on them.
+    bool hasAfterPreposition = false;
+    for (size_t i = 0; i < forms.size(); ++i)
+        hasAfterPreposition = hasAfterPreposition || (usable[i] && forms[i].tag->pos == "NPRO" &&
+                                                      forms[i].tag->afp);
     // Two passes: forms that only make sense beside the main ones (extra cases, accusatives
     // that repeat the nominative or genitive) come second.
     for (int pass = 0; pass < 2; ++pass) {
@@ -438,7 +444,7 @@ std::vector<MappedArticle> LexemeMapper::Map(const std::vector<LexemeForm>& form
                 if (tag.gender == "neut") fourth = 4;
                 if (tag.number == 1) fourth |= 8;
                 if (tag.anim) fourth |= 16;
-                if (tag.afp) fourth |= 32;
+                if (hasAfterPreposition && !tag.afp) fourth |= 32;
                 bucket.fourth = fourth;
                 if (!second && tag.gramCase >= 0) Put(bucket, tag.gramCase, text);
                 if (!second && tag.gramCase < 0) Unplaced(text);

@@ -2,12 +2,16 @@
 // sentence's hits, and the correct sentence beside it giving none.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engines/grammar/gram_addinfo.h"
+#include "engines/grammar/gram_compound.h"
+#include "engines/grammar/gram_entries.h"
 #include "engines/grammar/gram_exports.h"
+#include "engines/grammar/gram_features.h"
 #include "engines/grammar/gram_fixed.h"
 #include "engines/grammar/gram_sentence.h"
 #include "engines/grammar/gram_style.h"
@@ -110,10 +114,27 @@ TEST_F(RealStyle, SentencesAndTheirCorrectForms) {
         // "вопреки" takes the н-less pronoun.
         {"Вопреки нему мы успели.", "2.6:5@0-0"},
         {"Вопреки ему мы успели.", ""},
+        // An н-less pronoun after a preposition that wants the н-form; the н-form gives nothing.
+        {"Я ушёл от его.", "2.6:5@2-2"},
+        {"Я шёл за ей.", "2.6:5@2-2"},
+        {"Я ушёл от неё.", ""},
+        {"Я шёл за ней.", ""},
+        {"Я пришёл за ним.", ""},
         // With a noun or a pronoun of no gender after it: no preposition takes the nominative.
         {"Вопреки нему дети успели.", "2.6:5@0-0"},
         {"Вопреки нему я успел.", "2.6:5@0-0"},
         {"Я был в интернета-магазине.", "1.0:12@3 2.7:12@3-3"},
+        // Rule 7: a first part in an oblique case where its normal form belongs, tagged
+        // invariable or giving a dictionary word; the first part's case and the compound's
+        // numerals.
+        {"Я видел сайт интернета-магазина.", "2.7:1@3-3"},
+        {"Я видел сайт интернет-магазина.", ""},
+        {"Цены интернетов-магазинов растут.", "2.7:1@1-1"},
+        {"Нет премьера-министра.", "2.7:1@1-1"},
+        {"Нет генерала-майора.", "2.7:1@1-1"},
+        {"Нет премьер-министра.", ""},
+        {"Осталось два-полтора метра.", "2.7:1@1-1"}, // "полтора" failing its condition
+        {"Осталось два-три метра.", ""},
         {"Он пришёл для играть.", "2.8:0@2-3"},
         {"Он пришёл для работы.", ""},
         {"После поговорим.", ""}, // "после" is tagged PRE_VERB
@@ -137,6 +158,17 @@ TEST_F(RealStyle, DescribedVariants) {
          nullptr},
         {"Вопреки нему мы успели.", 2, "Пишите {ему} вместо {нему}", 8, 4, "ему"},
         {"Он пришёл для играть.", 0, "После предлога стоит глагол", 10, 10, nullptr},
+        {"Я шёл за ей.", 2, "Пишите {ней} вместо {ей}", 9, 2, "ней"},
+        {"Я видел сайт интернета-магазина.", 2,
+         "Вместо {интернета-магазина} пишите {интернет-магазина}", 13, 18, "интернет-магазина"},
+        {"Нет Интернета-магазина.", 2, "Вместо {Интернета-магазина} пишите {Интернет-магазина}",
+         4, 18, "Интернет-магазина"},
+        {"Нет ИНТЕРНЕТА-МАГАЗИНА.", 2, "Вместо {ИНТЕРНЕТА-МАГАЗИНА} пишите {ИНТЕРНЕТ-МАГАЗИНА}",
+         4, 18, "ИНТЕРНЕТ-МАГАЗИНА"},
+        {"Нет премьера-министра.", 2, "Вместо {премьера-министра} пишите {премьер-министра}", 4,
+         17, "премьер-министра"},
+        {"Осталось два-полтора метра.", 1, "Проверьте форму сложного слова с \"полтора\"", 9,
+         11, nullptr},
     };
     for (const Case& c : cases) {
         text_ = Cp1251(c.sentence);
@@ -158,6 +190,251 @@ TEST_F(RealStyle, DescribedVariants) {
             EXPECT_STREQ(v->edits[0].text, Cp1251(c.text).c_str()) << c.sentence;
         }
     }
+}
+
+// The compound checks on a sentence's word, read as an agreeing two-part word.
+TEST_F(RealStyle, CompoundChecksOfAWord) {
+    struct Case {
+        const char* sentence;
+        int word;
+        int reading, caseKind; // of the first part's check
+        int noPlural, poltora;
+    } cases[] = {
+        {"Нет интернета-магазина.", 1, 1, 0, 0, 0},
+        {"Нет Интернета-магазина.", 1, 1, 1, 0, 0},
+        {"Нет ИНТЕРНЕТА-МАГАЗИНА.", 1, 1, 2, 0, 0},
+        {"Нет интернет-склада.", 1, 0, 0, 0, 0}, // already the normal form
+        {"Нет генерала-майора.", 1, 1, 0, 0, 0},   // the rebuilt word is in the dictionary
+        {"Осталось два-полтора метра.", 1, 0, 0, 0, 1},
+        {"Осталось три-два метра.", 1, 0, 0, 0, 0},
+        {"Осталось полтора-два метра.", 1, 0, 0, 0, 0},
+        {"Прошло два-три часа.", 1, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Hits(c.sentence);
+        WordDescription word{};
+        WordReading readings[2 * kWordLookUpReadings] = {};
+        ASSERT_EQ(GetSentenceWord(&object_->Workspace(), static_cast<uint16_t>(c.word), &word,
+                                  readings),
+                  0)
+            << c.sentence;
+        ASSERT_EQ(word.lookUpFlags & 0x0F, 5) << c.sentence;
+        // The unit reader's agreement of the parts decides the class; these checks ask for 1.
+        word.unitClass = 1;
+        int reading = -1, hyphen = -1, caseKind = -1;
+        ASSERT_EQ(CheckCompoundFirstPart(object_, word, static_cast<uint16_t>(c.word), readings,
+                                         &reading, &hyphen, &caseKind),
+                  0)
+            << c.sentence;
+        EXPECT_EQ(reading, c.reading) << c.sentence;
+        EXPECT_EQ(caseKind, c.caseKind) << c.sentence;
+        if (reading > 0) {
+            EXPECT_EQ(word.source[hyphen - 1], '-') << c.sentence;
+        }
+        int noPlural = -1, poltora = -1;
+        ASSERT_EQ(CheckNumeralCompound(object_, word, static_cast<uint16_t>(c.word), readings,
+                                       &noPlural, &poltora),
+                  0)
+            << c.sentence;
+        EXPECT_EQ(noPlural, c.noPlural) << c.sentence;
+        EXPECT_EQ(poltora, c.poltora) << c.sentence;
+        // The current word of the sentence context is left as the check found it.
+        EXPECT_EQ(object_->Sentence().lookUp, nullptr);
+    }
+}
+
+// A numeral compound over the readings of two neighbouring words joined into one view (the unit
+// reader reads a noun and a numeral joined by a hyphen as parts that do not agree, so no real
+// sentence gives such a word unit class 1): the readings stand side by side in the sentence's
+// array as a two-part word's do.
+TEST_F(RealStyle, NumeralCompoundOfAFirstPartWithoutPlural) {
+    struct Case {
+        const char* sentence; // words 1 and 2 make the compound
+        int noPlural, poltora;
+    } cases[] = {
+        {"Купи молоко два.", 1, 0},   // «молоко» has no plural forms
+        {"Купи дом два.", 0, 0},      // «дом» has
+        {"Купи молоко полтора.", 1, 1},
+        {"Купи молоко три.", 0, 0},   // «три» is not one of the compound numerals
+        {"Купи один два.", 0, 0},     // «один-» never starts one
+    };
+    for (const Case& c : cases) {
+        Hits(c.sentence);
+        WordDescription first{}, second{};
+        WordReading a[2 * kWordLookUpReadings] = {}, b[2 * kWordLookUpReadings] = {};
+        ASSERT_EQ(GetSentenceWord(&object_->Workspace(), 1, &first, a), 0) << c.sentence;
+        ASSERT_EQ(GetSentenceWord(&object_->Workspace(), 2, &second, b), 0) << c.sentence;
+        ASSERT_EQ(object_->Workspace().words[2].firstReading,
+                  object_->Workspace().words[1].firstReading + first.readingCount);
+        WordDescription word = first;
+        const size_t n = std::strlen(first.lowered), m = std::strlen(second.lowered);
+        std::string joined = std::string(first.lowered) + "-" + second.lowered;
+        std::memcpy(word.lowered, joined.c_str(), joined.size() + 1);
+        std::memcpy(word.source, joined.c_str(), joined.size() + 1);
+        word.length = static_cast<uint8_t>(n + 1 + m);
+        word.lookUpFlags = 5;
+        word.secondReadingCount = second.readingCount;
+        WordReading readings[2 * kWordLookUpReadings] = {};
+        for (int r = 0; r < first.readingCount; ++r) readings[r] = a[r];
+        for (int r = 0; r < second.readingCount; ++r) {
+            readings[first.readingCount + r] = b[r];
+            readings[first.readingCount + r].codes.partOffset = static_cast<uint8_t>(n + 1);
+        }
+        int noPlural = -1, poltora = -1;
+        ASSERT_EQ(CheckNumeralCompound(object_, word, 1, readings, &noPlural, &poltora), 0)
+            << c.sentence;
+        EXPECT_EQ(noPlural, c.noPlural) << c.sentence;
+        EXPECT_EQ(poltora, c.poltora) << c.sentence;
+    }
+}
+
+TEST_F(RealStyle, CompoundCorrectionCapitalisesByTheCaseKind) {
+    Hits("Нет интернета-магазина.");
+    WordDescription word{};
+    WordReading readings[2 * kWordLookUpReadings] = {};
+    ASSERT_EQ(GetSentenceWord(&object_->Workspace(), 1, &word, readings), 0);
+    int reading = 0, hyphen = 0, caseKind = 0;
+    word.unitClass = 1;
+    ASSERT_EQ(CheckCompoundFirstPart(object_, word, 1, readings, &reading, &hyphen, &caseKind), 0);
+    ASSERT_GT(reading, 0);
+    struct Case {
+        int caseKind;
+        const char* corrected;
+    } cases[] = {
+        {0, "интернет-магазина"}, {1, "Интернет-магазина"}, {2, "ИНТЕРНЕТ-магазина"},
+        {7, "интернет-магазина"}, // outside 0..2: as the normal form stands
+    };
+    for (const Case& c : cases) {
+        char out[200] = "x";
+        ASSERT_EQ(BuildCompoundCorrection(object_, word, 1, readings, reading, hyphen, c.caseKind,
+                                          out, sizeof out),
+                  0);
+        EXPECT_EQ(std::string(out), Cp866(c.corrected)) << c.caseKind;
+    }
+    // The normal form, the rest and 2 more characters must fit: one byte short empties it.
+    char exact[19] = "x";
+    EXPECT_EQ(BuildCompoundCorrection(object_, word, 1, readings, reading, hyphen, 0, exact,
+                                      sizeof exact),
+              0);
+    char short_[18] = "x";
+    EXPECT_EQ(BuildCompoundCorrection(object_, word, 1, readings, reading, hyphen, 0, short_,
+                                      sizeof short_),
+              6);
+    EXPECT_STREQ(short_, "");
+    EXPECT_EQ(BuildCompoundCorrection(object_, word, 1, readings, 0, hyphen, 0, exact, sizeof exact),
+              6);
+    EXPECT_EQ(CheckCompoundFirstPart(object_, word, 9, readings, &reading, &hyphen, &caseKind), 50);
+    EXPECT_EQ(CompareGrammaticalKinds(object_, nullptr, nullptr, &caseKind), 6);
+}
+
+// The feature entries the style rules read, over the dictionary's words and tags: for word w the
+// kinds of its entries and whether a kind's entry holds a bit of the 72-bit map.
+class RealEntries : public RealStyle {
+protected:
+    // The entries of word w as "kind kind ...".
+    std::string Kinds(int w) {
+        GramSentenceContext& c = object_->Sentence();
+        std::string out;
+        for (int e = Begin(w); e < End(w); ++e) {
+            const uint8_t* entry = FeatureEntry(&c, e);
+            if (entry) out += (out.empty() ? "" : " ") + std::to_string(EntryKind(entry[0]));
+        }
+        return out;
+    }
+    // The first entry of word w of this kind, or none.
+    const uint8_t* Entry(int w, int kind) {
+        GramSentenceContext& c = object_->Sentence();
+        for (int e = Begin(w); e < End(w); ++e) {
+            const uint8_t* entry = FeatureEntry(&c, e);
+            if (entry && EntryKind(entry[0]) == kind) return entry;
+        }
+        return nullptr;
+    }
+    bool Bit(const uint8_t* entry, int n) {
+        return entry && TestMaskBit(entry + 1, kFeatureBitmapBytes, n, 0);
+    }
+    int Begin(int w) { return object_->Sentence().wordEntries[w].firstEntry; }
+    int End(int w) {
+        const GramSentenceContext& c = object_->Sentence();
+        return w + 1 < c.wordCount ? c.wordEntries[w + 1].firstEntry : c.entryCount;
+    }
+};
+
+TEST_F(RealEntries, TaggedWordsShapeTheirEntries) {
+    // "по" before a noun tagged POPRIHOD whose only form is the prepositional: the preposition's
+    // entry holds that case alone (c + 6k), not the dative «по» also governs.
+    Hits("Мы встретимся по прибытии поезда.");
+    const uint8_t* po = Entry(2, 2);
+    ASSERT_TRUE(po);
+    EXPECT_TRUE(Bit(po, 5));
+    EXPECT_TRUE(Bit(po, 5 + 6 * 11));
+    EXPECT_FALSE(Bit(po, 2));
+    EXPECT_FALSE(Bit(po, 3));
+    Hits("Мы гуляли по парку.");
+    EXPECT_TRUE(Bit(Entry(2, 2), 2));
+    // A masculine profession noun tagged PROF is also read as the feminine animate nominative
+    // (bit 48), so that «врач пришла» agrees; an untagged one is not.
+    Hits("Врач пришла.");
+    EXPECT_TRUE(Bit(Entry(0, 0), 48));
+    Hits("Повар пришёл.");
+    ASSERT_TRUE(Entry(0, 0));
+    EXPECT_FALSE(Bit(Entry(0, 0), 48));
+    // A preposition tagged PREPN carries flags bit 0x01.
+    Hits("Благодаря ему мы успели.");
+    ASSERT_TRUE(Entry(0, 2));
+    EXPECT_EQ(Entry(0, 2)[1 + kFeatureBitmapBytes] & 0x01, 0x01);
+    Hits("Я подошёл к нему.");
+    ASSERT_TRUE(Entry(2, 2));
+    EXPECT_EQ(Entry(2, 2)[1 + kFeatureBitmapBytes] & 0x01, 0);
+}
+
+TEST_F(RealEntries, SuperlativesAndFormsAfterBoleeCarryTheirMark) {
+    struct Case {
+        const char* sentence;
+        int word;
+        bool marked; // flags bit 0x04 on the word's adjective entry
+    } cases[] = {
+        {"Это самый большой дом.", 1, true},      // word list 5
+        {"Это величайший город.", 1, true},       // -айш- before the ending
+        {"Это ближайший дом.", 1, true},
+        {"Это более красивый дом.", 2, true},     // after "более"
+        {"Это красивый дом.", 1, false},
+        {"Это дальнейший план.", 1, false},       // word list 12
+        {"Дом, который построил отец.", 1, true}, // a relative word of list 4
+    };
+    for (const Case& c : cases) {
+        Hits(c.sentence);
+        const uint8_t* adjective = Entry(c.word, 1) ? Entry(c.word, 1) : Entry(c.word, 11);
+        ASSERT_TRUE(adjective) << c.sentence << ": " << Kinds(c.word);
+        EXPECT_EQ((adjective[1 + kFeatureBitmapBytes] & 0x04) != 0, c.marked) << c.sentence;
+    }
+}
+
+TEST_F(RealEntries, AWordAloneInQuotationMarksMayStandForANoun) {
+    Hits("Слово \"красивый\" длинное.");
+    const uint8_t* quoted = nullptr;
+    for (int e = Begin(1); e < End(1) && !quoted; ++e) {
+        const uint8_t* entry = FeatureEntry(&object_->Sentence(), e);
+        if (entry && EntryKind(entry[0]) == 0 && Bit(entry, 24) && Bit(entry, 35)) quoted = entry;
+    }
+    EXPECT_TRUE(quoted) << Kinds(1);
+    Hits("Слово красивый длинное.");
+    EXPECT_FALSE(Entry(1, 0)) << Kinds(1);
+}
+
+TEST_F(RealEntries, SpecialWords) {
+    // "должен" before an infinitive is read as a noun-like word (result 3).
+    Hits("Он должен прийти.");
+    const SentenceWord& word = object_->Workspace().words[1];
+    uint8_t result = 9;
+    bool any = false;
+    for (int r = 0; r < word.readingCount; ++r) {
+        ASSERT_EQ(CheckSpecialWord(object_, 1, r, &result), 0);
+        any |= result == 3;
+    }
+    EXPECT_TRUE(any);
+    EXPECT_EQ(CheckSpecialWord(object_, 40, 0, &result), 4);
+    EXPECT_EQ(CheckSpecialWord(object_, 1, 0, nullptr), 6);
 }
 
 // 10.132 over the dictionary's words: the words each sentence's fixed expressions mark, and
@@ -185,6 +462,10 @@ TEST_F(RealStyle, FixedExpressionsAndPrepositionsWithoutANoun) {
         {"До и после обеда мы гуляли.", "", "0=1"},
         {"Помоги мне бога ради.", "", "3=1"},
         {"Он пришёл после обеда.", "", ""},
+        // «о.» before a capital is read as the abbreviation of «остров» (a reading of the
+        // abbreviations' group), which already keeps it from being taken as the preposition.
+        {"Мы отдыхали на о. Кипр.", "", ""},
+        {"Мы говорили о Кипре.", "", ""},
     };
     for (const Case& c : cases) {
         Hits(c.sentence);
@@ -203,6 +484,12 @@ TEST_F(RealStyle, FixedExpressionsAndPrepositionsWithoutANoun) {
         EXPECT_EQ(alone, c.alone) << c.sentence;
     }
     EXPECT_EQ(MarkFixedExpressions(object_, nullptr, 8), 6);
+    Hits("Мы отдыхали на о. Кипр.");
+    const GramWorkspace& ws = object_->Workspace();
+    bool abbreviation = false;
+    for (int r = 0; r < ws.words[3].readingCount; ++r)
+        abbreviation |= ws.readings[ws.words[3].firstReading + r].form.group == 18;
+    EXPECT_TRUE(abbreviation);
 }
 
 TEST_F(RealStyle, ALimitOfTenIsWrittenInDecimals) {

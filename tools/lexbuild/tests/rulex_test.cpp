@@ -124,6 +124,31 @@ TEST_F(RuLexTest, LexemesGiveOpenCorporasFormsAtTheirFormNumbers) {
     }
 }
 
+// The personal pronoun's mark (fourth class number bit 32) stands on the forms a preposition
+// turns into its н-form, not on the н-forms themselves: the grammar's pronoun rule reads it there.
+TEST_F(RuLexTest, ThePronounMarkStandsOnTheFormsWithoutN) {
+    const struct {
+        std::u16string word;
+        bool marked;
+    } cases[] = {
+        {u"его", true},   {u"ему", true},   {u"им", true},    {u"ей", true},   {u"ее", true},
+        {u"их", true},    {u"ими", true},   {u"него", false}, {u"нему", false}, {u"ним", false},
+        {u"ней", false},  {u"нее", false},  {u"них", false},  {u"ними", false}, {u"мне", false},
+        {u"тебя", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(InternalToUtf8(RusInternal(c.word)));
+        bool pronoun = false, marked = false;
+        for (const _VELT_Article& article : checker_->Articles(RusInternal(c.word))) {
+            if (article.groupIndex != 12) continue;
+            pronoun = true;
+            marked = marked || (article.classCount > 3 && (article.classes[3] & 32));
+        }
+        EXPECT_TRUE(pronoun);
+        EXPECT_EQ(marked, c.marked);
+    }
+}
+
 TEST_F(RuLexTest, TheRussianRulesReadRealWords) {
     // A participle reads through its verb too (the inflection's participle code): an
     // adjective reading of читанный whose parent is читать's form 15, which the -пере joint
