@@ -14,6 +14,7 @@
 
 #include "base/ui/tests/screenshot.h"
 #include "engines/teach/dialog/teachids.h"
+#include "engines/teach/dialog/tests/editorplayer.h"
 #include "engines/teach/dialog/wordlisteditor.h"
 #include "store/vocabulary.h"
 #include "store/vocmanager.h"
@@ -22,35 +23,8 @@
 
 namespace {
 
-constexpr INT_PTR kWatchdog = 99;
-
-std::function<void(HWND)> g_step;
-HWND g_dialog = nullptr;
-
-BOOL CALLBACK FindDialog(HWND window, LPARAM) {
-    char name[16] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (std::strcmp(name, "#32770") == 0 && IsWindowVisible(window)) {
-        g_dialog = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-void CALLBACK Play(HWND, UINT, UINT_PTR timer, DWORD) {
-    g_dialog = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), &FindDialog, 0);
-    if (!g_dialog || !g_step) return;
-    KillTimer(nullptr, timer);
-    auto step = std::move(g_step);
-    g_step = nullptr;
-    step(g_dialog);
-}
-void CALLBACK Watchdog(HWND, UINT, UINT_PTR timer, DWORD) {
-    KillTimer(nullptr, timer);
-    g_dialog = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), &FindDialog, 0);
-    if (g_dialog) ::EndDialog(g_dialog, kWatchdog);
-}
+using editorplayer::kWatchdog;
+using editorplayer::Press;
 
 // The top-level window whose title names the file and the notepad.
 HWND g_found = nullptr;
@@ -73,10 +47,6 @@ HWND NotepadOf(const char* file) {
     return g_found;
 }
 
-void Press(HWND dialog, int id) {
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
 void Type(HWND dialog, const wchar_t* text) {
     HWND edit = GetDlgItem(dialog, IDC_VOC_LIST);
     SetWindowTextW(edit, text);
@@ -106,14 +76,10 @@ protected:
         voc.size = sizeof voc;
         voc.path = path_.c_str();
         voc.type = velt::kVocTypeWordList;
-        g_step = std::move(step);
-        const UINT_PTR player = SetTimer(nullptr, 0, 50, &Play);
-        const UINT_PTR watchdog = SetTimer(nullptr, 0, 8000, &Watchdog);
         const VocMasterDialogCall call = {static_cast<CSYS_VocMaster*>(master_), &voc, nullptr,
                                           nullptr, mode};
-        const tagVELTErrorCode result = RunWordListEditor(call);
-        KillTimer(nullptr, player);
-        KillTimer(nullptr, watchdog);
+        const tagVELTErrorCode result =
+            editorplayer::Run(std::move(step), [&] { return RunWordListEditor(call); });
         return result;
     }
 
@@ -242,7 +208,6 @@ TEST_F(WordListEditorTest, LargeListsGoToTheTextEditorAndBadPathsAreRefused) {
     }
     EXPECT_NE(notepad, nullptr);
     if (notepad) PostMessageW(notepad, WM_CLOSE, 0, 0);
-    g_step = nullptr;
 }
 
 TEST_F(WordListEditorTest, WordListEditorScreenshots) {
@@ -253,8 +218,7 @@ TEST_F(WordListEditorTest, WordListEditorScreenshots) {
         ASSERT_EQ(CreateVocMaster(nullptr, &master_, 0x0419, language, &params), VELT_OK);
         bool saved = false;
         ASSERT_EQ(Run(kVocEditAll, [&](HWND d) {
-                      RedrawWindow(d, nullptr, nullptr,
-                                   RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE);
+                      editorplayer::Settle(400);
                       saved = SaveWindowImage(
                           d, ScreenshotPath(language == 0x0419 ? "WordListEditor_Russian"
                                                                : "WordListEditor_English"));
