@@ -4,7 +4,9 @@
 // the component locator as spellcore reaches it.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
+#include <prsht.h>
 
 #include <algorithm>
 #include <vector>
@@ -18,6 +20,7 @@
 
 #include "engines/speller/teach/systeach.h"
 #include "engines/speller/teach/tests/fakes/fake_teach_setup.h"
+#include "engines/teach/dialog/tests/editorplayer.h"
 #include "engines/teach/teachengine.h"
 #include "morph/article_compare.h"
 #include "morph/langobject.h"
@@ -551,6 +554,92 @@ TEST_F(Vocabkit, TheManagerMergesAndConvertsRussianDictionaries) {
     manager->Release();
     (void)language->Close(); // released next in any case
     language->Release();
+}
+
+// The dictionary editor and the properties sheet through the exports, over a user dictionary
+// of ru.lex articles and the manager's own teach object: Delete then Cancel leaves the file as
+// it was, the view mode disables the teaching buttons, and the sheet shows the file's count.
+using VocPropertyFn = uint32_t (*)(void*, const velt::tagVocDescriptor*, const tagVocStatInfo*,
+                                   void*, uint32_t, uint64_t);
+TEST_F(Vocabkit, TheManagerEditsAndShowsAMorphologicalDictionary) {
+    if (!std::filesystem::exists(VELT_RU_LEX)) GTEST_SKIP() << "ru.lex is not built";
+    CVELT_Object* language = nullptr;
+    ASSERT_EQ(velt::test::OpenRusLex(Windows(VELT_RU_LEX), &language), VELT_OK);
+    CVELT_IVocManager* manager = nullptr;
+    ASSERT_EQ(CreateCommonManager(nullptr, &manager, language), VELT_OK);
+    const tagVocSpec main{VELT_VOC_KIND_MAIN, VELT_CID_DICTIONARY_STORAGE, "VOCW", nullptr};
+    CVELT_IEnumVoc* all = nullptr;
+    ASSERT_EQ(manager->EnumerateVoc(&main, &all, VELT_ENUM_BASE_VARIANTS, 1), VELT_OK);
+    std::vector<_VELT_Article> articles;
+    _VELT_Article article = {};
+    for (int i = 0; articles.size() < 25; ++i) {
+        tagWordResult item = {};
+        item.slots = 1;
+        item.buffer = &article;
+        uint64_t size = VELT_ENUM_ITEM_SIZE;
+        if (all->Next(&item, &size) != VELT_OK) break;
+        if (i % 307 == 0) articles.push_back(article);
+    }
+    all->Release();
+    const std::string target = Windows(scratch.file("user.voc"));
+    const tagVocSpec vocFile{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, target.c_str(), nullptr};
+    CVELT_IVoc* voc = nullptr;
+    ASSERT_EQ(manager->CreateVocFile(&vocFile, &voc), VELT_OK);
+    const tagWordRequest request{VELT_REQUEST_ARTICLE, 0, articles.size(), articles.data()};
+    ASSERT_EQ(voc->AddWords(&request, 1), VELT_OK);
+    ASSERT_EQ(voc->Save(nullptr), VELT_OK);
+    voc->Release();
+    manager->Release();
+    (void)language->Close(); // released next in any case
+    language->Release();
+    const std::string before = FileBytes(scratch.file("user.voc"));
+
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tervalonic\\Teach\\1049");
+    SetTeachValue("SOFTWARE\\Tervalonic\\Teach\\1049", "Dictionary", Windows(VELT_RU_LEX));
+    void* master = nullptr;
+    const uint32_t made = Bind<VocInitFn>(module, "VocMaster_Init")(&master, 0x0419, 0x0419);
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tervalonic\\Teach\\1049");
+    ASSERT_EQ(made, 0u);
+    const velt::tagVocDescriptor found = Voc(target, 0); // the type is found from the file
+    LRESULT shown = 0, left = 0;
+    ASSERT_EQ(editorplayer::Run(
+                  [&](HWND d) {
+                      shown = SendDlgItemMessageW(d, 1500, LB_GETCOUNT, 0, 0);
+                      editorplayer::Press(d, 1046); // Delete
+                      left = SendDlgItemMessageW(d, 1500, LB_GETCOUNT, 0, 0);
+                      editorplayer::Press(d, IDCANCEL);
+                  },
+                  [&] { return Bind<VocEditFn>(module, "VocMaster_EditVoc")(master, &found, nullptr); }),
+              0u);
+    EXPECT_EQ(shown, static_cast<LRESULT>(articles.size()));
+    EXPECT_EQ(left, shown - 1);
+    EXPECT_EQ(FileBytes(scratch.file("user.voc")), before);
+    bool teaching = true;
+    ASSERT_EQ(editorplayer::Run(
+                  [&](HWND d) {
+                      teaching = IsWindowEnabled(GetDlgItem(d, 1048)) ||
+                                 IsWindowEnabled(GetDlgItem(d, 1049)) ||
+                                 IsWindowEnabled(GetDlgItem(d, 1046));
+                      editorplayer::Press(d, IDCANCEL);
+                  },
+                  [&] { return Bind<VocEditFn>(module, "VocMaster_ViewVoc")(master, &found, nullptr); }),
+              0u);
+    EXPECT_FALSE(teaching);
+    wchar_t count[32] = {};
+    ASSERT_EQ(editorplayer::Run(
+                  [&](HWND sheet) {
+                      HWND page = reinterpret_cast<HWND>(
+                          SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+                      GetDlgItemTextW(page, 1026, count, 32);
+                      PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+                  },
+                  [&] {
+                      return Bind<VocPropertyFn>(module, "VocMaster_VocProperty")(
+                          master, &found, nullptr, nullptr, 0, 0);
+                  }),
+              0u);
+    EXPECT_EQ(std::wstring(count), std::to_wstring(articles.size()));
+    EXPECT_EQ(Bind<VocTermFn>(module, "VocMaster_Term")(master), 0u);
 }
 
 // ---- kind 103 through the locator ----
