@@ -642,6 +642,86 @@ TEST_F(Vocabkit, TheManagerEditsAndShowsAMorphologicalDictionary) {
     EXPECT_EQ(Bind<VocTermFn>(module, "VocMaster_Term")(master), 0u);
 }
 
+// A large word list goes to the system folder's notepad through the export: a notepad.exe
+// planted in the host's own folder and in its current folder never runs.
+std::wstring ImageOfWindow(HWND window) {
+    DWORD id = 0;
+    GetWindowThreadProcessId(window, &id);
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+    if (!process) return L"";
+    wchar_t image[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    if (!QueryFullProcessImageNameW(process, 0, image, &size)) image[0] = L'\0';
+    CloseHandle(process);
+    return image;
+}
+HWND NotepadTitled(const char* part) {
+    struct Search {
+        const char* part;
+        HWND found;
+    } search = {part, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            char title[256] = {}, name[32] = {};
+            GetWindowTextA(window, title, sizeof title);
+            GetClassNameA(window, name, sizeof name);
+            if (std::strstr(title, s->part) && std::strcmp(name, "Notepad") == 0) {
+                s->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+TEST_F(Vocabkit, ALargeListOpensInTheSystemNotepadNeverAPlantedOne) {
+    wchar_t system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    const std::wstring real = std::wstring(system) + L"\\notepad.exe";
+    wchar_t own[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, own, MAX_PATH);
+    std::wstring hostFolder = own;
+    hostFolder.resize(hostFolder.find_last_of(L'\\'));
+    const std::string folder = Windows(scratch.path().string());
+    wchar_t previous[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    ASSERT_TRUE(SetCurrentDirectoryA(folder.c_str()));
+    std::vector<std::wstring> planted;
+    for (const std::wstring& where : {hostFolder, std::wstring(folder.begin(), folder.end())}) {
+        const std::wstring copy = where + L"\\notepad.exe";
+        if (CopyFileW(real.c_str(), copy.c_str(), FALSE)) planted.push_back(copy);
+    }
+    EXPECT_EQ(planted.size(), 2u);
+    const std::string list = Windows(scratch.file("biglist.txt"));
+    std::ofstream(list, std::ios::binary) << std::string(40000, 'a');
+    void* master = nullptr;
+    ASSERT_EQ(Bind<VocInitFn>(module, "VocMaster_Init")(&master, 0, 0), 0u);
+    const velt::tagVocDescriptor listVoc = Voc(list, 2);
+    EXPECT_EQ(Bind<VocEditFn>(module, "VocMaster_EditVoc")(master, &listVoc, nullptr), 0u);
+    HWND notepad = nullptr;
+    for (int i = 0; i < 300 && !notepad; ++i) {
+        Sleep(50);
+        notepad = NotepadTitled("biglist");
+    }
+    ASSERT_NE(notepad, nullptr);
+    const std::wstring image = ImageOfWindow(notepad);
+    EXPECT_EQ(CompareStringOrdinal(image.c_str(), -1, real.c_str(), -1, TRUE), CSTR_EQUAL)
+        << "started: " << std::string(image.begin(), image.end());
+    DWORD process = 0;
+    GetWindowThreadProcessId(notepad, &process);
+    HANDLE started = OpenProcess(SYNCHRONIZE, FALSE, process);
+    PostMessageW(notepad, WM_CLOSE, 0, 0);
+    if (started) {
+        WaitForSingleObject(started, 10000);
+        CloseHandle(started);
+    }
+    EXPECT_EQ(Bind<VocTermFn>(module, "VocMaster_Term")(master), 0u);
+    SetCurrentDirectoryW(previous);
+    for (const std::wstring& copy : planted) DeleteFileW(copy.c_str());
+}
+
 // ---- kind 103 through the locator ----
 
 constexpr char kTeachKey[] = "SOFTWARE\\Tervalonic\\Teach\\1049";
