@@ -470,6 +470,38 @@ TEST_F(Vocabkit, TheEditorsRunThroughTheManagerSet) {
     EXPECT_EQ(Bind<VocTermFn>(module, "VocMaster_Term")(master), 0u);
 }
 
+// Every step-th base article of the main dictionary, count at most.
+std::vector<_VELT_Article> MainArticles(CVELT_IVocManager* manager, size_t count, int step) {
+    const tagVocSpec main{VELT_VOC_KIND_MAIN, VELT_CID_DICTIONARY_STORAGE, "VOCW", nullptr};
+    CVELT_IEnumVoc* all = nullptr;
+    std::vector<_VELT_Article> articles;
+    EXPECT_EQ(manager->EnumerateVoc(&main, &all, VELT_ENUM_BASE_VARIANTS, 1), VELT_OK);
+    if (!all) return articles;
+    _VELT_Article article = {};
+    for (int i = 0; articles.size() < count; ++i) {
+        tagWordResult item = {};
+        item.slots = 1;
+        item.buffer = &article;
+        uint64_t size = VELT_ENUM_ITEM_SIZE;
+        if (all->Next(&item, &size) != VELT_OK) break;
+        if (i % step == 0) articles.push_back(article);
+    }
+    all->Release();
+    return articles;
+}
+
+// A saved user dictionary of the articles, written with the harness's own copy of the core.
+void WriteUserDictionary(CVELT_IVocManager* manager, const std::string& path,
+                         const std::vector<_VELT_Article>& articles) {
+    const tagVocSpec vocFile{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, path.c_str(), nullptr};
+    CVELT_IVoc* voc = nullptr;
+    ASSERT_EQ(manager->CreateVocFile(&vocFile, &voc), VELT_OK);
+    const tagWordRequest request{VELT_REQUEST_ARTICLE, 0, articles.size(), articles.data()};
+    EXPECT_EQ(voc->AddWords(&request, 1), VELT_OK);
+    EXPECT_EQ(voc->Save(nullptr), VELT_OK);
+    voc->Release();
+}
+
 // Merge and conversion through the exports over user dictionaries of ru.lex articles, which
 // the harness writes with its own copy of the core.
 TEST_F(Vocabkit, TheManagerMergesAndConvertsRussianDictionaries) {
@@ -478,20 +510,7 @@ TEST_F(Vocabkit, TheManagerMergesAndConvertsRussianDictionaries) {
     ASSERT_EQ(velt::test::OpenRusLex(Windows(VELT_RU_LEX), &language), VELT_OK);
     CVELT_IVocManager* manager = nullptr;
     ASSERT_EQ(CreateCommonManager(nullptr, &manager, language), VELT_OK);
-    const tagVocSpec main{VELT_VOC_KIND_MAIN, VELT_CID_DICTIONARY_STORAGE, "VOCW", nullptr};
-    CVELT_IEnumVoc* all = nullptr;
-    ASSERT_EQ(manager->EnumerateVoc(&main, &all, VELT_ENUM_BASE_VARIANTS, 1), VELT_OK);
-    std::vector<_VELT_Article> articles;
-    _VELT_Article article = {};
-    for (int i = 0; articles.size() < 400; ++i) {
-        tagWordResult item = {};
-        item.slots = 1;
-        item.buffer = &article;
-        uint64_t size = VELT_ENUM_ITEM_SIZE;
-        if (all->Next(&item, &size) != VELT_OK) break;
-        if (i % 211 == 0) articles.push_back(article);
-    }
-    all->Release();
+    const std::vector<_VELT_Article> articles = MainArticles(manager, 400, 211);
     ASSERT_EQ(articles.size(), 400u);
     auto write = [&](const std::string& path, size_t from, size_t step) {
         const tagVocSpec vocFile{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, path.c_str(), nullptr};
@@ -567,28 +586,9 @@ TEST_F(Vocabkit, TheManagerEditsAndShowsAMorphologicalDictionary) {
     ASSERT_EQ(velt::test::OpenRusLex(Windows(VELT_RU_LEX), &language), VELT_OK);
     CVELT_IVocManager* manager = nullptr;
     ASSERT_EQ(CreateCommonManager(nullptr, &manager, language), VELT_OK);
-    const tagVocSpec main{VELT_VOC_KIND_MAIN, VELT_CID_DICTIONARY_STORAGE, "VOCW", nullptr};
-    CVELT_IEnumVoc* all = nullptr;
-    ASSERT_EQ(manager->EnumerateVoc(&main, &all, VELT_ENUM_BASE_VARIANTS, 1), VELT_OK);
-    std::vector<_VELT_Article> articles;
-    _VELT_Article article = {};
-    for (int i = 0; articles.size() < 25; ++i) {
-        tagWordResult item = {};
-        item.slots = 1;
-        item.buffer = &article;
-        uint64_t size = VELT_ENUM_ITEM_SIZE;
-        if (all->Next(&item, &size) != VELT_OK) break;
-        if (i % 307 == 0) articles.push_back(article);
-    }
-    all->Release();
+    const std::vector<_VELT_Article> articles = MainArticles(manager, 25, 307);
     const std::string target = Windows(scratch.file("user.voc"));
-    const tagVocSpec vocFile{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, target.c_str(), nullptr};
-    CVELT_IVoc* voc = nullptr;
-    ASSERT_EQ(manager->CreateVocFile(&vocFile, &voc), VELT_OK);
-    const tagWordRequest request{VELT_REQUEST_ARTICLE, 0, articles.size(), articles.data()};
-    ASSERT_EQ(voc->AddWords(&request, 1), VELT_OK);
-    ASSERT_EQ(voc->Save(nullptr), VELT_OK);
-    voc->Release();
+    WriteUserDictionary(manager, target, articles);
     manager->Release();
     (void)language->Close(); // released next in any case
     language->Release();

@@ -14,6 +14,7 @@
 
 #include "engines/teach/dialog/voceditor.h"
 #include "engines/teach/dialog/teachids.h"
+#include "engines/teach/dialog/tests/editorplayer.h"
 #include "morph/langobject.h"
 #include "store/vocabulary.h"
 #include "store/vocfactory.h"
@@ -29,17 +30,7 @@ Clock::time_point g_shown;
 LRESULT g_count = 0;
 
 void CALLBACK CancelWhenShown(HWND, UINT, UINT_PTR timer, DWORD) {
-    HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM out) -> BOOL {
-            char name[16] = {};
-            GetClassNameA(window, name, sizeof name);
-            if (std::string(name) != "#32770" || !IsWindowVisible(window)) return TRUE;
-            *reinterpret_cast<HWND*>(out) = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    HWND found = editorplayer::VisibleDialog();
     if (!found) return;
     g_shown = Clock::now();
     g_count = SendDlgItemMessageW(found, IDC_VOC_WORDS, LB_GETCOUNT, 0, 0);
