@@ -470,6 +470,22 @@ TEST_F(Vocabkit, TheEditorsRunThroughTheManagerSet) {
     EXPECT_EQ(Bind<VocTermFn>(module, "VocMaster_Term")(master), 0u);
 }
 
+// The harness's own copy of the core over ru.lex: the Russian language and its dictionary
+// manager, given back at the end of the case.
+struct RussianCore {
+    CVELT_Object* language = nullptr;
+    CVELT_IVocManager* manager = nullptr;
+    bool Open() {
+        return velt::test::OpenRusLex(Windows(VELT_RU_LEX), &language) == VELT_OK &&
+               CreateCommonManager(nullptr, &manager, language) == VELT_OK;
+    }
+    ~RussianCore() {
+        ReleaseAndClear(&manager);
+        if (language) (void)language->Close(); // released next in any case
+        ReleaseAndClear(&language);
+    }
+};
+
 // Every step-th base article of the main dictionary, count at most.
 std::vector<_VELT_Article> MainArticles(CVELT_IVocManager* manager, size_t count, int step) {
     const tagVocSpec main{VELT_VOC_KIND_MAIN, VELT_CID_DICTIONARY_STORAGE, "VOCW", nullptr};
@@ -506,10 +522,10 @@ void WriteUserDictionary(CVELT_IVocManager* manager, const std::string& path,
 // the harness writes with its own copy of the core.
 TEST_F(Vocabkit, TheManagerMergesAndConvertsRussianDictionaries) {
     if (!std::filesystem::exists(VELT_RU_LEX)) GTEST_SKIP() << "ru.lex is not built";
-    CVELT_Object* language = nullptr;
-    ASSERT_EQ(velt::test::OpenRusLex(Windows(VELT_RU_LEX), &language), VELT_OK);
-    CVELT_IVocManager* manager = nullptr;
-    ASSERT_EQ(CreateCommonManager(nullptr, &manager, language), VELT_OK);
+    RussianCore core;
+    ASSERT_TRUE(core.Open());
+    CVELT_Object* language = core.language;
+    CVELT_IVocManager* manager = core.manager;
     const std::vector<_VELT_Article> articles = MainArticles(manager, 400, 211);
     ASSERT_EQ(articles.size(), 400u);
     auto write = [&](const std::string& path, size_t from, size_t step) {
@@ -570,9 +586,6 @@ TEST_F(Vocabkit, TheManagerMergesAndConvertsRussianDictionaries) {
     ASSERT_EQ(Bind<VocOneFn>(module, "VocMaster_DeleteVoc")(master, &listVoc), 0u);
     EXPECT_FALSE(std::filesystem::exists(scratch.file("user.txt")));
     EXPECT_EQ(Bind<VocTermFn>(module, "VocMaster_Term")(master), 0u);
-    manager->Release();
-    (void)language->Close(); // released next in any case
-    language->Release();
 }
 
 // The dictionary editor and the properties sheet through the exports, over a user dictionary
@@ -582,16 +595,12 @@ using VocPropertyFn = uint32_t (*)(void*, const velt::tagVocDescriptor*, const t
                                    void*, uint32_t, uint64_t);
 TEST_F(Vocabkit, TheManagerEditsAndShowsAMorphologicalDictionary) {
     if (!std::filesystem::exists(VELT_RU_LEX)) GTEST_SKIP() << "ru.lex is not built";
-    CVELT_Object* language = nullptr;
-    ASSERT_EQ(velt::test::OpenRusLex(Windows(VELT_RU_LEX), &language), VELT_OK);
-    CVELT_IVocManager* manager = nullptr;
-    ASSERT_EQ(CreateCommonManager(nullptr, &manager, language), VELT_OK);
+    RussianCore core;
+    ASSERT_TRUE(core.Open());
+    CVELT_IVocManager* manager = core.manager;
     const std::vector<_VELT_Article> articles = MainArticles(manager, 25, 307);
     const std::string target = Windows(scratch.file("user.voc"));
     WriteUserDictionary(manager, target, articles);
-    manager->Release();
-    (void)language->Close(); // released next in any case
-    language->Release();
     const std::string before = FileBytes(scratch.file("user.voc"));
 
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tervalonic\\Teach\\1049");
