@@ -4,7 +4,9 @@
 // dialog. Also the context help of both editors in the three kinds of interface language.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
+#include <prsht.h>
 
 #include <algorithm>
 #include <cstring>
@@ -20,6 +22,7 @@
 #include "engines/teach/dialog/teachids.h"
 #include "engines/teach/dialog/tests/editorplayer.h"
 #include "engines/teach/dialog/voceditor.h"
+#include "engines/teach/dialog/vocproperties.h"
 #include "engines/teach/dialog/wordlisteditor.h"
 #include "engines/teach/tests/rulexpath.h"
 #include "morph/charclass.h"
@@ -420,6 +423,37 @@ TEST_F(VocEditorTest, AddAndEditGoThroughTheTeachObjectAndAFailedAddKeepsTheWord
         EXPECT_EQ(g_beeps, 0);
         g_beeps = 0;
     }
+}
+
+TEST_F(VocEditorTest, PropertiesShowTheOpenedDictionary) {
+    VocMasterEnvironment environment = {};
+    environment.properties = &ShowVocProperties;
+    SetVocMasterEnvironment(&environment);
+    const std::vector<_VELT_Article> articles = MainArticles(12, 97);
+    Write(articles);
+    std::wstring count, type;
+    ASSERT_EQ(Run(kVocEditAll, [&](HWND d) {
+                  // The sheet runs modally over the editor: a second step plays it.
+                  editorplayer::Step() = [&](HWND sheet) {
+                      HWND page = reinterpret_cast<HWND>(
+                          SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+                      wchar_t text[64] = {};
+                      GetDlgItemTextW(page, IDC_VOC_COUNT, text, 64);
+                      count = text;
+                      GetDlgItemTextW(page, IDC_VOC_TYPE_TEXT, text, 64);
+                      type = text;
+                      PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+                  };
+                  const UINT_PTR player = SetTimer(nullptr, 0, 50, &editorplayer::Play);
+                  Press(d, IDC_VOC_PROPERTIES);
+                  KillTimer(nullptr, player);
+                  Press(d, IDCANCEL);
+              }),
+              VELT_OK);
+    SetVocMasterEnvironment(nullptr);
+    EXPECT_EQ(count, std::to_wstring(articles.size()));
+    EXPECT_EQ(type, L"Morphological Dictionary");
+    EXPECT_EQ(g_beeps, 0);
 }
 
 TEST_F(VocEditorTest, ContextHelpOfBothEditorsInEachKindOfInterface) {
