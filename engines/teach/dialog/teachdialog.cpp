@@ -980,22 +980,29 @@ int CTeach_Dlg::ShowDictionary() {
 
 void CTeach_Dlg::ShowHint(HWND control, UINT hint, POINT mouse, UINT fallbackContext,
                           HWND fallbackOwner) {
+    ShowTeachHint(help_.File(), interfaceLanguage_, control, ::GetParent(control), hint, mouse,
+                  fallbackContext, fallbackOwner);
+}
+
+void ShowTeachHint(const char* helpFile, uint16_t interfaceLanguage, HWND control,
+                   HWND popupOwner, UINT hint, POINT mouse, UINT fallbackContext,
+                   HWND fallbackOwner) {
     const char* hintFile = nullptr;
     const char* font = nullptr;
-    if (interfaceLanguage_ == 0x0409) {
+    if (interfaceLanguage == 0x0409) {
         hintFile = "::/HintsEn.txt";
         font = "MS Sans Serif, 10, 0";
-    } else if (interfaceLanguage_ == 0x0419) {
+    } else if (interfaceLanguage == 0x0419) {
         hintFile = "::/HintsRu.txt";
         font = "MS Sans Serif, 10, 204";
     }
     if (!hintFile) {
-        CallHtmlHelp(fallbackOwner, help_.File(), 15, fallbackContext);
+        CallHtmlHelp(fallbackOwner, helpFile, 15, fallbackContext);
         return;
     }
     // The help file and topic are named only when they fit; otherwise nothing is shown.
     char helpTarget[260];
-    const int written = std::snprintf(helpTarget, sizeof helpTarget, "%s%s", help_.File(), hintFile);
+    const int written = std::snprintf(helpTarget, sizeof helpTarget, "%s%s", helpFile, hintFile);
     if (written < 0 || written >= static_cast<int>(sizeof helpTarget)) return;
     TeachHelpPopup popup = {};
     popup.size = sizeof popup;
@@ -1007,5 +1014,5 @@ void CTeach_Dlg::ShowHint(HWND control, UINT hint, POINT mouse, UINT fallbackCon
     RECT rect = {};
     GetWindowRect(control, &rect);
     popup.position = PtInRect(&rect, mouse) ? mouse : POINT{rect.left, rect.top};
-    CallHtmlHelp(::GetParent(control), helpTarget, 14, reinterpret_cast<DWORD_PTR>(&popup));
+    CallHtmlHelp(popupOwner, helpTarget, 14, reinterpret_cast<DWORD_PTR>(&popup));
 }

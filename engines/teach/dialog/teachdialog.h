@@ -63,6 +63,14 @@ using TeachViewerFunc = tagVELTErrorCode (*)(const TeachViewerRecord& record,
                                              HWND owner, uint32_t mode);
 TeachViewerFunc SetTeachViewer(TeachViewerFunc viewer);
 
+// The hint popup of a control from the help file's hints in English and Russian interfaces
+// (HTML Help's text popup, owned by popupOwner, at the mouse when it is inside the control,
+// else at the control's corner); other interfaces open the help file at the fallback context,
+// owned by the fallback window.
+void ShowTeachHint(const char* helpFile, uint16_t interfaceLanguage, HWND control,
+                   HWND popupOwner, UINT hint, POINT mouse, UINT fallbackContext,
+                   HWND fallbackOwner);
+
 // The dialog flag word.
 namespace teachflag {
 inline constexpr uint32_t BatchLimit = 0xFFFF;

@@ -5,8 +5,11 @@
 
 #include "base/files.h"
 #include "base/ui/controls.h"
+#include "base/ui/module.h"
 #include "base/ui/resources.h"
+#include "base/ui/sysfont.h"
 #include "engines/teach/dialog/teachids.h"
+#include "engines/teach/dialog/vocdialogs.h"
 #include "engines/teach/manager/uservocman.h"
 #include "store/vocmanager.h"
 
@@ -113,12 +116,7 @@ INT_PTR CDicDlg::OnInitDialog(WPARAM wParam, LPARAM lParam) {
     HWND window = GetHwnd();
     const uint16_t ui = master_->UiLangId();
     auto text = [&](int control, UINT id) {
-        wchar_t buffer[256] = {};
-        LoadStringForLanguageW(id, buffer, 256, ui, static_cast<HMODULE>(master_->Module()));
-        if (control == 0)
-            SetWindowTextW(window, buffer);
-        else
-            SetDlgItemTextW(window, control, buffer);
+        SetVocText(window, control, id, ui, static_cast<HMODULE>(master_->Module()));
     };
     text(0, IDS_VOC_EDIT_CAPTION);
     text(IDOK, IDS_TEACH_OK);
@@ -132,6 +130,9 @@ INT_PTR CDicDlg::OnInitDialog(WPARAM wParam, LPARAM lParam) {
     const char* help = master_->HelpPath();
     EnableWindow(::GetDlgItem(window, IDC_TEACH_HELP), help[0] && IsExistingFile(help));
     SetDlgItemTextA(window, IDC_VOC_NAME, name_[0] ? name_ : path_);
+    // File names and paths are in the system's ANSI code page.
+    labelFont_ = CreateDefaultDialogFont(0);
+    labelBitmap_ = LoadBitmapResource(IDB_TEACH_DIC_PLAIN, GetModuleInstance());
     HWND edit = ::GetDlgItem(window, IDC_VOC_LIST);
     if (master_->WordFont()) SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(master_->WordFont()), 0);
     if ((mode_ & kEditModes) == 0) SendMessageW(edit, EM_SETREADONLY, TRUE, 0);
@@ -263,9 +264,27 @@ BOOL CDicDlg::OnOK() {
 
 BOOL CDicDlg::OnCancel() { return EndDialog(VELT_E_STOPPED); }
 
+CDicDlg::~CDicDlg() {
+    if (labelFont_) DeleteObject(labelFont_);
+    if (labelBitmap_) DeleteBitmap(labelBitmap_);
+}
+
+LRESULT CDicDlg::OnDrawItem(HWND window, DRAWITEMSTRUCT* item) {
+    if (item && item->CtlID == IDC_VOC_NAME) return DrawVocNameLabel(item, labelBitmap_, labelFont_);
+    return DL_Dialog::OnDrawItem(window, item);
+}
+
+LRESULT CDicDlg::OnHelp(HWND, HELPINFO* help) {
+    return ShowVocEditorHelp(master_->HelpPath(), master_->UiLangId(), help, false);
+}
+
 LRESULT CDicDlg::OnCommand(HWND window, int id, HWND control, UINT code) {
     if (id == IDC_VOC_PROPERTIES && code == BN_CLICKED) {
         if (!master_->Manager() || ShowProperties() != VELT_OK) WarningBeep(MB_ICONEXCLAMATION);
+        return 0;
+    }
+    if (id == IDC_TEACH_HELP && code == BN_CLICKED) {
+        ShowVocEditorContents(GetHwnd(), master_->HelpPath());
         return 0;
     }
     return DL_Dialog::OnCommand(window, id, control, code);

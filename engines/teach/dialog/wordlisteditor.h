@@ -35,6 +35,9 @@ public:
     BOOL OnOK() override;
     BOOL OnCancel() override;
     LRESULT OnCommand(HWND window, int id, HWND control, UINT code) override;
+    LRESULT OnDrawItem(HWND window, DRAWITEMSTRUCT* item) override;
+    LRESULT OnHelp(HWND window, HELPINFO* help) override;
+    ~CDicDlg() override;
 
     // The list's text as it would be saved: UTF-16 (with the mark) when asked or needed.
     static bool Encode(const wchar_t* text, int length, UINT codePage, bool utf16,
@@ -53,4 +56,6 @@ private:
     char name_[MAX_PATH] = {};
     uint32_t mode_;
     bool utf16_;
+    HFONT labelFont_ = nullptr;
+    HBITMAP labelBitmap_ = nullptr;
 };

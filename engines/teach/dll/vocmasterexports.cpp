@@ -11,6 +11,8 @@
 
 #include "base/ui/sysfont.h"
 #include "engines/teach/dialog/teachdialog.h"
+#include "engines/teach/dialog/voceditor.h"
+#include "engines/teach/dialog/vocproperties.h"
 #include "engines/teach/dialog/wordlisteditor.h"
 #include "engines/teach/dll/vocabkitfactory.h"
 #include "engines/teach/dll/vocmasterexports.h"
@@ -81,7 +83,8 @@ void InstallVocMaster(void* module) {
     // Placed, not allocated: the loader lock allows no heap work of the library's own.
     auto* platform = new (g_platformRoom) Win32TeachSettingsPlatform(static_cast<HMODULE>(module));
     const VocMasterEnvironment environment = {platform, &CreateTeachHostObject, &FontOf, module,
-                                              nullptr, &RunWordListEditor, nullptr};
+                                              &RunVocEditor, &RunWordListEditor,
+                                              &ShowVocProperties};
     SetVocMasterEnvironment(&environment);
     SetTeachViewer(&ShowDictionary);
 }

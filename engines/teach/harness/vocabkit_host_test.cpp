@@ -4,7 +4,9 @@
 // the component locator as spellcore reaches it.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
+#include <prsht.h>
 
 #include <algorithm>
 #include <vector>
@@ -18,6 +20,7 @@
 
 #include "engines/speller/teach/systeach.h"
 #include "engines/speller/teach/tests/fakes/fake_teach_setup.h"
+#include "engines/teach/dialog/tests/editorplayer.h"
 #include "engines/teach/teachengine.h"
 #include "morph/article_compare.h"
 #include "morph/langobject.h"
@@ -467,28 +470,63 @@ TEST_F(Vocabkit, TheEditorsRunThroughTheManagerSet) {
     EXPECT_EQ(Bind<VocTermFn>(module, "VocMaster_Term")(master), 0u);
 }
 
-// Merge and conversion through the exports over user dictionaries of ru.lex articles, which
-// the harness writes with its own copy of the core.
-TEST_F(Vocabkit, TheManagerMergesAndConvertsRussianDictionaries) {
-    if (!std::filesystem::exists(VELT_RU_LEX)) GTEST_SKIP() << "ru.lex is not built";
+// The harness's own copy of the core over ru.lex: the Russian language and its dictionary
+// manager, given back at the end of the case.
+struct RussianCore {
     CVELT_Object* language = nullptr;
-    ASSERT_EQ(velt::test::OpenRusLex(Windows(VELT_RU_LEX), &language), VELT_OK);
     CVELT_IVocManager* manager = nullptr;
-    ASSERT_EQ(CreateCommonManager(nullptr, &manager, language), VELT_OK);
+    bool Open() {
+        return velt::test::OpenRusLex(Windows(VELT_RU_LEX), &language) == VELT_OK &&
+               CreateCommonManager(nullptr, &manager, language) == VELT_OK;
+    }
+    ~RussianCore() {
+        ReleaseAndClear(&manager);
+        if (language) (void)language->Close(); // released next in any case
+        ReleaseAndClear(&language);
+    }
+};
+
+// Every step-th base article of the main dictionary, count at most.
+std::vector<_VELT_Article> MainArticles(CVELT_IVocManager* manager, size_t count, int step) {
     const tagVocSpec main{VELT_VOC_KIND_MAIN, VELT_CID_DICTIONARY_STORAGE, "VOCW", nullptr};
     CVELT_IEnumVoc* all = nullptr;
-    ASSERT_EQ(manager->EnumerateVoc(&main, &all, VELT_ENUM_BASE_VARIANTS, 1), VELT_OK);
     std::vector<_VELT_Article> articles;
+    EXPECT_EQ(manager->EnumerateVoc(&main, &all, VELT_ENUM_BASE_VARIANTS, 1), VELT_OK);
+    if (!all) return articles;
     _VELT_Article article = {};
-    for (int i = 0; articles.size() < 400; ++i) {
+    for (int i = 0; articles.size() < count; ++i) {
         tagWordResult item = {};
         item.slots = 1;
         item.buffer = &article;
         uint64_t size = VELT_ENUM_ITEM_SIZE;
         if (all->Next(&item, &size) != VELT_OK) break;
-        if (i % 211 == 0) articles.push_back(article);
+        if (i % step == 0) articles.push_back(article);
     }
     all->Release();
+    return articles;
+}
+
+// A saved user dictionary of the articles, written with the harness's own copy of the core.
+void WriteUserDictionary(CVELT_IVocManager* manager, const std::string& path,
+                         const std::vector<_VELT_Article>& articles) {
+    const tagVocSpec vocFile{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, path.c_str(), nullptr};
+    CVELT_IVoc* voc = nullptr;
+    ASSERT_EQ(manager->CreateVocFile(&vocFile, &voc), VELT_OK);
+    const tagWordRequest request{VELT_REQUEST_ARTICLE, 0, articles.size(), articles.data()};
+    EXPECT_EQ(voc->AddWords(&request, 1), VELT_OK);
+    EXPECT_EQ(voc->Save(nullptr), VELT_OK);
+    voc->Release();
+}
+
+// Merge and conversion through the exports over user dictionaries of ru.lex articles, which
+// the harness writes with its own copy of the core.
+TEST_F(Vocabkit, TheManagerMergesAndConvertsRussianDictionaries) {
+    if (!std::filesystem::exists(VELT_RU_LEX)) GTEST_SKIP() << "ru.lex is not built";
+    RussianCore core;
+    ASSERT_TRUE(core.Open());
+    CVELT_Object* language = core.language;
+    CVELT_IVocManager* manager = core.manager;
+    const std::vector<_VELT_Article> articles = MainArticles(manager, 400, 211);
     ASSERT_EQ(articles.size(), 400u);
     auto write = [&](const std::string& path, size_t from, size_t step) {
         const tagVocSpec vocFile{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, path.c_str(), nullptr};
@@ -548,9 +586,149 @@ TEST_F(Vocabkit, TheManagerMergesAndConvertsRussianDictionaries) {
     ASSERT_EQ(Bind<VocOneFn>(module, "VocMaster_DeleteVoc")(master, &listVoc), 0u);
     EXPECT_FALSE(std::filesystem::exists(scratch.file("user.txt")));
     EXPECT_EQ(Bind<VocTermFn>(module, "VocMaster_Term")(master), 0u);
-    manager->Release();
-    (void)language->Close(); // released next in any case
-    language->Release();
+}
+
+// The dictionary editor and the properties sheet through the exports, over a user dictionary
+// of ru.lex articles and the manager's own teach object: Delete then Cancel leaves the file as
+// it was, the view mode disables the teaching buttons, and the sheet shows the file's count.
+using VocPropertyFn = uint32_t (*)(void*, const velt::tagVocDescriptor*, const tagVocStatInfo*,
+                                   void*, uint32_t, uint64_t);
+TEST_F(Vocabkit, TheManagerEditsAndShowsAMorphologicalDictionary) {
+    if (!std::filesystem::exists(VELT_RU_LEX)) GTEST_SKIP() << "ru.lex is not built";
+    RussianCore core;
+    ASSERT_TRUE(core.Open());
+    CVELT_IVocManager* manager = core.manager;
+    const std::vector<_VELT_Article> articles = MainArticles(manager, 25, 307);
+    const std::string target = Windows(scratch.file("user.voc"));
+    WriteUserDictionary(manager, target, articles);
+    const std::string before = FileBytes(scratch.file("user.voc"));
+
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tervalonic\\Teach\\1049");
+    SetTeachValue("SOFTWARE\\Tervalonic\\Teach\\1049", "Dictionary", Windows(VELT_RU_LEX));
+    void* master = nullptr;
+    const uint32_t made = Bind<VocInitFn>(module, "VocMaster_Init")(&master, 0x0419, 0x0419);
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tervalonic\\Teach\\1049");
+    ASSERT_EQ(made, 0u);
+    const velt::tagVocDescriptor found = Voc(target, 0); // the type is found from the file
+    LRESULT shown = 0, left = 0;
+    ASSERT_EQ(editorplayer::Run(
+                  [&](HWND d) {
+                      shown = SendDlgItemMessageW(d, 1500, LB_GETCOUNT, 0, 0);
+                      editorplayer::Press(d, 1046); // Delete
+                      left = SendDlgItemMessageW(d, 1500, LB_GETCOUNT, 0, 0);
+                      editorplayer::Press(d, IDCANCEL);
+                  },
+                  [&] { return Bind<VocEditFn>(module, "VocMaster_EditVoc")(master, &found, nullptr); }),
+              0u);
+    EXPECT_EQ(shown, static_cast<LRESULT>(articles.size()));
+    EXPECT_EQ(left, shown - 1);
+    EXPECT_EQ(FileBytes(scratch.file("user.voc")), before);
+    bool teaching = true;
+    ASSERT_EQ(editorplayer::Run(
+                  [&](HWND d) {
+                      teaching = IsWindowEnabled(GetDlgItem(d, 1048)) ||
+                                 IsWindowEnabled(GetDlgItem(d, 1049)) ||
+                                 IsWindowEnabled(GetDlgItem(d, 1046));
+                      editorplayer::Press(d, IDCANCEL);
+                  },
+                  [&] { return Bind<VocEditFn>(module, "VocMaster_ViewVoc")(master, &found, nullptr); }),
+              0u);
+    EXPECT_FALSE(teaching);
+    wchar_t count[32] = {};
+    ASSERT_EQ(editorplayer::Run(
+                  [&](HWND sheet) {
+                      HWND page = reinterpret_cast<HWND>(
+                          SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+                      GetDlgItemTextW(page, 1026, count, 32);
+                      PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+                  },
+                  [&] {
+                      return Bind<VocPropertyFn>(module, "VocMaster_VocProperty")(
+                          master, &found, nullptr, nullptr, 0, 0);
+                  }),
+              0u);
+    EXPECT_EQ(std::wstring(count), std::to_wstring(articles.size()));
+    EXPECT_EQ(Bind<VocTermFn>(module, "VocMaster_Term")(master), 0u);
+}
+
+// A large word list goes to the system folder's notepad through the export: a notepad.exe
+// planted in the host's own folder and in its current folder never runs.
+std::wstring ImageOfWindow(HWND window) {
+    DWORD id = 0;
+    GetWindowThreadProcessId(window, &id);
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+    if (!process) return L"";
+    wchar_t image[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    if (!QueryFullProcessImageNameW(process, 0, image, &size)) image[0] = L'\0';
+    CloseHandle(process);
+    return image;
+}
+HWND NotepadTitled(const char* part) {
+    struct Search {
+        const char* part;
+        HWND found;
+    } search = {part, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            char title[256] = {}, name[32] = {};
+            GetWindowTextA(window, title, sizeof title);
+            GetClassNameA(window, name, sizeof name);
+            if (std::strstr(title, s->part) && std::strcmp(name, "Notepad") == 0) {
+                s->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+TEST_F(Vocabkit, ALargeListOpensInTheSystemNotepadNeverAPlantedOne) {
+    wchar_t system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    const std::wstring real = std::wstring(system) + L"\\notepad.exe";
+    wchar_t own[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, own, MAX_PATH);
+    std::wstring hostFolder = own;
+    hostFolder.resize(hostFolder.find_last_of(L'\\'));
+    const std::string folder = Windows(scratch.path().string());
+    wchar_t previous[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    ASSERT_TRUE(SetCurrentDirectoryA(folder.c_str()));
+    std::vector<std::wstring> planted;
+    for (const std::wstring& where : {hostFolder, std::wstring(folder.begin(), folder.end())}) {
+        const std::wstring copy = where + L"\\notepad.exe";
+        if (CopyFileW(real.c_str(), copy.c_str(), FALSE)) planted.push_back(copy);
+    }
+    EXPECT_EQ(planted.size(), 2u);
+    const std::string list = Windows(scratch.file("biglist.txt"));
+    std::ofstream(list, std::ios::binary) << std::string(40000, 'a');
+    void* master = nullptr;
+    ASSERT_EQ(Bind<VocInitFn>(module, "VocMaster_Init")(&master, 0, 0), 0u);
+    const velt::tagVocDescriptor listVoc = Voc(list, 2);
+    EXPECT_EQ(Bind<VocEditFn>(module, "VocMaster_EditVoc")(master, &listVoc, nullptr), 0u);
+    HWND notepad = nullptr;
+    for (int i = 0; i < 300 && !notepad; ++i) {
+        Sleep(50);
+        notepad = NotepadTitled("biglist");
+    }
+    ASSERT_NE(notepad, nullptr);
+    const std::wstring image = ImageOfWindow(notepad);
+    EXPECT_EQ(CompareStringOrdinal(image.c_str(), -1, real.c_str(), -1, TRUE), CSTR_EQUAL)
+        << "started: " << std::string(image.begin(), image.end());
+    DWORD process = 0;
+    GetWindowThreadProcessId(notepad, &process);
+    HANDLE started = OpenProcess(SYNCHRONIZE, FALSE, process);
+    PostMessageW(notepad, WM_CLOSE, 0, 0);
+    if (started) {
+        WaitForSingleObject(started, 10000);
+        CloseHandle(started);
+    }
+    EXPECT_EQ(Bind<VocTermFn>(module, "VocMaster_Term")(master), 0u);
+    SetCurrentDirectoryW(previous);
+    for (const std::wstring& copy : planted) DeleteFileW(copy.c_str());
 }
 
 // ---- kind 103 through the locator ----

@@ -477,8 +477,9 @@ TEST_F(TeachDialogTest, ShowOpensTheViewerAndCountsNotImplementedAsDone) {
 }
 
 TEST_F(TeachDialogTest, EveryStringIsInEachOfTheThreeTables) {
-    const UINT ids[] = {0, 1, 2, 16, 17, 18, 19, 20, 21, 22, 23, 24, 32, 33, 34, 35, 36, 37,
-                        38, 39, 40, 41, 42, 43, 44, 45};
+    const UINT ids[] = {0,  1,  2,  3,  16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 32, 33, 34,
+                        35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51,
+                        52, 53, 54, 55, 56};
     const uint16_t languages[] = {0x0409, 0x0419, 0x0422};
     HMODULE module = GetModuleHandleW(nullptr);
     for (uint16_t language : languages) {

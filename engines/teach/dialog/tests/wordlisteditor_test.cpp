@@ -12,45 +12,24 @@
 #include <functional>
 #include <string>
 
+#include "base/ui/controls.h"
 #include "base/ui/tests/screenshot.h"
 #include "engines/teach/dialog/teachids.h"
+#include "engines/teach/dialog/tests/editorplayer.h"
 #include "engines/teach/dialog/wordlisteditor.h"
 #include "store/vocabulary.h"
 #include "store/vocmanager.h"
+#include "testsupport/faultseam.h"
 #include "testsupport/scratch.h"
 #include "testsupport/winepath.h"
 
 namespace {
 
-constexpr INT_PTR kWatchdog = 99;
+using editorplayer::kWatchdog;
+using editorplayer::Press;
 
-std::function<void(HWND)> g_step;
-HWND g_dialog = nullptr;
-
-BOOL CALLBACK FindDialog(HWND window, LPARAM) {
-    char name[16] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (std::strcmp(name, "#32770") == 0 && IsWindowVisible(window)) {
-        g_dialog = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-void CALLBACK Play(HWND, UINT, UINT_PTR timer, DWORD) {
-    g_dialog = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), &FindDialog, 0);
-    if (!g_dialog || !g_step) return;
-    KillTimer(nullptr, timer);
-    auto step = std::move(g_step);
-    g_step = nullptr;
-    step(g_dialog);
-}
-void CALLBACK Watchdog(HWND, UINT, UINT_PTR timer, DWORD) {
-    KillTimer(nullptr, timer);
-    g_dialog = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), &FindDialog, 0);
-    if (g_dialog) ::EndDialog(g_dialog, kWatchdog);
-}
+int g_beeps = 0;
+void CountBeep(UINT) { ++g_beeps; }
 
 // The top-level window whose title names the file and the notepad.
 HWND g_found = nullptr;
@@ -73,10 +52,6 @@ HWND NotepadOf(const char* file) {
     return g_found;
 }
 
-void Press(HWND dialog, int id) {
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
 void Type(HWND dialog, const wchar_t* text) {
     HWND edit = GetDlgItem(dialog, IDC_VOC_LIST);
     SetWindowTextW(edit, text);
@@ -89,8 +64,10 @@ protected:
         VocMasterParams params = {};
         ASSERT_EQ(CreateVocMaster(nullptr, &master_, 0x0419, ui_, &params), VELT_OK);
         path_ = Windows(dir_.file("user.txt"));
+        previousBeep_ = SetWarningBeep(&CountBeep);
     }
     void TearDown() override {
+        SetWarningBeep(previousBeep_);
         if (master_) master_->Release();
     }
     void WriteList(const std::string& bytes) {
@@ -106,17 +83,14 @@ protected:
         voc.size = sizeof voc;
         voc.path = path_.c_str();
         voc.type = velt::kVocTypeWordList;
-        g_step = std::move(step);
-        const UINT_PTR player = SetTimer(nullptr, 0, 50, &Play);
-        const UINT_PTR watchdog = SetTimer(nullptr, 0, 8000, &Watchdog);
         const VocMasterDialogCall call = {static_cast<CSYS_VocMaster*>(master_), &voc, nullptr,
                                           nullptr, mode};
-        const tagVELTErrorCode result = RunWordListEditor(call);
-        KillTimer(nullptr, player);
-        KillTimer(nullptr, watchdog);
+        const tagVELTErrorCode result =
+            editorplayer::Run(std::move(step), [&] { return RunWordListEditor(call); });
         return result;
     }
 
+    WarningBeepFunc previousBeep_ = nullptr;
     uint16_t ui_ = 0x0409;
     CSYS_IVocMaster* master_ = nullptr;
     velt::test::ScratchDir dir_;
@@ -184,12 +158,36 @@ TEST_F(WordListEditorTest, TextTheCodePageCannotHoldIsSavedAsUtf16) {
     EXPECT_EQ(shown, expected.substr(1));
 }
 
+// What a failed save must leave: the dialog open after one beep, the list as it was, at most
+// its backup (a copy of the unchanged list) beside it, and no staged file.
+void ExpectNothingLost(const velt::test::ScratchDir& dir, const std::string& list, bool open,
+                       int beeps) {
+    EXPECT_TRUE(open);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(FileBytes(list), "alpha\r\n");
+    size_t files = 0;
+    std::string names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        // Wine's ReplaceFile, which the platform's replace falls back to under an open reader,
+        // leaves its own "rf" staging file when it fails; the editor's files start "dic".
+        if (name.rfind("rf", 0) == 0) continue;
+        names += name + " ";
+        ++files;
+    }
+    EXPECT_LE(files, 2u) << "a staged file was left: " << names;
+    if (std::filesystem::exists(dir.file("user.bak"))) {
+        EXPECT_EQ(FileBytes(dir.file("user.bak")), "alpha\r\n");
+    }
+}
+
 TEST_F(WordListEditorTest, AFailedSaveKeepsTheDialogOpenAndTheListAsItWas) {
-    WriteList("alpha\r\n");
     // The list cannot be replaced: another reader holds it without sharing its deletion.
+    WriteList("alpha\r\n");
     HANDLE reader = CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                 OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    g_beeps = 0;
     bool open = false;
     ASSERT_EQ(Run(kVocEditAll, [&](HWND d) {
                   Type(d, L"beta\r\n");
@@ -199,23 +197,35 @@ TEST_F(WordListEditorTest, AFailedSaveKeepsTheDialogOpenAndTheListAsItWas) {
               }),
               VELT_OK);
     CloseHandle(reader);
-    EXPECT_TRUE(open);
-    EXPECT_EQ(Bytes(path_), "alpha\r\n");
-    size_t files = 0;
-    std::string names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
-        const std::string name = entry.path().filename().string();
-        // Wine's ReplaceFile, which the platform's replace falls back to under an open reader,
-        // leaves its own "rf" staging file when it fails; the editor's files start "dic".
-        if (name.rfind("rf", 0) == 0) continue;
-        names += name + " ";
-        ++files;
-    }
-    // The list and at most its backup, a copy of the unchanged list.
-    EXPECT_LE(files, 2u) << "a staged file was left: " << names;
-    if (std::filesystem::exists(dir_.file("user.bak"))) {
-        EXPECT_EQ(Bytes(Windows(dir_.file("user.bak"))), "alpha\r\n");
-    }
+    ExpectNothingLost(dir_, dir_.file("user.txt"), open, g_beeps);
+}
+
+TEST_F(WordListEditorTest, EveryFileFaultOfASaveKeepsTheListAndTheDialog) {
+    const int64_t points = velt::test::ForEachFaultPoint(
+        faultseam::Seam::File, false, [&](const velt::test::FaultRun& run) {
+            SCOPED_TRACE(run.failAt);
+            std::filesystem::remove(dir_.file("user.bak"));
+            WriteList("alpha\r\n");
+            g_beeps = 0;
+            bool open = false;
+            ASSERT_EQ(Run(kVocEditAll, [&](HWND d) {
+                          Type(d, L"beta\r\n");
+                          {
+                              velt::test::ArmedFaults faults(run.seam, run.failAt, run.persistent);
+                              Press(d, IDOK);
+                          }
+                          open = IsWindow(d) && IsWindowVisible(d);
+                          if (open) Press(d, IDCANCEL);
+                      }),
+                      VELT_OK);
+            if (!open) {
+                // No fault was hit: the save went through.
+                EXPECT_EQ(Bytes(path_), "beta\r\n");
+                return;
+            }
+            ExpectNothingLost(dir_, dir_.file("user.txt"), open, g_beeps);
+        });
+    EXPECT_GT(points, 2);
 }
 
 TEST_F(WordListEditorTest, ViewModeIsReadOnly) {
@@ -242,7 +252,6 @@ TEST_F(WordListEditorTest, LargeListsGoToTheTextEditorAndBadPathsAreRefused) {
     }
     EXPECT_NE(notepad, nullptr);
     if (notepad) PostMessageW(notepad, WM_CLOSE, 0, 0);
-    g_step = nullptr;
 }
 
 TEST_F(WordListEditorTest, WordListEditorScreenshots) {
@@ -253,8 +262,7 @@ TEST_F(WordListEditorTest, WordListEditorScreenshots) {
         ASSERT_EQ(CreateVocMaster(nullptr, &master_, 0x0419, language, &params), VELT_OK);
         bool saved = false;
         ASSERT_EQ(Run(kVocEditAll, [&](HWND d) {
-                      RedrawWindow(d, nullptr, nullptr,
-                                   RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE);
+                      editorplayer::Settle(400);
                       saved = SaveWindowImage(
                           d, ScreenshotPath(language == 0x0419 ? "WordListEditor_Russian"
                                                                : "WordListEditor_English"));
