@@ -131,6 +131,37 @@ TEST_F(RealSentences, WordsWithTheirReadingsAndUnitClasses) {
     EXPECT_EQ(object_->GetWordInfo(12, &info), kGramBadIndex);
 }
 
+TEST_F(RealSentences, FolkShortFormsAndInvariableFirstParts) {
+    // The folk short forms the morphology's rules read carry their comparison byte: masculine and
+    // neuter dative and feminine accusative for "белу" (and its mark 0x80), "синю".
+    const std::string text = Cp1251("по белу свету синю морю");
+    GramTextBlock block{static_cast<uint16_t>(text.size()), 0, 1, text.c_str()};
+    GramAnalysisResult result{};
+    ASSERT_EQ(object_->AnalyseSentence(&block, &result), 0);
+    const GramWorkspace& ws = object_->Workspace();
+    ASSERT_EQ(ws.wordCount, 5);
+    const auto folk = [&](int w) -> const SentenceReading* {
+        for (int r = 0; r < ws.words[w].readingCount; ++r)
+            if (ws.readings[ws.words[w].firstReading + r].form.group == 1)
+                return &ws.readings[ws.words[w].firstReading + r];
+        return nullptr;
+    };
+    ASSERT_NE(folk(1), nullptr);
+    EXPECT_EQ(folk(1)->comparison, 7);
+    EXPECT_EQ(folk(1)->flags, 0x80);
+    ASSERT_NE(folk(3), nullptr);
+    EXPECT_EQ(folk(3)->comparison, 7);
+    EXPECT_EQ(folk(4), nullptr);
+    // A first part the dictionary marks invariable ("NEIZM-") agrees in its normal form with the
+    // second part in any case; another noun does not.
+    const std::string compounds = Cp1251("фитнес-клуба вагон-ресторана");
+    GramTextBlock second{static_cast<uint16_t>(compounds.size()), 0, 1, compounds.c_str()};
+    ASSERT_EQ(object_->AnalyseSentence(&second, &result), 0);
+    ASSERT_EQ(ws.wordCount, 2);
+    EXPECT_EQ(ws.words[0].unitClass, 1);
+    EXPECT_EQ(ws.words[1].unitClass, 12);
+}
+
 std::string RealWords(int count) {
     static const char* const kWords[] = {"мама", "мыла", "раму", "и", "пела", "песню"};
     std::string out;
