@@ -762,13 +762,11 @@ uint8_t CheckShortOrComparative(CVELT_IMorf* morf, const char* word, size_t leng
     } else {
         const auto first = [](const char* text) { return static_cast<uint8_t>(text[0]); };
         if (ending(13)) bits |= 4;
-        if (const char* e = ending(14);
-            e && !(last == kLetterYu && first(e) == kLetterA) &&
-            !(last == kLetterU && first(e) == kLetterYa))
+        if (const char* e = ending(14); e && !(last == kLetterYu && first(e) == kLetterA) &&
+                                        !(last == kLetterU && first(e) == kLetterYa))
             bits |= 2;
-        if (const char* e = ending(15);
-            e && !(last == kLetterYu && first(e) == kLetterO) &&
-            !(last == kLetterU && first(e) == kLetterE))
+        if (const char* e = ending(15); e && !(last == kLetterYu && first(e) == kLetterO) &&
+                                        !(last == kLetterU && first(e) == kLetterE))
             bits |= 1;
     }
     if ((bits & 3) == 0) return bits;
@@ -792,7 +790,8 @@ int CheckDeterminerAgreement(GramSentenceContext* context, int a, const GramWork
         if (!(workspace->readings[b].formSet[n / 8] & (0x80 >> (n % 8)))) continue;
         uint8_t one[kFeatureBitmapBytes] = {};
         if (GetFormFeaturePattern(one, sizeof one, n))
-            for (int i = 0; i < kFeatureBitmapBytes; ++i) pattern[i] |= one[i];
+            for (int i = 0; i < kFeatureBitmapBytes; ++i)
+                pattern[i] |= one[i];
     }
     // A preposition right before the word, after a plain blank, narrows the cases.
     if (a > 0 && workspace->words[a - 1].runFlags == 0) {
@@ -813,8 +812,7 @@ int CheckDeterminerAgreement(GramSentenceContext* context, int a, const GramWork
             const int at = w.firstReading + r;
             if (at < 0 || at >= kSentenceReadingLimit) break;
             const ReadingFormBlock& f = workspace->readings[at].form;
-            if (f.group == group && f.classCount > 0 && f.classes[0] >= low &&
-                f.classes[0] <= high)
+            if (f.group == group && f.classCount > 0 && f.classes[0] >= low && f.classes[0] <= high)
                 return true;
         }
         return false;

@@ -400,10 +400,10 @@ int32_t BuildCompoundPartEntries(GramSentenceContext* context, CVELT_IMorf* morf
     // A first part of form 0 whose record marks it invariable ("NEIZM-", record type 3) agrees
     // in its normal form with any case of the second part. Article information with index 0, or
     // none, counts as empty.
-    const bool extraInformation = (noInfo || info.category == 0) && count > 0 && forms[0] == 0 &&
-                                  (context->lookUpMode & 0x0F) == 5 && context->partIndex == 0 &&
-                                  HasAdditionalInfoRecord(addInfo, a.addInfoIndex,
-                                                          VELT_AIK_INVARIABLE);
+    const bool extraInformation =
+        (noInfo || info.category == 0) && count > 0 && forms[0] == 0 &&
+        (context->lookUpMode & 0x0F) == 5 && context->partIndex == 0 &&
+        HasAdditionalInfoRecord(addInfo, a.addInfoIndex, VELT_AIK_INVARIABLE);
     const uint8_t articleFlags = static_cast<uint8_t>(info.flags);
     const auto add = [&](uint8_t kind, int length) {
         return AddFeatureEntry(context, kind, length, reading);
@@ -620,7 +620,8 @@ uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length,
                 _VELT_Article article = a;
                 if (normal[0])
                     std::memcpy(lemma, normal, sizeof lemma);
-                else if (!ref.morf || NormalFormOf(ref.morf, article, lemma, sizeof lemma) != VELT_OK)
+                else if (!ref.morf ||
+                         NormalFormOf(ref.morf, article, lemma, sizeof lemma) != VELT_OK)
                     std::memcpy(lemma, a.word, std::min<size_t>(a.wordLength, sizeof lemma - 1));
                 (void)IsLemmaInWordList(context, 1, lemma, std::strlen(lemma), group);
             }
@@ -632,8 +633,8 @@ uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length,
             SentenceReading entries{};
             entries.comparison = comparison;
             if (fullAnalysis && (mode & 0x0F) == 5 && !asksMore &&
-                BuildCompoundPartEntries(context, ref.morf, item, group, forms, formCount,
-                                         &entries, addInfo.info) != 0)
+                BuildCompoundPartEntries(context, ref.morf, item, group, forms, formCount, &entries,
+                                         addInfo.info) != 0)
                 return 0;
             // A repeated word keeps the readings of its first half only.
             const bool repeatedHalf = (mode & 0x0F) == 6 && offset > 0;

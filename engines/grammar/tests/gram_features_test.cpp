@@ -484,12 +484,12 @@ protected:
         };
         test::MorfEntryDesc& adjectives = groups[1].entry;
         adjectives.endings = {
-            row("ый", "", "а", "о"),                                   // 300 hard
-            test::RusRow({"ий", "его", "ему", "им", "ем", "яя", "ей", "юю", "ее", "ие", "их",
-                          "им", "ими", "ь", "я", "е", "и", "ее"}),     // 301 soft
-            row("ый", "-", "-", "-"),                                  // 302 no short forms
-            row("", "", "а", "о"),                                     // 303 одинешенек
-            row("ый", "-", "-", "о"),                                  // 304 form 15 alone
+            row("ый", "", "а", "о"), // 300 hard
+            test::RusRow({"ий", "его", "ему", "им", "ем", "яя", "ей", "юю", "ее", "ие", "их", "им",
+                          "ими", "ь", "я", "е", "и", "ее"}), // 301 soft
+            row("ый", "-", "-", "-"),                        // 302 no short forms
+            row("", "", "а", "о"),                           // 303 одинешенек
+            row("ый", "-", "-", "о"),                        // 304 form 15 alone
         };
         adjectives.alternations = {"", RusText("н"), RusText("ен")};
         std::vector<uint8_t> plain(18, 0), shortMasculine(18, 1), shortFeminine(18, 1);
@@ -498,9 +498,9 @@ protected:
         adjectives.alternationRows = {plain, shortMasculine, shortFeminine};
         test::RusLexBuilder builder;
         builder.SetGroups(groups);
-        ASSERT_EQ(test::CreateOver(factory_, builder.Paradigms().Build(), VELT_CID_MORF, &morf_,
-                                   "MORF"),
-                  VELT_OK);
+        ASSERT_EQ(
+            test::CreateOver(factory_, builder.Paradigms().Build(), VELT_CID_MORF, &morf_, "MORF"),
+            VELT_OK);
         ASSERT_NE(morf_, nullptr);
     }
     void TearDown() override {
@@ -532,22 +532,22 @@ TEST_F(GramFolkShortForms, TheComparisonByteOfTheShortForms) {
     };
     const Case cases[] = {
         {"белу", "бел", {300, 0, 0}, 7},
-        {"белю", "бел", {300, 0, 0}, 4},        // "ю" takes no form 14 in "а" or 15 in "о"
+        {"белю", "бел", {300, 0, 0}, 4}, // "ю" takes no form 14 in "а" or 15 in "о"
         {"синю", "син", {301, 0, 0}, 7},
-        {"сину", "син", {301, 0, 0}, 4},        // "у" takes no form 14 in "я" or 15 in "е"
-        {"беле", "бел", {300, 0, 0}, 0},        // "е" only for the words of list 14
+        {"сину", "син", {301, 0, 0}, 4}, // "у" takes no form 14 in "я" or 15 in "е"
+        {"беле", "бел", {300, 0, 0}, 0}, // "е" only for the words of list 14
         {"одинешенеке", "одинешенек", {303, 0, 0}, 2},
-        {"зелену", "зелен", {300, 0, 0}, 0},    // not in list 2
-        {"красну", "красн", {300, 1, 0}, 7},    // form 14 keeps the base form's alternation
-        {"красну", "красн", {300, 2, 0}, 0},    // form 14 has another one
-        {"белу", "бел", {304, 0, 0}, 1},        // form 15 alone
-        {"красну", "красн", {304, 2, 0}, 1},    // ... and its alternation is the one compared
-        {"белу", "бел", {302, 0, 0}, 0},        // no short forms
-        {"белу", "бел", {1, 0, 0}, 0},          // not an adjective
+        {"зелену", "зелен", {300, 0, 0}, 0}, // not in list 2
+        {"красну", "красн", {300, 1, 0}, 7}, // form 14 keeps the base form's alternation
+        {"красну", "красн", {300, 2, 0}, 0}, // form 14 has another one
+        {"белу", "бел", {304, 0, 0}, 1},     // form 15 alone
+        {"красну", "красн", {304, 2, 0}, 1}, // ... and its alternation is the one compared
+        {"белу", "бел", {302, 0, 0}, 0},     // no short forms
+        {"белу", "бел", {1, 0, 0}, 0},       // not an adjective
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Check(c.word, c.stem, c.classes), c.byte) << c.word << " " << *c.classes.begin()
-                                                            << "," << c.classes.begin()[1];
+        EXPECT_EQ(Check(c.word, c.stem, c.classes), c.byte)
+            << c.word << " " << *c.classes.begin() << "," << c.classes.begin()[1];
     const _VELT_Article article = test::RusArticle("бел", {300, 0, 0});
     const std::string white = RusText("белу");
     EXPECT_EQ(CheckShortOrComparative(nullptr, white.c_str(), 4, article), 0);
@@ -601,8 +601,8 @@ TEST(GramDeterminers, WordsClassesAndTheCombinationsTheyShare) {
     };
     const Case cases[] = {
         {{"эту", 11, 531, 0, {15, 51}}, 6},
-        {{"эту", 11, 531, 0, {15}}, 2}, // inanimate: bit 1
-        {{"эту", 11, 531, 0, {51}}, 4}, // animate: bit 2
+        {{"эту", 11, 531, 0, {15}}, 2},     // inanimate: bit 1
+        {{"эту", 11, 531, 0, {51}}, 4},     // animate: bit 2
         {{"эта", 11, 531, 0, {12, 48}}, 0}, // all four dimensions must agree
         {{"эту", 11, 534, 0, {15, 51}}, 0}, // "эт..." is of class 531
         {{"ту", 11, 534, 0, {15, 51}}, 6},

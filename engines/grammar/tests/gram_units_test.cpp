@@ -274,7 +274,7 @@ public:
     tagVELTErrorCode Lookup(int32_t reference, int32_t kind, void*, uint64_t* size) override {
         if (size) *size = 0;
         return reference == invariable && kind == VELT_AIK_INVARIABLE ? VELT_OK
-                                                                       : VELT_E_NO_INFORMATION;
+                                                                      : VELT_E_NO_INFORMATION;
     }
     tagVELTErrorCode IsWordAllowed(const _VELT_Article*, int32_t* allowed) override {
         *allowed = 1;
@@ -299,15 +299,15 @@ TEST(GramCompoundPartEntries, AnInvariableFirstPartHasExtraInformation) {
         uint8_t flags;
     };
     const Case cases[] = {
-        {0, 5, 0, 7, true, 0x20}, {0, 5, 0, 8, true, 0},  {0, 5, 1, 7, true, 0},
-        {1, 5, 0, 7, true, 0},    {0, 6, 0, 7, true, 0},  {0, 5, 0, 7, false, 0},
+        {0, 5, 0, 7, true, 0x20}, {0, 5, 0, 8, true, 0}, {0, 5, 1, 7, true, 0},
+        {1, 5, 0, 7, true, 0},    {0, 6, 0, 7, true, 0}, {0, 5, 0, 7, false, 0},
     };
     for (const Case& c : cases) {
         ScannerBench bench;
         bench.context_->lookUpMode = c.lookUpMode;
         bench.context_->partIndex = c.part;
-        const tagAnalysisItem noun = test::GramItem("x", 0, {2}, c.form, 0x20 | VELT_ITEM_FLAG_FIT,
-                                                    c.key);
+        const tagAnalysisItem noun =
+            test::GramItem("x", 0, {2}, c.form, 0x20 | VELT_ITEM_FLAG_FIT, c.key);
         const uint8_t forms[] = {c.form};
         ASSERT_EQ(BuildCompoundPartEntries(bench.context_, nullptr, noun, 0, forms, 1, nullptr,
                                            c.withAddInfo ? addInfo : nullptr),
@@ -363,8 +363,8 @@ TEST(GramCompoundPartEntries, AFolkShortFormMakesTheEntryOfItsComparisonByte) {
     const uint8_t forms[] = {0};
     SentenceReading reading{};
     reading.comparison = 7;
-    ASSERT_EQ(BuildCompoundPartEntries(bench.context_, nullptr, test::GramItem("x", 1, {302}, 0),
-                                       1, forms, 1, &reading),
+    ASSERT_EQ(BuildCompoundPartEntries(bench.context_, nullptr, test::GramItem("x", 1, {302}, 0), 1,
+                                       forms, 1, &reading),
               0);
     ASSERT_EQ(bench.context_->entryCount, 1);
     const uint8_t* entry = FeatureEntry(bench.context_, 0);
@@ -386,8 +386,8 @@ TEST_F(GramUnitReader, QuantityAndPronounWordsMarkTheirParts) {
         uint16_t firstMarks, secondMarks;
     };
     const Case cases[] = {
-        {"такой-сякой", 1, 0x0400, 0x0020}, {"какой-никакой", 1, 0x0800, 0x0040},
-        {"какой-сякой", 12, 0x0800, 0x0020}, {"такой-никакой", 12, 0x0400, 0x0040},
+        {"такой-сякой", 1, 0x0400, 0x0020},   {"какой-никакой", 1, 0x0800, 0x0040},
+        {"какой-сякой", 12, 0x0800, 0x0020},  {"такой-никакой", 12, 0x0400, 0x0040},
         {"такой-сякого", 12, 0x0400, 0x0020}, {"такой-другой", 12, 0x0400, 0x8000},
     };
     for (const Case& c : cases) {
