@@ -6,6 +6,7 @@
 
 #include "engines/grammar/gram_features.h"
 #include "engines/grammar/tests/gram_sentence_fixture.h"
+#include "morph/lang/tests/langmorf_fixture.h"
 #include "morph/lang/tests/rus_fixture.h"
 #include "testsupport/ruslex.h"
 
@@ -471,12 +472,9 @@ TEST(GramAntecedent, BadArgumentsCountAsFound) {
 
 // The Russian morphology over adjective rows with short forms 13-15 (forms 0-12 the full
 // forms, 16 the plural short form, 17 the comparative) and stem alternations "", "н", "ен".
-class GramFolkShortForms : public ::testing::Test {
+class GramFolkShortForms : public test::LanguageMorfTest<CVELT_MorfRus> {
 protected:
     void SetUp() override {
-        ASSERT_EQ(CreateCharRus(nullptr, &chars_, 1049), VELT_OK);
-        language_ = test::FakeLanguage::Make(chars_);
-        ASSERT_EQ(CreateFactoryMorfRus(nullptr, &factory_, language_), VELT_OK);
         std::vector<test::RusLexGroup> groups = test::RusTestGroups();
         const auto row = [](const char* f0, const char* s13, const char* s14, const char* s15) {
             return test::RusRow({f0, "ого", "ому", "ым", "ом", "ая", "ой", "ую", "ое", "ые", "ых",
@@ -498,27 +496,13 @@ protected:
         adjectives.alternationRows = {plain, shortMasculine, shortFeminine};
         test::RusLexBuilder builder;
         builder.SetGroups(groups);
-        ASSERT_EQ(
-            test::CreateOver(factory_, builder.Paradigms().Build(), VELT_CID_MORF, &morf_, "MORF"),
-            VELT_OK);
-        ASSERT_NE(morf_, nullptr);
-    }
-    void TearDown() override {
-        ReleaseAndClear(&morf_);
-        ReleaseAndClear(&factory_);
-        ReleaseAndClear(&language_);
-        ReleaseAndClear(&chars_);
+        Make(CreateCharRus, 1049, CreateFactoryMorfRus, builder.Paradigms().Build());
     }
     uint8_t Check(const char* word, const char* stem, std::initializer_list<int16_t> classes) {
         const std::string text = RusText(word);
         return CheckShortOrComparative(morf_, text.c_str(), text.size(),
                                        test::RusArticle(stem, classes));
     }
-
-    CVELT_IChar* chars_ = nullptr;
-    test::FakeLanguage* language_ = nullptr;
-    CVELT_IFactory* factory_ = nullptr;
-    CVELT_MorfRus* morf_ = nullptr;
 };
 
 TEST_F(GramFolkShortForms, TheComparisonByteOfTheShortForms) {
