@@ -162,6 +162,19 @@ TEST_F(RealSentences, FolkShortFormsAndInvariableFirstParts) {
     EXPECT_EQ(ws.words[1].unitClass, 12);
 }
 
+TEST_F(RealSentences, AnIntensifiedRepetitionWantsAComparative) {
+    // Look-up mode 7 takes adjectives whose paradigm has form 17: «деревянный» has none.
+    const std::string text = Cp1251("добрый-предобрый деревянный-предеревянный");
+    GramTextBlock block{static_cast<uint16_t>(text.size()), 0, 1, text.c_str()};
+    GramAnalysisResult result{};
+    ASSERT_EQ(object_->AnalyseSentence(&block, &result), 0);
+    const GramWorkspace& ws = object_->Workspace();
+    ASSERT_EQ(ws.wordCount, 2);
+    EXPECT_EQ(ws.words[0].unitClass, 1);
+    EXPECT_EQ(ws.words[0].lookUpFlags & 0x0F, 7);
+    EXPECT_EQ(ws.words[1].unitClass, 2);
+}
+
 std::string RealWords(int count) {
     static const char* const kWords[] = {"мама", "мыла", "раму", "и", "пела", "песню"};
     std::string out;
