@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engines/grammar/gram_units.h"
+#include "morph/article.h"
+#include "morph/morftables.h"
 
 namespace velt::gram {
 namespace {
@@ -711,6 +713,150 @@ int FindAgreeingAntecedent(GramSentenceContext* context, const uint8_t* forms, i
             context->agreementFlag = 1;
             context->agreeingWord = static_cast<int16_t>(agreeing);
             context->agreementLaterWord = static_cast<int16_t>(c);
+        }
+    }
+    return 0;
+}
+
+namespace {
+
+constexpr uint8_t kLetterA = 0xA0;  // а
+constexpr uint8_t kLetterE = 0xA5;  // е
+constexpr uint8_t kLetterI = 0xA8;  // и
+constexpr uint8_t kLetterO = 0xAE;  // о
+constexpr uint8_t kLetterT = 0xE2;  // т
+constexpr uint8_t kLetterU = 0xE3;  // у
+constexpr uint8_t kLetterE2 = 0xED; // э
+constexpr uint8_t kLetterYu = 0xEE; // ю
+constexpr uint8_t kLetterYa = 0xEF; // я
+
+bool InList(int list, const char* form, size_t length) {
+    for (const std::string& w : Lists()[static_cast<size_t>(list)])
+        if (w.size() == length && std::memcmp(w.data(), form, length) == 0) return true;
+    return false;
+}
+
+int16_t ClassNumberOf(const _VELT_Article& article, int n) {
+    return article.classCount > n ? article.classes[n] : 0;
+}
+
+} // namespace
+
+uint8_t CheckShortOrComparative(CVELT_IMorf* morf, const char* word, size_t length,
+                                const _VELT_Article& article) {
+    if (!morf || !word || length < 1 || length > 31 || article.classCount < 1) return 0;
+    const int16_t group = morf->FindGroup(article.classes[0]);
+    if (group != 1) return 0;
+    const int32_t row = article.classes[0] - morf->GetGroupFirstClass(group);
+    // The ending of a form, or none when the paradigm lacks the form ("-").
+    const auto ending = [&](int form) -> const char* {
+        const char* text = nullptr;
+        const int32_t n = morf->GetEnding(group, row, form, &text, nullptr);
+        if (n < 0 || !text || (n > 0 && text[0] == '-')) return nullptr;
+        return text;
+    };
+    const uint8_t last = static_cast<uint8_t>(word[length - 1]);
+    uint8_t bits = 0;
+    if (last == kLetterE) {
+        if (ending(14)) bits = 2;
+    } else {
+        const auto first = [](const char* text) { return static_cast<uint8_t>(text[0]); };
+        if (ending(13)) bits |= 4;
+        if (const char* e = ending(14); e && !(last == kLetterYu && first(e) == kLetterA) &&
+                                        !(last == kLetterU && first(e) == kLetterYa))
+            bits |= 2;
+        if (const char* e = ending(15); e && !(last == kLetterYu && first(e) == kLetterO) &&
+                                        !(last == kLetterU && first(e) == kLetterE))
+            bits |= 1;
+    }
+    if ((bits & 3) == 0) return bits;
+    const int form = (bits & 3) == 1 ? 15 : 14;
+    const int16_t stemRow = ClassNumberOf(article, 1);
+    const int32_t own = morf->GetStemAlternationIndex(group, stemRow, ClassNumberOf(article, 2));
+    if (own < 0 || morf->GetStemAlternationIndex(group, stemRow, form) != own) return 0;
+    _VELT_Article copy = article;
+    char normal[kReadingFormText] = {};
+    if (morf->GetNormalForm(&copy, normal, sizeof normal) != VELT_OK) return 0;
+    return InList(last == kLetterE ? 14 : 2, normal, strnlen(normal, sizeof normal)) ? bits : 0;
+}
+
+int CheckDeterminerAgreement(GramSentenceContext* context, int a, const GramWorkspace* workspace,
+                             int b) {
+    if (!context || !workspace || !workspace->readings || a < 0 || a >= workspace->wordCount ||
+        a >= kSentenceWordLimit || b < 0 || b >= kSentenceReadingLimit)
+        return 0;
+    uint8_t pattern[kFeatureBitmapBytes] = {};
+    for (int n = 0; n < 20; ++n) {
+        if (!(workspace->readings[b].formSet[n / 8] & (0x80 >> (n % 8)))) continue;
+        uint8_t one[kFeatureBitmapBytes] = {};
+        if (GetFormFeaturePattern(one, sizeof one, n))
+            for (int i = 0; i < kFeatureBitmapBytes; ++i)
+                pattern[i] |= one[i];
+    }
+    // A preposition right before the word, after a plain blank, narrows the cases.
+    if (a > 0 && workspace->words[a - 1].runFlags == 0) {
+        const int governing = FirstEntryOfKind(context, a - 1, a, 2);
+        if (governing >= 0) {
+            const uint8_t* entry = FeatureEntry(context, governing);
+            uint8_t narrowed[kFeatureBitmapBytes];
+            bool meets = false;
+            for (int i = 0; i < kFeatureBitmapBytes; ++i) {
+                narrowed[i] = static_cast<uint8_t>(pattern[i] & entry[1 + i]);
+                meets |= narrowed[i] != 0;
+            }
+            if (meets) std::memcpy(pattern, narrowed, sizeof pattern);
+        }
+    }
+    const auto hasReading = [&](const SentenceWord& w, int16_t group, int low, int high) {
+        for (int r = 0; r < w.readingCount; ++r) {
+            const int at = w.firstReading + r;
+            if (at < 0 || at >= kSentenceReadingLimit) break;
+            const ReadingFormBlock& f = workspace->readings[at].form;
+            if (f.group == group && f.classCount > 0 && f.classes[0] >= low && f.classes[0] <= high)
+                return true;
+        }
+        return false;
+    };
+    for (int k = a - 1; k >= 0; --k) {
+        const SentenceWord& w = workspace->words[k];
+        if (w.kind != 1 || w.unitClass != 1 || w.lookUpFlags != 0) continue;
+        const uint8_t* t = reinterpret_cast<const uint8_t*>(w.text);
+        const size_t n = strnlen(w.text, sizeof w.text);
+        const auto oneOf = [](uint8_t c, std::initializer_list<uint8_t> letters) {
+            return std::find(letters.begin(), letters.end(), c) != letters.end();
+        };
+        uint8_t kind = 0xFF, mask = 15;
+        if (n >= 4 && n <= 6 && t[0] == kLetterO && t[1] == 0xA4 && hasReading(w, 14, 550, 553)) {
+            kind = 14; // "од..."
+            mask = 14;
+        } else if (n >= 2 && n <= 4 && t[0] == kLetterT &&
+                   oneOf(t[1], {kLetterO, kLetterE, kLetterA, kLetterU}) &&
+                   hasReading(w, 11, 534, 534)) {
+            kind = 0;
+        } else if (n >= 3 && n <= 5 && t[0] == kLetterE2 && t[1] == kLetterT &&
+                   oneOf(t[2], {kLetterO, kLetterI, kLetterA, kLetterU}) &&
+                   hasReading(w, 11, 531, 531)) {
+            kind = 0;
+        }
+        if (kind == 0xFF) continue;
+        uint8_t expanded[kFeatureBitmapBytes];
+        ExpandFeatureSet(pattern, mask, expanded);
+        int from = 0, to = 0;
+        if (!WordEntrySpan(*context, k, a, &from, &to)) continue;
+        for (int e = from; e < to; ++e) {
+            const uint8_t* entry = FeatureEntry(context, e);
+            if (!entry || EntryBaseKind(entry[0]) != kind || !EntryHasBitmap(context, e)) continue;
+            int bits = 0;
+            for (int c = 0; c < kFeatureCombinations; ++c) {
+                if (!BitIn(entry + 1, c) || !BitIn(expanded, c)) continue;
+                if (c <= 33) bits |= 2;
+                if (c >= 38) bits |= 4;
+            }
+            // Shared combinations only at 34-37 agree as well but set neither bit.
+            bool shared = false;
+            for (int i = 0; i < kFeatureBitmapBytes; ++i)
+                shared |= (entry[1 + i] & expanded[i]) != 0;
+            if (shared) return bits;
         }
     }
     return 0;

@@ -10,6 +10,9 @@
 
 #include "engines/grammar/gram_dic.h"
 
+struct _VELT_Article;
+class CVELT_IMorf;
+
 namespace velt::gram {
 
 // UTF-8 Russian to code page 866 (ё as е, other characters "?").
@@ -115,5 +118,25 @@ bool IsComparisonContext(const GramSentenceContext& context, int a, const Senten
 // range's first entry to the next word's.
 int FindAgreeingAntecedent(GramSentenceContext* context, const uint8_t* forms, int count, int c,
                            const GramWorkspace* workspace);
+
+// The comparison byte of a folk short form of an adjective (group 1) written as word (code page
+// 866, 1 to 31 letters): for a word in "е" 2 when the paradigm has form 14, otherwise bit 2, 1, 0
+// for each of the short forms 13, 14, 15 the paradigm has (for a word in "ю" not a form 14 in
+// "а" or 15 in "о", for one in "у" not a form 14 in "я" or 15 in "е"). When bit 0 or 1 is set,
+// form 15 (bit 0 alone) or 14 must share the stem alternation of the article's base form and the
+// normal form must be in list 2 (list 14 for "е"): else 0. 0 for another group.
+uint8_t CheckShortOrComparative(CVELT_IMorf* morf, const char* word, size_t length,
+                                const _VELT_Article& article);
+
+// Whether a determiner before word a agrees with reading b (an index into the sentence's
+// readings) of that word: the pattern of the reading's forms, narrowed by the kind-2 entry of
+// word a - 1 when a plain blank follows it and they meet; then the nearest recognised word before
+// a that is "од..." (4-6 letters, a numeral reading of class 550-553), "т" and о/е/а/у (2-4
+// letters, a pronoun reading of class 534) or "эт" and о/и/а/у (3-5 letters, class 531), whose
+// entries of kind 14 (the numeral, mask 14) or 0 (mask 15) meet the expanded pattern: bit 1 when
+// the shared combinations include one of 0-33, bit 2 one of 38-71. 0 when none agrees or for a
+// bad argument.
+int CheckDeterminerAgreement(GramSentenceContext* context, int a, const GramWorkspace* workspace,
+                             int b);
 
 } // namespace velt::gram

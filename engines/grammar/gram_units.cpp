@@ -7,6 +7,8 @@
 #include "engines/grammar/gram_features.h"
 #include "engines/grammar/gram_sentence.h"
 #include "morph/analysis.h"
+#include "morph/lang/addinfo.h"
+#include "morph/lang/morfrus.h"
 #include "morph/lang/vocrus.h"
 #include "morph/morftables.h"
 #include "store/vocabulary.h"
@@ -48,12 +50,23 @@ int16_t GroupOf(CVELT_IMorf* morf, const tagAnalysisItem& item) {
     return item.article.groupIndex;
 }
 
-// The paradigm has a form 17 when its ending there is not "-".
-bool HasForm17(CVELT_IMorf* morf, int16_t classNumber) {
+// The paradigm of the class has the form when its ending there is not "-" (the morphology reads
+// an ending by the group and the class's row in it).
+bool HasForm(CVELT_IMorf* morf, int16_t classNumber, int form) {
     if (!morf) return false;
+    const int16_t group = morf->FindGroup(classNumber);
+    if (group < 0) return false;
     const char* ending = nullptr;
-    if (morf->GetEnding(classNumber, 0, 17, &ending, nullptr) < 0 || !ending) return false;
-    return std::strcmp(ending, "-") != 0;
+    const int32_t row = classNumber - morf->GetGroupFirstClass(group);
+    const int32_t length = morf->GetEnding(group, row, form, &ending, nullptr);
+    return length >= 0 && ending && !(length > 0 && ending[0] == '-');
+}
+
+// The marks the Russian morphology gives a form its rules read (the item's feature mask): the
+// rule itself, the reflexive suffix, the folk short forms in "у" and "е", the joint imperative.
+uint32_t RuleMarks(const tagAnalysisItem& item) {
+    return item.readingBits & (VELT_RUS_MATCH_RULE | VELT_RUS_REFLEXIVE | VELT_RUS_FOLK_U |
+                               VELT_RUS_FOLK_E | VELT_RUS_JOINT_IMPERATIVE);
 }
 
 void CopyCut(char* out, int32_t size, const char* text) {
@@ -101,6 +114,21 @@ struct MorfRef {
     }
     MorfRef(const MorfRef&) = delete;
     MorfRef& operator=(const MorfRef&) = delete;
+};
+
+// The dictionary's additional information, asked only when dic is given.
+struct AddInfoRef {
+    CVELT_IAddInfo* info = nullptr;
+    explicit AddInfoRef(CVELT_IGrammarDic* dic) {
+        void* out = nullptr;
+        if (dic && dic->QueryInterface(VELT_CID_ADDINFO, &out) == VELT_OK && out)
+            info = static_cast<CVELT_IAddInfo*>(static_cast<CVELT_IUnknown*>(out));
+    }
+    ~AddInfoRef() {
+        if (info) info->Release();
+    }
+    AddInfoRef(const AddInfoRef&) = delete;
+    AddInfoRef& operator=(const AddInfoRef&) = delete;
 };
 
 bool UpperAt(const GramSentenceContext& context, size_t letter) {
@@ -350,17 +378,32 @@ uint32_t FormSetOf(uint8_t mode, int particle, int16_t group, uint32_t itemFlags
 
 } // namespace
 
+bool HasAdditionalInfoRecord(CVELT_IAddInfo* addInfo, int32_t key, int32_t kind) {
+    if (!addInfo || key < 0) return false;
+    uint64_t size = 0;
+    return addInfo->Lookup(key, kind, nullptr, &size) == VELT_OK;
+}
+
 int32_t BuildCompoundPartEntries(GramSentenceContext* context, CVELT_IMorf* morf,
                                  const tagAnalysisItem& item, int16_t group, const uint8_t* forms,
-                                 int count, SentenceReading* reading) {
+                                 int count, SentenceReading* reading, CVELT_IAddInfo* addInfo) {
     if (!context || count < 0 || count > kItemFormRoom || (count > 0 && !forms))
         return VELT_E_OUT_OF_MEMORY;
     const _VELT_Article& a = item.article;
     tagArticleInfo info{-1, 0, 0, 0};
+    bool noInfo = true;
     if (morf) {
         _VELT_Article article = a;
-        if (morf->GetArticleInfo(&article, &info) != VELT_OK) info = {-1, 0, 0, 0};
+        noInfo = morf->GetArticleInfo(&article, &info) != VELT_OK;
+        if (noInfo) info = {-1, 0, 0, 0};
     }
+    // A first part of form 0 whose record marks it invariable ("NEIZM-", record type 3) agrees
+    // in its normal form with any case of the second part. Article information with index 0, or
+    // none, counts as empty.
+    const bool extraInformation =
+        (noInfo || info.category == 0) && count > 0 && forms[0] == 0 &&
+        (context->lookUpMode & 0x0F) == 5 && context->partIndex == 0 &&
+        HasAdditionalInfoRecord(addInfo, a.addInfoIndex, VELT_AIK_INVARIABLE);
     const uint8_t articleFlags = static_cast<uint8_t>(info.flags);
     const auto add = [&](uint8_t kind, int length) {
         return AddFeatureEntry(context, kind, length, reading);
@@ -374,13 +417,18 @@ int32_t BuildCompoundPartEntries(GramSentenceContext* context, CVELT_IMorf* morf
         const int index = add(0, kEntryLong);
         context->entrySwapLock = lock;
         if (index < 0) return VELT_E_OUT_OF_MEMORY;
+        if (extraInformation) FeatureEntry(context, index)[10] |= 0x20;
         return made(SetNounFeatures(context, index, articleFlags, a.classes, a.classCount, forms,
                                     count));
     }
     case 1:
     case 11: {
-        if (group == 1 && (item.flags & 0x80))
-            return AddComparisonEntry(context, reading ? reading->comparison : 0, 0, reading);
+        // A form the rules read (a folk short form): its comparison byte, in "е" the second one.
+        if (group == 1 && (RuleMarks(item) & VELT_RUS_MATCH_RULE)) {
+            const uint8_t comparison = reading ? reading->comparison : 0;
+            const bool inE = (RuleMarks(item) & VELT_RUS_FOLK_E) != 0;
+            return AddComparisonEntry(context, inE ? 0 : comparison, inE ? comparison : 0, reading);
+        }
         if (info.flags & 0x80) {
             const int index = add(0, kEntryLong);
             if (index < 0) return VELT_E_OUT_OF_MEMORY;
@@ -476,6 +524,9 @@ uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length,
     const uint8_t mode = context->lookUpMode;
     if (dic->LookUpWord(&request, &result, (mode & 0x0F) == 5 ? 2 : 0, 1) != 0) return 0;
     MorfRef ref(dic);
+    // The records of additional information mark invariable first parts of two-word words.
+    const bool fullAnalysis = context->analysisMode == 7 || context->analysisMode == 17;
+    AddInfoRef addInfo(fullAnalysis && (mode & 0x0F) == 5 ? dic : nullptr);
     context->wordKind = 0;
     uint8_t outcome = 0;
     uint32_t accumulated = 0;
@@ -483,7 +534,6 @@ uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length,
     WordLookUpBuffer* buffer = context->lookUp;
     const bool secondList = (mode & 0x0F) == 5 && context->hyphenPosition != 0 && offset > 0;
     const uint8_t keptBefore = !buffer ? 0 : secondList ? buffer->secondCount : buffer->count;
-    const bool fullAnalysis = context->analysisMode == 7 || context->analysisMode == 17;
     // The particle after the hyphen of a particle word ("тка" and "тко" want a form in "и").
     int particle = -1;
     if ((mode & 0x0F) == 2 && context->hyphenPosition > 0) {
@@ -508,7 +558,7 @@ uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length,
             const _VELT_Article& a = item.article;
             const int16_t group = GroupOf(ref.morf, item);
             const bool form17 = (mode & 0x0F) == 7 || (mode & 0x80)
-                                    ? (a.classCount > 0 && HasForm17(ref.morf, a.classes[0]))
+                                    ? (a.classCount > 0 && HasForm(ref.morf, a.classes[0], 17))
                                     : false;
             if (!PassesClassFilter(mode, context->partLookUp != 0, a.classes, a.classCount, group,
                                    form17))
@@ -536,7 +586,7 @@ uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length,
             uint8_t forms[kItemFormRoom];
             int formCount = 0;
             const uint32_t formSet =
-                FormSetOf(mode, particle, group, item.flags, text, length, normal);
+                FormSetOf(mode, particle, group, RuleMarks(item), text, length, normal);
             if (buffer || formSet != kNoFormSet || (fullAnalysis && (mode & 0x0F) == 5)) {
                 uint8_t matched[kItemFormRoom];
                 const int count = ItemForms(ref.morf, item, word, group, matched);
@@ -562,11 +612,29 @@ uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length,
                                         !(item.flags & VELT_ITEM_FLAG_HYPHEN_JOINED);
             if (pass == 0)
                 accumulated |= refusedForCase ? item.flags | 0x20 | VELT_ITEM_FLAG_FIT : item.flags;
+            // The quantity and pronoun words of a two-word word ("такой-сякой", "один-одинешенек")
+            // mark their part.
+            if (fullAnalysis && (mode & 0x0F) == 5 &&
+                (group == 0 || group == 1 || group == 11 || group == 14)) {
+                char lemma[kReadingFormText] = {};
+                _VELT_Article article = a;
+                if (normal[0])
+                    std::memcpy(lemma, normal, sizeof lemma);
+                else if (!ref.morf ||
+                         NormalFormOf(ref.morf, article, lemma, sizeof lemma) != VELT_OK)
+                    std::memcpy(lemma, a.word, std::min<size_t>(a.wordLength, sizeof lemma - 1));
+                (void)IsLemmaInWordList(context, 1, lemma, std::strlen(lemma), group);
+            }
+            // A folk short form of an adjective ("по белу свету"): its comparison byte.
+            const uint8_t comparison = group == 1 && (RuleMarks(item) & VELT_RUS_MATCH_RULE)
+                                           ? CheckShortOrComparative(ref.morf, word, length, a)
+                                           : 0;
             // A word of two words: its parts' feature entries, for the agreement of the parts.
             SentenceReading entries{};
+            entries.comparison = comparison;
             if (fullAnalysis && (mode & 0x0F) == 5 && !asksMore &&
-                BuildCompoundPartEntries(context, ref.morf, item, group, forms, formCount,
-                                         &entries) != 0)
+                BuildCompoundPartEntries(context, ref.morf, item, group, forms, formCount, &entries,
+                                         addInfo.info) != 0)
                 return 0;
             // A repeated word keeps the readings of its first half only.
             const bool repeatedHalf = (mode & 0x0F) == 6 && offset > 0;
@@ -588,14 +656,16 @@ uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length,
                     r.form.classCount = static_cast<uint8_t>(std::min<int>(a.classCount, 10));
                     for (int k = 0; k < r.form.classCount; ++k)
                         r.form.classes[k] = a.classes[k];
-                    if (item.flags & 0x80) {
-                        if (item.flags & 0x40000) r.flags |= 0x40;
-                        if (item.flags & 0x10000) r.flags |= 0x80;
-                        if (item.flags & 0x20000) r.flags |= 0x100;
-                        if (item.flags & 0x8000) r.flags |= 0x200;
+                    const uint32_t marks = RuleMarks(item);
+                    if (marks & VELT_RUS_MATCH_RULE) {
+                        if (marks & VELT_RUS_REFLEXIVE) r.flags |= 0x40;
+                        if (marks & VELT_RUS_FOLK_U) r.flags |= 0x80;
+                        if (marks & VELT_RUS_JOINT_IMPERATIVE) r.flags |= 0x100;
+                        if (marks & VELT_RUS_FOLK_E) r.flags |= 0x200;
                     }
                     for (int k = 0; k < formCount; ++k)
                         r.formSet[forms[k] / 8] |= static_cast<uint8_t>(0x80u >> (forms[k] % 8));
+                    r.comparison = comparison;
                     r.addInfoKey = static_cast<uint32_t>(a.addInfoIndex);
                     std::memcpy(r.entryMask, entries.entryMask, sizeof r.entryMask);
                     // The normal form rides beside the reading for the word access service.
@@ -640,6 +710,17 @@ bool StartsWith(const char* text, size_t length, const char* prefix) {
 }
 
 const char kPol[] = "\xAF\xAE\xAB"; // "пол"
+
+// The entry's bitmap becomes every combination of the plural (the third dimension, number, 1).
+void SetEveryPluralCombination(GramSentenceContext* context, int index) {
+    uint8_t* entry = FeatureEntry(context, index);
+    // Only the 11-byte entries hold a bitmap.
+    const uint8_t kind = entry ? EntryBaseKind(entry[0]) : 0xFF;
+    if (kind > 2 && (kind < 11 || kind > 15)) return;
+    std::memset(entry + 1, 0, kFeatureBitmapBytes);
+    for (int k = 0; k < kFeatureCombinations; ++k)
+        if (k / 6 % 2 == 1) entry[1 + k / 8] |= static_cast<uint8_t>(0x80 >> (k % 8));
+}
 const char kPo[] = "\xAF\xAE";      // "по"
 
 } // namespace
@@ -695,6 +776,10 @@ uint8_t LookUpWordText(CVELT_IGrammarDic* dic, size_t offset) {
                      IsUpperCyrillic(static_cast<uint8_t>(context->wordStart[offset + 2]))))
                     rest = 9;
             }
+            // A part of a two-word word in "пол" ("полчаса") agrees as a plural in any case.
+            if ((rest & 0x80) && (context->analysisMode == 7 || context->analysisMode == 17) &&
+                (context->lookUpMode & 0x0F) == 5 && context->entryCount > context->firstEntry)
+                SetEveryPluralCombination(context, context->entryCount - 1);
             if (rest & 0x80) return rest;
             if (!firstNonZero) firstNonZero = rest;
         }

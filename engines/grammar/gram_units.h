@@ -9,6 +9,7 @@
 #include "engines/grammar/gram_dic.h"
 
 struct tagAnalysisItem;
+class CVELT_IAddInfo;
 class CVELT_IMorf;
 
 namespace velt::gram {
@@ -57,12 +58,19 @@ uint8_t LookUpWordPart(CVELT_IGrammarDic* dic, const char* text, size_t length, 
 // For a unit of class -3: looks up the text after its Latin letters; the look-up bits.
 uint8_t LookUpAfterLatinPrefix(CVELT_IGrammarDic* dic);
 
+// Whether the record of additional information under key holds an entry of the kind.
+bool HasAdditionalInfoRecord(CVELT_IAddInfo* addInfo, int32_t key, int32_t kind);
+
 // The feature entries of one accepted reading of a part of a two-word hyphenated word (look-up
 // mode 5), by the reading's paradigm group, marked in reading's entry mask: 0, or 6 for a full
-// entry table or a bad argument. forms are the written word's forms of the item (at most 30).
+// entry table or a bad argument. forms are the written word's forms of the item (at most 30). A
+// folk short form (group 1, a form the morphology's rules read) makes the entry of the reading's
+// comparison byte; a first-part noun in form 0 whose record in addInfo marks it invariable gets
+// flag 0x20 (extra information).
 int32_t BuildCompoundPartEntries(GramSentenceContext* context, CVELT_IMorf* morf,
                                  const tagAnalysisItem& item, int16_t group, const uint8_t* forms,
-                                 int count, SentenceReading* reading);
+                                 int count, SentenceReading* reading,
+                                 CVELT_IAddInfo* addInfo = nullptr);
 
 // Reads the unit at the context's unit start: its unit class.
 int16_t ReadNextSyntacticUnit(CVELT_IGrammarDic* dic);

@@ -7,6 +7,7 @@
 
 #include "engines/grammar/gram_dic.h"
 #include "engines/grammar/gram_grammar.h"
+#include "engines/grammar/gram_seams.h"
 #include "morph/article.h"
 
 namespace velt::gram {
@@ -104,6 +105,10 @@ int32_t GetTextAfterWord(CVELT_IGrammarDic* dic, uint16_t index, const char** ou
 // at most size - 1 bytes and a terminator; an empty text when the string is missing. Always 0.
 int32_t LoadResourceText(const void* module, uint16_t language, uint32_t id, char* buffer,
                          int size);
+// The loader of a module's string tables by language (Windows: the window library's, which takes
+// US English for a language the module lacks and converts with the language's code page); none
+// natively, where the library's own list answers.
+GramLanguageStringLoader ModuleLanguageStringLoader();
 
 // 0, or 13 when the word or its readings cannot be produced.
 int32_t FillWordInfo(CVELT_IGrammarDic* dic, uint16_t index, GramWordInfo* out);

@@ -13,6 +13,7 @@
 #include "engines/grammar/gram_seams.h"
 #include "engines/grammar/gram_sentence.h"
 #include "engines/grammar/gram_stats.h"
+#include "engines/grammar/gram_wordaccess.h"
 
 namespace {
 
@@ -32,33 +33,6 @@ int ResourceString(uint32_t id, char* buffer, int size) {
     return end;
 }
 
-// The string of a language's table: its block of sixteen strings found for that language, the
-// module's default table when the language has none.
-int LanguageResourceString(const void* module, uint16_t language, uint32_t id, char* buffer,
-                           int size) {
-    if (!buffer || size <= 0) return 0;
-    buffer[0] = '\0';
-    HMODULE source = module ? static_cast<HMODULE>(const_cast<void*>(module)) : g_module;
-    HRSRC block = FindResourceExW(source, reinterpret_cast<LPCWSTR>(RT_STRING),
-                                  MAKEINTRESOURCEW((id >> 4) + 1), language);
-    HGLOBAL loaded = block ? LoadResource(source, block) : nullptr;
-    const auto* entry = loaded ? static_cast<const WCHAR*>(LockResource(loaded)) : nullptr;
-    const DWORD bytes = block ? SizeofResource(source, block) : 0;
-    if (!entry) {
-        if (source != g_module) return 0;
-        return ResourceString(id, buffer, size);
-    }
-    const WCHAR* end = entry + bytes / sizeof(WCHAR);
-    for (uint32_t k = 0; k < (id & 15) && entry < end; ++k)
-        entry += 1 + *entry; // each string: its length, then its characters
-    if (entry >= end || *entry == 0 || entry + 1 + *entry > end) return 0;
-    const int written = WideCharToMultiByte(1251, 0, entry + 1, *entry, buffer, size - 1,
-                                            nullptr, nullptr);
-    const int length = written > 0 ? written : 0;
-    buffer[length] = '\0';
-    return length;
-}
-
 } // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
@@ -69,7 +43,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         // A path that was cut would name another file: then the options have no file.
         velt::gram::SetGramModulePath(length > 0 && length < MAX_PATH ? path : "");
         velt::gram::SetGramStringLoader(ResourceString);
-        velt::gram::SetGramLanguageStringLoader(LanguageResourceString);
+        velt::gram::SetGramLanguageStringLoader(velt::gram::ModuleLanguageStringLoader());
         velt::gram::SetGramUserDictionaryFactory(velt::gram::RegistryUserDictionaryFactory());
         velt::gram::GramProcessAttach();
         velt::gram::RegisterGrammarChecker();

@@ -6,6 +6,8 @@
 
 #include "engines/grammar/gram_features.h"
 #include "engines/grammar/tests/gram_sentence_fixture.h"
+#include "morph/lang/tests/langmorf_fixture.h"
+#include "morph/lang/tests/rus_fixture.h"
 #include "testsupport/ruslex.h"
 
 namespace velt::gram {
@@ -466,6 +468,189 @@ TEST(GramAntecedent, BadArgumentsCountAsFound) {
     EXPECT_EQ(FindAgreeingAntecedent(bench.context_, nullptr, 1, 1, bench.workspace_), 1);
     EXPECT_EQ(FindAgreeingAntecedent(nullptr, forms, 1, 1, bench.workspace_), 1);
     EXPECT_EQ(bench.context_->agreementFlag, 0);
+}
+
+// The Russian morphology over adjective rows with short forms 13-15 (forms 0-12 the full
+// forms, 16 the plural short form, 17 the comparative) and stem alternations "", "н", "ен".
+class GramFolkShortForms : public test::LanguageMorfTest<CVELT_MorfRus> {
+protected:
+    void SetUp() override {
+        std::vector<test::RusLexGroup> groups = test::RusTestGroups();
+        const auto row = [](const char* f0, const char* s13, const char* s14, const char* s15) {
+            return test::RusRow({f0, "ого", "ому", "ым", "ом", "ая", "ой", "ую", "ое", "ые", "ых",
+                                 "ым", "ыми", s13, s14, s15, "ы", "ее"});
+        };
+        test::MorfEntryDesc& adjectives = groups[1].entry;
+        adjectives.endings = {
+            row("ый", "", "а", "о"), // 300 hard
+            test::RusRow({"ий", "его", "ему", "им", "ем", "яя", "ей", "юю", "ее", "ие", "их", "им",
+                          "ими", "ь", "я", "е", "и", "ее"}), // 301 soft
+            row("ый", "-", "-", "-"),                        // 302 no short forms
+            row("", "", "а", "о"),                           // 303 одинешенек
+            row("ый", "-", "-", "о"),                        // 304 form 15 alone
+        };
+        adjectives.alternations = {"", RusText("н"), RusText("ен")};
+        std::vector<uint8_t> plain(18, 0), shortMasculine(18, 1), shortFeminine(18, 1);
+        shortMasculine[13] = 2; // красный: красен
+        shortFeminine[14] = 2;
+        adjectives.alternationRows = {plain, shortMasculine, shortFeminine};
+        test::RusLexBuilder builder;
+        builder.SetGroups(groups);
+        Make(CreateCharRus, 1049, CreateFactoryMorfRus, builder.Paradigms().Build());
+    }
+    uint8_t Check(const char* word, const char* stem, std::initializer_list<int16_t> classes) {
+        const std::string text = RusText(word);
+        return CheckShortOrComparative(morf_, text.c_str(), text.size(),
+                                       test::RusArticle(stem, classes));
+    }
+};
+
+TEST_F(GramFolkShortForms, TheComparisonByteOfTheShortForms) {
+    // Bits 2, 1, 0 for the short forms 13, 14, 15 (masculine and neuter dative, feminine
+    // accusative: "по белу свету", "красну девицу", "синю морю").
+    struct Case {
+        const char* word;
+        const char* stem;
+        std::initializer_list<int16_t> classes;
+        uint8_t byte;
+    };
+    const Case cases[] = {
+        {"белу", "бел", {300, 0, 0}, 7},
+        {"белю", "бел", {300, 0, 0}, 4}, // "ю" takes no form 14 in "а" or 15 in "о"
+        {"синю", "син", {301, 0, 0}, 7},
+        {"сину", "син", {301, 0, 0}, 4}, // "у" takes no form 14 in "я" or 15 in "е"
+        {"беле", "бел", {300, 0, 0}, 0}, // "е" only for the words of list 14
+        {"одинешенеке", "одинешенек", {303, 0, 0}, 2},
+        {"зелену", "зелен", {300, 0, 0}, 0}, // not in list 2
+        {"красну", "красн", {300, 1, 0}, 7}, // form 14 keeps the base form's alternation
+        {"красну", "красн", {300, 2, 0}, 0}, // form 14 has another one
+        {"белу", "бел", {304, 0, 0}, 1},     // form 15 alone
+        {"красну", "красн", {304, 2, 0}, 1}, // ... and its alternation is the one compared
+        {"белу", "бел", {302, 0, 0}, 0},     // no short forms
+        {"белу", "бел", {1, 0, 0}, 0},       // not an adjective
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Check(c.word, c.stem, c.classes), c.byte)
+            << c.word << " " << *c.classes.begin() << "," << c.classes.begin()[1];
+    const _VELT_Article article = test::RusArticle("бел", {300, 0, 0});
+    const std::string white = RusText("белу");
+    EXPECT_EQ(CheckShortOrComparative(nullptr, white.c_str(), 4, article), 0);
+    EXPECT_EQ(CheckShortOrComparative(morf_, white.c_str(), 0, article), 0);
+    const std::string longWord = RusText("белу") + std::string(28, '\xA0');
+    EXPECT_EQ(CheckShortOrComparative(morf_, longWord.c_str(), 32, article), 0);
+}
+
+// A sentence of determiners and the word they determine, each word recognised (kind 1, class
+// 1) with one reading and its entry.
+struct DeterminerWord {
+    const char* utf8;
+    int16_t group;
+    int16_t classNumber;
+    uint8_t entryKind;
+    std::vector<int> combinations;
+    int16_t runFlags = 0;
+    uint16_t kind = 1;
+};
+
+void LayDeterminers(ScannerBench* bench, const std::vector<DeterminerWord>& words,
+                    std::initializer_list<int> forms) {
+    uint16_t at = 0;
+    for (const DeterminerWord& w : words) {
+        const std::string text = RusText(w.utf8);
+        bench->AddWord(at, static_cast<uint8_t>(text.size()), w.kind, 1, text, w.runFlags);
+        bench->AddReading(w.group, {w.classNumber});
+        uint8_t* entry = FeatureEntry(bench->context_, bench->AddEntry(w.entryKind, {}));
+        ASSERT_NE(entry, nullptr);
+        for (int k : w.combinations)
+            entry[1 + k / 8] |= static_cast<uint8_t>(0x80 >> (k % 8));
+        at = static_cast<uint16_t>(at + text.size() + 1);
+    }
+    // The determined word: a reading of the given forms.
+    const std::string noun = RusText("книгу");
+    bench->AddWord(at, static_cast<uint8_t>(noun.size()), 1, 1, noun);
+    bench->AddReading(0, {25}, forms);
+}
+
+int Determiner(ScannerBench* bench) {
+    const int a = bench->workspace_->wordCount - 1;
+    return CheckDeterminerAgreement(bench->context_, a, bench->workspace_,
+                                    bench->workspace_->words[a].firstReading);
+}
+
+TEST(GramDeterminers, WordsClassesAndTheCombinationsTheyShare) {
+    // The determined word in form 8 (feminine accusative singular: combinations 15 and 51).
+    struct Case {
+        DeterminerWord determiner;
+        int bits;
+    };
+    const Case cases[] = {
+        {{"эту", 11, 531, 0, {15, 51}}, 6},
+        {{"эту", 11, 531, 0, {15}}, 2},     // inanimate: bit 1
+        {{"эту", 11, 531, 0, {51}}, 4},     // animate: bit 2
+        {{"эта", 11, 531, 0, {12, 48}}, 0}, // all four dimensions must agree
+        {{"эту", 11, 534, 0, {15, 51}}, 0}, // "эт..." is of class 531
+        {{"ту", 11, 534, 0, {15, 51}}, 6},
+        {{"ту", 11, 531, 0, {15, 51}}, 0},
+        {{"этими", 11, 531, 0, {15}}, 2},
+        {{"этакую", 11, 531, 0, {15}}, 0}, // six letters
+        {{"ту", 11, 534, 14, {15}}, 0},    // its entry of kind 0
+        {{"одну", 14, 551, 14, {15}}, 2},
+        {{"одна", 14, 551, 14, {12}}, 2}, // a numeral agrees whatever its case
+        {{"одна", 14, 554, 14, {12}}, 0}, // the class is not of 550-553
+        {{"одна", 14, 551, 0, {12}}, 0},  // its entry of kind 14
+        {{"одинокую", 14, 551, 14, {15}}, 0},
+    };
+    for (const Case& c : cases) {
+        ScannerBench bench;
+        LayDeterminers(&bench, {c.determiner}, {8});
+        EXPECT_EQ(Determiner(&bench), c.bits)
+            << test::RusUtf8(RusText(c.determiner.utf8)) << " " << c.determiner.classNumber;
+    }
+    // Form 0 (0, 3, 36): the animate masculine nominative 36 lies in neither range of bits.
+    const std::pair<std::vector<int>, int> masculine[] = {{{0}, 2}, {{36}, 0}, {{3, 36}, 2}};
+    for (const auto& [combinations, bits] : masculine) {
+        ScannerBench bench;
+        LayDeterminers(&bench, {{"этот", 11, 531, 0, combinations}}, {0});
+        EXPECT_EQ(Determiner(&bench), bits) << combinations.size();
+    }
+}
+
+TEST(GramDeterminers, ThePrepositionBeforeTheWordAndTheWordsSearched) {
+    const DeterminerWord kEtu = {"эту", 11, 531, 0, {15, 51}};
+    const DeterminerWord kNa = {"на", 2, 499, 2, {51}};
+    // A preposition right before the word, after a plain blank, narrows the pattern.
+    ScannerBench narrowed;
+    LayDeterminers(&narrowed, {kEtu, kNa}, {8});
+    EXPECT_EQ(Determiner(&narrowed), 4);
+    DeterminerWord comma = kNa;
+    comma.runFlags = 0x2000;
+    ScannerBench apart;
+    LayDeterminers(&apart, {kEtu, comma}, {8});
+    EXPECT_EQ(Determiner(&apart), 6);
+    DeterminerWord elsewhere = kNa;
+    elsewhere.combinations = {0}; // meets nothing: the pattern stays
+    ScannerBench unchanged;
+    LayDeterminers(&unchanged, {kEtu, elsewhere}, {8});
+    EXPECT_EQ(Determiner(&unchanged), 6);
+    // A determiner that does not agree does not end the search; an unrecognised word is passed.
+    ScannerBench further;
+    LayDeterminers(&further, {kEtu, {"эта", 11, 531, 0, {12}}}, {8});
+    EXPECT_EQ(Determiner(&further), 6);
+    DeterminerWord token = kEtu;
+    token.kind = 2;
+    ScannerBench none;
+    LayDeterminers(&none, {token}, {8});
+    EXPECT_EQ(Determiner(&none), 0);
+    // Forms beyond 18 have no pattern; bad arguments agree with nothing.
+    ScannerBench late;
+    LayDeterminers(&late, {kEtu}, {19});
+    EXPECT_EQ(Determiner(&late), 0);
+    ScannerBench bench;
+    LayDeterminers(&bench, {kEtu}, {8});
+    EXPECT_EQ(CheckDeterminerAgreement(nullptr, 1, bench.workspace_, 1), 0);
+    EXPECT_EQ(CheckDeterminerAgreement(bench.context_, 2, bench.workspace_, 1), 0);
+    EXPECT_EQ(CheckDeterminerAgreement(bench.context_, 1, bench.workspace_, -1), 0);
+    EXPECT_EQ(CheckDeterminerAgreement(bench.context_, 1, nullptr, 1), 0);
 }
 
 } // namespace

@@ -52,7 +52,17 @@ protected:
         return out;
     }
 
+    // The sentence analysis of the text (UTF-8), which stays in text_ while its words are read.
+    const GramWorkspace& Analyse(const char* utf8) {
+        text_ = Cp1251(utf8);
+        GramTextBlock block{static_cast<uint16_t>(text_.size()), 0, 1, text_.c_str()};
+        GramAnalysisResult result{};
+        EXPECT_EQ(object_->AnalyseSentence(&block, &result), 0) << utf8;
+        return object_->Workspace();
+    }
+
     GramSlotTable saved_;
+    std::string text_;
     uint16_t handle_ = 0;
     CVELT_Grammar* object_ = nullptr;
     char names_[6 * 40] = {};
@@ -129,6 +139,39 @@ TEST_F(RealSentences, WordsWithTheirReadingsAndUnitClasses) {
     }
     GramWordInfo info{};
     EXPECT_EQ(object_->GetWordInfo(12, &info), kGramBadIndex);
+}
+
+TEST_F(RealSentences, FolkShortFormsAndInvariableFirstParts) {
+    // The folk short forms the morphology's rules read carry their comparison byte: masculine and
+    // neuter dative and feminine accusative for "белу" (and its mark 0x80), "синю".
+    const GramWorkspace& ws = Analyse("по белу свету синю морю");
+    ASSERT_EQ(ws.wordCount, 5);
+    const auto folk = [&](int w) -> const SentenceReading* {
+        for (int r = 0; r < ws.words[w].readingCount; ++r)
+            if (ws.readings[ws.words[w].firstReading + r].form.group == 1)
+                return &ws.readings[ws.words[w].firstReading + r];
+        return nullptr;
+    };
+    ASSERT_NE(folk(1), nullptr);
+    EXPECT_EQ(folk(1)->comparison, 7);
+    EXPECT_EQ(folk(1)->flags, 0x80);
+    ASSERT_NE(folk(3), nullptr);
+    EXPECT_EQ(folk(3)->comparison, 7);
+    EXPECT_EQ(folk(4), nullptr);
+    // A first part the dictionary marks invariable ("NEIZM-") agrees in its normal form with the
+    // second part in any case; another noun does not.
+    ASSERT_EQ(Analyse("фитнес-клуба вагон-ресторана").wordCount, 2);
+    EXPECT_EQ(ws.words[0].unitClass, 1);
+    EXPECT_EQ(ws.words[1].unitClass, 12);
+}
+
+TEST_F(RealSentences, AnIntensifiedRepetitionWantsAComparative) {
+    // Look-up mode 7 takes adjectives whose paradigm has form 17: «деревянный» has none.
+    const GramWorkspace& ws = Analyse("добрый-предобрый деревянный-предеревянный");
+    ASSERT_EQ(ws.wordCount, 2);
+    EXPECT_EQ(ws.words[0].unitClass, 1);
+    EXPECT_EQ(ws.words[0].lookUpFlags & 0x0F, 7);
+    EXPECT_EQ(ws.words[1].unitClass, 2);
 }
 
 std::string RealWords(int count) {

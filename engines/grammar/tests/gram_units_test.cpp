@@ -9,6 +9,8 @@
 #include "engines/grammar/gram_units.h"
 #include "engines/grammar/gram_wordaccess.h"
 #include "engines/grammar/tests/gram_sentence_fixture.h"
+#include "morph/lang/addinfo.h"
+#include "morph/lang/morfrus.h"
 #include "morph/lang/vocrus.h"
 #include "testsupport/gramfakepart.h"
 #include "testsupport/ruslex.h"
@@ -264,6 +266,176 @@ TEST(GramCompoundPartEntries, EntryKindsByGroup) {
     EXPECT_EQ(BuildCompoundPartEntries(bench.context_, nullptr, noun, 0, form5, 1, nullptr), 6);
 }
 
+// Additional information that marks one record as an invariable first part ("NEIZM-").
+class FakeAddInfo : public CVELT_IAddInfo {
+public:
+    using CVELT_IAddInfo::CVELT_IAddInfo;
+    int32_t invariable = -1;
+    tagVELTErrorCode Lookup(int32_t reference, int32_t kind, void*, uint64_t* size) override {
+        if (size) *size = 0;
+        return reference == invariable && kind == VELT_AIK_INVARIABLE ? VELT_OK
+                                                                      : VELT_E_NO_INFORMATION;
+    }
+    tagVELTErrorCode IsWordAllowed(const _VELT_Article*, int32_t* allowed) override {
+        *allowed = 1;
+        return VELT_OK;
+    }
+    tagVELTErrorCode GetSuggestion(const _VELT_Article*, _VELT_Article*) override {
+        return VELT_E_NO_INFORMATION;
+    }
+};
+
+TEST(GramCompoundPartEntries, AnInvariableFirstPartHasExtraInformation) {
+    // Only a noun of form 0 in the first part of a two-word word, whose record is marked, gets
+    // flag 0x20 (its normal form then agrees with any case of the second part).
+    FakeAddInfo* addInfo = new VeltObject<FakeAddInfo>();
+    addInfo->invariable = 7;
+    struct Case {
+        int16_t part;
+        uint8_t lookUpMode;
+        uint8_t form;
+        int32_t key;
+        bool withAddInfo;
+        uint8_t flags;
+    };
+    const Case cases[] = {
+        {0, 5, 0, 7, true, 0x20}, {0, 5, 0, 8, true, 0}, {0, 5, 1, 7, true, 0},
+        {1, 5, 0, 7, true, 0},    {0, 6, 0, 7, true, 0}, {0, 5, 0, 7, false, 0},
+    };
+    for (const Case& c : cases) {
+        ScannerBench bench;
+        bench.context_->lookUpMode = c.lookUpMode;
+        bench.context_->partIndex = c.part;
+        const tagAnalysisItem noun =
+            test::GramItem("x", 0, {2}, c.form, 0x20 | VELT_ITEM_FLAG_FIT, c.key);
+        const uint8_t forms[] = {c.form};
+        ASSERT_EQ(BuildCompoundPartEntries(bench.context_, nullptr, noun, 0, forms, 1, nullptr,
+                                           c.withAddInfo ? addInfo : nullptr),
+                  0);
+        ASSERT_EQ(bench.context_->entryCount, 1);
+        EXPECT_EQ(FeatureEntry(bench.context_, 0)[10], c.flags)
+            << c.part << " " << int{c.lookUpMode} << " " << int{c.form} << " " << c.key;
+    }
+    EXPECT_TRUE(HasAdditionalInfoRecord(addInfo, 7, VELT_AIK_INVARIABLE));
+    EXPECT_FALSE(HasAdditionalInfoRecord(addInfo, 7, VELT_AIK_NOT_WORD));
+    EXPECT_FALSE(HasAdditionalInfoRecord(addInfo, -1, VELT_AIK_INVARIABLE));
+    EXPECT_FALSE(HasAdditionalInfoRecord(nullptr, 7, VELT_AIK_INVARIABLE));
+    addInfo->Release();
+}
+
+TEST(GramCompoundPartEntries, AFolkShortFormMakesTheEntryOfItsComparisonByte) {
+    // Bits 2, 1, 0 of the byte: 2 and 38, 15 and 51, 26 and 62; a form in "е" (the second byte)
+    // the short-form combinations 50 and 53.
+    struct Case {
+        uint32_t marks;
+        uint8_t comparison;
+        std::vector<int> combinations; // of the one entry; none: no entry
+    };
+    const uint32_t rule = VELT_RUS_MATCH_RULE;
+    const Case cases[] = {
+        {rule | VELT_RUS_FOLK_U, 7, {2, 15, 26, 38, 51, 62}},
+        {rule, 2, {15, 51}}, // "синю": a form in "ю" has no mark of its own
+        {rule | VELT_RUS_FOLK_E, 2, {50, 53}},
+        {rule, 0, {}},
+    };
+    for (const Case& c : cases) {
+        ScannerBench bench;
+        bench.context_->lookUpMode = 5;
+        tagAnalysisItem item = test::GramItem("x", 1, {302}, 14);
+        item.readingBits = c.marks;
+        const uint8_t forms[] = {14};
+        SentenceReading reading{};
+        reading.comparison = c.comparison;
+        ASSERT_EQ(BuildCompoundPartEntries(bench.context_, nullptr, item, 1, forms, 1, &reading),
+                  0);
+        ASSERT_EQ(bench.context_->entryCount, c.combinations.empty() ? 0 : 1) << c.marks;
+        if (c.combinations.empty()) continue;
+        const uint8_t* entry = FeatureEntry(bench.context_, 0);
+        EXPECT_EQ(entry[0], 1);
+        std::vector<int> got;
+        for (int k = 0; k < kFeatureCombinations; ++k)
+            if (entry[1 + k / 8] & (0x80 >> (k % 8))) got.push_back(k);
+        EXPECT_EQ(got, c.combinations) << c.marks;
+    }
+    // Without the morphology's rule mark the adjective's forms make its entry.
+    ScannerBench bench;
+    bench.context_->lookUpMode = 5;
+    const uint8_t forms[] = {0};
+    SentenceReading reading{};
+    reading.comparison = 7;
+    ASSERT_EQ(BuildCompoundPartEntries(bench.context_, nullptr, test::GramItem("x", 1, {302}, 0), 1,
+                                       forms, 1, &reading),
+              0);
+    ASSERT_EQ(bench.context_->entryCount, 1);
+    const uint8_t* entry = FeatureEntry(bench.context_, 0);
+    EXPECT_EQ(entry[0], 1);
+    EXPECT_EQ(entry[1], 0x90); // combinations 0 and 3 of form 0
+}
+
+TEST_F(GramUnitReader, QuantityAndPronounWordsMarkTheirParts) {
+    // The pronoun pairs agree through the marks of their parts and a shared combination.
+    Know("такой", {GramItem(RusText("такой"), 11, {531}, 0)});
+    Know("какой", {GramItem(RusText("какой"), 11, {531}, 0)});
+    Know("сякой", {GramItem(RusText("сякой"), 11, {531}, 0)});
+    Know("никакой", {GramItem(RusText("никакой"), 11, {531}, 0)});
+    Know("сякого", {GramItem(RusText("сякой"), 11, {531}, 2)});
+    Know("другой", {GramItem(RusText("другой"), 11, {531}, 0)});
+    struct Case {
+        const char* utf8;
+        int16_t unitClass;
+        uint16_t firstMarks, secondMarks;
+    };
+    const Case cases[] = {
+        {"такой-сякой", 1, 0x0400, 0x0020},   {"какой-никакой", 1, 0x0800, 0x0040},
+        {"какой-сякой", 12, 0x0800, 0x0020},  {"такой-никакой", 12, 0x0400, 0x0040},
+        {"такой-сякого", 12, 0x0400, 0x0020}, {"такой-другой", 12, 0x0400, 0x8000},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Read(c.utf8), c.unitClass) << c.utf8;
+        EXPECT_EQ(bench_.context_->compoundMarks[0], c.firstMarks) << c.utf8;
+        EXPECT_EQ(bench_.context_->compoundMarks[1], c.secondMarks) << c.utf8;
+    }
+}
+
+TEST_F(GramUnitReader, APolPartOfATwoWordWordAgreesAsAPlural) {
+    // In look-up mode 5 with full analysis the entry of the part after "пол" takes every plural
+    // combination; a result that asks for another writing keeps the part's own features.
+    Know("часа", {GramItem(RusText("час"), 0, {2}, 1)});
+    const auto look = [&](const char* utf8, uint8_t mode, int32_t analysis) {
+        bench_.SetText(RusText(utf8) + " ", 0, 0);
+        EXPECT_GT(ReadWordUnit(bench_.context_), 0) << utf8;
+        bench_.context_->analysisMode = analysis;
+        bench_.context_->lookUpMode = mode;
+        bench_.context_->entryCount = 0;
+        bench_.context_->poolUsed = 0;
+        bench_.context_->firstEntry = 0;
+        return LookUpWordText(bench_.dic_, 0);
+    };
+    std::vector<int> plural;
+    for (int k = 0; k < kFeatureCombinations; ++k)
+        if (k / 6 % 2 == 1) plural.push_back(k);
+    const auto combinations = [&] {
+        std::vector<int> got;
+        const uint8_t* entry = FeatureEntry(bench_.context_, bench_.context_->entryCount - 1);
+        for (int k = 0; k < kFeatureCombinations; ++k)
+            if (entry[1 + k / 8] & (0x80 >> (k % 8))) got.push_back(k);
+        return got;
+    };
+    EXPECT_EQ(look("полчаса", 5, 17), 0x80);
+    ASSERT_EQ(bench_.context_->entryCount, 1);
+    EXPECT_EQ(combinations(), plural);
+    EXPECT_EQ(look("полчаса", 5, 7), 0x80);
+    EXPECT_EQ(combinations(), plural);
+    EXPECT_EQ(look("пол-часа", 5, 17), 16); // wants to be solid
+    ASSERT_EQ(bench_.context_->entryCount, 1);
+    EXPECT_NE(combinations(), plural);
+    // Without full analysis or outside mode 5 no entries are made.
+    EXPECT_EQ(look("полчаса", 5, 10), 0x80);
+    EXPECT_EQ(bench_.context_->entryCount, 0);
+    EXPECT_EQ(look("полчаса", 0, 17), 0x80);
+    EXPECT_EQ(bench_.context_->entryCount, 0);
+}
+
 TEST_F(GramUnitReader, FormSetsKeepTheFormsAReadingMayBe) {
     // Each word has one reading in the given group and form; the form set of the look-up decides
     // whether it stands, and the stored reading holds the kept form.
@@ -273,33 +445,37 @@ TEST_F(GramUnitReader, FormSetsKeepTheFormsAReadingMayBe) {
         const char* normal;
         int16_t group;
         int16_t form;
-        uint32_t flags;
+        uint32_t marks; // the morphology's feature mask of the item
         int16_t unitClass;
     };
-    const uint32_t fit = 0x20 | VELT_ITEM_FLAG_FIT;
+    const uint32_t reflexive = VELT_RUS_MATCH_RULE | VELT_RUS_REFLEXIVE;
     const Case cases[] = {
-        {"читай-ка", "читай", "читать", 16, 18, fit, 1},
-        {"читай-ка", "читай", "читать", 16, 4, fit, 2}, // form 4 only for verbs of motion
-        {"иди-ка", "иди", "идти", 16, 4, fit, 1},
-        {"прочти-ка", "прочти", "прочесть", 17, 4, fit, 1},
-        {"прочти-ка", "прочти", "прочесть", 17, 18, fit, 2},
-        {"давай-тка", "давай", "давать", 16, 18, fit, 2}, // "тка" wants a form in "и"
-        {"пиши-тко", "пиши", "писать", 16, 18, fit, 1},
-        {"пол-лимона", "лимона", "лимон", 0, 1, fit, 1},
-        {"пол-лимону", "лимону", "лимон", 0, 2, fit, 2}, // after "пол" the genitive only
-        {"писал", "писал", "писать", 16, 3, fit | 0x40000, 1},
-        {"писал", "писал", "писать", 16, 1, fit | 0x40000, 2},
-        {"писал", "писал", "писать", 16, 1, fit, 1},
+        {"читай-ка", "читай", "читать", 16, 18, 0, 1},
+        {"читай-ка", "читай", "читать", 16, 4, 0, 2}, // form 4 only for verbs of motion
+        {"иди-ка", "иди", "идти", 16, 4, 0, 1},
+        {"прочти-ка", "прочти", "прочесть", 17, 4, 0, 1},
+        {"прочти-ка", "прочти", "прочесть", 17, 18, 0, 2},
+        {"давай-тка", "давай", "давать", 16, 18, 0, 2}, // "тка" wants a form in "и"
+        {"пиши-тко", "пиши", "писать", 16, 18, 0, 1},
+        {"пол-лимона", "лимона", "лимон", 0, 1, 0, 1},
+        {"пол-лимону", "лимону", "лимон", 0, 2, 0, 2}, // after "пол" the genitive only
+        {"писал", "писал", "писать", 16, 3, reflexive, 1},
+        {"писал", "писал", "писать", 16, 1, reflexive, 2},
+        {"писал", "писал", "писать", 16, 1, 0, 1},
     };
     for (const Case& c : cases) {
         part_->words.clear();
         const int16_t classNumber = c.group == 0 ? 2 : 1017; // "пол" takes nouns up to 199
-        Know(c.lemma, {GramItem(RusText(c.normal), c.group, {classNumber}, c.form, c.flags)});
+        tagAnalysisItem item = GramItem(RusText(c.normal), c.group, {classNumber}, c.form);
+        item.readingBits = c.marks;
+        Know(c.lemma, {item});
         EXPECT_EQ(Read(c.word), c.unitClass) << c.word << " " << c.form;
         if (c.unitClass != 1) continue;
         ASSERT_EQ(buffer_.count, 1) << c.word;
         const uint8_t* set = buffer_.readings[0].formSet;
         EXPECT_EQ(set[c.form / 8], 0x80 >> (c.form % 8)) << c.word;
+        // The reflexive mark of the morphology is the reading's flag 0x40.
+        EXPECT_EQ(buffer_.readings[0].flags, c.marks ? 0x40 : 0) << c.word;
     }
 }
 

@@ -2,6 +2,10 @@
 // records and the gap after a word.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -149,6 +153,45 @@ TEST(GramResourceText, LanguageTablesThroughTheLoaderSeam) {
     EXPECT_STREQ(text, "ot");
     SetGramLanguageStringLoader(nullptr);
 }
+
+#ifdef _WIN32
+TEST(GramResourceText, AModulesTablesByLanguage) {
+    // The test program's tables (gram_wordaccess_test.rc): 40001 in Russian, Ukrainian and US
+    // English, 40002 in the Russian block alone.
+    SetGramLanguageStringLoader(ModuleLanguageStringLoader());
+    const void* self = GetModuleHandleW(nullptr);
+    const char* const russian =
+        "\xD1\xF2\xF0\xEE\xE3\xEE (\xE2\xF1\xE5 \xEF\xF0\xE0\xE2\xE8\xEB\xE0)";
+    const char* const ukrainian =
+        "\xD1\xF3\xE2\xEE\xF0\xEE (\xF3\xF1\xB3 \xEF\xF0\xE0\xE2\xE8\xEB\xE0)";
+    struct Case {
+        const void* module;
+        uint16_t language;
+        uint32_t id;
+        int size;
+        const char* text;
+    };
+    const Case cases[] = {
+        {self, 0x419, 40001, 64, russian},
+        {self, 0x422, 40001, 64, ukrainian},
+        {self, 0x409, 40001, 64, "Strict (all rules)"},
+        {self, 0x407, 40001, 64, "Strict (all rules)"}, // a language without a table: US English
+        {nullptr, 0x422, 40001, 64, ukrainian},         // none: the library's own module
+        {self, 0x419, 40001, 4, "\xD1\xF2\xF0"},
+        {self, 0x419, 40002, 64, "\xD2\xEE\xEB\xFC\xEA\xEE \xEF\xEE-\xF0\xF3\xF1\xF1\xEA\xE8"},
+        {self, 0x422, 40002, 64, ""}, // the Ukrainian block has no such string
+        {self, 0x419, 40099, 64, ""},
+    };
+    for (const Case& c : cases) {
+        char text[64];
+        std::strcpy(text, "stale");
+        ASSERT_EQ(LoadResourceText(c.module, c.language, c.id, text, c.size), 0);
+        EXPECT_STREQ(text, c.text)
+            << std::hex << c.language << " " << std::dec << c.id << " " << c.size;
+    }
+    SetGramLanguageStringLoader(nullptr);
+}
+#endif
 
 } // namespace
 } // namespace velt::gram
