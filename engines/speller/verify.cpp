@@ -75,6 +75,7 @@ struct CVELT_Speller::VerifyPass {
     SpellWordRecord word = {};
     bool haveLast = false;
     uint64_t scannedEnd = 0; // the end of the last token of this call
+    bool memo = false;       // the speller's kept verdicts serve this call's list
     tagVELTErrorCode error = VELT_OK;
 
     VerifyPass(CVELT_Speller& owner, SpellEngineInput* in, SpellEngineResult* out)
@@ -153,7 +154,13 @@ tagVELTErrorCode CVELT_Speller::VerifyPass::Begin() {
     speller.state_ = state;
     if (state & kStateSentenceStart) speller.previous_[0] = 0;
     if (!(state & (kStateContinues | kStateEditedChange))) speller.previous_[0] = 0;
-    return speller.BuildDicList(input, kEnumVerify, spellcmd::Verify, list, &listCount);
+    bool mainOnly = false;
+    const tagVELTErrorCode built =
+        speller.BuildDicList(input, kEnumVerify, spellcmd::Verify, list, &listCount, &mainOnly);
+    // A traced check shows its whole way, so it is never served from the kept verdicts.
+    memo = built == VELT_OK && mainOnly && !velt::trace::On() &&
+           speller.verdicts_.UseList(list, listCount);
+    return built;
 }
 
 // The next word of the text in the internal form (soft hyphens dropped, the other hyphens made
@@ -361,9 +368,12 @@ Outcome CVELT_Speller::VerifyPass::CheckDictionaries() {
     }
     if (word.wide) return CheckWideDictionaries();
     uint32_t verdict = 0;
-    error = speller.check_->CheckByArticles(list, listCount, word.word,
-                                            flags | VELT_CHECK_STOP_FIRST, &verdict);
-    if (error != VELT_OK) return Outcome::Failed;
+    flags |= VELT_CHECK_STOP_FIRST;
+    if (!memo || !speller.verdicts_.Serve(word.word, flags, &verdict)) {
+        error = speller.check_->CheckByArticles(list, listCount, word.word, flags, &verdict);
+        if (error != VELT_OK) return Outcome::Failed;
+        if (memo) speller.verdicts_.Keep(word.word, flags, verdict);
+    }
     if (velt::trace::On()) [[unlikely]]
         TraceWord(word, "dictionary",
                   (verdict & VELT_CHECK_CORRECT) ? "correct"
