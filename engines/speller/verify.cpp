@@ -112,7 +112,7 @@ struct CVELT_Speller::VerifyPass {
     }
 
     tagVELTErrorCode Begin();
-    Outcome ExtractWord(const SpellWordRecord& last);
+    Outcome ExtractWord();
     Outcome CheckOptions();
     Outcome CheckBuiltInLists();
     Outcome CheckDictionaries();
@@ -164,14 +164,13 @@ tagVELTErrorCode CVELT_Speller::VerifyPass::Begin() {
 }
 
 // The next word of the text in the internal form (soft hyphens dropped, the other hyphens made
-// '-'), with its flags; initials, list letters and numbers pass here.
-Outcome CVELT_Speller::VerifyPass::ExtractWord(const SpellWordRecord& last) {
+// '-'), with its flags; initials, list letters and numbers pass here. At the text's end the
+// word of the round before stays.
+Outcome CVELT_Speller::VerifyPass::ExtractWord() {
     tagScanWord token = {};
     if (context.wide) {
-        if (!context.scanner.NextSegment(&token)) {
-            word = last;
-            return Outcome::TextEnd;
-        }
+        if (!context.scanner.NextSegment(&token)) return Outcome::TextEnd;
+        word = {};
         word.wide = 1;
         const auto* text = static_cast<const char16_t*>(input->text);
         size_t n = 0;
@@ -184,10 +183,8 @@ Outcome CVELT_Speller::VerifyPass::ExtractWord(const SpellWordRecord& last) {
             word.wordW[n++] = unit;
         }
     } else {
-        if (!context.scanner.NextWord(&token)) {
-            word = last;
-            return Outcome::TextEnd;
-        }
+        if (!context.scanner.NextWord(&token)) return Outcome::TextEnd;
+        word = {};
         if (!OnlyBlanks(scannedEnd, token.start)) speller.previous_[0] = 0;
         scannedEnd = token.start + token.length;
         const char* text = context.scanner.Text();
@@ -272,10 +269,14 @@ Outcome CVELT_Speller::VerifyPass::CheckBuiltInLists() {
     for (uint64_t handle : {kUdrIgnoreAlways, kUdrChangeAlways, kUdrChangeOnce}) {
         tagDicSlot* slot = speller.UserSlot(handle);
         if (!slot || !slot->first) continue;
+        // Not cleared (a kilobyte a list and a word): the query writes whole lines, and the
+        // unit past its room ends even a line it left open.
         union {
-            char narrow[kListAnswerRoom];
-            char16_t wide[kListAnswerRoom];
-        } answer = {};
+            char narrow[kListAnswerRoom + 2];
+            char16_t wide[kListAnswerRoom + 1];
+        } answer;
+        answer.wide[kListAnswerRoom] = 0;
+        answer.narrow[kListAnswerRoom] = answer.narrow[kListAnswerRoom + 1] = 0;
         tagWordRequest request = {word.wide ? VELT_REQUEST_LINE_WIDE : VELT_REQUEST_LINE, 0, 1,
                                   word.wide ? static_cast<const void*>(word.wordW) : external};
         tagWordResult found = {};
@@ -460,10 +461,8 @@ tagVELTErrorCode CVELT_Speller::Verify(uint32_t command, SpellEngineInput* input
     for (;;) {
         result->status = checkstatus::NoError;
         pass.RememberLast();
-        const SpellWordRecord last = pass.word;
-        pass.word = {};
         pass.haveLast = true;
-        Outcome outcome = pass.ExtractWord(last);
+        Outcome outcome = pass.ExtractWord();
         if (outcome == Outcome::Undecided) outcome = pass.CheckOptions();
         if (outcome == Outcome::Undecided) outcome = pass.CheckBuiltInLists();
         if (outcome == Outcome::Undecided) outcome = pass.CheckDictionaries();
