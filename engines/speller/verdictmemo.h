@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "morph/check.h"
+#include "store/lookupmemo.h"
 
 class CVerdictMemo {
 public:
@@ -33,13 +34,9 @@ public:
 
 private:
     struct Slot {
-        uint32_t flags;
+        tagKeptWord key;
         uint32_t verdict;
-        uint8_t length; // 0: empty
-        char word[63];
     };
-    // The slot of the word, and its length (0 for an empty word or one too long to keep).
-    static size_t SlotOf(const char* word, uint32_t flags, size_t* length);
 
     Slot* slots_ = nullptr;
     bool kept_ = false; // a slot was filled since the last Forget
