@@ -8,8 +8,29 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "morph/analysis.h"
+
+// The key of a memo's slot: a word as written (under 63 letters) and the flags it was asked with.
+struct tagKeptWord {
+    uint32_t flags;
+    uint8_t length; // 0: empty
+    char word[63];
+
+    // The slot of the word among slots (a power of two), by FNV-1a over its letters and then the
+    // flags; *length the word's length, 0 for an empty word or one too long to keep.
+    static size_t SlotOf(const char* word, uint32_t flags, size_t slots, size_t* length);
+    bool Holds(const char* text, uint32_t askedFlags, size_t textLength) const {
+        return textLength != 0 && length == textLength && flags == askedFlags &&
+               std::memcmp(word, text, textLength) == 0;
+    }
+    void Take(const char* text, uint32_t askedFlags, size_t textLength) {
+        flags = askedFlags;
+        length = static_cast<uint8_t>(textLength);
+        std::memcpy(word, text, textLength);
+    }
+};
 
 class CLookupMemo {
 public:
@@ -32,13 +53,9 @@ public:
 
 private:
     struct Slot {
-        uint32_t flags;
-        uint8_t length; // 0: empty
+        tagKeptWord key;
         uint8_t count;
-        char word[63];
     };
-    // The slot of the word, and its length (0 for an empty word or one too long to keep).
-    static size_t SlotOf(const char* word, uint32_t flags, size_t* length);
 
     Slot* slots_ = nullptr;
     tagAnalysisItem* readings_ = nullptr; // kReadingsPerSlot for each slot

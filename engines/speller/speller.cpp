@@ -241,6 +241,7 @@ void MakeScanCharSet(const SpellSpecialChars& chars, uint8_t* set) {
 
 uint16_t CVELT_Speller::Init(const SpellSpecialChars* chars) {
     if (!chars) return MapSpellResult(VELT_E_BAD_ARGUMENT, spellop::Init);
+    verdicts_.Forget();
     special_ = *chars;
     MakeScanCharSet(*chars, scanChars_);
     ForgetTaughtHandle(0);
@@ -266,6 +267,7 @@ uint16_t CVELT_Speller::Options(uint32_t bits) {
 }
 
 uint16_t CVELT_Speller::SetOption(uint32_t id, uint32_t value) {
+    verdicts_.Forget();
     tagVELTErrorCode result = VELT_OK;
     if (id == 0) options_ = value;
     else if (id == 2) option2_ = value;
@@ -578,12 +580,14 @@ tagVELTErrorCode CVELT_Speller::OpenMdrInner(const char* path, const char* exclu
 uint16_t CVELT_Speller::OpenMdr(const char* path, const char* exclusionPath,
                                 int32_t createExclusion, int32_t /*cache: not used*/,
                                 uint16_t language, SpellMdrRecord* record) {
+    verdicts_.Forget();
     return MapSpellResult(OpenMdrInner(path, exclusionPath, createExclusion, language, record),
                           spellop::OpenMdr);
 }
 
 uint16_t CVELT_Speller::CloseMdr(const SpellMdrRecord* record) {
     if (!record) return MapSpellResult(VELT_E_BAD_ARGUMENT, spellop::CloseMdr);
+    verdicts_.Forget();
     if (tagDicSlot* slot = MainSlot(record->handle)) FreeSlot(slot);
     // An exclusion dictionary is never changed by the speller: nothing to save.
     if (record->exclusion != 0) (void)CloseUdrInner(record->exclusion, false);
@@ -719,6 +723,7 @@ tagVELTErrorCode CVELT_Speller::OpenUdrFrom(const velt::tagVocDescriptor* given,
 uint16_t CVELT_Speller::OpenUdr(const char* path, int32_t create, uint16_t kind,
                                 uint64_t* handle, uint32_t* readOnly, const char16_t* pathW) {
     if (!path || !handle) return MapSpellResult(VELT_E_BAD_ARGUMENT, spellop::OpenUdr);
+    verdicts_.Forget();
     if (!PathFits(path)) return MapSpellResult(VELT_E_TOO_LONG, spellop::OpenUdr);
     velt::tagVocDescriptor descriptor = {};
     descriptor.size = sizeof descriptor;
@@ -756,10 +761,12 @@ tagVELTErrorCode CVELT_Speller::CloseUdrInner(uint64_t udr, bool save) {
 }
 
 uint16_t CVELT_Speller::CloseUdr(uint64_t udr, int32_t /*force: a save is never skipped*/) {
+    verdicts_.Forget();
     return MapSpellResult(CloseUdrInner(udr, true), spellop::CloseUdr);
 }
 
 uint16_t CVELT_Speller::Terminate(int32_t force) {
+    verdicts_.Forget();
     tagVELTErrorCode failed = VELT_OK;
     if (user_.slots) {
         for (uint64_t i = 0; i < user_.capacity; ++i) {
@@ -838,8 +845,9 @@ tagVELTErrorCode CEnumDic::Clone(CVELT_IEnum** out) {
 
 tagVELTErrorCode CVELT_Speller::BuildDicList(const SpellEngineInput* input, int mode,
                                              uint32_t command, tagVocListEntry* list,
-                                             uint64_t* count) {
+                                             uint64_t* count, bool* mainOnly) {
     *count = 0;
+    if (mainOnly) *mainOnly = true;
     // Lives for this call only: on the stack, so a verify allocates nothing for it.
     VeltObject<CEnumDic> enumeration(this, input->mainCount, input->userCount, input->userList,
                                      mode);
@@ -863,6 +871,7 @@ tagVELTErrorCode CVELT_Speller::BuildDicList(const SpellEngineInput* input, int 
             result = VELT_E_BUFFER_TOO_SMALL;
             break;
         }
+        if (mainOnly && (slot.flags & slotflag::User)) *mainOnly = false;
         if (slot.second) list[(*count)++] = {slot.second, VELT_VOCLIST_MAY_STOP | VELT_VOCLIST_SELECT, 0};
         uint32_t flags = 0;
         if (slot.flags & slotflag::Morphological) flags |= VELT_VOCLIST_SELECT;

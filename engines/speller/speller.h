@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "engines/speller/spellrecords.h"
+#include "engines/speller/verdictmemo.h"
 #include "engines/speller/teach/iteach.h"
 #include "engines/speller/vocdescriptor.h"
 #include "morph/charclass.h"
@@ -99,6 +100,7 @@ inline constexpr int kEnumTeach = 4;
 
 // Room of the dictionary list of one request.
 inline constexpr size_t kDicListRoom = 31;
+static_assert(CVerdictMemo::kListRoom >= kDicListRoom);
 
 // The word of one round of verification.
 struct SpellWordRecord {
@@ -229,8 +231,10 @@ private:
     tagVELTErrorCode Suggest(uint32_t command, SpellEngineInput* input, SpellEngineResult* result);
     tagVELTErrorCode AutoReplace(const tagVocListEntry* list, uint64_t count, const char* word,
                                  const tagCasePattern* pattern, SpellEngineResult* result);
+    // *mainOnly (when asked): every dictionary of the list is a main dictionary.
     tagVELTErrorCode BuildDicList(const SpellEngineInput* input, int mode, uint32_t command,
-                                  tagVocListEntry* list, uint64_t* count);
+                                  tagVocListEntry* list, uint64_t* count,
+                                  bool* mainOnly = nullptr);
     // Whether the dictionary stage of a verify in the current options accepts a suggestion (in
     // the internal code; each word of a suggestion with blanks on its own).
     tagVELTErrorCode AcceptsSuggestion(const tagVocListEntry* list, uint64_t count,
@@ -298,6 +302,9 @@ private:
     CSYS_ITeach* teach_ = nullptr;
     bool teachFailed_ = false;
     uint64_t lastTeach_ = 0;
+    // Every call that may change what a dictionary answers (an open, a close, a word added or
+    // removed, new settings) forgets the kept verdicts.
+    CVerdictMemo verdicts_;
     TaughtWord* taught_ = nullptr; // ascending byte order of the word
     size_t taughtCount_ = 0;
 };

@@ -75,6 +75,7 @@ struct CVELT_Speller::VerifyPass {
     SpellWordRecord word = {};
     bool haveLast = false;
     uint64_t scannedEnd = 0; // the end of the last token of this call
+    bool memo = false;       // the speller's kept verdicts serve this call's list
     tagVELTErrorCode error = VELT_OK;
 
     VerifyPass(CVELT_Speller& owner, SpellEngineInput* in, SpellEngineResult* out)
@@ -111,7 +112,7 @@ struct CVELT_Speller::VerifyPass {
     }
 
     tagVELTErrorCode Begin();
-    Outcome ExtractWord(const SpellWordRecord& last);
+    Outcome ExtractWord();
     Outcome CheckOptions();
     Outcome CheckBuiltInLists();
     Outcome CheckDictionaries();
@@ -153,18 +154,23 @@ tagVELTErrorCode CVELT_Speller::VerifyPass::Begin() {
     speller.state_ = state;
     if (state & kStateSentenceStart) speller.previous_[0] = 0;
     if (!(state & (kStateContinues | kStateEditedChange))) speller.previous_[0] = 0;
-    return speller.BuildDicList(input, kEnumVerify, spellcmd::Verify, list, &listCount);
+    bool mainOnly = false;
+    const tagVELTErrorCode built =
+        speller.BuildDicList(input, kEnumVerify, spellcmd::Verify, list, &listCount, &mainOnly);
+    // A traced check shows its whole way, so it is never served from the kept verdicts.
+    memo = built == VELT_OK && mainOnly && !velt::trace::On() &&
+           speller.verdicts_.UseList(list, listCount);
+    return built;
 }
 
 // The next word of the text in the internal form (soft hyphens dropped, the other hyphens made
-// '-'), with its flags; initials, list letters and numbers pass here.
-Outcome CVELT_Speller::VerifyPass::ExtractWord(const SpellWordRecord& last) {
+// '-'), with its flags; initials, list letters and numbers pass here. At the text's end the
+// word of the round before stays.
+Outcome CVELT_Speller::VerifyPass::ExtractWord() {
     tagScanWord token = {};
     if (context.wide) {
-        if (!context.scanner.NextSegment(&token)) {
-            word = last;
-            return Outcome::TextEnd;
-        }
+        if (!context.scanner.NextSegment(&token)) return Outcome::TextEnd;
+        word = {};
         word.wide = 1;
         const auto* text = static_cast<const char16_t*>(input->text);
         size_t n = 0;
@@ -177,10 +183,8 @@ Outcome CVELT_Speller::VerifyPass::ExtractWord(const SpellWordRecord& last) {
             word.wordW[n++] = unit;
         }
     } else {
-        if (!context.scanner.NextWord(&token)) {
-            word = last;
-            return Outcome::TextEnd;
-        }
+        if (!context.scanner.NextWord(&token)) return Outcome::TextEnd;
+        word = {};
         if (!OnlyBlanks(scannedEnd, token.start)) speller.previous_[0] = 0;
         scannedEnd = token.start + token.length;
         const char* text = context.scanner.Text();
@@ -265,10 +269,14 @@ Outcome CVELT_Speller::VerifyPass::CheckBuiltInLists() {
     for (uint64_t handle : {kUdrIgnoreAlways, kUdrChangeAlways, kUdrChangeOnce}) {
         tagDicSlot* slot = speller.UserSlot(handle);
         if (!slot || !slot->first) continue;
+        // Not cleared (a kilobyte a list and a word): the query writes whole lines, and the
+        // unit past its room ends even a line it left open.
         union {
-            char narrow[kListAnswerRoom];
-            char16_t wide[kListAnswerRoom];
-        } answer = {};
+            char narrow[kListAnswerRoom + 2];
+            char16_t wide[kListAnswerRoom + 1];
+        } answer;
+        answer.wide[kListAnswerRoom] = 0;
+        answer.narrow[kListAnswerRoom] = answer.narrow[kListAnswerRoom + 1] = 0;
         tagWordRequest request = {word.wide ? VELT_REQUEST_LINE_WIDE : VELT_REQUEST_LINE, 0, 1,
                                   word.wide ? static_cast<const void*>(word.wordW) : external};
         tagWordResult found = {};
@@ -361,9 +369,12 @@ Outcome CVELT_Speller::VerifyPass::CheckDictionaries() {
     }
     if (word.wide) return CheckWideDictionaries();
     uint32_t verdict = 0;
-    error = speller.check_->CheckByArticles(list, listCount, word.word,
-                                            flags | VELT_CHECK_STOP_FIRST, &verdict);
-    if (error != VELT_OK) return Outcome::Failed;
+    flags |= VELT_CHECK_STOP_FIRST;
+    if (!memo || !speller.verdicts_.Serve(word.word, flags, &verdict)) {
+        error = speller.check_->CheckByArticles(list, listCount, word.word, flags, &verdict);
+        if (error != VELT_OK) return Outcome::Failed;
+        if (memo) speller.verdicts_.Keep(word.word, flags, verdict);
+    }
     if (velt::trace::On()) [[unlikely]]
         TraceWord(word, "dictionary",
                   (verdict & VELT_CHECK_CORRECT) ? "correct"
@@ -450,10 +461,8 @@ tagVELTErrorCode CVELT_Speller::Verify(uint32_t command, SpellEngineInput* input
     for (;;) {
         result->status = checkstatus::NoError;
         pass.RememberLast();
-        const SpellWordRecord last = pass.word;
-        pass.word = {};
         pass.haveLast = true;
-        Outcome outcome = pass.ExtractWord(last);
+        Outcome outcome = pass.ExtractWord();
         if (outcome == Outcome::Undecided) outcome = pass.CheckOptions();
         if (outcome == Outcome::Undecided) outcome = pass.CheckBuiltInLists();
         if (outcome == Outcome::Undecided) outcome = pass.CheckDictionaries();

@@ -268,10 +268,12 @@ tagVELTErrorCode CVELT_Speller::AddUdrInner(uint64_t udr, const char* word,
 }
 
 uint16_t CVELT_Speller::AddUdr(uint64_t udr, const char* word) {
+    verdicts_.Forget();
     return MapSpellResult(AddUdrInner(udr, word, nullptr), spellop::AddUdr);
 }
 
 uint16_t CVELT_Speller::AddUdrW(uint64_t udr, const char16_t* word) {
+    verdicts_.Forget();
     return MapSpellResult(AddUdrInner(udr, nullptr, word), spellop::AddUdr);
 }
 
@@ -325,11 +327,13 @@ tagVELTErrorCode CVELT_Speller::AddChangeInner(uint64_t udr, const void* word,
 }
 
 uint16_t CVELT_Speller::AddChangeUdr(uint64_t udr, const char* word, const char* replacement) {
+    verdicts_.Forget();
     return MapSpellResult(AddChangeInner(udr, word, replacement, false), spellop::AddChangeUdr);
 }
 
 uint16_t CVELT_Speller::AddChangeUdrW(uint64_t udr, const char16_t* word,
                                       const char16_t* replacement) {
+    verdicts_.Forget();
     return MapSpellResult(AddChangeInner(udr, word, replacement, true), spellop::AddChangeUdr);
 }
 
@@ -421,10 +425,12 @@ tagVELTErrorCode CVELT_Speller::DelUdrWInner(uint64_t udr, const char16_t* word)
 }
 
 uint16_t CVELT_Speller::DelUdr(uint64_t udr, const char* word) {
+    verdicts_.Forget();
     return MapSpellResult(DelUdrInner(udr, word), spellop::DelUdr);
 }
 
 uint16_t CVELT_Speller::DelUdrW(uint64_t udr, const char16_t* word) {
+    verdicts_.Forget();
     return MapSpellResult(DelUdrWInner(udr, word), spellop::DelUdr);
 }
 
@@ -451,6 +457,7 @@ tagVELTErrorCode CVELT_Speller::ClearUdrInner(uint64_t udr) {
 }
 
 uint16_t CVELT_Speller::ClearUdr(uint64_t udr) {
+    verdicts_.Forget();
     return MapSpellResult(ClearUdrInner(udr), spellop::ClearUdr);
 }
 

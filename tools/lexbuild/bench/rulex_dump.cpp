@@ -4,7 +4,8 @@
 // refactoring) leaves the dump byte-identical:
 //   rulex_dump > before.txt; (change, rebuild); rulex_dump > after.txt; cmp before.txt after.txt
 // Arguments (optional): the dictionary (build/data/ru.lex) and a UTF-8 word file to take
-// instead of the built-in mix (as VELT_BENCH_WORDS does for rulex_bench).
+// instead of the built-in mix (as VELT_BENCH_WORDS does for rulex_bench); --preload anywhere
+// asks a vocabulary with every block in memory, as the speller's, whose lookups are kept.
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -52,15 +53,21 @@ void DumpForms(CVELT_IMorf* morf, const _VELT_Article& reading, FILE* out) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::string lexPath = argc > 1 ? argv[1] : VELT_RU_LEX_DEFAULT;
-    const char* wordFile = argc > 2 ? argv[2] : nullptr;
+    bool preload = false;
+    std::vector<const char*> given;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--preload") == 0) preload = true;
+        else given.push_back(argv[i]);
+    }
+    const std::string lexPath = given.size() > 0 ? given[0] : VELT_RU_LEX_DEFAULT;
+    const char* wordFile = given.size() > 1 ? given[1] : nullptr;
     OpenedLex lex;
     std::string error;
     if (!lex.Open(lexPath, &error)) {
         std::fprintf(stderr, "rulex_dump: %s: %s\n", lexPath.c_str(), error.c_str());
         return 1;
     }
-    WordChecker checker(lex);
+    WordChecker checker(lex, preload);
     std::vector<std::string> mix, wrong;
     if (!checker.Ready() || !BuildWordMix(checker, VELT_AZ_DICTS_DEFAULT, wordFile, &mix, &wrong)) {
         std::fprintf(stderr, "rulex_dump: no words to check\n");
