@@ -430,6 +430,11 @@ int32_t CheckSpecialWord(CVELT_Grammar* grammar, int j, int r, uint8_t* result) 
                 const SentenceReading* t = ReadingOf(ws, *next, q);
                 if (t && t->form.group == 2 && t->exclusion == 0) out = 1;
             }
+    } else if (c == 11 && j > 0 && PartBegins(w, *s, "друг") && InList(context, ws, w, r, 8)) {
+        // A form of "другой" (its stem "друг") after "один", "тот" or "этот" that agrees with
+        // it: 1 as inanimate, 2 as animate.
+        const int bits = CheckDeterminerAgreement(context, j, &ws, w.firstReading + r);
+        out = static_cast<uint8_t>((bits & 2 ? 1 : 0) | (bits & 4 ? 2 : 0));
     } else if (c == 11 && PartBegins(w, *s, "так") &&
                strnlen(w.text, sizeof w.text) - s->form.partOffset == 3 &&
                s->form.classCount >= 3 && s->form.classes[0] == 522 && s->form.classes[1] == 0 &&
