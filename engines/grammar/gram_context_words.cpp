@@ -403,7 +403,9 @@ int CheckDoubledNRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start, uint
     Word w, next;
     char built[64];
     for (uint16_t a = start; a < n; ++a) {
-        if (!s.Fetch(a, &w, true) || !w.anyReading(1) || s.Category(a, 5)) continue;
+        // The readings as the rules see them: a participle's reading carries its own codes
+        // (category 1) in place of its verb's, and its stem length is the participle's.
+        if (!s.Fetch(a, &w) || !w.anyReading(1) || s.Category(a, 5)) continue;
         const std::string_view t = w.lower();
         const bool last = a + 1 >= n;
         // The word's own tests come first: the stem (the morphology), the dictionary and the
@@ -548,7 +550,7 @@ int32_t DescribeNegativePronoun(const Sentence& s, const GramHit& hit, GramError
 
 int32_t DescribeDoubledN(const Sentence& s, const GramHit& hit, GramErrorDescription* d) {
     Word w;
-    if (!s.Fetch(hit.firstWord, &w, true) || !w.hasReadings()) return kGramInvalid;
+    if (!s.Fetch(hit.firstWord, &w) || !w.hasReadings()) return kGramInvalid;
     const size_t e = s.StemLength(w, 0);
     const std::string_view source = w.source();
     if (e == 0 || e > source.size()) return 0; // the word is marked

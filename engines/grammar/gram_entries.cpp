@@ -390,7 +390,11 @@ int32_t CheckSpecialWord(CVELT_Grammar* grammar, int j, int r, uint8_t* result) 
     const SentenceWord& w = ws.words[j];
     const SentenceReading* s = ReadingOf(ws, w, r);
     if (!s) return kGramInvalid;
-    const int c = s->form.group;
+    // The reading as the entries see it: a participle by its own codes.
+    const auto view = [](const SentenceReading& x) -> const ReadingFormBlock& {
+        return (x.flags & 0x3F) ? x.second : x.form;
+    };
+    const int c = view(*s).group;
     if ((c != 1 && c != 11) || (w.lookUpFlags & 0x0F) == 5) return 0;
     if (c == 1 && (s->flags & (0x80 | 0x200))) return 0;
     uint8_t forms[20];
@@ -402,7 +406,7 @@ int32_t CheckSpecialWord(CVELT_Grammar* grammar, int j, int r, uint8_t* result) 
         if (!v) return false;
         for (int q = 0; q < v->readingCount; ++q) {
             const SentenceReading* t = ReadingOf(ws, *v, q);
-            if (!t || (t->form.group != 16 && t->form.group != 17)) continue;
+            if (!t || (view(*t).group != 16 && view(*t).group != 17)) continue;
             if (formZero ? ((t->flags & 0x3F) == 0 && HasForm(*t, 0))
                          : (t->exclusion == 0 && (t->flags & 0xAA) == 0 && InList(context, ws, *v, q, 11)))
                 return true;
@@ -430,10 +434,15 @@ int32_t CheckSpecialWord(CVELT_Grammar* grammar, int j, int r, uint8_t* result) 
                 const SentenceReading* t = ReadingOf(ws, *next, q);
                 if (t && t->form.group == 2 && t->exclusion == 0) out = 1;
             }
+    } else if (c == 11 && j > 0 && PartBegins(w, *s, "друг") && InList(context, ws, w, r, 8)) {
+        // A form of "другой" (its stem "друг") after "один", "тот" or "этот" that agrees with
+        // it: 1 as inanimate, 2 as animate.
+        const int bits = CheckDeterminerAgreement(context, j, &ws, w.firstReading + r);
+        out = static_cast<uint8_t>((bits & 2 ? 1 : 0) | (bits & 4 ? 2 : 0));
     } else if (c == 11 && PartBegins(w, *s, "так") &&
                strnlen(w.text, sizeof w.text) - s->form.partOffset == 3 &&
-               s->form.classCount >= 3 && s->form.classes[0] == 522 && s->form.classes[1] == 0 &&
-               s->form.classes[2] == 0 && c1 >= 1 && c1 <= 5 && IsTakPhrase(*context, ws, j)) {
+               view(*s).classCount >= 3 && view(*s).classes[0] == 522 && view(*s).classes[1] == 0 &&
+               view(*s).classes[2] == 0 && c1 >= 1 && c1 <= 5 && IsTakPhrase(*context, ws, j)) {
         out = c1 == 1 ? 1 : 3;
     }
     if (out == 0 && j > 0 && count == 1 && forms[0] == 2 &&

@@ -505,6 +505,27 @@ int32_t BuildCompoundPartEntries(GramSentenceContext* context, CVELT_IMorf* morf
     }
 }
 
+namespace {
+
+// The reading flag of a verb reading that a participle's codes complete: one bit for each of the
+// verb's participle forms (imperfective 7, 8, 14, 15; perfective 11, 12), the passive ones 0x02,
+// 0x08 and 0x20. ru.lex's verb articles carry a single class number, so the participle form the
+// piece stands for is its form number.
+uint16_t ParticipleBit(int16_t group, int16_t form) {
+    if (group != 16 && group != 17) return 0;
+    switch (form) {
+    case 7: return 0x01;
+    case 8: return 0x02;
+    case 14: return 0x04;
+    case 15: return 0x08;
+    case 11: return 0x10;
+    case 12: return 0x20;
+    default: return 0;
+    }
+}
+
+} // namespace
+
 uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length, size_t offset) {
     GramSentenceContext* context = nullptr;
     GramWorkspace* workspace = nullptr;
@@ -531,6 +552,7 @@ uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length,
     uint8_t outcome = 0;
     uint32_t accumulated = 0;
     bool previousAsksMore = false;
+    uint16_t previousParticipleBit = 0;
     WordLookUpBuffer* buffer = context->lookUp;
     const bool secondList = (mode & 0x0F) == 5 && context->hyphenPosition != 0 && offset > 0;
     const uint8_t keptBefore = !buffer ? 0 : secondList ? buffer->secondCount : buffer->count;
@@ -642,8 +664,21 @@ uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length,
                 uint8_t& count = secondList ? buffer->secondCount : buffer->count;
                 SentenceReading* list = secondList ? buffer->secondReadings : buffer->readings;
                 if (continuation && count > 0) {
-                    ReadingFormBlock& block = list[count - 1].second;
+                    // The participle's own codes complete its verb's reading; the bit of the
+                    // verb's participle form says which participle it is.
+                    SentenceReading& completed = list[count - 1];
+                    completed.flags |= previousParticipleBit;
+                    // Its forms are then the participle's: the rules read them with its codes.
+                    if (previousParticipleBit && formCount > 0) {
+                        std::memset(completed.formSet, 0, sizeof completed.formSet);
+                        for (int k = 0; k < formCount; ++k)
+                            completed.formSet[forms[k] / 8] |=
+                                static_cast<uint8_t>(0x80u >> (forms[k] % 8));
+                    }
+                    ReadingFormBlock& block = completed.second;
                     block.group = group;
+                    block.partOffset = static_cast<uint8_t>(offset);
+                    block.formLength = static_cast<uint8_t>(std::strlen(normal));
                     block.classCount = static_cast<uint8_t>(std::min<int>(a.classCount, 10));
                     for (int k = 0; k < block.classCount; ++k)
                         block.classes[k] = a.classes[k];
@@ -676,6 +711,7 @@ uint8_t LookUpWordForms(CVELT_IGrammarDic* dic, const char* text, size_t length,
                 buffer->flags = static_cast<uint8_t>((buffer->flags & 0xF0) | (mode & 0x0F));
             }
             previousAsksMore = asksMore;
+            previousParticipleBit = asksMore ? ParticipleBit(group, a.formNumber) : 0;
         }
     }
     const bool found = (accumulated & 0x20) && (accumulated & VELT_ITEM_FLAG_FIT);

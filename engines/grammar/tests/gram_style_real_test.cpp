@@ -433,6 +433,38 @@ TEST_F(RealEntries, SpecialWords) {
         any |= result == 3;
     }
     EXPECT_TRUE(any);
+    // A form of "другой" (its stem "друг") after a determiner it agrees with stands for a noun:
+    // 1 where they agree as inanimate, 2 as animate, 3 as both. The determiner test reads "тот" and "этот" by their
+    // noun-like entries (kind 0), which ru.lex's articles never give them (they make modifier
+    // entries), so the determiner's entry is taken as a noun's here; the other words' readings
+    // and entries are ru.lex's.
+    struct Case {
+        const char* sentence;
+        int word;
+        int determiner; // the word whose entries are taken as a noun's, -1 none
+        uint8_t result;
+    } cases[] = {
+        {"Тот другой ушёл.", 1, 0, 1},
+        {"Этот другой ушёл.", 1, 0, 1},
+        {"Эти и те другие ушли.", 3, 2, 3},
+        {"Те другой ушёл.", 1, 0, 0},    // the plural and the singular do not agree
+        {"Тот другой ушёл.", 1, -1, 0},  // nothing before it agrees
+        {"Мой другой ушёл.", 1, 0, 0},   // not one of the determiners
+        {"Другой ушёл.", 0, -1, 0},      // the first word
+    };
+    for (const Case& c : cases) {
+        Hits(c.sentence);
+        for (int e = c.determiner >= 0 ? Begin(c.determiner) : 0;
+             c.determiner >= 0 && e < End(c.determiner); ++e)
+            FeatureEntry(&object_->Sentence(), e)[0] = 0;
+        const SentenceWord& other = object_->Workspace().words[c.word];
+        uint8_t found = 0;
+        for (int r = 0; r < other.readingCount; ++r) {
+            ASSERT_EQ(CheckSpecialWord(object_, c.word, r, &result), 0) << c.sentence;
+            found = std::max(found, result);
+        }
+        EXPECT_EQ(found, c.result) << c.sentence << ": " << Kinds(c.word);
+    }
     EXPECT_EQ(CheckSpecialWord(object_, 40, 0, &result), 4);
     EXPECT_EQ(CheckSpecialWord(object_, 1, 0, nullptr), 6);
 }

@@ -8,6 +8,7 @@
 #include "engines/grammar/gram_sentence.h"
 #include "engines/grammar/gram_units.h"
 #include "engines/grammar/gram_wordaccess.h"
+#include "engines/grammar/gram_wordtests.h"
 #include "engines/grammar/tests/gram_sentence_fixture.h"
 #include "morph/lang/addinfo.h"
 #include "morph/lang/morfrus.h"
@@ -477,6 +478,59 @@ TEST_F(GramUnitReader, FormSetsKeepTheFormsAReadingMayBe) {
         // The reflexive mark of the morphology is the reading's flag 0x40.
         EXPECT_EQ(buffer_.readings[0].flags, c.marks ? 0x40 : 0) << c.word;
     }
+}
+
+TEST_F(GramUnitReader, AParticiplesCodesCompleteItsVerbsReading) {
+    // The morphology gives a participle as its verb's piece (asking for more, 0x200) followed by
+    // the participle article's piece (0x100): the verb's participle form names the reading's
+    // flag, and the reading then carries the participle's forms; the rules get its codes.
+    const uint32_t fit = 0x20 | VELT_ITEM_FLAG_FIT;
+    struct Case {
+        int16_t group;    // the verb piece's group and form
+        int16_t verbForm;
+        uint16_t flags;   // the stored reading's flags
+    };
+    const Case cases[] = {{16, 7, 0x01},  {16, 8, 0x02},  {16, 14, 0x04}, {16, 15, 0x08},
+                          {17, 11, 0x10}, {17, 12, 0x20}, {16, 3, 0},     {0, 15, 0}};
+    for (const Case& c : cases) {
+        part_->words.clear();
+        Know("жаренная", {GramItem(RusText("жарить"), c.group, {1017}, c.verbForm, fit | 0x200),
+                          GramItem(RusText("жаренный"), 1, {304, 9, 0, 64}, 6, fit | 0x100)});
+        ASSERT_EQ(Read("жаренная"), 1) << c.verbForm;
+        ASSERT_EQ(buffer_.count, 1) << c.verbForm;
+        const SentenceReading& r = buffer_.readings[0];
+        EXPECT_EQ(r.flags, c.flags) << c.verbForm;
+        EXPECT_EQ(r.second.group, 1) << c.verbForm;
+        EXPECT_EQ(r.second.classes[0], 304) << c.verbForm;
+        const int form = c.flags ? 6 : c.verbForm;
+        EXPECT_EQ(r.formSet[form / 8], 0x80 >> (form % 8)) << c.verbForm;
+    }
+    // Laid out for the rules: the participle's reading is of category 1 with its own codes,
+    // test 13 (a passive participle) holds; the word information keeps the verb's codes.
+    part_->words.clear();
+    Know("жаренная", {GramItem(RusText("жарить"), 16, {1017}, 15, fit | 0x200),
+                      GramItem(RusText("жаренный"), 1, {304, 9, 0, 64}, 6, fit | 0x100)});
+    Know("картошка", {GramItem(RusText("картошка"), 0, {9, 2, 0, 2})});
+    const std::string text = RusText("жаренная картошка");
+    const GramSentenceDescriptor block{text.c_str(), 0, static_cast<uint16_t>(text.size()), 1};
+    GramSentenceBounds bounds{};
+    ASSERT_EQ(LocateSentence(bench_.dic_, nullptr, &block, &bounds, &bench_.work_, nullptr), 0);
+    ASSERT_EQ(SplitSentenceIntoWords(bench_.dic_, &block, &bounds, &bench_.work_), 0);
+    ASSERT_EQ(LookUpSentenceWords(bench_.dic_, bounds.wordCount, &bench_.work_, 0), 0);
+    WordDescription d{};
+    WordReading readings[2 * kWordLookUpReadings] = {};
+    ASSERT_EQ(GetSentenceWord(bench_.workspace_, 0, &d, readings), 0);
+    ASSERT_EQ(d.readingCount, 1);
+    EXPECT_EQ(readings[0].category, 1);
+    EXPECT_EQ(readings[0].codes.classes[0], 304);
+    ASSERT_EQ(readings[0].formCount, 1);
+    EXPECT_EQ(readings[0].forms[0], 6);
+    uint8_t passive = 0;
+    ASSERT_EQ(WordHasCategory(bench_.workspace_, 0, 0, 13, &passive), 0);
+    EXPECT_EQ(passive, 1);
+    ASSERT_EQ(GetSentenceWordOwnCodes(bench_.workspace_, 0, &d, readings), 0);
+    EXPECT_EQ(readings[0].category, 16);
+    EXPECT_EQ(readings[0].codes.classes[0], 1017);
 }
 
 TEST_F(GramUnitReader, LatinPrefixedWordsReadTheirCyrillicPart) {
