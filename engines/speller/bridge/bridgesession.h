@@ -45,6 +45,8 @@ public:
     std::list<SessionUserDict> userDicts; // newest first
     uint64_t handle = 0;
     uint64_t serial = 0; // creation order, for the newest session of a language
+    // The text object of a buffer check, kept so that its buffers serve every call.
+    CTextWords words;
 };
 
 using SessionRef = std::shared_ptr<CSpellSession>;

@@ -118,8 +118,9 @@ constexpr uint32_t kShortAnswer = 512;
 uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheckInput* input,
                       SpellCheckResult* result);
 
+// wholeWord: the text is one word of the session's walk (the engines need not walk it again).
 uint16_t ClassicVerifyOne(CSpellSession& session, const char* text, size_t length,
-                          uint32_t state, SpellCheckResult* result) {
+                          uint32_t state, SpellCheckResult* result, bool wholeWord) {
     // A word and a common answer buffer fit on the stack: the per-word path allocates nothing.
     char shortCopy[kShortWord];
     char shortAnswer[kShortAnswer];
@@ -134,9 +135,8 @@ uint16_t ClassicVerifyOne(CSpellSession& session, const char* text, size_t lengt
     if (result->size > kShortAnswer) {
         longAnswer.assign(result->size, 0);
         answer = longAnswer.data();
-    } else {
-        std::memset(shortAnswer, 0, std::max<size_t>(result->size, 1));
     }
+    answer[0] = 0; // only what the language object puts is read
     std::memcpy(copy, text, length);
     copy[length] = copy[length + 1] = 0;
     SpellCheckRecord record{};
@@ -147,6 +147,7 @@ uint16_t ClassicVerifyOne(CSpellSession& session, const char* text, size_t lengt
     // The host's state reaches the engines: sentence start, and the text continuing
     // (the previous word, for repeated words).
     record.state = state;
+    record.wholeWord = wholeWord ? 1 : 0;
     if (session.speller.Verify(&record) != 0) return kFail;
     ConvertClassicAnswer(&session.speller, spellcmd::Verify, record, result);
     return 0;
@@ -177,15 +178,18 @@ uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheck
     CLangSpeller& speller = session.speller;
 
     if (command == spellcmd::Verify) {
-        return ClassicVerifyOne(session, input->text, length, input->state, result);
+        return ClassicVerifyOne(session, input->text, length, input->state, result, false);
     }
     if (command == spellcmd::VerifyBuffer) {
-        CTextWords words;
+        CTextWords& words = session.words;
         words.SetLanguage(speller.Language());
         words.SetSpecialChars(&speller.SpecialChars());
         uint32_t state = input->state;
         size_t previousEnd = 0;
-        std::vector<char> buffer; // the words' answers, made once for the walk
+        // The words' answers: a common size on the stack, a larger one made once for the walk.
+        char shortBuffer[kShortAnswer];
+        std::vector<char> longBuffer;
+        char* buffer = nullptr;
         bool failed = false;
         bool found = false;
         const bool walked = WalkTextWindows(words, input->text, length,
@@ -194,15 +198,21 @@ uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheck
             state = NextWordState(input->text, previousEnd, wordStart, state);
             previousEnd = wordStart + walk.WordLength();
             const size_t wordLength = std::min(walk.WordLength(), length);
-            if (buffer.empty()) buffer.assign(std::max<size_t>(result->size, 1), 0);
+            if (!buffer && result->size > kShortAnswer) {
+                longBuffer.assign(result->size, 0);
+                buffer = longBuffer.data();
+            } else if (!buffer) {
+                buffer = shortBuffer;
+            }
+            buffer[0] = 0;
             SpellCheckResult scratch{};
             std::memcpy(&scratch, result, 6 * sizeof(uint16_t));
             scratch.size = result->size;
-            scratch.strings = result->strings ? buffer.data() : nullptr;
+            scratch.strings = result->strings ? buffer : nullptr;
             scratch.ratings = result->ratings;
             scratch.ratingsSize = result->ratingsSize;
-            const uint16_t code =
-                ClassicVerifyOne(session, walk.CurrentWord(), wordLength, state, &scratch);
+            const uint16_t code = ClassicVerifyOne(session, walk.CurrentWord(), wordLength, state,
+                                                   &scratch, wordLength == walk.WordLength());
             if (code != 0) return failed = true; // a word whose check failed: the block as it was
             if (scratch.status == 0) return false;
             result->errorPosition = static_cast<uint16_t>(wordStart + scratch.errorPosition);
@@ -210,7 +220,7 @@ uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheck
             result->status = scratch.status;
             result->used = scratch.used;
             if (result->strings && result->size) {
-                std::memcpy(result->strings, buffer.data(), std::min<size_t>(scratch.used, result->size));
+                std::memcpy(result->strings, buffer, std::min<size_t>(scratch.used, result->size));
                 if (!scratch.used) result->strings[0] = 0;
             }
             uint16_t count = scratch.count;
@@ -387,7 +397,7 @@ void PutWideAnswer(const SpellCheckRecordW& record, SpellerCheckResult* result) 
 }
 
 uint32_t SessionVerifyOne(CSpellSession& session, const char16_t* text, size_t length,
-                          uint32_t state, SpellerCheckResult* result) {
+                          uint32_t state, SpellerCheckResult* result, bool wholeWord) {
     // A word and a common answer buffer fit on the stack: the per-word path allocates nothing.
     char16_t shortCopy[kShortWord];
     char16_t shortAnswer[kShortAnswer];
@@ -402,9 +412,8 @@ uint32_t SessionVerifyOne(CSpellSession& session, const char16_t* text, size_t l
     if (result->size > kShortAnswer) {
         longAnswer.assign(result->size, 0);
         answer = longAnswer.data();
-    } else {
-        std::fill(shortAnswer, shortAnswer + std::max<uint32_t>(result->size, 1), u'\0');
     }
+    answer[0] = 0; // only what the language object puts is read
     std::memcpy(copy, text, length * sizeof(char16_t));
     copy[length] = copy[length + 1] = 0;
     SpellCheckRecordW record{};
@@ -415,6 +424,7 @@ uint32_t SessionVerifyOne(CSpellSession& session, const char16_t* text, size_t l
     // The host's state reaches the engines: sentence start, and the text continuing
     // (the previous word, for repeated words).
     record.state = state;
+    record.wholeWord = wholeWord ? 1 : 0;
     if (session.speller.VerifyW(&record) != 0) return kFail;
     result->errorPosition = record.errorPosition;
     result->errorLength = record.errorLength;
@@ -449,28 +459,41 @@ uint32_t SessionCheck(CSpellSession& session, uint32_t command, const SpellerChe
 
     if (command == spellcmd::Verify || command == spellcmd::VerifyBuffer) {
         if (command == spellcmd::Verify) {
-            if (SessionVerifyOne(session, text, length, input->state, result) != 0) return kFail;
+            if (SessionVerifyOne(session, text, length, input->state, result, false) != 0) {
+                return kFail;
+            }
             result->errorPosition += start;
         } else {
-            CTextWords words;
+            CTextWords& words = session.words;
             words.SetLanguage(speller.Language());
             words.SetSpecialChars(&speller.SpecialChars());
             uint32_t state = input->state;
             size_t previousEnd = 0;
             bool found = false;
             bool failed = false;
-            std::vector<char16_t> buffer; // the words' answers, made once for the walk
+            // The words' answers: a common size on the stack, a larger one made once for the
+            // walk.
+            char16_t shortBuffer[kShortAnswer];
+            std::vector<char16_t> longBuffer;
+            char16_t* buffer = nullptr;
             const bool walked = WalkTextWindows(words, text, length,
                                                 [&](CTextWords& walk, size_t base) {
                 const size_t wordStart = base + walk.WordStart();
                 state = NextWordState(text, previousEnd, wordStart, state);
                 previousEnd = wordStart + walk.WordLength();
                 SpellerCheckResult scratch{};
-                if (buffer.empty()) buffer.assign(std::max<uint32_t>(result->size, 1), 0);
-                scratch.strings = result->strings ? buffer.data() : nullptr;
+                if (!buffer && result->size > kShortAnswer) {
+                    longBuffer.assign(result->size, 0);
+                    buffer = longBuffer.data();
+                } else if (!buffer) {
+                    buffer = shortBuffer;
+                }
+                buffer[0] = 0;
+                scratch.strings = result->strings ? buffer : nullptr;
                 scratch.size = result->size;
-                if (SessionVerifyOne(session, walk.CurrentWordW(),
-                                     std::min(walk.WordLength(), length), state, &scratch) != 0)
+                const size_t wordLength = std::min(walk.WordLength(), length);
+                if (SessionVerifyOne(session, walk.CurrentWordW(), wordLength, state, &scratch,
+                                     wordLength == walk.WordLength()) != 0)
                     return failed = true;
                 if (scratch.status == 0) return false;
                 result->errorPosition =
@@ -480,7 +503,7 @@ uint32_t SessionCheck(CSpellSession& session, uint32_t command, const SpellerChe
                 result->used = scratch.used;
                 result->count = scratch.count;
                 if (result->strings && result->size) {
-                    std::memcpy(result->strings, buffer.data(),
+                    std::memcpy(result->strings, buffer,
                                 std::min(scratch.used, result->size) * sizeof(char16_t));
                     if (!scratch.used) result->strings[0] = 0;
                 }
