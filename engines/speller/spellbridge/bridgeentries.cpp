@@ -115,6 +115,31 @@ uint32_t NextWordState(const Char* text, size_t from, size_t to, uint32_t state)
 constexpr size_t kShortWord = 130;
 constexpr uint32_t kShortAnswer = 512;
 
+// The words' answers of one buffer check: a common size on the stack, a larger one made once
+// for the walk. Each word gets it terminated; only what its check puts there is read.
+template <class Char> class WalkAnswer {
+public:
+    explicit WalkAnswer(uint32_t size) : size_(size) {}
+    Char* Next() {
+        if (!buffer_) {
+            if (size_ > kShortAnswer) {
+                long_.assign(size_, 0);
+                buffer_ = long_.data();
+            } else {
+                buffer_ = short_;
+            }
+        }
+        buffer_[0] = 0;
+        return buffer_;
+    }
+
+private:
+    uint32_t size_;
+    Char short_[kShortAnswer];
+    std::vector<Char> long_;
+    Char* buffer_ = nullptr;
+};
+
 uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheckInput* input,
                       SpellCheckResult* result);
 
@@ -186,10 +211,7 @@ uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheck
         words.SetSpecialChars(&speller.SpecialChars());
         uint32_t state = input->state;
         size_t previousEnd = 0;
-        // The words' answers: a common size on the stack, a larger one made once for the walk.
-        char shortBuffer[kShortAnswer];
-        std::vector<char> longBuffer;
-        char* buffer = nullptr;
+        WalkAnswer<char> answers(result->size);
         bool failed = false;
         bool found = false;
         const bool walked = WalkTextWindows(words, input->text, length,
@@ -198,13 +220,7 @@ uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheck
             state = NextWordState(input->text, previousEnd, wordStart, state);
             previousEnd = wordStart + walk.WordLength();
             const size_t wordLength = std::min(walk.WordLength(), length);
-            if (!buffer && result->size > kShortAnswer) {
-                longBuffer.assign(result->size, 0);
-                buffer = longBuffer.data();
-            } else if (!buffer) {
-                buffer = shortBuffer;
-            }
-            buffer[0] = 0;
+            char* buffer = answers.Next();
             SpellCheckResult scratch{};
             std::memcpy(&scratch, result, 6 * sizeof(uint16_t));
             scratch.size = result->size;
@@ -471,24 +487,14 @@ uint32_t SessionCheck(CSpellSession& session, uint32_t command, const SpellerChe
             size_t previousEnd = 0;
             bool found = false;
             bool failed = false;
-            // The words' answers: a common size on the stack, a larger one made once for the
-            // walk.
-            char16_t shortBuffer[kShortAnswer];
-            std::vector<char16_t> longBuffer;
-            char16_t* buffer = nullptr;
+            WalkAnswer<char16_t> answers(result->size);
             const bool walked = WalkTextWindows(words, text, length,
                                                 [&](CTextWords& walk, size_t base) {
                 const size_t wordStart = base + walk.WordStart();
                 state = NextWordState(text, previousEnd, wordStart, state);
                 previousEnd = wordStart + walk.WordLength();
                 SpellerCheckResult scratch{};
-                if (!buffer && result->size > kShortAnswer) {
-                    longBuffer.assign(result->size, 0);
-                    buffer = longBuffer.data();
-                } else if (!buffer) {
-                    buffer = shortBuffer;
-                }
-                buffer[0] = 0;
+                char16_t* buffer = answers.Next();
                 scratch.strings = result->strings ? buffer : nullptr;
                 scratch.size = result->size;
                 const size_t wordLength = std::min(walk.WordLength(), length);

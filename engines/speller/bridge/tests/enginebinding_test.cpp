@@ -169,6 +169,22 @@ protected:
         ASSERT_EQ(binding.Open(library, type), 0u);
     }
 
+    // A verify of the text in the record of its form (64-unit answer, a first request); the
+    // record is left for the caller to read.
+    template <class Record, class Text, class Char>
+    void VerifyText(CEngineBinding& binding, Record* record, const Text& text, Char* answer) {
+        record->text = text.data();
+        record->textLength = static_cast<uint32_t>(text.size());
+        record->answer = answer;
+        record->answerSize = 64;
+        record->firstRequest = 1;
+        if constexpr (std::is_same_v<Record, SpellCheckRecordW>) {
+            ASSERT_EQ(binding.VerifyW(record), 0u);
+        } else {
+            ASSERT_EQ(binding.Verify(record), 0u);
+        }
+    }
+
     velt::test::ScratchDir dir_;
     std::string main_;
 };
@@ -317,16 +333,7 @@ TEST_F(EngineBinding, ALongTextIsWalkedInWindowsThatLeaveEveryWordWhole) {
                 const uint32_t at = static_cast<uint32_t>(before * (6 + separator.size()));
                 // The record of either form over its text, its answer at its place.
                 const auto verify = [&](auto* record, const auto& written, auto* answer) {
-                    record->text = written.c_str();
-                    record->textLength = static_cast<uint32_t>(written.size());
-                    record->answer = answer;
-                    record->answerSize = 64;
-                    record->firstRequest = 1;
-                    if constexpr (std::is_same_v<decltype(record), SpellCheckRecordW*>) {
-                        ASSERT_EQ(binding.VerifyW(record), 0u);
-                    } else {
-                        ASSERT_EQ(binding.Verify(record), 0u);
-                    }
+                    VerifyText(binding, record, written, answer);
                     EXPECT_EQ(record->status, 1u);
                     EXPECT_EQ(record->errorPosition, at);
                     EXPECT_EQ(record->errorLength, 6u);
@@ -391,18 +398,10 @@ TEST_F(EngineBinding, ATerminatorInsideTheLengthEndsTheWalkInAnyWindow) {
                     SpellCheckRecord record{};
                     SpellCheckRecordW recordW{};
                     if (wide) {
-                        recordW.text = textW.data();
-                        recordW.textLength = static_cast<uint32_t>(textW.size());
-                        recordW.answer = answerW;
-                        recordW.answerSize = 64;
-                        ASSERT_EQ(binding.VerifyW(&recordW), 0u);
+                        VerifyText(binding, &recordW, textW, answerW);
                         EXPECT_EQ(recordW.status, 0u);
                     } else {
-                        record.text = text.data();
-                        record.textLength = static_cast<uint32_t>(text.size());
-                        record.answer = answer;
-                        record.answerSize = 64;
-                        ASSERT_EQ(binding.Verify(&record), 0u);
+                        VerifyText(binding, &record, text, answer);
                         EXPECT_EQ(record.status, 0u);
                     }
                     const std::vector<std::string> calls = LogLines(check);
