@@ -555,7 +555,11 @@ uint32_t CEngineBinding::ClassicCall(uint32_t command, const char* text, size_t 
         ParseTexts<char>(buffer, used, kResultBufferSize, result.count ? result.count : 0xFFFF,
                          &answer->texts);
     }
-    std::memset(buffer, 0, std::max<uint32_t>(used, 1));
+    if (used > 1) {
+        std::memset(buffer, 0, used);
+    } else {
+        buffer[0] = 0;
+    }
     return code == 0 ? kOk : kUnusable;
 }
 
@@ -599,8 +603,12 @@ uint32_t CEngineBinding::SessionCall(uint32_t command, const char16_t* text, siz
             answer->entries.push_back(list[i]);
         }
     }
-    std::fill(buffer, buffer + std::max<uint32_t>(used, 1), u'\0');
-    std::fill(list, list + std::max<uint32_t>(given, 1), SpellerSuggestion{});
+    if (used > 1) {
+        std::fill(buffer, buffer + used, u'\0');
+    } else {
+        buffer[0] = 0;
+    }
+    for (uint32_t i = 0; i < given || i == 0; ++i) list[i] = SpellerSuggestion{};
     return code == 0 ? kOk : kUnusable;
 }
 

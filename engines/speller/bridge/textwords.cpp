@@ -214,9 +214,16 @@ void CTextWords::Walk() {
     if (!wordBytesMade_) MakeWordBytes();
     word_.clear();
     wordW_.clear();
-    while (position_ < length_ && !IsWordAt(position_)) ++position_;
+    // The table answers every byte but the default character, which may stand for a character
+    // the code page could not show.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
+    const auto fallback = static_cast<unsigned char>(defaultChars_[0]);
+    const auto isWord = [&](size_t i) {
+        return wordByte_[bytes[i]] || (bytes[i] == fallback && usedDefault_ && IsWordAt(i));
+    };
+    while (position_ < length_ && !isWord(position_)) ++position_;
     wordStart_ = position_;
-    while (position_ < length_ && IsWordAt(position_)) ++position_;
+    while (position_ < length_ && isWord(position_)) ++position_;
     try {
         word_.assign(text_, wordStart_, position_ - wordStart_);
         if (wide_) wordW_.assign(textW_, wordStart_, position_ - wordStart_);

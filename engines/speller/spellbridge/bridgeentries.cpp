@@ -143,29 +143,36 @@ private:
 uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheckInput* input,
                       SpellCheckResult* result);
 
-// wholeWord: the text is one word of the session's walk (the engines need not walk it again).
+// wholeWord: the text is one word of the session's walk, terminated (the engines need not walk
+// it again).
 uint16_t ClassicVerifyOne(CSpellSession& session, const char* text, size_t length,
                           uint32_t state, SpellCheckResult* result, bool wholeWord) {
     // A word and a common answer buffer fit on the stack: the per-word path allocates nothing.
+    // A walked word is the text object's own terminated copy; any other text is copied with
+    // two terminators.
     char shortCopy[kShortWord];
     char shortAnswer[kShortAnswer];
     std::vector<char> longCopy;
     std::vector<char> longAnswer;
-    char* copy = shortCopy;
+    const char* checked = text;
     char* answer = shortAnswer;
-    if (length + 2 > kShortWord) {
-        longCopy.assign(length + 2, 0);
-        copy = longCopy.data();
+    if (!wholeWord) {
+        char* copy = shortCopy;
+        if (length + 2 > kShortWord) {
+            longCopy.assign(length + 2, 0);
+            copy = longCopy.data();
+        }
+        std::memcpy(copy, text, length);
+        copy[length] = copy[length + 1] = 0;
+        checked = copy;
     }
     if (result->size > kShortAnswer) {
         longAnswer.assign(result->size, 0);
         answer = longAnswer.data();
     }
     answer[0] = 0; // only what the language object puts is read
-    std::memcpy(copy, text, length);
-    copy[length] = copy[length + 1] = 0;
     SpellCheckRecord record{};
-    record.text = copy;
+    record.text = checked;
     record.textLength = static_cast<uint32_t>(length);
     record.answer = answer;
     record.answerSize = result->size;
@@ -415,25 +422,31 @@ void PutWideAnswer(const SpellCheckRecordW& record, SpellerCheckResult* result) 
 uint32_t SessionVerifyOne(CSpellSession& session, const char16_t* text, size_t length,
                           uint32_t state, SpellerCheckResult* result, bool wholeWord) {
     // A word and a common answer buffer fit on the stack: the per-word path allocates nothing.
+    // A walked word is the text object's own terminated copy; any other text is copied with
+    // two terminators.
     char16_t shortCopy[kShortWord];
     char16_t shortAnswer[kShortAnswer];
     std::vector<char16_t> longCopy;
     std::vector<char16_t> longAnswer;
-    char16_t* copy = shortCopy;
+    const char16_t* checked = text;
     char16_t* answer = shortAnswer;
-    if (length + 2 > kShortWord) {
-        longCopy.assign(length + 2, 0);
-        copy = longCopy.data();
+    if (!wholeWord) {
+        char16_t* copy = shortCopy;
+        if (length + 2 > kShortWord) {
+            longCopy.assign(length + 2, 0);
+            copy = longCopy.data();
+        }
+        std::memcpy(copy, text, length * sizeof(char16_t));
+        copy[length] = copy[length + 1] = 0;
+        checked = copy;
     }
     if (result->size > kShortAnswer) {
         longAnswer.assign(result->size, 0);
         answer = longAnswer.data();
     }
     answer[0] = 0; // only what the language object puts is read
-    std::memcpy(copy, text, length * sizeof(char16_t));
-    copy[length] = copy[length + 1] = 0;
     SpellCheckRecordW record{};
-    record.text = copy;
+    record.text = checked;
     record.textLength = static_cast<uint32_t>(length);
     record.answer = answer;
     record.answerSize = result->size;
