@@ -109,6 +109,35 @@ uint32_t NextWordState(const Char* text, size_t from, size_t to, uint32_t state)
     return from == 0 ? state : ended | kStateContinues;
 }
 
+// Whether only blanks lie from from to to (or to the text's terminator).
+template <class Char> bool OnlyBlanks(const Char* text, size_t from, size_t to) {
+    using Unit = std::make_unsigned_t<Char>;
+    for (size_t i = from; i < to && text[i]; ++i) {
+        const auto c = static_cast<Unit>(text[i]);
+        if (!(c == ' ' || (c >= '\t' && c <= '\r') || c == 0xA0)) return false;
+    }
+    return true;
+}
+
+// The state of a buffer check's first word. After a check that reached its text's end with
+// more than blanks after its last word the run does not continue: spellcore given the whole
+// text forgets its previous word there, so a word before ", " at the end of one host buffer is
+// no repeat of the next buffer's first.
+uint32_t FirstWordState(CSpellSession& session, uint32_t state) {
+    if (session.runEnded) state &= ~uint32_t{kStateContinues};
+    session.runEnded = false;
+    return state;
+}
+
+// What a buffer check that walked to its text's end leaves for the next: whether more than
+// blanks follow its last word (with no word, the whole text; an earlier end then stands).
+template <class Char>
+void NoteTextEnd(CSpellSession& session, const Char* text, size_t lastEnd, size_t length,
+                 bool anyWord) {
+    const bool ended = !OnlyBlanks(text, lastEnd, length);
+    session.runEnded = anyWord ? ended : session.runEnded || ended;
+}
+
 // --- classic, on a locked session ---
 
 // The stack buffers of one word's check (units of the set's characters); longer ones go to the heap.
@@ -221,10 +250,13 @@ uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheck
         WalkAnswer<char> answers(result->size);
         bool failed = false;
         bool found = false;
+        bool anyWord = false;
         const bool walked = WalkTextWindows(words, input->text, length,
                                             [&](CTextWords& walk, size_t base) {
             const size_t wordStart = base + walk.WordStart();
             state = NextWordState(input->text, previousEnd, wordStart, state);
+            if (!anyWord) state = FirstWordState(session, state);
+            anyWord = true;
             previousEnd = wordStart + walk.WordLength();
             const size_t wordLength = std::min(walk.WordLength(), length);
             char* buffer = answers.Next();
@@ -252,7 +284,10 @@ uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheck
             return found = true;
         });
         if (!walked || failed) return kFail;
-        if (!found) EmptyClassicAnswer(session, spellcmd::Verify, result);
+        if (!found) {
+            NoteTextEnd(session, input->text, previousEnd, length, anyWord);
+            EmptyClassicAnswer(session, spellcmd::Verify, result);
+        }
         return 0;
     }
 
@@ -500,11 +535,14 @@ uint32_t SessionCheck(CSpellSession& session, uint32_t command, const SpellerChe
             size_t previousEnd = 0;
             bool found = false;
             bool failed = false;
+            bool anyWord = false;
             WalkAnswer<char16_t> answers(result->size);
             const bool walked = WalkTextWindows(words, text, length,
                                                 [&](CTextWords& walk, size_t base) {
                 const size_t wordStart = base + walk.WordStart();
                 state = NextWordState(text, previousEnd, wordStart, state);
+                if (!anyWord) state = FirstWordState(session, state);
+                anyWord = true;
                 previousEnd = wordStart + walk.WordLength();
                 SpellerCheckResult scratch{};
                 char16_t* buffer = answers.Next();
@@ -530,6 +568,7 @@ uint32_t SessionCheck(CSpellSession& session, uint32_t command, const SpellerChe
             });
             if (!walked || failed) return kFail;
             if (!found) {
+                NoteTextEnd(session, text, previousEnd, length, anyWord);
                 EmptySessionAnswer(session, spellcmd::Verify, result);
                 result->checkedStart = start;
             }
