@@ -45,6 +45,12 @@ public:
     std::list<SessionUserDict> userDicts; // newest first
     uint64_t handle = 0;
     uint64_t serial = 0; // creation order, for the newest session of a language
+    // The text object of a buffer check, kept so that its buffers serve every call.
+    CTextWords words;
+    // The last buffer check reached its text's end with more than blanks after its last word:
+    // an engine given the whole text would have forgotten that word there, so the next check's
+    // first word does not continue the text.
+    bool runEnded = false;
 };
 
 using SessionRef = std::shared_ptr<CSpellSession>;

@@ -1,5 +1,6 @@
 #include "engines/speller/bridge/enginebinding.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -21,8 +22,8 @@ constexpr uint32_t kEngineMissing = 1114;
 constexpr uint32_t kUnusable = 1359;
 constexpr uint32_t kSessionUnbound = 2;
 
-constexpr uint32_t kResultBufferSize = 1024;
-constexpr uint32_t kResultEntries = 25;
+constexpr uint32_t kResultBufferSize = CEngineBinding::kCallTextUnits;
+constexpr uint32_t kResultEntries = CEngineBinding::kCallEntries;
 constexpr uint32_t kListTextSize = 264;
 // An engine answering status 0 with texts for ever would hold the host; a page of
 // suggestions is far below this many rounds.
@@ -540,19 +541,26 @@ uint32_t CEngineBinding::ClassicCall(uint32_t command, const char* text, size_t 
     input.text = text;
     input.mainList = mains;
     input.userList = users;
-    char buffer[kResultBufferSize] = {};
+    char* buffer = callText_; // zero but for what the call before used and cleared
     SpellCheckResult result{};
     result.size = kResultBufferSize;
     result.strings = buffer;
-    if (classic_.SpellCheck(session_, static_cast<uint16_t>(command), &input, &result) != 0) {
-        return kUnusable;
+    const uint16_t code =
+        classic_.SpellCheck(session_, static_cast<uint16_t>(command), &input, &result);
+    const uint32_t used = std::min<uint32_t>(result.used, kResultBufferSize);
+    if (code == 0) {
+        answer->status = result.status;
+        answer->errorPosition = result.errorPosition;
+        answer->errorLength = result.errorLength;
+        ParseTexts<char>(buffer, used, kResultBufferSize, result.count ? result.count : 0xFFFF,
+                         &answer->texts);
     }
-    answer->status = result.status;
-    answer->errorPosition = result.errorPosition;
-    answer->errorLength = result.errorLength;
-    ParseTexts<char>(buffer, result.used, kResultBufferSize, result.count ? result.count : 0xFFFF,
-                     &answer->texts);
-    return kOk;
+    if (used > 1) {
+        std::memset(buffer, 0, used);
+    } else {
+        buffer[0] = 0;
+    }
+    return code == 0 ? kOk : kUnusable;
 }
 
 uint32_t CEngineBinding::SessionCall(uint32_t command, const char16_t* text, size_t length,
@@ -574,25 +582,34 @@ uint32_t CEngineBinding::SessionCall(uint32_t command, const char16_t* text, siz
     input.lexiconCount = count;
     input.state = state;
     input.count = length;
-    char16_t buffer[kResultBufferSize] = {};
-    SpellerSuggestion list[kResultEntries] = {};
+    // Zero but for what the call before used and cleared.
+    char16_t* buffer = callTextW_;
+    SpellerSuggestion* list = callList_;
     SpellerCheckResult result{};
     result.strings = buffer;
     result.list = list;
     result.listSize = kResultEntries;
     result.size = kResultBufferSize;
-    if (MapSpellerToSpellCode(speller_.SpellerCheck(session_, command, &input, &result)) != 0) {
-        return kUnusable;
-    }
-    answer->status = result.status;
-    answer->errorPosition = result.errorPosition;
-    answer->errorLength = result.errorLength;
-    ParseTexts<char16_t>(buffer, result.used, kResultBufferSize, 0xFFFFFFFF, &answer->textsW);
+    const uint32_t code =
+        MapSpellerToSpellCode(speller_.SpellerCheck(session_, command, &input, &result));
+    const uint32_t used = std::min<uint32_t>(result.used, kResultBufferSize);
     const uint32_t given = result.count < kResultEntries ? result.count : kResultEntries;
-    for (uint32_t i = 0; i < given && i < answer->textsW.size(); ++i) {
-        answer->entries.push_back(list[i]);
+    if (code == 0) {
+        answer->status = result.status;
+        answer->errorPosition = result.errorPosition;
+        answer->errorLength = result.errorLength;
+        ParseTexts<char16_t>(buffer, used, kResultBufferSize, 0xFFFFFFFF, &answer->textsW);
+        for (uint32_t i = 0; i < given && i < answer->textsW.size(); ++i) {
+            answer->entries.push_back(list[i]);
+        }
     }
-    return kOk;
+    if (used > 1) {
+        std::fill(buffer, buffer + used, u'\0');
+    } else {
+        buffer[0] = 0;
+    }
+    for (uint32_t i = 0; i < given || i == 0; ++i) list[i] = SpellerSuggestion{};
+    return code == 0 ? kOk : kUnusable;
 }
 
 uint32_t CEngineBinding::CheckWord(const char* narrow, const char16_t* wide, size_t length,
@@ -707,28 +724,46 @@ template <class Record> uint32_t CEngineBinding::VerifyRecord(Record* record) {
     record->status = 0;
     record->errorPosition = 0;
     record->errorLength = 0;
-    walk_.SetLanguage(language_);
-    walk_.SetSpecialChars(specialSet_ ? &special_ : nullptr);
     uint32_t state = record->state | (record->firstRequest ? kStateSentenceStart : 0);
     uint32_t code = kOk;
-    // A window that cannot be loaded ends the walk, as a text that cannot be loaded checks
-    // nothing.
-    (void)WalkTextWindows(walk_, record->text, record->textLength,
-                          [&](CTextWords& words, size_t base) {
+    // One word at the place: true when the walk ends with it (a failure or a reported word).
+    const auto checkWord = [&](const char* narrow, const char16_t* wide, size_t length,
+                               size_t at) {
         BindingAnswer answer;
-        code = IsWideRecord<Record>()
-                   ? CheckWord(nullptr, words.CurrentWordW(), words.WordLength(), state, &answer)
-                   : CheckWord(words.CurrentWord(), nullptr, words.WordLength(), state, &answer);
+        code = CheckWord(narrow, wide, length, state, &answer);
         if (code != kOk) return true;
         if (state & kStateSentenceStart) state = (state & ~kStateSentenceStart) | kStateContinues;
         if (answer.status == 0) return false;
-        record->errorPosition = static_cast<decltype(record->errorPosition)>(
-            base + words.WordStart() + answer.errorPosition);
+        record->errorPosition =
+            static_cast<decltype(record->errorPosition)>(at + answer.errorPosition);
         record->errorLength = static_cast<decltype(record->errorLength)>(answer.errorLength);
         record->status = static_cast<decltype(record->status)>(answer.status);
         bool full = false;
         PutTexts(record, answer, CodePage(), &full);
         return true;
+    };
+    if (record->wholeWord) {
+        // The walk would find the text itself, whole: it goes to the engine as it is.
+        const size_t length = TextLength(record);
+        if (length == 0) return kOk;
+        if constexpr (IsWideRecord<Record>()) {
+            (void)checkWord(nullptr, record->text, length, 0);
+        } else {
+            (void)checkWord(record->text, nullptr, length, 0);
+        }
+        return code == kOk ? kOk : kUnusable;
+    }
+    // A window that cannot be loaded ends the walk, as a text that cannot be loaded checks
+    // nothing.
+    walk_.SetLanguage(language_);
+    walk_.SetSpecialChars(specialSet_ ? &special_ : nullptr);
+    (void)WalkTextWindows(walk_, record->text, record->textLength,
+                          [&](CTextWords& words, size_t base) {
+        return IsWideRecord<Record>()
+                   ? checkWord(nullptr, words.CurrentWordW(), words.WordLength(),
+                               base + words.WordStart())
+                   : checkWord(words.CurrentWord(), nullptr, words.WordLength(),
+                               base + words.WordStart());
     });
     return code == kOk ? kOk : kUnusable;
 }

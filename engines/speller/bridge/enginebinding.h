@@ -38,6 +38,9 @@ struct SpellCheckRecord {
     uint16_t errorLength;
     uint32_t firstRequest; // non-zero: the first request for this word (sentence start)
     uint32_t state = 0;    // the host's spell state for the first word (continues, edited)
+    // Non-zero: the text is one whole word of a text object's walk in the binding's language
+    // and special characters, so the binding sends it as it is instead of walking it again.
+    uint32_t wholeWord = 0;
 };
 
 // The wide form: UTF-16 texts, 32-bit fields and the caller's suggestion array, whose entries
@@ -56,6 +59,7 @@ struct SpellCheckRecordW {
     SpellerSuggestion* suggestions; // or none
     uint32_t suggestionSize;        // entries
     uint32_t state = 0;             // the host's spell state for the first word
+    uint32_t wholeWord = 0;         // as in SpellCheckRecord
 };
 
 // How a binding reaches the system: its library loader and the suite's startup folder. The
@@ -245,9 +249,18 @@ public:
         decltype(&::SpellerBuiltinUdr) SpellerBuiltinUdr;
     };
 
+    // The result buffer and entries one engine call gets.
+    static constexpr uint32_t kCallTextUnits = 1024;
+    static constexpr uint32_t kCallEntries = 25;
+
 private:
     // The words of the text being checked, kept so their buffers serve every word of a session.
     CTextWords walk_;
+    // One engine call's result texts and entries, kept with the binding: each call clears what
+    // the one before used instead of zero-filling them all anew for every word.
+    char callText_[kCallTextUnits] = {};
+    char16_t callTextW_[kCallTextUnits] = {};
+    SpellerSuggestion callList_[kCallEntries] = {};
     bool Usable() const;
     bool IsSession() const { return (flags_ & bindflag::SessionSet) != 0; }
     uint32_t Initialise();

@@ -512,7 +512,7 @@ template <class Record> uint32_t CLangSpeller::VerifyRecord(Record* record) {
         }
         textCopy = longText.c_str();
     }
-    Char answer[kWorkAnswerSize] = {};
+    Char answer[kWorkAnswerSize]; // terminated by each preparation: only what engines put is read
     using Position = decltype(record->errorPosition);
     using Status = decltype(record->status);
     const auto unknown = [&](Record* r) {
@@ -574,6 +574,9 @@ template <class Record> uint32_t CLangSpeller::VerifyRecord(Record* record) {
     const int type = wide ? opentype::SessionFirst : opentype::ClassicOnly;
     for (EngineNode& node : engines_) {
         prepareWork();
+        // The engines walk in this object's language and special characters, as the caller's
+        // walk did (the secondary's language is another's, so it always walks).
+        work.wholeWord = record->wholeWord;
         uint32_t code = kUnusable;
         if (PrepareEngine(node.binding.get(), type)) {
             if constexpr (wide) {

@@ -64,14 +64,24 @@ uint32_t CodePageOfLanguage(uint16_t language) {
 CTextWords::CTextWords() = default;
 
 void CTextWords::SetLanguage(uint16_t language) {
+    const uint16_t before = language_;
     language_ = language == 0 ? 1049 : language;
-    if (!types_ || types_->language != language_) types_ = TypesOfLanguage(language_);
+    if (!types_ || types_->language != language_) {
+        types_ = TypesOfLanguage(language_);
+        wordBytesMade_ = false;
+    }
+    if (language_ != before) wordBytesMade_ = false;
     // Every single-byte code page the suite converts stands in "?" for what it cannot show.
     defaultChars_[0] = '?';
     defaultChars_[1] = 0;
 }
 
 bool CTextWords::SetSpecialChars(const SpellSpecialChars* chars) {
+    if (chars ? specialSet_ && std::memcmp(&special_, chars, sizeof special_) == 0
+              : !specialSet_) {
+        return specialSet_; // as they were: the word bytes stand
+    }
+    wordBytesMade_ = false;
     if (chars) {
         special_ = *chars;
         specialSet_ = true;
@@ -181,18 +191,39 @@ bool CTextWords::IsWordChar(unsigned char byte, char16_t wide) const {
     return IsJoiningByte(byte);
 }
 
+void CTextWords::MakeWordBytes() {
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        const auto b = static_cast<unsigned char>(byte);
+        // The wide character the byte itself: the default-character rule is left to the walk.
+        wordByte_[byte] = IsWordChar(b, b) || IsSpecialChar(b);
+    }
+    wordBytesMade_ = true;
+}
+
 bool CTextWords::IsWordAt(size_t index) const {
     const unsigned char byte = static_cast<unsigned char>(text_[index]);
     const char16_t wide = wide_ ? textW_[index] : byte;
-    return IsWordChar(byte, wide) || IsSpecialChar(byte);
+    if (!wordBytesMade_) return IsWordChar(byte, wide) || IsSpecialChar(byte);
+    if (wordByte_[byte]) return true;
+    // A character the code page could not show stands as the default character.
+    return usedDefault_ && byte == static_cast<unsigned char>(defaultChars_[0]) && wide != byte &&
+           IsWordChar(byte, wide);
 }
 
 void CTextWords::Walk() {
+    if (!wordBytesMade_) MakeWordBytes();
     word_.clear();
     wordW_.clear();
-    while (position_ < length_ && !IsWordAt(position_)) ++position_;
+    // The table answers every byte but the default character, which may stand for a character
+    // the code page could not show.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
+    const auto fallback = static_cast<unsigned char>(defaultChars_[0]);
+    const auto isWord = [&](size_t i) {
+        return wordByte_[bytes[i]] || (bytes[i] == fallback && usedDefault_ && IsWordAt(i));
+    };
+    while (position_ < length_ && !isWord(position_)) ++position_;
     wordStart_ = position_;
-    while (position_ < length_ && IsWordAt(position_)) ++position_;
+    while (position_ < length_ && isWord(position_)) ++position_;
     try {
         word_.assign(text_, wordStart_, position_ - wordStart_);
         if (wide_) wordW_.assign(textW_, wordStart_, position_ - wordStart_);

@@ -6,6 +6,7 @@
 // Words have any length: the engines get the whole word, and its start and length are exact.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -60,6 +61,8 @@ public:
 
 private:
     bool IsSpecialChar(unsigned char byte) const;
+    // Fills wordByte_ from the byte types and the special characters.
+    void MakeWordBytes();
     void Walk();
 
     uint16_t language_ = 1049;
@@ -67,6 +70,10 @@ private:
     char defaultChars_[2] = {'?', 0};
     SpellSpecialChars special_{};
     bool specialSet_ = false;
+    // Whether each byte is a word character before the default-character rule: a walk asks
+    // for every character, and the answer changes only with the language or the specials.
+    bool wordByte_[256] = {};
+    bool wordBytesMade_ = false;
     size_t wordStart_ = 0;
     size_t length_ = 0;
     size_t position_ = 0;
@@ -88,22 +95,34 @@ private:
 // false when a window could not be loaded (no memory), after the words of the windows before.
 template <class Char, class Visit>
 bool WalkTextWindows(CTextWords& words, const Char* text, size_t length, Visit visit) {
-    constexpr size_t kFirstWindow = 64; // a host calls again from each reported word
+    // A host calls again from each reported word, mostly a few dozen words on: the windows
+    // grow from a small first one, so a call converts little past where it stops.
+    constexpr size_t kFirstWindow = 64;
     constexpr size_t kWindow = 512;
-    size_t total = 0;
-    while (total < length && text[total]) ++total;
+    size_t size = kFirstWindow;
+    // The terminator is looked for only as far as the walk gets: a host's buffer is long, and
+    // a call that stops at its first reported word reads no further than its window.
+    size_t scanned = 0;  // text[0, scanned) holds no terminator
+    size_t end = length; // the text's end: its length, or its first terminator once met
+    const auto endWithin = [&](size_t upto) { // the text's end when before upto, else upto
+        upto = std::min(upto, end);
+        for (; scanned < upto; ++scanned) {
+            if (!text[scanned]) return end = scanned;
+        }
+        return upto;
+    };
     const auto blank = [&](size_t i) {
         return text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r');
     };
     // Just after the last blank before the limit, else after the next one, else the text's end.
     const auto windowEnd = [&](size_t base) {
-        const size_t limit = base + (base == 0 ? kFirstWindow : kWindow);
-        if (limit >= total) return total;
+        const size_t limit = base + size;
+        if (endWithin(limit + 1) <= limit) return end;
         for (size_t i = limit; i > base; --i)
             if (blank(i - 1)) return i;
-        for (size_t i = limit; i < total; ++i)
+        for (size_t i = limit; i < endWithin(i + 1); ++i)
             if (blank(i)) return i + 1;
-        return total;
+        return end;
     };
     const auto load = [&](size_t base, size_t count) {
         if constexpr (sizeof(Char) == 1) {
@@ -112,11 +131,11 @@ bool WalkTextWindows(CTextWords& words, const Char* text, size_t length, Visit v
             return words.LoadWide(text + base, count);
         }
     };
-    for (size_t base = 0; base < total;) {
+    for (size_t base = 0; base < endWithin(base + 1);) {
         size_t window = windowEnd(base) - base;
         if (!load(base, window)) return false;
-        if (base + window < total && words.IsWordAt(window - 1)) {
-            window = total - base;
+        if (base + window < endWithin(base + window + 1) && words.IsWordAt(window - 1)) {
+            window = endWithin(length) - base;
             if (!load(base, window)) return false;
         }
         for (;;) {
@@ -125,6 +144,7 @@ bool WalkTextWindows(CTextWords& words, const Char* text, size_t length, Visit v
             if (visit(words, base)) return true;
         }
         base += window;
+        size = std::min(size * 2, kWindow);
     }
     return true;
 }

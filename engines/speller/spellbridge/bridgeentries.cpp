@@ -109,44 +109,106 @@ uint32_t NextWordState(const Char* text, size_t from, size_t to, uint32_t state)
     return from == 0 ? state : ended | kStateContinues;
 }
 
+// Whether only blanks lie from from to to (or to the text's terminator).
+template <class Char> bool OnlyBlanks(const Char* text, size_t from, size_t to) {
+    using Unit = std::make_unsigned_t<Char>;
+    for (size_t i = from; i < to && text[i]; ++i) {
+        const auto c = static_cast<Unit>(text[i]);
+        if (!(c == ' ' || (c >= '\t' && c <= '\r') || c == 0xA0)) return false;
+    }
+    return true;
+}
+
+// The state of a buffer check's first word. After a check that reached its text's end with
+// more than blanks after its last word the run does not continue: spellcore given the whole
+// text forgets its previous word there, so a word before ", " at the end of one host buffer is
+// no repeat of the next buffer's first.
+uint32_t FirstWordState(CSpellSession& session, uint32_t state) {
+    if (session.runEnded) state &= ~uint32_t{kStateContinues};
+    session.runEnded = false;
+    return state;
+}
+
+// What a buffer check that walked to its text's end leaves for the next: whether more than
+// blanks follow its last word (with no word, the whole text; an earlier end then stands).
+template <class Char>
+void NoteTextEnd(CSpellSession& session, const Char* text, size_t lastEnd, size_t length,
+                 bool anyWord) {
+    const bool ended = !OnlyBlanks(text, lastEnd, length);
+    session.runEnded = anyWord ? ended : session.runEnded || ended;
+}
+
 // --- classic, on a locked session ---
 
 // The stack buffers of one word's check (units of the set's characters); longer ones go to the heap.
 constexpr size_t kShortWord = 130;
 constexpr uint32_t kShortAnswer = 512;
 
+// The words' answers of one buffer check: a common size on the stack, a larger one made once
+// for the walk. Each word gets it terminated; only what its check puts there is read.
+template <class Char> class WalkAnswer {
+public:
+    explicit WalkAnswer(uint32_t size) : size_(size) {}
+    Char* Next() {
+        if (!buffer_) {
+            if (size_ > kShortAnswer) {
+                long_.assign(size_, 0);
+                buffer_ = long_.data();
+            } else {
+                buffer_ = short_;
+            }
+        }
+        buffer_[0] = 0;
+        return buffer_;
+    }
+
+private:
+    uint32_t size_;
+    Char short_[kShortAnswer];
+    std::vector<Char> long_;
+    Char* buffer_ = nullptr;
+};
+
 uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheckInput* input,
                       SpellCheckResult* result);
 
+// wholeWord: the text is one word of the session's walk, terminated (the engines need not walk
+// it again).
 uint16_t ClassicVerifyOne(CSpellSession& session, const char* text, size_t length,
-                          uint32_t state, SpellCheckResult* result) {
+                          uint32_t state, SpellCheckResult* result, bool wholeWord) {
     // A word and a common answer buffer fit on the stack: the per-word path allocates nothing.
+    // A walked word is the text object's own terminated copy; any other text is copied with
+    // two terminators.
     char shortCopy[kShortWord];
     char shortAnswer[kShortAnswer];
     std::vector<char> longCopy;
     std::vector<char> longAnswer;
-    char* copy = shortCopy;
+    const char* checked = text;
     char* answer = shortAnswer;
-    if (length + 2 > kShortWord) {
-        longCopy.assign(length + 2, 0);
-        copy = longCopy.data();
+    if (!wholeWord) {
+        char* copy = shortCopy;
+        if (length + 2 > kShortWord) {
+            longCopy.assign(length + 2, 0);
+            copy = longCopy.data();
+        }
+        std::memcpy(copy, text, length);
+        copy[length] = copy[length + 1] = 0;
+        checked = copy;
     }
     if (result->size > kShortAnswer) {
         longAnswer.assign(result->size, 0);
         answer = longAnswer.data();
-    } else {
-        std::memset(shortAnswer, 0, std::max<size_t>(result->size, 1));
     }
-    std::memcpy(copy, text, length);
-    copy[length] = copy[length + 1] = 0;
+    answer[0] = 0; // only what the language object puts is read
     SpellCheckRecord record{};
-    record.text = copy;
+    record.text = checked;
     record.textLength = static_cast<uint32_t>(length);
     record.answer = answer;
     record.answerSize = result->size;
     // The host's state reaches the engines: sentence start, and the text continuing
     // (the previous word, for repeated words).
     record.state = state;
+    record.wholeWord = wholeWord ? 1 : 0;
     if (session.speller.Verify(&record) != 0) return kFail;
     ConvertClassicAnswer(&session.speller, spellcmd::Verify, record, result);
     return 0;
@@ -177,32 +239,35 @@ uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheck
     CLangSpeller& speller = session.speller;
 
     if (command == spellcmd::Verify) {
-        return ClassicVerifyOne(session, input->text, length, input->state, result);
+        return ClassicVerifyOne(session, input->text, length, input->state, result, false);
     }
     if (command == spellcmd::VerifyBuffer) {
-        CTextWords words;
+        CTextWords& words = session.words;
         words.SetLanguage(speller.Language());
         words.SetSpecialChars(&speller.SpecialChars());
         uint32_t state = input->state;
         size_t previousEnd = 0;
-        std::vector<char> buffer; // the words' answers, made once for the walk
+        WalkAnswer<char> answers(result->size);
         bool failed = false;
         bool found = false;
+        bool anyWord = false;
         const bool walked = WalkTextWindows(words, input->text, length,
                                             [&](CTextWords& walk, size_t base) {
             const size_t wordStart = base + walk.WordStart();
             state = NextWordState(input->text, previousEnd, wordStart, state);
+            if (!anyWord) state = FirstWordState(session, state);
+            anyWord = true;
             previousEnd = wordStart + walk.WordLength();
             const size_t wordLength = std::min(walk.WordLength(), length);
-            if (buffer.empty()) buffer.assign(std::max<size_t>(result->size, 1), 0);
+            char* buffer = answers.Next();
             SpellCheckResult scratch{};
             std::memcpy(&scratch, result, 6 * sizeof(uint16_t));
             scratch.size = result->size;
-            scratch.strings = result->strings ? buffer.data() : nullptr;
+            scratch.strings = result->strings ? buffer : nullptr;
             scratch.ratings = result->ratings;
             scratch.ratingsSize = result->ratingsSize;
-            const uint16_t code =
-                ClassicVerifyOne(session, walk.CurrentWord(), wordLength, state, &scratch);
+            const uint16_t code = ClassicVerifyOne(session, walk.CurrentWord(), wordLength, state,
+                                                   &scratch, wordLength == walk.WordLength());
             if (code != 0) return failed = true; // a word whose check failed: the block as it was
             if (scratch.status == 0) return false;
             result->errorPosition = static_cast<uint16_t>(wordStart + scratch.errorPosition);
@@ -210,7 +275,7 @@ uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheck
             result->status = scratch.status;
             result->used = scratch.used;
             if (result->strings && result->size) {
-                std::memcpy(result->strings, buffer.data(), std::min<size_t>(scratch.used, result->size));
+                std::memcpy(result->strings, buffer, std::min<size_t>(scratch.used, result->size));
                 if (!scratch.used) result->strings[0] = 0;
             }
             uint16_t count = scratch.count;
@@ -219,7 +284,10 @@ uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheck
             return found = true;
         });
         if (!walked || failed) return kFail;
-        if (!found) EmptyClassicAnswer(session, spellcmd::Verify, result);
+        if (!found) {
+            NoteTextEnd(session, input->text, previousEnd, length, anyWord);
+            EmptyClassicAnswer(session, spellcmd::Verify, result);
+        }
         return 0;
     }
 
@@ -387,34 +455,40 @@ void PutWideAnswer(const SpellCheckRecordW& record, SpellerCheckResult* result) 
 }
 
 uint32_t SessionVerifyOne(CSpellSession& session, const char16_t* text, size_t length,
-                          uint32_t state, SpellerCheckResult* result) {
+                          uint32_t state, SpellerCheckResult* result, bool wholeWord) {
     // A word and a common answer buffer fit on the stack: the per-word path allocates nothing.
+    // A walked word is the text object's own terminated copy; any other text is copied with
+    // two terminators.
     char16_t shortCopy[kShortWord];
     char16_t shortAnswer[kShortAnswer];
     std::vector<char16_t> longCopy;
     std::vector<char16_t> longAnswer;
-    char16_t* copy = shortCopy;
+    const char16_t* checked = text;
     char16_t* answer = shortAnswer;
-    if (length + 2 > kShortWord) {
-        longCopy.assign(length + 2, 0);
-        copy = longCopy.data();
+    if (!wholeWord) {
+        char16_t* copy = shortCopy;
+        if (length + 2 > kShortWord) {
+            longCopy.assign(length + 2, 0);
+            copy = longCopy.data();
+        }
+        std::memcpy(copy, text, length * sizeof(char16_t));
+        copy[length] = copy[length + 1] = 0;
+        checked = copy;
     }
     if (result->size > kShortAnswer) {
         longAnswer.assign(result->size, 0);
         answer = longAnswer.data();
-    } else {
-        std::fill(shortAnswer, shortAnswer + std::max<uint32_t>(result->size, 1), u'\0');
     }
-    std::memcpy(copy, text, length * sizeof(char16_t));
-    copy[length] = copy[length + 1] = 0;
+    answer[0] = 0; // only what the language object puts is read
     SpellCheckRecordW record{};
-    record.text = copy;
+    record.text = checked;
     record.textLength = static_cast<uint32_t>(length);
     record.answer = answer;
     record.answerSize = result->size;
     // The host's state reaches the engines: sentence start, and the text continuing
     // (the previous word, for repeated words).
     record.state = state;
+    record.wholeWord = wholeWord ? 1 : 0;
     if (session.speller.VerifyW(&record) != 0) return kFail;
     result->errorPosition = record.errorPosition;
     result->errorLength = record.errorLength;
@@ -449,28 +523,34 @@ uint32_t SessionCheck(CSpellSession& session, uint32_t command, const SpellerChe
 
     if (command == spellcmd::Verify || command == spellcmd::VerifyBuffer) {
         if (command == spellcmd::Verify) {
-            if (SessionVerifyOne(session, text, length, input->state, result) != 0) return kFail;
+            if (SessionVerifyOne(session, text, length, input->state, result, false) != 0) {
+                return kFail;
+            }
             result->errorPosition += start;
         } else {
-            CTextWords words;
+            CTextWords& words = session.words;
             words.SetLanguage(speller.Language());
             words.SetSpecialChars(&speller.SpecialChars());
             uint32_t state = input->state;
             size_t previousEnd = 0;
             bool found = false;
             bool failed = false;
-            std::vector<char16_t> buffer; // the words' answers, made once for the walk
+            bool anyWord = false;
+            WalkAnswer<char16_t> answers(result->size);
             const bool walked = WalkTextWindows(words, text, length,
                                                 [&](CTextWords& walk, size_t base) {
                 const size_t wordStart = base + walk.WordStart();
                 state = NextWordState(text, previousEnd, wordStart, state);
+                if (!anyWord) state = FirstWordState(session, state);
+                anyWord = true;
                 previousEnd = wordStart + walk.WordLength();
                 SpellerCheckResult scratch{};
-                if (buffer.empty()) buffer.assign(std::max<uint32_t>(result->size, 1), 0);
-                scratch.strings = result->strings ? buffer.data() : nullptr;
+                char16_t* buffer = answers.Next();
+                scratch.strings = result->strings ? buffer : nullptr;
                 scratch.size = result->size;
-                if (SessionVerifyOne(session, walk.CurrentWordW(),
-                                     std::min(walk.WordLength(), length), state, &scratch) != 0)
+                const size_t wordLength = std::min(walk.WordLength(), length);
+                if (SessionVerifyOne(session, walk.CurrentWordW(), wordLength, state, &scratch,
+                                     wordLength == walk.WordLength()) != 0)
                     return failed = true;
                 if (scratch.status == 0) return false;
                 result->errorPosition =
@@ -480,7 +560,7 @@ uint32_t SessionCheck(CSpellSession& session, uint32_t command, const SpellerChe
                 result->used = scratch.used;
                 result->count = scratch.count;
                 if (result->strings && result->size) {
-                    std::memcpy(result->strings, buffer.data(),
+                    std::memcpy(result->strings, buffer,
                                 std::min(scratch.used, result->size) * sizeof(char16_t));
                     if (!scratch.used) result->strings[0] = 0;
                 }
@@ -488,6 +568,7 @@ uint32_t SessionCheck(CSpellSession& session, uint32_t command, const SpellerChe
             });
             if (!walked || failed) return kFail;
             if (!found) {
+                NoteTextEnd(session, text, previousEnd, length, anyWord);
                 EmptySessionAnswer(session, spellcmd::Verify, result);
                 result->checkedStart = start;
             }

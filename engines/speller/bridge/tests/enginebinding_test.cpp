@@ -169,6 +169,22 @@ protected:
         ASSERT_EQ(binding.Open(library, type), 0u);
     }
 
+    // A verify of the text in the record of its form (64-unit answer, a first request); the
+    // record is left for the caller to read.
+    template <class Record, class Text, class Char>
+    void VerifyText(CEngineBinding& binding, Record* record, const Text& text, Char* answer) {
+        record->text = text.data();
+        record->textLength = static_cast<uint32_t>(text.size());
+        record->answer = answer;
+        record->answerSize = 64;
+        record->firstRequest = 1;
+        if constexpr (std::is_same_v<Record, SpellCheckRecordW>) {
+            ASSERT_EQ(binding.VerifyW(record), 0u);
+        } else {
+            ASSERT_EQ(binding.Verify(record), 0u);
+        }
+    }
+
     velt::test::ScratchDir dir_;
     std::string main_;
 };
@@ -303,8 +319,9 @@ TEST_F(EngineBinding, ALongTextIsWalkedInWindowsThatLeaveEveryWordWhole) {
         const std::string check =
             std::strstr(library, "classic") ? "SpellCheck:2:" : "SpellerCheck:2:";
         for (const std::string separator : {" ", ", ", "\r\n", ","}) {
-            for (const size_t before : {0u, 7u, 8u, 9u, 10u, 11u, 70u, 71u, 72u, 73u, 81u, 82u, 83u,
-                                        90u}) {
+            // Around the ends of the windows of 64, 128, 256 and 512 characters.
+            for (const size_t before : {0u, 7u, 8u, 9u, 10u, 11u, 22u, 23u, 24u, 25u, 54u, 55u, 56u,
+                                        57u, 118u, 119u, 120u, 121u, 130u}) {
                 std::string text;
                 std::u16string textW;
                 for (size_t i = 0; i < before; ++i) {
@@ -316,16 +333,7 @@ TEST_F(EngineBinding, ALongTextIsWalkedInWindowsThatLeaveEveryWordWhole) {
                 const uint32_t at = static_cast<uint32_t>(before * (6 + separator.size()));
                 // The record of either form over its text, its answer at its place.
                 const auto verify = [&](auto* record, const auto& written, auto* answer) {
-                    record->text = written.c_str();
-                    record->textLength = static_cast<uint32_t>(written.size());
-                    record->answer = answer;
-                    record->answerSize = 64;
-                    record->firstRequest = 1;
-                    if constexpr (std::is_same_v<decltype(record), SpellCheckRecordW*>) {
-                        ASSERT_EQ(binding.VerifyW(record), 0u);
-                    } else {
-                        ASSERT_EQ(binding.Verify(record), 0u);
-                    }
+                    VerifyText(binding, record, written, answer);
                     EXPECT_EQ(record->status, 1u);
                     EXPECT_EQ(record->errorPosition, at);
                     EXPECT_EQ(record->errorLength, 6u);
@@ -351,6 +359,55 @@ TEST_F(EngineBinding, ALongTextIsWalkedInWindowsThatLeaveEveryWordWhole) {
                         EXPECT_EQ(calls[i].substr(calls[i].size() - word.size() - 3),
                                   state + word)
                             << i;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The text ends at a terminator inside its length, in the first window or a later one and with
+// more than a window after it: no word after it is sent, and the words before it are, whole.
+TEST_F(EngineBinding, ATerminatorInsideTheLengthEndsTheWalkInAnyWindow) {
+    for (const char* library : {"C:\\e\\classic.dll", "C:\\e\\session.dll"}) {
+        CEngineBinding binding(&kServices);
+        OpenWith(binding, library, opentype::SessionFirst);
+        const std::string check =
+            std::strstr(library, "classic") ? "SpellCheck:2:" : "SpellerCheck:2:";
+        for (const size_t before : {1u, 9u, 10u, 24u, 56u, 120u}) {
+            for (const char* tail : {"", " "}) {
+                SCOPED_TRACE(testing::Message() << library << " " << before << " '" << tail << "'");
+                std::string text;
+                std::u16string textW;
+                for (size_t i = 0; i < before; ++i) {
+                    text += std::string(kMoloko) + tail + (i + 1 < before ? " " : "");
+                    textW += kMolokoW + std::u16string(tail, tail + std::strlen(tail)) +
+                             (i + 1 < before ? u" " : u"");
+                }
+                // More than a window after the terminator.
+                text += '\0';
+                textW += u'\0';
+                for (int i = 0; i < 100; ++i) {
+                    text += std::string(kMaloko) + " ";
+                    textW += kMalokoW + std::u16string(u" ");
+                }
+                for (const bool wide : {false, true}) {
+                    FakeEngineLog().clear();
+                    char answer[64];
+                    char16_t answerW[64];
+                    SpellCheckRecord record{};
+                    SpellCheckRecordW recordW{};
+                    if (wide) {
+                        VerifyText(binding, &recordW, textW, answerW);
+                        EXPECT_EQ(recordW.status, 0u);
+                    } else {
+                        VerifyText(binding, &record, text, answer);
+                        EXPECT_EQ(record.status, 0u);
+                    }
+                    const std::vector<std::string> calls = LogLines(check);
+                    ASSERT_EQ(calls.size(), before) << (wide ? "wide" : "narrow");
+                    for (const std::string& call : calls) {
+                        EXPECT_EQ(call.substr(call.size() - 6), kMoloko) << call;
                     }
                 }
             }

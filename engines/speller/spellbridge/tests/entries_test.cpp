@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/codepages.h"
 #include "engines/speller/spellbridge/bridgeentries.h"
 #include "engines/speller/spellbridge/tests/bridgefixture.h"
 #include "testsupport/faultseam.h"
@@ -17,6 +18,14 @@
 namespace {
 
 using namespace bridgetest;
+
+// A text of the fixtures' 1251 words in UTF-16.
+std::u16string Widen(const std::string& text) {
+    std::u16string out(text.size() + 1, u'\0');
+    const int64_t n = AnsiToUnicodeN(out.data(), text.data(), out.size(), text.size(), 1251);
+    out.resize(n < 0 ? 0 : static_cast<size_t>(n));
+    return out;
+}
 
 const char kSuggestions[] = "\xEC\xEE\xEB\xEE\xEA\xEE,a1,a2,a3,a4,a5,a6"; // молоко and six more
 
@@ -341,6 +350,80 @@ TEST_F(Entries, GetSessionFindsTheNewestSessionWithAnOpenMainDictionary) {
     EXPECT_EQ(BridgeSpellerCloseLex(session, record.handle, 0), 0u);
     EXPECT_EQ(BridgeSpellerGetSession(1049, &found), 2u);
     for (uint64_t handle : {older, newer, session}) EXPECT_EQ(BridgeSpellTerminate(handle, 0), 0);
+}
+
+// A buffer check that walks to its text's end with more than blanks after its last word ends
+// the run: the next buffer's first word does not continue the text though the host says so,
+// as spellcore given the whole text forgets its previous word there (no repeat across ", "
+// between two buffers). A full stop joins its word, whose engine decides; a check with no word
+// keeps an earlier end; one stopped at a reported word continues from it.
+TEST_F(Entries, ABufferEndingInPunctuationEndsTheRunForTheNextBuffer) {
+    struct Case {
+        std::vector<std::string> before; // host buffers checked one after the other
+        uint16_t sent;                   // the state the next buffer's first word reaches
+    };
+    const Case cases[] = {
+        {{std::string(kMy) + ", "}, 0},
+        {{std::string(kMy) + ","}, 0},
+        {{std::string(kMy) + " ! "}, 0},
+        {{std::string(kMy) + " \r\n"}, kStateContinues},
+        {{std::string(kMy)}, kStateContinues},
+        {{std::string(kMy) + ", ", "  "}, 0},
+        {{std::string(kMy) + ", ", std::string(kMy) + " "}, kStateContinues},
+        {{std::string(kMaloko)}, kStateContinues},
+    };
+    SpellerLexRecord lexicon{};
+    const uint64_t speller = Open();
+    const uint64_t session = OpenSession(&lexicon);
+    for (const Case& c : cases) {
+        for (const bool wide : {false, true}) {
+            // The host's loop over one buffer: from each reported word on, "continues".
+            const auto checkBuffer = [&](const std::string& text, uint16_t state) {
+                const std::u16string textW = Widen(text);
+                size_t from = 0;
+                while (from < text.size()) {
+                    uint32_t status = 0;
+                    if (wide) {
+                        SpellerCheckInput input{textW.c_str(), &lexicon.handle, textW.size(), 1,
+                                                state, static_cast<uint32_t>(from),
+                                                textW.size() - from};
+                        char16_t strings[64];
+                        SpellerCheckResult result{};
+                        result.strings = strings;
+                        result.size = 64;
+                        ASSERT_EQ(BridgeSpellerCheck(session, 2, &input, &result), 0u);
+                        status = result.status;
+                        from = result.errorPosition + result.errorLength;
+                    } else {
+                        char strings[64];
+                        SpellCheckInput input{};
+                        input.textLength = static_cast<uint16_t>(text.size() - from);
+                        input.text = text.data() + from;
+                        input.state = state;
+                        SpellCheckResult result{};
+                        result.strings = strings;
+                        result.size = sizeof strings;
+                        ASSERT_EQ(BridgeSpellCheck(speller, 2, &input, &result), 0);
+                        status = result.status;
+                        from += result.errorPosition + result.errorLength;
+                    }
+                    if (status == 0) return;
+                    state = kStateContinues;
+                }
+            };
+            SCOPED_TRACE(testing::Message() << "case " << (&c - cases) << (wide ? " wide" : ""));
+            checkBuffer(std::string(kMoloko) + " ", 0); // a run that continues, to begin with
+            for (const std::string& text : c.before) checkBuffer(text, kStateContinues);
+            FakeEngineLog().clear();
+            checkBuffer(std::string(kMoloko) + " " + kMy, kStateContinues);
+            const std::vector<std::string> sent = LogLines("SpellCheck:2:");
+            ASSERT_EQ(sent.size(), 2u);
+            EXPECT_EQ(sent[0], "SpellCheck:2:1:0:" + std::to_string(c.sent) + ":" + kMoloko);
+            EXPECT_EQ(sent[1], std::string("SpellCheck:2:1:0:1:") + kMy);
+        }
+    }
+    EXPECT_EQ(BridgeSpellTerminate(speller, 0), 0);
+    EXPECT_EQ(BridgeSpellerTerminate(session, 0), 0u);
 }
 
 TEST_F(Entries, SessionCommandFourContinuesTheListAfterANine) {
