@@ -512,10 +512,93 @@ void WriteUserDictionary(CVELT_IVocManager* manager, const std::string& path,
     const tagVocSpec vocFile{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, path.c_str(), nullptr};
     CVELT_IVoc* voc = nullptr;
     ASSERT_EQ(manager->CreateVocFile(&vocFile, &voc), VELT_OK);
-    const tagWordRequest request{VELT_REQUEST_ARTICLE, 0, articles.size(), articles.data()};
-    EXPECT_EQ(voc->AddWords(&request, 1), VELT_OK);
+    if (!articles.empty()) {
+        const tagWordRequest request{VELT_REQUEST_ARTICLE, 0, articles.size(), articles.data()};
+        EXPECT_EQ(voc->AddWords(&request, 1), VELT_OK);
+    }
     EXPECT_EQ(voc->Save(nullptr), VELT_OK);
     voc->Release();
+}
+
+// The automatic add through the flat set: the engine learns only bit 0x10000 (batch mode) and
+// the dialog the whole flags, whose low 16 bits limit the batch. Batch mode with no limit adds
+// every hypothesis of an invented verb (more than two), a limit of two adds two, one adds one, and
+// without bit 0x10000 the engine's flag word stays 0, so the dialog shows (a limit the engine
+// had been given as its flag word would have added unseen).
+TEST_F(Vocabkit, TheAutomaticAddTakesAtMostTheFlagsCountOfHypotheses) {
+    if (!std::filesystem::exists(VELT_RU_LEX)) GTEST_SKIP() << "ru.lex is not built";
+    RussianCore core;
+    ASSERT_TRUE(core.Open());
+    auto init = Bind<TeachInitFn>(module, "TeachInit");
+    auto terminate = Bind<TeachTerminateFn>(module, "TeachTerminate");
+    auto openMdr = Bind<TeachOpenMdrFn>(module, "TeachOpenMdr");
+    auto openUdr = Bind<TeachOpenUdrFn>(module, "TeachOpenUdr");
+    auto closeUdr = Bind<TeachCloseFn>(module, "TeachCloseUdr");
+    auto addDlg = Bind<TeachDlgFn>(module, "TeachAddDlg");
+    const std::string word =
+        Ansi(L"\x043A\x0443\x0440\x0434\x044F\x0447\x0438\x0442\x044C"); // курдячить
+    // Runs the add dialog over a fresh morphological user dictionary: its answer, whether it
+    // showed, and the articles the dictionary holds after.
+    struct Outcome {
+        uint16_t answer;
+        int shown;
+        int32_t articles;
+    };
+    auto run = [&](uint32_t flags) {
+        Outcome outcome = {99, 0, -1};
+        const std::string path = Windows(scratch.file("user" + std::to_string(flags) + ".voc"));
+        WriteUserDictionary(core.manager, path, {});
+        const uint8_t special[10] = {0, '-', 0x1F, 0x1E, 0x97, 0x96, 0x85, 0x0B, 0, 0};
+        uint32_t handle = 0;
+        EXPECT_EQ(init(&handle, 0, special), 0);
+        uint16_t langId = 0x0419;
+        uint32_t mainId = 0, userId = 0;
+        EXPECT_EQ(openMdr(handle, Windows(VELT_RU_LEX).c_str(), &langId, &mainId), 0);
+        EXPECT_EQ(openUdr(handle, path.c_str(), &userId, 0), 0);
+        char buffer[256] = {};
+        uint32_t resultIds[4] = {};
+        tagTeachWordInfo result = {};
+        result.buffer = buffer;
+        result.capacity = sizeof buffer;
+        result.ids = resultIds;
+        result.idCapacity = 4;
+        uint64_t owner[6] = {};
+        tagTeachWordRequest request = {word.c_str(), static_cast<uint16_t>(word.size()), 0,
+                                       static_cast<uint16_t>(word.size()), 1, 1, &mainId,
+                                       &userId};
+        const UINT_PTR closer = SetTimer(nullptr, 0, 1500, &CloseThreadDialogs);
+        g_dialogsClosed = 0;
+        outcome.answer = addDlg(handle, &request, &result, 0, owner, flags);
+        KillTimer(nullptr, closer);
+        outcome.shown = g_dialogsClosed;
+        EXPECT_EQ(closeUdr(handle, userId), 0);
+        EXPECT_EQ(terminate(handle, 0), 0);
+        const tagVocSpec user{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, path.c_str(), nullptr};
+        uint16_t language = 0;
+        EXPECT_EQ(core.manager->GetVocCount(&user, &outcome.articles, &language), VELT_OK);
+        return outcome;
+    };
+    const Outcome all = run(0x10000);
+    EXPECT_EQ(all.answer, 0);
+    EXPECT_EQ(all.shown, 0) << "the add dialog showed";
+    ASSERT_GT(all.articles, 2) << "the word needs more than two hypotheses for the limit to show";
+    const struct {
+        uint32_t flags;
+        uint16_t answer;
+        bool shown;
+        int32_t articles;
+    } cases[] = {
+        {0x10002, 0, false, 2},
+        {0x10001, 0, false, 1},
+        {0x00002, kTeachCancelled, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        const Outcome got = run(c.flags);
+        EXPECT_EQ(got.answer, c.answer);
+        EXPECT_EQ(got.shown > 0, c.shown);
+        EXPECT_EQ(got.articles, c.articles);
+    }
 }
 
 // Merge and conversion through the exports over user dictionaries of ru.lex articles, which
