@@ -472,18 +472,29 @@ namespace {
 // after another, so a lookup per unit must cost no search).
 using ReverseTable = std::array<int16_t, 0x10000>;
 
+// The tables made so far, freed when the module ends: a library with a leak-tracking heap
+// reports every block still held at its unload. Constant-initialised, so usable from any static
+// constructor; a conversion after the end makes its table anew.
+struct ReverseTables {
+    std::array<std::atomic<ReverseTable*>, std::size(kCodePages)> made{};
+    ~ReverseTables() {
+        for (std::atomic<ReverseTable*>& table : made) delete table.exchange(nullptr);
+    }
+};
+constinit ReverseTables g_reverseTables;
+
 const ReverseTable& ReverseTableOf(size_t page) {
     // Lock-free once: a lookup per unit must cost one load (std::call_once went through the
     // thread library's lock on every call under mingw-w64). A thread that loses the race to make
     // the table drops its own copy.
-    static std::array<std::atomic<ReverseTable*>, std::size(kCodePages)> tables{};
-    ReverseTable* table = tables[page].load(std::memory_order_acquire);
+    std::atomic<ReverseTable*>& slot = g_reverseTables.made[page];
+    ReverseTable* table = slot.load(std::memory_order_acquire);
     if (table != nullptr) return *table;
     auto made = std::make_unique<ReverseTable>();
     made->fill(-1);
     for (int b = 255; b >= 0; --b) (*made)[kCodePages[page].units[b]] = static_cast<int16_t>(b);
-    if (tables[page].compare_exchange_strong(table, made.get(), std::memory_order_acq_rel))
-        return *made.release(); // kept for the program's life
+    if (slot.compare_exchange_strong(table, made.get(), std::memory_order_acq_rel))
+        return *made.release(); // the module's end frees it
     return *table;
 }
 

@@ -7,10 +7,29 @@
 #include <string>
 #include <vector>
 
+// Paints the window, its frame and its children anew before the copy. A window of this thread
+// is repainted through its queue, the paint messages dispatched until none is left: from a
+// synchronous redraw (RDW_UPDATENOW) owner-drawn labels, tabs and list contents came out blank
+// under Wine. A window of another thread keeps the synchronous redraw.
+inline void RepaintForImage(HWND window) {
+    constexpr UINT kAll = RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME;
+    if (GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId()) {
+        RedrawWindow(window, nullptr, nullptr, kAll | RDW_UPDATENOW);
+        return;
+    }
+    RedrawWindow(window, nullptr, nullptr, kAll);
+    MSG message;
+    // Bounded: a window that invalidates itself while painting must not hold the test.
+    for (int painted = 0; painted < 1000; ++painted) {
+        if (!PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) break;
+        DispatchMessageW(&message);
+    }
+    GdiFlush();
+}
+
 // The window as the screen shows it, as a 24-bit BMP.
 inline bool SaveWindowImage(HWND window, const std::string& path) {
-    RedrawWindow(window, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+    RepaintForImage(window);
     RECT rect = {};
     GetWindowRect(window, &rect);
     const int width = rect.right - rect.left;

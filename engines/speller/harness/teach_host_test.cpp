@@ -2,8 +2,9 @@
 // teach registration names vocabkit_scripted.dll (vocabkit with a stand-in for the dialogs'
 // user) and ru.lex; SpellAddUdr teaches each new word into a morphological user dictionary,
 // SpellCheck then accepts its forms and still refuses a wrong one, the suggestions for the
-// wrong one offer a taught form, and SpellDelUdr makes the forms unknown again. The fake
-// vocabkit's tests (wordops_host_test.cpp) keep the refusals and the cancel path.
+// wrong one offer a taught form, and SpellDelUdr makes the forms unknown again. The same path
+// runs once more through the built vocabkit.dll itself, its own dialogs answered by a timer. The
+// fake vocabkit's tests (wordops_host_test.cpp) keep the refusals and the cancel path.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 
 #include "engines/speller/harness/spellhost.h"
 #include "engines/speller/teach/tests/fakes/fake_teach_setup.h"
+#include "engines/teach/dialog/tests/editorplayer.h"
 #include "engines/teach/harness/scripted/scriptlog.h"
 #include "engines/teach/tests/newwords.h"
 #include "testsupport/scratch.h"
@@ -27,6 +29,7 @@ namespace {
 
 constexpr char kTeachKey[] = "SOFTWARE\\Tervalonic\\Teach\\1049";
 constexpr uint16_t kSpellOk = 0;
+constexpr int kDeleteButton = 1046; // the delete dialog's "Delete"
 
 // UTF-8 to the host's code page 1251.
 std::string Ansi(const std::string& utf8) {
@@ -53,7 +56,7 @@ protected:
         module_ = LoadLibraryA(Windows(VELT_SPELLCORE_PATH).c_str());
         ASSERT_NE(module_, nullptr);
         RegDeleteKeyA(HKEY_LOCAL_MACHINE, kTeachKey);
-        SetText("Engine", Windows(VELT_VOCABKIT_SCRIPTED_PATH));
+        SetText("Engine", Windows(Engine()));
         SetText("Dictionary", Windows(lex_));
         char address[32];
         std::snprintf(address, sizeof address, "%llx",
@@ -87,7 +90,10 @@ protected:
         _putenv_s("VELT_SCRIPTED_TEACH_LOG", "");
         if (module_) FreeLibrary(module_);
         EXPECT_EQ(GetModuleHandleA("vocabkit_scripted.dll"), nullptr);
+        EXPECT_EQ(GetModuleHandleA("vocabkit.dll"), nullptr);
     }
+    // The teach library the registration names.
+    virtual std::string Engine() const { return VELT_VOCABKIT_SCRIPTED_PATH; }
     template <class F> F Bind(const char* name) {
         return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
     }
@@ -199,6 +205,47 @@ TEST_F(SpellcoreTeach, AFileReplacedByGarbageBeforeTheTeachCallStaysAsItIs) {
     EXPECT_EQ(FileBytes(file), garbage);
     EXPECT_EQ(FileBytes(backup), saved);
     EXPECT_NE(Verify(Ansi("гуглишь")), kSpellOk);
+}
+
+// The built vocabkit.dll itself, registered for 1049 with ru.lex: spellcore's teach path runs
+// its automatic add and delete dialogs, and a timer answers a dialog that shows with its
+// selected reading (Add, or Delete). The library is built beside the scripted one.
+class SpellcoreRealTeach : public SpellcoreTeach {
+protected:
+    std::string Engine() const override {
+        const std::string scripted = VELT_VOCABKIT_SCRIPTED_PATH;
+        return scripted.substr(0, scripted.find_last_of('/') + 1) + "vocabkit.dll";
+    }
+    // The word operation with the user playing on a dialog that shows: its button pressed.
+    uint16_t Answered(const char* name, const std::string& word, int button, bool* shown) {
+        *shown = false;
+        return editorplayer::Run(
+            [&](HWND dialog) {
+                *shown = true;
+                SetFocus(GetDlgItem(dialog, 1500)); // out of the word box: Enter adds
+                editorplayer::Press(dialog, button);
+            },
+            [&] { return Word(name, word); });
+    }
+};
+
+TEST_F(SpellcoreRealTeach, AnInventedNounIsTaughtAcceptedInAnotherFormAndRemoved) {
+    ASSERT_TRUE(std::filesystem::exists(Engine())) << Engine();
+    const std::string file = scratch_.file("user.udr");
+    for (const char* form : {"куздра", "куздрой", "куздру"})
+        ASSERT_NE(Verify(Ansi(form)), kSpellOk) << form;
+    const std::string before = FileBytes(file);
+    bool shown = false;
+    ASSERT_EQ(Answered("SpellAddUdr", Ansi("куздра"), IDOK, &shown), kSpellOk);
+    EXPECT_NE(GetModuleHandleA("vocabkit.dll"), nullptr) << "the teach path loaded the library";
+    // Forms every reading of a noun in -а has, whichever the dialog had selected.
+    for (const char* form : {"куздрой", "куздру"})
+        EXPECT_EQ(Verify(Ansi(form)), kSpellOk) << form << (shown ? " (dialog answered)" : "");
+    EXPECT_NE(Verify(Ansi("куздрох")), kSpellOk) << "a form no reading has";
+    EXPECT_NE(FileBytes(file), before) << "the reading was saved";
+    ASSERT_EQ(Answered("SpellDelUdr", Ansi("куздра"), kDeleteButton, &shown), kSpellOk);
+    for (const char* form : {"куздра", "куздрой", "куздру"})
+        EXPECT_NE(Verify(Ansi(form)), kSpellOk) << form;
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 // (before and after the unload report) both find it.
 #include <windows.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -22,17 +21,17 @@ union TrackerStorage {
     velt::teach::CMemoryTracker tracker;
 };
 constinit TrackerStorage g_storage;
-std::atomic<bool> g_reportRegistered{false};
-
 void ReportAtUnload() { g_storage.tracker.ReportLeaks(); }
 
-void* Tracked(size_t size) {
-    if (!g_reportRegistered.exchange(true, std::memory_order_relaxed)) {
-        // The C runtime's exit list of this library runs at its unload.
-        (void)std::atexit(&ReportAtUnload);
-    }
-    return g_storage.tracker.Allocate(size);
-}
+// The C runtime's exit list of this library runs at its unload, last in first out. The report is
+// put on it before any other static object of the library is constructed, so that it runs after
+// every static destructor: blocks that static objects give back at the unload are no leaks.
+struct ReportRegistration {
+    ReportRegistration() { (void)std::atexit(&ReportAtUnload); }
+};
+__attribute__((init_priority(101))) ReportRegistration g_reportRegistration;
+
+void* Tracked(size_t size) { return g_storage.tracker.Allocate(size); }
 
 } // namespace
 

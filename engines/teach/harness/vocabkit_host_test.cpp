@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -512,10 +513,93 @@ void WriteUserDictionary(CVELT_IVocManager* manager, const std::string& path,
     const tagVocSpec vocFile{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, path.c_str(), nullptr};
     CVELT_IVoc* voc = nullptr;
     ASSERT_EQ(manager->CreateVocFile(&vocFile, &voc), VELT_OK);
-    const tagWordRequest request{VELT_REQUEST_ARTICLE, 0, articles.size(), articles.data()};
-    EXPECT_EQ(voc->AddWords(&request, 1), VELT_OK);
+    if (!articles.empty()) {
+        const tagWordRequest request{VELT_REQUEST_ARTICLE, 0, articles.size(), articles.data()};
+        EXPECT_EQ(voc->AddWords(&request, 1), VELT_OK);
+    }
     EXPECT_EQ(voc->Save(nullptr), VELT_OK);
     voc->Release();
+}
+
+// The automatic add through the flat set: the engine learns only bit 0x10000 (batch mode) and
+// the dialog the whole flags, whose low 16 bits limit the batch. Batch mode with no limit adds
+// every hypothesis of an invented verb (more than two), a limit of two adds two, one adds one, and
+// without bit 0x10000 the engine's flag word stays 0, so the dialog shows (a limit the engine
+// had been given as its flag word would have added unseen).
+TEST_F(Vocabkit, TheAutomaticAddTakesAtMostTheFlagsCountOfHypotheses) {
+    if (!std::filesystem::exists(VELT_RU_LEX)) GTEST_SKIP() << "ru.lex is not built";
+    RussianCore core;
+    ASSERT_TRUE(core.Open());
+    auto init = Bind<TeachInitFn>(module, "TeachInit");
+    auto terminate = Bind<TeachTerminateFn>(module, "TeachTerminate");
+    auto openMdr = Bind<TeachOpenMdrFn>(module, "TeachOpenMdr");
+    auto openUdr = Bind<TeachOpenUdrFn>(module, "TeachOpenUdr");
+    auto closeUdr = Bind<TeachCloseFn>(module, "TeachCloseUdr");
+    auto addDlg = Bind<TeachDlgFn>(module, "TeachAddDlg");
+    const std::string word =
+        Ansi(L"\x043A\x0443\x0440\x0434\x044F\x0447\x0438\x0442\x044C"); // курдячить
+    // Runs the add dialog over a fresh morphological user dictionary: its answer, whether it
+    // showed, and the articles the dictionary holds after.
+    struct Outcome {
+        uint16_t answer;
+        int shown;
+        int32_t articles;
+    };
+    auto run = [&](uint32_t flags) {
+        Outcome outcome = {99, 0, -1};
+        const std::string path = Windows(scratch.file("user" + std::to_string(flags) + ".voc"));
+        WriteUserDictionary(core.manager, path, {});
+        const uint8_t special[10] = {0, '-', 0x1F, 0x1E, 0x97, 0x96, 0x85, 0x0B, 0, 0};
+        uint32_t handle = 0;
+        EXPECT_EQ(init(&handle, 0, special), 0);
+        uint16_t langId = 0x0419;
+        uint32_t mainId = 0, userId = 0;
+        EXPECT_EQ(openMdr(handle, Windows(VELT_RU_LEX).c_str(), &langId, &mainId), 0);
+        EXPECT_EQ(openUdr(handle, path.c_str(), &userId, 0), 0);
+        char buffer[256] = {};
+        uint32_t resultIds[4] = {};
+        tagTeachWordInfo result = {};
+        result.buffer = buffer;
+        result.capacity = sizeof buffer;
+        result.ids = resultIds;
+        result.idCapacity = 4;
+        uint64_t owner[6] = {};
+        tagTeachWordRequest request = {word.c_str(), static_cast<uint16_t>(word.size()), 0,
+                                       static_cast<uint16_t>(word.size()), 1, 1, &mainId,
+                                       &userId};
+        const UINT_PTR closer = SetTimer(nullptr, 0, 1500, &CloseThreadDialogs);
+        g_dialogsClosed = 0;
+        outcome.answer = addDlg(handle, &request, &result, 0, owner, flags);
+        KillTimer(nullptr, closer);
+        outcome.shown = g_dialogsClosed;
+        EXPECT_EQ(closeUdr(handle, userId), 0);
+        EXPECT_EQ(terminate(handle, 0), 0);
+        const tagVocSpec user{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, path.c_str(), nullptr};
+        uint16_t language = 0;
+        EXPECT_EQ(core.manager->GetVocCount(&user, &outcome.articles, &language), VELT_OK);
+        return outcome;
+    };
+    const Outcome all = run(0x10000);
+    EXPECT_EQ(all.answer, 0);
+    EXPECT_EQ(all.shown, 0) << "the add dialog showed";
+    ASSERT_GT(all.articles, 2) << "the word needs more than two hypotheses for the limit to show";
+    const struct {
+        uint32_t flags;
+        uint16_t answer;
+        bool shown;
+        int32_t articles;
+    } cases[] = {
+        {0x10002, 0, false, 2},
+        {0x10001, 0, false, 1},
+        {0x00002, kTeachCancelled, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        const Outcome got = run(c.flags);
+        EXPECT_EQ(got.answer, c.answer);
+        EXPECT_EQ(got.shown > 0, c.shown);
+        EXPECT_EQ(got.articles, c.articles);
+    }
 }
 
 // Merge and conversion through the exports over user dictionaries of ru.lex articles, which
@@ -649,6 +733,207 @@ TEST_F(Vocabkit, TheManagerEditsAndShowsAMorphologicalDictionary) {
               0u);
     EXPECT_EQ(std::wstring(count), std::to_wstring(articles.size()));
     EXPECT_EQ(Bind<VocTermFn>(module, "VocMaster_Term")(master), 0u);
+}
+
+// ---- the tracked heap's report, read as a debugger reads it ----
+
+// The child host: the Teach and VocMaster sets in a host's order over ru.lex, then FreeLibrary,
+// then its own marker line. It runs only as the child of the debugger case below, which names
+// it with --gtest_also_run_disabled_tests; VELT_CHILD_HOST_LEAK makes it keep one manager.
+constexpr char kChildMarker[] = "vocabkit child host: unloaded\n";
+
+TEST(ChildHost, DISABLED_WholeSequenceThenUnload) {
+    if (!std::filesystem::exists(VELT_RU_LEX)) GTEST_SKIP() << "ru.lex is not built";
+    velt::test::ScratchDir scratch;
+    HMODULE module = LoadLibraryA(Windows(VELT_VOCABKIT_PATH).c_str());
+    ASSERT_NE(module, nullptr);
+    {
+        const std::string lex = Windows(VELT_RU_LEX);
+        const uint8_t special[10] = {0, '-', 0x1F, 0x1E, 0x97, 0x96, 0x85, 0x0B, 0, 0};
+        uint32_t handle = 0;
+        ASSERT_EQ(Bind<TeachInitFn>(module, "TeachInit")(&handle, 0, special), 0);
+        uint16_t langId = 0x0419;
+        uint32_t mainId = 0, userId = 0;
+        ASSERT_EQ(Bind<TeachOpenMdrFn>(module, "TeachOpenMdr")(handle, lex.c_str(), &langId,
+                                                               &mainId),
+                  0);
+        const std::string userPath = Windows(scratch.file("user.txt"));
+        std::ofstream(userPath, std::ios::binary) << "";
+        ASSERT_EQ(Bind<TeachOpenUdrFn>(module, "TeachOpenUdr")(handle, userPath.c_str(), &userId,
+                                                               0),
+                  0);
+        const std::string word = Ansi(L"\x0445\x0435\x0439\x0442\x0435\x0440"); // хейтер
+        tagTeachWordRequest request = {word.c_str(), static_cast<uint16_t>(word.size()), 0,
+                                       static_cast<uint16_t>(word.size()), 1, 1, &mainId,
+                                       &userId};
+        tagTeachWordInfo info = {};
+        EXPECT_EQ(Bind<TeachCheckFn>(module, "TeachCheck")(handle, 0, &request, &info), 0);
+        char buffer[256] = {};
+        uint32_t resultIds[4] = {};
+        tagTeachWordInfo result = {};
+        result.buffer = buffer;
+        result.capacity = sizeof buffer;
+        result.ids = resultIds;
+        result.idCapacity = 4;
+        uint64_t owner[6] = {};
+        EXPECT_EQ(Bind<TeachDlgFn>(module, "TeachAddDlg")(handle, &request, &result, 0, owner,
+                                                          0x10002),
+                  0);
+        const UINT_PTR closer = SetTimer(nullptr, 0, 500, &CloseThreadDialogs);
+        EXPECT_EQ(Bind<TeachDlgFn>(module, "TeachDelDlg")(handle, &request, &result, 0, owner,
+                                                          0x20000),
+                  0);
+        KillTimer(nullptr, closer);
+        EXPECT_EQ(Bind<TeachCloseFn>(module, "TeachCloseUdr")(handle, userId), 0);
+        EXPECT_EQ(Bind<TeachCloseFn>(module, "TeachCloseMdr")(handle, mainId), 0);
+        EXPECT_EQ(Bind<TeachTerminateFn>(module, "TeachTerminate")(handle, 0), 0);
+
+        // The manager over two user dictionaries of ru.lex articles: merge, convert, the
+        // statistics, the editor (cancelled) and the list's removal.
+        RussianCore core;
+        ASSERT_TRUE(core.Open());
+        const std::vector<_VELT_Article> articles = MainArticles(core.manager, 20, 401);
+        const std::string target = Windows(scratch.file("user.voc"));
+        const std::string source = Windows(scratch.file("a.voc"));
+        const std::string list = Windows(scratch.file("forms.txt"));
+        WriteUserDictionary(core.manager, target, {articles.begin(), articles.begin() + 10});
+        WriteUserDictionary(core.manager, source, {articles.begin() + 10, articles.end()});
+        SetTeachValue("SOFTWARE\\Tervalonic\\Teach\\1049", "Dictionary", lex);
+        void* master = nullptr;
+        const uint32_t made = Bind<VocInitFn>(module, "VocMaster_Init")(&master, 0x0419, 0x0419);
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tervalonic\\Teach\\1049");
+        ASSERT_EQ(made, 0u);
+        const velt::tagVocDescriptor targetVoc = Voc(target, 1), sourceVoc = Voc(source, 1);
+        const velt::tagVocDescriptor listVoc = Voc(list, 2);
+        const velt::tagVocDescriptor* sources[] = {&sourceVoc};
+        EXPECT_EQ(Bind<VocMergeFn>(module, "VocMaster_MergeVocs")(master, &targetVoc, sources, 1,
+                                                                  1),
+                  0u);
+        tagVocStatInfo stat = {};
+        EXPECT_EQ(Bind<VocStatFn>(module, "VocMaster_GetVocStatInfo")(master, &targetVoc, &stat),
+                  0u);
+        EXPECT_EQ(Bind<VocConvertFn>(module, "VocMaster_ConvertVoc")(master, &listVoc,
+                                                                     &targetVoc),
+                  0u);
+        EXPECT_EQ(editorplayer::Run([](HWND d) { editorplayer::Press(d, IDCANCEL); },
+                                    [&] {
+                                        return Bind<VocEditFn>(module, "VocMaster_EditVoc")(
+                                            master, &targetVoc, nullptr);
+                                    }),
+                  0u);
+        EXPECT_EQ(Bind<VocOneFn>(module, "VocMaster_DeleteVoc")(master, &listVoc), 0u);
+        EXPECT_EQ(Bind<VocTermFn>(module, "VocMaster_Term")(master), 0u);
+        if (std::getenv("VELT_CHILD_HOST_LEAK")) {
+            void* kept = nullptr;
+            EXPECT_EQ(Bind<CreateInstanceFn>(module, "DLL_CreateInstance")(nullptr, 26, &kept, 0,
+                                                                          0, 0),
+                      VELT_OK);
+        }
+    }
+    ASSERT_TRUE(FreeLibrary(module));
+    EXPECT_EQ(GetModuleHandleA("vocabkit.dll"), nullptr);
+    OutputDebugStringA(kChildMarker);
+}
+
+// The debug strings of a child run of this program under this one as its debugger, and its exit
+// code (-1 when it did not end in time).
+struct DebuggedRun {
+    std::vector<std::string> lines;
+    DWORD exitCode = static_cast<DWORD>(-1);
+};
+DebuggedRun RunChildUnderDebugger(bool leak) {
+    DebuggedRun run;
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring command = L"\"" + std::wstring(self) +
+                           L"\" --gtest_filter=ChildHost.DISABLED_WholeSequenceThenUnload"
+                           L" --gtest_also_run_disabled_tests";
+    SetEnvironmentVariableA("VELT_CHILD_HOST_LEAK", leak ? "1" : nullptr);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child = {};
+    const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE,
+                                        DEBUG_ONLY_THIS_PROCESS, nullptr, nullptr, &startup,
+                                        &child);
+    SetEnvironmentVariableA("VELT_CHILD_HOST_LEAK", nullptr);
+    EXPECT_TRUE(started) << GetLastError();
+    if (!started) return run;
+    const DWORD deadline = GetTickCount() + 120000;
+    bool ended = false;
+    for (bool running = true; running;) {
+        DEBUG_EVENT event = {};
+        if (!WaitForDebugEvent(&event, 1000)) {
+            if (!ended && GetTickCount() > deadline) {
+                ADD_FAILURE() << "the child did not end";
+                TerminateProcess(child.hProcess, 1);
+                ended = true;
+            }
+            continue;
+        }
+        DWORD status = DBG_CONTINUE;
+        switch (event.dwDebugEventCode) {
+        case OUTPUT_DEBUG_STRING_EVENT: {
+            const OUTPUT_DEBUG_STRING_INFO& text = event.u.DebugString;
+            std::string line(text.nDebugStringLength, '\0');
+            SIZE_T read = 0;
+            if (!text.fUnicode &&
+                ReadProcessMemory(child.hProcess, text.lpDebugStringData, line.data(),
+                                  line.size(), &read)) {
+                line.resize(std::strlen(line.c_str()));
+                run.lines.push_back(line);
+            }
+            break;
+        }
+        case EXCEPTION_DEBUG_EVENT:
+            // The loader's breakpoint is the debugger's; every other exception is the child's.
+            if (event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT)
+                status = DBG_EXCEPTION_NOT_HANDLED;
+            break;
+        case CREATE_PROCESS_DEBUG_EVENT:
+            if (event.u.CreateProcessInfo.hFile) CloseHandle(event.u.CreateProcessInfo.hFile);
+            break;
+        case LOAD_DLL_DEBUG_EVENT:
+            if (event.u.LoadDll.hFile) CloseHandle(event.u.LoadDll.hFile);
+            break;
+        case EXIT_PROCESS_DEBUG_EVENT:
+            run.exitCode = event.u.ExitProcess.dwExitCode;
+            running = false;
+            break;
+        }
+        ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
+    }
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    return run;
+}
+
+// The child's marker arrives after the unload, so its earlier lines are all there is: after the
+// whole sequence no "[Teach]" line (a leak or a damaged block) came; a manager kept alive shows
+// that such a line would have come through the same channel.
+TEST_F(Vocabkit, UnderADebuggerTheUnloadedLibraryReportsNothing) {
+    if (!std::filesystem::exists(VELT_RU_LEX)) GTEST_SKIP() << "ru.lex is not built";
+    for (const bool leak : {false, true}) {
+        SCOPED_TRACE(leak ? "a manager kept" : "everything given back");
+        const DebuggedRun run = RunChildUnderDebugger(leak);
+        EXPECT_EQ(run.exitCode, 0u) << "the child's own expectations";
+        size_t marker = run.lines.size(), teach = 0;
+        std::string first;
+        for (size_t i = 0; i < run.lines.size(); ++i) {
+            if (run.lines[i] == kChildMarker) marker = i;
+            if (run.lines[i].find("[Teach]") != std::string::npos && teach++ == 0)
+                first = run.lines[i];
+        }
+        ASSERT_LT(marker, run.lines.size()) << "no marker line among " << run.lines.size();
+        EXPECT_EQ(marker + 1, run.lines.size()) << "the marker is the last line";
+        if (leak) {
+            EXPECT_EQ(first, "[Teach] Memory leak detected...\n");
+            EXPECT_GE(teach, 2u) << "the leak line and a block";
+        } else {
+            std::string all;
+            for (const std::string& line : run.lines) all += line;
+            EXPECT_EQ(teach, 0u) << all;
+        }
+    }
 }
 
 // A large word list goes to the system folder's notepad through the export: a notepad.exe
