@@ -143,6 +143,8 @@ bool WildOnly(int group, const std::vector<std::string>& alternations) {
 } // namespace
 
 const GroupLayout& LayoutOf(int group) {
+    // Groups 1 and 2 as the Russian module's built-in table has them: the adjectives 300-479
+    // (they use some 130 classes), the prepositions 480-499, a class for each set of cases.
     static const GroupLayout kLayouts[kGroupCount] = {
         {0, 300, 1, 12, 255},    {300, 180, 1, 19, 180}, {480, 20, 0, 6, 20},
         {500, 2, 2, 1, 2},       {502, 2, 2, 1, 2},      {504, 2, 2, 1, 2},
