@@ -128,6 +128,20 @@ bool AdjFeatureBits(tagFeatureSet* set, const tagMatchRecord* records, int32_t c
 
 } // namespace
 
+bool PrepositionFeatureBits(tagFeatureSet* set, const tagMatchRecord* records, int32_t count) {
+    // A preposition's form is the case it governs, in either number, every gender and both
+    // animacies: bit c + 6k for each of the twelve blocks (в домах links as в доме does).
+    bool any = false;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t c = records[i].form;
+        if (c < 0 || c >= kCases) continue;
+        for (int32_t block = 0; block < VELT_RUS_FEATURE_BITS / kCases; ++block)
+            (void)SetFeatureBit(set, c + kCases * block);
+        any = true;
+    }
+    return any;
+}
+
 bool RusFeatureLayout(uint32_t kind, uint32_t* categoryMask, uint8_t* bitCount) {
     uint32_t mask = 0;
     uint8_t bits = 1;
@@ -261,11 +275,7 @@ tagVELTErrorCode RusFeatureSets(CVELT_MorfRus* morf, const _VELT_Article& articl
     }
     case VELT_RUS_PREPOSITION:
         StartSet(&set, VELT_RFK_PREPOSITION);
-        forEachForm([&](int32_t k) {
-            if (k < 0 || k >= kCases) return;
-            for (int32_t start = 0; start < VELT_RUS_FEATURE_BITS; start += kCases * 2)
-                (void)SetFeatureBit(&set, start + k);
-        });
+        (void)PrepositionFeatureBits(&set, records, count);
         (void)Append(set, out, outCount, capacity);
         break;
     case VELT_RUS_PERSONAL_PRONOUN: {

@@ -143,8 +143,10 @@ bool WildOnly(int group, const std::vector<std::string>& alternations) {
 } // namespace
 
 const GroupLayout& LayoutOf(int group) {
+    // Groups 1 and 2 as the Russian module's built-in table has them: the adjectives 300-479
+    // (they use some 130 classes), the prepositions 480-499, a class for each set of cases.
     static const GroupLayout kLayouts[kGroupCount] = {
-        {0, 300, 1, 12, 255},    {300, 199, 1, 19, 199}, {499, 1, 0, 6, 1},
+        {0, 300, 1, 12, 255},    {300, 180, 1, 19, 180}, {480, 20, 0, 6, 20},
         {500, 2, 2, 1, 2},       {502, 2, 2, 1, 2},      {504, 2, 2, 1, 2},
         {506, 4, 2, 1, 4},       {510, 2, 2, 1, 2},      {512, 2, 2, 1, 2},
         {514, 2, 2, 1, 2},       {516, 3, 2, 1, 3},      {519, 21, 1, 19, 21},

@@ -193,6 +193,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velt_lexbuild: %s\n", error.c_str());
         return 1;
     }
+    if (!BuiltInPrepositionError().empty()) {
+        std::fprintf(stderr, "velt_lexbuild: %s\n", BuiltInPrepositionError().c_str());
+        return 1;
+    }
     std::vector<Tag> tags;
     tags.reserve(lexicon.tags.size());
     for (const std::string& text : lexicon.tags)
@@ -209,6 +213,8 @@ int main(int argc, char** argv) {
     LexInput input;
     MappingCounts counts;
     std::vector<std::string> unplaced;
+    // Prepositions of the lexicon that prepositions.txt does not list: every case is theirs.
+    std::vector<std::string> ungoverned;
     std::vector<LexemeForm> forms;
     // Every OpenCorpora text (internal code) and the typos among them, for the coverage check.
     std::vector<std::string> allTexts;
@@ -240,7 +246,8 @@ int main(int argc, char** argv) {
                     tagged.emplace_back(text, lexicon.tags[form.tag] + " <" + lemma + ">");
                 }
             }
-            for (MappedArticle& article : MapLexeme(forms, &counts, &unplaced)) {
+            for (MappedArticle& article :
+                 MapLexeme(forms, &counts, &unplaced, BuiltInPrepositions(), &ungoverned)) {
                 Allocator* allocator = allocators[static_cast<size_t>(article.group)].get();
                 if (allocator) {
                     allocator->Add(std::move(article));
@@ -266,6 +273,9 @@ int main(int argc, char** argv) {
         input.articles.push_back(VocArticle(part, {518}));
         input.forms.push_back(part);
     }
+    for (const std::string& text : ungoverned)
+        std::printf("preposition not in prepositions.txt, kept with every case: %s\n",
+                    InternalToUtf8(text).c_str());
     phase("reading and mapping");
     std::sort(typoTexts.begin(), typoTexts.end());
     typoTexts.erase(std::unique(typoTexts.begin(), typoTexts.end()), typoTexts.end());

@@ -164,8 +164,10 @@ struct Bucket {
 
 class LexemeMapper {
 public:
-    LexemeMapper(MappingCounts* counts, std::vector<std::string>* unplaced)
-        : counts_(counts), unplaced_(unplaced) {}
+    LexemeMapper(MappingCounts* counts, std::vector<std::string>* unplaced,
+                 const PrepositionTable& prepositions, std::vector<std::string>* ungoverned)
+        : counts_(counts), unplaced_(unplaced), prepositions_(prepositions),
+          ungoverned_(ungoverned) {}
 
     std::vector<MappedArticle> Map(const std::vector<LexemeForm>& forms);
 
@@ -217,6 +219,29 @@ private:
         invariables_.push_back(std::move(article));
         ++counts_->placed;
     }
+    // A preposition's text at the form of each case it governs (all six when the table does
+    // not know it): the grammar reads the matched forms as the cases it links.
+    void Preposition(const std::string& text) {
+        const CaseSet cases = prepositions_.Cases(text);
+        for (const MappedArticle& article : invariables_)
+            if (article.group == kPreposition && FirstText(article) == text) {
+                ++counts_->placed;
+                return;
+            }
+        MappedArticle article;
+        article.group = kPreposition;
+        article.forms.assign(static_cast<size_t>(FormCount(kPreposition)), std::string());
+        for (size_t k = 0; k < article.forms.size(); ++k)
+            if (cases == 0 || (cases >> k & 1u)) article.forms[k] = text;
+        if (cases == 0 && ungoverned_) ungoverned_->push_back(text);
+        invariables_.push_back(std::move(article));
+        ++counts_->placed;
+    }
+    static const std::string& FirstText(const MappedArticle& article) {
+        for (const std::string& form : article.forms)
+            if (!form.empty()) return form;
+        return article.forms[0];
+    }
     void PlaceNoun(const LexemeForm& form, const std::string& text, bool second);
     void PlaceAdjectival(int group, const std::string& key, const Tag& tag, const std::string& text,
                          bool second);
@@ -224,6 +249,8 @@ private:
 
     MappingCounts* counts_;
     std::vector<std::string>* unplaced_;
+    const PrepositionTable& prepositions_;
+    std::vector<std::string>* ungoverned_;
     std::deque<Bucket> buckets_;
     std::vector<MappedArticle> invariables_;
     std::string lemma_;
@@ -463,7 +490,7 @@ std::vector<MappedArticle> LexemeMapper::Map(const std::vector<LexemeForm>& form
                     Put(bucket, tag.gramCase, text);
                 }
             } else if (tag.pos == "PREP") {
-                if (!second) Invariable(kPreposition, text);
+                if (!second) Preposition(text);
             } else if (InvariableGroup(tag) >= 0) {
                 if (!second) Invariable(InvariableGroup(tag), text, tag.ques);
             } else if (!second) {
@@ -895,8 +922,10 @@ bool ToInternal(const std::string& text1251, std::string* out) {
 }
 
 std::vector<MappedArticle> MapLexeme(const std::vector<LexemeForm>& forms, MappingCounts* counts,
-                                     std::vector<std::string>* unplaced) {
-    LexemeMapper mapper(counts, unplaced);
+                                     std::vector<std::string>* unplaced,
+                                     const PrepositionTable& prepositions,
+                                     std::vector<std::string>* ungoverned) {
+    LexemeMapper mapper(counts, unplaced, prepositions, ungoverned);
     return mapper.Map(forms);
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/lexbuild/prepositions.h"
+
 namespace velt::lexbuild {
 
 // The groups of ru.lex's MORF, by index.
@@ -140,8 +142,12 @@ struct LexemeForm {
     const Tag* tag;
 };
 
-// Maps the forms of one lexeme (in its paradigm's order, form 0 first).
+// Maps the forms of one lexeme (in its paradigm's order, form 0 first). A preposition's article
+// has its text at the form of each case the table says it governs; one the table does not list
+// keeps all six forms and its text is added to *ungoverned.
 std::vector<MappedArticle> MapLexeme(const std::vector<LexemeForm>& forms, MappingCounts* counts,
-                                     std::vector<std::string>* unplaced = nullptr);
+                                     std::vector<std::string>* unplaced = nullptr,
+                                     const PrepositionTable& prepositions = BuiltInPrepositions(),
+                                     std::vector<std::string>* ungoverned = nullptr);
 
 } // namespace velt::lexbuild

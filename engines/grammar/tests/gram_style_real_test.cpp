@@ -2,6 +2,7 @@
 // sentence's hits, and the correct sentence beside it giving none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -386,6 +387,40 @@ TEST_F(RealEntries, TaggedWordsShapeTheirEntries) {
     Hits("Я подошёл к нему.");
     ASSERT_TRUE(Entry(2, 2));
     EXPECT_EQ(Entry(2, 2)[1 + kFeatureBitmapBytes] & 0x01, 0);
+}
+
+TEST_F(RealEntries, APrepositionsEntryHoldsTheCasesItGovernsInEveryNumberAndGender) {
+    // The dictionary gives a preposition the forms of its cases only: its entry links it with a
+    // plural (в домах) as with a singular, and with no case it does not govern (к дома).
+    struct Case {
+        const char* sentence;
+        int word;
+        std::vector<int> cases;
+    } cases[] = {
+        {"Я подошёл к дому.", 2, {2}},
+        {"Он живёт в домах.", 2, {3, 5}},
+        {"Мы говорили о книгах.", 2, {3, 5}},
+        {"Мы пришли с друзьями.", 2, {1, 3, 4}},
+        {"Мы шли по дорогам.", 2, {2, 3, 5}},
+        {"Благодаря друзьям мы успели.", 0, {2}},
+        {"Вопреки запретам он ушёл.", 0, {2}},
+        {"Он стоял у окна.", 2, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sentence);
+        Hits(c.sentence);
+        const uint8_t* preposition = Entry(c.word, 2);
+        ASSERT_TRUE(preposition) << Kinds(c.word);
+        std::string wrong;
+        for (int k = 0; k < 12; ++k)
+            for (int gramCase = 0; gramCase < 6; ++gramCase) {
+                const bool governed =
+                    std::find(c.cases.begin(), c.cases.end(), gramCase) != c.cases.end();
+                if (Bit(preposition, gramCase + 6 * k) != governed)
+                    wrong += " " + std::to_string(gramCase + 6 * k);
+            }
+        EXPECT_EQ(wrong, "") << "bits not as governed";
+    }
 }
 
 TEST_F(RealEntries, SuperlativesAndFormsAfterBoleeCarryTheirMark) {

@@ -706,6 +706,145 @@ TEST(Allocator, FormsMarkedNeverAddedAreNotGivenToArticlesThatLackThem) {
         }
     }
 }
+// Government tables: each case of a preposition is its form (0 им .. 5 пр).
+constexpr CaseSet Cases(std::initializer_list<int> cases) {
+    CaseSet set = 0;
+    for (const int k : cases)
+        set = static_cast<CaseSet>(set | 1u << k);
+    return set;
+}
+
+TEST(Prepositions, TheTableGivesEachPrepositionItsCasesAndRefusesWhatItCannotRead) {
+    PrepositionTable table;
+    std::string error;
+    ASSERT_TRUE(ParsePrepositionTable("# comment\n\nв: вин пр | в дом, в доме\r\n"
+                                      "  из-за : род | из-за дождя\nсо: род вин тв | со мной\n",
+                                      &table, &error))
+        << error;
+    EXPECT_EQ(table.governs.size(), 3u);
+    EXPECT_EQ(table.Cases(RusInternal(u"в")), Cases({3, 5}));
+    EXPECT_EQ(table.Cases(RusInternal(u"из-за")), Cases({1}));
+    EXPECT_EQ(table.Cases(RusInternal(u"со")), Cases({1, 3, 4}));
+    EXPECT_EQ(table.Cases(RusInternal(u"на")), 0);
+    const struct {
+        const char* text;
+        const char* why;
+    } bad[] = {
+        {"в вин пр | note", "line 1: no \"preposition:\""},
+        {"в: вин | x\nк: дательный | x", "line 2: unknown case \"дательный\""},
+        {"в: | x", "no governed case"},
+        {"в: вин\n", "no source note"},
+        {"в: вин |  ", "no source note"},
+        {"в | x: вин", "no \"preposition:\""},
+        {"в: вин | x\nв: пр | y", "line 2: the preposition is listed twice"},
+        {"in: вин | x", "not a lower-case Russian word"},
+        {"В: вин | x", "not a lower-case Russian word"},
+        {"-за: род | x", "not a lower-case Russian word"},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.text);
+        EXPECT_FALSE(ParsePrepositionTable(c.text, &table, &error));
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+        EXPECT_TRUE(table.governs.empty());
+    }
+    // The table compiled into the converter reads.
+    EXPECT_EQ(BuiltInPrepositionError(), "");
+    EXPECT_EQ(BuiltInPrepositions().Cases(RusInternal(u"благодаря")), Cases({2}));
+}
+
+TEST(Mapping, APrepositionHasTheFormOfEachCaseItGovernsOnly) {
+    PrepositionTable table;
+    std::string error;
+    ASSERT_TRUE(ParsePrepositionTable("в: вин пр | x\nк: дат | x\nс: род вин тв | x", &table,
+                                      &error));
+    const Tag prep = ParseTag("PREP");
+    const struct {
+        std::u16string text;
+        std::vector<int> forms;
+        bool listed;
+    } cases[] = {
+        {u"в", {3, 5}, true},
+        {u"к", {2}, true},
+        {u"с", {1, 3, 4}, true},
+        // Not in the table: every case, and the converter names it.
+        {u"близ", {0, 1, 2, 3, 4, 5}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(InternalToUtf8(RusInternal(c.text)));
+        MappingCounts counts;
+        std::vector<std::string> ungoverned;
+        // The lexeme's text twice (OpenCorpora repeats it with another tag): one article.
+        const auto articles = MapLexeme({{Cp1251(c.text), &prep}, {Cp1251(c.text), &prep}},
+                                        &counts, nullptr, table, &ungoverned);
+        ASSERT_EQ(articles.size(), 1u);
+        EXPECT_EQ(articles[0].group, kPreposition);
+        std::vector<int> forms;
+        for (size_t f = 0; f < articles[0].forms.size(); ++f)
+            if (!articles[0].forms[f].empty()) {
+                forms.push_back(static_cast<int>(f));
+                EXPECT_EQ(articles[0].forms[f], RusInternal(c.text));
+            }
+        EXPECT_EQ(forms, c.forms);
+        EXPECT_EQ(counts.placed, 2u);
+        EXPECT_EQ(ungoverned, c.listed ? std::vector<std::string>{}
+                                       : std::vector<std::string>{RusInternal(c.text)});
+    }
+}
+
+TEST(Allocator, PrepositionsTakeAClassPerCaseSetWithNoFormWhereACaseIsNotGoverned) {
+    const auto preposition = [](const std::u16string& text, std::initializer_list<int> cases) {
+        std::vector<std::u16string> forms(6);
+        for (const int k : cases)
+            forms[static_cast<size_t>(k)] = text;
+        return Article(kPreposition, forms);
+    };
+    Allocator prepositions(kPreposition);
+    prepositions.Add(preposition(u"в", {3, 5}));
+    prepositions.Add(preposition(u"на", {3, 5}));
+    prepositions.Add(preposition(u"к", {2}));
+    prepositions.Add(preposition(u"с", {1, 3, 4}));
+    std::string error;
+    ASSERT_TRUE(prepositions.Run(&error)) << error;
+    const auto& placements = prepositions.Placements();
+    EXPECT_EQ(prepositions.Tables().endings.size(), 3u);
+    EXPECT_EQ(placements[0].classNumber, placements[1].classNumber);
+    EXPECT_NE(placements[0].classNumber, placements[2].classNumber);
+    EXPECT_NE(placements[2].classNumber, placements[3].classNumber);
+    const std::string m = kMissing;
+    for (size_t a = 0; a < placements.size(); ++a) {
+        SCOPED_TRACE(a);
+        // Group 2's class numbers, 480 to 499; the stored word is the preposition itself.
+        EXPECT_GE(placements[a].classNumber, 480);
+        EXPECT_LT(placements[a].classNumber, 500);
+        EXPECT_EQ(placements[a].row, 0);
+        ASSERT_EQ(placements[a].words.size(), 1u);
+        const MappedArticle& article = prepositions.Articles()[a];
+        EXPECT_EQ(placements[a].words[0].second,
+                  article.forms[static_cast<size_t>(placements[a].baseForm)]);
+        EXPECT_EQ(Rebuild(prepositions, a), prepositions.Articles()[a].forms);
+    }
+    const auto rowOf = [&](size_t a) {
+        return prepositions.Tables().endings[static_cast<size_t>(placements[a].classNumber - 480)];
+    };
+    EXPECT_EQ(rowOf(0), std::vector<std::string>({m, m, m, "", m, ""}));
+    EXPECT_EQ(rowOf(2), std::vector<std::string>({m, m, "", m, m, m}));
+    // The base form is the first governed case (в's accusative).
+    EXPECT_EQ(placements[0].baseForm, 3);
+    EXPECT_EQ(placements[3].baseForm, 1);
+
+    // Fewer classes than case sets: the allocation fails rather than give в the instrumental
+    // of под's class (a class of endings that are all empty is never merged away).
+    Allocator few(kPreposition);
+    few.classLimit = 2;
+    few.candidateThreshold = 1;
+    few.Add(preposition(u"в", {3, 5}));
+    few.Add(preposition(u"за", {3, 4}));
+    few.Add(preposition(u"под", {3, 4, 5}));
+    EXPECT_FALSE(few.Run(&error));
+    EXPECT_NE(error.find("group 2"), std::string::npos) << error;
+    EXPECT_EQ(few.AddedForms(), 0u);
+}
+
 TEST(Allocator, ARowKeepingARulesEndingIsAClassOnceTwoArticlesShareIt) {
     // полбанки, полбутылки: "пол" is all their forms share, so their own rows end form 4 in
     // "убанкой", "убутылкой", and the rule that makes полубанкою compares "ой" whole. The row

@@ -15,6 +15,7 @@
 #include "morph/langobject.h"
 #include "morph/morftables.h"
 #include "store/vocabulary.h"
+#include "store/vocfactory.h"
 #include "store/vocmanager.h"
 #include "testsupport/trigramwriter.h"
 #include "tools/lexbuild/selfcheck.h"
@@ -110,7 +111,6 @@ TEST_F(RuLexTest, LexemesGiveOpenCorporasFormsAtTheirFormNumbers) {
         {u"кто", 12, {{0, u"кто"}, {1, u"кого"}, {2, u"кому"}, {4, u"кем"}}},
         {u"который", 11, {{0, u"который"}, {6, u"которая"}, {9, u"которые"}}},
         {u"два", 14, {{0, u"два"}, {1, u"двух"}, {4, u"двумя"}}},
-        {u"в", 2, {{0, u"в"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(InternalToUtf8(RusInternal(c.word)));
@@ -122,6 +122,78 @@ TEST_F(RuLexTest, LexemesGiveOpenCorporasFormsAtTheirFormNumbers) {
                 << "form " << f << " is not " << InternalToUtf8(RusInternal(text));
         }
     }
+}
+
+// A preposition's article has the form of each case it governs (form k for case k), so that
+// the grammar links «в» with an accusative or a prepositional only; its normal form is its text.
+TEST_F(RuLexTest, PrepositionsHaveTheFormsOfTheCasesTheyGovern) {
+    const struct {
+        std::u16string word;
+        std::set<int> cases;
+    } cases[] = {
+        {u"в", {3, 5}},    {u"на", {3, 5}},    {u"с", {1, 3, 4}},   {u"к", {2}},
+        {u"по", {2, 3, 5}}, {u"о", {3, 5}},     {u"благодаря", {2}}, {u"вопреки", {2}},
+        {u"согласно", {2}}, {u"из-за", {1}},    {u"над", {4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(InternalToUtf8(RusInternal(c.word)));
+        const std::string word = RusInternal(c.word);
+        int found = 0;
+        for (_VELT_Article article : checker_->Articles(word)) {
+            if (article.groupIndex != 2) continue;
+            ++found;
+            EXPECT_GE(article.classes[0], 480);
+            EXPECT_LT(article.classes[0], 500);
+            tagVELT_Forms forms;
+            ASSERT_EQ(lex_->Morf()->GetForms(&article, &forms), VELT_OK);
+            ASSERT_EQ(forms.count, 6);
+            std::set<int> present;
+            for (int f = 0; f < forms.count; ++f)
+                if (forms.forms[f] && forms.forms[f][0] != '-') {
+                    present.insert(f);
+                    EXPECT_EQ(forms.forms[f], word);
+                }
+            EXPECT_EQ(present, c.cases);
+            char normal[64];
+            ASSERT_EQ(lex_->Morf()->GetNormalForm(&article, normal, sizeof normal), VELT_OK);
+            EXPECT_EQ(normal, word);
+            // The stored article is its own base variant (the word count counts it).
+            EXPECT_EQ(lex_->Morf()->IsBaseVariant(&article), 1);
+        }
+        EXPECT_EQ(found, 1);
+    }
+}
+
+// Every preposition of the lexicon is in tools/lexbuild/ru/prepositions.txt: one the table
+// misses keeps all six forms (the converter prints its name), and no preposition governs six.
+TEST_F(RuLexTest, EveryPrepositionOfTheLexiconHasItsCasesFromTheTable) {
+    void* out = nullptr;
+    ASSERT_EQ(lex_->Language()->QueryInterface(VELT_CID_MAIN_VOC, &out), VELT_OK);
+    CVELT_IVoc* voc = static_cast<CVELT_IVoc*>(static_cast<CVELT_IUnknown*>(out));
+    CVELT_IEnumVoc* enumerator = nullptr;
+    ASSERT_EQ(voc->Enumerate(0, &enumerator, VELT_ENUM_REQUEST_ARTICLES), VELT_OK);
+    size_t prepositions = 0;
+    std::string everyCase; // their names
+    for (;;) {
+        _VELT_Article article = {};
+        tagWordResult item = {};
+        item.slots = 1;
+        item.buffer = &article;
+        uint64_t size = VELT_ENUM_ITEM_SIZE;
+        if (enumerator->Next(&item, &size) != VELT_OK || item.count == 0) break;
+        if (lex_->Morf()->FindGroup(article.classes[0]) != 2) continue;
+        ++prepositions;
+        tagVELT_Forms forms;
+        ASSERT_EQ(lex_->Morf()->GetForms(&article, &forms), VELT_OK);
+        int present = 0;
+        for (int f = 0; f < forms.count; ++f)
+            present += forms.forms[f] && forms.forms[f][0] != '-' ? 1 : 0;
+        if (present == 6) everyCase += " " + InternalToUtf8(article.word);
+    }
+    enumerator->Release();
+    voc->Release();
+    EXPECT_GT(prepositions, 100u);
+    EXPECT_TRUE(everyCase.empty()) << "not in prepositions.txt:" << everyCase;
 }
 
 // The personal pronoun's mark (fourth class number bit 32) stands on the forms a preposition
