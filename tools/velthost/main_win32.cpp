@@ -410,6 +410,8 @@ void LatencyLine(const char* what, const std::vector<double>& times) {
 // kLatencySuggestions misspelt words).
 constexpr size_t kLatencyWords = 200000;
 constexpr size_t kLatencySuggestions = 2000;
+// The failed grammar calls a benchmark shows; the rest are counted.
+constexpr size_t kBenchFailuresShown = 5;
 
 // The words of the text, as the host's word scanner sees them, at most limit.
 std::vector<WordSpan> BenchWords(const std::u16string& text, size_t limit) {
@@ -551,9 +553,21 @@ int Bench(const HostOptions& options) {
     {
         Engines engines;
         if (OpenGrammar(options, &engines, &error)) {
+            // The failed calls are kept for after the clock, each with its place: the first
+            // few are shown, enough to find the sentence and the call.
+            std::vector<GrammarFailure> failures;
+            GrammarSinks sinks;
+            sinks.failure = [&](const GrammarFailure& failure) {
+                if (failures.size() < kBenchFailuresShown) failures.push_back(failure);
+            };
             const auto start = std::chrono::steady_clock::now();
-            const GrammarTotals totals = CheckGrammar(text, &engines.grammar, GrammarSinks{});
+            const GrammarTotals totals = CheckGrammar(text, &engines.grammar, sinks);
             const double seconds = SecondsSince(start);
+            for (const GrammarFailure& failure : failures)
+                Err(FormatGrammarFailure(failure));
+            if (totals.failures > failures.size())
+                Err("grammar checker: " + std::to_string(totals.failures - failures.size()) +
+                    " more failed calls");
             char line[200];
             std::snprintf(line, sizeof line,
                           "%-40s %10.0f sentences/s  (%llu sentences, %llu errors, %.3f s)",
@@ -566,8 +580,12 @@ int Bench(const HostOptions& options) {
             std::snprintf(note, sizeof note, "grammar: %.0f sentences per second",
                           seconds > 0 ? totals.sentences / seconds : 0.0);
             grammarNote = note;
-            if (totals.failures != 0 || !engines.grammar.Close(&error)) {
+            if (totals.failures != 0) {
                 Err("grammar checker: failed calls");
+                status = kExitSpellerFailed;
+            }
+            if (!engines.grammar.Close(&error)) {
+                Err("closing the grammar checker: " + error);
                 status = kExitSpellerFailed;
             }
         } else if (options.grammar || !options.grammarLibrary.empty()) {

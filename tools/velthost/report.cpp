@@ -74,9 +74,15 @@ std::string FormatGrammarFinding(const GrammarFinding& finding, std::u16string_v
 }
 
 std::string FormatGrammarFailure(const GrammarFailure& failure) {
-    return "the grammar checker's " + failure.what + " failed at line " +
-           std::to_string(failure.line) + ", column " + std::to_string(failure.column) +
-           " with " + std::to_string(failure.code);
+    std::string line = "the grammar checker's " + failure.what + " failed at line " +
+                       std::to_string(failure.line) + ", column " +
+                       std::to_string(failure.column) + " with " + std::to_string(failure.code);
+    // A rule's message that does not take the describer's arguments: most often a message the
+    // library asks for is missing from a grammar dictionary built before it.
+    if (failure.what == "GramGetError" && failure.code == 2)
+        line += " (a rule message does not fit its arguments: is rugram.lex older than "
+                "syntaxer.dll? ./build.sh dict)";
+    return line;
 }
 
 std::string FormatFailure(const EngineFailure& failure) {

@@ -278,6 +278,59 @@ TEST_F(SyntaxerHost, PatternRulesOfRealSentences) {
     CheckSentenceTable(velt::gram::kPatternSentences, velt::gram::PatternRuleNames());
 }
 
+// velthost's benchmark over its generated text: every active error of these sentences is
+// described with a whole message (GramGetError 0), in the host's order of calls and with its
+// special characters.
+TEST_F(SyntaxerHost, EveryActiveErrorOfTheBenchmarksSentencesIsDescribed) {
+    const char* given = std::getenv("VELT_RUGRAM_LEX");
+    const std::string lex = given && given[0] ? given : VELT_RUGRAM_LEX_DEFAULT;
+    if (!std::filesystem::exists(lex)) GTEST_SKIP() << lex << " is not built (./build.sh dict)";
+    auto check = Bind<CheckProc>("GramCheck");
+    auto isRuleIgnored = Bind<ErrorProc>("GramIsRuleIgnored");
+    auto getError = Bind<GetErrorProc>("GramGetError");
+    const HostChars chars = {{183, 15, 173, 45, 151, 150, 133, 0, 13, 13}};
+    char names[6 * 41] = {};
+    HostSets sets = {3, 3, names};
+    WORD handle = 0;
+    ASSERT_EQ(Bind<InitProc>("GramInit")(&handle, &chars, &sets, nullptr), 0);
+    WORD language = 1049;
+    ASSERT_EQ(Bind<OpenMdtProc>("GramOpenMdt")(handle, AnsiPath(lex).c_str(), &language, 0,
+                                                    nullptr),
+              0);
+    const BYTE options[4] = {0, 0, 1, 1};
+    for (const char* sentence : velt::gram::kDescribedSentences) {
+        SCOPED_TRACE(sentence);
+        const std::string text = velt::test::Cp1251(sentence);
+        const HostBlock block{static_cast<WORD>(text.size()), 0, 1, text.c_str()};
+        HostResult result = {};
+        const WORD answer = check(handle, 1, options, &block, &result);
+        ASSERT_TRUE(answer == 0 || answer == 1);
+        const int errors = result.classCounts[0] + result.classCounts[1] + result.classCounts[2];
+        int described = 0;
+        for (int i = 0; i < errors; ++i) {
+            const WORD active = isRuleIgnored(handle, &result, static_cast<WORD>(i));
+            ASSERT_TRUE(active == 16 || active == 0) << "error " << i << ": " << active;
+            if (active != 16) continue;
+            std::vector<BYTE> info(3077, 0);
+            EXPECT_EQ(getError(handle, &block, &result, static_cast<WORD>(i), info.data()), 0)
+                << "error " << i;
+            WORD variants = 0;
+            std::memcpy(&variants, info.data(), sizeof variants);
+            ASSERT_GE(variants, 1) << "error " << i;
+            HostVariant first = {};
+            std::memcpy(&first, info.data() + 8, sizeof first);
+            ASSERT_NE(first.message, nullptr);
+            const std::string message = first.message;
+            EXPECT_FALSE(message.empty()) << "error " << i;
+            EXPECT_EQ(message.find("%s"), std::string::npos) << message;
+            ++described;
+        }
+        EXPECT_GT(described, 0);
+    }
+    EXPECT_EQ(Bind<HandleOnlyProc>("GramCloseMdt")(handle), 0);
+    EXPECT_EQ(Bind<HandleProc>("GramTerminate")(handle, nullptr), 0);
+}
+
 TEST_F(SyntaxerHost, SentencesOfARealParagraphThroughTheCheck) {
     const char* given = std::getenv("VELT_RUGRAM_LEX");
     const std::string lex = given && given[0] ? given : VELT_RUGRAM_LEX_DEFAULT;

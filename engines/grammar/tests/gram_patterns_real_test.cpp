@@ -68,6 +68,36 @@ TEST_F(RealPatternRules, RealSentencesAndTheirFindings) {
     }
 }
 
+// Every error of a checked sentence gets its variants with a whole message: a message number
+// that the rule's list of the dictionary lacks, or one whose places do not take the arguments,
+// makes GramGetError answer 2.
+TEST_F(RealPatternRules, EveryErrorIsDescribedWithAWholeMessage) {
+    for (const char* sentence : kDescribedSentences) {
+        SCOPED_TRACE(sentence);
+        const std::string text = Cp1251(sentence);
+        GramTextBlock block{static_cast<uint16_t>(text.size()), 0, 1, text.c_str()};
+        const GramCheckOptions options{{0, 0, 1, 1}};
+        GramCheckResult result{};
+        ASSERT_LE(GramCheck(handle_, 1, &options, &block, &result), 1);
+        const int errors = result.classCounts[0] + result.classCounts[1] + result.classCounts[2];
+        EXPECT_GT(errors, 0);
+        for (int i = 0; i < errors; ++i) {
+            std::vector<uint8_t> info(kGramErrorInfoSize, 0);
+            EXPECT_EQ(GramGetError(handle_, &block, &result, static_cast<uint16_t>(i), info.data()), 0)
+                << "error " << i;
+            uint16_t variants = 0;
+            std::memcpy(&variants, info.data(), sizeof variants);
+            ASSERT_GE(variants, 1) << "error " << i;
+            GramErrorVariant first{};
+            std::memcpy(&first, info.data() + kGramErrorVariantsAt, sizeof first);
+            ASSERT_NE(first.message, nullptr);
+            const std::string message = first.message;
+            EXPECT_FALSE(message.empty()) << "error " << i;
+            EXPECT_EQ(message.find("%s"), std::string::npos) << message;
+        }
+    }
+}
+
 // The articles grambuild writes for @lemma/POS from ru.lex (the base variant of the lemma in its
 // group: its stored word and classes) match the forms of the lemma in a sentence and no other
 // word: the reading's form length is its normal form's, so the stored word comes from the

@@ -7,6 +7,16 @@
 
 namespace velt::gram {
 
+// Sentences of the host's generated benchmark text on which an error's description once failed
+// (the relative-word rule asked for a message the grammar dictionary lacked): every error of
+// each must be described with a whole message.
+inline constexpr const char* kDescribedSentences[] = {
+    "Лесу окна который в, люди.",
+    "Работа дня тоже окно который.",
+    "Сказал книги лес которая который.",
+    "Кошка хорошо дом которая.",
+};
+
 inline constexpr char kPatternSentences[] = R"table(# rule 22
 Пришли двое девушек.
   Собирательные числительные: 1 Собирательное числительное {"двое"} не сочетается с существительным {"девушек"} женского рода: "двое девушек"

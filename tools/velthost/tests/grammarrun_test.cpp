@@ -208,7 +208,9 @@ TEST(GrammarCheck, FailuresAreReportedAndTheWalkGoesOn) {
     EXPECT_EQ(run.lines, (std::vector<std::string>{"1:3: b: grammar: R: m; variants: \"b\" -> \"c\""}));
     EXPECT_EQ(run.failures,
               (std::vector<std::string>{
-                  "the grammar checker's GramGetError failed at line 1, column 1 with 2",
+                  "the grammar checker's GramGetError failed at line 1, column 1 with 2 (a rule "
+                  "message does not fit its arguments: is rugram.lex older than syntaxer.dll? "
+                  "./build.sh dict)",
                   "the grammar checker's GramIsRuleIgnored failed at line 1, column 5 with 13"}));
     EXPECT_EQ(run.totals.failures, 2u);
     EXPECT_EQ(run.totals.sentences, 2u);
