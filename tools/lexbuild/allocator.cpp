@@ -243,6 +243,9 @@ const std::vector<ClassPin>& ClassPins() {
                             {}, "kept empty: flag 1 without a numeral of it"});
         byBase(kCollective, 580, "\xAE\xA1\xA0", "оба: masculine and neuter");
         byBase(kCollective, 582, "\xAE\xA1\xA5", "обе: feminine");
+        // Above 583 the grammar reads a collective over a genitive plural (двое суток).
+        byBase(kCollective, 584, "\xA4\xA2\xAE\xA5", "двое (flags 1 and 2)");
+        byBase(kCollective, 585, "\xE2\xE0\xAE\xA5", "трое (flags 1 and 2)");
         list.push_back({kPerfective, 941, {}, "\xA1\xEB\xE2\xEC", "bud", 59,
                         std::vector<std::string>(17, ""),
                         "the future of быть, буду ... будут, for the analytic future"});

@@ -350,6 +350,19 @@ TEST_F(RuLexTest, NumeralClassesCarryTheAttributesOfTheirGendersAndPhrases) {
                 attributes.insert(lex_->Morf()->GetClassAttribute(article.classes[0]));
         EXPECT_EQ(attributes, std::set<int>{c.attribute});
     }
+    // A collective above 583 is read over a genitive plural (двое суток), оба and обе below it
+    // over a genitive singular (оба дня).
+    const struct {
+        std::u16string word;
+        bool above;
+    } collectives[] = {{u"двое", true}, {u"трое", true}, {u"оба", false}, {u"обе", false}};
+    for (const auto& c : collectives) {
+        for (const _VELT_Article& article : checker_->Articles(RusInternal(c.word))) {
+            if (article.groupIndex != 15) continue;
+            EXPECT_EQ(article.classes[0] > 583, c.above)
+                << InternalToUtf8(RusInternal(c.word)) << " " << article.classes[0];
+        }
+    }
     // Only those numerals stand in 554-561: a genitive plural one there would take bit 0.
     for (const char16_t* word : {u"пять", u"сто", u"сорок", u"несколько", u"сколько", u"двести"}) {
         for (const _VELT_Article& article : checker_->Articles(RusInternal(word))) {
