@@ -232,8 +232,22 @@ const std::vector<ClassPin>& ClassPins() {
         };
         byBase(kNumeral, 554, "\xA4\xA2\xA0", "два: not feminine (flag 1)");
         byBase(kNumeral, 556, "\xA4\xA2\xA5", "две: feminine (flag 1)");
+        // The other numerals over a genitive singular (flag 1 for 554-561): три, четыре,
+        // полтора and полторы, so that no numeral over a genitive plural takes those classes.
+        byBase(kNumeral, 557, "\xAF\xAE\xAB\xE2\xAE\xE0\xEB", "полторы: feminine (flag 1)");
+        byBase(kNumeral, 558, "\xE2\xE0\xA8", "три (flag 1)");
+        byBase(kNumeral, 559, "\xE7\xA5\xE2\xEB\xE0\xA5", "четыре (flag 1)");
+        byBase(kNumeral, 561, "\xAF\xAE\xAB\xE2\xAE\xE0\xA0", "полтора (flag 1)");
+        // The rest of 554-561 stays empty: a numeral over a genitive plural there (несколько)
+        // would be read as one over a genitive singular. No article's key begins with "-".
+        for (const int16_t number : {int16_t{555}, int16_t{560}})
+            list.push_back({kNumeral, number, std::vector<std::string>(6, kMissing), "", "-", -1,
+                            {}, "kept empty: flag 1 without a numeral of it"});
         byBase(kCollective, 580, "\xAE\xA1\xA0", "оба: masculine and neuter");
         byBase(kCollective, 582, "\xAE\xA1\xA5", "обе: feminine");
+        // Above 583 the grammar reads a collective over a genitive plural (двое суток).
+        byBase(kCollective, 584, "\xA4\xA2\xAE\xA5", "двое (flags 1 and 2)");
+        byBase(kCollective, 585, "\xE2\xE0\xAE\xA5", "трое (flags 1 and 2)");
         list.push_back({kPerfective, 941, {}, "\xA1\xEB\xE2\xEC", "bud", 59,
                         std::vector<std::string>(17, ""),
                         "the future of быть, буду ... будут, for the analytic future"});

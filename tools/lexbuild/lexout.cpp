@@ -236,6 +236,42 @@ std::vector<std::string> RuleEndings(int group, const std::vector<std::string>& 
     return out;
 }
 
+namespace {
+
+std::vector<uint8_t> NumeralAttributes(int group, int firstClass, const GroupTables& tables,
+                                       const std::vector<_VELT_Article>& articles) {
+    std::vector<uint8_t> out(tables.endings.size(), 0);
+    if (group != kNumeral && group != kCollective) return out;
+    // The numeral's forms stand for its case in the plural of the genders it counts: half 11
+    // of the attribute masculine and neuter (два, оба, полтора), 12 feminine (две, обе,
+    // полторы), 10 every gender. So «день-два» finds the plural of «день» in «два».
+    static const std::set<std::string> kMasculine = {
+        "\xA4\xA2\xA0", "\xAE\xA1\xA0", "\xAF\xAE\xAB\xE2\xAE\xE0\xA0"};
+    static const std::set<std::string> kFeminine = {
+        "\xA4\xA2\xA5", "\xAE\xA1\xA5", "\xAF\xAE\xAB\xE2\xAE\xE0\xEB"};
+    std::vector<int> half(out.size(), -1);
+    for (const _VELT_Article& article : articles) {
+        const size_t row = static_cast<size_t>(article.classes[0] - firstClass);
+        // The class number alone names the group here: the articles carry no group yet.
+        if (article.classCount < 1 || article.classes[0] < firstClass || row >= out.size()) continue;
+        const std::string& ending = tables.endings[row].empty() ? kMissing : tables.endings[row][0];
+        const std::string text = std::string(article.word, article.wordLength) +
+                                 (ending == kMissing ? std::string() : ending);
+        const int own = kMasculine.count(text) ? 11 : kFeminine.count(text) ? 12 : 10;
+        half[row] = half[row] < 0 || half[row] == own ? own : 10;
+    }
+    for (size_t r = 0; r < out.size(); ++r) {
+        const int number = firstClass + static_cast<int>(r);
+        out[r] = static_cast<uint8_t>((half[r] < 0 ? 10 : half[r]) * 2);
+        // Bit 0: the nominative heads a numeral phrase over a genitive singular (два дня), the
+        // classes the feature entries flag.
+        if (group == kNumeral && number >= 554 && number <= 561) out[r] |= 0x01;
+    }
+    return out;
+}
+
+} // namespace
+
 bool BuildLex(LexInput& input, const std::string& work, test::Bytes* out, std::string* error) {
     std::sort(input.articles.begin(), input.articles.end(), ArticleLess);
     input.articles.erase(std::unique(input.articles.begin(), input.articles.end(), ArticleSame),
@@ -261,13 +297,7 @@ bool BuildLex(LexInput& input, const std::string& work, test::Bytes* out, std::s
             entry.endings = tables->endings;
             entry.alternations = tables->alternations;
             entry.alternationRows = tables->alternationRows;
-            entry.attributes.assign(tables->endings.size(), 0);
-            // Numeral class attributes: 554-561 take flag 1, collectives above 583 flag 2.
-            for (size_t r = 0; r < tables->endings.size(); ++r) {
-                const int number = layout.firstClass + static_cast<int>(r);
-                if (g == kNumeral && number >= 554 && number <= 561) entry.attributes[r] = 0x01;
-                if (g == kCollective && number > 583) entry.attributes[r] = 0x02;
-            }
+            entry.attributes = NumeralAttributes(g, layout.firstClass, *tables, input.articles);
             morf.AddGroup(layout.firstClass, layout.classCount, layout.flags, entry);
             for (const auto& row : tables->endings) {
                 for (const std::string& ending : row)

@@ -244,10 +244,39 @@ TEST_F(RealStyle, CompoundChecksOfAWord) {
     }
 }
 
-// A numeral compound over the readings of two neighbouring words joined into one view (the unit
-// reader reads a noun and a numeral joined by a hyphen as parts that do not agree, so no real
-// sentence gives such a word unit class 1): the readings stand side by side in the sentence's
-// array as a two-part word's do.
+// A noun and a numeral joined by a hyphen, read as the unit reader reads them: the parts agree
+// (the numeral's forms stand for the plural of the noun's gender), so the word has unit class 1
+// and rule 7 examines it.
+TEST_F(RealStyle, NumeralCompoundsOfRealTextReachRuleSeven) {
+    struct Case {
+        const char* sentence; // word 1 is the compound
+        int noPlural, poltora;
+        const char* hits;
+    } cases[] = {
+        {"Прошёл день-два.", 0, 0, ""},
+        {"Подожди неделю-две.", 0, 0, ""},
+        {"Подожди час-другой.", 0, 0, ""},
+        {"Прошёл год-полтора.", 0, 1, ""}, // "полтора" meeting its condition
+        {"Купи молоко-два.", 1, 0, "2.7:1@1-1"}, // «молоко» has no plural forms
+        {"Осталось молоко-полтора.", 1, 1, "2.7:1@1-1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Hits(c.sentence), c.hits) << c.sentence;
+        WordDescription word{};
+        WordReading readings[2 * kWordLookUpReadings] = {};
+        ASSERT_EQ(GetSentenceWord(&object_->Workspace(), 1, &word, readings), 0) << c.sentence;
+        EXPECT_EQ(word.unitClass, 1) << c.sentence;
+        EXPECT_EQ(word.lookUpFlags & 0x0F, 5) << c.sentence;
+        int noPlural = -1, poltora = -1;
+        ASSERT_EQ(CheckNumeralCompound(object_, word, 1, readings, &noPlural, &poltora), 0)
+            << c.sentence;
+        EXPECT_EQ(noPlural, c.noPlural) << c.sentence;
+        EXPECT_EQ(poltora, c.poltora) << c.sentence;
+    }
+}
+
+// A numeral compound over the readings of two neighbouring words joined into one view: the
+// readings stand side by side in the sentence's array as a two-part word's do.
 TEST_F(RealStyle, NumeralCompoundOfAFirstPartWithoutPlural) {
     struct Case {
         const char* sentence; // words 1 and 2 make the compound

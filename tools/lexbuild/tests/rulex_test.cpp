@@ -401,5 +401,49 @@ TEST_F(RuLexTest, CommonMisspellingsSuggestTheIntendedWordAmongTheFirstFive) {
     }
 }
 
+TEST_F(RuLexTest, NumeralClassesCarryTheAttributesOfTheirGendersAndPhrases) {
+    // Half the attribute picks the plural blocks the numeral's forms stand for (11 masculine
+    // and neuter, 12 feminine, 10 every gender); bit 0 marks the classes 554-561, the numerals
+    // over a genitive singular, which the grammar flags by their number.
+    const struct {
+        std::u16string word;
+        int group;
+        int attribute;
+    } cases[] = {
+        {u"два", 14, 23},     {u"две", 14, 25},    {u"три", 14, 21},       {u"четыре", 14, 21},
+        {u"полтора", 14, 23}, {u"полторы", 14, 25}, {u"пять", 14, 20},     {u"сто", 14, 20},
+        {u"несколько", 14, 20}, {u"оба", 15, 22},  {u"обе", 15, 24},       {u"двое", 15, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(InternalToUtf8(RusInternal(c.word)));
+        std::set<int> attributes;
+        for (const _VELT_Article& article : checker_->Articles(RusInternal(c.word)))
+            if (article.groupIndex == c.group)
+                attributes.insert(lex_->Morf()->GetClassAttribute(article.classes[0]));
+        EXPECT_EQ(attributes, std::set<int>{c.attribute});
+    }
+    // A collective above 583 is read over a genitive plural (двое суток), оба and обе below it
+    // over a genitive singular (оба дня).
+    const struct {
+        std::u16string word;
+        bool above;
+    } collectives[] = {{u"двое", true}, {u"трое", true}, {u"оба", false}, {u"обе", false}};
+    for (const auto& c : collectives) {
+        for (const _VELT_Article& article : checker_->Articles(RusInternal(c.word))) {
+            if (article.groupIndex != 15) continue;
+            EXPECT_EQ(article.classes[0] > 583, c.above)
+                << InternalToUtf8(RusInternal(c.word)) << " " << article.classes[0];
+        }
+    }
+    // Only those numerals stand in 554-561: a genitive plural one there would take bit 0.
+    for (const char16_t* word : {u"пять", u"сто", u"сорок", u"несколько", u"сколько", u"двести"}) {
+        for (const _VELT_Article& article : checker_->Articles(RusInternal(word))) {
+            const bool flagged = article.classes[0] >= 554 && article.classes[0] <= 561;
+            EXPECT_FALSE(article.groupIndex == 14 && flagged)
+                << InternalToUtf8(RusInternal(word)) << " " << article.classes[0];
+        }
+    }
+}
+
 } // namespace
 } // namespace velt::lexbuild
