@@ -16,7 +16,7 @@
 #include "engines/grammar/gram_grammar.h"
 #include "engines/grammar/gram_patternrules.h"
 #include "fuzz/fuzz_check.h"
-#include "morph/lang/tests/rus_fixture.h"
+#include "testsupport/rus_fixture.h"
 #include "testsupport/cp1251text.h"
 #include "testsupport/gramdictwriter.h"
 #include "testsupport/ruslex.h"

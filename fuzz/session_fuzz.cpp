@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "engines/speller/exports.h"
+#include "engines/speller/api/exports.h"
 #include "fuzz/fuzz_check.h"
 #include "morph/component.h"
 #include "testsupport/scratch.h"

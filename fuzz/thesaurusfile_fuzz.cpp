@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "dictionaries/articles/thesfile.h"
+#include "dictionaries/format/thesfile.h"
 #include "engines/thesaurus/thesaurus.h"
 #include "fuzz/thesfuzz_fixture.h"
 #include "testsupport/scratch.h"

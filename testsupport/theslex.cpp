@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "dictionaries/articles/thesfile.h"
+#include "dictionaries/format/thesfile.h"
 #include "dictionaries/lzo/lzo.h"
 #include "morph/langobject.h"
 #include "store/packing.h"

@@ -13,7 +13,7 @@
 #include "dictionaries/articles/lineparser.h"
 #include "dictionaries/articles/morphword.h"
 #include "dictionaries/articles/synonym.h"
-#include "dictionaries/articles/thesfile.h"
+#include "dictionaries/format/thesfile.h"
 #include "morph/charclass.h"
 #include "morph/component.h"
 #include "morph/langobject.h"

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "engines/speller/speller.h"
-#include "engines/speller/spellrecords.h"
+#include "engines/speller/api/spellrecords.h"
 #include "engines/speller/workbuffer.h"
 #include "morph/component.h"
 

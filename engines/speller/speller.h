@@ -13,9 +13,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engines/speller/spellrecords.h"
+#include "engines/speller/api/spellrecords.h"
 #include "engines/speller/teach/iteach.h"
-#include "engines/speller/vocdescriptor.h"
+#include "engines/speller/api/vocdescriptor.h"
 #include "morph/charclass.h"
 #include "morph/check.h"
 #include "morph/component.h"

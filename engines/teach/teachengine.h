@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engines/speller/vocdescriptor.h"
+#include "engines/speller/api/vocdescriptor.h"
 #include "engines/teach/teachrecords.h"
 #include "engines/teach/teachrules.h"
 #include "engines/teach/teachsettings.h"

@@ -22,7 +22,7 @@
 
 #include "morph/check.h"
 #include "morph/component.h"
-#include "morph/lang/tests/rus_fixture.h"
+#include "testsupport/rus_fixture.h"
 #include "morph/langobject.h"
 #include "store/packruscompact.h"
 #include "store/vocabulary.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "morph/clsalt.h"
-#include "morph/tests/tables_fixture.h"
+#include "testsupport/tables_fixture.h"
 #include "testsupport/clsaltwriter.h"
 #include "testsupport/morfwriter.h"
 

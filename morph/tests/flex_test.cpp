@@ -7,7 +7,7 @@
 #include <string>
 
 #include "morph/flex.h"
-#include "morph/tests/tables_fixture.h"
+#include "testsupport/tables_fixture.h"
 #include "testsupport/flexwriter.h"
 #include "testsupport/morfwriter.h"
 

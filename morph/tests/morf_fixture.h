@@ -26,7 +26,7 @@
 
 #include "morph/charclass.h"
 #include "morph/morf.h"
-#include "morph/tests/tables_fixture.h"
+#include "testsupport/tables_fixture.h"
 #include "testsupport/morfwriter.h"
 
 namespace velt::test {

@@ -10,7 +10,7 @@
 #include "morph/flex.h"
 #include "morph/lang/charrus.h"
 #include "morph/morftables.h"
-#include "morph/tests/tables_fixture.h"
+#include "testsupport/tables_fixture.h"
 #include "testsupport/morfwriter.h"
 #include "testsupport/random.h"
 

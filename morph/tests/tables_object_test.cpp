@@ -9,7 +9,7 @@
 #include "morph/clsalt.h"
 #include "morph/flex.h"
 #include "morph/morftables.h"
-#include "morph/tests/tables_fixture.h"
+#include "testsupport/tables_fixture.h"
 #include "store/storage.h"
 #include "testsupport/clsaltwriter.h"
 #include "testsupport/flexwriter.h"

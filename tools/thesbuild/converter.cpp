@@ -9,7 +9,7 @@
 #include "dictionaries/articles/dictbuilder.h"
 #include "dictionaries/articles/formgenerator.h"
 #include "dictionaries/articles/morphword.h"
-#include "dictionaries/articles/thesfile.h"
+#include "dictionaries/format/thesfile.h"
 #include "testsupport/theslex.h"
 
 namespace velt::thesbuild {

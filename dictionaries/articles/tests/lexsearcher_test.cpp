@@ -7,7 +7,7 @@
 #include "dictionaries/articles/formgenerator.h"
 #include "dictionaries/articles/lexsearcher.h"
 #include "dictionaries/articles/thesdic.h"
-#include "morph/lang/tests/rus_fixture.h"
+#include "testsupport/rus_fixture.h"
 #include "testsupport/scratch.h"
 #include "testsupport/theslex.h"
 

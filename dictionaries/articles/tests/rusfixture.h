@@ -9,7 +9,7 @@
 #include <string>
 
 #include "dictionaries/articles/formgenerator.h"
-#include "morph/lang/tests/rus_fixture.h"
+#include "testsupport/rus_fixture.h"
 #include "testsupport/scratch.h"
 
 namespace articles_test {

@@ -8,7 +8,7 @@
 
 #include "dictionaries/articles/formgenerator.h"
 #include "dictionaries/articles/thesdic.h"
-#include "morph/lang/tests/rus_fixture.h"
+#include "testsupport/rus_fixture.h"
 #include "store/vocabulary.h"
 #include "testsupport/scratch.h"
 #include "testsupport/theslex.h"

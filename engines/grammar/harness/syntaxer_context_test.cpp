@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engines/grammar/tests/gram_context_sentences.h"
+#include "testsupport/gram_context_sentences.h"
 #include "testsupport/scratch.h"
 
 namespace {

@@ -16,8 +16,8 @@
 
 #include "base/ui/tests/screenshot.h"
 #include "engines/grammar/gram_options_model.h"
-#include "engines/grammar/tests/gram_fixture.h"
-#include "engines/grammar/tests/gram_patterns_table.h"
+#include "testsupport/gram_fixture.h"
+#include "testsupport/gram_patterns_table.h"
 #include "engines/grammar/tests/gram_wordphases_table.h"
 #include "testsupport/cp1251text.h"
 #include "testsupport/gramdictwriter.h"

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "base/ui/formcontrol.h"
-#include "morph/lang/tests/fra_fixture.h"
-#include "morph/lang/tests/ita_fixture.h"
+#include "testsupport/fra_fixture.h"
+#include "testsupport/ita_fixture.h"
 #include "base/ui/tests/screenshot.h"
-#include "morph/lang/tests/rus_fixture.h"
+#include "testsupport/rus_fixture.h"
 #include "testsupport/clsaltwriter.h"
 #include "testsupport/dictfixture.h"
 #include "testsupport/ruslex.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engines/morphology/morphlib.h"
-#include "morph/lang/tests/ita_fixture.h"
+#include "testsupport/ita_fixture.h"
 #include "morph/langtable.h"
 #include "testsupport/italex.h"
 #include "testsupport/scratch.h"

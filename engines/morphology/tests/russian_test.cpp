@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engines/morphology/morphlib.h"
-#include "morph/lang/tests/rus_fixture.h"
+#include "testsupport/rus_fixture.h"
 #include "testsupport/ruslex.h"
 #include "testsupport/scratch.h"
 #include "testsupport/spelldict.h"

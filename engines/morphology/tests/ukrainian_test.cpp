@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engines/morphology/morphlib.h"
-#include "morph/lang/tests/ukr_fixture.h"
+#include "testsupport/ukr_fixture.h"
 #include "morph/langtable.h"
 #include "testsupport/scratch.h"
 #include "testsupport/ukrlex.h"

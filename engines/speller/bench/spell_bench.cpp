@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "base/codepages.h"
-#include "engines/speller/exports.h"
+#include "engines/speller/api/exports.h"
 #include "morph/bench/count_allocations.h"
 #include "morph/bench/invented_bench.h"
 #include "testsupport/dictfixture.h"

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engines/speller/vocdescriptor.h"
+#include "engines/speller/api/vocdescriptor.h"
 #include "morph/article.h"
 #include "morph/component.h"
 

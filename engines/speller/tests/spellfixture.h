@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engines/speller/exports.h"
+#include "engines/speller/api/exports.h"
 #include "engines/speller/speller.h"
 #include "store/vocabulary.h"
 #include "base/faultseam.h"

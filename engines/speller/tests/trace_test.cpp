@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/trace.h"
-#include "engines/speller/exports.h"
+#include "engines/speller/api/exports.h"
 #include "testsupport/scratch.h"
 #include "testsupport/spelldict.h"
 

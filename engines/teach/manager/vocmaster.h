@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "engines/speller/teach/iteach.h"
-#include "engines/speller/vocdescriptor.h"
+#include "engines/speller/api/vocdescriptor.h"
 #include "engines/teach/teachsettings.h"
 #include "morph/component.h"
 #include "store/vocmanager.h"

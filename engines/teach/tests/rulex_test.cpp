@@ -13,7 +13,7 @@
 #include "morph/langobject.h"
 #include "morph/morftables.h"
 #include "store/vocabulary.h"
-#include "morph/lang/tests/ukr_fixture.h"
+#include "testsupport/ukr_fixture.h"
 #include "testsupport/ruslex.h"
 #include "engines/teach/tests/rulexpath.h"
 #include "testsupport/scratch.h"

@@ -14,7 +14,7 @@
 #include "morph/lang/addinfodeu.h"
 #include "morph/lang/compdeu.h"
 #include "morph/lang/tests/deu_fixture.h"
-#include "morph/tests/check_fixture.h"
+#include "testsupport/check_fixture.h"
 #include "testsupport/compwriter.h"
 #include "testsupport/memfile.h"
 #include "testsupport/random.h"

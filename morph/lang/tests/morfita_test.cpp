@@ -7,7 +7,7 @@
 
 #include "morph/lang/morfcyr.h"
 #include "morph/lang/morfita.h"
-#include "morph/lang/tests/ita_fixture.h"
+#include "testsupport/ita_fixture.h"
 #include "testsupport/vocwriter.h"
 
 namespace velt::test {

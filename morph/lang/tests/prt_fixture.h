@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "morph/lang/morfprt.h"
-#include "morph/lang/tests/langmorf_fixture.h"
+#include "testsupport/langmorf_fixture.h"
 #include "morph/langtable.h"
-#include "morph/tests/tables_fixture.h"
+#include "testsupport/tables_fixture.h"
 #include "testsupport/morfwriter.h"
 #include "testsupport/prtlex.h"
 #include "testsupport/vocwriter.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "morph/check.h"
-#include "morph/lang/tests/cyr_fixture.h"
-#include "morph/lang/tests/ukr_fixture.h"
+#include "testsupport/cyr_fixture.h"
+#include "testsupport/ukr_fixture.h"
 #include "morph/langobject.h"
 #include "morph/template.h"
 #include "store/vocabulary.h"

@@ -10,7 +10,7 @@
 
 #include "morph/analysis.h"
 #include "morph/check.h"
-#include "morph/lang/tests/rus_fixture.h"
+#include "testsupport/rus_fixture.h"
 #include "morph/lang/vocrus.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "morph/lang/tests/rus_fixture.h"
+#include "testsupport/rus_fixture.h"
 #include "testsupport/clsaltwriter.h"
 #include "testsupport/cp1251text.h"
 #include "testsupport/scratch.h"

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engines/grammar/tests/gram_patterns_table.h"
+#include "testsupport/gram_patterns_table.h"
 #include "testsupport/scratch.h"
 #include "tools/velthost/hostapi.h"
 #include "tools/velthost/textdecode.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engines/speller/spellrecords.h"
+#include "engines/speller/api/spellrecords.h"
 #include "morph/errors.h"
 
 class CVELT_IUnknown;

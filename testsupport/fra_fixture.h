@@ -15,11 +15,11 @@
 
 #include "morph/check.h"
 #include "morph/lang/morffra.h"
-#include "morph/lang/tests/euro_dict_fixture.h"
-#include "morph/lang/tests/ita_fixture.h" // ItaRow
-#include "morph/lang/tests/langmorf_fixture.h"
+#include "testsupport/euro_dict_fixture.h"
+#include "testsupport/ita_fixture.h" // ItaRow
+#include "testsupport/langmorf_fixture.h"
 #include "morph/langtable.h"
-#include "morph/tests/tables_fixture.h"
+#include "testsupport/tables_fixture.h"
 #include "testsupport/fralex.h"
 #include "testsupport/morfwriter.h"
 

@@ -31,9 +31,9 @@
 
 #include "morph/lang/charrus.h"
 #include "morph/lang/morfukr.h"
-#include "morph/lang/tests/langmorf_fixture.h"
+#include "testsupport/langmorf_fixture.h"
 #include "morph/langtable.h"
-#include "morph/tests/tables_fixture.h"
+#include "testsupport/tables_fixture.h"
 #include "testsupport/ukrlex.h"
 #include "testsupport/vocwriter.h"
 

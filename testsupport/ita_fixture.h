@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "morph/lang/morfita.h"
-#include "morph/lang/tests/langmorf_fixture.h"
+#include "testsupport/langmorf_fixture.h"
 #include "morph/langtable.h"
-#include "morph/tests/tables_fixture.h"
+#include "testsupport/tables_fixture.h"
 #include "testsupport/italex.h"
 #include "testsupport/morfwriter.h"
 

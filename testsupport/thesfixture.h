@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engines/thesaurus/thesaurus.h"
-#include "morph/lang/tests/rus_fixture.h"
+#include "testsupport/rus_fixture.h"
 #include "testsupport/cp1251text.h"
 #include "testsupport/scratch.h"
 #include "testsupport/theslex.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "morph/tests/tables_fixture.h"
+#include "testsupport/tables_fixture.h"
 
 namespace velt::test {
 

@@ -34,7 +34,7 @@
 #include "morph/lang/charrus.h"
 #include "morph/lang/morfrus.h"
 #include "morph/langtable.h"
-#include "morph/tests/tables_fixture.h"
+#include "testsupport/tables_fixture.h"
 #include "testsupport/ruslex.h"
 #include "testsupport/vocwriter.h"
 

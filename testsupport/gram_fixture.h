@@ -11,7 +11,7 @@
 
 #include "engines/grammar/gram_exports.h"
 #include "engines/grammar/gram_seams.h"
-#include "morph/lang/tests/rus_fixture.h"
+#include "testsupport/rus_fixture.h"
 #include "testsupport/gramdictwriter.h"
 #include "testsupport/scratch.h"
 #include "testsupport/trigramwriter.h"

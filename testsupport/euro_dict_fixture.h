@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "morph/check.h"
-#include "morph/lang/tests/cyr_fixture.h"
+#include "testsupport/cyr_fixture.h"
 #include "testsupport/eurolex.h"
 
 namespace velt::test {
