@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "base/langid.h"
 #include "morph/charclass.h"
 #include "morph/langobject.h"
 #include "testsupport/langfixture.h"
@@ -453,7 +454,7 @@ VocTestLanguage* VocTestLanguage::Make(uint16_t langId) {
         language->Release();
         return nullptr;
     }
-    switch (langId & 0x3FF) {
+    switch (PrimaryLangId(langId)) {
     case 0:
         GivePackers<CVELT_UnPackMain, CVELT_PackMain>(language);
         break;

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "base/faultseam.h"
+#include "base/langid.h"
 #include "engines/teach/teachobject.h"
 #include "engines/teach/teachsynth.h"
 #include "engines/teach/teachenum.h"
@@ -39,7 +40,7 @@ const TeachFactoryRow kBuiltIn[] = {
 };
 
 uint16_t Primary(uint32_t langId) {
-    return static_cast<uint16_t>(langId & 0x3FF);
+    return PrimaryLangId(static_cast<uint16_t>(langId));
 }
 
 uint16_t WithSublanguage(uint16_t langId) {
