@@ -125,12 +125,7 @@ CVELT_ClsAlt::~CVELT_ClsAlt() {
 }
 
 tagVELTErrorCode CVELT_ClsAlt::QueryInterface(VELT_IID id, void** out) {
-    if (!out) return VELT_E_NO_OUTPUT;
-    tagVELTErrorCode forwarded;
-    if (ForwardQuery(id, out, &forwarded)) return forwarded;
-    if (id == VELT_IID_SELF || id == VELT_CID_CLSALT)
-        return GiveSelf(static_cast<CVELT_IClsAlt*>(this), out);
-    return VELT_E_NO_INTERFACE;
+    return AnswerOwnQuery(static_cast<CVELT_IClsAlt*>(this), id, out, VELT_CID_CLSALT);
 }
 
 uint16_t CVELT_ClsAlt::GetGroupCount() {

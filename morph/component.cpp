@@ -52,12 +52,24 @@ bool CVELT_IUnknown::ForwardQuery(VELT_IID id, void** out, tagVELTErrorCode* res
     return false;
 }
 
-tagVELTErrorCode CVELT_IUnknown::QueryInterface(VELT_IID id, void** out) {
-    if (!out) return VELT_E_NO_OUTPUT;
-    tagVELTErrorCode forwarded;
-    if (ForwardQuery(id, out, &forwarded)) return forwarded;
-    if (id == VELT_IID_SELF) return GiveSelf(this, out);
+bool CVELT_IUnknown::QueryAnswered(VELT_IID id, void** out, tagVELTErrorCode* result) {
+    if (!out) {
+        *result = VELT_E_NO_OUTPUT;
+        return true;
+    }
+    return ForwardQuery(id, out, result);
+}
+
+tagVELTErrorCode CVELT_IUnknown::AnswerOwnQuery(void* self, VELT_IID id, void** out,
+                                               VELT_IID classId) {
+    tagVELTErrorCode answered;
+    if (QueryAnswered(id, out, &answered)) return answered;
+    if (id == VELT_IID_SELF || id == classId) return GiveSelf(self, out);
     return VELT_E_NO_INTERFACE;
+}
+
+tagVELTErrorCode CVELT_IUnknown::QueryInterface(VELT_IID id, void** out) {
+    return AnswerOwnQuery(this, id, out);
 }
 
 tagVELTErrorCode CVELT_IEnum::Next(void*, uint64_t* size) {

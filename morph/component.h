@@ -45,6 +45,15 @@ protected:
     // question was forwarded and *result holds the outer answer.
     bool ForwardQuery(VELT_IID id, void** out, tagVELTErrorCode* result);
 
+    // Steps 0 to 3 together: true when the question is answered already, *result then being
+    // VELT_E_NO_OUTPUT without an out pointer or the outer object's answer (see ForwardQuery).
+    bool QueryAnswered(VELT_IID id, void** out, tagVELTErrorCode* result);
+
+    // The whole QueryInterface of an object with one interface: after the steps above, self
+    // under VELT_IID_SELF and under its class id (when it has one); VELT_E_NO_INTERFACE else.
+    tagVELTErrorCode AnswerOwnQuery(void* self, VELT_IID id, void** out,
+                                    VELT_IID classId = VELT_IID_SELF);
+
     // Hands out this object under an id: stores it and takes a reference.
     tagVELTErrorCode GiveSelf(void* self, void** out) {
         *out = self;

@@ -191,12 +191,7 @@ CVELT_Flex::~CVELT_Flex() {
 }
 
 tagVELTErrorCode CVELT_Flex::QueryInterface(VELT_IID id, void** out) {
-    if (!out) return VELT_E_NO_OUTPUT;
-    tagVELTErrorCode forwarded;
-    if (ForwardQuery(id, out, &forwarded)) return forwarded;
-    if (id == VELT_IID_SELF || id == VELT_CID_FLEX)
-        return GiveSelf(static_cast<CVELT_IFlex*>(this), out);
-    return VELT_E_NO_INTERFACE;
+    return AnswerOwnQuery(static_cast<CVELT_IFlex*>(this), id, out, VELT_CID_FLEX);
 }
 
 tagVELTErrorCode CVELT_Flex::AnalyseEnding(const char* word, tagEndingResult* result) {

@@ -164,9 +164,8 @@ tagVELTErrorCode CreateTeachEngine(CVELT_IUnknown* outer, CVELT_ITeach** out, ui
 }
 
 tagVELTErrorCode CVELT_Teach::QueryInterface(VELT_IID id, void** out) {
-    if (!out) return VELT_E_NO_OUTPUT;
-    tagVELTErrorCode forwarded;
-    if (ForwardQuery(id, out, &forwarded)) return forwarded;
+    tagVELTErrorCode answered;
+    if (QueryAnswered(id, out, &answered)) return answered;
     if (id == VELT_IID_SELF) return GiveSelf(static_cast<CVELT_ITeach*>(this), out);
     if (id == VELT_IID_TEACH_WORD_FONT || id == VELT_IID_TEACH_UI_FONT) {
         CVELT_IUnknown* font = id == VELT_IID_TEACH_WORD_FONT ? settings_.wordFont
