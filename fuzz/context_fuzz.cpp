@@ -20,7 +20,7 @@
 #include "testsupport/gram_fixture.h"
 #include "fuzz/fuzz_check.h"
 #include "testsupport/cp1251text.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "testsupport/gram_fixture.h"
 #include "fuzz/fuzz_check.h"
 #include "testsupport/gramscript.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

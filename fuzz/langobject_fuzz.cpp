@@ -27,7 +27,7 @@
 #include "morph/suggest.h"
 #include "store/vocabulary.h"
 #include "testsupport/dictfixture.h"
-#include "testsupport/lexwriter.h"
+#include "store/writers/lexwriter.h"
 
 using namespace velt::test;
 

@@ -13,7 +13,7 @@
 #include "engines/grammar/gram_units.h"
 #include "testsupport/gram_fixture.h"
 #include "fuzz/fuzz_check.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

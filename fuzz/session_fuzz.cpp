@@ -20,7 +20,7 @@
 #include "engines/speller/api/exports.h"
 #include "fuzz/fuzz_check.h"
 #include "morph/component.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 #include "testsupport/spelldict.h"
 
 using namespace velt::test;

@@ -26,8 +26,8 @@
 #include "store/exstorage.h"
 #include "store/section.h"
 #include "store/storage.h"
-#include "testsupport/memfile.h"
-#include "testsupport/morfwriter.h"
+#include "store/writers/memfile.h"
+#include "store/writers/morfwriter.h"
 #include "testsupport/tablesources.h"
 
 using namespace velt::test;

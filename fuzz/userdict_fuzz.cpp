@@ -32,10 +32,10 @@
 #include "store/voccache.h"
 #include "store/vocindex.h"
 #include "store/vocmanager.h"
-#include "testsupport/memfile.h"
-#include "testsupport/scratch.h"
+#include "store/writers/memfile.h"
+#include "store/writers/scratch.h"
 #include "testsupport/userdict.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/vocwriter.h"
 
 using namespace velt::test;
 

@@ -17,8 +17,8 @@
 #include "fuzz/fuzz_check.h"
 #include "testsupport/cp1251text.h"
 #include "testsupport/gramsentence.h"
-#include "testsupport/ruslex.h"
-#include "testsupport/scratch.h"
+#include "store/writers/ruslex.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

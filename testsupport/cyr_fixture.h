@@ -15,7 +15,7 @@
 #include "morph/langobject.h"
 #include "morph/morftables.h"
 #include "store/vocabulary.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace velt::test {
 

@@ -14,7 +14,7 @@
 
 #include "morph/article.h"
 #include "morph/errors.h"
-#include "testsupport/lexbuilder.h"
+#include "store/writers/lexbuilder.h"
 
 class CVELT_Object;
 

@@ -21,7 +21,7 @@
 #include "morph/langtable.h"
 #include "testsupport/tables_fixture.h"
 #include "testsupport/fralex.h"
-#include "testsupport/morfwriter.h"
+#include "store/writers/morfwriter.h"
 
 namespace velt::test {
 

@@ -12,9 +12,9 @@
 #include "engines/grammar/gram_exports.h"
 #include "engines/grammar/gram_seams.h"
 #include "testsupport/rus_fixture.h"
-#include "testsupport/gramdictwriter.h"
-#include "testsupport/scratch.h"
-#include "testsupport/trigramwriter.h"
+#include "store/writers/gramdictwriter.h"
+#include "store/writers/scratch.h"
+#include "store/writers/trigramwriter.h"
 
 namespace velt::gram {
 

@@ -22,7 +22,7 @@
 #include "morph/langtable.h"
 #include "testsupport/tables_fixture.h"
 #include "testsupport/italex.h"
-#include "testsupport/morfwriter.h"
+#include "store/writers/morfwriter.h"
 
 namespace velt::test {
 

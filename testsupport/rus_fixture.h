@@ -35,8 +35,8 @@
 #include "morph/lang/morfrus.h"
 #include "morph/langtable.h"
 #include "testsupport/tables_fixture.h"
-#include "testsupport/ruslex.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/ruslex.h"
+#include "store/writers/vocwriter.h"
 
 namespace velt::test {
 

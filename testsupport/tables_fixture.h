@@ -10,8 +10,8 @@
 #include "morph/langobject.h"
 #include "morph/morftables.h"
 #include "store/exstorage.h"
-#include "testsupport/lexwriter.h"
-#include "testsupport/memfile.h"
+#include "store/writers/lexwriter.h"
+#include "store/writers/memfile.h"
 #include "testsupport/tablesources.h"
 
 namespace velt::test {

@@ -14,8 +14,8 @@
 #include "engines/thesaurus/thesaurus.h"
 #include "testsupport/rus_fixture.h"
 #include "testsupport/cp1251text.h"
-#include "testsupport/scratch.h"
-#include "testsupport/theslex.h"
+#include "store/writers/scratch.h"
+#include "store/writers/theslex.h"
 
 namespace thesaurus_test {
 

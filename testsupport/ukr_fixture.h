@@ -35,7 +35,7 @@
 #include "morph/langtable.h"
 #include "testsupport/tables_fixture.h"
 #include "testsupport/ukrlex.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/vocwriter.h"
 
 namespace velt::test {
 

@@ -18,8 +18,8 @@
 #include "store/vocfactory.h"
 #include "store/vocindex.h"
 #include "store/vocmanager.h"
-#include "testsupport/flexwriter.h"
-#include "testsupport/morfwriter.h"
+#include "store/writers/flexwriter.h"
+#include "store/writers/morfwriter.h"
 
 namespace velt::test {
 

@@ -19,9 +19,9 @@
 #include "morph/component.h"
 #include "store/file.h"
 #include "store/vocfile.h"
-#include "testsupport/lexwriter.h"
-#include "testsupport/scratch.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/lexwriter.h"
+#include "store/writers/scratch.h"
+#include "store/writers/vocwriter.h"
 
 class CVELT_IEnumVoc;
 class CVELT_IStorage;

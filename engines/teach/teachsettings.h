@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engines/speller/locator/sysregistry.h"
+#include "engines/locator/sysregistry.h"
 #include "morph/component.h"
 
 inline constexpr size_t kTeachPathSize = 260;

@@ -20,8 +20,8 @@
 #include "morph/suggest.h"
 #include "store/vocabulary.h"
 #include "testsupport/dictfixture.h"
-#include "testsupport/ruslex.h"
-#include "testsupport/scratch.h"
+#include "store/writers/ruslex.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

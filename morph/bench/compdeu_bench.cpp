@@ -24,7 +24,7 @@
 #include "morph/langobject.h"
 #include "store/vocabulary.h"
 #include "testsupport/deulex.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "morph/clsalt.h"
 #include "testsupport/tables_fixture.h"
-#include "testsupport/clsaltwriter.h"
-#include "testsupport/morfwriter.h"
+#include "store/writers/clsaltwriter.h"
+#include "store/writers/morfwriter.h"
 
 namespace {
 

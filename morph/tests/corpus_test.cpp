@@ -21,7 +21,7 @@
 #include "morph/suggest.h"
 #include "morph/tests/corpus_files.h"
 #include "testsupport/dictfixture.h"
-#include "testsupport/ruslex.h"
+#include "store/writers/ruslex.h"
 
 namespace {
 

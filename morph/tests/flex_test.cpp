@@ -8,8 +8,8 @@
 
 #include "morph/flex.h"
 #include "testsupport/tables_fixture.h"
-#include "testsupport/flexwriter.h"
-#include "testsupport/morfwriter.h"
+#include "store/writers/flexwriter.h"
+#include "store/writers/morfwriter.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "morph/charclass.h"
 #include "morph/morf.h"
 #include "testsupport/tables_fixture.h"
-#include "testsupport/morfwriter.h"
+#include "store/writers/morfwriter.h"
 
 namespace velt::test {
 

@@ -13,8 +13,8 @@
 #include "testsupport/tables_fixture.h"
 #include "store/section.h"
 #include "store/storage.h"
-#include "testsupport/morfwriter.h"
-#include "testsupport/scratch.h"
+#include "store/writers/morfwriter.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "morph/lang/charrus.h"
 #include "morph/morftables.h"
 #include "testsupport/tables_fixture.h"
-#include "testsupport/morfwriter.h"
-#include "testsupport/random.h"
+#include "store/writers/morfwriter.h"
+#include "store/writers/random.h"
 
 namespace {
 

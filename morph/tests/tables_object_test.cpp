@@ -11,11 +11,11 @@
 #include "morph/morftables.h"
 #include "testsupport/tables_fixture.h"
 #include "store/storage.h"
-#include "testsupport/clsaltwriter.h"
-#include "testsupport/flexwriter.h"
-#include "testsupport/langfixture.h"
-#include "testsupport/morfwriter.h"
-#include "testsupport/scratch.h"
+#include "store/writers/clsaltwriter.h"
+#include "store/writers/flexwriter.h"
+#include "store/writers/langfixture.h"
+#include "store/writers/morfwriter.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "store/exstorage.h"
-#include "testsupport/lexwriter.h"
-#include "testsupport/memfile.h"
-#include "testsupport/scratch.h"
+#include "store/writers/lexwriter.h"
+#include "store/writers/memfile.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "store/section.h"
 #include "store/storage.h"
-#include "testsupport/lexwriter.h"
-#include "testsupport/random.h"
-#include "testsupport/scratch.h"
+#include "store/writers/lexwriter.h"
+#include "store/writers/random.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "store/exstorage.h"
-#include "testsupport/lexwriter.h"
-#include "testsupport/scratch.h"
+#include "store/writers/lexwriter.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

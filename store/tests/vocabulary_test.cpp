@@ -18,11 +18,11 @@
 #include "store/exstorage.h"
 #include "store/storage.h"
 #include "store/vocabulary.h"
-#include "testsupport/lexwriter.h"
-#include "testsupport/random.h"
-#include "testsupport/scratch.h"
-#include "testsupport/trigramwriter.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/lexwriter.h"
+#include "store/writers/random.h"
+#include "store/writers/scratch.h"
+#include "store/writers/trigramwriter.h"
+#include "store/writers/vocwriter.h"
 
 namespace {
 

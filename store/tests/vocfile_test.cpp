@@ -17,9 +17,9 @@
 #include "morph/langobject.h"
 #include "store/exstorage.h"
 #include "store/vocmanager.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 #include "testsupport/userdict.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/vocwriter.h"
 
 using namespace velt::test;
 

@@ -10,7 +10,7 @@
 #include "dictionaries/articles/formgenerator.h"
 #include "dictionaries/articles/morphword.h"
 #include "dictionaries/format/thesfile.h"
-#include "testsupport/theslex.h"
+#include "store/writers/theslex.h"
 
 namespace velt::thesbuild {
 

@@ -20,8 +20,8 @@
 #include "morph/charclass.h"
 #include "testsupport/rus_fixture.h"
 #include "morph/langobject.h"
-#include "testsupport/scratch.h"
-#include "testsupport/theslex.h"
+#include "store/writers/scratch.h"
+#include "store/writers/theslex.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "dictionaries/articles/lexsearcher.h"
 #include "dictionaries/articles/thesdic.h"
 #include "testsupport/rus_fixture.h"
-#include "testsupport/scratch.h"
-#include "testsupport/theslex.h"
+#include "store/writers/scratch.h"
+#include "store/writers/theslex.h"
 
 namespace {
 

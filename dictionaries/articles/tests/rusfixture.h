@@ -10,7 +10,7 @@
 
 #include "dictionaries/articles/formgenerator.h"
 #include "testsupport/rus_fixture.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace articles_test {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "testsupport/gram_context_sentences.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

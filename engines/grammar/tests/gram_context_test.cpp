@@ -13,7 +13,7 @@
 #include "engines/grammar/gram_wordtests.h"
 #include "testsupport/gram_fixture.h"
 #include "testsupport/gramsentence.h"
-#include "testsupport/ruslex.h"
+#include "store/writers/ruslex.h"
 
 namespace velt::gram {
 namespace {

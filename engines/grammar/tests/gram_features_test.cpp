@@ -6,7 +6,7 @@
 
 #include "engines/grammar/gram_features.h"
 #include "engines/grammar/tests/gram_sentence_fixture.h"
-#include "testsupport/ruslex.h"
+#include "store/writers/ruslex.h"
 
 namespace velt::gram {
 namespace {

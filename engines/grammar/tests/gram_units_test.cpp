@@ -11,7 +11,7 @@
 #include "engines/grammar/tests/gram_sentence_fixture.h"
 #include "morph/lang/vocrus.h"
 #include "testsupport/gramfakepart.h"
-#include "testsupport/ruslex.h"
+#include "store/writers/ruslex.h"
 
 namespace velt::gram {
 namespace {

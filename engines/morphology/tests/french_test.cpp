@@ -8,7 +8,7 @@
 #include "morph/lang/addinfofra.h"
 #include "testsupport/fra_fixture.h"
 #include "morph/langtable.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "testsupport/ita_fixture.h"
 #include "morph/langtable.h"
 #include "testsupport/italex.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

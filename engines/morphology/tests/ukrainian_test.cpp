@@ -8,7 +8,7 @@
 #include "engines/morphology/morphlib.h"
 #include "testsupport/ukr_fixture.h"
 #include "morph/langtable.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 #include "testsupport/ukrlex.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "testsupport/ita_fixture.h"
 #include "morph/lang/tests/prt_fixture.h"
 #include "testsupport/rus_fixture.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 #include "testsupport/spelldict.h"
 
 namespace {

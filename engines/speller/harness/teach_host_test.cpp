@@ -21,7 +21,7 @@
 #include "engines/speller/teach/tests/fakes/fake_teach_setup.h"
 #include "engines/teach/harness/scripted/scriptlog.h"
 #include "engines/teach/tests/newwords.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "engines/speller/speller.h"
 #include "store/vocabulary.h"
 #include "base/faultseam.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 #include "testsupport/spelldict.h"
 
 namespace velt::test {

@@ -11,7 +11,7 @@
 
 #include "base/trace.h"
 #include "engines/speller/api/exports.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 #include "testsupport/spelldict.h"
 
 namespace velt::test {

@@ -27,9 +27,9 @@
 #include "store/vocmanager.h"
 #include "testsupport/rus_fixture.h"
 #include "testsupport/faultseam.h"
-#include "testsupport/ruslex.h"
+#include "store/writers/ruslex.h"
 #include "engines/teach/tests/rulexfixture.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

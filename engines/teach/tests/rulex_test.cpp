@@ -14,9 +14,9 @@
 #include "morph/morftables.h"
 #include "store/vocabulary.h"
 #include "testsupport/ukr_fixture.h"
-#include "testsupport/ruslex.h"
+#include "store/writers/ruslex.h"
 #include "engines/teach/tests/rulexpath.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 #include "testsupport/ukrlex.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include "testsupport/ukr_fixture.h"
 #include "store/vocabulary.h"
 #include "store/vocmanager.h"
-#include "testsupport/ruslex.h"
-#include "testsupport/scratch.h"
+#include "store/writers/ruslex.h"
+#include "store/writers/scratch.h"
 #include "testsupport/ukrlex.h"
 
 namespace {

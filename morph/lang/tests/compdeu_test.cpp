@@ -15,9 +15,9 @@
 #include "morph/lang/compdeu.h"
 #include "morph/lang/tests/deu_fixture.h"
 #include "testsupport/check_fixture.h"
-#include "testsupport/compwriter.h"
-#include "testsupport/memfile.h"
-#include "testsupport/random.h"
+#include "store/writers/compwriter.h"
+#include "store/writers/memfile.h"
+#include "store/writers/random.h"
 
 namespace velt::test {
 namespace {

@@ -21,7 +21,7 @@
 #include "testsupport/langmorf_fixture.h"
 #include "morph/langtable.h"
 #include "testsupport/deulex.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/vocwriter.h"
 
 namespace velt::test {
 

@@ -8,7 +8,7 @@
 #include "morph/lang/addinfo.h"
 #include "testsupport/rus_fixture.h"
 #include "morph/tests/raw_items.h"
-#include "testsupport/compwriter.h"
+#include "store/writers/compwriter.h"
 
 namespace velt::test {
 namespace {

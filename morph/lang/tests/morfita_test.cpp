@@ -8,7 +8,7 @@
 #include "morph/lang/morfcyr.h"
 #include "morph/lang/morfita.h"
 #include "testsupport/ita_fixture.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/vocwriter.h"
 
 namespace velt::test {
 namespace {

@@ -20,9 +20,9 @@
 #include "testsupport/langmorf_fixture.h"
 #include "morph/langtable.h"
 #include "testsupport/tables_fixture.h"
-#include "testsupport/morfwriter.h"
+#include "store/writers/morfwriter.h"
 #include "testsupport/prtlex.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/vocwriter.h"
 
 namespace velt::test {
 

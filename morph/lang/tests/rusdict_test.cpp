@@ -14,7 +14,7 @@
 #include "morph/langobject.h"
 #include "morph/suggest.h"
 #include "store/vocabulary.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace velt::test {
 namespace {

@@ -15,7 +15,7 @@
 #include "store/vocfile.h"
 #include "store/vocmanager.h"
 #include "store/vocmodify.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace velt::test {
 namespace {

@@ -17,9 +17,9 @@
 #include "store/packing.h"
 #include "store/vocabulary.h"
 #include "store/vocfactory.h"
-#include "testsupport/packwriter.h"
-#include "testsupport/scratch.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/packwriter.h"
+#include "store/writers/scratch.h"
+#include "store/writers/vocwriter.h"
 
 namespace velt::test {
 namespace {

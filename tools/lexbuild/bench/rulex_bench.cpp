@@ -28,7 +28,7 @@
 #include "morph/langobject.h"
 #include "store/storage.h"
 #include "store/vocabulary.h"
-#include "testsupport/trigramwriter.h"
+#include "store/writers/trigramwriter.h"
 #include "tools/lexbuild/bench/wordmix.h"
 #include "tools/lexbuild/selfcheck.h"
 

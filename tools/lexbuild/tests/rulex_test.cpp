@@ -15,7 +15,7 @@
 #include "morph/morftables.h"
 #include "store/vocabulary.h"
 #include "store/vocmanager.h"
-#include "testsupport/trigramwriter.h"
+#include "store/writers/trigramwriter.h"
 #include "tools/lexbuild/selfcheck.h"
 
 namespace velt::lexbuild {

@@ -14,7 +14,7 @@
 #include <sstream>
 
 #include "testsupport/gram_patterns_table.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 #include "tools/velthost/hostapi.h"
 #include "tools/velthost/textdecode.h"
 

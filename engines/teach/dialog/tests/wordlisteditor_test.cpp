@@ -17,7 +17,7 @@
 #include "engines/teach/dialog/wordlisteditor.h"
 #include "store/vocabulary.h"
 #include "store/vocmanager.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 #include "testsupport/winepath.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include "store/vocabulary.h"
 #include "store/vocmanager.h"
 #include "testsupport/faultseam.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 #include "testsupport/userdict.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/vocwriter.h"
 
 using namespace velt::test;
 namespace fs = std::filesystem;
