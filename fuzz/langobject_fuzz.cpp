@@ -21,7 +21,7 @@
 #include "morph/analysis.h"
 #include "morph/article.h"
 #include "morph/check.h"
-#include "morph/component.h"
+#include "base/component.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"
 #include "morph/suggest.h"

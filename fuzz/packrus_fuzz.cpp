@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "morph/component.h"
+#include "base/component.h"
 #include "store/packruscompact.h"
 #include "store/writers/packwriter.h"
 #include "store/writers/ruslex.h"

@@ -19,7 +19,7 @@
 
 #include "engines/speller/api/exports.h"
 #include "fuzz/fuzz_check.h"
-#include "morph/component.h"
+#include "base/component.h"
 #include "store/writers/scratch.h"
 #include "testsupport/spelldict.h"
 

@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "morph/component.h"
+#include "base/component.h"
 #include "morph/langobject.h"
-#include "store/exstorage.h"
+#include "store/container/exstorage.h"
 #include "store/vocabulary.h"
 #include "store/voccache.h"
 #include "store/vocindex.h"

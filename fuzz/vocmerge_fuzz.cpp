@@ -16,8 +16,8 @@
 
 #include "engines/teach/manager/uservocman.h"
 #include "fuzz/fuzz_check.h"
-#include "morph/component.h"
-#include "store/exstorage.h"
+#include "base/component.h"
+#include "store/container/exstorage.h"
 #include "store/writers/scratch.h"
 #include "testsupport/userdict.h"
 #include "store/writers/vocwriter.h"

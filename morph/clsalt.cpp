@@ -4,8 +4,8 @@
 #include <new>
 
 #include "morph/langobject.h"
-#include "store/bytes.h"
-#include "store/section.h"
+#include "store/container/bytes.h"
+#include "store/container/section.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "store/exstorage.h"
-#include "store/section.h"
-#include "store/storage.h"
+#include "store/container/exstorage.h"
+#include "store/container/section.h"
+#include "store/container/storage.h"
 
 tagVELTErrorCode CreateByFactory(CVELT_IFactory* factory, CVELT_IUnknown* outer, uint64_t kind,
                                  CVELT_IUnknown** out, const OpenDescriptor* descriptor) {

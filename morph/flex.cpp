@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "morph/langobject.h"
-#include "store/bytes.h"
-#include "store/section.h"
+#include "store/container/bytes.h"
+#include "store/container/section.h"
 
 namespace {
 

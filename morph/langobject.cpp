@@ -4,8 +4,8 @@
 
 #include "morph/charclass.h"
 #include "morph/trigram.h"
-#include "store/exstorage.h"
-#include "store/storage.h"
+#include "store/container/exstorage.h"
+#include "store/container/storage.h"
 #include "store/vocfactory.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "morph/article.h"
 #include "morph/charclass.h"
 #include "morph/langobject.h"
-#include "store/bytes.h"
-#include "store/section.h"
+#include "store/container/bytes.h"
+#include "store/container/section.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "morph/charclass.h"
 #include "morph/langobject.h"
-#include "store/file.h"
-#include "store/section.h"
+#include "store/container/file.h"
+#include "store/container/section.h"
 
 // а-п, then р-я, in the internal code.
 const char kVeltTrigLetters[33] =

@@ -12,10 +12,10 @@
 #include "morph/article_compare.h"
 #include "morph/charclass.h"
 #include "morph/langobject.h"
-#include "store/bytes.h"
-#include "store/exstorage.h"
-#include "store/section.h"
-#include "store/storage.h"
+#include "store/container/bytes.h"
+#include "store/container/exstorage.h"
+#include "store/container/section.h"
+#include "store/container/storage.h"
 #include "store/vocfactory.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include "morph/langobject.h"
 #include "base/files.h"
-#include "store/file.h"
+#include "store/container/file.h"
 #include "store/packing.h"
-#include "store/section.h"
+#include "store/container/section.h"
 #include "store/packruscompact.h"
-#include "store/storage.h"
+#include "store/container/storage.h"
 #include "store/voclayout.h"
 
 CVELT_VocCacheRus::~CVELT_VocCacheRus() {

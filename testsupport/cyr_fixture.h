@@ -11,7 +11,7 @@
 
 #include "morph/article.h"
 #include "morph/check.h"
-#include "morph/component.h"
+#include "base/component.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"
 #include "store/vocabulary.h"

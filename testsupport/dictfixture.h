@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "morph/article.h"
-#include "morph/errors.h"
+#include "base/errors.h"
 #include "store/writers/flexwriter.h"
 #include "store/writers/morfwriter.h"
 #include "store/writers/scratch.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "morph/article.h"
-#include "morph/errors.h"
+#include "base/errors.h"
 #include "store/writers/lexbuilder.h"
 
 class CVELT_Object;

@@ -9,7 +9,7 @@
 #include "morph/factory.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"
-#include "store/exstorage.h"
+#include "store/container/exstorage.h"
 #include "store/writers/lexwriter.h"
 #include "store/writers/memfile.h"
 #include "testsupport/tablesources.h"

@@ -13,7 +13,7 @@
 #include "morph/langobject.h"
 #include "morph/langtable.h"
 #include "morph/morftables.h"
-#include "store/exstorage.h"
+#include "store/container/exstorage.h"
 #include "store/vocabulary.h"
 #include "store/vocfactory.h"
 #include "store/vocindex.h"

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "morph/component.h"
-#include "store/file.h"
+#include "base/component.h"
+#include "store/container/file.h"
 #include "store/vocfile.h"
 #include "store/writers/lexwriter.h"
 #include "store/writers/scratch.h"

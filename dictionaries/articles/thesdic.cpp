@@ -4,7 +4,7 @@
 
 #include "morph/lang/vocrus.h"
 #include "morph/langtable.h"
-#include "store/storage.h"
+#include "store/container/storage.h"
 #include "store/vocabulary.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "morph/component.h"
+#include "base/component.h"
 
 // Both outputs are 260-byte buffers, emptied on entry. 52 for a neutral language or 0xFFFF, 74
 // for a kind no row knows, 71 when a value is missing, not text (REG_SZ or REG_EXPAND_SZ, taken

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "morph/component.h"
+#include "base/component.h"
 
 using VeltModule = void*;
 using VeltProc = void (*)();

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "morph/component.h"
+#include "base/component.h"
 
 struct HKEY__; // HKEY without <windows.h>
 using VeltRegKey = HKEY__*;

@@ -18,7 +18,7 @@
 #include "engines/speller/api/vocdescriptor.h"
 #include "morph/charclass.h"
 #include "morph/check.h"
-#include "morph/component.h"
+#include "base/component.h"
 #include "morph/langtable.h"
 
 class CVELT_IVoc;

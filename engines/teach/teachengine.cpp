@@ -14,7 +14,7 @@
 #include "morph/morftables.h"
 #include "morph/template.h"
 #include "store/dicsections.h"
-#include "store/storage.h"
+#include "store/container/storage.h"
 #include "store/vocabulary.h"
 #include "store/vocmanager.h"
 #include "store/vocmodify.h"

@@ -15,7 +15,7 @@
 #include "engines/teach/teachrules.h"
 #include "engines/teach/teachsettings.h"
 #include "morph/check.h"
-#include "morph/component.h"
+#include "base/component.h"
 
 class CVELT_IVoc;
 class CVELT_IVocManager;

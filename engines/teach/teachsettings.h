@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "engines/locator/sysregistry.h"
-#include "morph/component.h"
+#include "base/component.h"
 
 inline constexpr size_t kTeachPathSize = 260;
 inline constexpr char kTeachSettingsKey[] = "SOFTWARE\\Tervalonic\\Teach";

@@ -13,8 +13,8 @@
 #include "dictionaries/format/thesfile.h"
 #include "dictionaries/lzo/lzo.h"
 #include "morph/charclass.h"
-#include "morph/component.h"
-#include "store/storage.h"
+#include "base/component.h"
+#include "store/container/storage.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "morph/bench/count_allocations.h"
 #include "morph/bench/invented_bench.h"
 #include "morph/check.h"
-#include "morph/component.h"
+#include "base/component.h"
 #include "morph/langobject.h"
 #include "morph/suggest.h"
 #include "store/vocabulary.h"

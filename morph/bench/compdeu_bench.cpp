@@ -16,7 +16,7 @@
 
 #include "morph/bench/count_allocations.h"
 #include "morph/bench/invented_bench.h"
-#include "morph/component.h"
+#include "base/component.h"
 #include "morph/lang/addinfo.h"
 #include "morph/lang/compdeu.h"
 #include "morph/lang/morfdeu.h"

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "morph/check.h"
-#include "morph/component.h"
+#include "base/component.h"
 #include "testsupport/rus_fixture.h"
 #include "morph/langobject.h"
 #include "store/packruscompact.h"

@@ -8,8 +8,8 @@
 #include "base/files.h"
 #include "base/strings.h"
 #include "morph/langobject.h"
-#include "store/file.h"
-#include "store/storage.h"
+#include "store/container/file.h"
+#include "store/container/storage.h"
 
 namespace {
 

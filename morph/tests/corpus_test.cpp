@@ -16,7 +16,7 @@
 #include "base/langid.h"
 #include "morph/charclass.h"
 #include "morph/check.h"
-#include "morph/component.h"
+#include "base/component.h"
 #include "morph/langobject.h"
 #include "morph/suggest.h"
 #include "morph/tests/corpus_files.h"

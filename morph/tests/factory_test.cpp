@@ -4,8 +4,8 @@
 
 #include "morph/charclass.h"
 #include "morph/factory.h"
-#include "store/exstorage.h"
-#include "store/storage.h"
+#include "store/container/exstorage.h"
+#include "store/container/storage.h"
 #include "store/writers/langfixture.h"
 #include "store/writers/lexwriter.h"
 #include "store/writers/memfile.h"

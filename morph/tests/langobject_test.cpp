@@ -5,7 +5,7 @@
 
 #include "morph/charclass.h"
 #include "morph/langobject.h"
-#include "store/storage.h"
+#include "store/container/storage.h"
 #include "store/writers/clsaltwriter.h"
 #include "store/writers/langfixture.h"
 #include "store/writers/lexwriter.h"

@@ -11,8 +11,8 @@
 #include "morph/lang/charrus.h"
 #include "morph/morftables.h"
 #include "testsupport/tables_fixture.h"
-#include "store/section.h"
-#include "store/storage.h"
+#include "store/container/section.h"
+#include "store/container/storage.h"
 #include "store/writers/morfwriter.h"
 #include "store/writers/scratch.h"
 

@@ -10,7 +10,7 @@
 #include "morph/flex.h"
 #include "morph/morftables.h"
 #include "testsupport/tables_fixture.h"
-#include "store/storage.h"
+#include "store/container/storage.h"
 #include "store/writers/clsaltwriter.h"
 #include "store/writers/flexwriter.h"
 #include "store/writers/langfixture.h"

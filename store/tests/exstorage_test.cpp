@@ -1,4 +1,4 @@
-#include "store/exstorage.h"
+#include "store/container/exstorage.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 
 #include "morph/charclass.h"
 #include "morph/langobject.h"
-#include "store/exstorage.h"
+#include "store/container/exstorage.h"
 #include "store/vocabulary.h"
 #include "store/voclayout.h"
 #include "store/vocmanager.h"

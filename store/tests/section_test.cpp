@@ -1,4 +1,4 @@
-#include "store/section.h"
+#include "store/container/section.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/localtime.h"
-#include "store/exstorage.h"
+#include "store/container/exstorage.h"
 #include "store/writers/lexwriter.h"
 #include "store/writers/memfile.h"
 #include "store/writers/scratch.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "store/section.h"
-#include "store/storage.h"
+#include "store/container/section.h"
+#include "store/container/storage.h"
 #include "store/writers/lexwriter.h"
 #include "store/writers/random.h"
 #include "store/writers/scratch.h"

@@ -15,7 +15,7 @@
 #include "morph/analysis.h"
 #include "morph/charclass.h"
 #include "morph/langobject.h"
-#include "store/exstorage.h"
+#include "store/container/exstorage.h"
 #include "store/vocfactory.h"
 #include "store/vocmanager.h"
 #include "testsupport/dictfixture.h"

@@ -15,7 +15,7 @@
 
 #include "morph/charclass.h"
 #include "morph/langobject.h"
-#include "store/exstorage.h"
+#include "store/container/exstorage.h"
 #include "store/vocmanager.h"
 #include "store/writers/scratch.h"
 #include "testsupport/userdict.h"

@@ -9,7 +9,7 @@
 #include "morph/charclass.h"
 #include "morph/langtable.h"
 #include "morph/morftables.h"
-#include "store/exstorage.h"
+#include "store/container/exstorage.h"
 #include "store/vocabulary.h"
 #include "store/vocfactory.h"
 #include "store/vocmanager.h"

@@ -15,8 +15,8 @@
 
 #include "morph/charclass.h"
 #include "morph/langobject.h"
-#include "store/bytes.h"
-#include "store/exstorage.h"
+#include "store/container/bytes.h"
+#include "store/container/exstorage.h"
 #include "store/vocabulary.h"
 #include "store/vocmanager.h"
 #include "store/writers/scratch.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "morph/charclass.h"
-#include "store/section.h"
+#include "store/container/section.h"
 
 namespace velt::test {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "morph/article.h"
-#include "morph/errors.h"
+#include "base/errors.h"
 #include "morph/langobject.h"
 #include "store/writers/clsaltwriter.h"
 #include "store/writers/flexwriter.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "store/file.h"
+#include "store/container/file.h"
 
 namespace velt::test {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "morph/errors.h"
+#include "base/errors.h"
 #include "store/writers/lexwriter.h"
 
 class CVELT_IPack;

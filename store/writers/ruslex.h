@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "morph/article.h"
-#include "morph/errors.h"
+#include "base/errors.h"
 #include "store/writers/compwriter.h"
 #include "store/writers/lexbuilder.h"
 #include "store/writers/lexwriter.h"

@@ -16,7 +16,7 @@
 
 #include "morph/article.h"
 #include "store/packing.h"
-#include "store/storage.h"
+#include "store/container/storage.h"
 #include "store/writers/lexwriter.h"
 #include "store/writers/memfile.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engines/speller/api/spellrecords.h"
-#include "morph/errors.h"
+#include "base/errors.h"
 
 class CVELT_IUnknown;
 

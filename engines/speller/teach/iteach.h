@@ -8,7 +8,7 @@
 
 #include "engines/speller/api/vocdescriptor.h"
 #include "morph/article.h"
-#include "morph/component.h"
+#include "base/component.h"
 
 inline constexpr VELT_IID VELT_IID_SYS_TEACH = 103;
 

@@ -13,7 +13,7 @@
 #include "engines/speller/teach/iteach.h"
 #include "engines/speller/api/vocdescriptor.h"
 #include "engines/teach/teachsettings.h"
-#include "morph/component.h"
+#include "base/component.h"
 #include "store/vocmanager.h"
 
 // The optional parameter record of CreateVocMaster (the teach dialogs pass one). Fonts are the

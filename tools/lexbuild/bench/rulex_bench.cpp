@@ -26,7 +26,7 @@
 #include "morph/bench/count_allocations.h"
 #include "morph/check.h"
 #include "morph/langobject.h"
-#include "store/storage.h"
+#include "store/container/storage.h"
 #include "store/vocabulary.h"
 #include "store/writers/trigramwriter.h"
 #include "tools/lexbuild/bench/wordmix.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engines/teach/manager/uservocman.h"
-#include "store/exstorage.h"
+#include "store/container/exstorage.h"
 #include "store/vocfactory.h"
 #include "store/vocabulary.h"
 #include "store/vocmanager.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engines/teach/manager/vocmaster.h"
-#include "store/exstorage.h"
+#include "store/container/exstorage.h"
 #include "store/vocabulary.h"
 #include "store/writers/scratch.h"
 #include "testsupport/userdict.h"

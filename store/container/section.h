@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "morph/errors.h"
+#include "base/errors.h"
 
 class CVELT_IFile;
 class CVELT_IStorage;

@@ -1,11 +1,11 @@
-#include "store/file.h"
+#include "store/container/file.h"
 
 #include <new>
 
 #include "base/files.h"
 #include "base/strings.h"
-#include "store/exstorage.h"
-#include "store/storage.h"
+#include "store/container/exstorage.h"
+#include "store/container/storage.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "base/files.h"
-#include "morph/component.h"
+#include "base/component.h"
 
 class CVELT_IStorage;
 

@@ -1,4 +1,4 @@
-#include "store/section.h"
+#include "store/container/section.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,8 +7,8 @@
 #include "base/faultseam.h"
 #include "base/files.h"
 #include "base/localtime.h"
-#include "store/bytes.h"
-#include "store/storage.h"
+#include "store/container/bytes.h"
+#include "store/container/storage.h"
 
 namespace {
 

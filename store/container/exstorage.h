@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "store/storage.h"
+#include "store/container/storage.h"
 
 // A storage of ordinary files, named relative to a root folder or, with an empty root, by full
 // path. Files opened with no name are new temporary files ("stg" prefix) deleted on release.

@@ -1,4 +1,4 @@
-#include "morph/component.h"
+#include "base/component.h"
 
 namespace {
 std::atomic<int32_t> g_liveReferences{0};

@@ -1,13 +1,13 @@
-#include "store/storage.h"
+#include "store/container/storage.h"
 
 #include <cstring>
 #include <new>
 
 #include "base/langid.h"
 #include "base/strings.h"
-#include "store/bytes.h"
-#include "store/exstorage.h"
-#include "store/section.h"
+#include "store/container/bytes.h"
+#include "store/container/exstorage.h"
+#include "store/container/section.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "store/file.h"
+#include "store/container/file.h"
 
 // The directory of a container stands at this byte of the container.
 inline constexpr uint32_t VELT_LEX_DIRECTORY_AT = 400;

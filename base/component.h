@@ -10,7 +10,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "morph/errors.h"
+#include "base/errors.h"
 
 using VELT_IID = uint64_t;
 
