@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "base/systraits.h"
-#include "morph/errors.h"
+#include "base/errors.h"
 
 // Room of every 8-bit path buffer of the core, terminator included.
 inline constexpr uint32_t kMaxPath = 260;

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "morph/errors.h"
+#include "base/errors.h"
 
 // A face name holds at most this many characters (the system's 32 with the terminator).
 inline constexpr size_t kSysFaceSize = 32;

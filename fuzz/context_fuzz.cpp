@@ -16,11 +16,11 @@
 #include "engines/grammar/gram_context.h"
 #include "engines/grammar/gram_exports.h"
 #include "engines/grammar/gram_sentence.h"
-#include "engines/grammar/tests/gram_context_sentences.h"
-#include "engines/grammar/tests/gram_fixture.h"
+#include "testsupport/gram_context_sentences.h"
+#include "testsupport/gram_fixture.h"
 #include "fuzz/fuzz_check.h"
 #include "testsupport/cp1251text.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

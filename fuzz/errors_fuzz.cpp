@@ -13,10 +13,10 @@
 #include "engines/grammar/gram_errors.h"
 #include "engines/grammar/gram_exports.h"
 #include "engines/grammar/gram_wordtests.h"
-#include "engines/grammar/tests/gram_fixture.h"
+#include "testsupport/gram_fixture.h"
 #include "fuzz/fuzz_check.h"
 #include "testsupport/gramscript.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

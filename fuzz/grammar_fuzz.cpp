@@ -9,7 +9,7 @@
 #include "engines/grammar/gram_dic.h"
 #include "engines/grammar/gram_rules.h"
 #include "fuzz/fuzz_check.h"
-#include "testsupport/gramdictwriter.h"
+#include "store/writers/gramdictwriter.h"
 
 namespace {
 

@@ -21,13 +21,13 @@
 #include "morph/analysis.h"
 #include "morph/article.h"
 #include "morph/check.h"
-#include "morph/component.h"
+#include "base/component.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"
 #include "morph/suggest.h"
 #include "store/vocabulary.h"
 #include "testsupport/dictfixture.h"
-#include "testsupport/lexwriter.h"
+#include "store/writers/lexwriter.h"
 
 using namespace velt::test;
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "morph/component.h"
+#include "base/component.h"
 #include "store/packruscompact.h"
-#include "testsupport/packwriter.h"
-#include "testsupport/ruslex.h"
+#include "store/writers/packwriter.h"
+#include "store/writers/ruslex.h"
 
 using namespace velt::test;
 

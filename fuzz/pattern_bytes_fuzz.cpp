@@ -16,12 +16,12 @@
 #include "engines/grammar/gram_grammar.h"
 #include "engines/grammar/gram_patternrules.h"
 #include "fuzz/fuzz_check.h"
-#include "morph/lang/tests/rus_fixture.h"
+#include "testsupport/rus_fixture.h"
 #include "testsupport/cp1251text.h"
-#include "testsupport/gramdictwriter.h"
-#include "testsupport/ruslex.h"
-#include "testsupport/scratch.h"
-#include "testsupport/trigramwriter.h"
+#include "store/writers/gramdictwriter.h"
+#include "store/writers/ruslex.h"
+#include "store/writers/scratch.h"
+#include "store/writers/trigramwriter.h"
 #include "tools/grambuild/patterns.h"
 
 namespace {

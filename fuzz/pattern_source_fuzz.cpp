@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
-#include "testsupport/ruslex.h"
+#include "store/writers/ruslex.h"
 #include "tools/grambuild/patterns.h"
 
 namespace {

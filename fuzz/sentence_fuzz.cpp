@@ -11,9 +11,9 @@
 #include "engines/grammar/gram_exports.h"
 #include "engines/grammar/gram_sentence.h"
 #include "engines/grammar/gram_units.h"
-#include "engines/grammar/tests/gram_fixture.h"
+#include "testsupport/gram_fixture.h"
 #include "fuzz/fuzz_check.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

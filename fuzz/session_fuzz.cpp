@@ -17,10 +17,10 @@
 #include <memory>
 #include <string>
 
-#include "engines/speller/exports.h"
+#include "engines/speller/api/exports.h"
 #include "fuzz/fuzz_check.h"
-#include "morph/component.h"
-#include "testsupport/scratch.h"
+#include "base/component.h"
+#include "store/writers/scratch.h"
 #include "testsupport/spelldict.h"
 
 using namespace velt::test;

@@ -14,7 +14,7 @@
 #include "engines/teach/teachobject.h"
 #include "engines/teach/teachwordset.h"
 #include "fuzz/fuzz_check.h"
-#include "testsupport/ruslex.h"
+#include "store/writers/ruslex.h"
 
 namespace {
 

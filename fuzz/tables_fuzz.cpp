@@ -23,11 +23,11 @@
 #include "morph/lang/charrus.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"
-#include "store/exstorage.h"
-#include "store/section.h"
-#include "store/storage.h"
-#include "testsupport/memfile.h"
-#include "testsupport/morfwriter.h"
+#include "store/container/exstorage.h"
+#include "store/container/section.h"
+#include "store/container/storage.h"
+#include "store/writers/memfile.h"
+#include "store/writers/morfwriter.h"
 #include "testsupport/tablesources.h"
 
 using namespace velt::test;

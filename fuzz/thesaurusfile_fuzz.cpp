@@ -10,10 +10,10 @@
 #include <fstream>
 #include <string>
 
-#include "dictionaries/articles/thesfile.h"
+#include "dictionaries/format/thesfile.h"
 #include "engines/thesaurus/thesaurus.h"
 #include "fuzz/thesfuzz_fixture.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 using thesfuzz::Bytes;
 using thesfuzz::Cp1251;

@@ -11,7 +11,7 @@
 
 #include "engines/thesaurus/thesaurus.h"
 #include "fuzz/thesfuzz_fixture.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "morph/lang/tests/rus_fixture.h"
+#include "testsupport/rus_fixture.h"
 #include "testsupport/cp1251text.h"
-#include "testsupport/theslex.h"
+#include "store/writers/theslex.h"
 
 namespace thesfuzz {
 

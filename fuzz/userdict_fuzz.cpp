@@ -25,17 +25,17 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "morph/component.h"
+#include "base/component.h"
 #include "morph/langobject.h"
-#include "store/exstorage.h"
+#include "store/container/exstorage.h"
 #include "store/vocabulary.h"
 #include "store/voccache.h"
 #include "store/vocindex.h"
 #include "store/vocmanager.h"
-#include "testsupport/memfile.h"
-#include "testsupport/scratch.h"
+#include "store/writers/memfile.h"
+#include "store/writers/scratch.h"
 #include "testsupport/userdict.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/vocwriter.h"
 
 using namespace velt::test;
 

@@ -16,11 +16,11 @@
 
 #include "engines/teach/manager/uservocman.h"
 #include "fuzz/fuzz_check.h"
-#include "morph/component.h"
-#include "store/exstorage.h"
-#include "testsupport/scratch.h"
+#include "base/component.h"
+#include "store/container/exstorage.h"
+#include "store/writers/scratch.h"
 #include "testsupport/userdict.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/vocwriter.h"
 
 using namespace velt::test;
 namespace fs = std::filesystem;

@@ -13,12 +13,12 @@
 #include "engines/grammar/gram_exports.h"
 #include "engines/grammar/gram_inner.h"
 #include "engines/grammar/gram_sentence.h"
-#include "engines/grammar/tests/gram_fixture.h"
+#include "testsupport/gram_fixture.h"
 #include "fuzz/fuzz_check.h"
 #include "testsupport/cp1251text.h"
 #include "testsupport/gramsentence.h"
-#include "testsupport/ruslex.h"
-#include "testsupport/scratch.h"
+#include "store/writers/ruslex.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "morph/article.h"
-#include "morph/errors.h"
+#include "base/errors.h"
 
 // The morphology's category table (morph/morftables.h). Only pointers to it appear here, so the
 // morphology's header can include this one.

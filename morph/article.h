@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "morph/errors.h"
+#include "base/errors.h"
 
 inline constexpr int VELT_ARTICLE_MAX_CLASSES = 16;
 // The room of a word in the internal code, its terminator included: an article's word, and the

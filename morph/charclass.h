@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "morph/component.h"
+#include "base/component.h"
 
 // Bits of a character class byte (GetCharClass).
 inline constexpr uint8_t VELT_CC_LOWER = 1;

@@ -107,11 +107,7 @@ CVELT_Check::~CVELT_Check() {
 }
 
 tagVELTErrorCode CVELT_Check::QueryInterface(VELT_IID id, void** out) {
-    if (!out) return VELT_E_NO_OUTPUT;
-    tagVELTErrorCode forwarded;
-    if (ForwardQuery(id, out, &forwarded)) return forwarded;
-    if (id == VELT_IID_SELF) return GiveSelf(static_cast<CVELT_ICheck*>(this), out);
-    return VELT_E_NO_INTERFACE;
+    return AnswerOwnQuery(static_cast<CVELT_ICheck*>(this), id, out);
 }
 
 tagVELTErrorCode CVELT_Check::Attach(CVELT_IUnknown* language) {

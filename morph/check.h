@@ -11,8 +11,8 @@
 
 #include "morph/analysis.h"
 #include "morph/charclass.h"
-#include "morph/component.h"
-#include "morph/errors.h"
+#include "base/component.h"
+#include "base/errors.h"
 #include "morph/morftables.h"
 #include "store/vocabulary.h"
 

@@ -4,8 +4,8 @@
 #include <new>
 
 #include "morph/langobject.h"
-#include "store/bytes.h"
-#include "store/section.h"
+#include "store/container/bytes.h"
+#include "store/container/section.h"
 
 namespace {
 
@@ -125,12 +125,7 @@ CVELT_ClsAlt::~CVELT_ClsAlt() {
 }
 
 tagVELTErrorCode CVELT_ClsAlt::QueryInterface(VELT_IID id, void** out) {
-    if (!out) return VELT_E_NO_OUTPUT;
-    tagVELTErrorCode forwarded;
-    if (ForwardQuery(id, out, &forwarded)) return forwarded;
-    if (id == VELT_IID_SELF || id == VELT_CID_CLSALT)
-        return GiveSelf(static_cast<CVELT_IClsAlt*>(this), out);
-    return VELT_E_NO_INTERFACE;
+    return AnswerOwnQuery(static_cast<CVELT_IClsAlt*>(this), id, out, VELT_CID_CLSALT);
 }
 
 uint16_t CVELT_ClsAlt::GetGroupCount() {

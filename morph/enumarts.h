@@ -15,7 +15,7 @@
 #include "morph/analysis.h"
 #include "morph/charclass.h"
 #include "morph/check.h"
-#include "morph/component.h"
+#include "base/component.h"
 #include "morph/enumwf.h"
 #include "morph/morftables.h"
 

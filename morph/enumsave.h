@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "morph/analysis.h"
-#include "morph/errors.h"
+#include "base/errors.h"
 
 struct tagEnumSavedAnswer {
     tagAnalysisItem* items = nullptr;

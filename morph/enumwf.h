@@ -24,8 +24,8 @@
 
 #include "morph/analysis.h"
 #include "morph/charclass.h"
-#include "morph/component.h"
-#include "morph/errors.h"
+#include "base/component.h"
+#include "base/errors.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VELT_ENUMWF_ASAN 1

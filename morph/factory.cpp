@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "store/exstorage.h"
-#include "store/section.h"
-#include "store/storage.h"
+#include "store/container/exstorage.h"
+#include "store/container/section.h"
+#include "store/container/storage.h"
 
 tagVELTErrorCode CreateByFactory(CVELT_IFactory* factory, CVELT_IUnknown* outer, uint64_t kind,
                                  CVELT_IUnknown** out, const OpenDescriptor* descriptor) {
@@ -35,9 +35,8 @@ uint32_t CVELT_Factory::Release() {
 }
 
 tagVELTErrorCode CVELT_Factory::QueryInterface(VELT_IID id, void** out) {
-    if (!out) return VELT_E_NO_OUTPUT;
-    tagVELTErrorCode forwarded;
-    if (ForwardQuery(id, out, &forwarded)) return forwarded;
+    tagVELTErrorCode answered;
+    if (QueryAnswered(id, out, &answered)) return answered;
     if (id == VELT_IID_SELF) return GiveSelf(static_cast<CVELT_IFactory*>(this), out);
     if (id == VELT_IID_FACTORY_STORAGE && storage_) {
         *out = AddRefed(storage_);

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "morph/component.h"
+#include "base/component.h"
 
 class CVELT_IStorage;
 

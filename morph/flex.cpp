@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "morph/langobject.h"
-#include "store/bytes.h"
-#include "store/section.h"
+#include "store/container/bytes.h"
+#include "store/container/section.h"
 
 namespace {
 
@@ -191,12 +191,7 @@ CVELT_Flex::~CVELT_Flex() {
 }
 
 tagVELTErrorCode CVELT_Flex::QueryInterface(VELT_IID id, void** out) {
-    if (!out) return VELT_E_NO_OUTPUT;
-    tagVELTErrorCode forwarded;
-    if (ForwardQuery(id, out, &forwarded)) return forwarded;
-    if (id == VELT_IID_SELF || id == VELT_CID_FLEX)
-        return GiveSelf(static_cast<CVELT_IFlex*>(this), out);
-    return VELT_E_NO_INTERFACE;
+    return AnswerOwnQuery(static_cast<CVELT_IFlex*>(this), id, out, VELT_CID_FLEX);
 }
 
 tagVELTErrorCode CVELT_Flex::AnalyseEnding(const char* word, tagEndingResult* result) {

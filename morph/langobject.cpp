@@ -4,8 +4,8 @@
 
 #include "morph/charclass.h"
 #include "morph/trigram.h"
-#include "store/exstorage.h"
-#include "store/storage.h"
+#include "store/container/exstorage.h"
+#include "store/container/storage.h"
 #include "store/vocfactory.h"
 
 namespace {
@@ -120,9 +120,8 @@ CVELT_IUnknown** CVELT_Object::FieldOf(VELT_IID id) {
 }
 
 tagVELTErrorCode CVELT_Object::QueryInterface(VELT_IID id, void** out) {
-    if (!out) return VELT_E_NO_OUTPUT;
-    tagVELTErrorCode forwarded;
-    if (ForwardQuery(id, out, &forwarded)) return forwarded;
+    tagVELTErrorCode answered;
+    if (QueryAnswered(id, out, &answered)) return answered;
     switch (id) {
     case VELT_CID_OBJECT:
     case VELT_CID_LANGUAGE_OBJECT:

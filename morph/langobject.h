@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "morph/component.h"
+#include "base/component.h"
 #include "morph/factory.h"
 
 class CVELT_IChar;

@@ -7,8 +7,8 @@
 #include "morph/article.h"
 #include "morph/charclass.h"
 #include "morph/langobject.h"
-#include "store/bytes.h"
-#include "store/section.h"
+#include "store/container/bytes.h"
+#include "store/container/section.h"
 
 namespace {
 
@@ -456,12 +456,7 @@ bool CountsAsWord(CVELT_IMorf* morphology, const _VELT_Article& article) {
 }
 
 tagVELTErrorCode CVELT_Morf::QueryInterface(VELT_IID id, void** out) {
-    if (!out) return VELT_E_NO_OUTPUT;
-    tagVELTErrorCode forwarded;
-    if (ForwardQuery(id, out, &forwarded)) return forwarded;
-    if (id == VELT_IID_SELF || id == VELT_CID_MORF)
-        return GiveSelf(static_cast<CVELT_IMorf*>(this), out);
-    return VELT_E_NO_INTERFACE;
+    return AnswerOwnQuery(static_cast<CVELT_IMorf*>(this), id, out, VELT_CID_MORF);
 }
 
 const tagMorfGroup* CVELT_Morf::Group(int32_t index) const {

@@ -14,7 +14,7 @@
 
 #include "base/lock.h"
 #include "morph/factory.h"
-#include "store/bytes.h"
+#include "store/container/bytes.h"
 
 class CVELT_IChar;
 

@@ -16,7 +16,7 @@
 #include "morph/article.h"
 #include "morph/charclass.h"
 #include "morph/check.h"
-#include "morph/component.h"
+#include "base/component.h"
 #include "morph/morftables.h"
 
 class CVELT_IAddInfo;

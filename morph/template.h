@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "morph/component.h"
+#include "base/component.h"
 #include "morph/morftables.h"
 #include "store/texttable.h"
 

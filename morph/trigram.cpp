@@ -5,8 +5,8 @@
 
 #include "morph/charclass.h"
 #include "morph/langobject.h"
-#include "store/file.h"
-#include "store/section.h"
+#include "store/container/file.h"
+#include "store/container/section.h"
 
 // а-п, then р-я, in the internal code.
 const char kVeltTrigLetters[33] =
@@ -205,12 +205,7 @@ void CVELT_3Gram::Clear() {
 }
 
 tagVELTErrorCode CVELT_3Gram::QueryInterface(VELT_IID id, void** out) {
-    if (!out) return VELT_E_NO_OUTPUT;
-    tagVELTErrorCode forwarded;
-    if (ForwardQuery(id, out, &forwarded)) return forwarded;
-    if (id == VELT_IID_SELF || id == VELT_CID_TRIGRAM)
-        return GiveSelf(static_cast<CVELT_I3Gram*>(this), out);
-    return VELT_E_NO_INTERFACE;
+    return AnswerOwnQuery(static_cast<CVELT_I3Gram*>(this), id, out, VELT_CID_TRIGRAM);
 }
 
 void CVELT_3Gram::BuildLetterMap() {

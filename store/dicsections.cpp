@@ -2,7 +2,7 @@
 
 #include "morph/factory.h"
 #include "morph/langobject.h"
-#include "store/storage.h"
+#include "store/container/storage.h"
 #include "store/vocabulary.h"
 
 bool HasSection(CVELT_IStorage* storage, const char* name) {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "morph/errors.h"
+#include "base/errors.h"
 
 class CVELT_IStorage;
 class CVELT_IUnknown;

@@ -11,8 +11,8 @@
 #include "base/langid.h"
 #include "base/strings.h"
 #include "morph/analysis.h"
-#include "store/exstorage.h"
-#include "store/storage.h"
+#include "store/container/exstorage.h"
+#include "store/container/storage.h"
 
 namespace {
 

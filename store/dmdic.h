@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "store/file.h"
+#include "store/container/file.h"
 #include "store/textstream.h"
 #include "store/vocabulary.h"
 #include "store/vocfactory.h"

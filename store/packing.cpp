@@ -371,12 +371,7 @@ uint8_t DecodeLetterEuro(uint8_t byte) {
 // ---- packers -------------------------------------------------------------------------------
 
 tagVELTErrorCode CVELT_Pack::QueryInterface(VELT_IID id, void** out) {
-    if (!out) return VELT_E_NO_OUTPUT;
-    tagVELTErrorCode forwarded;
-    if (ForwardQuery(id, out, &forwarded)) return forwarded;
-    if (id == VELT_IID_SELF || id == VELT_CID_PACKER)
-        return GiveSelf(static_cast<CVELT_IPack*>(this), out);
-    return VELT_E_NO_INTERFACE;
+    return AnswerOwnQuery(static_cast<CVELT_IPack*>(this), id, out, VELT_CID_PACKER);
 }
 
 tagVELTErrorCode CVELT_Pack::Begin(tagPackCursor* cursor, uint8_t* block, uint16_t size) {
@@ -626,12 +621,7 @@ uint8_t CVELT_PackEuro::EncodeLetter(uint8_t letter) {
 // ---- unpackers -----------------------------------------------------------------------------
 
 tagVELTErrorCode CVELT_UnPack::QueryInterface(VELT_IID id, void** out) {
-    if (!out) return VELT_E_NO_OUTPUT;
-    tagVELTErrorCode forwarded;
-    if (ForwardQuery(id, out, &forwarded)) return forwarded;
-    if (id == VELT_IID_SELF || id == VELT_CID_UNPACKER)
-        return GiveSelf(static_cast<CVELT_IUnPack*>(this), out);
-    return VELT_E_NO_INTERFACE;
+    return AnswerOwnQuery(static_cast<CVELT_IUnPack*>(this), id, out, VELT_CID_UNPACKER);
 }
 
 tagVELTErrorCode CVELT_UnPack::Begin(tagPackCursor* cursor, const uint8_t* block, uint16_t length) {

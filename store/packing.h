@@ -29,7 +29,7 @@
 #include <cstdint>
 
 #include "morph/article.h"
-#include "morph/component.h"
+#include "base/component.h"
 #include "morph/factory.h"
 #include "morph/langobject.h"
 

@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "morph/langobject.h"
-#include "store/section.h"
+#include "store/container/section.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "base/containers.h"
 #include "morph/charclass.h"
-#include "morph/errors.h"
-#include "store/file.h"
+#include "base/errors.h"
+#include "store/container/file.h"
 
 // Entry flags.
 inline constexpr int32_t kEntryAdded = 1;    // added since the last save

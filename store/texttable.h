@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "morph/component.h"
+#include "base/component.h"
 
 // A table holds at most this many columns.
 inline constexpr int VELT_TEXT_MAX_COLUMNS = 12;

@@ -12,10 +12,10 @@
 #include "morph/article_compare.h"
 #include "morph/charclass.h"
 #include "morph/langobject.h"
-#include "store/bytes.h"
-#include "store/exstorage.h"
-#include "store/section.h"
-#include "store/storage.h"
+#include "store/container/bytes.h"
+#include "store/container/exstorage.h"
+#include "store/container/section.h"
+#include "store/container/storage.h"
 #include "store/vocfactory.h"
 
 namespace {
@@ -233,12 +233,7 @@ CVELT_Voc::~CVELT_Voc() {
 }
 
 tagVELTErrorCode CVELT_Voc::QueryInterface(VELT_IID id, void** out) {
-    if (!out) return VELT_E_NO_OUTPUT;
-    tagVELTErrorCode forwarded;
-    if (ForwardQuery(id, out, &forwarded)) return forwarded;
-    if (id == VELT_IID_SELF || id == VELT_CID_VOCABULARY)
-        return GiveSelf(static_cast<CVELT_IVocMorf*>(this), out);
-    return VELT_E_NO_INTERFACE;
+    return AnswerOwnQuery(static_cast<CVELT_IVocMorf*>(this), id, out, VELT_CID_VOCABULARY);
 }
 
 tagVELTErrorCode CVELT_Voc::GetInfo(tagVocStatInfo* info) {

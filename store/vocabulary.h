@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "morph/article.h"
-#include "morph/component.h"
+#include "base/component.h"
 #include "store/lookupmemo.h"
 #include "store/packing.h"
 #include "store/voclayout.h"

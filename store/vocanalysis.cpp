@@ -104,6 +104,226 @@ int32_t AddReading(tagLookupContext* context, tagAnalysisItem* first, tagAnalysi
     return (taken && (static_cast<uint32_t>(context->flags) & VELT_LOOKUP_FIRST)) ? 0 : 1;
 }
 
+namespace {
+
+// One FindWordForms call, in the order it searches: the query, each ending's stem and the
+// segment it is stored in, each article of that segment.
+class FormSearch {
+public:
+    FormSearch(CVELT_Voc& voc, CVELT_IMorf* morf, uint32_t flags)
+        : voc_(voc), chars_(voc.CharClass()), morf_(morf), flags_(flags),
+          matchFlags_(flags | VELT_MF_NEW_ENDINGS | VELT_MF_FIRST_ONLY),
+          searchFlags_(flags & VELT_MF_NORMALIZE) {}
+
+    tagLookupContext& Context() { return context_; }
+    uint32_t Flags() const { return flags_; }
+    const char* Query() const { return query_.normalized; }
+
+    // The query, without a final "."; a word the normalisation changes is looked up as written.
+    // (Without normalisation flags Normalize only copies: nothing to ask.)
+    void PrepareQuery(const char* word) {
+        if (flags_ & VELT_NORM_ALL) {
+            char normalised[kWordRoom];
+            chars_->Normalize(word, normalised, static_cast<int32_t>(sizeof normalised), flags_);
+            if (std::strcmp(normalised, word) != 0) {
+                flags_ &= ~VELT_LOOKUP_ALL_FORMS;
+                matchFlags_ &= ~VELT_LOOKUP_ALL_FORMS;
+                searchFlags_ &= ~VELT_LOOKUP_ALL_FORMS;
+                context_.flags = static_cast<int32_t>(flags_);
+            }
+        }
+        allForms_ = (flags_ & VELT_LOOKUP_ALL_FORMS) != 0;
+        // The context took the word: it is shorter than the query's room.
+        std::memcpy(query_.word, word, strnlen(word, kWordRoom) + 1);
+        PrepareQueryText(&query_, chars_, flags_);
+        const size_t written = std::strlen(query_.word);
+        dot_ = written > 0 && query_.word[written - 1] == '.';
+        if (dot_) {
+            DropFinalDot(query_.word);
+            DropFinalDot(query_.normalized);
+        }
+        queryLength_ = strnlen(query_.normalized, kWordRoom - 1);
+    }
+
+    // Each ending the word may have, the longest first: the stem's segment, then its articles.
+    tagVELTErrorCode SearchEndings(const tagEndingResult& endings) {
+        CSegIter iterator(voc_.Unpacker());
+        iterator.SetMode(voc_.ValueMode());
+        // The stems are all prefixes of the query, so the letter-position maps read each leading
+        // letter of the query once per block, and each segment's first word is compared with
+        // the query once.
+        CVELT_Voc::tagPrefixLookup prefix(query_.normalized);
+        tagVELTErrorCode answer = VELT_OK;
+        const int32_t longest = endings.longest <= VELT_FLEX_MAX_LENGTH ? endings.longest : 0;
+        for (int32_t l = longest; l >= 0 && !stop_ && answer == VELT_OK; --l) {
+            const uint16_t code = endings.perLength[l];
+            const bool plain = (code & VELT_FLEX_MAIN_ENDING) != 0;
+            const uint32_t specialCode =
+                (flags_ & VELT_LOOKUP_NO_SPECIAL) ? 0u : (code & ~uint32_t{VELT_FLEX_MAIN_ENDING});
+            if (!plain && specialCode == 0) continue;
+            if (static_cast<size_t>(l) > queryLength_) continue;
+
+            char stem[kWordRoom];
+            const size_t stemLength = queryLength_ - static_cast<size_t>(l);
+            std::memcpy(stem, query_.normalized, stemLength);
+            stem[stemLength] = '\0';
+            bool stored = false;
+            answer = OpenStem(stem, stemLength, static_cast<int>(l), &prefix, &iterator, &stored);
+            if (answer == VELT_OK && stored)
+                answer = ReadArticles(&iterator, stem, plain, specialCode);
+        }
+        return answer;
+    }
+
+private:
+    // Puts the iterator on the stem's segment and the unpacker on the stem: stored false when
+    // the vocabulary has no such stem.
+    tagVELTErrorCode OpenStem(const char* stem, size_t stemLength, int ending,
+                              CVELT_Voc::tagPrefixLookup* prefix, CSegIter* iterator,
+                              bool* stored) {
+        // The stems of at least a key's length share their key and so their block: PackKey's
+        // binary search is made once for all of them.
+        const bool longStem = stemLength >= static_cast<size_t>(voc_.keyLength);
+        int16_t index = longStem && longStemBlockKnown_ ? longStemBlock_ : -1;
+        int16_t segment = -1;
+        int32_t exact = 0;
+        // A segment found comes with the block it was found in.
+        const uint8_t* block = nullptr;
+        uint16_t length = 0;
+        const tagVELTErrorCode keyed =
+            voc_.FindKeyOf(stem, stemLength, &index, &segment, &exact, prefix, &block, &length);
+        if (keyed != VELT_OK) return keyed;
+        if (longStem && !longStemBlockKnown_) {
+            longStemBlock_ = index;
+            longStemBlockKnown_ = true;
+        }
+        if (index < 0 || segment < 0) {
+            if (velt::trace::On()) [[unlikely]]
+                velt::trace::Line("vocanalysis.cpp:CVELT_Voc::FindKeyOf", stem, "stem",
+                                  "no-segment ending-length=%d", ending);
+            return VELT_OK;
+        }
+        // A segment without its block ends the search as it is.
+        if (!block) {
+            stop_ = true;
+            return VELT_OK;
+        }
+        if (!iterator->Begin(block, segment, 0, length) || iterator->Damaged() ||
+            iterator->CurrentSegment() != segment)
+            return VELT_E_NOT_AVAILABLE;
+        const tagVELTErrorCode found =
+            voc_.Unpacker()->Find(iterator->Cursor(), stem, chars_, searchFlags_);
+        if (velt::trace::On()) [[unlikely]]
+            velt::trace::Line("packing.cpp:CVELT_UnPack::Find", stem, "stem",
+                              "%s ending-length=%d", found == VELT_OK ? "found" : "absent",
+                              ending);
+        if (found == VELT_E_NO_INFORMATION) return VELT_OK;
+        if (found != VELT_OK) return found;
+        *stored = true;
+        return VELT_OK;
+    }
+
+    // The readings of the stem's articles: the plain forms the morphology matches and the
+    // special forms it analyses, each form of an article in turn when all forms are asked for.
+    tagVELTErrorCode ReadArticles(CSegIter* iterator, const char* stem, bool plain,
+                                  uint32_t specialCode) {
+        tagAnalysisItem work; // cleared for each article before use
+        tagAnalysisItem special;
+        int32_t pending = 0;
+        for (int32_t entry = 0; !stop_;) {
+            if (pending == 0) {
+                work = {};
+                const tagVELTErrorCode next = iterator->Next(&work.article);
+                if (next == VELT_E_END_OF_DATA) break;
+                if (next != VELT_OK) return next;
+                if (entry > 0 && !SameStem(work.article.word, stem)) break;
+                ++entry;
+            }
+            work.article.formNumber = static_cast<int16_t>(pending);
+            work.flags = 0;
+            work.text[0] = '\0';
+            const int32_t start = pending;
+            pending = 0;
+            tagAnalysisItem* firstCandidate = nullptr;
+            tagAnalysisItem* secondCandidate = nullptr;
+
+            if (plain) {
+                tagMatchRecord record = {};
+                int32_t room = 1;
+                const tagVELTErrorCode matched =
+                    morf_->MatchForm(&work, &query_, start, matchFlags_, &record, &room);
+                if (matched != VELT_OK) return matched;
+                if (room > 0) {
+                    if (!dot_ || (work.flags & VELT_READING_DOTTED)) firstCandidate = &work;
+                    if (allForms_) pending = work.article.formNumber + 1;
+                }
+            }
+            if (specialCode != 0) {
+                char text[kWordRoom];
+                CopyStringTruncated(text, query_.normalized, sizeof text);
+                if (allForms_) {
+                    const size_t wordLength = strnlen(work.article.word, kWordRoom - 1);
+                    const size_t replaced =
+                        work.article.wordLength < wordLength ? work.article.wordLength : wordLength;
+                    if (replaced <= queryLength_) std::memcpy(text, work.article.word, replaced);
+                }
+                special = {};
+                int32_t room = 1;
+                const tagVELTErrorCode analysed = morf_->AnalyseSpecialForm(
+                    text, specialCode, &work, &special, &room, flags_);
+                if (analysed != VELT_OK) return analysed;
+                if (room > 0) {
+                    if (firstCandidate && firstCandidate->article.formNumber != special.parent) {
+                        if (!AddReading(&context_, firstCandidate, nullptr)) {
+                            stop_ = true;
+                            break;
+                        }
+                        // The working item now stands for the base form, whose text is its own.
+                        work.text[0] = '\0';
+                    }
+                    work.article.formNumber = special.parent;
+                    work.flags |= VELT_READING_BASE;
+                    firstCandidate = &work;
+                    special.flags |= VELT_READING_SPECIAL;
+                    secondCandidate = &special;
+                }
+            }
+            if (firstCandidate && !AddReading(&context_, firstCandidate, secondCandidate))
+                stop_ = true;
+        }
+        return VELT_OK;
+    }
+
+    // Whether a later article of the segment still has the stem (the segment's articles are
+    // in order, so the first other word ends them).
+    bool SameStem(const char* stored, const char* stem) const {
+        char normalised[kWordRoom];
+        if (searchFlags_ & VELT_NORM_ALL) {
+            chars_->Normalize(stored, normalised, static_cast<int32_t>(sizeof normalised),
+                              searchFlags_);
+            stored = normalised;
+        }
+        return std::strcmp(stored, stem) == 0;
+    }
+
+    CVELT_Voc& voc_;
+    CVELT_IChar* chars_;
+    CVELT_IMorf* morf_;
+    uint32_t flags_;
+    uint32_t matchFlags_;
+    uint32_t searchFlags_;
+    tagLookupContext context_;
+    tagMatchQuery query_ = {};
+    size_t queryLength_ = 0;
+    bool allForms_ = false;
+    bool dot_ = false;
+    bool stop_ = false;
+    int16_t longStemBlock_ = -1;
+    bool longStemBlockKnown_ = false;
+};
+
+} // namespace
+
 tagVELTErrorCode CVELT_Voc::FindWordForms(const char* word, uint32_t flags, tagAnalysisItem* items,
                                           uint64_t* count) {
     if (!count) return VELT_E_BAD_ARGUMENT;
@@ -119,194 +339,29 @@ tagVELTErrorCode CVELT_Voc::FindWordForms(const char* word, uint32_t flags, tagA
 
     // The shared unpacker reads this vocabulary's blocks in this vocabulary's mode.
     UnpackerModeScope mode(unpacker_, ValueMode());
-    uint32_t matchFlags = flags | VELT_MF_NEW_ENDINGS | VELT_MF_FIRST_ONLY;
-    uint32_t searchFlags = flags & VELT_MF_NORMALIZE;
+    FormSearch search(*this, morf, flags);
 
     // The lookup context: the word's case pattern and small-letter form (a word too long or
     // empty has no readings).
-    tagLookupContext context;
+    tagLookupContext& context = search.Context();
     if (!InitLookupContext(&context, morf, char_, trigram, word, flags, items, count))
         return VELT_OK;
     if (!morf || !flex || !unpacker_) return VELT_E_NOT_AVAILABLE;
-
-    // A word the normalisation changes is looked up as written. (Without normalisation
-    // flags Normalize only copies: nothing to ask.)
-    if (flags & VELT_NORM_ALL) {
-        char normalised[kWordRoom];
-        char_->Normalize(word, normalised, static_cast<int32_t>(sizeof normalised), flags);
-        if (std::strcmp(normalised, word) != 0) {
-            flags &= ~VELT_LOOKUP_ALL_FORMS;
-            matchFlags &= ~VELT_LOOKUP_ALL_FORMS;
-            searchFlags &= ~VELT_LOOKUP_ALL_FORMS;
-            context.flags = static_cast<int32_t>(flags);
-        }
-    }
-    const bool allForms = (flags & VELT_LOOKUP_ALL_FORMS) != 0;
-
-    // The query, without a final ".".
-    tagMatchQuery query = {};
-    // The context took the word: it is shorter than the query's room.
-    std::memcpy(query.word, word, strnlen(word, kWordRoom) + 1);
-    PrepareQueryText(&query, char_, flags);
-    const size_t written = std::strlen(query.word);
-    const bool dot = written > 0 && query.word[written - 1] == '.';
-    if (dot) {
-        DropFinalDot(query.word);
-        DropFinalDot(query.normalized);
-    }
-    const char* q = query.normalized;
-    const size_t qLength = strnlen(q, kWordRoom - 1);
+    search.PrepareQuery(word);
 
     // The trigram model may refuse the letters before any search.
-    if (!TrigramAllows(&context, q)) {
+    if (!TrigramAllows(&context, search.Query())) {
         if (velt::trace::On()) [[unlikely]]
-            velt::trace::Line("vocanalysis.cpp:CVELT_Voc::FindWordForms", q, "trigram", "refused");
+            velt::trace::Line("vocanalysis.cpp:CVELT_Voc::FindWordForms", search.Query(),
+                              "trigram", "refused");
         return VELT_OK;
     }
 
     // The endings the word may have.
     tagEndingResult endings;
-    const tagVELTErrorCode analysed = flex->AnalyseEnding(q, &endings);
+    const tagVELTErrorCode analysed = flex->AnalyseEnding(search.Query(), &endings);
     if (analysed != VELT_OK) return analysed;
-
-    CSegIter iterator(unpacker_);
-    iterator.SetMode(ValueMode());
-    tagAnalysisItem work = {};
-    tagAnalysisItem special = {};
-    tagVELTErrorCode answer = VELT_OK;
-    bool stop = false;
-
-    // The stems below are all prefixes of the query, so those of at least a key's length share
-    // their key and so their block: PackKey's binary search is made once for all of them.
-    int16_t longStemBlock = -1;
-    bool longStemBlockKnown = false;
-    // For the same reason the letter-position maps read each leading letter of the query once
-    // per block, and each segment's first word is compared with the query once.
-    tagPrefixLookup prefix(q);
-
-    // Each ending, the longest first: its stem's segment, the unpacker, then each article.
-    const int32_t longest = endings.longest <= VELT_FLEX_MAX_LENGTH ? endings.longest : 0;
-    for (int32_t l = longest; l >= 0 && !stop && answer == VELT_OK; --l) {
-        const uint16_t code = endings.perLength[l];
-        const bool plain = (code & VELT_FLEX_MAIN_ENDING) != 0;
-        const uint32_t specialCode =
-            (flags & VELT_LOOKUP_NO_SPECIAL) ? 0u : (code & ~uint32_t{VELT_FLEX_MAIN_ENDING});
-        if (!plain && specialCode == 0) continue;
-        if (static_cast<size_t>(l) > qLength) continue;
-
-        char stem[kWordRoom];
-        const size_t stemLength = qLength - static_cast<size_t>(l);
-        std::memcpy(stem, q, stemLength);
-        stem[stemLength] = '\0';
-        const bool longStem = stemLength >= static_cast<size_t>(keyLength);
-        int16_t index = longStem && longStemBlockKnown ? longStemBlock : -1;
-        int16_t segment = -1;
-        int32_t exact = 0;
-        // A segment found comes with the block it was found in.
-        const uint8_t* block = nullptr;
-        uint16_t length = 0;
-        answer = FindKeyOf(stem, stemLength, &index, &segment, &exact, &prefix, &block, &length);
-        if (answer != VELT_OK) break;
-        if (longStem && !longStemBlockKnown) {
-            longStemBlock = index;
-            longStemBlockKnown = true;
-        }
-        if (index < 0 || segment < 0) {
-            if (velt::trace::On()) [[unlikely]]
-                velt::trace::Line("vocanalysis.cpp:CVELT_Voc::FindKeyOf", stem, "stem",
-                                  "no-segment ending-length=%d", static_cast<int>(l));
-            continue;
-        }
-        if (!block) break;
-        if (!iterator.Begin(block, segment, 0, length) || iterator.Damaged() ||
-            iterator.CurrentSegment() != segment) {
-            answer = VELT_E_NOT_AVAILABLE;
-            break;
-        }
-        const tagVELTErrorCode found = unpacker_->Find(iterator.Cursor(), stem, char_, searchFlags);
-        if (velt::trace::On()) [[unlikely]]
-            velt::trace::Line("packing.cpp:CVELT_UnPack::Find", stem, "stem",
-                              "%s ending-length=%d", found == VELT_OK ? "found" : "absent",
-                              static_cast<int>(l));
-        if (found == VELT_E_NO_INFORMATION) continue;
-        if (found != VELT_OK) {
-            answer = found;
-            break;
-        }
-
-        int32_t pending = 0;
-        for (int32_t entry = 0; !stop;) {
-            if (pending == 0) {
-                work = {};
-                const tagVELTErrorCode next = iterator.Next(&work.article);
-                if (next == VELT_E_END_OF_DATA) break;
-                if (next != VELT_OK) {
-                    answer = next;
-                    break;
-                }
-                if (entry > 0) {
-                    const char* stored = work.article.word;
-                    char normalised[kWordRoom];
-                    if (searchFlags & VELT_NORM_ALL) {
-                        char_->Normalize(stored, normalised,
-                                         static_cast<int32_t>(sizeof normalised), searchFlags);
-                        stored = normalised;
-                    }
-                    if (std::strcmp(stored, stem) != 0) break;
-                }
-                ++entry;
-            }
-            work.article.formNumber = static_cast<int16_t>(pending);
-            work.flags = 0;
-            work.text[0] = '\0';
-            const int32_t start = pending;
-            pending = 0;
-            tagAnalysisItem* firstCandidate = nullptr;
-            tagAnalysisItem* secondCandidate = nullptr;
-
-            if (plain) {
-                tagMatchRecord record = {};
-                int32_t room = 1;
-                answer = morf->MatchForm(&work, &query, start, matchFlags, &record, &room);
-                if (answer != VELT_OK) break;
-                if (room > 0) {
-                    if (!dot || (work.flags & VELT_READING_DOTTED)) firstCandidate = &work;
-                    if (allForms) pending = work.article.formNumber + 1;
-                }
-            }
-            if (specialCode != 0) {
-                char text[kWordRoom];
-                CopyStringTruncated(text, q, sizeof text);
-                if (allForms) {
-                    const size_t wordLength = strnlen(work.article.word, kWordRoom - 1);
-                    const size_t replaced =
-                        work.article.wordLength < wordLength ? work.article.wordLength : wordLength;
-                    if (replaced <= qLength) std::memcpy(text, work.article.word, replaced);
-                }
-                special = {};
-                int32_t room = 1;
-                answer = morf->AnalyseSpecialForm(text, specialCode, &work, &special, &room, flags);
-                if (answer != VELT_OK) break;
-                if (room > 0) {
-                    if (firstCandidate && firstCandidate->article.formNumber != special.parent) {
-                        if (!AddReading(&context, firstCandidate, nullptr)) {
-                            stop = true;
-                            break;
-                        }
-                        // The working item now stands for the base form, whose text is its own.
-                        work.text[0] = '\0';
-                    }
-                    work.article.formNumber = special.parent;
-                    work.flags |= VELT_READING_BASE;
-                    firstCandidate = &work;
-                    special.flags |= VELT_READING_SPECIAL;
-                    secondCandidate = &special;
-                }
-            }
-            if (firstCandidate && !AddReading(&context, firstCandidate, secondCandidate))
-                stop = true;
-        }
-    }
+    const tagVELTErrorCode answer = search.SearchEndings(endings);
 
     // The count tells the room a full answer needs.
     if (velt::trace::On()) [[unlikely]]

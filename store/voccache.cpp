@@ -10,9 +10,9 @@
 #include "morph/charclass.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"
-#include "store/file.h"
+#include "store/container/file.h"
 #include "store/packing.h"
-#include "store/storage.h"
+#include "store/container/storage.h"
 #include "store/vocfile.h"
 #include "store/voclayout.h"
 #include "store/vocmanager.h"
@@ -518,23 +518,7 @@ tagVELTErrorCode CVELT_VocCache::WriteTarget(CVELT_IFile* target) {
 tagVELTErrorCode CreateVocCache(CVELT_IUnknown* outer, CVELT_VocCache** out, CVELT_IUnknown* source,
                                 CVELT_IStorage* storage, const char* name,
                                 CVELT_IVocManager* manager, uint64_t storageId) {
-    if (!out) return VELT_E_BAD_ARGUMENT;
-    *out = nullptr;
-    if (!source || !storage || !manager) return VELT_E_BAD_ARGUMENT;
-    CVELT_VocCache* cache = nullptr;
-    tagVELTErrorCode result = NewComponent(&cache, outer);
-    if (result != VELT_OK) return result;
-    result = cache->AttachComponents(source);
-    if (result == VELT_OK) {
-        cache->SetManager(manager, storageId);
-        result = cache->Open(storage, name, VELT_VOC_OPEN_PRELOAD_ALIAS);
-    }
-    if (result != VELT_OK) {
-        ReleaseAndClear(&cache);
-        return result;
-    }
-    *out = cache;
-    return VELT_OK;
+    return MakeVocCache(outer, out, source, storage, name, manager, storageId);
 }
 
 CVELT_FactoryVocCache::CVELT_FactoryVocCache(CVELT_IUnknown* outer, CVELT_IUnknown* source,
@@ -549,23 +533,7 @@ CVELT_FactoryVocCache::~CVELT_FactoryVocCache() {
 tagVELTErrorCode CVELT_FactoryVocCache::CreateInstance(CVELT_IUnknown* outer, uint64_t kind,
                                                        CVELT_IUnknown** out,
                                                        const OpenDescriptor* descriptor) {
-    if (!out) return VELT_E_BAD_ARGUMENT;
-    *out = nullptr;
-    if (kind != VELT_CID_VOCABULARY) return VELT_E_NO_INTERFACE;
-    if (!descriptor || !source_ || !manager_) return VELT_E_BAD_ARGUMENT;
-    void* found = nullptr;
-    tagVELTErrorCode result = source_->QueryInterface(descriptor->storage, &found);
-    if (result != VELT_OK) return result;
-    if (!found) return VELT_E_NO_INTERFACE;
-    auto* storage = static_cast<CVELT_IStorage*>(found);
-    CVELT_VocCache* cache = nullptr;
-    result = CreateVocCache(outer, &cache, source_, storage, descriptor->name, manager_,
-                            descriptor->storage);
-    ReleaseAndClear(&storage);
-    if (result != VELT_OK) return result;
-    // The object begins with its vocabulary interface.
-    *out = static_cast<CVELT_IVoc*>(cache);
-    return VELT_OK;
+    return CreateVocCacheInstance<CVELT_VocCache>(source_, manager_, outer, kind, out, descriptor);
 }
 
 tagVELTErrorCode CreateFactoryVocCache(CVELT_IUnknown* outer, CVELT_IFactory** out,

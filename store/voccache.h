@@ -162,3 +162,53 @@ tagVELTErrorCode CreateFactoryVocCache(CVELT_IUnknown* outer, CVELT_IFactory** o
 tagVELTErrorCode CreateVocCache(CVELT_IUnknown* outer, CVELT_VocCache** out, CVELT_IUnknown* source,
                                 CVELT_IStorage* storage, const char* name,
                                 CVELT_IVocManager* manager, uint64_t storageId);
+
+// The steps every cache class is created by, as CreateVocCache gives them, for the cache classes
+// of the languages (CVELT_VocCacheRus) as for the plain one.
+template <typename Cache>
+tagVELTErrorCode MakeVocCache(CVELT_IUnknown* outer, Cache** out, CVELT_IUnknown* source,
+                              CVELT_IStorage* storage, const char* name,
+                              CVELT_IVocManager* manager, uint64_t storageId) {
+    if (!out) return VELT_E_BAD_ARGUMENT;
+    *out = nullptr;
+    if (!source || !storage || !manager) return VELT_E_BAD_ARGUMENT;
+    Cache* cache = nullptr;
+    tagVELTErrorCode result = NewComponent(&cache, outer);
+    if (result != VELT_OK) return result;
+    result = cache->AttachComponents(source);
+    if (result == VELT_OK) {
+        cache->SetManager(manager, storageId);
+        result = cache->Open(storage, name, VELT_VOC_OPEN_PRELOAD_ALIAS);
+    }
+    if (result != VELT_OK) {
+        ReleaseAndClear(&cache);
+        return result;
+    }
+    *out = cache;
+    return VELT_OK;
+}
+
+// A cache factory's CreateInstance: the descriptor's storage asked of the source, then the
+// cache of that class over it, handed out as its vocabulary interface.
+template <typename Cache>
+tagVELTErrorCode CreateVocCacheInstance(CVELT_IUnknown* source, CVELT_IVocManager* manager,
+                                        CVELT_IUnknown* outer, uint64_t kind,
+                                        CVELT_IUnknown** out, const OpenDescriptor* descriptor) {
+    if (!out) return VELT_E_BAD_ARGUMENT;
+    *out = nullptr;
+    if (kind != VELT_CID_VOCABULARY) return VELT_E_NO_INTERFACE;
+    if (!descriptor || !source || !manager) return VELT_E_BAD_ARGUMENT;
+    void* found = nullptr;
+    tagVELTErrorCode result = source->QueryInterface(descriptor->storage, &found);
+    if (result != VELT_OK) return result;
+    if (!found) return VELT_E_NO_INTERFACE;
+    auto* storage = static_cast<CVELT_IStorage*>(found);
+    Cache* cache = nullptr;
+    result = MakeVocCache(outer, &cache, source, storage, descriptor->name, manager,
+                          descriptor->storage);
+    ReleaseAndClear(&storage);
+    if (result != VELT_OK) return result;
+    // The object begins with its vocabulary interface.
+    *out = static_cast<CVELT_IVoc*>(cache);
+    return VELT_OK;
+}

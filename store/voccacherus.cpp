@@ -2,11 +2,11 @@
 
 #include "morph/langobject.h"
 #include "base/files.h"
-#include "store/file.h"
+#include "store/container/file.h"
 #include "store/packing.h"
-#include "store/section.h"
+#include "store/container/section.h"
 #include "store/packruscompact.h"
-#include "store/storage.h"
+#include "store/container/storage.h"
 #include "store/voclayout.h"
 
 CVELT_VocCacheRus::~CVELT_VocCacheRus() {
@@ -82,45 +82,14 @@ tagVELTErrorCode CreateVocCacheRus(CVELT_IUnknown* outer, CVELT_VocCacheRus** ou
                                    CVELT_IUnknown* source, CVELT_IStorage* storage,
                                    const char* name, CVELT_IVocManager* manager,
                                    uint64_t storageId) {
-    if (!out) return VELT_E_BAD_ARGUMENT;
-    *out = nullptr;
-    if (!source || !storage || !manager) return VELT_E_BAD_ARGUMENT;
-    CVELT_VocCacheRus* cache = nullptr;
-    tagVELTErrorCode result = NewComponent(&cache, outer);
-    if (result != VELT_OK) return result;
-    result = cache->AttachComponents(source);
-    if (result == VELT_OK) {
-        cache->SetManager(manager, storageId);
-        result = cache->Open(storage, name, VELT_VOC_OPEN_PRELOAD_ALIAS);
-    }
-    if (result != VELT_OK) {
-        ReleaseAndClear(&cache);
-        return result;
-    }
-    *out = cache;
-    return VELT_OK;
+    return MakeVocCache(outer, out, source, storage, name, manager, storageId);
 }
 
 tagVELTErrorCode CVELT_FactoryVocCacheRus::CreateInstance(CVELT_IUnknown* outer, uint64_t kind,
                                                           CVELT_IUnknown** out,
                                                           const OpenDescriptor* descriptor) {
-    if (!out) return VELT_E_BAD_ARGUMENT;
-    *out = nullptr;
-    if (kind != VELT_CID_VOCABULARY) return VELT_E_NO_INTERFACE;
-    if (!descriptor || !Source() || !Manager()) return VELT_E_BAD_ARGUMENT;
-    void* found = nullptr;
-    tagVELTErrorCode result = Source()->QueryInterface(descriptor->storage, &found);
-    if (result != VELT_OK) return result;
-    if (!found) return VELT_E_NO_INTERFACE;
-    auto* storage = static_cast<CVELT_IStorage*>(found);
-    CVELT_VocCacheRus* cache = nullptr;
-    result = CreateVocCacheRus(outer, &cache, Source(), storage, descriptor->name, Manager(),
-                               descriptor->storage);
-    ReleaseAndClear(&storage);
-    if (result != VELT_OK) return result;
-    // The object begins with its vocabulary interface.
-    *out = static_cast<CVELT_IVoc*>(cache);
-    return VELT_OK;
+    return CreateVocCacheInstance<CVELT_VocCacheRus>(Source(), Manager(), outer, kind, out,
+                                                     descriptor);
 }
 
 tagVELTErrorCode CreateFactoryVocCacheRus(CVELT_IUnknown* outer, CVELT_IFactory** out,

@@ -12,7 +12,7 @@
 #include "morph/charclass.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"
-#include "store/storage.h"
+#include "store/container/storage.h"
 
 namespace {
 

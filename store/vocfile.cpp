@@ -11,12 +11,12 @@
 #include "morph/charclass.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"
-#include "store/bytes.h"
-#include "store/exstorage.h"
-#include "store/file.h"
+#include "store/container/bytes.h"
+#include "store/container/exstorage.h"
+#include "store/container/file.h"
 #include "store/packing.h"
-#include "store/section.h"
-#include "store/storage.h"
+#include "store/container/section.h"
+#include "store/container/storage.h"
 #include "store/vocmanager.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "base/files.h"
-#include "morph/errors.h"
+#include "base/errors.h"
 #include "store/vocabulary.h"
 #include "store/vocindex.h"
 #include "store/voclayout.h"

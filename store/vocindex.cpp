@@ -7,10 +7,10 @@
 #include "morph/article_compare.h"
 #include "morph/charclass.h"
 #include "morph/langobject.h"
-#include "store/bytes.h"
-#include "store/file.h"
+#include "store/container/bytes.h"
+#include "store/container/file.h"
 #include "store/packing.h"
-#include "store/section.h"
+#include "store/container/section.h"
 #include "store/vocabulary.h"
 #include "store/voclayout.h"
 

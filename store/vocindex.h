@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "morph/article.h"
-#include "morph/errors.h"
+#include "base/errors.h"
 
 class CVELT_IChar;
 class CVELT_IFile;

@@ -5,9 +5,9 @@
 
 #include "base/faultseam.h"
 #include "base/files.h"
-#include "store/bytes.h"
-#include "store/section.h"
-#include "store/storage.h"
+#include "store/container/bytes.h"
+#include "store/container/section.h"
+#include "store/container/storage.h"
 
 namespace {
 

@@ -28,9 +28,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "morph/errors.h"
-#include "store/bytes.h"
-#include "store/file.h"
+#include "base/errors.h"
+#include "store/container/bytes.h"
+#include "store/container/file.h"
 
 class CVELT_IStorage;
 

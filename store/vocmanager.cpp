@@ -8,8 +8,8 @@
 #include "morph/factory.h"
 #include "morph/langobject.h"
 #include "store/dmdic.h"
-#include "store/exstorage.h"
-#include "store/storage.h"
+#include "store/container/exstorage.h"
+#include "store/container/storage.h"
 #include "store/vocabulary.h"
 #include "store/voccache.h"
 #include "store/voccacherus.h"
@@ -69,9 +69,8 @@ void CIVocManager::SetLanguageObject(CVELT_IUnknown* language) {
 }
 
 tagVELTErrorCode CIVocManager::QueryInterface(VELT_IID id, void** out) {
-    if (!out) return VELT_E_NO_OUTPUT;
-    tagVELTErrorCode forwarded;
-    if (ForwardQuery(id, out, &forwarded)) return forwarded;
+    tagVELTErrorCode answered;
+    if (QueryAnswered(id, out, &answered)) return answered;
     if (id == VELT_IID_SELF || id == VELT_CID_VOC_MANAGER) return GiveSelf(this, out);
     if (language_) return language_->QueryInterface(id, out);
     if (id == VELT_CID_WORKING_STORAGE) {

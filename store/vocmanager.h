@@ -17,7 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "morph/component.h"
+#include "base/component.h"
 #include "store/voclayout.h"
 
 class CVELT_IEnumVoc;

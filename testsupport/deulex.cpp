@@ -7,7 +7,7 @@
 #include "morph/langtable.h"
 #include "store/packing.h"
 #include "store/packprefix.h"
-#include "testsupport/compwriter.h"
+#include "store/writers/compwriter.h"
 #include "testsupport/italex.h"
 
 namespace velt::test {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "morph/article.h"
-#include "morph/errors.h"
-#include "testsupport/lexbuilder.h"
+#include "base/errors.h"
+#include "store/writers/lexbuilder.h"
 
 class CVELT_Object;
 

@@ -15,7 +15,7 @@
 #include "store/packing.h"
 #include "store/vocabulary.h"
 #include "store/vocfactory.h"
-#include "testsupport/langfixture.h"
+#include "store/writers/langfixture.h"
 
 namespace velt::test {
 namespace {

@@ -28,12 +28,12 @@
 #include <vector>
 
 #include "morph/article.h"
-#include "morph/errors.h"
-#include "testsupport/flexwriter.h"
-#include "testsupport/morfwriter.h"
-#include "testsupport/scratch.h"
-#include "testsupport/trigramwriter.h"
-#include "testsupport/vocwriter.h"
+#include "base/errors.h"
+#include "store/writers/flexwriter.h"
+#include "store/writers/morfwriter.h"
+#include "store/writers/scratch.h"
+#include "store/writers/trigramwriter.h"
+#include "store/writers/vocwriter.h"
 
 class CVELT_IChar;
 class CVELT_IFlex;

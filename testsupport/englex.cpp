@@ -3,8 +3,8 @@
 #include "morph/lang/morfeng.h"
 #include "morph/langtable.h"
 #include "store/packing.h"
-#include "testsupport/flexwriter.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/flexwriter.h"
+#include "store/writers/vocwriter.h"
 
 namespace velt::test {
 

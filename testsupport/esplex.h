@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "morph/errors.h"
+#include "base/errors.h"
 #include "testsupport/eurolex.h"
 
 class CVELT_Object;

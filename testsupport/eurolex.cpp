@@ -2,8 +2,8 @@
 
 #include "morph/chareuro.h"
 #include "store/packing.h"
-#include "testsupport/flexwriter.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/flexwriter.h"
+#include "store/writers/vocwriter.h"
 
 namespace velt::test {
 

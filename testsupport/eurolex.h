@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "morph/article.h"
-#include "morph/errors.h"
-#include "testsupport/lexbuilder.h"
-#include "testsupport/lexwriter.h"
+#include "base/errors.h"
+#include "store/writers/lexbuilder.h"
+#include "store/writers/lexwriter.h"
 
 namespace velt::test {
 

@@ -7,9 +7,9 @@
 #include "morph/chareuro.h"
 #include "morph/langtable.h"
 #include "store/packing.h"
-#include "testsupport/compwriter.h"
-#include "testsupport/flexwriter.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/compwriter.h"
+#include "store/writers/flexwriter.h"
+#include "store/writers/vocwriter.h"
 
 namespace velt::test {
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "morph/article.h"
-#include "morph/errors.h"
+#include "base/errors.h"
 #include "testsupport/italex.h"
-#include "testsupport/lexbuilder.h"
-#include "testsupport/lexwriter.h"
+#include "store/writers/lexbuilder.h"
+#include "store/writers/lexwriter.h"
 
 class CVELT_Object;
 

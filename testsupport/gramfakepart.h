@@ -10,7 +10,7 @@
 
 #include "engines/grammar/gram_dic.h"
 #include "morph/enumwf.h" // the fixture below uses it
-#include "morph/tests/check_fixture.h"
+#include "testsupport/check_fixture.h"
 
 namespace velt::test {
 

@@ -7,9 +7,9 @@
 #include "store/packing.h"
 #include "store/voclayout.h"
 #include "testsupport/dictfixture.h"
-#include "testsupport/flexwriter.h"
-#include "testsupport/lexwriter.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/flexwriter.h"
+#include "store/writers/lexwriter.h"
+#include "store/writers/vocwriter.h"
 
 namespace velt::test {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "morph/article.h"
-#include "testsupport/lexwriter.h"
+#include "store/writers/lexwriter.h"
 
 namespace velt::test {
 

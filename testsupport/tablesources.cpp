@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "testsupport/clsaltwriter.h"
-#include "testsupport/flexwriter.h"
-#include "testsupport/morfwriter.h"
+#include "store/writers/clsaltwriter.h"
+#include "store/writers/flexwriter.h"
+#include "store/writers/morfwriter.h"
 
 namespace velt::test {
 

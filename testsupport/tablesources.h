@@ -10,7 +10,7 @@
 #include "morph/factory.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"
-#include "testsupport/lexwriter.h"
+#include "store/writers/lexwriter.h"
 
 namespace velt::test {
 

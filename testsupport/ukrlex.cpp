@@ -9,9 +9,9 @@
 #include "morph/langobject.h"
 #include "morph/langtable.h"
 #include "store/packing.h"
-#include "testsupport/flexwriter.h"
-#include "testsupport/morfwriter.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/flexwriter.h"
+#include "store/writers/morfwriter.h"
+#include "store/writers/vocwriter.h"
 
 namespace velt::test {
 namespace {

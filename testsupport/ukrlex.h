@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "morph/article.h"
-#include "morph/errors.h"
-#include "testsupport/lexbuilder.h"
-#include "testsupport/lexwriter.h"
+#include "base/errors.h"
+#include "store/writers/lexbuilder.h"
+#include "store/writers/lexwriter.h"
 
 class CVELT_Object;
 

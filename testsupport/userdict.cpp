@@ -6,19 +6,20 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/langid.h"
 #include "morph/charclass.h"
 #include "morph/factory.h"
 #include "morph/flex.h"
 #include "morph/langobject.h"
 #include "morph/langtable.h"
 #include "morph/morftables.h"
-#include "store/exstorage.h"
+#include "store/container/exstorage.h"
 #include "store/vocabulary.h"
 #include "store/vocfactory.h"
 #include "store/vocindex.h"
 #include "store/vocmanager.h"
-#include "testsupport/flexwriter.h"
-#include "testsupport/morfwriter.h"
+#include "store/writers/flexwriter.h"
+#include "store/writers/morfwriter.h"
 
 namespace velt::test {
 
@@ -108,7 +109,7 @@ tagVELTErrorCode AttachUserDictMorphology(VocTestLanguage* language) {
     const uint16_t langId = language->chars->GetLangId();
     sections->Put("MORF", UserDictMorfSection(langId));
     CVELT_IFactory* factory = nullptr;
-    tagVELTErrorCode r = (langId & 0x3FF) == 0x19
+    tagVELTErrorCode r = PrimaryLangId(langId) == 0x19
                              ? CreateFactoryMorfRus(nullptr, &factory, language)
                              : CreateFactoryMorfEng(nullptr, &factory, language);
     CVELT_IUnknown* morf = nullptr;
@@ -129,7 +130,7 @@ tagVELTErrorCode AttachUserDictMorphology(VocTestLanguage* language) {
 
 tagVELTErrorCode AttachUserDictInflection(VocTestLanguage* language) {
     if (!language || !language->chars) return VELT_E_BAD_ARGUMENT;
-    const bool russian = (language->chars->GetLangId() & 0x3FF) == 0x19;
+    const bool russian = PrimaryLangId(language->chars->GetLangId()) == 0x19;
     MemoryStorage* sections = MemoryStorage::Make();
     if (!sections) return VELT_E_OUT_OF_MEMORY;
     // The endings of the morphology above: none, and "s".

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "morph/component.h"
-#include "store/file.h"
+#include "base/component.h"
+#include "store/container/file.h"
 #include "store/vocfile.h"
-#include "testsupport/lexwriter.h"
-#include "testsupport/scratch.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/lexwriter.h"
+#include "store/writers/scratch.h"
+#include "store/writers/vocwriter.h"
 
 class CVELT_IEnumVoc;
 class CVELT_IStorage;

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "morph/component.h"
+#include "base/component.h"
 
 inline constexpr VELT_IID VELT_IID_HYPHENATOR = 300;
 inline constexpr VELT_IID VELT_IID_HYPHENATOR3 = 301;

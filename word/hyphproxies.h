@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "engines/speller/locator/syslibrary.h"
+#include "engines/locator/syslibrary.h"
 #include "word/hyphenator_iface.h"
 
 struct HyphEngineLoader {

@@ -1,5 +1,5 @@
 // The proxies over the component locator and CSYS_Library (Win32 builds only).
-#include "engines/speller/locator/locator.h"
+#include "engines/locator/locator.h"
 #include "word/hyphproxies.h"
 
 const HyphEngineLoader& DefaultHyphEngineLoader() {

@@ -13,7 +13,7 @@
 
 #include "base/faultseam.h"
 #include "base/platform.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 #ifdef _WIN32
 #include <windows.h>

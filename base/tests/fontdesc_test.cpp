@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

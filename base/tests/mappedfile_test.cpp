@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/mappedfile.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

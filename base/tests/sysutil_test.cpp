@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 #ifdef _WIN32
 #include <windows.h>

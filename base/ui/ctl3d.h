@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "morph/component.h"
+#include "base/component.h"
 
 class CSYS_ICtl3D : public CVELT_IUnknown {
 public:

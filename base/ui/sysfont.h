@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "morph/component.h"
+#include "base/component.h"
 
 class CSYS_IFont : public CVELT_IUnknown {
 public:

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engines/speller/locator/syslibrary.h"
+#include "engines/locator/syslibrary.h"
 #include "engines/thesaurus/thesfunctionset.h"
 
 class ThesaurusConnection {

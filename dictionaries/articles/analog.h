@@ -13,7 +13,7 @@
 
 #include "base/containers.h"
 #include "morph/analysis.h"
-#include "morph/component.h"
+#include "base/component.h"
 #include "morph/morftables.h"
 
 class CVELT_IChar;

@@ -17,7 +17,7 @@
 
 #include "dictionaries/articles/articlebase.h"
 #include "dictionaries/articles/objectcollection.h"
-#include "morph/errors.h"
+#include "base/errors.h"
 
 class CArticleParser;
 class CMorphWord;

@@ -8,7 +8,7 @@
 #include "dictionaries/articles/inputmatcher.h"
 #include "dictionaries/articles/lineparser.h"
 #include "dictionaries/articles/morphword.h"
-#include "store/file.h"
+#include "store/container/file.h"
 
 using namespace articles;
 

@@ -14,7 +14,7 @@
 #include "dictionaries/articles/articlebase.h"
 #include "dictionaries/articles/lexsearcher.h"
 #include "morph/article.h"
-#include "morph/component.h"
+#include "base/component.h"
 
 class CVELT_Object;
 class CVELT_IMorf;

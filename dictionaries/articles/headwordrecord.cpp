@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "store/file.h"
+#include "store/container/file.h"
 
 namespace {
 

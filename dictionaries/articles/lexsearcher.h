@@ -8,7 +8,7 @@
 
 #include "dictionaries/articles/articlebase.h"
 #include "morph/article.h"
-#include "store/file.h"
+#include "store/container/file.h"
 
 class CVELT_IObject;
 class CVELT_IMorf;

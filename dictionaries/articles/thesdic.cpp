@@ -4,7 +4,7 @@
 
 #include "morph/lang/vocrus.h"
 #include "morph/langtable.h"
-#include "store/storage.h"
+#include "store/container/storage.h"
 #include "store/vocabulary.h"
 
 namespace {
@@ -56,9 +56,8 @@ uint32_t CVELT_ThesDic::Release() {
 }
 
 tagVELTErrorCode CVELT_ThesDic::QueryInterface(VELT_IID id, void** out) {
-    if (!out) return VELT_E_NO_OUTPUT;
-    tagVELTErrorCode forwarded;
-    if (ForwardQuery(id, out, &forwarded)) return forwarded;
+    tagVELTErrorCode answered;
+    if (QueryAnswered(id, out, &answered)) return answered;
     CVELT_IUnknown* part = nullptr;
     switch (id) {
     case VELT_IID_SELF:
@@ -177,9 +176,8 @@ CVELT_IUnknown** CVELT_ObjectThes::FieldOf(VELT_IID id) {
 }
 
 tagVELTErrorCode CVELT_ObjectThes::QueryInterface(VELT_IID id, void** out) {
-    if (!out) return VELT_E_NO_OUTPUT;
-    tagVELTErrorCode forwarded;
-    if (ForwardQuery(id, out, &forwarded)) return forwarded;
+    tagVELTErrorCode answered;
+    if (QueryAnswered(id, out, &answered)) return answered;
     if (id == VELT_IID_SELF || id == VELT_CID_THES_OBJECT)
         return GiveSelf(static_cast<CVELT_IObject*>(this), out);
     if (CVELT_IUnknown** field = FieldOf(id)) {

@@ -14,7 +14,7 @@
 
 #include "morph/factory.h"
 #include "morph/langobject.h"
-#include "store/file.h"
+#include "store/container/file.h"
 
 class CVELT_IVoc;
 class CVELT_IStorage;

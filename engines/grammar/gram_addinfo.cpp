@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engines/grammar/gram_grammar.h"
-#include "morph/errors.h"
+#include "base/errors.h"
 #include "morph/lang/addinfo.h"
 #include "morph/langobject.h"
 

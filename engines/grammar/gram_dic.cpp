@@ -14,8 +14,8 @@
 #include "morph/langobject.h"
 #include "morph/langtable.h"
 #include "morph/morftables.h"
-#include "store/file.h"
-#include "store/storage.h"
+#include "store/container/file.h"
+#include "store/container/storage.h"
 #include "store/vocabulary.h"
 #include "store/vocmanager.h"
 

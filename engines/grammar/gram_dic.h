@@ -15,7 +15,7 @@
 #include "engines/grammar/gram_records.h"
 #include "engines/grammar/gram_rules.h"
 #include "engines/grammar/gram_sentence_records.h"
-#include "morph/component.h"
+#include "base/component.h"
 
 class CVELT_ICheck;
 class CVELT_IChar;

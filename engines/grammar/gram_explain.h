@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "morph/component.h"
+#include "base/component.h"
 
 namespace velt::gram {
 

@@ -12,7 +12,7 @@
 #include "engines/grammar/gram_rules.h"
 #include "engines/grammar/gram_wordaccess.h"
 #include "engines/grammar/gram_wordtests.h"
-#include "store/file.h"
+#include "store/container/file.h"
 
 namespace velt::gram {
 namespace {

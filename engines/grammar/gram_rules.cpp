@@ -8,8 +8,8 @@
 
 #include "base/files.h"
 #include "engines/grammar/gram_seams.h"
-#include "store/exstorage.h"
-#include "store/file.h"
+#include "store/container/exstorage.h"
+#include "store/container/file.h"
 
 namespace velt::gram {
 namespace {

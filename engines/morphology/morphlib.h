@@ -14,7 +14,7 @@
 
 #include "base/containers.h"
 #include "engines/morphology/morphrecords.h"
-#include "morph/component.h"
+#include "base/component.h"
 #include "morph/langtable.h"
 #include "store/voclayout.h"
 

@@ -12,7 +12,7 @@
 
 #include "base/containers.h"
 #include "morph/analysis.h"
-#include "morph/errors.h"
+#include "base/errors.h"
 
 class CVELT_IChar;
 class CVELT_IMorf;

@@ -11,7 +11,7 @@
 #include "morph/langobject.h"
 #include "morph/morftables.h"
 #include "store/dicsections.h"
-#include "store/storage.h"
+#include "store/container/storage.h"
 #include "store/vocabulary.h"
 #include "store/vocmanager.h"
 

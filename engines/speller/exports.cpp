@@ -1,4 +1,4 @@
-#include "engines/speller/exports.h"
+#include "engines/speller/api/exports.h"
 
 #include <new>
 #include <set>

@@ -11,7 +11,7 @@
 #include "base/trace.h"
 #include "engines/speller/statusmap.h"
 #include "engines/speller/wordscanner.h"
-#include "morph/errors.h"
+#include "base/errors.h"
 
 namespace {
 

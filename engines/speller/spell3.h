@@ -12,9 +12,9 @@
 #include <cstdint>
 
 #include "engines/speller/speller.h"
-#include "engines/speller/spellrecords.h"
+#include "engines/speller/api/spellrecords.h"
 #include "engines/speller/workbuffer.h"
-#include "morph/component.h"
+#include "base/component.h"
 
 struct tagLexEntry {
     uint64_t lexicon; // the host's handle; entries compare on its low 32 bits

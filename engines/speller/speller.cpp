@@ -15,7 +15,7 @@
 #include "morph/factory.h"
 #include "morph/langobject.h"
 #include "store/dicsections.h"
-#include "store/storage.h"
+#include "store/container/storage.h"
 #include "store/vocabulary.h"
 #include "store/vocmanager.h"
 

@@ -13,13 +13,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engines/speller/spellrecords.h"
+#include "engines/speller/api/spellrecords.h"
 #include "engines/speller/verdictmemo.h"
 #include "engines/speller/teach/iteach.h"
-#include "engines/speller/vocdescriptor.h"
+#include "engines/speller/api/vocdescriptor.h"
 #include "morph/charclass.h"
 #include "morph/check.h"
-#include "morph/component.h"
+#include "base/component.h"
 #include "morph/langtable.h"
 
 class CVELT_IVoc;

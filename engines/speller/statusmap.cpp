@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "engines/speller/spellrecords.h"
+#include "engines/speller/api/spellrecords.h"
 
 namespace {
 

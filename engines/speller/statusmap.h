@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "morph/errors.h"
+#include "base/errors.h"
 
 // Operation numbers of the speller object, as the classic mapping table names them.
 namespace spellop {

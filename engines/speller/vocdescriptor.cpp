@@ -1,4 +1,4 @@
-#include "engines/speller/vocdescriptor.h"
+#include "engines/speller/api/vocdescriptor.h"
 
 #include <cstring>
 

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "base/faultseam.h"
+#include "base/langid.h"
 #include "engines/teach/teachobject.h"
 #include "engines/teach/teachsynth.h"
 #include "engines/teach/teachenum.h"
@@ -13,7 +14,7 @@
 #include "morph/morftables.h"
 #include "morph/template.h"
 #include "store/dicsections.h"
-#include "store/storage.h"
+#include "store/container/storage.h"
 #include "store/vocabulary.h"
 #include "store/vocmanager.h"
 #include "store/vocmodify.h"
@@ -39,7 +40,7 @@ const TeachFactoryRow kBuiltIn[] = {
 };
 
 uint16_t Primary(uint32_t langId) {
-    return static_cast<uint16_t>(langId & 0x3FF);
+    return PrimaryLangId(static_cast<uint16_t>(langId));
 }
 
 uint16_t WithSublanguage(uint16_t langId) {
@@ -163,9 +164,8 @@ tagVELTErrorCode CreateTeachEngine(CVELT_IUnknown* outer, CVELT_ITeach** out, ui
 }
 
 tagVELTErrorCode CVELT_Teach::QueryInterface(VELT_IID id, void** out) {
-    if (!out) return VELT_E_NO_OUTPUT;
-    tagVELTErrorCode forwarded;
-    if (ForwardQuery(id, out, &forwarded)) return forwarded;
+    tagVELTErrorCode answered;
+    if (QueryAnswered(id, out, &answered)) return answered;
     if (id == VELT_IID_SELF) return GiveSelf(static_cast<CVELT_ITeach*>(this), out);
     if (id == VELT_IID_TEACH_WORD_FONT || id == VELT_IID_TEACH_UI_FONT) {
         CVELT_IUnknown* font = id == VELT_IID_TEACH_WORD_FONT ? settings_.wordFont

@@ -10,12 +10,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engines/speller/vocdescriptor.h"
+#include "engines/speller/api/vocdescriptor.h"
 #include "engines/teach/teachrecords.h"
 #include "engines/teach/teachrules.h"
 #include "engines/teach/teachsettings.h"
 #include "morph/check.h"
-#include "morph/component.h"
+#include "base/component.h"
 
 class CVELT_IVoc;
 class CVELT_IVocManager;

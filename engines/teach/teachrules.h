@@ -14,7 +14,7 @@
 #include "engines/teach/teachtree.h"
 #include "morph/check.h"
 #include "morph/clsalt.h"
-#include "morph/component.h"
+#include "base/component.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"
 

@@ -14,8 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engines/speller/locator/sysregistry.h"
-#include "morph/component.h"
+#include "engines/locator/sysregistry.h"
+#include "base/component.h"
 
 inline constexpr size_t kTeachPathSize = 260;
 inline constexpr char kTeachSettingsKey[] = "SOFTWARE\\Tervalonic\\Teach";

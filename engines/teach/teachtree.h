@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "morph/component.h"
+#include "base/component.h"
 #include "store/texttable.h"
 
 struct tagTeachWordItem;

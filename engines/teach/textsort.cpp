@@ -7,8 +7,8 @@
 #include "base/containers.h"
 #include "base/faultseam.h"
 #include "base/files.h"
-#include "store/exstorage.h"
-#include "store/storage.h"
+#include "store/container/exstorage.h"
+#include "store/container/storage.h"
 
 namespace {
 

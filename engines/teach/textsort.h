@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "morph/errors.h"
+#include "base/errors.h"
 #include "store/textstream.h"
 
 // Flags of SortTextFile.

@@ -10,11 +10,11 @@
 #include "dictionaries/articles/lineparser.h"
 #include "dictionaries/articles/morphword.h"
 #include "dictionaries/articles/thesdic.h"
-#include "dictionaries/articles/thesfile.h"
+#include "dictionaries/format/thesfile.h"
 #include "dictionaries/lzo/lzo.h"
 #include "morph/charclass.h"
-#include "morph/component.h"
-#include "store/storage.h"
+#include "base/component.h"
+#include "store/container/storage.h"
 
 namespace {
 

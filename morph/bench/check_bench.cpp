@@ -15,13 +15,13 @@
 #include "morph/bench/count_allocations.h"
 #include "morph/bench/invented_bench.h"
 #include "morph/check.h"
-#include "morph/component.h"
+#include "base/component.h"
 #include "morph/langobject.h"
 #include "morph/suggest.h"
 #include "store/vocabulary.h"
 #include "testsupport/dictfixture.h"
-#include "testsupport/ruslex.h"
-#include "testsupport/scratch.h"
+#include "store/writers/ruslex.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include "morph/bench/count_allocations.h"
 #include "morph/bench/invented_bench.h"
-#include "morph/component.h"
+#include "base/component.h"
 #include "morph/lang/addinfo.h"
 #include "morph/lang/compdeu.h"
 #include "morph/lang/morfdeu.h"
@@ -26,7 +26,7 @@
 #include "morph/langobject.h"
 #include "store/vocabulary.h"
 #include "testsupport/deulex.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

@@ -21,15 +21,15 @@
 #include <vector>
 
 #include "morph/check.h"
-#include "morph/component.h"
-#include "morph/lang/tests/rus_fixture.h"
+#include "base/component.h"
+#include "testsupport/rus_fixture.h"
 #include "morph/langobject.h"
 #include "store/packruscompact.h"
 #include "store/vocabulary.h"
-#include "testsupport/packwriter.h"
-#include "testsupport/random.h"
-#include "testsupport/ruslex.h"
-#include "testsupport/scratch.h"
+#include "store/writers/packwriter.h"
+#include "store/writers/random.h"
+#include "store/writers/ruslex.h"
+#include "store/writers/scratch.h"
 
 // Counting allocator: every global operator new is counted while counting is on.
 namespace {

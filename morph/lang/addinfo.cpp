@@ -8,8 +8,8 @@
 #include "base/files.h"
 #include "base/strings.h"
 #include "morph/langobject.h"
-#include "store/file.h"
-#include "store/storage.h"
+#include "store/container/file.h"
+#include "store/container/storage.h"
 
 namespace {
 
@@ -88,12 +88,7 @@ CVELT_AddInfo::~CVELT_AddInfo() {
 }
 
 tagVELTErrorCode CVELT_AddInfo::QueryInterface(VELT_IID id, void** out) {
-    if (!out) return VELT_E_NO_OUTPUT;
-    tagVELTErrorCode forwarded;
-    if (ForwardQuery(id, out, &forwarded)) return forwarded;
-    if (id == VELT_IID_SELF || id == VELT_CID_ADDINFO)
-        return GiveSelf(static_cast<CVELT_IAddInfo*>(this), out);
-    return VELT_E_NO_INTERFACE;
+    return AnswerOwnQuery(static_cast<CVELT_IAddInfo*>(this), id, out, VELT_CID_ADDINFO);
 }
 
 tagVELTErrorCode CVELT_AddInfo::Lookup(int32_t, int32_t, void*, uint64_t*) {

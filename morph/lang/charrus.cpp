@@ -339,9 +339,8 @@ CVELT_CharRus::CVELT_CharRus(CVELT_IUnknown* outer, uint16_t langId)
 }
 
 tagVELTErrorCode CVELT_CharRus::QueryInterface(VELT_IID id, void** out) {
-    if (!out) return VELT_E_NO_OUTPUT;
-    tagVELTErrorCode forwarded;
-    if (ForwardQuery(id, out, &forwarded)) return forwarded;
+    tagVELTErrorCode answered;
+    if (QueryAnswered(id, out, &answered)) return answered;
     if (id == VELT_IID_SELF) return GiveSelf(static_cast<CVELT_IUnknown*>(this), out);
     if (id == VELT_IID_BYTE_TEXT_ORDER) return GiveSelf(static_cast<CVELT_IChar*>(this), out);
     return VELT_E_NO_INTERFACE;

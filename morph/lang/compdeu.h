@@ -19,7 +19,7 @@
 
 #include "morph/analysis.h"
 #include "morph/charclass.h"
-#include "morph/component.h"
+#include "base/component.h"
 
 class CVELT_IVoc;
 class CVELT_IMorf;

@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "base/langid.h"
 #include "morph/analysis.h"
 #include "morph/charclass.h"
 #include "morph/morf.h"
@@ -436,7 +437,7 @@ inline constexpr uint8_t kHyphenClass = 16;
 } // namespace
 
 int32_t CyrLabelColumnOf(uint16_t langId) {
-    switch (langId & 0x3FF) {
+    switch (PrimaryLangId(langId)) {
     case 25:
         return VELT_CYR_RUSSIAN;
     case 34:

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/langid.h"
 #include "base/strings.h"
 #include "morph/article.h"
 #include "morph/lang/morfcyr.h" // the part-of-speech codes
@@ -144,7 +145,7 @@ enum : int32_t {
 };
 
 int32_t ColumnOf(uint16_t langId) {
-    switch (langId & 0x3FF) {
+    switch (PrimaryLangId(langId)) {
     case 7:
         return kGerman;
     case 0x19:

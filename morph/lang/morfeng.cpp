@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/langid.h"
 #include "morph/article.h"
 #include "morph/charclass.h"
 #include "morph/enumwf.h"
@@ -114,7 +115,7 @@ inline constexpr int16_t kCapitalisedClass = 410;
 inline constexpr int32_t kBitmapFirst = 4;
 
 int32_t ColumnOf(uint16_t langId) {
-    switch (langId & 0x3FF) {
+    switch (PrimaryLangId(langId)) {
     case 7:
         return kGerman;
     case 0x19:

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/langid.h"
 #include "morph/article.h"
 #include "morph/lang/enumwffra.h"
 #include "morph/lang/morfcyr.h" // the part-of-speech codes
@@ -266,7 +267,7 @@ void Describe(const tagArticleInfo& info, int32_t column, char* text, int32_t si
 } // namespace
 
 int32_t FraLabelColumnOf(uint16_t langId) {
-    switch (langId & 0x3FF) {
+    switch (PrimaryLangId(langId)) {
     case 7: return kGerman;
     case 12: return kFrench;
     case 25: return kRussian;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/langid.h"
 #include "base/strings.h"
 #include "morph/article.h"
 #include "morph/lang/morfcyr.h" // the part-of-speech codes
@@ -220,7 +221,7 @@ void Describe(const tagArticleInfo& info, int32_t column, char* text, int32_t si
 } // namespace
 
 int32_t ItaLabelColumnOf(uint16_t langId) {
-    switch (langId & 0x3FF) {
+    switch (PrimaryLangId(langId)) {
     case 16: return kItalian;
     case 25: return kRussian;
     default: return kEnglish;

@@ -8,7 +8,7 @@
 #include "morph/lang/compdeu.h"
 #include "morph/langobject.h"
 #include "morph/morf.h"
-#include "store/storage.h"
+#include "store/container/storage.h"
 #include "store/vocfactory.h"
 
 namespace {

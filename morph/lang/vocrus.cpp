@@ -6,7 +6,7 @@
 #include "morph/langobject.h"
 #include "store/packing.h"
 #include "store/packruscompact.h"
-#include "store/storage.h"
+#include "store/container/storage.h"
 #include "store/vocfactory.h"
 #include "store/voclayout.h"
 

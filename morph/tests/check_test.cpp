@@ -6,7 +6,7 @@
 
 #include "morph/check.h"
 #include "morph/enumarts.h"
-#include "morph/tests/check_fixture.h"
+#include "testsupport/check_fixture.h"
 #include "store/vocabulary.h"
 #include "testsupport/dictfixture.h"
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "morph/clsalt.h"
-#include "morph/tests/tables_fixture.h"
-#include "testsupport/clsaltwriter.h"
-#include "testsupport/morfwriter.h"
+#include "testsupport/tables_fixture.h"
+#include "store/writers/clsaltwriter.h"
+#include "store/writers/morfwriter.h"
 
 namespace {
 

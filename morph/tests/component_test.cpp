@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "morph/component.h"
+#include "base/component.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include "base/langid.h"
 #include "morph/charclass.h"
 #include "morph/check.h"
-#include "morph/component.h"
+#include "base/component.h"
 #include "morph/langobject.h"
 #include "morph/suggest.h"
 #include "morph/tests/corpus_files.h"
 #include "testsupport/dictfixture.h"
-#include "testsupport/ruslex.h"
+#include "store/writers/ruslex.h"
 
 namespace {
 

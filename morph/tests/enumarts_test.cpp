@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "morph/enumarts.h"
-#include "morph/tests/check_fixture.h"
+#include "testsupport/check_fixture.h"
 #include "testsupport/dictfixture.h"
 
 namespace velt::test {

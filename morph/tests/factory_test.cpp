@@ -4,12 +4,12 @@
 
 #include "morph/charclass.h"
 #include "morph/factory.h"
-#include "store/exstorage.h"
-#include "store/storage.h"
-#include "testsupport/langfixture.h"
-#include "testsupport/lexwriter.h"
-#include "testsupport/memfile.h"
-#include "testsupport/scratch.h"
+#include "store/container/exstorage.h"
+#include "store/container/storage.h"
+#include "store/writers/langfixture.h"
+#include "store/writers/lexwriter.h"
+#include "store/writers/memfile.h"
+#include "store/writers/scratch.h"
 
 using namespace velt::test;
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "morph/flex.h"
-#include "morph/tests/tables_fixture.h"
-#include "testsupport/flexwriter.h"
-#include "testsupport/morfwriter.h"
+#include "testsupport/tables_fixture.h"
+#include "store/writers/flexwriter.h"
+#include "store/writers/morfwriter.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include "morph/charclass.h"
 #include "morph/langobject.h"
-#include "store/storage.h"
-#include "testsupport/clsaltwriter.h"
-#include "testsupport/langfixture.h"
-#include "testsupport/lexwriter.h"
-#include "testsupport/scratch.h"
+#include "store/container/storage.h"
+#include "store/writers/clsaltwriter.h"
+#include "store/writers/langfixture.h"
+#include "store/writers/lexwriter.h"
+#include "store/writers/scratch.h"
 
 using namespace velt::test;
 

@@ -26,8 +26,8 @@
 
 #include "morph/charclass.h"
 #include "morph/morf.h"
-#include "morph/tests/tables_fixture.h"
-#include "testsupport/morfwriter.h"
+#include "testsupport/tables_fixture.h"
+#include "store/writers/morfwriter.h"
 
 namespace velt::test {
 

@@ -10,11 +10,11 @@
 
 #include "morph/lang/charrus.h"
 #include "morph/morftables.h"
-#include "morph/tests/tables_fixture.h"
-#include "store/section.h"
-#include "store/storage.h"
-#include "testsupport/morfwriter.h"
-#include "testsupport/scratch.h"
+#include "testsupport/tables_fixture.h"
+#include "store/container/section.h"
+#include "store/container/storage.h"
+#include "store/writers/morfwriter.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "morph/flex.h"
 #include "morph/lang/charrus.h"
 #include "morph/morftables.h"
-#include "morph/tests/tables_fixture.h"
-#include "testsupport/morfwriter.h"
-#include "testsupport/random.h"
+#include "testsupport/tables_fixture.h"
+#include "store/writers/morfwriter.h"
+#include "store/writers/random.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include "morph/clsalt.h"
 #include "morph/flex.h"
 #include "morph/morftables.h"
-#include "morph/tests/tables_fixture.h"
-#include "store/storage.h"
-#include "testsupport/clsaltwriter.h"
-#include "testsupport/flexwriter.h"
-#include "testsupport/langfixture.h"
-#include "testsupport/morfwriter.h"
-#include "testsupport/scratch.h"
+#include "testsupport/tables_fixture.h"
+#include "store/container/storage.h"
+#include "store/writers/clsaltwriter.h"
+#include "store/writers/flexwriter.h"
+#include "store/writers/langfixture.h"
+#include "store/writers/morfwriter.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

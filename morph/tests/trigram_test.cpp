@@ -9,13 +9,13 @@
 #include "morph/charclass.h"
 #include "morph/langobject.h"
 #include "morph/trigram.h"
-#include "store/section.h"
-#include "store/storage.h"
-#include "testsupport/langfixture.h"
-#include "testsupport/lexwriter.h"
-#include "testsupport/memfile.h"
-#include "testsupport/scratch.h"
-#include "testsupport/trigramwriter.h"
+#include "store/container/section.h"
+#include "store/container/storage.h"
+#include "store/writers/langfixture.h"
+#include "store/writers/lexwriter.h"
+#include "store/writers/memfile.h"
+#include "store/writers/scratch.h"
+#include "store/writers/trigramwriter.h"
 
 using namespace velt::test;
 

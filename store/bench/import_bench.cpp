@@ -9,7 +9,7 @@
 #include "morph/langobject.h"
 #include "store/vocabulary.h"
 #include "store/vocmanager.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "store/dmdic.h"
 #include "store/vocfactory.h"
 #include "store/vocmanager.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 #include "testsupport/userdict.h"
 
 using namespace velt::test;

@@ -1,4 +1,4 @@
-#include "store/exstorage.h"
+#include "store/container/exstorage.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 
 #include "base/localtime.h"
-#include "testsupport/lexwriter.h"
-#include "testsupport/memfile.h"
-#include "testsupport/scratch.h"
+#include "store/writers/lexwriter.h"
+#include "store/writers/memfile.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 #include "store/vocmanager.h"
 #include "store/vocmodify.h"
 #include "testsupport/faultseam.h"
-#include "testsupport/memfile.h"
-#include "testsupport/scratch.h"
+#include "store/writers/memfile.h"
+#include "store/writers/scratch.h"
 #include "testsupport/userdict.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/vocwriter.h"
 
 using namespace velt::test;
 

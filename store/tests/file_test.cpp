@@ -1,4 +1,4 @@
-#include "store/file.h"
+#include "store/container/file.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "store/exstorage.h"
-#include "testsupport/lexwriter.h"
-#include "testsupport/memfile.h"
-#include "testsupport/scratch.h"
+#include "store/container/exstorage.h"
+#include "store/writers/lexwriter.h"
+#include "store/writers/memfile.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "morph/component.h"
+#include "base/component.h"
 #include "morph/factory.h"
 #include "morph/langobject.h"
 #include "store/packing.h"

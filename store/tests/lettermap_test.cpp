@@ -10,13 +10,13 @@
 
 #include "morph/charclass.h"
 #include "morph/langobject.h"
-#include "store/exstorage.h"
+#include "store/container/exstorage.h"
 #include "store/vocabulary.h"
 #include "store/voclayout.h"
 #include "store/vocmanager.h"
-#include "testsupport/random.h"
+#include "store/writers/random.h"
 #include "testsupport/userdict.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/vocwriter.h"
 
 using namespace velt::test;
 

@@ -16,7 +16,7 @@
 #include "morph/lang/charrus.h"
 #include "morph/langobject.h"
 #include "store/packing.h"
-#include "testsupport/random.h"
+#include "store/writers/random.h"
 
 namespace {
 

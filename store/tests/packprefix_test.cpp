@@ -10,7 +10,7 @@
 
 #include "morph/langobject.h"
 #include "store/packprefix.h"
-#include "testsupport/random.h"
+#include "store/writers/random.h"
 
 namespace {
 

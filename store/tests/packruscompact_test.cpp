@@ -16,10 +16,10 @@
 #include "morph/langobject.h"
 #include "store/packruscompact.h"
 #include "store/vocabulary.h"
-#include "testsupport/packwriter.h"
-#include "testsupport/random.h"
-#include "testsupport/ruslex.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/packwriter.h"
+#include "store/writers/random.h"
+#include "store/writers/ruslex.h"
+#include "store/writers/vocwriter.h"
 
 namespace {
 

@@ -20,12 +20,12 @@
 #include "store/vocmanager.h"
 #include "store/vocmodifyrus.h"
 #include "testsupport/faultseam.h"
-#include "testsupport/packwriter.h"
-#include "testsupport/random.h"
-#include "testsupport/ruslex.h"
-#include "testsupport/scratch.h"
+#include "store/writers/packwriter.h"
+#include "store/writers/random.h"
+#include "store/writers/ruslex.h"
+#include "store/writers/scratch.h"
 #include "testsupport/userdict.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/vocwriter.h"
 
 namespace velt::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "store/section.h"
+#include "store/container/section.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <string>
 
 #include "base/localtime.h"
-#include "store/exstorage.h"
-#include "testsupport/lexwriter.h"
-#include "testsupport/memfile.h"
-#include "testsupport/scratch.h"
+#include "store/container/exstorage.h"
+#include "store/writers/lexwriter.h"
+#include "store/writers/memfile.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "store/section.h"
-#include "store/storage.h"
-#include "testsupport/lexwriter.h"
-#include "testsupport/random.h"
-#include "testsupport/scratch.h"
+#include "store/container/section.h"
+#include "store/container/storage.h"
+#include "store/writers/lexwriter.h"
+#include "store/writers/random.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "store/storage.h"
+#include "store/container/storage.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "store/exstorage.h"
-#include "testsupport/lexwriter.h"
-#include "testsupport/scratch.h"
+#include "store/container/exstorage.h"
+#include "store/writers/lexwriter.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "base/langid.h"
 #include "store/textstream.h"
-#include "testsupport/memfile.h"
-#include "testsupport/random.h"
+#include "store/writers/memfile.h"
+#include "store/writers/random.h"
 
 namespace {
 

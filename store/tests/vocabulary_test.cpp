@@ -15,14 +15,14 @@
 #include "morph/article_compare.h"
 #include "morph/charclass.h"
 #include "morph/langobject.h"
-#include "store/exstorage.h"
-#include "store/storage.h"
+#include "store/container/exstorage.h"
+#include "store/container/storage.h"
 #include "store/vocabulary.h"
-#include "testsupport/lexwriter.h"
-#include "testsupport/random.h"
-#include "testsupport/scratch.h"
-#include "testsupport/trigramwriter.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/lexwriter.h"
+#include "store/writers/random.h"
+#include "store/writers/scratch.h"
+#include "store/writers/trigramwriter.h"
+#include "store/writers/vocwriter.h"
 
 namespace {
 

@@ -15,14 +15,14 @@
 #include "morph/analysis.h"
 #include "morph/charclass.h"
 #include "morph/langobject.h"
-#include "store/exstorage.h"
+#include "store/container/exstorage.h"
 #include "store/vocfactory.h"
 #include "store/vocmanager.h"
 #include "testsupport/dictfixture.h"
-#include "testsupport/memfile.h"
-#include "testsupport/scratch.h"
+#include "store/writers/memfile.h"
+#include "store/writers/scratch.h"
 #include "testsupport/userdict.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/vocwriter.h"
 
 using namespace velt::test;
 

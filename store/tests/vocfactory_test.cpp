@@ -11,10 +11,10 @@
 #include "morph/langtable.h"
 #include "morph/morftables.h"
 #include "store/vocfactory.h"
-#include "testsupport/langfixture.h"
-#include "testsupport/morfwriter.h"
+#include "store/writers/langfixture.h"
+#include "store/writers/morfwriter.h"
 #include "testsupport/userdict.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/vocwriter.h"
 
 using namespace velt::test;
 

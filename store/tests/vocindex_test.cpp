@@ -15,10 +15,10 @@
 #include "morph/charclass.h"
 #include "store/packing.h"
 #include "store/vocabulary.h"
-#include "testsupport/lexwriter.h"
-#include "testsupport/memfile.h"
-#include "testsupport/random.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/lexwriter.h"
+#include "store/writers/memfile.h"
+#include "store/writers/random.h"
+#include "store/writers/vocwriter.h"
 
 using namespace velt::test;
 

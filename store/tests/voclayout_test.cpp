@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "store/voclayout.h"
-#include "testsupport/lexwriter.h"
-#include "testsupport/memfile.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/lexwriter.h"
+#include "store/writers/memfile.h"
+#include "store/writers/vocwriter.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include "morph/charclass.h"
 #include "morph/langtable.h"
 #include "morph/morftables.h"
-#include "store/exstorage.h"
+#include "store/container/exstorage.h"
 #include "store/vocabulary.h"
 #include "store/vocfactory.h"
 #include "store/vocmanager.h"
 #include "store/vocmodifyrus.h"
-#include "testsupport/morfwriter.h"
-#include "testsupport/scratch.h"
+#include "store/writers/morfwriter.h"
+#include "store/writers/scratch.h"
 #include "testsupport/userdict.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/vocwriter.h"
 
 using namespace velt::test;
 

@@ -15,10 +15,10 @@
 #include "store/packing.h"
 #include "store/vocabulary.h"
 #include "store/vocfactory.h"
-#include "testsupport/compwriter.h"
-#include "testsupport/lexbuilder.h"
-#include "testsupport/ruslex.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/compwriter.h"
+#include "store/writers/lexbuilder.h"
+#include "store/writers/ruslex.h"
+#include "store/writers/vocwriter.h"
 
 namespace velt::grambuild {
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "morph/article.h"
-#include "testsupport/compwriter.h"
-#include "testsupport/gramdictwriter.h"
+#include "store/writers/compwriter.h"
+#include "store/writers/gramdictwriter.h"
 #include "tools/grambuild/patterns.h"
 
 namespace velt::grambuild {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "testsupport/lexwriter.h"
+#include "store/writers/lexwriter.h"
 #include "tools/grambuild/grambuild.h"
 
 int main(int argc, char** argv) {

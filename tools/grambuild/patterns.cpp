@@ -12,7 +12,7 @@
 
 #include "engines/grammar/gram_pattern_format.h"
 #include "engines/grammar/gram_rules.h"
-#include "testsupport/ruslex.h"
+#include "store/writers/ruslex.h"
 
 namespace velt::grambuild {
 namespace {

@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/gramdictwriter.h"
+#include "store/writers/gramdictwriter.h"
 
 namespace velt::grambuild {
 

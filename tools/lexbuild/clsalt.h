@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "morph/article.h"
-#include "testsupport/clsaltwriter.h"
+#include "store/writers/clsaltwriter.h"
 #include "tools/lexbuild/allocator.h"
 
 namespace velt::lexbuild {

@@ -15,13 +15,13 @@
 #include "store/vocmanager.h"
 #include "store/vocmodify.h"
 #include "tools/lexbuild/azreader.h"
-#include "testsupport/clsaltwriter.h"
+#include "store/writers/clsaltwriter.h"
 #include "tools/lexbuild/clsalt.h"
-#include "testsupport/flexwriter.h"
-#include "testsupport/morfwriter.h"
+#include "store/writers/flexwriter.h"
+#include "store/writers/morfwriter.h"
 #include "morph/trigram.h"
-#include "testsupport/memfile.h"
-#include "testsupport/trigramwriter.h"
+#include "store/writers/memfile.h"
+#include "store/writers/trigramwriter.h"
 
 namespace velt::lexbuild {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "morph/article.h"
-#include "testsupport/lexwriter.h"
+#include "store/writers/lexwriter.h"
 #include "tools/lexbuild/allocator.h"
 #include "tools/lexbuild/participles.h"
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "morph/morftables.h"
-#include "testsupport/lexwriter.h"
+#include "store/writers/lexwriter.h"
 #include "tools/lexbuild/allocator.h"
 #include "tools/lexbuild/azreader.h"
 #include "tools/lexbuild/lexout.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "morph/article.h"
-#include "testsupport/flexwriter.h"
+#include "store/writers/flexwriter.h"
 #include "tools/lexbuild/allocator.h"
 
 namespace velt::lexbuild {

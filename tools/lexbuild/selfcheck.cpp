@@ -5,7 +5,7 @@
 #include "morph/check.h"
 #include "morph/clsalt.h"
 #include "morph/suggest.h"
-#include "store/storage.h"
+#include "store/container/storage.h"
 #include "store/vocabulary.h"
 #include "store/vocfactory.h"
 #include "morph/langobject.h"

@@ -9,8 +9,8 @@
 #include "dictionaries/articles/dictbuilder.h"
 #include "dictionaries/articles/formgenerator.h"
 #include "dictionaries/articles/morphword.h"
-#include "dictionaries/articles/thesfile.h"
-#include "testsupport/theslex.h"
+#include "dictionaries/format/thesfile.h"
+#include "store/writers/theslex.h"
 
 namespace velt::thesbuild {
 

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/lexwriter.h"
+#include "store/writers/lexwriter.h"
 #include "tools/thesbuild/mythes.h"
 
 class CVeltBasedFormGenerator;

@@ -15,7 +15,7 @@
 
 #include "dictionaries/articles/lexsearcher.h"
 #include "engines/thesaurus/thesaurus.h"
-#include "morph/component.h"
+#include "base/component.h"
 #include "store/vocabulary.h"
 #include "store/vocfactory.h"
 #include "tools/thesbuild/mythes.h"

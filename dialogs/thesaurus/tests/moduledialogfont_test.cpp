@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dialogs/common/moduledialogfont.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 #include "testsupport/suiteregistration.h"
 
 namespace {

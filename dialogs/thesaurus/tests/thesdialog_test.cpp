@@ -18,7 +18,7 @@
 #include "dialogs/thesaurus/thesdialog.h"
 #include "dialogs/thesaurus/thesresource.h"
 #include "testsupport/dialogscript.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 #include "testsupport/suiteregistration.h"
 #include "testsupport/winepath.h"
 

@@ -18,10 +18,10 @@
 #include "dictionaries/articles/analog.h"
 #include "dictionaries/articles/thesdic.h"
 #include "morph/charclass.h"
-#include "morph/lang/tests/rus_fixture.h"
+#include "testsupport/rus_fixture.h"
 #include "morph/langobject.h"
-#include "testsupport/scratch.h"
-#include "testsupport/theslex.h"
+#include "store/writers/scratch.h"
+#include "store/writers/theslex.h"
 
 namespace {
 

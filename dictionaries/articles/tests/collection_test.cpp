@@ -10,7 +10,7 @@
 
 #include "dictionaries/articles/objectcollection.h"
 #include "testsupport/faultseam.h"
-#include "testsupport/random.h"
+#include "store/writers/random.h"
 
 namespace {
 

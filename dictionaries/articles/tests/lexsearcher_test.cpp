@@ -7,9 +7,9 @@
 #include "dictionaries/articles/formgenerator.h"
 #include "dictionaries/articles/lexsearcher.h"
 #include "dictionaries/articles/thesdic.h"
-#include "morph/lang/tests/rus_fixture.h"
-#include "testsupport/scratch.h"
-#include "testsupport/theslex.h"
+#include "testsupport/rus_fixture.h"
+#include "store/writers/scratch.h"
+#include "store/writers/theslex.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "dictionaries/articles/headwordrecord.h"
 #include "dictionaries/articles/lineparser.h"
 #include "dictionaries/articles/tests/testtext.h"
-#include "testsupport/memfile.h"
+#include "store/writers/memfile.h"
 
 namespace {
 

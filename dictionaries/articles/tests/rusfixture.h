@@ -9,8 +9,8 @@
 #include <string>
 
 #include "dictionaries/articles/formgenerator.h"
-#include "morph/lang/tests/rus_fixture.h"
-#include "testsupport/scratch.h"
+#include "testsupport/rus_fixture.h"
+#include "store/writers/scratch.h"
 
 namespace articles_test {
 

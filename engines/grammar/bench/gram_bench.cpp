@@ -23,7 +23,7 @@
 #include "engines/grammar/gram_sentence.h"
 #include "engines/grammar/gram_style.h"
 #include "testsupport/cp1251text.h"
-#include "engines/speller/exports.h"
+#include "engines/speller/api/exports.h"
 
 // The replaced operators below pair malloc with free; g++ sees only the new-expressions of the
 // library and warns of a mismatch that is not there.

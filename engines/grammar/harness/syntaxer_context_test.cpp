@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engines/grammar/tests/gram_context_sentences.h"
-#include "testsupport/scratch.h"
+#include "testsupport/gram_context_sentences.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

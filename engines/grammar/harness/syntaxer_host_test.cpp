@@ -16,13 +16,13 @@
 
 #include "base/ui/tests/screenshot.h"
 #include "engines/grammar/gram_options_model.h"
-#include "engines/grammar/tests/gram_fixture.h"
-#include "engines/grammar/tests/gram_patterns_table.h"
+#include "testsupport/gram_fixture.h"
+#include "testsupport/gram_patterns_table.h"
 #include "engines/grammar/tests/gram_wordphases_table.h"
 #include "testsupport/cp1251text.h"
-#include "testsupport/gramdictwriter.h"
+#include "store/writers/gramdictwriter.h"
 #include "testsupport/gramlines.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

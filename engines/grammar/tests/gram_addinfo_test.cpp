@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engines/grammar/gram_addinfo.h"
-#include "morph/errors.h"
+#include "base/errors.h"
 #include "morph/lang/addinfo.h"
 #include "morph/langobject.h"
 

@@ -11,7 +11,7 @@
 #include "engines/grammar/gram_exports.h"
 #include "engines/grammar/gram_inner.h"
 #include "engines/grammar/gram_sentence.h"
-#include "engines/grammar/tests/gram_context_sentences.h"
+#include "testsupport/gram_context_sentences.h"
 #include "engines/grammar/tests/gram_sentence_fixture.h"
 
 namespace velt::gram {

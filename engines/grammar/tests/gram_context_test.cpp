@@ -11,9 +11,9 @@
 
 #include "engines/grammar/gram_context.h"
 #include "engines/grammar/gram_wordtests.h"
-#include "engines/grammar/tests/gram_fixture.h"
+#include "testsupport/gram_fixture.h"
 #include "testsupport/gramsentence.h"
-#include "testsupport/ruslex.h"
+#include "store/writers/ruslex.h"
 
 namespace velt::gram {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "engines/grammar/gram_dic.h"
 #include "engines/grammar/gram_grammar.h"
-#include "engines/grammar/tests/gram_fixture.h"
+#include "testsupport/gram_fixture.h"
 #include "morph/analysis.h"
 #include "store/vocabulary.h"
 

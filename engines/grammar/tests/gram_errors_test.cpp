@@ -9,7 +9,7 @@
 
 #include "engines/grammar/gram_errors.h"
 #include "engines/grammar/gram_explain.h"
-#include "engines/grammar/tests/gram_fixture.h"
+#include "testsupport/gram_fixture.h"
 #include "testsupport/gramscript.h"
 
 namespace velt::gram {

@@ -6,9 +6,9 @@
 
 #include "engines/grammar/gram_features.h"
 #include "engines/grammar/tests/gram_sentence_fixture.h"
-#include "morph/lang/tests/langmorf_fixture.h"
-#include "morph/lang/tests/rus_fixture.h"
-#include "testsupport/ruslex.h"
+#include "testsupport/langmorf_fixture.h"
+#include "testsupport/rus_fixture.h"
+#include "store/writers/ruslex.h"
 
 namespace velt::gram {
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engines/grammar/gram_options_model.h"
-#include "engines/grammar/tests/gram_fixture.h"
+#include "testsupport/gram_fixture.h"
 
 namespace velt::gram {
 namespace {

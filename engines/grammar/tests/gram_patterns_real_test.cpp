@@ -20,7 +20,7 @@
 #include "engines/grammar/gram_wordphases.h"
 #include "engines/grammar/gram_wordtests.h"
 #include "engines/grammar/tests/gram_sentence_fixture.h"
-#include "engines/grammar/tests/gram_patterns_table.h"
+#include "testsupport/gram_patterns_table.h"
 #include "testsupport/gramlines.h"
 
 namespace velt::gram {

@@ -10,7 +10,7 @@
 #include "engines/grammar/gram_grammar.h"
 #include "engines/grammar/gram_prepositions.h"
 #include "testsupport/gramsentence.h"
-#include "testsupport/ruslex.h"
+#include "store/writers/ruslex.h"
 
 namespace velt::gram {
 namespace {

@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "engines/grammar/gram_grammar.h"
-#include "engines/grammar/tests/gram_fixture.h"
+#include "testsupport/gram_fixture.h"
 
 namespace velt::gram {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "engines/grammar/gram_grammar.h"
 #include "engines/grammar/gram_rules.h"
-#include "engines/grammar/tests/gram_fixture.h"
+#include "testsupport/gram_fixture.h"
 
 namespace velt::gram {
 namespace {

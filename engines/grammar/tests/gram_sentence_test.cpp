@@ -11,7 +11,7 @@
 #include "engines/grammar/gram_units.h"
 #include "engines/grammar/tests/gram_sentence_fixture.h"
 #include "morph/analysis.h"
-#include "testsupport/ruslex.h"
+#include "store/writers/ruslex.h"
 
 namespace velt::gram {
 namespace {

@@ -14,7 +14,7 @@
 #include "morph/lang/morfrus.h"
 #include "morph/lang/vocrus.h"
 #include "testsupport/gramfakepart.h"
-#include "testsupport/ruslex.h"
+#include "store/writers/ruslex.h"
 
 namespace velt::gram {
 namespace {

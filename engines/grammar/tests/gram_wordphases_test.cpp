@@ -13,7 +13,7 @@
 #include "engines/grammar/gram_punctuation.h"
 #include "engines/grammar/gram_rules.h"
 #include "testsupport/gramsentence.h"
-#include "testsupport/ruslex.h"
+#include "store/writers/ruslex.h"
 
 namespace velt::gram {
 namespace {

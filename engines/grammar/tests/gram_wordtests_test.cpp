@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engines/grammar/gram_wordtests.h"
-#include "engines/grammar/tests/gram_fixture.h"
+#include "testsupport/gram_fixture.h"
 
 namespace velt::gram {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/lexwriter.h"
-#include "testsupport/scratch.h"
+#include "store/writers/lexwriter.h"
+#include "store/writers/scratch.h"
 #include "testsupport/spelldict.h"
 
 namespace {

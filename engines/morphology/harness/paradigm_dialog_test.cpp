@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "base/ui/formcontrol.h"
-#include "morph/lang/tests/fra_fixture.h"
-#include "morph/lang/tests/ita_fixture.h"
+#include "testsupport/fra_fixture.h"
+#include "testsupport/ita_fixture.h"
 #include "base/ui/tests/screenshot.h"
-#include "morph/lang/tests/rus_fixture.h"
-#include "testsupport/clsaltwriter.h"
+#include "testsupport/rus_fixture.h"
+#include "store/writers/clsaltwriter.h"
 #include "testsupport/dictfixture.h"
-#include "testsupport/ruslex.h"
+#include "store/writers/ruslex.h"
 #include "testsupport/dialogscript.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 #include "testsupport/spelldict.h"
 
 namespace {

@@ -17,10 +17,10 @@
 #include "morph/suggest.h"
 #include "store/vocmanager.h"
 #include "testsupport/dictfixture.h"
-#include "testsupport/lexwriter.h"
-#include "testsupport/scratch.h"
+#include "store/writers/lexwriter.h"
+#include "store/writers/scratch.h"
 #include "testsupport/spelldict.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/vocwriter.h"
 
 namespace {
 

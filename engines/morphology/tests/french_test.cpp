@@ -6,9 +6,9 @@
 
 #include "engines/morphology/morphlib.h"
 #include "morph/lang/addinfofra.h"
-#include "morph/lang/tests/fra_fixture.h"
+#include "testsupport/fra_fixture.h"
 #include "morph/langtable.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

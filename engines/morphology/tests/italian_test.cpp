@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engines/morphology/morphlib.h"
-#include "morph/lang/tests/ita_fixture.h"
+#include "testsupport/ita_fixture.h"
 #include "morph/langtable.h"
 #include "testsupport/italex.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engines/morphology/morphlib.h"
-#include "testsupport/random.h"
-#include "testsupport/scratch.h"
+#include "store/writers/random.h"
+#include "store/writers/scratch.h"
 #include "testsupport/spelldict.h"
 
 namespace {

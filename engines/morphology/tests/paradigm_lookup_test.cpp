@@ -13,10 +13,10 @@
 #include "morph/article.h"
 #include "morph/charclass.h"
 #include "morph/morftables.h"
-#include "testsupport/clsaltwriter.h"
+#include "store/writers/clsaltwriter.h"
 #include "testsupport/dictfixture.h"
-#include "testsupport/random.h"
-#include "testsupport/scratch.h"
+#include "store/writers/random.h"
+#include "store/writers/scratch.h"
 #include "testsupport/spelldict.h"
 
 namespace {

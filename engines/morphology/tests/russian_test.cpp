@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engines/morphology/morphlib.h"
-#include "morph/lang/tests/rus_fixture.h"
-#include "testsupport/ruslex.h"
-#include "testsupport/scratch.h"
+#include "testsupport/rus_fixture.h"
+#include "store/writers/ruslex.h"
+#include "store/writers/scratch.h"
 #include "testsupport/spelldict.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engines/morphology/morphlib.h"
-#include "morph/lang/tests/ukr_fixture.h"
+#include "testsupport/ukr_fixture.h"
 #include "morph/langtable.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 #include "testsupport/ukrlex.h"
 
 namespace {

@@ -20,13 +20,13 @@
 #include <vector>
 
 #include "base/codepages.h"
-#include "engines/speller/exports.h"
+#include "engines/speller/api/exports.h"
 #include "morph/bench/count_allocations.h"
 #include "morph/bench/invented_bench.h"
 #include "testsupport/dictfixture.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 #include "testsupport/spelldict.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/vocwriter.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include <string>
 
 #include "engines/speller/bridge/textwords.h"
-#include "engines/speller/exports.h"
-#include "engines/speller/locator/syslibrary.h"
-#include "engines/speller/spellrecords.h"
-#include "engines/speller/vocdescriptor.h"
+#include "engines/speller/api/exports.h"
+#include "engines/locator/syslibrary.h"
+#include "engines/speller/api/spellrecords.h"
+#include "engines/speller/api/vocdescriptor.h"
 #include "store/voclayout.h"
 
 // One word's request and answer, as the bridge's entries build them. The answer holds

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engines/speller/spellrecords.h"
+#include "engines/speller/api/spellrecords.h"
 
 // The ANSI code page of the language from the locale data; 0 when there is none.
 uint32_t CodePageOfLanguage(uint16_t language);

@@ -1,6 +1,6 @@
 // The entry point of spellcore.dll: it only keeps the module handle for SpellInit and names the
 // teach object's creator (two stores). Nothing else may happen under the loader lock.
-#include "engines/speller/exports.h"
+#include "engines/speller/api/exports.h"
 #include "engines/speller/speller.h"
 #include "engines/speller/teach/systeach.h"
 

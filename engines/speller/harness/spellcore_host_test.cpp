@@ -17,11 +17,11 @@
 #include "morph/lang/tests/deu_fixture.h"
 #include "morph/lang/tests/eng_fixture.h"
 #include "morph/lang/tests/esp_fixture.h"
-#include "morph/lang/tests/fra_fixture.h"
-#include "morph/lang/tests/ita_fixture.h"
+#include "testsupport/fra_fixture.h"
+#include "testsupport/ita_fixture.h"
 #include "morph/lang/tests/prt_fixture.h"
-#include "morph/lang/tests/rus_fixture.h"
-#include "testsupport/scratch.h"
+#include "testsupport/rus_fixture.h"
+#include "store/writers/scratch.h"
 #include "testsupport/spelldict.h"
 
 namespace {

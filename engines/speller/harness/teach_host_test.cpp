@@ -23,7 +23,7 @@
 #include "engines/teach/dialog/tests/editorplayer.h"
 #include "engines/teach/harness/scripted/scriptlog.h"
 #include "engines/teach/tests/newwords.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

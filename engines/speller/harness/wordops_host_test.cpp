@@ -17,9 +17,9 @@
 #include "engines/speller/teach/tests/fakes/fake_teach_setup.h"
 #include "morph/article.h"
 #include "testsupport/dictfixture.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 #include "testsupport/spelldict.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/vocwriter.h"
 
 namespace {
 

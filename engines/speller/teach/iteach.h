@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engines/speller/vocdescriptor.h"
+#include "engines/speller/api/vocdescriptor.h"
 #include "morph/article.h"
-#include "morph/component.h"
+#include "base/component.h"
 
 inline constexpr VELT_IID VELT_IID_SYS_TEACH = 103;
 

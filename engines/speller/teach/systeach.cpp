@@ -1,7 +1,7 @@
 #include "engines/speller/teach/systeach.h"
 
-#include "engines/speller/locator/binder.h"
-#include "engines/speller/locator/locator.h"
+#include "engines/locator/binder.h"
+#include "engines/locator/locator.h"
 
 CSysTeach::~CSysTeach() {
     ReleaseAndClear(&engine_);

@@ -3,7 +3,7 @@
 // Win32 only (the locator and the loader are).
 #pragma once
 
-#include "engines/speller/locator/syslibrary.h"
+#include "engines/locator/syslibrary.h"
 #include "engines/speller/teach/iteach.h"
 
 class CSysTeach : public CSYS_ITeach {

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "testsupport/random.h"
+#include "store/writers/random.h"
 
 namespace velt::test {
 namespace {

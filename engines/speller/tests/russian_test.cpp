@@ -4,7 +4,7 @@
 #include "engines/speller/tests/spellfixture.h"
 
 #include "base/codepages.h"
-#include "morph/lang/tests/rus_fixture.h"
+#include "testsupport/rus_fixture.h"
 
 namespace velt::test {
 namespace {

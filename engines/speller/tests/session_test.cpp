@@ -8,7 +8,7 @@
 #include "engines/speller/wordscanner.h"
 #include "base/codepages.h"
 #include "testsupport/dictfixture.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/vocwriter.h"
 
 namespace velt::test {
 namespace {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "engines/speller/exports.h"
+#include "engines/speller/api/exports.h"
 #include "engines/speller/speller.h"
 #include "store/vocabulary.h"
 #include "base/faultseam.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 #include "testsupport/spelldict.h"
 
 namespace velt::test {

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "engines/speller/spellrecords.h"
+#include "engines/speller/api/spellrecords.h"
 #include "engines/speller/statusmap.h"
 #include "engines/speller/wordscanner.h"
 

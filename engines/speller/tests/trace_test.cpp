@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/trace.h"
-#include "engines/speller/exports.h"
-#include "testsupport/scratch.h"
+#include "engines/speller/api/exports.h"
+#include "store/writers/scratch.h"
 #include "testsupport/spelldict.h"
 
 namespace velt::test {

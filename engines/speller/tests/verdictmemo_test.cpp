@@ -7,7 +7,7 @@
 
 #include "engines/speller/verdictmemo.h"
 #include "testsupport/dictfixture.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/vocwriter.h"
 
 namespace velt::test {
 namespace {

@@ -1,7 +1,7 @@
 // The user-dictionary descriptor: a receiver copies no more than the caller's size field says.
 #include <gtest/gtest.h>
 
-#include "engines/speller/vocdescriptor.h"
+#include "engines/speller/api/vocdescriptor.h"
 
 namespace {
 

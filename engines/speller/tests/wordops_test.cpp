@@ -9,7 +9,7 @@
 #include "engines/speller/tests/spellfixture.h"
 #include "morph/article.h"
 #include "store/vocmanager.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/vocwriter.h"
 
 namespace velt::test {
 namespace {

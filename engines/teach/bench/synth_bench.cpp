@@ -15,7 +15,7 @@
 #include "engines/teach/teachobject.h"
 #include "engines/teach/teachwordset.h"
 #include "engines/teach/tests/newwords.h"
-#include "testsupport/ruslex.h"
+#include "store/writers/ruslex.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/faultseam.h"
+#include "base/langid.h"
 #include "base/ui/drawing.h"
 #include "base/ui/module.h"
 #include "base/ui/resources.h"
@@ -581,7 +582,7 @@ INT_PTR CTeach_Dlg::OnInitDialog(WPARAM wParam, LPARAM lParam) {
             if (owner->wordFont) wordFont_ = owner->wordFont;
             if (owner->interfaceFont) interfaceFont_ = owner->interfaceFont;
         }
-        if ((termLanguage_ & 0x3FF) == (dictionaryLanguage_ & 0x3FF))
+        if (IsSameLanguage(termLanguage_, dictionaryLanguage_))
             descriptionFont_ = wordFont_;
         else
             descriptionFont_ = interfaceFont_;

@@ -18,7 +18,7 @@
 #include "base/ui/controls.h"
 #include "base/ui/dialog.h"
 #include "base/ui/formcontrol.h"
-#include "engines/speller/vocdescriptor.h"
+#include "engines/speller/api/vocdescriptor.h"
 #include "engines/teach/manager/vocmaster.h"
 #include "morph/article.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "base/ui/propsheet.h"
-#include "engines/speller/vocdescriptor.h"
+#include "engines/speller/api/vocdescriptor.h"
 #include "engines/teach/manager/vocmaster.h"
 #include "store/voclayout.h"
 

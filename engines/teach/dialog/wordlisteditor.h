@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "base/ui/dialog.h"
-#include "engines/speller/vocdescriptor.h"
+#include "engines/speller/api/vocdescriptor.h"
 #include "engines/teach/manager/vocmaster.h"
 
 // Lists from this size on open in the text editor.

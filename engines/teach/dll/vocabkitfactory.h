@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "morph/component.h"
+#include "base/component.h"
 
 // The locator's six parameters; vocabkit takes no flags, so the sixth is not read.
 tagVELTErrorCode VocabkitCreateInstance(CVELT_IUnknown* outer, uint64_t kind, void** out,

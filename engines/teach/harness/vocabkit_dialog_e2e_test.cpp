@@ -16,7 +16,7 @@
 #include "store/vocabulary.h"
 #include "store/vocmanager.h"
 #include "testsupport/cp1251text.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 #include "testsupport/winepath.h"
 
 namespace {

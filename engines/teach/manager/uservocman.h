@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "morph/component.h"
+#include "base/component.h"
 #include "store/vocmanager.h"
 
 class CVELT_IVoc;

@@ -11,9 +11,9 @@
 #include <cstdint>
 
 #include "engines/speller/teach/iteach.h"
-#include "engines/speller/vocdescriptor.h"
+#include "engines/speller/api/vocdescriptor.h"
 #include "engines/teach/teachsettings.h"
-#include "morph/component.h"
+#include "base/component.h"
 #include "store/vocmanager.h"
 
 // The optional parameter record of CreateVocMaster (the teach dialogs pass one). Fonts are the

@@ -25,11 +25,11 @@
 #include "store/vocabulary.h"
 #include "store/vocfactory.h"
 #include "store/vocmanager.h"
-#include "morph/lang/tests/rus_fixture.h"
+#include "testsupport/rus_fixture.h"
 #include "testsupport/faultseam.h"
-#include "testsupport/ruslex.h"
+#include "store/writers/ruslex.h"
 #include "engines/teach/tests/rulexfixture.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engines/teach/teachobject.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "morph/langobject.h"
 #include "morph/morftables.h"
 #include "store/vocabulary.h"
-#include "morph/lang/tests/ukr_fixture.h"
-#include "testsupport/ruslex.h"
+#include "testsupport/ukr_fixture.h"
+#include "store/writers/ruslex.h"
 #include "engines/teach/tests/rulexpath.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 #include "testsupport/ukrlex.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "engines/teach/teachobject.h"
 #include "engines/teach/tests/rulexpath.h"
 #include "store/vocmanager.h"
-#include "testsupport/ruslex.h"
-#include "testsupport/scratch.h"
+#include "store/writers/ruslex.h"
+#include "store/writers/scratch.h"
 
 // Check mode 0 over the given dictionaries: the status.
 inline uint32_t CheckStatus(CVELT_ITeach* engine, const std::string& text,

@@ -16,8 +16,8 @@
 #include "engines/teach/tests/newwords.h"
 #include "engines/teach/tests/rulexfixture.h"
 #include "store/vocmanager.h"
-#include "testsupport/ruslex.h"
-#include "testsupport/scratch.h"
+#include "store/writers/ruslex.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include "engines/teach/teachobject.h"
 #include "engines/teach/teachsynth.h"
 #include "engines/teach/tests/rulexfixture.h"
-#include "morph/lang/tests/rus_fixture.h"
-#include "morph/lang/tests/ukr_fixture.h"
+#include "testsupport/rus_fixture.h"
+#include "testsupport/ukr_fixture.h"
 #include "store/vocabulary.h"
 #include "store/vocmanager.h"
-#include "testsupport/ruslex.h"
-#include "testsupport/scratch.h"
+#include "store/writers/ruslex.h"
+#include "store/writers/scratch.h"
 #include "testsupport/ukrlex.h"
 
 namespace {

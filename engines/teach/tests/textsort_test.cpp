@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "testsupport/faultseam.h"
-#include "testsupport/random.h"
-#include "testsupport/scratch.h"
+#include "store/writers/random.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

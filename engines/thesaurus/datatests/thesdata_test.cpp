@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engines/thesaurus/tests/thesfixture.h"
+#include "testsupport/thesfixture.h"
 
 namespace {
 

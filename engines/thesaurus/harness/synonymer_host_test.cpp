@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "engines/thesaurus/harness/synonymer_host.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

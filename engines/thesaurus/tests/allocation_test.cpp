@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "engines/thesaurus/tests/thesfixture.h"
+#include "testsupport/thesfixture.h"
 #include "testsupport/faultseam.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "engines/thesaurus/tests/thesfixture.h"
+#include "testsupport/thesfixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engines/thesaurus/converter.h"
-#include "engines/thesaurus/tests/thesfixture.h"
+#include "testsupport/thesfixture.h"
 
 namespace {
 

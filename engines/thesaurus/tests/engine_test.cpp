@@ -7,8 +7,8 @@
 #include <functional>
 #include <iterator>
 
-#include "dictionaries/articles/thesfile.h"
-#include "engines/thesaurus/tests/thesfixture.h"
+#include "dictionaries/format/thesfile.h"
+#include "testsupport/thesfixture.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "morph/lang/addinfo.h"
-#include "testsupport/compwriter.h"
-#include "testsupport/memfile.h"
-#include "testsupport/random.h"
-#include "testsupport/ruslex.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/compwriter.h"
+#include "store/writers/memfile.h"
+#include "store/writers/random.h"
+#include "store/writers/ruslex.h"
+#include "store/writers/vocwriter.h"
 
 namespace velt::test {
 namespace {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "morph/lang/addinfodeu.h"
-#include "testsupport/compwriter.h"
-#include "testsupport/memfile.h"
-#include "testsupport/random.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/compwriter.h"
+#include "store/writers/memfile.h"
+#include "store/writers/random.h"
+#include "store/writers/vocwriter.h"
 
 namespace velt::test {
 namespace {

@@ -8,10 +8,10 @@
 
 #include "morph/lang/addinfofra.h"
 #include "morph/langobject.h"
-#include "testsupport/compwriter.h"
-#include "testsupport/memfile.h"
-#include "testsupport/random.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/compwriter.h"
+#include "store/writers/memfile.h"
+#include "store/writers/random.h"
+#include "store/writers/vocwriter.h"
 
 namespace velt::test {
 namespace {

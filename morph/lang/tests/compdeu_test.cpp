@@ -14,10 +14,10 @@
 #include "morph/lang/addinfodeu.h"
 #include "morph/lang/compdeu.h"
 #include "morph/lang/tests/deu_fixture.h"
-#include "morph/tests/check_fixture.h"
-#include "testsupport/compwriter.h"
-#include "testsupport/memfile.h"
-#include "testsupport/random.h"
+#include "testsupport/check_fixture.h"
+#include "store/writers/compwriter.h"
+#include "store/writers/memfile.h"
+#include "store/writers/random.h"
 
 namespace velt::test {
 namespace {

@@ -18,10 +18,10 @@
 
 #include "morph/chareuro.h"
 #include "morph/lang/morfdeu.h"
-#include "morph/lang/tests/langmorf_fixture.h"
+#include "testsupport/langmorf_fixture.h"
 #include "morph/langtable.h"
 #include "testsupport/deulex.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/vocwriter.h"
 
 namespace velt::test {
 

@@ -11,7 +11,7 @@
 
 #include "morph/check.h"
 #include "morph/lang/compdeu.h"
-#include "morph/lang/tests/cyr_fixture.h"
+#include "testsupport/cyr_fixture.h"
 #include "morph/lang/tests/deu_fixture.h"
 #include "morph/lang/vocdeu.h"
 #include "morph/langobject.h"

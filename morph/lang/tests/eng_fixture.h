@@ -6,7 +6,7 @@
 
 #include "morph/chareuro.h"
 #include "morph/lang/morfeng.h"
-#include "morph/lang/tests/langmorf_fixture.h"
+#include "testsupport/langmorf_fixture.h"
 #include "morph/langtable.h"
 #include "testsupport/englex.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "morph/check.h"
-#include "morph/lang/tests/cyr_fixture.h"
+#include "testsupport/cyr_fixture.h"
 #include "morph/lang/tests/eng_fixture.h"
 #include "morph/lang/morfeng.h"
 #include "morph/langobject.h"

@@ -9,7 +9,7 @@
 #include "base/faultseam.h"
 #include "morph/enumsave.h"
 #include "morph/lang/enumwfita.h"
-#include "morph/lang/tests/ita_fixture.h"
+#include "testsupport/ita_fixture.h"
 #include "testsupport/faultseam.h"
 
 namespace velt::test {

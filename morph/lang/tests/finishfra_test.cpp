@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "morph/analysis.h"
-#include "morph/lang/tests/fra_fixture.h"
+#include "testsupport/fra_fixture.h"
 #include "morph/tests/raw_items.h"
 
 namespace velt::test {

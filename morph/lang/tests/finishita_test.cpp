@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "morph/analysis.h"
-#include "morph/lang/tests/ita_fixture.h"
+#include "testsupport/ita_fixture.h"
 #include "morph/tests/raw_items.h"
 
 namespace velt::test {

@@ -6,9 +6,9 @@
 
 #include "morph/analysis.h"
 #include "morph/lang/addinfo.h"
-#include "morph/lang/tests/rus_fixture.h"
+#include "testsupport/rus_fixture.h"
 #include "morph/tests/raw_items.h"
-#include "testsupport/compwriter.h"
+#include "store/writers/compwriter.h"
 
 namespace velt::test {
 namespace {

@@ -1,7 +1,7 @@
 // Seeded fuzzing of the French enumerator and rules (morph/lang/tests/rules_fuzz.h).
 #include <gtest/gtest.h>
 
-#include "morph/lang/tests/fra_fixture.h"
+#include "testsupport/fra_fixture.h"
 #include "morph/lang/tests/rules_fuzz.h"
 
 namespace velt::test {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "morph/check.h"
-#include "morph/lang/tests/fra_fixture.h"
+#include "testsupport/fra_fixture.h"
 #include "morph/langobject.h"
 
 namespace velt::test {

@@ -1,7 +1,7 @@
 // Seeded fuzzing of the Italian enumerator and rules (morph/lang/tests/rules_fuzz.h).
 #include <gtest/gtest.h>
 
-#include "morph/lang/tests/ita_fixture.h"
+#include "testsupport/ita_fixture.h"
 #include "morph/lang/tests/rules_fuzz.h"
 
 namespace velt::test {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "morph/check.h"
-#include "morph/lang/tests/euro_dict_fixture.h"
-#include "morph/lang/tests/ita_fixture.h"
+#include "testsupport/euro_dict_fixture.h"
+#include "testsupport/ita_fixture.h"
 #include "morph/langobject.h"
 
 namespace velt::test {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "morph/lang/tests/rus_fixture.h"
+#include "testsupport/rus_fixture.h"
 #include "testsupport/faultseam.h"
 
 namespace velt::test {

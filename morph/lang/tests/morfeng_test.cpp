@@ -10,7 +10,7 @@
 #include "morph/lang/morfcyr.h"
 #include "morph/lang/tests/eng_fixture.h"
 #include "morph/morf.h"
-#include "morph/tests/tables_fixture.h"
+#include "testsupport/tables_fixture.h"
 
 namespace velt::test {
 namespace {

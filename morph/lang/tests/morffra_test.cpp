@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "morph/lang/tests/fra_fixture.h"
+#include "testsupport/fra_fixture.h"
 #include "testsupport/cp1251text.h"
 
 namespace velt::test {

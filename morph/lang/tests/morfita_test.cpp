@@ -7,8 +7,8 @@
 
 #include "morph/lang/morfcyr.h"
 #include "morph/lang/morfita.h"
-#include "morph/lang/tests/ita_fixture.h"
-#include "testsupport/vocwriter.h"
+#include "testsupport/ita_fixture.h"
+#include "store/writers/vocwriter.h"
 
 namespace velt::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "morph/lang/enumwfrus.h"
-#include "morph/lang/tests/cyr_fixture.h"
-#include "morph/lang/tests/rus_fixture.h"
+#include "testsupport/cyr_fixture.h"
+#include "testsupport/rus_fixture.h"
 #include "morph/morf.h"
 
 namespace velt::test {

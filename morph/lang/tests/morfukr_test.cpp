@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "morph/enumwf.h"
-#include "morph/lang/tests/cyr_fixture.h"
-#include "morph/lang/tests/ukr_fixture.h"
+#include "testsupport/cyr_fixture.h"
+#include "testsupport/ukr_fixture.h"
 
 namespace velt::test {
 namespace {

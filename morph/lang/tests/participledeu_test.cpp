@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "morph/lang/tests/cyr_fixture.h"
+#include "testsupport/cyr_fixture.h"
 #include "morph/lang/tests/deu_fixture.h"
 
 namespace velt::test {

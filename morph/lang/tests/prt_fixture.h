@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "morph/lang/morfprt.h"
-#include "morph/lang/tests/langmorf_fixture.h"
+#include "testsupport/langmorf_fixture.h"
 #include "morph/langtable.h"
-#include "morph/tests/tables_fixture.h"
-#include "testsupport/morfwriter.h"
+#include "testsupport/tables_fixture.h"
+#include "store/writers/morfwriter.h"
 #include "testsupport/prtlex.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/vocwriter.h"
 
 namespace velt::test {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "morph/lang/tests/esp_fixture.h"
-#include "morph/lang/tests/euro_dict_fixture.h"
+#include "testsupport/euro_dict_fixture.h"
 #include "morph/lang/tests/prt_fixture.h"
 
 namespace velt::test {

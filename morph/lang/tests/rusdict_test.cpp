@@ -9,12 +9,12 @@
 
 #include "morph/check.h"
 #include "morph/lang/addinfo.h"
-#include "morph/lang/tests/cyr_fixture.h"
-#include "morph/lang/tests/rus_fixture.h"
+#include "testsupport/cyr_fixture.h"
+#include "testsupport/rus_fixture.h"
 #include "morph/langobject.h"
 #include "morph/suggest.h"
 #include "store/vocabulary.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace velt::test {
 namespace {

@@ -8,7 +8,7 @@
 #include "morph/lang/templateeng.h"
 #include "morph/lang/tests/eng_fixture.h"
 #include "morph/lang/tests/layout_reader.h"
-#include "morph/tests/tables_fixture.h"
+#include "testsupport/tables_fixture.h"
 
 namespace velt::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "morph/lang/templatefra.h"
-#include "morph/lang/tests/fra_fixture.h"
+#include "testsupport/fra_fixture.h"
 #include "morph/lang/tests/layout_reader.h"
 #include "testsupport/cp1251text.h"
 

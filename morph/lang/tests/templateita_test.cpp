@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "morph/lang/templateita.h"
-#include "morph/lang/tests/ita_fixture.h"
+#include "testsupport/ita_fixture.h"
 #include "morph/lang/tests/layout_reader.h"
 
 namespace velt::test {

@@ -5,7 +5,7 @@
 
 #include "morph/lang/morfcyr.h"
 #include "morph/lang/templaterus.h"
-#include "morph/lang/tests/rus_fixture.h"
+#include "testsupport/rus_fixture.h"
 
 namespace velt::test {
 namespace {

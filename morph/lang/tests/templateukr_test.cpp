@@ -8,7 +8,7 @@
 
 #include "morph/lang/templaterus.h"
 #include "morph/lang/templateukr.h"
-#include "morph/lang/tests/ukr_fixture.h"
+#include "testsupport/ukr_fixture.h"
 
 namespace velt::test {
 namespace {

@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "morph/check.h"
-#include "morph/lang/tests/cyr_fixture.h"
-#include "morph/lang/tests/ukr_fixture.h"
+#include "testsupport/cyr_fixture.h"
+#include "testsupport/ukr_fixture.h"
 #include "morph/langobject.h"
 #include "morph/template.h"
 #include "store/vocabulary.h"
 #include "store/vocfile.h"
 #include "store/vocmanager.h"
 #include "store/vocmodify.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace velt::test {
 namespace {

@@ -10,16 +10,16 @@
 
 #include "morph/analysis.h"
 #include "morph/check.h"
-#include "morph/lang/tests/rus_fixture.h"
+#include "testsupport/rus_fixture.h"
 #include "morph/lang/vocrus.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"
 #include "store/packing.h"
 #include "store/vocabulary.h"
 #include "store/vocfactory.h"
-#include "testsupport/packwriter.h"
-#include "testsupport/scratch.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/packwriter.h"
+#include "store/writers/scratch.h"
+#include "store/writers/vocwriter.h"
 
 namespace velt::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

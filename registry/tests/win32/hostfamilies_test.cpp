@@ -16,7 +16,7 @@
 #include "registry/win32/toollookup.h"
 #include "registry/win32/wordperfect.h"
 #include "registry/win32/wordpro.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

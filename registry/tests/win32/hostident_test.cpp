@@ -12,7 +12,7 @@
 
 #include "registry/tests/win32/regtest.h"
 #include "registry/win32/testhooks.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

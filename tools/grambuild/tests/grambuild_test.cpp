@@ -15,7 +15,7 @@
 #include "morph/lang/addinfo.h"
 #include "morph/langobject.h"
 #include "store/vocabulary.h"
-#include "testsupport/ruslex.h"
+#include "store/writers/ruslex.h"
 #include "tools/grambuild/grambuild.h"
 
 namespace velt::grambuild {

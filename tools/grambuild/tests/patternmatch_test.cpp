@@ -9,7 +9,7 @@
 
 #include "engines/grammar/gram_patternmatch.h"
 #include "engines/grammar/gram_patterns.h"
-#include "testsupport/ruslex.h"
+#include "store/writers/ruslex.h"
 #include "tools/grambuild/patterns.h"
 
 namespace velt::grambuild {

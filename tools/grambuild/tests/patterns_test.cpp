@@ -5,7 +5,7 @@
 #include <map>
 
 #include "engines/grammar/gram_pattern_format.h"
-#include "testsupport/ruslex.h"
+#include "store/writers/ruslex.h"
 #include "tools/grambuild/patterns.h"
 
 namespace velt::grambuild {

@@ -26,9 +26,9 @@
 #include "morph/bench/count_allocations.h"
 #include "morph/check.h"
 #include "morph/langobject.h"
-#include "store/storage.h"
+#include "store/container/storage.h"
 #include "store/vocabulary.h"
-#include "testsupport/trigramwriter.h"
+#include "store/writers/trigramwriter.h"
 #include "tools/lexbuild/bench/wordmix.h"
 #include "tools/lexbuild/selfcheck.h"
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "morph/check.h"
-#include "testsupport/trigramwriter.h"
+#include "store/writers/trigramwriter.h"
 #include "tools/lexbuild/azreader.h"
 #include "tools/lexbuild/mapping.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/trigramwriter.h"
+#include "store/writers/trigramwriter.h"
 #include "tools/lexbuild/allocator.h"
 #include "tools/lexbuild/azreader.h"
 #include "tools/lexbuild/clsalt.h"
@@ -15,7 +15,7 @@
 #include "tools/lexbuild/mapping.h"
 #include "tools/lexbuild/participles.h"
 #include "tools/lexbuild/selfcheck.h"
-#include "testsupport/lexwriter.h"
+#include "store/writers/lexwriter.h"
 
 namespace velt::lexbuild {
 namespace {

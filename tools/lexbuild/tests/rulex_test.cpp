@@ -17,7 +17,7 @@
 #include "store/vocabulary.h"
 #include "store/vocfactory.h"
 #include "store/vocmanager.h"
-#include "testsupport/trigramwriter.h"
+#include "store/writers/trigramwriter.h"
 #include "tools/lexbuild/selfcheck.h"
 
 namespace velt::lexbuild {

@@ -11,7 +11,7 @@
 #include "dictionaries/articles/headwordrecord.h"
 #include "dictionaries/articles/lexsearcher.h"
 #include "dictionaries/articles/morphword.h"
-#include "dictionaries/articles/thesfile.h"
+#include "dictionaries/format/thesfile.h"
 #include "tools/thesbuild/converter.h"
 #include "tools/thesbuild/tests/buildfixture.h"
 

@@ -9,11 +9,11 @@
 #include <iterator>
 #include <string>
 
-#include "morph/lang/tests/rus_fixture.h"
-#include "testsupport/clsaltwriter.h"
+#include "testsupport/rus_fixture.h"
+#include "store/writers/clsaltwriter.h"
 #include "testsupport/cp1251text.h"
-#include "testsupport/scratch.h"
-#include "testsupport/trigramwriter.h"
+#include "store/writers/scratch.h"
+#include "store/writers/trigramwriter.h"
 
 namespace thesbuild_test {
 

@@ -8,7 +8,7 @@
 
 #include "dictionaries/articles/formgenerator.h"
 #include "dictionaries/articles/lexsearcher.h"
-#include "dictionaries/articles/thesfile.h"
+#include "dictionaries/format/thesfile.h"
 #include "tools/thesbuild/converter.h"
 #include "tools/thesbuild/mythes.h"
 #include "tools/thesbuild/tests/buildfixture.h"

@@ -13,8 +13,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "engines/grammar/tests/gram_patterns_table.h"
-#include "testsupport/scratch.h"
+#include "testsupport/gram_patterns_table.h"
+#include "store/writers/scratch.h"
 #include "tools/velthost/hostapi.h"
 #include "tools/velthost/textdecode.h"
 

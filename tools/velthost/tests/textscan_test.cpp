@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testsupport/random.h"
+#include "store/writers/random.h"
 
 namespace velthost {
 namespace {

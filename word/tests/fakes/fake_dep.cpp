@@ -1,7 +1,7 @@
 // A component library that imports fake_base.dll, which lies beside it only.
 #include <cstdint>
 
-#include "morph/component.h"
+#include "base/component.h"
 
 extern "C" int FakeBaseValue();
 

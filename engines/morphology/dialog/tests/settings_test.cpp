@@ -12,7 +12,7 @@
 #include "engines/morphology/dialog/morphdlg.h"
 #include "base/ui/module.h"
 #include "engines/morphology/paradigmlookup.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 #include "testsupport/spelldict.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "testsupport/random.h"
+#include "store/writers/random.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 

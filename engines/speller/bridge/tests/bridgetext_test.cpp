@@ -9,7 +9,7 @@
 #include "engines/speller/bridge/codemaps.h"
 #include "engines/speller/bridge/inireader.h"
 #include "engines/speller/bridge/tokenlist.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "engines/speller/bridge/enginebinding.h"
 #include "engines/speller/bridge/tests/fakes/fake_engine.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "engines/speller/locator/sysregistry.h"
+#include "engines/locator/sysregistry.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "base/codepages.h"
-#include "engines/speller/exports.h"
-#include "engines/speller/locator/syslibrary.h"
+#include "engines/speller/api/exports.h"
+#include "engines/locator/syslibrary.h"
 #include "engines/speller/spellbridge/bridgeentries.h"
 #include "tools/velthost/benchtext.h"
 #include "tools/velthost/textscan.h"

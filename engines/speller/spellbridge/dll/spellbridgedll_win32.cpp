@@ -10,7 +10,7 @@
 #include "engines/speller/bridge/win32/bridgeconfig.h"
 #include "engines/speller/bridge/win32/notifypart.h"
 #include "engines/speller/bridge/win32/registryconfig.h"
-#include "engines/speller/exports.h"
+#include "engines/speller/api/exports.h"
 #include "engines/speller/spellbridge/bridgeentries.h"
 
 namespace {

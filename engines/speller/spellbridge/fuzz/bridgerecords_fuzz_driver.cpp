@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "testsupport/random.h"
+#include "store/writers/random.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 

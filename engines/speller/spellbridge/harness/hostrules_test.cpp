@@ -13,7 +13,7 @@
 #include <string>
 
 #include "engines/speller/spellbridge/harness/hostdecl.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 #include "testsupport/suiteregistration.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "engines/speller/spellbridge/harness/hostdecl.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 #include "testsupport/suiteregistration.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engines/speller/locator/syslibrary.h"
+#include "engines/locator/syslibrary.h"
 
 namespace bridgetest {
 namespace {

@@ -13,7 +13,7 @@
 #include "engines/speller/bridge/langspeller.h"
 #include "engines/speller/spellbridge/bridgeentries.h"
 #include "engines/speller/bridge/tests/fakes/fake_engine.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 
 namespace bridgetest {
 

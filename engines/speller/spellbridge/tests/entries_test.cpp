@@ -13,7 +13,7 @@
 #include "engines/speller/spellbridge/bridgeentries.h"
 #include "engines/speller/spellbridge/tests/bridgefixture.h"
 #include "testsupport/faultseam.h"
-#include "testsupport/random.h"
+#include "store/writers/random.h"
 
 namespace {
 

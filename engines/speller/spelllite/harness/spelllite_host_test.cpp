@@ -22,7 +22,7 @@
 
 #include "base/ui/tests/screenshot.h"
 #include "engines/speller/spellbridge/harness/hostdecl.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 #include "testsupport/suiteregistration.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include "store/vocabulary.h"
 #include "store/vocfactory.h"
 #include "store/vocmanager.h"
-#include "testsupport/ruslex.h"
-#include "testsupport/scratch.h"
+#include "store/writers/ruslex.h"
+#include "store/writers/scratch.h"
 #include "testsupport/winepath.h"
 
 namespace {

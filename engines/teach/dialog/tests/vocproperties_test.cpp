@@ -13,7 +13,7 @@
 #include "engines/teach/dialog/teachids.h"
 #include "engines/teach/dialog/tests/editorplayer.h"
 #include "engines/teach/dialog/vocproperties.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 #include "testsupport/winepath.h"
 
 namespace {

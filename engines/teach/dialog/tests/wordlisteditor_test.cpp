@@ -20,7 +20,7 @@
 #include "store/vocabulary.h"
 #include "store/vocmanager.h"
 #include "testsupport/faultseam.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 #include "testsupport/winepath.h"
 
 namespace {

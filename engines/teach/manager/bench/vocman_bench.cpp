@@ -15,8 +15,8 @@
 #include "store/vocabulary.h"
 #include "store/vocfactory.h"
 #include "store/vocmanager.h"
-#include "testsupport/ruslex.h"
-#include "testsupport/scratch.h"
+#include "store/writers/ruslex.h"
+#include "store/writers/scratch.h"
 
 namespace {
 

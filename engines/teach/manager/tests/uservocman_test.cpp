@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "engines/teach/manager/uservocman.h"
-#include "store/exstorage.h"
+#include "store/container/exstorage.h"
 #include "store/vocfactory.h"
 #include "store/vocabulary.h"
 #include "store/vocmanager.h"
 #include "testsupport/faultseam.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 #include "testsupport/userdict.h"
-#include "testsupport/vocwriter.h"
+#include "store/writers/vocwriter.h"
 
 using namespace velt::test;
 namespace fs = std::filesystem;

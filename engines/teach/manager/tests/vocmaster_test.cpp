@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engines/teach/manager/vocmaster.h"
-#include "store/exstorage.h"
+#include "store/container/exstorage.h"
 #include "store/vocabulary.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 #include "testsupport/userdict.h"
 
 using namespace velt::test;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/codepages.h"
-#include "engines/speller/spellrecords.h"
+#include "engines/speller/api/spellrecords.h"
 
 namespace {
 

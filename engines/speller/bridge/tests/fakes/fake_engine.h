@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <string>
 
-#include "engines/speller/locator/syslibrary.h"
+#include "engines/locator/syslibrary.h"
 
 struct FakeEngineExport {
     const char* name; // the export's name in the sets, e.g. "SpellCheck"

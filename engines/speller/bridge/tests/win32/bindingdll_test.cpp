@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engines/speller/bridge/enginebinding.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 #include "testsupport/suiteregistration.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "engines/speller/bridge/win32/bridgeconfig.h"
 #include "registry/win32/testhooks.h"
-#include "testsupport/scratch.h"
+#include "store/writers/scratch.h"
 #include "testsupport/suiteregistration.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "morph/article.h"
-#include "morph/errors.h"
+#include "base/errors.h"
 
 struct FakeTeachLog {
     // The factory's last call.

@@ -6,7 +6,7 @@
 
 #include "engines/speller/teach/iteach.h"
 #include "engines/speller/teach/tests/fakes/fake_teach_log.h"
-#include "engines/speller/vocdescriptor.h"
+#include "engines/speller/api/vocdescriptor.h"
 #include "morph/langobject.h"
 #include "morph/langtable.h"
 #include "store/vocabulary.h"
