@@ -1,7 +1,7 @@
 // Text between 8-bit code pages and UTF-16 with the core's length conventions, and character
 // tests that work on every Windows platform. The single-byte code pages 437, 866, 874, 1250 to
-// 1257 and 20866 (KOI8-R) are converted by the project's own tables, identically in every build and without best
-// fit; other code pages go to the system (natively they fail).
+// 1257 and 20866 (KOI8-R) are converted by the project's own tables, identically in every build and
+// without best fit; other code pages go to the system (natively they fail).
 #pragma once
 
 #include <cstddef>

@@ -478,7 +478,8 @@ using ReverseTable = std::array<int16_t, 0x10000>;
 struct ReverseTables {
     std::array<std::atomic<ReverseTable*>, std::size(kCodePages)> made{};
     ~ReverseTables() {
-        for (std::atomic<ReverseTable*>& table : made) delete table.exchange(nullptr);
+        for (std::atomic<ReverseTable*>& table : made)
+            delete table.exchange(nullptr);
     }
 };
 constinit ReverseTables g_reverseTables;
@@ -492,7 +493,8 @@ const ReverseTable& ReverseTableOf(size_t page) {
     if (table != nullptr) return *table;
     auto made = std::make_unique<ReverseTable>();
     made->fill(-1);
-    for (int b = 255; b >= 0; --b) (*made)[kCodePages[page].units[b]] = static_cast<int16_t>(b);
+    for (int b = 255; b >= 0; --b)
+        (*made)[kCodePages[page].units[b]] = static_cast<int16_t>(b);
     if (slot.compare_exchange_strong(table, made.get(), std::memory_order_acq_rel))
         return *made.release(); // the module's end frees it
     return *table;

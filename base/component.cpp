@@ -61,7 +61,7 @@ bool CVELT_IUnknown::QueryAnswered(VELT_IID id, void** out, tagVELTErrorCode* re
 }
 
 tagVELTErrorCode CVELT_IUnknown::AnswerOwnQuery(void* self, VELT_IID id, void** out,
-                                               VELT_IID classId) {
+                                                VELT_IID classId) {
     tagVELTErrorCode answered;
     if (QueryAnswered(id, out, &answered)) return answered;
     if (id == VELT_IID_SELF || id == classId) return GiveSelf(self, out);

@@ -255,7 +255,8 @@ public:
         if (!item) return 0;
         const T* const* list = static_cast<const T* const*>(item);
         uint64_t count = 0;
-        while (list[count]) ++count;
+        while (list[count])
+            ++count;
         return sizeof(T*) * (count + 1);
     }
 };

@@ -460,7 +460,8 @@ namespace {
 template <typename Char> bool ReplaceNameOf(Char* path, uint32_t size, const Char* name) {
     if (path == nullptr || name == nullptr || size == 0) return Fail(winerr::InvalidParameter);
     size_t length = 0;
-    while (length < size && path[length] != 0) ++length;
+    while (length < size && path[length] != 0)
+        ++length;
     if (length == size) return Fail(winerr::InvalidParameter); // not terminated within its room
     size_t nameStart = 0;
     bool separated = false;
@@ -472,7 +473,8 @@ template <typename Char> bool ReplaceNameOf(Char* path, uint32_t size, const Cha
     }
     if (!separated) return Fail(winerr::InvalidParameter);
     size_t nameLength = 0;
-    while (name[nameLength] != 0 && nameLength < kMaxPath) ++nameLength;
+    while (name[nameLength] != 0 && nameLength < kMaxPath)
+        ++nameLength;
     const size_t total = nameStart + nameLength;
     if (total >= kMaxPath) return Fail(winerr::FilenameExcedRange);
     if (total >= size) return Fail(winerr::InsufficientBuffer);

@@ -79,7 +79,8 @@ constexpr int32_t kDefaultCharset = 1;
 
 bool ParseDecimalInt32(const char* text, int32_t* value) {
     if (!text || !value) return false;
-    while (IsBlank(*text)) ++text;
+    while (IsBlank(*text))
+        ++text;
     bool negative = false;
     if (*text == '+' || *text == '-') negative = *text++ == '-';
     int64_t number = 0;
@@ -99,11 +100,14 @@ tagVELTErrorCode ParseSysFontSpec(const char* description, tagSysFontSpec* out) 
     out->points = kDefaultPoints;
     out->charset = kDefaultCharset;
     if (!description) return VELT_E_BAD_ARGUMENT;
-    while (*description == ' ') ++description;
+    while (*description == ' ')
+        ++description;
     const char* end = description;
-    while (*end && !IsSeparator(*end)) ++end;
+    while (*end && !IsSeparator(*end))
+        ++end;
     size_t length = static_cast<size_t>(end - description);
-    while (length > 0 && description[length - 1] == ' ') --length;
+    while (length > 0 && description[length - 1] == ' ')
+        --length;
     if (length >= kSysFaceSize) return VELT_E_NOT_AVAILABLE;
     if (length == 0) return VELT_E_BAD_ARGUMENT;
     std::memcpy(out->face, description, length);
@@ -112,7 +116,8 @@ tagVELTErrorCode ParseSysFontSpec(const char* description, tagSysFontSpec* out) 
     int32_t number = 0;
     if (ParseDecimalInt32(end + 1, &number)) out->points = number;
     const char* next = end + 1;
-    while (*next && !IsSeparator(*next)) ++next;
+    while (*next && !IsSeparator(*next))
+        ++next;
     if (!*next) return VELT_OK;
     if (ParseDecimalInt32(next + 1, &number)) out->charset = number;
     return VELT_OK;
@@ -129,9 +134,11 @@ int ParseFontDescription(const char* description, char* file, char* face, int32_
     bool emptyBefore = false;
     const char* at = description;
     for (;;) {
-        while (IsBlank(*at)) ++at;
+        while (IsBlank(*at))
+            ++at;
         const char* start = at;
-        while (*at && *at != ',' && *at != ';') ++at;
+        while (*at && *at != ',' && *at != ';')
+            ++at;
         const size_t length = static_cast<size_t>(at - start);
         if (length == 0) {
             if (!numberSeen) emptyBefore = true;

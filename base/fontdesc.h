@@ -52,4 +52,3 @@ tagVELTErrorCode PickDialogFontIn(const char* folder, char* file, char* face, ui
 // A file name without a folder is taken from `folder`; 55 (and the file emptied) when the
 // joined path would not fit 259 characters.
 tagVELTErrorCode CompleteFontFile(const char* folder, char* file);
-

@@ -116,7 +116,8 @@ void ToWide(const char* text, uint32_t codePage, char16_t* buffer, size_t size) 
 
 size_t WideLength(const char16_t* text) {
     size_t length = 0;
-    while (text[length]) ++length;
+    while (text[length])
+        ++length;
     return length;
 }
 
@@ -141,12 +142,12 @@ int64_t GetLocaleLanguageNameW(uint16_t langId, int32_t kind, char16_t* buffer, 
     if (!buffer || size == 0) return length;
     // The code page of the name kind's locale type (the kinds 2 and 6 read SLANGUAGE, in the
     // system's code page; GetLocaleLanguageName has already cut kind 2 before its "(").
-    const uint32_t type = kind == namekind::EnglishLanguage   ? localeinfo::SEngLanguage
-                          : kind == namekind::NativeLanguage  ? localeinfo::SNativeLangName
-                          : kind == namekind::NativeCountry   ? localeinfo::SNativeCtryName
-                          : kind == namekind::EnglishCountry  ? localeinfo::SEngCountry
+    const uint32_t type = kind == namekind::EnglishLanguage    ? localeinfo::SEngLanguage
+                          : kind == namekind::NativeLanguage   ? localeinfo::SNativeLangName
+                          : kind == namekind::NativeCountry    ? localeinfo::SNativeCtryName
+                          : kind == namekind::EnglishCountry   ? localeinfo::SEngCountry
                           : kind == namekind::LocalizedCountry ? localeinfo::SCountry
-                                                              : localeinfo::SLanguage;
+                                                               : localeinfo::SLanguage;
     ToWide(text, GetLocaleStringCodePage(langId, type), buffer, size);
     return kind == namekind::LocalizedLanguageShort ? static_cast<int64_t>(WideLength(buffer))
                                                     : length;

@@ -18,7 +18,9 @@ namespace velt::trace {
 // Whether lines are written; set at load, and by a test's capture.
 extern bool g_on;
 
-inline bool On() { return g_on; }
+inline bool On() {
+    return g_on;
+}
 
 // The code page of the 8-bit words that follow (the speller's, set as it begins a check); 0
 // writes their bytes above 0x7F as \xNN.

@@ -19,7 +19,8 @@ bool FailW(uint32_t error) {
 
 size_t LengthWithin(const char16_t* text, size_t room) {
     size_t n = 0;
-    while (n < room && text[n]) ++n;
+    while (n < room && text[n])
+        ++n;
     return n;
 }
 
@@ -154,6 +155,7 @@ char16_t* ReplaceFileExtensionW(char16_t* path, uint32_t size, const char16_t* e
 
 char* LowerCaseAscii(char* text) {
     if (!text) return text;
-    for (char* p = text; *p; ++p) *p = AsciiToLower(*p);
+    for (char* p = text; *p; ++p)
+        *p = AsciiToLower(*p);
     return text;
 }

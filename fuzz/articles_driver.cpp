@@ -13,7 +13,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes B(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes B(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
 
 std::vector<Bytes> Corpus() {
     std::vector<Bytes> corpus;
@@ -24,11 +26,11 @@ std::vector<Bytes> Corpus() {
           "E 2 w|P5|A1|[x]|(y)", "R 1 $12 dom&255", "R 1 dom +2|a*b"})
         corpus.push_back(B(line));
     // A REFS record (name "w", two references) and a DOCS article of one line.
-    corpus.push_back({38 + 1 + 8, 0, 3, 0, 1, 'w', 2, 0, 1, 0, 2, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
-                      12, 13, 14, 15, 16, 0, 0, 0x80, 0x3F, 0x19, 0x04, 'w', 2, 0, 0, 0, 4, 0, 0,
-                      0, 0x28, 0, 0, 0x80, 0});
-    corpus.push_back({1, 0, 0, 0, 0xAA, 3, 0x19, 0x04, 2, 0, 'a', 'b', 1, 0, 0, 0, 2, 0, 'P',
-                      '3', 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    corpus.push_back({38 + 1 + 8, 0,   3, 0, 1,  'w', 2,  0,  1,  0,  2,    1, 2, 3,    4,    5,
+                      6,          7,   8, 9, 10, 11,  12, 13, 14, 15, 16,   0, 0, 0x80, 0x3F, 0x19,
+                      0x04,       'w', 2, 0, 0,  0,   4,  0,  0,  0,  0x28, 0, 0, 0x80, 0});
+    corpus.push_back({1,   0, 0, 0, 0xAA, 3, 0x19, 0x04, 2, 0, 'a', 'b', 1, 0, 0, 0, 2, 0, 'P',
+                      '3', 1, 0, 0, 0,    0, 0,    0,    0, 0, 0,   0,   0, 0, 0, 0, 0, 0, 0});
     return corpus;
 }
 
@@ -54,9 +56,10 @@ int main(int argc, char** argv) {
         for (int c = 0; c < changes; ++c) {
             const uint64_t kind = Next(&state) % 4;
             const size_t at = input.empty() ? 0 : Next(&state) % input.size();
-            const uint8_t byte = Next(&state) % 2 ? static_cast<uint8_t>(Next(&state))
-                                                  : static_cast<uint8_t>(
-                                                        kNotation[Next(&state) % (sizeof kNotation - 1)]);
+            const uint8_t byte =
+                Next(&state) % 2
+                    ? static_cast<uint8_t>(Next(&state))
+                    : static_cast<uint8_t>(kNotation[Next(&state) % (sizeof kNotation - 1)]);
             if (kind == 0 && !input.empty()) input[at] = byte;
             if (kind == 1) input.insert(input.begin() + static_cast<long>(at), byte);
             if (kind == 2 && !input.empty()) input.erase(input.begin() + static_cast<long>(at));

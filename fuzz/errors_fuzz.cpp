@@ -143,7 +143,8 @@ void Variants(const uint8_t* data, size_t size) {
     FUZZ_CHECK(count <= 4);
     const auto inside = [&](const void* p, size_t n) {
         const auto* b = static_cast<const uint8_t*>(p);
-        return b >= buffer.data() + kGramErrorStringsAt && b + n <= buffer.data() + kGramErrorInfoSize;
+        return b >= buffer.data() + kGramErrorStringsAt &&
+               b + n <= buffer.data() + kGramErrorInfoSize;
     };
     for (uint16_t v = 0; v < count; ++v) {
         GramErrorVariant variant;
@@ -179,8 +180,8 @@ void Abbreviations(const uint8_t* data, size_t size) {
     const std::string word = block.substr(0, std::min(wordLength, block.size()));
     const std::string next = block.substr(block.size() / 2, nextLength);
     uint8_t out = 9;
-    const int32_t code =
-        FindInAbbreviationList(&workspace, word.data(), word.size(), next.data(), next.size(), &out);
+    const int32_t code = FindInAbbreviationList(&workspace, word.data(), word.size(), next.data(),
+                                                next.size(), &out);
     FUZZ_CHECK(code == 0 || code == 6);
     FUZZ_CHECK(out <= 2);
     if (code == 0 && word.empty() && out != 0) FUZZ_CHECK(false);
@@ -213,9 +214,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzcheck::Begin("errors_fuzz", data, size);
     if (size < 1) return 0;
     switch (data[0] % 3) {
-    case 0: Variants(data + 1, size - 1); break;
-    case 1: Abbreviations(data + 1, size - 1); break;
-    default: Formatter(data + 1, size - 1); break;
+    case 0:
+        Variants(data + 1, size - 1);
+        break;
+    case 1:
+        Abbreviations(data + 1, size - 1);
+        break;
+    default:
+        Formatter(data + 1, size - 1);
+        break;
     }
     return 0;
 }

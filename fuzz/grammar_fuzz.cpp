@@ -21,9 +21,12 @@ Bytes Shaped(const Bytes& valid, const uint8_t* data, size_t size, bool raw) {
     for (size_t i = 0; i + 1 < size && !bytes.empty(); i += 2) {
         // A position byte pair past the end grows or cuts the input instead.
         const size_t at = data[i] * 37u % (bytes.size() + 8);
-        if (at < bytes.size()) bytes[at] = data[i + 1];
-        else if (data[i + 1] & 1) bytes.resize(bytes.size() / 2);
-        else bytes.insert(bytes.end(), data[i + 1], data[i]);
+        if (at < bytes.size())
+            bytes[at] = data[i + 1];
+        else if (data[i + 1] & 1)
+            bytes.resize(bytes.size() / 2);
+        else
+            bytes.insert(bytes.end(), data[i + 1], data[i]);
     }
     return bytes;
 }
@@ -34,8 +37,8 @@ void MessageSection(const Bytes& input) {
     std::vector<char> text(input.begin(), input.end());
     text.push_back('\0');
     velt::gram::GramRuleTexts texts[velt::gram::kGramRuleSlots] = {};
-    const int32_t result = velt::gram::ParseMessageSection(text.data(), input.size(), table, texts,
-                                                           nullptr, nullptr);
+    const int32_t result =
+        velt::gram::ParseMessageSection(text.data(), input.size(), table, texts, nullptr, nullptr);
     FUZZ_CHECK(result == 0 || result == 7);
     for (int i = 0; i < table.ruleCount; ++i) {
         FUZZ_CHECK(texts[i].nameOffset <= input.size());
@@ -64,8 +67,8 @@ void OptionsRecord(const Bytes& input) {
     if (applied) FUZZ_CHECK(std::memcmp(table.rules[0].info.options, input.data() + 4, 12) == 0);
     uint8_t record[velt::gram::kGramOptionsFileSize];
     velt::gram::BuildOptionsRecord(table, record);
-    FUZZ_CHECK(!applied || std::memcmp(record, input.data(), sizeof record) == 0 ||
-               input[3] != 0 || input[2] != 66);
+    FUZZ_CHECK(!applied || std::memcmp(record, input.data(), sizeof record) == 0 || input[3] != 0 ||
+               input[2] != 66);
 }
 
 } // namespace

@@ -101,7 +101,8 @@ struct Fixture {
         pattern = compiled.pattern;
         functor = compiled.functor;
         std::vector<std::string> lines;
-        for (const auto& line : compiled.indexLines) lines.push_back(line.line);
+        for (const auto& line : compiled.indexLines)
+            lines.push_back(line.line);
         velt::test::RusLexBuilder builder;
         builder.SetGroups(velt::test::RusTestGroups());
         builder.AddEntry(RusText("рук"), {0, 0, 0});
@@ -161,8 +162,8 @@ int CheckText(Fixture& fixture) {
                 std::fprintf(stderr, "hit: rule %u sub %u words %u..%u span %04x\n", hit.rule,
                              hit.subKind, hit.firstWord, hit.lastWord, hit.firstWord2);
             // The describer directly: the span inside the words, the text ended in its buffer.
-            char texts[kGramDescriptionText + 16], args[kGramArgumentBytes + 8] = {},
-                first[kGramArgumentBytes + 8] = {};
+            char texts[kGramDescriptionText + 16],
+                args[kGramArgumentBytes + 8] = {}, first[kGramArgumentBytes + 8] = {};
             std::memset(texts, 'x', sizeof texts);
             GramErrorDescription d = {};
             d.text = texts;

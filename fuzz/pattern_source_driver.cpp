@@ -33,24 +33,85 @@ std::string Read(const std::filesystem::path& path) {
 }
 
 // The source's words and marks, the ones a mutation puts in.
-const char* const kTokens[] = {
-    " ",        "\n",      " \\\n",      "#0",        "#12",      "?556",    "?!558",  "?gen",
-    "?!case",   "_",       "bound",      "^",         "$",        "{",       "}",      "~",
-    "/",        "(",       ")",          "|",         "!|",       "[",       "]",      "gap{",
-    "gap",      "<<",      ">>",         "mark",      "span",     "+",       "part2",  "report\"",
-    "report\",\"", "p\",\"", "p?",      "p{",        "\"",       "@",       "@\"",    "$526\"",
-    "phrase:3", "&f0",     "&",          "functor f9: _\n",       "rule 22\n", "entry 97a \"t\"\n",
-    "entry 96i \"t\"\n",   "record\n",   "end\n",     "trigger вопрос/сущ\n", "guard: ",
-    "condition 1: ",       "pattern: ",  "pattern anchor 9 min 70 alternate: ", "message \"",
-    "*1",       "%2",      "!",          "+GEN",      "+XYZ",     "*99",     "min",    "anchor",
-    "65535",    "-1",      "0",          "лес",       "/сущ",     "<",       ">",      "<вопрос>"};
+const char* const kTokens[] = {" ",
+                               "\n",
+                               " \\\n",
+                               "#0",
+                               "#12",
+                               "?556",
+                               "?!558",
+                               "?gen",
+                               "?!case",
+                               "_",
+                               "bound",
+                               "^",
+                               "$",
+                               "{",
+                               "}",
+                               "~",
+                               "/",
+                               "(",
+                               ")",
+                               "|",
+                               "!|",
+                               "[",
+                               "]",
+                               "gap{",
+                               "gap",
+                               "<<",
+                               ">>",
+                               "mark",
+                               "span",
+                               "+",
+                               "part2",
+                               "report\"",
+                               "report\",\"",
+                               "p\",\"",
+                               "p?",
+                               "p{",
+                               "\"",
+                               "@",
+                               "@\"",
+                               "$526\"",
+                               "phrase:3",
+                               "&f0",
+                               "&",
+                               "functor f9: _\n",
+                               "rule 22\n",
+                               "entry 97a \"t\"\n",
+                               "entry 96i \"t\"\n",
+                               "record\n",
+                               "end\n",
+                               "trigger вопрос/сущ\n",
+                               "guard: ",
+                               "condition 1: ",
+                               "pattern: ",
+                               "pattern anchor 9 min 70 alternate: ",
+                               "message \"",
+                               "*1",
+                               "%2",
+                               "!",
+                               "+GEN",
+                               "+XYZ",
+                               "*99",
+                               "min",
+                               "anchor",
+                               "65535",
+                               "-1",
+                               "0",
+                               "лес",
+                               "/сущ",
+                               "<",
+                               ">",
+                               "<вопрос>"};
 
 std::string Mutate(std::string text, Random& random) {
     const size_t steps = 1 + random.Below(4);
     for (size_t step = 0; step < steps; ++step) {
         std::vector<std::string> lines;
         std::istringstream in(text);
-        for (std::string line; std::getline(in, line);) lines.push_back(line + "\n");
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line + "\n");
         switch (random.Below(6)) {
         case 0: // drop a line
             if (!lines.empty()) lines.erase(lines.begin() + random.Below(lines.size()));
@@ -68,7 +129,8 @@ std::string Mutate(std::string text, Random& random) {
         case 3:
         case 4: { // a word or mark put in
             std::string joined;
-            for (const std::string& line : lines) joined += line;
+            for (const std::string& line : lines)
+                joined += line;
             const size_t at = random.Below(joined.size() + 1);
             joined.insert(at, kTokens[random.Below(sizeof kTokens / sizeof kTokens[0])]);
             text = joined;
@@ -76,18 +138,22 @@ std::string Mutate(std::string text, Random& random) {
         }
         default: { // a byte changed or cut
             std::string joined;
-            for (const std::string& line : lines) joined += line;
+            for (const std::string& line : lines)
+                joined += line;
             if (!joined.empty()) {
                 const size_t at = random.Below(joined.size());
-                if (random.Below(2)) joined[at] = static_cast<char>(random.Next());
-                else joined.erase(at, 1 + random.Below(8));
+                if (random.Below(2))
+                    joined[at] = static_cast<char>(random.Next());
+                else
+                    joined.erase(at, 1 + random.Below(8));
             }
             text = joined;
             continue;
         }
         }
         text.clear();
-        for (const std::string& line : lines) text += line;
+        for (const std::string& line : lines)
+            text += line;
     }
     return text;
 }
@@ -97,8 +163,7 @@ std::string Mutate(std::string text, Random& random) {
 int main(int argc, char** argv) {
     if (argc == 2 && std::strtol(argv[1], nullptr, 10) == 0 && argv[1][0] != '0') {
         const std::string input = Read(argv[1]);
-        return LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.data()),
-                                      input.size());
+        return LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
     }
     const long runs = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 2000;
     std::vector<std::string> seeds;
@@ -106,7 +171,8 @@ int main(int argc, char** argv) {
     for (const auto& entry : std::filesystem::directory_iterator(VELT_PATTERN_SEEDS))
         if (entry.path().extension() == ".pat") paths.push_back(entry.path());
     std::sort(paths.begin(), paths.end());
-    for (const auto& path : paths) seeds.push_back(Read(path));
+    for (const auto& path : paths)
+        seeds.push_back(Read(path));
     if (seeds.empty()) {
         std::fprintf(stderr, "no seed sources in %s\n", VELT_PATTERN_SEEDS);
         return 2;

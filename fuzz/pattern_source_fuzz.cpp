@@ -21,8 +21,8 @@ class FixedResolver : public ArticleResolver {
 public:
     bool Resolve(const std::string& lemma, const std::string& pos, std::string* article, int* group,
                  std::string* why) const override {
-        static const char* const kParts[] = {"сущ", "прил", "предл", "мест", "числ",
-                                             "собир", "глаг", "15", "16"};
+        static const char* const kParts[] = {"сущ",   "прил", "предл", "мест", "числ",
+                                             "собир", "глаг", "15",    "16"};
         static const int kGroups[] = {0, 1, 2, 11, 13, 15, 16, 15, 16};
         if (lemma.empty() || lemma.size() > 24) {
             *why = "not in the dictionary";
@@ -83,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CompiledPatterns first;
         std::string error;
         if (!CompilePatterns({{"fuzz.pat", text}}, resolver, options, &first, &error)) {
-            if (std::getenv("PATTERN_FUZZ_VERBOSE")) std::fprintf(stderr, "refused: %s\n", error.c_str());
+            if (std::getenv("PATTERN_FUZZ_VERBOSE"))
+                std::fprintf(stderr, "refused: %s\n", error.c_str());
             FUZZ_CHECK(NamesItsPlace(error));
             return 0;
         }

@@ -18,8 +18,8 @@ namespace {
 using namespace velt::gram;
 
 const uint8_t kKinds[] = {0, 1, 2, 11, 12, 13, 14, 15, 16, 17, 18, 20, 23, 65, 78, 79, 80, 81};
-const char* const kWords[] = {"дом", "из", "среди", "лишь", "только", "в", "во", "к", "ко", "и",
-                              "т", "е", "по", "новый"};
+const char* const kWords[] = {"дом", "из", "среди", "лишь", "только", "в",  "во",
+                              "к",   "ко", "и",     "т",    "е",      "по", "новый"};
 
 struct Context {
     CVELT_GrammarDic* dic = nullptr;
@@ -43,12 +43,15 @@ void CheckWorkspace(const PhraseWorkspace& w, const uint8_t* area, size_t size) 
     if (w.itemTotal == 0) return;
     FUZZ_CHECK(inside(w.nodeWord, static_cast<size_t>(w.itemTotal)));
     FUZZ_CHECK(inside(w.candidateRows, 8u * static_cast<size_t>(w.dependentCount)));
-    for (int g = 0; g < w.groupCount; ++g) FUZZ_CHECK((w.groupList[g] & 0x7F) < w.itemTotal);
+    for (int g = 0; g < w.groupCount; ++g)
+        FUZZ_CHECK((w.groupList[g] & 0x7F) < w.itemTotal);
     for (int e = 0; e < w.dependentCount; ++e) {
         FUZZ_CHECK(w.candidateCounts[e] >= -1 && w.candidateCounts[e] < w.groupCount);
-        for (int c = 0; c <= w.candidateCounts[e]; ++c) FUZZ_CHECK(w.candidateRows[e][c] < w.groupCount);
+        for (int c = 0; c <= w.candidateCounts[e]; ++c)
+            FUZZ_CHECK(w.candidateRows[e][c] < w.groupCount);
     }
-    for (int t = 0; t < w.itemTotal; ++t) FUZZ_CHECK(w.nodeWord[t] < kPhraseWordLimit);
+    for (int t = 0; t < w.itemTotal; ++t)
+        FUZZ_CHECK(w.nodeWord[t] < kPhraseWordLimit);
 }
 
 } // namespace
@@ -78,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const uint8_t pick = in.Byte();
             e[0] = pick < 200 ? kKinds[pick % sizeof kKinds] : pick;
             const bool sparse = in.Byte() & 1;
-            for (int b = 1; b <= kFeatureBitmapBytes; ++b) e[b] = sparse ? in.Byte() & in.Byte() : in.Byte();
+            for (int b = 1; b <= kFeatureBitmapBytes; ++b)
+                e[b] = sparse ? in.Byte() & in.Byte() : in.Byte();
             e[10] = in.Byte();
             c.poolUsed = static_cast<int16_t>(c.poolUsed + kEntryLong);
             ++c.entryCount;
@@ -99,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             PhraseWorkspace* w = &c.phrase.workspace;
             ResetPhraseWorkspace(w);
             const PhraseSpanRecord span{1, 0, static_cast<int16_t>(words - 1)};
-            const size_t measured = MeasurePhraseWorkspace(&c, entries, &prepositions, &partitive, span);
+            const size_t measured =
+                MeasurePhraseWorkspace(&c, entries, &prepositions, &partitive, span);
             const int total = w->itemTotal;
             if (measured > 0 && measured <= kPhraseAreaSize) {
                 FUZZ_CHECK(LayOutPhraseWorkspace(w, c.phrase.area, measured) == 0);
@@ -128,7 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(c.phrase.combinations <= kPhraseStepBudget);
     // A span of the sentence through the span analysis's combination test.
     const int first = in.Byte() % words, last = in.Byte() % words;
-    if (first <= last && BeginReadingCombinations(&c, entries, kPhraseWordLimit, first, last, &odometer)) {
+    if (first <= last &&
+        BeginReadingCombinations(&c, entries, kPhraseWordLimit, first, last, &odometer)) {
         uint8_t bitmap[kFeatureBitmapBytes];
         const int r = TryReadingCombination(&c, entries, first, last, bitmap, kFeatureBitmapBytes);
         FUZZ_CHECK(r == -2 || r == -1 || r == 1);

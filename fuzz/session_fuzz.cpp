@@ -29,10 +29,10 @@ namespace {
 
 // Units of the texts: letters of the dictionary's words, separators the word scanner knows and
 // some it does not, and letters outside code page 1252.
-const char16_t kUnits[] = {u'w', u'a', u'l', u'k', u'g', u'r', u'e', u'n', u't', u'h', u'o',
-                           u'f', u'd', u's', u'b', u'z', u' ', u' ', u'\u00A0', u'/', u'\u2014',
-                           u',', u'.', u'-', u'\u00AD', u'\u0105', u'\u0173', u'A', u'1', u')',
-                           u'\u2026', u'\r'};
+const char16_t kUnits[] = {
+    u'w', u'a', u'l',      u'k',      u'g',      u'r', u'e', u'n',      u't',      u'h',      u'o',
+    u'f', u'd', u's',      u'b',      u'z',      u' ', u' ', u'\u00A0', u'/',      u'\u2014', u',',
+    u'.', u'-', u'\u00AD', u'\u0105', u'\u0173', u'A', u'1', u')',      u'\u2026', u'\r'};
 const uint32_t kListSizes[] = {0, 1, 2, 16, 0xFFFF, 0x10000, 0x10001, 0xFFFFFFFF};
 const uint32_t kBufferSizes[] = {0, 1, 2, 3, 8, 64, 300, 1000};
 
@@ -107,7 +107,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const size_t entries = bufferSize / 2 + 1;
             auto list = std::unique_ptr<SpellerSuggestion[]>(new SpellerSuggestion[entries]());
             SpellerCheckInput check = {text.empty() && (head & 0x40) ? nullptr : owned.get(),
-                                       &lexicon, text.size(), 1, state, static_cast<uint32_t>(start),
+                                       &lexicon,
+                                       text.size(),
+                                       1,
+                                       state,
+                                       static_cast<uint32_t>(start),
                                        count};
             SpellerCheckResult result = {};
             result.strings = bufferSize ? strings.get() : nullptr;
@@ -120,7 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(result.count <= listSize);
             FUZZ_CHECK(result.count <= entries);
             if (command == 2 || command == 10) {
-                FUZZ_CHECK(result.checkedEnd <= text.size() || text.empty() || start >= text.size());
+                FUZZ_CHECK(result.checkedEnd <= text.size() || text.empty() ||
+                           start >= text.size());
                 if (result.status != 0) {
                     FUZZ_CHECK(result.errorPosition >= start);
                     FUZZ_CHECK(result.errorPosition + result.errorLength <= start + count);

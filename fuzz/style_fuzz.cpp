@@ -20,11 +20,15 @@ namespace {
 using namespace velt::gram;
 
 const char* const kPieces[] = {
-    "дом", "доме", "в", "на", "к", "ему", "нему", "по", "дамски", "который", "которая", "чей",
-    "большой", "большом", "книг", "пять", "из", "студентов", "один", "для", "играть", "после",
-    "вопреки", "интернета-магазине", "пол-часа", "москва", "доМ", "сегодня1", "и", "очень",
-    "красивый", "вопроса", "качества", "подготовки", "через", "лес", "до", "моста", "12", "3,5",
-    ",", ".", "!", "?", "-", "«", "»", "(", ")", "...", ":", ";"};
+    "дом",      "доме",    "в",        "на",         "к",       "ему",
+    "нему",     "по",      "дамски",   "который",    "которая", "чей",
+    "большой",  "большом", "книг",     "пять",       "из",      "студентов",
+    "один",     "для",     "играть",   "после",      "вопреки", "интернета-магазине",
+    "пол-часа", "москва",  "доМ",      "сегодня1",   "и",       "очень",
+    "красивый", "вопроса", "качества", "подготовки", "через",   "лес",
+    "до",       "моста",   "12",       "3,5",        ",",       ".",
+    "!",        "?",       "-",        "«",          "»",       "(",
+    ")",        "...",     ":",        ";"};
 
 struct Checker {
     uint16_t handle = 0;
@@ -74,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (got != 0) continue;
             const int variants = info[0] | info[1] << 8;
             FUZZ_CHECK(variants >= 0 && variants <= 4);
-            const auto* v = reinterpret_cast<const GramErrorVariant*>(info.data() + kGramErrorVariantsAt);
+            const auto* v =
+                reinterpret_cast<const GramErrorVariant*>(info.data() + kGramErrorVariantsAt);
             for (int k = 0; k < variants; ++k)
                 for (int e = 0; e < v[k].editCount; ++e)
                     FUZZ_CHECK(v[k].edits[e].position + v[k].edits[e].length <= length);

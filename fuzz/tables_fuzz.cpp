@@ -36,8 +36,8 @@ namespace {
 
 // The factory's component over the section's bytes, given as the only file of a storage.
 template <class T>
-tagVELTErrorCode Load(CVELT_IFactory* factory, const Bytes& section, uint64_t kind, const char* name,
-                      T** out) {
+tagVELTErrorCode Load(CVELT_IFactory* factory, const Bytes& section, uint64_t kind,
+                      const char* name, T** out) {
     *out = nullptr;
     MemoryFile* file = MemoryFile::Make(section);
     CVELT_IStorage* storage = nullptr;
@@ -60,7 +60,8 @@ uint32_t ReadMorf(const CVELT_Morf* morf) {
 
 uint32_t ReadFlex(CVELT_Flex* flex) {
     uint32_t sink = 0;
-    for (const char* word : {"kanna", "vshbom", "domami", "a", "", "nnnnnnnnnnnnnnnnnnnnnnnnnnnn"}) {
+    for (const char* word :
+         {"kanna", "vshbom", "domami", "a", "", "nnnnnnnnnnnnnnnnnnnnnnnnnnnn"}) {
         tagEndingResult ending;
         FUZZ_CHECK(flex->AnalyseEnding(word, &ending) == VELT_OK);
         FUZZ_CHECK(ending.longest <= VELT_FLEX_MAX_LENGTH);
@@ -105,7 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Bytes section = pick == 0   ? MorfTablesSource(true)
                     : pick == 1 ? MorfTablesSource(false)
                     : pick == 5 ? ClsAltTablesSource()
-                                : FlexTablesSource(pick == 2 ? 0 : pick == 3 ? 3 : 6);
+                                : FlexTablesSource(pick == 2   ? 0
+                                                   : pick == 3 ? 3
+                                                               : 6);
     for (size_t i = 1; i + 2 < size; i += 3) {
         if (data[i] == 0xFF && data[i + 1] == 0xFF) {
             section.resize(std::min(section.size(), section.size() / 4 + data[i + 2]));

@@ -26,7 +26,8 @@ using namespace velt::lexbuild;
 MappedArticle Article(int group, const std::vector<std::u16string>& forms) {
     MappedArticle article;
     article.group = group;
-    for (const std::u16string& form : forms) article.forms.push_back(velt::test::RusInternal(form));
+    for (const std::u16string& form : forms)
+        article.forms.push_back(velt::test::RusInternal(form));
     article.forms.resize(static_cast<size_t>(FormCount(group)));
     article.lemma = article.forms[0];
     return article;
@@ -36,18 +37,18 @@ MappedArticle Article(int group, const std::vector<std::u16string>& forms) {
 std::string Dictionary() {
     static std::string path;
     if (!path.empty()) return path;
-    const std::string folder = (std::filesystem::temp_directory_path() / "teachrequest_fuzz").string();
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / "teachrequest_fuzz").string();
     std::filesystem::create_directories(folder);
     LexInput input;
     input.tables.assign(static_cast<size_t>(kGroupCount), nullptr);
     Allocator nouns(kNoun), imperfective(kImperfective), perfective(kPerfective);
-    nouns.Add(Article(kNoun, {u"стол", u"стола", u"столу", u"стол", u"столом", u"столе",
-                              u"столы", u"столов", u"столам", u"столы", u"столами", u"столах"}));
+    nouns.Add(Article(kNoun, {u"стол", u"стола", u"столу", u"стол", u"столом", u"столе", u"столы",
+                              u"столов", u"столам", u"столы", u"столами", u"столах"}));
     const auto verb = [](int group, const std::u16string& s) {
-        return Article(group, {s + u"ить", s + u"у", s + u"ишь", s + u"ит", s + u"им",
-                               s + u"ите", s + u"ят", s + u"ил", s + u"ила", s + u"ило",
-                               s + u"или", u"", u"", s + u"ив", s + u"ивши", s + u"ь",
-                               s + u"ьте"});
+        return Article(group, {s + u"ить", s + u"у", s + u"ишь", s + u"ит", s + u"им", s + u"ите",
+                               s + u"ят", s + u"ил", s + u"ила", s + u"ило", s + u"или", u"", u"",
+                               s + u"ив", s + u"ивши", s + u"ь", s + u"ьте"});
     };
     imperfective.Add(verb(kImperfective, u"говор"));
     perfective.Add(verb(kPerfective, u"реш"));
@@ -60,8 +61,8 @@ std::string Dictionary() {
     input.tables[static_cast<size_t>(kNoun)] = &nouns.Tables();
     input.tables[static_cast<size_t>(kImperfective)] = &imperfective.Tables();
     input.tables[static_cast<size_t>(kPerfective)] = &perfective.Tables();
-    input.articles.push_back(VocArticle(velt::test::RusInternal(u"там"),
-                                        {InvariableClass(kAdverb)}));
+    input.articles.push_back(
+        VocArticle(velt::test::RusInternal(u"там"), {InvariableClass(kAdverb)}));
     velt::test::Bytes image;
     if (!BuildLex(input, folder + "/fixture", &image, &error)) return {};
     const std::string lex = folder + "/fixture.lex";
@@ -82,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CVELT_ITeach* engine = nullptr;
         FUZZ_CHECK(CreateTeachEngine(nullptr, &engine, 0x0419, 0, nullptr) == VELT_OK);
         uint8_t special[10] = {};
-        for (uint8_t& b : special) b = in.Byte() & 1 ? in.Byte() : 0;
+        for (uint8_t& b : special)
+            b = in.Byte() & 1 ? in.Byte() : 0;
         FUZZ_CHECK(engine->Init(0, special) == 0);
         uint16_t langId = 0x0419;
         uint32_t mainId = 0;
@@ -109,12 +111,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The request.
         const uint16_t textLength = in.Byte() % 100;
         std::vector<char> text(textLength + 1, 0);
-        for (uint16_t i = 0; i < textLength; ++i) text[i] = static_cast<char>(in.Byte());
+        for (uint16_t i = 0; i < textLength; ++i)
+            text[i] = static_cast<char>(in.Byte());
         uint32_t mains[3] = {in.Byte() % 8u, mainId, in.Byte()};
         uint32_t users[3] = {in.Byte() % 12u, userId, in.Byte()};
-        tagTeachWordRequest request = {text.data(), textLength, in.Byte(), in.Byte(),
+        tagTeachWordRequest request = {text.data(),
+                                       textLength,
+                                       in.Byte(),
+                                       in.Byte(),
                                        static_cast<uint16_t>(in.Byte() % 4),
-                                       static_cast<uint16_t>(in.Byte() % 4), mains, users};
+                                       static_cast<uint16_t>(in.Byte() % 4),
+                                       mains,
+                                       users};
         tagTeachWordAnalysis analysis;
         tagTeachDicEntry entries[4];
         uint64_t count = 4;

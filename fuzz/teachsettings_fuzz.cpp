@@ -126,9 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char dictionary[kTeachPathSize];
     std::memset(dictionary, 0, sizeof dictionary);
     const char* path = (size & 4) ? "C:\\d\\ru.lex" : (size & 8) ? "" : nullptr;
-    const tagVELTErrorCode answer =
-        LoadTeachSettings(&settings, &platform, static_cast<uint16_t>(1049 + (size & 16)), path,
-                          dictionary);
+    const tagVELTErrorCode answer = LoadTeachSettings(
+        &settings, &platform, static_cast<uint16_t>(1049 + (size & 16)), path, dictionary);
     FUZZ_CHECK(answer == VELT_OK || answer == VELT_E_NOT_INSTALLED);
     FUZZ_CHECK(strnlen(settings.helpPath, kTeachPathSize) < kTeachPathSize);
     FUZZ_CHECK(strnlen(dictionary, kTeachPathSize) < kTeachPathSize);

@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t flags = data[0] & kTextSortUnique;
     const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
     static const std::filesystem::path folder = [] {
-        auto made = std::filesystem::temp_directory_path() /
-                    ("textsort_fuzz_" + std::to_string(getpid()));
+        auto made =
+            std::filesystem::temp_directory_path() / ("textsort_fuzz_" + std::to_string(getpid()));
         std::filesystem::create_directories(made);
         return made;
     }();
@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     std::ifstream in(target, std::ios::binary);
-    const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string output((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < output.size()) {

@@ -30,7 +30,8 @@ struct Base {
     Base() {
         velt::test::ThesLexBuilder builder = thesfuzz::Thesaurus();
         // Sections of a fixed room the input fills; the word index stays the fixture's.
-        const Bytes marks[3] = {Bytes(kSectionRoom, 'R'), Bytes(kSectionRoom, 'D'), Bytes(kSectionRoom, 'T')};
+        const Bytes marks[3] = {Bytes(kSectionRoom, 'R'), Bytes(kSectionRoom, 'D'),
+                                Bytes(kSectionRoom, 'T')};
         builder.dictionaries[0].refs = marks[0];
         builder.dictionaries[0].docs = marks[1];
         builder.dictionaries[0].titles = marks[2];
@@ -53,13 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memset(image.data() + base.at[i], 0, kSectionRoom);
         const size_t from = static_cast<size_t>(i) * kSectionRoom;
         if (from < size)
-            std::memcpy(image.data() + base.at[i], data + from, std::min(kSectionRoom, size - from));
+            std::memcpy(image.data() + base.at[i], data + from,
+                        std::min(kSectionRoom, size - from));
     }
-    if (size > 0 && (data[0] & 1)) std::memcpy(image.data() + base.at[0], kRefsHeader, kRefsHeaderSize);
+    if (size > 0 && (data[0] & 1))
+        std::memcpy(image.data() + base.at[0], kRefsHeader, kRefsHeaderSize);
     if (!velt::test::SealThesaurusChecksum(&image)) std::abort();
     {
         std::ofstream file(base.path, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+        file.write(reinterpret_cast<const char*>(image.data()),
+                   static_cast<std::streamsize>(image.size()));
     }
     CThesaurus engine;
     if (!engine.Open(base.path.c_str())) return 0;
@@ -72,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::string word = Cp1251(utf8);
             word.resize(word.size() + 1);
             (void)engine.LookUp(word.data(), mode, &result, mode);
-            if (result.itemCount < 0 || result.itemCount > 300 || result.usedLength > 300) std::abort();
+            if (result.itemCount < 0 || result.itemCount > 300 || result.usedLength > 300)
+                std::abort();
         }
     }
     ClearSynonymCache();

@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<char16_t> text(static_cast<size_t>(chars));
     std::vector<uint32_t> codes(static_cast<size_t>(codeCapacity));
     char16_t word16[64];
-    ThesaurusResult result = {text.data(), codes.data(), word16, 2 * chars, codeCapacity, 0, 0, 0, 0};
+    ThesaurusResult result = {
+        text.data(), codes.data(), word16, 2 * chars, codeCapacity, 0, 0, 0, 0};
     try {
         (void)opened.engine.LookUp(word.data(), mode, &result, selector);
     } catch (const CArticleException&) {

@@ -17,8 +17,8 @@ using velt::test::Bytes;
 using velt::test::Cp1251;
 using velt::test::RusText;
 
-inline velt::test::ThesDocsLine Line(const char* utf8, const char* label = nullptr, uint8_t type = 3,
-                                     uint16_t mainWords = 1) {
+inline velt::test::ThesDocsLine Line(const char* utf8, const char* label = nullptr,
+                                     uint8_t type = 3, uint16_t mainWords = 1) {
     velt::test::ThesDocsLine line;
     line.type = type;
     line.text = Cp1251(utf8);

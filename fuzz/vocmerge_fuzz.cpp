@@ -81,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzcheck::Begin("vocmerge_fuzz", data, size);
     World& world = TheWorld();
     FUZZ_CHECK(world.vocMan && !world.good.empty());
-    for (const auto& entry : fs::directory_iterator(world.dir.path())) fs::remove(entry.path());
+    for (const auto& entry : fs::directory_iterator(world.dir.path()))
+        fs::remove(entry.path());
 
     Bytes damaged = world.good;
     for (size_t i = 1; i + 2 < size; i += 3) {
@@ -100,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(ReadFileBytes(target) == world.target);
             FUZZ_CHECK(ReadFileBytes(source) == damaged);
             std::set<std::string> names = Names(world);
-            if (names.count("t.bak")) FUZZ_CHECK(ReadFileBytes(world.Path("t.bak")) == world.target);
+            if (names.count("t.bak"))
+                FUZZ_CHECK(ReadFileBytes(world.Path("t.bak")) == world.target);
             names.erase("t.bak");
             FUZZ_CHECK(names == (std::set<std::string>{"t.voc", "s.voc"}));
         } else {

@@ -46,12 +46,12 @@ struct Checker {
     }
 };
 
-const char* const kWords[] = {"в",     "во",    "с",      "со",     "обо",   "над",  "мои",
-                              "аисты", "радио", "и",      "аудио",  "текст", "встречи",
-                              "Затем", "Москве", "северо", "восток", "дела",  "мне",  "льдом",
-                              "т",     "е",     "дом",    "большом", "буду", "читать", "который",
-                              "двое",  "девушек", "спросить", "вопрос", "очень", "огромный",
-                              "никто", "иной",  "не",     "кто",    "как",   "отец"};
+const char* const kWords[] = {
+    "в",        "во",     "с",       "со",    "обо",     "над",      "мои",    "аисты",
+    "радио",    "и",      "аудио",   "текст", "встречи", "Затем",    "Москве", "северо",
+    "восток",   "дела",   "мне",     "льдом", "т",       "е",        "дом",    "большом",
+    "буду",     "читать", "который", "двое",  "девушек", "спросить", "вопрос", "очень",
+    "огромный", "никто",  "иной",    "не",    "кто",     "как",      "отец"};
 
 std::string Compose(fuzzcheck::Reader& in) {
     std::string text;
@@ -131,11 +131,11 @@ void Sentences(const uint8_t* data, size_t size) {
             const GramWorkspace& w = object->Workspace();
             FUZZ_CHECK(hit.firstWord < w.wordCount);
             const SentenceWord& word = w.words[hit.firstWord];
-            const int gap = hit.firstWord + 1 < w.wordCount
-                                ? w.words[hit.firstWord + 1].workingPosition -
-                                      (word.workingPosition + word.workingLength)
-                                : object->Sentence().sentenceEnd -
-                                      (word.workingPosition + word.workingLength);
+            const int gap =
+                hit.firstWord + 1 < w.wordCount
+                    ? w.words[hit.firstWord + 1].workingPosition -
+                          (word.workingPosition + word.workingLength)
+                    : object->Sentence().sentenceEnd - (word.workingPosition + word.workingLength);
             for (uint8_t v = 0, more = 1; v < 4 && more; ++v) {
                 char texts[kGramDescriptionText] = {}, args[kGramArgumentBytes + 8] = {},
                      first[kGramArgumentBytes + 8] = {};

@@ -20,16 +20,16 @@ inline constexpr size_t VELT_WORD_ROOM = 64;
 // The record deliverables hand to each other; its layout is fixed.
 struct _VELT_Article {
     char word[VELT_WORD_ROOM]; // in the language's internal code; begins with the prefix when kept
-    char prefix[32];      // empty when there is none
-    uint8_t wordLength;   // bytes of word
-    uint8_t prefixLength; // bytes of prefix, 0 = no prefix
-    int16_t prefixKept;   // 1: "+" (prefix inside word), 0: "~" (prefix stored apart)
-    int16_t classCount;   // 0 to 16
-    int16_t classes[16];  // 1 paradigm class, 2 stem alternation, 3 base form, 4 prefix row
-    int16_t groupIndex;   // paradigm group of class number 1; -2 in a reading not from one
-    int16_t formNumber;   // after "&" in the notation, 0 when none
-    uint16_t alignment;   // always zero
-    int32_t addInfoIndex; // additional-information key, -1 none
+    char prefix[32];           // empty when there is none
+    uint8_t wordLength;        // bytes of word
+    uint8_t prefixLength;      // bytes of prefix, 0 = no prefix
+    int16_t prefixKept;        // 1: "+" (prefix inside word), 0: "~" (prefix stored apart)
+    int16_t classCount;        // 0 to 16
+    int16_t classes[16];       // 1 paradigm class, 2 stem alternation, 3 base form, 4 prefix row
+    int16_t groupIndex;        // paradigm group of class number 1; -2 in a reading not from one
+    int16_t formNumber;        // after "&" in the notation, 0 when none
+    uint16_t alignment;        // always zero
+    int32_t addInfoIndex;      // additional-information key, -1 none
 };
 static_assert(sizeof(_VELT_Article) == 144);
 static_assert(offsetof(_VELT_Article, word) == 0);

@@ -216,8 +216,7 @@ tagVELTErrorCode CVELT_ObjectRus::CreateFactoryVoc(CVELT_IUnknown* outer, CVELT_
                                                    CVELT_IUnknown* source) {
     return CreateFactoryVocRus(outer, out, source);
 }
-tagVELTErrorCode CVELT_ObjectRus::CreateFactoryUserVoc(CVELT_IUnknown* outer,
-                                                       CVELT_IFactory** out,
+tagVELTErrorCode CVELT_ObjectRus::CreateFactoryUserVoc(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                                        CVELT_IUnknown* source) {
     return CreateFactoryVocRus(outer, out, source);
 }

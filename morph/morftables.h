@@ -208,7 +208,8 @@ inline int32_t tagMorfData::Ending(int32_t entry, int32_t row, int32_t form,
     const int32_t forms = FormCount(entry);
     if (row < 0 || row >= ClassCount(entry) || form < 0 || form >= forms) return -1;
     // Every index a row and form can make was checked at load.
-    const int32_t base = static_cast<int16_t>(LoadU16(tables[VELT_MT_FORM_BASES][entry] + 2 * form));
+    const int32_t base =
+        static_cast<int16_t>(LoadU16(tables[VELT_MT_FORM_BASES][entry] + 2 * form));
     const int32_t index = base + tables[VELT_MT_ENDING_ROWS][entry][row * forms + form];
     const uint8_t* offsets = tables[VELT_MT_ENDING_OFFSETS][entry];
     const int32_t from = static_cast<int16_t>(LoadU16(offsets + 2 * index));

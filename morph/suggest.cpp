@@ -563,9 +563,8 @@ bool CEnumSuggestions::ApplyAddInfo(tagAnalysisItem* reading) {
     if (replaced == VELT_E_NO_INFORMATION) return false;
     if (replaced != VELT_OK) return true;
     char text[sizeof reading->text];
-    if (!morf_ ||
-        morf_->GetFormText(&reading->article, reading->article.formNumber, text, sizeof text) !=
-            VELT_OK)
+    if (!morf_ || morf_->GetFormText(&reading->article, reading->article.formNumber, text,
+                                     sizeof text) != VELT_OK)
         return false;
     std::memcpy(reading->text, text, sizeof text);
     return true;

@@ -19,8 +19,8 @@ constexpr HostSlot kSlots[kHostSlotCount] = {
     {"WPWIN8", false},   {"FPEDITOR", false},
 };
 
-constexpr const char* kToolNames[kToolKindCount] = {"Spelling", "Grammar", "Thesaurus",
-                                                    "Hyphenate", "Hyphenation"};
+constexpr const char* kToolNames[kToolKindCount] = {"Spelling", "Grammar", "Thesaurus", "Hyphenate",
+                                                    "Hyphenation"};
 constexpr const char* kValueNames[] = {"Engine", "Dictionary"};
 constexpr const char* kDictionaryKinds[kDictionaryKindCount] = {"Normal", "Concise", "Complete",
                                                                 "Medical", "Legal"};

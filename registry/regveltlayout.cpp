@@ -44,8 +44,8 @@ bool Keep(std::string key, std::string* out) {
 
 int GetOfficeVersionClass(const char* hostName, const char* hostVersion) {
     if (!hostName || !hostVersion || !*hostName || !*hostVersion) return 0;
-    if (IsOneOf(hostName, {"WINWORD", "EXCEL", "POWERPNT", "MSACCESS", "FRONTPG", "OUTLOOK",
-                           "INFOPATH"})) {
+    if (IsOneOf(hostName,
+                {"WINWORD", "EXCEL", "POWERPNT", "MSACCESS", "FRONTPG", "OUTLOOK", "INFOPATH"})) {
         if (SameText(hostVersion, "8.0")) return 2;
         if (SameText(hostVersion, "9.0") || SameText(hostVersion, "4.0")) return 9;
         if (SameText(hostVersion, "10.0")) return 10;

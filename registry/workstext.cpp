@@ -51,11 +51,11 @@ bool SplitWorksHyphenatorText(char* text, int valueKind) {
     if (valueKind == 0) {
         *comma = 0;
         return text[0] != 0; // an empty engine path names no file
-
     }
     if (valueKind != 1) return false;
     const char* dictionary = comma + 1;
-    while (*dictionary == ' ') ++dictionary;
+    while (*dictionary == ' ')
+        ++dictionary;
     std::memmove(text, dictionary, std::strlen(dictionary) + 1);
     return text[0] != 0;
 }

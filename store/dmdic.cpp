@@ -40,7 +40,8 @@ bool PassesCaseFilters(const SWordEntry& query, const SWordEntry& entry, uint32_
 }
 
 // Collects a search's lines and (match, value) pairs into the caller's buffers. When a buffer
-// runs out the answer becomes VELT_E_BUFFER_TOO_SMALL, but counting goes on so the caller learns the room needed.
+// runs out the answer becomes VELT_E_BUFFER_TOO_SMALL, but counting goes on so the caller learns
+// the room needed.
 template <class Char> struct SearchHits {
     Char* buffer;
     uint64_t size;
@@ -483,7 +484,8 @@ tagVELTErrorCode CDM_Dic::AddWords(const tagWordRequest* request, int32_t duplic
 
 tagVELTErrorCode CDM_Dic::RemoveWords(const tagWordRequest* request) {
     if (!request || !request->text || request->count != 1) return VELT_E_BAD_ARGUMENT;
-    if (request->kind != VELT_REQUEST_LINE && request->kind != VELT_REQUEST_LINE_WIDE) return VELT_E_BAD_ARGUMENT;
+    if (request->kind != VELT_REQUEST_LINE && request->kind != VELT_REQUEST_LINE_WIDE)
+        return VELT_E_BAD_ARGUMENT;
     // With a separator, a text that carries it names one whole line; a bare word every line of
     // that word.
     bool wholeLine = false;

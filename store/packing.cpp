@@ -324,8 +324,7 @@ tagVELTErrorCode ScanPlain(tagPackCursor* cursor, const char* word, const uint8_
         }
         in = letters + run;
         // A dense run ends at a byte that is no letter or at the block's end.
-        if (!kDense && in < end && *in > VELT_PACK_PREFIX)
-            return leave(VELT_E_NOT_AVAILABLE, count);
+        if (!kDense && in<end&& * in> VELT_PACK_PREFIX) return leave(VELT_E_NOT_AVAILABLE, count);
         heldLength = count;
         ++wordNumber;
         entryNumber = 0;
@@ -809,7 +808,7 @@ int32_t CVELT_UnPackMain::ReadWord(tagPackCursor* cursor, _VELT_Article* article
     // for every letter.
     const uint8_t* decode = LetterTable();
     const uint8_t* in = cursor->position;
-    while (in < end && *in > VELT_PACK_PREFIX && count < sizeof cursor->previousWord) {
+    while (in<end&& * in> VELT_PACK_PREFIX && count < sizeof cursor->previousWord) {
         const uint8_t letter = decode[*in];
         if (letter == 0) break; // a byte outside the letter set: damaged
         held[count++] = static_cast<char>(letter);

@@ -263,8 +263,7 @@ protected:
 // failure and never read outside the block or the value area.
 class CVELT_UnPackMain : public CVELT_UnPack {
 public:
-    explicit CVELT_UnPackMain(CVELT_IUnknown* outer = nullptr)
-        : CVELT_UnPackMain(outer, 1, true) {}
+    explicit CVELT_UnPackMain(CVELT_IUnknown* outer = nullptr) : CVELT_UnPackMain(outer, 1, true) {}
 
     // VELT_IID_KEY_LETTERS as its own answer; every other id as the base answers it.
     tagVELTErrorCode QueryInterface(VELT_IID id, void** out) override;
@@ -315,8 +314,7 @@ protected:
 
 class CVELT_UnPackRus : public CVELT_UnPackMain {
 public:
-    explicit CVELT_UnPackRus(CVELT_IUnknown* outer = nullptr)
-        : CVELT_UnPackMain(outer, 0, true) {}
+    explicit CVELT_UnPackRus(CVELT_IUnknown* outer = nullptr) : CVELT_UnPackMain(outer, 0, true) {}
     uint8_t DecodeLetter(uint8_t byte) override;
 
 protected:
@@ -325,8 +323,7 @@ protected:
 
 class CVELT_UnPackUkr : public CVELT_UnPackMain {
 public:
-    explicit CVELT_UnPackUkr(CVELT_IUnknown* outer = nullptr)
-        : CVELT_UnPackMain(outer, 0, true) {}
+    explicit CVELT_UnPackUkr(CVELT_IUnknown* outer = nullptr) : CVELT_UnPackMain(outer, 0, true) {}
     uint8_t DecodeLetter(uint8_t byte) override;
 
 protected:
@@ -335,8 +332,7 @@ protected:
 
 class CVELT_UnPackEuro : public CVELT_UnPackMain {
 public:
-    explicit CVELT_UnPackEuro(CVELT_IUnknown* outer = nullptr)
-        : CVELT_UnPackMain(outer, 0, true) {}
+    explicit CVELT_UnPackEuro(CVELT_IUnknown* outer = nullptr) : CVELT_UnPackMain(outer, 0, true) {}
     uint8_t DecodeLetter(uint8_t byte) override;
 
 protected:

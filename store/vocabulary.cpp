@@ -299,8 +299,7 @@ tagVELTErrorCode CVELT_Voc::Query(const tagWordRequest* request, int32_t flags,
 
 tagVELTErrorCode CVELT_Voc::CheckLanguage(CVELT_IChar* chars, int32_t set) {
     if (!chars) return VELT_E_BAD_ARGUMENT;
-    if (!IsSameLanguage(chars->GetLangId(), info_.langId))
-        return VELT_E_LANGUAGE;
+    if (!IsSameLanguage(chars->GetLangId(), info_.langId)) return VELT_E_LANGUAGE;
     return set ? VELT_E_NOT_SUPPORTED : VELT_OK;
 }
 

@@ -31,10 +31,10 @@ inline constexpr int32_t VELT_REQUEST_WORD = 5;    // text is a word in the inte
 inline constexpr int32_t VELT_REQUEST_LINE = 6;    // text is an 8-bit word or list line (code page)
 inline constexpr int32_t VELT_REQUEST_LINE_WIDE = 9; // text is a UTF-16 word or list line
 // Kinds of a word result.
-inline constexpr int32_t VELT_RESULT_ARTICLES = 1; // buffer: _VELT_Article[slots]
-inline constexpr int32_t VELT_RESULT_READINGS = 3; // buffer: tagAnalysisItem[slots]
-inline constexpr int32_t VELT_RESULT_STRINGS = 7;  // buffer: words, each ending in a zero byte
-inline constexpr int32_t VELT_RESULT_LINES = 8;    // buffer: 8-bit list lines, each ending in 0
+inline constexpr int32_t VELT_RESULT_ARTICLES = 1;    // buffer: _VELT_Article[slots]
+inline constexpr int32_t VELT_RESULT_READINGS = 3;    // buffer: tagAnalysisItem[slots]
+inline constexpr int32_t VELT_RESULT_STRINGS = 7;     // buffer: words, each ending in a zero byte
+inline constexpr int32_t VELT_RESULT_LINES = 8;       // buffer: 8-bit list lines, each ending in 0
 inline constexpr int32_t VELT_RESULT_LINES_WIDE = 10; // buffer: UTF-16 list lines, each ending in 0
 
 // The argument of every vocabulary query.
@@ -318,8 +318,8 @@ protected:
     CVELT_IUnknown* morf_ = nullptr;
     CVELT_IUnknown* flex_ = nullptr;
     CVELT_IUnknown* trigram_ = nullptr;
-    uint8_t* recordBuffer_ = nullptr;  // longest block + 1 bytes
-    uint8_t** preloaded_ = nullptr;    // key count + 1 entries, the last none
+    uint8_t* recordBuffer_ = nullptr; // longest block + 1 bytes
+    uint8_t** preloaded_ = nullptr;   // key count + 1 entries, the last none
     // The readings behind a query for articles; grows to the largest room asked for.
     tagAnalysisItem* queryItems_ = nullptr;
     uint64_t queryItemRoom_ = 0;

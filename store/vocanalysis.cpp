@@ -214,9 +214,8 @@ private:
         const tagVELTErrorCode found =
             voc_.Unpacker()->Find(iterator->Cursor(), stem, chars_, searchFlags_);
         if (velt::trace::On()) [[unlikely]]
-            velt::trace::Line("packing.cpp:CVELT_UnPack::Find", stem, "stem",
-                              "%s ending-length=%d", found == VELT_OK ? "found" : "absent",
-                              ending);
+            velt::trace::Line("packing.cpp:CVELT_UnPack::Find", stem, "stem", "%s ending-length=%d",
+                              found == VELT_OK ? "found" : "absent", ending);
         if (found == VELT_E_NO_INFORMATION) return VELT_OK;
         if (found != VELT_OK) return found;
         *stored = true;
@@ -269,8 +268,8 @@ private:
                 }
                 special = {};
                 int32_t room = 1;
-                const tagVELTErrorCode analysed = morf_->AnalyseSpecialForm(
-                    text, specialCode, &work, &special, &room, flags_);
+                const tagVELTErrorCode analysed =
+                    morf_->AnalyseSpecialForm(text, specialCode, &work, &special, &room, flags_);
                 if (analysed != VELT_OK) return analysed;
                 if (room > 0) {
                     if (firstCandidate && firstCandidate->article.formNumber != special.parent) {
@@ -352,8 +351,8 @@ tagVELTErrorCode CVELT_Voc::FindWordForms(const char* word, uint32_t flags, tagA
     // The trigram model may refuse the letters before any search.
     if (!TrigramAllows(&context, search.Query())) {
         if (velt::trace::On()) [[unlikely]]
-            velt::trace::Line("vocanalysis.cpp:CVELT_Voc::FindWordForms", search.Query(),
-                              "trigram", "refused");
+            velt::trace::Line("vocanalysis.cpp:CVELT_Voc::FindWordForms", search.Query(), "trigram",
+                              "refused");
         return VELT_OK;
     }
 

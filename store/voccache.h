@@ -167,8 +167,8 @@ tagVELTErrorCode CreateVocCache(CVELT_IUnknown* outer, CVELT_VocCache** out, CVE
 // of the languages (CVELT_VocCacheRus) as for the plain one.
 template <typename Cache>
 tagVELTErrorCode MakeVocCache(CVELT_IUnknown* outer, Cache** out, CVELT_IUnknown* source,
-                              CVELT_IStorage* storage, const char* name,
-                              CVELT_IVocManager* manager, uint64_t storageId) {
+                              CVELT_IStorage* storage, const char* name, CVELT_IVocManager* manager,
+                              uint64_t storageId) {
     if (!out) return VELT_E_BAD_ARGUMENT;
     *out = nullptr;
     if (!source || !storage || !manager) return VELT_E_BAD_ARGUMENT;
@@ -192,8 +192,8 @@ tagVELTErrorCode MakeVocCache(CVELT_IUnknown* outer, Cache** out, CVELT_IUnknown
 // cache of that class over it, handed out as its vocabulary interface.
 template <typename Cache>
 tagVELTErrorCode CreateVocCacheInstance(CVELT_IUnknown* source, CVELT_IVocManager* manager,
-                                        CVELT_IUnknown* outer, uint64_t kind,
-                                        CVELT_IUnknown** out, const OpenDescriptor* descriptor) {
+                                        CVELT_IUnknown* outer, uint64_t kind, CVELT_IUnknown** out,
+                                        const OpenDescriptor* descriptor) {
     if (!out) return VELT_E_BAD_ARGUMENT;
     *out = nullptr;
     if (kind != VELT_CID_VOCABULARY) return VELT_E_NO_INTERFACE;

@@ -135,8 +135,8 @@ tagVELTErrorCode ReadFirst(CVELT_IUnPack* unpacker, int32_t paired, const uint8_
 
 // What of a block reads: whether every segment reads to its end and the words ascend; into top
 // the greatest word of the segments that read whole (empty when none does).
-void ScanBlock(CVELT_IChar* chars, CVELT_IUnPack* unpacker, int32_t paired,
-               const BlockBytes& block, bool* whole, bool* ascending, char* top) {
+void ScanBlock(CVELT_IChar* chars, CVELT_IUnPack* unpacker, int32_t paired, const BlockBytes& block,
+               bool* whole, bool* ascending, char* top) {
     *whole = block.length >= 1 && block.bytes[0] >= 2;
     *ascending = true;
     top[0] = 0;
@@ -518,9 +518,8 @@ tagVELTErrorCode SWordIndexNode::MakeFileNodes(int32_t childLevel, int32_t count
     return VELT_OK;
 }
 
-bool SWordIndexNode::KeyAgreesWithFirstWord(CVELT_IUnPack* unpacker, CVELT_Voc* voc,
-                                            int32_t block, const uint8_t* bytes,
-                                            uint32_t length) {
+bool SWordIndexNode::KeyAgreesWithFirstWord(CVELT_IUnPack* unpacker, CVELT_Voc* voc, int32_t block,
+                                            const uint8_t* bytes, uint32_t length) {
     CVELT_IChar* chars = voc->CharClass();
     const uint8_t* key = voc->Key(block);
     const int32_t k = voc->keyLength;

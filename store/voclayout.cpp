@@ -245,7 +245,8 @@ tagVELTErrorCode tagKeyData::ReadMaps(CVELT_IFile* file, uint32_t size) {
     if (!file) return VELT_E_BAD_ARGUMENT;
     if (size > static_cast<uint32_t>(INT32_MAX)) return VELT_E_READ_WRITE;
     maps = static_cast<uint8_t*>(faultseam::Malloc(size));
-    if (keyCount > 0) mapOffsets = static_cast<uint32_t*>(faultseam::Malloc(sizeof(uint32_t) * keyCount));
+    if (keyCount > 0)
+        mapOffsets = static_cast<uint32_t*>(faultseam::Malloc(sizeof(uint32_t) * keyCount));
     if (!maps || (keyCount > 0 && !mapOffsets)) {
         (void)ReadMaps(nullptr, 0); // only frees
         return VELT_E_OUT_OF_MEMORY;

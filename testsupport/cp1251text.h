@@ -70,14 +70,22 @@ inline std::string Utf8FromCp1251(const std::string& text) {
     for (char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         unsigned cp = '?';
-        if (c < 0x80) cp = c;
-        else if (c >= 0xC0) cp = 0x410 + (c - 0xC0);
-        else if (c == 0xA8) cp = 0x401;
-        else if (c == 0xB8) cp = 0x451;
-        else if (c == 0xAB || c == 0xBB) cp = c;
-        else if (c == 0x96) cp = 0x2013;
-        else if (c == 0x97) cp = 0x2014;
-        else if (c == 0x85) cp = 0x2026;
+        if (c < 0x80)
+            cp = c;
+        else if (c >= 0xC0)
+            cp = 0x410 + (c - 0xC0);
+        else if (c == 0xA8)
+            cp = 0x401;
+        else if (c == 0xB8)
+            cp = 0x451;
+        else if (c == 0xAB || c == 0xBB)
+            cp = c;
+        else if (c == 0x96)
+            cp = 0x2013;
+        else if (c == 0x97)
+            cp = 0x2014;
+        else if (c == 0x85)
+            cp = 0x2026;
         AppendUtf8(cp, &out);
     }
     return out;

@@ -43,7 +43,8 @@ int64_t ForEachFaultPoint(faultseam::Seam seam, bool persistent,
 }
 
 const char* FaultModeName(const FaultRun& mode) {
-    if (mode.seam == faultseam::Seam::File) return mode.persistent ? "file, persistent" : "file, once";
+    if (mode.seam == faultseam::Seam::File)
+        return mode.persistent ? "file, persistent" : "file, once";
     return mode.persistent ? "allocation, persistent" : "allocation, once";
 }
 

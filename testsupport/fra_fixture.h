@@ -39,10 +39,18 @@ inline std::vector<LexGroup> FraTestGroups() {
         group.entry.alternationRows.assign(21, std::vector<uint8_t>(rows[0].size(), 0));
         group.entry.endings = std::move(rows);
     };
-    const std::vector<std::string> regular =
-        ItaRow(kFraVerbForms, {{0, "er"}, {1, "e"}, {2, "es"}, {3, "e"}, {4, "ons"}, {5, "ez"},
-                               {6, "ent"}, {7, "ais"}, {43, "ant"}, {47, "é"}, {51, "e"},
-                               {52, "es"}});
+    const std::vector<std::string> regular = ItaRow(kFraVerbForms, {{0, "er"},
+                                                                    {1, "e"},
+                                                                    {2, "es"},
+                                                                    {3, "e"},
+                                                                    {4, "ons"},
+                                                                    {5, "ez"},
+                                                                    {6, "ent"},
+                                                                    {7, "ais"},
+                                                                    {43, "ant"},
+                                                                    {47, "é"},
+                                                                    {51, "e"},
+                                                                    {52, "es"}});
     std::vector<std::vector<std::string>> verbs(50, regular);
     verbs[1] = ItaRow(kFraVerbForms, {{0, "a"}, {1, "ais"}, {3, "a"}, {51, "a"}, {52, "as"}});
     verbs[14] = ItaRow(kFraVerbForms, {{2, ""}, {3, "t"}});
@@ -80,7 +88,9 @@ inline FraLexBuilder FraTestDictionary() {
     builder.SetGroups(FraTestGroups());
     builder.AddEntry("homme", {5});
     builder.AddEntry(FraText("école"), {5});
-    builder.AddEntry("\xE0\xBD" "ros", {5});
+    builder.AddEntry("\xE0\xBD"
+                     "ros",
+                     {5});
     builder.AddEntry("maison", {5, 0, 0, 2});
     builder.AddEntry("aim", {250, 0, 0, 0}, {"note"});
     builder.AddEntry("chant", {250, 0, 0, 0}, {"wf_imp_va_vas"});

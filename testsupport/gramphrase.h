@@ -39,7 +39,8 @@ inline std::vector<int> Combos(int grammaticalCase, int number = -1, int gender 
 }
 inline std::vector<int> Join(std::initializer_list<std::vector<int>> parts) {
     std::vector<int> out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    for (const auto& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
     return out;
 }
 
@@ -61,7 +62,8 @@ public:
         c.entryCount = c.poolUsed = 0;
         c.wordCount = 0;
         workspace_->wordCount = 0;
-        for (gram::GramWordEntryRange& r : c.wordEntries) r = {0, 0, -1};
+        for (gram::GramWordEntryRange& r : c.wordEntries)
+            r = {0, 0, -1};
         for (size_t j = 0; j < words.size(); ++j) {
             const std::string lowered = text.substr(spans[j].first, spans[j].second);
             AddWord(static_cast<uint16_t>(spans[j].first), static_cast<uint8_t>(spans[j].second), 1,
@@ -131,7 +133,7 @@ inline std::string DumpLinkAssignment(const gram::PhraseWorkspace& w) {
         if (!out.empty()) out += ' ';
         out += "w" + std::to_string(gram::GetPhraseDependentWord(&w, e)) + ">";
         out += w.candidateCounts && w.candidateCounts[e] >= 0 ? std::to_string(w.dependentHeads[e])
-                                                               : "-";
+                                                              : "-";
     }
     return out;
 }

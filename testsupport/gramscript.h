@@ -61,8 +61,9 @@ inline GramScript*& CurrentGramScript() {
 namespace gramscript {
 
 inline int32_t Locate(gram::CVELT_Grammar*, gram::GramHit* hit,
-                      const gram::GramSentenceDescriptor* sentence, gram::GramSentenceBounds* bounds,
-                      gram::GramWorkBuffer*, const gram::GramPhaseRules*) {
+                      const gram::GramSentenceDescriptor* sentence,
+                      gram::GramSentenceBounds* bounds, gram::GramWorkBuffer*,
+                      const gram::GramPhaseRules*) {
     GramScript& s = *CurrentGramScript();
     s.seen.assign(sentence->text + sentence->start, sentence->length - sentence->start);
     *bounds = s.bounds;
@@ -95,15 +96,17 @@ int32_t Run(void* subject, gram::GramHit* hit, uint16_t, uint16_t ruleCount,
     p.subKindsOnEntry.push_back(hit->subKind);
     p.ruleFlags.assign(ruleFlags, ruleFlags + 2 * ruleCount);
     if (call == p.failAtCall) return p.failCode;
-    if (p.endless && !p.hits.empty()) *hit = p.hits[0];
-    else if (static_cast<size_t>(call) < p.hits.size()) *hit = p.hits[static_cast<size_t>(call)];
-    else hit->hitClass = 0;
+    if (p.endless && !p.hits.empty())
+        *hit = p.hits[0];
+    else if (static_cast<size_t>(call) < p.hits.size())
+        *hit = p.hits[static_cast<size_t>(call)];
+    else
+        hit->hitClass = 0;
     return 0;
 }
 
 inline int32_t DescribePattern(gram::CVELT_Grammar*, uint8_t* more, uint8_t,
-                               const gram::GramHit* hit, uint16_t,
-                               gram::GramErrorDescription* d) {
+                               const gram::GramHit* hit, uint16_t, gram::GramErrorDescription* d) {
     GramScript& s = *CurrentGramScript();
     ++s.describeCalls;
     const size_t which = static_cast<size_t>(hit->value1);

@@ -163,8 +163,8 @@ public:
             s.workingLength = static_cast<uint8_t>(std::min<size_t>(given.text.size(), 60));
             s.sourceLength = s.workingLength;
             for (size_t k = 0; k < given.text.size() && k < gram::kWordTextMax; ++k)
-                s.text[k] = static_cast<char>(
-                    gram::ToLowerCyrillic(static_cast<uint8_t>(given.text[k])));
+                s.text[k] =
+                    static_cast<char>(gram::ToLowerCyrillic(static_cast<uint8_t>(given.text[k])));
             s.kind = given.kind;
             s.unitClass = given.unitClass;
             s.lookUpFlags = given.lookUpFlags;
@@ -179,7 +179,8 @@ public:
                     if (out.form.classCount < 10) out.form.classes[out.form.classCount++] = k;
                 out.second = out.form;
                 for (int f : r.forms)
-                    if (f >= 0 && f < 24) out.formSet[f / 8] |= static_cast<uint8_t>(0x80 >> (f % 8));
+                    if (f >= 0 && f < 24)
+                        out.formSet[f / 8] |= static_cast<uint8_t>(0x80 >> (f % 8));
                 if (!r.addInfo.empty()) {
                     out.addInfoKey = static_cast<uint32_t>(addInfo_.size());
                     out.addInfoPlace = static_cast<int16_t>(r.addInfo.size() + 1);

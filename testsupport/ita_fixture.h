@@ -47,25 +47,48 @@ inline std::vector<LexGroup> ItaTestGroups() {
         group.entry.alternationRows.assign(21, std::vector<uint8_t>(rows[0].size(), 0));
         group.entry.endings = std::move(rows);
     };
-    const std::vector<std::string> first =
-        ItaRow(57, {{0, "are"}, {1, "ar"}, {2, "o"}, {3, "i"}, {4, "a"}, {5, "iamo"}, {6, "ate"},
-                    {7, "ano"}, {45, "a"}, {47, "iamo"}, {48, "ate"}, {50, "o"},
-                    {52, "ando"}, {53, "ante"}, {56, "ato"}});
+    const std::vector<std::string> first = ItaRow(57, {{0, "are"},
+                                                       {1, "ar"},
+                                                       {2, "o"},
+                                                       {3, "i"},
+                                                       {4, "a"},
+                                                       {5, "iamo"},
+                                                       {6, "ate"},
+                                                       {7, "ano"},
+                                                       {45, "a"},
+                                                       {47, "iamo"},
+                                                       {48, "ate"},
+                                                       {50, "o"},
+                                                       {52, "ando"},
+                                                       {53, "ante"},
+                                                       {56, "ato"}});
     std::vector<std::vector<std::string>> verbs(42, first);
     verbs[41][45] = "a'";
     verbs[1][10] = "e"; // vuole
     tables(VELT_ITA_VERB, verbs);
-    tables(VELT_ITA_ADJECTIVE,
-           {ItaRow(8, {{0, "o"}, {1, "a"}, {2, "i"}, {3, "e"}, {4, "issimo"}, {5, "issima"},
-                       {6, "issimi"}, {7, "issime"}})});
+    tables(VELT_ITA_ADJECTIVE, {ItaRow(8, {{0, "o"},
+                                           {1, "a"},
+                                           {2, "i"},
+                                           {3, "e"},
+                                           {4, "issimo"},
+                                           {5, "issima"},
+                                           {6, "issimi"},
+                                           {7, "issime"}})});
     const std::vector<std::string> second =
         ItaRow(85, {{1, "er"}, {64, "i"}, {66, "ete"}, {76, "endo"}, {84, "uto"}});
     std::vector<std::vector<std::string>> verbs2(30, second);
     verbs2[6][64] = "i'";
     tables(VELT_ITA_VERB2, verbs2);
-    tables(VELT_ITA_ADJECTIVE2,
-           {ItaRow(10, {{0, "e"}, {1, "i"}, {2, "e"}, {3, "i"}, {4, "iore"}, {5, "iori"},
-                        {6, "issimo"}, {7, "issima"}, {8, "issimi"}, {9, "issime"}})});
+    tables(VELT_ITA_ADJECTIVE2, {ItaRow(10, {{0, "e"},
+                                             {1, "i"},
+                                             {2, "e"},
+                                             {3, "i"},
+                                             {4, "iore"},
+                                             {5, "iori"},
+                                             {6, "issimo"},
+                                             {7, "issima"},
+                                             {8, "issimi"},
+                                             {9, "issime"}})});
     return groups;
 }
 

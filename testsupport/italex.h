@@ -19,7 +19,9 @@ namespace velt::test {
 inline constexpr uint16_t kItaLangId = 1040;
 
 // EuroText.
-inline std::string ItaText(const std::string& utf8) { return EuroText(utf8); }
+inline std::string ItaText(const std::string& utf8) {
+    return EuroText(utf8);
+}
 
 // The class ranges of the 15 Italian groups, without tables and flags: 0 nouns 0-99, 1 verbs
 // 100-199, 2 adjectives 200-279, 3 articles 280-299, 4 300-309, 5 310-319, 6 320-339, 7 verbs of

@@ -14,8 +14,8 @@ namespace velt::test {
 inline LONG SetValue(HKEY root, const char* key, const char* name, DWORD type, const void* data,
                      DWORD size) {
     HKEY handle = nullptr;
-    LONG result = RegCreateKeyExA(root, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle,
-                                  nullptr);
+    LONG result =
+        RegCreateKeyExA(root, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr);
     if (result != ERROR_SUCCESS) return result;
     result = RegSetValueExA(handle, name, 0, type, static_cast<const BYTE*>(data), size);
     RegCloseKey(handle);
@@ -32,8 +32,7 @@ inline void SetDword(HKEY root, const char* key, const char* name, DWORD value) 
 
 inline void MakeKey(HKEY root, const char* key) {
     HKEY handle = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(root, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle,
-                              nullptr),
+    ASSERT_EQ(RegCreateKeyExA(root, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr),
               0)
         << key;
     RegCloseKey(handle);

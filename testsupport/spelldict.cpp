@@ -50,18 +50,21 @@ bool WriteSpellerDictionary(const std::string& path, const SpellerDictOptions& o
     chars->Release();
 
     const std::vector<_VELT_Article> articles = DictArticles(options.generated, options.extra);
-    std::vector<_VELT_Article> common = options.common.empty() ? SpellerCommonWords()
-                                                               : options.common;
-    std::stable_sort(common.begin(), common.end(), [](const _VELT_Article& a, const _VELT_Article& b) {
-        return std::strcmp(a.word, b.word) < 0;
-    });
+    std::vector<_VELT_Article> common =
+        options.common.empty() ? SpellerCommonWords() : options.common;
+    std::stable_sort(common.begin(), common.end(),
+                     [](const _VELT_Article& a, const _VELT_Article& b) {
+                         return std::strcmp(a.word, b.word) < 0;
+                     });
     VocWriter main(packer, "VOCW", kDictLangId);
-    for (const _VELT_Article& article : articles) main.Add(article);
+    for (const _VELT_Article& article : articles)
+        main.Add(article);
     main.wordsPerSegment = options.wordsPerSegment;
     main.segmentsPerBlock = options.segmentsPerBlock;
     main.keyLength = options.keyLength;
     VocWriter comm(packer, "COMM", kDictLangId);
-    for (const _VELT_Article& article : common) comm.Add(article);
+    for (const _VELT_Article& article : common)
+        comm.Add(article);
     for (VocWriter* voc : {&main, &comm}) {
         voc->maps = maps;
         if (maps) voc->alphabet = alphabet;
@@ -71,9 +74,12 @@ bool WriteSpellerDictionary(const std::string& path, const SpellerDictOptions& o
     lex.Add("MORF", DictParadigms()).Add("FLEX", SpellerEndings());
     if (options.trigram) lex.Add("3GRAM", DictTrigrams(DictForms(articles)));
     lex.Add("VOCW", main);
-    if (options.emptyCommon) lex.Add("COMM", Bytes{});
-    else lex.Add("COMM", comm);
-    for (const auto& [name, bytes] : options.sections) lex.Add(name, bytes);
+    if (options.emptyCommon)
+        lex.Add("COMM", Bytes{});
+    else
+        lex.Add("COMM", comm);
+    for (const auto& [name, bytes] : options.sections)
+        lex.Add(name, bytes);
     const bool saved = lex.Save(path);
     packer->Release();
     return saved;

@@ -2,9 +2,9 @@
 // that reads the real keys (other processes must see them, so nothing is redirected). Every key
 // the helper creates is remembered by its topmost new part, which gets a marker value; at the
 // end those keys go again, and a value written into a key that was there before gets its old
-// data back (or goes, when it was not there). A marked key left by a test that crashed is removed at the start. A
-// key the helper did not make (the uninstall key "Velt" of an installed suite among them) is
-// never deleted: a test that needs to make such a key fails instead. Tests using it take
+// data back (or goes, when it was not there). A marked key left by a test that crashed is removed
+// at the start. A key the helper did not make (the uninstall key "Velt" of an installed suite among
+// them) is never deleted: a test that needs to make such a key fails instead. Tests using it take
 // ctest's velt_registry_keys lock.
 #pragma once
 
@@ -84,8 +84,8 @@ public:
     // The uninstall key "Velt" with "UninstallString" and the version subkey ("10.0").
     void Uninstall(const std::string& uninstallString) {
         String(HKEY_LOCAL_MACHINE, kUninstallVeltKey, "UninstallString", uninstallString);
-        Key(HKEY_LOCAL_MACHINE, std::string(kUninstallVeltKey) + "\\" + std::to_string(major_) +
-                                    ".0");
+        Key(HKEY_LOCAL_MACHINE,
+            std::string(kUninstallVeltKey) + "\\" + std::to_string(major_) + ".0");
     }
     void StartupDir(const std::string& folder) {
         String(HKEY_LOCAL_MACHINE, Prefix() + "\\Options", "Velt startup dir", folder);
@@ -93,8 +93,8 @@ public:
     // A "Proofing Tools" entry of the suite.
     void ProofingTool(const char* tool, uint16_t language, const char* name,
                       const std::string& engine, const std::string& dictionary) {
-        const std::string key = Prefix() + "\\Proofing Tools\\" + tool + "\\" +
-                                std::to_string(language) + "\\" + name;
+        const std::string key =
+            Prefix() + "\\Proofing Tools\\" + tool + "\\" + std::to_string(language) + "\\" + name;
         if (!engine.empty()) String(HKEY_LOCAL_MACHINE, key, "Engine", engine);
         if (!dictionary.empty()) String(HKEY_LOCAL_MACHINE, key, "Dictionary", dictionary);
     }
@@ -146,8 +146,8 @@ private:
         }
         Written written{root, key, name, false, REG_NONE, {}};
         DWORD size = 0;
-        if (RegGetValueA(root, key.c_str(), name, RRF_RT_ANY | RRF_NOEXPAND, &written.type,
-                         nullptr, &size) == ERROR_SUCCESS) {
+        if (RegGetValueA(root, key.c_str(), name, RRF_RT_ANY | RRF_NOEXPAND, &written.type, nullptr,
+                         &size) == ERROR_SUCCESS) {
             written.data.resize(size);
             written.existed =
                 RegGetValueA(root, key.c_str(), name, RRF_RT_ANY | RRF_NOEXPAND, &written.type,
@@ -176,9 +176,9 @@ private:
             if (!KeyExists(root, part.c_str())) {
                 MakeKey(root, part.c_str());
                 const DWORD one = 1;
-                ASSERT_EQ(SetValue(root, part.c_str(), kRegistrationMarker, REG_DWORD, &one,
-                                   sizeof one),
-                          0);
+                ASSERT_EQ(
+                    SetValue(root, part.c_str(), kRegistrationMarker, REG_DWORD, &one, sizeof one),
+                    0);
                 created_.push_back({root, part});
                 return;
             }

@@ -126,7 +126,8 @@ public:
         }
         for (size_t i = 0; i < headwords.size(); ++i) {
             if (!headwords[i].indexed) continue;
-            _VELT_Article word = velt::test::LexArticle(RusText(headwords[i].stem), headwords[i].classes);
+            _VELT_Article word =
+                velt::test::LexArticle(RusText(headwords[i].stem), headwords[i].classes);
             word.addInfoIndex = static_cast<int32_t>(refsAt[i]);
             synonyms.words.push_back(word);
         }

@@ -65,9 +65,9 @@ inline std::vector<std::string> UkrAdjectiveRow() {
 }
 
 inline std::vector<std::string> UkrImperfectiveRow() {
-    return UkrRow({"ти", "ю", "єш", "є", "ємо", "єте", "ють", "-", "-", "-", "-", "-", "-", "-",
-                   "в", "ла", "ло", "ли", "й", "ймо", "йте", "-", "ючи", "вши", "ючий", "ний",
-                   "но"});
+    return UkrRow({"ти", "ю",   "єш",  "є", "ємо", "єте", "ють",  "-",   "-",
+                   "-",  "-",   "-",   "-", "-",   "в",   "ла",   "ло",  "ли",
+                   "й",  "ймо", "йте", "-", "ючи", "вши", "ючий", "ний", "но"});
 }
 
 inline std::vector<std::string> UkrPerfectiveRow() {
@@ -110,9 +110,9 @@ inline std::vector<UkrLexGroup> UkrTestGroups() {
     tables(1, {UkrAdjectiveRow(), relative, masculine, participle});
 
     std::vector<std::string> laugh =
-        UkrRow({"ятися", "юся", "єшся", "ється", "ємося", "єтеся", "ються", "-", "-", "-",
-                "-",     "-",   "-",    "-",     "явся",  "ялася", "ялося", "ялися", "йся",
-                "ймося", "йтеся", "-",  "ючись", "явшись", "ючий", "-", "-"});
+        UkrRow({"ятися", "юся",   "єшся",  "ється", "ємося", "єтеся",  "ються", "-",     "-",
+                "-",     "-",     "-",     "-",     "-",     "явся",   "ялася", "ялося", "ялися",
+                "йся",   "ймося", "йтеся", "-",     "ючись", "явшись", "ючий",  "-",     "-"});
     std::vector<std::string> rub = laugh;
     rub[0] = UkrText("ртися");
     rub[14] = UkrText("рся");
@@ -136,9 +136,9 @@ inline std::vector<UkrLexGroup> UkrTestGroups() {
 
     std::vector<std::string> noParticiple = UkrPerfectiveRow();
     noParticiple[16] = "-";
-    std::vector<std::string> turn = UkrRow({"тися", "ся", "шся", "ться", "мося", "теся", "ться",
-                                            "вся", "лася", "лося", "лися", "ся", "мося", "теся",
-                                            "-", "вшись", "-", "-"});
+    std::vector<std::string> turn =
+        UkrRow({"тися", "ся", "шся", "ться", "мося", "теся", "ться", "вся", "лася", "лося", "лися",
+                "ся", "мося", "теся", "-", "вшись", "-", "-"});
     tables(16, {UkrPerfectiveRow(), noParticiple, turn});
     groups[17].flags = VELT_GF_NO_ENDINGS | VELT_GF_FINAL_DOT;
     tables(19, {UkrRow({"о", "а", "ові", "а", "ом", "ові"})});

@@ -20,32 +20,51 @@ namespace {
 uint8_t Cp1251Of(uint32_t c) {
     if (c >= 0x410 && c <= 0x44F) return static_cast<uint8_t>(0xC0 + (c - 0x410));
     switch (c) {
-    case 0x490: return 0xA5; // Ґ
-    case 0x491: return 0xB4; // ґ
-    case 0x404: return 0xAA; // Є
-    case 0x454: return 0xBA; // є
-    case 0x406: return 0xB2; // І
-    case 0x456: return 0xB3; // і
-    case 0x407: return 0xAF; // Ї
-    case 0x457: return 0xBF; // ї
+    case 0x490:
+        return 0xA5; // Ґ
+    case 0x491:
+        return 0xB4; // ґ
+    case 0x404:
+        return 0xAA; // Є
+    case 0x454:
+        return 0xBA; // є
+    case 0x406:
+        return 0xB2; // І
+    case 0x456:
+        return 0xB3; // і
+    case 0x407:
+        return 0xAF; // Ї
+    case 0x457:
+        return 0xBF; // ї
     case 0x2BC:
-    case 0x2019: return '\'';
-    default: return 0;
+    case 0x2019:
+        return '\'';
+    default:
+        return 0;
     }
 }
 
 uint32_t UnicodeOf(uint8_t b) {
     if (b >= 0xC0) return 0x410 + (b - 0xC0);
     switch (b) {
-    case 0xA5: return 0x490;
-    case 0xB4: return 0x491;
-    case 0xAA: return 0x404;
-    case 0xBA: return 0x454;
-    case 0xB2: return 0x406;
-    case 0xB3: return 0x456;
-    case 0xAF: return 0x407;
-    case 0xBF: return 0x457;
-    default: return '?';
+    case 0xA5:
+        return 0x490;
+    case 0xB4:
+        return 0x491;
+    case 0xAA:
+        return 0x404;
+    case 0xBA:
+        return 0x454;
+    case 0xB2:
+        return 0x406;
+    case 0xB3:
+        return 0x456;
+    case 0xAF:
+        return 0x407;
+    case 0xBF:
+        return 0x457;
+    default:
+        return '?';
     }
 }
 
@@ -92,8 +111,8 @@ std::string UkrUtf8(const std::string& internal) {
 
 std::vector<UkrLexGroup> UkrGroupRanges() {
     static const int16_t kRanges[][2] = {
-        {0, 300},  {300, 180}, {480, 10}, {490, 10}, {500, 10},  {510, 2},   {512, 2},
-        {514, 2},  {516, 4},   {520, 10}, {530, 20}, {550, 10},  {560, 20},  {580, 10},
+        {0, 300},  {300, 180}, {480, 10},  {490, 10}, {500, 10}, {510, 2},    {512, 2},
+        {514, 2},  {516, 4},   {520, 10},  {530, 20}, {550, 10}, {560, 20},   {580, 10},
         {590, 10}, {600, 200}, {800, 180}, {980, 10}, {990, 10}, {1000, 100},
     };
     return GroupsOfRanges(kRanges, std::size(kRanges));

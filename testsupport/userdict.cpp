@@ -39,7 +39,8 @@ ManagerLanguage* ManagerLanguage::Make(uint16_t langId, CVELT_IStorage* dictiona
     if (!inner) return nullptr;
     ManagerLanguage* language = nullptr;
     if (AttachUserDictMorphology(inner) == VELT_OK)
-        (void)NewComponent(&language, inner, dictionary, working); // none when out of memory, which the caller checks
+        (void)NewComponent(&language, inner, dictionary,
+                           working); // none when out of memory, which the caller checks
     inner->Release();
     return language;
 }

@@ -54,11 +54,16 @@ uint32_t CHyph3::Terminate(uint32_t) {
 
 uint32_t* CHyph3::OptionSlot(uint32_t id) {
     switch (id) {
-    case 0: return &options_[0];
-    case 2: return &options_[1];
-    case 3: return &options_[2];
-    case 4: return &options_[3];
-    default: return nullptr;
+    case 0:
+        return &options_[0];
+    case 2:
+        return &options_[1];
+    case 3:
+        return &options_[2];
+    case 4:
+        return &options_[3];
+    default:
+        return nullptr;
     }
 }
 
@@ -102,20 +107,17 @@ uint32_t CHyph3::CloseLex(uint64_t, uint32_t) {
 
 uint32_t CHyph3::Check(const HyphenatorCheckIn* in, HyphenatorCheckOut* out) {
     if (!in || !in->word || !out) return hyphcode32::Failed;
-    if (out->marks)
-        std::memset(out->marks, 0, sizeof(uint32_t) * out->capacity);
+    if (out->marks) std::memset(out->marks, 0, sizeof(uint32_t) * out->capacity);
     if (out->text) out->text[0] = 0;
     out->caseClass = 0;
 
     size_t length = HyphWideLength(in->word, kHyphWordCapacity);
-    if (length >= static_cast<size_t>(kHyphWordCapacity) || length >= out->capacity ||
-        !out->marks)
+    if (length >= static_cast<size_t>(kHyphWordCapacity) || length >= out->capacity || !out->marks)
         return hyphcode32::WordTooLong;
 
     char word[kHyphWordCapacity];
     // A word the code page cannot hold is no word of the language.
-    if (!encoder_.Encode(word, sizeof word, in->word))
-        return hyphcode32::NotHyphenated;
+    if (!encoder_.Encode(word, sizeof word, in->word)) return hyphcode32::NotHyphenated;
     work_ = tagHyphResult{};
     uint16_t code = inner_->Hyphenate(word, &work_);
     if (code == hyphcode16::Ok) {
@@ -203,8 +205,7 @@ uint16_t CHyph::Hyphenate(const char* word, tagHyphResult* result) {
     if (length >= static_cast<size_t>(kHyphWordCapacity))
         return MapSessionToClassicCode(hyphcode32::WordTooLong);
     if (lexicon_ == 0) return MapSessionToClassicCode(hyphcode32::NoLexicon);
-    if (!HyphAnsiToWide(word_, kBufferLength, word, codePage_))
-        return hyphcode16::NotHyphenated;
+    if (!HyphAnsiToWide(word_, kBufferLength, word, codePage_)) return hyphcode16::NotHyphenated;
     std::memset(marks_, 0, sizeof marks_);
     text_[0] = 0;
     checkOut_.caseClass = 0;
@@ -223,8 +224,8 @@ uint16_t CHyph::Hyphenate(const char* word, tagHyphResult* result) {
 
 // ---- creators ----
 
-tagVELTErrorCode CreateHyph3Adapter(CVELT_IUnknown* outer, CHyph3** out,
-                                    CVELT_IHyphenator* inner, uint16_t langId) {
+tagVELTErrorCode CreateHyph3Adapter(CVELT_IUnknown* outer, CHyph3** out, CVELT_IHyphenator* inner,
+                                    uint16_t langId) {
     if (!out) return VELT_E_BAD_ARGUMENT;
     *out = nullptr;
     if (!inner) return VELT_E_BAD_ARGUMENT;

@@ -36,7 +36,7 @@ private:
     CVELT_IHyphenator* inner_;
     uint16_t fixedLangId_ = 0;
     uint32_t codePage_ = 0;
-    HyphAnsiEncoder encoder_; // of codePage_
+    HyphAnsiEncoder encoder_;  // of codePage_
     uint32_t options_[4] = {}; // ids 0, 2, 3, 4
     tagHyphResult work_{};
     uint16_t currentLangId_ = 0xFFFF;
@@ -75,7 +75,7 @@ private:
 
 // 50 without an inner object, 6 out of memory. A language other than 0 fixes the code page
 // of the words to that language's.
-tagVELTErrorCode CreateHyph3Adapter(CVELT_IUnknown* outer, CHyph3** out,
-                                    CVELT_IHyphenator* inner, uint16_t langId);
+tagVELTErrorCode CreateHyph3Adapter(CVELT_IUnknown* outer, CHyph3** out, CVELT_IHyphenator* inner,
+                                    uint16_t langId);
 tagVELTErrorCode CreateHyphAdapter(CVELT_IUnknown* outer, CHyph** out, CVELT_IHyphenator3* inner,
                                    uint16_t langId);

@@ -48,12 +48,12 @@ static_assert(offsetof(tagHyphResult, text) == 66);
 
 // Version record of the session set (32 bytes).
 struct HyphenatorInfo {
-    char16_t* text;          // 0: vendor text buffer, may be none
-    uint32_t apiVersion;     // 8: 0x03000000 is version 3
-    uint32_t engineVersion;  // 12: major number in the high 16 bits
-    uint32_t engineNumber;   // 16: second engine number
-    uint32_t textCapacity;   // 20: characters; 0 when no text is wanted
-    uint32_t capabilities;   // 24: 0
+    char16_t* text;         // 0: vendor text buffer, may be none
+    uint32_t apiVersion;    // 8: 0x03000000 is version 3
+    uint32_t engineVersion; // 12: major number in the high 16 bits
+    uint32_t engineNumber;  // 16: second engine number
+    uint32_t textCapacity;  // 20: characters; 0 when no text is wanted
+    uint32_t capabilities;  // 24: 0
 };
 static_assert(sizeof(HyphenatorInfo) == 32);
 static_assert(offsetof(HyphenatorInfo, apiVersion) == 8);

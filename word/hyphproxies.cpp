@@ -28,8 +28,7 @@ tagVELTErrorCode ResolveEnginePath(const HyphEngineLoader& loader, uint16_t lang
     return loader.locate(VELT_IID_HYPHENATOR, langId, enginePath, dictionaryPath);
 }
 
-tagVELTErrorCode LoadEngine(const HyphEngineLoader& loader, const char* path,
-                            CSYS_ILibrary** out) {
+tagVELTErrorCode LoadEngine(const HyphEngineLoader& loader, const char* path, CSYS_ILibrary** out) {
     if (!loader.createLibrary) return VELT_E_NOT_SUPPORTED;
     return loader.createLibrary(nullptr, out, path);
 }
@@ -92,8 +91,8 @@ tagVELTErrorCode CreateClassicHyphenatorProxyWith(const HyphEngineLoader& loader
     CHyphenator* proxy = nullptr;
     tagVELTErrorCode code = NewComponent(&proxy, outer, langId, uiLangId, info);
     if (code != VELT_OK) return code;
-    code = ResolveEnginePath(loader, langId, enginePath, proxy->enginePath_,
-                             proxy->dictionaryPath_);
+    code =
+        ResolveEnginePath(loader, langId, enginePath, proxy->enginePath_, proxy->dictionaryPath_);
     if (code == VELT_OK) code = LoadEngine(loader, proxy->enginePath_, &proxy->library_);
     if (code == VELT_OK) {
         CSYS_ILibrary* l = proxy->library_;
@@ -146,8 +145,7 @@ uint32_t CHyphenator3::OpenLex(const HyphenatorLexIn* lexicon, HyphenatorLexOut*
     if (lexicon->path && lexicon->path[0] != 0) return openLex_(handle_, lexicon, out);
     if (lexicon->type != kHyphLexiconHyphenation) return hyphcode32::LexiconType;
     char16_t located[kSysPathCapacity];
-    if (!HyphAnsiToWide(located, kSysPathCapacity, dictionaryPath_, 0))
-        return hyphcode32::Failed;
+    if (!HyphAnsiToWide(located, kSysPathCapacity, dictionaryPath_, 0)) return hyphcode32::Failed;
     HyphenatorLexIn copy = *lexicon;
     copy.path = located;
     return openLex_(handle_, &copy, out);
@@ -174,8 +172,8 @@ tagVELTErrorCode CreateSessionHyphenatorProxyWith(const HyphEngineLoader& loader
     CHyphenator3* proxy = nullptr;
     tagVELTErrorCode code = NewComponent(&proxy, outer);
     if (code != VELT_OK) return code;
-    code = ResolveEnginePath(loader, langId, enginePath, proxy->enginePath_,
-                             proxy->dictionaryPath_);
+    code =
+        ResolveEnginePath(loader, langId, enginePath, proxy->enginePath_, proxy->dictionaryPath_);
     if (code == VELT_OK) code = LoadEngine(loader, proxy->enginePath_, &proxy->library_);
     if (code == VELT_OK) {
         CSYS_ILibrary* l = proxy->library_;
@@ -250,11 +248,11 @@ tagVELTErrorCode CreateHyphenatorProxyWith(const HyphEngineLoader& loader, VELT_
     CHyphenator3* sessionProxy = nullptr;
     if (code == VELT_OK) {
         if (effective == VELT_IID_HYPHENATOR)
-            code = CreateClassicHyphenatorProxyWith(loader, outer, &classicProxy, langId,
-                                                    uiLangId, info, enginePath);
+            code = CreateClassicHyphenatorProxyWith(loader, outer, &classicProxy, langId, uiLangId,
+                                                    info, enginePath);
         else
-            code = CreateSessionHyphenatorProxyWith(loader, outer, &sessionProxy, langId,
-                                                    uiLangId, enginePath);
+            code = CreateSessionHyphenatorProxyWith(loader, outer, &sessionProxy, langId, uiLangId,
+                                                    enginePath);
     }
     if (code == VELT_OK) {
         if (id == VELT_IID_HYPHENATOR && classicProxy) {

@@ -15,8 +15,7 @@
 struct HyphEngineLoader {
     tagVELTErrorCode (*locate)(VELT_IID kind, uint16_t langId, char* enginePath,
                                char* dictionaryPath);
-    tagVELTErrorCode (*createLibrary)(CVELT_IUnknown* outer, CSYS_ILibrary** out,
-                                      const char* path);
+    tagVELTErrorCode (*createLibrary)(CVELT_IUnknown* outer, CSYS_ILibrary** out, const char* path);
 };
 
 struct HyphProcBinding {
@@ -42,9 +41,10 @@ protected:
     ~CHyphenator();
 
 private:
-    friend tagVELTErrorCode CreateClassicHyphenatorProxyWith(
-        const HyphEngineLoader&, CVELT_IUnknown*, CHyphenator**, uint16_t, uint16_t,
-        const tagHyphInitInfo*, const char*);
+    friend tagVELTErrorCode CreateClassicHyphenatorProxyWith(const HyphEngineLoader&,
+                                                             CVELT_IUnknown*, CHyphenator**,
+                                                             uint16_t, uint16_t,
+                                                             const tagHyphInitInfo*, const char*);
 
     uint32_t handle_ = 0;
     HyphVerProc ver_ = nullptr;
@@ -130,12 +130,11 @@ CSYS_ILibrary* HyphenatorProxyLibrary(CVELT_IHyphenator* proxy);
 
 // The same with the component locator and CSYS_Library (Win32 builds).
 const HyphEngineLoader& DefaultHyphEngineLoader();
-tagVELTErrorCode BindLibraryFunctions(CVELT_IUnknown* outer, CSYS_ILibrary** out,
-                                      const char* path, const HyphProcBinding* table, int count);
+tagVELTErrorCode BindLibraryFunctions(CVELT_IUnknown* outer, CSYS_ILibrary** out, const char* path,
+                                      const HyphProcBinding* table, int count);
 tagVELTErrorCode CreateClassicHyphenatorProxy(CVELT_IUnknown* outer, CHyphenator** out,
                                               uint16_t langId, uint16_t uiLangId,
-                                              const tagHyphInitInfo* info,
-                                              const char* enginePath);
+                                              const tagHyphInitInfo* info, const char* enginePath);
 tagVELTErrorCode CreateSessionHyphenatorProxy(CVELT_IUnknown* outer, CHyphenator3** out,
                                               uint16_t langId, uint16_t uiLangId,
                                               const char* enginePath);

@@ -89,8 +89,8 @@ bool HyphAnsiEncoder::Encode(char* dst, size_t size, const char16_t* src) const 
             dst[n] = static_cast<char>(cyrillic_[u - 0x400]);
             continue;
         }
-        const Entry* e = std::lower_bound(
-            high_, high_ + count_, u, [](const Entry& a, char16_t v) { return a.unit < v; });
+        const Entry* e = std::lower_bound(high_, high_ + count_, u,
+                                          [](const Entry& a, char16_t v) { return a.unit < v; });
         if (e == high_ + count_ || e->unit != u) {
             dst[0] = 0;
             return false;

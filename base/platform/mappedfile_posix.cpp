@@ -24,8 +24,8 @@ bool CMappedFile::Open(const char* path, bool writable) {
         return false;
     }
     const size_t size = static_cast<size_t>(st.st_size);
-    void* view = mmap(nullptr, size, PROT_READ | (writable ? PROT_WRITE : 0), MAP_SHARED,
-                      descriptor, 0);
+    void* view =
+        mmap(nullptr, size, PROT_READ | (writable ? PROT_WRITE : 0), MAP_SHARED, descriptor, 0);
     if (view == MAP_FAILED) {
         ::close(descriptor);
         return false;

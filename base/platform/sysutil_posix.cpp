@@ -17,17 +17,20 @@ void DebugOutputA(const char* text) {
 }
 
 void DebugOutputW(const char16_t* text) {
-    for (; *text; ++text) std::fputc(*text < 0x80 ? static_cast<char>(*text) : '?', stderr);
+    for (; *text; ++text)
+        std::fputc(*text < 0x80 ? static_cast<char>(*text) : '?', stderr);
 }
 
 int FormatWide(char16_t* buffer, size_t n, const char16_t* format, va_list args) {
     if (!buffer || n == 0) return -1;
     std::wstring wideFormat;
-    for (const char16_t* at = format; *at; ++at) wideFormat += static_cast<wchar_t>(*at);
+    for (const char16_t* at = format; *at; ++at)
+        wideFormat += static_cast<wchar_t>(*at);
     std::wstring out(n, L'\0');
     const int written = std::vswprintf(out.data(), n, wideFormat.c_str(), args);
     size_t i = 0;
-    for (; i + 1 < n && out[i]; ++i) buffer[i] = static_cast<char16_t>(out[i]);
+    for (; i + 1 < n && out[i]; ++i)
+        buffer[i] = static_cast<char16_t>(out[i]);
     buffer[i] = 0;
     return written;
 }

@@ -1046,7 +1046,8 @@ TEST(FilePathHelpers, ReplaceFileName) {
     const std::string longFolder = "C:\\" + std::string(250, 'f') + "\\"; // 254 bytes
     const std::string longResult = longFolder + "12345";
     const Case cases[] = {
-        {"C:\\Office\\velt.dll", kMaxPath, "configurator.exe", true, "C:\\Office\\configurator.exe", 0},
+        {"C:\\Office\\velt.dll", kMaxPath, "configurator.exe", true, "C:\\Office\\configurator.exe",
+         0},
         {"C:/Office/velt.dll", kMaxPath, "a.exe", true, "C:/Office/a.exe", 0},
         {"C:\\Office\\", kMaxPath, "a.exe", true, "C:\\Office\\a.exe", 0},
         {"velt.dll", kMaxPath, "a.exe", false, "velt.dll", winerr::InvalidParameter},

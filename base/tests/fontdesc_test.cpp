@@ -70,10 +70,10 @@ TEST(DialogFontDescription, DescriptionsAreParsedIntoFileFaceSizeAndCharset) {
         {"Arial,,204", "", "Arial", 0, 204},
         {" Tahoma ,12", "", "Tahoma ", 12, 1},
         {"C:\\f\\MyFace.FON;11", "C:\\f\\MyFace.FON", "", 11, 1},
-        {".fon", "", ".fon", 0, 1},                 // not longer than 4 characters: a face
-        {withLongFace.c_str(), "", "Arial", 9, 1},  // a face of 32 characters is ignored
-        {"111122", "", "", 99999, 1},                // sizes saturate below 100000
-        {"Arial,12,2040", "", "Arial", 12, 1},       // no such character set: the default
+        {".fon", "", ".fon", 0, 1},                // not longer than 4 characters: a face
+        {withLongFace.c_str(), "", "Arial", 9, 1}, // a face of 32 characters is ignored
+        {"111122", "", "", 99999, 1},              // sizes saturate below 100000
+        {"Arial,12,2040", "", "Arial", 12, 1},     // no such character set: the default
         {"", "", "", 0, 1},
         {nullptr, "", "", 0, 1},
     };
@@ -96,9 +96,8 @@ protected:
     void Touch(const std::string& name) { std::ofstream(scratch_.file(name)).put('x'); }
     std::string Folder() const { return scratch_.path().string() + "/"; }
     // file, face after PickDialogFontIn over the scratch folder.
-    std::pair<std::string, std::string> Pick(const std::string& fileIn,
-                                             const std::string& faceIn, uint8_t charset,
-                                             tagVELTErrorCode expected = VELT_OK) {
+    std::pair<std::string, std::string> Pick(const std::string& fileIn, const std::string& faceIn,
+                                             uint8_t charset, tagVELTErrorCode expected = VELT_OK) {
         char file[kFontFileSize] = {};
         char face[kFontFaceSize] = {};
         std::strcpy(file, fileIn.c_str());
@@ -112,7 +111,8 @@ protected:
 TEST_F(DialogFontFiles, ANamedFileOrFaceIsCompletedFromTheBuiltInFonts) {
     using Result = std::pair<std::string, std::string>;
     // A file with a folder before it: the face of the built-in file it ends with.
-    EXPECT_EQ(Pick("D:\\fonts\\VeltDlg.fon", "", 204), Result("D:\\fonts\\VeltDlg.fon", "VELT Dialog"));
+    EXPECT_EQ(Pick("D:\\fonts\\VeltDlg.fon", "", 204),
+              Result("D:\\fonts\\VeltDlg.fon", "VELT Dialog"));
     // The bare built-in name is not longer than itself; a foreign file has no face either.
     EXPECT_EQ(Pick("VeltDlg.fon", "", 204), Result("", "MS Sans Serif"));
     EXPECT_EQ(Pick("MyFace.fon", "", 204), Result("", "MS Sans Serif"));

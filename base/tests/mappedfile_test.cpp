@@ -23,14 +23,16 @@ TEST(MappedFile, SumsAndSearchesTheWholeFileWithinItsEnd) {
     sum = 0;
     for (const char c : bytes)
         sum += static_cast<uint8_t>(c);
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 
     CMappedFile file;
     ASSERT_TRUE(file.Open(path.c_str(), false));
     EXPECT_EQ(file.GetSize(), bytes.size());
     EXPECT_EQ(file.ByteSum(), sum);
     EXPECT_EQ(file.PartialByteSum(0, 2), 3u + 10u);
-    EXPECT_EQ(file.PartialByteSum(69999, 100), static_cast<uint8_t>(bytes[69999])); // cut at the end
+    EXPECT_EQ(file.PartialByteSum(69999, 100),
+              static_cast<uint8_t>(bytes[69999])); // cut at the end
     EXPECT_EQ(file.PartialByteSum(70000, 1), 0u);
     const uint8_t text[] = {'E', 'L', 'L', 'I', 'P', 'S'};
     EXPECT_EQ(file.Find(text, sizeof text, 0), 65000);

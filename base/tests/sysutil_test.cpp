@@ -128,9 +128,9 @@ TEST(LongDate, AFieldOutOfRangeEmptiesTheBuffer) {
         int std::tm::*field;
         int value;
     } const cases[] = {
-        {"month 12", &std::tm::tm_mon, 12},   {"day 0", &std::tm::tm_mday, 0},
-        {"hour 24", &std::tm::tm_hour, 24},   {"minute -1", &std::tm::tm_min, -1},
-        {"second 60", &std::tm::tm_sec, 60},  {"year 8100", &std::tm::tm_year, 8100},
+        {"month 12", &std::tm::tm_mon, 12},       {"day 0", &std::tm::tm_mday, 0},
+        {"hour 24", &std::tm::tm_hour, 24},       {"minute -1", &std::tm::tm_min, -1},
+        {"second 60", &std::tm::tm_sec, 60},      {"year 8100", &std::tm::tm_year, 8100},
         {"year -1901", &std::tm::tm_year, -1901}, {"weekday 7", &std::tm::tm_wday, 7},
     };
     for (const Case& c : cases) {
@@ -200,7 +200,8 @@ TEST(LocaleTexts, TheShortLanguageNameEndsBeforeItsParenthesis) {
         const size_t paren = whole.find(u'(');
         ASSERT_NE(paren, std::u16string::npos);
         size_t end = paren;
-        while (end > 0 && whole[end - 1] == u' ') --end;
+        while (end > 0 && whole[end - 1] == u' ')
+            --end;
         char16_t name[128] = {};
         EXPECT_EQ(GetLocaleLanguageNameW(langId, 2, name, 128), static_cast<int64_t>(end));
         EXPECT_EQ(std::u16string(name), whole.substr(0, end));

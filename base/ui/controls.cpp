@@ -242,7 +242,8 @@ LRESULT WM_ListBox::GetText(int index, char* buffer, int size, uint16_t langId) 
         return static_cast<LRESULT>(std::strlen(buffer));
     }
     if (size == 0) return length;
-    if (length < size) return SendMessageA(hwnd_, LB_GETTEXT, index, reinterpret_cast<LPARAM>(buffer));
+    if (length < size)
+        return SendMessageA(hwnd_, LB_GETTEXT, index, reinterpret_cast<LPARAM>(buffer));
     std::vector<char> whole(static_cast<size_t>(length) + 1, '\0');
     SendMessageA(hwnd_, LB_GETTEXT, index, reinterpret_cast<LPARAM>(whole.data()));
     lstrcpynA(buffer, whole.data(), size);
@@ -568,13 +569,11 @@ HIMAGELIST WM_Tree::SetImageList(HIMAGELIST list, int type) {
 }
 
 BOOL WM_Tree::GetItem(TVITEMA* item) const {
-    return static_cast<BOOL>(
-        SendMessageA(hwnd_, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(item)));
+    return static_cast<BOOL>(SendMessageA(hwnd_, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(item)));
 }
 
 BOOL WM_Tree::SetItem(const TVITEMA* item) {
-    return static_cast<BOOL>(
-        SendMessageA(hwnd_, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(item)));
+    return static_cast<BOOL>(SendMessageA(hwnd_, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(item)));
 }
 
 BOOL WM_Tree::SetItemImage(HTREEITEM item, int image, int selectedImage) {

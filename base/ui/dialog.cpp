@@ -86,8 +86,8 @@ BOOL DL_Dialog::OnCancel() {
 }
 
 bool DL_Dialog::UseWideBox() const {
-    return unicodeAllowed_ &&
-           (IsNtLevel6OrLater() || (IsUnicodeSystem() && dialogFont_ && IsTrueTypeFont(dialogFont_)));
+    return unicodeAllowed_ && (IsNtLevel6OrLater() ||
+                               (IsUnicodeSystem() && dialogFont_ && IsTrueTypeFont(dialogFont_)));
 }
 
 BOOL DL_Dialog::SetAccelerators(HACCEL table) {
@@ -104,12 +104,11 @@ LRESULT DL_Dialog::DefDialogProc(HWND window, UINT message, WPARAM wParam, LPARA
 BOOL DL_Dialog::Create() {
     modal_ = 0;
     const LPARAM self = reinterpret_cast<LPARAM>(this);
-    HWND window =
-        UseWideBox()
-            ? CreateDialogParamW(GetModuleInstance(), MAKEINTRESOURCEW(resourceId_), parent_,
-                                 &DL_Dialog::DialogProcW, self)
-            : CreateDialogParamA(GetModuleInstance(), MAKEINTRESOURCEA(resourceId_), parent_,
-                                 &DL_Dialog::DialogProcA, self);
+    HWND window = UseWideBox()
+                      ? CreateDialogParamW(GetModuleInstance(), MAKEINTRESOURCEW(resourceId_),
+                                           parent_, &DL_Dialog::DialogProcW, self)
+                      : CreateDialogParamA(GetModuleInstance(), MAKEINTRESOURCEA(resourceId_),
+                                           parent_, &DL_Dialog::DialogProcA, self);
     // WM_INITDIALOG attached the window; a creation that failed after it leaves none.
     if (!window) {
         Detach();

@@ -38,4 +38,3 @@ tagVELTErrorCode CreateDialogFont(CVELT_IUnknown* outer, CSYS_IFont** out, uint1
 tagVELTErrorCode PickDialogFont(char* file, char* face, uint8_t charset);
 // The folder of the library's module file with its final separator ("" when unknown).
 void GetLibraryFolder(char* folder, size_t size);
-

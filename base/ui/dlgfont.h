@@ -22,8 +22,8 @@ private:
     friend tagVELTErrorCode CreateSysDlgFont(CVELT_IUnknown*, CSYS_IFont**, const char*);
 
     int32_t points_ = 8;
-    char* file_;           // owned
-    bool added_ = false;   // the file is registered with the system
+    char* file_;         // owned
+    bool added_ = false; // the file is registered with the system
     char face_[32] = "VELT Dialog";
 };
 

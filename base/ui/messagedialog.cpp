@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr DWORD kTemplateStyle = 0x80C800C0; // WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT
+constexpr DWORD kTemplateStyle =
+    0x80C800C0; // WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT
 constexpr size_t kTemplateSize = 540;
 constexpr int kMaxButtons = 3;
 
@@ -43,24 +44,53 @@ struct MessageRecord {
 
 int ButtonSet(UINT style, int32_t* buttons) {
     switch (style & 0xF) {
-    case MB_OK: buttons[0] = 0; return 1;
-    case MB_OKCANCEL: buttons[0] = 0; buttons[1] = 1; return 2;
-    case MB_ABORTRETRYIGNORE: buttons[0] = 2; buttons[1] = 3; buttons[2] = 1; return 3;
-    case MB_YESNOCANCEL: buttons[0] = 5; buttons[1] = 6; buttons[2] = 1; return 3;
-    case MB_YESNO: buttons[0] = 5; buttons[1] = 6; return 2;
-    case MB_RETRYCANCEL: buttons[0] = 3; buttons[1] = 1; return 2;
-    default: return 0;
+    case MB_OK:
+        buttons[0] = 0;
+        return 1;
+    case MB_OKCANCEL:
+        buttons[0] = 0;
+        buttons[1] = 1;
+        return 2;
+    case MB_ABORTRETRYIGNORE:
+        buttons[0] = 2;
+        buttons[1] = 3;
+        buttons[2] = 1;
+        return 3;
+    case MB_YESNOCANCEL:
+        buttons[0] = 5;
+        buttons[1] = 6;
+        buttons[2] = 1;
+        return 3;
+    case MB_YESNO:
+        buttons[0] = 5;
+        buttons[1] = 6;
+        return 2;
+    case MB_RETRYCANCEL:
+        buttons[0] = 3;
+        buttons[1] = 1;
+        return 2;
+    default:
+        return 0;
     }
 }
 
 HICON IconOfStyle(UINT style) {
     LPCSTR name = nullptr;
     switch (style & 0xF0) {
-    case 0x10: name = MAKEINTRESOURCEA(32513); break; // IDI_HAND
-    case 0x20: name = MAKEINTRESOURCEA(32514); break; // IDI_QUESTION
-    case 0x30: name = MAKEINTRESOURCEA(32515); break; // IDI_EXCLAMATION
-    case 0x40: name = MAKEINTRESOURCEA(32516); break; // IDI_ASTERISK
-    default: return nullptr;
+    case 0x10:
+        name = MAKEINTRESOURCEA(32513);
+        break; // IDI_HAND
+    case 0x20:
+        name = MAKEINTRESOURCEA(32514);
+        break; // IDI_QUESTION
+    case 0x30:
+        name = MAKEINTRESOURCEA(32515);
+        break; // IDI_EXCLAMATION
+    case 0x40:
+        name = MAKEINTRESOURCEA(32516);
+        break; // IDI_ASTERISK
+    default:
+        return nullptr;
     }
     return LoadIconA(nullptr, name);
 }
@@ -94,8 +124,8 @@ private:
 bool PutItem(TemplateWriter& out, DWORD style, short cx, short cy, uint16_t id, uint16_t atom) {
     return out.Put32(style) && out.Put32(0) && out.Put16(0) && out.Put16(0) &&
            out.Put16(static_cast<uint16_t>(cx)) && out.Put16(static_cast<uint16_t>(cy)) &&
-           out.Put16(id) && out.Put16(0xFFFF) && out.Put16(atom) && out.Put16(0) &&
-           out.Put16(0) && out.Align4();
+           out.Put16(id) && out.Put16(0xFFFF) && out.Put16(atom) && out.Put16(0) && out.Put16(0) &&
+           out.Align4();
 }
 
 bool BuildTemplate(const MessageRecord& record, uint8_t* buffer) {
@@ -106,8 +136,8 @@ bool BuildTemplate(const MessageRecord& record, uint8_t* buffer) {
     } else {
         style &= ~static_cast<DWORD>(DS_3DLOOK);
     }
-    const uint16_t items = static_cast<uint16_t>((record.icon ? 1 : 0) + (record.text ? 1 : 0) +
-                                                 record.buttonCount);
+    const uint16_t items =
+        static_cast<uint16_t>((record.icon ? 1 : 0) + (record.text ? 1 : 0) + record.buttonCount);
     bool ok = out.Put32(style) && out.Put32(0) && out.Put16(items) && out.Put16(0) &&
               out.Put16(0) && out.Put16(0) && out.Put16(0) && out.Put16(0) && out.Put16(0) &&
               out.Put16(0);
@@ -117,7 +147,8 @@ bool BuildTemplate(const MessageRecord& record, uint8_t* buffer) {
     wchar_t face[LF_FACESIZE + 32] = {};
     MultiByteToWideChar(CP_ACP, 0, logFont.lfFaceName, -1, face, 64);
     face[63] = L'\0';
-    for (size_t i = 0; ok && i <= std::wcslen(face); ++i) ok = out.Put16(face[i]);
+    for (size_t i = 0; ok && i <= std::wcslen(face); ++i)
+        ok = out.Put16(face[i]);
     ok = ok && out.Align4();
     if (record.icon) ok = ok && PutItem(out, 0x50000003, 0, 0, kMessageIconId, 0x0082);
     if (record.text) ok = ok && PutItem(out, 0x50000000, 0, 0, kMessageTextId, 0x0082);
@@ -146,7 +177,8 @@ int CaptionWidth(HWND dialog, const char* caption, uint16_t langId, int frameWid
     HGDIOBJ previous = SelectObject(dc, font);
     const size_t length = caption ? std::strlen(caption) : 0;
     std::vector<char16_t> wide(length + 1, u'\0');
-    if (caption) (void)AnsiToUnicode(wide.data(), caption, length + 1, GetAnsiCodePageOfLangId(langId));
+    if (caption)
+        (void)AnsiToUnicode(wide.data(), caption, length + 1, GetAnsiCodePageOfLangId(langId));
     SIZE size = {};
     GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(wide.data()),
                           static_cast<int>(std::char_traits<char16_t>::length(wide.data())), &size);
@@ -163,8 +195,9 @@ void Place(HWND window, int x, int y, int cx, int cy, UINT flags) {
 INT_PTR Layout(HWND dialog, const MessageRecord& record) {
     WM_Wnd wrapper;
     wrapper.SetHwnd(dialog);
-    if (record.icon) SendDlgItemMessageA(dialog, kMessageIconId, STM_SETICON,
-                                         reinterpret_cast<WPARAM>(record.icon), 0);
+    if (record.icon)
+        SendDlgItemMessageA(dialog, kMessageIconId, STM_SETICON,
+                            reinterpret_cast<WPARAM>(record.icon), 0);
     wrapper.SetText(record.caption, record.langId);
     WM_Wnd text;
     text.SetHwnd(GetDlgItem(dialog, kMessageTextId));
@@ -221,8 +254,7 @@ INT_PTR Layout(HWND dialog, const MessageRecord& record) {
             if (info.hbmColor) DeleteObject(info.hbmColor);
         }
         gap = 10;
-        Place(GetDlgItem(dialog, kMessageIconId), kLeft, kTop, iconWidth, iconHeight,
-              SWP_NOREDRAW);
+        Place(GetDlgItem(dialog, kMessageIconId), kLeft, kTop, iconWidth, iconHeight, SWP_NOREDRAW);
     }
     const int textX = kLeft + iconWidth + gap;
     const int textY = kTop;

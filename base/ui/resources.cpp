@@ -48,8 +48,7 @@ namespace {
 
 // Finds the string of the language (falling back to US English), hands its units to `use` and
 // releases the block; false when it is missing.
-template <typename Use>
-bool WithStringUnits(UINT id, uint16_t langId, HMODULE module, Use use) {
+template <typename Use> bool WithStringUnits(UINT id, uint16_t langId, HMODULE module, Use use) {
     module = ModuleOrLibrary(module);
     HRSRC resource = FindResourceForLanguage(RT_STRING, id / 16 + 1, langId, module);
     if (!resource) return false;

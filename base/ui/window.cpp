@@ -187,9 +187,11 @@ int WM_Wnd::GetTextWTrimmed(wchar_t* buffer, int capacity) {
     buffer[length] = 0;
     auto blank = [](wchar_t ch) { return ch == L' ' || (ch >= 9 && ch <= 13); };
     int start = 0;
-    while (start < length && blank(buffer[start])) ++start;
+    while (start < length && blank(buffer[start]))
+        ++start;
     int end = length;
-    while (end > start && blank(buffer[end - 1])) --end;
+    while (end > start && blank(buffer[end - 1]))
+        --end;
     if (start > 0) std::memmove(buffer, buffer + start, (end - start) * sizeof(wchar_t));
     buffer[end - start] = 0;
     return end - start;

@@ -68,8 +68,8 @@ HWND WM_Wnd::ReleaseHwnd() {
     return window;
 }
 
-BOOL WM_Wnd::CreateInRect(const char* className, const char* title, DWORD style,
-                          const RECT* rect, HWND parent, UINT id) {
+BOOL WM_Wnd::CreateInRect(const char* className, const char* title, DWORD style, const RECT* rect,
+                          HWND parent, UINT id) {
     int x = CW_USEDEFAULT;
     int y = CW_USEDEFAULT;
     int width = CW_USEDEFAULT;

@@ -18,7 +18,8 @@ bool FindModuleFontFolder(const char* module, char* folder, unsigned long size) 
     folder[0] = 0;
     if (GetStartupDir(folder) == 1 && folder[0]) return true;
     char key[kConfigTextSize];
-    const int length = std::snprintf(key, sizeof key, "SOFTWARE\\Tervalonic\\Modules\\%s\\1049", module);
+    const int length =
+        std::snprintf(key, sizeof key, "SOFTWARE\\Tervalonic\\Modules\\%s\\1049", module);
     if (length <= 0 || length >= static_cast<int>(sizeof key)) return false;
     DWORD bytes = kConfigTextSize;
     DWORD type = 0;

@@ -7,8 +7,7 @@
 
 namespace {
 
-template <typename Fn>
-bool BindByName(CSYS_ILibrary* library, const char* name, Fn* out) {
+template <typename Fn> bool BindByName(CSYS_ILibrary* library, const char* name, Fn* out) {
     *out = reinterpret_cast<Fn>(library->GetProc(name));
     return *out != nullptr;
 }
@@ -34,7 +33,8 @@ bool ThesaurusConnection::Open(const char* enginePath, const char* dictionaryPat
     }
     id_ = id;
     wchar_t path[MAX_PATH + 1] = {};
-    if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, dictionaryPath, -1, path, MAX_PATH) == 0) {
+    if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, dictionaryPath, -1, path, MAX_PATH) ==
+        0) {
         Close();
         return false;
     }

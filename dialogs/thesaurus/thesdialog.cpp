@@ -42,9 +42,9 @@ struct DialogContext {
 std::string ToAnsi(const std::u16string& text) {
     if (text.empty()) return {};
     char buffer[kWordRoom * 4] = {};
-    const int n = WideCharToMultiByte(kAnsiCodePage, 0, reinterpret_cast<const wchar_t*>(text.c_str()),
-                                      static_cast<int>(text.size()), buffer, sizeof buffer - 1,
-                                      nullptr, nullptr);
+    const int n = WideCharToMultiByte(
+        kAnsiCodePage, 0, reinterpret_cast<const wchar_t*>(text.c_str()),
+        static_cast<int>(text.size()), buffer, sizeof buffer - 1, nullptr, nullptr);
     return std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0);
 }
 
@@ -89,25 +89,28 @@ LRESULT Send(const DialogContext& context, int id, UINT message, WPARAM w, LPARA
 // A message whose LPARAM is a text, in the dialog's form.
 LRESULT SendText(const DialogContext& context, int id, UINT message, WPARAM w,
                  const std::u16string& text) {
-    if (context.wide) return SendMessageW(Item(context, id), message, w, reinterpret_cast<LPARAM>(Wide(text)));
+    if (context.wide)
+        return SendMessageW(Item(context, id), message, w, reinterpret_cast<LPARAM>(Wide(text)));
     const std::string ansi = ToAnsi(text);
     return SendMessageA(Item(context, id), message, w, reinterpret_cast<LPARAM>(ansi.c_str()));
 }
 
 // The text of a list or combo box entry (get-length and get-text messages given).
-std::u16string EntryText(const DialogContext& context, int id, UINT lengthMessage,
-                         UINT textMessage, WPARAM index) {
+std::u16string EntryText(const DialogContext& context, int id, UINT lengthMessage, UINT textMessage,
+                         WPARAM index) {
     const LRESULT length = Send(context, id, lengthMessage, index, 0);
     if (length < 0) return {};
     if (context.wide) {
         std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1, 0);
-        if (SendMessageW(Item(context, id), textMessage, index, reinterpret_cast<LPARAM>(buffer.data())) < 0)
+        if (SendMessageW(Item(context, id), textMessage, index,
+                         reinterpret_cast<LPARAM>(buffer.data())) < 0)
             return {};
         std::u16string text(reinterpret_cast<const char16_t*>(buffer.data()));
         return text.substr(0, kWordRoom);
     }
     std::vector<char> buffer(static_cast<size_t>(length) + 1, 0);
-    if (SendMessageA(Item(context, id), textMessage, index, reinterpret_cast<LPARAM>(buffer.data())) < 0)
+    if (SendMessageA(Item(context, id), textMessage, index,
+                     reinterpret_cast<LPARAM>(buffer.data())) < 0)
         return {};
     return FromAnsi(buffer.data());
 }
@@ -145,14 +148,16 @@ std::u16string CutCaption(const std::u16string& line) {
 
 bool FillList(DialogContext* context, int id, int32_t mode, int32_t selector) {
     Send(*context, id, LB_RESETCONTENT, 0, 0);
-    const ThesaurusConnection::CheckAnswer answer = context->connection.Check(context->word, mode, selector);
+    const ThesaurusConnection::CheckAnswer answer =
+        context->connection.Check(context->word, mode, selector);
     if (answer == ThesaurusConnection::CheckAnswer::Failed) return false;
     const bool found = answer == ThesaurusConnection::CheckAnswer::Found;
     const int32_t count = context->connection.ItemCount();
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t code = context->connection.ItemCode(i);
         const bool group = code == kAntonymsItem || code == kRelatedItem;
-        std::u16string line = id == IDC_THES_MEANINGS && group ? u"" : context->connection.ItemText(i);
+        std::u16string line =
+            id == IDC_THES_MEANINGS && group ? u"" : context->connection.ItemText(i);
         if (found && code != kSynonym) {
             const std::u16string caption = context->connection.Caption(code);
             if (!caption.empty()) line += (line.empty() ? u"(" : u" (") + caption + u")";
@@ -185,12 +190,14 @@ void MeaningSelected(DialogContext* context) {
         Send(*context, IDC_THES_SYNONYMS, LB_RESETCONTENT, 0, 0);
         return;
     }
-    const LRESULT kind = Send(*context, IDC_THES_MEANINGS, LB_GETITEMDATA, static_cast<WPARAM>(selected), 0);
+    const LRESULT kind =
+        Send(*context, IDC_THES_MEANINGS, LB_GETITEMDATA, static_cast<WPARAM>(selected), 0);
     Show(*context, IDC_THES_SYNONYM_LABEL, kind == kMeaning);
     Show(*context, IDC_THES_ANTONYM_LABEL, kind == kAntonyms);
     Show(*context, IDC_THES_RELATED_LABEL, kind == kRelated);
     std::u16string meaning;
-    if (kind == kMeaning) meaning = CutCaption(ListText(*context, IDC_THES_MEANINGS, static_cast<int>(selected)));
+    if (kind == kMeaning)
+        meaning = CutCaption(ListText(*context, IDC_THES_MEANINGS, static_cast<int>(selected)));
     (void)FillList(context, IDC_THES_SYNONYMS, 1, static_cast<int32_t>(selected));
     if (kind == kMeaning) SendText(*context, IDC_THES_SYNONYMS, LB_INSERTSTRING, 0, meaning);
     Send(*context, IDC_THES_SYNONYMS, LB_SETCURSEL, 0, 0);
@@ -207,7 +214,8 @@ void Refresh(DialogContext* context) {
 
 // Selects the word in the list of words looked up, adding it when it is not there.
 void SelectWord(DialogContext* context, const std::u16string& word, bool add) {
-    LRESULT at = SendText(*context, IDC_THES_WORDS, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), word);
+    LRESULT at =
+        SendText(*context, IDC_THES_WORDS, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), word);
     if (at < 0 && add) at = SendText(*context, IDC_THES_WORDS, CB_ADDSTRING, 0, word);
     if (at >= 0) Send(*context, IDC_THES_WORDS, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
 }
@@ -240,7 +248,8 @@ void Back(DialogContext* context) {
         word = context->history.back();
         context->history.pop_back();
     }
-    if (SendText(*context, IDC_THES_WORDS, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), word) >= 0) {
+    if (SendText(*context, IDC_THES_WORDS, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), word) >=
+        0) {
         SelectWord(context, word, false);
         WordChosen(context);
     }
@@ -259,15 +268,18 @@ void CloseDialog(DialogContext* context) {
 // too long (ReadConfigValue never cuts it).
 bool ReadModuleText(const char* name, char* text) {
     DWORD size = kConfigTextSize, type = 0;
-    const LONG result = ReadRegistryValueExpanded(HKEY_LOCAL_MACHINE, kModuleKey, name, text, &size, &type);
-    if (result == ERROR_SUCCESS && (type == REG_SZ || type == REG_EXPAND_SZ) && text[0]) return true;
+    const LONG result =
+        ReadRegistryValueExpanded(HKEY_LOCAL_MACHINE, kModuleKey, name, text, &size, &type);
+    if (result == ERROR_SUCCESS && (type == REG_SZ || type == REG_EXPAND_SZ) && text[0])
+        return true;
     text[0] = 0;
     return false;
 }
 
 bool ReadProductText(const HostInfo& host, const char* name, char* text) {
     DWORD size = kConfigTextSize, type = 0;
-    const uint32_t result = ReadProductSetting(&host, toolkind::Thesaurus, 1049, name, text, &size, &type);
+    const uint32_t result =
+        ReadProductSetting(&host, toolkind::Thesaurus, 1049, name, text, &size, &type);
     if (result == 0 && (type == REG_SZ || type == REG_EXPAND_SZ) && text[0]) return true;
     text[0] = 0;
     return false;
@@ -291,7 +303,8 @@ void SetAnsiFont(DialogContext* context) {
     if (context->wide || !context->font) return;
     const HFONT font = context->font->GetFont(FW_NORMAL);
     SendMessageA(context->window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    for (const int id : {IDC_THES_WORDS, IDC_THES_REPLACEMENT, IDC_THES_MEANINGS, IDC_THES_SYNONYMS})
+    for (const int id :
+         {IDC_THES_WORDS, IDC_THES_REPLACEMENT, IDC_THES_MEANINGS, IDC_THES_SYNONYMS})
         Send(*context, id, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
 

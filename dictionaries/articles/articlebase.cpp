@@ -34,7 +34,9 @@ CArticleException::CArticleException(const char* description, const char* unit, 
              description_});
 }
 
-CArticleException::CArticleException(const CArticleException& other) { *this = other; }
+CArticleException::CArticleException(const CArticleException& other) {
+    *this = other;
+}
 
 CArticleException& CArticleException::operator=(const CArticleException& other) {
     if (this != &other) {
@@ -46,18 +48,32 @@ CArticleException& CArticleException::operator=(const CArticleException& other) 
     return *this;
 }
 
-const char* CArticleException::GetText() const { return text_; }
-const char* CArticleException::GetDescription() const { return description_; }
-int32_t CArticleException::GetLine() const { return line_; }
+const char* CArticleException::GetText() const {
+    return text_;
+}
+const char* CArticleException::GetDescription() const {
+    return description_;
+}
+int32_t CArticleException::GetLine() const {
+    return line_;
+}
 
 #else
 
 CArticleException::CArticleException(const char*, const char*, int32_t) {}
 CArticleException::CArticleException(const CArticleException&) {}
-CArticleException& CArticleException::operator=(const CArticleException&) { return *this; }
-const char* CArticleException::GetText() const { return ""; }
-const char* CArticleException::GetDescription() const { return ""; }
-int32_t CArticleException::GetLine() const { return 0; }
+CArticleException& CArticleException::operator=(const CArticleException&) {
+    return *this;
+}
+const char* CArticleException::GetText() const {
+    return "";
+}
+const char* CArticleException::GetDescription() const {
+    return "";
+}
+int32_t CArticleException::GetLine() const {
+    return 0;
+}
 
 #endif
 

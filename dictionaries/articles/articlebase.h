@@ -96,7 +96,7 @@ bool ThrowArticleErrorIf(bool condition, const char* description, int32_t line, 
 
 // The engine's own checks name the place they stand.
 #define ARTICLE_CHECK_ALLOCATION(pointer) CheckAllocation((pointer), __LINE__, __FILE__, 1)
-#define ARTICLE_ERROR_IF(condition, description) \
+#define ARTICLE_ERROR_IF(condition, description)                                                   \
     ThrowArticleErrorIf((condition), (description), __LINE__, __FILE__)
 
 // A new T[count] of the engine: raises CContext_OutOfMemoryException when it does not fit.
@@ -109,8 +109,8 @@ template <class T> T* NewArticleArray(int64_t count, int32_t line, const char* u
 
 // A new object of the engine: raises CContext_OutOfMemoryException when it does not fit (the
 // constructor's own exceptions pass through).
-template <class T, class... Args> T* NewArticleObject(int32_t line, const char* unit,
-                                                      Args&&... args) {
+template <class T, class... Args>
+T* NewArticleObject(int32_t line, const char* unit, Args&&... args) {
     T* object = new (std::nothrow) T(static_cast<Args&&>(args)...);
     CheckAllocation(object, line, unit, 1);
     return object;

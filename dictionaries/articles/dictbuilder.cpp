@@ -107,7 +107,8 @@ tagVELTErrorCode CVOCWriter::Write() {
     if (result != VELT_OK) return result;
     // The words of this language and of "E" or "R" lines, in the character class's order.
     const int32_t count = words_->GetCount();
-    std::unique_ptr<_VELT_Article[]> records(ARTICLE_NEW_ARRAY(_VELT_Article, count > 0 ? count : 1));
+    std::unique_ptr<_VELT_Article[]> records(
+        ARTICLE_NEW_ARRAY(_VELT_Article, count > 0 ? count : 1));
     std::unique_ptr<int32_t[]> order(ARTICLE_NEW_ARRAY(int32_t, count > 0 ? count : 1));
     int32_t taken = 0;
     for (int32_t i = 0; i < count; ++i) {
@@ -127,10 +128,9 @@ tagVELTErrorCode CVOCWriter::Write() {
     std::stable_sort(sorted.get(), sorted.get() + taken, [&](int32_t a, int32_t b) {
         const int c = std::strcmp(records[a].word, records[b].word);
         if (c != 0) return c < 0;
-        return std::lexicographical_compare(records[a].classes,
-                                            records[a].classes + records[a].classCount,
-                                            records[b].classes,
-                                            records[b].classes + records[b].classCount);
+        return std::lexicographical_compare(
+            records[a].classes, records[a].classes + records[a].classCount, records[b].classes,
+            records[b].classes + records[b].classCount);
     });
     for (int32_t k = 0; k < taken && result == VELT_OK; ++k) {
         const int32_t i = sorted[k];
@@ -153,7 +153,8 @@ tagVELTErrorCode CVOCWriter::Write() {
 }
 
 tagVELTErrorCode CVOCWriter::WriteHeader() {
-    tagVELTErrorCode result = storage_->OpenFile(indexPath_, &file_, filemode::OpenReadWrite, nullptr);
+    tagVELTErrorCode result =
+        storage_->OpenFile(indexPath_, &file_, filemode::OpenReadWrite, nullptr);
     if (result == VELT_OK && !file_) result = VELT_E_NOT_AVAILABLE;
     if (result != VELT_OK) return result;
     uint8_t header[kWordIndexHeaderSize] = {};
@@ -252,7 +253,8 @@ bool CDictionaryParser::ProcessArticle() {
     try {
         wordCount = parser_->CollectWords(&words);
         recordCount = parser_->BuildAdditionalInformation(&records, generator1_, generator2_);
-        CDocumentArticle* article = ARTICLE_NEW(CDocumentArticle, parser_, generator1_, generator2_);
+        CDocumentArticle* article =
+            ARTICLE_NEW(CDocumentArticle, parser_, generator1_, generator2_);
         int32_t index = -1;
         try {
             index = articles_.Add(article, false);
@@ -329,8 +331,8 @@ void CDictionaryParser::ExpandWord(CMorphWord* word) {
         return;
     }
     for (int32_t k = 0; k < count; ++k) {
-        CMorphWord* made = CMorphWord::FromArticleRecord(found[k], generator->GetCharClass(),
-                                                         word->GetLineType());
+        CMorphWord* made =
+            CMorphWord::FromArticleRecord(found[k], generator->GetCharClass(), word->GetLineType());
         made->SetRecordIndex(word->GetRecordIndex());
         made->SetLanguage(word->GetLanguage());
         try {

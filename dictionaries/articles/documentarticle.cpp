@@ -18,9 +18,11 @@ void Put16(uint8_t* p, uint32_t v) {
     p[0] = static_cast<uint8_t>(v);
     p[1] = static_cast<uint8_t>(v >> 8);
 }
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t Get16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 
-constexpr int32_t kLineHeadSize = 6; // marker, type, language, text length
+constexpr int32_t kLineHeadSize = 6;  // marker, type, language, text length
 constexpr int32_t kLineTailSize = 18; // main word count, grammatical information
 
 } // namespace
@@ -29,7 +31,9 @@ constexpr int32_t kLineTailSize = 18; // main word count, grammatical informatio
 
 CDocumentLine::CDocumentLine(uint16_t lineLanguage) : language(lineLanguage) {}
 
-CDocumentLine::~CDocumentLine() { ClearLabels(); }
+CDocumentLine::~CDocumentLine() {
+    ClearLabels();
+}
 
 void CDocumentLine::ClearLabels() {
     for (int32_t i = 0; i < labelCount_; ++i)
@@ -229,10 +233,9 @@ bool CDocumentArticle::AddLine(CArticleLineParser* parser) {
 
 bool CDocumentArticle::ReadFromDocs(const uint8_t* bytes, int64_t size) {
     if (!bytes || size < 4) return false;
-    const int32_t count = static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) |
-                                               static_cast<uint32_t>(bytes[1]) << 8 |
-                                               static_cast<uint32_t>(bytes[2]) << 16 |
-                                               static_cast<uint32_t>(bytes[3]) << 24);
+    const int32_t count = static_cast<int32_t>(
+        static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+        static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
     if (count < 0 || count > kDocsLinesMax) return false;
     int64_t at = 4;
     for (int32_t i = 0; i < count; ++i) {

@@ -103,8 +103,12 @@ public:
     // The override, else 99 replaced by each line's first «P<digits>» label in turn.
     int32_t GetPriority() const;
     bool IsAntonymPair() const;
-    bool IsValid() const { return valid_; }
-    bool IsEqual(const CDocumentArticle&) const override { return true; }
+    bool IsValid() const {
+        return valid_;
+    }
+    bool IsEqual(const CDocumentArticle&) const override {
+        return true;
+    }
 #ifndef VELT_ARTICLES_SYNONYMER
     // The relevance of the article's first matched line to the search text.
     void ComputeRelevance(int32_t cursor);
@@ -112,11 +116,15 @@ public:
     bool IsGreater(const CDocumentArticle& other) const override;
 #endif
 
-    int32_t GetLineCount() const { return lineCount_; }
+    int32_t GetLineCount() const {
+        return lineCount_;
+    }
     CDocumentLine* GetLine(int32_t index) const {
         return index >= 0 && index < lineCount_ ? lines_[index] : nullptr;
     }
-    int64_t GetDocsOffset() const { return docsOffset_; }
+    int64_t GetDocsOffset() const {
+        return docsOffset_;
+    }
 
     int32_t priorityOverride = 0;
     float score = 0.0f;

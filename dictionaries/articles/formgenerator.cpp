@@ -54,15 +54,24 @@ tagVELTErrorCode CreateLanguageObject(CVELT_IUnknown* outer, CVELT_Object** out,
     if (!out) return VELT_E_BAD_ARGUMENT;
     *out = nullptr;
     switch (PrimaryLangId(langId)) {
-    case 0x07: return CreateObjectDeu(outer, out, langId);
-    case 0x09: return CreateObjectEng(outer, out, langId);
-    case 0x0A: return CreateObjectEsp(outer, out, langId);
-    case 0x0C: return CreateObjectFra(outer, out, langId);
-    case 0x10: return CreateObjectIta(outer, out, langId);
-    case 0x16: return CreateObjectPrt(outer, out, langId);
-    case 0x19: return CreateObjectRus(outer, out, langId);
-    case 0x22: return CreateObjectUkr(outer, out, langId);
-    default: return VELT_E_NO_INTERFACE;
+    case 0x07:
+        return CreateObjectDeu(outer, out, langId);
+    case 0x09:
+        return CreateObjectEng(outer, out, langId);
+    case 0x0A:
+        return CreateObjectEsp(outer, out, langId);
+    case 0x0C:
+        return CreateObjectFra(outer, out, langId);
+    case 0x10:
+        return CreateObjectIta(outer, out, langId);
+    case 0x16:
+        return CreateObjectPrt(outer, out, langId);
+    case 0x19:
+        return CreateObjectRus(outer, out, langId);
+    case 0x22:
+        return CreateObjectUkr(outer, out, langId);
+    default:
+        return VELT_E_NO_INTERFACE;
     }
 }
 
@@ -71,7 +80,9 @@ CVeltBasedFormGenerator::CVeltBasedFormGenerator(const char* path, uint16_t lang
     std::snprintf(path_, sizeof path_, "%s", path ? path : "");
 }
 
-CVeltBasedFormGenerator::~CVeltBasedFormGenerator() { ReleaseComponents(); }
+CVeltBasedFormGenerator::~CVeltBasedFormGenerator() {
+    ReleaseComponents();
+}
 
 void CVeltBasedFormGenerator::ReleaseComponents() {
     if (analog_) {

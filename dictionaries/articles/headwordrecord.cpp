@@ -58,7 +58,9 @@ uint8_t* PutU32(uint8_t* p, uint32_t v) {
 
 CAdditionalInformation::CAdditionalInformation() = default;
 
-CAdditionalInformation::~CAdditionalInformation() { delete[] references_; }
+CAdditionalInformation::~CAdditionalInformation() {
+    delete[] references_;
+}
 
 void CAdditionalInformation::SetName(const char* text) {
     const size_t length = std::strlen(text);
@@ -92,9 +94,9 @@ bool CAdditionalInformation::ReadRecord(const uint8_t* bytes, int64_t size) {
     uint32_t priorityBits, count;
     const uint8_t *nameBytes, *infoBytes, *referenceBytes;
     if (!in.U16(&length) || !in.U16(&formNumber) || !in.U8(&nameLength) ||
-        !in.Take(nameLength, &nameBytes) || !in.U16(&words) || !in.U16(&position) ||
-        !in.U8(&cap) || !in.Take(kArticleInfoSize, &infoBytes) || !in.U32(&priorityBits) ||
-        !in.U16(&languageId) || !in.U8(&letter) || !in.U32(&count))
+        !in.Take(nameLength, &nameBytes) || !in.U16(&words) || !in.U16(&position) || !in.U8(&cap) ||
+        !in.Take(kArticleInfoSize, &infoBytes) || !in.U32(&priorityBits) || !in.U16(&languageId) ||
+        !in.U8(&letter) || !in.U32(&count))
         return false;
     const int32_t references = static_cast<int32_t>(count);
     if (references < 0 || references >= kReferenceCountLimit) return false;
@@ -108,10 +110,9 @@ bool CAdditionalInformation::ReadRecord(const uint8_t* bytes, int64_t size) {
     int32_t* values = references > 0 ? ARTICLE_NEW_ARRAY(int32_t, references) : nullptr;
     for (int32_t i = 0; i < references; ++i) {
         const uint8_t* p = referenceBytes + 4 * i;
-        values[i] = static_cast<int32_t>(static_cast<uint32_t>(p[0]) |
-                                         static_cast<uint32_t>(p[1]) << 8 |
-                                         static_cast<uint32_t>(p[2]) << 16 |
-                                         static_cast<uint32_t>(p[3]) << 24);
+        values[i] = static_cast<int32_t>(
+            static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
     }
     delete[] references_;
     references_ = values;
@@ -184,8 +185,8 @@ bool CAdditionalInformation::WriteRecord(CVELT_IFile* file) {
     uint8_t* bytes = ARTICLE_NEW_ARRAY(uint8_t, size);
     const int32_t length = Encode(bytes, size);
     const uint32_t position = file->Seek(0, 1);
-    const bool written = position != 0xFFFFFFFFu && length == size &&
-                         file->Write(bytes, length) == length;
+    const bool written =
+        position != 0xFFFFFFFFu && length == size && file->Write(bytes, length) == length;
     delete[] bytes;
     if (position != 0xFFFFFFFFu) filePosition_ = position;
     return written;

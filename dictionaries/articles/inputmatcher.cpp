@@ -31,8 +31,8 @@ CInputMatcher::CInputMatcher(const char* input, CVeltBasedFormGenerator* generat
         return; // no words
     }
     try {
-        const int32_t count = parser->GetWordCount() < kWordsMax ? parser->GetWordCount()
-                                                                   : kWordsMax;
+        const int32_t count =
+            parser->GetWordCount() < kWordsMax ? parser->GetWordCount() : kWordsMax;
         for (int32_t i = 0; i < count; ++i) {
             const CMorphWord* word = parser->GetWord(i);
             std::snprintf(entries_[i].text, sizeof entries_[i].text, "%s", word->GetText());
@@ -58,8 +58,7 @@ CInputMatcher::~CInputMatcher() {
 int32_t CInputMatcher::FindEntry(const Entry& entry, const char* text) const {
     if (!entry.forms) return -1;
     for (const char* form = entry.forms; *form; form += std::strlen(form) + 1) {
-        if (const char* found = std::strstr(text, form))
-            return static_cast<int32_t>(found - text);
+        if (const char* found = std::strstr(text, form)) return static_cast<int32_t>(found - text);
     }
     return -1;
 }

@@ -58,7 +58,9 @@ CLexSearcher::CLexSearcher(const char* path, uint16_t language) : language_(lang
     std::snprintf(path_, sizeof path_, "%s", path ? path : "");
 }
 
-CLexSearcher::~CLexSearcher() { parts_.Release(); }
+CLexSearcher::~CLexSearcher() {
+    parts_.Release();
+}
 
 bool CLexSearcher::Open() {
     if (ready_) return true;

@@ -18,8 +18,12 @@ bool CopyInto(char* out, int32_t max, const char* text, size_t length) {
     return true;
 }
 
-char DisplayedPunctuation(char c) { return c == kEllipsisByte ? '.' : c; }
-bool IsShownPunctuation(char c) { return IsPunctuation(c) && c != ' ' && c != '*' && c != 0; }
+char DisplayedPunctuation(char c) {
+    return c == kEllipsisByte ? '.' : c;
+}
+bool IsShownPunctuation(char c) {
+    return IsPunctuation(c) && c != ' ' && c != '*' && c != 0;
+}
 
 } // namespace
 
@@ -43,12 +47,14 @@ CArticleLineParser::CArticleLineParser(const char* text, uint16_t language1, uin
     }
 }
 
-CArticleLineParser::CArticleLineParser(int32_t lineType, int32_t articleNumber,
-                                       int32_t wordCount, CMorphWord** words)
+CArticleLineParser::CArticleLineParser(int32_t lineType, int32_t articleNumber, int32_t wordCount,
+                                       CMorphWord** words)
     : articleNumber_(articleNumber), lineType_(lineType), words_(words),
       wordCount_(words ? wordCount : 0) {}
 
-CArticleLineParser::~CArticleLineParser() { DeleteWords(); }
+CArticleLineParser::~CArticleLineParser() {
+    DeleteWords();
+}
 
 void CArticleLineParser::DeleteWords() {
     for (int32_t i = 0; i < wordCount_; ++i)
@@ -58,7 +64,9 @@ void CArticleLineParser::DeleteWords() {
     wordCount_ = 0;
 }
 
-void CArticleLineParser::Fail() const { ARTICLE_ERROR_IF(true, line_); }
+void CArticleLineParser::Fail() const {
+    ARTICLE_ERROR_IF(true, line_);
+}
 
 void CArticleLineParser::StripComments() {
     for (;;) {
@@ -119,12 +127,23 @@ bool CArticleLineParser::IsContentStart(int32_t i) {
     }
     if (lineType_ == kLineNone && c != ' ') {
         switch (c) {
-        case '$': lineType_ = kLinePair; break;
-        case 'E': lineType_ = kLineLanguage1; break;
-        case 'R': lineType_ = kLineLanguage2; break;
-        case 'T': lineType_ = kLineText; break;
-        case '^': lineType_ = kLineWordText; break;
-        default: break;
+        case '$':
+            lineType_ = kLinePair;
+            break;
+        case 'E':
+            lineType_ = kLineLanguage1;
+            break;
+        case 'R':
+            lineType_ = kLineLanguage2;
+            break;
+        case 'T':
+            lineType_ = kLineText;
+            break;
+        case '^':
+            lineType_ = kLineWordText;
+            break;
+        default:
+            break;
         }
         const bool blankAfter = i + 1 < lineLength_ && line_[i + 1] == ' ';
         if (!((lineType_ != kLineNone && blankAfter) || lineType_ == kLinePair)) Fail();
@@ -307,10 +326,14 @@ int32_t CArticleLineParser::CountMainWords() const {
 
 uint16_t CArticleLineParser::GetLanguage() const {
     switch (lineType_) {
-    case kLineLanguage1: return language1_;
-    case kLineLanguage2: return language2_;
-    case kLinePair: return pairSide_ == 1 ? language1_ : language2_;
-    default: return 0;
+    case kLineLanguage1:
+        return language1_;
+    case kLineLanguage2:
+        return language2_;
+    case kLinePair:
+        return pairSide_ == 1 ? language1_ : language2_;
+    default:
+        return 0;
     }
 }
 

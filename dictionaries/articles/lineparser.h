@@ -77,8 +77,7 @@ public:
     bool IsEqual(const CArticleLineParser& other) const;
 
     // The display text into output[0, size); `letter` (optional) gets "E", "R", "T" or "^".
-    int32_t BuildText(CVeltBasedFormGenerator* generator, char* output, int32_t size,
-                      char* letter);
+    int32_t BuildText(CVeltBasedFormGenerator* generator, char* output, int32_t size, char* letter);
     // A new array of new headword records for the main words (the caller owns both); the count.
     int32_t MakeAdditionalInformation(CVeltBasedFormGenerator* generator,
                                       CAdditionalInformation*** out) const;

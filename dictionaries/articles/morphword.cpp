@@ -12,18 +12,40 @@ namespace articles {
 
 bool IsSeparator(char c) {
     switch (static_cast<unsigned char>(c)) {
-    case '"': case ' ': case ';': case '!': case '?': case ':': case '*': case '(': case ')':
-    case '\\': case ',': case '.': case 0xB0: case 0:
+    case '"':
+    case ' ':
+    case ';':
+    case '!':
+    case '?':
+    case ':':
+    case '*':
+    case '(':
+    case ')':
+    case '\\':
+    case ',':
+    case '.':
+    case 0xB0:
+    case 0:
         return true;
     default:
         return false;
     }
 }
-bool IsMarkup(char c) { return c == '$' || c == '&' || c == '+' || c == '|'; }
-bool IsJoiner(char c) { return c == '\'' || c == '-'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return !IsSeparator(c) && !IsMarkup(c) && !IsDigit(c); }
-bool IsPunctuation(char c) { return IsSeparator(c) || c == kEllipsisByte; }
+bool IsMarkup(char c) {
+    return c == '$' || c == '&' || c == '+' || c == '|';
+}
+bool IsJoiner(char c) {
+    return c == '\'' || c == '-';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsLetter(char c) {
+    return !IsSeparator(c) && !IsMarkup(c) && !IsDigit(c);
+}
+bool IsPunctuation(char c) {
+    return IsSeparator(c) || c == kEllipsisByte;
+}
 
 } // namespace articles
 
@@ -48,17 +70,39 @@ CWordCharAnalyser::CWordCharAnalyser() {
 bool CWordCharAnalyser::Feed(char c) {
     if (c == kEllipsisByte) return state_ == Finished;
     switch (state_) {
-    case Entered: OnEntered(c); break;
-    case WordStarted: OnWordStarted(c); break;
-    case WordFinished: OnWordFinished(c); break;
-    case MorphStarted: OnMorphStarted(c); break;
-    case MorphRetrive: OnMorphRetrive(c); break;
-    case MorphRetrived: OnMorphRetrived(c); break;
-    case ContextExpecting: OnContextExpecting(c); break;
-    case ContextRetrive: OnContextRetrive(c); break;
-    case CapitalisationExpecting: OnCapitalisationExpecting(c); break;
-    case CapitalisationRetrived: OnCapitalisationRetrived(c); break;
-    case LabelsRetrive: OnLabelChar(c); break;
+    case Entered:
+        OnEntered(c);
+        break;
+    case WordStarted:
+        OnWordStarted(c);
+        break;
+    case WordFinished:
+        OnWordFinished(c);
+        break;
+    case MorphStarted:
+        OnMorphStarted(c);
+        break;
+    case MorphRetrive:
+        OnMorphRetrive(c);
+        break;
+    case MorphRetrived:
+        OnMorphRetrived(c);
+        break;
+    case ContextExpecting:
+        OnContextExpecting(c);
+        break;
+    case ContextRetrive:
+        OnContextRetrive(c);
+        break;
+    case CapitalisationExpecting:
+        OnCapitalisationExpecting(c);
+        break;
+    case CapitalisationRetrived:
+        OnCapitalisationRetrived(c);
+        break;
+    case LabelsRetrive:
+        OnLabelChar(c);
+        break;
     default:
         // synonymer's variant ignores a character after the end of the token.
         if (!kArticlesSynonymer) ARTICLE_ERROR_IF(true, "Oh! Undefined state!!!");
@@ -277,8 +321,7 @@ char** CWordCharAnalyser::GetResult(CMorphWord* word) const {
 // ---- CMorphWord ----
 
 CMorphWord::CMorphWord(int32_t start, const char* text, int32_t lineType, uint16_t language,
-                       const int32_t* classes, int32_t count, int32_t form,
-                       int32_t capitalisation)
+                       const int32_t* classes, int32_t count, int32_t form, int32_t capitalisation)
     : form_(form), capitalisation_(capitalisation), language_(language), lineType_(lineType),
       start_(start) {
     if (text) SetText(text, static_cast<int32_t>(std::strlen(text)));
@@ -303,7 +346,9 @@ void CMorphWord::SetClasses(const int32_t* classes, int32_t count) {
     classCount_ = count;
 }
 
-int32_t CMorphWord::GetTextLength() const { return static_cast<int32_t>(std::strlen(text_)); }
+int32_t CMorphWord::GetTextLength() const {
+    return static_cast<int32_t>(std::strlen(text_));
+}
 
 void CMorphWord::ClearLabels() {
     for (int32_t i = 0; i < labelCount_; ++i)
@@ -446,8 +491,8 @@ bool CMorphWord::ToArticleRecord(_VELT_Article* record, CVELT_IChar* chars) cons
     else
         std::memcpy(record->word, text_, static_cast<size_t>(length) + 1);
     record->word[sizeof record->word - 1] = 0;
-    const int32_t count = classCount_ < VELT_ARTICLE_MAX_CLASSES ? classCount_
-                                                                  : VELT_ARTICLE_MAX_CLASSES;
+    const int32_t count =
+        classCount_ < VELT_ARTICLE_MAX_CLASSES ? classCount_ : VELT_ARTICLE_MAX_CLASSES;
     for (int32_t i = 0; i < count; ++i)
         record->classes[i] = static_cast<int16_t>(classes_[i] & 0xFFFF);
     record->wordLength = static_cast<uint8_t>(length);

@@ -17,9 +17,7 @@
 
 // How many slots a collection of T grows by. synonymer's variant grows its CSynonym collection
 // by 32768 (it specialises this beside CSynonym).
-template <class T> struct CollectionGrowth {
-    static constexpr int32_t value = 100;
-};
+template <class T> struct CollectionGrowth { static constexpr int32_t value = 100; };
 
 // The type-independent half: the item pointers, the pairing and the sort stack.
 class CObjectCollectionBase {

@@ -63,8 +63,7 @@ void CSynonym::SetLabels(const char* const* labels, int32_t count) {
             } else if (std::strstr(label, kRelatedLabel)) {
                 related = true;
             } else {
-                kept[keptCount] =
-                    CopyArticleText(label, static_cast<int32_t>(std::strlen(label)));
+                kept[keptCount] = CopyArticleText(label, static_cast<int32_t>(std::strlen(label)));
                 ++keptCount;
             }
         }

@@ -22,10 +22,14 @@ const ComponentRequest kThesComponents[] = {
 
 const char* NestedName(VELT_IID kind) {
     switch (kind) {
-    case VELT_CID_SYNONYMS: return "SYNDIC";
-    case VELT_CID_ANTONYMS: return "ANTDIC";
-    case VELT_CID_RELATED: return "RELDIC";
-    default: return nullptr;
+    case VELT_CID_SYNONYMS:
+        return "SYNDIC";
+    case VELT_CID_ANTONYMS:
+        return "ANTDIC";
+    case VELT_CID_RELATED:
+        return "RELDIC";
+    default:
+        return nullptr;
     }
 }
 
@@ -65,11 +69,20 @@ tagVELTErrorCode CVELT_ThesDic::QueryInterface(VELT_IID id, void** out) {
     case VELT_CID_ANTONYMS:
     case VELT_CID_RELATED:
         return GiveSelf(static_cast<CVELT_IThesDic*>(this), out);
-    case VELT_CID_MAIN_VOC: part = voc_; break;
-    case VELT_CID_REFS: part = refs_; break;
-    case VELT_CID_DOCS: part = docs_; break;
-    case VELT_CID_TITLES: part = titles_; break;
-    default: return VELT_E_BAD_ARGUMENT;
+    case VELT_CID_MAIN_VOC:
+        part = voc_;
+        break;
+    case VELT_CID_REFS:
+        part = refs_;
+        break;
+    case VELT_CID_DOCS:
+        part = docs_;
+        break;
+    case VELT_CID_TITLES:
+        part = titles_;
+        break;
+    default:
+        return VELT_E_BAD_ARGUMENT;
     }
     *out = AddRefed(part);
     return VELT_OK;
@@ -124,10 +137,18 @@ tagVELTErrorCode CVELT_ThesDic::Open(CVELT_IUnknown* source, VELT_IID kind,
     return result;
 }
 
-tagVELTErrorCode CVELT_ThesDic::SetWordIndex(CVELT_IVoc* voc) { return Keep(&voc_, voc); }
-tagVELTErrorCode CVELT_ThesDic::SetRefsFile(CVELT_IFile* file) { return Keep(&refs_, file); }
-tagVELTErrorCode CVELT_ThesDic::SetDocsFile(CVELT_IFile* file) { return Keep(&docs_, file); }
-tagVELTErrorCode CVELT_ThesDic::SetTitlesFile(CVELT_IFile* file) { return Keep(&titles_, file); }
+tagVELTErrorCode CVELT_ThesDic::SetWordIndex(CVELT_IVoc* voc) {
+    return Keep(&voc_, voc);
+}
+tagVELTErrorCode CVELT_ThesDic::SetRefsFile(CVELT_IFile* file) {
+    return Keep(&refs_, file);
+}
+tagVELTErrorCode CVELT_ThesDic::SetDocsFile(CVELT_IFile* file) {
+    return Keep(&docs_, file);
+}
+tagVELTErrorCode CVELT_ThesDic::SetTitlesFile(CVELT_IFile* file) {
+    return Keep(&titles_, file);
+}
 
 // ---- CVELT_FactoryThesDic ----
 
@@ -168,10 +189,14 @@ CVELT_ObjectThes::~CVELT_ObjectThes() {
 
 CVELT_IUnknown** CVELT_ObjectThes::FieldOf(VELT_IID id) {
     switch (id) {
-    case VELT_CID_SYNONYMS: return &synonyms_;
-    case VELT_CID_ANTONYMS: return &antonyms_;
-    case VELT_CID_RELATED: return &related_;
-    default: return nullptr;
+    case VELT_CID_SYNONYMS:
+        return &synonyms_;
+    case VELT_CID_ANTONYMS:
+        return &antonyms_;
+    case VELT_CID_RELATED:
+        return &related_;
+    default:
+        return nullptr;
     }
 }
 

@@ -70,8 +70,7 @@ public:
     tagVELTErrorCode GetSectionInfo(VELT_IID id, FileInfoRecord* out) override;
     // Opens the nested storage of the kind and its sections; 50 for another kind or without a
     // storage, else the storage's code for a missing storage, REFS, DOCS, TITLES or VOCW.
-    tagVELTErrorCode Open(CVELT_IUnknown* source, VELT_IID kind,
-                          CVELT_IStorage* storage) override;
+    tagVELTErrorCode Open(CVELT_IUnknown* source, VELT_IID kind, CVELT_IStorage* storage) override;
     tagVELTErrorCode SetWordIndex(CVELT_IVoc* voc) override;
     tagVELTErrorCode SetRefsFile(CVELT_IFile* file) override;
     tagVELTErrorCode SetDocsFile(CVELT_IFile* file) override;

@@ -107,8 +107,10 @@ bool AddInfoHasTag(const char* text, size_t length, const char* tag) {
         const size_t lineLength = strnlen(line, length - at);
         if (lineLength >= 2 && line[0] == 'Q' && line[1] == 'F') {
             size_t p = 2;
-            while (p < lineLength && line[p] == ' ') ++p;
-            if (p > 2 && lineLength - p >= tagLength && std::memcmp(line + p, tag, tagLength) == 0 &&
+            while (p < lineLength && line[p] == ' ')
+                ++p;
+            if (p > 2 && lineLength - p >= tagLength &&
+                std::memcmp(line + p, tag, tagLength) == 0 &&
                 (p + tagLength == lineLength || line[p + tagLength] == ' '))
                 return true;
         }
@@ -128,9 +130,9 @@ int32_t AddInfoStep(CVELT_Grammar* grammar, uint16_t wordCount) {
     capacity = std::min(capacity, work.capacity - kGramAddInfoAreaAt);
     uint8_t* pool = work.memory.get() + kGramAddInfoAreaAt;
     const int count = std::min<int>(workspace.readingCounter, kSentenceReadingLimit);
-    const int32_t code = FetchWordAddInfo(static_cast<CVELT_IGrammar2*>(grammar), pool, 0,
-                                          capacity, static_cast<uint16_t>(count < 0 ? 0 : count),
-                                          workspace.readings);
+    const int32_t code =
+        FetchWordAddInfo(static_cast<CVELT_IGrammar2*>(grammar), pool, 0, capacity,
+                         static_cast<uint16_t>(count < 0 ? 0 : count), workspace.readings);
     workspace.addInfoText = reinterpret_cast<const char*>(pool);
     workspace.addInfoSize = capacity;
     return code;

@@ -21,8 +21,7 @@ constexpr size_t kRebuiltRoom = 64;
 constexpr int32_t kIndexPastWords = 50;
 
 // The morphology or the character class of a grammar object, released when it goes.
-template <typename T>
-class ComponentRef {
+template <typename T> class ComponentRef {
 public:
     ComponentRef(CVELT_Grammar* grammar, VELT_IID id) {
         void* out = nullptr;
@@ -179,9 +178,9 @@ int32_t CompareGrammaticalKinds(CVELT_Grammar* grammar, const char* text, _VELT_
     return 0;
 }
 
-int32_t CheckCompoundFirstPart(CVELT_Grammar* grammar, const WordDescription& word,
-                               uint16_t index, const WordReading* readings, int* reading,
-                               int* hyphen, int* caseKind) {
+int32_t CheckCompoundFirstPart(CVELT_Grammar* grammar, const WordDescription& word, uint16_t index,
+                               const WordReading* readings, int* reading, int* hyphen,
+                               int* caseKind) {
     if (reading) *reading = 0;
     if (hyphen) *hyphen = 0;
     if (caseKind) *caseKind = 0;
@@ -197,7 +196,8 @@ int32_t CheckCompoundFirstPart(CVELT_Grammar* grammar, const WordDescription& wo
     // Where the second part begins: its first plain noun reading says.
     int h = 0;
     for (int r = firstCount; r < Count(word) && h == 0; ++r)
-        if (readings[r].exclusion == 0 && readings[r].category == 0) h = readings[r].codes.partOffset;
+        if (readings[r].exclusion == 0 && readings[r].category == 0)
+            h = readings[r].codes.partOffset;
     if (h <= 1 || h >= 31 || h > word.length) return 0;
     uint8_t invariable = 0;
     (void)WordHasLemma(&ws, index, 1, "NEIZM-", &invariable);
@@ -260,7 +260,8 @@ int32_t CheckNumeralCompound(CVELT_Grammar* grammar, const WordDescription& word
     if (!IsTwoPartWord(word)) return 0;
     const size_t textLength = strnlen(word.lowered, sizeof word.lowered);
     const std::string odin = Cp866("один-");
-    if (textLength > 4 && std::memcmp(word.lowered, odin.data(), std::min(textLength, odin.size())) == 0)
+    if (textLength > 4 &&
+        std::memcmp(word.lowered, odin.data(), std::min(textLength, odin.size())) == 0)
         return 0;
     const GramWorkspace& ws = grammar->Workspace();
     const int firstCount = std::min<int>(word.readingCount, kWordRoom);
@@ -275,9 +276,9 @@ int32_t CheckNumeralCompound(CVELT_Grammar* grammar, const WordDescription& word
         const char* part = word.lowered + offset;
         const bool named =
             (s.category == 11 && std::memcmp(part, drug.data(), 4) == 0) ||
-            (s.category == 14 && (std::memcmp(part, dv.data(), 2) == 0 ||
-                                  ((partLength == 6 || partLength == 7) &&
-                                   std::memcmp(part, pol.data(), 3) == 0)));
+            (s.category == 14 &&
+             (std::memcmp(part, dv.data(), 2) == 0 ||
+              ((partLength == 6 || partLength == 7) && std::memcmp(part, pol.data(), 3) == 0)));
         if (!named || LacksForm(morf.get(), s, 0)) continue;
         const std::string normal = NormalForm(ws, index, r);
         if (TextIs(normal, "два") || TextIs(normal, "две") || TextIs(normal, "другой")) {
@@ -304,9 +305,9 @@ int32_t CheckNumeralCompound(CVELT_Grammar* grammar, const WordDescription& word
     return 0;
 }
 
-int32_t BuildCompoundCorrection(CVELT_Grammar* grammar, const WordDescription& word,
-                                uint16_t index, const WordReading* readings, int number,
-                                int hyphen, int caseKind, char* out, size_t size) {
+int32_t BuildCompoundCorrection(CVELT_Grammar* grammar, const WordDescription& word, uint16_t index,
+                                const WordReading* readings, int number, int hyphen, int caseKind,
+                                char* out, size_t size) {
     if (out && size > 0) out[0] = 0;
     if (!grammar || !readings || !out || size == 0 || number < 1 || number > 10 || hyphen < 1 ||
         hyphen >= 32 || hyphen > word.length || number > Count(word))

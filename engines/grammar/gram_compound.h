@@ -29,9 +29,9 @@ inline constexpr int kCompoundCaseAll = 2;
 // (the hyphen stands before it) and the case kind, all 0 when nothing is found; 6 without a
 // context or the morphology, or for a rebuilt word that cannot be handled; 50 for an index at or
 // past the word count. The sentence context's current word is restored.
-int32_t CheckCompoundFirstPart(CVELT_Grammar* grammar, const WordDescription& word,
-                               uint16_t index, const WordReading* readings, int* reading,
-                               int* hyphen, int* caseKind);
+int32_t CheckCompoundFirstPart(CVELT_Grammar* grammar, const WordDescription& word, uint16_t index,
+                               const WordReading* readings, int* reading, int* hyphen,
+                               int* caseKind);
 
 // An approximate-number compound ("два", "две", "другой", "полтора", "полторы" after the hyphen):
 // *noPlural when the first part's noun or adjective readings have no plural form, *poltora for
@@ -47,8 +47,8 @@ int32_t CompareGrammaticalKinds(CVELT_Grammar* grammar, const char* text, _VELT_
 // The corrected word: the normal form of reading (number 1..10), capitalised by the case kind
 // (one outside 0..2 counts as 0), then the word as written from the hyphen before the second
 // part's offset. 0, or 6 with an empty buffer when it does not fit or an argument is bad.
-int32_t BuildCompoundCorrection(CVELT_Grammar* grammar, const WordDescription& word,
-                                uint16_t index, const WordReading* readings, int number,
-                                int hyphen, int caseKind, char* out, size_t size);
+int32_t BuildCompoundCorrection(CVELT_Grammar* grammar, const WordDescription& word, uint16_t index,
+                                const WordReading* readings, int number, int hyphen, int caseKind,
+                                char* out, size_t size);
 
 } // namespace velt::gram

@@ -78,28 +78,42 @@ struct FeatureSelect {
 
 FeatureSelect FeatureOf(uint16_t code) {
     switch (code) {
-    case 550: return {3, 3};
-    case 552: return {0, 1};
-    case 555: return {3, 2};
-    case 556: return {1, 1};
-    case 558: return {3, 1};
-    case 562: return {0, 0};
-    case 564: return {3, 4};
-    case 566: return {1, 0};
-    case 567: return {1, 2};
-    case 568: return {3, 0};
-    case 576: return {2, 1};
-    case 584: return {2, 0};
-    case 599: return {3, 5};
-    default: return {-1, 0};
+    case 550:
+        return {3, 3};
+    case 552:
+        return {0, 1};
+    case 555:
+        return {3, 2};
+    case 556:
+        return {1, 1};
+    case 558:
+        return {3, 1};
+    case 562:
+        return {0, 0};
+    case 564:
+        return {3, 4};
+    case 566:
+        return {1, 0};
+    case 567:
+        return {1, 2};
+    case 568:
+        return {3, 0};
+    case 576:
+        return {2, 1};
+    case 584:
+        return {2, 0};
+    case 599:
+        return {3, 5};
+    default:
+        return {-1, 0};
     }
 }
 
 } // namespace
 
 bool IsInModelList(int32_t n) {
-    return (n >= 864 && n <= 894) || n == 897 || (n >= 917 && n <= 925) ||
-           (n >= 937 && n <= 939) || (n >= 955 && n <= 959) || (n >= 961 && n <= 963);
+    return (n >= 864 && n <= 894) || n == 897 || (n >= 917 && n <= 925) || (n >= 937 && n <= 939) ||
+           (n >= 955 && n <= 959) || (n >= 961 && n <= 963);
 }
 
 bool ReadingMeetsCondition(uint16_t code, const WordReading& reading,
@@ -295,10 +309,20 @@ bool ReadingRange(const WordDescription& word, int selector, int* first, int* en
     const int a = word.readingCount;
     const int b = word.secondReadingCount;
     switch (selector) {
-    case 0: *first = 0; *end = a + b; return true;
-    case 1: *first = 0; *end = a; return true;
-    case 2: *first = a; *end = a + b; return true;
-    default: return false;
+    case 0:
+        *first = 0;
+        *end = a + b;
+        return true;
+    case 1:
+        *first = 0;
+        *end = a;
+        return true;
+    case 2:
+        *first = a;
+        *end = a + b;
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -44,7 +44,6 @@ bool IsQuoteLike(char c) {
     return std::find(std::begin(kQuoteLike), std::end(kQuoteLike), b) != std::end(kQuoteLike);
 }
 
-
 // Letter tests of rules 2 and 3 on the source text, either letter case.
 bool BeginsAnyCase(const Word& w, std::string_view lowerPrefix) {
     if (w.length() < static_cast<int>(lowerPrefix.size())) return false;
@@ -56,8 +55,7 @@ bool BeginsAnyCase(const Word& w, std::string_view lowerPrefix) {
 }
 
 // Rule 0: the same word twice in a row ("он он"), not "он/он".
-int CheckRepeatedWord(const Sentence& s, GramHit* hit, uint16_t start, uint16_t n,
-                      uint16_t rule) {
+int CheckRepeatedWord(const Sentence& s, GramHit* hit, uint16_t start, uint16_t n, uint16_t rule) {
     Word a, b;
     for (uint16_t i = start; i + 1 < n; ++i) {
         if (!s.Fetch(i, &a) || !a.hasReadings() || a.run(kRunNotSingleBlank)) continue;
@@ -83,8 +81,18 @@ int CheckPunctuatedWords(const Sentence& s, GramHit* hit, uint16_t n, uint16_t r
     return 1;
 }
 
-enum WordGroup { kNouns, kAdjectives, kVerbs, kPrepositions, kNumerals, kParticiples, kAnd,
-                 kBut, kOr, kGroupCount };
+enum WordGroup {
+    kNouns,
+    kAdjectives,
+    kVerbs,
+    kPrepositions,
+    kNumerals,
+    kParticiples,
+    kAnd,
+    kBut,
+    kOr,
+    kGroupCount
+};
 struct CountedWordGroup {
     int counts[kGroupCount] = {};
 };
@@ -116,9 +124,12 @@ int GroupOfWord(const Sentence& s, const Word& w, uint16_t n, CountedWordGroup* 
         if (c == 16 || c == 17) return kParticiples;
         if (c >= 3 && c <= 10 && !conjunctionCounted) {
             int group = -1;
-            if (w.is("и"_ru)) group = kAnd;
-            else if (w.is("но"_ru)) group = kBut;
-            else if (w.is("или"_ru)) group = kOr;
+            if (w.is("и"_ru))
+                group = kAnd;
+            else if (w.is("но"_ru))
+                group = kBut;
+            else if (w.is("или"_ru))
+                group = kOr;
             if (group >= 0) {
                 ++groups->counts[group];
                 conjunctionCounted = true;
@@ -149,8 +160,15 @@ int CheckOverloadedGroups(const Sentence& s, GramHit* hit, uint16_t start, uint1
     const struct {
         int limit;
         int floor;
-    } limits[kGroupCount] = {{e * 60 / 200, 12}, {e * 40 / 200, 8}, {f, 6}, {f, 6}, {g, 4},
-                             {g, 4},             {f, 6},            {g, 4}, {g, 4}};
+    } limits[kGroupCount] = {{e * 60 / 200, 12},
+                             {e * 40 / 200, 8},
+                             {f, 6},
+                             {f, 6},
+                             {g, 4},
+                             {g, 4},
+                             {f, 6},
+                             {g, 4},
+                             {g, 4}};
     uint16_t bits = 0;
     int lastCount = 0, over = 0;
     for (int k = 0; k < kGroupCount; ++k) {
@@ -169,8 +187,7 @@ int CheckOverloadedGroups(const Sentence& s, GramHit* hit, uint16_t start, uint1
 }
 
 // Rule 3: too many pronouns.
-int CheckPronounCount(const Sentence& s, GramHit* hit, uint16_t start, uint16_t n,
-                      uint16_t rule) {
+int CheckPronounCount(const Sentence& s, GramHit* hit, uint16_t start, uint16_t n, uint16_t rule) {
     int count = 0;
     Word w;
     for (uint16_t i = start; i < n; ++i) {
@@ -199,8 +216,7 @@ int UnitAbbreviation(const Word& w) {
     const int length = w.length();
     if (length > 4 || length == 0) return -1;
     if (length == 1)
-        return OneOf(w.source(), {"м"_ru, "л"_ru, "т"_ru, "ч"_ru, "н"_ru, "ф"_ru, "г"_ru}) ? 1
-                                                                                          : -1;
+        return OneOf(w.source(), {"м"_ru, "л"_ru, "т"_ru, "ч"_ru, "н"_ru, "ф"_ru, "г"_ru}) ? 1 : -1;
     if (std::string_view("мкм"_ru).starts_with(w.lower()) ||
         std::string_view("ккал"_ru).starts_with(w.lower()))
         return 1;
@@ -287,8 +303,7 @@ bool IsFiniteVerb(const Word& w) {
     for (int k = 0; k < w.readings(); ++k) {
         const WordReading& r = w.r[k];
         const int form = FirstForm(r);
-        if ((r.category != 16 && r.category != 17) || ParticipleFlags(r) || form <= 0)
-            return false;
+        if ((r.category != 16 && r.category != 17) || ParticipleFlags(r) || form <= 0) return false;
         if (r.category == 16 && r.flags == 0 && (form == 9 || form == 16 || form == 17))
             return false;
         if (r.category == 17 && r.flags == 0 && (form == 13 || form == 14)) return false;
@@ -315,9 +330,8 @@ int CheckTwoVerbs(const Sentence& s, GramHit* hit, uint16_t start, uint16_t n, u
         (void)WordHasCategory(s.workspace(), i, 1, 5, &helper); // 0 when it cannot tell
         const bool passed =
             helper != 0 || (m == 0 && w.run(kRunNotSingleBlank) && i + 1 < n) ||
-            (m == 0 && (BeginsWithOneOf(w.lower(), {"гляди"_ru, "попало"_ru, "было"_ru,
-                                                    "стали"_ru, "дай"_ru, "дам"_ru,
-                                                    "давай"_ru})));
+            (m == 0 && (BeginsWithOneOf(w.lower(), {"гляди"_ru, "попало"_ru, "было"_ru, "стали"_ru,
+                                                    "дай"_ru, "дам"_ru, "давай"_ru})));
         if (passed) {
             m = 0;
             continue;
@@ -340,8 +354,7 @@ int CheckDerivedPreposition(const Sentence& s, GramHit* hit, uint16_t start, uin
         return false;
     };
     for (uint16_t i = start; i + 1 < n; ++i) {
-        if (!s.Fetch(i, &w) || !w.hasReadings() || w.run(kRunNotSingleBlank) ||
-            !w.anyReading(2))
+        if (!s.Fetch(i, &w) || !w.hasReadings() || w.run(kRunNotSingleBlank) || !w.anyReading(2))
             continue;
         const auto j = static_cast<uint16_t>(i + 1);
         const auto after = static_cast<uint16_t>(i + 2);
@@ -369,11 +382,15 @@ int CheckDerivedPreposition(const Sentence& s, GramHit* hit, uint16_t start, uin
                 }
             }
         } else if (w.is("по"_ru)) {
-            if (next.source() == "прибытие"_ru) bits = 0x40;
-            else if (next.source() == "окончание"_ru) bits = 0x80;
-            else if (next.source() == "завершение"_ru) bits = 0x100;
+            if (next.source() == "прибытие"_ru)
+                bits = 0x40;
+            else if (next.source() == "окончание"_ru)
+                bits = 0x80;
+            else if (next.source() == "завершение"_ru)
+                bits = 0x100;
         } else if (w.is("на"_ru)) {
-            if (next.source() == "против"_ru) bits = 0x1000;
+            if (next.source() == "против"_ru)
+                bits = 0x1000;
             else if (next.source() == "протяжение"_ru && GenitiveGroupFollows(ws, n, after))
                 bits = 0x200;
             else if (next.source() == "основание"_ru && GenitiveGroupFollows(ws, n, after))
@@ -417,8 +434,7 @@ int32_t DescribeEnding(const Sentence& s, const GramHit& hit, GramErrorDescripti
     return text.ok() ? 0 : kGramInvalid;
 }
 
-int32_t DescribeDerivedPreposition(const Sentence& s, const GramHit& hit,
-                                   GramErrorDescription* d) {
+int32_t DescribeDerivedPreposition(const Sentence& s, const GramHit& hit, GramErrorDescription* d) {
     Word first, second;
     if (!s.Fetch(hit.firstWord, &first) ||
         !s.Fetch(static_cast<uint16_t>(hit.firstWord + 1), &second))
@@ -664,8 +680,8 @@ bool Sentence::Accepts(uint16_t first, uint16_t last, uint16_t wordCount) const 
 
 bool IsTestedConsonant(uint8_t c) {
     static constexpr Ru kConsonants = "бчдфрсгхшщтцвзжлмнкп"_ru;
-    return c != 0 && std::string_view(kConsonants).find(static_cast<char>(c)) !=
-                         std::string_view::npos;
+    return c != 0 &&
+           std::string_view(kConsonants).find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 bool Arguments::Add(std::string_view text) {
@@ -709,8 +725,8 @@ int GenitiveGroupFollows(const GramWorkspace* workspace, uint16_t wordCount, uin
                 genitive = genitive || HasForm(r[k], 1) || HasForm(r[k], 7);
             } else if (c == 1 || c == 11 || c == 13) {
                 ++counted;
-                genitive = genitive || HasForm(r[k], 2) || HasForm(r[k], 7) ||
-                           HasForm(r[k], 10) || HasForm(r[k], 14);
+                genitive = genitive || HasForm(r[k], 2) || HasForm(r[k], 7) || HasForm(r[k], 10) ||
+                           HasForm(r[k], 14);
                 if (c == 1 && HasForm(r[k], 15)) counted = 0;
             }
         }
@@ -723,8 +739,7 @@ int GenitiveGroupFollows(const GramWorkspace* workspace, uint16_t wordCount, uin
 int IsWordQuoted(CVELT_Grammar* grammar, uint16_t word) {
     const Sentence s(grammar);
     if (!s.ok() || word >= s.workspace()->wordCount) return 0;
-    const std::string_view before =
-        word == 0 ? s.Lead() : s.Gap(static_cast<uint16_t>(word - 1));
+    const std::string_view before = word == 0 ? s.Lead() : s.Gap(static_cast<uint16_t>(word - 1));
     if (!before.empty() && !IsQuoteLike(before.back())) return 0;
     const std::string_view after = s.Gap(word);
     return after.empty() || IsQuoteLike(after.front()) ? 1 : 0;
@@ -746,8 +761,8 @@ int32_t CopyWithCaseOfWord(const char* model, const char* replacement, char* out
     size_t i = 0;
     for (; i + 1 < size && replacement[i] != '\0'; ++i) {
         const auto c = static_cast<uint8_t>(replacement[i]);
-        out[i] = static_cast<char>(pattern == 2 || (pattern == 1 && i == 0) ? ToUpperCyrillic(c)
-                                                                           : c);
+        out[i] =
+            static_cast<char>(pattern == 2 || (pattern == 1 && i == 0) ? ToUpperCyrillic(c) : c);
     }
     out[i] = '\0';
     return 0;
@@ -779,24 +794,59 @@ int32_t CheckContextSpellingRules(void* subject, GramHit* hit, uint16_t wordCoun
         if ((r == 1 || r == 10 || r == 14) && start != 0) continue;
         hit->subKind = 0;
         switch (r) {
-        case 0: CheckRepeatedWord(s, hit, start, n, r); break;
-        case 1: CheckPunctuatedWords(s, hit, n, r); break;
-        case 2: CheckOverloadedGroups(s, hit, start, n, r); break;
-        case 3: CheckPronounCount(s, hit, start, n, r); break;
-        case 4: CheckUnitAbbreviation(s, hit, start, n, r); break;
-        case 5: CheckParticleByRule(grammar, hit, start, n, r); break;
-        case 6: CheckTwoNouns(s, hit, start, n, r); break;
-        case 7: CheckTwoVerbs(s, hit, start, n, r); break;
-        case 8: CheckDerivedPreposition(s, hit, start, n, r); break;
-        case 9: CheckParticleZheRule(grammar, hit, start, n, r); break;
-        case 10: CheckBracketBalanceRule(grammar, hit, start, n, r); break;
-        case 11: CheckBothAgreementRule(grammar, hit, start, n, r); break;
-        case 12: CheckColloquialFormRule(grammar, hit, start, n, r); break;
-        case 13: CheckAdjectiveOrderRule(grammar, hit, start, n, r); break;
-        case 14: CheckLeadingVerbRule(grammar, hit, start, n, r); break;
-        case 15: CheckSplitNegativePronounRule(grammar, hit, start, n, r); break;
-        case 16: CheckDoubledNRule(grammar, hit, start, n, r); break;
-        default: break;
+        case 0:
+            CheckRepeatedWord(s, hit, start, n, r);
+            break;
+        case 1:
+            CheckPunctuatedWords(s, hit, n, r);
+            break;
+        case 2:
+            CheckOverloadedGroups(s, hit, start, n, r);
+            break;
+        case 3:
+            CheckPronounCount(s, hit, start, n, r);
+            break;
+        case 4:
+            CheckUnitAbbreviation(s, hit, start, n, r);
+            break;
+        case 5:
+            CheckParticleByRule(grammar, hit, start, n, r);
+            break;
+        case 6:
+            CheckTwoNouns(s, hit, start, n, r);
+            break;
+        case 7:
+            CheckTwoVerbs(s, hit, start, n, r);
+            break;
+        case 8:
+            CheckDerivedPreposition(s, hit, start, n, r);
+            break;
+        case 9:
+            CheckParticleZheRule(grammar, hit, start, n, r);
+            break;
+        case 10:
+            CheckBracketBalanceRule(grammar, hit, start, n, r);
+            break;
+        case 11:
+            CheckBothAgreementRule(grammar, hit, start, n, r);
+            break;
+        case 12:
+            CheckColloquialFormRule(grammar, hit, start, n, r);
+            break;
+        case 13:
+            CheckAdjectiveOrderRule(grammar, hit, start, n, r);
+            break;
+        case 14:
+            CheckLeadingVerbRule(grammar, hit, start, n, r);
+            break;
+        case 15:
+            CheckSplitNegativePronounRule(grammar, hit, start, n, r);
+            break;
+        case 16:
+            CheckDoubledNRule(grammar, hit, start, n, r);
+            break;
+        default:
+            break;
         }
         if (hit->hitClass != 0) return 0;
     }
@@ -843,11 +893,21 @@ int32_t DescribeContextSpellingError(CVELT_Grammar* grammar, uint8_t* more, uint
         if (!Arguments(d).Add(count)) code = kGramInvalid;
         break;
     }
-    case 4: code = DescribeUnitAbbreviation(s, *hit, wordCount, d); break;
-    case 6: SetEdit(d, hit->firstWord, 2); break;
-    case 7: code = DescribeTwoVerbs(s, *hit, d); break;
-    case 8: code = DescribeDerivedPreposition(s, *hit, d); break;
-    default: code = context::DescribeWordRule(s, *hit, wordCount, d); break;
+    case 4:
+        code = DescribeUnitAbbreviation(s, *hit, wordCount, d);
+        break;
+    case 6:
+        SetEdit(d, hit->firstWord, 2);
+        break;
+    case 7:
+        code = DescribeTwoVerbs(s, *hit, d);
+        break;
+    case 8:
+        code = DescribeDerivedPreposition(s, *hit, d);
+        break;
+    default:
+        code = context::DescribeWordRule(s, *hit, wordCount, d);
+        break;
     }
     if (code != 0) return code;
     if (d->kind == 1 || d->kind == 4) d->edits[0].text[0] = '\0';

@@ -45,18 +45,18 @@ using ContextRule = int (*)(CVELT_Grammar* grammar, GramHit* hit, uint16_t start
                             uint16_t wordCount, uint16_t rule);
 int CheckParticleByRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start, uint16_t wordCount,
                         uint16_t rule);
-int CheckParticleZheRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start,
-                         uint16_t wordCount, uint16_t rule);
+int CheckParticleZheRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start, uint16_t wordCount,
+                         uint16_t rule);
 int CheckBracketBalanceRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start,
                             uint16_t wordCount, uint16_t rule);
-int CheckBothAgreementRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start,
-                           uint16_t wordCount, uint16_t rule);
+int CheckBothAgreementRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start, uint16_t wordCount,
+                           uint16_t rule);
 int CheckColloquialFormRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start,
                             uint16_t wordCount, uint16_t rule);
 int CheckAdjectiveOrderRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start,
                             uint16_t wordCount, uint16_t rule);
-int CheckLeadingVerbRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start,
-                         uint16_t wordCount, uint16_t rule);
+int CheckLeadingVerbRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start, uint16_t wordCount,
+                         uint16_t rule);
 int CheckSplitNegativePronounRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start,
                                   uint16_t wordCount, uint16_t rule);
 int CheckDoubledNRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start, uint16_t wordCount,

@@ -48,11 +48,16 @@ int ReadingBitsBeforeParticle(const Word& before, bool* preposition) {
             *preposition = true;
             return 0x400;
         }
-        if (r.category == 1 && ParticipleFlags(r)) bits |= 0x4;
-        else if (IsGerundLike(r)) bits |= 0x8;
-        else if (r.category == 16 && form >= 1 && form <= 6) bits |= 0x10;
-        else if (r.category == 17 && form >= 1 && form <= 6) bits |= 0x20;
-        else return -1;
+        if (r.category == 1 && ParticipleFlags(r))
+            bits |= 0x4;
+        else if (IsGerundLike(r))
+            bits |= 0x8;
+        else if (r.category == 16 && form >= 1 && form <= 6)
+            bits |= 0x10;
+        else if (r.category == 17 && form >= 1 && form <= 6)
+            bits |= 0x20;
+        else
+            return -1;
     }
     return bits;
 }
@@ -88,9 +93,12 @@ int CheckParticleByRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start, ui
         } else {
             bool preposition = false;
             const int readingBits = ReadingBitsBeforeParticle(before, &preposition);
-            if (readingBits > 0) found = readingBits;
-            else if (w.length() == 1 && IsTestedConsonant(before.lastLetter())) found = 0x100;
-            else if (before.lastLetter() == static_cast<uint8_t>("б"_ru.text[0])) found = 0x1000;
+            if (readingBits > 0)
+                found = readingBits;
+            else if (w.length() == 1 && IsTestedConsonant(before.lastLetter()))
+                found = 0x100;
+            else if (before.lastLetter() == static_cast<uint8_t>("б"_ru.text[0]))
+                found = 0x1000;
         }
         if (found) return Record(hit, 3, rule, static_cast<uint16_t>(bits | found), p, a);
         if (a + 1 < n && s.Fetch(static_cast<uint16_t>(a + 1), &next) &&
@@ -131,13 +139,26 @@ void CountBrackets(const char* text, size_t length, BracketCounts* counts) {
     if (!text || !counts) return;
     for (size_t i = 0; i < length; ++i) {
         switch (text[i]) {
-        case '(': ++counts->round; break;
-        case ')': --counts->round; break;
-        case '[': ++counts->square; break;
-        case ']': --counts->square; break;
-        case '{': ++counts->curly; break;
-        case '}': --counts->curly; break;
-        default: break;
+        case '(':
+            ++counts->round;
+            break;
+        case ')':
+            --counts->round;
+            break;
+        case '[':
+            ++counts->square;
+            break;
+        case ']':
+            --counts->square;
+            break;
+        case '{':
+            ++counts->curly;
+            break;
+        case '}':
+            --counts->curly;
+            break;
+        default:
+            break;
         }
     }
 }
@@ -211,8 +232,7 @@ int CheckBothAgreementRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start,
     if (!s.ok() || !hit) return 0;
     Word w, other;
     for (uint16_t a = start; a < n; ++a) {
-        if (!s.Fetch(a, &w) || !w.hasReadings() || w.run(kRunNotSingleBlank) ||
-            !w.anyReading(15))
+        if (!s.Fetch(a, &w) || !w.hasReadings() || w.run(kRunNotSingleBlank) || !w.anyReading(15))
             continue;
         const int gender = BothGender(w);
         if (gender == 0) continue;
@@ -228,9 +248,12 @@ int CheckBothAgreementRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start,
                 const bool feminine = s.ReadingCondition(j, k, 556);
                 const bool masculineOrNeuter =
                     s.ReadingCondition(j, k, 566) || s.ReadingCondition(j, k, 567);
-                if (feminine && !masculineOrNeuter && gender == 1) verdict = 2;
-                else if (!feminine && gender == 2) verdict = 1;
-                else verdict = 0;
+                if (feminine && !masculineOrNeuter && gender == 1)
+                    verdict = 2;
+                else if (!feminine && gender == 2)
+                    verdict = 1;
+                else
+                    verdict = 0;
             }
             if (verdict < 0) continue;
             if (verdict > 0 && j > a)
@@ -280,10 +303,10 @@ int CheckAdjectiveOrderRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start
             continue;
         }
         const bool qualifies = w.anyReading(1) && s.Category(a, 1) &&
-                               (a == 0 || w.d.source[0] == w.low[0]) &&
-                               !s.Category(a, 5) && !s.Category(a, 11) &&
-                               !s.Condition(a, 553, 1) && !s.Condition(a, 583, 1) &&
-                               !s.Tag(a, "ADJNE") && !s.Tag(a, "ADJ5") && !s.Tag(a, "ADJKACH");
+                               (a == 0 || w.d.source[0] == w.low[0]) && !s.Category(a, 5) &&
+                               !s.Category(a, 11) && !s.Condition(a, 553, 1) &&
+                               !s.Condition(a, 583, 1) && !s.Tag(a, "ADJNE") && !s.Tag(a, "ADJ5") &&
+                               !s.Tag(a, "ADJKACH");
         if (!qualifies) {
             r = 0;
             continue;
@@ -337,8 +360,8 @@ int CheckLeadingVerbRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start, u
         if (!s.Fetch(j, &w)) break;
         for (int k = 0; k < w.readings(); ++k) {
             const WordReading& r = w.r[k];
-            const bool subject = (r.category == 0 && s.ReadingCondition(j, k, 552)) ||
-                                 r.category == 12;
+            const bool subject =
+                (r.category == 0 && s.ReadingCondition(j, k, 552)) || r.category == 12;
             if (subject && s.ReadingCondition(j, k, 568)) return 0;
         }
     }
@@ -369,8 +392,8 @@ bool IsSplitNegativePronoun(const Word& w) {
 
 } // namespace
 
-int CheckSplitNegativePronounRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start,
-                                  uint16_t n, uint16_t rule) {
+int CheckSplitNegativePronounRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start, uint16_t n,
+                                  uint16_t rule) {
     const Sentence s(grammar);
     if (!s.ok() || !hit) return 0;
     bool afterPreposition = false;
@@ -389,8 +412,8 @@ int CheckSplitNegativePronounRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t
 namespace {
 
 bool BeginsWithExcludedParticiple(std::string_view t) {
-    return context::BeginsWithOneOf(t, {"бран"_ru, "ранен"_ru, "сужен"_ru, "посажен"_ru,
-                                        "назван"_ru});
+    return context::BeginsWithOneOf(t,
+                                    {"бран"_ru, "ранен"_ru, "сужен"_ru, "посажен"_ru, "назван"_ru});
 }
 
 } // namespace
@@ -426,8 +449,8 @@ int CheckDoubledNRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start, uint
             if (participle) {
                 if (e < 2 || t[e - 1] != en || t[e - 2] != en || !s.ReadingCondition(a, k, 570))
                     continue;
-                const std::string shorter = std::string(t.substr(0, e - 1)) +
-                                            std::string(t.substr(e));
+                const std::string shorter =
+                    std::string(t.substr(0, e - 1)) + std::string(t.substr(e));
                 if (BeginsWithExcludedParticiple(shorter) || !s.Known(shorter)) continue;
                 if (!s.Accepts(a, static_cast<uint16_t>(a + 1), n)) continue;
                 return Record(hit, 3, rule, 0x1, a, a);
@@ -455,8 +478,7 @@ void Span(GramErrorDescription* d, const GramHit& hit) {
     d->edits[0].wordCount = hit.firstWord == hit.lastWord ? 1 : 2;
 }
 
-int32_t DescribeParticle(const Sentence& s, const GramHit& hit, GramErrorDescription* d,
-                         bool zhe) {
+int32_t DescribeParticle(const Sentence& s, const GramHit& hit, GramErrorDescription* d, bool zhe) {
     Span(d, hit);
     const uint16_t k = hit.subKind;
     if (k & (zhe ? 0x10 : 0x100)) return 0;
@@ -469,9 +491,12 @@ int32_t DescribeParticle(const Sentence& s, const GramHit& hit, GramErrorDescrip
         return s.Fetch(index, &word) && args.Add(word.source()) ? 0 : kGramInvalid;
     };
     if (zhe) {
-        if (k & 0x2) d->messageNumber = 2;
-        else if (k & 0x4) return withWord(hit.firstWord, 3);
-        else if (k & 0x8) return withWord(hit.firstWord, 4);
+        if (k & 0x2)
+            d->messageNumber = 2;
+        else if (k & 0x4)
+            return withWord(hit.firstWord, 3);
+        else if (k & 0x8)
+            return withWord(hit.firstWord, 4);
         return 0;
     }
     const struct {
@@ -572,8 +597,10 @@ int32_t DescribeDoubledN(const Sentence& s, const GramHit& hit, GramErrorDescrip
 
 int32_t DescribeWordRule(const Sentence& s, const GramHit& hit, uint16_t, GramErrorDescription* d) {
     switch (hit.rule) {
-    case 5: return DescribeParticle(s, hit, d, false);
-    case 9: return DescribeParticle(s, hit, d, true);
+    case 5:
+        return DescribeParticle(s, hit, d, false);
+    case 9:
+        return DescribeParticle(s, hit, d, true);
     case 10: {
         d->editCount = 0;
         const struct {
@@ -584,7 +611,8 @@ int32_t DescribeWordRule(const Sentence& s, const GramHit& hit, uint16_t, GramEr
             if (hit.subKind == m.bit) d->messageNumber = m.message;
         return 0;
     }
-    case 11: return DescribeBoth(s, hit, d);
+    case 11:
+        return DescribeBoth(s, hit, d);
     case 12: {
         Word w;
         if (!s.Fetch(hit.firstWord, &w)) return kGramInvalid;
@@ -593,14 +621,18 @@ int32_t DescribeWordRule(const Sentence& s, const GramHit& hit, uint16_t, GramEr
     }
     case 13: {
         Word first, second;
-        if (!s.Fetch(hit.firstWord, &first) || !s.Fetch(hit.lastWord, &second))
-            return kGramInvalid;
+        if (!s.Fetch(hit.firstWord, &first) || !s.Fetch(hit.lastWord, &second)) return kGramInvalid;
         return DescribeSwap(s, hit, d, second.source(), first.source(), first, second);
     }
-    case 14: d->editCount = 0; return 0;
-    case 15: return DescribeNegativePronoun(s, hit, d);
-    case 16: return DescribeDoubledN(s, hit, d);
-    default: return 0;
+    case 14:
+        d->editCount = 0;
+        return 0;
+    case 15:
+        return DescribeNegativePronoun(s, hit, d);
+    case 16:
+        return DescribeDoubledN(s, hit, d);
+    default:
+        return 0;
     }
 }
 

@@ -33,30 +33,33 @@ consteval Ru R(const char* utf8) {
             ++i;
         }
         uint8_t x = static_cast<uint8_t>(c);
-        if (c >= 0x410 && c <= 0x42F) x = static_cast<uint8_t>(0x80 + (c - 0x410));
-        else if (c >= 0x430 && c <= 0x43F) x = static_cast<uint8_t>(0xA0 + (c - 0x430));
-        else if (c >= 0x440 && c <= 0x44F) x = static_cast<uint8_t>(0xE0 + (c - 0x440));
-        else if (c == 0x401) x = 0x85; // the working text holds "Е" for "Ё"
-        else if (c == 0x451) x = 0xA5;
-        else if (c > 0x7F) throw "not a letter of code page 866";
+        if (c >= 0x410 && c <= 0x42F)
+            x = static_cast<uint8_t>(0x80 + (c - 0x410));
+        else if (c >= 0x430 && c <= 0x43F)
+            x = static_cast<uint8_t>(0xA0 + (c - 0x430));
+        else if (c >= 0x440 && c <= 0x44F)
+            x = static_cast<uint8_t>(0xE0 + (c - 0x440));
+        else if (c == 0x401)
+            x = 0x85; // the working text holds "Е" for "Ё"
+        else if (c == 0x451)
+            x = 0xA5;
+        else if (c > 0x7F)
+            throw "not a letter of code page 866";
         out.text[out.length++] = static_cast<char>(x);
     }
     return out;
 }
 
 // "текст"_ru: the text in code page 866, an object of static storage (views of it stay valid).
-template <size_t N>
-struct Utf8Literal {
+template <size_t N> struct Utf8Literal {
     char text[N] = {};
     constexpr Utf8Literal(const char (&t)[N]) {
         for (size_t i = 0; i < N; ++i)
             text[i] = t[i];
     }
 };
-template <Utf8Literal L>
-inline constexpr Ru kRussian = R(L.text);
-template <Utf8Literal L>
-constexpr const Ru& operator""_ru() {
+template <Utf8Literal L> inline constexpr Ru kRussian = R(L.text);
+template <Utf8Literal L> constexpr const Ru& operator""_ru() {
     return kRussian<L>;
 }
 
@@ -80,9 +83,7 @@ struct Word {
     bool begins(std::string_view text) const { return lower().starts_with(text); }
     bool ends(std::string_view text) const { return lower().ends_with(text); }
     // The lower-case last letter, 0 for an empty word.
-    uint8_t lastLetter() const {
-        return d.length ? static_cast<uint8_t>(low[d.length - 1]) : 0;
-    }
+    uint8_t lastLetter() const { return d.length ? static_cast<uint8_t>(low[d.length - 1]) : 0; }
     bool anyReading(int16_t category) const {
         for (int i = 0; i < readings(); ++i)
             if (r[i].category == category) return true;
@@ -150,8 +151,8 @@ private:
     GramSentenceContext* context_ = nullptr;
 };
 
-inline int Record(GramHit* hit, uint16_t hitClass, uint16_t rule, uint16_t subKind,
-                  uint16_t first, uint16_t last) {
+inline int Record(GramHit* hit, uint16_t hitClass, uint16_t rule, uint16_t subKind, uint16_t first,
+                  uint16_t last) {
     hit->hitClass = hitClass;
     hit->rule = rule;
     hit->subKind = subKind;

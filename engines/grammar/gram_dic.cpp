@@ -349,8 +349,8 @@ int32_t CVELT_GrammarDic::GetDictionaryLid(const char* path, int32_t requested, 
     *out = 0xFFFF;
     uint16_t language = 0;
     const uint16_t asked = requested == -1 ? 0 : static_cast<uint16_t>(requested);
-    const tagVELTErrorCode result = path ? ReadStorageLangId(path, asked, &language)
-                                         : VELT_E_BAD_ARGUMENT;
+    const tagVELTErrorCode result =
+        path ? ReadStorageLangId(path, asked, &language) : VELT_E_BAD_ARGUMENT;
     if (result == VELT_OK) *out = language ? language : 0xFFFF;
     return MapToApiResult(result, kKeyDictionaryLanguage);
 }
@@ -398,7 +398,8 @@ int32_t CVELT_GrammarDic::OpenGrammarDictionaryFile(const char* path) {
     };
     if (object_->OpenFile(path, list) != VELT_OK) return kGramBadDictionary;
     if (QueryCharClass(object_, &char_) != VELT_OK) return kGramBadDictionary;
-    morf_ = static_cast<CVELT_IMorf*>(static_cast<CVELT_IUnknown*>(QueryOwn(object_, VELT_CID_MORF)));
+    morf_ =
+        static_cast<CVELT_IMorf*>(static_cast<CVELT_IUnknown*>(QueryOwn(object_, VELT_CID_MORF)));
     if (!morf_) return kGramBadDictionary;
     auto* common = static_cast<CVELT_IVoc*>(
         static_cast<CVELT_IUnknown*>(QueryOwn(object_, VELT_CID_COMMON_VOC)));
@@ -510,8 +511,7 @@ int32_t CVELT_GrammarDic::LoadMessageSection(uint16_t language) {
     CVELT_IStorage* storage = DictionaryStorage(object_);
     if (!storage) return VELT_E_OUT_OF_MEMORY;
     CVELT_IFile* section = nullptr;
-    if (storage->OpenFile(GetMessageSectionName(language), &section, 0x28000, nullptr) !=
-            VELT_OK ||
+    if (storage->OpenFile(GetMessageSectionName(language), &section, 0x28000, nullptr) != VELT_OK ||
         !section) {
         ReleaseAndClear(&storage);
         return kGramNotWritten;
@@ -657,7 +657,8 @@ int32_t CVELT_GrammarDic::EnumerateArticles(const char* word, uint32_t flags, ui
     if (list.empty()) return 0;
     uint32_t verdict = 0;
     (void)check_->CheckByArticles(list.data(), list.size(), word, flags, &verdict); // as asked
-    const tagVELTErrorCode result = check_->EnumArticles(list.data(), list.size(), word, flags, out);
+    const tagVELTErrorCode result =
+        check_->EnumArticles(list.data(), list.size(), word, flags, out);
     return MapToApiResult(result, kKeyDictionaryQuery);
 }
 

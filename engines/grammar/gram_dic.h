@@ -99,8 +99,8 @@ struct GramSentenceContext {
     uint8_t lookUpMode = 0;
     int16_t unitShape = 0;
     int16_t wordCount = 0;
-    uint16_t chunkStart = 0;   // in the caller's text, of the located sentence
-    uint16_t workingBound = 0; // working positions up to the sentence end, plus 2
+    uint16_t chunkStart = 0;            // in the caller's text, of the located sentence
+    uint16_t workingBound = 0;          // working positions up to the sentence end, plus 2
     WordLookUpBuffer* lookUp = nullptr; // attached only while a word's readings are wanted
     char lookUpForms[2][kWordLookUpReadings][kReadingFormText] = {}; // normal forms, as lookUp
     // The feature entries of the sentence's words, cut from the pool.
@@ -112,7 +112,7 @@ struct GramSentenceContext {
     int16_t entryLimit = kFeatureEntryLimit;
     int16_t firstEntry = 0; // of the current word
     uint8_t entrySwapLock = 0;
-    uint8_t partIndex = 0; // of a hyphenated word
+    uint8_t partIndex = 0;  // of a hyphenated word
     uint8_t partLookUp = 0; // set while the part after a Latin prefix is looked up
     uint16_t compoundMarks[2] = {};
     int16_t relativeWordResult = 0;
@@ -153,8 +153,8 @@ struct GramWorkspace {
     uint16_t wordCount = 0;
     SentenceWord words[kSentenceWordLimit] = {};
     int16_t readingCounter = 0;
-    const char* text = nullptr;           // the working text of the words
-    SentenceReading* readings = nullptr;  // the sentence reading array of the words
+    const char* text = nullptr;          // the working text of the words
+    SentenceReading* readings = nullptr; // the sentence reading array of the words
     char readingForms[kSentenceReadingLimit][kReadingFormText] = {}; // normal forms, cp 866
     // The additional information of the readings: NUL-terminated strings that each reading's
     // offset and length point into (the additional-information step fills it).
@@ -215,8 +215,8 @@ public:
     virtual int32_t CloseUdr() = 0;
     virtual int32_t BeginText() = 0;
     virtual int32_t EndText() = 0;
-    virtual int32_t LookUpWord(const tagWordRequest* request, tagWordResult* result,
-                               int32_t flags, uint32_t mask) = 0;
+    virtual int32_t LookUpWord(const tagWordRequest* request, tagWordResult* result, int32_t flags,
+                               uint32_t mask) = 0;
     virtual int32_t EnumerateArticles(const char* word, uint32_t flags, uint32_t mask,
                                       CVELT_IEnum** out) = 0;
     virtual int32_t GetContext(int32_t kind, void** out) = 0;
@@ -234,8 +234,7 @@ public:
     int32_t Initialize(const GramHostChars* host, GramSetsInfo* sets, void* reserved) override;
     int32_t Terminate(void* reserved) override;
     int32_t GetDictionaryLid(const char* path, int32_t requested, uint16_t* out) override;
-    int32_t OpenMdt(const char* path, uint16_t* language, uint16_t column,
-                    void* reserved) override;
+    int32_t OpenMdt(const char* path, uint16_t* language, uint16_t column, void* reserved) override;
     int32_t CloseMdt() override;
     int32_t OpenUdr(void* reserved) override;
     int32_t CloseUdr() override;

@@ -44,7 +44,8 @@ const SentenceReading* ReadingOf(const GramWorkspace& ws, const SentenceWord& w,
 
 bool WordIs(const SentenceWord& w, const char* utf8) {
     const std::string t = Cp866(utf8);
-    return strnlen(w.text, sizeof w.text) == t.size() && std::memcmp(w.text, t.data(), t.size()) == 0;
+    return strnlen(w.text, sizeof w.text) == t.size() &&
+           std::memcmp(w.text, t.data(), t.size()) == 0;
 }
 
 bool HasForm(const SentenceReading& s, int form) {
@@ -59,7 +60,8 @@ int Forms(const SentenceReading& s, uint8_t* out) {
 }
 
 // The reading's part of the word's text begins with the prefix (and is longer than min).
-bool PartBegins(const SentenceWord& w, const SentenceReading& s, const char* utf8, size_t longer = 0) {
+bool PartBegins(const SentenceWord& w, const SentenceReading& s, const char* utf8,
+                size_t longer = 0) {
     const std::string t = Cp866(utf8);
     const size_t length = strnlen(w.text, sizeof w.text);
     const size_t at = s.form.partOffset;
@@ -99,10 +101,10 @@ void SwapEntries(GramSentenceContext* context, int a, int b) {
     std::swap(context->entryAt[a], context->entryAt[b]);
 }
 
-
 // "по" before a noun tagged "POPRIHOD" (after an agreeing modifier, one word further) whose only
 // form is the prepositional: «по прибытии», «по окончании».
-bool IsPoPrihod(const GramWorkspace& ws, const SentenceWord& word, const SentenceReading& s, int j) {
+bool IsPoPrihod(const GramWorkspace& ws, const SentenceWord& word, const SentenceReading& s,
+                int j) {
     if (!WordIs(word, "по") || (word.lookUpFlags & 0x0F) == 5 || j + 1 >= ws.wordCount ||
         j + 1 >= kSentenceWordLimit || s.form.partOffset != 0)
         return false;
@@ -112,7 +114,8 @@ bool IsPoPrihod(const GramWorkspace& ws, const SentenceWord& word, const Sentenc
         for (int q = 0; q < next.readingCount; ++q) {
             const SentenceReading* t = ReadingOf(ws, next, q);
             if (t && t->flags == 0 && t->exclusion == 0 &&
-                (t->form.group == 1 || t->form.group == 13 || t->form.group == 11) && HasForm(*t, 5))
+                (t->form.group == 1 || t->form.group == 13 || t->form.group == 11) &&
+                HasForm(*t, 5))
                 n = 2;
         }
     }
@@ -128,7 +131,8 @@ bool IsPoPrihod(const GramWorkspace& ws, const SentenceWord& word, const Sentenc
     return false;
 }
 
-int32_t BuildWith(CVELT_Grammar* grammar, CVELT_IMorf* morf, int j, int r, bool* poPrihod = nullptr) {
+int32_t BuildWith(CVELT_Grammar* grammar, CVELT_IMorf* morf, int j, int r,
+                  bool* poPrihod = nullptr) {
     GramSentenceContext* context = &grammar->Sentence();
     const GramWorkspace& ws = grammar->Workspace();
     const SentenceWord& word = ws.words[j];
@@ -140,7 +144,8 @@ int32_t BuildWith(CVELT_Grammar* grammar, CVELT_IMorf* morf, int j, int r, bool*
     if (UnpackCodeRecord(&codes, &item.article) == 0 && codes.classCount > 0) {
         // An article the morphology cannot rebuild still gets its plain entry.
         item.article.classCount = std::min<int16_t>(codes.classCount, 10);
-        for (int k = 0; k < item.article.classCount; ++k) item.article.classes[k] = codes.classes[k];
+        for (int k = 0; k < item.article.classCount; ++k)
+            item.article.classes[k] = codes.classes[k];
     }
     item.flags = s.flags;
     uint8_t forms[20];
@@ -169,8 +174,8 @@ int32_t BuildWith(CVELT_Grammar* grammar, CVELT_IMorf* morf, int j, int r, bool*
             _VELT_Article article = item.article;
             if (morf && morf->GetArticleInfo(&article, &info) != VELT_OK) info = {-1, 0, 0, 0};
             const int e = AddFeatureEntry(context, 0, kEntryLong, nullptr);
-            if (e < 0 ||
-                SetAdjectiveFeatures(context, e, static_cast<uint8_t>(info.flags), forms, count) != 0)
+            if (e < 0 || SetAdjectiveFeatures(context, e, static_cast<uint8_t>(info.flags), forms,
+                                              count) != 0)
                 return kGramInvalid;
             return 0;
         }
@@ -181,16 +186,16 @@ int32_t BuildWith(CVELT_Grammar* grammar, CVELT_IMorf* morf, int j, int r, bool*
         if (poPrihod) *poPrihod = true;
     }
     const int before = context->entryCount;
-    const int32_t code = BuildCompoundPartEntries(context, morf, item, codes.group, forms, count,
-                                                  nullptr);
+    const int32_t code =
+        BuildCompoundPartEntries(context, morf, item, codes.group, forms, count, nullptr);
     if (code != 0) return kGramInvalid;
     // A modifier: "всё" before "более" after a preposition stands for no noun of its own; a
     // relative word, a superlative or a form after "более" carries flags bit 0x04.
     if ((codes.group == 1 || codes.group == 11) && count > 0 && !twoPart) {
         const char* normal = ws.readingForms[at];
         const bool relative =
-            codes.group == 11 && IsLemmaInWordList(context, 4, normal,
-                                                   strnlen(normal, kReadingFormText), codes.group);
+            codes.group == 11 &&
+            IsLemmaInWordList(context, 4, normal, strnlen(normal, kReadingFormText), codes.group);
         if (codes.group == 11 && !relative && count == 2 && PartBegins(word, s, "вс") &&
             IsVseBolee(context, ws, j, r) && !AddShort(context, kKindUnknown))
             return kGramInvalid;
@@ -253,14 +258,16 @@ int32_t BuildWith(CVELT_Grammar* grammar, CVELT_IMorf* morf, int j, int r, bool*
 bool MarkQuotedWordEntry(GramSentenceContext* context, int entry) {
     uint8_t* bitmap = context ? Bitmap(context, entry) : nullptr;
     if (!bitmap) return false;
-    for (int n = 24; n <= 35; ++n) SetMaskBit(bitmap, kFeatureBitmapBytes, n, 0);
+    for (int n = 24; n <= 35; ++n)
+        SetMaskBit(bitmap, kFeatureBitmapBytes, n, 0);
     return true;
 }
 
 bool MarkNounLikeEntry(GramSentenceContext* context, int entry) {
     uint8_t* bitmap = context ? Bitmap(context, entry) : nullptr;
     if (!bitmap) return false;
-    for (int n : {1, 25, 37, 39, 61, 63}) SetMaskBit(bitmap, kFeatureBitmapBytes, n, 0);
+    for (int n : {1, 25, 37, 39, 61, 63})
+        SetMaskBit(bitmap, kFeatureBitmapBytes, n, 0);
     return true;
 }
 
@@ -275,7 +282,8 @@ bool HasNPrepositionBefore(GramSentenceContext* context, int word) {
         }
     for (int e = std::max(first, 0); first >= 0 && e < end; ++e) {
         const uint8_t* entry = FeatureEntry(context, e);
-        if (entry && EntryKind(entry[0]) == 2 && (entry[1 + kFeatureBitmapBytes] & 0x01)) return true;
+        if (entry && EntryKind(entry[0]) == 2 && (entry[1 + kFeatureBitmapBytes] & 0x01))
+            return true;
     }
     return false;
 }
@@ -311,7 +319,8 @@ int IsOneOfPhrase(const GramWorkspace& ws, int k) {
         const SentenceReading* s = ReadingOf(ws, *one, r);
         if (!s || s->exclusion != 0 || s->flags != 0 || s->form.classCount == 0) continue;
         const int c = s->form.classes[0];
-        if ((iz && s->form.group == 14 && c >= 550 && c <= 553) || (s->form.group == 13 && c == 545))
+        if ((iz && s->form.group == 14 && c >= 550 && c <= 553) ||
+            (s->form.group == 13 && c == 545))
             return 3;
     }
     return 0;
@@ -369,15 +378,16 @@ bool IsSuperlativeStem(CVELT_Grammar* grammar, int j, int r) {
     CVELT_IMorf* morf = MorfOf(grammar);
     if (!morf) return false;
     const char* ending = nullptr;
-    const int32_t n = morf->GetEnding(s->form.group,
-                                      s->form.classes[0] - morf->GetGroupFirstClass(s->form.group),
-                                      forms[0], &ending, nullptr);
+    const int32_t n =
+        morf->GetEnding(s->form.group, s->form.classes[0] - morf->GetGroupFirstClass(s->form.group),
+                        forms[0], &ending, nullptr);
     morf->Release();
     if (n > 0 && static_cast<size_t>(n) < stem) stem -= static_cast<size_t>(n);
     if (stem <= 3) return false;
     const char* end = w.text + at + stem - 3;
     const std::string ajsh = Cp866("айш"), ejsh = Cp866("ейш");
-    if (std::memcmp(end, ajsh.data(), 3) != 0 && std::memcmp(end, ejsh.data(), 3) != 0) return false;
+    if (std::memcmp(end, ajsh.data(), 3) != 0 && std::memcmp(end, ejsh.data(), 3) != 0)
+        return false;
     return !InList(context, ws, w, r, 12);
 }
 
@@ -408,7 +418,8 @@ int32_t CheckSpecialWord(CVELT_Grammar* grammar, int j, int r, uint8_t* result) 
             const SentenceReading* t = ReadingOf(ws, *v, q);
             if (!t || (view(*t).group != 16 && view(*t).group != 17)) continue;
             if (formZero ? ((t->flags & 0x3F) == 0 && HasForm(*t, 0))
-                         : (t->exclusion == 0 && (t->flags & 0xAA) == 0 && InList(context, ws, *v, q, 11)))
+                         : (t->exclusion == 0 && (t->flags & 0xAA) == 0 &&
+                            InList(context, ws, *v, q, 11)))
                 return true;
         }
         return false;
@@ -422,7 +433,8 @@ int32_t CheckSpecialWord(CVELT_Grammar* grammar, int j, int r, uint8_t* result) 
             for (int k = std::max(j - 2, 0); k < j && !out; ++k)
                 if (verbReading(k, false)) out = 1;
         }
-    } else if (c == 1 && j + 1 < words && (PartBegins(w, *s, "си", 3) || PartBegins(w, *s, "сл", 3)) &&
+    } else if (c == 1 && j + 1 < words &&
+               (PartBegins(w, *s, "си", 3) || PartBegins(w, *s, "сл", 3)) &&
                InList(context, ws, w, r, 10)) {
         const SentenceWord* next = Analysed(ws, j + 1);
         if (next && !(c1 >= 13 && c1 <= 16) && WordIs(*next, "духом")) out = 2;
@@ -461,7 +473,8 @@ void ReorderWordEntries(GramSentenceContext* context, const GramWorkspace& ws) {
         const SentenceWord& w = ws.words[j];
         if (w.kind != 1 || w.unitClass != 1 || (w.lookUpFlags & 0x0F) >= 5) continue;
         const int first = context->wordEntries[j].firstEntry;
-        const int end = j + 1 < words ? context->wordEntries[j + 1].firstEntry : context->entryCount;
+        const int end =
+            j + 1 < words ? context->wordEntries[j + 1].firstEntry : context->entryCount;
         if (first < 0 || end - first < 2) continue;
         int noun = -1, preposition = -1, other = -1, modifier = -1, pronoun = -1;
         for (int e = first; e < end; ++e) {
@@ -508,7 +521,8 @@ int32_t BuildFeatureEntries(CVELT_Grammar* grammar) {
     context->entryCount = context->firstEntry = context->poolUsed = 0;
     context->agreementFlag = 0;
     context->agreeingWord = context->agreementLaterWord = -1;
-    for (GramWordEntryRange& range : context->wordEntries) range = {0, 0, -1};
+    for (GramWordEntryRange& range : context->wordEntries)
+        range = {0, 0, -1};
     CVELT_IMorf* morf = MorfOf(grammar);
     const int words = std::min<int>(ws.wordCount, kSentenceWordLimit);
     const uint8_t lock = context->entrySwapLock;
@@ -532,7 +546,8 @@ int32_t BuildFeatureEntries(CVELT_Grammar* grammar) {
             ok = AddShort(context, kKindWholeToken);
         } else if (word.unitClass == -3) {
             ok = AddShort(context, kKindWholeToken);
-            for (int r = 0; r < readings && ok; ++r) ok = BuildWith(grammar, morf, j, r) == 0;
+            for (int r = 0; r < readings && ok; ++r)
+                ok = BuildWith(grammar, morf, j, r) == 0;
         } else if (readings == 0) {
             ok = AddShort(context, kKindUnknown);
         } else {
@@ -548,7 +563,8 @@ int32_t BuildFeatureEntries(CVELT_Grammar* grammar) {
                     ws.readings[at].form.group == 2)
                     preposition = true;
             }
-            if (ok && (!built || context->entryCount == first)) ok = AddShort(context, kKindWholeToken);
+            if (ok && (!built || context->entryCount == first))
+                ok = AddShort(context, kKindWholeToken);
         }
         if (ok && preposition && !poPrihod && (word.lookUpFlags & 0x0F) != 5) {
             context->wordEntries[j].firstEntry = static_cast<int16_t>(first);

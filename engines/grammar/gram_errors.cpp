@@ -100,10 +100,11 @@ int32_t FormatRuleMessage(char* out, size_t budget, const char* format, const ch
 int32_t WordSourceStart(const GramWorkspace& w, const GramSentenceContext& context, int index) {
     const int count = WordCountOf(w);
     if (index >= 0 && index < count) return w.words[index].sourcePosition;
-    if (count == 0) return context.chunkStart + w.positionMap[ClampWorking(context, context.sentenceEnd)];
+    if (count == 0)
+        return context.chunkStart + w.positionMap[ClampWorking(context, context.sentenceEnd)];
     const SentenceWord& last = w.words[count - 1];
-    const int32_t gap = std::max<int32_t>(
-        0, static_cast<int32_t>(context.sentenceEnd) - last.workingPosition - last.workingLength);
+    const int32_t gap = std::max<int32_t>(0, static_cast<int32_t>(context.sentenceEnd) -
+                                                 last.workingPosition - last.workingLength);
     return last.sourcePosition + last.sourceLength + gap;
 }
 
@@ -168,8 +169,8 @@ int32_t DescribeSentenceScanError(CVELT_Grammar* grammar, uint8_t* more, uint8_t
     return 0;
 }
 
-int32_t CVELT_Grammar::GetError(const GramTextBlock* block, const GramCheckResult*,
-                                uint16_t index, uint8_t* info) {
+int32_t CVELT_Grammar::GetError(const GramTextBlock* block, const GramCheckResult*, uint16_t index,
+                                uint8_t* info) {
     GramRuleTable& table = SharedRuleTable();
     if (!info || !block || !WorkBuffer().memory || !table.messageText) return kGramInvalid;
     Put16(info + kGramErrorCountAt, 0);
@@ -251,8 +252,8 @@ int32_t CVELT_Grammar::GetError(const GramTextBlock* block, const GramCheckResul
             } else {
                 const int from = ClampWorking(context, WordWorkEnd(w, context, asked.firstWord) +
                                                            asked.startOffset);
-                const int to = ClampWorking(context, WordWorkStart(w, context, last) +
-                                                         asked.endOffset);
+                const int to =
+                    ClampWorking(context, WordWorkStart(w, context, last) + asked.endOffset);
                 position = w.positionMap[from] + context.chunkStart;
                 finish = w.positionMap[to] + context.chunkStart;
             }
@@ -267,9 +268,12 @@ int32_t CVELT_Grammar::GetError(const GramTextBlock* block, const GramCheckResul
                 (void)ConvertCp866ToCp1251(source, out, static_cast<int16_t>(textLengths[j] + 1));
                 for (size_t k = 0; k < textLengths[j]; ++k) {
                     const uint8_t c = static_cast<uint8_t>(out[k]);
-                    if (c == 4) out[k] = static_cast<char>(host.dash);
-                    else if (c == 5) out[k] = static_cast<char>(host.enDash);
-                    else if (c == 6) out[k] = static_cast<char>(host.ellipsis);
+                    if (c == 4)
+                        out[k] = static_cast<char>(host.dash);
+                    else if (c == 5)
+                        out[k] = static_cast<char>(host.enDash);
+                    else if (c == 6)
+                        out[k] = static_cast<char>(host.ellipsis);
                 }
                 edit.text = out;
                 textAt += textLengths[j] + 1;
@@ -364,8 +368,10 @@ int32_t CVELT_Grammar::SaveRule(const GramCheckResult*, uint16_t index) {
     if (r < 0) return kGramBadIndex;
     const uint16_t s = hit->subKind;
     uint32_t& mask = SharedRuleTable().rules[r].subKindMask;
-    if (s >= 1 && s <= 31) mask |= 1u << s;
-    else mask = 0xFFFFFFFFu; // the whole rule
+    if (s >= 1 && s <= 31)
+        mask |= 1u << s;
+    else
+        mask = 0xFFFFFFFFu; // the whole rule
     return 0;
 }
 

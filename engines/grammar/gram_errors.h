@@ -26,8 +26,7 @@ int32_t WordSourceEnd(const GramWorkspace& workspace, const GramSentenceContext&
                       int index);
 int32_t WordWorkStart(const GramWorkspace& workspace, const GramSentenceContext& context,
                       int index);
-int32_t WordWorkEnd(const GramWorkspace& workspace, const GramSentenceContext& context,
-                    int index);
+int32_t WordWorkEnd(const GramWorkspace& workspace, const GramSentenceContext& context, int index);
 
 // A code page 1251 rule name in UTF-16, at most max characters and a terminator.
 void ToWideRuleName(const char* name, char16_t* out, size_t max);

@@ -9,8 +9,8 @@ namespace velt::gram {
 namespace {
 
 // Code page 866 lower-case letters.
-constexpr uint8_t kA = 0xA0, kIe = 0xA5, kI = 0xA8, kO = 0xAE, kU = 0xE3, kY = 0xEB,
-                  kE = 0xED, kYu = 0xEE, kYa = 0xEF, kYo = 0xF1, kEr = 0xE0;
+constexpr uint8_t kA = 0xA0, kIe = 0xA5, kI = 0xA8, kO = 0xAE, kU = 0xE3, kY = 0xEB, kE = 0xED,
+                  kYu = 0xEE, kYa = 0xEF, kYo = 0xF1, kEr = 0xE0;
 constexpr uint16_t kSeveralBlanks = kRunNotSingleBlank;
 
 bool In(uint8_t c, const uint8_t* set, size_t n) {
@@ -63,7 +63,7 @@ bool IsClusterConsonant(uint8_t c) {
 bool DigitMark(uint8_t digit, char* mark, char* second) {
     static const struct {
         char digit, mark, second;
-    } table[] = {{'0', ')', 0}, {'1', '!', 0}, {'2', '"', 0}, {'4', ';', 0},
+    } table[] = {{'0', ')', 0},   {'1', '!', 0},   {'2', '"', 0}, {'4', ';', 0},
                  {'6', ':', ','}, {'7', '?', '.'}, {'9', ')', 0}};
     for (const auto& row : table) {
         if (row.digit != static_cast<char>(digit)) continue;
@@ -179,8 +179,8 @@ int32_t CheckEuphonyRules(void* subject, GramHit* hit, uint16_t wordCount, uint1
     return 0;
 }
 
-int32_t DescribeEuphonyError(CVELT_Grammar*, uint8_t* more, uint8_t, const GramHit* hit,
-                             uint16_t, GramErrorDescription* d) {
+int32_t DescribeEuphonyError(CVELT_Grammar*, uint8_t* more, uint8_t, const GramHit* hit, uint16_t,
+                             GramErrorDescription* d) {
     if (!more || !hit || !d) return kGramInvalid;
     *more = 0;
     d->kind = 1;
@@ -247,8 +247,8 @@ int32_t CheckMixedTokenRules(void* subject, GramHit* hit, uint16_t wordCount, ui
     return 0;
 }
 
-int32_t DescribeMixedTokenError(CVELT_Grammar* grammar, uint8_t* more, uint8_t,
-                                const GramHit* hit, uint16_t, GramErrorDescription* d) {
+int32_t DescribeMixedTokenError(CVELT_Grammar* grammar, uint8_t* more, uint8_t, const GramHit* hit,
+                                uint16_t, GramErrorDescription* d) {
     GramWorkspace* workspace = PhaseWorkspace(grammar);
     if (!workspace) return kGramInvalid;
     if (!more || !hit || !d || !d->args || !d->edits[0].text) return kGramInvalid;

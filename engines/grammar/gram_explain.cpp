@@ -34,18 +34,21 @@ std::string ExplanationTitleLine(const char* label, const char* name) {
     return line;
 }
 
-std::vector<std::string> WrapExplanationText(
-    const char* text, int width, const std::function<int(const char*, size_t)>& measure) {
+std::vector<std::string>
+WrapExplanationText(const char* text, int width,
+                    const std::function<int(const char*, size_t)>& measure) {
     std::vector<std::string> lines;
     if (!text) return lines;
     const char* p = text;
     const char* const end = text + std::strlen(text);
     const auto wordEnd = [end](const char* from) {
-        while (from < end && *from != ' ' && *from != kParagraph) ++from;
+        while (from < end && *from != ' ' && *from != kParagraph)
+            ++from;
         return from;
     };
     while (p < end) {
-        while (*p == ' ' && p + 1 < end) ++p;
+        while (*p == ' ' && p + 1 < end)
+            ++p;
         if (*p == kParagraph) {
             lines.emplace_back(" ");
             ++p;
@@ -56,7 +59,8 @@ std::vector<std::string> WrapExplanationText(
         p = wordEnd(p); // the line's first word stays on it however wide
         while (p < end && *p == ' ') {
             const char* next = p;
-            while (next < end && *next == ' ') ++next;
+            while (next < end && *next == ' ')
+                ++next;
             if (next >= end || *next == kParagraph) break;
             const char* after = wordEnd(next);
             if (measure(start, static_cast<size_t>(after - start)) > width) break;
@@ -93,9 +97,7 @@ int32_t CVELT_Grammar::ExplainDlg(const GramTextBlock* block, const GramCheckRes
             const GramRuleInfo& info = table.rules[rule].info;
             const char* base = table.messageText.get();
             const size_t size = table.messageSize;
-            const auto at = [&](uint32_t offset) {
-                return offset < size ? base + offset : "";
-            };
+            const auto at = [&](uint32_t offset) { return offset < size ? base + offset : ""; };
             // An open window shows the rule asked for: the host asks for this error's rule.
             window->SetTexts(at(info.nameOffset), at(info.explanationOffset));
             window->ShowRule(rule);

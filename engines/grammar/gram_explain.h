@@ -46,7 +46,8 @@ std::string ExplanationTitleLine(const char* label, const char* name);
 // The lines of a text wrapped to a width: spaces before a line are skipped, a byte 2 gives a
 // line of one space (a blank line) and ends the line before it; a line takes words while its
 // measured width fits, and its first word even when that alone is wider.
-std::vector<std::string> WrapExplanationText(
-    const char* text, int width, const std::function<int(const char*, size_t)>& measure);
+std::vector<std::string>
+WrapExplanationText(const char* text, int width,
+                    const std::function<int(const char*, size_t)>& measure);
 
 } // namespace velt::gram

@@ -19,14 +19,16 @@ uint16_t Result(int32_t code) {
     return static_cast<uint16_t>(code);
 }
 
-uint16_t Register(uint16_t* handle, const GramHostChars* host, GramSetsInfo* sets,
-                  void* reserved, bool extended) {
+uint16_t Register(uint16_t* handle, const GramHostChars* host, GramSetsInfo* sets, void* reserved,
+                  bool extended) {
     if (!handle) return kGramNoObject;
     *handle = 0;
     CVELT_Grammar* object = nullptr;
     if (CreateGrammarObject(kGramLanguage, &object) != VELT_OK || !object) return kGramNoObject;
-    if (extended) (void)object->InitEx(host, sets, reserved); // initialisation cannot fail
-    else (void)object->Initialize(host, sets, reserved);
+    if (extended)
+        (void)object->InitEx(host, sets, reserved); // initialisation cannot fail
+    else
+        (void)object->Initialize(host, sets, reserved);
     for (int i = 0; i < kHandleSlots; ++i) {
         if (g_slots[i].used) continue;
         g_slots[i].object = object;
@@ -55,8 +57,8 @@ CVELT_Grammar* LookUpHandle(uint16_t handle) {
 
 using namespace velt::gram;
 
-#define GRAM_OBJECT(handle)                                                                       \
-    CVELT_Grammar* object = LookUpHandle(handle);                                                 \
+#define GRAM_OBJECT(handle)                                                                        \
+    CVELT_Grammar* object = LookUpHandle(handle);                                                  \
     if (!object) return kGramInvalid
 
 extern "C" {
@@ -71,8 +73,8 @@ uint16_t GramInit(uint16_t* handle, const GramHostChars* host, GramSetsInfo* set
     return Register(handle, host, sets, reserved, false);
 }
 
-uint16_t GramInitEx(uint16_t* handle, const GramHostChars* host, GramSetsInfo* sets,
-                    void* reserved, int) {
+uint16_t GramInitEx(uint16_t* handle, const GramHostChars* host, GramSetsInfo* sets, void* reserved,
+                    int) {
     return Register(handle, host, sets, reserved, true);
 }
 
@@ -130,7 +132,8 @@ uint16_t GramOptionsDlg(uint16_t handle, uint16_t* ruleSet, void* reserved, uint
                         void* owner, uintptr_t position, void* font, void* boldFont) {
     GRAM_OBJECT(handle);
     if (!ruleSet) return kGramFailure;
-    return Result(object->OptionsDlg(ruleSet, reserved, firstShown, owner, position, font, boldFont));
+    return Result(
+        object->OptionsDlg(ruleSet, reserved, firstShown, owner, position, font, boldFont));
 }
 
 uint16_t GramWriteOptions(uint16_t handle, void* reserved) {

@@ -62,6 +62,6 @@ uint16_t GramResetRule(uint16_t handle, uint8_t rule);
 uint16_t GramGetErrorInformation(uint16_t handle, const GramCheckResult* result, uint16_t index,
                                  char16_t* ruleName, char16_t* fixedText, int* length, int zero,
                                  char16_t* text);
-uint16_t GramInitEx(uint16_t* handle, const GramHostChars* host, GramSetsInfo* sets,
-                    void* reserved, int reservedFlag);
+uint16_t GramInitEx(uint16_t* handle, const GramHostChars* host, GramSetsInfo* sets, void* reserved,
+                    int reservedFlag);
 }

@@ -639,7 +639,6 @@ bool IsComparisonContext(const GramSentenceContext& context, int a, const Senten
 namespace velt::gram {
 namespace {
 
-
 // Word k's entries: from its range's first entry to the next word's (the current word's first
 // entry when no later word has its range yet).
 bool WordEntrySpan(const GramSentenceContext& context, int k, int c, int* from, int* to) {
@@ -679,7 +678,8 @@ int FindAgreeingAntecedent(GramSentenceContext* context, const uint8_t* forms, i
     for (int i = 0; i < count; ++i) {
         uint8_t one[kFeatureBitmapBytes] = {};
         if (GetFormFeaturePattern(one, sizeof one, forms[i]))
-            for (int b = 0; b < kFeatureBitmapBytes; ++b) pattern[b] |= one[b];
+            for (int b = 0; b < kFeatureBitmapBytes; ++b)
+                pattern[b] |= one[b];
     }
     int boundary = -1;
     for (int k = c - 1; k >= 0; --k)
@@ -701,14 +701,15 @@ int FindAgreeingAntecedent(GramSentenceContext* context, const uint8_t* forms, i
         uint8_t expanded[kFeatureBitmapBytes] = {};
         ExpandFeatureSet(FeatureEntry(context, noun) + 1, mask, expanded);
         bool meets = false;
-        for (int b = 0; b < kFeatureBitmapBytes; ++b) meets |= (expanded[b] & pattern[b]) != 0;
+        for (int b = 0; b < kFeatureBitmapBytes; ++b)
+            meets |= (expanded[b] & pattern[b]) != 0;
         if (meets && (agreeing < 0 || agreeing > boundary)) agreeing = k;
         if (nouns >= depth || (agreeing >= 0 && agreeing <= boundary)) break;
     }
     if (agreeing >= 0 && agreeing <= boundary) return 1;
     if (agreeing >= 0) {
-        const bool lastOrWide = c + 1 >= workspace->wordCount ||
-                                (workspace->words[c].runFlags & kRunNotSingleBlank);
+        const bool lastOrWide =
+            c + 1 >= workspace->wordCount || (workspace->words[c].runFlags & kRunNotSingleBlank);
         if (!(kakoy && agreeing == c - 1 && lastOrWide)) {
             context->agreementFlag = 1;
             context->agreeingWord = static_cast<int16_t>(agreeing);

@@ -36,8 +36,7 @@ struct Sentence {
     int Part(int i) const { return TestWordRecordKind(Word(i), 2, 5) ? 2 : 1; }
     bool Category(int i, int part, int test) const {
         uint8_t out = 0;
-        return In(i) && WordHasCategory(ws, static_cast<uint16_t>(i), part, test, &out) == 0 &&
-               out;
+        return In(i) && WordHasCategory(ws, static_cast<uint16_t>(i), part, test, &out) == 0 && out;
     }
     bool Condition(int i, int part, int code) const {
         uint8_t out = 0;
@@ -58,14 +57,15 @@ int RecogniseO(const Sentence& s, int w, uint64_t*) {
 }
 
 int RecogniseNa(const Sentence& s, int w, uint64_t*) {
-    if (s.IsOneOf(w + 1, {"ура", "бис", "фиг", "корню", "сегодня", "завтра", "послезавтра",
-                          "потом", "бегу", "весу", "манер"}))
+    if (s.IsOneOf(w + 1, {"ура", "бис", "фиг", "корню", "сегодня", "завтра", "послезавтра", "потом",
+                          "бегу", "весу", "манер"}))
         return 2;
     if (s.Is(w + 1, "равных")) {
         const int n = w + 2;
         if (!s.In(n)) return 2;
         const SentenceWord& next = s.Word(n);
-        if (next.kind == 1 && next.unitClass == 1 && (next.lookUpFlags & 0x0F) < 5 && s.ws->readings)
+        if (next.kind == 1 && next.unitClass == 1 && (next.lookUpFlags & 0x0F) < 5 &&
+            s.ws->readings)
             for (int r = 0; r < next.readingCount; ++r) {
                 const SentenceReading& reading = s.ws->readings[next.firstReading + r];
                 if (reading.flags == 0 && reading.exclusion == 0 && reading.form.group == 0 &&
@@ -114,7 +114,8 @@ int RecogniseChto(const Sentence& s, int w, uint64_t* own) {
     }
     if (found == 0) return 0;
     const int kept = found > 1 && s.Plain(w + 1) && s.IsOneOf(w + 1, {"же", "ж"}) ? 2 : 1;
-    for (int i = kept; i < found; ++i) *own &= ~(uint64_t{1} << i);
+    for (int i = kept; i < found; ++i)
+        *own &= ~(uint64_t{1} << i);
     return found + 1;
 }
 
@@ -135,9 +136,12 @@ int RecogniseKak(const Sentence& s, int w, uint64_t*) {
         const std::string letter = Cp866(stem[1]);
         if (text.size() != base.size() + 2 || text.compare(0, base.size(), base) != 0) continue;
         const std::string rest = text.substr(base.size());
-        if (rest == letter + Cp866("й")) ending = 0;
-        else if (rest == Cp866("ая")) ending = 1;
-        else if (rest == letter + Cp866("е")) ending = 2;
+        if (rest == letter + Cp866("й"))
+            ending = 0;
+        else if (rest == Cp866("ая"))
+            ending = 1;
+        else if (rest == letter + Cp866("е"))
+            ending = 2;
     }
     if (ending < 0) return 0;
     static const uint8_t kRows[3][2][5] = {{{1, 2, 3, 10, 18}, {1, 2, 3, 7, 15}},
@@ -159,12 +163,10 @@ int RecogniseDrug(const Sentence& s, int w, uint64_t*) {
     const bool genitive = s.IsOneOf(w + 1, {"друга", "дружки"});
     const bool dative = s.IsOneOf(w + 1, {"другу", "дружке"});
     const bool accusative = s.Is(w + 1, "дружку");
-    if (genitive && s.IsOneOf(w - 1, {"вместо", "мимо", "около", "относительно", "кроме",
-                                      "помимо", "вблизи", "взамен", "вокруг", "кругом",
-                                      "напротив"}))
+    if (genitive && s.IsOneOf(w - 1, {"вместо", "мимо", "около", "относительно", "кроме", "помимо",
+                                      "вблизи", "взамен", "вокруг", "кругом", "напротив"}))
         return 1;
-    if (dative &&
-        s.IsOneOf(w - 1, {"благодаря", "вопреки", "согласно", "навстречу", "наперекор"}))
+    if (dative && s.IsOneOf(w - 1, {"благодаря", "вопреки", "согласно", "навстречу", "наперекор"}))
         return 1;
     if ((s.Is(w + 1, "друга") || accusative) && s.Is(w - 1, "сквозь")) return 1;
     return 0;
@@ -185,17 +187,23 @@ using Recogniser = int (*)(const Sentence&, int, uint64_t*);
 
 Recogniser RecogniserOf(const Sentence& s, int w) {
     switch (s.Word(w).workingLength) {
-    case 1: return s.Is(w, "о") ? RecogniseO : nullptr;
-    case 2: return s.Is(w, "на") ? RecogniseNa : s.Is(w, "до") ? RecogniseDo : nullptr;
+    case 1:
+        return s.Is(w, "о") ? RecogniseO : nullptr;
+    case 2:
+        return s.Is(w, "на") ? RecogniseNa : s.Is(w, "до") ? RecogniseDo : nullptr;
     case 3:
         return s.Is(w, "что")   ? RecogniseChto
                : s.Is(w, "нем") ? RecogniseNem
                : s.Is(w, "как") ? RecogniseKak
                                 : nullptr;
-    case 4: return s.Is(w, "друг") ? RecogniseDrug : nullptr;
-    case 5: return s.Is(w, "кроме") ? RecogniseKrome : nullptr;
-    case 6: return s.Is(w, "никому") ? RecogniseNikomu : nullptr;
-    default: return nullptr;
+    case 4:
+        return s.Is(w, "друг") ? RecogniseDrug : nullptr;
+    case 5:
+        return s.Is(w, "кроме") ? RecogniseKrome : nullptr;
+    case 6:
+        return s.Is(w, "никому") ? RecogniseNikomu : nullptr;
+    default:
+        return nullptr;
     }
 }
 
@@ -204,11 +212,16 @@ Recogniser RecogniserOf(const Sentence& s, int w) {
 bool TestWordRecordKind(const SentenceWord& word, int test, uint8_t value) {
     if (!(word.kind & 1) || word.unitClass != 1) return false;
     switch (test) {
-    case 0: return true;
-    case 1: return (word.lookUpFlags & 0xC0) == (value & 0xC0);
-    case 2: return (word.lookUpFlags & 0x0F) == (value & 0x0F);
-    case 3: return (word.lookUpFlags & 0xCF) == (value & 0xCF);
-    default: return false;
+    case 0:
+        return true;
+    case 1:
+        return (word.lookUpFlags & 0xC0) == (value & 0xC0);
+    case 2:
+        return (word.lookUpFlags & 0x0F) == (value & 0x0F);
+    case 3:
+        return (word.lookUpFlags & 0xCF) == (value & 0xCF);
+    default:
+        return false;
     }
 }
 
@@ -255,7 +268,8 @@ int CheckPrepositionWithoutNoun(const GramSentenceContext* context, const GramWo
     if (punct && ws->text) {
         const size_t end = last ? std::strlen(ws->text) : s.Word(w + 1).workingPosition;
         size_t i = word.workingPosition + word.workingLength;
-        while (i < end && GramCharClass[static_cast<uint8_t>(ws->text[i])] <= kCharOther) ++i;
+        while (i < end && GramCharClass[static_cast<uint8_t>(ws->text[i])] <= kCharOther)
+            ++i;
         if (i < end)
             stopAfter = GramCharClass[static_cast<uint8_t>(ws->text[i])] == kCharStop;
         else
@@ -271,15 +285,16 @@ int CheckPrepositionWithoutNoun(const GramSentenceContext* context, const GramWo
         if (abbreviation) return 2;
     }
     // 4. The fourteen prepositions.
-    static const char* const kPrepositions[14] = {"ради", "с", "без", "до", "после", "за", "против",
-                                                  "над", "под", "от", "перед", "о", "у", "спустя"};
+    static const char* const kPrepositions[14] = {"ради",  "с",      "без", "до",    "после",
+                                                  "за",    "против", "над", "под",   "от",
+                                                  "перед", "о",      "у",   "спустя"};
     int p = -1;
     for (int i = 0; i < 14 && p < 0; ++i)
         if (s.Is(w, kPrepositions[i])) p = i;
     if (p < 0) return 0;
     if (p == 0)
-        return w > 0 && s.IsOneOf(w - 1, {"бога", "христа", "справедливости", "шутки", "забавы",
-                                          "славы"})
+        return w > 0 && s.IsOneOf(w - 1,
+                                  {"бога", "христа", "справедливости", "шутки", "забавы", "славы"})
                    ? 1
                    : 0;
     if (p == 13) {

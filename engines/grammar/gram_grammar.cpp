@@ -154,9 +154,12 @@ int32_t CVELT_Grammar::GetContext(int32_t kind, void** out) {
     if (!out) return VELT_E_OUT_OF_MEMORY;
     *out = nullptr;
     if (kind >= 0 && kind <= 3) return CVELT_GrammarDic::GetContext(kind, out);
-    if (kind == 4) *out = font_;
-    else if (kind == 5) *out = boldFont_;
-    else if (kind == 6) *out = explanation_;
+    if (kind == 4)
+        *out = font_;
+    else if (kind == 5)
+        *out = boldFont_;
+    else if (kind == 6)
+        *out = explanation_;
     return 0;
 }
 
@@ -178,8 +181,8 @@ void CVELT_Grammar::PreparePhaseRules(int phase, GramPhaseRules* rules, uint16_t
     rules->masks[rules->count] = 0;
 }
 
-int32_t CVELT_Grammar::DescribeError(int phase, uint8_t* more, uint8_t variant,
-                                     const GramHit* hit, GramErrorDescription* description) {
+int32_t CVELT_Grammar::DescribeError(int phase, uint8_t* more, uint8_t variant, const GramHit* hit,
+                                     GramErrorDescription* description) {
     if (phase < 0 || phase >= kGramPhaseCount || !g_slots.describers[phase])
         return kGramCodeUnknownPhase;
     return g_slots.describers[phase](this, more, variant, hit, wordCount_, description);
@@ -210,8 +213,7 @@ bool CVELT_Grammar::IsDuplicatePatternHit(const GramHit& hit) {
             continue;
         if (b.editCount >= 1 && !SameEdit(a.edits[0], b.edits[0])) continue;
         if (b.editCount == 2 && !SameEdit(a.edits[1], b.edits[1])) continue;
-        if (a.messageNumber == 0 &&
-            strncmp(fresh.text, stored.text, kGramDescriptionText) != 0)
+        if (a.messageNumber == 0 && strncmp(fresh.text, stored.text, kGramDescriptionText) != 0)
             continue;
         if (!SameArguments(a, b)) continue;
         return true;
@@ -264,9 +266,8 @@ int32_t CVELT_Grammar::Check(uint16_t mode, const GramCheckOptions* options,
     wordCount_ = 0;
     lookUpCount_ = 0;
     // Step 2.
-    const uint16_t length = block->text
-                                ? static_cast<uint16_t>(strnlen(block->text, block->length))
-                                : 0;
+    const uint16_t length =
+        block->text ? static_cast<uint16_t>(strnlen(block->text, block->length)) : 0;
     const uint16_t start = block->start;
     // A start at or past the end leaves nothing to check; (length - start) would underflow.
     if (start >= length) {
@@ -327,8 +328,8 @@ int32_t CVELT_Grammar::Check(uint16_t mode, const GramCheckOptions* options,
     }
     // Step 9.
     if (code == 0) {
-        const size_t need = (static_cast<size_t>(wordCount_) + 10) * 1000 + kGramTextArea +
-                            10800 + 300;
+        const size_t need =
+            (static_cast<size_t>(wordCount_) + 10) * 1000 + kGramTextArea + 10800 + 300;
         if (!EnsureWork(need, need)) {
             code = VELT_E_OUT_OF_MEMORY;
         } else {
@@ -387,10 +388,14 @@ int32_t CVELT_Grammar::Check(uint16_t mode, const GramCheckOptions* options,
     for (int c = 0; c < 3; ++c)
         result->classCounts[c] = store_.classCounts[c];
     (void)EndText(); // closing the parts cannot fail
-    if (mode == kModeBoundsOnly) result->status = 0;
-    else if (wordCount_ >= kGramMaxWords) result->status = 1;
-    else if (store_.count > 0) result->status = 2;
-    else result->status = 0;
+    if (mode == kModeBoundsOnly)
+        result->status = 0;
+    else if (wordCount_ >= kGramMaxWords)
+        result->status = 1;
+    else if (store_.count > 0)
+        result->status = 2;
+    else
+        result->status = 0;
     // Step 25.
     if (store_.count > 0) code = kGramErrorsFound;
     return MapToApiResult(code, kKeyCheck);
@@ -412,9 +417,8 @@ int32_t CVELT_Grammar::AnalyseSentence(const GramTextBlock* block, GramAnalysisR
     if (!block || !result) return MapToApiResult(VELT_E_NOT_AVAILABLE, kKeyAnalysis);
     store_.count = 0;
     wordCount_ = 0;
-    const uint16_t length = block->text
-                                ? static_cast<uint16_t>(strnlen(block->text, block->length))
-                                : 0;
+    const uint16_t length =
+        block->text ? static_cast<uint16_t>(strnlen(block->text, block->length)) : 0;
     const uint16_t start = block->start;
     if (start >= length) return MapToApiResult(kGramCodeNothing, kKeyAnalysis);
     if (!g_slots.locateSentence || !g_slots.analyseWords)
@@ -501,7 +505,8 @@ int32_t CVELT_Grammar::FreeGrb(void*) {
 // The error operations are in gram_errors.cpp, the explanation window in gram_explain.cpp, the
 // statistics in gram_stats.cpp.
 int32_t CVELT_Grammar::UseOptions(uint16_t ruleSet, void*) {
-    return static_cast<uint16_t>(velt::gram::UseOptions(SharedRuleTable(), ruleSet, GetOptionsPath()));
+    return static_cast<uint16_t>(
+        velt::gram::UseOptions(SharedRuleTable(), ruleSet, GetOptionsPath()));
 }
 
 int32_t CVELT_Grammar::WriteOptions(void*) {
@@ -521,9 +526,10 @@ int32_t CVELT_Grammar::OptionsDlg(uint16_t* ruleSet, void*, uint16_t firstShown,
     std::unique_ptr<GramRuleInfo[]> work(new (std::nothrow) GramRuleInfo[table.ruleCount]());
     if (!work) return kGramInvalid;
     Workspace().messageText = table.messageText.get();
-    GramOptionsDlgArgs args{work.get(), *ruleSet,
-                            static_cast<uint16_t>(firstShown < table.ruleCount ? firstShown : 0),
-                            owner, position, font, boldFont, 0};
+    GramOptionsDlgArgs args{
+        work.get(), *ruleSet, static_cast<uint16_t>(firstShown < table.ruleCount ? firstShown : 0),
+        owner,      position, font,
+        boldFont,   0};
     const int32_t ended = g_slots.optionsDialog(this, &args, kGramLanguage);
     Workspace().messageText = nullptr;
     *ruleSet = args.ruleSet;

@@ -139,8 +139,8 @@ using GramWordStep = int32_t (*)(CVELT_Grammar* grammar, const GramSentenceDescr
 // Steps 11 and 15: the additional information and the inner phrases of the sentence's words.
 using GramSentenceStep = int32_t (*)(CVELT_Grammar* grammar, uint16_t wordCount);
 // A rule phase: phase 1 gets the word workspace as subject, the others the object.
-using GramPhase = int32_t (*)(void* subject, GramHit* hit, uint16_t wordCount,
-                              uint16_t ruleCount, const uint8_t* ruleFlags);
+using GramPhase = int32_t (*)(void* subject, GramHit* hit, uint16_t wordCount, uint16_t ruleCount,
+                              const uint8_t* ruleFlags);
 using GramDescriber = int32_t (*)(CVELT_Grammar* grammar, uint8_t* more, uint8_t variant,
                                   const GramHit* hit, uint16_t wordCount,
                                   GramErrorDescription* description);
@@ -190,8 +190,8 @@ public:
     virtual int32_t UseOptions(uint16_t ruleSet, void* reserved) = 0;
     virtual int32_t WriteOptions(void* reserved) = 0;
     virtual int32_t ResetOptions(uint16_t ruleSet, void* reserved) = 0;
-    virtual int32_t OptionsDlg(uint16_t* ruleSet, void* reserved, uint16_t firstShown,
-                               void* owner, uintptr_t position, void* font, void* boldFont) = 0;
+    virtual int32_t OptionsDlg(uint16_t* ruleSet, void* reserved, uint16_t firstShown, void* owner,
+                               uintptr_t position, void* font, void* boldFont) = 0;
     virtual int32_t InitStats(void* reserved) = 0;
     virtual int32_t AddStats(const GramCheckResult* result, void* reserved) = 0;
     virtual int32_t Stats(int32_t countOnly, uint16_t* pairs, char* buffer, void* reserved) = 0;
@@ -229,8 +229,7 @@ public:
     int32_t Initialize(const GramHostChars* host, GramSetsInfo* sets, void* reserved) override;
     int32_t Terminate(void* reserved) override;
     int32_t GetDictionaryLid(const char* path, int32_t requested, uint16_t* out) override;
-    int32_t OpenMdt(const char* path, uint16_t* language, uint16_t column,
-                    void* reserved) override;
+    int32_t OpenMdt(const char* path, uint16_t* language, uint16_t column, void* reserved) override;
     int32_t CloseMdt() override;
     int32_t OpenUdr(void* reserved) override;
     int32_t CloseUdr() override;
@@ -268,8 +267,8 @@ public:
     int32_t SetLanguage(uint16_t language) override;
     int32_t SetSubObject(int32_t kind, CVELT_IUnknown* object) override;
     int32_t InitEx(const GramHostChars* host, GramSetsInfo* sets, void* reserved) override;
-    int32_t GetErrorInformation(const GramCheckResult* result, uint16_t index,
-                                char16_t* ruleName, char16_t* fixedText, int* length, int zero,
+    int32_t GetErrorInformation(const GramCheckResult* result, uint16_t index, char16_t* ruleName,
+                                char16_t* fixedText, int* length, int zero,
                                 char16_t* text) override;
 
     // The rule list of a phase for the current rule set: 0 and nothing written for a null list.

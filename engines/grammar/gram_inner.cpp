@@ -16,11 +16,16 @@ constexpr int kBitmap = kFeatureBitmapBytes;
 
 int KindSlot(uint16_t kind) {
     switch (kind) {
-    case kInnerPrepositional: return 0;
-    case kInnerModifiers: return 1;
-    case kInnerNounPhrase: return 2;
-    case kInnerVerb: return 3;
-    default: return -1;
+    case kInnerPrepositional:
+        return 0;
+    case kInnerModifiers:
+        return 1;
+    case kInnerNounPhrase:
+        return 2;
+    case kInnerVerb:
+        return 3;
+    default:
+        return -1;
     }
 }
 
@@ -95,8 +100,7 @@ int32_t ModifierOrNounPhrase(CVELT_Grammar* grammar, const GramWorkspace* worksp
     }
     // The relative pronoun opens no noun phrase.
     uint8_t relative = 0;
-    if (nounPhrase &&
-        (code = MatchWordArticle(grammar, kRelativeSpec, w, 1, &relative)) != 0)
+    if (nounPhrase && (code = MatchWordArticle(grammar, kRelativeSpec, w, 1, &relative)) != 0)
         return code;
     for (uint16_t k = w; k < wordCount && k < kSentenceWordLimit; ++k) {
         if (!noun[k]) continue;
@@ -159,8 +163,10 @@ int32_t PrepositionalPhrase(CVELT_Grammar* grammar, const GramWorkspace* workspa
     }
     uint8_t accepted = 0;
     if ((code = AnalyseSpan(grammar, w, *end, wordCount, &accepted, bitmap)) != 0) return code;
-    if (accepted) *found = 1;
-    else std::memset(bitmap, 0, kBitmap);
+    if (accepted)
+        *found = 1;
+    else
+        std::memset(bitmap, 0, kBitmap);
     return 0;
 }
 
@@ -189,14 +195,16 @@ int32_t VerbForm(CVELT_Grammar* grammar, const GramWorkspace* workspace, uint16_
             if ((code = FindNextHeadWord(grammar, w, 1, &distance, wordCount, &hit, mode)) != 0)
                 return code;
             searched = true;
-            if (hit) partner = true;
-            else distance = 0;
+            if (hit)
+                partner = true;
+            else
+                distance = 0;
         }
         // A finite form: outside the infinitive, participles and gerunds of the verb readings.
         for (int f = 0; f < reading.formCount; ++f) {
             const int form = reading.forms[f];
-            if (reading.category == 16 && reading.comparison == 0 &&
-                !(form >= 7 && form <= 9) && !(form >= 14 && form <= 17))
+            if (reading.category == 16 && reading.comparison == 0 && !(form >= 7 && form <= 9) &&
+                !(form >= 14 && form <= 17))
                 finite = true;
             if (reading.category == 17 && !(form >= 11 && form <= 14)) finite = true;
         }
@@ -213,9 +221,8 @@ int32_t VerbForm(CVELT_Grammar* grammar, const GramWorkspace* workspace, uint16_
 
 } // namespace
 
-int32_t ComputeInnerPhrase(CVELT_Grammar* grammar, uint16_t wordCount, uint16_t word,
-                           uint16_t* end, uint16_t kind, uint8_t* found, uint8_t* bitmap,
-                           int length) {
+int32_t ComputeInnerPhrase(CVELT_Grammar* grammar, uint16_t wordCount, uint16_t word, uint16_t* end,
+                           uint16_t kind, uint8_t* found, uint8_t* bitmap, int length) {
     if (!grammar) return kGramInvalid;
     const GramWorkspace* workspace = PhaseWorkspace(grammar);
     if (!workspace) return kGramFailure;
@@ -260,9 +267,8 @@ int32_t PrecomputeInnerPhrases(CVELT_Grammar* grammar, uint16_t wordCount) {
     for (uint16_t w = 0; w < count; ++w) {
         for (int slot = 0; slot < kInnerPhraseKinds; ++slot) {
             InnerPhraseEntry& entry = workspace->innerPhrases[w][slot];
-            const int32_t code = ComputeInnerPhrase(grammar, count, w, &entry.endWord,
-                                                    kKinds[slot], &entry.found, entry.bitmap,
-                                                    kBitmap);
+            const int32_t code = ComputeInnerPhrase(grammar, count, w, &entry.endWord, kKinds[slot],
+                                                    &entry.found, entry.bitmap, kBitmap);
             if (code != 0) return code;
         }
     }

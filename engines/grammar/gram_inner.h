@@ -21,14 +21,12 @@ int32_t PrecomputeInnerPhrases(CVELT_Grammar* grammar, uint16_t wordCount);
 // The phrase of one kind at one word into end, found and up to length (at most 9) bitmap bytes:
 // 0, 6 without the grammar object, 2 without the workspace, 4 for a word out of range or
 // another kind, or the error of the word access and phrase analysis.
-int32_t ComputeInnerPhrase(CVELT_Grammar* grammar, uint16_t wordCount, uint16_t word,
-                           uint16_t* end, uint16_t kind, uint8_t* found, uint8_t* bitmap,
-                           int length);
+int32_t ComputeInnerPhrase(CVELT_Grammar* grammar, uint16_t wordCount, uint16_t word, uint16_t* end,
+                           uint16_t kind, uint8_t* found, uint8_t* bitmap, int length);
 // The stored entry of the kind at the word: 0 (nothing written for a kind other than the four),
 // 6 without the workspace, 4 for a word past the sentence's 60.
-int32_t GetInnerPhrase(CVELT_Grammar* grammar, uint16_t wordCount, uint16_t word,
-                       uint16_t* end, uint16_t kind, uint8_t* found, uint8_t* bitmap,
-                       int length);
+int32_t GetInnerPhrase(CVELT_Grammar* grammar, uint16_t wordCount, uint16_t word, uint16_t* end,
+                       uint16_t kind, uint8_t* found, uint8_t* bitmap, int length);
 
 // Whether the words first .. last form one phrase, directly or with an inner noun or
 // prepositional phrase cut out of them (found, with the features in bitmap): 0; 4 (found 0,

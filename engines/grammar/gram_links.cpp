@@ -94,15 +94,16 @@ void ApplyLinkChoices(Search* s, int n) {
     PhraseWorkspace* w = s->w;
     for (int e = std::max(s->N - n, 0); e < s->N; ++e)
         if (w->candidateCounts[e] >= 0)
-            w->dependentHeads[e] = w->candidateRows[e][std::min<int>(w->dependentMarks[e],
-                                                                      w->candidateCounts[e])];
+            w->dependentHeads[e] =
+                w->candidateRows[e][std::min<int>(w->dependentMarks[e], w->candidateCounts[e])];
 }
 
 int NextLinkChoice(Search* s, int failing) {
     PhraseWorkspace* w = s->w;
     const auto maximum = [w](int e) { return std::max<int>(w->candidateCounts[e], 0); };
     if (failing >= 0)
-        for (int e = failing + 1; e < s->N; ++e) w->dependentMarks[e] = static_cast<uint8_t>(maximum(e));
+        for (int e = failing + 1; e < s->N; ++e)
+            w->dependentMarks[e] = static_cast<uint8_t>(maximum(e));
     for (int e = s->N - 1; e >= 0; --e) {
         if (w->dependentMarks[e] >= maximum(e)) {
             w->dependentMarks[e] = 0;
@@ -197,7 +198,8 @@ int IntersectSlotBitmaps(Search* s) {
     for (int e = 0; e < s->N; ++e) {
         const int g = s->Target(e);
         if (g < 0) continue;
-        for (int b = 0; b < kFeatureBitmapBytes; ++b) w->groupRows[g][b] &= s->Bitmap(s->Source(e))[b];
+        for (int b = 0; b < kFeatureBitmapBytes; ++b)
+            w->groupRows[g][b] &= s->Bitmap(s->Source(e))[b];
         if (!HasBits(w->groupRows[g])) failing = e;
     }
     return failing;
@@ -209,7 +211,8 @@ bool IsAgreeingNounAfter(const Search& s, int c) {
     const int head = s.Head(c), next = s.Head(c + 1);
     if (s.KindOfItem(head) != 0 || !(s.FlagsOfItem(head) & 0x80) || s.IsSpecial(next)) return false;
     bool targeted = false;
-    for (int e = 0; e < s.P; ++e) targeted |= s.Target(e) == c + 1;
+    for (int e = 0; e < s.P; ++e)
+        targeted |= s.Target(e) == c + 1;
     if (!targeted) return false;
     const int kind = s.KindOfItem(next);
     if (!(kind == 14 || (kind == 0 && (s.FlagsOfItem(next) & 0x40)))) return false;
@@ -221,7 +224,8 @@ int CheckPrepositionalCaseSlot(Search* s, const PhrasePrepositionList& prepositi
     for (int g = 0; g < w->groupCount; ++g) {
         const uint8_t* bits = w->groupRows[g];
         bool outside = false;
-        for (int b = 0; b < kFeatureBitmapBytes; ++b) outside |= (bits[b] & ~kNonPrepositional[b]) != 0;
+        for (int b = 0; b < kFeatureBitmapBytes; ++b)
+            outside |= (bits[b] & ~kNonPrepositional[b]) != 0;
         if (!outside) continue;
         for (int e = 0; e < s->P; ++e)
             if (s->Target(e) == g) return kNoFailure;
@@ -242,7 +246,8 @@ int CheckPrepositionalCaseSlot(Search* s, const PhrasePrepositionList& prepositi
 }
 
 int CheckLinkOrder(Search* s) {
-    for (int t = 0; t < s->T; ++t) s->slotOf[t] = -1;
+    for (int t = 0; t < s->T; ++t)
+        s->slotOf[t] = -1;
     for (int g = 0; g < s->w->groupCount; ++g) {
         s->slotOf[s->Head(g)] = g;
         s->prepositionItem[g] = -1;
@@ -297,12 +302,14 @@ int CheckPartitiveAndSpecialItems(Search* s, const PartitiveRecord& partitive) {
 int CheckGroupNesting(Search* s) {
     const int G = s->w->groupCount;
     int position[kMaxItems];
-    for (int t = 0; t < s->T; ++t) position[t] = t;
+    for (int t = 0; t < s->T; ++t)
+        position[t] = t;
     bool removed[kMaxItems] = {};
     int left = G;
     for (int pass = 0; pass < 3 && left > 0; ++pass) {
         int count[kMaxItems] = {}, first[kMaxItems], last[kMaxItems];
-        for (int g = 0; g < G; ++g) first[g] = kMaxItems, last[g] = -1;
+        for (int g = 0; g < G; ++g)
+            first[g] = kMaxItems, last[g] = -1;
         for (int t = 0; t < s->T; ++t) {
             const int g = s->slotOf[t];
             if (g < 0 || removed[g]) continue;
@@ -339,11 +346,11 @@ int CheckPrepositionTargets(Search* s) {
                 result = 6;
             } else {
                 const int nextSlot = s->slotOf[c + 1];
-                const bool fine =
-                    c + 2 < s->T && s->slotOf[c] >= 0 && s->slotOf[c] == s->slotOf[c + 2] &&
-                    nextSlot >= 0 && BitmapsAgree(w->groupRows[nextSlot], kInstrumentalMask) &&
-                    (s->KindOfItem(c + 2) == 1 || s->KindOfItem(c + 2) == 65) &&
-                    (s->FlagsOfItem(c + 2) & 0x08);
+                const bool fine = c + 2 < s->T && s->slotOf[c] >= 0 &&
+                                  s->slotOf[c] == s->slotOf[c + 2] && nextSlot >= 0 &&
+                                  BitmapsAgree(w->groupRows[nextSlot], kInstrumentalMask) &&
+                                  (s->KindOfItem(c + 2) == 1 || s->KindOfItem(c + 2) == 65) &&
+                                  (s->FlagsOfItem(c + 2) & 0x08);
                 if (fine) continue;
                 result = 6;
             }
@@ -364,7 +371,8 @@ int CheckCoordinatedPrepositions(Search* s) {
         const int items[] = {s->Source(d.i), s->Source(d.k), s->Source(d.l), s->Source(d.m)};
         const int slot = s->slotOf[items[0]];
         bool one = slot >= 0;
-        for (int it : items) one &= s->slotOf[it] == slot;
+        for (int it : items)
+            one &= s->slotOf[it] == slot;
         bool conjunction = false;
         for (int t = items[2] - 1; one && t >= items[1] && !conjunction; --t) {
             if (t < 0 || t + 1 >= s->T) continue;
@@ -383,9 +391,12 @@ size_t CopyWorkingWordText(char* out, size_t size, const char* text, size_t leng
     const auto* t = reinterpret_cast<const uint8_t*>(text);
     const auto letterOrDash = [&](size_t at) { return IsGramLetter(t[at]) || t[at] == '-'; };
     size_t i = 0, written = 0;
-    while (i < length && letterOrDash(i)) out[written++] = static_cast<char>(ToLowerCyrillic(t[i++]));
-    while (i < length && !IsGramLetter(t[i])) ++i;
-    while (i < length && letterOrDash(i)) out[written++] = static_cast<char>(ToLowerCyrillic(t[i++]));
+    while (i < length && letterOrDash(i))
+        out[written++] = static_cast<char>(ToLowerCyrillic(t[i++]));
+    while (i < length && !IsGramLetter(t[i]))
+        ++i;
+    while (i < length && letterOrDash(i))
+        out[written++] = static_cast<char>(ToLowerCyrillic(t[i++]));
     return written;
 }
 
@@ -460,7 +471,8 @@ LinkSearchResult SearchLinkAssignment(GramSentenceContext* context, const uint8_
     s.N = w->dependentCount;
     s.T = std::min<int>(w->itemTotal, kMaxItems);
     if (w->groupCount > kMaxItems) return out;
-    for (int e = 0; e < s.N; ++e) w->dependentMarks[e] = 0;
+    for (int e = 0; e < s.N; ++e)
+        w->dependentMarks[e] = 0;
     int n = s.N;
     bool accepted = false;
     while (n != -1) {
@@ -518,7 +530,8 @@ void ExtendPrepositionCandidates(GramSentenceContext* context) {
             for (int c = 0; c <= w->candidateCounts[m]; ++c) {
                 const int j = w->candidateRows[m][c];
                 bool has = false;
-                for (int d = 0; d <= w->candidateCounts[i]; ++d) has |= w->candidateRows[i][d] == j;
+                for (int d = 0; d <= w->candidateCounts[i]; ++d)
+                    has |= w->candidateRows[i][d] == j;
                 if (has || (w->groupList[j] & 0x80)) continue;
                 const int head = w->groupList[j] & 0x7F;
                 const int lo = std::min(ni, itemI), hi = std::max(ni, itemI);
@@ -575,7 +588,8 @@ void ReduceSubjectClusters(GramSentenceContext* context, const uint8_t* const* e
         }
         bool explained = false;
         int typeA = 0;
-        for (int k = begin; k < end; ++k) typeA += list[k].a ? 1 : 0;
+        for (int k = begin; k < end; ++k)
+            typeA += list[k].a ? 1 : 0;
         if (HasBits(running)) {
             if (!list[begin].a) {
                 uint8_t derived[kFeatureBitmapBytes];
@@ -594,7 +608,8 @@ void ReduceSubjectClusters(GramSentenceContext* context, const uint8_t* const* e
                 if (BitmapsAgree(running, kNominative)) {
                     uint8_t derived[kFeatureBitmapBytes];
                     ExpandFeatureSet(running, 13, derived);
-                    for (int b = 0; b < kFeatureBitmapBytes; ++b) derived[b] &= ~kNominative[b];
+                    for (int b = 0; b < kFeatureBitmapBytes; ++b)
+                        derived[b] &= ~kNominative[b];
                     for (int g = 0; g < w->groupCount && !explained; ++g) {
                         if (w->groupList[g] & 0x80) continue;
                         const int head = w->groupList[g] & 0x7F;
@@ -608,7 +623,8 @@ void ReduceSubjectClusters(GramSentenceContext* context, const uint8_t* const* e
             }
         }
         if (explained)
-            for (int k = begin; k < end; ++k) ClearMaskBit(skip->words, 8, list[k].word, 0);
+            for (int k = begin; k < end; ++k)
+                ClearMaskBit(skip->words, 8, list[k].word, 0);
         begin = end;
     }
     int a = 0, b = 0;

@@ -11,9 +11,9 @@
 namespace velt::gram {
 
 struct LinkSearchResult {
-    int32_t cost;  // steps spent; above 3000 the search gave up
-    int type;      // sentence type, -1 none
-    int type2;     // a candidate type and its word
+    int32_t cost; // steps spent; above 3000 the search gave up
+    int type;     // sentence type, -1 none
+    int type2;    // a candidate type and its word
     int word2;
 };
 

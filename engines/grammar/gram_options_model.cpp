@@ -16,9 +16,11 @@ constexpr uint8_t kMaxLimit = 255;
 // when it holds no number.
 bool ParseLimit(const std::string& text, uint8_t* value) {
     size_t at = 0;
-    while (at < text.size() && text[at] == ' ') ++at;
+    while (at < text.size() && text[at] == ' ')
+        ++at;
     size_t end = text.size();
-    while (end > at && text[end - 1] == ' ') --end;
+    while (end > at && text[end - 1] == ' ')
+        --end;
     if (at == end) return false;
     unsigned number = 0;
     for (size_t i = at; i < end; ++i) {
@@ -50,8 +52,10 @@ bool GramOptionsModel::Begin(const GramRuleTable& table, GramOptionsDlgArgs* arg
     style_.clear();
     for (GramRuleListItem& item : items_) {
         const char type = table.rules[item.rule].info.type;
-        if (type == 'G') grammar_.push_back(&item);
-        else if (type == 'S') style_.push_back(&item);
+        if (type == 'G')
+            grammar_.push_back(&item);
+        else if (type == 'S')
+            style_.push_back(&item);
     }
     const GramRuleCatalog& catalog = TheRuleCatalog();
     for (int box = 0; box < kLimitBoxes; ++box) {

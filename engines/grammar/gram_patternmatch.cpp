@@ -11,8 +11,12 @@ constexpr int kMaxRetries = 100;
 constexpr int kMaxRestarts = 5;
 constexpr int kDeferredCapacity = 60;
 
-bool IsWordTest(uint8_t kind) { return kind <= kPnCompound; }
-bool IsPunctuationTest(uint8_t kind) { return kind >= kPnPunctText && kind <= kPnPunctGroup; }
+bool IsWordTest(uint8_t kind) {
+    return kind <= kPnCompound;
+}
+bool IsPunctuationTest(uint8_t kind) {
+    return kind >= kPnPunctText && kind <= kPnPunctGroup;
+}
 bool IsAlternativeMarker(uint8_t kind) {
     return kind == kPnAlternative || kind == kPnNegatedAlternative;
 }
@@ -51,7 +55,8 @@ private:
         return nodes_.Node(node, &kind, &operand) ? operand : 0;
     }
     size_t SkipConditions(size_t node) const {
-        while (Kind(node) == kPnCondition) ++node;
+        while (Kind(node) == kPnCondition)
+            ++node;
         return node;
     }
     Frame& Current() { return frames_[depth_]; }
@@ -136,15 +141,19 @@ int32_t Run::ConditionChain(Position at, size_t node, bool phraseCodes, const ui
         if (negated) code = static_cast<uint16_t>(code - kConditionNegated);
         bool holds = false;
         int32_t status = 0;
-        if (code == kConditionLetterCase) status = in_.services->NotAllLowerCase(at.word, &holds);
-        else if (phraseCodes) status = in_.services->FeatureCode(code, codes, &holds);
-        else status = in_.services->ModelCheck(at.word, at.part, code, firstCondition, &holds);
+        if (code == kConditionLetterCase)
+            status = in_.services->NotAllLowerCase(at.word, &holds);
+        else if (phraseCodes)
+            status = in_.services->FeatureCode(code, codes, &holds);
+        else
+            status = in_.services->ModelCheck(at.word, at.part, code, firstCondition, &holds);
         if (status) return status;
         *result = negated ? !holds : holds;
         firstCondition = false;
         ++node;
     }
-    while (Kind(node) == kPnCondition) ++node; // the rest of a chain that failed
+    while (Kind(node) == kPnCondition)
+        ++node; // the rest of a chain that failed
     *stop = node;
     return 0;
 }
@@ -163,7 +172,7 @@ int32_t Run::SimpleTest(Position at, size_t node, bool* result, uint16_t* n, siz
     case kPnLemma: {
         const char* text = literal();
         if (!text) return kPatternMalformed;
-        status = kind == kPnWordText ? in_.services->TextEquals(at.word, at.part, text, result)
+        status = kind == kPnWordText  ? in_.services->TextEquals(at.word, at.part, text, result)
                  : kind == kPnArticle ? in_.services->MatchArticle(at.word, at.part, text, result)
                                       : in_.services->HasLemma(at.word, at.part, text, result);
         break;
@@ -171,21 +180,31 @@ int32_t Run::SimpleTest(Position at, size_t node, bool* result, uint16_t* n, siz
     case kPnInnerPhrase: {
         uint16_t endWord = at.word;
         status = in_.services->InnerPhrase(at.word, operand, result, &endWord, codes);
-        if (!status && *result && endWord > at.word) *n = static_cast<uint16_t>(*n + endWord - at.word);
+        if (!status && *result && endWord > at.word)
+            *n = static_cast<uint16_t>(*n + endWord - at.word);
         phraseCodes = operand != 520;
         break;
     }
-    case kPnCategory: status = in_.services->HasCategory(at.word, at.part, operand, result); break;
-    case kPnBoundWord: *result = at.word == in_.bound; break;
-    case kPnAnyWord: *result = true; break;
+    case kPnCategory:
+        status = in_.services->HasCategory(at.word, at.part, operand, result);
+        break;
+    case kPnBoundWord:
+        *result = at.word == in_.bound;
+        break;
+    case kPnAnyWord:
+        *result = true;
+        break;
     case kPnPunctPresent: {
         std::string text;
         status = in_.services->CompactTextAfter(at.word, &text);
         *result = !text.empty();
         break;
     }
-    case kPnOr: *result = true; break;
-    default: return kPatternBadGroup;
+    case kPnOr:
+        *result = true;
+        break;
+    default:
+        return kPatternBadGroup;
     }
     if (status) return status;
     return ConditionChain(at, node + 1, phraseCodes, codes, result, last);
@@ -224,8 +243,8 @@ int32_t Run::WordTest(Position start, size_t node, bool* result, uint16_t* n, si
                 size_t chainEnd = end + 1;
                 if (Kind(end + 1) == kPnCondition) {
                     uint8_t none[9] = {};
-                    if (const int32_t code = ConditionChain(start, end + 1, false, none, result,
-                                                            &chainEnd))
+                    if (const int32_t code =
+                            ConditionChain(start, end + 1, false, none, result, &chainEnd))
                         return code;
                 }
                 *last = chainEnd - 1;
@@ -333,8 +352,10 @@ int32_t Run::RecordWordTest(uint8_t kind, uint16_t n) {
     ++Current().bracketCount;
     if (const int32_t status = list.Append(1, w_)) return status;
     // A functor's count is the words it took; a word test's the words past its first.
-    if (kind == kPnFunctor && n > 1) list.SetLast(static_cast<uint16_t>(w_ + n - 1));
-    else if (kind != kPnFunctor && n > 0) list.SetLast(spanEnd);
+    if (kind == kPnFunctor && n > 1)
+        list.SetLast(static_cast<uint16_t>(w_ + n - 1));
+    else if (kind != kPnFunctor && n > 0)
+        list.SetLast(spanEnd);
     return 0;
 }
 
@@ -346,11 +367,13 @@ int32_t Run::Element(bool* stop) {
         starFlag_ = false;
         const size_t testNode = node_;
         size_t last = node_;
-        if (kind == kPnCompound) last = Operand(node_);
-        else if (kind == kPnPunctGroup) last = Operand(node_);
+        if (kind == kPnCompound)
+            last = Operand(node_);
+        else if (kind == kPnPunctGroup)
+            last = Operand(node_);
         const size_t behind = SkipConditions(last + 1);
-        const bool followedByAlternative = IsAlternativeMarker(Kind(behind)) ||
-                                           Kind(behind) == kPnAdvance;
+        const bool followedByAlternative =
+            IsAlternativeMarker(Kind(behind)) || Kind(behind) == kPnAdvance;
         if (IsWordTest(kind)) {
             cacheValid_ = false;
             if (kind == kPnFunctor) {
@@ -360,8 +383,9 @@ int32_t Run::Element(bool* stop) {
                 if (const int32_t status = WordTest(at, node_, &result_, &n, &node_)) return status;
             }
         } else {
-            const uint16_t word =
-                (w_ == 0 || (main_ && alternative_ && !retry_)) ? w_ : static_cast<uint16_t>(w_ - 1);
+            const uint16_t word = (w_ == 0 || (main_ && alternative_ && !retry_))
+                                      ? w_
+                                      : static_cast<uint16_t>(w_ - 1);
             const bool useCache = main_ && cacheHeld_ && cacheWord_ == word &&
                                   (!cacheValid_ || (alternative_ && !retry_));
             size_t lastNode = node_;
@@ -417,7 +441,8 @@ int32_t Run::Element(bool* stop) {
                 pendingAdvance_ = false;
                 alternative_ = true;
                 retry_ = true;
-                if (recording_ && in_.brackets && (starFlag_ || sevenFlag_)) in_.brackets->Remove(2);
+                if (recording_ && in_.brackets && (starFlag_ || sevenFlag_))
+                    in_.brackets->Remove(2);
             } else {
                 node_ = Current().resumeNode;
                 if (Kind(node_) != kPnAdvance) {
@@ -434,8 +459,8 @@ int32_t Run::Element(bool* stop) {
         }
         if (main_ && advanceCount_ == 0) {
             advanceCount_ = IsPunctuationTest(kind) ? 0
-                            : kind == kPnFunctor   ? n
-                                                   : static_cast<uint16_t>(n + 1);
+                            : kind == kPnFunctor    ? n
+                                                    : static_cast<uint16_t>(n + 1);
             lastAdvance_ = advanceCount_;
             out_->consumed = static_cast<uint16_t>(out_->consumed + advanceCount_);
         }
@@ -487,7 +512,8 @@ int32_t Run::Element(bool* stop) {
             alternative_ = false;
         }
         if (Kind(node_) != kPnListEnd) {
-            Current().nextStart = kind == kPnGapContinuationFirst ? w_ : static_cast<uint16_t>(w_ + 1);
+            Current().nextStart =
+                kind == kPnGapContinuationFirst ? w_ : static_cast<uint16_t>(w_ + 1);
             Current().deferredCount = 0;
             Current().bracketCount = 0;
         }
@@ -496,7 +522,9 @@ int32_t Run::Element(bool* stop) {
     case kPnSpanFirst:
         if (firstSet_) first_ = w_;
         return 0;
-    case kPnSpanLast: endMark_ = w_ ? w_ - 1u : 0u; return 0;
+    case kPnSpanLast:
+        endMark_ = w_ ? w_ - 1u : 0u;
+        return 0;
     case kPnAlternative:
     case kPnNegatedAlternative:
         cacheValid_ = false;
@@ -522,7 +550,9 @@ int32_t Run::Element(bool* stop) {
         recording_ = savedRecording_;
         if (recording_ && in_.brackets) in_.brackets->CloseGroup(w_);
         return 0;
-    case kPnSpanMark: spanMark_ = w_; return 0;
+    case kPnSpanMark:
+        spanMark_ = w_;
+        return 0;
     case kPnSpanTest: {
         cacheValid_ = false;
         if (w_ == 0 || w_ <= spanMark_) {
@@ -543,8 +573,11 @@ int32_t Run::Element(bool* stop) {
     case kPnSecondPart:
         if (p_ != 2) return *stop = true, 0;
         return 0;
-    case kPnReport: reportWord_ = w_ ? w_ - 1u : 0u; return 0;
-    default: return kPatternBadElement;
+    case kPnReport:
+        reportWord_ = w_ ? w_ - 1u : 0u;
+        return 0;
+    default:
+        return kPatternBadElement;
     }
 }
 
@@ -707,7 +740,8 @@ const char* PatternNodes::Literal(uint16_t offset) const {
 
 bool FunctorSection::Functor(uint16_t index, PatternNodes* out) const {
     if (!bytes_ || index >= kFunctorCount || size_ < kFunctorBase) return false;
-    const size_t at = kFunctorBase + static_cast<size_t>(bytes_[2 * index] | bytes_[2 * index + 1] << 8);
+    const size_t at =
+        kFunctorBase + static_cast<size_t>(bytes_[2 * index] | bytes_[2 * index + 1] << 8);
     if (at + 3 > size_) return false;
     const size_t last = static_cast<size_t>(bytes_[at + 1] | bytes_[at + 2] << 8);
     const size_t data = at + 3 * (last + 1);
@@ -734,7 +768,9 @@ void BracketList::CloseGroup(uint16_t word) {
         }
 }
 
-void BracketList::Remove(int n) { count = n >= count ? 0 : count - (n > 0 ? n : 0); }
+void BracketList::Remove(int n) {
+    count = n >= count ? 0 : count - (n > 0 ? n : 0);
+}
 
 int32_t FindBracket(const BracketList& list, int n, uint32_t type, uint16_t* first,
                     uint16_t* last) {
@@ -767,8 +803,8 @@ int32_t MatchPatternBlock(const PatternMatchInput& input, const PatternNodes& no
         return kPatternBadBlockHead;
     uint8_t endKind = 0, headerKind = 0;
     uint16_t anchor = 0, minimum = 0, header = 0;
-    if (lastNode <= top + 1 || !nodes.Node(lastNode, &endKind, &anchor) ||
-        endKind != kPnBlockEnd || !nodes.Node(top + 1, &headerKind, &minimum))
+    if (lastNode <= top + 1 || !nodes.Node(lastNode, &endKind, &anchor) || endKind != kPnBlockEnd ||
+        !nodes.Node(top + 1, &headerKind, &minimum))
         return kPatternMalformed;
     size_t body = top + 2;
     if (nodes.Node(body, &headerKind, &header) &&
@@ -776,11 +812,12 @@ int32_t MatchPatternBlock(const PatternMatchInput& input, const PatternNodes& no
         ++body;
     if (anchored && input.wordCount < input.bound) return kPatternBoundPastWords;
     uint16_t start = 0;
-    if (anchored && anchor != kPatternUnanchored) start = anchor < input.bound ? input.bound - anchor : 0;
+    if (anchored && anchor != kPatternUnanchored)
+        start = anchor < input.bound ? input.bound - anchor : 0;
     for (uint32_t s = start;; ++s) {
         if (input.recording && input.brackets) input.brackets->count = 0;
-        if (const int32_t status = MatchPatternNode(input, nodes, body, static_cast<uint16_t>(s),
-                                                    part, out))
+        if (const int32_t status =
+                MatchPatternNode(input, nodes, body, static_cast<uint16_t>(s), part, out))
             return status;
         if (out->hit || !out->more) return 0;
         if (s + 1 + minimum > input.wordCount || (anchored && s + 1 > input.bound)) return 0;

@@ -20,7 +20,7 @@ inline constexpr int32_t kPatternBadGroup = 450;
 inline constexpr int32_t kPatternBadBlockHead = 451;
 inline constexpr int32_t kPatternBracketsFull = 455;
 inline constexpr int32_t kPatternDeferredFull = 457;
-inline constexpr int32_t kPatternMalformed = 4; // an index or offset outside its record
+inline constexpr int32_t kPatternMalformed = 4;     // an index or offset outside its record
 inline constexpr uint16_t kPatternReportLast = 199; // the last word of a single-word report
 inline constexpr int kPatternMaxWords = 60;
 inline constexpr int kFunctorNesting = 8;
@@ -103,14 +103,13 @@ struct BracketList {
     BracketEntry entries[kCapacity] = {};
 
     int32_t Append(uint32_t type, uint16_t word);
-    void SetLast(uint16_t word);     // the newest entry
-    void CloseGroup(uint16_t word);  // the newest entry of type 3 or 4
-    void Remove(int n);              // the n newest
+    void SetLast(uint16_t word);    // the newest entry
+    void CloseGroup(uint16_t word); // the newest entry of type 3 or 4
+    void Remove(int n);             // the n newest
 };
 
 // The first and last word of the n-th (from 1) recorded entry of the type; 455 when none.
-int32_t FindBracket(const BracketList& list, int n, uint32_t type, uint16_t* first,
-                    uint16_t* last);
+int32_t FindBracket(const BracketList& list, int n, uint32_t type, uint16_t* first, uint16_t* last);
 
 // Counts of the phase's work, for the benchmark: the records of each kind of entry tried and
 // the functor calls the memo answered. The phase only adds to them.
@@ -127,7 +126,7 @@ struct PatternMatchInput {
     FunctorMemo* memo = nullptr;
     PatternStats* stats = nullptr; // none: nothing counted
     uint16_t wordCount = 0;
-    uint16_t bound = 0;      // the word test kind 4 compares with
+    uint16_t bound = 0; // the word test kind 4 compares with
     bool recording = false;
     BracketList* brackets = nullptr; // with recording
 };

@@ -25,7 +25,9 @@ constexpr size_t kWindowRefill = 61000;
 constexpr int kMaxIdsPerKind = 100;
 constexpr int kWordReadings = 2 * kWordLookUpReadings;
 
-CVELT_GrammarDic* Dic(CVELT_Grammar* grammar) { return static_cast<CVELT_GrammarDic*>(grammar); }
+CVELT_GrammarDic* Dic(CVELT_Grammar* grammar) {
+    return static_cast<CVELT_GrammarDic*>(grammar);
+}
 
 bool SentenceWordAt(const GramWorkspace& ws, uint16_t index, const SentenceWord** out) {
     if (index >= ws.wordCount || index >= kSentenceWordLimit) return false;
@@ -73,15 +75,17 @@ int32_t ReadFunctors(CVELT_Grammar* grammar, std::vector<uint8_t>* out) {
         code = kGramInvalid;
     }
     if (!code && size &&
-        (file->Seek(0, 0) != 0 || file->Read(out->data(), static_cast<int32_t>(size)) !=
-                                      static_cast<int32_t>(size)))
+        (file->Seek(0, 0) != 0 ||
+         file->Read(out->data(), static_cast<int32_t>(size)) != static_cast<int32_t>(size)))
         code = kGramInvalid;
     ReleaseAndClear(&file);
     return code;
 }
 
 // Every internal code of the matcher is 4 to the driver.
-int32_t External(int32_t code) { return code > 19 ? 4 : code; }
+int32_t External(int32_t code) {
+    return code > 19 ? 4 : code;
+}
 
 // The rule's ids of one kind with an entry, in table order.
 int CollectPatternEntries(const GramWorkspace& ws, int rule, char letter, int* out) {
@@ -135,7 +139,8 @@ void Report(GramHit* hit, uint16_t rule, uint16_t subKind, uint32_t offset, int1
     hit->value3 = value3;
     hit->firstWord = firstWord;
     hit->lastWord = lastWord;
-    hit->firstWord2 = static_cast<uint16_t>(std::min<int>(span.last, 255) << 8 | (span.first & 0xFF));
+    hit->firstWord2 =
+        static_cast<uint16_t>(std::min<int>(span.last, 255) << 8 | (span.first & 0xFF));
     hit->lastWord2 = lastWord2;
 }
 
@@ -267,8 +272,8 @@ int32_t PatternPhase::ScanIndexed(int rule, const int* ids, int idCount, bool* f
             const SentenceWord* next = nullptr;
             const char* after = nullptr;
             uint16_t afterLength = 0;
-            const bool apostrophe = GetTextAfterWord(Dic(grammar_), static_cast<uint16_t>(w), &after,
-                                                     &afterLength) == 0 &&
+            const bool apostrophe = GetTextAfterWord(Dic(grammar_), static_cast<uint16_t>(w),
+                                                     &after, &afterLength) == 0 &&
                                     afterLength == 1 && after[0] == '\'';
             if (SentenceWordAt(ws_, static_cast<uint16_t>(w + 1), &next) &&
                 (word->unitClass == 2 || next->unitClass == 2 || apostrophe)) {
@@ -290,8 +295,8 @@ int32_t PatternPhase::ScanIndexed(int rule, const int* ids, int idCount, bool* f
         const bool firstWord = resumed && w == resumeWord_;
         for (int part = firstWord ? resumePart_ : 1; part <= parts; ++part) {
             PatternIndexList list;
-            if (const int32_t code = BuildIndexList(static_cast<uint16_t>(w), part, ids, idCount,
-                                                    &list))
+            if (const int32_t code =
+                    BuildIndexList(static_cast<uint16_t>(w), part, ids, idCount, &list))
                 return External(code);
             const std::string& lines = list.Bytes();
             size_t at = 0;
@@ -313,7 +318,8 @@ int32_t PatternPhase::ScanIndexed(int rule, const int* ids, int idCount, bool* f
                 PatternNodes nodes;
                 RecordBlocks blocks;
                 at = behind;
-                if (!nodes.OpenRecord(record.data(), record.size()) || !WalkBlocks(nodes, &blocks)) {
+                if (!nodes.OpenRecord(record.data(), record.size()) ||
+                    !WalkBlocks(nodes, &blocks)) {
                     if (!record.empty()) readCode_ = 4;
                     continue;
                 }
@@ -363,12 +369,11 @@ int32_t PatternPhase::ScanAll(int rule, const int* ids, int idCount, bool* found
         const GramPatternRuleId& id = ws_.patternIds[ids[a]];
         const bool resumeHere = resumed && a == resumeA_ && haveResumeOffset_;
         const uint32_t entryEnd = id.groupOffset + id.groupSize;
-        uint32_t position = resumeHere ? resumeOffset_ + static_cast<uint16_t>(resumeValue3_)
-                                       : id.groupOffset;
+        uint32_t position =
+            resumeHere ? resumeOffset_ + static_cast<uint16_t>(resumeValue3_) : id.groupOffset;
         uint32_t windowStart = position;
-        if (const int32_t code = section_.Read(windowStart, std::min<size_t>(entryEnd - windowStart,
-                                                                             kEntryWindow),
-                                               &window))
+        if (const int32_t code = section_.Read(
+                windowStart, std::min<size_t>(entryEnd - windowStart, kEntryWindow), &window))
             readCode_ = code;
         size_t at = 0;
         if (!resumeHere) {
@@ -384,10 +389,9 @@ int32_t PatternPhase::ScanAll(int rule, const int* ids, int idCount, bool* found
             if (at > kWindowRefill && windowStart + at < entryEnd) {
                 windowStart += static_cast<uint32_t>(at);
                 at = 0;
-                if (const int32_t code = section_.Read(windowStart,
-                                                       std::min<size_t>(entryEnd - windowStart,
-                                                                        kEntryWindow),
-                                                       &window))
+                if (const int32_t code = section_.Read(
+                        windowStart, std::min<size_t>(entryEnd - windowStart, kEntryWindow),
+                        &window))
                     readCode_ = code;
             }
             if (at + 2 > window.size()) break;
@@ -463,8 +467,8 @@ int32_t PatternPhase::Run(uint16_t ruleCount, const uint8_t* ruleFlags) {
     }
     // After the built-in agreement report the next rule comes: rule 25's own patterns would
     // report the same missing comma a second time.
-    const bool agreementReported = hit_->hitClass != 0 && hit_->subKind == 1 &&
-                                   hit_->rule == kAgreementRule;
+    const bool agreementReported =
+        hit_->hitClass != 0 && hit_->subKind == 1 && hit_->rule == kAgreementRule;
     if (agreementReported) {
         resumeRule_ = kAgreementRule + 1;
         listResumed_ = false;
@@ -533,8 +537,10 @@ std::string SourceText(const GramWorkspace& ws, uint16_t index) {
 void RaiseFirstLetter(std::string* text) {
     if (text->empty()) return;
     const auto c = static_cast<uint8_t>((*text)[0]);
-    if (c >= 160 && c <= 175) (*text)[0] = static_cast<char>(c - 32);
-    else if (c >= 224 && c <= 239) (*text)[0] = static_cast<char>(c - 80);
+    if (c >= 160 && c <= 175)
+        (*text)[0] = static_cast<char>(c - 32);
+    else if (c >= 224 && c <= 239)
+        (*text)[0] = static_cast<char>(c - 80);
 }
 
 } // namespace
@@ -561,7 +567,8 @@ int32_t GrammarPatternServices::HasLemma(uint16_t word, int part, const char* na
     return status;
 }
 
-int32_t GrammarPatternServices::MatchArticle(uint16_t word, int part, const char* wanted, bool* out) {
+int32_t GrammarPatternServices::MatchArticle(uint16_t word, int part, const char* wanted,
+                                             bool* out) {
     uint8_t value = 0;
     const int32_t status = MatchWordArticle(grammar_, wanted, word, part, &value);
     *out = value != 0;
@@ -579,9 +586,8 @@ int32_t GrammarPatternServices::ModelCheck(uint16_t word, int part, uint16_t cod
     uint8_t value = 0;
     int16_t distance = 0;
     uint16_t filter = 0;
-    const int32_t status = RunGrammarModelCheck(grammar_, word, part, &distance,
-                                                grammar_->Workspace().wordCount, code, &filter, 0,
-                                                &value);
+    const int32_t status = RunGrammarModelCheck(
+        grammar_, word, part, &distance, grammar_->Workspace().wordCount, code, &filter, 0, &value);
     *out = value != 0;
     return status;
 }
@@ -616,9 +622,8 @@ int32_t GrammarPatternServices::InnerPhrase(uint16_t word, uint16_t kind, bool* 
 int32_t GrammarPatternServices::SpanAroundInnerPhrase(uint16_t first, uint16_t last, bool* out) {
     uint8_t value = 0;
     uint8_t bitmap[9] = {};
-    const int32_t status = AnalyseSpanAroundInnerPhrase(grammar_, first, last,
-                                                        grammar_->Workspace().wordCount, &value,
-                                                        bitmap, 9);
+    const int32_t status = AnalyseSpanAroundInnerPhrase(
+        grammar_, first, last, grammar_->Workspace().wordCount, &value, bitmap, 9);
     *out = value != 0;
     return status == 4 ? 0 : status;
 }
@@ -632,9 +637,10 @@ int32_t GrammarPatternServices::CompactTextAfter(uint16_t word, std::string* out
     if (status) return status;
     const uint8_t* classes = grammar_->Sentence().charClass;
     size_t i = 0;
-    while (i < length && classes && (classes[static_cast<uint8_t>(text[i])] == 3 ||
-                                     classes[static_cast<uint8_t>(text[i])] == 4 ||
-                                     classes[static_cast<uint8_t>(text[i])] == 5))
+    while (i < length && classes &&
+           (classes[static_cast<uint8_t>(text[i])] == 3 ||
+            classes[static_cast<uint8_t>(text[i])] == 4 ||
+            classes[static_cast<uint8_t>(text[i])] == 5))
         ++i;
     for (; i < length && out->size() < 19; ++i)
         if (text[i] != ' ') *out += text[i];
@@ -660,18 +666,17 @@ int32_t DescribePatternError(CVELT_Grammar* grammar, uint8_t* more, uint8_t, con
     d->editCount = 1;
     const uint16_t spanFirst = hit->firstWord2 & 0xFF, spanLast = hit->firstWord2 >> 8;
     char* editText = d->edits[0].text;
-    d->edits[0] = GramEditSpec{0, spanFirst,
-                               static_cast<uint16_t>(spanLast >= spanFirst ? spanLast - spanFirst + 1 : 0),
-                               0, 0, editText};
+    d->edits[0] = GramEditSpec{
+        0, spanFirst, static_cast<uint16_t>(spanLast >= spanFirst ? spanLast - spanFirst + 1 : 0),
+        0, 0,         editText};
     SetEditText(&d->edits[0], "");
     d->edits[1] = GramEditSpec{0, 0, wordCount, 0, 0, nullptr};
     if (d->text) d->text[0] = '\0';
     if (hit->subKind == 1 && hit->rule == kJoinRule) {
         static const char* const kBetween[] = {"", "", "-", "\xEA"};
         const int kind = hit->value1 >= 1 && hit->value1 <= 3 ? hit->value1 : 1;
-        const std::string joined =
-            SourceText(ws, hit->firstWord) + kBetween[kind] +
-            SourceText(ws, static_cast<uint16_t>(hit->firstWord + 1));
+        const std::string joined = SourceText(ws, hit->firstWord) + kBetween[kind] +
+                                   SourceText(ws, static_cast<uint16_t>(hit->firstWord + 1));
         d->kind = 2;
         d->messageNumber = static_cast<uint16_t>(kind);
         SetArguments(d, {joined});
@@ -764,8 +769,8 @@ int32_t DescribePatternError(CVELT_Grammar* grammar, uint8_t* more, uint8_t, con
                 const char* after = nullptr;
                 uint16_t length = 0;
                 if (GetTextAfterWord(Dic(grammar), spanFirst, &after, &length) != 0) length = 0;
-                const char* comma = after ? static_cast<const char*>(std::memchr(after, ',', length))
-                                          : nullptr;
+                const char* comma =
+                    after ? static_cast<const char*>(std::memchr(after, ',', length)) : nullptr;
                 const int16_t start = static_cast<int16_t>(comma ? comma - after : length);
                 d->edits[0].startOffset = start;
                 d->edits[0].endOffset = static_cast<int16_t>(start - length + 1);
@@ -798,7 +803,8 @@ int32_t DescribePatternError(CVELT_Grammar* grammar, uint8_t* more, uint8_t, con
             if (offset < id.groupOffset || offset >= id.groupOffset + id.groupSize) continue;
             std::vector<uint8_t> head;
             section.Read(id.groupOffset, 8 + kPatternMessageBytes + 2, &head);
-            for (size_t at = 8; at + 1 < head.size() && message.size() < kPatternMessageBytes; ++at) {
+            for (size_t at = 8; at + 1 < head.size() && message.size() < kPatternMessageBytes;
+                 ++at) {
                 if (head[at] == '\r' && head[at + 1] == '\n') break;
                 message += static_cast<char>(head[at]);
             }
@@ -817,17 +823,20 @@ int32_t DescribePatternError(CVELT_Grammar* grammar, uint8_t* more, uint8_t, con
         input.recording = true;
         input.brackets = &brackets;
         const bool anchored = hit->firstWord < wordCount;
-        input.bound = anchored ? hit->firstWord : static_cast<uint16_t>(wordCount ? wordCount - 1 : 0);
+        input.bound =
+            anchored ? hit->firstWord : static_cast<uint16_t>(wordCount ? wordCount - 1 : 0);
         PatternMatchResult result;
-        if (const int32_t code = MatchPatternBlock(input, nodes, blocks.lastPattern, anchored,
-                                                   static_cast<uint8_t>(hit->lastWord2 & 0xFF ? hit->lastWord2 & 0xFF : 1),
-                                                   &result))
+        if (const int32_t code = MatchPatternBlock(
+                input, nodes, blocks.lastPattern, anchored,
+                static_cast<uint8_t>(hit->lastWord2 & 0xFF ? hit->lastWord2 & 0xFF : 1), &result))
             return External(code);
         d->edits[0].firstWord = result.first;
-        d->edits[0].wordCount = static_cast<uint16_t>(result.last >= result.first ? result.last - result.first + 1 : 1);
+        d->edits[0].wordCount =
+            static_cast<uint16_t>(result.last >= result.first ? result.last - result.first + 1 : 1);
         const std::string words = area.substr(templateAt);
-        message = ExpandPatternMessage(words.data(), words.data() + words.size(), brackets,
-                                       [&](uint16_t w) { return SourceText(ws, w); }, unpacked);
+        message = ExpandPatternMessage(
+            words.data(), words.data() + words.size(), brackets,
+            [&](uint16_t w) { return SourceText(ws, w); }, unpacked);
         RaiseFirstLetter(&message);
         const size_t caret = message.find('^');
         if (caret != std::string::npos) message.resize(caret);

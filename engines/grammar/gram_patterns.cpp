@@ -5,7 +5,9 @@
 namespace velt::gram {
 namespace {
 
-bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+bool IsDigit(char ch) {
+    return ch >= '0' && ch <= '9';
+}
 
 // The id number and the record offset of an index line, as digit strings.
 void SplitIndexLine(const char* line, std::string* number, std::string* offset) {
@@ -30,15 +32,16 @@ int32_t TextAfter(PatternWordServices* services, uint16_t word, std::string* out
 }
 
 // Code page 866 texts of the placeholder nouns.
-constexpr char kWordNoun[] = "\xE1\xAB\xAE\xA2";                                 // слов
-constexpr char kPhraseNoun[] = "\xE1\xAB\xAE\xA2\xAE\xE1\xAE\xE7\xA5\xE2\xA0\xAD\xA8"; // словосочетани
+constexpr char kWordNoun[] = "\xE1\xAB\xAE\xA2"; // слов
+constexpr char kPhraseNoun[] =
+    "\xE1\xAB\xAE\xA2\xAE\xE1\xAE\xE7\xA5\xE2\xA0\xAD\xA8"; // словосочетани
 struct CaseEnding {
     char word[3];
     char phrase[3];
     char code[5];
 };
 constexpr CaseEnding kCaseEndings[6] = {
-    {"\xAE", "\xA5", "ACC"},     {"\xE3", "\xEE", "DAT"}, {"\xA0", "\xEF", "GEN"},
+    {"\xAE", "\xA5", "ACC"},         {"\xE3", "\xEE", "DAT"}, {"\xA0", "\xEF", "GEN"},
     {"\xAE\xAC", "\xA5\xAC", "INS"}, {"\xAE", "\xA5", "NOM"}, {"\xA5", "\xA8", "PREP"},
 };
 constexpr char kUnpackedMarker[] = "!Error on dic packing!";
@@ -102,12 +105,13 @@ int32_t IndexLineConditionsHold(const char* line, const IndexLineTrigger& trigge
             p += word.size();
             if (word.empty()) continue;
             const auto first = static_cast<uint8_t>(word[0]);
-            if (trigger.firstLetter && first >= 160 && first <= 239 && first != trigger.firstLetter) {
+            if (trigger.firstLetter && first >= 160 && first <= 239 &&
+                first != trigger.firstLetter) {
                 *holds = false;
                 break;
             }
-            if (const int32_t status = services->TextEquals(trigger.word, trigger.part,
-                                                            word.c_str(), holds))
+            if (const int32_t status =
+                    services->TextEquals(trigger.word, trigger.part, word.c_str(), holds))
                 return status;
         } else if (byte == 0xFB) {
             std::string digits;
@@ -115,7 +119,8 @@ int32_t IndexLineConditionsHold(const char* line, const IndexLineTrigger& trigge
                 digits += *q;
             p += digits.size();
             size_t used = 0;
-            while (used < digits.size() && IsDigit(digits[used])) ++used;
+            while (used < digits.size() && IsDigit(digits[used]))
+                ++used;
             if (used == 0) continue;
             unsigned long code = std::strtoul(digits.substr(0, used).c_str(), nullptr, 10);
             const bool negated = code > static_cast<unsigned long>(kConditionNegated);
@@ -172,7 +177,8 @@ std::string ExpandPlaceholder(const char* at, const char* end, const BracketList
     const uint32_t type = *at == '*' ? 2 : 1;
     const char* p = at + 1;
     int n = 0;
-    while (p < end && IsDigit(*p) && n < 1000) n = n * 10 + (*p++ - '0');
+    while (p < end && IsDigit(*p) && n < 1000)
+        n = n * 10 + (*p++ - '0');
     uint16_t first = 0, last = 0;
     if (FindBracket(brackets, n, type, &first, &last) != 0) {
         *consumed = static_cast<size_t>(p - at - 1);
@@ -185,7 +191,8 @@ std::string ExpandPlaceholder(const char* at, const char* end, const BracketList
         ++p;
     } else if (p < end && *p == '+') {
         ++p;
-        while (p < end && *p >= 'A' && *p <= 'Z' && code.size() < 4) code += *p++;
+        while (p < end && *p >= 'A' && *p <= 'Z' && code.size() < 4)
+            code += *p++;
     }
     *consumed = static_cast<size_t>(p - at - 1);
     std::string out;
@@ -216,7 +223,8 @@ std::string ExpandPatternMessage(const char* begin, const char* end, const Brack
     const char* p = begin;
     while (p < end) {
         const char* next = p;
-        while (next < end && *next != '*' && *next != '%') ++next;
+        while (next < end && *next != '*' && *next != '%')
+            ++next;
         if (next == end) break;
         size_t literal = static_cast<size_t>(next - p);
         if (literal > 500) literal = 500;

@@ -105,7 +105,8 @@ int GroupNode(const PhraseWorkspace* w, int g) {
 // The first group whose node is not below the node a.
 int FirstGroupFrom(const PhraseWorkspace* w, int a) {
     int g = 0;
-    while (g < w->groupCount && GroupNode(w, g) < a) ++g;
+    while (g < w->groupCount && GroupNode(w, g) < a)
+        ++g;
     return g;
 }
 
@@ -142,7 +143,8 @@ void AttachPhraseMembers(FillState* s) {
             const int v = GroupNode(w, g);
             if (!IsPlainPhraseGroup(w, g) || !BitmapsAgree(w->nodeBitmap[a], w->nodeBitmap[v]))
                 continue;
-            if (InSet(s->partitive->prepositions, memberWord, 1) && InSet(s->partitive->nodes, v, 1))
+            if (InSet(s->partitive->prepositions, memberWord, 1) &&
+                InSet(s->partitive->nodes, v, 1))
                 continue;
             if (claim[g] >= 0) {
                 const int other = w->nodeWord[w->dependentNodes[claim[g]]];
@@ -206,7 +208,8 @@ void ResolvePartitiveGroups(FillState* s) {
             RemoveCandidate(w, e, g);
     }
     bool anyMarked = false;
-    for (uint8_t b : p->prepositions) anyMarked |= b != 0;
+    for (uint8_t b : p->prepositions)
+        anyMarked |= b != 0;
     if (!kept || !anyMarked) p->flag = 0;
 }
 
@@ -221,9 +224,11 @@ void LinkToAgreeingGroups(FillState* s) {
             return BitmapsAgree(w->nodeBitmap[a], w->nodeBitmap[GroupNode(w, g)]);
         };
         int next = g0;
-        while (next < w->groupCount && !agrees(next)) ++next;
+        while (next < w->groupCount && !agrees(next))
+            ++next;
         int before = g0 - 1;
-        while (before >= 0 && !agrees(before)) --before;
+        while (before >= 0 && !agrees(before))
+            --before;
         if (next < w->groupCount) AddPhraseHead(w, next, e);
         if (before >= 0) AddPhraseHead(w, before, e);
         for (int g = next + 1; g < w->groupCount; ++g)
@@ -328,7 +333,8 @@ void NextReadingCombination(ReadingOdometer* o) {
     int p = o->position;
     while (true) {
         int i = p + 1;
-        while (i < o->end && o->choice[i] < 0) ++i;
+        while (i < o->end && o->choice[i] < 0)
+            ++i;
         if (o->choice[p] >= 0 && o->choice[p] < o->maximum[p]) {
             ++o->choice[p];
             for (int k = o->start; k < p; ++k)
@@ -378,8 +384,7 @@ size_t MeasurePhraseWorkspace(GramSentenceContext* context, const uint8_t* const
         case 11: {
             const uint8_t* before = j > 0 ? entries[j - 1] : nullptr;
             const bool particle = before && EntryBaseKind(before[0]) >= 3 &&
-                                  EntryBaseKind(before[0]) <= 10 &&
-                                  IsWordOfSet(*context, 2, j - 1);
+                                  EntryBaseKind(before[0]) <= 10 && IsWordOfSet(*context, 2, j - 1);
             if (pending == 0 && ((FlagsOf(e) & 0x04) || particle)) ++H;
             ++K;
             break;
@@ -477,14 +482,17 @@ int32_t LayOutPhraseWorkspace(PhraseWorkspace* w, uint8_t* area, size_t size) {
     w->partitiveList = take(F);
     w->specialList = take(D);
     w->nodeMarks = take(T);
-    for (uint8_t*& marks : w->groupMarks) marks = take(G);
+    for (uint8_t*& marks : w->groupMarks)
+        marks = take(G);
     uint8_t* rows = take(9 * G);
-    for (size_t g = 0; g < G; ++g) w->groupRows[g] = rows + 9 * g;
+    for (size_t g = 0; g < G; ++g)
+        w->groupRows[g] = rows + 9 * g;
     w->dependentNodes = take(N);
     w->dependentHeads = take(N);
     w->dependentMarks = take(N);
     uint8_t* candidates = take(N * G);
-    for (size_t e = 0; e < N; ++e) w->candidateRows[e] = candidates + G * e;
+    for (size_t e = 0; e < N; ++e)
+        w->candidateRows[e] = candidates + G * e;
     std::memset(area + 8 * (T + G + N), 0, need - 8 * (T + G + N));
     for (size_t t = 0; t < T; ++t) {
         w->nodeBitmap[t] = kEmptyBitmap;
@@ -508,14 +516,16 @@ void FillPhraseWorkspace(GramSentenceContext* context, const uint8_t* const* ent
     if (capacityE > 0) std::memset(w->computedBitmaps, 0, static_cast<size_t>(capacityE) * 9);
     if (w->dependentCount > 0)
         std::memset(w->dependentHeads, 0, static_cast<size_t>(w->dependentCount));
-    for (int e = 0; e < w->dependentCount; ++e) w->candidateCounts[e] = -1;
+    for (int e = 0; e < w->dependentCount; ++e)
+        w->candidateCounts[e] = -1;
     w->specialCount = w->linkCount = w->memberCount = w->groupCount = 0;
     w->computedCount = w->partitiveCount = 0;
     FillState s;
     s.context = context, s.entries = entries, s.partitive = partitive, s.w = w;
     uint8_t skipSet[8] = {};
     if (span.skipFlag != 1)
-        for (int b = 0; b < 8; ++b) skipSet[b] = skip.words[b] | skip.merged[b];
+        for (int b = 0; b < 8; ++b)
+            skipSet[b] = skip.words[b] | skip.merged[b];
     const auto listed = [&prepositions](int j) {
         for (int i = 0; i < prepositions.count && i < 5; ++i)
             if (prepositions.words[i] == j) return true;
@@ -572,7 +582,8 @@ void FillPhraseWorkspace(GramSentenceContext* context, const uint8_t* const* ent
             break;
         case 80:
         case 81:
-            if (TestMaskBit(BitmapOf(e), kFeatureBitmapBytes, 31, 0) && w->computedCount < capacityE) {
+            if (TestMaskBit(BitmapOf(e), kFeatureBitmapBytes, 31, 0) &&
+                w->computedCount < capacityE) {
                 state = 3;
                 BuildPredicatePattern(e, w->computedBitmaps + 9 * w->computedCount);
             } else {
@@ -604,9 +615,8 @@ void FillPhraseWorkspace(GramSentenceContext* context, const uint8_t* const* ent
 void BuildPhraseLinks(GramSentenceContext* context, const uint8_t* const* entries,
                       PartitiveRecord* partitive, const PhrasePrepositionList& prepositions,
                       const PhraseSkipRecord& skip) {
-    const PhraseSpanRecord span{0, 0,
-                                static_cast<int16_t>(std::min<int>(context->wordCount,
-                                                                   kPhraseWordLimit) - 1)};
+    const PhraseSpanRecord span{
+        0, 0, static_cast<int16_t>(std::min<int>(context->wordCount, kPhraseWordLimit) - 1)};
     std::memset(partitive->nodes, 0, sizeof partitive->nodes);
     FillPhraseWorkspace(context, entries, partitive, prepositions, skip, span);
     if (!context->phrase.workspace.nodeWord) return;
@@ -696,7 +706,8 @@ bool NodesAgree(const PhraseWorkspace* w, int count, const int* nodes, int limit
     std::memset(all, 0xFF, sizeof all);
     for (int i = 0; i < count; ++i) {
         if (nodes[i] < 0 || nodes[i] >= w->itemTotal) return false;
-        for (int b = 0; b < kFeatureBitmapBytes; ++b) all[b] &= w->nodeBitmap[nodes[i]][b];
+        for (int b = 0; b < kFeatureBitmapBytes; ++b)
+            all[b] &= w->nodeBitmap[nodes[i]][b];
     }
     for (uint8_t b : all)
         if (b) return true;

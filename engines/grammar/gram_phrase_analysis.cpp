@@ -115,8 +115,8 @@ int32_t AnalysePhraseReadings(CVELT_IGrammarDic* grammar, uint16_t first, uint16
     if (!grammar) return 2;
     void* sentence = nullptr;
     void* words = nullptr;
-    if (grammar->GetContext(0, &sentence) != 0 || !sentence || grammar->GetContext(1, &words) != 0 ||
-        !words)
+    if (grammar->GetContext(0, &sentence) != 0 || !sentence ||
+        grammar->GetContext(1, &words) != 0 || !words)
         return 2;
     auto* context = static_cast<GramSentenceContext*>(sentence);
     auto* workspace = static_cast<GramWorkspace*>(words);
@@ -196,7 +196,8 @@ int AnalyseSentencePhrases(GramSentenceContext* context, const uint8_t* const* e
     int firstMarked = -1;
     const int marked = CountUnattachedLinks(*w, &skip, &firstMarked);
     if (marked > 0) {
-        for (int b = 0; b < 8; ++b) skip.merged[b] = skip.words[b] | skip.second[b];
+        for (int b = 0; b < 8; ++b)
+            skip.merged[b] = skip.words[b] | skip.second[b];
         partitive.flag = saved.flag;
         std::memcpy(partitive.prepositions, saved.prepositions, sizeof saved.prepositions);
         BuildPhraseLinks(context, entries, &partitive, prepositions, skip);

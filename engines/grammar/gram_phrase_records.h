@@ -31,13 +31,13 @@ struct PhraseWorkspace {
     uint8_t** candidateRows; // per dependent: G group indexes
     int16_t itemTotal;       // T = G + M + K
     uint8_t* nodeGroup;
-    int16_t memberCount; // M
+    int16_t memberCount;        // M
     const uint8_t** nodeBitmap; // 9 bytes each
     uint8_t** groupRows;        // 9 bytes per group
     uint8_t* groupList;         // node number, 0x80 a special group
     uint8_t* linkList;
-    int16_t linkCount;  // K
-    int16_t groupCount; // G
+    int16_t linkCount;       // K
+    int16_t groupCount;      // G
     uint8_t* dependentNodes; // members in reverse order, then links
     uint8_t* nodeWord;
     uint8_t* memberList;
@@ -45,7 +45,7 @@ struct PhraseWorkspace {
     uint8_t* specialList;
     uint8_t* nodeMarks;
     uint8_t* groupMarks[3];
-    uint8_t* memberPairs; // 2M
+    uint8_t* memberPairs;     // 2M
     uint8_t* computedBitmaps; // 9E
     int16_t computedCount;    // E
     int16_t partitiveCount;   // F
@@ -57,8 +57,8 @@ struct PhraseWorkspace {
 // The odometer over one feature entry per word of a span; the start word changes fastest.
 struct ReadingOdometer {
     int16_t spanLength;
-    int16_t start;    // first word of the span with entries
-    int16_t end;      // last word of the span + 1
+    int16_t start; // first word of the span with entries
+    int16_t end;   // last word of the span + 1
     int16_t position;
     uint8_t done;
     int16_t choice[kPhraseWordLimit];  // entry number of each word, -1 without entries
@@ -100,14 +100,14 @@ using PhraseEntries = const uint8_t* [kPhraseWordLimit];
 struct GramPhraseState {
     PhraseWorkspace workspace;
     alignas(8) uint8_t area[kPhraseAreaSize];
-    uint8_t resultFlag;      // 1 when an analysis named a key word
-    uint8_t analysisResult;  // 0 nothing analysed, 1 analysed, 2 failure
-    int8_t sentenceType;     // of the best combination
+    uint8_t resultFlag;     // 1 when an analysis named a key word
+    uint8_t analysisResult; // 0 nothing analysed, 1 analysed, 2 failure
+    int8_t sentenceType;    // of the best combination
     int16_t keyWord;
     int16_t secondKeyWord;
-    int16_t stepsUsed; // of the sentence's budget
-    int32_t combinations;    // analysed in this sentence
-    int32_t linkSteps;       // the link search's steps in this sentence
+    int16_t stepsUsed;    // of the sentence's budget
+    int32_t combinations; // analysed in this sentence
+    int32_t linkSteps;    // the link search's steps in this sentence
 };
 
 } // namespace velt::gram

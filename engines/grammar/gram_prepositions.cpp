@@ -92,11 +92,16 @@ std::string ToCp866(const char* utf8) {
     for (const auto* p = reinterpret_cast<const unsigned char*>(utf8); *p; ++p) {
         if ((p[0] == 0xD0 || p[0] == 0xD1) && (p[1] & 0xC0) == 0x80) {
             const unsigned code = ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu);
-            if (code >= 0x410 && code <= 0x42F) out += static_cast<char>(0x80 + code - 0x410);
-            else if (code >= 0x430 && code <= 0x43F) out += static_cast<char>(0xA0 + code - 0x430);
-            else if (code >= 0x440 && code <= 0x44F) out += static_cast<char>(0xE0 + code - 0x440);
-            else if (code == 0x451) out += static_cast<char>(0xF1);
-            else if (code == 0x401) out += static_cast<char>(0xF0);
+            if (code >= 0x410 && code <= 0x42F)
+                out += static_cast<char>(0x80 + code - 0x410);
+            else if (code >= 0x430 && code <= 0x43F)
+                out += static_cast<char>(0xA0 + code - 0x430);
+            else if (code >= 0x440 && code <= 0x44F)
+                out += static_cast<char>(0xE0 + code - 0x440);
+            else if (code == 0x451)
+                out += static_cast<char>(0xF1);
+            else if (code == 0x401)
+                out += static_cast<char>(0xF0);
             ++p;
         } else {
             out += static_cast<char>(*p);
@@ -138,8 +143,8 @@ const PrepositionTable& Table() {
 // Code page 866 letters the tests name.
 constexpr uint8_t kVe = 0xA2, kEf = 0xE4, kEl = 0xAB, kSoft = 0xEC, kI = 0xA8, kEm = 0xAC,
                   kEr = 0xE0, kShcha = 0xE9, kEs = 0xE1, kZe = 0xA7, kZhe = 0xA6, kSha = 0xE8;
-constexpr char kWhat[] = "\xE7\xE2\xAE";              // что
-constexpr char kField[] = "\xAF\xAE\xAB\xA5";         // поле
+constexpr char kWhat[] = "\xE7\xE2\xAE";                   // что
+constexpr char kField[] = "\xAF\xAE\xAB\xA5";              // поле
 constexpr char kCleanSpec[] = "\xE7\xA8\xE1\xE2$301 12 0"; // чист: forms of чистый
 constexpr int kFormO = 20, kFormOb = 21, kFormObo = 22;
 constexpr uint16_t kPunctuationAfter = kRunNotSingleBlank;
@@ -154,9 +159,15 @@ int LetterIndex(uint8_t c) {
     return -1;
 }
 
-bool IsConsonant(uint8_t c) { return ClassifyLetter(c, 1) == 4; }
-bool IsSign(uint8_t c) { return ClassifyLetter(c, 1) == 1; }
-bool IsNotSoftening(uint8_t c) { return ClassifyLetter(c, 2) == 1; }
+bool IsConsonant(uint8_t c) {
+    return ClassifyLetter(c, 1) == 4;
+}
+bool IsSign(uint8_t c) {
+    return ClassifyLetter(c, 1) == 1;
+}
+bool IsNotSoftening(uint8_t c) {
+    return ClassifyLetter(c, 2) == 1;
+}
 
 // The form class of a reading's first form that maps to 0, 1 or 3, 2 when none does.
 int16_t FormClassOf(const WordReading& r) {
@@ -165,28 +176,40 @@ int16_t FormClassOf(const WordReading& r) {
         int cls = 2;
         switch (r.category) {
         case 0:
-            if (n == 3 || n == 9) cls = 0;
-            else if (n == 5 || n == 11) cls = 1;
+            if (n == 3 || n == 9)
+                cls = 0;
+            else if (n == 5 || n == 11)
+                cls = 1;
             break;
         case 1:
         case 11:
-            if (n == 0 || n == 1 || n == 2 || n == 8 || n == 9) cls = 0;
-            else if (n == 5 || n == 7) cls = 1;
-            else if (n == 10) cls = 3;
+            if (n == 0 || n == 1 || n == 2 || n == 8 || n == 9)
+                cls = 0;
+            else if (n == 5 || n == 7)
+                cls = 1;
+            else if (n == 10)
+                cls = 3;
             break;
         case 12:
-            if (n == 3) cls = 0;
-            else if (n == 5) cls = 1;
+            if (n == 3)
+                cls = 0;
+            else if (n == 5)
+                cls = 1;
             break;
         case 13:
-            if (n == 0 || n == 1 || n == 7 || n == 8 || n == 9 || n == 13) cls = 0;
-            else if (n == 4 || n == 6 || n == 12) cls = 1;
-            else if (n == 14) cls = 3;
+            if (n == 0 || n == 1 || n == 7 || n == 8 || n == 9 || n == 13)
+                cls = 0;
+            else if (n == 4 || n == 6 || n == 12)
+                cls = 1;
+            else if (n == 14)
+                cls = 3;
             break;
         case 14:
         case 15:
-            if (n == 0) cls = 0;
-            else if (n == 1 || n == 3 || n == 5) cls = 3;
+            if (n == 0)
+                cls = 0;
+            else if (n == 1 || n == 3 || n == 5)
+                cls = 3;
             break;
         default:
             break;
@@ -198,7 +221,16 @@ int16_t FormClassOf(const WordReading& r) {
 
 bool MayFollowPreposition(int16_t category) {
     switch (category) {
-    case 0: case 1: case 11: case 12: case 13: case 14: case 15: case 19: case 21: case 22:
+    case 0:
+    case 1:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 19:
+    case 21:
+    case 22:
         return true;
     default:
         return false;
@@ -223,7 +255,9 @@ struct NextWord {
     }
 };
 
-bool IsLetterI(uint8_t c) { return c == kI; }
+bool IsLetterI(uint8_t c) {
+    return c == kI;
+}
 
 } // namespace
 
@@ -250,12 +284,12 @@ bool InPrepositionList(int list, const char* text, size_t length) {
 int ClassifyLetter(uint8_t c, int mode) {
     // а б в г д е ж з и й к л м н о п р с т у ф х ц ч ш щ ъ ы ь э ю я Ё ё
     static const uint8_t kModes[3][34] = {
-        {2, 4, 4, 4, 4, 2, 4, 4, 2, 1, 4, 4, 4, 4, 2, 4, 4, 4, 4, 2, 4, 4, 4, 4, 4, 4, 1, 2, 1,
-         2, 2, 2, 2, 2},
-        {1, 1, 1, 1, 1, 2, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2,
-         1, 2, 2, 2, 2},
-        {2, 4, 4, 4, 4, 4, 4, 4, 2, 4, 4, 4, 4, 4, 2, 4, 4, 4, 4, 2, 4, 4, 4, 4, 4, 4, 1, 2, 1,
-         2, 4, 4, 4, 4},
+        {2, 4, 4, 4, 4, 2, 4, 4, 2, 1, 4, 4, 4, 4, 2, 4, 4,
+         4, 4, 2, 4, 4, 4, 4, 4, 4, 1, 2, 1, 2, 2, 2, 2, 2},
+        {1, 1, 1, 1, 1, 2, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1,
+         1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 2, 2, 2, 2},
+        {2, 4, 4, 4, 4, 4, 4, 4, 2, 4, 4, 4, 4, 4, 2, 4, 4,
+         4, 4, 2, 4, 4, 4, 4, 4, 4, 1, 2, 1, 2, 4, 4, 4, 4},
     };
     const int index = LetterIndex(c);
     if (index < 0 || mode < 1 || mode > 3) return 0;
@@ -356,8 +390,8 @@ int32_t CheckPrepositionFormRules(void* subject, GramHit* hit, uint16_t wordCoun
             test(next.begins(kWhat), 1);
             if (p + 2 < wordCount) {
                 uint8_t clean = 0;
-                code = MatchWordArticle(grammar, kCleanSpec, static_cast<uint16_t>(p + 1), 0,
-                                        &clean);
+                code =
+                    MatchWordArticle(grammar, kCleanSpec, static_cast<uint16_t>(p + 1), 0, &clean);
                 if (code != 0) return code;
                 if (clean) {
                     const SentenceWord& after = workspace->words[p + 2];
@@ -425,8 +459,10 @@ int32_t CheckPrepositionFormRules(void* subject, GramHit* hit, uint16_t wordCoun
             break;
         default: { // о, об, обо
             if (q == 2) continue;
-            if (ClassifyLetter(next.at(0), 3) == 4) state = q == 1 ? 0 : 2;
-            else state = 1;
+            if (ClassifyLetter(next.at(0), 3) == 4)
+                state = q == 1 ? 0 : 2;
+            else
+                state = 1;
             test(next.in(kL245), 3);
             test(next.in(kL252), 1);
             test(next.begins("\xE7\xE2\xAE-"), 3); // что-
@@ -436,8 +472,10 @@ int32_t CheckPrepositionFormRules(void* subject, GramHit* hit, uint16_t wordCoun
         int value1 = -1;
         if (pair <= 10) {
             const bool shortForm = form % 2 == 0;
-            if (shortForm && state == 1) value1 = 0;
-            else if (!shortForm && state == 0) value1 = 1;
+            if (shortForm && state == 1)
+                value1 = 0;
+            else if (!shortForm && state == 0)
+                value1 = 1;
         } else if ((form == kFormO || form == kFormOb) && state == 3) {
             value1 = 2;
         } else if (form == kFormObo && state != 3) {
@@ -508,8 +546,10 @@ int32_t DescribePrepositionFormError(CVELT_Grammar* grammar, uint8_t* more, uint
         return 0;
     }
     int due = 0;
-    if (subKind <= 10) due = 2 * (subKind - 1) + (hit->value1 == 0 ? 1 : 0);
-    else due = hit->value1 == 0 ? kFormOb : hit->value1 == 1 ? kFormO : kFormObo;
+    if (subKind <= 10)
+        due = 2 * (subKind - 1) + (hit->value1 == 0 ? 1 : 0);
+    else
+        due = hit->value1 == 0 ? kFormOb : hit->value1 == 1 ? kFormO : kFormObo;
     (void)CopyWithCaseOfWord(written, PrepositionTableEntry(due), first, 16);
     std::memcpy(d->args, first, std::strlen(first) + 1);
     edit(0, first);

@@ -17,8 +17,24 @@ inline constexpr int kPrepositionLists = 18;
 // The lists of the table in their stored order: L23, L101, L123, L125, L128, L130, L132, L139,
 // L142, L146, L152, L173, L181, L227, L240, L245, L252, L255 (named by their first entry).
 enum PrepositionList : int {
-    kL23, kL101, kL123, kL125, kL128, kL130, kL132, kL139, kL142,
-    kL146, kL152, kL173, kL181, kL227, kL240, kL245, kL252, kL255,
+    kL23,
+    kL101,
+    kL123,
+    kL125,
+    kL128,
+    kL130,
+    kL132,
+    kL139,
+    kL142,
+    kL146,
+    kL152,
+    kL173,
+    kL181,
+    kL227,
+    kL240,
+    kL245,
+    kL252,
+    kL255,
 };
 struct PrepositionListRange {
     int first;

@@ -42,7 +42,8 @@ struct Gap {
     int32_t Fetch(CVELT_Grammar* grammar, uint16_t index) {
         const char* out = nullptr;
         length = 0;
-        const int32_t code = GetTextAfterWord(static_cast<CVELT_GrammarDic*>(grammar), index, &out, &length);
+        const int32_t code =
+            GetTextAfterWord(static_cast<CVELT_GrammarDic*>(grammar), index, &out, &length);
         text = reinterpret_cast<const uint8_t*>(out);
         return code;
     }
@@ -73,9 +74,8 @@ bool IsConjunction(const FetchedWord& w) {
 }
 
 // Rule 0's sub-kind for word i, 0 when the word is passed over; -1 with *code on an error.
-int FaultyGapKind(CVELT_Grammar* grammar, const GramWorkspace* workspace, uint16_t i,
-                  uint16_t n, const FetchedWord& word, const Gap& gap, GramHit* hit,
-                  int32_t* code) {
+int FaultyGapKind(CVELT_Grammar* grammar, const GramWorkspace* workspace, uint16_t i, uint16_t n,
+                  const FetchedWord& word, const Gap& gap, GramHit* hit, int32_t* code) {
     const uint16_t flags = static_cast<uint16_t>(word.d.runFlags);
     if (flags & kStopSkipped) return 2;
     const uint16_t evidence = flags & kEvidence;
@@ -137,8 +137,8 @@ int FaultyGapKind(CVELT_Grammar* grammar, const GramWorkspace* workspace, uint16
             for (int k = 0; k < taken->d.length; ++k)
                 after[k] = static_cast<char>(taken->Lower(k));
             uint8_t out = 0;
-            *code = FindInAbbreviationList(workspace, first, word.d.length, after,
-                                           taken->d.length, &out);
+            *code = FindInAbbreviationList(workspace, first, word.d.length, after, taken->d.length,
+                                           &out);
             if (*code != 0) return -1;
             if (out == 2) return 0;
             if (out == 1) hit->value2 = 1;
@@ -150,8 +150,8 @@ int FaultyGapKind(CVELT_Grammar* grammar, const GramWorkspace* workspace, uint16
 
 } // namespace
 
-int32_t CheckPunctuationRules(void* subject, GramHit* hit, uint16_t wordCount,
-                              uint16_t ruleCount, const uint8_t* ruleFlags) {
+int32_t CheckPunctuationRules(void* subject, GramHit* hit, uint16_t wordCount, uint16_t ruleCount,
+                              const uint8_t* ruleFlags) {
     auto* grammar = static_cast<CVELT_Grammar*>(subject);
     const GramWorkspace* workspace = PhaseWorkspace(grammar);
     if (!workspace || !hit) return kGramInvalid;
@@ -177,8 +177,8 @@ int32_t CheckPunctuationRules(void* subject, GramHit* hit, uint16_t wordCount,
             const int f = FaultyGapKind(grammar, workspace, i, n, word, gap, hit, &code);
             if (f < 0) return code;
             if (f == 0) continue;
-            const bool capitalAfterStop = f == 3 && gap.length == 1 && gap.at(0) == '.' &&
-                                          IsUpperCyrillic(gap.text[1]);
+            const bool capitalAfterStop =
+                f == 3 && gap.length == 1 && gap.at(0) == '.' && IsUpperCyrillic(gap.text[1]);
             StoreHit(hit, capitalAfterStop ? 2 : 3, 0, static_cast<uint16_t>(f),
                      static_cast<uint16_t>(word.d.runFlags), i, i);
             return 0;
@@ -273,8 +273,7 @@ int32_t CheckPunctuationRules(void* subject, GramHit* hit, uint16_t wordCount,
 }
 
 int32_t DescribePunctuationError(CVELT_Grammar* grammar, uint8_t* more, uint8_t variant,
-                                 const GramHit* hit, uint16_t wordCount,
-                                 GramErrorDescription* d) {
+                                 const GramHit* hit, uint16_t wordCount, GramErrorDescription* d) {
     const GramWorkspace* workspace = PhaseWorkspace(grammar);
     if (!workspace || !more || !hit || !d || !d->edits[0].text) return kGramInvalid;
     *more = 0;
@@ -352,15 +351,18 @@ int32_t DescribePunctuationError(CVELT_Grammar* grammar, uint8_t* more, uint8_t 
             for (int p = 0; p + 1 < L; ++p) {
                 if (gap.at(p) != '.' || !IsOneOf(gap.at(p + 1), "!?:;,\"'`~")) continue;
                 const uint8_t c = gap.at(p + 1);
-                d->messageNumber = c == ':' ? 3 : c == ';' ? 4 : c == ',' ? 5 : c == '?' ? 6
-                                 : c == '!' ? 7 : 8;
+                d->messageNumber = c == ':'   ? 3
+                                   : c == ';' ? 4
+                                   : c == ',' ? 5
+                                   : c == '?' ? 6
+                                   : c == '!' ? 7
+                                              : 8;
                 break;
             }
         } else if (space && !edge && !quote) {
             d->messageNumber = 19;
             for (int p = 0; p + 1 < L; ++p) {
-                if (!IsBlank(gap.at(p)) || (gap.at(p + 1) != ',' && gap.at(p + 1) != '.'))
-                    continue;
+                if (!IsBlank(gap.at(p)) || (gap.at(p + 1) != ',' && gap.at(p + 1) != '.')) continue;
                 const uint8_t mark = gap.at(p + 1);
                 d->messageNumber = mark == '.' ? 10 : 11;
                 d->kind = 2;
@@ -369,8 +371,10 @@ int32_t DescribePunctuationError(CVELT_Grammar* grammar, uint8_t* more, uint8_t 
                     --from;
                 cover(from, p + 1);
                 const bool last = p + 2 >= L;
-                if (last || IsOneOf(gap.at(p + 2), "([{-")) put({mark, ' '});
-                else put({mark});
+                if (last || IsOneOf(gap.at(p + 2), "([{-"))
+                    put({mark, ' '});
+                else
+                    put({mark});
                 break;
             }
         } else if (edge && space && !quote) {
@@ -395,8 +399,12 @@ int32_t DescribePunctuationError(CVELT_Grammar* grammar, uint8_t* more, uint8_t 
                 }
                 p = q - 1;
             }
-            d->messageNumber = lastMark == '.' ? 13 : lastMark == ':' ? 14 : lastMark == '-' ? 15
-                             : lastMark == ';' ? 16 : lastMark == ',' ? 17 : 18;
+            d->messageNumber = lastMark == '.'   ? 13
+                               : lastMark == ':' ? 14
+                               : lastMark == '-' ? 15
+                               : lastMark == ';' ? 16
+                               : lastMark == ',' ? 17
+                                                 : 18;
             if (markAt >= 0 && quoteAt >= 0) cover(markAt, quoteAt);
         }
         return 0;
@@ -439,8 +447,11 @@ int32_t DescribePunctuationError(CVELT_Grammar* grammar, uint8_t* more, uint8_t 
                 int from = p;
                 while (from > 0 && IsBlank(gap.at(from - 1)))
                     --from;
-                d->messageNumber = IsOneOf(mark, ")]}") ? 1 : mark == ':' ? 2 : mark == ';' ? 3
-                                 : mark == '?' ? 4 : 5;
+                d->messageNumber = IsOneOf(mark, ")]}") ? 1
+                                   : mark == ':'        ? 2
+                                   : mark == ';'        ? 3
+                                   : mark == '?'        ? 4
+                                                        : 5;
                 cover(from, p + 1);
                 put({mark});
                 return 0;

@@ -14,10 +14,9 @@ namespace velt::gram {
 // rule 3's variant without a correction.
 inline constexpr uint16_t kLongestPunctuationGap = 199;
 
-int32_t CheckPunctuationRules(void* grammar, GramHit* hit, uint16_t wordCount,
-                              uint16_t ruleCount, const uint8_t* ruleFlags);
+int32_t CheckPunctuationRules(void* grammar, GramHit* hit, uint16_t wordCount, uint16_t ruleCount,
+                              const uint8_t* ruleFlags);
 int32_t DescribePunctuationError(CVELT_Grammar* grammar, uint8_t* more, uint8_t variant,
-                                 const GramHit* hit, uint16_t wordCount,
-                                 GramErrorDescription* d);
+                                 const GramHit* hit, uint16_t wordCount, GramErrorDescription* d);
 
 } // namespace velt::gram

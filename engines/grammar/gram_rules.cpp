@@ -30,54 +30,30 @@ constexpr int On = -1;
 constexpr int Off = 0;
 
 constexpr DefaultRow kDefaults[] = {
-    {0, 0, 0, 'C', {45, 50, 55}},
-    {1, 0, 0, 'O', {On, On, On}},
-    {2, 0, 1, 'C', {3, 4, 5}},
-    {2, 2, 2, 'C', {2, 3, 4}},
-    {2, 3, 3, 'G', {On, On, On}},
-    {2, 4, 4, 'G', {On, Off, Off}},
-    {2, 5, 8, 'G', {On, On, On}},
-    {2, 9, 9, 'S', {On, On, Off}},
-    {3, 0, 0, 'G', {On, On, On}},
-    {3, 1, 1, 'S', {On, On, Off}},
-    {3, 2, 2, 'S', {On, Off, Off}},
-    {3, 3, 3, 'S', {On, On, Off}},
-    {3, 4, 4, 'G', {On, On, On}},
-    {3, 5, 5, 'S', {On, On, On}},
-    {3, 6, 6, 'N', {Off, Off, Off}},
-    {3, 7, 8, 'G', {On, On, On}},
-    {3, 9, 9, 'S', {On, On, On}},
-    {3, 10, 10, 'G', {On, On, Off}},
-    {3, 11, 11, 'G', {On, On, On}},
-    {3, 12, 12, 'S', {On, On, Off}},
-    {3, 13, 13, 'S', {On, Off, Off}},
-    {3, 14, 14, 'G', {On, On, On}},
-    {3, 15, 15, 'S', {On, On, On}},
-    {3, 16, 16, 'G', {On, On, On}},
-    {4, 0, 1, 'G', {On, On, On}},
-    {4, 2, 3, 'G', {On, On, Off}},
-    {5, 0, 0, 'G', {On, On, On}},
-    {6, 0, 0, 'S', {On, On, Off}},
-    {7, 0, 0, 'G', {On, On, On}},
-    {7, 1, 1, 'G', {On, On, Off}},
-    {8, 0, 0, 'S', {On, On, Off}},
-    {8, 1, 1, 'S', {On, Off, Off}},
-    {8, 2, 2, 'G', {On, On, Off}},
-    {8, 3, 3, 'N', {Off, Off, Off}},
-    {8, 4, 5, 'G', {On, On, Off}},
-    {8, 6, 6, 'N', {Off, Off, Off}},
-    {8, 7, 7, 'S', {On, On, Off}},
-    {8, 8, 9, 'N', {Off, Off, Off}},
-    {8, 10, 10, 'G', {On, On, On}},
-    {8, 11, 11, 'S', {On, On, Off}},
-    {8, 12, 12, 'S', {On, Off, Off}},
-    {8, 13, 15, 'S', {On, On, Off}},
-    {8, 16, 16, 'N', {Off, Off, Off}},
-    {8, 17, 17, 'G', {On, On, Off}},
-    {8, 18, 18, 'N', {Off, Off, Off}},
-    {8, 19, 25, 'G', {On, On, Off}},
-    {8, 26, 26, 'S', {On, On, Off}},
-    {8, 27, 27, 'G', {On, On, On}},
+    {0, 0, 0, 'C', {45, 50, 55}},      {1, 0, 0, 'O', {On, On, On}},
+    {2, 0, 1, 'C', {3, 4, 5}},         {2, 2, 2, 'C', {2, 3, 4}},
+    {2, 3, 3, 'G', {On, On, On}},      {2, 4, 4, 'G', {On, Off, Off}},
+    {2, 5, 8, 'G', {On, On, On}},      {2, 9, 9, 'S', {On, On, Off}},
+    {3, 0, 0, 'G', {On, On, On}},      {3, 1, 1, 'S', {On, On, Off}},
+    {3, 2, 2, 'S', {On, Off, Off}},    {3, 3, 3, 'S', {On, On, Off}},
+    {3, 4, 4, 'G', {On, On, On}},      {3, 5, 5, 'S', {On, On, On}},
+    {3, 6, 6, 'N', {Off, Off, Off}},   {3, 7, 8, 'G', {On, On, On}},
+    {3, 9, 9, 'S', {On, On, On}},      {3, 10, 10, 'G', {On, On, Off}},
+    {3, 11, 11, 'G', {On, On, On}},    {3, 12, 12, 'S', {On, On, Off}},
+    {3, 13, 13, 'S', {On, Off, Off}},  {3, 14, 14, 'G', {On, On, On}},
+    {3, 15, 15, 'S', {On, On, On}},    {3, 16, 16, 'G', {On, On, On}},
+    {4, 0, 1, 'G', {On, On, On}},      {4, 2, 3, 'G', {On, On, Off}},
+    {5, 0, 0, 'G', {On, On, On}},      {6, 0, 0, 'S', {On, On, Off}},
+    {7, 0, 0, 'G', {On, On, On}},      {7, 1, 1, 'G', {On, On, Off}},
+    {8, 0, 0, 'S', {On, On, Off}},     {8, 1, 1, 'S', {On, Off, Off}},
+    {8, 2, 2, 'G', {On, On, Off}},     {8, 3, 3, 'N', {Off, Off, Off}},
+    {8, 4, 5, 'G', {On, On, Off}},     {8, 6, 6, 'N', {Off, Off, Off}},
+    {8, 7, 7, 'S', {On, On, Off}},     {8, 8, 9, 'N', {Off, Off, Off}},
+    {8, 10, 10, 'G', {On, On, On}},    {8, 11, 11, 'S', {On, On, Off}},
+    {8, 12, 12, 'S', {On, Off, Off}},  {8, 13, 15, 'S', {On, On, Off}},
+    {8, 16, 16, 'N', {Off, Off, Off}}, {8, 17, 17, 'G', {On, On, Off}},
+    {8, 18, 18, 'N', {Off, Off, Off}}, {8, 19, 25, 'G', {On, On, Off}},
+    {8, 26, 26, 'S', {On, On, Off}},   {8, 27, 27, 'G', {On, On, On}},
     {8, 28, 28, 'S', {On, Off, Off}},
 };
 
@@ -131,8 +107,15 @@ constexpr LimitEntry kLimitLists[kGramLimitLists][kGramLimitEntries] = {
     {{1040, 3}, {1041, 4}, {1042, 5}, {1044, 0}},
     {{1040, 3}, {1041, 4}, {1042, 5}, {1043, 6}, {1044, 0}},
     {{1045, 1}, {1046, 2}, {1047, 3}, {1048, 4}, {1044, 0}},
-    {{1050, 60}, {1051, 55}, {1052, 50}, {1053, 45}, {1054, 40}, {1055, 35}, {1056, 30},
-     {1057, 25}, {1058, 20}},
+    {{1050, 60},
+     {1051, 55},
+     {1052, 50},
+     {1053, 45},
+     {1054, 40},
+     {1055, 35},
+     {1056, 30},
+     {1057, 25},
+     {1058, 20}},
 };
 
 GramRuleCatalog g_catalog;
@@ -298,8 +281,7 @@ bool BuildOptionsFilePath(const char* modulePath, char* path, size_t size) {
     std::string text = modulePath;
     const size_t slash = text.find_last_of("\\/");
     const size_t dot = text.find_last_of('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        text.erase(dot);
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) text.erase(dot);
     text += ".ini";
     if (text.size() >= size) return false;
     std::memcpy(path, text.c_str(), text.size() + 1);
@@ -367,8 +349,7 @@ int32_t WriteOptions(const GramRuleTable& table, const char* optionsPath) {
     const std::string temporary = std::string(optionsPath) + ".new";
     if (temporary.size() >= 260) return kGramNotWritten;
     CVELT_IFile* file = nullptr;
-    if (OpenPlainFile(temporary.c_str(), &file, 0x8302) != VELT_OK || !file)
-        return kGramNotWritten;
+    if (OpenPlainFile(temporary.c_str(), &file, 0x8302) != VELT_OK || !file) return kGramNotWritten;
     const int32_t written = file->Write(record, static_cast<int32_t>(kGramOptionsFileSize));
     ReleaseAndClear(&file);
     if (written != static_cast<int32_t>(kGramOptionsFileSize) ||

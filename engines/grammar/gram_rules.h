@@ -50,10 +50,10 @@ public:
     static int GetPhaseCount() { return kGramPhaseCount; }
     static int GetPhaseRuleCount(int phase); // 0 for a phase out of range
     static int GetRuleCount() { return kGramRuleCount; }
-    static const GramRuleInfo* GetRuleInfo(int index);    // none out of range
-    const char* GetRuleSetName(int column) const;         // none beyond the sixth
-    static const char* GetPatternRuleId(int i);           // none from 39 on
-    static int GetPatternRuleNumber(int i);               // -1 out of range
+    static const GramRuleInfo* GetRuleInfo(int index); // none out of range
+    const char* GetRuleSetName(int column) const;      // none beyond the sixth
+    static const char* GetPatternRuleId(int i);        // none from 39 on
+    static int GetPatternRuleNumber(int i);            // -1 out of range
     const GramLimitChoice* GetLimitChoice(int list, int entry) const;
 
     // The texts from the library's string table (language 1049).

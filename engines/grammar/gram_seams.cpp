@@ -27,11 +27,16 @@ std::string Utf8ToCp1251(const char* utf8) {
         if (code >= 0xC0 && (*p & 0xC0) == 0x80) {
             code = (code & 0x1F) << 6 | (*p++ & 0x3F);
         }
-        if (code < 0x80) out.push_back(static_cast<char>(code));
-        else if (code >= 0x410 && code <= 0x44F) out.push_back(static_cast<char>(code - 0x410 + 0xC0));
-        else if (code == 0x401) out.push_back(static_cast<char>(0xA8));
-        else if (code == 0x451) out.push_back(static_cast<char>(0xB8));
-        else out.push_back('?');
+        if (code < 0x80)
+            out.push_back(static_cast<char>(code));
+        else if (code >= 0x410 && code <= 0x44F)
+            out.push_back(static_cast<char>(code - 0x410 + 0xC0));
+        else if (code == 0x401)
+            out.push_back(static_cast<char>(0xA8));
+        else if (code == 0x451)
+            out.push_back(static_cast<char>(0xB8));
+        else
+            out.push_back('?');
     }
     return out;
 }

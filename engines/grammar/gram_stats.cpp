@@ -14,13 +14,14 @@ GramStatsDialog g_statsDialog = nullptr;
 
 // The labels in code page 866.
 const char* const kLabels[kGramStatsPairs] = {
-    "\x91\xAB\xAE\xA2",                                                 // Слов
-    "\x91\xA8\xAC\xA2\xAE\xAB\xAE\xA2",                                 // Символов
-    "\x80\xA1\xA7\xA0\xE6\xA5\xA2",                                     // Абзацев
-    "\x8F\xE0\xA5\xA4\xAB\xAE\xA6\xA5\xAD\xA8\xA9",                     // Предложений
-    "\x8F\xE0\xA5\xA4\xAB\xAE\xA6\xA5\xAD\xA8\xA9 \xA2 \xA0\xA1\xA7\xA0\xE6\xA5", // Предложений в абзаце
+    "\x91\xAB\xAE\xA2",                             // Слов
+    "\x91\xA8\xAC\xA2\xAE\xAB\xAE\xA2",             // Символов
+    "\x80\xA1\xA7\xA0\xE6\xA5\xA2",                 // Абзацев
+    "\x8F\xE0\xA5\xA4\xAB\xAE\xA6\xA5\xAD\xA8\xA9", // Предложений
+    "\x8F\xE0\xA5\xA4\xAB\xAE\xA6\xA5\xAD\xA8\xA9 \xA2 \xA0\xA1\xA7\xA0\xE6\xA5", // Предложений в
+                                                                                  // абзаце
     "\x91\xAB\xAE\xA2 \xA2 \xAF\xE0\xA5\xA4\xAB\xAE\xA6\xA5\xAD\xA8\xA8", // Слов в предложении
-    "\x91\xA8\xAC\xA2\xAE\xAB\xAE\xA2 \xA2 \xE1\xAB\xAE\xA2\xA5",       // Символов в слове
+    "\x91\xA8\xAC\xA2\xAE\xAB\xAE\xA2 \xA2 \xE1\xAB\xAE\xA2\xA5", // Символов в слове
     // Уровень образования (1-20)
     "\x93\xE0\xAE\xA2\xA5\xAD\xEC \xAE\xA1\xE0\xA0\xA7\xAE\xA2\xA0\xAD\xA8\xEF (1-20)",
     // Легкость чтения (0-100)
@@ -41,9 +42,24 @@ bool IsWordLike(int16_t unitClass) {
 
 bool IsVowel(uint8_t c) {
     switch (c) {
-    case 0x80: case 0x85: case 0xF0: case 0x88: case 0x8E: case 0x93: case 0x9D: case 0x9E:
-    case 0x9F: case 0xA0: case 0xA5: case 0xF1: case 0xA8: case 0xAE: case 0xE3: case 0xED:
-    case 0xEE: case 0xEF:
+    case 0x80:
+    case 0x85:
+    case 0xF0:
+    case 0x88:
+    case 0x8E:
+    case 0x93:
+    case 0x9D:
+    case 0x9E:
+    case 0x9F:
+    case 0xA0:
+    case 0xA5:
+    case 0xF1:
+    case 0xA8:
+    case 0xAE:
+    case 0xE3:
+    case 0xED:
+    case 0xEE:
+    case 0xEF:
         return true;
     default:
         return false;
@@ -52,8 +68,16 @@ bool IsVowel(uint8_t c) {
 
 bool IsSibilant(uint8_t c) {
     switch (c) {
-    case 0x91: case 0x96: case 0x97: case 0x98: case 0x99: case 0xE1: case 0xE6: case 0xE7:
-    case 0xE8: case 0xE9:
+    case 0x91:
+    case 0x96:
+    case 0x97:
+    case 0x98:
+    case 0x99:
+    case 0xE1:
+    case 0xE6:
+    case 0xE7:
+    case 0xE8:
+    case 0xE9:
         return true;
     default:
         return false;
@@ -82,8 +106,8 @@ void SetGramStatsDialog(GramStatsDialog dialog) {
     g_statsDialog = dialog;
 }
 
-void BuildStatsStrings(const GramStatsCounters& s, int32_t countOnly, uint16_t* pairs,
-                       char* buffer, size_t budget) {
+void BuildStatsStrings(const GramStatsCounters& s, int32_t countOnly, uint16_t* pairs, char* buffer,
+                       size_t budget) {
     if (pairs) *pairs = kGramStatsPairs;
     if (countOnly || !buffer || budget == 0) return;
     char values[kGramStatsPairs][50];
@@ -115,12 +139,14 @@ void BuildStatsStrings(const GramStatsCounters& s, int32_t countOnly, uint16_t* 
     if (ease < 0) ease = 0;
     if (ease > 1000000) ease = 1000000;
     tenThousandths(values[8], ease);
-    tenThousandths(values[9],
-                   s.sentences ? static_cast<int64_t>(s.complexSentences * 1000ull / s.sentences) * 1000 : 0);
-    tenThousandths(values[10],
-                   s.letters ? static_cast<int64_t>((static_cast<uint64_t>(s.otherLetters) + s.vowels) *
-                                                    1000 / s.letters) * 1000
-                             : 0);
+    tenThousandths(
+        values[9],
+        s.sentences ? static_cast<int64_t>(s.complexSentences * 1000ull / s.sentences) * 1000 : 0);
+    tenThousandths(values[10], s.letters ? static_cast<int64_t>(
+                                               (static_cast<uint64_t>(s.otherLetters) + s.vowels) *
+                                               1000 / s.letters) *
+                                               1000
+                                         : 0);
     size_t at = 0;
     const auto append = [&](const char* text) {
         const size_t n = std::strlen(text);
@@ -163,14 +189,18 @@ int32_t CVELT_Grammar::AddStats(const GramCheckResult* result, void*) {
             const int scan = std::min<int>(word.length, 30);
             for (int k = 0; k < scan; ++k) {
                 const uint8_t c = static_cast<uint8_t>(word.source[k]);
-                if (IsVowel(c)) ++stats_.vowels;
-                else if (c <= 0x7A) break;
-                else if (!IsSibilant(c)) ++stats_.otherLetters;
+                if (IsVowel(c))
+                    ++stats_.vowels;
+                else if (c <= 0x7A)
+                    break;
+                else if (!IsSibilant(c))
+                    ++stats_.otherLetters;
             }
         }
         const int readingCount = word.readingCount + word.secondReadingCount;
         if (readingCount == 0) continue;
-        const int group = ReadingGroup(word, readings, std::min(readingCount, 2 * kWordLookUpReadings));
+        const int group =
+            ReadingGroup(word, readings, std::min(readingCount, 2 * kWordLookUpReadings));
         if (group >= 0) ++groups[group];
         if (static_cast<uint16_t>(word.runFlags) == kRunNotSingleBlank) ++spaced;
     }
@@ -201,8 +231,10 @@ int32_t CVELT_Grammar::Stats(int32_t countOnly, uint16_t* pairs, char* buffer, v
         char* text = buffer + at;
         const size_t n = strnlen(text, kGramStatsTextSize - at);
         if (n == 0) break;
-        if (CharClass()) CharClass()->FromInternalText(text, text, static_cast<int32_t>(n + 1));
-        else (void)ConvertCp866ToCp1251(text, text, static_cast<int16_t>(n + 1));
+        if (CharClass())
+            CharClass()->FromInternalText(text, text, static_cast<int32_t>(n + 1));
+        else
+            (void)ConvertCp866ToCp1251(text, text, static_cast<int16_t>(n + 1));
         at += n + 1;
     }
     return 0;
@@ -211,7 +243,7 @@ int32_t CVELT_Grammar::Stats(int32_t countOnly, uint16_t* pairs, char* buffer, v
 int32_t CVELT_Grammar::StatsDlg(void* owner, uintptr_t value, void*) {
     char text[kGramStatsTextSize] = {};
     uint16_t pairs = 0;
-    (void)Stats(0, &pairs, text, nullptr); // building the text cannot fail
+    (void)Stats(0, &pairs, text, nullptr);   // building the text cannot fail
     if (!g_statsDialog) return kGramFailure; // no dialog in this build
     (void)g_statsDialog(owner, value, text);
     return 0;

@@ -33,7 +33,8 @@ struct Word {
     int FirstForm(int reading) const { return r[reading].formCount ? r[reading].forms[0] : -1; }
     bool TextIs(const char* utf8) const {
         const std::string w = Cp866(utf8);
-        return std::strlen(d.lowered) == w.size() && std::memcmp(d.lowered, w.data(), w.size()) == 0;
+        return std::strlen(d.lowered) == w.size() &&
+               std::memcmp(d.lowered, w.data(), w.size()) == 0;
     }
 };
 
@@ -54,8 +55,22 @@ bool HasCyrillic(const char* text, size_t length) {
 
 bool IsHitClass(int16_t c) {
     switch (c) {
-    case -1: case -6: case -7: case -9: case 2: case 3: case 4: case 5: case 6: case 7: case 8:
-    case 9: case 12: case 13: case 14: case 15:
+    case -1:
+    case -6:
+    case -7:
+    case -9:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
         return true;
     default:
         return false;
@@ -162,7 +177,11 @@ bool RunPrepositionChain(const GramWorkspace* ws, GramHit* hit, int start, int w
             case 0:
                 noun = decided = true;
                 break;
-            case 1: case 11: case 12: case 13: case 14:
+            case 1:
+            case 11:
+            case 12:
+            case 13:
+            case 14:
                 decided = true;
                 break;
             default:
@@ -203,8 +222,8 @@ bool CompoundFinding(CVELT_Grammar* grammar, const Word& w, int i, int words, Gr
             int16_t distance = 0;
             uint16_t filter = 0;
             uint8_t holds = 0;
-            if (RunGrammarModelCheck(grammar, index, 1, &distance, static_cast<uint16_t>(words), 562,
-                                     &filter, 0, &holds) == 0 &&
+            if (RunGrammarModelCheck(grammar, index, 1, &distance, static_cast<uint16_t>(words),
+                                     562, &filter, 0, &holds) == 0 &&
                 !holds) {
                 value2 = 2;
                 second = noPlural;
@@ -237,7 +256,8 @@ bool RunWordForms(CVELT_Grammar* grammar, GramHit* hit, int start, int words) {
         if (u == 15 && w.d.length >= 15) {
             char lowered[16];
             for (int k = 0; k < 15; ++k)
-                lowered[k] = static_cast<char>(ToLowerCyrillic(static_cast<uint8_t>(w.d.source[k])));
+                lowered[k] =
+                    static_cast<char>(ToLowerCyrillic(static_cast<uint8_t>(w.d.source[k])));
             const std::string a = Cp866("кузнечно"), b = Cp866("прессо");
             if (std::memcmp(lowered, a.data(), 8) == 0 && lowered[8] == '-' &&
                 std::memcmp(lowered + 9, b.data(), 6) == 0)
@@ -262,7 +282,8 @@ bool RunPrepositionBeforeVerb(const GramWorkspace* ws, GramHit* hit, int start, 
             continue;
         const bool na = w.TextIs("на");
         bool preposition = false;
-        for (int k = 0; k < w.Count(); ++k) preposition |= w.r[k].category == 2;
+        for (int k = 0; k < w.Count(); ++k)
+            preposition |= w.r[k].category == 2;
         if (!preposition) continue;
         const Word n = Fetch(ws, i + 1);
         if (n.code != 0 || n.Count() == 0) continue;
@@ -278,9 +299,10 @@ bool RunPrepositionBeforeVerb(const GramWorkspace* ws, GramHit* hit, int start, 
         hit->rule = 8;
         hit->firstWord = static_cast<uint16_t>(i);
         hit->lastWord = static_cast<uint16_t>(i + 1);
-        hit->value1 = static_cast<int16_t>(
-            (cat == 16 && (f == 9 || f == 16 || f == 17)) || (cat == 17 && (f == 13 || f == 14)) ? 1
-                                                                                             : 0);
+        hit->value1 = static_cast<int16_t>((cat == 16 && (f == 9 || f == 16 || f == 17)) ||
+                                                   (cat == 17 && (f == 13 || f == 14))
+                                               ? 1
+                                               : 0);
         return true;
     }
     return false;
@@ -379,22 +401,38 @@ std::string Text(const GramWorkspace* ws, int i) {
 
 int TokenClassMessage(int16_t c) {
     switch (c) {
-    case -1: return 1;
-    case -6: return 3;
-    case -7: return 4;
-    case -9: return 5;
-    case 3: return 7;
-    case 4: return 8;
-    case 5: return 9;
-    case 6: return 10;
-    case 7: return 11;
-    case 8: return 12;
-    case 9: return 13;
-    case 12: return 14;
-    case 13: return 15;
-    case 14: return 16;
-    case 15: return 17;
-    default: return 6;
+    case -1:
+        return 1;
+    case -6:
+        return 3;
+    case -7:
+        return 4;
+    case -9:
+        return 5;
+    case 3:
+        return 7;
+    case 4:
+        return 8;
+    case 5:
+        return 9;
+    case 6:
+        return 10;
+    case 7:
+        return 11;
+    case 8:
+        return 12;
+    case 9:
+        return 13;
+    case 12:
+        return 14;
+    case 13:
+        return 15;
+    case 14:
+        return 16;
+    case 15:
+        return 17;
+    default:
+        return 6;
     }
 }
 
@@ -497,7 +535,8 @@ int32_t DescribeSyntaxStyleError(CVELT_Grammar* grammar, uint8_t* more, uint8_t 
     d->edits[0] = GramEditSpec{0, hit->firstWord, 1, 0, 0, nullptr};
     d->edits[1] = GramEditSpec{0, hit->firstWord2, 1, 0, 0, nullptr};
     const auto span = [&]() {
-        d->edits[0].wordCount = static_cast<uint16_t>(std::max(hit->lastWord - hit->firstWord + 1, 1));
+        d->edits[0].wordCount =
+            static_cast<uint16_t>(std::max(hit->lastWord - hit->firstWord + 1, 1));
     };
     switch (hit->rule) {
     case 0:
@@ -515,9 +554,9 @@ int32_t DescribeSyntaxStyleError(CVELT_Grammar* grammar, uint8_t* more, uint8_t 
             const Word w = Fetch(ws, hit->firstWord);
             if (w.code != 0 || !d->text) return kGramInvalid;
             char corrected[200]; // the describer's buffer for a word of at most 60 bytes
-            const int32_t code = BuildCompoundCorrection(
-                grammar, w.d, hit->firstWord, w.r, hit->firstWord2, hit->value3, hit->lastWord2,
-                corrected, sizeof corrected);
+            const int32_t code =
+                BuildCompoundCorrection(grammar, w.d, hit->firstWord, w.r, hit->firstWord2,
+                                        hit->value3, hit->lastWord2, corrected, sizeof corrected);
             if (code != 0) return code;
             d->kind = 2;
             d->messageNumber = 3;
@@ -580,7 +619,8 @@ int32_t DescribeSyntaxStyleError(CVELT_Grammar* grammar, uint8_t* more, uint8_t 
             const bool capital = !pronoun.empty() && static_cast<uint8_t>(pronoun[0]) <= 0x9F &&
                                  static_cast<uint8_t>(pronoun[0]) >= 0x80;
             std::string rest = pronoun;
-            if (capital) rest[0] = static_cast<char>(ToLowerCyrillic(static_cast<uint8_t>(rest[0])));
+            if (capital)
+                rest[0] = static_cast<char>(ToLowerCyrillic(static_cast<uint8_t>(rest[0])));
             fixed = Cp866(capital ? "Н" : "н") + rest;
             d->messageNumber = capital ? 1 : 2;
         }
@@ -628,7 +668,8 @@ int32_t DescribeSyntaxStyleError(CVELT_Grammar* grammar, uint8_t* more, uint8_t 
         if (!po) return 0;
         d->kind = 2;
         d->messageNumber = 6;
-        std::string fixed = Cp866(before == 0 ? "По-" : "по-") + Fetch(ws, hit->firstWord).d.lowered;
+        std::string fixed =
+            Cp866(before == 0 ? "По-" : "по-") + Fetch(ws, hit->firstWord).d.lowered;
         if (!d->text || fixed.size() + 1 > kGramDescriptionText) return kGramInvalid;
         std::memcpy(d->text, fixed.c_str(), fixed.size() + 1);
         d->edits[0] = GramEditSpec{0, static_cast<uint16_t>(before), 2, 0, 0, d->text};
@@ -669,7 +710,8 @@ void CountRelativePronouns(const GramWorkspace& ws, GramSentenceContext* context
             context->relativePronounResult = 0;
             if (!IsLemmaInWordList(context, 6, form, std::strlen(form), s.form.group)) continue;
             const std::string kotoryj = Cp866("который");
-            if (std::strlen(form) == kotoryj.size() && std::memcmp(form, kotoryj.data(), kotoryj.size()) == 0)
+            if (std::strlen(form) == kotoryj.size() &&
+                std::memcmp(form, kotoryj.data(), kotoryj.size()) == 0)
                 ++*a;
             else
                 ++*b;
@@ -712,7 +754,8 @@ int ClassifyPronounAfterPreposition(GramSentenceContext* context, const GramWork
         const char* part = w.text + s.form.partOffset;
         const auto first = static_cast<uint8_t>(part[0]);
         if (prepn) {
-            if (std::memcmp(part, ne.data(), 2) == 0 || std::memcmp(part, ni.data(), 2) == 0) return 3;
+            if (std::memcmp(part, ne.data(), 2) == 0 || std::memcmp(part, ni.data(), 2) == 0)
+                return 3;
             continue;
         }
         if (first != 0xA5 && first != 0xA8) continue; // е, и
@@ -725,26 +768,34 @@ int ClassifyPronounAfterPreposition(GramSentenceContext* context, const GramWork
 
 bool IsPoAdverbStem(const char* text, size_t length) {
     static const char* const kStems[] = {
-        "азиатски", "бабьему", "бабьи", "бараньи", "боевому", "божески", "будничному",
-        "буднишнему", "бычьи", "вашему", "вдовьи", "весеннему", "взрослому", "видимому",
-        "военному", "воловьи", "волчьи", "вороньи", "восточному", "всегдашнему", "всякому",
-        "вчерашнему", "глупому", "городски", "городскому", "гусиному", "дамски", "девичьему",
-        "девичьи", "девчоночьи", "деловому", "доброму", "домашнему", "дорожному", "другому",
-        "душевному", "жабьи", "жеребячьи", "заячьи", "звериному", "здешнему", "зимнему",
-        "злодейски", "змеиному", "идиотски", "иному", "иностранному", "казачьи", "книжному",
-        "козьи", "корабельному", "кошачьему", "кошачьи", "латыни", "лебединому", "летнему",
-        "лягушачьи", "маленькому", "мальчишечьи", "маминому", "медвежьи", "местному", "модному",
-        "моему", "молодецки", "молодому", "морскому", "мужски", "настоящему", "нашему",
-        "нищенски", "новогоднему", "новому", "нынешнему", "обезьяньи", "обычному", "осеннему",
-        "особому", "охотничьи", "папиному", "пещерному", "плохому", "поросячьи", "походному",
-        "праздничному", "прежнему", "простому", "простонародному", "птичьему", "птичьи",
-        "пустому", "пьяному", "разбойничьи", "разному", "рачьи", "ребячьи", "революционному",
-        "родственному", "рыбьи", "своему", "семейному", "сестриному", "собачьи", "современному",
-        "соловьиному", "спортивному", "справедливому", "старинному", "старому", "старушечьи",
-        "строевому", "тамошнему", "твоему", "телячьи", "теперешнему", "тихому", "товарищески",
-        "тогдашнему", "тутошнему", "ударному", "уличному", "умному", "уставному", "утиному",
-        "утреннему", "ученому", "фабричному", "философски", "фирменному", "фронтовому", "хамски",
-        "хитрому", "хорошему", "христианскому", "человечьи", "черепашьи", "шакальи", "щегольски"};
+        "азиатски",     "бабьему",        "бабьи",           "бараньи",       "боевому",
+        "божески",      "будничному",     "буднишнему",      "бычьи",         "вашему",
+        "вдовьи",       "весеннему",      "взрослому",       "видимому",      "военному",
+        "воловьи",      "волчьи",         "вороньи",         "восточному",    "всегдашнему",
+        "всякому",      "вчерашнему",     "глупому",         "городски",      "городскому",
+        "гусиному",     "дамски",         "девичьему",       "девичьи",       "девчоночьи",
+        "деловому",     "доброму",        "домашнему",       "дорожному",     "другому",
+        "душевному",    "жабьи",          "жеребячьи",       "заячьи",        "звериному",
+        "здешнему",     "зимнему",        "злодейски",       "змеиному",      "идиотски",
+        "иному",        "иностранному",   "казачьи",         "книжному",      "козьи",
+        "корабельному", "кошачьему",      "кошачьи",         "латыни",        "лебединому",
+        "летнему",      "лягушачьи",      "маленькому",      "мальчишечьи",   "маминому",
+        "медвежьи",     "местному",       "модному",         "моему",         "молодецки",
+        "молодому",     "морскому",       "мужски",          "настоящему",    "нашему",
+        "нищенски",     "новогоднему",    "новому",          "нынешнему",     "обезьяньи",
+        "обычному",     "осеннему",       "особому",         "охотничьи",     "папиному",
+        "пещерному",    "плохому",        "поросячьи",       "походному",     "праздничному",
+        "прежнему",     "простому",       "простонародному", "птичьему",      "птичьи",
+        "пустому",      "пьяному",        "разбойничьи",     "разному",       "рачьи",
+        "ребячьи",      "революционному", "родственному",    "рыбьи",         "своему",
+        "семейному",    "сестриному",     "собачьи",         "современному",  "соловьиному",
+        "спортивному",  "справедливому",  "старинному",      "старому",       "старушечьи",
+        "строевому",    "тамошнему",      "твоему",          "телячьи",       "теперешнему",
+        "тихому",       "товарищески",    "тогдашнему",      "тутошнему",     "ударному",
+        "уличному",     "умному",         "уставному",       "утиному",       "утреннему",
+        "ученому",      "фабричному",     "философски",      "фирменному",    "фронтовому",
+        "хамски",       "хитрому",        "хорошему",        "христианскому", "человечьи",
+        "черепашьи",    "шакальи",        "щегольски"};
     static_assert(sizeof kStems / sizeof kStems[0] == 138);
     if (!text) return false;
     for (const char* stem : kStems) {

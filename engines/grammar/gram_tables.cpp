@@ -6,14 +6,12 @@
 namespace velt::gram {
 
 const GramResultRow kGramResultTable[kGramResultRows] = {
-    {4, 59, 17}, {4, 7, 7},   {4, 52, 7},  {4, 6, 6},
-    {7, 6, 6},   {7, 52, 8},  {7, 55, 8},  {7, 8, 8},   {7, 59, 18}, {7, 73, 8},
-    {11, 50, 6}, {11, 2, 2},  {11, 54, 6},
-    {12, 1, 1},  {12, 6, 6},  {12, 74, 6}, {12, 18, 18}, {12, 3, 3}, {12, 5, 5},
-    {12, 17, 17}, {12, 4, 4}, {12, 33, 6}, {12, 2, 2},
-    {13, 6, 6},  {13, 18, 18}, {13, 3, 3}, {13, 5, 5},  {13, 17, 17}, {13, 4, 4},
-    {13, 33, 6}, {13, 2, 2},
-    {16, 13, 13}, {16, 1, 2}, {16, 2, 2},  {16, 3, 2},  {16, 33, 2},
+    {4, 59, 17},  {4, 7, 7},    {4, 52, 7},  {4, 6, 6},    {7, 6, 6},    {7, 52, 8},
+    {7, 55, 8},   {7, 8, 8},    {7, 59, 18}, {7, 73, 8},   {11, 50, 6},  {11, 2, 2},
+    {11, 54, 6},  {12, 1, 1},   {12, 6, 6},  {12, 74, 6},  {12, 18, 18}, {12, 3, 3},
+    {12, 5, 5},   {12, 17, 17}, {12, 4, 4},  {12, 33, 6},  {12, 2, 2},   {13, 6, 6},
+    {13, 18, 18}, {13, 3, 3},   {13, 5, 5},  {13, 17, 17}, {13, 4, 4},   {13, 33, 6},
+    {13, 2, 2},   {16, 13, 13}, {16, 1, 2},  {16, 2, 2},   {16, 3, 2},   {16, 33, 2},
 };
 
 uint16_t MapToApiResult(int32_t internal, int32_t key) {
@@ -81,7 +79,6 @@ constexpr Tables MakeTables() {
     return t;
 }
 
-
 char* Convert(const char* source, char* destination, int16_t capacity,
               const std::array<uint8_t, 128>& table) {
     if (!source || !destination) return nullptr;
@@ -120,12 +117,18 @@ char* MapHostSpecialChars(const char* source, char* destination, int32_t n, int3
     for (int32_t i = 0; i < n; ++i) {
         const uint8_t c = static_cast<uint8_t>(source[i]);
         uint8_t out = c;
-        if (c == host.mark) out = 1;
-        else if (c == host.softHyphen) out = 31;
-        else if (c == host.dash || c == 0x97 || c == 0x98) out = 4;
-        else if (c == host.enDash) out = 5;
-        else if (c == host.ellipsis || c == 0x85) out = 6;
-        else if (c == host.paragraphEnd) out = 10;
+        if (c == host.mark)
+            out = 1;
+        else if (c == host.softHyphen)
+            out = 31;
+        else if (c == host.dash || c == 0x97 || c == 0x98)
+            out = 4;
+        else if (c == host.enDash)
+            out = 5;
+        else if (c == host.ellipsis || c == 0x85)
+            out = 6;
+        else if (c == host.paragraphEnd)
+            out = 10;
         else if (host.lineEnd != 0 && c == host.lineEnd && i > 0 &&
                  static_cast<uint8_t>(destination[i - 1]) == 10)
             out = 13;

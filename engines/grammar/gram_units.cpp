@@ -352,17 +352,17 @@ uint32_t Forms(std::initializer_list<int> forms) {
 
 bool IsMotionVerb(const char* normal) {
     // "идти", "ехать", "бежать", "лететь", "плыть", "лезть", "ползти" (code page 866)
-    static const char* const kVerbs[] = {"\xA8\xA4\xE2\xA8", "\xA5\xE5\xA0\xE2\xEC",
+    static const char* const kVerbs[] = {"\xA8\xA4\xE2\xA8",         "\xA5\xE5\xA0\xE2\xEC",
                                          "\xA1\xA5\xA6\xA0\xE2\xEC", "\xAB\xA5\xE2\xA5\xE2\xEC",
-                                         "\xAF\xAB\xEB\xE2\xEC", "\xAB\xA5\xA7\xE2\xEC",
+                                         "\xAF\xAB\xEB\xE2\xEC",     "\xAB\xA5\xA7\xE2\xEC",
                                          "\xAF\xAE\xAB\xA7\xE2\xA8"};
     for (const char* verb : kVerbs)
         if (std::strcmp(verb, normal) == 0) return true;
     return false;
 }
 
-uint32_t FormSetOf(uint8_t mode, int particle, int16_t group, uint32_t itemFlags,
-                   const char* text, size_t length, const char* normal) {
+uint32_t FormSetOf(uint8_t mode, int particle, int16_t group, uint32_t itemFlags, const char* text,
+                   size_t length, const char* normal) {
     if (mode & 0x80) return Forms({17});
     if (mode & 0x40) return group == 0 ? Forms({1}) : group == 1 ? Forms({2, 7}) : kNoFormSet;
     if ((mode & 0x0F) == 7) return kNoFormSet & ~Forms({17});
@@ -418,8 +418,8 @@ int32_t BuildCompoundPartEntries(GramSentenceContext* context, CVELT_IMorf* morf
         context->entrySwapLock = lock;
         if (index < 0) return VELT_E_OUT_OF_MEMORY;
         if (extraInformation) FeatureEntry(context, index)[10] |= 0x20;
-        return made(SetNounFeatures(context, index, articleFlags, a.classes, a.classCount, forms,
-                                    count));
+        return made(
+            SetNounFeatures(context, index, articleFlags, a.classes, a.classCount, forms, count));
     }
     case 1:
     case 11: {
@@ -482,7 +482,8 @@ int32_t BuildCompoundPartEntries(GramSentenceContext* context, CVELT_IMorf* morf
     }
     case 14:
     case 15: {
-        const uint8_t attribute = morf && a.classCount > 0 ? morf->GetClassAttribute(a.classes[0]) : 0;
+        const uint8_t attribute =
+            morf && a.classCount > 0 ? morf->GetClassAttribute(a.classes[0]) : 0;
         uint8_t kind = static_cast<uint8_t>(group);
         if ((attribute & 1) && count == 0) kind = static_cast<uint8_t>(kind | 0x40);
         const int index = add(kind, kEntryLong);
@@ -514,13 +515,20 @@ namespace {
 uint16_t ParticipleBit(int16_t group, int16_t form) {
     if (group != 16 && group != 17) return 0;
     switch (form) {
-    case 7: return 0x01;
-    case 8: return 0x02;
-    case 14: return 0x04;
-    case 15: return 0x08;
-    case 11: return 0x10;
-    case 12: return 0x20;
-    default: return 0;
+    case 7:
+        return 0x01;
+    case 8:
+        return 0x02;
+    case 14:
+        return 0x04;
+    case 15:
+        return 0x08;
+    case 11:
+        return 0x10;
+    case 12:
+        return 0x20;
+    default:
+        return 0;
     }
 }
 
@@ -757,7 +765,7 @@ void SetEveryPluralCombination(GramSentenceContext* context, int index) {
     for (int k = 0; k < kFeatureCombinations; ++k)
         if (k / 6 % 2 == 1) entry[1 + k / 8] |= static_cast<uint8_t>(0x80 >> (k % 8));
 }
-const char kPo[] = "\xAF\xAE";      // "по"
+const char kPo[] = "\xAF\xAE"; // "по"
 
 } // namespace
 

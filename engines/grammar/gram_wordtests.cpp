@@ -58,23 +58,37 @@ bool Holds(const WordReading& r, int test) {
     const int32_t class4 = r.codes.classCount >= 4 ? r.codes.classes[3] : 0;
     const bool c0 = r.comparison == 0;
     switch (test) {
-    case 1: return c == 1 && (r.flags & 0x3F) == 0 && class4 % 4 == 0;
-    case 2: return ((c >= 4 && c <= 6) && class1 >= 502 && class1 <= 507) || (c == 1 && form(15));
+    case 1:
+        return c == 1 && (r.flags & 0x3F) == 0 && class4 % 4 == 0;
+    case 2:
+        return ((c >= 4 && c <= 6) && class1 >= 502 && class1 <= 507) || (c == 1 && form(15));
     case 4:
         return c0 && ((c == 16 && (form(16) || form(17) || form(9))) ||
                       (c == 17 && (form(13) || form(14))));
-    case 5: return c == 0 || (c == 1 && class4 % 4 != 0);
-    case 7: return c == 14 || c == 13 || c == 15;
-    case 8: return c == 14;
-    case 9: return c == 13;
-    case 10: return c == 15;
-    case 11: return c == 1 && (r.flags & 0x3F) != 0;
-    case 12: return c == 1 && (r.flags & 0x15) != 0;
-    case 13: return c == 1 && (r.flags & 0x2A) != 0;
-    case 14: return c == 2;
-    case 15: return c == 12 || c == 11;
-    case 16: return c == 12;
-    case 17: return c == 11;
+    case 5:
+        return c == 0 || (c == 1 && class4 % 4 != 0);
+    case 7:
+        return c == 14 || c == 13 || c == 15;
+    case 8:
+        return c == 14;
+    case 9:
+        return c == 13;
+    case 10:
+        return c == 15;
+    case 11:
+        return c == 1 && (r.flags & 0x3F) != 0;
+    case 12:
+        return c == 1 && (r.flags & 0x15) != 0;
+    case 13:
+        return c == 1 && (r.flags & 0x2A) != 0;
+    case 14:
+        return c == 2;
+    case 15:
+        return c == 12 || c == 11;
+    case 16:
+        return c == 12;
+    case 17:
+        return c == 11;
     case 520:
         if (!c0) return false;
         if (c == 16) return formOutside({7, 8, 9, 14, 15, 16, 17});
@@ -83,7 +97,8 @@ bool Holds(const WordReading& r, int test) {
                 if (r.forms[i] < 11 || r.forms[i] > 14) return true;
         }
         return false;
-    default: return false; // 19 never holds
+    default:
+        return false; // 19 never holds
     }
 }
 
@@ -135,7 +150,8 @@ bool ReadingStem(CVELT_IMorf* morf, const char* part, size_t partLength, const W
         article.wordLength = static_cast<uint8_t>(partLength);
         article.groupIndex = reading.category;
         article.classCount = std::min<uint8_t>(reading.codes.classCount, 10);
-        for (int c = 0; c < article.classCount; ++c) article.classes[c] = reading.codes.classes[c];
+        for (int c = 0; c < article.classCount; ++c)
+            article.classes[c] = reading.codes.classes[c];
         uint8_t lengths[4] = {};
         if (morf->GetFormPartLengths(&article, reading.forms[k], lengths) != VELT_OK ||
             lengths[0] != 0 || size_t{lengths[1]} + lengths[2] >= partLength)
@@ -145,7 +161,8 @@ bool ReadingStem(CVELT_IMorf* morf, const char* part, size_t partLength, const W
         const int32_t baseForm = article.classCount > 2 ? article.classes[2] : 0;
         const char* own = nullptr;
         const char* base = nullptr;
-        const int32_t ownLength = morf->GetStemAlternation(reading.category, row, reading.forms[k], &own);
+        const int32_t ownLength =
+            morf->GetStemAlternation(reading.category, row, reading.forms[k], &own);
         const int32_t baseLength = morf->GetStemAlternation(reading.category, row, baseForm, &base);
         if (ownLength != lengths[1] || baseLength < 0 || !base || (ownLength > 0 && !own) ||
             stem + static_cast<size_t>(baseLength) > sizeof record->text)
@@ -157,7 +174,8 @@ bool ReadingStem(CVELT_IMorf* morf, const char* part, size_t partLength, const W
         for (int32_t i = 0; i < baseLength && starsPair; ++i) {
             char letter = base[i];
             if (letter == '*') {
-                while (star < ownLength && own[star] != '*') ++star;
+                while (star < ownLength && own[star] != '*')
+                    ++star;
                 starsPair = star < ownLength;
                 if (starsPair) letter = part[stem + static_cast<size_t>(star++)];
             }
@@ -191,7 +209,8 @@ int32_t ParseArticleSpec(const char* text, ArticleSpec* out) {
     while (*p) {
         if (*p == '$' || *p == ' ') ++p; // one separator
         const char* start = p;
-        while (*p && *p != ' ' && *p != '$') ++p;
+        while (*p && *p != ' ' && *p != '$')
+            ++p;
         const size_t n = static_cast<size_t>(p - start);
         if (n == 0) continue;
         if (n > 4 || out->count >= 15) return kGramFailure;
@@ -224,8 +243,7 @@ bool ArticleSpecMatches(const PackedFormRecord& record, const ArticleSpec& wante
     return true;
 }
 
-int32_t TextHasNonBlank(CVELT_IGrammarDic* dic, const char* text, uint16_t length,
-                        uint8_t* out) {
+int32_t TextHasNonBlank(CVELT_IGrammarDic* dic, const char* text, uint16_t length, uint8_t* out) {
     if (out) *out = 0;
     GramSentenceContext* context = nullptr;
     GramWorkspace* workspace = nullptr;
@@ -303,18 +321,24 @@ int32_t GetWordCaseKind(const GramWorkspace* workspace, uint16_t index, uint8_t*
     const int length = std::min<int>(word.length, kWordTextMax);
     int same = 0, hyphens = 0;
     for (int i = 0; i < length; ++i) {
-        if (word.lowered[i] == word.source[i]) ++same;
-        else if (word.lowered[i] == '-') ++hyphens;
+        if (word.lowered[i] == word.source[i])
+            ++same;
+        else if (word.lowered[i] == '-')
+            ++hyphens;
     }
-    if (same + hyphens == length) *kind = 0;
-    else if (same == 1 && length > 0 && word.lowered[0] != word.source[0]) *kind = 1;
-    else if (same == 0) *kind = 2;
-    else *kind = 3;
+    if (same + hyphens == length)
+        *kind = 0;
+    else if (same == 1 && length > 0 && word.lowered[0] != word.source[0])
+        *kind = 1;
+    else if (same == 0)
+        *kind = 2;
+    else
+        *kind = 3;
     return 0;
 }
 
-int32_t WordHasLemma(const GramWorkspace* workspace, uint16_t index, int selector,
-                     const char* name, uint8_t* out) {
+int32_t WordHasLemma(const GramWorkspace* workspace, uint16_t index, int selector, const char* name,
+                     uint8_t* out) {
     if (!out) return kGramInvalid;
     *out = 0;
     if (!name || !*name) return kGramFailure;
@@ -583,8 +607,8 @@ int32_t CServiceCheckGrMod::Run() {
             for (int f = 0; f < reading.formCount; ++f) {
                 if (reading.forms[f] != 0) continue;
                 construction.side = 2;
-                code = FindNextHeadWord(grammar_, index_, selector_, &distance, searchEnd_,
-                                        &found, 2);
+                code =
+                    FindNextHeadWord(grammar_, index_, selector_, &distance, searchEnd_, &found, 2);
                 if (code != 0) return code;
                 *distance_ = distance;
                 construction.found = construction.found || found;
@@ -608,8 +632,8 @@ int32_t CServiceCheckGrMod::Run() {
     // A person of a compound form is the auxiliary's.
     if ((code_ == 573 || code_ == 574 || code_ == 575) && construction.found &&
         construction.side == 2) {
-        code = GetSentenceWord(workspace, static_cast<uint16_t>(index_ + *distance_), &word,
-                               readings);
+        code =
+            GetSentenceWord(workspace, static_cast<uint16_t>(index_ + *distance_), &word, readings);
         if (code != 0) return code;
         if (!ReadingRange(word, selector_, &first, &end)) return kGramFailure;
     }
@@ -620,8 +644,8 @@ int32_t CServiceCheckGrMod::Run() {
         if (!ReadingMeetsCondition(code_, reading, construction, &queries)) continue;
         *out_ = 1;
         if (filterFlag_ == 0) {
-            const int16_t category = *distance_ != 0 && reading.category == 17 ? 16
-                                                                               : reading.category;
+            const int16_t category =
+                *distance_ != 0 && reading.category == 17 ? 16 : reading.category;
             *filter_ = static_cast<uint16_t>(category);
         }
         break;
@@ -630,8 +654,8 @@ int32_t CServiceCheckGrMod::Run() {
 }
 
 int32_t RunGrammarModelCheck(CVELT_Grammar* grammar, uint16_t index, int selector,
-                             int16_t* distance, uint16_t searchEnd, uint16_t code,
-                             uint16_t* filter, uint8_t filterFlag, uint8_t* out) {
+                             int16_t* distance, uint16_t searchEnd, uint16_t code, uint16_t* filter,
+                             uint8_t filterFlag, uint8_t* out) {
     return CServiceCheckGrMod(grammar, index, selector, distance, searchEnd, code, filter,
                               filterFlag, out)
         .Run();

@@ -17,7 +17,7 @@ class CVELT_IMorf;
 namespace velt::gram {
 
 // The specifications the rules use.
-inline constexpr char kAuxiliarySpec[] = "\xA1\xE3\xA4$941 59 1 3";    // буд
+inline constexpr char kAuxiliarySpec[] = "\xA1\xE3\xA4$941 59 1 3";       // буд
 inline constexpr char kRelativeSpec[] = "\xAA\xAE\xE2\xAE\xE0$526 0 0 3"; // котор
 
 // A parsed article ("stem$c1 c2"): the stem and up to 15 class numbers.
@@ -48,10 +48,9 @@ int32_t WordHasCategory(const GramWorkspace* workspace, uint16_t index, int sele
 int32_t GetWordPartCount(const GramWorkspace* workspace, uint16_t index, uint16_t* out);
 int32_t WordTextEquals(const GramWorkspace* workspace, const GramSentenceContext* context,
                        const char* text, uint16_t index, int selector, uint8_t* out);
-int32_t GetWordCaseKind(const GramWorkspace* workspace, uint16_t index, uint8_t* kind,
-                        uint8_t* ok);
-int32_t WordHasLemma(const GramWorkspace* workspace, uint16_t index, int selector,
-                     const char* name, uint8_t* out);
+int32_t GetWordCaseKind(const GramWorkspace* workspace, uint16_t index, uint8_t* kind, uint8_t* ok);
+int32_t WordHasLemma(const GramWorkspace* workspace, uint16_t index, int selector, const char* name,
+                     uint8_t* out);
 int32_t FindInAbbreviationList(const GramWorkspace* workspace, const char* word, size_t length,
                                const char* next, size_t nextLength, uint8_t* out);
 int32_t AnalyseTextAsUnit(CVELT_IGrammarDic* dic, const char* text, int16_t* unitClass);
@@ -100,8 +99,8 @@ private:
     uint8_t* out_;
 };
 int32_t RunGrammarModelCheck(CVELT_Grammar* grammar, uint16_t index, int selector,
-                             int16_t* distance, uint16_t searchEnd, uint16_t code,
-                             uint16_t* filter, uint8_t filterFlag, uint8_t* out);
+                             int16_t* distance, uint16_t searchEnd, uint16_t code, uint16_t* filter,
+                             uint8_t filterFlag, uint8_t* out);
 // One condition on one reading (an index into the word's readings) of a word of the sentence,
 // without the search for a compound form: 0 with out, 2 for a reading the word has not.
 int32_t RunReadingCondition(CVELT_Grammar* grammar, uint16_t index, int reading, uint16_t code,

@@ -260,8 +260,7 @@ uint32_t HyphenatorGetOptions(uint64_t instance, uint32_t id, uint32_t* value) {
     return adapter ? adapter->GetOptions(id, value) : hyphcode32::NoInstance;
 }
 
-uint32_t HyphenatorCheck(uint64_t instance, const HyphenatorCheckIn* in,
-                         HyphenatorCheckOut* out) {
+uint32_t HyphenatorCheck(uint64_t instance, const HyphenatorCheckIn* in, HyphenatorCheckOut* out) {
     CHyph3* adapter = Instances().Find(instance);
     if (!adapter) return hyphcode32::NoInstance;
     if (!in || !in->word) return adapter->Check(in, out);
@@ -271,8 +270,8 @@ uint32_t HyphenatorCheck(uint64_t instance, const HyphenatorCheckIn* in,
     return adapter->Check(&checked, out);
 }
 
-tagVELTErrorCode DLL_CreateInstance(CVELT_IUnknown* outer, VELT_IID id, void** out,
-                                    uint16_t langId, uint16_t, uint32_t) {
+tagVELTErrorCode DLL_CreateInstance(CVELT_IUnknown* outer, VELT_IID id, void** out, uint16_t langId,
+                                    uint16_t, uint32_t) {
     if (!out) return VELT_E_BAD_ARGUMENT;
     *out = nullptr;
     if (id != VELT_IID_HYPHENATOR) return VELT_E_NO_INTERFACE;

@@ -30,12 +30,11 @@ uint32_t HyphenatorOpenLex(uint64_t instance, const HyphenatorLexIn* lexicon,
 uint32_t HyphenatorCloseLex(uint64_t instance, uint64_t lexicon, uint32_t force);
 uint32_t HyphenatorSetOptions(uint64_t instance, uint32_t id, uint32_t value);
 uint32_t HyphenatorGetOptions(uint64_t instance, uint32_t id, uint32_t* value);
-uint32_t HyphenatorCheck(uint64_t instance, const HyphenatorCheckIn* in,
-                         HyphenatorCheckOut* out);
+uint32_t HyphenatorCheck(uint64_t instance, const HyphenatorCheckIn* in, HyphenatorCheckOut* out);
 
 // Interface 300 only (a plain hyphenator, break mode 1); every other id 74, out cleared.
-tagVELTErrorCode DLL_CreateInstance(CVELT_IUnknown* outer, VELT_IID id, void** out,
-                                    uint16_t langId, uint16_t uiLangId, uint32_t flags);
+tagVELTErrorCode DLL_CreateInstance(CVELT_IUnknown* outer, VELT_IID id, void** out, uint16_t langId,
+                                    uint16_t uiLangId, uint32_t flags);
 }
 
 // The vendor text of HyphenatorVersion (ANSI).

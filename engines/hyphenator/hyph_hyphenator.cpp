@@ -40,13 +40,15 @@ HyphLock& HyphEngineLock() {
 uint16_t MapHyphError(tagVELTErrorCode code, HyphOperation operation) {
     if (code == VELT_OK) return hyphcode16::Ok;
     switch (operation) {
-    case kHyphOpInit: return 1;
+    case kHyphOpInit:
+        return 1;
     case kHyphOpHyphenate:
         if (code == VELT_E_BAD_ARGUMENT || code == VELT_E_LANGUAGE || code == VELT_E_TOO_LONG ||
             code == VELT_E_BAD_CHARACTERS)
             return hyphcode16::NotHyphenated;
         return hyphcode16::Failed;
-    default: return hyphcode16::Failed;
+    default:
+        return hyphcode16::Failed;
     }
 }
 
@@ -242,8 +244,8 @@ tagVELTErrorCode CVELT_Hyphenator::HyphenateWord(const char* word, tagHyphResult
     return VELT_OK;
 }
 
-tagVELTErrorCode CreateHyphenator(CVELT_IUnknown* outer, CVELT_IHyphenator** out,
-                                  uint16_t langId, const tagHyphInitInfo* info) {
+tagVELTErrorCode CreateHyphenator(CVELT_IUnknown* outer, CVELT_IHyphenator** out, uint16_t langId,
+                                  const tagHyphInitInfo* info) {
     if (!out) return VELT_E_BAD_ARGUMENT;
     *out = nullptr;
     CVELT_Hyphenator* hyphenator = nullptr;

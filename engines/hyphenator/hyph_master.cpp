@@ -95,15 +95,14 @@ uint16_t CVELT_HyphMaster::Hyphenate(const char* word, tagHyphResult* result) {
 tagVELTErrorCode CVELT_HyphMaster::SetLanguage(uint16_t langId) {
     if (langId == 0) langId = HyphModuleLanguage();
     if (!IsSameLanguage(langId, HyphModuleLanguage())) return VELT_E_LANGUAGE;
-    tagVELTErrorCode code =
-        kHyphLanguageTable[kHyphDefaultEntry].factory(nullptr, &char_, langId);
+    tagVELTErrorCode code = kHyphLanguageTable[kHyphDefaultEntry].factory(nullptr, &char_, langId);
     if (code != VELT_OK) return code;
     langId_ = langId;
     return VELT_OK;
 }
 
-tagVELTErrorCode CreateHyphMaster(CVELT_IUnknown* outer, CVELT_IHyphenator** out,
-                                  uint16_t langId, const tagHyphInitInfo* info) {
+tagVELTErrorCode CreateHyphMaster(CVELT_IUnknown* outer, CVELT_IHyphenator** out, uint16_t langId,
+                                  const tagHyphInitInfo* info) {
     if (!out) return VELT_E_BAD_ARGUMENT;
     *out = nullptr;
     const HyphMasterServices* s = g_services;

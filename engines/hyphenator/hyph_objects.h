@@ -123,8 +123,8 @@ private:
 };
 
 // The object is handed out with one reference; a record sets the break mode.
-tagVELTErrorCode CreateHyphenator(CVELT_IUnknown* outer, CVELT_IHyphenator** out,
-                                  uint16_t langId, const tagHyphInitInfo* info);
+tagVELTErrorCode CreateHyphenator(CVELT_IUnknown* outer, CVELT_IHyphenator** out, uint16_t langId,
+                                  const tagHyphInitInfo* info);
 tagVELTErrorCode CreateHyphenatorInstance(CVELT_IUnknown* outer, CVELT_IHyphenator** out,
                                           uint16_t langId, const tagHyphInitInfo* info);
 
@@ -148,9 +148,9 @@ public:
 struct HyphMasterServices {
     // None when the reader cannot be made (CreateHyphMaster then answers 71).
     HyphSettingsReader* (*openSettings)(uint16_t langId);
-    tagVELTErrorCode (*createProxy)(VELT_IID id, CVELT_IUnknown* outer, void** out,
-                                    uint16_t langId, uint16_t uiLangId,
-                                    const tagHyphInitInfo* info, const char* enginePath);
+    tagVELTErrorCode (*createProxy)(VELT_IID id, CVELT_IUnknown* outer, void** out, uint16_t langId,
+                                    uint16_t uiLangId, const tagHyphInitInfo* info,
+                                    const char* enginePath);
     // True when the proxy's engine is this very library (it would chain to itself).
     bool (*isOwnEngine)(CVELT_IHyphenator* proxy);
     // The marker that some hyphenator of this thread is initialising its second engine: a
@@ -199,8 +199,8 @@ private:
     uint32_t flags_ = 0;
 };
 
-tagVELTErrorCode CreateHyphMaster(CVELT_IUnknown* outer, CVELT_IHyphenator** out,
-                                  uint16_t langId, const tagHyphInitInfo* info);
+tagVELTErrorCode CreateHyphMaster(CVELT_IUnknown* outer, CVELT_IHyphenator** out, uint16_t langId,
+                                  const tagHyphInitInfo* info);
 // Language 0 is the module's; another primary language gives 52.
 tagVELTErrorCode CreateHyphMasterInstance(CVELT_IUnknown* outer, CVELT_IHyphenator** out,
                                           uint16_t langId, const tagHyphInitInfo* info);

@@ -23,8 +23,7 @@ public:
 
     // Windows error codes (0 success) unless said otherwise.
     virtual uint32_t QueryValue(const char* name, void* data, uint32_t* size, uint32_t* type) = 0;
-    virtual uint32_t SetValue(const char* name, uint32_t type, const void* data,
-                              uint32_t size) = 0;
+    virtual uint32_t SetValue(const char* name, uint32_t type, const void* data, uint32_t size) = 0;
     // "Velt startup dir" into 260 bytes: 0, -1 when present but empty, else the error.
     virtual int32_t GetStartupDir(char* buffer) = 0;
     // "Dictionary", as GetStartupDir.

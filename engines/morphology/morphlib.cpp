@@ -22,8 +22,7 @@ void* CVELT_MorphLib::CContextList::CopyItem(const void* item) {
     SContext* copy = new (std::nothrow) SContext;
     if (copy)
         copy->readings.SetCompare(given->readings.GetCompareContext(),
-                                  given->readings.GetCompareFunction(),
-                                  given->readings.GetFlags());
+                                  given->readings.GetCompareFunction(), given->readings.GetFlags());
     return copy;
 }
 
@@ -158,8 +157,7 @@ tagVELTErrorCode CVELT_MorphLib::Query(void* context, const tagMorphRequest* req
 }
 
 tagVELTErrorCode CVELT_MorphLib::ShowParadigm(void* context, const tagMorphDialogRequest* request,
-                                              const tagMorphInput* input,
-                                              _MorphReturnBuf* out) {
+                                              const tagMorphInput* input, _MorphReturnBuf* out) {
     if (!out) return VELT_E_BAD_ARGUMENT;
     const tagVELTErrorCode reset = ResetResult(out);
     if (reset != VELT_OK) return reset;
@@ -205,7 +203,8 @@ void* morphcore::GetModuleInstance() {
 int ChooseLanguageRows(uint16_t langId, const SMorphLanguageRow* table, int rows,
                        SMorphLanguageRow* chosen) {
     if (IsNeutralLangId(langId)) {
-        for (int i = 0; i < rows; ++i) chosen[i] = table[i];
+        for (int i = 0; i < rows; ++i)
+            chosen[i] = table[i];
         return rows;
     }
     const SMorphLanguageRow* primary = nullptr;

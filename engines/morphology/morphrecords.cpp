@@ -41,7 +41,8 @@ tagVELTErrorCode Grow(_MorphReturnBuf* out, T** area, uint64_t* capacity, uint64
 
 size_t WideLength(const char16_t* text) {
     size_t n = 0;
-    while (text[n]) ++n;
+    while (text[n])
+        ++n;
     return n;
 }
 
@@ -92,7 +93,8 @@ tagVELTErrorCode AppendStringTerminator(_MorphReturnBuf* out) {
 
 tagVELTErrorCode AppendPairs(_MorphReturnBuf* out, const tagMorphPair* pairs) {
     uint64_t n = 0;
-    while (pairs[n].code != 0) ++n;
+    while (pairs[n].code != 0)
+        ++n;
     ++n;
     const tagVELTErrorCode result =
         Grow(out, &out->pairs, &out->pairCapacity, out->pairCount, n, true);
@@ -140,7 +142,8 @@ bool ParseRequestItems(SParsedRequest* parsed, const tagMorphRequest* request) {
 }
 
 uint32_t MapWordClass(int32_t partOfSpeech) {
-    static const uint8_t kClasses[18] = {1, 2, 3, 7, 6, 4, 9, 12, 16, 10, 13, 8, 8, 5, 3, 15, 14, 17};
+    static const uint8_t kClasses[18] = {1,  2,  3, 7, 6, 4, 9,  12, 16,
+                                         10, 13, 8, 8, 5, 3, 15, 14, 17};
     if (partOfSpeech < 0 || partOfSpeech >= 18) return 0;
     return kClasses[partOfSpeech];
 }

@@ -46,7 +46,8 @@ bool IsDigit(char16_t ch) {
 void ToLetterCode(CVELT_IChar* chars, const char16_t* text, char* out) {
     char external[kWordRoom] = {};
     size_t n = 0;
-    while (n < kWordRoom - 1 && text[n]) ++n;
+    while (n < kWordRoom - 1 && text[n])
+        ++n;
     (void)UnicodeToAnsiN(external, text, kWordRoom, n, GetAnsiCodePageOfLangId(chars->GetLangId()));
     external[kWordRoom - 1] = 0;
     std::memset(out, 0, kWordRoom);
@@ -153,24 +154,29 @@ void ExtractWordAtSelection(const tagMorphInput* input, uint16_t langId, char16_
         return;
     }
     uint64_t begin = anchor;
-    while (begin > 0 && IsWordChar(text[begin - 1], langId)) --begin;
+    while (begin > 0 && IsWordChar(text[begin - 1], langId))
+        --begin;
     uint64_t end = anchor;
-    while (end < n && IsWordChar(text[end], langId)) ++end;
+    while (end < n && IsWordChar(text[end], langId))
+        ++end;
 
     bool keep = notation && *notation;
     if (keep) {
         if (end < n && text[end] == u'$' && end + 1 < n && IsDigit(text[end + 1])) {
             end += 2;
-            while (end < n && (IsDigit(text[end]) || text[end] == u' ')) ++end;
+            while (end < n && (IsDigit(text[end]) || text[end] == u' '))
+                ++end;
         } else {
             if (end < n && text[end] == u'$') ++end;
             keep = false;
         }
         *notation = keep;
     }
-    while (begin < end && IsEdgeMark(text[begin])) ++begin;
+    while (begin < end && IsEdgeMark(text[begin]))
+        ++begin;
     if (!keep)
-        while (end > begin && IsEdgeMark(text[end - 1])) --end;
+        while (end > begin && IsEdgeMark(text[end - 1]))
+            --end;
     if (end > begin && end < n && text[end] == u'.') ++end;
     uint64_t count = end - begin;
     if (count > capacity - 1) count = capacity - 1;
@@ -183,7 +189,8 @@ void FormatWordListItem(const char* word, const char* description, char* out) {
     const size_t room = kWordListItemSize - 1;
     size_t at = 0;
     auto append = [&](const char* text) {
-        for (; *text && at < room; ++text) out[at++] = *text;
+        for (; *text && at < room; ++text)
+            out[at++] = *text;
     };
     append(word ? word : "");
     if (description && description[0]) {
@@ -194,8 +201,7 @@ void FormatWordListItem(const char* word, const char* description, char* out) {
 }
 
 tagVELTErrorCode LookupEntryNotation(const tagMorphInput* input, SArtInfoList* list,
-                                     CVELT_IMorf* morf, CVELT_IChar* chars,
-                                     CVELT_IClsAlt* clsAlt) {
+                                     CVELT_IMorf* morf, CVELT_IChar* chars, CVELT_IClsAlt* clsAlt) {
     if (!input || !input->text || !list || !morf || !chars) return VELT_OK;
     if (input->selectionStart != 0 && input->length != input->selectionLength) return VELT_OK;
     if (input->selectionStart > input->length) return VELT_OK;
@@ -204,8 +210,8 @@ tagVELTErrorCode LookupEntryNotation(const tagMorphInput* input, SArtInfoList* l
     if (length >= kNotationLimit) return VELT_OK;
     char text[2 * kNotationLimit] = {};
     const uint32_t codePage = GetAnsiCodePageOfLangId(chars->GetLangId());
-    const int64_t written = UnicodeToAnsiN(text, input->text + input->selectionStart, sizeof text,
-                                           length, codePage);
+    const int64_t written =
+        UnicodeToAnsiN(text, input->text + input->selectionStart, sizeof text, length, codePage);
     if (written < 0) return VELT_OK;
     text[static_cast<size_t>(written) < sizeof text ? written : sizeof text - 1] = 0;
     if (!std::strchr(text, '$')) return VELT_OK;
@@ -245,16 +251,24 @@ tagVELTErrorCode LookupEntryNotation(const tagMorphInput* input, SArtInfoList* l
 int32_t PartOfSpeechRank(int32_t partOfSpeech) {
     switch (partOfSpeech) {
     case 6:
-    case 8: return 0;
-    case 4: return 1;
-    case 5: return 2;
-    case 0: return 3;
-    case 2: return 4;
-    case 1: return 5;
+    case 8:
+        return 0;
+    case 4:
+        return 1;
+    case 5:
+        return 2;
+    case 0:
+        return 3;
+    case 2:
+        return 4;
+    case 1:
+        return 5;
     case 3:
     case 11:
-    case 12: return 6;
-    default: return 9;
+    case 12:
+        return 6;
+    default:
+        return 9;
     }
 }
 
@@ -284,8 +298,10 @@ tagVELTErrorCode MakeReadingKey(const SArtInfo& reading, CVELT_IMorf* morf, CVEL
     tagVELT_Forms forms;
     int32_t partOfSpeech = kNoClassesPartOfSpeech;
     if (hasClasses) {
-        if (morf->GetArticleInfo(article, &info) == VELT_OK) partOfSpeech = info.category;
-        else partOfSpeech = -1;
+        if (morf->GetArticleInfo(article, &info) == VELT_OK)
+            partOfSpeech = info.category;
+        else
+            partOfSpeech = -1;
         if (morf->GetCasedForms(article, &forms) != VELT_OK) forms.Clear();
     }
     char normal[kWordRoom] = {};
@@ -293,9 +309,12 @@ tagVELTErrorCode MakeReadingKey(const SArtInfo& reading, CVELT_IMorf* morf, CVEL
     normal[kWordRoom - 1] = 0;
 
     char letter = hasClasses ? 'D' : 'E';
-    if (partOfSpeech == 0) letter = 'A';
-    else if (partOfSpeech == 1) letter = 'B';
-    else if (partOfSpeech == 2) letter = 'C';
+    if (partOfSpeech == 0)
+        letter = 'A';
+    else if (partOfSpeech == 1)
+        letter = 'B';
+    else if (partOfSpeech == 2)
+        letter = 'C';
     key->push_back(letter);
 
     uint32_t size = 0;
@@ -314,8 +333,8 @@ tagVELTErrorCode MakeReadingKey(const SArtInfo& reading, CVELT_IMorf* morf, CVEL
                 key->push_back('+');
             }
         char description[kDescriptionRoom] = {};
-        if (morf->DescribeArticle(article, &info, langId, description, nullptr,
-                                  sizeof description, 0) == VELT_OK) {
+        if (morf->DescribeArticle(article, &info, langId, description, nullptr, sizeof description,
+                                  0) == VELT_OK) {
             description[sizeof description - 1] = 0;
             key->append(description);
         }
@@ -386,7 +405,8 @@ tagVELTErrorCode SortReadings(SArtInfoList* list, CVELT_IMorf* morf, CVELT_IChar
         ranks.push_back(rank);
     }
     std::sort(ranks.begin(), ranks.end(), CompareReadingRanks);
-    for (const SReadingRank& rank : ranks) (void)list->MoveToTail(nodes[rank.position]);
+    for (const SReadingRank& rank : ranks)
+        (void)list->MoveToTail(nodes[rank.position]);
     return VELT_OK;
 }
 
@@ -395,7 +415,8 @@ bool RunLookupQueries(CVELT_MorphLib* engine, SArtInfoList* list, const char16_t
     *found = false;
     mrb_t buffer;
     size_t length = 0;
-    while (word && word[length]) ++length;
+    while (word && word[length])
+        ++length;
     std::u16string copy(word ? word : u"", length);
     tagMorphInput input = {copy.c_str(), length, 0, 0, nullptr, 0};
     std::vector<void*> handles;
@@ -439,7 +460,8 @@ bool RunLookupQueries(CVELT_MorphLib* engine, SArtInfoList* list, const char16_t
         const char16_t* end = buffer.strings + buffer.stringLength;
         for (uint64_t i = 0; at && at < end && i < buffer.resultCount; ++i) {
             size_t n = 0;
-            while (at + n < end && at[n]) ++n;
+            while (at + n < end && at[n])
+                ++n;
             SArtInfo record;
             std::memset(&record, 0, sizeof record);
             record.item.article.groupIndex = -2;

@@ -38,11 +38,11 @@ tagVELTErrorCode LookupEntryNotation(const tagMorphInput* input, SArtInfoList* l
 
 // The order of the readings.
 struct SReadingRank {
-    int32_t position = 0;     // in the list after the key pass
+    int32_t position = 0; // in the list after the key pass
     int32_t partOfSpeech = -1;
     int32_t passIndex = 0;
-    int32_t articleMark = 0;  // 1 for the English article words
-    int32_t matchClass = 3;   // 0 exact, 1 first letter capitalised, 2 capitals, 3 no match
+    int32_t articleMark = 0; // 1 for the English article words
+    int32_t matchClass = 3;  // 0 exact, 1 first letter capitalised, 2 capitals, 3 no match
 };
 int32_t PartOfSpeechRank(int32_t partOfSpeech);
 // Whether a sorts before b.
@@ -71,12 +71,11 @@ bool RunLookupQueries(CVELT_MorphLib* engine, SArtInfoList* list, const char16_t
 using ParadigmDialogRunner = tagVELTErrorCode (*)(CVELT_MorphLib* engine,
                                                   CVELT_MorphLib::SContext* context,
                                                   const tagMorphDialogRequest* request,
-                                                  const tagMorphInput* input,
-                                                  _MorphReturnBuf* out);
+                                                  const tagMorphInput* input, _MorphReturnBuf* out);
 void SetParadigmDialogRunner(ParadigmDialogRunner runner);
 ParadigmDialogRunner GetParadigmDialogRunner();
 // The dialog library's runner: makes the paradigm dialog, runs it and destroys it; 0 whichever
 // button closed it, 2 when it cannot be shown.
 tagVELTErrorCode RunParadigmDialog(CVELT_MorphLib* engine, CVELT_MorphLib::SContext* context,
-                                   const tagMorphDialogRequest* request,
-                                   const tagMorphInput* input, _MorphReturnBuf* out);
+                                   const tagMorphDialogRequest* request, const tagMorphInput* input,
+                                   _MorphReturnBuf* out);

@@ -21,7 +21,8 @@ constexpr size_t kPathRoom = 260;
 
 size_t WideLength(const char16_t* text) {
     size_t n = 0;
-    while (text[n]) ++n;
+    while (text[n])
+        ++n;
     return n;
 }
 
@@ -51,7 +52,6 @@ void ClearLexResult(tagMorphLexResult* result) {
     result->langId = kAnyLangId;
     if (result->name && result->nameSize) result->name[0] = 0;
 }
-
 
 } // namespace
 
@@ -146,7 +146,8 @@ CVELT_Proof::CVocList::~CVocList() {
 }
 
 void CVELT_Proof::CVocList::Clear() {
-    for (uint64_t i = 0; i < count_; ++i) ReleaseAndClear(&entries_[i].voc);
+    for (uint64_t i = 0; i < count_; ++i)
+        ReleaseAndClear(&entries_[i].voc);
     count_ = 0;
 }
 
@@ -455,7 +456,7 @@ tagVELTErrorCode CVELT_Proof::CreateUserDictionary(const tagMorphLexDesc* desc, 
     tagVELTErrorCode code = CreateCharNeutral(nullptr, &chars, NeutralLangIdToZero(desc->langId));
     if (code != VELT_OK) return code;
     const tagVocSpec vocSpec = {UserTypeToManagerKind(desc->type), VELT_STORAGE_WORKING, path,
-                             nullptr};
+                                nullptr};
     CVELT_IVoc* voc = nullptr;
     code = manager_->CreateVocFile(&vocSpec, &voc);
     if (code == VELT_OK && !voc) code = VELT_E_NOT_AVAILABLE;
@@ -479,7 +480,7 @@ tagVELTErrorCode CVELT_Proof::OpenUserVocabulary(VELT_POSITION handle) {
     tagVELTErrorCode code = ConvertDictionaryPath(record->path, path, sizeof path);
     if (code != VELT_OK) return code;
     const tagVocSpec vocSpec = {UserTypeToManagerKind(record->type), VELT_STORAGE_WORKING, path,
-                             nullptr};
+                                nullptr};
     CVELT_IVoc* voc = nullptr;
     code = manager_->OpenVoc(&vocSpec, &voc, VELT_OPEN_READ);
     if (code == VELT_E_NOTHING_TO_DO) code = VELT_OK;

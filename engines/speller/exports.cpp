@@ -261,8 +261,7 @@ uint16_t SpellGetSizeUdr(uint64_t speller, uint64_t udr, uint32_t* count) {
     });
 }
 
-uint16_t SpellGetListUdr(uint64_t speller, uint64_t udr, uint16_t first,
-                         SpellCheckResult* result) {
+uint16_t SpellGetListUdr(uint64_t speller, uint64_t udr, uint16_t first, SpellCheckResult* result) {
     return OnSpeller(speller, [&](CVELT_ISpeller* object) -> uint16_t {
         if (!result) return spellstatus::EngineError;
         SpellEngineResult engine = NarrowEngineResult(*result);
@@ -277,8 +276,7 @@ uint16_t SpellCloseMdr(uint64_t speller, const SpellMdrRecord* record) {
 }
 
 uint16_t SpellCloseUdr(uint64_t speller, uint64_t udr, int32_t force) {
-    return OnSpeller(speller,
-                     [&](CVELT_ISpeller* object) { return object->CloseUdr(udr, force); });
+    return OnSpeller(speller, [&](CVELT_ISpeller* object) { return object->CloseUdr(udr, force); });
 }
 
 tagVELTErrorCode DLL_CreateInstance(CVELT_IUnknown* outer, uint64_t id, void** out,
@@ -289,10 +287,17 @@ tagVELTErrorCode DLL_CreateInstance(CVELT_IUnknown* outer, uint64_t id, void** o
     if (id == 2) {
         VELT_ObjectCreator creator = nullptr;
         switch (PrimaryLangId(language)) {
-        case kPrimaryEnglish: creator = CreateObjectEng; break;
-        case kPrimaryRussian: creator = CreateObjectRus; break;
-        case kPrimaryUkrainian: creator = CreateObjectUkr; break;
-        default: break;
+        case kPrimaryEnglish:
+            creator = CreateObjectEng;
+            break;
+        case kPrimaryRussian:
+            creator = CreateObjectRus;
+            break;
+        case kPrimaryUkrainian:
+            creator = CreateObjectUkr;
+            break;
+        default:
+            break;
         }
         if (!creator) return VELT_E_NO_INTERFACE;
         CVELT_Object* object = nullptr;
@@ -390,9 +395,8 @@ uint64_t SpellerBuiltinUdr(uint64_t session, uint32_t listKind) {
 
 uint32_t SpellerCheck(uint64_t session, uint32_t command, const SpellerCheckInput* input,
                       SpellerCheckResult* result) {
-    return OnSession(session, [&](CVELT_ISpeller3* object) {
-        return object->Check(command, input, result);
-    });
+    return OnSession(
+        session, [&](CVELT_ISpeller3* object) { return object->Check(command, input, result); });
 }
 
 uint32_t SpellerClearUdr(uint64_t session, uint64_t lexicon) {

@@ -47,8 +47,10 @@ int64_t CLexMap::IndexOf(uint64_t lexicon) const {
         const int64_t mid = (low + high) / 2;
         const uint32_t at = static_cast<uint32_t>(entries_[mid].lexicon);
         if (at == key) return mid;
-        if (at < key) low = mid + 1;
-        else high = mid - 1;
+        if (at < key)
+            low = mid + 1;
+        else
+            high = mid - 1;
     }
     return -1;
 }
@@ -65,8 +67,10 @@ bool CLexMap::Insert(tagLexEntry* entry) {
     uint64_t i = 0;
     for (; i < count_; ++i) {
         const uint32_t at = static_cast<uint32_t>(entries_[i].lexicon);
-        if (handle == at) ++handle;
-        else if (handle < at) break;
+        if (handle == at)
+            ++handle;
+        else if (handle < at)
+            break;
     }
     entry->lexicon = handle;
     std::memmove(entries_ + i + 1, entries_ + i, (count_ - i) * sizeof(tagLexEntry));
@@ -173,18 +177,25 @@ uint32_t CSpell3::GetOptions(uint32_t id, uint32_t* value) {
     if (!value) return Session(spellstatus::EngineError);
     *value = 0;
     if (ex_) return Session(ex_->GetOption(id, value));
-    if (id == 0) *value = options_;
-    else if (id == 1) *value = spellopt::SupportedClassic;
-    else if (id == 2) *value = option2_;
+    if (id == 0)
+        *value = options_;
+    else if (id == 1)
+        *value = spellopt::SupportedClassic;
+    else if (id == 2)
+        *value = option2_;
     return 0;
 }
 
 uint64_t CSpell3::BuiltinUdr(uint32_t listKind) {
     switch (listKind) {
-    case 0: return kLexChangeOnce;
-    case 1: return kLexChangeAlways;
-    case 2: return kLexIgnoreAlways;
-    default: return 0;
+    case 0:
+        return kLexChangeOnce;
+    case 1:
+        return kLexChangeAlways;
+    case 2:
+        return kLexIgnoreAlways;
+    default:
+        return 0;
     }
 }
 
@@ -196,8 +207,8 @@ uint32_t CSpell3::OpenLex(const SpellerLexInfo* info, SpellerLexRecord* record) 
     const size_t units = StringLengthW(info->path);
     if (units >= kPathRoom) return Session(MapSpellResult(VELT_E_TOO_LONG, spellop::OpenUdr));
     char path[kPathRoom] = {};
-    const bool exact = UnicodeToAnsi(path, info->path, kPathRoom, codepage::Ansi) ==
-                       static_cast<int64_t>(units);
+    const bool exact =
+        UnicodeToAnsi(path, info->path, kPathRoom, codepage::Ansi) == static_cast<int64_t>(units);
     tagLexEntry entry = {};
     uint32_t readOnly = 0;
     uint16_t language = info->language;
@@ -370,7 +381,8 @@ void CSpell3::CopyStrings(SpellerCheckResult* result) {
         for (uint32_t i = 0; i < used; ++i) {
             const char one[2] = {narrow[i], 0};
             char16_t wide[2] = {};
-            result->strings[i] = one[0] && AnsiToUnicode(wide, one, 2, codePage_) == 1 ? wide[0] : 0;
+            result->strings[i] =
+                one[0] && AnsiToUnicode(wide, one, 2, codePage_) == 1 ? wide[0] : 0;
         }
     }
     result->used = used;
@@ -389,7 +401,8 @@ void CSpell3::FillList(SpellerCheckResult* result, uint64_t start, uint64_t coun
         s.rating = 0;
         if (options_ & spellopt::Ratings)
             s.rating = i < ratingsCovered && ratings[i] ? ratings[i] : kRatingDefault;
-        while (at < result->used && result->strings[at]) ++at;
+        while (at < result->used && result->strings[at])
+            ++at;
         ++at;
     }
 }
@@ -410,7 +423,7 @@ uint16_t CSpell3::VerifyPiece(uint32_t command, const SpellerCheckInput* input, 
             const char16_t unit[2] = {input->text[from + i], 0};
             char one[4] = {};
             // Characters the code page lacks (runs that are no word) separate words.
-            narrow[i] = unit[0] == 0 ? 0
+            narrow[i] = unit[0] == 0                                           ? 0
                         : UnicodeToAnsi(one, unit, sizeof one, codePage_) == 1 ? one[0]
                                                                                : ' ';
         }
@@ -434,18 +447,19 @@ void TraceCheck(uint32_t command, const SpellerCheckInput* input, const SpellerC
     char16_t word[kTraceWordRoom] = {};
     if (input && result && input->text && result->errorLength > 0 &&
         uint64_t{result->errorPosition} + result->errorLength <= input->textLength) {
-        const uint32_t shown = result->errorLength < kTraceWordRoom - 1 ? result->errorLength
-                                                                        : kTraceWordRoom - 1;
+        const uint32_t shown =
+            result->errorLength < kTraceWordRoom - 1 ? result->errorLength : kTraceWordRoom - 1;
         std::memcpy(word, input->text + result->errorPosition, shown * sizeof(char16_t));
     }
-    velt::trace::LineWide("spell3.cpp:CSpell3::Check", word, command == spellcmd::VerifyBuffer ? "verify"
-                    : command == spellcmd::VerifyReplace                              ? "verify-replace"
-                                                                                      : "suggest",
-                    "status=%u result=%u at=%u+%u count=%u", static_cast<unsigned>(status),
-                    result ? static_cast<unsigned>(result->status) : 0u,
-                    result ? static_cast<unsigned>(result->errorPosition) : 0u,
-                    result ? static_cast<unsigned>(result->errorLength) : 0u,
-                    result ? static_cast<unsigned>(result->count) : 0u);
+    velt::trace::LineWide("spell3.cpp:CSpell3::Check", word,
+                          command == spellcmd::VerifyBuffer    ? "verify"
+                          : command == spellcmd::VerifyReplace ? "verify-replace"
+                                                               : "suggest",
+                          "status=%u result=%u at=%u+%u count=%u", static_cast<unsigned>(status),
+                          result ? static_cast<unsigned>(result->status) : 0u,
+                          result ? static_cast<unsigned>(result->errorPosition) : 0u,
+                          result ? static_cast<unsigned>(result->errorLength) : 0u,
+                          result ? static_cast<unsigned>(result->count) : 0u);
 }
 
 } // namespace
@@ -472,8 +486,8 @@ uint32_t CSpell3::CheckInner(uint32_t command, const SpellerCheckInput* input,
     const uint64_t textLength = input->text ? input->textLength : 0;
     const uint64_t start = input->start;
     uint64_t count = 0;
-    if (start < textLength) count = input->count < textLength - start ? input->count
-                                                                      : textLength - start;
+    if (start < textLength)
+        count = input->count < textLength - start ? input->count : textLength - start;
     if (count > kCheckMaxCharacters) return Session(spellstatus::EngineError);
 
     result->errorPosition = result->errorLength = 0;
@@ -607,7 +621,7 @@ uint32_t CSpell3::CheckInner(uint32_t command, const SpellerCheckInput* input,
 }
 
 uint64_t CSpell3::ChunkEnd(const char16_t* text, uint64_t from, uint64_t limit,
-                          uint64_t end) const {
+                           uint64_t end) const {
     uint8_t set[kScanCharSetSize] = {};
     MakeScanCharSet(special_, set);
     CWordScanner scanner(set, 0);
@@ -685,8 +699,8 @@ uint32_t CSpell3::Collect(const SpellerCheckInput* input, uint64_t start, uint64
     input_.textLength = static_cast<uint16_t>(count);
     result_.kind = kResultNarrow;
     result_.strings = strings_.Data();
-    result_.size = static_cast<uint16_t>(strings_.GetCapacity() > 0xFFFF ? 0xFFFF
-                                                                         : strings_.GetCapacity());
+    result_.size =
+        static_cast<uint16_t>(strings_.GetCapacity() > 0xFFFF ? 0xFFFF : strings_.GetCapacity());
     const bool ratings = (options_ & spellopt::Ratings) != 0;
     result_.ratings = ratings ? static_cast<uint8_t*>(ratings_.Data()) : nullptr;
     result_.ratingsSize =
@@ -744,7 +758,8 @@ void CSpell3::HandOut(SpellerCheckResult* result) {
             out[i] = AnsiToUnicode(wide, one, 2, codePage_) == 1 ? wide[0] : u'?';
         }
         out[n] = 0;
-        if (ratings && result->count < ratings_.GetCapacity()) ratings[result->count] = first.rating;
+        if (ratings && result->count < ratings_.GetCapacity())
+            ratings[result->count] = first.rating;
         result->used += static_cast<uint32_t>(n + 1);
         ++result->count;
         ++storeFirst_;

@@ -105,7 +105,8 @@ private:
     template <class Char> const Char* Copy(const Char* text) {
         if (!text) return nullptr;
         size_t n = 0;
-        while (text[n]) ++n;
+        while (text[n])
+            ++n;
         auto* copy = new (std::nothrow) Char[n + 1];
         if (!copy) {
             ok = false;
@@ -125,7 +126,6 @@ const char* const kTrigramSection = "3GRAM";
 // by its short name.
 const char* const kAddInfoContainer = "ADDINFO";
 const char* const kAddInfoSection = "ADDINF";
-
 
 } // namespace
 
@@ -229,13 +229,18 @@ uint16_t CVELT_Speller::Version(uint16_t* version, uint16_t* engineId, uint16_t*
 }
 
 void MakeScanCharSet(const SpellSpecialChars& chars, uint8_t* set) {
-    const uint8_t made[12] = {
-        chars.ignore,     0,
-        chars.softHyphen, chars.nonBreakingHyphen,
-        chars.emDash,     chars.enDash,
-        chars.ellipsis,   0,
-        chars.lineBreak[0], chars.lineBreak[1],
-        chars.paragraphBreak[0], chars.paragraphBreak[1]};
+    const uint8_t made[12] = {chars.ignore,
+                              0,
+                              chars.softHyphen,
+                              chars.nonBreakingHyphen,
+                              chars.emDash,
+                              chars.enDash,
+                              chars.ellipsis,
+                              0,
+                              chars.lineBreak[0],
+                              chars.lineBreak[1],
+                              chars.paragraphBreak[0],
+                              chars.paragraphBreak[1]};
     std::memcpy(set, made, sizeof made);
 }
 
@@ -269,9 +274,12 @@ uint16_t CVELT_Speller::Options(uint32_t bits) {
 uint16_t CVELT_Speller::SetOption(uint32_t id, uint32_t value) {
     verdicts_.Forget();
     tagVELTErrorCode result = VELT_OK;
-    if (id == 0) options_ = value;
-    else if (id == 2) option2_ = value;
-    else result = VELT_E_BAD_ARGUMENT;
+    if (id == 0)
+        options_ = value;
+    else if (id == 2)
+        option2_ = value;
+    else
+        result = VELT_E_BAD_ARGUMENT;
     return MapSpellResult(result, spellop::SetOption);
 }
 
@@ -279,17 +287,22 @@ uint16_t CVELT_Speller::GetOption(uint32_t id, uint32_t* value) {
     if (!value) return MapSpellResult(VELT_E_NO_OUTPUT, spellop::GetOption);
     *value = 0;
     tagVELTErrorCode result = VELT_OK;
-    if (id == 0) *value = options_;
-    else if (id == 1) *value = spellopt::Supported;
-    else if (id == 2) *value = option2_;
-    else result = VELT_E_NOT_SUPPORTED;
+    if (id == 0)
+        *value = options_;
+    else if (id == 1)
+        *value = spellopt::Supported;
+    else if (id == 2)
+        *value = option2_;
+    else
+        result = VELT_E_NOT_SUPPORTED;
     return MapSpellResult(result, spellop::GetOption);
 }
 
 uint16_t CVELT_Speller::Check(uint32_t command, SpellEngineInput* input,
                               SpellEngineResult* result) {
     tagVELTErrorCode code = VELT_E_NOT_SUPPORTED;
-    if (!input || !result) code = VELT_E_BAD_ARGUMENT;
+    if (!input || !result)
+        code = VELT_E_BAD_ARGUMENT;
     else if (command == spellcmd::Verify || command == spellcmd::VerifyBuffer ||
              command == spellcmd::VerifyReplace)
         code = Verify(command, input, result);
@@ -332,8 +345,7 @@ void CVELT_Speller::FreeSlot(tagDicSlot* slot) {
 }
 
 tagVELTErrorCode CVELT_Speller::Register(tagDicTable* table, uint64_t handle, bool extra,
-                                         uint32_t infoFlags, CVELT_IVoc* first,
-                                         CVELT_IVoc* second,
+                                         uint32_t infoFlags, CVELT_IVoc* first, CVELT_IVoc* second,
                                          const velt::tagVocDescriptor* descriptor,
                                          uint32_t wordCount, uint32_t slotFlags, uint64_t* given) {
     const tagVELTErrorCode full = table == &main_ ? VELT_E_NO_MAIN_SLOT : VELT_E_NO_UDR_SLOT;
@@ -443,8 +455,10 @@ tagVELTErrorCode CVELT_Speller::OpenLanguage(const char* path, uint16_t langId) 
         // Nothing half-bound stays: the next main open starts over, and the user dictionaries
         // keep the manager a closed main dictionary leaves them.
         ReleaseLanguage();
-        if (HasLanguage(previous)) (void)SelectLanguage(previous); // a row it had before
-        else language_ = 0xFFFF;
+        if (HasLanguage(previous))
+            (void)SelectLanguage(previous); // a row it had before
+        else
+            language_ = 0xFFFF;
         // Out of memory leaves no manager: user opens answer as without one until a main open.
         (void)UseManagerWithoutLanguage();
     }
@@ -552,8 +566,8 @@ tagVELTErrorCode CVELT_Speller::OpenMdrInner(const char* path, const char* exclu
         descriptor.type = velt::kVocTypeMorphological;
         descriptor.flags = velt::kVocBuiltByEngine;
         uint64_t handle = 0;
-        result = Register(&main_, 0, false, infoflag::Morphological, vocs[0], vocs[1],
-                          &descriptor, 0, slotflag::Main, &handle);
+        result = Register(&main_, 0, false, infoflag::Morphological, vocs[0], vocs[1], &descriptor,
+                          0, slotflag::Main, &handle);
         if (result == VELT_OK) {
             record->handle = handle;
             record->language = language_;
@@ -571,8 +585,7 @@ tagVELTErrorCode CVELT_Speller::OpenMdrInner(const char* path, const char* exclu
     uint64_t handle = 0;
     uint32_t readOnly = 0;
     // Without its exclusion dictionary the main dictionary still serves.
-    if (OpenUdrFrom(&exclusion, createExclusion, kUdrKindExclusion, &handle, &readOnly) ==
-        VELT_OK)
+    if (OpenUdrFrom(&exclusion, createExclusion, kUdrKindExclusion, &handle, &readOnly) == VELT_OK)
         record->exclusion = handle;
     return VELT_OK;
 }
@@ -661,8 +674,10 @@ tagVELTErrorCode CVELT_Speller::OpenUdrFrom(const velt::tagVocDescriptor* given,
     tagVocSpec vocSpec = {managerKind, VELT_STORAGE_WORKING, descriptor.path, descriptor.pathW};
     if (!builtIn) {
         const tagVELTErrorCode found = manager_->GetVocInfo(&vocSpec, &info);
-        if (found == VELT_E_NOT_FOUND) missing = true;
-        else if (found != VELT_OK && found != VELT_E_NOTHING_TO_DO) return found;
+        if (found == VELT_E_NOT_FOUND)
+            missing = true;
+        else if (found != VELT_OK && found != VELT_E_NOTHING_TO_DO)
+            return found;
         if (managerKind == VELT_VOC_KIND_PROBE) {
             if (info.infoClass == VELT_INFO_MORPHOLOGICAL) {
                 managerKind = VELT_VOC_KIND_USER;
@@ -695,10 +710,12 @@ tagVELTErrorCode CVELT_Speller::OpenUdrFrom(const velt::tagVocDescriptor* given,
         }
     }
     if (!builtIn) {
-        if (mainPath_[0] || ((start_.flags & kStartNoTeach) && (start_.flags & kStartWordListUdr))) {
+        if (mainPath_[0] ||
+            ((start_.flags & kStartNoTeach) && (start_.flags & kStartWordListUdr))) {
             // A word list's save merges its own changes into the file as another host may have
             // left it, so two hosts on one list keep each other's words.
-            const int32_t mode = managerKind == VELT_VOC_KIND_USER ? VELT_OPEN_READ : VELT_OPEN_CACHED;
+            const int32_t mode =
+                managerKind == VELT_VOC_KIND_USER ? VELT_OPEN_READ : VELT_OPEN_CACHED;
             const tagVELTErrorCode opened = manager_->OpenVoc(&vocSpec, &voc, mode);
             if (opened != VELT_OK && opened != VELT_E_NOTHING_TO_DO) {
                 ReleaseAndClear(&voc);
@@ -720,8 +737,8 @@ tagVELTErrorCode CVELT_Speller::OpenUdrFrom(const velt::tagVocDescriptor* given,
     return VELT_OK;
 }
 
-uint16_t CVELT_Speller::OpenUdr(const char* path, int32_t create, uint16_t kind,
-                                uint64_t* handle, uint32_t* readOnly, const char16_t* pathW) {
+uint16_t CVELT_Speller::OpenUdr(const char* path, int32_t create, uint16_t kind, uint64_t* handle,
+                                uint32_t* readOnly, const char16_t* pathW) {
     if (!path || !handle) return MapSpellResult(VELT_E_BAD_ARGUMENT, spellop::OpenUdr);
     verdicts_.Forget();
     if (!PathFits(path)) return MapSpellResult(VELT_E_TOO_LONG, spellop::OpenUdr);
@@ -778,7 +795,8 @@ uint16_t CVELT_Speller::Terminate(int32_t force) {
     }
     if (failed != VELT_OK && !force) return MapSpellResult(failed, spellop::Terminate);
     for (tagDicTable* table : {&user_, &main_})
-        for (uint64_t i = 0; table->slots && i < table->capacity; ++i) FreeSlot(&table->slots[i]);
+        for (uint64_t i = 0; table->slots && i < table->capacity; ++i)
+            FreeSlot(&table->slots[i]);
     ReleaseTeach();
     ForgetTaughtHandle(0);
     language_ = 0xFFFF;
@@ -872,7 +890,8 @@ tagVELTErrorCode CVELT_Speller::BuildDicList(const SpellEngineInput* input, int 
             break;
         }
         if (mainOnly && (slot.flags & slotflag::User)) *mainOnly = false;
-        if (slot.second) list[(*count)++] = {slot.second, VELT_VOCLIST_MAY_STOP | VELT_VOCLIST_SELECT, 0};
+        if (slot.second)
+            list[(*count)++] = {slot.second, VELT_VOCLIST_MAY_STOP | VELT_VOCLIST_SELECT, 0};
         uint32_t flags = 0;
         if (slot.flags & slotflag::Morphological) flags |= VELT_VOCLIST_SELECT;
         if (slot.flags & slotflag::Exclusion) flags |= VELT_VOCLIST_REFUSAL;

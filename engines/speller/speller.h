@@ -59,8 +59,8 @@ struct tagDicSlot {
     uint64_t handle;
     uint16_t kind;
     uint32_t flags;
-    CVELT_IVoc* first;  // a main dictionary's "VOCW", else the dictionary
-    CVELT_IVoc* second; // a main dictionary's "COMM", else none
+    CVELT_IVoc* first;                 // a main dictionary's "VOCW", else the dictionary
+    CVELT_IVoc* second;                // a main dictionary's "COMM", else none
     velt::tagVocDescriptor descriptor; // owned texts; in use while it holds a path
     uint32_t wordCount;
 };
@@ -105,7 +105,7 @@ static_assert(CVerdictMemo::kListRoom >= kDicListRoom);
 // The word of one round of verification.
 struct SpellWordRecord {
     uint32_t wide;
-    char word[64];     // internal code
+    char word[64]; // internal code
     char16_t wordW[64];
     tagCasePattern pattern;
     uint64_t tokenStart;
@@ -122,7 +122,8 @@ public:
     virtual uint16_t Version(uint16_t* version, uint16_t* engineId, uint16_t* type) = 0;
     virtual uint16_t Init(const SpellSpecialChars* chars) = 0;
     virtual uint16_t Options(uint32_t bits) = 0;
-    virtual uint16_t Check(uint32_t command, SpellEngineInput* input, SpellEngineResult* result) = 0;
+    virtual uint16_t Check(uint32_t command, SpellEngineInput* input,
+                           SpellEngineResult* result) = 0;
     virtual uint16_t Terminate(int32_t force) = 0;
     virtual uint16_t VerifyMdr(const char* path, uint16_t expected, uint16_t* language) = 0;
     virtual uint16_t OpenMdr(const char* path, const char* exclusionPath, int32_t createExclusion,
@@ -199,8 +200,7 @@ public:
     tagVELTErrorCode OpenUdrFrom(const velt::tagVocDescriptor* descriptor, int32_t create,
                                  uint16_t kind, uint64_t* handle, uint32_t* readOnly);
     // VerifyMdr without an object (the export needs no handle).
-    static tagVELTErrorCode VerifyMdrInner(const char* path, uint16_t expected,
-                                           uint16_t* language);
+    static tagVELTErrorCode VerifyMdrInner(const char* path, uint16_t expected, uint16_t* language);
     // The slot of a user-dictionary handle, none when it names no slot in use.
     tagDicSlot* UserSlot(uint64_t handle);
     tagDicSlot* MainSlot(uint64_t handle);
@@ -233,8 +233,7 @@ private:
                                  const tagCasePattern* pattern, SpellEngineResult* result);
     // *mainOnly (when asked): every dictionary of the list is a main dictionary.
     tagVELTErrorCode BuildDicList(const SpellEngineInput* input, int mode, uint32_t command,
-                                  tagVocListEntry* list, uint64_t* count,
-                                  bool* mainOnly = nullptr);
+                                  tagVocListEntry* list, uint64_t* count, bool* mainOnly = nullptr);
     // Whether the dictionary stage of a verify in the current options accepts a suggestion (in
     // the internal code; each word of a suggestion with blanks on its own).
     tagVELTErrorCode AcceptsSuggestion(const tagVocListEntry* list, uint64_t count,

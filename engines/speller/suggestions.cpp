@@ -34,8 +34,10 @@ void ResetResult(SpellEngineResult* result) {
     const bool wide = result->kind == kResultWide;
     const uint16_t n = result->size < 2 ? result->size : 2;
     for (uint16_t i = 0; i < n; ++i) {
-        if (wide) static_cast<char16_t*>(result->strings)[i] = 0;
-        else static_cast<char*>(result->strings)[i] = 0;
+        if (wide)
+            static_cast<char16_t*>(result->strings)[i] = 0;
+        else
+            static_cast<char*>(result->strings)[i] = 0;
     }
     result->used = 1;
 }
@@ -107,7 +109,8 @@ tagVELTErrorCode CVELT_Speller::Suggest(uint32_t command, SpellEngineInput* inpu
         const uint16_t room = static_cast<uint16_t>(result->size - used);
         char candidate[256] = {};
         tagSuggestionItem item = {};
-        item.capacity = room - 1 < static_cast<int>(sizeof candidate) ? room - 1u : sizeof candidate;
+        item.capacity =
+            room - 1 < static_cast<int>(sizeof candidate) ? room - 1u : sizeof candidate;
         item.text = candidate;
         uint64_t size = VELT_SUGGESTION_ITEM_SIZE;
         code = suggestions_->Next(&item, &size);
@@ -167,14 +170,16 @@ tagVELTErrorCode CVELT_Speller::AcceptsSuggestion(const tagVocListEntry* list, u
     char previous[kWordRoom * 2] = {};
     for (const char* part = candidate; *part;) {
         size_t length = 0;
-        while (part[length] && part[length] != ' ') ++length;
+        while (part[length] && part[length] != ' ')
+            ++length;
         if (length == 0) {
             ++part;
             continue;
         }
         // The word as the scanner hands it over: a full stop after it is not part of it.
         size_t word = length;
-        while (word > 0 && part[word - 1] == '.') --word;
+        while (word > 0 && part[word - 1] == '.')
+            --word;
         char text[kWordRoom * 2] = {};
         if (word == 0 || word >= sizeof text) return VELT_OK;
         std::memcpy(text, part, word);
@@ -211,7 +216,8 @@ tagVELTErrorCode CVELT_Speller::AutoReplace(const tagVocListEntry* list, uint64_
     const uint32_t threshold = option2_;
     if (threshold >= kThresholdOff) return VELT_OK;
     CVELT_IEnum* candidates = nullptr;
-    tagVELTErrorCode code = check_->EnumSuggestions(list, count, word, kSuggestAutomatic, &candidates);
+    tagVELTErrorCode code =
+        check_->EnumSuggestions(list, count, word, kSuggestAutomatic, &candidates);
     if (code != VELT_OK) {
         ReleaseAndClear(&candidates);
         return code;

@@ -1,6 +1,6 @@
-// Verification of a text buffer (commands Verify, VerifyBuffer and VerifyReplace): each word the scanner finds passes the
-// option tests, the built-in lists and the dictionaries, and the first stage that decides ends
-// the word. Nothing is written past the caller's string buffer.
+// Verification of a text buffer (commands Verify, VerifyBuffer and VerifyReplace): each word the
+// scanner finds passes the option tests, the built-in lists and the dictionaries, and the first
+// stage that decides ends the word. Nothing is written past the caller's string buffer.
 #include <cstring>
 
 #include "base/codepages.h"
@@ -53,8 +53,8 @@ struct ScanContext {
 void TraceWord(const SpellWordRecord& word, const char* step, const char* answer,
                uint32_t verdict = 0) {
     if (word.wide)
-        velt::trace::LineWide("verify.cpp:CVELT_Speller::Verify", word.wordW, step, "%s verdict=0x%X",
-                              answer, static_cast<unsigned>(verdict));
+        velt::trace::LineWide("verify.cpp:CVELT_Speller::Verify", word.wordW, step,
+                              "%s verdict=0x%X", answer, static_cast<unsigned>(verdict));
     else
         velt::trace::Line("verify.cpp:CVELT_Speller::Verify", word.word, step, "%s verdict=0x%X",
                           answer, static_cast<unsigned>(verdict));
@@ -129,10 +129,10 @@ tagVELTErrorCode CVELT_Speller::VerifyPass::Begin() {
     (void)context.scanner.SetCodePage(context.wide ? 1200 : codePage); // 0: the neutral table
     if (input->textLength) {
         const int copied =
-            context.wide ? context.scanner.SetWideText(static_cast<const char16_t*>(input->text),
-                                                       input->textLength)
-                         : context.scanner.SetText(static_cast<const char*>(input->text),
-                                                   input->textLength);
+            context.wide
+                ? context.scanner.SetWideText(static_cast<const char16_t*>(input->text),
+                                              input->textLength)
+                : context.scanner.SetText(static_cast<const char*>(input->text), input->textLength);
         if (!copied) return VELT_E_OUT_OF_MEMORY;
     }
     const SpellSpecialChars& special = speller.special_;
@@ -300,9 +300,11 @@ Outcome CVELT_Speller::VerifyPass::CheckBuiltInLists() {
             size_t keyEnd = 0;
             bool begins = false;
             if (word.wide) {
-                while (wideEntry[length]) ++length;
+                while (wideEntry[length])
+                    ++length;
                 size_t w = 0;
-                while (word.wordW[w] && w < length && wideEntry[w] == word.wordW[w]) ++w;
+                while (word.wordW[w] && w < length && wideEntry[w] == word.wordW[w])
+                    ++w;
                 begins = word.wordW[w] == 0 && w < length &&
                          wideEntry[w] == static_cast<char16_t>(separator);
                 keyEnd = w;
@@ -319,8 +321,8 @@ Outcome CVELT_Speller::VerifyPass::CheckBuiltInLists() {
                 begins && ((word.queryFlags & kQueryNoFullStop) ||
                            (keyEnd > 0 && at(keyEnd - 1) == '.') || at(length - 1) != '.');
             if (taken) {
-                result->status =
-                    handle == kUdrChangeAlways ? checkstatus::ChangeAlways : checkstatus::ChangeOnce;
+                result->status = handle == kUdrChangeAlways ? checkstatus::ChangeAlways
+                                                            : checkstatus::ChangeOnce;
                 const size_t replacement = length - keyEnd - 1;
                 const bool fits = result->strings && replacement + 2 <= result->size;
                 if (!fits) {
@@ -342,11 +344,10 @@ Outcome CVELT_Speller::VerifyPass::CheckBuiltInLists() {
                     result->count = 1;
                 }
                 if (velt::trace::On()) [[unlikely]]
-                    TraceWord(word, "list", result->status == checkstatus::ChangeAlways
-                                                ? "reported-change-always"
-                                            : result->status == checkstatus::ChangeOnce
-                                                ? "reported-change-once"
-                                                : "reported-no-room");
+                    TraceWord(word, "list",
+                              result->status == checkstatus::ChangeAlways ? "reported-change-always"
+                              : result->status == checkstatus::ChangeOnce ? "reported-change-once"
+                                                                          : "reported-no-room");
                 return Outcome::Reported;
             }
             entry += length + 1;
@@ -433,7 +434,8 @@ tagVELTErrorCode CVELT_Speller::VerifyPass::ReportWord(uint32_t command) {
         // The candidates are 8-bit words: a UTF-16 word the code page cannot hold has none.
         char external[kWordRoom] = {};
         size_t units = 0;
-        while (word.wordW[units]) ++units;
+        while (word.wordW[units])
+            ++units;
         if (UnicodeToAnsi(external, word.wordW, sizeof external, speller.codePage_) !=
             static_cast<int64_t>(units))
             return VELT_OK;

@@ -41,14 +41,16 @@ bool IsBuiltIn(uint64_t handle) {
 
 size_t WideLength(const char16_t* text) {
     size_t n = 0;
-    while (text[n]) ++n;
+    while (text[n])
+        ++n;
     return n;
 }
 
 // Copies at most room - 1 bytes and always ends the copy.
 void CopyBounded(char* dest, size_t room, const char* source) {
     size_t n = 0;
-    for (; n + 1 < room && source[n]; ++n) dest[n] = source[n];
+    for (; n + 1 < room && source[n]; ++n)
+        dest[n] = source[n];
     dest[n] = 0;
 }
 
@@ -81,13 +83,11 @@ void CVELT_Speller::NormalizeWord(const char* word, char* out) const {
 }
 
 CSYS_ITeach* CVELT_Speller::TeachObject() {
-    if (teach_ || teachFailed_ || !teachCreator_ || (start_.flags & kStartNoTeach) ||
-        !mainPath_[0])
+    if (teach_ || teachFailed_ || !teachCreator_ || (start_.flags & kStartNoTeach) || !mainPath_[0])
         return teach_;
     CSYS_ITeach* made = nullptr;
-    tagVELTErrorCode result =
-        teachCreator_(nullptr, &made, language_ == 0xFFFF ? 0 : language_,
-                      uiLanguage_ == 0xFFFF ? 0 : uiLanguage_, 0);
+    tagVELTErrorCode result = teachCreator_(nullptr, &made, language_ == 0xFFFF ? 0 : language_,
+                                            uiLanguage_ == 0xFFFF ? 0 : uiLanguage_, 0);
     if (result == VELT_OK && !made) result = VELT_E_NOT_AVAILABLE;
     if (result == VELT_OK) result = made->Init();
     if (result == VELT_OK) result = made->Open(mainPath_);
@@ -146,7 +146,8 @@ tagVELTErrorCode CVELT_Speller::TeachAdd(uint64_t* udr, const char* word) {
     const uint64_t given = *udr ? *udr : lastTeach_;
     want(given);
     want(lastTeach_);
-    for (uint64_t h = 1; h <= kRegularSlots; ++h) want(h);
+    for (uint64_t h = 1; h <= kRegularSlots; ++h)
+        want(h);
 
     // The enumeration in teach mode leaves out read-only dictionaries and empty slots.
     VeltObject<CEnumDic> enumeration(this, 0, wanted, handles, kEnumTeach);
@@ -191,20 +192,23 @@ tagVELTErrorCode CVELT_Speller::TeachAdd(uint64_t* udr, const char* word) {
         result = FormatArticle(&taken[0], entry, &room);
         entry[kWordRoom - 1] = 0;
         if (result == VELT_OK) {
-            if (char_) char_->FromInternalText(entry, record.form, sizeof record.form);
-            else CopyBounded(record.form, sizeof record.form, entry);
+            if (char_)
+                char_->FromInternalText(entry, record.form, sizeof record.form);
+            else
+                CopyBounded(record.form, sizeof record.form, entry);
             record.form[sizeof record.form - 1] = 0;
         }
     }
     std::free(taken);
     if (result != VELT_OK) return result;
-    auto* grown = static_cast<TaughtWord*>(
-        std::realloc(taught_, (taughtCount_ + 1) * sizeof(TaughtWord)));
+    auto* grown =
+        static_cast<TaughtWord*>(std::realloc(taught_, (taughtCount_ + 1) * sizeof(TaughtWord)));
     if (!grown) return VELT_E_OUT_OF_MEMORY;
     taught_ = grown;
     // After the records of the same word: several may hold it, in the order taught.
     size_t at = taughtCount_;
-    while (at > 0 && std::strcmp(taught_[at - 1].word, record.word) > 0) --at;
+    while (at > 0 && std::strcmp(taught_[at - 1].word, record.word) > 0)
+        --at;
     std::memmove(taught_ + at + 1, taught_ + at, (taughtCount_ - at) * sizeof(TaughtWord));
     taught_[at] = record;
     ++taughtCount_;
@@ -213,8 +217,7 @@ tagVELTErrorCode CVELT_Speller::TeachAdd(uint64_t* udr, const char* word) {
 
 // ---- adding ----
 
-tagVELTErrorCode CVELT_Speller::AddUdrInner(uint64_t udr, const char* word,
-                                            const char16_t* wordW) {
+tagVELTErrorCode CVELT_Speller::AddUdrInner(uint64_t udr, const char* word, const char16_t* wordW) {
     if (!word && !wordW) return VELT_E_BAD_ARGUMENT;
     const bool longWord = word ? std::strlen(word) >= kWordRoom : WideLength(wordW) >= kWordRoom;
     char normal[kWordRoom] = {};
@@ -445,7 +448,7 @@ tagVELTErrorCode CVELT_Speller::ClearUdrInner(uint64_t udr) {
     if (!manager_) return VELT_E_NOT_AVAILABLE;
     // The dictionary is read-only in its slot: the change goes through a modifier of its file.
     const tagVocSpec vocSpec = {VELT_VOC_KIND_USER, VELT_STORAGE_WORKING, slot->descriptor.path,
-                             slot->descriptor.pathW};
+                                slot->descriptor.pathW};
     CVELT_IVoc* modifier = nullptr;
     tagVELTErrorCode result = manager_->CreateModifier(&vocSpec, &modifier);
     if (result == VELT_OK && !modifier) result = VELT_E_NOT_AVAILABLE;
@@ -487,8 +490,10 @@ tagVELTErrorCode CVELT_Speller::GetListInner(uint64_t udr, uint16_t first,
         result->count = 0;
         result->used = 1;
         // Only when the buffer holds the empty list's terminator.
-        if (bytes && result->size >= 1) std::memset(bytes, 0, unit);
-        else result->used = 0;
+        if (bytes && result->size >= 1)
+            std::memset(bytes, 0, unit);
+        else
+            result->used = 0;
     };
     reset();
     result->status = 0;
@@ -545,7 +550,8 @@ tagVELTErrorCode CVELT_Speller::GetListInner(uint64_t udr, uint16_t first,
         size_t length = std::strlen(text);
         size_t split = length;
         if (separator)
-            if (const char* at = std::strchr(text, separator)) split = static_cast<size_t>(at - text);
+            if (const char* at = std::strchr(text, separator))
+                split = static_cast<size_t>(at - text);
         if (wide) {
             // Each character of the code page is one UTF-16 unit here.
             if (length + 1 > room) {

@@ -22,23 +22,30 @@ struct ClassRange {
 HighTable BuildTable(std::initializer_list<ClassRange> rows) {
     HighTable table{};
     for (const ClassRange& row : rows) {
-        for (uint8_t b : row.bytes) table[b - 0x80] = row.cls;
+        for (uint8_t b : row.bytes)
+            table[b - 0x80] = row.cls;
         if (row.from)
-            for (int b = row.from; b <= row.to; ++b) table[b - 0x80] = row.cls;
+            for (int b = row.from; b <= row.to; ++b)
+                table[b - 0x80] = row.cls;
         if (row.from2)
-            for (int b = row.from2; b <= row.to2; ++b) table[b - 0x80] = row.cls;
+            for (int b = row.from2; b <= row.to2; ++b)
+                table[b - 0x80] = row.cls;
     }
     return table;
 }
 
 const HighTable kCyrillic = BuildTable({
-    {0x03, {0x80, 0x8A, 0x8C, 0x8D, 0x8E, 0x8F, 0xA1, 0xA3, 0xA5, 0xA8, 0xAA, 0xAF, 0xB2, 0xBD},
-     0xC0, 0xDF},
+    {0x03,
+     {0x80, 0x8A, 0x8C, 0x8D, 0x8E, 0x8F, 0xA1, 0xA3, 0xA5, 0xA8, 0xAA, 0xAF, 0xB2, 0xBD},
+     0xC0,
+     0xDF},
     {0x05,
      {0x81, 0x83, 0x90, 0x9A, 0x9C, 0x9D, 0x9E, 0x9F, 0xA2, 0xB3, 0xB4, 0xB8, 0xBA, 0xBC, 0xBE,
       0xBF},
-     0xE0, 0xFF},
-    {0x10, {0x84, 0x88, 0x8B, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98, 0x9B, 0xA0, 0xAB, 0xB6, 0xB7, 0xBB}},
+     0xE0,
+     0xFF},
+    {0x10,
+     {0x84, 0x88, 0x8B, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98, 0x9B, 0xA0, 0xAB, 0xB6, 0xB7, 0xBB}},
     {0x20, {0xA9, 0xB9}},
     {0x40, {0x99, 0xA4, 0xAE}},
     {0x60, {0x82, 0x85, 0x91, 0x92, 0xAD}},
@@ -75,12 +82,35 @@ uint8_t ScanAsciiClass(uint8_t ch) {
     if (ch >= 'a' && ch <= 'z') return 0x05;
     if (ch >= '0' && ch <= '9') return 0x00;
     switch (ch) {
-    case '"': case '(': case ')': case '*': case '/': case '<': case '>': case '[': case ']':
-    case '{': case '}':
+    case '"':
+    case '(':
+    case ')':
+    case '*':
+    case '/':
+    case '<':
+    case '>':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
         return 0x10;
-    case '#': case '$': case '%': case '&': case '+': case '\\': case '@':
+    case '#':
+    case '$':
+    case '%':
+    case '&':
+    case '+':
+    case '\\':
+    case '@':
         return 0x20;
-    case '!': case '\'': case ',': case '-': case '.': case ':': case ';': case '?': case '`':
+    case '!':
+    case '\'':
+    case ',':
+    case '-':
+    case '.':
+    case ':':
+    case ';':
+    case '?':
+    case '`':
         return 0x60;
     default:
         return 0x00;
@@ -172,8 +202,8 @@ uint32_t CWordScanner::Flags(uint64_t start, uint64_t length, bool leading, bool
                 if (length <= 3) flags |= scanflag::ShortInitials;
                 if (length >= 3) flags |= scanflag::LongInitials;
             }
-        } else if (next == ')' && length == 1 && (GetClass(static_cast<uint8_t>(text_[start])) &
-                                                  kScanLetter)) {
+        } else if (next == ')' && length == 1 &&
+                   (GetClass(static_cast<uint8_t>(text_[start])) & kScanLetter)) {
             flags |= scanflag::ListLetter;
         } else if (next == '-' || next == special_[kScanEnDash]) {
             flags |= scanflag::Hyphen;
@@ -211,9 +241,10 @@ uint64_t CWordScanner::AddressPrefixLength(uint64_t start) const {
     bool address = false;
     // scheme://...
     uint64_t i = 0;
-    while (i < rest && i < 16 && (IsAsciiLetter(at(start + i)) ||
-                                  (i > 0 && (IsAsciiDigit(at(start + i)) || at(start + i) == '+' ||
-                                             at(start + i) == '.' || at(start + i) == '-'))))
+    while (i < rest && i < 16 &&
+           (IsAsciiLetter(at(start + i)) ||
+            (i > 0 && (IsAsciiDigit(at(start + i)) || at(start + i) == '+' ||
+                       at(start + i) == '.' || at(start + i) == '-'))))
         ++i;
     if (i > 0 && i + 3 < rest && at(start + i) == ':' && at(start + i + 1) == '/' &&
         at(start + i + 2) == '/' && !EndsAddress(at(start + i + 3)))
@@ -231,7 +262,8 @@ uint64_t CWordScanner::AddressPrefixLength(uint64_t start) const {
         address = true;
     if (!address) return 0;
     uint64_t end = start;
-    while (end < length_ && !EndsAddress(at(end))) ++end;
+    while (end < length_ && !EndsAddress(at(end)))
+        ++end;
     return end - start;
 }
 
@@ -249,7 +281,8 @@ bool CWordScanner::IsAddressToken(uint64_t start, uint64_t end) const {
     // a part of two characters or more (so that e.g and i.e stay words) and a last part that
     // reads as a name's ending, in one case (so that a missed space as in "end.Then" stays two
     // words to check).
-    while (end > start && at(end - 1) == '.') --end; // a full stop after the name
+    while (end > start && at(end - 1) == '.')
+        --end; // a full stop after the name
     uint64_t dots = 0, partLength = 0, lastStart = start;
     bool letter = false, longPart = false;
     for (uint64_t i = start; i < end; ++i) {
@@ -386,8 +419,8 @@ int FindUnconvertibleWord(uint32_t codePage, const char16_t* extra, size_t extra
         if (WideUnitConverts(text[i], codePage)) continue;
         if (ClassifyWideChar(text[i], extra, extraCount) & kLetterOrDigit) {
             uint64_t start = i;
-            while (start > from && (ClassifyWideChar(text[start - 1], extra, extraCount) &
-                                    kLetterOrDigit))
+            while (start > from &&
+                   (ClassifyWideChar(text[start - 1], extra, extraCount) & kLetterOrDigit))
                 --start;
             uint64_t end = i + 1;
             while (end < to && (ClassifyWideChar(text[end], extra, extraCount) & kLetterOrDigit))
@@ -395,8 +428,10 @@ int FindUnconvertibleWord(uint32_t codePage, const char16_t* extra, size_t extra
             bool anyDigit = false, allDigits = true, anyLetter = false, anyLower = false;
             for (uint64_t k = start; k < end; ++k) {
                 const uint32_t t = ClassifyWideChar(text[k], extra, extraCount);
-                if (t & ctype1::Digit) anyDigit = true;
-                else allDigits = false;
+                if (t & ctype1::Digit)
+                    anyDigit = true;
+                else
+                    allDigits = false;
                 if (t & ctype1::Alpha) anyLetter = true;
                 if (t & ctype1::Lower) anyLower = true;
             }

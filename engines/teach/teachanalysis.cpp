@@ -15,8 +15,7 @@ inline constexpr size_t kWordRoom = 64;
 
 // Copies a piece of the text leaving out the soft hyphen and turning the hyphen character into
 // "-"; at most room - 1 bytes are kept, all of them counted.
-void CopyWordText(const uint8_t* special, const char* from, size_t length, char* to,
-                  size_t room) {
+void CopyWordText(const uint8_t* special, const char* from, size_t length, char* to, size_t room) {
     size_t kept = 0;
     for (size_t i = 0; i < length; ++i) {
         uint8_t ch = static_cast<uint8_t>(from[i]);
@@ -38,8 +37,8 @@ void ReadEntryNotation(CVELT_Teach* engine, const tagTeachWordRequest& request,
     CVELT_IChar* chars = engine->Chars();
     CVELT_IMorf* morf = engine->Morphology();
     char text[kWordRoom * 2] = {};
-    CopyWordText(engine->SpecialChars(), request.text + request.wordStart, request.wordLength,
-                 text, sizeof text);
+    CopyWordText(engine->SpecialChars(), request.text + request.wordStart, request.wordLength, text,
+                 sizeof text);
     char* dollar = std::strchr(text, '$');
     if (!dollar || !chars || !morf) return;
     // The word part to the internal code; the class numbers stay as written.
@@ -214,8 +213,7 @@ tagVELTErrorCode AnalyseWordRequest(CVELT_Teach* engine, const tagTeachWordReque
 }
 
 tagVELTErrorCode MapVisibleRange(const tagTeachWordAnalysis* analysis, uint16_t position,
-                                 uint16_t skip, uint16_t take, uint16_t* start,
-                                 uint16_t* length) {
+                                 uint16_t skip, uint16_t take, uint16_t* start, uint16_t* length) {
     if (!analysis || !start || !length) return VELT_E_BAD_ARGUMENT;
     *start = *length = 0;
     if (position < analysis->tokenStart) return VELT_E_BAD_ARGUMENT;

@@ -72,8 +72,8 @@ struct ArticleList {
     int32_t count = 0;
     ~ArticleList() { std::free(items); }
     bool Allocate(int32_t n) {
-        items = static_cast<_VELT_Article*>(faultseam::Calloc(static_cast<size_t>(n),
-                                                               sizeof(_VELT_Article)));
+        items = static_cast<_VELT_Article*>(
+            faultseam::Calloc(static_cast<size_t>(n), sizeof(_VELT_Article)));
         count = items ? n : 0;
         return items != nullptr;
     }
@@ -118,7 +118,8 @@ uint32_t CVELT_Teach::Release() {
 
 tagVELTErrorCode CVELT_Teach::CopyFactory(const TeachFactoryRow* table) {
     size_t rows = 1;
-    for (const TeachFactoryRow* row = table; row && row->langId != 0; ++row) ++rows;
+    for (const TeachFactoryRow* row = table; row && row->langId != 0; ++row)
+        ++rows;
     factory_ = static_cast<TeachFactoryRow*>(faultseam::Calloc(rows, sizeof(TeachFactoryRow)));
     if (!factory_) return VELT_E_OUT_OF_MEMORY;
     if (table) std::memcpy(factory_, table, (rows - 1) * sizeof(TeachFactoryRow));
@@ -131,9 +132,9 @@ void CVELT_Teach::SetLanguages(uint16_t langId, uint16_t uiLangId, uint16_t term
     termLangId_ = termLangId == 0xFFFF ? 0 : termLangId;
 }
 
-tagVELTErrorCode CreateTeachEngineWith(CVELT_IUnknown* outer, CVELT_ITeach** out,
-                                       uint16_t langId, uint16_t uiLangId,
-                                       const void* initRecord, const TeachFactoryRow* table) {
+tagVELTErrorCode CreateTeachEngineWith(CVELT_IUnknown* outer, CVELT_ITeach** out, uint16_t langId,
+                                       uint16_t uiLangId, const void* initRecord,
+                                       const TeachFactoryRow* table) {
     if (!out) return VELT_E_BAD_ARGUMENT;
     *out = nullptr;
     CVELT_Teach* engine = new (std::nothrow) VeltObject<CVELT_Teach>(outer);
@@ -168,8 +169,8 @@ tagVELTErrorCode CVELT_Teach::QueryInterface(VELT_IID id, void** out) {
     if (QueryAnswered(id, out, &answered)) return answered;
     if (id == VELT_IID_SELF) return GiveSelf(static_cast<CVELT_ITeach*>(this), out);
     if (id == VELT_IID_TEACH_WORD_FONT || id == VELT_IID_TEACH_UI_FONT) {
-        CVELT_IUnknown* font = id == VELT_IID_TEACH_WORD_FONT ? settings_.wordFont
-                                                              : settings_.uiFont;
+        CVELT_IUnknown* font =
+            id == VELT_IID_TEACH_WORD_FONT ? settings_.wordFont : settings_.uiFont;
         *out = AddRefed(font);
         return VELT_OK;
     }
@@ -341,8 +342,8 @@ tagVELTErrorCode CVELT_Teach::OpenMdrInner(const char* path, uint16_t* langId, u
     result = OpenDictionaryVocabularies(language_, storage, VELT_VOC_OPEN_PRELOAD, vocs);
     ReleaseAndClear(&storage);
     if (result == VELT_OK) {
-        const uint32_t used = mainSlots_.AttachSlot(0, vocs[0], vocs[1], nullptr,
-                                                    kTeachSlotMainBase);
+        const uint32_t used =
+            mainSlots_.AttachSlot(0, vocs[0], vocs[1], nullptr, kTeachSlotMainBase);
         if (used == 0) result = kNoMainSlot;
         *id = used;
         *langId = langId_;
@@ -366,8 +367,7 @@ uint16_t CVELT_Teach::CloseMdr(uint32_t id) {
 
 // ---- user dictionaries ----
 
-tagVELTErrorCode CVELT_Teach::OpenUserDictionary(velt::tagVocDescriptor* descriptor,
-                                                 uint32_t* id) {
+tagVELTErrorCode CVELT_Teach::OpenUserDictionary(velt::tagVocDescriptor* descriptor, uint32_t* id) {
     if (!descriptor || !id) return VELT_E_BAD_ARGUMENT;
     if (!manager_) return VELT_E_NOT_AVAILABLE;
     if (!descriptor->path) {
@@ -379,8 +379,8 @@ tagVELTErrorCode CVELT_Teach::OpenUserDictionary(velt::tagVocDescriptor* descrip
         return VELT_E_TOO_LONG;
     }
     int32_t kind = descriptor->type == velt::kVocTypeMorphological ? VELT_VOC_KIND_USER
-                   : descriptor->type == velt::kVocTypeWordList   ? VELT_VOC_KIND_LIST
-                                                                  : VELT_VOC_KIND_PROBE;
+                   : descriptor->type == velt::kVocTypeWordList    ? VELT_VOC_KIND_LIST
+                                                                   : VELT_VOC_KIND_PROBE;
     tagVocSpec request = {kind, VELT_CID_WORKING_STORAGE, descriptor->path, nullptr};
     tagVocStatInfo info = {};
     info.infoClass = static_cast<int32_t>(descriptor->type);
@@ -390,8 +390,7 @@ tagVELTErrorCode CVELT_Teach::OpenUserDictionary(velt::tagVocDescriptor* descrip
         return result;
     }
     if (kind == VELT_VOC_KIND_PROBE) {
-        kind = info.infoClass == VELT_INFO_MORPHOLOGICAL ? VELT_VOC_KIND_USER
-                                                         : VELT_VOC_KIND_LIST;
+        kind = info.infoClass == VELT_INFO_MORPHOLOGICAL ? VELT_VOC_KIND_USER : VELT_VOC_KIND_LIST;
         request.kind = kind;
     }
     CVELT_IVoc* voc = nullptr;
@@ -404,10 +403,9 @@ tagVELTErrorCode CVELT_Teach::OpenUserDictionary(velt::tagVocDescriptor* descrip
             return result;
         }
     }
-    descriptor->type = kind == VELT_VOC_KIND_USER ? velt::kVocTypeMorphological
-                                                  : velt::kVocTypeWordList;
-    const uint32_t used =
-        userSlots_.AttachSlot(*id, voc, nullptr, descriptor, kTeachSlotUserBase);
+    descriptor->type =
+        kind == VELT_VOC_KIND_USER ? velt::kVocTypeMorphological : velt::kVocTypeWordList;
+    const uint32_t used = userSlots_.AttachSlot(*id, voc, nullptr, descriptor, kTeachSlotUserBase);
     ReleaseAndClear(&voc);
     *id = used;
     return used ? VELT_OK : kNoUserSlot;
@@ -507,8 +505,10 @@ tagVELTErrorCode CVELT_Teach::CheckLemmas(uint32_t mode, const tagTeachWordReque
     const bool hypotheses = mode <= 2;
     const uint32_t endStatus = hypotheses ? 3 : 4;
     if (mode == 1 || mode == 3) {
-        if (hypotheses) ReleaseAndClear(&hypotheses_);
-        else ReleaseAndClear(&readings_);
+        if (hypotheses)
+            ReleaseAndClear(&hypotheses_);
+        else
+            ReleaseAndClear(&readings_);
         if (!check_ || !morf_ || !rules_) return VELT_E_NOT_AVAILABLE;
         tagTeachWordAnalysis analysis;
         tagTeachDicEntry entries[kCheckEntries];
@@ -522,8 +522,7 @@ tagVELTErrorCode CVELT_Teach::CheckLemmas(uint32_t mode, const tagTeachWordReque
         result = hypotheses ? CreateEnumHypoth(nullptr, &hypotheses_, morf_, check_, rules_,
                                                entries, count, analysis)
                             : CreateEnumSuggest(nullptr, &readings_, morf_, check_,
-                                                rules_->GetCheckFlags(), entries, count,
-                                                analysis);
+                                                rules_->GetCheckFlags(), entries, count, analysis);
         if (result != VELT_OK) return result;
     }
     const char* lemma = nullptr;
@@ -544,8 +543,10 @@ tagVELTErrorCode CVELT_Teach::CheckLemmas(uint32_t mode, const tagTeachWordReque
     if (!lemma) {
         // The end: the enumerator goes, and so does every later next.
         info->status = endStatus;
-        if (hypotheses) ReleaseAndClear(&hypotheses_);
-        else ReleaseAndClear(&readings_);
+        if (hypotheses)
+            ReleaseAndClear(&hypotheses_);
+        else
+            ReleaseAndClear(&readings_);
         return VELT_OK;
     }
     const size_t size = std::strlen(lemma) + 1;
@@ -559,16 +560,18 @@ tagVELTErrorCode CVELT_Teach::CheckLemmas(uint32_t mode, const tagTeachWordReque
     info->lemmaLength = length;
     info->count = 1;
     info->length = static_cast<uint16_t>(size);
-    if (hypotheses) hypotheses_->Advance();
-    else readings_->Advance();
+    if (hypotheses)
+        hypotheses_->Advance();
+    else
+        readings_->Advance();
     return VELT_OK;
 }
 
 // ---- dialogs ----
 
 tagVELTErrorCode CVELT_Teach::RunDialog(uint32_t operation, const tagTeachWordRequest* request,
-                                        tagTeachWordInfo* result, uint64_t callerValue,
-                                        void* owner, uint32_t flags) {
+                                        tagTeachWordInfo* result, uint64_t callerValue, void* owner,
+                                        uint32_t flags) {
     if (operation != teachop::HomonimDlg) ClearTeachWordInfo(result);
     if (!g_runner) return VELT_E_NO_INTERFACE;
     TeachDialogCall call = {};
@@ -585,8 +588,7 @@ tagVELTErrorCode CVELT_Teach::RunDialog(uint32_t operation, const tagTeachWordRe
     return g_runner(call);
 }
 
-uint16_t CVELT_Teach::HomonimDlg(const tagTeachWordRequest* request, void* owner,
-                                 uint32_t flags) {
+uint16_t CVELT_Teach::HomonimDlg(const tagTeachWordRequest* request, void* owner, uint32_t flags) {
     return MapTeachCode(RunDialog(teachop::HomonimDlg, request, nullptr, 0, owner, flags),
                         teachop::HomonimDlg);
 }
@@ -649,8 +651,7 @@ void CVELT_Teach::ReplaceWordSet(CIWordSet* set) {
     wordSet_ = kept;
 }
 
-tagVELTErrorCode CVELT_Teach::ExplainReadings(const tagTeachWordRequest* request,
-                                              uint16_t* count) {
+tagVELTErrorCode CVELT_Teach::ExplainReadings(const tagTeachWordRequest* request, uint16_t* count) {
     ReleaseAndClear(&wordSet_);
     tagTeachWordAnalysis analysis;
     tagTeachDicEntry entries[kCheckEntries];
@@ -706,7 +707,7 @@ tagVELTErrorCode CVELT_Teach::Write(uint32_t id, const tagTeachWordQuery* query,
     // A word without a paradigm has no place in a morphological dictionary.
     if (morphological && article.groupIndex == -2) return VELT_E_BAD_ARGUMENT;
     const tagVocSpec request = {morphological ? VELT_VOC_KIND_USER : VELT_VOC_KIND_LIST,
-                             VELT_CID_WORKING_STORAGE, copy.slot.descriptor.path, nullptr};
+                                VELT_CID_WORKING_STORAGE, copy.slot.descriptor.path, nullptr};
     CVELT_IVoc* modifier = nullptr;
     result = manager_->CreateModifier(&request, &modifier);
     if (result != VELT_OK || !modifier) {
@@ -715,14 +716,18 @@ tagVELTErrorCode CVELT_Teach::Write(uint32_t id, const tagTeachWordQuery* query,
     }
     ArticleList entries;
     if (article.groupIndex == -2) {
-        if (!entries.Allocate(1)) result = VELT_E_OUT_OF_MEMORY;
-        else entries.items[0] = article;
+        if (!entries.Allocate(1))
+            result = VELT_E_OUT_OF_MEMORY;
+        else
+            entries.items[0] = article;
     } else if (morphological) {
         int32_t count = 0;
         result = morf_->ExpandVariants(&article, nullptr, &count);
         if (result == VELT_OK || result == VELT_E_BUFFER_TOO_SMALL) {
-            if (count <= 0 || !entries.Allocate(count)) result = VELT_E_OUT_OF_MEMORY;
-            else result = morf_->ExpandVariants(&article, entries.items, &entries.count);
+            if (count <= 0 || !entries.Allocate(count))
+                result = VELT_E_OUT_OF_MEMORY;
+            else
+                result = morf_->ExpandVariants(&article, entries.items, &entries.count);
         }
     } else {
         int32_t count = 0;
@@ -761,8 +766,7 @@ tagVELTErrorCode CVELT_Teach::Write(uint32_t id, const tagTeachWordQuery* query,
                 chars_->FromInternalText(text, text, static_cast<int32_t>(std::strlen(text) + 1));
                 if (std::strcmp(text, VELT_MISSING_FORM) == 0) continue;
                 const tagWordRequest request = {6, 0, 1, text};
-                result = adding ? modifier->AddWords(&request, 0)
-                                : modifier->RemoveWords(&request);
+                result = adding ? modifier->AddWords(&request, 0) : modifier->RemoveWords(&request);
                 if (result == VELT_E_ENTRY_REFUSED || result == VELT_E_NO_INFORMATION)
                     result = VELT_OK;
             }

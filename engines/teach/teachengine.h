@@ -204,8 +204,8 @@ struct TeachDialogCall {
     const tagTeachWordRequest* request;
     tagTeachWordInfo* result; // none for the homonym dialog
     uint64_t callerValue;
-    void* owner;       // the owner record, or none
-    uint64_t window;   // the owner record's window, 0 without one
+    void* owner;     // the owner record, or none
+    uint64_t window; // the owner record's window, 0 without one
     uint32_t flags;
     CVELT_IUnknown* interfaceFont;
 };
@@ -265,8 +265,8 @@ public:
     // the request's first user dictionary.
     virtual uint16_t MatchArticleClass(const tagTeachWordRequest* request,
                                        const uint32_t* wanted) = 0;
-    virtual uint16_t ExplainWord(uint32_t mode, const tagTeachWordRequest* request,
-                                 uint16_t* count, uint32_t value) = 0;
+    virtual uint16_t ExplainWord(uint32_t mode, const tagTeachWordRequest* request, uint16_t* count,
+                                 uint32_t value) = 0;
     virtual uint16_t Filtrate(const tagTeachWordQuery* query, tagTeachFilterResult* result,
                               uint64_t value) = 0;
     virtual uint16_t GetWordInfo(uint32_t code, const tagTeachWordQuery* query,
@@ -294,6 +294,6 @@ const TeachFactoryRow* BuiltInTeachFactory();
 tagVELTErrorCode CreateTeachEngine(CVELT_IUnknown* outer, CVELT_ITeach** out, uint16_t langId,
                                    uint16_t uiLangId, const void* initRecord);
 // The same over a given rules table (tests give their own).
-tagVELTErrorCode CreateTeachEngineWith(CVELT_IUnknown* outer, CVELT_ITeach** out,
-                                       uint16_t langId, uint16_t uiLangId,
-                                       const void* initRecord, const TeachFactoryRow* table);
+tagVELTErrorCode CreateTeachEngineWith(CVELT_IUnknown* outer, CVELT_ITeach** out, uint16_t langId,
+                                       uint16_t uiLangId, const void* initRecord,
+                                       const TeachFactoryRow* table);

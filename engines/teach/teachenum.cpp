@@ -14,8 +14,7 @@ constexpr uint64_t kGroupRoom = 7;
 
 // The groups of analysis records: a head whose class numbers name its readings, each reading
 // naming its lemma record. Link bytes outside the group are passed over.
-template <class Visit>
-tagVELTErrorCode WalkGroups(CVELT_IEnum* records, Visit visit) {
+template <class Visit> tagVELTErrorCode WalkGroups(CVELT_IEnum* records, Visit visit) {
     tagAnalysisItem group[kGroupRoom];
     for (;;) {
         uint64_t count = kGroupRoom;
@@ -141,8 +140,8 @@ tagVELTErrorCode CEnumHypoth::Generate(CVELT_IMorf* morf, CVELT_ICheck* check,
                                  checkFlags | 0x20 | readings[i].second->flags, &error);
                 if (error != VELT_OK) return error;
             }
-            const size_t unknown = static_cast<size_t>(std::count(known.begin(), known.end(),
-                                                                  false));
+            const size_t unknown =
+                static_cast<size_t>(std::count(known.begin(), known.end(), false));
             if (unknown != 1) return VELT_OK;
             for (size_t i = 0; i < readings.size(); ++i) {
                 if (known[i]) continue;
@@ -151,8 +150,7 @@ tagVELTErrorCode CEnumHypoth::Generate(CVELT_IMorf* morf, CVELT_ICheck* check,
                 const bool joined = lemma.find_first_of("-'") != std::string::npos;
                 if (readings.size() >= 2) {
                     const size_t dot = lemma.find('.');
-                    if (joined || (dot != std::string::npos && dot + 1 != lemma.size()))
-                        continue;
+                    if (joined || (dot != std::string::npos && dot + 1 != lemma.size())) continue;
                 }
                 if (reading.pieceNumbers[0] || reading.pieceNumbers[1]) {
                     const char* word = reading.article.word;
@@ -180,9 +178,9 @@ tagVELTErrorCode CEnumHypoth::Generate(CVELT_IMorf* morf, CVELT_ICheck* check,
     return VELT_OK;
 }
 
-tagVELTErrorCode CEnumSuggest::Generate(CVELT_IMorf* morf, CVELT_ICheck* check,
-                                        uint32_t checkFlags, const tagTeachDicEntry* entries,
-                                        uint64_t count, const tagTeachWordAnalysis& analysis) {
+tagVELTErrorCode CEnumSuggest::Generate(CVELT_IMorf* morf, CVELT_ICheck* check, uint32_t checkFlags,
+                                        const tagTeachDicEntry* entries, uint64_t count,
+                                        const tagTeachWordAnalysis& analysis) {
     const auto add = [&](const std::string& lemma, uint16_t start, uint16_t length) {
         tagTeachReading reading = {};
         CopyLemma(reading.lemma, lemma);

@@ -36,8 +36,7 @@ public:
                     uint64_t callerValue, void* owner, uint32_t flags) override;
     uint16_t AddUdr(uint32_t id, const tagTeachWordQuery* query) override;
     uint16_t DelUdr(uint32_t id, const tagTeachWordQuery* query) override;
-    uint16_t MatchArticleClass(const tagTeachWordRequest* request,
-                               const uint32_t* wanted) override;
+    uint16_t MatchArticleClass(const tagTeachWordRequest* request, const uint32_t* wanted) override;
     uint16_t ExplainWord(uint32_t mode, const tagTeachWordRequest* request, uint16_t* count,
                          uint32_t value) override;
     uint16_t Filtrate(const tagTeachWordQuery* query, tagTeachFilterResult* result,
@@ -124,8 +123,7 @@ private:
     bool constructed_ = false;
 
     friend tagVELTErrorCode CreateTeachEngineWith(CVELT_IUnknown*, CVELT_ITeach**, uint16_t,
-                                                  uint16_t, const void*,
-                                                  const TeachFactoryRow*);
+                                                  uint16_t, const void*, const TeachFactoryRow*);
 };
 
 // The analysis of a word request and the list of its open dictionaries: 50 for an empty
@@ -139,8 +137,7 @@ tagVELTErrorCode AnalyseWordRequest(CVELT_Teach* engine, const tagTeachWordReque
 // position of the next one, then extends over take visible characters; 50 when the position
 // lies before the token. Start and length are 0 when the token ends first.
 tagVELTErrorCode MapVisibleRange(const tagTeachWordAnalysis* analysis, uint16_t position,
-                                 uint16_t skip, uint16_t take, uint16_t* start,
-                                 uint16_t* length);
+                                 uint16_t skip, uint16_t take, uint16_t* start, uint16_t* length);
 
 // Clears what a word check writes (the capacity, buffer and id list stay); none is left alone.
 void ClearTeachWordInfo(tagTeachWordInfo* info);

@@ -15,7 +15,8 @@ constexpr size_t kWordSize = 64;
 // Bytes of a run of terminated words ended by an empty word, the empty word included.
 size_t ListBytes(const char* list) {
     size_t at = 0;
-    while (list[at] != 0) at += std::strlen(list + at) + 1;
+    while (list[at] != 0)
+        at += std::strlen(list + at) + 1;
     return at + 1;
 }
 
@@ -40,7 +41,8 @@ bool SameMixedCase(const tagCasePattern& article, const tagCasePattern& word) {
     const int lengthW = PatternLetters(word);
     const int shorter = lengthA < lengthW ? lengthA : lengthW;
     int equal = 0;
-    while (equal < shorter && SameCapital(article, equal, word, equal)) ++equal;
+    while (equal < shorter && SameCapital(article, equal, word, equal))
+        ++equal;
     for (int back = 1; equal < shorter; ++back, ++equal) {
         if (!SameCapital(article, lengthA - back, word, lengthW - back)) break;
     }
@@ -56,7 +58,8 @@ int16_t TeachClassAt(const _VELT_Article& article, int index) {
 
 CTeach_ICustom::CTeach_ICustom(CVELT_IUnknown* outer, const _TeachCustomInfo& info,
                                const TeachTables& tables)
-    : CVELT_IUnknown(outer), _TeachCustomInfo(info), codePage_(GetAnsiCodePageOfLangId(info.langId)) {
+    : CVELT_IUnknown(outer), _TeachCustomInfo(info),
+      codePage_(GetAnsiCodePageOfLangId(info.langId)) {
     exclusions = nullptr;
     if (info.exclusions) {
         const size_t bytes = ListBytes(info.exclusions);
@@ -151,8 +154,8 @@ uint32_t CTeach_ICustom::BuildCyrillicCandidate(const tagClsAltTriple* selection
     const int32_t row = selection->classNumber - morphology_->GetGroupFirstClass(selection->group);
     for (int i = 0; i < count; ++i) {
         const char* ending = nullptr;
-        const int32_t length = morphology_->GetEnding(selection->group, row, forms[i], &ending,
-                                                      nullptr);
+        const int32_t length =
+            morphology_->GetEnding(selection->group, row, forms[i], &ending, nullptr);
         if (length >= 0 && ending && ending[0] != '-') return 0;
     }
     const tagArticleInfo info = {kTeachPosNoun, kTeachInfoAnimate | kTeachInfoInanimate, 0, 0};
@@ -180,9 +183,8 @@ uint32_t CTeach_ICustom::IsExcludedWord(const char* word) {
     return 0;
 }
 
-uint32_t CTeach_ICustom::ApplyWordStem(_VELT_Article* article,
-                                       const tagTeachWordAnalysis* analysis, uint16_t cut,
-                                       uint32_t* exact) {
+uint32_t CTeach_ICustom::ApplyWordStem(_VELT_Article* article, const tagTeachWordAnalysis* analysis,
+                                       uint16_t cut, uint32_t* exact) {
     return ApplyStemAndCase(article, analysis, cut, exact);
 }
 

@@ -80,8 +80,8 @@ public:
                                                uint32_t* heads, uint32_t* tails);
     virtual uint32_t IsArticleAcceptable(_VELT_Article* article);
     // 1 when the candidate is usable. pass in/out: 1 asks the caller to call once more.
-    virtual uint32_t BuildCandidateArticle(const tagClsAltTriple* selection,
-                                           _VELT_Article* article, uint32_t* pass);
+    virtual uint32_t BuildCandidateArticle(const tagClsAltTriple* selection, _VELT_Article* article,
+                                           uint32_t* pass);
     virtual uint16_t GetDefaultClass();
     virtual uint32_t GetCheckFlags();
     virtual uint32_t IsExcludedWord(const char* word);
@@ -211,22 +211,22 @@ protected:
 // of memory, 50 without an out pointer; the out rules are none on failure.
 using TeachCustomCreator = tagVELTErrorCode (*)(CVELT_IUnknown* outer, CTeach_ICustom** out,
                                                 uint16_t langId, uint16_t termLangId);
-tagVELTErrorCode CreateTeachCustomEng(CVELT_IUnknown* outer, CTeach_ICustom** out,
-                                      uint16_t langId, uint16_t termLangId);
-tagVELTErrorCode CreateTeachCustomFra(CVELT_IUnknown* outer, CTeach_ICustom** out,
-                                      uint16_t langId, uint16_t termLangId);
-tagVELTErrorCode CreateTeachCustomDeu(CVELT_IUnknown* outer, CTeach_ICustom** out,
-                                      uint16_t langId, uint16_t termLangId);
-tagVELTErrorCode CreateTeachCustomIta(CVELT_IUnknown* outer, CTeach_ICustom** out,
-                                      uint16_t langId, uint16_t termLangId);
-tagVELTErrorCode CreateTeachCustomPrt(CVELT_IUnknown* outer, CTeach_ICustom** out,
-                                      uint16_t langId, uint16_t termLangId);
-tagVELTErrorCode CreateTeachCustomRus(CVELT_IUnknown* outer, CTeach_ICustom** out,
-                                      uint16_t langId, uint16_t termLangId);
-tagVELTErrorCode CreateTeachCustomEsp(CVELT_IUnknown* outer, CTeach_ICustom** out,
-                                      uint16_t langId, uint16_t termLangId);
-tagVELTErrorCode CreateTeachCustomUkr(CVELT_IUnknown* outer, CTeach_ICustom** out,
-                                      uint16_t langId, uint16_t termLangId);
+tagVELTErrorCode CreateTeachCustomEng(CVELT_IUnknown* outer, CTeach_ICustom** out, uint16_t langId,
+                                      uint16_t termLangId);
+tagVELTErrorCode CreateTeachCustomFra(CVELT_IUnknown* outer, CTeach_ICustom** out, uint16_t langId,
+                                      uint16_t termLangId);
+tagVELTErrorCode CreateTeachCustomDeu(CVELT_IUnknown* outer, CTeach_ICustom** out, uint16_t langId,
+                                      uint16_t termLangId);
+tagVELTErrorCode CreateTeachCustomIta(CVELT_IUnknown* outer, CTeach_ICustom** out, uint16_t langId,
+                                      uint16_t termLangId);
+tagVELTErrorCode CreateTeachCustomPrt(CVELT_IUnknown* outer, CTeach_ICustom** out, uint16_t langId,
+                                      uint16_t termLangId);
+tagVELTErrorCode CreateTeachCustomRus(CVELT_IUnknown* outer, CTeach_ICustom** out, uint16_t langId,
+                                      uint16_t termLangId);
+tagVELTErrorCode CreateTeachCustomEsp(CVELT_IUnknown* outer, CTeach_ICustom** out, uint16_t langId,
+                                      uint16_t termLangId);
+tagVELTErrorCode CreateTeachCustomUkr(CVELT_IUnknown* outer, CTeach_ICustom** out, uint16_t langId,
+                                      uint16_t termLangId);
 
 // A class number of the article counted from 0; one beyond its class count reads as 0.
 int16_t TeachClassAt(const _VELT_Article& article, int index);

@@ -31,8 +31,7 @@ tagVELTErrorCode CreateRules(CVELT_IUnknown* outer, CTeach_ICustom** out, uint16
 }
 
 bool FormExists(const tagVELT_Forms& forms, int index) {
-    return index >= 0 && index < forms.count && forms.forms[index] &&
-           forms.forms[index][0] != '-';
+    return index >= 0 && index < forms.count && forms.forms[index] && forms.forms[index][0] != '-';
 }
 
 bool BeginsWith(const char* text, const char* start) {
@@ -42,9 +41,8 @@ bool BeginsWith(const char* text, const char* start) {
 // ---- French elisions ----
 
 // In the West European internal code: "ç'" is 0xB9 0x27.
-const char* const kElisions[] = {"l'",     "c'",      "\xB9'",   "j'",     "m'",
-                                 "t'",     "s'",      "d'",      "qu'",    "puisqu'",
-                                 "lorsqu'", "jusqu'", "n'"};
+const char* const kElisions[] = {"l'", "c'",  "\xB9'",   "j'",      "m'",     "t'", "s'",
+                                 "d'", "qu'", "puisqu'", "lorsqu'", "jusqu'", "n'"};
 
 // The first elision (in list order) that is shorter than the text and begins it.
 const char* ElisionBeginning(const char* text) {
@@ -74,8 +72,7 @@ CTeach_CustomEng::CTeach_CustomEng(CVELT_IUnknown* outer, uint16_t langId, uint1
     : CTeach_ICustom(outer, Info(langId, termLangId, 400, 0x100000),
                      GetTeachTables(TeachLanguage::English)) {}
 
-tagVELTErrorCode CTeach_CustomEng::CreateLanguageObject(CVELT_IUnknown* outer,
-                                                        CVELT_Object** out) {
+tagVELTErrorCode CTeach_CustomEng::CreateLanguageObject(CVELT_IUnknown* outer, CVELT_Object** out) {
     return CreateObjectEng(outer, out, langId);
 }
 
@@ -98,8 +95,7 @@ CTeach_CustomFra::CTeach_CustomFra(CVELT_IUnknown* outer, uint16_t langId, uint1
     : CTeach_ICustom(outer, Info(langId, termLangId, 451, 0x100000),
                      GetTeachTables(TeachLanguage::French)) {}
 
-tagVELTErrorCode CTeach_CustomFra::CreateLanguageObject(CVELT_IUnknown* outer,
-                                                        CVELT_Object** out) {
+tagVELTErrorCode CTeach_CustomFra::CreateLanguageObject(CVELT_IUnknown* outer, CVELT_Object** out) {
     return CreateObjectFra(outer, out, langId);
 }
 
@@ -161,8 +157,7 @@ CTeach_CustomDeu::CTeach_CustomDeu(CVELT_IUnknown* outer, uint16_t langId, uint1
     : CTeach_ICustom(outer, Info(langId, termLangId, 955, 0x4100100),
                      GetTeachTables(TeachLanguage::German)) {}
 
-tagVELTErrorCode CTeach_CustomDeu::CreateLanguageObject(CVELT_IUnknown* outer,
-                                                        CVELT_Object** out) {
+tagVELTErrorCode CTeach_CustomDeu::CreateLanguageObject(CVELT_IUnknown* outer, CVELT_Object** out) {
     return CreateObjectDeu(outer, out, langId);
 }
 
@@ -226,9 +221,8 @@ constexpr uint64_t kInitialRoom = 20;
 } // namespace
 
 tagVELTErrorCode CTeach_CustomDeu::GetCompoundSplits(const char* word, CVELT_ICheck* checker,
-                                                     const tagVocListEntry* entries,
-                                                     uint64_t count, uint32_t* heads,
-                                                     uint32_t* tails) {
+                                                     const tagVocListEntry* entries, uint64_t count,
+                                                     uint32_t* heads, uint32_t* tails) {
     uint32_t headMask = 0;
     uint32_t tailMask = 0xFFFFFFFFu;
     if (word && word[0] && checker) {
@@ -271,8 +265,7 @@ CTeach_CustomIta::CTeach_CustomIta(CVELT_IUnknown* outer, uint16_t langId, uint1
     : CTeach_ICustom(outer, Info(langId, termLangId, 420, 0x100000),
                      GetTeachTables(TeachLanguage::Italian)) {}
 
-tagVELTErrorCode CTeach_CustomIta::CreateLanguageObject(CVELT_IUnknown* outer,
-                                                        CVELT_Object** out) {
+tagVELTErrorCode CTeach_CustomIta::CreateLanguageObject(CVELT_IUnknown* outer, CVELT_Object** out) {
     return CreateObjectIta(outer, out, langId);
 }
 
@@ -301,8 +294,7 @@ CTeach_CustomPrt::CTeach_CustomPrt(CVELT_IUnknown* outer, uint16_t langId, uint1
     : CTeach_ICustom(outer, Info(langId, termLangId, 521, 0x100000),
                      GetTeachTables(TeachLanguage::Portuguese)) {}
 
-tagVELTErrorCode CTeach_CustomPrt::CreateLanguageObject(CVELT_IUnknown* outer,
-                                                        CVELT_Object** out) {
+tagVELTErrorCode CTeach_CustomPrt::CreateLanguageObject(CVELT_IUnknown* outer, CVELT_Object** out) {
     return CreateObjectPrt(outer, out, langId);
 }
 
@@ -336,8 +328,7 @@ CTeach_CustomRus::CTeach_CustomRus(CVELT_IUnknown* outer, uint16_t langId, uint1
     : CTeach_ICustom(outer, Info(langId, termLangId, 502, 0x180000, kRussianExclusions),
                      GetTeachTables(TeachLanguage::Russian)) {}
 
-tagVELTErrorCode CTeach_CustomRus::CreateLanguageObject(CVELT_IUnknown* outer,
-                                                        CVELT_Object** out) {
+tagVELTErrorCode CTeach_CustomRus::CreateLanguageObject(CVELT_IUnknown* outer, CVELT_Object** out) {
     return CreateObjectRus(outer, out, langId);
 }
 
@@ -371,7 +362,8 @@ uint32_t CTeach_CustomRus::ApplyWordStem(_VELT_Article* article,
                 if (article->word[0] == kO) return 0;
                 const int b = article->word[1] == kO ? 1 : 0;
                 if (own < length && (article->word[0] == kS || article->word[0] == kZ) &&
-                    article->word[b + 1] != 0 && std::strchr(kBeforeVoiceless, article->word[b + 1]))
+                    article->word[b + 1] != 0 &&
+                    std::strchr(kBeforeVoiceless, article->word[b + 1]))
                     return 0;
             }
             const int shifted = n + length - own;
@@ -408,8 +400,7 @@ CTeach_CustomEsp::CTeach_CustomEsp(CVELT_IUnknown* outer, uint16_t langId, uint1
     : CTeach_ICustom(outer, Info(langId, termLangId, 421, 0x100000),
                      GetTeachTables(TeachLanguage::Spanish)) {}
 
-tagVELTErrorCode CTeach_CustomEsp::CreateLanguageObject(CVELT_IUnknown* outer,
-                                                        CVELT_Object** out) {
+tagVELTErrorCode CTeach_CustomEsp::CreateLanguageObject(CVELT_IUnknown* outer, CVELT_Object** out) {
     return CreateObjectEsp(outer, out, langId);
 }
 
@@ -419,8 +410,7 @@ CTeach_CustomUkr::CTeach_CustomUkr(CVELT_IUnknown* outer, uint16_t langId, uint1
     : CTeach_ICustom(outer, Info(langId, termLangId, 502, 0x180000),
                      GetTeachTables(TeachLanguage::Ukrainian)) {}
 
-tagVELTErrorCode CTeach_CustomUkr::CreateLanguageObject(CVELT_IUnknown* outer,
-                                                        CVELT_Object** out) {
+tagVELTErrorCode CTeach_CustomUkr::CreateLanguageObject(CVELT_IUnknown* outer, CVELT_Object** out) {
     return CreateObjectUkr(outer, out, langId);
 }
 
@@ -432,35 +422,35 @@ uint32_t CTeach_CustomUkr::BuildCandidateArticle(const tagClsAltTriple* selectio
 
 // ---- creators ----
 
-tagVELTErrorCode CreateTeachCustomEng(CVELT_IUnknown* outer, CTeach_ICustom** out,
-                                      uint16_t langId, uint16_t termLangId) {
+tagVELTErrorCode CreateTeachCustomEng(CVELT_IUnknown* outer, CTeach_ICustom** out, uint16_t langId,
+                                      uint16_t termLangId) {
     return CreateRules<CTeach_CustomEng>(outer, out, langId, termLangId);
 }
-tagVELTErrorCode CreateTeachCustomFra(CVELT_IUnknown* outer, CTeach_ICustom** out,
-                                      uint16_t langId, uint16_t termLangId) {
+tagVELTErrorCode CreateTeachCustomFra(CVELT_IUnknown* outer, CTeach_ICustom** out, uint16_t langId,
+                                      uint16_t termLangId) {
     return CreateRules<CTeach_CustomFra>(outer, out, langId, termLangId);
 }
-tagVELTErrorCode CreateTeachCustomDeu(CVELT_IUnknown* outer, CTeach_ICustom** out,
-                                      uint16_t langId, uint16_t termLangId) {
+tagVELTErrorCode CreateTeachCustomDeu(CVELT_IUnknown* outer, CTeach_ICustom** out, uint16_t langId,
+                                      uint16_t termLangId) {
     return CreateRules<CTeach_CustomDeu>(outer, out, langId, termLangId);
 }
-tagVELTErrorCode CreateTeachCustomIta(CVELT_IUnknown* outer, CTeach_ICustom** out,
-                                      uint16_t langId, uint16_t termLangId) {
+tagVELTErrorCode CreateTeachCustomIta(CVELT_IUnknown* outer, CTeach_ICustom** out, uint16_t langId,
+                                      uint16_t termLangId) {
     return CreateRules<CTeach_CustomIta>(outer, out, langId, termLangId);
 }
-tagVELTErrorCode CreateTeachCustomPrt(CVELT_IUnknown* outer, CTeach_ICustom** out,
-                                      uint16_t langId, uint16_t termLangId) {
+tagVELTErrorCode CreateTeachCustomPrt(CVELT_IUnknown* outer, CTeach_ICustom** out, uint16_t langId,
+                                      uint16_t termLangId) {
     return CreateRules<CTeach_CustomPrt>(outer, out, langId, termLangId);
 }
-tagVELTErrorCode CreateTeachCustomRus(CVELT_IUnknown* outer, CTeach_ICustom** out,
-                                      uint16_t langId, uint16_t termLangId) {
+tagVELTErrorCode CreateTeachCustomRus(CVELT_IUnknown* outer, CTeach_ICustom** out, uint16_t langId,
+                                      uint16_t termLangId) {
     return CreateRules<CTeach_CustomRus>(outer, out, langId, termLangId);
 }
-tagVELTErrorCode CreateTeachCustomEsp(CVELT_IUnknown* outer, CTeach_ICustom** out,
-                                      uint16_t langId, uint16_t termLangId) {
+tagVELTErrorCode CreateTeachCustomEsp(CVELT_IUnknown* outer, CTeach_ICustom** out, uint16_t langId,
+                                      uint16_t termLangId) {
     return CreateRules<CTeach_CustomEsp>(outer, out, langId, termLangId);
 }
-tagVELTErrorCode CreateTeachCustomUkr(CVELT_IUnknown* outer, CTeach_ICustom** out,
-                                      uint16_t langId, uint16_t termLangId) {
+tagVELTErrorCode CreateTeachCustomUkr(CVELT_IUnknown* outer, CTeach_ICustom** out, uint16_t langId,
+                                      uint16_t termLangId) {
     return CreateRules<CTeach_CustomUkr>(outer, out, langId, termLangId);
 }

@@ -78,7 +78,8 @@ void Load3D(TeachSettings& settings, TeachSettingsPlatform& platform) {
 void LoadFont(TeachSettingsPlatform& platform, CSYS_IRegistry* registry, uint32_t index,
               uint16_t langId, const char* fallback, CVELT_IUnknown** font) {
     char description[kTeachPathSize];
-    if (ReadTeachSetting(registry, index, description) != VELT_OK) std::snprintf(description, sizeof description, "%s", fallback);
+    if (ReadTeachSetting(registry, index, description) != VELT_OK)
+        std::snprintf(description, sizeof description, "%s", fallback);
     CVELT_IUnknown* made = nullptr;
     if (platform.MakeFont(langId, description, &made) != VELT_OK) made = nullptr;
     *font = made;
@@ -134,9 +135,10 @@ bool MakeTeachHelpPath(const char* libraryPath, uint16_t langId, const char* abb
     const char* forward = std::strrchr(libraryPath, '/');
     if (forward && (!slash || forward > slash)) slash = forward;
     const size_t folder = slash ? static_cast<size_t>(slash - libraryPath) + 1 : 0;
-    const int written = std::snprintf(path, size, "%.*s%s.chm", static_cast<int>(folder),
-                                      libraryPath, name);
-    if (written < 0 || static_cast<size_t>(written) >= size || written >= static_cast<int>(kTeachPathSize)) {
+    const int written =
+        std::snprintf(path, size, "%.*s%s.chm", static_cast<int>(folder), libraryPath, name);
+    if (written < 0 || static_cast<size_t>(written) >= size ||
+        written >= static_cast<int>(kTeachPathSize)) {
         path[0] = 0;
         return false;
     }
@@ -174,7 +176,8 @@ tagVELTErrorCode LoadTeachSettings(TeachSettings* settings, TeachSettingsPlatfor
     }
 
     char number[kTeachPathSize];
-    if (settings->uiLangId == 0 && ReadTeachSetting(registry, kTeachSettingUiLid, number) == VELT_OK)
+    if (settings->uiLangId == 0 &&
+        ReadTeachSetting(registry, kTeachSettingUiLid, number) == VELT_OK)
         settings->uiLangId = ParseTeachLangId(number);
     if (settings->uiLangId == 0) settings->uiLangId = kEnglishUs;
     if (ReadTeachSetting(registry, kTeachSettingTermLid, number) == VELT_OK) {

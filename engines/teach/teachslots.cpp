@@ -35,7 +35,8 @@ int CDicSlotTable::Allocate(uint64_t count) {
     slots_ = static_cast<tagTeachDicSlot*>(std::calloc(count, sizeof(tagTeachDicSlot)));
     if (!slots_) return 0;
     capacity_ = size_ = count;
-    for (uint64_t i = 0; i < count; ++i) ClearSlot(&slots_[i]);
+    for (uint64_t i = 0; i < count; ++i)
+        ClearSlot(&slots_[i]);
     return 1;
 }
 
@@ -50,8 +51,7 @@ tagTeachDicSlot* CDicSlotTable::FindSlot(uint32_t id) {
 }
 
 uint32_t CDicSlotTable::AttachSlot(uint32_t id, CVELT_IVoc* object, CVELT_IVoc* second,
-                                   const velt::tagVocDescriptor* descriptor,
-                                   uint32_t baseFlags) {
+                                   const velt::tagVocDescriptor* descriptor, uint32_t baseFlags) {
     tagVocStatInfo info = {};
     char emptyPath[kTeachPathSize] = {};
     if (object && object->GetInfo(&info) != VELT_OK) info = {};
@@ -60,7 +60,7 @@ uint32_t CDicSlotTable::AttachSlot(uint32_t id, CVELT_IVoc* object, CVELT_IVoc* 
         if (!object) return 0;
         local.size = sizeof local;
         local.path = emptyPath;
-        local.type = info.infoClass == VELT_INFO_WORD_LIST ? velt::kVocTypeWordList
+        local.type = info.infoClass == VELT_INFO_WORD_LIST       ? velt::kVocTypeWordList
                      : info.infoClass == VELT_INFO_MORPHOLOGICAL ? velt::kVocTypeMorphological
                                                                  : velt::kVocTypeFromFile;
         local.flags = velt::kVocBuiltByEngine;
@@ -114,7 +114,8 @@ int CDicSlotTable::DetachSlot(uint32_t id) {
 }
 
 void CDicSlotTable::DetachAllSlots() {
-    for (uint64_t id = 1; id <= capacity_; ++id) DetachSlot(static_cast<uint32_t>(id));
+    for (uint64_t id = 1; id <= capacity_; ++id)
+        DetachSlot(static_cast<uint32_t>(id));
 }
 
 int CDicSlotTable::CopySlot(uint32_t id, TeachSlotCopy* copy) {

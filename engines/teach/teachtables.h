@@ -6,7 +6,16 @@
 
 #include "engines/teach/teachtree.h"
 
-enum class TeachLanguage { English, French, German, Italian, Portuguese, Russian, Spanish, Ukrainian };
+enum class TeachLanguage {
+    English,
+    French,
+    German,
+    Italian,
+    Portuguese,
+    Russian,
+    Spanish,
+    Ukrainian
+};
 
 struct TeachTables {
     const tagTeachTreeNode* nodes; // ended by a negative depth

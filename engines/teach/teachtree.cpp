@@ -8,7 +8,8 @@ namespace {
 
 uint64_t CountNodes(const tagTeachTreeNode* nodes) {
     uint64_t count = 0;
-    while (nodes[count].depth >= 0) ++count;
+    while (nodes[count].depth >= 0)
+        ++count;
     return count;
 }
 

@@ -58,8 +58,7 @@ public:
 
     uint16_t SelectLanguage(uint16_t langId) override;
     uint64_t GetNodeCount() override;
-    tagVELTErrorCode GetNode(uint16_t index, uint16_t* depth, char* label,
-                             uint64_t* size) override;
+    tagVELTErrorCode GetNode(uint16_t index, uint16_t* depth, char* label, uint64_t* size) override;
     uint32_t IsNodeApplicable(uint16_t index, uint32_t caseKind, const tagTeachWordItem* item,
                               uint32_t* flags) override;
 

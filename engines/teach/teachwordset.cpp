@@ -36,11 +36,16 @@ bool FromParadigm(const tagTeachWordItem& item) {
 
 uint32_t KindOfBits(uint32_t bits) {
     switch (bits & kKindBits) {
-    case 0x01000000u: return 0;
-    case 0x02000000u: return 1;
-    case 0x04000000u: return 2;
-    case 0x08000000u: return 3;
-    default: return kNoKind;
+    case 0x01000000u:
+        return 0;
+    case 0x02000000u:
+        return 1;
+    case 0x04000000u:
+        return 2;
+    case 0x08000000u:
+        return 3;
+    default:
+        return kNoKind;
     }
 }
 
@@ -48,11 +53,10 @@ uint32_t KindOfBits(uint32_t bits) {
 
 uint32_t TeachItemDescriptor(const tagTeachWordItem& item) {
     const uint32_t d = item.state;
-    return item.extra2 + (static_cast<uint32_t>(item.extra) << 17) +
-           ((d & 0x1) ? 0x10000u : 0) + ((d & 0x2) ? 0x20000u : 0) +
-           ((d & 0x4) ? 0x1000000u : 0) + ((d & 0x8) ? 0x2000000u : 0) +
-           ((d & 0x10) ? 0x4000000u : 0) + ((d & 0x20) ? 0x8000000u : 0) +
-           ((d & 0x40) ? 0x10000000u : 0);
+    return item.extra2 + (static_cast<uint32_t>(item.extra) << 17) + ((d & 0x1) ? 0x10000u : 0) +
+           ((d & 0x2) ? 0x20000u : 0) + ((d & 0x4) ? 0x1000000u : 0) +
+           ((d & 0x8) ? 0x2000000u : 0) + ((d & 0x10) ? 0x4000000u : 0) +
+           ((d & 0x20) ? 0x8000000u : 0) + ((d & 0x40) ? 0x10000000u : 0);
 }
 
 CTeachWordSet::CTeachWordSet(CVELT_IUnknown* outer)
@@ -88,8 +92,7 @@ tagVELTErrorCode CTeachWordSet::Initialise(CVELT_Teach* engine,
     missing_ = Intern(VELT_MISSING_FORM);
     lowerWord_ = Intern(analysis_.lowerWord);
     if (!missing_ || !lowerWord_) return VELT_E_OUT_OF_MEMORY;
-    static constexpr uint32_t kExcluded[4] = {0x4E000000u, 0x0C000000u, 0x08000000u,
-                                              0x02000000u};
+    static constexpr uint32_t kExcluded[4] = {0x4E000000u, 0x0C000000u, 0x08000000u, 0x02000000u};
     uint32_t excluded = kExcluded[std::min<uint32_t>(analysis_.caseKind, 3)];
     if (analysis_.casePattern.kind == 3) excluded |= 0x01000000u;
     if ((analysis_.casePattern.classes[0] & 0x6) == 0x2) excluded |= kFromParadigm;
@@ -141,8 +144,8 @@ tagVELTErrorCode CTeachWordSet::Classify(tagTeachWordItem* item) {
             }
         } else {
             item->caseKinds |= analysis_.caseKind == 3 ? 0x08000000u
-                               : (g & 0x10)           ? 0x02000000u
-                                                      : kKindLower;
+                               : (g & 0x10)            ? 0x02000000u
+                                                       : kKindLower;
         }
         item->flagsA |= kKindBits;
         if (g & 0x10) item->flagsA &= ~kKindLower;
@@ -233,12 +236,18 @@ tagVELTErrorCode CTeachWordSet::AddItem(tagTeachWordItem item) {
 uint32_t CTeachWordSet::QueryCaseKind(const tagTeachWordQuery& query,
                                       const tagTeachWordItem* item) const {
     switch (query.caseMode) {
-    case 0: return 0;
-    case 1: return 1;
-    case 4: return 2;
-    case 5: return 3;
-    case 3: return item ? KindOfBits(item->caseKinds) : kNoKind;
-    default: return analysis_.caseKind;
+    case 0:
+        return 0;
+    case 1:
+        return 1;
+    case 4:
+        return 2;
+    case 5:
+        return 3;
+    case 3:
+        return item ? KindOfBits(item->caseKinds) : kNoKind;
+    default:
+        return analysis_.caseKind;
     }
 }
 
@@ -288,8 +297,10 @@ tagVELTErrorCode CTeachWordSet::Select(const tagTeachWordQuery& query,
             for (size_t j = 0; j < i && take; ++j) {
                 if (!(*selected)[j] || !SameReading(items_[j], item)) continue;
                 if ((items_[j].flagsA & ~kKindBits) != (flags & ~kKindBits)) continue;
-                if (!(flags & kKindBits & item.caseKinds)) take = false;
-                else (*selected)[j] = 0;
+                if (!(flags & kKindBits & item.caseKinds))
+                    take = false;
+                else
+                    (*selected)[j] = 0;
             }
         } else if (item.state & 0x10) {
             for (size_t j = 0; j < i && IsFromDictionary(items_[j]); ++j)
@@ -385,8 +396,7 @@ tagVELTErrorCode CTeachWordSet::Filtrate(const tagTeachWordQuery* query,
     return VELT_OK;
 }
 
-tagVELTErrorCode CTeachWordSet::CasedForm(const char* form, uint32_t kind, char* out,
-                                          size_t size) {
+tagVELTErrorCode CTeachWordSet::CasedForm(const char* form, uint32_t kind, char* out, size_t size) {
     char text[128] = {};
     std::strncpy(text, form, sizeof text - 1);
     if (kind != kNoKind && kind != 0) {
@@ -469,8 +479,8 @@ tagVELTErrorCode CTeachWordSet::GetWordInfo(uint32_t code, const tagTeachWordQue
         }
         char first[100] = {}, second[100] = {};
         r = morf_->DescribeArticle(nullptr, &articleInfo, rules_->GetTermLanguage(),
-                                   code == 1026 ? first : nullptr,
-                                   code == 1027 ? second : nullptr, sizeof first, sizeof second);
+                                   code == 1026 ? first : nullptr, code == 1027 ? second : nullptr,
+                                   sizeof first, sizeof second);
         if (r != VELT_OK) return r;
         return writeText(code == 1026 ? first : second);
     }
@@ -541,8 +551,8 @@ tagVELTErrorCode CHomonSet::Fill(CVELT_Teach* engine, const tagTeachDicEntry* en
                                  uint64_t count) {
     allowedMask_ |= kKindBits;
     CVELT_IEnum* readings = nullptr;
-    tagVELTErrorCode r = engine->Checker()->EnumArticles(
-        entries, count, analysis_.word, rules_->GetCheckFlags() | 32, &readings);
+    tagVELTErrorCode r = engine->Checker()->EnumArticles(entries, count, analysis_.word,
+                                                         rules_->GetCheckFlags() | 32, &readings);
     if (r != VELT_OK) {
         ReleaseAndClear(&readings);
         return r;

@@ -24,8 +24,7 @@ public:
                               tagTeachFilterResult* result) override;
     tagVELTErrorCode GetWordInfo(uint32_t code, const tagTeachWordQuery* query,
                                  tagTeachWordInfo* info) override;
-    tagVELTErrorCode BuildArticle(const tagTeachWordQuery* query,
-                                  _VELT_Article* article) override;
+    tagVELTErrorCode BuildArticle(const tagTeachWordQuery* query, _VELT_Article* article) override;
 
     // Takes the engine's components and rules and a copy of the analysis.
     tagVELTErrorCode Initialise(CVELT_Teach* engine, const tagTeachWordAnalysis& analysis);
@@ -74,7 +73,6 @@ protected:
 private:
     tagAnalysisItem work_[9] = {};
 };
-
 
 inline constexpr size_t kTeachFormCapacity = 256;
 inline constexpr size_t kTeachNodeCapacity = 128;

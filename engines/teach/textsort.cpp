@@ -13,8 +13,8 @@
 namespace {
 
 constexpr uint32_t kStorageMode = 0x8002;
-constexpr uint32_t kReadMode = 0x28000;     // binary read, others may read
-constexpr uint32_t kPrivateMode = 0x38002;  // read and write, not shared
+constexpr uint32_t kReadMode = 0x28000;      // binary read, others may read
+constexpr uint32_t kPrivateMode = 0x38002;   // read and write, not shared
 constexpr uint32_t kRunOutputMode = 0x38001; // write, not shared
 constexpr const char* kTempPrefix = "srt";
 constexpr int32_t kRunListStep = 16;
@@ -33,13 +33,15 @@ tagVELTErrorCode DefaultSplit(void*, char* data, uint64_t available, char** line
     if (available == 0) return VELT_E_END_OF_DATA;
     const uint64_t limit = available < kTextSortMaxLineText ? available : kTextSortMaxLineText;
     uint64_t n = 0;
-    while (n < limit && !IsLineSeparator(static_cast<uint8_t>(data[n]))) ++n;
+    while (n < limit && !IsLineSeparator(static_cast<uint8_t>(data[n])))
+        ++n;
     uint64_t next = n;
     // A line cut at the limit keeps its next byte: that begins the next piece.
     if (n < available && IsLineSeparator(static_cast<uint8_t>(data[n]))) {
         data[n] = '\0';
         next = n + 1;
-        while (next < available && IsLineSeparator(static_cast<uint8_t>(data[next]))) ++next;
+        while (next < available && IsLineSeparator(static_cast<uint8_t>(data[next])))
+            ++next;
     }
     *line = data;
     *lineLength = n + 1;
@@ -66,8 +68,8 @@ tagVELTErrorCode DefaultRunWriter(void* flags, CTextStream* stream, char** lines
 
 tagVELTErrorCode WriteMergedLine(CTextStream* stream, TextSortInput* input, int32_t final) {
     const char* line = input->Line();
-    tagVELTErrorCode result = final ? stream->Write(line, std::strlen(line))
-                                    : WriteWithTerminator(stream, line);
+    tagVELTErrorCode result =
+        final ? stream->Write(line, std::strlen(line)) : WriteWithTerminator(stream, line);
     if (result == VELT_OK && final) result = stream->Write("\r\n", 2);
     return result != VELT_OK ? result : input->Next();
 }
@@ -117,8 +119,8 @@ public:
     // Takes the name; false (the name freed, its file deleted) when the list cannot grow.
     bool Add(char* name, uint32_t weight) {
         if (count_ == capacity_) {
-            auto* grown = static_cast<RunEntry*>(
-                faultseam::Malloc(sizeof(RunEntry) * static_cast<size_t>(capacity_ + kRunListStep)));
+            auto* grown = static_cast<RunEntry*>(faultseam::Malloc(
+                sizeof(RunEntry) * static_cast<size_t>(capacity_ + kRunListStep)));
             if (!grown) {
                 (void)DeleteFilePath(name);
                 std::free(name);
@@ -156,7 +158,8 @@ public:
         auto* weights = static_cast<uint64_t*>(
             faultseam::Malloc(sizeof(uint64_t) * static_cast<size_t>(count_)));
         if (!weights) return 1;
-        for (int32_t i = 0; i < count_; ++i) weights[i] = items_[i].weight;
+        for (int32_t i = 0; i < count_; ++i)
+            weights[i] = items_[i].weight;
         uint64_t total = 0;
         int32_t n = count_;
         while (n > 1) {
@@ -243,7 +246,8 @@ public:
 
     ~TextSorter() {
         if (temporaryTarget_[0]) (void)DeleteFilePath(temporaryTarget_);
-        for (uint8_t* block : blocks_) std::free(block);
+        for (uint8_t* block : blocks_)
+            std::free(block);
         std::free(table_);
         std::free(lastBoundary_);
         std::free(previousBoundary_);
@@ -311,7 +315,8 @@ private:
     }
 
     void EmptyStore() {
-        for (uint64_t& used : used_) used = 0;
+        for (uint64_t& used : used_)
+            used = 0;
         block_ = 0;
         lines_ = 0;
     }
@@ -350,7 +355,8 @@ private:
         while (lines_ < kTextSortTableLines) {
             uint64_t available = 0;
             // The stream's own buffer: the split may end a line in place.
-            char* data = reinterpret_cast<char*>(const_cast<uint8_t*>(stream->PeekBuffer(&available)));
+            char* data =
+                reinterpret_cast<char*>(const_cast<uint8_t*>(stream->PeekBuffer(&available)));
             if (!data || available == 0) {
                 *finished = true;
                 return VELT_OK;
@@ -418,7 +424,8 @@ private:
         result = stream.Open(file, 0, 0);
         for (int32_t i = 0; result == VELT_OK && i < lines_;) {
             int32_t j = i + 1;
-            while (j < lines_ && compare_(context_, table_[i], table_[j]) == 0) ++j;
+            while (j < lines_ && compare_(context_, table_[i], table_[j]) == 0)
+                ++j;
             int32_t group = j - i;
             result = runWriter_(runWriterContext_, &stream, table_ + i, &group);
             i = j;
@@ -439,7 +446,8 @@ private:
     }
 
     tagVELTErrorCode OpenInput(int32_t index, CVELT_IFile** file, TextSortInput* input) {
-        tagVELTErrorCode result = storage_->OpenFile(runs_.At(index).name, file, kReadMode, nullptr);
+        tagVELTErrorCode result =
+            storage_->OpenFile(runs_.At(index).name, file, kReadMode, nullptr);
         if (result == VELT_OK) result = input->stream_.Open(*file, 1, 0);
         if (result == VELT_OK) result = input->Take();
         return result;
@@ -459,7 +467,8 @@ private:
             merged += runs_.At(0).weight + (inputs == 2 ? runs_.At(1).weight : 0);
             tagVELTErrorCode result = MergeOnce(inputs, final, folder);
             if (result != VELT_OK) return result;
-            for (int32_t i = 0; i < inputs; ++i) runs_.RemoveFirst();
+            for (int32_t i = 0; i < inputs; ++i)
+                runs_.RemoveFirst();
             if (final) {
                 if (ReplaceFilePath(temporaryTarget_, target) != 0) {
                     return MapLastErrorToCode(VELT_E_READ_WRITE);
@@ -512,7 +521,8 @@ private:
         const tagVELTErrorCode closed = out.Close();
         if (result == VELT_OK) result = closed;
         ReleaseAndClear(&outFile);
-        for (CVELT_IFile*& file : files) ReleaseAndClear(&file);
+        for (CVELT_IFile*& file : files)
+            ReleaseAndClear(&file);
         return result;
     }
 

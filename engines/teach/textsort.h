@@ -49,8 +49,7 @@ struct TextSortCallbacks {
                               uint64_t* lineLength, uint64_t* consumed);
     // Writes a group of *count equal lines into a run (each with its NUL); default: the first
     // only with kTextSortUnique, else all.
-    tagVELTErrorCode (*runWriter)(void* context, CTextStream* stream, char** lines,
-                                  int32_t* count);
+    tagVELTErrorCode (*runWriter)(void* context, CTextStream* stream, char** lines, int32_t* count);
     // Writes the current line of each given input (A before B) and consumes it; with `final` the
     // line goes out with CR LF and without its NUL. Default: with kTextSortUnique, B is only
     // consumed when A is given too.

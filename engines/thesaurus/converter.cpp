@@ -14,27 +14,26 @@ struct StyleLabel {
 
 // Searched in this order within each kept label (code page 1251).
 constexpr StyleLabel kStyleLabels[] = {
-    {"\xE1\xF0\xE0\xED", thescode::Coarse},                 // бран
-    {"\xE3\xF0\xF3\xE1", thescode::Coarse},                 // груб
-    {"\xED\xE5\xEE\xE4", thescode::Coarse},                 // неод
-    {"\xEF\xF0\xE5\xE7", thescode::Coarse},                 // през
-    {"\xEF\xF0\xE5\xED", thescode::Coarse},                 // прен
-    {"\xEF\xF0\xEE\xF1\xF2", thescode::Slang},              // прост
-    {"\xE6\xE0\xF0\xE3", thescode::Slang},                  // жарг
-    {"\xF0\xE0\xE7\xE3", thescode::Colloquial},             // разг
-    {"\xE4\xE8\xE0\xEB", thescode::Colloquial},             // диал
-    {"\xED\xE5\xF4\xEE\xF0\xEC", thescode::Colloquial},     // неформ
-    {"\xE8\xF0\xEE\xED", thescode::Colloquial},             // ирон
-    {"\xF4\xEE\xEB", thescode::Colloquial},                 // фол
-    {"\xF8\xF3\xF2\xEB", thescode::Colloquial},             // шутл
-    {"\xF3\xF1\xF2", thescode::Obsolete},                   // уст
+    {"\xE1\xF0\xE0\xED", thescode::Coarse},             // бран
+    {"\xE3\xF0\xF3\xE1", thescode::Coarse},             // груб
+    {"\xED\xE5\xEE\xE4", thescode::Coarse},             // неод
+    {"\xEF\xF0\xE5\xE7", thescode::Coarse},             // през
+    {"\xEF\xF0\xE5\xED", thescode::Coarse},             // прен
+    {"\xEF\xF0\xEE\xF1\xF2", thescode::Slang},          // прост
+    {"\xE6\xE0\xF0\xE3", thescode::Slang},              // жарг
+    {"\xF0\xE0\xE7\xE3", thescode::Colloquial},         // разг
+    {"\xE4\xE8\xE0\xEB", thescode::Colloquial},         // диал
+    {"\xED\xE5\xF4\xEE\xF0\xEC", thescode::Colloquial}, // неформ
+    {"\xE8\xF0\xEE\xED", thescode::Colloquial},         // ирон
+    {"\xF4\xEE\xEB", thescode::Colloquial},             // фол
+    {"\xF8\xF3\xF2\xEB", thescode::Colloquial},         // шутл
+    {"\xF3\xF1\xF2", thescode::Obsolete},               // уст
 };
 
 // Part-of-speech numbers 0 to 9 as codes.
 constexpr uint32_t kPartOfSpeechCodes[] = {
-    thescode::Noun,       thescode::Adjective, thescode::Verb,  thescode::Adverb,
-    thescode::Pronoun,    thescode::Noun,      thescode::NoCaption7, thescode::NoCaption6,
-    thescode::Other,      thescode::Other};
+    thescode::Noun, thescode::Adjective,  thescode::Verb,       thescode::Adverb, thescode::Pronoun,
+    thescode::Noun, thescode::NoCaption7, thescode::NoCaption6, thescode::Other,  thescode::Other};
 
 bool IsSeparatorMark(char c) {
     return c == ',' || c == '!';
@@ -314,7 +313,8 @@ void CSynonymsConverter::WriteResult(ThesaurusResult* result) {
     if (result->text && result->textSize >= 2) {
         const int32_t chars = result->textSize / 2;
         std::memset(result->text, 0, sizeof(char16_t) * static_cast<size_t>(chars));
-        (void)AnsiToUnicode(result->text, text_, static_cast<size_t>(chars), 1251); // fits: cut above
+        (void)AnsiToUnicode(result->text, text_, static_cast<size_t>(chars),
+                            1251); // fits: cut above
     }
     if (result->codes)
         for (int32_t i = 0; i < itemCount_ && i < result->codeCapacity; ++i)

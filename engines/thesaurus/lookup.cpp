@@ -65,7 +65,8 @@ int32_t CThesaurus::LookUp(char* word, int32_t mode, ThesaurusResult* result, in
                 const int32_t chars = result->textSize / 2;
                 int32_t count = ListNeighbours(word, result->text, chars);
                 // The host reads one code per item: no more items than its code array holds.
-                if (count > result->codeCapacity) count = KeepItems(result->text, chars, result->codeCapacity);
+                if (count > result->codeCapacity)
+                    count = KeepItems(result->text, chars, result->codeCapacity);
                 result->itemCount = count;
                 if (result->codes)
                     for (int32_t i = 0; i < result->codeCapacity; ++i)

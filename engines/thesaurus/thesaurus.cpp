@@ -27,8 +27,7 @@ constexpr uint32_t kReferenceMax = 0xFFFFFE;
 // The integrity check: the ELLIPSIS checksum against the byte sum of the whole file.
 bool ChecksumHolds(const char* path, CMappedFile* mapped) {
     CVELT_IStorage* storage = nullptr;
-    if (OpenFileStorage(path, &storage, VELT_THES_FILE_MODE) != VELT_OK || !storage)
-        return false;
+    if (OpenFileStorage(path, &storage, VELT_THES_FILE_MODE) != VELT_OK || !storage) return false;
     CVELT_IFile* section = nullptr;
     uint8_t bytes[kThesaurusChecksumSize] = {};
     bool read = storage->OpenFile(kThesaurusChecksumSection, &section, VELT_THES_FILE_MODE,
@@ -155,8 +154,8 @@ bool CThesaurus::LoadSections() {
     uint32_t titlesSize = 0;
     refs_ = UnpackSection(raw[0], records[0].size, &refsSize_);
     docs_ = refs_ ? UnpackSection(raw[1], records[1].size, &docsSize_) : nullptr;
-    std::unique_ptr<uint8_t[]> titles(
-        docs_ ? UnpackSection(raw[2], records[2].size, &titlesSize) : nullptr);
+    std::unique_ptr<uint8_t[]> titles(docs_ ? UnpackSection(raw[2], records[2].size, &titlesSize)
+                                            : nullptr);
     return titles && ParseTitles(titles.get(), titlesSize);
 }
 
@@ -214,8 +213,8 @@ int32_t CThesaurus::Search(char* word) {
     std::memcpy(query, kQueryPrefix, sizeof kQueryPrefix - 1);
     std::strncat(query, word, kQueryWordMax);
     parser_.reset(ARTICLE_NEW(CArticleLineParser, query, kRussian, kRussian));
-    wordCount_ = parser_->GetWordCount() < kQueryWordsMax ? parser_->GetWordCount()
-                                                          : kQueryWordsMax;
+    wordCount_ =
+        parser_->GetWordCount() < kQueryWordsMax ? parser_->GetWordCount() : kQueryWordsMax;
     for (int32_t i = 0; i < wordCount_; ++i)
         LookUpToken(parser_->GetWord(i)->GetText());
     parser_.reset();

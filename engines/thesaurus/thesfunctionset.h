@@ -10,12 +10,12 @@
 
 // Written by ThesaurusVersion.
 struct ThesaurusVersionData {
-    char16_t* vendor;           // or none
-    uint32_t interfaceVersion;  // 0x03000000
-    uint32_t engineVersion;     // 0x01000000
-    uint32_t vendorNumber;      // 17
-    int32_t vendorLength;       // characters of the vendor buffer
-    uint32_t capabilities;      // bits 0x149 cleared, the others kept
+    char16_t* vendor;          // or none
+    uint32_t interfaceVersion; // 0x03000000
+    uint32_t engineVersion;    // 0x01000000
+    uint32_t vendorNumber;     // 17
+    int32_t vendorLength;      // characters of the vendor buffer
+    uint32_t capabilities;     // bits 0x149 cleared, the others kept
     uint32_t reserved;
 };
 static_assert(sizeof(ThesaurusVersionData) == 32);
@@ -25,10 +25,10 @@ static_assert(offsetof(ThesaurusVersionData, capabilities) == 24);
 
 // Read by ThesaurusOpenLex.
 struct ThesaurusLexIn {
-    const char16_t* path;  // terminated, not empty
-    uint32_t create;       // not read
-    uint32_t type;         // 4
-    uint16_t language;     // 1049, or 0xFFFF for any
+    const char16_t* path; // terminated, not empty
+    uint32_t create;      // not read
+    uint32_t type;        // 4
+    uint16_t language;    // 1049, or 0xFFFF for any
     uint8_t reserved[6];
 };
 static_assert(sizeof(ThesaurusLexIn) == 24);
@@ -37,12 +37,12 @@ static_assert(offsetof(ThesaurusLexIn, language) == 16);
 
 // Written by ThesaurusOpenLex.
 struct ThesaurusLexOut {
-    char16_t* vendor;      // or none
-    uint64_t handle;       // 0xBADBAD
-    int32_t vendorLength;  // characters of the vendor buffer
-    uint32_t version;      // 0x0C010101
-    uint32_t readOnly;     // 1 when the host asked for 1049
-    uint16_t language;     // 1049
+    char16_t* vendor;     // or none
+    uint64_t handle;      // 0xBADBAD
+    int32_t vendorLength; // characters of the vendor buffer
+    uint32_t version;     // 0x0C010101
+    uint32_t readOnly;    // 1 when the host asked for 1049
+    uint16_t language;    // 1049
     uint16_t reserved;
 };
 static_assert(sizeof(ThesaurusLexOut) == 32);
@@ -54,9 +54,9 @@ static_assert(offsetof(ThesaurusLexOut, language) == 28);
 struct ThesaurusQuery {
     const char16_t* word;
     const uint64_t* handles;
-    int32_t length;       // characters, at most 255
-    int32_t handleCount;  // 1
-    int32_t selector;     // the meaning of mode 1
+    int32_t length;      // characters, at most 255
+    int32_t handleCount; // 1
+    int32_t selector;    // the meaning of mode 1
     uint32_t reserved;
 };
 static_assert(sizeof(ThesaurusQuery) == 32);

@@ -179,7 +179,6 @@ BENCHMARK(BM_FirstSuggestion)
     ->ArgsProduct({{4, 7, 10, 14}, {0, VELT_SUGGEST_BY_STEP}})
     ->Unit(benchmark::kMillisecond);
 
-
 // ---- Russian ----------------------------------------------------------------------------------
 
 using velt::test::RusText;
@@ -221,11 +220,11 @@ std::vector<velt::test::RusLexGroup> RusBenchGroups() {
     // Imperfective: infinitive, six persons, participles (7, 8, 14, 15) none, present gerund,
     // past, past gerunds, imperatives.
     tables(16, std::vector<std::vector<std::string>>(
-                   2, RusRow({"ть", "ю", "ешь", "ет", "ем", "ете", "ют", "-", "-", "я", "л", "ла",
-                              "ло", "ли", "-", "-", "в", "вши", "й", "йте"})));
+                   2, RusRow({"ть", "ю",  "ешь", "ет", "ем", "ете", "ют", "-",   "-", "я",
+                              "л",  "ла", "ло",  "ли", "-",  "-",   "в",  "вши", "й", "йте"})));
     // Perfective: infinitive, six future persons, past, participles none, gerunds, imperatives.
-    tables(17, {RusRow({"ть", "ю", "ешь", "ет", "ем", "ете", "ют", "л", "ла", "ло", "ли", "-",
-                        "-", "в", "вши", "й", "йте"})});
+    tables(17, {RusRow({"ть", "ю", "ешь", "ет", "ем", "ете", "ют", "л", "ла", "ло", "ли", "-", "-",
+                        "в", "вши", "й", "йте"})});
     groups[16].flags = groups[17].flags = 0; // verbs have no case rules
     groups[18].flags = VELT_GF_NO_ENDINGS | VELT_GF_FINAL_DOT;
     return groups;
@@ -257,8 +256,8 @@ struct RusSetup {
         };
         // Stems of consonant-vowel syllables ending in a consonant, none beginning with л, so
         // that пол takes them without a hyphen.
-        const std::vector<std::string> consonants = RusRow(
-            {"б", "в", "г", "д", "з", "к", "м", "н", "п", "р", "с", "т", "ф", "х"});
+        const std::vector<std::string> consonants =
+            RusRow({"б", "в", "г", "д", "з", "к", "м", "н", "п", "р", "с", "т", "ф", "х"});
         const std::vector<std::string> vowels = RusRow({"а", "о", "у", "и"});
         std::set<std::string> seen;
         // At least `syllables`, one more after every few stems already taken.
@@ -277,11 +276,12 @@ struct RusSetup {
         builder.segmentsPerBlock = 12;
         // The texts the rules make beyond the tables' endings (-ою, -ей, the joint imperative,
         // the reflexive forms), which the vocabulary's ending search must know.
-        for (const char* ending : {"ою", "ей", "емте", "ться", "ется", "ются", "лся", "лась",
-                                   "лось", "лись"})
+        for (const char* ending :
+             {"ою", "ей", "емте", "ться", "ется", "ются", "лся", "лась", "лось", "лись"})
             builder.AddEnding(RusText(ending));
         const std::vector<velt::test::RusLexGroup> groups = RusBenchGroups();
-        const auto endingOf = [&groups](size_t group, size_t row, size_t form) -> const std::string& {
+        const auto endingOf = [&groups](size_t group, size_t row,
+                                        size_t form) -> const std::string& {
             return groups[group].entry.endings[row][form];
         };
         std::vector<std::string> nouns, adjectives, imperfectives, perfectives;
@@ -338,7 +338,8 @@ struct RusSetup {
             } else if (kind == 6) {
                 plain.push_back(imperfectives[k % imperfectives.size()] + endingOf(16, 1, next(7)));
             } else if (kind == 7) {
-                plain.push_back(imperfectives[k % imperfectives.size()] + endingOf(16, 1, 0) + kSya);
+                plain.push_back(imperfectives[k % imperfectives.size()] + endingOf(16, 1, 0) +
+                                kSya);
             } else if (kind == 8) {
                 plain.push_back(perfectives[k % perfectives.size()] +
                                 (next(2) ? endingOf(17, 0, next(7)) : endingOf(17, 0, 4) + kTe));

@@ -155,9 +155,9 @@ struct Setup {
     // 1 (first) or 4 (last), "RR", and for one in twenty the linking spelling "s".
     bool Build(std::vector<std::string>* firsts, std::vector<std::string>* middles,
                std::vector<std::string>* lasts) {
-        static const char* const kSyllables[] = {"ba", "ker", "hau", "sen", "tor", "lin",
-                                                 "gar", "ten", "mo", "ri", "stra", "fel",
-                                                 "dun", "ko", "pe", "wal", "zi", "nu"};
+        static const char* const kSyllables[] = {"ba",  "ker", "hau", "sen", "tor",  "lin",
+                                                 "gar", "ten", "mo",  "ri",  "stra", "fel",
+                                                 "dun", "ko",  "pe",  "wal", "zi",   "nu"};
         velt::test::DeuLexBuilder builder;
         std::vector<velt::test::LexGroup> groups = velt::test::DeuGroupRanges();
         for (velt::test::LexGroup& group : groups)
@@ -197,8 +197,7 @@ struct Setup {
     bool Open() {
         if (velt::test::OpenDeuLex(scratch.file("de.lex"), &language, true) != VELT_OK)
             return false;
-        CVELT_IStorage* storage =
-            Component<CVELT_IStorage>(language, VELT_CID_DICTIONARY_STORAGE);
+        CVELT_IStorage* storage = Component<CVELT_IStorage>(language, VELT_CID_DICTIONARY_STORAGE);
         if (!storage) return false;
         const tagVELTErrorCode made =
             CreateVocDeu(nullptr, &voc, language, storage, "VOCW", VELT_VOC_OPEN_PRELOAD, 0);

@@ -65,8 +65,7 @@ inline std::vector<_VELT_Article> LongStems() {
 }
 
 // The dictionary's size and cutting, for the fixture's options of either writer.
-template <typename Options>
-void SetDictionary(Options* options) {
+template <typename Options> void SetDictionary(Options* options) {
     options->generated = kGenerated;
     options->extra = LongStems();
     // Blocks of about 200 words: a 3-letter key would put thousands of words in one block.
@@ -109,8 +108,9 @@ inline std::vector<MixWord> MakeMix(const std::vector<std::string>& forms, size_
 }
 
 // Misspelt words by length (kSuggestionLengths), each refused by `isWord`.
-inline std::vector<std::pair<int, std::vector<std::string>>> MisspeltByLength(
-    const std::vector<std::string>& forms, const std::function<bool(const std::string&)>& isWord) {
+inline std::vector<std::pair<int, std::vector<std::string>>>
+MisspeltByLength(const std::vector<std::string>& forms,
+                 const std::function<bool(const std::string&)>& isWord) {
     std::vector<std::pair<int, std::vector<std::string>>> out;
     for (int length : kSuggestionLengths) {
         std::vector<std::string> words;

@@ -54,8 +54,7 @@ char* CVELT_CharFra::Normalize(const char* source, char* dest, int32_t size, uin
 
 uint32_t CVELT_CharFra::CompareWords(const char* first, const char* second, uint32_t flags) {
     if (!first || !second) return 0;
-    if (strnlen(first, kWordRoom) >= kWordRoom || strnlen(second, kWordRoom) >= kWordRoom)
-        return 0;
+    if (strnlen(first, kWordRoom) >= kWordRoom || strnlen(second, kWordRoom) >= kWordRoom) return 0;
     char a[kWordRoom], b[kWordRoom];
     std::strcpy(a, first);
     std::strcpy(b, second);

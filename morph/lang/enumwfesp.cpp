@@ -7,7 +7,7 @@
 #include "morph/chareuro.h"
 #include "morph/lang/enumwfprt.h" // SetItemWord
 #include "morph/lang/eurorules.h"
-#include "morph/lang/morfcyr.h"   // the part-of-speech codes
+#include "morph/lang/morfcyr.h" // the part-of-speech codes
 #include "morph/lang/morfesp.h"
 #include "morph/morf.h"
 #include "morph/morfinternal.h"
@@ -23,22 +23,33 @@ tagAnalysisItem* ItemAt(tagAnalysisItem* items, uint64_t count, int32_t index) {
 // The verb letters a trailing pronoun stands for; none for most.
 const char* RestoredEnding(int32_t trailing) {
     switch (trailing) {
-    case 11: return "amos";
-    case 12: return "emos";
-    case 13: return "imos";
-    case 14: return "d";
-    default: return nullptr;
+    case 11:
+        return "amos";
+    case 12:
+        return "emos";
+    case 13:
+        return "imos";
+    case 14:
+        return "d";
+    default:
+        return nullptr;
     }
 }
 
 bool IsAccentedVowel(uint8_t c) {
     return c == 0xB1 || c == 0xBD || c == 0xC3 || c == 0xCD || c == 0xDB;
 }
-bool IsVowel(uint8_t c) { return c && std::strchr("aeiouy", c); }
-bool IsStrongVowel(uint8_t c) { return c && std::strchr("aeo", c); }
+bool IsVowel(uint8_t c) {
+    return c && std::strchr("aeiouy", c);
+}
+bool IsStrongVowel(uint8_t c) {
+    return c && std::strchr("aeo", c);
+}
 
 // The form of a segment whose pattern marks exactly one trailing pronoun.
-bool HasTrailingOnly(const tagAnalysisItem& pattern) { return pattern.categories == VELT_PART_CLOSER; }
+bool HasTrailingOnly(const tagAnalysisItem& pattern) {
+    return pattern.categories == VELT_PART_CLOSER;
+}
 
 } // namespace
 
@@ -103,7 +114,8 @@ bool CVELT_EnumWFEsp::RewriteStems(tagAnalysisItem* items, uint64_t count) {
         }
         char plain[kText] = {};
         if (charClass_) {
-            charClass_->Normalize(T->text, plain, static_cast<int32_t>(kText), VELT_NORM_BASE_LETTERS);
+            charClass_->Normalize(T->text, plain, static_cast<int32_t>(kText),
+                                  VELT_NORM_BASE_LETTERS);
             std::memcpy(T->text, plain, kText);
         }
         T->readingBits |= VELT_ESP_STEM_REWRITTEN;
@@ -172,12 +184,12 @@ tagVELTErrorCode CVELT_MorfEsp::FinishAnalysis(const tagAnalysisItem* raw, int32
         if (t && (e == -1 || d != e)) return VELT_OK;
         bool passes = true;
         if (c >= 1 && c <= 14) {
-            passes = !(!t && e == -1 && !base) &&                     // rule 3
-                     !(!t && e != -1 && (l != 3 || !strict));         // rule 4
+            passes = !(!t && e == -1 && !base) &&             // rule 3
+                     !(!t && e != -1 && (l != 3 || !strict)); // rule 4
         } else if (c >= 15 && c <= VELT_ESP_TRAILING_COUNT) {
-            passes = !(!t && (e == -1 || (l != 3 && l != 4))) &&      // rule 5
-                     !(!t && l == 3 && !base) &&                      // rule 6
-                     !(!t && l == 4 && !strict);                      // rule 7
+            passes = !(!t && (e == -1 || (l != 3 && l != 4))) && // rule 5
+                     !(!t && l == 3 && !base) &&                 // rule 6
+                     !(!t && l == 4 && !strict);                 // rule 7
         }
         if (!passes) return VELT_OK;
     }

@@ -50,11 +50,16 @@ int IsItalianElidedPrefix(const char* text, int32_t kind) {
 int ClassifyDoubledConsonant(const char* text) {
     if (!text || !text[0] || text[1]) return 5;
     switch (text[0]) {
-    case 'c': return 1;
-    case 'l': return 2;
-    case 'm': return 3;
-    case 't': return 4;
-    default: return 5;
+    case 'c':
+        return 1;
+    case 'l':
+        return 2;
+    case 'm':
+        return 3;
+    case 't':
+        return 4;
+    default:
+        return 5;
     }
 }
 
@@ -87,8 +92,10 @@ bool CVELT_EnumWFIta::MakeVariant(tagAnalysisItem* items, uint64_t count) {
         if (charClass_) charClass_->ToLower(text);
     };
     const auto normalised = [this](const char* source, char* dest) {
-        if (charClass_) charClass_->Normalize(source, dest, kText, VELT_NORM_BASE_LETTERS);
-        else std::memcpy(dest, source, kText);
+        if (charClass_)
+            charClass_->Normalize(source, dest, kText, VELT_NORM_BASE_LETTERS);
+        else
+            std::memcpy(dest, source, kText);
         dest[kText - 1] = '\0';
     };
 

@@ -33,12 +33,17 @@ bool EndsWith(const char* text, const char* tail) {
 // The plain letter of the last letter of a stem before "-lo-" and its kin; 0 when it has none.
 char PlainBeforeJoiner(uint8_t c) {
     switch (c) {
-    case 0xB1: return 'a'; // á
-    case 0xC1: return 'e'; // ê
-    case 0xD1: return 'o'; // ô
+    case 0xB1:
+        return 'a'; // á
+    case 0xC1:
+        return 'e'; // ê
+    case 0xD1:
+        return 'o'; // ô
     case 'i':
-    case 0xC3: return 'i'; // í
-    default: return 0;
+    case 0xC3:
+        return 'i'; // í
+    default:
+        return 0;
     }
 }
 
@@ -56,8 +61,8 @@ int SetItemWord(tagAnalysisItem* item, const char* text) {
 
 char PrtEndingCode(const char* text) {
     static const char* const kEndings[] = {
-        "ei",  "" PRT_A_ACUTE "s", PRT_A_ACUTE, "emos", "eis", PRT_A_TILDE "o", "ia", "ias",
-        PRT_I_ACUTE "amos", PRT_I_ACUTE "eis", "iam"};
+        "ei",  "" PRT_A_ACUTE "s", PRT_A_ACUTE,       "emos", "eis", PRT_A_TILDE "o", "ia",
+        "ias", PRT_I_ACUTE "amos", PRT_I_ACUTE "eis", "iam"};
     if (!text) return 0;
     for (size_t i = 0; i < sizeof kEndings / sizeof *kEndings; ++i)
         if (std::strcmp(text, kEndings[i]) == 0) return "-./01234567"[i];
@@ -79,9 +84,8 @@ int CVELT_EnumWFPrt::MakeVariant(char* stem, size_t stemSize, char* pattern, siz
     const size_t n = strnlen(stem, stemSize);
     if (n >= stemSize) return 0;
     const size_t room = stemSize < kText ? stemSize : kText;
-    const char* entry = trailing >= 1 && trailing <= VELT_PRT_TRAILING_COUNT
-                            ? kPrtTrailingList[trailing - 1]
-                            : "";
+    const char* entry =
+        trailing >= 1 && trailing <= VELT_PRT_TRAILING_COUNT ? kPrtTrailingList[trailing - 1] : "";
     // The pattern: "%s", the "%" mark, the letters put back and the pronoun.
     const auto mark = [&](const char* letters) {
         const size_t a = std::strlen(letters), b = std::strlen(entry);
@@ -144,7 +148,8 @@ int CVELT_EnumWFPrt::MakeVariant(char* stem, size_t stemSize, char* pattern, siz
         if (!ends(PRT_E_CIRCUMFLEX)) return 0;
         replace = true;
         break;
-    default: return 0;
+    default:
+        return 0;
     }
     if (!mark(letters)) return 0;
     if (replace) stem[n - 1] = '\0';

@@ -60,7 +60,7 @@ tagVELTErrorCode RawCopy::Begin(const tagAnalysisItem* raw, int32_t count, int32
     }
     const auto at = [this](int32_t index) {
         return index >= 1 && index <= static_cast<int32_t>(items.size()) ? &items[index - 1]
-                                                                          : nullptr;
+                                                                         : nullptr;
     };
     for (int32_t k = 0; k < parts; ++k) {
         tagAnalysisItem* pattern = at(items[0].article.classes[k] & 0xFF);

@@ -34,21 +34,30 @@ const tagItaArticleRecord kEnPreposition = {"en", 1, {454}};
 // Form lists (ascending, ended by 255).
 const uint8_t kP1[] = {3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 255};
 const uint8_t kP2[] = {1, 7, 13, 19, 25, 31, 37, 255}; // the first-person forms
-const uint8_t kP3[] = {0,  3,  6,  9,  12, 15, 18, 21, 24, 27,
-                       30, 33, 36, 39, 42, 43, 44, 45, 46, 255};
+const uint8_t kP3[] = {0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 43, 44, 45, 46, 255};
 const uint8_t kP4[] = {0, 43, 44, 45, 46, 47, 48, 49, 50, 255};
 const uint8_t kQ1[] = {43, 44, 45, 46, 47, 48, 49, 50, 255};
 const uint8_t kQ2[] = {47, 48, 49, 50, 255};
 
 // The elision numbers of the leading list.
 enum : int32_t {
-    kL = 1, kC = 2, kCCedilla = 3, kJ = 4, kM = 5, kT = 6, kS = 7, kD = 8,
-    kQu = 9, kPuisqu = 10, kLorsqu = 11, kJusqu = 12, kN = 13,
+    kL = 1,
+    kC = 2,
+    kCCedilla = 3,
+    kJ = 4,
+    kM = 5,
+    kT = 6,
+    kS = 7,
+    kD = 8,
+    kQu = 9,
+    kPuisqu = 10,
+    kLorsqu = 11,
+    kJusqu = 12,
+    kN = 13,
 };
 
 tagAnalysisItem* ItemAt(std::vector<tagAnalysisItem>& items, int32_t index) {
-    return index >= 1 && index <= static_cast<int32_t>(items.size()) ? &items[index - 1]
-                                                                       : nullptr;
+    return index >= 1 && index <= static_cast<int32_t>(items.size()) ? &items[index - 1] : nullptr;
 }
 
 bool IsOneOf(int32_t k, std::initializer_list<int32_t> kinds) {
@@ -131,8 +140,8 @@ tagVELTErrorCode CVELT_MorfFra::FinishAnalysis(const tagAnalysisItem* raw, int32
                            k == VELT_POS_NUMERAL || c == 452 || (k == VELT_POS_ADVERB && is(kY));
                 break;
             case kC:
-                accepted = k == VELT_POS_VERB && (F3 & VELT_FRA_CLASS_264) ? matchIn(kP1)
-                                                                           : is(kEnPronoun);
+                accepted =
+                    k == VELT_POS_VERB && (F3 & VELT_FRA_CLASS_264) ? matchIn(kP1) : is(kEnPronoun);
                 break;
             case kCCedilla:
                 accepted = first == 'a' && k == VELT_POS_VERB && matchOutside(kQ1);
@@ -145,8 +154,8 @@ tagVELTErrorCode CVELT_MorfFra::FinishAnalysis(const tagAnalysisItem* raw, int32
                 break;
             case kM:
             case kT:
-                accepted = k == VELT_POS_VERB ? matchOutside(kQ2)
-                                              : is(kEnPronoun) || is(kOn) || is(kY);
+                accepted =
+                    k == VELT_POS_VERB ? matchOutside(kQ2) : is(kEnPronoun) || is(kOn) || is(kY);
                 break;
             case kS:
                 accepted = k == VELT_POS_VERB && !(F & VELT_FRA_VERB_DETAIL0)
@@ -154,19 +163,22 @@ tagVELTErrorCode CVELT_MorfFra::FinishAnalysis(const tagAnalysisItem* raw, int32
                                : is(kY) || is(kEnPronoun) || is(kIl1) || is(kIl2);
                 break;
             case kD:
-                accepted = IsOneOf(k, {0, 1, 3, 4, 5, 6, 8}) ||
-                           (k == VELT_POS_VERB && matchIn(kP4));
+                accepted =
+                    IsOneOf(k, {0, 1, 3, 4, 5, 6, 8}) || (k == VELT_POS_VERB && matchIn(kP4));
                 break;
             case kQu:
             case kPuisqu:
-            case kLorsqu: accepted = IsOneOf(k, {0, 1, 2, 3, 4, 5, 6, 8}); break;
+            case kLorsqu:
+                accepted = IsOneOf(k, {0, 1, 2, 3, 4, 5, 6, 8});
+                break;
             case kJusqu:
                 accepted = is(kIci) || is(kAlors) || is(kAGrave) || is(kEnPreposition) || is(kA);
                 break;
             case kN:
                 accepted = k == VELT_POS_VERB ? matchOutside(kQ2) : is(kY) || is(kEnPronoun);
                 break;
-            default: break; // 0 and numbers past the list name no elision
+            default:
+                break; // 0 and numbers past the list name no elision
             }
             if (!accepted) return VELT_OK;
         }

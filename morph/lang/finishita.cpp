@@ -18,18 +18,18 @@ using velt::morf::ClassNumber;
 
 const char* const kItaInnerList[] = {"-", ".", "'", "-e-", "-ed-", "mila", nullptr};
 const char* const kItaLeadingList[] = {
-    "l'",    "d'",    "c'",    "com'",   "cos'",  "dov'",   "n'",    "qual'", "v'",
-    "all'",  "nell'", "dall'", "dell'",  "quest'", "quell'", "coll'", "sull'", "un'",
-    "sott'", "ch'",   "senz'", "m'",     "s'",    "tutt'",  "anch'", "dev'",  "gl'",
-    "agl'",  "negl'", "dagl'", "degl'",  "quegl'", "cogl'", "sugl'", "sant'", "un-po'-",
-    "ex-",   "va",    "da",    "fa",     "sta",   "di",     "mille", nullptr};
+    "l'",    "d'",    "c'",    "com'",  "cos'",   "dov'",   "n'",    "qual'", "v'",
+    "all'",  "nell'", "dall'", "dell'", "quest'", "quell'", "coll'", "sull'", "un'",
+    "sott'", "ch'",   "senz'", "m'",    "s'",     "tutt'",  "anch'", "dev'",  "gl'",
+    "agl'",  "negl'", "dagl'", "degl'", "quegl'", "cogl'",  "sugl'", "sant'", "un-po'-",
+    "ex-",   "va",    "da",    "fa",    "sta",    "di",     "mille", nullptr};
 const char* const kItaTrailingList[] = {
-    "cela",  "cele",   "celi",   "celo",   "cene",   "ci",     "gli",       "gliela",
-    "gliele", "glieli", "glielo", "gliene", "la",     "le",     "li",        "lo",
-    "mela",  "mele",   "meli",   "melo",   "mene",   "mi",     "ne",        "sela",
-    "sele",  "seli",   "selo",   "sene",   "si",     "tela",   "tele",      "teli",
-    "telo",  "tene",   "ti",     "vela",   "vele",   "veli",   "velo",      "vene",
-    "vi",    "cisi",   "mici",   "tici",   "vici",   "mila",   "millesimo", "millesima",
+    "cela",      "cele",      "celi",   "celo",   "cene", "ci",   "gli",       "gliela",
+    "gliele",    "glieli",    "glielo", "gliene", "la",   "le",   "li",        "lo",
+    "mela",      "mele",      "meli",   "melo",   "mene", "mi",   "ne",        "sela",
+    "sele",      "seli",      "selo",   "sene",   "si",   "tela", "tele",      "teli",
+    "telo",      "tene",      "ti",     "vela",   "vele", "veli", "velo",      "vene",
+    "vi",        "cisi",      "mici",   "tici",   "vici", "mila", "millesimo", "millesima",
     "millesimi", "millesime", nullptr};
 static_assert(sizeof kItaLeadingList / sizeof *kItaLeadingList == VELT_ITA_LEADING_COUNT + 1);
 static_assert(sizeof kItaTrailingList / sizeof *kItaTrailingList == VELT_ITA_TRAILING_COUNT + 1);
@@ -48,9 +48,21 @@ uint32_t ClassifyItalianClitic(int32_t n) {
     uint32_t h = 0;
     if (n >= 1 && n <= 45) h |= 1;
     switch (n) {
-    case 6: case 7: case 13: case 14: case 15: case 16: case 22: case 23: case 29: case 35:
-    case 41: h |= 2; break;
-    default: break;
+    case 6:
+    case 7:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 22:
+    case 23:
+    case 29:
+    case 35:
+    case 41:
+        h |= 2;
+        break;
+    default:
+        break;
     }
     if ((n >= 1 && n <= 23) || (n >= 30 && n <= 41)) h |= 4;
     return h;
@@ -73,10 +85,8 @@ struct VerbLists {
     uint8_t a[3], b[9], c[7], d[2];
 };
 const VerbLists kGroup1Lists = {{1, 56, 255}, {52, 53, 54, 55, 255}, {45, 47, 48, 255}, {45, 255}};
-const VerbLists kGroup7Lists = {{1, 84, 255},
-                                {76, 77, 78, 79, 80, 81, 82, 83, 255},
-                                {64, 65, 66, 69, 70, 71, 255},
-                                {64, 255}};
+const VerbLists kGroup7Lists = {
+    {1, 84, 255}, {76, 77, 78, 79, 80, 81, 82, 83, 255}, {64, 65, 66, 69, 70, 71, 255}, {64, 255}};
 const uint8_t kAfterD[] = {0, 50, 51, 52, 53, 54, 55, 255};
 const uint8_t kAfterC[] = {4, 10, 13, 255};
 
@@ -86,8 +96,12 @@ bool IsListed(const uint8_t* keys, int32_t key) {
     return false;
 }
 
-bool IsVowel(uint8_t c) { return c && std::strchr("aeiouy", c); }
-bool IsPlainVowel(uint8_t c) { return c && std::strchr("aeiou", c); }
+bool IsVowel(uint8_t c) {
+    return c && std::strchr("aeiouy", c);
+}
+bool IsPlainVowel(uint8_t c) {
+    return c && std::strchr("aeiou", c);
+}
 
 uint8_t Folded(uint8_t c) {
     const uint8_t base = EuroBaseLetter(c);
@@ -95,8 +109,7 @@ uint8_t Folded(uint8_t c) {
 }
 
 tagAnalysisItem* ItemAt(std::vector<tagAnalysisItem>& items, int32_t index) {
-    return index >= 1 && index <= static_cast<int32_t>(items.size()) ? &items[index - 1]
-                                                                       : nullptr;
+    return index >= 1 && index <= static_cast<int32_t>(items.size()) ? &items[index - 1] : nullptr;
 }
 
 // Writes the text as the article's word.
@@ -107,8 +120,12 @@ void SetWord(_VELT_Article* article, const char* text) {
     article->wordLength = static_cast<uint8_t>(n);
 }
 
-size_t WordLength(const _VELT_Article& article) { return strnlen(article.word, sizeof article.word); }
-size_t TextLength(const char* text) { return strnlen(text, kText); }
+size_t WordLength(const _VELT_Article& article) {
+    return strnlen(article.word, sizeof article.word);
+}
+size_t TextLength(const char* text) {
+    return strnlen(text, kText);
+}
 
 // A segment: its pattern item and its stem item.
 struct Segment {
@@ -242,8 +259,7 @@ tagVELTErrorCode CVELT_MorfIta::FinishAnalysis(const tagAnalysisItem* raw, int32
                         // "da" + "mmi" read as da' + "mi": the stem is the elided imperative.
                         const char* entry = kItaLeadingList[p - 1];
                         const size_t e = std::strlen(entry);
-                        if (TextLength(t) != e + 1 || std::memcmp(t, entry, e) != 0)
-                            return VELT_OK;
+                        if (TextLength(t) != e + 1 || std::memcmp(t, entry, e) != 0) return VELT_OK;
                         S.categories = VELT_PART_CLOSER;
                         if (!hasMatch(&T, lists.d)) return VELT_OK;
                     } else {
@@ -268,35 +284,78 @@ tagVELTErrorCode CVELT_MorfIta::FinishAnalysis(const tagAnalysisItem* raw, int32
         const bool plainOrH = IsPlainVowel(L) || L == 'h';
         bool accepted = false;
         switch (p) {
-        case 1: accepted = vowelOrH && (k == 0 || k == 1 || k == 2 || k == 4 || k == 5); break;
+        case 1:
+            accepted = vowelOrH && (k == 0 || k == 1 || k == 2 || k == 4 || k == 5);
+            break;
         case 2:
-            accepted = vowelOrH &&
-                       (k == 0 || k == 3 || k == 4 || k == 5 ||
-                        (k == VELT_POS_VERB && hasMatch(&T, kAfterD)) ||
-                        (k == VELT_POS_PREPOSITION && info.further == VELT_ITA_ARTICULATED &&
-                         MatchArticleRecord(kUn, T.article)));
+            accepted =
+                vowelOrH && (k == 0 || k == 3 || k == 4 || k == 5 ||
+                             (k == VELT_POS_VERB && hasMatch(&T, kAfterD)) ||
+                             (k == VELT_POS_PREPOSITION && info.further == VELT_ITA_ARTICULATED &&
+                              MatchArticleRecord(kUn, T.article)));
             break;
-        case 3: case 4: case 5: case 6: case 7: case 8: case 9:
-            accepted = k == VELT_POS_VERB && (info.extra & VELT_ITA_VERB_DETAIL3) &&
-                       hasMatch(&T, kAfterC);
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+            accepted =
+                k == VELT_POS_VERB && (info.extra & VELT_ITA_VERB_DETAIL3) && hasMatch(&T, kAfterC);
             break;
-        case 10: case 11: case 12: case 13: case 14: case 15: case 16: case 17:
-        case 27: case 28: case 29: case 30: case 31: case 32: case 33: case 34:
+        case 10:
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+        case 16:
+        case 17:
+        case 27:
+        case 28:
+        case 29:
+        case 30:
+        case 31:
+        case 32:
+        case 33:
+        case 34:
             accepted = vowelOrH;
             break;
-        case 18: accepted = vowelOrH && (k == 0 || k == 1 || k == 4); break;
-        case 19: accepted = vowelOrH && (k == 0 || k == 1 || k == 4 || k == 8); break;
-        case 20: accepted = plainOrH && (k == 2 || k == 4); break;
-        case 21: accepted = k == VELT_POS_PRONOUN && MatchArticleRecord(kAltr, T.article); break;
-        case 22: case 23: accepted = plainOrH && k == VELT_POS_VERB; break;
-        case 24: accepted = IsPlainVowel(L) && (k == 3 || k == 4 || k == 8); break;
-        case 25: accepted = IsPlainVowel(L) && k == VELT_POS_PRONOUN; break;
+        case 18:
+            accepted = vowelOrH && (k == 0 || k == 1 || k == 4);
+            break;
+        case 19:
+            accepted = vowelOrH && (k == 0 || k == 1 || k == 4 || k == 8);
+            break;
+        case 20:
+            accepted = plainOrH && (k == 2 || k == 4);
+            break;
+        case 21:
+            accepted = k == VELT_POS_PRONOUN && MatchArticleRecord(kAltr, T.article);
+            break;
+        case 22:
+        case 23:
+            accepted = plainOrH && k == VELT_POS_VERB;
+            break;
+        case 24:
+            accepted = IsPlainVowel(L) && (k == 3 || k == 4 || k == 8);
+            break;
+        case 25:
+            accepted = IsPlainVowel(L) && k == VELT_POS_PRONOUN;
+            break;
         case 26:
             accepted = k == VELT_POS_VERB && (info.extra & VELT_ITA_VERB_DETAIL3) && f == 0;
             break;
-        case 35: accepted = vowelOrH && k == VELT_POS_NOUN; break;
-        case 36: accepted = k == 1 || k == 3; break;
-        case 37: accepted = k == 0 || k == 1; break;
+        case 35:
+            accepted = vowelOrH && k == VELT_POS_NOUN;
+            break;
+        case 36:
+            accepted = k == 1 || k == 3;
+            break;
+        case 37:
+            accepted = k == 0 || k == 1;
+            break;
         case 43:
             accepted = !(S.categories & VELT_PART_CLOSER) && k == VELT_POS_NUMERAL;
             // The numeral shows the whole word; a join past 63 letters keeps the verdict.
@@ -308,7 +367,8 @@ tagVELTErrorCode CVELT_MorfIta::FinishAnalysis(const tagAnalysisItem* raw, int32
                 SetWord(&whole.article, "%s");
             }
             break;
-        default: break; // "va" to "di" keep no leading mark by now; 0 and others name nothing
+        default:
+            break; // "va" to "di" keep no leading mark by now; 0 and others name nothing
         }
         if (!accepted) return VELT_OK;
     }
@@ -349,10 +409,12 @@ tagVELTErrorCode CVELT_MorfIta::FinishAnalysis(const tagAnalysisItem* raw, int32
                 accepted = found ? HaveFormPair(a, b, matches, nA, matchesB, nB) == 1 : fA == 0;
             }
             break;
-        case 4: accepted = kA == VELT_POS_ADVERB && kB == VELT_POS_ADVERB; break;
+        case 4:
+            accepted = kA == VELT_POS_ADVERB && kB == VELT_POS_ADVERB;
+            break;
         case 5:
-            accepted = (IsPlainVowel(LB) || hB == 'h') && kA == VELT_POS_ADVERB &&
-                       kB == VELT_POS_ADVERB;
+            accepted =
+                (IsPlainVowel(LB) || hB == 'h') && kA == VELT_POS_ADVERB && kB == VELT_POS_ADVERB;
             break;
         case 6: {
             if (leading || trailing || kA != VELT_POS_NUMERAL || kB != VELT_POS_NUMERAL) break;
@@ -390,7 +452,8 @@ tagVELTErrorCode CVELT_MorfIta::FinishAnalysis(const tagAnalysisItem* raw, int32
                        (kA == VELT_POS_NUMERAL && (infoA.flags & VELT_ITA_CARDINAL) &&
                         kB == VELT_POS_NOUN && fB == 1);
             break;
-        default: break; // "." and anything else never
+        default:
+            break; // "." and anything else never
         }
         if (!accepted) return VELT_OK;
     }

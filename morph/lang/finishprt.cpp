@@ -21,12 +21,58 @@ constexpr size_t kText = 64;
 
 // The future and conditional endings, in the internal code (á 0xB1, ã 0xE3, í 0xC3).
 const char* const kFutureEndings[] = {
-    "arei",    "erei",    "irei",    "orei",    "ar\xB1s",   "er\xB1s",   "ir\xB1s",   "or\xB1s",
-    "ar\xB1",  "er\xB1",  "ir\xB1",  "or\xB1",  "aremos",    "eremos",    "iremos",    "oremos",
-    "areis",   "ereis",   "ireis",   "oreis",   "ar\xE3o",   "er\xE3o",   "ir\xE3o",   "or\xE3o",
-    "aria",    "eria",    "iria",    "oria",    "arias",     "erias",     "irias",     "orias",
-    "ar\xC3""amos", "er\xC3""amos", "ir\xC3""amos", "or\xC3""amos", "ar\xC3""eis", "er\xC3""eis",
-    "ir\xC3""eis",  "or\xC3""eis",  "ariam",   "eriam",   "iriam",   "oriam",
+    "arei",
+    "erei",
+    "irei",
+    "orei",
+    "ar\xB1s",
+    "er\xB1s",
+    "ir\xB1s",
+    "or\xB1s",
+    "ar\xB1",
+    "er\xB1",
+    "ir\xB1",
+    "or\xB1",
+    "aremos",
+    "eremos",
+    "iremos",
+    "oremos",
+    "areis",
+    "ereis",
+    "ireis",
+    "oreis",
+    "ar\xE3o",
+    "er\xE3o",
+    "ir\xE3o",
+    "or\xE3o",
+    "aria",
+    "eria",
+    "iria",
+    "oria",
+    "arias",
+    "erias",
+    "irias",
+    "orias",
+    "ar\xC3"
+    "amos",
+    "er\xC3"
+    "amos",
+    "ir\xC3"
+    "amos",
+    "or\xC3"
+    "amos",
+    "ar\xC3"
+    "eis",
+    "er\xC3"
+    "eis",
+    "ir\xC3"
+    "eis",
+    "or\xC3"
+    "eis",
+    "ariam",
+    "eriam",
+    "iriam",
+    "oriam",
 };
 static_assert(sizeof kFutureEndings / sizeof *kFutureEndings == 44);
 
@@ -80,7 +126,9 @@ const ClassForm kAfterOther[] = {{208, 13}, {208, 15}, {203, 3}, {203, 13}, {203
                                  {212, 3},  {122, 3},  {109, 2}, {213, 2},  {216, 2},  {211, 3},
                                  {207, 3},  {216, 6},  {210, 6}, {208, 3}};
 
-bool InRange(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
+bool InRange(int32_t v, int32_t low, int32_t high) {
+    return v >= low && v <= high;
+}
 
 bool EndsWith(const char* text, const char* tail) {
     const size_t n = strnlen(text, kText), m = std::strlen(tail);
@@ -93,7 +141,9 @@ uint8_t LetterFromEnd(const char* text, size_t back) {
     return n > back ? static_cast<uint8_t>(text[n - 1 - back]) : 0;
 }
 
-bool IsOneOf(uint8_t c, const char* letters) { return c && std::strchr(letters, c); }
+bool IsOneOf(uint8_t c, const char* letters) {
+    return c && std::strchr(letters, c);
+}
 
 } // namespace
 
@@ -201,17 +251,27 @@ tagVELTErrorCode CVELT_MorfPrt::FinishAnalysis(const tagAnalysisItem* raw, int32
             } else {
                 restore();
                 const uint8_t before = LetterFromEnd(q, 1);
-                if (MatchArticleRecord(kPo, T.article)) accepted = F == 0 || F == 15;
-                else if (MatchArticleRecord(kPus, T.article)) accepted = F == 13;
-                else if (MatchArticleRecord(kQuis, T.article)) accepted = (C == 208 && F == 13) || F == 15;
-                else if (MatchArticleRecord(kQuer, T.article) || MatchArticleRecord(kRequer, T.article))
+                if (MatchArticleRecord(kPo, T.article))
+                    accepted = F == 0 || F == 15;
+                else if (MatchArticleRecord(kPus, T.article))
+                    accepted = F == 13;
+                else if (MatchArticleRecord(kQuis, T.article))
+                    accepted = (C == 208 && F == 13) || F == 15;
+                else if (MatchArticleRecord(kQuer, T.article) ||
+                         MatchArticleRecord(kRequer, T.article))
                     accepted = F == 3 || F == 0;
-                else if (EndsWith(q, "ns")) accepted = C == 211 && F == 2;
-                else if (EndsWith(q, "por")) accepted = F == 0;
-                else if (EndsWith(q, "p\xD1s")) accepted = C == 207 && F == 15;
-                else if (EndsWith(q, "pus")) accepted = C == 207 && F == 13;
-                else if (strnlen(q, kText) < 2) accepted = false;
-                else if (EndsWith(q, "r")) accepted = IsOneOf(before, "aei") && F == 0;
+                else if (EndsWith(q, "ns"))
+                    accepted = C == 211 && F == 2;
+                else if (EndsWith(q, "por"))
+                    accepted = F == 0;
+                else if (EndsWith(q, "p\xD1s"))
+                    accepted = C == 207 && F == 15;
+                else if (EndsWith(q, "pus"))
+                    accepted = C == 207 && F == 13;
+                else if (strnlen(q, kText) < 2)
+                    accepted = false;
+                else if (EndsWith(q, "r"))
+                    accepted = IsOneOf(before, "aei") && F == 0;
                 else if (EndsWith(q, "z"))
                     accepted = IsOneOf(before, "aeiu") && IsListedPair(kAfterZ, C, F);
                 else if (EndsWith(q, "s"))
@@ -223,7 +283,9 @@ tagVELTErrorCode CVELT_MorfPrt::FinishAnalysis(const tagAnalysisItem* raw, int32
             accepted = F == 0 || (regular && has(S5)) || (irregular && has(S6)) ||
                        IsListedPair(kAfterSe, C, F);
         } else if (o >= 27 && o <= 30) {
-            if (EndsWith(q, "m") || EndsWith(q, "\xE3o") || EndsWith(q, "\xE9""e") ||
+            if (EndsWith(q, "m") || EndsWith(q, "\xE3o") ||
+                EndsWith(q, "\xE9"
+                            "e") ||
                 IsFutureEnding(stem, k))
                 return VELT_OK;
             accepted = has(S1);
@@ -255,7 +317,9 @@ tagVELTErrorCode CVELT_MorfPrt::FinishAnalysis(const tagAnalysisItem* raw, int32
         const auto has = [&](const uint8_t* set) {
             return FindFirstKeyMatch(this, matches, n, set) != nullptr;
         };
-        const auto is = [&](int32_t form) { return FindKeyEntry(this, matches, n, form) != nullptr; };
+        const auto is = [&](int32_t form) {
+            return FindKeyEntry(this, matches, n, form) != nullptr;
+        };
         const auto in = [o](const char* codes) { return o && std::strchr(codes, o); };
         const bool first = in("-./012"), second = in("34567");
         bool accepted = false;
@@ -267,14 +331,15 @@ tagVELTErrorCode CVELT_MorfPrt::FinishAnalysis(const tagAnalysisItem* raw, int32
                          {'1', 29, -1}, {'2', 30, -1}, {'3', 49, 51}, {'4', 50, -1},
                          {'5', 52, -1}, {'6', 53, -1}, {'7', 54, -1}};
             for (const auto& key : kKeys)
-                if (key.code == o) accepted = full && (is(key.form) || (key.orForm >= 0 && is(key.orForm)));
+                if (key.code == o)
+                    accepted = full && (is(key.form) || (key.orForm >= 0 && is(key.orForm)));
         } else if (G == 6 || G == 9) {
             accepted = (in("./12") && has(M1)) || (in("3467") && has(M5)) ||
                        (G == 6 && ((o == '-' && is(25)) || (o == '3' && is(49)))) ||
                        (G == 9 && ((o == '0' && is(28)) || (o == '5' && is(52))));
         } else if (G == 7) {
-            accepted = (in("-/012") && has(M2)) || (in("357") && has(M6)) ||
-                       (o == '.' && is(26)) || (o == '4' && is(50));
+            accepted = (in("-/012") && has(M2)) || (in("357") && has(M6)) || (o == '.' && is(26)) ||
+                       (o == '4' && is(50));
         } else if (G == 8) {
             accepted = (o == '/' && is(27)) || (o == '2' && is(30)) || (o == '3' && is(51)) ||
                        (o == '7' && is(54));
@@ -304,7 +369,9 @@ tagVELTErrorCode CVELT_MorfPrt::FinishAnalysis(const tagAnalysisItem* raw, int32
                 if (io.category == VELT_POS_ADJECTIVE) {
                     tagMatchRecord matches[VELT_MATCH_ITEM_ROOM];
                     const int32_t n = MatchItemText(&other, matches, 0);
-                    const auto is = [&](int32_t f) { return FindKeyEntry(this, matches, n, f) != nullptr; };
+                    const auto is = [&](int32_t f) {
+                        return FindKeyEntry(this, matches, n, f) != nullptr;
+                    };
                     if (noun.flags & VELT_AI_FLAG_LOW)
                         return (Fn == 0 && (is(0) || is(4))) || (Fn == 1 && (is(2) || is(6)));
                     if (noun.flags & VELT_AI_FLAG_HIGH)
@@ -321,11 +388,14 @@ tagVELTErrorCode CVELT_MorfPrt::FinishAnalysis(const tagAnalysisItem* raw, int32
                 return false;
             };
             bool accepted = false;
-            if (iu.category == VELT_POS_NOUN && iw.category == VELT_POS_NOUN) accepted = Fu == Fw;
+            if (iu.category == VELT_POS_NOUN && iw.category == VELT_POS_NOUN)
+                accepted = Fu == Fw;
             else if (iu.category == VELT_POS_ADJECTIVE && iw.category == VELT_POS_ADJECTIVE)
                 accepted = Fu == Fw;
-            else if (iu.category == VELT_POS_NOUN) accepted = agrees(iu, Fu, w, iw);
-            else if (iw.category == VELT_POS_NOUN) accepted = agrees(iw, Fw, u, iu);
+            else if (iu.category == VELT_POS_NOUN)
+                accepted = agrees(iu, Fu, w, iw);
+            else if (iw.category == VELT_POS_NOUN)
+                accepted = agrees(iw, Fw, u, iu);
             if (!accepted) return VELT_OK;
         }
     }

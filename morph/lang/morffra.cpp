@@ -9,129 +9,84 @@
 #include "morph/morfinternal.h"
 
 const char* const FraLabelTable[VELT_FRA_LABEL_ROWS][VELT_FRA_LABEL_COLUMNS] = {
-    {"noun", "le nom",
-     "\xF1\xF3\xF9\xE5\xF1\xF2\xE2\xE8\xF2\xE5\xEB\xFC\xED\xEE\xE5",
-     "Substantiv"}, // 0 существительное
-    {", %s", " %s",
-     " %s \xF0\xEE\xE4\xE0",
-     ", %s"}, // 1  %s рода
-    {" both %s and %s", " %s et %s",
-     " %s \xE8 %s \xF0\xEE\xE4\xE0",
+    {"noun", "le nom", "\xF1\xF3\xF9\xE5\xF1\xF2\xE2\xE8\xF2\xE5\xEB\xFC\xED\xEE\xE5",
+     "Substantiv"},                                  // 0 существительное
+    {", %s", " %s", " %s \xF0\xEE\xE4\xE0", ", %s"}, // 1  %s рода
+    {" both %s and %s", " %s et %s", " %s \xE8 %s \xF0\xEE\xE4\xE0",
      " Maskulinum und Femininum"}, // 2  %s и %s рода
-    {"masculine", "masculin",
-     "\xEC\xF3\xE6\xF1\xEA\xEE\xE3\xEE",
-     " Maskulinum"}, // 3 мужского
-    {"feminine", "f\xE9minin",
-     "\xE6\xE5\xED\xF1\xEA\xEE\xE3\xEE",
-     " Femininum"}, // 4 женского
-    {"adjective", "l'adjectif",
-     "\xEF\xF0\xE8\xEB\xE0\xE3\xE0\xF2\xE5\xEB\xFC\xED\xEE\xE5",
-     "Adjektiv"}, // 5 прилагательное
-    {"verb", "le verbe",
-     "\xE3\xEB\xE0\xE3\xEE\xEB",
-     "Verb"}, // 6 глагол
-    {"verb reflexive", "le verbe r\xE9" "fl\xE9" "chi",
+    {"masculine", "masculin", "\xEC\xF3\xE6\xF1\xEA\xEE\xE3\xEE", " Maskulinum"}, // 3 мужского
+    {"feminine", "f\xE9minin", "\xE6\xE5\xED\xF1\xEA\xEE\xE3\xEE", " Femininum"}, // 4 женского
+    {"adjective", "l'adjectif", "\xEF\xF0\xE8\xEB\xE0\xE3\xE0\xF2\xE5\xEB\xFC\xED\xEE\xE5",
+     "Adjektiv"},                                             // 5 прилагательное
+    {"verb", "le verbe", "\xE3\xEB\xE0\xE3\xEE\xEB", "Verb"}, // 6 глагол
+    {"verb reflexive",
+     "le verbe r\xE9"
+     "fl\xE9"
+     "chi",
      "\xE2\xEE\xE7\xE2\xF0\xE0\xF2\xED\xFB\xE9 \xE3\xEB\xE0\xE3\xEE\xEB",
      "Verb"}, // 7 возвратный глагол
-    {"article", "l'article",
-     "\xE0\xF0\xF2\xE8\xEA\xEB\xFC",
-     "Artikel"}, // 8 артикль
-    {"pronoun", "le pronom",
-     "\xEC\xE5\xF1\xF2\xEE\xE8\xEC\xE5\xED\xE8\xE5",
+    {"article", "l'article", "\xE0\xF0\xF2\xE8\xEA\xEB\xFC", "Artikel"}, // 8 артикль
+    {"pronoun", "le pronom", "\xEC\xE5\xF1\xF2\xEE\xE8\xEC\xE5\xED\xE8\xE5",
      "Pronomen"}, // 9 местоимение
     {"personal pronoun", "le pronom personnel",
      "\xEB\xE8\xF7\xED\xEE\xE5 \xEC\xE5\xF1\xF2\xEE\xE8\xEC\xE5\xED\xE8\xE5",
      "Personalpronomen"}, // 10 личное местоимение
     {"pronominal adjective", "l'adjectif pronominal",
-     "\xEC\xE5\xF1\xF2\xEE\xE8\xEC\xE5\xED\xED\xEE\xE5 \xEF\xF0\xE8\xEB\xE0\xE3\xE0\xF2\xE5\xEB\xFC\xED\xEE\xE5",
+     "\xEC\xE5\xF1\xF2\xEE\xE8\xEC\xE5\xED\xED\xEE\xE5 "
+     "\xEF\xF0\xE8\xEB\xE0\xE3\xE0\xF2\xE5\xEB\xFC\xED\xEE\xE5",
      "Adjektivpronomen"}, // 11 местоименное прилагательное
-    {"numeral", "le num\xE9ra",
-     "\xF7\xE8\xF1\xEB\xE8\xF2\xE5\xEB\xFC\xED\xEE\xE5",
+    {"numeral", "le num\xE9ra", "\xF7\xE8\xF1\xEB\xE8\xF2\xE5\xEB\xFC\xED\xEE\xE5",
      "Zahlwort"}, // 12 числительное
     {"ordinal numeral", "le num\xE9ral ordinal",
      "\xEF\xEE\xF0\xFF\xE4\xEA\xEE\xE2\xEE\xE5 \xF7\xE8\xF1\xEB\xE8\xF2\xE5\xEB\xFC\xED\xEE\xE5",
      "Ordinalzahl"}, // 13 порядковое числительное
     {"quantitative numeral", "le num\xE9ral cardinal",
-     "\xEA\xEE\xEB\xE8\xF7\xE5\xF1\xF2\xE2\xE5\xED\xED\xEE\xE5 \xF7\xE8\xF1\xEB\xE8\xF2\xE5\xEB\xFC\xED\xEE\xE5",
+     "\xEA\xEE\xEB\xE8\xF7\xE5\xF1\xF2\xE2\xE5\xED\xED\xEE\xE5 "
+     "\xF7\xE8\xF1\xEB\xE8\xF2\xE5\xEB\xFC\xED\xEE\xE5",
      "Grundzahlwort"}, // 14 количественное числительное
-    {"invariable", "invariable",
-     "\xED\xE5\xE8\xE7\xEC\xE5\xED\xFF\xE5\xEC\xEE\xE5",
+    {"invariable", "invariable", "\xED\xE5\xE8\xE7\xEC\xE5\xED\xFF\xE5\xEC\xEE\xE5",
      "Beugungslos"}, // 15 неизменяемое
-    {"adverb", "l'adverbe",
-     "\xED\xE0\xF0\xE5\xF7\xE8\xE5",
-     "Adverb"}, // 16 наречие
-    {"preposition", "la pr\xE9position",
-     "\xEF\xF0\xE5\xE4\xEB\xEE\xE3",
-     "Pr\xE4position"}, // 17 предлог
-    {"conjunction", "la conjonction",
-     "\xF1\xEE\xFE\xE7",
-     "Konjunktion"}, // 18 союз
-    {"interjection", "l'interjection",
-     "\xEC\xE5\xE6\xE4\xEE\xEC\xE5\xF2\xE8\xE5",
+    {"adverb", "l'adverbe", "\xED\xE0\xF0\xE5\xF7\xE8\xE5", "Adverb"}, // 16 наречие
+    {"preposition", "la pr\xE9position", "\xEF\xF0\xE5\xE4\xEB\xEE\xE3",
+     "Pr\xE4position"},                                                   // 17 предлог
+    {"conjunction", "la conjonction", "\xF1\xEE\xFE\xE7", "Konjunktion"}, // 18 союз
+    {"interjection", "l'interjection", "\xEC\xE5\xE6\xE4\xEE\xEC\xE5\xF2\xE8\xE5",
      "Interjektion"}, // 19 междометие
-    {"particle", "la particule",
-     "\xF7\xE0\xF1\xF2\xE8\xF6\xE0",
-     "Partikel"}, // 20 частица
+    {"particle", "la particule", "\xF7\xE0\xF1\xF2\xE8\xF6\xE0", "Partikel"}, // 20 частица
     {"abbreviation", "l'abr\xE9viation",
      "\xF1\xEE\xEA\xF0\xE0\xF9\xE5\xED\xE8\xE5 \xF1 \xF2\xEE\xF7\xEA\xEE\xE9",
-     "Abk\xFCrzung"}, // 21 сокращение с точкой
-    {"noun", "nom",
-     "\xF1\xF3\xF9",
-     "s"}, // 22 сущ
-    {"m, f", "m, f",
-     "\xEC, \xE6",
-     "m, f"}, // 23 м, ж
-    {"m", "m",
-     "\xEC",
-     "m"}, // 24 м
-    {"f", "f",
-     "\xE6",
-     "f"}, // 25 ж
-    {"adj", "adj",
-     "\xEF\xF0\xE8\xEB",
-     "adj"}, // 26 прил
-    {"v", "v",
-     "\xE3\xEB",
-     "v"}, // 27 гл
-    {"art", "art",
-     "\xE0\xF0\xF2",
-     "art"}, // 28 арт
-    {"pron", "pron",
-     "\xEC\xE5\xF1\xF2",
-     "pron"}, // 29 мест
-    {"num", "num",
-     "\xF7\xE8\xF1\xEB",
-     "num"}, // 30 числ
-    {"invar", "invar",
-     "\xED\xE5\xE8\xE7\xEC",
-     "invar"}, // 31 неизм
-    {"adv", "adv",
-     "\xED\xE0\xF0\xE5\xF7",
-     "adv"}, // 32 нареч
-    {"prep", "pr\xE9p",
-     "\xEF\xF0\xE5\xE4\xEB",
-     "pr\xE4p"}, // 33 предл
-    {"conj", "conj",
-     "\xF1\xEE\xFE\xE7",
-     "konj"}, // 34 союз
-    {"int", "int",
-     "\xEC\xE5\xE6\xE4",
-     "int"}, // 35 межд
-    {"part", "part",
-     "\xF7\xE0\xF1\xF2",
-     "part"}, // 36 част
-    {"abbr", "abr",
-     "\xF1\xEE\xEA\xF0",
-     "abbr"}, // 37 сокр
+     "Abk\xFCrzung"},                                    // 21 сокращение с точкой
+    {"noun", "nom", "\xF1\xF3\xF9", "s"},                // 22 сущ
+    {"m, f", "m, f", "\xEC, \xE6", "m, f"},              // 23 м, ж
+    {"m", "m", "\xEC", "m"},                             // 24 м
+    {"f", "f", "\xE6", "f"},                             // 25 ж
+    {"adj", "adj", "\xEF\xF0\xE8\xEB", "adj"},           // 26 прил
+    {"v", "v", "\xE3\xEB", "v"},                         // 27 гл
+    {"art", "art", "\xE0\xF0\xF2", "art"},               // 28 арт
+    {"pron", "pron", "\xEC\xE5\xF1\xF2", "pron"},        // 29 мест
+    {"num", "num", "\xF7\xE8\xF1\xEB", "num"},           // 30 числ
+    {"invar", "invar", "\xED\xE5\xE8\xE7\xEC", "invar"}, // 31 неизм
+    {"adv", "adv", "\xED\xE0\xF0\xE5\xF7", "adv"},       // 32 нареч
+    {"prep", "pr\xE9p", "\xEF\xF0\xE5\xE4\xEB", "pr\xE4p"}, // 33 предл
+    {"conj", "conj", "\xF1\xEE\xFE\xE7", "konj"},           // 34 союз
+    {"int", "int", "\xEC\xE5\xE6\xE4", "int"},              // 35 межд
+    {"part", "part", "\xF7\xE0\xF1\xF2", "part"},           // 36 част
+    {"abbr", "abr", "\xF1\xEE\xEA\xF0", "abbr"},            // 37 сокр
 };
 
 // The lists in the internal letter code: ç is 0xB9, è 0xBF.
 const char* const kFraInnerList[] = {"-", ".", "-t-", nullptr};
-const char* const kFraLeadingList[] = {"l'", "c'",      "\xB9'",    "j'",     "m'",
-                                       "t'", "s'",      "d'",       "qu'",    "puisqu'",
-                                       "lorsqu'", "jusqu'", "n'",   nullptr};
-const char* const kFraTrailingList[] = {"-i\xBF" "re", "-i\xBF" "me", "-\xBF" "re",
-                                        "-\xBF" "me", nullptr};
+const char* const kFraLeadingList[] = {"l'", "c'",  "\xB9'",   "j'",      "m'",     "t'", "s'",
+                                       "d'", "qu'", "puisqu'", "lorsqu'", "jusqu'", "n'", nullptr};
+const char* const kFraTrailingList[] = {"-i\xBF"
+                                        "re",
+                                        "-i\xBF"
+                                        "me",
+                                        "-\xBF"
+                                        "re",
+                                        "-\xBF"
+                                        "me",
+                                        nullptr};
 static_assert(sizeof kFraLeadingList / sizeof *kFraLeadingList == VELT_FRA_LEADING_COUNT + 1);
 static_assert(sizeof kFraTrailingList / sizeof *kFraTrailingList == VELT_FRA_TRAILING_COUNT + 1);
 
@@ -206,23 +161,34 @@ void AppendFormatted(char* text, int32_t size, const char* pattern, const char* 
 int32_t DescriptionRow(const tagArticleInfo& info) {
     const uint32_t f = info.flags;
     switch (info.category) {
-    case VELT_POS_ADJECTIVE: return kAdjective;
-    case VELT_POS_VERB: return f & VELT_FRA_REFLEXIVE ? kReflexiveVerb : kVerb;
-    case VELT_POS_ADVERB: return kAdverbText;
+    case VELT_POS_ADJECTIVE:
+        return kAdjective;
+    case VELT_POS_VERB:
+        return f & VELT_FRA_REFLEXIVE ? kReflexiveVerb : kVerb;
+    case VELT_POS_ADVERB:
+        return kAdverbText;
     case VELT_POS_PRONOUN:
-        return f & VELT_FRA_PERSONAL              ? kPersonal
+        return f & VELT_FRA_PERSONAL               ? kPersonal
                : f & VELT_FRA_PRONOMINAL_ADJECTIVE ? kPronominal
                                                    : kPronoun;
     case VELT_POS_NUMERAL:
         return f & VELT_FRA_CARDINAL ? kCardinal : f & VELT_FRA_ORDINAL ? kOrdinal : kNumeral;
-    case VELT_POS_PREPOSITION: return kPrepositionText;
-    case VELT_POS_CONJUNCTION: return kConjunctionText;
-    case VELT_POS_ARTICLE: return kArticleText;
-    case VELT_POS_INTERJECTION: return kInterjectionText;
-    case VELT_POS_PARTICLE: return kParticleText;
-    case VELT_POS_INVARIABLE: return kInvariableText;
-    case VELT_POS_ABBREVIATION: return kAbbreviationText;
-    default: return -1; // 11, -1 and other codes have no description
+    case VELT_POS_PREPOSITION:
+        return kPrepositionText;
+    case VELT_POS_CONJUNCTION:
+        return kConjunctionText;
+    case VELT_POS_ARTICLE:
+        return kArticleText;
+    case VELT_POS_INTERJECTION:
+        return kInterjectionText;
+    case VELT_POS_PARTICLE:
+        return kParticleText;
+    case VELT_POS_INVARIABLE:
+        return kInvariableText;
+    case VELT_POS_ABBREVIATION:
+        return kAbbreviationText;
+    default:
+        return -1; // 11, -1 and other codes have no description
     }
 }
 
@@ -230,20 +196,34 @@ int32_t ShortLabelRow(const tagArticleInfo& info) {
     const bool masculine = info.flags & VELT_AI_FLAG_LOW;
     const bool feminine = info.flags & VELT_AI_FLAG_HIGH;
     switch (info.category) {
-    case VELT_POS_NOUN: return masculine && feminine ? 23 : masculine ? 24 : feminine ? 25 : 22;
-    case VELT_POS_ADJECTIVE: return 26;
-    case VELT_POS_VERB: return 27;
-    case VELT_POS_ADVERB: return 32;
-    case VELT_POS_PRONOUN: return 29;
-    case VELT_POS_NUMERAL: return 30;
-    case VELT_POS_PREPOSITION: return 33;
-    case VELT_POS_CONJUNCTION: return 34;
-    case VELT_POS_ARTICLE: return 28;
-    case VELT_POS_INTERJECTION: return 35;
-    case VELT_POS_PARTICLE: return 36;
-    case VELT_POS_INVARIABLE: return 31;
-    case VELT_POS_ABBREVIATION: return 37;
-    default: return -1;
+    case VELT_POS_NOUN:
+        return masculine && feminine ? 23 : masculine ? 24 : feminine ? 25 : 22;
+    case VELT_POS_ADJECTIVE:
+        return 26;
+    case VELT_POS_VERB:
+        return 27;
+    case VELT_POS_ADVERB:
+        return 32;
+    case VELT_POS_PRONOUN:
+        return 29;
+    case VELT_POS_NUMERAL:
+        return 30;
+    case VELT_POS_PREPOSITION:
+        return 33;
+    case VELT_POS_CONJUNCTION:
+        return 34;
+    case VELT_POS_ARTICLE:
+        return 28;
+    case VELT_POS_INTERJECTION:
+        return 35;
+    case VELT_POS_PARTICLE:
+        return 36;
+    case VELT_POS_INVARIABLE:
+        return 31;
+    case VELT_POS_ABBREVIATION:
+        return 37;
+    default:
+        return -1;
     }
 }
 
@@ -268,10 +248,14 @@ void Describe(const tagArticleInfo& info, int32_t column, char* text, int32_t si
 
 int32_t FraLabelColumnOf(uint16_t langId) {
     switch (PrimaryLangId(langId)) {
-    case 7: return kGerman;
-    case 12: return kFrench;
-    case 25: return kRussian;
-    default: return kEnglish;
+    case 7:
+        return kGerman;
+    case 12:
+        return kFrench;
+    case 25:
+        return kRussian;
+    default:
+        return kEnglish;
     }
 }
 
@@ -314,8 +298,11 @@ tagVELTErrorCode CVELT_MorfFra::GetArticleInfo(_VELT_Article* article, tagArticl
         if (c == 264) info->extra |= VELT_FRA_CLASS_264;
     };
     switch (article->groupIndex) {
-    case VELT_FRA_NOUN: break; // as the base set it
-    case VELT_FRA_ADJECTIVE: info->category = VELT_POS_ADJECTIVE; break;
+    case VELT_FRA_NOUN:
+        break; // as the base set it
+    case VELT_FRA_ADJECTIVE:
+        info->category = VELT_POS_ADJECTIVE;
+        break;
     case VELT_FRA_PRONOMINAL:
         info->category = VELT_POS_PRONOUN;
         info->flags |= VELT_FRA_PRONOMINAL_ADJECTIVE;
@@ -335,7 +322,9 @@ tagVELTErrorCode CVELT_MorfFra::GetArticleInfo(_VELT_Article* article, tagArticl
         info->extra |= VELT_FRA_VERB_DETAIL3;
         verbClass();
         break;
-    case VELT_FRA_ARTICLE: info->category = VELT_POS_ARTICLE; break;
+    case VELT_FRA_ARTICLE:
+        info->category = VELT_POS_ARTICLE;
+        break;
     case VELT_FRA_PERSONAL_PRONOUN:
         info->category = VELT_POS_PRONOUN;
         info->flags |= VELT_FRA_PERSONAL;
@@ -346,21 +335,38 @@ tagVELTErrorCode CVELT_MorfFra::GetArticleInfo(_VELT_Article* article, tagArticl
         break;
     case VELT_FRA_INVARIABLE:
         switch (c) {
-        case 450: info->category = VELT_POS_ADVERB; break;
-        case 452: info->category = VELT_POS_PRONOUN; break;
+        case 450:
+            info->category = VELT_POS_ADVERB;
+            break;
+        case 452:
+            info->category = VELT_POS_PRONOUN;
+            break;
         case 453:
             info->category = VELT_POS_NUMERAL;
             info->flags |= VELT_FRA_CARDINAL;
             break;
-        case 454: info->category = VELT_POS_PREPOSITION; break;
-        case 455: info->category = VELT_POS_CONJUNCTION; break;
-        case 456: info->category = VELT_POS_INTERJECTION; break;
-        case 457: info->category = VELT_POS_PARTICLE; break;
-        default: info->category = VELT_POS_INVARIABLE; break; // 451 and any other
+        case 454:
+            info->category = VELT_POS_PREPOSITION;
+            break;
+        case 455:
+            info->category = VELT_POS_CONJUNCTION;
+            break;
+        case 456:
+            info->category = VELT_POS_INTERJECTION;
+            break;
+        case 457:
+            info->category = VELT_POS_PARTICLE;
+            break;
+        default:
+            info->category = VELT_POS_INVARIABLE;
+            break; // 451 and any other
         }
         break;
-    case VELT_FRA_ABBREVIATION: info->category = VELT_POS_ABBREVIATION; break;
-    default: break; // groups above 9 keep the base's
+    case VELT_FRA_ABBREVIATION:
+        info->category = VELT_POS_ABBREVIATION;
+        break;
+    default:
+        break; // groups above 9 keep the base's
     }
     return VELT_OK;
 }

@@ -16,11 +16,9 @@ const char* const ItaLabelTable[VELT_ITA_LABEL_ROWS + 1][VELT_ITA_LABEL_COLUMNS]
     {"feminine", "femminile",
      "\xE6\xE5\xED\xF1\xEA\xEE\xE3\xEE \xF0\xEE\xE4\xE0"}, // 2 женского рода
     {"masculine and feminine", "maschile e femminile",
-     "\xEC\xF3\xE6. \xE8 \xE6\xE5\xED. \xF0\xEE\xE4\xE0"}, // 3 муж. и жен. рода
-    {"%0 verb", "verbo %0",
-     "%0 \xE3\xEB\xE0\xE3\xEE\xEB"}, // 4 %0 глагол
-    {"reflexive", "riflessivo",
-     "\xE2\xEE\xE7\xE2\xF0\xE0\xF2\xED\xFB\xE9"}, // 5 возвратный
+     "\xEC\xF3\xE6. \xE8 \xE6\xE5\xED. \xF0\xEE\xE4\xE0"},  // 3 муж. и жен. рода
+    {"%0 verb", "verbo %0", "%0 \xE3\xEB\xE0\xE3\xEE\xEB"}, // 4 %0 глагол
+    {"reflexive", "riflessivo", "\xE2\xEE\xE7\xE2\xF0\xE0\xF2\xED\xFB\xE9"}, // 5 возвратный
     {"%0 adjective", "aggettivo %0",
      "%0 \xEF\xF0\xE8\xEB\xE0\xE3\xE0\xF2\xE5\xEB\xFC\xED\xEE\xE5"}, // 6 %0 прилагательное
     {"possessive", "possessivo",
@@ -30,65 +28,41 @@ const char* const ItaLabelTable[VELT_ITA_LABEL_ROWS + 1][VELT_ITA_LABEL_COLUMNS]
     {"%0 pronoun", "pronome %0",
      "%0 \xEC\xE5\xF1\xF2\xEE\xE8\xEC\xE5\xED\xE8\xE5"}, // 9 %0 местоимение
     {"demonstrative", "dimonstrativo",
-     "\xF3\xEA\xE0\xE7\xE0\xF2\xE5\xEB\xFC\xED\xEE\xE5"}, // 10 указательное
-    {"personal", "personale",
-     "\xEB\xE8\xF7\xED\xEE\xE5"}, // 11 личное
+     "\xF3\xEA\xE0\xE7\xE0\xF2\xE5\xEB\xFC\xED\xEE\xE5"},  // 10 указательное
+    {"personal", "personale", "\xEB\xE8\xF7\xED\xEE\xE5"}, // 11 личное
     {"%0 numeral", "numerale %0",
      "%0 \xF7\xE8\xF1\xEB\xE8\xF2\xE5\xEB\xFC\xED\xEE\xE5"}, // 12 %0 числительное
     {"cardinal", "cardinale",
      "\xEA\xEE\xEB\xE8\xF7\xE5\xF1\xF2\xE2\xE5\xED\xED\xEE\xE5"}, // 13 количественное
-    {"ordinal", "ordinale",
-     "\xEF\xEE\xF0\xFF\xE4\xEA\xEE\xE2\xEE\xE5"}, // 14 порядковое
-    {"adverb", "avverbio",
-     "\xED\xE0\xF0\xE5\xF7\xE8\xE5"}, // 15 наречие
+    {"ordinal", "ordinale", "\xEF\xEE\xF0\xFF\xE4\xEA\xEE\xE2\xEE\xE5"}, // 14 порядковое
+    {"adverb", "avverbio", "\xED\xE0\xF0\xE5\xF7\xE8\xE5"},              // 15 наречие
     {"invariable", "invariabile",
-     "\xED\xE5\xE8\xE7\xEC\xE5\xED\xFF\xE5\xEC\xEE\xE5"}, // 16 неизменяемое
-    {"article", "articolo",
-     "\xE0\xF0\xF2\xE8\xEA\xEB\xFC"}, // 17 артикль
+     "\xED\xE5\xE8\xE7\xEC\xE5\xED\xFF\xE5\xEC\xEE\xE5"},    // 16 неизменяемое
+    {"article", "articolo", "\xE0\xF0\xF2\xE8\xEA\xEB\xFC"}, // 17 артикль
     {"articolated preposition", "preposizione articolata",
-     "\xF1\xEE\xF7\xEB\xE5\xED\xB8\xED\xED\xFB\xE9 \xEF\xF0\xE5\xE4\xEB\xEE\xE3"}, // 18 сочленённый предлог
-    {"abbreviation", "abbreviazione",
-     "\xF1\xEE\xEA\xF0\xE0\xF9\xE5\xED\xE8\xE5"}, // 19 сокращение
-    {"particle", "particella",
-     "\xF7\xE0\xF1\xF2\xE8\xF6\xE0"}, // 20 частица
-    {"preposition", "preposizione",
-     "\xEF\xF0\xE5\xE4\xEB\xEE\xE3"}, // 21 предлог
-    {"conjunction", "congiunzione",
-     "\xF1\xEE\xFE\xE7"}, // 22 союз
-    {"interjection", "interiezione",
-     "\xEC\xE5\xE6\xE4\xEE\xEC\xE5\xF2\xE8\xE5"}, // 23 междометие
-    {"n", "s",
-     "\xF1\xF3\xF9"}, // 24 сущ
-    {"m", "m",
-     "\xEC"}, // 25 м
-    {"f", "f",
-     "\xE6"}, // 26 ж
-    {"m, f", "m, f",
-     "\xEC, \xE6"}, // 27 м, ж
-    {"v", "v",
-     "\xE3\xEB"}, // 28 гл
-    {"adj", "agg",
-     "\xEF\xF0\xE8\xEB"}, // 29 прил
-    {"adv", "avv",
-     "\xED\xE0\xF0\xE5\xF7"}, // 30 нареч
-    {"invar", "invar",
-     "\xED\xE5\xE8\xE7\xEC"}, // 31 неизм
-    {"abbr", "abbr",
-     "\xF1\xEE\xEA\xF0"}, // 32 сокр
-    {"art", "art",
-     "\xE0\xF0\xF2\xE8\xEA\xEB\xFC"}, // 33 артикль
-    {"pron", "pron",
-     "\xEC\xE5\xF1\xF2"}, // 34 мест
-    {"num", "num",
-     "\xF7\xE8\xF1\xEB"}, // 35 числ
-    {"part", "part",
-     "\xF7\xE0\xF1\xF2"}, // 36 част
-    {"prep", "prep",
-     "\xEF\xF0\xE5\xE4\xEB"}, // 37 предл
-    {"conj", "cong",
-     "\xF1\xEE\xFE\xE7"}, // 38 союз
-    {"int", "int",
-     "\xEC\xE5\xE6\xE4"}, // 39 межд
+     "\xF1\xEE\xF7\xEB\xE5\xED\xB8\xED\xED\xFB\xE9 \xEF\xF0\xE5\xE4\xEB\xEE\xE3"}, // 18 сочленённый
+                                                                                   // предлог
+    {"abbreviation", "abbreviazione", "\xF1\xEE\xEA\xF0\xE0\xF9\xE5\xED\xE8\xE5"}, // 19 сокращение
+    {"particle", "particella", "\xF7\xE0\xF1\xF2\xE8\xF6\xE0"},      // 20 частица
+    {"preposition", "preposizione", "\xEF\xF0\xE5\xE4\xEB\xEE\xE3"}, // 21 предлог
+    {"conjunction", "congiunzione", "\xF1\xEE\xFE\xE7"},             // 22 союз
+    {"interjection", "interiezione", "\xEC\xE5\xE6\xE4\xEE\xEC\xE5\xF2\xE8\xE5"}, // 23 междометие
+    {"n", "s", "\xF1\xF3\xF9"},                                                   // 24 сущ
+    {"m", "m", "\xEC"},                                                           // 25 м
+    {"f", "f", "\xE6"},                                                           // 26 ж
+    {"m, f", "m, f", "\xEC, \xE6"},                                               // 27 м, ж
+    {"v", "v", "\xE3\xEB"},                                                       // 28 гл
+    {"adj", "agg", "\xEF\xF0\xE8\xEB"},                                           // 29 прил
+    {"adv", "avv", "\xED\xE0\xF0\xE5\xF7"},                                       // 30 нареч
+    {"invar", "invar", "\xED\xE5\xE8\xE7\xEC"},                                   // 31 неизм
+    {"abbr", "abbr", "\xF1\xEE\xEA\xF0"},                                         // 32 сокр
+    {"art", "art", "\xE0\xF0\xF2\xE8\xEA\xEB\xFC"}, // 33 артикль
+    {"pron", "pron", "\xEC\xE5\xF1\xF2"},           // 34 мест
+    {"num", "num", "\xF7\xE8\xF1\xEB"},             // 35 числ
+    {"part", "part", "\xF7\xE0\xF1\xF2"},           // 36 част
+    {"prep", "prep", "\xEF\xF0\xE5\xE4\xEB"},       // 37 предл
+    {"conj", "cong", "\xF1\xEE\xFE\xE7"},           // 38 союз
+    {"int", "int", "\xEC\xE5\xE6\xE4"},             // 39 межд
     {"", "", ""},
 };
 
@@ -148,20 +122,32 @@ int32_t ShortLabelRow(const tagArticleInfo& info) {
     const bool masculine = info.flags & VELT_AI_FLAG_LOW;
     const bool feminine = info.flags & VELT_AI_FLAG_HIGH;
     switch (info.category) {
-    case VELT_POS_NOUN: return masculine && feminine ? 27 : masculine ? 25 : feminine ? 26 : 24;
-    case VELT_POS_ADJECTIVE: return 29;
-    case VELT_POS_VERB: return 28;
-    case VELT_POS_ADVERB: return 30;
+    case VELT_POS_NOUN:
+        return masculine && feminine ? 27 : masculine ? 25 : feminine ? 26 : 24;
+    case VELT_POS_ADJECTIVE:
+        return 29;
+    case VELT_POS_VERB:
+        return 28;
+    case VELT_POS_ADVERB:
+        return 30;
     case VELT_POS_PRONOUN:
         return info.flags & (VELT_ITA_POSSESSIVE | VELT_ITA_INDEFINITE) ? 29 : 34;
-    case VELT_POS_NUMERAL: return 35;
-    case VELT_POS_PREPOSITION: return info.further == VELT_ITA_ARTICULATED ? 33 : 37;
-    case VELT_POS_CONJUNCTION: return 38;
-    case VELT_POS_ARTICLE: return 33;
-    case VELT_POS_INTERJECTION: return 39;
-    case VELT_POS_PARTICLE: return 36;
-    case VELT_POS_ABBREVIATION: return 32;
-    default: return 31;
+    case VELT_POS_NUMERAL:
+        return 35;
+    case VELT_POS_PREPOSITION:
+        return info.further == VELT_ITA_ARTICULATED ? 33 : 37;
+    case VELT_POS_CONJUNCTION:
+        return 38;
+    case VELT_POS_ARTICLE:
+        return 33;
+    case VELT_POS_INTERJECTION:
+        return 39;
+    case VELT_POS_PARTICLE:
+        return 36;
+    case VELT_POS_ABBREVIATION:
+        return 32;
+    default:
+        return 31;
     }
 }
 
@@ -187,9 +173,15 @@ void Describe(const tagArticleInfo& info, int32_t column, char* text, int32_t si
                                    : -1);
         break;
     }
-    case VELT_POS_ADJECTIVE: Fill(text, size, column, kAdjective, -1); break;
-    case VELT_POS_VERB: Fill(text, size, column, kVerb, f & VELT_ITA_REFLEXIVE ? kReflexive : -1); break;
-    case VELT_POS_ADVERB: copy(kAdverbText); break;
+    case VELT_POS_ADJECTIVE:
+        Fill(text, size, column, kAdjective, -1);
+        break;
+    case VELT_POS_VERB:
+        Fill(text, size, column, kVerb, f & VELT_ITA_REFLEXIVE ? kReflexive : -1);
+        break;
+    case VELT_POS_ADVERB:
+        copy(kAdverbText);
+        break;
     case VELT_POS_PRONOUN:
         if (f & (VELT_ITA_POSSESSIVE | VELT_ITA_INDEFINITE | VELT_ITA_DEMONSTRATIVE)) {
             // Each kind replaces the text of the one before: the last set one describes it.
@@ -202,17 +194,31 @@ void Describe(const tagArticleInfo& info, int32_t column, char* text, int32_t si
         break;
     case VELT_POS_NUMERAL:
         Fill(text, size, column, kNumeral,
-             f & VELT_ITA_CARDINAL ? kCardinal : f & VELT_ITA_ORDINAL ? kOrdinal : -1);
+             f & VELT_ITA_CARDINAL  ? kCardinal
+             : f & VELT_ITA_ORDINAL ? kOrdinal
+                                    : -1);
         break;
     case VELT_POS_PREPOSITION:
         copy(info.further == VELT_ITA_ARTICULATED ? kArticulatedText : kPrepositionText);
         break;
-    case VELT_POS_CONJUNCTION: copy(kConjunctionText); break;
-    case VELT_POS_ARTICLE: copy(kArticleText); break;
-    case VELT_POS_INTERJECTION: copy(kInterjectionText); break;
-    case VELT_POS_PARTICLE: copy(kParticleText); break;
-    case VELT_POS_ABBREVIATION: copy(kAbbreviationText); break;
-    default: copy(kInvariableText); break;
+    case VELT_POS_CONJUNCTION:
+        copy(kConjunctionText);
+        break;
+    case VELT_POS_ARTICLE:
+        copy(kArticleText);
+        break;
+    case VELT_POS_INTERJECTION:
+        copy(kInterjectionText);
+        break;
+    case VELT_POS_PARTICLE:
+        copy(kParticleText);
+        break;
+    case VELT_POS_ABBREVIATION:
+        copy(kAbbreviationText);
+        break;
+    default:
+        copy(kInvariableText);
+        break;
     }
     // A template filled with the empty text leaves no stray blank.
     TrimWhitespace(text, static_cast<uint32_t>(size));
@@ -222,9 +228,12 @@ void Describe(const tagArticleInfo& info, int32_t column, char* text, int32_t si
 
 int32_t ItaLabelColumnOf(uint16_t langId) {
     switch (PrimaryLangId(langId)) {
-    case 16: return kItalian;
-    case 25: return kRussian;
-    default: return kEnglish;
+    case 16:
+        return kItalian;
+    case 25:
+        return kRussian;
+    default:
+        return kEnglish;
     }
 }
 
@@ -237,8 +246,8 @@ tagVELTErrorCode CVELT_MorfIta::ParseClassLabel(const char* label, int16_t lengt
             if (length < 0 || std::strlen(cell) != static_cast<size_t>(length) ||
                 std::memcmp(cell, label, static_cast<size_t>(length)) != 0)
                 continue;
-            static const int16_t kCodes[] = {0,  0x1000, 0x2000, 0x3000, 1, 2, 8, 10,
-                                             14, 3,      4,      9,      10};
+            static const int16_t kCodes[] = {0,  0x1000, 0x2000, 0x3000, 1, 2, 8,
+                                             10, 14,     3,      4,      9, 10};
             if (row < 37) {
                 *code = kCodes[row - kFirstLabel];
             } else {
@@ -270,7 +279,9 @@ tagVELTErrorCode CVELT_MorfIta::GetArticleInfo(_VELT_Article* article, tagArticl
         if (d & 16) info->flags |= VELT_ITA_REFLEXIVE;
         if (article->groupIndex == VELT_ITA_VERB2) info->extra |= VELT_ITA_SECOND_VERB_GROUP;
         break;
-    case VELT_ITA_ADJECTIVE: info->category = VELT_POS_ADJECTIVE; break;
+    case VELT_ITA_ADJECTIVE:
+        info->category = VELT_POS_ADJECTIVE;
+        break;
     case VELT_ITA_ARTICLE:
         if (d & 1) {
             info->category = VELT_POS_PREPOSITION;
@@ -296,7 +307,9 @@ tagVELTErrorCode CVELT_MorfIta::GetArticleInfo(_VELT_Article* article, tagArticl
         info->flags |= kKinds[d & 3];
         break;
     }
-    case VELT_ITA_ADVERB: info->category = VELT_POS_ADVERB; break;
+    case VELT_ITA_ADVERB:
+        info->category = VELT_POS_ADVERB;
+        break;
     case VELT_ITA_ORDINAL_NUMERAL:
         info->category = VELT_POS_NUMERAL;
         info->flags |= VELT_ITA_ORDINAL;
@@ -307,11 +320,21 @@ tagVELTErrorCode CVELT_MorfIta::GetArticleInfo(_VELT_Article* article, tagArticl
             info->category = VELT_POS_NUMERAL;
             info->flags |= VELT_ITA_CARDINAL;
             break;
-        case 422: info->category = VELT_POS_PREPOSITION; break;
-        case 423: info->category = VELT_POS_CONJUNCTION; break;
-        case 424: info->category = VELT_POS_INTERJECTION; break;
-        case 425: info->category = VELT_POS_PARTICLE; break;
-        default: info->category = VELT_POS_INVARIABLE; break;
+        case 422:
+            info->category = VELT_POS_PREPOSITION;
+            break;
+        case 423:
+            info->category = VELT_POS_CONJUNCTION;
+            break;
+        case 424:
+            info->category = VELT_POS_INTERJECTION;
+            break;
+        case 425:
+            info->category = VELT_POS_PARTICLE;
+            break;
+        default:
+            info->category = VELT_POS_INVARIABLE;
+            break;
         }
         break;
     case VELT_ITA_NUMERAL:
@@ -326,8 +349,11 @@ tagVELTErrorCode CVELT_MorfIta::GetArticleInfo(_VELT_Article* article, tagArticl
         info->category = VELT_POS_ADVERB;
         info->flags |= VELT_ITA_SECOND_GROUP;
         break;
-    case VELT_ITA_ABBREVIATION: info->category = VELT_POS_ABBREVIATION; break;
-    default: break; // groups above 14 keep the base's
+    case VELT_ITA_ABBREVIATION:
+        info->category = VELT_POS_ABBREVIATION;
+        break;
+    default:
+        break; // groups above 14 keep the base's
     }
     return VELT_OK;
 }
@@ -362,18 +388,18 @@ tagVELTErrorCode CVELT_MorfIta::SetArticleInfo(_VELT_Article* article, const tag
         SetClassNumber(article, 3, bit(info->further & VELT_ITA_ARTICULATED, 1), 1);
         break;
     case VELT_ITA_PRONOUN:
-        SetClassNumber(article, 3, bit(f & VELT_AI_FLAG_LOW, 1) | bit(f & VELT_AI_FLAG_HIGH, 2),
-                       3);
+        SetClassNumber(article, 3, bit(f & VELT_AI_FLAG_LOW, 1) | bit(f & VELT_AI_FLAG_HIGH, 2), 3);
         break;
     case VELT_ITA_DETERMINER:
         SetClassNumber(article, 3,
-                       f & VELT_ITA_POSSESSIVE     ? 1
-                       : f & VELT_ITA_INDEFINITE   ? 2
+                       f & VELT_ITA_POSSESSIVE      ? 1
+                       : f & VELT_ITA_INDEFINITE    ? 2
                        : f & VELT_ITA_DEMONSTRATIVE ? 3
-                                                   : 0,
+                                                    : 0,
                        3);
         break;
-    default: break;
+    default:
+        break;
     }
     return VELT_OK;
 }

@@ -116,9 +116,8 @@ public:
                                     int32_t* capacity) override;
     // 1 when both articles are of group 2 or 12 and one of the group's form pairs (a, b) has a
     // among the first five of A's matches and b among B's.
-    int HaveFormPair(const _VELT_Article& a, const _VELT_Article& b,
-                     const tagMatchRecord* matchesA, int32_t countA,
-                     const tagMatchRecord* matchesB, int32_t countB);
+    int HaveFormPair(const _VELT_Article& a, const _VELT_Article& b, const tagMatchRecord* matchesA,
+                     int32_t countA, const tagMatchRecord* matchesB, int32_t countB);
 
 protected:
     ~CVELT_MorfIta() = default;

@@ -11,58 +11,76 @@
 #include "morph/morfinternal.h"
 
 const char* const PrtLabelTable[VELT_PRT_DESCRIPTION_ROWS][3] = {
-    {"%0 noun", "substantivo %0", "\xF1\xF3\xF9\xE5\xF1\xF2\xE2\xE8\xF2\xE5\xEB\xFC\xED\xEE\xE5 %0"}, // 0 существительное %0
-    {"masculin", "masculino", "\xEC\xF3\xE6\xF1\xEA\xEE\xE3\xEE \xF0\xEE\xE4\xE0"}, // 1 мужского рода
-    {"feminine", "feminino", "\xE6\xE5\xED\xF1\xEA\xEE\xE3\xEE \xF0\xEE\xE4\xE0"}, // 2 женского рода
-    {"masculine and feminine", "masculino e feminino", "\xEC\xF3\xE6. \xE8 \xE6\xE5\xED. \xF0\xEE\xE4\xE0"}, // 3 муж. и жен. рода
+    {"%0 noun", "substantivo %0",
+     "\xF1\xF3\xF9\xE5\xF1\xF2\xE2\xE8\xF2\xE5\xEB\xFC\xED\xEE\xE5 %0"}, // 0 существительное %0
+    {"masculin", "masculino",
+     "\xEC\xF3\xE6\xF1\xEA\xEE\xE3\xEE \xF0\xEE\xE4\xE0"}, // 1 мужского рода
+    {"feminine", "feminino",
+     "\xE6\xE5\xED\xF1\xEA\xEE\xE3\xEE \xF0\xEE\xE4\xE0"}, // 2 женского рода
+    {"masculine and feminine", "masculino e feminino",
+     "\xEC\xF3\xE6. \xE8 \xE6\xE5\xED. \xF0\xEE\xE4\xE0"},  // 3 муж. и жен. рода
     {"%0 verb", "verbo %0", "%0 \xE3\xEB\xE0\xE3\xEE\xEB"}, // 4 %0 глагол
-    {"irregular", "irregular", "\xED\xE5\xEF\xF0\xE0\xE2\xE8\xEB\xFC\xED\xFB\xE9"}, // 5 неправильный
-    {"reflexive verb, used with reflexive or reciprocal pronoun", "verbo pronominal, usado com pronome reflexivo ou rec\xEDproco", "\xE2\xEE\xE7\xE2\xF0\xE0\xF2\xED\xFB\xE9 \xE3\xEB\xE0\xE3\xEE\xEB, \xE8\xF1\xEF\xEE\xEB\xFC\xE7\xF3\xE5\xF2\xF1\xFF \xF1 \xE2\xEE\xE7\xE2\xF0\xE0\xF2\xED\xFB\xEC \xE8\xEB\xE8 \xE2\xE7\xE0\xE8\xEC\xED\xFB\xEC \xEC\xE5\xF1\xF2\xEE\xE8\xEC\xE5\xED\xE8\xE5\xEC"}, // 6 возвратный глагол, используется с возвратным или взаимным местоимением
-    {"adjective", "adjectivo", "\xEF\xF0\xE8\xEB\xE0\xE3\xE0\xF2\xE5\xEB\xFC\xED\xEE\xE5"}, // 7 прилагательное
-    {"adjective", "adjetivo", "\xEF\xF0\xE8\xEB\xE0\xE3\xE0\xF2\xE5\xEB\xFC\xED\xEE\xE5"}, // 8 прилагательное
-    {"%0 pronoun", "pronome %0", "%0 \xEC\xE5\xF1\xF2\xEE\xE8\xEC\xE5\xED\xE8\xE5"}, // 9 %0 местоимение
+    {"irregular", "irregular",
+     "\xED\xE5\xEF\xF0\xE0\xE2\xE8\xEB\xFC\xED\xFB\xE9"}, // 5 неправильный
+    {"reflexive verb, used with reflexive or reciprocal pronoun",
+     "verbo pronominal, usado com pronome reflexivo ou rec\xEDproco",
+     "\xE2\xEE\xE7\xE2\xF0\xE0\xF2\xED\xFB\xE9 \xE3\xEB\xE0\xE3\xEE\xEB, "
+     "\xE8\xF1\xEF\xEE\xEB\xFC\xE7\xF3\xE5\xF2\xF1\xFF \xF1 "
+     "\xE2\xEE\xE7\xE2\xF0\xE0\xF2\xED\xFB\xEC \xE8\xEB\xE8 \xE2\xE7\xE0\xE8\xEC\xED\xFB\xEC "
+     "\xEC\xE5\xF1\xF2\xEE\xE8\xEC\xE5\xED\xE8\xE5\xEC"}, // 6 возвратный глагол, используется с
+                                                          // возвратным или взаимным местоимением
+    {"adjective", "adjectivo",
+     "\xEF\xF0\xE8\xEB\xE0\xE3\xE0\xF2\xE5\xEB\xFC\xED\xEE\xE5"}, // 7 прилагательное
+    {"adjective", "adjetivo",
+     "\xEF\xF0\xE8\xEB\xE0\xE3\xE0\xF2\xE5\xEB\xFC\xED\xEE\xE5"}, // 8 прилагательное
+    {"%0 pronoun", "pronome %0",
+     "%0 \xEC\xE5\xF1\xF2\xEE\xE8\xEC\xE5\xED\xE8\xE5"}, // 9 %0 местоимение
     {"personal", "pessoal", "\xEB\xE8\xF7\xED\xEE\xE5"}, // 10 личное
-    {"possessive", "possessivo", "\xEF\xF0\xE8\xF2\xFF\xE6\xE0\xF2\xE5\xEB\xFC\xED\xEE\xE5"}, // 11 притяжательное
-    {"%0 numeral", "numeral %0", "%0 \xF7\xE8\xF1\xEB\xE8\xF2\xE5\xEB\xFC\xED\xEE\xE5"}, // 12 %0 числительное
-    {"cardinal", "cardinal", "\xEA\xEE\xEB\xE8\xF7\xE5\xF1\xF2\xE2\xE5\xED\xED\xEE\xE5"}, // 13 количественное
+    {"possessive", "possessivo",
+     "\xEF\xF0\xE8\xF2\xFF\xE6\xE0\xF2\xE5\xEB\xFC\xED\xEE\xE5"}, // 11 притяжательное
+    {"%0 numeral", "numeral %0",
+     "%0 \xF7\xE8\xF1\xEB\xE8\xF2\xE5\xEB\xFC\xED\xEE\xE5"}, // 12 %0 числительное
+    {"cardinal", "cardinal",
+     "\xEA\xEE\xEB\xE8\xF7\xE5\xF1\xF2\xE2\xE5\xED\xED\xEE\xE5"}, // 13 количественное
     {"ordinal", "ordinal", "\xEF\xEE\xF0\xFF\xE4\xEA\xEE\xE2\xEE\xE5"}, // 14 порядковое
-    {"adverb", "adv\xE9rbio", "\xED\xE0\xF0\xE5\xF7\xE8\xE5"}, // 15 наречие
-    {"invariable", "invari\xE1vel", "\xED\xE5\xE8\xE7\xEC\xE5\xED\xFF\xE5\xEC\xEE\xE5"}, // 16 неизменяемое
+    {"adverb", "adv\xE9rbio", "\xED\xE0\xF0\xE5\xF7\xE8\xE5"},          // 15 наречие
+    {"invariable", "invari\xE1vel",
+     "\xED\xE5\xE8\xE7\xEC\xE5\xED\xFF\xE5\xEC\xEE\xE5"},  // 16 неизменяемое
     {"article", "artigo", "\xE0\xF0\xF2\xE8\xEA\xEB\xFC"}, // 17 артикль
     {"abbreviation", "abreviatura", "\xF1\xEE\xEA\xF0\xE0\xF9\xE5\xED\xE8\xE5"}, // 18 сокращение
     {"preposition", "preposi\xE7\xE3o", "\xEF\xF0\xE5\xE4\xEB\xEE\xE3"}, // 19 предлог
-    {"conjunction", "conjun\xE7\xE3o", "\xF1\xEE\xFE\xE7"}, // 20 союз
-    {"interjection", "interjei\xE7\xE3o", "\xEC\xE5\xE6\xE4\xEE\xEC\xE5\xF2\xE8\xE5"}, // 21 междометие
-    {"n", "s", "\xF1\xF3\xF9"}, // 22 сущ
-    {"m", "m", "\xEC"}, // 23 м
-    {"f", "f", "\xE6"}, // 24 ж
-    {"m, f", "m, f", "\xEC, \xE6"}, // 25 м, ж
-    {"v", "v", "\xE3\xEB"}, // 26 гл
-    {"adj", "adj", "\xEF\xF0\xE8\xEB"}, // 27 прил
-    {"adv", "adv", "\xED\xE0\xF0\xE5\xF7"}, // 28 нареч
-    {"invar", "invar", "\xED\xE5\xE8\xE7\xEC"}, // 29 неизм
-    {"abbr", "abr", "\xF1\xEE\xEA\xF0"}, // 30 сокр
+    {"conjunction", "conjun\xE7\xE3o", "\xF1\xEE\xFE\xE7"},              // 20 союз
+    {"interjection", "interjei\xE7\xE3o",
+     "\xEC\xE5\xE6\xE4\xEE\xEC\xE5\xF2\xE8\xE5"},   // 21 междометие
+    {"n", "s", "\xF1\xF3\xF9"},                     // 22 сущ
+    {"m", "m", "\xEC"},                             // 23 м
+    {"f", "f", "\xE6"},                             // 24 ж
+    {"m, f", "m, f", "\xEC, \xE6"},                 // 25 м, ж
+    {"v", "v", "\xE3\xEB"},                         // 26 гл
+    {"adj", "adj", "\xEF\xF0\xE8\xEB"},             // 27 прил
+    {"adv", "adv", "\xED\xE0\xF0\xE5\xF7"},         // 28 нареч
+    {"invar", "invar", "\xED\xE5\xE8\xE7\xEC"},     // 29 неизм
+    {"abbr", "abr", "\xF1\xEE\xEA\xF0"},            // 30 сокр
     {"art", "art", "\xE0\xF0\xF2\xE8\xEA\xEB\xFC"}, // 31 артикль
-    {"pron", "pron", "\xEC\xE5\xF1\xF2"}, // 32 мест
-    {"num", "num", "\xF7\xE8\xF1\xEB"}, // 33 числ
-    {"part", "part", "\xF7\xE0\xF1\xF2"}, // 34 част
-    {"prep", "prep", "\xEF\xF0\xE5\xE4\xEB"}, // 35 предл
-    {"conj", "conj", "\xF1\xEE\xFE\xE7"}, // 36 союз
-    {"int", "int", "\xEC\xE5\xE6\xE4"}, // 37 межд
+    {"pron", "pron", "\xEC\xE5\xF1\xF2"},           // 32 мест
+    {"num", "num", "\xF7\xE8\xF1\xEB"},             // 33 числ
+    {"part", "part", "\xF7\xE0\xF1\xF2"},           // 34 част
+    {"prep", "prep", "\xEF\xF0\xE5\xE4\xEB"},       // 35 предл
+    {"conj", "conj", "\xF1\xEE\xFE\xE7"},           // 36 союз
+    {"int", "int", "\xEC\xE5\xE6\xE4"},             // 37 межд
 };
 
 const char* const kPrtInnerList[] = {
-    "-",     "-lo-",  "-la-",  "-los-", "-las-", "-me-", "-te-",   "-se-",   "-nos-",
-    "-vos-", "-mo-",  "-ma-",  "-mos-", "-mas-", "-to-", "-ta-",   "-tos-",  "-tas-",
+    "-",     "-lo-",   "-la-",  "-los-",  "-las-", "-me-",   "-te-", "-se-",  "-nos-",
+    "-vos-", "-mo-",   "-ma-",  "-mos-",  "-mas-", "-to-",   "-ta-", "-tos-", "-tas-",
     "-lho-", "-lhos-", "-lha-", "-lhas-", "-lhe-", "-lhes-", nullptr};
 const char* const kPrtLeadingList[] = {"ex-", nullptr};
 const char* const kPrtTrailingList[] = {
-    "-no",     "-na",     "-nos",     "-nas",      "-lo",     "-la",     "-los",    "-las",
-    "-lhe",    "-lhes",   "-lho",     "-lhos",     "-lha",    "-lhas",   "-se",     "-me",
-    "-mo",     "-mos",    "-ma",      "-mas",      "-te",     "-to",     "-tos",    "-ta",
-    "-tas",    "-vos",    "-o",       "-os",       "-a",      "-as",     "-se-me",  "-se-te",
-    "-se-lhe", "-se-lhes", "-se-nos", "-se-vos",   "-no-lo",  "-no-la",  "-no-los", "-no-las",
-    "-vo-lo",  "-vo-la",  "-vo-los",  "-vo-las",   nullptr};
+    "-no",    "-na",    "-nos",    "-nas",    "-lo",    "-la",     "-los",     "-las",    "-lhe",
+    "-lhes",  "-lho",   "-lhos",   "-lha",    "-lhas",  "-se",     "-me",      "-mo",     "-mos",
+    "-ma",    "-mas",   "-te",     "-to",     "-tos",   "-ta",     "-tas",     "-vos",    "-o",
+    "-os",    "-a",     "-as",     "-se-me",  "-se-te", "-se-lhe", "-se-lhes", "-se-nos", "-se-vos",
+    "-no-lo", "-no-la", "-no-los", "-no-las", "-vo-lo", "-vo-la",  "-vo-los",  "-vo-las", nullptr};
 static_assert(sizeof kPrtInnerList / sizeof *kPrtInnerList == VELT_PRT_INNER_COUNT + 1);
 static_assert(sizeof kPrtTrailingList / sizeof *kPrtTrailingList == VELT_PRT_TRAILING_COUNT + 1);
 
@@ -113,19 +131,32 @@ int32_t ShortLabelRow(const tagArticleInfo& info) {
     const bool masculine = info.flags & VELT_AI_FLAG_LOW;
     const bool feminine = info.flags & VELT_AI_FLAG_HIGH;
     switch (info.category) {
-    case VELT_POS_NOUN: return masculine && feminine ? 25 : masculine ? 23 : feminine ? 24 : 22;
-    case VELT_POS_ADJECTIVE: return 27;
-    case VELT_POS_VERB: return 26;
-    case VELT_POS_ADVERB: return 28;
-    case VELT_POS_PRONOUN: return 32;
-    case VELT_POS_NUMERAL: return 33;
-    case VELT_POS_PREPOSITION: return info.further == VELT_PRT_ARTICLE_LABEL ? 31 : 35;
-    case VELT_POS_CONJUNCTION: return 36;
-    case VELT_POS_ARTICLE: return 31;
-    case VELT_POS_INTERJECTION: return 37;
-    case VELT_POS_PARTICLE: return 34;
-    case VELT_POS_ABBREVIATION: return 30;
-    default: return 29;
+    case VELT_POS_NOUN:
+        return masculine && feminine ? 25 : masculine ? 23 : feminine ? 24 : 22;
+    case VELT_POS_ADJECTIVE:
+        return 27;
+    case VELT_POS_VERB:
+        return 26;
+    case VELT_POS_ADVERB:
+        return 28;
+    case VELT_POS_PRONOUN:
+        return 32;
+    case VELT_POS_NUMERAL:
+        return 33;
+    case VELT_POS_PREPOSITION:
+        return info.further == VELT_PRT_ARTICLE_LABEL ? 31 : 35;
+    case VELT_POS_CONJUNCTION:
+        return 36;
+    case VELT_POS_ARTICLE:
+        return 31;
+    case VELT_POS_INTERJECTION:
+        return 37;
+    case VELT_POS_PARTICLE:
+        return 34;
+    case VELT_POS_ABBREVIATION:
+        return 30;
+    default:
+        return 29;
     }
 }
 
@@ -138,7 +169,9 @@ void Fill(char* text, int32_t size, int32_t column, int32_t row, int32_t argumen
 void Describe(const tagArticleInfo& info, bool brazilian, int32_t column, char* text,
               int32_t size) {
     const uint32_t f = info.flags;
-    const auto copy = [&](int32_t row) { velt::morf::CopyCut(text, size, PrtLabelTable[row][column]); };
+    const auto copy = [&](int32_t row) {
+        velt::morf::CopyCut(text, size, PrtLabelTable[row][column]);
+    };
     switch (info.category) {
     case VELT_POS_NOUN: {
         const bool masculine = f & VELT_AI_FLAG_LOW;
@@ -150,26 +183,48 @@ void Describe(const tagArticleInfo& info, bool brazilian, int32_t column, char* 
                                    : -1);
         break;
     }
-    case VELT_POS_ADJECTIVE: copy(brazilian ? kAdjectiveBrazilian : kAdjectiveEuropean); break;
-    case VELT_POS_VERB:
-        if (f & VELT_PRT_PRONOMINAL) copy(kPronominal);
-        else Fill(text, size, column, kVerb, info.extra & VELT_PRT_IRREGULAR ? kIrregularText : -1);
+    case VELT_POS_ADJECTIVE:
+        copy(brazilian ? kAdjectiveBrazilian : kAdjectiveEuropean);
         break;
-    case VELT_POS_ADVERB: copy(kAdverbText); break;
+    case VELT_POS_VERB:
+        if (f & VELT_PRT_PRONOMINAL)
+            copy(kPronominal);
+        else
+            Fill(text, size, column, kVerb, info.extra & VELT_PRT_IRREGULAR ? kIrregularText : -1);
+        break;
+    case VELT_POS_ADVERB:
+        copy(kAdverbText);
+        break;
     case VELT_POS_PRONOUN:
         Fill(text, size, column, kPronoun, f & VELT_PRT_PERSONAL ? kPersonal : -1);
         break;
     case VELT_POS_NUMERAL:
         Fill(text, size, column, kNumeral,
-             f & VELT_PRT_ORDINAL ? kOrdinal : f & VELT_PRT_CARDINAL ? kCardinal : -1);
+             f & VELT_PRT_ORDINAL    ? kOrdinal
+             : f & VELT_PRT_CARDINAL ? kCardinal
+                                     : -1);
         break;
-    case VELT_POS_PREPOSITION: copy(kPrepositionText); break;
-    case VELT_POS_CONJUNCTION: copy(kConjunctionText); break;
-    case VELT_POS_ARTICLE: copy(kArticleText); break;
-    case VELT_POS_INTERJECTION: copy(kInterjectionText); break;
-    case VELT_POS_PARTICLE: copy(kInvariableText); break;
-    case VELT_POS_ABBREVIATION: copy(kAbbreviationText); break;
-    default: copy(kInvariableText); break;
+    case VELT_POS_PREPOSITION:
+        copy(kPrepositionText);
+        break;
+    case VELT_POS_CONJUNCTION:
+        copy(kConjunctionText);
+        break;
+    case VELT_POS_ARTICLE:
+        copy(kArticleText);
+        break;
+    case VELT_POS_INTERJECTION:
+        copy(kInterjectionText);
+        break;
+    case VELT_POS_PARTICLE:
+        copy(kInvariableText);
+        break;
+    case VELT_POS_ABBREVIATION:
+        copy(kAbbreviationText);
+        break;
+    default:
+        copy(kInvariableText);
+        break;
     }
     // A template filled with the empty text leaves no stray blank.
     TrimWhitespace(text, static_cast<uint32_t>(size));
@@ -179,16 +234,19 @@ void Describe(const tagArticleInfo& info, bool brazilian, int32_t column, char* 
 
 int32_t PrtLabelColumnOf(uint16_t langId) {
     switch (PrimaryLangId(langId)) {
-    case 22: return kPortuguese;
-    case 25: return kRussian;
-    default: return kEnglish;
+    case 22:
+        return kPortuguese;
+    case 25:
+        return kRussian;
+    default:
+        return kEnglish;
     }
 }
 
 tagVELTErrorCode CVELT_MorfPrt::ParseClassLabel(const char* label, int16_t length, int16_t* code) {
     // Codes of rows 22-37; an invariable word's row names its class number.
     static const velt::euro::LabelCode kCodes[] = {
-        {0, 0},  {0x1000, 0}, {0x2000, 0}, {0x3000, 0}, {1, 0},  {3, 0},   {10, 520}, {10, 521},
+        {0, 0},  {0x1000, 0}, {0x2000, 0}, {0x3000, 0}, {1, 0},  {3, 0},    {10, 520}, {10, 521},
         {11, 0}, {4, 0},      {5, 0},      {7, 0},      {10, 0}, {10, 522}, {10, 523}, {10, 524},
     };
     static_assert(sizeof kCodes / sizeof *kCodes == kLastLabel - kFirstLabel + 1);
@@ -225,8 +283,12 @@ tagVELTErrorCode CVELT_MorfPrt::GetArticleInfo(_VELT_Article* article, tagArticl
         if (hasForms(irregular ? 63 : 59)) info->flags |= VELT_PRT_FULL_PARADIGM;
         break;
     }
-    case VELT_PRT_ADJECTIVE: info->category = VELT_POS_ADJECTIVE; break;
-    case VELT_PRT_ARTICLE: info->category = VELT_POS_ARTICLE; break;
+    case VELT_PRT_ADJECTIVE:
+        info->category = VELT_POS_ADJECTIVE;
+        break;
+    case VELT_PRT_ARTICLE:
+        info->category = VELT_POS_ARTICLE;
+        break;
     case VELT_PRT_PERSONAL_PRONOUN:
         info->category = VELT_POS_PRONOUN;
         info->flags |= VELT_PRT_PERSONAL;
@@ -246,15 +308,28 @@ tagVELTErrorCode CVELT_MorfPrt::GetArticleInfo(_VELT_Article* article, tagArticl
     case VELT_PRT_INVARIABLE_OTHER:
     case VELT_PRT_INVARIABLE:
         switch (first) {
-        case 520: info->category = VELT_POS_ADVERB; break;
-        case 522: info->category = VELT_POS_PREPOSITION; break;
-        case 523: info->category = VELT_POS_CONJUNCTION; break;
-        case 524: info->category = VELT_POS_INTERJECTION; break;
-        default: info->category = VELT_POS_INVARIABLE; break;
+        case 520:
+            info->category = VELT_POS_ADVERB;
+            break;
+        case 522:
+            info->category = VELT_POS_PREPOSITION;
+            break;
+        case 523:
+            info->category = VELT_POS_CONJUNCTION;
+            break;
+        case 524:
+            info->category = VELT_POS_INTERJECTION;
+            break;
+        default:
+            info->category = VELT_POS_INVARIABLE;
+            break;
         }
         break;
-    case VELT_PRT_ABBREVIATION: info->category = VELT_POS_ABBREVIATION; break;
-    default: break; // nouns and groups above 11 keep the base's
+    case VELT_PRT_ABBREVIATION:
+        info->category = VELT_POS_ABBREVIATION;
+        break;
+    default:
+        break; // nouns and groups above 11 keep the base's
     }
     return VELT_OK;
 }
@@ -263,8 +338,8 @@ tagVELTErrorCode CVELT_MorfPrt::DescribeArticle(_VELT_Article* article, const ta
                                                 uint16_t langId, char* text, char* label,
                                                 int32_t textSize, int32_t labelSize) {
     tagArticleInfo own;
-    const tagVELTErrorCode result = velt::euro::StartDescription(this, article, info, text, textSize,
-                                                                 label, labelSize, &own);
+    const tagVELTErrorCode result =
+        velt::euro::StartDescription(this, article, info, text, textSize, label, labelSize, &own);
     if (result != VELT_OK) return result;
     const int32_t column = PrtLabelColumnOf(langId);
     const bool brazilian = CharClass() && CharClass()->GetLangId() == 1046;

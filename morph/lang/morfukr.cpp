@@ -16,8 +16,8 @@ using velt::morf::ClassNumber;
 const char* const kUkrJoints[] = {"-", ".", nullptr};
 const char* const kUkrPrefixes[] = {"\xAF\xD8\xA2", "\xAF\xD8\xA2-", "\xE9\xAE", "\xEF\xAA",
                                     nullptr};
-const char* const kUkrParticles[] = {"-\xA1\xE3\xA4\xEC", "-\xAD\xA5\xA1\xE3\xA4\xEC",
-                                     "-\xE2\xAE", "-\xAD\xAE", "-\xE2\xA0\xAA\xA8", nullptr};
+const char* const kUkrParticles[] = {"-\xA1\xE3\xA4\xEC", "-\xAD\xA5\xA1\xE3\xA4\xEC", "-\xE2\xAE",
+                                     "-\xAD\xAE",         "-\xE2\xA0\xAA\xA8",         nullptr};
 
 namespace {
 

@@ -11,125 +11,205 @@
 
 const char* const kFraTemplateLabels[VELT_FRA_IMPERATIVE_ROW * VELT_FRA_TEMPLATE_COLUMNS] = {
     // 0: Singular | Singulier | Ед. число | Singular
-    "Singular", "Singulier",
-    "\xC5\xE4. \xF7\xE8\xF1\xEB\xEE", "Singular",
+    "Singular",
+    "Singulier",
+    "\xC5\xE4. \xF7\xE8\xF1\xEB\xEE",
+    "Singular",
     // 1: Plural | Pluriel | Мн. число | Plural
-    "Plural", "Pluriel",
-    "\xCC\xED. \xF7\xE8\xF1\xEB\xEE", "Plural",
+    "Plural",
+    "Pluriel",
+    "\xCC\xED. \xF7\xE8\xF1\xEB\xEE",
+    "Plural",
     // 2: Masculine | Masculin | Муж. род | Maskulinum
-    "Masculine", "Masculin",
-    "\xCC\xF3\xE6. \xF0\xEE\xE4", "Maskulinum",
+    "Masculine",
+    "Masculin",
+    "\xCC\xF3\xE6. \xF0\xEE\xE4",
+    "Maskulinum",
     // 3: Feminine | Féminin | Жен. род | Femininum
-    "Feminine", "F\xE9minin",
-    "\xC6\xE5\xED. \xF0\xEE\xE4", "Femininum",
+    "Feminine",
+    "F\xE9minin",
+    "\xC6\xE5\xED. \xF0\xEE\xE4",
+    "Femininum",
     // 4: Sg., masculine | Sg., masculin | Ед. ч., муж. р. | Sg., Maskulinum
-    "Sg., masculine", "Sg., masculin",
-    "\xC5\xE4. \xF7., \xEC\xF3\xE6. \xF0.", "Sg., Maskulinum",
+    "Sg., masculine",
+    "Sg., masculin",
+    "\xC5\xE4. \xF7., \xEC\xF3\xE6. \xF0.",
+    "Sg., Maskulinum",
     // 5: Sg., feminine | Sg., féminin | Ед. ч., жен. р. | Sg., Femininum
-    "Sg., feminine", "Sg., f\xE9minin",
-    "\xC5\xE4. \xF7., \xE6\xE5\xED. \xF0.", "Sg., Femininum",
+    "Sg., feminine",
+    "Sg., f\xE9minin",
+    "\xC5\xE4. \xF7., \xE6\xE5\xED. \xF0.",
+    "Sg., Femininum",
     // 6: Pl., masculine | Pl., masculin | Мн. ч., муж. р. | Pl., Maskulinum
-    "Pl., masculine", "Pl., masculin",
-    "\xCC\xED. \xF7., \xEC\xF3\xE6. \xF0.", "Pl., Maskulinum",
+    "Pl., masculine",
+    "Pl., masculin",
+    "\xCC\xED. \xF7., \xEC\xF3\xE6. \xF0.",
+    "Pl., Maskulinum",
     // 7: Pl., feminine | Pl., féminin | Мн. ч., жен. р. | Pl., Femininum
-    "Pl., feminine", "Pl., f\xE9minin",
-    "\xCC\xED. \xF7., \xE6\xE5\xED. \xF0.", "Pl., Femininum",
+    "Pl., feminine",
+    "Pl., f\xE9minin",
+    "\xCC\xED. \xF7., \xE6\xE5\xED. \xF0.",
+    "Pl., Femininum",
     // 8: Infinitive | Infinitif | Инфинитив | Infinitiv
-    "Infinitive", "Infinitif",
-    "\xC8\xED\xF4\xE8\xED\xE8\xF2\xE8\xE2", "Infinitiv",
+    "Infinitive",
+    "Infinitif",
+    "\xC8\xED\xF4\xE8\xED\xE8\xF2\xE8\xE2",
+    "Infinitiv",
     // 9: Indicative | Indicatif | Изъявит. накл. | Indikativ
-    "Indicative", "Indicatif",
-    "\xC8\xE7\xFA\xFF\xE2\xE8\xF2. \xED\xE0\xEA\xEB.", "Indikativ",
+    "Indicative",
+    "Indicatif",
+    "\xC8\xE7\xFA\xFF\xE2\xE8\xF2. \xED\xE0\xEA\xEB.",
+    "Indikativ",
     // 10: Subjunctive | Subjonctif | Сослагат. накл. | Konjunktiv
-    "Subjunctive", "Subjonctif",
-    "\xD1\xEE\xF1\xEB\xE0\xE3\xE0\xF2. \xED\xE0\xEA\xEB.", "Konjunktiv",
+    "Subjunctive",
+    "Subjonctif",
+    "\xD1\xEE\xF1\xEB\xE0\xE3\xE0\xF2. \xED\xE0\xEA\xEB.",
+    "Konjunktiv",
     // 11: Conditional | Conditionnel | Условное накл. | Konditional
-    "Conditional", "Conditionnel",
-    "\xD3\xF1\xEB\xEE\xE2\xED\xEE\xE5 \xED\xE0\xEA\xEB.", "Konditional",
+    "Conditional",
+    "Conditionnel",
+    "\xD3\xF1\xEB\xEE\xE2\xED\xEE\xE5 \xED\xE0\xEA\xEB.",
+    "Konditional",
     // 12: Imperative | Impératif | Повелит. накл. | Imperativisch
-    "Imperative", "Imp\xE9ratif",
-    "\xCF\xEE\xE2\xE5\xEB\xE8\xF2. \xED\xE0\xEA\xEB.", "Imperativisch",
+    "Imperative",
+    "Imp\xE9ratif",
+    "\xCF\xEE\xE2\xE5\xEB\xE8\xF2. \xED\xE0\xEA\xEB.",
+    "Imperativisch",
     // 13: Participle | Participe | Причастие | Partizip
-    "Participle", "Participe",
-    "\xCF\xF0\xE8\xF7\xE0\xF1\xF2\xE8\xE5", "Partizip",
+    "Participle",
+    "Participe",
+    "\xCF\xF0\xE8\xF7\xE0\xF1\xF2\xE8\xE5",
+    "Partizip",
     // 14: Present | Présent | Настоящее вр. | Präsens
-    "Present", "Pr\xE9sent",
-    "\xCD\xE0\xF1\xF2\xEE\xFF\xF9\xE5\xE5 \xE2\xF0.", "Pr\xE4sens",
+    "Present",
+    "Pr\xE9sent",
+    "\xCD\xE0\xF1\xF2\xEE\xFF\xF9\xE5\xE5 \xE2\xF0.",
+    "Pr\xE4sens",
     // 15: Past | Passé | Прошедшее вр. | Präteritum
-    "Past", "Pass\xE9",
-    "\xCF\xF0\xEE\xF8\xE5\xE4\xF8\xE5\xE5 \xE2\xF0.", "Pr\xE4teritum",
+    "Past",
+    "Pass\xE9",
+    "\xCF\xF0\xEE\xF8\xE5\xE4\xF8\xE5\xE5 \xE2\xF0.",
+    "Pr\xE4teritum",
     // 16: Preterit | Passé simple | Прош. простое | einfache Präteritum
-    "Preterit", "Pass\xE9 simple",
-    "\xCF\xF0\xEE\xF8. \xEF\xF0\xEE\xF1\xF2\xEE\xE5", "einfache Pr\xE4teritum",
+    "Preterit",
+    "Pass\xE9 simple",
+    "\xCF\xF0\xEE\xF8. \xEF\xF0\xEE\xF1\xF2\xEE\xE5",
+    "einfache Pr\xE4teritum",
     // 17: Imperfect | Imparfait | Прош. незаверш. | Imperfekt
-    "Imperfect", "Imparfait",
-    "\xCF\xF0\xEE\xF8. \xED\xE5\xE7\xE0\xE2\xE5\xF0\xF8.", "Imperfekt",
+    "Imperfect",
+    "Imparfait",
+    "\xCF\xF0\xEE\xF8. \xED\xE5\xE7\xE0\xE2\xE5\xF0\xF8.",
+    "Imperfekt",
     // 18: Future | Futur simple | Будущее простое | einfache Zukunftsform
-    "Future", "Futur simple",
-    "\xC1\xF3\xE4\xF3\xF9\xE5\xE5 \xEF\xF0\xEE\xF1\xF2\xEE\xE5", "einfache Zukunftsform",
+    "Future",
+    "Futur simple",
+    "\xC1\xF3\xE4\xF3\xF9\xE5\xE5 \xEF\xF0\xEE\xF1\xF2\xEE\xE5",
+    "einfache Zukunftsform",
     // 19: je | je | je | je
-    "je", "je",
-    "je", "je",
+    "je",
+    "je",
+    "je",
+    "je",
     // 20: tu | tu | tu | tu
-    "tu", "tu",
-    "tu", "tu",
+    "tu",
+    "tu",
+    "tu",
+    "tu",
     // 21: il | il | il | il
-    "il", "il",
-    "il", "il",
+    "il",
+    "il",
+    "il",
+    "il",
     // 22: nous | nous | nous | nous
-    "nous", "nous",
-    "nous", "nous",
+    "nous",
+    "nous",
+    "nous",
+    "nous",
     // 23: vous | vous | vous | vous
-    "vous", "vous",
-    "vous", "vous",
+    "vous",
+    "vous",
+    "vous",
+    "vous",
     // 24: ils | ils | ils | ils
-    "ils", "ils",
-    "ils", "ils",
+    "ils",
+    "ils",
+    "ils",
+    "ils",
     // 25: que je | que je | que je | que je
-    "que je", "que je",
-    "que je", "que je",
+    "que je",
+    "que je",
+    "que je",
+    "que je",
     // 26: que tu | que tu | que tu | que tu
-    "que tu", "que tu",
-    "que tu", "que tu",
+    "que tu",
+    "que tu",
+    "que tu",
+    "que tu",
     // 27: qu'il | qu'il | qu'il | qu'il
-    "qu'il", "qu'il",
-    "qu'il", "qu'il",
+    "qu'il",
+    "qu'il",
+    "qu'il",
+    "qu'il",
     // 28: que nous | que nous | que nous | que nous
-    "que nous", "que nous",
-    "que nous", "que nous",
+    "que nous",
+    "que nous",
+    "que nous",
+    "que nous",
     // 29: que vous | que vous | que vous | que vous
-    "que vous", "que vous",
-    "que vous", "que vous",
+    "que vous",
+    "que vous",
+    "que vous",
+    "que vous",
     // 30: qu'ils | qu'ils | qu'ils | qu'ils
-    "qu'ils", "qu'ils",
-    "qu'ils", "qu'ils",
-    // 31: je  | je  | je  | je 
-    "je ", "je ",
-    "je ", "je ",
-    // 32: tu  | tu  | tu  | tu 
-    "tu ", "tu ",
-    "tu ", "tu ",
-    // 33: il  | il  | il  | il 
-    "il ", "il ",
-    "il ", "il ",
-    // 34: nous  | nous  | nous  | nous 
-    "nous ", "nous ",
-    "nous ", "nous ",
-    // 35: vous  | vous  | vous  | vous 
-    "vous ", "vous ",
-    "vous ", "vous ",
-    // 36: ils  | ils  | ils  | ils 
-    "ils ", "ils ",
-    "ils ", "ils ",
-    // 37: me  | me  | me  | me 
-    "me ", "me ",
-    "me ", "me ",
-    // 38: te  | te  | te  | te 
-    "te ", "te ",
-    "te ", "te ",
-    // 39: se  | se  | se  | se 
-    "se ", "se ",
-    "se ", "se ",
+    "qu'ils",
+    "qu'ils",
+    "qu'ils",
+    "qu'ils",
+    // 31: je  | je  | je  | je
+    "je ",
+    "je ",
+    "je ",
+    "je ",
+    // 32: tu  | tu  | tu  | tu
+    "tu ",
+    "tu ",
+    "tu ",
+    "tu ",
+    // 33: il  | il  | il  | il
+    "il ",
+    "il ",
+    "il ",
+    "il ",
+    // 34: nous  | nous  | nous  | nous
+    "nous ",
+    "nous ",
+    "nous ",
+    "nous ",
+    // 35: vous  | vous  | vous  | vous
+    "vous ",
+    "vous ",
+    "vous ",
+    "vous ",
+    // 36: ils  | ils  | ils  | ils
+    "ils ",
+    "ils ",
+    "ils ",
+    "ils ",
+    // 37: me  | me  | me  | me
+    "me ",
+    "me ",
+    "me ",
+    "me ",
+    // 38: te  | te  | te  | te
+    "te ",
+    "te ",
+    "te ",
+    "te ",
+    // 39: se  | se  | se  | se
+    "se ",
+    "se ",
+    "se ",
+    "se ",
 };
 
 // The layouts column by column, each column from top to bottom: E an empty cell, L a caption
@@ -156,49 +236,58 @@ constexpr velt::layout::Layout kFraLayouts[] = {
     // layout 2: 4 columns by 37 rows
     {2,
      {
-         {E, E, E, E, L(19), L(20), L(21), L(22), L(23), L(24), E, E, L(19), L(20), L(21), L(22),
-          L(23), L(24), E, E, L(25), L(26), L(27), L(28), L(29), L(30), E, E, L(4), L(5), L(6),
-          L(7), E, E, L(20), L(22), L(23)},
-         {L(8), E, L(9), L(14), F(1), F(2), F(3), F(4), F(5), F(6), L(9), L(16), F(19), F(20),
-          F(21), F(22), F(23), F(24), L(10), L(14), F(31), F(32), F(33), F(34), F(35), F(36),
-          L(13), L(14), F(43), F(44), F(45), F(46), E, L(12), F(51), F(53), F(54)},
-         {F(0), E, L(9), L(18), F(7), F(8), F(9), F(10), F(11), F(12), L(11), L(14), F(25),
-          F(26), F(27), F(28), F(29), F(30), L(10), L(17), F(37), F(38), F(39), F(40), F(41),
-          F(42), L(13), L(15), F(47), F(48), F(49), F(50), E, E, E, E, E},
+         {E,     E,     E,     E,     L(19), L(20), L(21), L(22), L(23), L(24), E,     E,     L(19),
+          L(20), L(21), L(22), L(23), L(24), E,     E,     L(25), L(26), L(27), L(28), L(29), L(30),
+          E,     E,     L(4),  L(5),  L(6),  L(7),  E,     E,     L(20), L(22), L(23)},
+         {L(8),  E,     L(9),  L(14), F(1),  F(2),  F(3),  F(4),  F(5),  F(6),  L(9),  L(16), F(19),
+          F(20), F(21), F(22), F(23), F(24), L(10), L(14), F(31), F(32), F(33), F(34), F(35), F(36),
+          L(13), L(14), F(43), F(44), F(45), F(46), E,     L(12), F(51), F(53), F(54)},
+         {F(0),  E,     L(9),  L(18), F(7),  F(8),  F(9),  F(10), F(11), F(12), L(11), L(14), F(25),
+          F(26), F(27), F(28), F(29), F(30), L(10), L(17), F(37), F(38), F(39), F(40), F(41), F(42),
+          L(13), L(15), F(47), F(48), F(49), F(50), E,     E,     E,     E,     E},
          {E, E, L(9), L(17), F(13), F(14), F(15), F(16), F(17), F(18), E, E, E, E, E, E, E, E, E,
-          E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E},
+          E, E, E,    E,     E,     E,     E,     E,     E,     E,     E, E, E, E, E, E, E, E},
      }},
     // layout 3: 4 columns by 37 rows
     {3,
      {
-         {E, E, E, E, L(19), L(20), L(21), L(22), L(23), L(24), E, E, L(19), L(20), L(21), L(22),
-          L(23), L(24), E, E, L(25), L(26), L(27), L(28), L(29), L(30), E, E, L(4), L(5), L(6),
-          L(7), E, E, L(20), L(22), L(23)},
-         {L(8), E, L(9), L(14), F(1), F(2), F(3), F(4, 34), F(5, 35), F(6), L(9), L(16), F(19),
-          F(20), F(21), F(22, 34), F(23, 35), F(24), L(10), L(14), F(31), F(32), F(33),
-          F(34, 34), F(35, 35), F(36), L(13), L(14), F(43), E, E, E, E, L(12), F(51), F(53), F(54)},
-         {F(0), E, L(9), L(18), F(7), F(8), F(9), F(10, 34), F(11, 35), F(12), L(11), L(14),
-          F(25), F(26), F(27), F(28, 34), F(29, 35), F(30), L(10), L(17), F(37), F(38), F(39),
-          F(40, 34), F(41, 35), F(42), L(13), L(15), F(47), F(48), F(49), F(50), E, E, E, E, E},
-         {E, E, L(9), L(17), F(13), F(14), F(15), F(16, 34), F(17, 35), F(18), E, E, E, E, E, E,
-          E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E},
+         {E,     E,     E,     E,     L(19), L(20), L(21), L(22), L(23), L(24), E,     E,     L(19),
+          L(20), L(21), L(22), L(23), L(24), E,     E,     L(25), L(26), L(27), L(28), L(29), L(30),
+          E,     E,     L(4),  L(5),  L(6),  L(7),  E,     E,     L(20), L(22), L(23)},
+         {L(8),      E,     L(9),  L(14), F(1),  F(2),  F(3),  F(4, 34),
+          F(5, 35),  F(6),  L(9),  L(16), F(19), F(20), F(21), F(22, 34),
+          F(23, 35), F(24), L(10), L(14), F(31), F(32), F(33), F(34, 34),
+          F(35, 35), F(36), L(13), L(14), F(43), E,     E,     E,
+          E,         L(12), F(51), F(53), F(54)},
+         {F(0),      E,     L(9),  L(18), F(7),  F(8),  F(9),  F(10, 34),
+          F(11, 35), F(12), L(11), L(14), F(25), F(26), F(27), F(28, 34),
+          F(29, 35), F(30), L(10), L(17), F(37), F(38), F(39), F(40, 34),
+          F(41, 35), F(42), L(13), L(15), F(47), F(48), F(49), F(50),
+          E,         E,     E,     E,     E},
+         {E, E, L(9), L(17), F(13), F(14), F(15), F(16, 34), F(17, 35), F(18), E, E, E,
+          E, E, E,    E,     E,     E,     E,     E,         E,         E,     E, E, E,
+          E, E, E,    E,     E,     E,     E,     E,         E,         E,     E},
      }},
     // layout 4: 4 columns by 37 rows
     {4,
      {
-         {E, E, E, E, L(19), L(20), L(21), L(22), L(23), L(24), E, E, L(19), L(20), L(21), L(22),
-          L(23), L(24), E, E, L(25), L(26), L(27), L(28), L(29), L(30), E, E, L(4), L(5), L(6),
-          L(7), E, E, L(20), L(22), L(23)},
-         {L(8), E, L(9), L(14), F(1, 37), F(2, 38), F(3, 39), F(4, 34), F(5, 35), F(6, 39), L(9),
-          L(16), F(19, 37), F(20, 38), F(21, 39), F(22, 34), F(23, 35), F(24, 39), L(10), L(14),
-          F(31, 37), F(32, 38), F(33, 39), F(34, 34), F(35, 35), F(36, 39), L(13), L(14), F(43),
-          E, E, E, E, L(12), F(51), F(53), F(54)},
-         {F(0, 39), E, L(9), L(18), F(7, 37), F(8, 38), F(9, 39), F(10, 34), F(11, 35),
-          F(12, 39), L(11), L(14), F(25, 37), F(26, 38), F(27, 39), F(28, 34), F(29, 35),
-          F(30, 39), L(10), L(17), F(37, 37), F(38, 38), F(39, 39), F(40, 34), F(41, 35),
-          F(42, 39), L(13), L(15), F(47), F(48), F(49), F(50), E, E, E, E, E},
-         {E, E, L(9), L(17), F(13, 37), F(14, 38), F(15, 39), F(16, 34), F(17, 35), F(18, 39), E,
-          E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E},
+         {E,     E,     E,     E,     L(19), L(20), L(21), L(22), L(23), L(24), E,     E,     L(19),
+          L(20), L(21), L(22), L(23), L(24), E,     E,     L(25), L(26), L(27), L(28), L(29), L(30),
+          E,     E,     L(4),  L(5),  L(6),  L(7),  E,     E,     L(20), L(22), L(23)},
+         {L(8),      E,         L(9),  L(14), F(1, 37),  F(2, 38),  F(3, 39),  F(4, 34),
+          F(5, 35),  F(6, 39),  L(9),  L(16), F(19, 37), F(20, 38), F(21, 39), F(22, 34),
+          F(23, 35), F(24, 39), L(10), L(14), F(31, 37), F(32, 38), F(33, 39), F(34, 34),
+          F(35, 35), F(36, 39), L(13), L(14), F(43),     E,         E,         E,
+          E,         L(12),     F(51), F(53), F(54)},
+         {F(0, 39),  E,         L(9),  L(18), F(7, 37),  F(8, 38),  F(9, 39),  F(10, 34),
+          F(11, 35), F(12, 39), L(11), L(14), F(25, 37), F(26, 38), F(27, 39), F(28, 34),
+          F(29, 35), F(30, 39), L(10), L(17), F(37, 37), F(38, 38), F(39, 39), F(40, 34),
+          F(41, 35), F(42, 39), L(13), L(15), F(47),     F(48),     F(49),     F(50),
+          E,         E,         E,     E,     E},
+         {E, E, L(9), L(17), F(13, 37), F(14, 38), F(15, 39), F(16, 34), F(17, 35), F(18, 39),
+          E, E, E,    E,     E,         E,         E,         E,         E,         E,
+          E, E, E,    E,     E,         E,         E,         E,         E,         E,
+          E, E, E,    E,     E,         E,         E},
      }},
     // layout 7: 2 columns by 3 rows
     {7,
@@ -311,17 +400,22 @@ int32_t CVELT_TemplateFra::BuildLabel(const tagArticleInfo* info) {
     if (!info) return -1;
     const uint32_t flags = info->flags;
     switch (info->category) {
-    case VELT_POS_NOUN: return 0;
-    case VELT_POS_ADJECTIVE: return 1;
-    case VELT_POS_VERB: return flags & VELT_FRA_REFLEXIVE ? 3 : 2;
+    case VELT_POS_NOUN:
+        return 0;
+    case VELT_POS_ADJECTIVE:
+        return 1;
+    case VELT_POS_VERB:
+        return flags & VELT_FRA_REFLEXIVE ? 3 : 2;
     case VELT_POS_PRONOUN:
         if (flags & VELT_FRA_PERSONAL) return 5;
         return flags & VELT_FRA_PRONOMINAL_ADJECTIVE ? 1 : 6;
     case VELT_POS_NUMERAL:
         if (flags & VELT_FRA_ORDINAL) return 1;
         return flags & VELT_FRA_CARDINAL ? 6 : -1;
-    case VELT_POS_ARTICLE: return 7;
-    default: return 6;
+    case VELT_POS_ARTICLE:
+        return 7;
+    default:
+        return 6;
     }
 }
 
@@ -332,8 +426,7 @@ int32_t CVELT_TemplateFra::GetArticleLabel(_VELT_Article* article) {
     // An article it cannot read leaves the empty information, which gives the single form.
     (void)morf->GetArticleInfo(article, &info);
     if (info.category != VELT_POS_VERB) return BuildLabel(&info);
-    if (info.flags & VELT_FRA_REFLEXIVE)
-        return velt::morf::ClassNumber(*article, 4) != 0 ? 3 : 4;
+    if (info.flags & VELT_FRA_REFLEXIVE) return velt::morf::ClassNumber(*article, 4) != 0 ? 3 : 4;
 
     bool marked = false;
     if (article->addInfoIndex != -1) {
@@ -356,9 +449,9 @@ int32_t CVELT_TemplateFra::GetArticleLabel(_VELT_Article* article) {
                 marked ? VELT_FRA_IMPERATIVE_ROW : -1;
             break;
         }
-        record += VELT_LAYOUT_RECORD * (record[0] == VELT_LAYOUT_OPEN
-                                            ? 1 + static_cast<size_t>(record[4] * record[5])
-                                            : 1);
+        record +=
+            VELT_LAYOUT_RECORD *
+            (record[0] == VELT_LAYOUT_OPEN ? 1 + static_cast<size_t>(record[4] * record[5]) : 1);
     }
     return VELT_FRA_VERB_LAYOUT;
 }

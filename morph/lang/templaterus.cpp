@@ -120,7 +120,9 @@ const char* const kRusTemplateLabels[(VELT_RUS_TEMPLATE_ROWS + 1) * 3] = {
     "\xEE\xED\xE8",
     "3 P. pl.",
     // The label table ends with a null row.
-    nullptr, nullptr, nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 // The layouts column by column, each column from top to bottom: E an empty cell, L a label row,
@@ -246,8 +248,8 @@ int32_t CVELT_TemplateRus::BuildLabel(const tagArticleInfo* info) {
 tagVELTErrorCode CreateTemplateRusObject(CVELT_IUnknown* outer, CVELT_ITemplate** out,
                                          uint16_t langId, CVELT_IUnknown* language) {
     static const uint16_t kColumns[] = {1033, 1049, 1031, 0};
-    return velt::layout::CreateTemplate<CVELT_TemplateRus>(outer, out, langId, language, kColumns,
-                                                           kRusTemplateLabels, VELT_RUS_TEMPLATE_ROWS);
+    return velt::layout::CreateTemplate<CVELT_TemplateRus>(
+        outer, out, langId, language, kColumns, kRusTemplateLabels, VELT_RUS_TEMPLATE_ROWS);
 }
 
 tagVELTErrorCode CreateTemplateRus(CVELT_IUnknown* outer, CVELT_ITemplate** out, uint16_t langId,

@@ -140,7 +140,9 @@ const char* const kUkrTemplateLabels[(VELT_UKR_TEMPLATE_ROWS + 1) * 3] = {
     "\xE2\xEE\xED\xE8",
     "\xE2\xEE\xED\xE8",
     // The label table ends with a null row.
-    nullptr, nullptr, nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 // The layouts column by column, each column from top to bottom: E an empty cell, L a label row,
@@ -273,8 +275,8 @@ int32_t CVELT_TemplateUkr::BuildLabel(const tagArticleInfo* info) {
 tagVELTErrorCode CreateTemplateUkrObject(CVELT_IUnknown* outer, CVELT_ITemplate** out,
                                          uint16_t langId, CVELT_IUnknown* language) {
     static const uint16_t kColumns[] = {1033, 1049, 1058, 0};
-    return velt::layout::CreateTemplate<CVELT_TemplateUkr>(outer, out, langId, language, kColumns,
-                                                           kUkrTemplateLabels, VELT_UKR_TEMPLATE_ROWS);
+    return velt::layout::CreateTemplate<CVELT_TemplateUkr>(
+        outer, out, langId, language, kColumns, kUkrTemplateLabels, VELT_UKR_TEMPLATE_ROWS);
 }
 
 tagVELTErrorCode CreateTemplateUkr(CVELT_IUnknown* outer, CVELT_ITemplate** out, uint16_t langId,

@@ -80,8 +80,8 @@ tagVELTErrorCode CVELT_VocRus::FindWordForms(const char* word, uint32_t flags,
     return result;
 }
 
-tagVELTErrorCode CVELT_VocRus::LoadSpecialPacking(CVELT_IUnknown* language,
-                                                  CVELT_IStorage* storage, const char* name) {
+tagVELTErrorCode CVELT_VocRus::LoadSpecialPacking(CVELT_IUnknown* language, CVELT_IStorage* storage,
+                                                  const char* name) {
     if (!storage || !name) return VELT_E_BAD_ARGUMENT;
     // Of two sections ("data|keys") the header is the data section's, as the open reads it.
     char dataName[VELT_SECTION_NAME_SIZE];
@@ -129,9 +129,8 @@ tagVELTErrorCode CreateVocRus(CVELT_IUnknown* outer, CVELT_VocRus** out, CVELT_I
     // Without a storage the plain open would take the name for a file of the working folder.
     if (!language || !storage) return VELT_E_BAD_ARGUMENT;
     CVELT_VocRus* voc = nullptr;
-    tagVELTErrorCode result =
-        CreateVocOf(outer, &voc, language, storage, name, flags | VELT_VOC_OPEN_PRELOAD,
-                    withTrigram);
+    tagVELTErrorCode result = CreateVocOf(outer, &voc, language, storage, name,
+                                          flags | VELT_VOC_OPEN_PRELOAD, withTrigram);
     if (result != VELT_OK) return result;
     result = voc->LoadSpecialPacking(language, storage, name);
     if (result != VELT_OK) {
@@ -168,8 +167,8 @@ tagVELTErrorCode CVELT_FactoryVocRus::CreateInstance(CVELT_IUnknown* outer, uint
         *out = static_cast<CVELT_IVocMorf*>(voc);
     } else {
         CVELT_Voc* voc = nullptr;
-        result = CreateVoc(outer, &voc, language_, request.storage, descriptor->name,
-                           request.flags, request.withTrigram);
+        result = CreateVoc(outer, &voc, language_, request.storage, descriptor->name, request.flags,
+                           request.withTrigram);
         *out = static_cast<CVELT_IVocMorf*>(voc);
     }
     ReleaseAndClear(&request.storage);

@@ -277,8 +277,7 @@ TEST(LinguisticCorpus, EveryLanguageAcceptsRefusesAndSuggestsAsItsListsSay) {
                     const std::string typed = checker.External(line.text.substr(0, tab));
                     const std::string expected = checker.External(line.text.substr(tab + 1));
                     const std::string got = checker.HandedOut(
-                        checker.FirstSuggestion(checker.Internal(line.text.substr(0, tab))),
-                        typed);
+                        checker.FirstSuggestion(checker.Internal(line.text.substr(0, tab))), typed);
                     Expect(line, got == expected, " first suggestion \"" + got + "\"", &gaps);
                     continue;
                 }

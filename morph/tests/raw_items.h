@@ -21,11 +21,11 @@ struct RawSegment {
     uint8_t leading = 0;  // leading affix number (mark 2 unless marks says otherwise)
     uint8_t trailing = 0; // trailing affix number (mark 4 unless marks says otherwise)
     _VELT_Article article = {};
-    std::string text;        // the stem's form text
-    int16_t form = 0;        // the stem's form number
-    bool outside = false;    // not from a paradigm
+    std::string text;     // the stem's form text
+    int16_t form = 0;     // the stem's form number
+    bool outside = false; // not from a paradigm
     uint32_t featureMask = 0;
-    int32_t marks = -1;      // the segment's marks; -1 from the affix numbers
+    int32_t marks = -1; // the segment's marks; -1 from the affix numbers
 };
 
 // `joinerTexts[n - 1]` is joiner n's text; a number beyond them is written "~".

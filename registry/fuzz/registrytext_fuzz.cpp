@@ -43,7 +43,8 @@ void RunOnce(uint32_t size, const std::string& base, const std::string& relative
     const size_t copied = base.size() < size - 1 ? base.size() : size - 1;
     std::memcpy(inPlace.data(), base.data(), copied);
     const int again = ResolveRelativePath(inPlace.data(), relative.c_str(), inPlace.data(), size);
-    if (copied == base.size()) Check(again == resolved && std::strcmp(inPlace.data(), out.data()) == 0);
+    if (copied == base.size())
+        Check(again == resolved && std::strcmp(inPlace.data(), out.data()) == 0);
 }
 
 // The Works parsers over a text as it would come out of the registry.

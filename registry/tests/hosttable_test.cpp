@@ -15,9 +15,9 @@ TEST(HostTable, FindsSlotsByNameAndOccurrence) {
         int slot;
     };
     const Case cases[] = {
-        {"wordpro", 1, 17}, {"WORDPRO", 2, 19}, {"WORDPRO", 3, 22}, {"WinWord", 1, 0},
+        {"wordpro", 1, 17}, {"WORDPRO", 2, 19},  {"WORDPRO", 3, 22},  {"WinWord", 1, 0},
         {"WINWORD", 2, 6},  {"FPEDITOR", 2, 21}, {"MAILNEWS", 1, 13}, {"WPWIN8", 1, 20},
-        {"WINWORD", 0, 22}, {"WINWORD", -1, 22}, {"NOTEPAD", 1, 22}, {"WINWOR", 1, 22},
+        {"WINWORD", 0, 22}, {"WINWORD", -1, 22}, {"NOTEPAD", 1, 22},  {"WINWOR", 1, 22},
         {nullptr, 1, 22},
     };
     for (const Case& c : cases) {
@@ -37,10 +37,10 @@ TEST(HostTable, SlotsKnowTheirNameGenerationAndSibling) {
         int sibling;
     };
     const Case cases[] = {
-        {0, "WINWORD", 1, 6},   {6, "WINWORD", 2, 0},   {2, "POWERPNT", 1, 7},
-        {7, "POWERPNT", 2, 2},  {3, "EXCEL", 1, 8},     {9, "MSACCESS", 2, 4},
+        {0, "WINWORD", 1, 6},    {6, "WINWORD", 2, 0},    {2, "POWERPNT", 1, 7},
+        {7, "POWERPNT", 2, 2},   {3, "EXCEL", 1, 8},      {9, "MSACCESS", 2, 4},
         {12, "FPEDITOR", 1, 21}, {21, "FPEDITOR", 2, 12}, {17, "WORDPRO", 1, 17},
-        {19, "WORDPRO", 2, 19}, {13, "MAILNEWS", 1, 13}, {5, "VFP", 1, 5},
+        {19, "WORDPRO", 2, 19},  {13, "MAILNEWS", 1, 13}, {5, "VFP", 1, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slot);
@@ -82,15 +82,14 @@ TEST(HostTable, GivesOlderHostsTheirVersionTexts) {
         const char* text; // none: no text
     };
     const Case cases[] = {
-        {"excel", 1, "7.0"},   {"MSACCESS", 2, "8.0"}, {"WINWORD", 3, nullptr},
-        {"WORDPRO", 2, "97.0"}, {"WORDPRO", 0, nullptr}, {"FPEDITOR", 1, "2.0"},
-        {"PM65", 7, "6.5"},    {"PM6", 2, "6.0"},      {"MAILNEWS", 0, "4.70"},
-        {"EXCHNG32", 1, "4.0"}, {"OUTLOOK", 2, "8.0"},  {"WPWIN8", 1, "8.0"},
+        {"excel", 1, "7.0"},     {"MSACCESS", 2, "8.0"},  {"WINWORD", 3, nullptr},
+        {"WORDPRO", 2, "97.0"},  {"WORDPRO", 0, nullptr}, {"FPEDITOR", 1, "2.0"},
+        {"PM65", 7, "6.5"},      {"PM6", 2, "6.0"},       {"MAILNEWS", 0, "4.70"},
+        {"EXCHNG32", 1, "4.0"},  {"OUTLOOK", 2, "8.0"},   {"WPWIN8", 1, "8.0"},
         {"NOTEPAD", 1, nullptr}, {nullptr, 1, nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.host ? c.host : "(none)") + " " +
-                     std::to_string(c.generation));
+        SCOPED_TRACE(std::string(c.host ? c.host : "(none)") + " " + std::to_string(c.generation));
         const char* text = GetHostVersionName(c.host, c.generation);
         if (c.text) {
             EXPECT_STREQ(text, c.text);
@@ -107,9 +106,9 @@ TEST(HostTable, MatchesProductVersionsAgainstTheHostsRow) {
         int generation;
     };
     const Case cases[] = {
-        {"WINWORD", "8.0.7", 2},   {"WINWORD", "9.0.2", 1},  {"winword", "7.0a", 1},
-        {"POWERPNT", "8.0", 2},    {"WORDPRO", "97.0.1", 2}, {"WORDPRO", "96.0", 1},
-        {"FPEDITOR", "3.0.2", 2},  {"OUTLOOK", "8.0", 1},    {"WINWORD", "", 1},
+        {"WINWORD", "8.0.7", 2},  {"WINWORD", "9.0.2", 1},  {"winword", "7.0a", 1},
+        {"POWERPNT", "8.0", 2},   {"WORDPRO", "97.0.1", 2}, {"WORDPRO", "96.0", 1},
+        {"FPEDITOR", "3.0.2", 2}, {"OUTLOOK", "8.0", 1},    {"WINWORD", "", 1},
         {"WINWORD", nullptr, 1},
     };
     for (const Case& c : cases) {

@@ -16,8 +16,8 @@ struct Codes {
 
 Codes Lookup(int kind, uint16_t language, int officeClass) {
     Codes codes;
-    GetOfficeProofingComponents(kind, language, codes.engine, codes.engineProduct,
-                                codes.dictionary, codes.dictionaryProduct, officeClass);
+    GetOfficeProofingComponents(kind, language, codes.engine, codes.engineProduct, codes.dictionary,
+                                codes.dictionaryProduct, officeClass);
     return codes;
 }
 
@@ -74,8 +74,8 @@ TEST(OfficeComponents, GivesEveryRowsCodesWithTheClassProduct) {
         {0, 0, 9, nullptr, nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("kind " + std::to_string(c.kind) + " language " +
-                     std::to_string(c.language) + " class " + std::to_string(c.officeClass));
+        SCOPED_TRACE("kind " + std::to_string(c.kind) + " language " + std::to_string(c.language) +
+                     " class " + std::to_string(c.officeClass));
         const Codes codes = Lookup(c.kind, c.language, c.officeClass);
         EXPECT_STREQ(codes.engine, c.engine ? c.engine : "");
         EXPECT_STREQ(codes.dictionary, c.dictionary ? c.dictionary : "");

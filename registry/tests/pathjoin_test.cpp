@@ -59,9 +59,9 @@ TEST(ResolveRelativePath, ClimbsForDotDotOnlyAndRefusesWhatDoesNotFit) {
     const ResolveCase cases[] = {
         {"C:\\A\\B\\C", "..\\..\\X\\y.dll", 260, "C:\\A\\X\\y.dll"},
         {"C:\\A\\B", "\\X\\y.dll", 260, "C:\\X\\y.dll"},
-        {"C:\\A\\B", ".\\y.dll", 260, "C:\\A\\B\\y.dll"},   // "." stays at its level
-        {"C:\\A", "..\\..\\x.dll", 260, "C:\\x.dll"},       // never above the drive part
-        {"C:\\A\\B\\", "..\\y.dll", 260, "C:\\A\\y.dll"},   // a closing backslash is no level
+        {"C:\\A\\B", ".\\y.dll", 260, "C:\\A\\B\\y.dll"}, // "." stays at its level
+        {"C:\\A", "..\\..\\x.dll", 260, "C:\\x.dll"},     // never above the drive part
+        {"C:\\A\\B\\", "..\\y.dll", 260, "C:\\A\\y.dll"}, // a closing backslash is no level
         {"C:\\A\\B", ".\\..\\.\\y.dll", 260, "C:\\A\\y.dll"},
         {"C:\\A\\B", "y.dll", 260, "C:\\A\\B\\y.dll"},
         {"C:\\A\\B", "Sub\\..\\y.dll", 260, "C:\\A\\B\\Sub\\..\\y.dll"}, // only leading steps

@@ -14,12 +14,12 @@ TEST(RegVeltLayout, ClassifiesHostsByNameAndVersion) {
         int officeClass;
     };
     const Case cases[] = {
-        {nullptr, "11.0", 0},        {"WINWORD", nullptr, 0},   {"", "8.0", 0},
-        {"WINWORD", "8.0", 2},       {"excel", "9.0", 9},       {"OUTLOOK", "4.0", 9},
-        {"FRONTPG", "10.0", 10},     {"InfoPath", "11.0", 11},  {"WINWORD", "12.0", 1},
-        {"WINWORD", "14.0", 1},      {"WORDPRO", "97.0", 2},    {"WORDPRO", "96.0", 1},
-        {"MSPUB", "1.0", 2},         {"msimn", "6.0", 2},       {"msworks", "5.0", 9},
-        {"WksWP", "6.0", 10},        {"MSWORKS", "4.0", 1},     {"NOTEPAD", "5.0", 1},
+        {nullptr, "11.0", 0},    {"WINWORD", nullptr, 0},  {"", "8.0", 0},
+        {"WINWORD", "8.0", 2},   {"excel", "9.0", 9},      {"OUTLOOK", "4.0", 9},
+        {"FRONTPG", "10.0", 10}, {"InfoPath", "11.0", 11}, {"WINWORD", "12.0", 1},
+        {"WINWORD", "14.0", 1},  {"WORDPRO", "97.0", 2},   {"WORDPRO", "96.0", 1},
+        {"MSPUB", "1.0", 2},     {"msimn", "6.0", 2},      {"msworks", "5.0", 9},
+        {"WksWP", "6.0", 10},    {"MSWORKS", "4.0", 1},    {"NOTEPAD", "5.0", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.host ? c.host : "(none)") + " " +
@@ -37,7 +37,8 @@ TEST(RegVeltLayout, WritesAtMostTwoVersionComponentsAfterLeadingZeros) {
         {{11, 0, 2, 0}, "11.0"}, {{0, 5, 2, 0}, "5.2"}, {{0, 0, 0, 7}, "7"},
         {{0, 0, 0, 0}, ""},      {{9, 3, 0, 0}, "9.3"}, {{65535, 1, 1, 1}, "65535.1"},
     };
-    for (const Case& c : cases) EXPECT_EQ(FormatHostVersion(c.components), c.text);
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatHostVersion(c.components), c.text);
 }
 
 TEST(RegVeltLayout, KeysOfThePerLanguageAndPerVersionLayouts) {

@@ -26,10 +26,10 @@ TEST(WorksText, TellsTheSuitesSlotsFromOtherVendors) {
         bool suite;
     };
     const Case cases[] = {
-        {"Russian:Spelling 1049,0", true},    {"Other Name:Spelling 1049,0", true},
-        {"Russian:Spelling 10490,0", false},  {"Russian:Spelling 1049,0 extra", false},
-        {"Russian:Thesaurus 1049,0", false},  {"Spelling 1049,0", false},
-        {"Vendor:Spelling 1049,1", false},    {"", false},
+        {"Russian:Spelling 1049,0", true},   {"Other Name:Spelling 1049,0", true},
+        {"Russian:Spelling 10490,0", false}, {"Russian:Spelling 1049,0 extra", false},
+        {"Russian:Thesaurus 1049,0", false}, {"Spelling 1049,0", false},
+        {"Vendor:Spelling 1049,1", false},   {"", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

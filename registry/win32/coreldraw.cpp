@@ -68,10 +68,10 @@ int AttachCorelDraw(uint16_t language, uint16_t /*unused*/, int copy) {
                          nullptr)) {
         return 0;
     }
-    const bool spelling =
-        WriteProductString(kHost, kVersion, "Spelling", language, "Engine", kBackup) == ERROR_SUCCESS;
-    const bool hyphenation =
-        WriteProductString(kHost, kVersion, "Hyphenate", language, "Engine", kBackup) == ERROR_SUCCESS;
+    const bool spelling = WriteProductString(kHost, kVersion, "Spelling", language, "Engine",
+                                             kBackup) == ERROR_SUCCESS;
+    const bool hyphenation = WriteProductString(kHost, kVersion, "Hyphenate", language, "Engine",
+                                                kBackup) == ERROR_SUCCESS;
     return spelling && hyphenation ? 1 : 0;
 }
 

@@ -20,8 +20,7 @@ bool AppendLevel(char* directory, size_t length, uint32_t size, const char* name
 
 } // namespace
 
-int FindFileInTree(WIN32_FIND_DATAA* record, char* directory, uint32_t size,
-                   const char* fileName) {
+int FindFileInTree(WIN32_FIND_DATAA* record, char* directory, uint32_t size, const char* fileName) {
     const size_t length = std::strlen(directory);
     // Deeper levels are longer still: when the file's own name does not fit here, nothing below
     // can hold it either.

@@ -75,8 +75,8 @@ bool JoinBoth(const char* folder, const char* file, const char* backupName,
 } // namespace
 
 int SwapInSuiteFile(const char* suiteFolder, const char* suiteFile, const char* hostFolder,
-                    const char* hostFile, const char* backupName, const char* suiteName,
-                    bool copy, bool* existed) {
+                    const char* hostFile, const char* backupName, const char* suiteName, bool copy,
+                    bool* existed) {
     char target[MAX_PATH];
     char backup[MAX_PATH];
     char source[MAX_PATH];

@@ -29,8 +29,8 @@ bool ReadStartupFolder(uint16_t language, char (&out)[MAX_PATH]);
 // IsVeltModule checks (none: any suite module). *existed tells whether a host-named file was
 // there. Without copy only the move is made.
 int SwapInSuiteFile(const char* suiteFolder, const char* suiteFile, const char* hostFolder,
-                    const char* hostFile, const char* backupName, const char* suiteName,
-                    bool copy, bool* existed);
+                    const char* hostFile, const char* backupName, const char* suiteName, bool copy,
+                    bool* existed);
 // Puts the backup back under the host's name in one move that replaces the suite's file. 1 with
 // nothing done when there is no backup; 0, with both files left as they are, when the move
 // fails or the file under the host's name is not the suite's (the host reinstalled its own).

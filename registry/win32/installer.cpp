@@ -17,7 +17,8 @@ constexpr const char* kOlderFormat =
     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Installer\\Components\\%s";
 constexpr const char* kSystemComponents =
     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Installer\\UserData\\S-1-5-18\\Components";
-constexpr const char* kUserData = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Installer\\UserData";
+constexpr const char* kUserData =
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Installer\\UserData";
 constexpr const char* kUninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 constexpr size_t kPrefixLength = 8;
 
@@ -118,8 +119,8 @@ void ReadInstalledComponentPath(const char* componentKey, char* out, DWORD* size
         (void)RegCloseKey(key); // a read-only key; the path is read
         return;
     }
-    out[0] = 0; // no match: the last value's data names no installed product's file
-    (void)RegCloseKey(key);  // a read-only key; nothing to report
+    out[0] = 0;             // no match: the last value's data names no installed product's file
+    (void)RegCloseKey(key); // a read-only key; nothing to report
 }
 
 int IsInstalledProductCode(const char* valueName) {
@@ -157,7 +158,8 @@ ProductPrefix* ListInstalledProductPrefixes() {
         if (!IsValidLocale(static_cast<LCID>(locale), LCID_SUPPORTED)) continue;
         ProductPrefix* next = new (std::nothrow) ProductPrefix{};
         if (!next) break; // the list ends here
-        for (size_t i = 0; i < kPrefixLength; ++i) tail->text[i] = digits[kPrefixLength - 1 - i];
+        for (size_t i = 0; i < kPrefixLength; ++i)
+            tail->text[i] = digits[kPrefixLength - 1 - i];
         tail->text[kPrefixLength] = 0;
         tail->next = next;
         tail = next;

@@ -98,8 +98,8 @@ int AttachPageMaker(uint16_t language, uint16_t suiteLanguage, int /*unused*/, i
     }
     const bool spelling = WriteProductString(info.host, info.version, "Spelling", suiteLanguage,
                                              "Engine", kBackup) == ERROR_SUCCESS;
-    const bool hyphenation = WriteProductString(info.host, info.version, "Hyphenate",
-                                                suiteLanguage, "Engine", kBackup) == ERROR_SUCCESS;
+    const bool hyphenation = WriteProductString(info.host, info.version, "Hyphenate", suiteLanguage,
+                                                "Engine", kBackup) == ERROR_SUCCESS;
     return spelling && hyphenation ? 1 : 0;
 }
 

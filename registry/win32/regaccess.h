@@ -28,8 +28,8 @@ LONG QueryRegKeyCounts(HKEY key, DWORD* subkeys, DWORD* values);
 // (and the size counts it). Other types pass unchanged.
 LONG EndRegistryText(LONG result, DWORD type, char* data, DWORD capacity, DWORD* size);
 // ReadRegistryValue, then EndRegistryText for string values.
-LONG ReadRegistryText(HKEY root, const char* subkey, const char* valueName, char* data,
-                      DWORD* size, DWORD* type);
+LONG ReadRegistryText(HKEY root, const char* subkey, const char* valueName, char* data, DWORD* size,
+                      DWORD* type);
 
 // A walker over a key's subkeys (mode 0) or values (mode 1), from the last index down to 0.
 class CRegKeyEnum {

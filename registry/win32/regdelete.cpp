@@ -17,8 +17,7 @@ LONG DeleteRegistryKey(HKEY root, const char* subkey, BOOL withSubkeys, REGSAM v
         for (DWORD index = subkeys; index-- > 0 && result == ERROR_SUCCESS;) {
             char name[260];
             DWORD nameSize = sizeof name;
-            result = RegEnumKeyExA(key, index, name, &nameSize, nullptr, nullptr, nullptr,
-                                   nullptr);
+            result = RegEnumKeyExA(key, index, name, &nameSize, nullptr, nullptr, nullptr, nullptr);
             if (result == ERROR_SUCCESS) result = DeleteRegistryKey(key, name, TRUE, view);
         }
     }

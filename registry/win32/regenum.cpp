@@ -41,8 +41,7 @@ LONG CRegKeyEnum::NextSubKey(char* name, DWORD nameSize, char* className, DWORD 
                          className ? &classLength : nullptr, lastWrite);
 }
 
-LONG CRegKeyEnum::NextValue(char* name, DWORD nameSize, DWORD* type, BYTE* data,
-                            DWORD* dataSize) {
+LONG CRegKeyEnum::NextValue(char* name, DWORD nameSize, DWORD* type, BYTE* data, DWORD* dataSize) {
     if (remaining_ == 0) return ERROR_NO_MORE_ITEMS;
     --remaining_;
     return RegEnumValueA(key_, remaining_, name, &nameSize, nullptr, type, data, dataSize);

@@ -12,8 +12,8 @@ LONG EndRegistryText(LONG result, DWORD type, char* data, DWORD capacity, DWORD*
     return result;
 }
 
-LONG ReadRegistryText(HKEY root, const char* subkey, const char* valueName, char* data,
-                      DWORD* size, DWORD* type) {
+LONG ReadRegistryText(HKEY root, const char* subkey, const char* valueName, char* data, DWORD* size,
+                      DWORD* type) {
     DWORD localType = REG_NONE;
     const DWORD capacity = size ? *size : 0;
     const LONG result = ReadRegistryValue(root, subkey, valueName, data, size, &localType);

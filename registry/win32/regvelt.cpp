@@ -380,9 +380,10 @@ int ReadHostActiveFlag(const CRegVELT* object, int toolKind, void* data) {
     const char* tool = GetToolName(toolKind, 1);
     if (!object || !data || !tool) return 0;
     char key[kRegistryKeySize];
-    const int length = std::snprintf(key, sizeof key, "Software\\Tervalonic\\Wordvane\\%s\\%s\\%s\\%u",
-                                     object->HostName().c_str(), object->HostVersion().c_str(),
-                                     tool, static_cast<unsigned>(object->Language()));
+    const int length =
+        std::snprintf(key, sizeof key, "Software\\Tervalonic\\Wordvane\\%s\\%s\\%s\\%u",
+                      object->HostName().c_str(), object->HostVersion().c_str(), tool,
+                      static_cast<unsigned>(object->Language()));
     if (length < 0 || static_cast<size_t>(length) >= sizeof key) return 0;
     HKEY handle = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, KEY_QUERY_VALUE, &handle) != ERROR_SUCCESS) {
@@ -390,8 +391,8 @@ int ReadHostActiveFlag(const CRegVELT* object, int toolKind, void* data) {
     }
     DWORD size = kPathSize;
     DWORD type = REG_NONE;
-    LONG result = RegQueryValueExA(handle, "Active", nullptr, &type, static_cast<BYTE*>(data),
-                                   &size);
+    LONG result =
+        RegQueryValueExA(handle, "Active", nullptr, &type, static_cast<BYTE*>(data), &size);
     result = EndRegistryText(result, type, static_cast<char*>(data), kPathSize, &size);
     (void)RegCloseKey(handle); // a read-only key
     return result == ERROR_SUCCESS ? 1 : 0;

@@ -46,8 +46,8 @@ LONG DeleteSuiteKey(const char* product, const char* part1, const char* part2, u
     return DeleteRegistryKey(HKEY_LOCAL_MACHINE, key, withSubkeys);
 }
 
-LONG DeleteSuiteValue(const char* product, const char* part1, const char* part2,
-                      uint16_t language, const char* valueName) {
+LONG DeleteSuiteValue(const char* product, const char* part1, const char* part2, uint16_t language,
+                      const char* valueName) {
     char key[kRegistryKeySize];
     if (!FormSuiteKey(key, product, part1, part2, language)) return ERROR_INVALID_PARAMETER;
     return DeleteRegistryValue(HKEY_LOCAL_MACHINE, key, valueName);
@@ -74,8 +74,8 @@ LONG WriteProductDword(const char* host, const char* version, const char* tool, 
                            sizeof value);
 }
 
-DWORD ReadProductString(const char* host, const char* version, const char* tool,
-                        uint16_t language, const char* valueName, char* out, DWORD size) {
+DWORD ReadProductString(const char* host, const char* version, const char* tool, uint16_t language,
+                        const char* valueName, char* out, DWORD size) {
     char part[kRegistryKeySize];
     if (!FormatProductToolPart(part, host, version, tool, language)) return 0;
     DWORD type = REG_NONE;
@@ -85,8 +85,8 @@ DWORD ReadProductString(const char* host, const char* version, const char* tool,
     return size;
 }
 
-LONG WriteProductString(const char* host, const char* version, const char* tool,
-                        uint16_t language, const char* valueName, const char* text) {
+LONG WriteProductString(const char* host, const char* version, const char* tool, uint16_t language,
+                        const char* valueName, const char* text) {
     char part[kRegistryKeySize];
     if (!FormatProductToolPart(part, host, version, tool, language)) return ERROR_INVALID_PARAMETER;
     return WriteSuiteValue(kSuiteProduct, part, nullptr, language, valueName, REG_SZ, text,
@@ -134,6 +134,6 @@ LONG ReadSuiteVersion(char* out, DWORD* size, uint16_t language) {
 }
 
 LONG ReadSuiteStartupDir(char* out, DWORD* size, uint16_t language) {
-    return ReadSuiteValue(kSuiteProduct, kOptions, nullptr, language, "Velt startup dir", out,
-                          size, nullptr);
+    return ReadSuiteValue(kSuiteProduct, kOptions, nullptr, language, "Velt startup dir", out, size,
+                          nullptr);
 }

@@ -15,8 +15,8 @@ LONG ReadSuiteValue(const char* product, const char* part1, const char* part2, u
                     const char* valueName, void* data, DWORD* size, DWORD* type);
 LONG DeleteSuiteKey(const char* product, const char* part1, const char* part2, uint16_t language,
                     BOOL withSubkeys);
-LONG DeleteSuiteValue(const char* product, const char* part1, const char* part2,
-                      uint16_t language, const char* valueName);
+LONG DeleteSuiteValue(const char* product, const char* part1, const char* part2, uint16_t language,
+                      const char* valueName);
 
 // Under SOFTWARE\Tervalonic\Velt\L\Products\HOST\VER\TOOL\L.
 DWORD ReadProductDword(const char* host, const char* version, const char* tool, uint16_t language,
@@ -24,10 +24,10 @@ DWORD ReadProductDword(const char* host, const char* version, const char* tool, 
 LONG WriteProductDword(const char* host, const char* version, const char* tool, uint16_t language,
                        const char* valueName, DWORD value);
 // Bytes read, terminator included, for a string value; 0 otherwise.
-DWORD ReadProductString(const char* host, const char* version, const char* tool,
-                        uint16_t language, const char* valueName, char* out, DWORD size);
-LONG WriteProductString(const char* host, const char* version, const char* tool,
-                        uint16_t language, const char* valueName, const char* text);
+DWORD ReadProductString(const char* host, const char* version, const char* tool, uint16_t language,
+                        const char* valueName, char* out, DWORD size);
+LONG WriteProductString(const char* host, const char* version, const char* tool, uint16_t language,
+                        const char* valueName, const char* text);
 
 DWORD ReadLearning(const char* host, const char* version, uint16_t language);
 LONG WriteLearning(const char* host, const char* version, uint16_t language, DWORD value);

@@ -22,9 +22,9 @@ constexpr DWORD kPathSize = 260;
 
 // The lookup of an Office host before Office 2000 or of another vendor's host. `handled` tells
 // whether the host's own place was the one to ask; otherwise the shared key is.
-int LookUpOlderHost(int slot, const char* toolName, int toolKind, int valueKind,
-                    uint16_t language, uint16_t objectLanguage, char* out, DWORD* size,
-                    int officeClass, bool* handled) {
+int LookUpOlderHost(int slot, const char* toolName, int toolKind, int valueKind, uint16_t language,
+                    uint16_t objectLanguage, char* out, DWORD* size, int officeClass,
+                    bool* handled) {
     const bool spellingOrHyphenation =
         toolKind == toolkind::Spelling || toolKind == toolkind::Hyphenation;
     *handled = slot >= hostslot::PageMaker6 && slot <= hostslot::WordPerfect8;
@@ -51,11 +51,11 @@ int LookUpOlderHost(int slot, const char* toolName, int toolKind, int valueKind,
         return toolKind == toolkind::Spelling &&
                GetWordProToolPath(language, objectLanguage, valueKind, out, size, officeClass);
     case hostslot::WordPerfect7:
-        return spellingOrHyphenation && GetWordPerfect7ToolPath(toolKind, language, objectLanguage,
-                                                                valueKind, out, size);
+        return spellingOrHyphenation &&
+               GetWordPerfect7ToolPath(toolKind, language, objectLanguage, valueKind, out, size);
     case hostslot::WordPerfect8:
-        return spellingOrHyphenation && GetWordPerfect8ToolPath(toolKind, language, objectLanguage,
-                                                                valueKind, out, size);
+        return spellingOrHyphenation &&
+               GetWordPerfect8ToolPath(toolKind, language, objectLanguage, valueKind, out, size);
     default:
         return 0;
     }
@@ -89,9 +89,8 @@ int LookUpInstalledOffice(int toolKind, int valueKind, uint16_t language, char* 
 
 } // namespace
 
-uint16_t GetHostProofingTool(const char* hostName, int toolKind, int valueKind,
-                             uint16_t language, uint16_t objectLanguage, char* out, DWORD* size,
-                             int officeClass) {
+uint16_t GetHostProofingTool(const char* hostName, int toolKind, int valueKind, uint16_t language,
+                             uint16_t objectLanguage, char* out, DWORD* size, int officeClass) {
     if (language == 0 || !out || !size) return 0;
     out[0] = 0;
     if (officeClass >= 9) {
@@ -119,9 +118,8 @@ uint16_t GetHostProofingToolByOriginalLid(const char* hostName, const char* host
                                officeClass);
 }
 
-int ReadProofingToolValue(HKEY root, const char* baseKey, const char* toolName,
-                          uint16_t language, int dictionaryKind, const char* valueName, char* out,
-                          DWORD* size) {
+int ReadProofingToolValue(HKEY root, const char* baseKey, const char* toolName, uint16_t language,
+                          int dictionaryKind, const char* valueName, char* out, DWORD* size) {
     const char* kind = GetDictionaryKindName(dictionaryKind);
     if (!kind || !toolName || !valueName) return 0;
     char key[kRegistryKeySize];

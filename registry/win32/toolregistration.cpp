@@ -59,13 +59,13 @@ LONG WriteProofingToolEntry(HKEY root, const char* toolKey, const char* enginePa
 }
 
 LONG WriteProofingToolKey(HKEY root, const char* baseKey, const char* directory,
-                          const char* toolName, const char* engineFile,
-                          const char* dictionaryFile, uint16_t language) {
+                          const char* toolName, const char* engineFile, const char* dictionaryFile,
+                          uint16_t language) {
     char engine[kRegistryKeySize];
     char dictionary[kRegistryKeySize];
     char toolKey[kRegistryKeySize];
-    if (!JoinTwo(engine, directory, engineFile) || !JoinTwo(dictionary, directory, dictionaryFile) ||
-        !JoinTwo(toolKey, baseKey, toolName)) {
+    if (!JoinTwo(engine, directory, engineFile) ||
+        !JoinTwo(dictionary, directory, dictionaryFile) || !JoinTwo(toolKey, baseKey, toolName)) {
         return ERROR_INVALID_PARAMETER;
     }
     return WriteProofingToolEntry(root, toolKey, engine, dictionary, 0, language);
@@ -77,23 +77,21 @@ int RegisterWord7ProofingTool(int toolKind, const char* directory, const char* e
     if (!tool) return 0;
     const LONG user = WriteProofingToolKey(HKEY_CURRENT_USER, kWord7ProofingTools, directory, tool,
                                            engineFile, dictionaryFile, language);
-    const LONG newUsers = WriteProofingToolKey(HKEY_LOCAL_MACHINE, kWord7NewUserProofingTools,
-                                               directory, tool, engineFile, dictionaryFile,
-                                               language);
+    const LONG newUsers =
+        WriteProofingToolKey(HKEY_LOCAL_MACHINE, kWord7NewUserProofingTools, directory, tool,
+                             engineFile, dictionaryFile, language);
     return user == ERROR_SUCCESS && newUsers == ERROR_SUCCESS ? 1 : 0;
 }
 
-int RegisterSharedProofingTool(const char* toolName, const char* directory,
-                               const char* engineFile, const char* dictionaryFile,
-                               uint16_t language) {
+int RegisterSharedProofingTool(const char* toolName, const char* directory, const char* engineFile,
+                               const char* dictionaryFile, uint16_t language) {
     return WriteProofingToolKey(HKEY_LOCAL_MACHINE, kSharedProofingTools, directory, toolName,
                                 engineFile, dictionaryFile, language) == ERROR_SUCCESS
                ? 1
                : 0;
 }
 
-int RemoveProofingToolKey(HKEY root, const char* baseKey, const char* toolName,
-                          uint16_t language) {
+int RemoveProofingToolKey(HKEY root, const char* baseKey, const char* toolName, uint16_t language) {
     if (!toolName) return 0;
     char key[kRegistryKeySize];
     const int length = std::snprintf(key, sizeof key, "%s\\%s\\%u", baseKey, toolName,
@@ -117,8 +115,9 @@ int RemoveSharedProofingTool(int toolKind, uint16_t language, int officeClass) {
 }
 
 int RemoveWorksProofingTool(uint32_t newDefaultLanguage, uint16_t language, int toolKind) {
-    const int removed = toolKind == toolkind::Hyphenation ? RemoveWorksHyphenator(language)
-                                                          : RemoveWorksDictEntries(toolKind, language);
+    const int removed = toolKind == toolkind::Hyphenation
+                            ? RemoveWorksHyphenator(language)
+                            : RemoveWorksDictEntries(toolKind, language);
     const uint16_t newDefault = static_cast<uint16_t>(newDefaultLanguage & 0xFFFF);
     const int defaulted = newDefault == 0 ? ClearWorksDefaultTool(toolKind)
                                           : SetWorksDefaultTool(newDefault, toolKind);

@@ -12,16 +12,14 @@
 LONG WriteProofingToolEntry(HKEY root, const char* toolKey, const char* enginePath,
                             const char* dictionaryPath, int dictionaryKind, uint16_t language);
 LONG WriteProofingToolKey(HKEY root, const char* baseKey, const char* directory,
-                          const char* toolName, const char* engineFile,
-                          const char* dictionaryFile, uint16_t language);
+                          const char* toolName, const char* engineFile, const char* dictionaryFile,
+                          uint16_t language);
 int RegisterWord7ProofingTool(int toolKind, const char* directory, const char* engineFile,
                               const char* dictionaryFile, uint16_t language);
-int RegisterSharedProofingTool(const char* toolName, const char* directory,
-                               const char* engineFile, const char* dictionaryFile,
-                               uint16_t language);
+int RegisterSharedProofingTool(const char* toolName, const char* directory, const char* engineFile,
+                               const char* dictionaryFile, uint16_t language);
 // 1 when base\tool\language is gone (deleted with its subkeys, or never there).
-int RemoveProofingToolKey(HKEY root, const char* baseKey, const char* toolName,
-                          uint16_t language);
+int RemoveProofingToolKey(HKEY root, const char* baseKey, const char* toolName, uint16_t language);
 int RemoveWord7ProofingTool(uint16_t language, int toolKind);
 int RemoveSharedProofingTool(int toolKind, uint16_t language, int officeClass);
 // Removes the suite's Works entries of the language, then makes the new default language's tool

@@ -99,8 +99,8 @@ int IsWordPerfect7ToolPresent(int toolKind, uint16_t language) {
     return 0;
 }
 
-int GetWordPerfect8ToolPath(int toolKind, uint16_t language, uint16_t suiteLanguage,
-                            int valueKind, char* out, DWORD* size) {
+int GetWordPerfect8ToolPath(int toolKind, uint16_t language, uint16_t suiteLanguage, int valueKind,
+                            char* out, DWORD* size) {
     if (!CheckLookupArguments(language, out, size) || !IsServedKind(toolKind)) {
         if (out && size && *size) out[0] = 0;
         return 0;
@@ -109,8 +109,8 @@ int GetWordPerfect8ToolPath(int toolKind, uint16_t language, uint16_t suiteLangu
                                  suiteLanguage, valueKind, out, size);
 }
 
-int GetWordPerfect7ToolPath(int toolKind, uint16_t language, uint16_t suiteLanguage,
-                            int valueKind, char* out, DWORD* size) {
+int GetWordPerfect7ToolPath(int toolKind, uint16_t language, uint16_t suiteLanguage, int valueKind,
+                            char* out, DWORD* size) {
     if (!CheckLookupArguments(language, out, size) || !IsServedKind(toolKind)) {
         if (out && size && *size) out[0] = 0;
         return 0;
@@ -134,8 +134,8 @@ int GetWordPerfect7ToolPath(int toolKind, uint16_t language, uint16_t suiteLangu
 
 int GetWordPerfect7HyphenatorPath(uint16_t language, char* out, DWORD size) {
     if (!GetWordPerfect7Folder(out, size)) return 0;
-    const char* code = language == 2057 || language == 1033 ? "EN"
-                                                            : GetWordPerfectLanguageCode(language);
+    const char* code =
+        language == 2057 || language == 1033 ? "EN" : GetWordPerfectLanguageCode(language);
     if (!code) {
         out[0] = 0;
         return 0;
@@ -184,8 +184,8 @@ bool RecordPath(const char* host, const char* version, int toolKind, uint16_t la
                 const char* valueName, const char* folder, const char* file) {
     char path[MAX_PATH];
     return JoinPath(folder, file, path, sizeof path) &&
-           WriteProductString(host, version, GetToolName(toolKind, 1), language, valueName,
-                              path) == ERROR_SUCCESS;
+           WriteProductString(host, version, GetToolName(toolKind, 1), language, valueName, path) ==
+               ERROR_SUCCESS;
 }
 
 LONG DeleteProductValueForWordList(uint16_t language) {
@@ -229,15 +229,14 @@ int RegisterNovellWordList(bool* created) {
 
 int ReplaceHostFile(const char* suiteFolder, const char* suiteFile, const char* hostFolder,
                     const char* hostFile, const char* backupName, bool* existed) {
-    return SwapInSuiteFile(suiteFolder, suiteFile, hostFolder, hostFile, backupName, nullptr,
-                           true, existed);
+    return SwapInSuiteFile(suiteFolder, suiteFile, hostFolder, hostFile, backupName, nullptr, true,
+                           existed);
 }
 
-int ReplaceHostFileByOrigin(const char* suiteFolder, const char* suiteFile,
-                            const char* hostFolder, const char* hostFile, const char* backupName,
-                            bool* existed) {
-    return SwapInSuiteFile(suiteFolder, suiteFile, hostFolder, hostFile, backupName, hostFile,
-                           true, existed);
+int ReplaceHostFileByOrigin(const char* suiteFolder, const char* suiteFile, const char* hostFolder,
+                            const char* hostFile, const char* backupName, bool* existed) {
+    return SwapInSuiteFile(suiteFolder, suiteFile, hostFolder, hostFile, backupName, hostFile, true,
+                           existed);
 }
 
 int RestoreHostFile(const char* hostFolder, const char* hostFile, const char* backupName) {
@@ -293,8 +292,8 @@ int AttachWordPerfect8(uint16_t language, uint16_t suiteLanguage, int toolKind) 
     if (language != suiteLanguage) return DetachWordPerfect8(language, toolKind);
     char startup[MAX_PATH];
     char folder[MAX_PATH];
-    if (!ReadStartupFolder(suiteLanguage, startup) || !GetWordPerfect8Folder(folder, sizeof folder) ||
-        !IsServedKind(toolKind)) {
+    if (!ReadStartupFolder(suiteLanguage, startup) ||
+        !GetWordPerfect8Folder(folder, sizeof folder) || !IsServedKind(toolKind)) {
         return 0;
     }
     bool existed = false;

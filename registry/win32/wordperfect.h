@@ -15,10 +15,10 @@ int IsWordPerfect8ToolPresent(int toolKind);
 int IsWordPerfect7ToolPresent(int toolKind, uint16_t language);
 // Value kind 0 the engine, any other the dictionary. A too small *size answers 0 with the size
 // needed stored into it.
-int GetWordPerfect8ToolPath(int toolKind, uint16_t language, uint16_t suiteLanguage,
-                            int valueKind, char* out, DWORD* size);
-int GetWordPerfect7ToolPath(int toolKind, uint16_t language, uint16_t suiteLanguage,
-                            int valueKind, char* out, DWORD* size);
+int GetWordPerfect8ToolPath(int toolKind, uint16_t language, uint16_t suiteLanguage, int valueKind,
+                            char* out, DWORD* size);
+int GetWordPerfect7ToolPath(int toolKind, uint16_t language, uint16_t suiteLanguage, int valueKind,
+                            char* out, DWORD* size);
 // The folder joined with "wthy61XX.dll" for the language's code; 0 with an empty buffer for a
 // language without a code (a folder is no hyphenator).
 int GetWordPerfect7HyphenatorPath(uint16_t language, char* out, DWORD size);
@@ -29,9 +29,8 @@ uint16_t GetWordPerfect7ToolLid(int toolKind, uint16_t language);
 // name for the suite's only when it was built under that name.
 int ReplaceHostFile(const char* suiteFolder, const char* suiteFile, const char* hostFolder,
                     const char* hostFile, const char* backupName, bool* existed);
-int ReplaceHostFileByOrigin(const char* suiteFolder, const char* suiteFile,
-                            const char* hostFolder, const char* hostFile, const char* backupName,
-                            bool* existed);
+int ReplaceHostFileByOrigin(const char* suiteFolder, const char* suiteFile, const char* hostFolder,
+                            const char* hostFile, const char* backupName, bool* existed);
 // The backup back under the host's name in one move (see RestoreFromBackup). ByOrigin with a
 // backup that is itself the suite's engine removes the suite's file and answers 0: the host's
 // own file cannot come back.

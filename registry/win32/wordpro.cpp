@@ -45,8 +45,8 @@ int GetWordProToolPath(uint16_t language, uint16_t suiteLanguage, int valueKind,
         const WordProEdition* info = EditionOf(edition);
         char folder[MAX_PATH];
         if (!info || !GetWordProSpellFolder(nullptr, folder, sizeof folder, edition)) return 0;
-        return AnswerToolPath(folder, language == suiteLanguage ? info->speller : info->backup,
-                              out, size);
+        return AnswerToolPath(folder, language == suiteLanguage ? info->speller : info->backup, out,
+                              size);
     }
     if (valueKind == 1) return ReadSuiteDictionary(suiteLanguage, out, size);
     return 0;
@@ -63,13 +63,13 @@ int CreateWordProUserDictionary(const char* folder, const char* fileName, int /*
     char path[MAX_PATH];
     if (!JoinPath(folder, fileName, path, sizeof path)) return 0;
     if (FileExists(path)) return 1;
-    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    HANDLE file =
+        CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return 0;
     DWORD written = 0;
     const DWORD length = sizeof kUserDictionaryHeader - 1;
-    const bool ok = WriteFile(file, kUserDictionaryHeader, length, &written, nullptr) &&
-                    written == length;
+    const bool ok =
+        WriteFile(file, kUserDictionaryHeader, length, &written, nullptr) && written == length;
     const bool closed = CloseHandle(file) != FALSE;
     return ok && closed ? 1 : 0;
 }
@@ -90,8 +90,8 @@ int AttachWordPro(uint16_t language, uint16_t /*unused*/, int copy, int edition)
     const bool dictionary = CreateWordProUserDictionary(folder, kUserDictionary, edition) != 0;
     const bool recorded =
         JoinPath(folder, info->backup, backup, sizeof backup) &&
-        WriteProductString(GetHostSlotName(hostslot::WordPro), info->version, "Spelling",
-                           language, "Engine", backup) == ERROR_SUCCESS;
+        WriteProductString(GetHostSlotName(hostslot::WordPro), info->version, "Spelling", language,
+                           "Engine", backup) == ERROR_SUCCESS;
     return dictionary && recorded ? 1 : 0;
 }
 

@@ -26,8 +26,7 @@ struct WorksTool {
 // Spelling, thesaurus and hyphenation; grammar and others have none.
 const WorksTool* ToolOfKind(int toolKind) {
     static const WorksTool kSpelling = {"Spelling", "SpellDict", "SpellDefault", HKEY_CURRENT_USER};
-    static const WorksTool kThesaurus = {"Thesaurus", "ThesDict", "ThesDefault",
-                                         HKEY_CURRENT_USER};
+    static const WorksTool kThesaurus = {"Thesaurus", "ThesDict", "ThesDefault", HKEY_CURRENT_USER};
     static const WorksTool kHyphenation = {kHyphenate, nullptr, kHyphenateDefault,
                                            HKEY_LOCAL_MACHINE};
     switch (toolKind) {
@@ -120,7 +119,7 @@ int WriteWorksDefaultTool(uint16_t language, const char* toolName, const char* d
     char text[kWorksTextSize];
     if (!FormatWorksToolText(text, toolName, language)) return 0;
     const HKEY root = std::strcmp(defaultValueName, kHyphenateDefault) == 0 ? HKEY_LOCAL_MACHINE
-                                                                             : HKEY_CURRENT_USER;
+                                                                            : HKEY_CURRENT_USER;
     return WriteText(root, defaultValueName, text) == ERROR_SUCCESS ? 1 : 0;
 }
 
@@ -175,7 +174,7 @@ int ClearWorksDefaultTool(int toolKind) {
     const WorksTool* tool = ToolOfKind(toolKind);
     if (!tool) return 0;
     return IsGone(DeleteRegistryValue(tool->defaultRoot, kWorksToolsKey, tool->defaultValue)) ? 1
-                                                                                             : 0;
+                                                                                              : 0;
 }
 
 int RemoveWorksHyphenator(uint16_t language) {
@@ -211,7 +210,7 @@ int IsWorksHyphenatorRegistered(uint16_t language) {
     DWORD size = sizeof text;
     DWORD type = REG_NONE;
     return ReadRegistryText(HKEY_LOCAL_MACHINE, kWorksToolsKey, valueName, text, &size, &type) ==
-                   ERROR_SUCCESS &&
+                       ERROR_SUCCESS &&
                    type == REG_SZ
                ? 1
                : 0;

@@ -77,8 +77,8 @@ Bytes CacheDictionary(CVELT_IPack* packer, std::set<std::string>* words) {
     VocWriter writer(packer, "VOCW", 1033);
     writer.wordsPerSegment = 3;
     writer.segmentsPerBlock = 2;
-    for (const char* prefix : {"alpha", "bravo", "charl", "delta", "echoo", "foxtr", "golfo",
-                               "hotel", "india", "julie"})
+    for (const char* prefix :
+         {"alpha", "bravo", "charl", "delta", "echoo", "foxtr", "golfo", "hotel", "india", "julie"})
         for (int i = 0; i < 6; ++i) {
             writer.AddWord(Tail(prefix, i));
             words->insert(ArticleText(MakeArticle(Tail(prefix, i))));
@@ -151,8 +151,8 @@ protected:
     }
     // After a failed save the file is as it was and a save without faults succeeds; either way
     // the file then holds exactly the reference, and no temporary file is left.
-    void FinishRun(CVELT_IVoc** voc, tagVELTErrorCode saved,
-                   const std::set<std::string>& reference, int64_t fault) {
+    void FinishRun(CVELT_IVoc** voc, tagVELTErrorCode saved, const std::set<std::string>& reference,
+                   int64_t fault) {
         if (saved != VELT_OK) {
             EXPECT_EQ(ReadFileBytes(Path()), original_) << "fault " << fault;
             // The backup is made only once the new file is in place.
@@ -212,25 +212,26 @@ TEST_F(FaultInjectionTest, ModifierLosesNoWordAtAnyFaultPoint) {
     const std::vector<Change> changes = Changes();
     for (const FaultRun& mode : kFaultModes) {
         SCOPED_TRACE(FaultModeName(mode));
-        const int64_t points = ForEachFaultPoint(mode.seam, mode.persistent, [&](const FaultRun& run) {
-            StartRun();
-            CVELT_IVoc* voc = nullptr;
-            ASSERT_EQ(manager_->CreateModifier(&DictionarySpec(), &voc), VELT_OK);
-            std::set<std::string> reference = base_;
-            // The test's own allocations stay outside the armed steps.
-            std::vector<tagVELTErrorCode> answers(changes.size(), VELT_OK);
-            tagVELTErrorCode saved = VELT_OK;
-            {
-                ArmedFaults armed(run.seam, run.failAt, run.persistent);
+        const int64_t points =
+            ForEachFaultPoint(mode.seam, mode.persistent, [&](const FaultRun& run) {
+                StartRun();
+                CVELT_IVoc* voc = nullptr;
+                ASSERT_EQ(manager_->CreateModifier(&DictionarySpec(), &voc), VELT_OK);
+                std::set<std::string> reference = base_;
+                // The test's own allocations stay outside the armed steps.
+                std::vector<tagVELTErrorCode> answers(changes.size(), VELT_OK);
+                tagVELTErrorCode saved = VELT_OK;
+                {
+                    ArmedFaults armed(run.seam, run.failAt, run.persistent);
+                    for (size_t i = 0; i < changes.size(); ++i)
+                        answers[i] = Apply(voc, changes[i]);
+                    saved = voc->Save(nullptr);
+                }
+                // A change that fails changes nothing.
                 for (size_t i = 0; i < changes.size(); ++i)
-                    answers[i] = Apply(voc, changes[i]);
-                saved = voc->Save(nullptr);
-            }
-            // A change that fails changes nothing.
-            for (size_t i = 0; i < changes.size(); ++i)
-                if (answers[i] == VELT_OK) Record(&reference, changes[i]);
-            FinishRun(&voc, saved, reference, run.failAt);
-        });
+                    if (answers[i] == VELT_OK) Record(&reference, changes[i]);
+                FinishRun(&voc, saved, reference, run.failAt);
+            });
         EXPECT_GT(points, 10);
     }
     // The last run, without a fault, cut the crowded block.
@@ -252,27 +253,28 @@ TEST_F(FaultInjectionTest, NewDictionaryLosesNoWordAtAnyFaultPoint) {
         reference.insert(ArticleText(a));
     for (const FaultRun& mode : kFaultModes) {
         SCOPED_TRACE(FaultModeName(mode));
-        const int64_t points = ForEachFaultPoint(mode.seam, mode.persistent, [&](const FaultRun& run) {
-            StartRun();
-            CVELT_IVoc* voc = nullptr;
-            ASSERT_EQ(manager_->CreateVocFile(&DictionarySpec(), &voc), VELT_OK);
-            size_t next = 0;
-            tagVELTErrorCode saved = VELT_E_NOT_AVAILABLE;
-            {
-                ArmedFaults armed(run.seam, run.failAt, run.persistent);
+        const int64_t points =
+            ForEachFaultPoint(mode.seam, mode.persistent, [&](const FaultRun& run) {
+                StartRun();
+                CVELT_IVoc* voc = nullptr;
+                ASSERT_EQ(manager_->CreateVocFile(&DictionarySpec(), &voc), VELT_OK);
+                size_t next = 0;
+                tagVELTErrorCode saved = VELT_E_NOT_AVAILABLE;
+                {
+                    ArmedFaults armed(run.seam, run.failAt, run.persistent);
+                    for (; next < words.size(); ++next) {
+                        const tagWordRequest request{VELT_REQUEST_ARTICLE, 0, 1, &words[next]};
+                        if (voc->AddWords(&request, 1) != VELT_OK) break;
+                    }
+                    if (next == words.size()) saved = voc->Save(nullptr);
+                }
+                // A word refused by a fault is handed over again, and the rest after it.
                 for (; next < words.size(); ++next) {
                     const tagWordRequest request{VELT_REQUEST_ARTICLE, 0, 1, &words[next]};
-                    if (voc->AddWords(&request, 1) != VELT_OK) break;
+                    ASSERT_EQ(voc->AddWords(&request, 1), VELT_OK) << "fault " << run.failAt;
                 }
-                if (next == words.size()) saved = voc->Save(nullptr);
-            }
-            // A word refused by a fault is handed over again, and the rest after it.
-            for (; next < words.size(); ++next) {
-                const tagWordRequest request{VELT_REQUEST_ARTICLE, 0, 1, &words[next]};
-                ASSERT_EQ(voc->AddWords(&request, 1), VELT_OK) << "fault " << run.failAt;
-            }
-            FinishRun(&voc, saved, reference, run.failAt);
-        });
+                FinishRun(&voc, saved, reference, run.failAt);
+            });
         EXPECT_GT(points, 10);
     }
 }
@@ -317,7 +319,7 @@ TEST_F(FaultInjectionTest, CacheLosesNoWordAtAnyFaultPoint) {
                     std::filesystem::remove(Path("user.bak"));
                     EmptyQuestionLogs();
                     const tagVocSpec vocSpec{VELT_VOC_KIND_USER, VELT_CID_DICTIONARY_STORAGE,
-                                          "user.voc", nullptr};
+                                             "user.voc", nullptr};
                     CVELT_IVoc* opened = nullptr;
                     ASSERT_EQ(manager_->OpenVoc(&vocSpec, &opened, VELT_OPEN_CACHED), VELT_OK);
                     auto* cache = dynamic_cast<CVELT_VocCache*>(opened);

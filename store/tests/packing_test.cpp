@@ -675,19 +675,34 @@ TEST(PackingFind, TheFrontCodedSearchEndsAsTheEntryByEntryScan) {
     // apple, applesauce, apply (shares 4 of applesauce), ban, banana (2 entries), band, bandana
     // (shares 4 of band: more than band has in common with most sought words), ba.
     const std::vector<_VELT_Article> words = {
-        MakeArticle("apple", {1}),   MakeArticle("applesauce", {2}), MakeArticle("apply", {3}),
-        MakeArticle("ban", {4}),     MakeArticle("banana", {5}),     MakeArticle("banana", {6}),
-        MakeArticle("band", {7}),    MakeArticle("bandana", {8}),    MakeArticle("ba", {9})};
-    const std::vector<std::string> sought = {
-        "apple", "appl",    "applesauc", "applesauce", "applesauces", "apply",  "ban",
-        "bana",  "banana",  "bananas",   "band",       "bandana",     "bandan", "ba",
-        "b",     "aardvark", "zebra",    "",           std::string(63, 'a') + "x"};
+        MakeArticle("apple", {1}), MakeArticle("applesauce", {2}), MakeArticle("apply", {3}),
+        MakeArticle("ban", {4}),   MakeArticle("banana", {5}),     MakeArticle("banana", {6}),
+        MakeArticle("band", {7}),  MakeArticle("bandana", {8}),    MakeArticle("ba", {9})};
+    const std::vector<std::string> sought = {"apple",
+                                             "appl",
+                                             "applesauc",
+                                             "applesauce",
+                                             "applesauces",
+                                             "apply",
+                                             "ban",
+                                             "bana",
+                                             "banana",
+                                             "bananas",
+                                             "band",
+                                             "bandana",
+                                             "bandan",
+                                             "ba",
+                                             "b",
+                                             "aardvark",
+                                             "zebra",
+                                             "",
+                                             std::string(63, 'a') + "x"};
     // Words the search steps over one after another, each sharing more letters than the held
     // word has in common with most sought words: the held word after them is pieced together
     // from several word parts (a, abcde, abcdf, abcg, abcgh, abd, abdxyz, abdxz, b).
     const std::vector<_VELT_Article> steppedOver = {
-        MakeArticle("a", {1}),     MakeArticle("abcde", {2}),  MakeArticle("abcdf", {3}),
-        MakeArticle("abcg", {4}),  MakeArticle("abcgh", {5}),  MakeArticle("abd", {6}),
+        MakeArticle("a", {1}),      MakeArticle("abcde", {2}), MakeArticle("abcdf", {3}),
+        MakeArticle("abcg", {4}),   MakeArticle("abcgh", {5}), MakeArticle("abd", {6}),
         MakeArticle("abdxyz", {7}), MakeArticle("abdxz", {8}), MakeArticle("b", {9})};
     // More word parts in a row than the search keeps track of before it writes the held word:
     // every word of one to four of the letters a to d that begins with a, in order.
@@ -719,7 +734,8 @@ TEST(PackingFind, TheFrontCodedSearchEndsAsTheEntryByEntryScan) {
         const FrontCodedCase cases[] = {
             {"the packed words", packed.block, sought},
             // The last word part cut before its class group, and a block of one word part.
-            {"cut after a word part", Bytes(packed.block.end() - 3, packed.block.end() - 2),
+            {"cut after a word part",
+             Bytes(packed.block.end() - 3, packed.block.end() - 2),
              {"a", "b"}},
             {"more shared letters than the held word has",
              {0xE1, 0xE2, 5, 0, 0x83, 0xE3, 6, 0, 0x85, 0xE4, 7, 0},
@@ -739,23 +755,30 @@ TEST(PackingFind, TheFrontCodedSearchEndsAsTheEntryByEntryScan) {
              }(),
              {"a", "ab", "x"}},
             {"a word part without letters", {0xE1, 5, 0, 0x80, 6, 0}, {"a", "b"}},
-            {"a word part running to the block's end", {0xE1, 5, 0, 0x81, 0xE2, 0xE3}, {"abc", "ab"}},
+            {"a word part running to the block's end",
+             {0xE1, 5, 0, 0x81, 0xE2, 0xE3},
+             {"abc", "ab"}},
             {"a block beginning with a class group", {5, 0, 0xE1, 6, 0}, {"a"}},
-            {"64 letters", Bytes(64, 0xE1),
+            {"64 letters",
+             Bytes(64, 0xE1),
              {std::string(63, 'a'), std::string(64, 'a'), std::string(70, 'a')}},
-            {"64 letters after a shared count", [] {
+            {"64 letters after a shared count",
+             [] {
                  Bytes b = {0xE1, 5, 0, 0x81};
                  b.insert(b.end(), 63, 0xE1);
                  b.insert(b.end(), {6, 0});
                  return b;
              }(),
              {"a", std::string(63, 'a'), std::string(64, 'a'), std::string(70, 'a'), "ab"}},
-            {"word parts stepped over", stepped.block,
-             {"a", "ab", "abc", "abcd", "abcde", "abcdf", "abcg", "abcgh", "abcgx", "abd",
-              "abdx", "abdxyz", "abdxz", "abe", "ac", "b", "c", ""}},
-            {"word parts stepped over, cut in the last class group", steppedNoLast,
+            {"word parts stepped over",
+             stepped.block,
+             {"a", "ab", "abc", "abcd", "abcde", "abcdf", "abcg", "abcgh", "abcgx", "abd", "abdx",
+              "abdxyz", "abdxz", "abe", "ac", "b", "c", ""}},
+            {"word parts stepped over, cut in the last class group",
+             steppedNoLast,
              {"ab", "abdxz", "abz", "b"}},
-            {"more word parts stepped over than are kept track of", many.block,
+            {"more word parts stepped over than are kept track of",
+             many.block,
              {"b", "ab", "abcd", "add", "addd", "adddd", "a", "aa", ""}},
             {"a word of 300 entries", manyEntries.block, {"ab", "a", "b"}},
             {"a byte no letter of the variant's ends a word part stepped over",
@@ -765,8 +788,9 @@ TEST(PackingFind, TheFrontCodedSearchEndsAsTheEntryByEntryScan) {
         for (const FrontCodedCase& c : cases) {
             SCOPED_TRACE(c.what);
             tagPackCursor cursor;
-            ASSERT_EQ(p.unpack->Begin(&cursor, c.block.data(), static_cast<uint16_t>(c.block.size())),
-                      VELT_OK);
+            ASSERT_EQ(
+                p.unpack->Begin(&cursor, c.block.data(), static_cast<uint16_t>(c.block.size())),
+                VELT_OK);
             // From the block's start, then after each entry Next reads, as a lookup's walk goes
             // on (the held word is then the cursor's own, not one the search decoded).
             for (size_t i = 0; i <= c.block.size(); ++i) {

@@ -270,8 +270,8 @@ TEST_F(PackPrefixTest, SeededBlocksStoreTheMarkedTextsAndReadBackEveryField) {
     for (int run = 0; run < 400; ++run) {
         std::vector<_VELT_Article> articles;
         for (size_t n = 1 + random.Below(8); n > 0; --n) {
-            const std::string prefix = random.OneIn(4) ? "" : letters(1 + random.Below(
-                                                                  random.OneIn(8) ? 31 : 5));
+            const std::string prefix =
+                random.OneIn(4) ? "" : letters(1 + random.Below(random.OneIn(8) ? 31 : 5));
             const int16_t kept = prefix.empty() ? 0 : static_cast<int16_t>(random.Below(2));
             const std::string rest = letters(1 + random.Below(8));
             _VELT_Article a = Article(kept ? prefix + rest : rest, prefix, kept);
@@ -291,9 +291,9 @@ TEST_F(PackPrefixTest, SeededBlocksStoreTheMarkedTextsAndReadBackEveryField) {
         ASSERT_EQ(results, std::vector<tagVELTErrorCode>(articles.size(), VELT_OK));
 
         tagPackCursor cursor;
-        ASSERT_EQ(unpack_->Inner()->Begin(&cursor, block.data(),
-                                          static_cast<uint16_t>(block.size())),
-                  VELT_OK);
+        ASSERT_EQ(
+            unpack_->Inner()->Begin(&cursor, block.data(), static_cast<uint16_t>(block.size())),
+            VELT_OK);
         const std::vector<_VELT_Article> read = UnpackAll(block);
         ASSERT_EQ(read.size(), before.size());
         for (size_t i = 0; i < before.size(); ++i) {

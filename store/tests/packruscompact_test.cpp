@@ -311,9 +311,8 @@ TEST(RusSpecRecord, SevenBitGroupsFollowTheLetterCount) {
     struct Case {
         int letters, groups, numbers;
     };
-    const Case cases[] = {{1, 1, 1},  {7, 1, 1},  {8, 2, 2},  {9, 2, 2},  {15, 3, 3},
-                          {16, 3, 3}, {28, 4, 4}, {32, 5, 5}, {43, 7, 7}, {49, 7, 7},
-                          {63, 9, 8}};
+    const Case cases[] = {{1, 1, 1},  {7, 1, 1},  {8, 2, 2},  {9, 2, 2},  {15, 3, 3}, {16, 3, 3},
+                          {28, 4, 4}, {32, 5, 5}, {43, 7, 7}, {49, 7, 7}, {63, 9, 8}};
     const uint8_t four[4] = {0xA5, 0x3C, 0x81, 0x7E};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.letters);
@@ -360,8 +359,8 @@ TEST(RusSpecWord, HeadByteSharesLettersAndCarriesAShortcutLetter) {
     EXPECT_EQ(block, (Bytes{0xE1, 0xAB, 0xAE, 0xAD, 0x6C, 0x07, 0xE1, 0x8D, 0x6C, 0x07}));
 
     // A shortcut letter after two shared letters: стена after стол, е is shortcut 4.
-    const Bytes second =
-        PackBlock(special.pack, {Article(RusText("стол"), {507}), Article(RusText("стена"), {507})});
+    const Bytes second = PackBlock(
+        special.pack, {Article(RusText("стол"), {507}), Article(RusText("стена"), {507})});
     EXPECT_EQ(Bytes(second.begin() + 6, second.end()), (Bytes{0xC2, 0x8D, 0x80, 0x6C, 0x07}));
 
     // ас after а: one shared letter, с is shortcut 1: 0x80 + 1 x 16 + 1, and nothing follows.
@@ -554,7 +553,8 @@ TEST(RusSpecUnpacker, FindSkipsRecordsHoldingAnyByteAndStopsAtAGreaterWord) {
     ASSERT_EQ(
         special.unpack->Begin(&cursor, unordered.data(), static_cast<uint16_t>(unordered.size())),
         VELT_OK);
-    EXPECT_EQ(special.unpack->Find(&cursor, RusText("а").c_str(), nullptr, 0), VELT_E_NO_INFORMATION);
+    EXPECT_EQ(special.unpack->Find(&cursor, RusText("а").c_str(), nullptr, 0),
+              VELT_E_NO_INFORMATION);
 }
 
 // ---- damage --------------------------------------------------------------------------------
@@ -949,8 +949,9 @@ TEST(RusSpecRoundTrip, InventedArticlesOverInventedTablesSurvivePutNextFindAndVe
                 ASSERT_FALSE(record.empty()) << RusUtf8(word) << " " << classes[0];
                 ++written[WrittenForm(record)];
             }
-        ASSERT_EQ(special.pack->Verify(special.unpack, all.data(), static_cast<int32_t>(all.size())),
-                  VELT_OK);
+        ASSERT_EQ(
+            special.pack->Verify(special.unpack, all.data(), static_cast<int32_t>(all.size())),
+            VELT_OK);
 
         // Blocks of a few words each, with and without value areas.
         size_t at = 0;
@@ -972,7 +973,7 @@ TEST(RusSpecRoundTrip, InventedArticlesOverInventedTablesSurvivePutNextFindAndVe
             ASSERT_EQ(special.pack->Begin(&cursor, buffer.data(), 8192), VELT_OK);
             if (values) {
                 ASSERT_EQ(special.pack->SetValueArea(&cursor, area.data(), 4096,
-                                                  static_cast<int16_t>(words.size())),
+                                                     static_cast<int16_t>(words.size())),
                           VELT_OK);
             }
             for (size_t i = at; i < end; ++i) {
@@ -989,7 +990,7 @@ TEST(RusSpecRoundTrip, InventedArticlesOverInventedTablesSurvivePutNextFindAndVe
                 VELT_OK);
             if (values) {
                 ASSERT_EQ(special.unpack->SetValueArea(&reader, usedArea.data(),
-                                                    static_cast<uint16_t>(usedArea.size())),
+                                                       static_cast<uint16_t>(usedArea.size())),
                           VELT_OK);
             }
             for (size_t i = at; i < end; ++i) {
@@ -1009,12 +1010,12 @@ TEST(RusSpecRoundTrip, InventedArticlesOverInventedTablesSurvivePutNextFindAndVe
                 while (entries[first].word != word)
                     ++first;
                 tagPackCursor finder;
-                ASSERT_EQ(
-                    special.unpack->Begin(&finder, block.data(), static_cast<uint16_t>(block.size())),
-                    VELT_OK);
+                ASSERT_EQ(special.unpack->Begin(&finder, block.data(),
+                                                static_cast<uint16_t>(block.size())),
+                          VELT_OK);
                 if (values) {
                     ASSERT_EQ(special.unpack->SetValueArea(&finder, usedArea.data(),
-                                                        static_cast<uint16_t>(usedArea.size())),
+                                                           static_cast<uint16_t>(usedArea.size())),
                               VELT_OK);
                 }
                 ASSERT_EQ(special.unpack->Find(&finder, word.c_str(), nullptr, 0), VELT_OK)
@@ -1096,11 +1097,11 @@ TEST(RusSpecRoundTrip, TheRussianDictionaryBuilderWritesEitherPacking) {
         MemoryStorage* storage = MemoryStorage::Make();
         storage->Put("VOCW", section);
         VocTestLanguage* language = VocTestLanguage::Make(1049);
-        SpecialPacking fromSection(special
-                             ? Bytes(image.begin() + static_cast<long>(directory.SectionPos(pack)),
-                                     image.begin() + static_cast<long>(directory.SectionPos(pack) +
-                                                                       directory.SectionSize(pack)))
-                             : PackWriter::Typical().Build());
+        SpecialPacking fromSection(
+            special ? Bytes(image.begin() + static_cast<long>(directory.SectionPos(pack)),
+                            image.begin() + static_cast<long>(directory.SectionPos(pack) +
+                                                              directory.SectionSize(pack)))
+                    : PackWriter::Typical().Build());
         ASSERT_EQ(fromSection.result, VELT_OK);
         if (special) {
             ReleaseAndClear(&language->unpacker);

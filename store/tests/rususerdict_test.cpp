@@ -31,8 +31,8 @@ namespace velt::test {
 namespace {
 
 // Class numbers the typical tables carry in some record form.
-const std::vector<std::vector<int16_t>> kClassSets = {
-    {0, 0, 0}, {1, 0, 0}, {4, 0, 0, 1}, {300, 0, 0}, {601, 0, 0, 1}, {800, 0, 0}};
+const std::vector<std::vector<int16_t>> kClassSets = {{0, 0, 0},   {1, 0, 0},      {4, 0, 0, 1},
+                                                      {300, 0, 0}, {601, 0, 0, 1}, {800, 0, 0}};
 
 _VELT_Article Rus(const std::string& utf8, const std::vector<int16_t>& classes) {
     _VELT_Article article = MakeArticle(RusText(utf8), {1});
@@ -374,8 +374,9 @@ TEST_P(RusUserDictTest, ASeededRunOnASpecialFileMatchesAReferenceSet) {
         const _VELT_Article& a = pool[static_cast<size_t>(i)];
         if (initialWords.insert(a.word).second) initial.push_back(a);
     }
-    std::sort(initial.begin(), initial.end(),
-              [](const _VELT_Article& a, const _VELT_Article& b) { return strcmp(a.word, b.word) < 0; });
+    std::sort(initial.begin(), initial.end(), [](const _VELT_Article& a, const _VELT_Article& b) {
+        return strcmp(a.word, b.word) < 0;
+    });
     const std::string path = Path();
     WriteSpecialFile(path, initial);
     for (const _VELT_Article& a : initial)
@@ -493,7 +494,8 @@ TEST_P(RusUserDictTest, NoWordIsLostAtAnyFaultPointOfASpecialFile) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Classes, RusUserDictTest, ::testing::Values(uint16_t{1049}, uint16_t{2073}));
+INSTANTIATE_TEST_SUITE_P(Classes, RusUserDictTest,
+                         ::testing::Values(uint16_t{1049}, uint16_t{2073}));
 
 } // namespace
 } // namespace velt::test

@@ -343,13 +343,17 @@ TEST_F(VocAnalysisTest, KeptLookupsAnswerAsFreshOnes) {
     CVELT_Voc* kept = nullptr;
     ASSERT_EQ(dict_.OpenVocabulary(VELT_VOC_OPEN_PRELOAD, &kept), VELT_OK);
     ASSERT_TRUE(kept->Preloaded());
-    std::vector<std::string> words = {"walk", "Walks", "WALKS", "walk's", "greenish", "etc.",
-                                      "etc", "xylyx", "walkz", "formula", "formulae", "",
-                                      "walk-walk", Long(63), Long(64), Long(80)};
+    std::vector<std::string> words = {
+        "walk",  "Walks",   "WALKS",    "walk's", "greenish",  "etc.",   "etc",    "xylyx",
+        "walkz", "formula", "formulae", "",       "walk-walk", Long(63), Long(64), Long(80)};
     for (const _VELT_Article& stored : dict_.Articles())
         words.push_back(stored.word);
-    const uint32_t flagSets[] = {0, VELT_LOOKUP_FIRST, VELT_LOOKUP_NO_BASE, VELT_LOOKUP_CASE_FITS,
-                                 VELT_LOOKUP_TRIGRAM, VELT_LOOKUP_NO_SPECIAL | VELT_LOOKUP_NO_DOTTED};
+    const uint32_t flagSets[] = {0,
+                                 VELT_LOOKUP_FIRST,
+                                 VELT_LOOKUP_NO_BASE,
+                                 VELT_LOOKUP_CASE_FITS,
+                                 VELT_LOOKUP_TRIGRAM,
+                                 VELT_LOOKUP_NO_SPECIAL | VELT_LOOKUP_NO_DOTTED};
     const auto query = [](CVELT_Voc* voc, const std::string& word, uint32_t flags, uint64_t room,
                           tagAnalysisItem* items, uint64_t* count) {
         std::memset(items, 0, 4 * sizeof(tagAnalysisItem));
@@ -365,8 +369,8 @@ TEST_F(VocAnalysisTest, KeptLookupsAnswerAsFreshOnes) {
         for (const uint64_t room : {uint64_t{4}, uint64_t{1}, uint64_t{0}})
             for (const std::string& word : words)
                 for (const uint32_t flags : flagSets) {
-                    SCOPED_TRACE(::testing::Message() << round << " room " << room << " \""
-                                                      << word << "\" 0x" << std::hex << flags);
+                    SCOPED_TRACE(::testing::Message() << round << " room " << room << " \"" << word
+                                                      << "\" 0x" << std::hex << flags);
                     tagAnalysisItem expected[4];
                     tagAnalysisItem got[4];
                     uint64_t expectedCount = 0;

@@ -599,7 +599,8 @@ TEST_F(VocModifyTest, ADamagedBlockRefusesChangesAndIsSavedAsItIs) {
     // The middle block's second segment ends past the block: the first reads, the second not.
     const size_t block = LoadU32(image.data() + VocOffsetAt(image, 1));
     const Bytes sound(image.begin() + static_cast<ptrdiff_t>(block),
-                      image.begin() + static_cast<ptrdiff_t>(block + writer.Plan().blocks[1].size()));
+                      image.begin() +
+                          static_cast<ptrdiff_t>(block + writer.Plan().blocks[1].size()));
     image[block + 5] = 0xFF;
     image[block + 6] = 0x7F;
     const Bytes damaged(image.begin() + static_cast<ptrdiff_t>(block),
@@ -615,8 +616,7 @@ TEST_F(VocModifyTest, ADamagedBlockRefusesChangesAndIsSavedAsItIs) {
     ASSERT_EQ(voc_->Save(nullptr), VELT_OK);
     // The block was copied byte for byte: the words it held are all still in the file.
     const Bytes saved = ReadFileBytes(Path());
-    EXPECT_NE(std::search(saved.begin(), saved.end(), damaged.begin(), damaged.end()),
-              saved.end());
+    EXPECT_NE(std::search(saved.begin(), saved.end(), damaged.begin(), damaged.end()), saved.end());
     ReleaseAndClear(&voc_);
     // With its table mended the block reads whole again, beside the added words.
     Bytes mended = saved;
@@ -626,8 +626,8 @@ TEST_F(VocModifyTest, ADamagedBlockRefusesChangesAndIsSavedAsItIs) {
     WriteFileBytes(Path("mended.voc"), mended);
     EXPECT_EQ(Articles("mended.voc"),
               (std::vector<std::string>{"apple/1", "apricot/1", "bake/1", "cake/1", "cider/1",
-                                        "dance/1", "deer/1", "dial/1", "duck/1", "dune/1",
-                                        "dusk/1", "eagle/1", "earth/1", "eel/1"}));
+                                        "dance/1", "deer/1", "dial/1", "duck/1", "dune/1", "dusk/1",
+                                        "eagle/1", "earth/1", "eel/1"}));
 }
 
 TEST_F(VocModifyTest, ASegmentWithUnreadableWordsIsNeverRepackedWithoutThem) {
@@ -665,8 +665,7 @@ TEST_F(VocModifyTest, ASegmentWithUnreadableWordsIsNeverRepackedWithoutThem) {
     const Bytes saved = ReadFileBytes(Path());
     const Bytes damaged(image.begin() + static_cast<ptrdiff_t>(block),
                         image.begin() + static_cast<ptrdiff_t>(block + length));
-    EXPECT_NE(std::search(saved.begin(), saved.end(), damaged.begin(), damaged.end()),
-              saved.end());
+    EXPECT_NE(std::search(saved.begin(), saved.end(), damaged.begin(), damaged.end()), saved.end());
 }
 
 TEST_F(VocModifyTest, AKeyThatDisagreesWithItsBlockIsDamagedAndNothingGoesOutOfOrder) {
@@ -684,10 +683,10 @@ TEST_F(VocModifyTest, AKeyThatDisagreesWithItsBlockIsDamagedAndNothingGoesOutOfO
     ASSERT_EQ(Add({MakeArticle("beach")}), VELT_OK);
     ASSERT_EQ(voc_->Save(nullptr), VELT_OK);
     ReleaseAndClear(&voc_);
-    EXPECT_EQ(Articles(), (std::vector<std::string>{"apple/1", "bake/1", "beach/1", "cake/1",
-                                                    "cider/1", "dance/1", "deer/1", "dial/1",
-                                                    "duck/1", "dune/1", "dusk/1", "eagle/1",
-                                                    "earth/1"}));
+    EXPECT_EQ(Articles(),
+              (std::vector<std::string>{"apple/1", "bake/1", "beach/1", "cake/1", "cider/1",
+                                        "dance/1", "deer/1", "dial/1", "duck/1", "dune/1", "dusk/1",
+                                        "eagle/1", "earth/1"}));
     // The mended key lets lookups reach the block's words, and the last word of the block
     // before, which the damaged key had put out of their reach.
     for (const char* word : {"duck", "dune", "earth"})

@@ -76,7 +76,8 @@ CVELT_IUnknown* TestFactory::CreateObject(CVELT_IUnknown* outer, uint64_t kind) 
     if (log_) log_->calls.push_back("object " + std::to_string(kind));
     if (std::find(kinds_.begin(), kinds_.end(), kind) == kinds_.end()) return nullptr;
     TestComponent* made = nullptr;
-    (void)NewComponent(&made, outer, kind, log_); // none when out of memory, which the caller checks
+    (void)NewComponent(&made, outer, kind,
+                       log_); // none when out of memory, which the caller checks
     return made;
 }
 

@@ -45,7 +45,7 @@ void SortByWord(std::vector<_VELT_Article>* articles) {
 }
 
 tagVELTErrorCode OpenLex(LanguageCreator create, uint16_t langId, bool addInfo,
-                            const std::string& path, CVELT_Object** out) {
+                         const std::string& path, CVELT_Object** out) {
     if (!out) return VELT_E_BAD_ARGUMENT;
     *out = nullptr;
     CVELT_Object* object = nullptr;

@@ -132,7 +132,7 @@ template <class Write> tagVELTErrorCode CatchWriterFailure(Write write) {
 using LanguageCreator = tagVELTErrorCode (*)(CVELT_IUnknown* outer, CVELT_Object** out,
                                              uint16_t langId);
 tagVELTErrorCode OpenLex(LanguageCreator create, uint16_t langId, bool addInfo,
-                            const std::string& path, CVELT_Object** out);
+                         const std::string& path, CVELT_Object** out);
 
 template <class Self> MorfWriter LexBuilder<Self>::Paradigms() const {
     MorfWriter morf;
@@ -144,8 +144,7 @@ template <class Self> MorfWriter LexBuilder<Self>::Paradigms() const {
     return morf;
 }
 
-template <class Self>
-std::vector<std::string> LexBuilder<Self>::Endings() const {
+template <class Self> std::vector<std::string> LexBuilder<Self>::Endings() const {
     std::set<std::string> all = {""};
     for (const LexGroup& group : groups_)
         for (const std::vector<std::string>& row : group.entry.endings)
@@ -155,16 +154,14 @@ std::vector<std::string> LexBuilder<Self>::Endings() const {
     return {all.begin(), all.end()};
 }
 
-template <class Self>
-tagVELTErrorCode LexBuilder<Self>::Save(const std::string& path) const {
+template <class Self> tagVELTErrorCode LexBuilder<Self>::Save(const std::string& path) const {
     Bytes image;
     const tagVELTErrorCode result = static_cast<const Self&>(*this).Build(&image);
     if (result != VELT_OK) return result;
     return SaveBytes(path, image) ? VELT_OK : VELT_E_READ_WRITE;
 }
 
-template <class Self>
-FlexWriter LexBuilder<Self>::Flex(unsigned auxTables) const {
+template <class Self> FlexWriter LexBuilder<Self>::Flex(unsigned auxTables) const {
     FlexWriter flex(auxTables);
     for (const std::string& ending : Endings())
         flex.AddEnding(ending);
@@ -176,9 +173,8 @@ FlexWriter LexBuilder<Self>::Flex(unsigned auxTables) const {
 }
 
 template <class Self>
-VocWriter
-LexBuilder<Self>::MainVocabulary(CVELT_IPack* packer,
-                                            const std::vector<_VELT_Article>& sorted) const {
+VocWriter LexBuilder<Self>::MainVocabulary(CVELT_IPack* packer,
+                                           const std::vector<_VELT_Article>& sorted) const {
     VocWriter voc(packer, "VOCW", langId_);
     for (const _VELT_Article& article : sorted)
         voc.Add(article);
@@ -188,8 +184,7 @@ LexBuilder<Self>::MainVocabulary(CVELT_IPack* packer,
     return voc;
 }
 
-template <class Self>
-VocWriter LexBuilder<Self>::CommonVocabulary(CVELT_IPack* packer) const {
+template <class Self> VocWriter LexBuilder<Self>::CommonVocabulary(CVELT_IPack* packer) const {
     std::vector<_VELT_Article> sorted = common;
     SortByWord(&sorted);
     VocWriter comm(packer, "COMM", langId_);

@@ -207,9 +207,9 @@ VocPlan VocWriter::Plan() const {
     std::vector<std::vector<Run>> blocks;
     for (size_t r = 0; r < runs.size(); ++r) {
         const bool start =
-            blocks.empty() || (static_cast<int>(blocks.back().size()) >= segmentsPerBlock &&
-                               KeyOfWord(articles_[runs[r].first]) !=
-                                   KeyOfWord(articles_[runs[r].first - 1]));
+            blocks.empty() ||
+            (static_cast<int>(blocks.back().size()) >= segmentsPerBlock &&
+             KeyOfWord(articles_[runs[r].first]) != KeyOfWord(articles_[runs[r].first - 1]));
         if (start) blocks.emplace_back();
         blocks.back().push_back(runs[r]);
     }

@@ -47,7 +47,8 @@ bool ReadText(const std::string& path, std::string* out) {
 
 // Every character of the text has a place in code page 866 (RusText writes "?" for the others).
 bool Encodes(const std::string& utf8, const std::string& encoded) {
-    return std::count(utf8.begin(), utf8.end(), '?') == std::count(encoded.begin(), encoded.end(), '?');
+    return std::count(utf8.begin(), utf8.end(), '?') ==
+           std::count(encoded.begin(), encoded.end(), '?');
 }
 
 } // namespace
@@ -67,7 +68,8 @@ bool ParseMessages(const std::string& utf8, std::vector<test::GramMessageEntry>*
     if (blocks.back().empty()) blocks.pop_back();
     int phase = 0, rule = 0;
     for (const std::vector<std::string>& block : blocks) {
-        while (phase < gram::kGramPhaseCount && rule >= gram::GramRuleCatalog::GetPhaseRuleCount(phase)) {
+        while (phase < gram::kGramPhaseCount &&
+               rule >= gram::GramRuleCatalog::GetPhaseRuleCount(phase)) {
             ++phase;
             rule = 0;
         }
@@ -146,7 +148,8 @@ bool ParseTags(const std::string& utf8, std::vector<DictionaryTag>* out, std::st
         char* end = nullptr;
         const long g = std::strtol(group.c_str(), &end, 10);
         if (tag.empty() || lemma.empty() || group.empty() || *end || g < 0 || g > 63) {
-            *error = "tags line " + std::to_string(number) + ": \"TAG lemma group reason\" expected";
+            *error =
+                "tags line " + std::to_string(number) + ": \"TAG lemma group reason\" expected";
             return false;
         }
         out->push_back({tag, test::RusText(lemma), static_cast<int16_t>(g)});
@@ -184,10 +187,9 @@ void TagArticles(const std::vector<DictionaryTag>& tags, const std::vector<Artic
 
 bool ReadSources(const std::string& folder, GramSources* out, std::string* error) {
     std::string messages, abbreviations, parts, tags;
-    for (auto [name, text] : {std::pair{"messages.txt", &messages},
-                              std::pair{"abbreviations.txt", &abbreviations},
-                              std::pair{"compound-parts.txt", &parts},
-                              std::pair{"tags.txt", &tags}}) {
+    for (auto [name, text] :
+         {std::pair{"messages.txt", &messages}, std::pair{"abbreviations.txt", &abbreviations},
+          std::pair{"compound-parts.txt", &parts}, std::pair{"tags.txt", &tags}}) {
         if (!ReadText(folder + "/" + name, text)) {
             *error = "cannot read " + folder + "/" + name;
             return false;
@@ -202,9 +204,9 @@ bool ReadSources(const std::string& folder, GramSources* out, std::string* error
 bool VocabularyResolver::Resolve(const std::string& lemma, const std::string& pos,
                                  std::string* article, int* group, std::string* why) const {
     static const std::pair<const char*, int> kGroups[] = {
-        {"сущ", 0},   {"прил", 1},     {"предл", 2}, {"мест", 11}, {"мест-сущ", 12},
-        {"числ", 13}, {"числ-сущ", 14}, {"собир", 15}, {"глаг", 16}, {"глаг-сов", 17},
-        {"сокр", 18}};
+        {"сущ", 0},       {"прил", 1},      {"предл", 2},     {"мест", 11},
+        {"мест-сущ", 12}, {"числ", 13},     {"числ-сущ", 14}, {"собир", 15},
+        {"глаг", 16},     {"глаг-сов", 17}, {"сокр", 18}};
     *group = -1;
     for (const auto& [name, number] : kGroups)
         if (pos == name) *group = number;
@@ -274,14 +276,17 @@ bool ReadVocabulary(const std::string& lexPath, std::vector<_VELT_Article>* arti
     };
     tagVELTErrorCode r = language->OpenFile(lexPath.c_str(), list);
     if (r != VELT_OK) return finish(lexPath + " does not open: " + std::to_string(r));
-    morf = static_cast<CVELT_IMorf*>(static_cast<CVELT_IUnknown*>(QueryOwn(language, VELT_CID_MORF)));
-    voc = static_cast<CVELT_IVoc*>(static_cast<CVELT_IUnknown*>(QueryOwn(language, VELT_CID_MAIN_VOC)));
+    morf =
+        static_cast<CVELT_IMorf*>(static_cast<CVELT_IUnknown*>(QueryOwn(language, VELT_CID_MORF)));
+    voc = static_cast<CVELT_IVoc*>(
+        static_cast<CVELT_IUnknown*>(QueryOwn(language, VELT_CID_MAIN_VOC)));
     if (!morf || !voc) return finish(lexPath + " has no morphology or no main vocabulary");
     *abbreviationClass = morf->GetGroupFirstClass(kAbbreviationGroup);
     if (!(morf->GetGroupFlags(kAbbreviationGroup) & VELT_GF_FINAL_DOT))
         return finish("the abbreviation group of " + lexPath + " does not end its forms in a stop");
     r = voc->Enumerate(0, &walk, VELT_ENUM_REQUEST_ARTICLES);
-    if (r != VELT_OK || !walk) return finish("the vocabulary cannot be walked: " + std::to_string(r));
+    if (r != VELT_OK || !walk)
+        return finish("the vocabulary cannot be walked: " + std::to_string(r));
     for (;;) {
         _VELT_Article article = {};
         tagWordResult item = {};
@@ -299,8 +304,8 @@ bool ReadVocabulary(const std::string& lexPath, std::vector<_VELT_Article>* arti
             if (morf->GetNormalForm(&copy, normal, static_cast<int32_t>(sizeof normal)) != VELT_OK)
                 normal[0] = 0;
             copy = article;
-            lemmas->push_back({normal, morf->FindGroup(article.classes[0]),
-                               morf->IsBaseVariant(&copy) != 0});
+            lemmas->push_back(
+                {normal, morf->FindGroup(article.classes[0]), morf->IsBaseVariant(&copy) != 0});
         }
     }
     return finish("");

@@ -10,9 +10,12 @@
 int main(int argc, char** argv) {
     std::string lex, sources, out;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--lex") == 0) lex = argv[i + 1];
-        else if (std::strcmp(argv[i], "--sources") == 0) sources = argv[i + 1];
-        else if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
+        if (std::strcmp(argv[i], "--lex") == 0)
+            lex = argv[i + 1];
+        else if (std::strcmp(argv[i], "--sources") == 0)
+            sources = argv[i + 1];
+        else if (std::strcmp(argv[i], "--out") == 0)
+            out = argv[i + 1];
     }
     if (lex.empty() || sources.empty() || out.empty()) {
         std::fprintf(stderr, "usage: %s --lex ru.lex --sources FOLDER --out rugram.lex\n", argv[0]);
@@ -28,7 +31,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string temporary = out + ".new";
-    if (!velt::test::SaveBytes(temporary, image) || std::rename(temporary.c_str(), out.c_str()) != 0) {
+    if (!velt::test::SaveBytes(temporary, image) ||
+        std::rename(temporary.c_str(), out.c_str()) != 0) {
         std::fprintf(stderr, "grambuild: cannot write %s\n", out.c_str());
         std::remove(temporary.c_str());
         return 1;

@@ -112,8 +112,12 @@ bool Encode(const std::string& utf8, std::string* out) {
     return std::count(utf8.begin(), utf8.end(), '?') == std::count(out->begin(), out->end(), '?');
 }
 
-bool ValidCategory(long code) { return (code >= 0 && code <= 18) || (code >= 515 && code <= 520); }
-bool ValidCondition(long code) { return code >= 550 && code <= 599; }
+bool ValidCategory(long code) {
+    return (code >= 0 && code <= 18) || (code >= 515 && code <= 520);
+}
+bool ValidCondition(long code) {
+    return code >= 550 && code <= 599;
+}
 
 struct FunctorTable {
     std::map<std::string, int> index;
@@ -125,15 +129,15 @@ public:
     BodyCompiler(NodeList* list, const Where& where, const FunctorTable& functors,
                  const ArticleResolver& resolver, const PatternCompileOptions& options,
                  std::set<int>* calls)
-        : list_(*list), where_(where), functors_(functors), resolver_(resolver),
-          options_(options), calls_(calls) {}
+        : list_(*list), where_(where), functors_(functors), resolver_(resolver), options_(options),
+          calls_(calls) {}
 
     bool Compile(const std::vector<std::string>& tokens, size_t from, std::string* error) {
         size_t before = list_.nodes.size();
         for (size_t i = from; i < tokens.size(); ++i)
             if (!Element(tokens[i], error)) return false;
-        if (!open_.empty()) return Fail(std::string("\"") + open_.back().what + "\" is not closed",
-                                        error);
+        if (!open_.empty())
+            return Fail(std::string("\"") + open_.back().what + "\" is not closed", error);
         if (list_.nodes.size() == before) return Fail("a block without elements", error);
         if (groups_ > gram::kPatternGroupDepth)
             return Fail("groups nested deeper than " + std::to_string(gram::kPatternGroupDepth),
@@ -143,8 +147,8 @@ public:
 
 private:
     struct Open {
-        char what;         // '{' compound, 'g' gap, 'p' punctuation group, '(' alternatives, '['
-        size_t node;       // its opening node (none for '(')
+        char what;   // '{' compound, 'g' gap, 'p' punctuation group, '(' alternatives, '['
+        size_t node; // its opening node (none for '(')
         std::vector<size_t> pending; // ~ links or | markers to point behind
     };
 
@@ -203,12 +207,12 @@ private:
         if (token.size() > 1 && token[0] == '?') return Condition(token, error);
         if (token.size() > 1 && token[0] == '&') return FunctorCall(token.substr(1), error);
         static const std::map<std::string, uint8_t> kSimple = {
-            {"bound", gram::kPnBoundWord},   {"_", gram::kPnAnyWord},
-            {"^", gram::kPnSentenceStart},   {"$", gram::kPnSentenceEnd},
-            {"gap", gram::kPnGapBodyFirst},  {"<<", gram::kPnSpanFirst},
-            {">>", gram::kPnSpanLast},       {"mark", gram::kPnSpanMark},
-            {"span", gram::kPnSpanTest},     {"+", gram::kPnAdvance},
-            {"part2", gram::kPnSecondPart},  {"p?", gram::kPnPunctPresent}};
+            {"bound", gram::kPnBoundWord},  {"_", gram::kPnAnyWord},
+            {"^", gram::kPnSentenceStart},  {"$", gram::kPnSentenceEnd},
+            {"gap", gram::kPnGapBodyFirst}, {"<<", gram::kPnSpanFirst},
+            {">>", gram::kPnSpanLast},      {"mark", gram::kPnSpanMark},
+            {"span", gram::kPnSpanTest},    {"+", gram::kPnAdvance},
+            {"part2", gram::kPnSecondPart}, {"p?", gram::kPnPunctPresent}};
         if (const auto simple = kSimple.find(token); simple != kSimple.end()) {
             if (simple->second == gram::kPnGapBodyFirst) ++groups_;
             list_.Add(simple->second);
@@ -287,7 +291,8 @@ private:
         const bool negated = token.compare(0, 2, "?!") == 0;
         const std::string what = token.substr(negated ? 2 : 1);
         long code = 0;
-        if (what == "case") code = gram::kConditionLetterCase;
+        if (what == "case")
+            code = gram::kConditionLetterCase;
         else if (!ParseNumber(what, 550, 599, &code) || !ValidCondition(code))
             return Fail("condition \"" + token + "\": 550 to 599 or case", error);
         list_.Add(gram::kPnCondition,
@@ -389,8 +394,10 @@ bool SplitStatements(const PatternSourceFile& file, std::vector<Statement>* out,
         // A comment runs from a "#" outside quotes that begins a token.
         bool quoted = false;
         for (size_t i = 0; i < line.size(); ++i) {
-            if (line[i] == '"') quoted = !quoted;
-            else if (!quoted && line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t') &&
+            if (line[i] == '"')
+                quoted = !quoted;
+            else if (!quoted && line[i] == '#' &&
+                     (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t') &&
                      (i + 1 >= line.size() || line[i + 1] < '0' || line[i + 1] > '9')) {
                 line.resize(i);
                 break;
@@ -432,10 +439,10 @@ bool SplitHead(const Statement& s, std::vector<std::string>* head, size_t* body)
 }
 
 struct EntryOut {
-    std::string id;       // "96i"
+    std::string id; // "96i"
     char letter;
-    std::string number;   // "96"
-    test::Bytes bytes;    // head, records, the end mark
+    std::string number; // "96"
+    test::Bytes bytes;  // head, records, the end mark
 };
 
 class Compiler {
@@ -513,7 +520,8 @@ private:
                     return false;
                 }
                 size_t end = i + 1;
-                while (end < statements.size() && statements[end].tokens[0] != "end") ++end;
+                while (end < statements.size() && statements[end].tokens[0] != "end")
+                    ++end;
                 if (end == statements.size()) {
                     *error = where("a record without its \"end\"");
                     return false;
@@ -596,8 +604,8 @@ private:
         bool alternate = false;
     };
 
-    bool ParseBlockHead(const Where& where, const std::vector<std::string>& head,
-                        BlockHead* out, std::string* error) {
+    bool ParseBlockHead(const Where& where, const std::vector<std::string>& head, BlockHead* out,
+                        std::string* error) {
         const std::string& what = head[0];
         size_t i = 1;
         if (what == "guard") {
@@ -695,7 +703,8 @@ private:
                     list.Add(gram::kPnBlockHeader, static_cast<uint16_t>(block.group));
                 BodyCompiler compiler(&list, where, functors_, resolver_, options_, &calls);
                 if (!compiler.Compile(s.tokens, body, error)) return false;
-                const size_t last = list.Add(gram::kPnBlockEnd, static_cast<uint16_t>(block.anchor));
+                const size_t last =
+                    list.Add(gram::kPnBlockEnd, static_cast<uint16_t>(block.anchor));
                 list.nodes[top].operand = static_cast<uint16_t>(last);
             } else {
                 *error = where("unknown record statement \"" + word + "\"");
@@ -759,7 +768,8 @@ private:
         const size_t slash = tokens[1].rfind('/');
         std::string lemma, article, why;
         int group = 0;
-        if (slash == std::string::npos || slash == 0 || !Encode(tokens[1].substr(0, slash), &lemma)) {
+        if (slash == std::string::npos || slash == 0 ||
+            !Encode(tokens[1].substr(0, slash), &lemma)) {
             *error = where("a trigger is written lemma/part-of-speech");
             return false;
         }
@@ -883,7 +893,7 @@ public:
     // The elements of nodes [from, to) as source tokens.
     bool Dump(size_t from, size_t to, std::vector<std::string>* tokens) {
         std::vector<size_t> elementStarts; // token positions where an element began
-        std::multiset<size_t> parens;                   // ')' due before these nodes
+        std::multiset<size_t> parens;      // ')' due before these nodes
         for (size_t n = from; n < to; ++n) {
             while (parens.count(n)) {
                 tokens->push_back(")");
@@ -909,39 +919,72 @@ public:
             case gram::kPnPunctText:
                 if (!hasLiteral) return Fail(n, "a literal outside the data area");
                 tokens->push_back(node.kind == gram::kPnWordText ? Q("", literal)
-                                  : node.kind == gram::kPnLemma  ? "<" + test::RusUtf8(literal) + ">"
+                                  : node.kind == gram::kPnLemma ? "<" + test::RusUtf8(literal) + ">"
                                   : node.kind == gram::kPnArticle ? Q("@", literal)
                                   : node.kind == gram::kPnReport  ? Q("report", literal)
                                                                   : Q("p", literal));
                 break;
-            case gram::kPnCategory: tokens->push_back("#" + std::to_string(node.operand)); break;
+            case gram::kPnCategory:
+                tokens->push_back("#" + std::to_string(node.operand));
+                break;
             case gram::kPnInnerPhrase:
                 tokens->push_back("phrase:" + std::to_string(node.operand));
                 break;
             case gram::kPnCondition: {
                 const bool negated = node.operand > gram::kConditionNegated;
                 const int code = node.operand - (negated ? gram::kConditionNegated : 0);
-                tokens->push_back(std::string(negated ? "?!" : "?") +
-                                  (code == gram::kConditionLetterCase ? "case"
-                                                                      : std::to_string(code)));
+                tokens->push_back(
+                    std::string(negated ? "?!" : "?") +
+                    (code == gram::kConditionLetterCase ? "case" : std::to_string(code)));
                 break;
             }
-            case gram::kPnFunctor: tokens->push_back("&f" + std::to_string(node.operand)); break;
-            case gram::kPnBoundWord: tokens->push_back("bound"); break;
-            case gram::kPnAnyWord: tokens->push_back("_"); break;
-            case gram::kPnSentenceStart: tokens->push_back("^"); break;
-            case gram::kPnSentenceEnd: tokens->push_back("$"); break;
-            case gram::kPnGapBodyFirst: tokens->push_back("gap"); break;
-            case gram::kPnSpanFirst: tokens->push_back("<<"); break;
-            case gram::kPnSpanLast: tokens->push_back(">>"); break;
-            case gram::kPnSpanMark: tokens->push_back("mark"); break;
-            case gram::kPnSpanTest: tokens->push_back("span"); break;
-            case gram::kPnAdvance: tokens->push_back("+"); break;
-            case gram::kPnSecondPart: tokens->push_back("part2"); break;
-            case gram::kPnPunctPresent: tokens->push_back("p?"); break;
-            case gram::kPnOr: tokens->push_back("/"); break;
-            case gram::kPnNextWord: tokens->push_back("~"); break;
-            case gram::kPnGroupEnd: break; // written as "}" through closes_
+            case gram::kPnFunctor:
+                tokens->push_back("&f" + std::to_string(node.operand));
+                break;
+            case gram::kPnBoundWord:
+                tokens->push_back("bound");
+                break;
+            case gram::kPnAnyWord:
+                tokens->push_back("_");
+                break;
+            case gram::kPnSentenceStart:
+                tokens->push_back("^");
+                break;
+            case gram::kPnSentenceEnd:
+                tokens->push_back("$");
+                break;
+            case gram::kPnGapBodyFirst:
+                tokens->push_back("gap");
+                break;
+            case gram::kPnSpanFirst:
+                tokens->push_back("<<");
+                break;
+            case gram::kPnSpanLast:
+                tokens->push_back(">>");
+                break;
+            case gram::kPnSpanMark:
+                tokens->push_back("mark");
+                break;
+            case gram::kPnSpanTest:
+                tokens->push_back("span");
+                break;
+            case gram::kPnAdvance:
+                tokens->push_back("+");
+                break;
+            case gram::kPnSecondPart:
+                tokens->push_back("part2");
+                break;
+            case gram::kPnPunctPresent:
+                tokens->push_back("p?");
+                break;
+            case gram::kPnOr:
+                tokens->push_back("/");
+                break;
+            case gram::kPnNextWord:
+                tokens->push_back("~");
+                break;
+            case gram::kPnGroupEnd:
+                break; // written as "}" through closes_
             case gram::kPnCompound:
             case gram::kPnPunctGroup:
                 if (node.operand <= n || node.operand >= to ||
@@ -950,7 +993,8 @@ public:
                 tokens->push_back(node.kind == gram::kPnCompound ? "{" : "p{");
                 break;
             case gram::kPnGapContinuationFirst:
-                if (node.operand <= n || node.operand >= to) return Fail(n, "a group past its block");
+                if (node.operand <= n || node.operand >= to)
+                    return Fail(n, "a group past its block");
                 tokens->push_back("gap{");
                 closes_.push_back({node.operand + 1, 0});
                 break;
@@ -960,7 +1004,9 @@ public:
                     return Fail(n, "an optional part without its end");
                 tokens->push_back("[");
                 break;
-            case gram::kPnOptionClose: tokens->push_back("]"); break;
+            case gram::kPnOptionClose:
+                tokens->push_back("]");
+                break;
             case gram::kPnAlternative:
             case gram::kPnNegatedAlternative:
                 if (node.operand != 0) {
@@ -1038,8 +1084,8 @@ std::string Join(const std::vector<std::string>& tokens) {
 bool ReadNodes(const uint8_t* bytes, size_t size, size_t count, ReadList* out) {
     if (count * 3 > size) return false;
     for (size_t i = 0; i < count; ++i)
-        out->nodes.push_back({bytes[3 * i], static_cast<uint16_t>(bytes[3 * i + 1] |
-                                                                  bytes[3 * i + 2] << 8)});
+        out->nodes.push_back(
+            {bytes[3 * i], static_cast<uint16_t>(bytes[3 * i + 1] | bytes[3 * i + 2] << 8)});
     out->data = bytes + 3 * count;
     out->dataSize = size - 3 * count;
     return true;
@@ -1102,7 +1148,8 @@ bool DumpRecord(const uint8_t* bytes, size_t size, std::string* out, std::string
         *error = "a message area outside the record";
         return false;
     }
-    std::string area(reinterpret_cast<const char*>(list.data + messageAt), list.dataSize - messageAt);
+    std::string area(reinterpret_cast<const char*>(list.data + messageAt),
+                     list.dataSize - messageAt);
     if (!area.empty() && static_cast<uint8_t>(area[0]) != gram::kPatternSectionMark)
         for (char& ch : area)
             ch = static_cast<char>(ch ^ gram::kPatternMessageMask);
@@ -1191,7 +1238,8 @@ bool DumpPatterns(const test::Bytes& pattern, const test::Bytes& functor, std::s
         lastRule = rule;
         *source += "entry " + id + " " +
                    Q("", std::string(reinterpret_cast<const char*>(entry + 8),
-                                     static_cast<size_t>(crlf - entry) - 8)) + "\n";
+                                     static_cast<size_t>(crlf - entry) - 8)) +
+                   "\n";
         for (size_t at = static_cast<size_t>(crlf - entry) + 2;;) {
             if (at + 2 > size) {
                 *error = "entry " + id + " without its end mark";

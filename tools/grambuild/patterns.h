@@ -67,7 +67,7 @@ struct CompiledPatterns {
 };
 
 struct PatternCompileOptions {
-    bool scramble = true;          // the message areas XOR-ed with the format's mask
+    bool scramble = true;           // the message areas XOR-ed with the format's mask
     bool anyWrittenArticle = false; // @"..." with any class numbers (a dump read back)
 };
 

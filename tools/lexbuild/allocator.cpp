@@ -50,17 +50,17 @@ std::vector<std::string> AdjectiveRow(const std::vector<std::string>& full,
 }
 
 // Texts in the internal code.
-const std::vector<std::string> kHardFull = {"\xEB\xA9", "\xAE\xA5", "\xAE\xA3\xAE",
-                                            "\xAE\xAC\xE3", "\xEB\xAC", "\xAE\xAC",
-                                            "\xA0\xEF", "\xAE\xA9", "\xE3\xEE",
-                                            "\xEB\xA5", "\xEB\xE5", "\xEB\xAC",
-                                            "\xEB\xAC\xA8"}; // ый ое ого ому ым ом ая ой ую ые ых ым ыми
+const std::vector<std::string> kHardFull =
+    {
+        "\xEB\xA9", "\xAE\xA5", "\xAE\xA3\xAE", "\xAE\xAC\xE3", "\xEB\xAC",
+        "\xAE\xAC", "\xA0\xEF", "\xAE\xA9",     "\xE3\xEE",     "\xEB\xA5",
+        "\xEB\xE5", "\xEB\xAC", "\xEB\xAC\xA8"}; // ый ое ого ому ым ом ая ой ую ые ых ым ыми
 const std::vector<std::string> kHardShort = {"", "\xA0", "\xAE", "\xEB"}; // "" а о ы
-const std::vector<std::string> kSoftFull = {"\xA8\xA9", "\xA5\xA5", "\xA5\xA3\xAE",
-                                            "\xA5\xAC\xE3", "\xA8\xAC", "\xA5\xAC",
-                                            "\xA0\xEF", "\xA5\xA9", "\xE3\xEE",
-                                            "\xA8\xA5", "\xA8\xE5", "\xA8\xAC",
-                                            "\xA8\xAC\xA8"}; // ий ее его ему им ем ая ей ую ие их им ими
+const std::vector<std::string> kSoftFull =
+    {
+        "\xA8\xA9", "\xA5\xA5", "\xA5\xA3\xAE", "\xA5\xAC\xE3", "\xA8\xAC",
+        "\xA5\xAC", "\xA0\xEF", "\xA5\xA9",     "\xE3\xEE",     "\xA8\xA5",
+        "\xA8\xE5", "\xA8\xAC", "\xA8\xAC\xA8"}; // ий ее его ему им ем ая ей ую ие их им ими
 const std::vector<std::string> kNoShort = {kMissing, kMissing, kMissing, kMissing};
 const std::string kSya = "\xE1\xEF"; // ся
 
@@ -78,13 +78,14 @@ bool HidesRuleEnding(int group, const std::vector<std::string>& row) {
         return form < row.size() && row[form].size() > 2 && EndsWith(row[form], text);
     };
     if (group == kNoun) return hides(4, "\xAE\xA9") || hides(4, "\xA5\xA9"); // ой ей
-    if (group == kAdjective) return hides(17, "\xA5\xA5");                       // ее
+    if (group == kAdjective) return hides(17, "\xA5\xA5");                   // ее
     // The joint imperative reads form 4's ending up to its first с as the part before "ся":
     // an с of the stem there (бро + сим for бросим) leaves бросимте unmade.
     if (group == kPerfective && row.size() > 4) {
         const std::string& e = row[4];
         const size_t s = e.find('\xE1');
-        return e != kMissing && s != std::string::npos && e.compare(s, std::string::npos, kSya) != 0;
+        return e != kMissing && s != std::string::npos &&
+               e.compare(s, std::string::npos, kSya) != 0;
     }
     return false;
 }
@@ -146,13 +147,11 @@ const GroupLayout& LayoutOf(int group) {
     // Groups 1 and 2 as the Russian module's built-in table has them: the adjectives 300-479
     // (they use some 130 classes), the prepositions 480-499, a class for each set of cases.
     static const GroupLayout kLayouts[kGroupCount] = {
-        {0, 300, 1, 12, 255},    {300, 180, 1, 19, 180}, {480, 20, 0, 6, 20},
-        {500, 2, 2, 1, 2},       {502, 2, 2, 1, 2},      {504, 2, 2, 1, 2},
-        {506, 4, 2, 1, 4},       {510, 2, 2, 1, 2},      {512, 2, 2, 1, 2},
-        {514, 2, 2, 1, 2},       {516, 3, 2, 1, 3},      {519, 21, 1, 19, 21},
-        {540, 7, 1, 6, 7},       {547, 3, 1, 19, 3},     {550, 30, 0, 6, 30},
-        {580, 20, 0, 6, 20},     {600, 264, 0, 20, 255}, {864, 1136, 0, 17, 255},
-        {2000, 48, 7, 1, 48}};
+        {0, 300, 1, 12, 255},   {300, 180, 1, 19, 180},  {480, 20, 0, 6, 20}, {500, 2, 2, 1, 2},
+        {502, 2, 2, 1, 2},      {504, 2, 2, 1, 2},       {506, 4, 2, 1, 4},   {510, 2, 2, 1, 2},
+        {512, 2, 2, 1, 2},      {514, 2, 2, 1, 2},       {516, 3, 2, 1, 3},   {519, 21, 1, 19, 21},
+        {540, 7, 1, 6, 7},      {547, 3, 1, 19, 3},      {550, 30, 0, 6, 30}, {580, 20, 0, 6, 20},
+        {600, 264, 0, 20, 255}, {864, 1136, 0, 17, 255}, {2000, 48, 7, 1, 48}};
     return kLayouts[group >= 0 && group < kGroupCount ? group : 0];
 }
 
@@ -186,42 +185,75 @@ std::vector<int16_t> ReflexiveModelClasses(int group) {
 const std::vector<ClassPin>& ClassPins() {
     static const std::vector<ClassPin> pins = [] {
         std::vector<ClassPin> list;
-        ClassPin indeclinable{kNoun, 154, std::vector<std::string>(12, ""), "", "", -1, {},
+        ClassPin indeclinable{kNoun,
+                              154,
+                              std::vector<std::string>(12, ""),
+                              "",
+                              "",
+                              -1,
+                              {},
                               "the default noun of words built without a dictionary: indeclinable"};
         list.push_back(indeclinable);
-        ClassPin presentPassive{kAdjective, 300, AdjectiveRow(kHardFull, kHardShort, "\xAE\xEE"),
-                                "", "p pres pssv", -1, {}, "present passive participle in -ый"};
+        ClassPin presentPassive{kAdjective,
+                                300,
+                                AdjectiveRow(kHardFull, kHardShort, "\xAE\xEE"),
+                                "",
+                                "p pres pssv",
+                                -1,
+                                {},
+                                "present passive participle in -ый"};
         list.push_back(presentPassive);
         // н in the full forms, none in the short ones: читанный / читан.
         std::vector<std::string> row9(19, "\xAD");
         for (int f = 13; f <= 16; ++f)
             row9[static_cast<size_t>(f)] = "";
         row9[17] = "";
-        ClassPin pastPassive{kAdjective, 304, AdjectiveRow(kHardFull, kHardShort, "\xAE\xEE"),
-                             "", "p past pssv", 9, row9,
+        ClassPin pastPassive{kAdjective,
+                             304,
+                             AdjectiveRow(kHardFull, kHardShort, "\xAE\xEE"),
+                             "",
+                             "p past pssv",
+                             9,
+                             row9,
                              "past passive participle in -нный / -н (alternation row 9)"};
         list.push_back(pastPassive);
-        ClassPin pastPassiveT{kAdjective, 314, AdjectiveRow(kHardFull, kHardShort, "\xAE\xEE"),
-                              "", "p past pssv", -1, {},
+        ClassPin pastPassiveT{kAdjective,
+                              314,
+                              AdjectiveRow(kHardFull, kHardShort, "\xAE\xEE"),
+                              "",
+                              "p past pssv",
+                              -1,
+                              {},
                               "past passive participle without the н row (-тый / -т): the reading "
                               "chosen for a number whose meaning is left open"};
         list.push_back(pastPassiveT);
-        ClassPin active{kAdjective, 336, AdjectiveRow(kSoftFull, kNoShort, "\xA5\xEE"), "", "p",
-                        -1, {}, "active participle in -щий / -ший"};
+        ClassPin active{kAdjective,
+                        336,
+                        AdjectiveRow(kSoftFull, kNoShort, "\xA5\xEE"),
+                        "",
+                        "p",
+                        -1,
+                        {},
+                        "active participle in -щий / -ший"};
         list.push_back(active);
-        ClassPin activeReflexive{kAdjective, 340,
-                                 Reflexive(AdjectiveRow(kSoftFull, kNoShort, "\xA5\xEE")), "", "p",
-                                 -1, {}, "active participle in -щийся / -шийся"};
+        ClassPin activeReflexive{kAdjective,
+                                 340,
+                                 Reflexive(AdjectiveRow(kSoftFull, kNoShort, "\xA5\xEE")),
+                                 "",
+                                 "p",
+                                 -1,
+                                 {},
+                                 "active participle in -щийся / -шийся"};
         list.push_back(activeReflexive);
         // чист + ый ... чищ + е: the preposition rule's article "чист$301 12 0" (во чистом поле).
         std::vector<std::string> cleanRow(19, "\xE1\xE2"); // ст
-        cleanRow[17] = "\xE9";                               // щ
+        cleanRow[17] = "\xE9";                             // щ
         std::vector<std::string> cleanEndings = AdjectiveRow(kHardFull, kHardShort, "\xAE\xEE");
         cleanEndings[17] = "\xA5"; // е
         list.push_back({kAdjective, 301, cleanEndings, "\xE7\xA8\xE1\xE2\xEB\xA9", "A", 12,
                         cleanRow, "чистый, the adjective of во чистом поле"});
-        list.push_back({kPronounAdjective, 526, {}, "\xAA\xAE\xE2\xAE\xE0\xEB\xA9", "A", -1, {},
-                        "который"});
+        list.push_back(
+            {kPronounAdjective, 526, {}, "\xAA\xAE\xE2\xAE\xE0\xEB\xA9", "A", -1, {}, "который"});
         list.push_back({kPronounAdjective, 531, {}, "\xED\xE2\xAE\xE2", "A", -1, {}, "этот"});
         list.push_back({kPronounAdjective, 534, {}, "\xE2\xAE\xE2", "A", -1, {}, "тот"});
         // Numerals: the agreement rules read the gender from the class number.
@@ -241,14 +273,25 @@ const std::vector<ClassPin>& ClassPins() {
         // The rest of 554-561 stays empty: a numeral over a genitive plural there (несколько)
         // would be read as one over a genitive singular. No article's key begins with "-".
         for (const int16_t number : {int16_t{555}, int16_t{560}})
-            list.push_back({kNumeral, number, std::vector<std::string>(6, kMissing), "", "-", -1,
-                            {}, "kept empty: flag 1 without a numeral of it"});
+            list.push_back({kNumeral,
+                            number,
+                            std::vector<std::string>(6, kMissing),
+                            "",
+                            "-",
+                            -1,
+                            {},
+                            "kept empty: flag 1 without a numeral of it"});
         byBase(kCollective, 580, "\xAE\xA1\xA0", "оба: masculine and neuter");
         byBase(kCollective, 582, "\xAE\xA1\xA5", "обе: feminine");
         // Above 583 the grammar reads a collective over a genitive plural (двое суток).
         byBase(kCollective, 584, "\xA4\xA2\xAE\xA5", "двое (flags 1 and 2)");
         byBase(kCollective, 585, "\xE2\xE0\xAE\xA5", "трое (flags 1 and 2)");
-        list.push_back({kPerfective, 941, {}, "\xA1\xEB\xE2\xEC", "bud", 59,
+        list.push_back({kPerfective,
+                        941,
+                        {},
+                        "\xA1\xEB\xE2\xEC",
+                        "bud",
+                        59,
                         std::vector<std::string>(17, ""),
                         "the future of быть, буду ... будут, for the analytic future"});
         return list;
@@ -393,8 +436,9 @@ bool Allocator::Run(std::string* error) {
         std::vector<std::string> row = pin.endings;
         if (row.empty()) {
             for (size_t a = 0; a < articles_.size() && row.empty(); ++a)
-                if (pin.base.empty() ? articles_[a].lemma == pin.lemma && articles_[a].key == pin.key
-                                     : FirstText(articles_[a]) == pin.base)
+                if (pin.base.empty()
+                        ? articles_[a].lemma == pin.lemma && articles_[a].key == pin.key
+                        : FirstText(articles_[a]) == pin.base)
                     row = natural[a];
             if (row.empty()) row.assign(forms, kMissing); // the lexeme is not in the lexicon
         }
@@ -584,9 +628,8 @@ bool Allocator::Run(std::string* error) {
         std::vector<size_t> tried;
         for (size_t c = pinnedCount; c < classes.size(); ++c)
             if (!members[c].empty() && !universal(c)) tried.push_back(c);
-        std::stable_sort(tried.begin(), tried.end(), [&](size_t x, size_t y) {
-            return members[x].size() < members[y].size();
-        });
+        std::stable_sort(tried.begin(), tried.end(),
+                         [&](size_t x, size_t y) { return members[x].size() < members[y].size(); });
         if (tried.size() > kTriedPerRound) tried.resize(kTriedPerRound);
         for (const size_t c : tried) {
             active[c] = false;
@@ -709,7 +752,9 @@ bool Allocator::Run(std::string* error) {
     std::map<std::string, uint8_t> textIndex = {{"", 0}};
     // Keyed by the row's bytes as a string.
     std::map<std::string, int> rowIndex;
-    const auto keyOf = [](const std::vector<uint8_t>& row) { return std::string(row.begin(), row.end()); };
+    const auto keyOf = [](const std::vector<uint8_t>& row) {
+        return std::string(row.begin(), row.end());
+    };
     tables_.alternationRows = {std::vector<uint8_t>(forms, 0)};
     rowIndex[keyOf(tables_.alternationRows[0])] = 0;
     const auto textOf = [&](const std::string& text, bool* ok) -> uint8_t {

@@ -58,9 +58,9 @@ bool NextCodePoint(const std::string& text, size_t* i, uint32_t* cp) {
 // The dawgdic unit fields.
 struct Dawg {
     const std::vector<uint8_t>& bytes;
-    size_t units = 0;      // position of unit 0
+    size_t units = 0; // position of unit 0
     uint32_t unitCount = 0;
-    size_t guide = 0;      // position of guide unit 0 (two bytes each: child, sibling)
+    size_t guide = 0; // position of guide unit 0 (two bytes each: child, sibling)
     uint32_t guideCount = 0;
 
     uint32_t Unit(uint32_t i) const { return LoadU32(bytes, units + 4 * size_t{i}); }
@@ -94,8 +94,8 @@ bool ParseStringArray(const std::string& json, std::vector<std::string>* out, st
     out->clear();
     size_t i = 0;
     const auto skipSpace = [&] {
-        while (i < json.size() && (json[i] == ' ' || json[i] == '\n' || json[i] == '\r' ||
-                                   json[i] == '\t'))
+        while (i < json.size() &&
+               (json[i] == ' ' || json[i] == '\n' || json[i] == '\r' || json[i] == '\t'))
             ++i;
     };
     skipSpace();
@@ -238,8 +238,7 @@ bool EnumerateDawg(const std::vector<uint8_t>& bytes,
     }
 }
 
-bool DecodeWordKey(const std::string& key, std::string* word, uint32_t* paradigm,
-                   uint32_t* form) {
+bool DecodeWordKey(const std::string& key, std::string* word, uint32_t* paradigm, uint32_t* form) {
     const size_t separator = key.find('\x01');
     if (separator == std::string::npos || separator + 5 != key.size() || separator == 0)
         return false;
@@ -307,7 +306,8 @@ bool ForEachLexeme(const std::string& folder, const AzLexicon& lexicon,
                 bad = "a word does not carry its form's prefix and suffix";
                 return;
             }
-            visit(paradigm, word.substr(prefix.size(), word.size() - prefix.size() - suffix.size()));
+            visit(paradigm,
+                  word.substr(prefix.size(), word.size() - prefix.size() - suffix.size()));
         },
         &why);
     if (!walked) return Fail(error, path + ": " + why);

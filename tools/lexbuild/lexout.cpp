@@ -97,8 +97,7 @@ bool WriteVocabulary(const std::string& tablesPath, const std::vector<_VELT_Arti
         // The manager's writer is always the store's new-dictionary writer.
         static_cast<CVELT_VocFile*>(voc)->keyLength = keyLength;
         r = articles.empty() ? VELT_OK : voc->AddWords(&request, 1);
-        if (r != VELT_E_BUFFER_TOO_SMALL || !growKey || keyLength >= VELT_VOC_MAX_KEY_LENGTH)
-            break;
+        if (r != VELT_E_BUFFER_TOO_SMALL || !growKey || keyLength >= VELT_VOC_MAX_KEY_LENGTH) break;
         voc->Release();
         voc = nullptr;
         std::remove(vocPath.c_str());
@@ -153,9 +152,8 @@ std::vector<_VELT_Article> InverseArticles(const std::vector<_VELT_Article>& art
     for (const _VELT_Article& article : articles) {
         std::string word(article.word, strnlen(article.word, sizeof article.word));
         std::reverse(word.begin(), word.end());
-        inverse.push_back(VocArticle(word, std::vector<int16_t>(article.classes,
-                                                                article.classes +
-                                                                    article.classCount)));
+        inverse.push_back(VocArticle(
+            word, std::vector<int16_t>(article.classes, article.classes + article.classCount)));
     }
     std::sort(inverse.begin(), inverse.end(), ArticleLess);
     inverse.erase(std::unique(inverse.begin(), inverse.end(), ArticleSame), inverse.end());
@@ -181,8 +179,8 @@ _VELT_Article VocArticle(const std::string& word, std::vector<int16_t> classes) 
     article.wordLength = static_cast<uint8_t>(length);
     for (size_t i = 0; i < classes.size() && i < VELT_ARTICLE_MAX_CLASSES; ++i)
         article.classes[i] = classes[i];
-    article.classCount = static_cast<int16_t>(std::min<size_t>(classes.size(),
-                                                               VELT_ARTICLE_MAX_CLASSES));
+    article.classCount =
+        static_cast<int16_t>(std::min<size_t>(classes.size(), VELT_ARTICLE_MAX_CLASSES));
     article.groupIndex = -1;
     article.addInfoIndex = -1;
     return article;
@@ -245,15 +243,16 @@ std::vector<uint8_t> NumeralAttributes(int group, int firstClass, const GroupTab
     // The numeral's forms stand for its case in the plural of the genders it counts: half 11
     // of the attribute masculine and neuter (два, оба, полтора), 12 feminine (две, обе,
     // полторы), 10 every gender. So «день-два» finds the plural of «день» in «два».
-    static const std::set<std::string> kMasculine = {
-        "\xA4\xA2\xA0", "\xAE\xA1\xA0", "\xAF\xAE\xAB\xE2\xAE\xE0\xA0"};
-    static const std::set<std::string> kFeminine = {
-        "\xA4\xA2\xA5", "\xAE\xA1\xA5", "\xAF\xAE\xAB\xE2\xAE\xE0\xEB"};
+    static const std::set<std::string> kMasculine = {"\xA4\xA2\xA0", "\xAE\xA1\xA0",
+                                                     "\xAF\xAE\xAB\xE2\xAE\xE0\xA0"};
+    static const std::set<std::string> kFeminine = {"\xA4\xA2\xA5", "\xAE\xA1\xA5",
+                                                    "\xAF\xAE\xAB\xE2\xAE\xE0\xEB"};
     std::vector<int> half(out.size(), -1);
     for (const _VELT_Article& article : articles) {
         const size_t row = static_cast<size_t>(article.classes[0] - firstClass);
         // The class number alone names the group here: the articles carry no group yet.
-        if (article.classCount < 1 || article.classes[0] < firstClass || row >= out.size()) continue;
+        if (article.classCount < 1 || article.classes[0] < firstClass || row >= out.size())
+            continue;
         const std::string& ending = tables.endings[row].empty() ? kMissing : tables.endings[row][0];
         const std::string text = std::string(article.word, article.wordLength) +
                                  (ending == kMissing ? std::string() : ending);

@@ -37,9 +37,9 @@ std::vector<_VELT_Article> GroupArticles(const Allocator& allocator, bool builtI
 
 struct LexInput {
     // Per group: the tables (groups with endings) or none.
-    std::vector<const GroupTables*> tables; // kGroupCount entries, null for one-form groups
-    std::vector<_VELT_Article> articles;     // any order; sorted and made unique here
-    std::vector<std::string> forms;          // for the trigram model
+    std::vector<const GroupTables*> tables;   // kGroupCount entries, null for one-form groups
+    std::vector<_VELT_Article> articles;      // any order; sorted and made unique here
+    std::vector<std::string> forms;           // for the trigram model
     std::vector<ParticipleTable> participles; // FLEX's auxiliary tables 0-5 (none: empty)
 };
 

@@ -29,7 +29,8 @@ using namespace velt::lexbuild;
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: velt_lexbuild --az DICTS --out RU.LEX [--unplaced FILE] [--sample N] "
+    std::fprintf(stderr,
+                 "usage: velt_lexbuild --az DICTS --out RU.LEX [--unplaced FILE] [--sample N] "
                  "[--refused FILE]\n");
     return 2;
 }
@@ -63,8 +64,10 @@ bool Coverage(const OpenedLex& opened, std::vector<std::string>& all,
     const auto lower = [](std::string text) {
         for (char& ch : text) {
             const uint8_t c = static_cast<uint8_t>(ch);
-            if (c >= 0x80 && c <= 0x8F) ch = static_cast<char>(c + 0x20);
-            else if (c >= 0x90 && c <= 0x9F) ch = static_cast<char>(c + 0x50);
+            if (c >= 0x80 && c <= 0x8F)
+                ch = static_cast<char>(c + 0x20);
+            else if (c >= 0x90 && c <= 0x9F)
+                ch = static_cast<char>(c + 0x50);
         }
         return text;
     };
@@ -121,9 +124,9 @@ bool Coverage(const OpenedLex& opened, std::vector<std::string>& all,
         // The -ою/-ею the rules make from a lower-case word's -ой/-ей (гулыгою: гулыга).
         const std::string oy = "\xAE\xEE", ey = "\xA5\xEE";
         const size_t n = small.size();
-        const bool ruleMade = n > 2 && (small.compare(n - 2, 2, oy) == 0 ||
-                                        small.compare(n - 2, 2, ey) == 0) &&
-                              known(small.substr(0, n - 1) + "\xA9");
+        const bool ruleMade =
+            n > 2 && (small.compare(n - 2, 2, oy) == 0 || small.compare(n - 2, 2, ey) == 0) &&
+            known(small.substr(0, n - 1) + "\xA9");
         if (!parts && !ruleMade && !known(small) && checker.Accepts(small)) {
             ++namesMiscased;
             if (refused.size() < 40) refused.push_back("in lower case " + InternalToUtf8(small));
@@ -144,8 +147,7 @@ bool Coverage(const OpenedLex& opened, std::vector<std::string>& all,
                 storedRefused, typos.size(), typosAccepted);
     for (const std::string& text : refused)
         std::fprintf(stderr, "coverage: refused %s\n", text.c_str());
-    return storedRefused == 0 && typosAccepted == 0 && hyphenatedRefused == 0 &&
-           namesMiscased == 0;
+    return storedRefused == 0 && typosAccepted == 0 && hyphenatedRefused == 0 && namesMiscased == 0;
 }
 
 // The refused texts with every tag (and the lemma) under which the lexicon has them.
@@ -155,8 +157,8 @@ void WriteRefused(const std::string& path, const std::vector<std::string>& refus
     std::ofstream out(path);
     for (const std::string& text : refused) {
         out << InternalToUtf8(text) << '\t';
-        auto at = std::lower_bound(tagged->begin(), tagged->end(),
-                                   std::make_pair(text, std::string()));
+        auto at =
+            std::lower_bound(tagged->begin(), tagged->end(), std::make_pair(text, std::string()));
         for (bool first = true; at != tagged->end() && at->first == text; ++at, first = false)
             out << (first ? "" : "|") << at->second;
         out << '\n';
@@ -171,12 +173,18 @@ int main(int argc, char** argv) {
     size_t sample = 50000;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
-        if (option == "--az") az = argv[i + 1];
-        else if (option == "--out") outPath = argv[i + 1];
-        else if (option == "--unplaced") unplacedPath = argv[i + 1];
-        else if (option == "--refused") refusedPath = argv[i + 1];
-        else if (option == "--sample") sample = std::strtoul(argv[i + 1], nullptr, 10);
-        else return Usage();
+        if (option == "--az")
+            az = argv[i + 1];
+        else if (option == "--out")
+            outPath = argv[i + 1];
+        else if (option == "--unplaced")
+            unplacedPath = argv[i + 1];
+        else if (option == "--refused")
+            refusedPath = argv[i + 1];
+        else if (option == "--sample")
+            sample = std::strtoul(argv[i + 1], nullptr, 10);
+        else
+            return Usage();
     }
     if (az.empty() || outPath.empty() || argc % 2 == 0) return Usage();
     const auto started = std::chrono::steady_clock::now();
@@ -252,9 +260,8 @@ int main(int argc, char** argv) {
                 if (allocator) {
                     allocator->Add(std::move(article));
                 } else {
-                    input.articles.push_back(
-                        VocArticle(article.forms[0],
-                                   {InvariableClass(article.group, article.interrogative)}));
+                    input.articles.push_back(VocArticle(
+                        article.forms[0], {InvariableClass(article.group, article.interrogative)}));
                     input.forms.push_back(article.forms[0]);
                 }
             }
@@ -340,8 +347,8 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < input.participles.size(); ++i)
         std::printf("participle %zu: %zu letter texts after %zu adjective endings; %zu verb "
                     "articles' participles only in their participle articles\n",
-                    i + 1, input.participles[i].letters.size(),
-                    input.participles[i].endings.size(), input.participles[i].dropped);
+                    i + 1, input.participles[i].letters.size(), input.participles[i].endings.size(),
+                    input.participles[i].dropped);
     phase("allocating");
     velt::test::Bytes image;
     if (!BuildLex(input, outPath + ".work", &image, &error)) {
@@ -367,8 +374,8 @@ int main(int argc, char** argv) {
         std::vector<std::string> lines;
         for (int g = 0; g < kGroupCount; ++g)
             if (allocators[static_cast<size_t>(g)])
-                differences += CompareForms(opened.Morf(), g, *allocators[static_cast<size_t>(g)],
-                                            20, &lines);
+                differences +=
+                    CompareForms(opened.Morf(), g, *allocators[static_cast<size_t>(g)], 20, &lines);
         differences += CompareInverse(opened, InverseArticles(input.articles), 20, &lines);
         for (const std::string& line : lines)
             std::fprintf(stderr, "self-check: %s\n", line.c_str());

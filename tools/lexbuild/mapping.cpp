@@ -56,34 +56,99 @@ struct AbbreviationEntry {
 };
 const AbbreviationEntry kAbbreviations[] = {
     // units
-    {"г", nullptr},     {"кг", nullptr},    {"мг", nullptr},    {"т", nullptr},
-    {"ц", nullptr},     {"м", nullptr},     {"км", nullptr},    {"см", nullptr},
-    {"мм", nullptr},    {"мкм", nullptr},   {"нм", nullptr},    {"л", nullptr},
-    {"мл", nullptr},    {"ч", nullptr},     {"мин", nullptr},   {"с", nullptr},
-    {"сек", nullptr},   {"мс", nullptr},    {"кгс", nullptr},   {"шт", nullptr},
-    {"руб", nullptr},   {"р", nullptr},     {"коп", nullptr},   {"долл", nullptr},
-    {"проц", nullptr},  {"тыс", nullptr},   {"млн", nullptr},   {"млрд", nullptr},
-    {"трлн", nullptr},  {"Гц", nullptr},    {"Вт", "ватт"},     {"МПа", nullptr},
+    {"г", nullptr},
+    {"кг", nullptr},
+    {"мг", nullptr},
+    {"т", nullptr},
+    {"ц", nullptr},
+    {"м", nullptr},
+    {"км", nullptr},
+    {"см", nullptr},
+    {"мм", nullptr},
+    {"мкм", nullptr},
+    {"нм", nullptr},
+    {"л", nullptr},
+    {"мл", nullptr},
+    {"ч", nullptr},
+    {"мин", nullptr},
+    {"с", nullptr},
+    {"сек", nullptr},
+    {"мс", nullptr},
+    {"кгс", nullptr},
+    {"шт", nullptr},
+    {"руб", nullptr},
+    {"р", nullptr},
+    {"коп", nullptr},
+    {"долл", nullptr},
+    {"проц", nullptr},
+    {"тыс", nullptr},
+    {"млн", nullptr},
+    {"млрд", nullptr},
+    {"трлн", nullptr},
+    {"Гц", nullptr},
+    {"Вт", "ватт"},
+    {"МПа", nullptr},
     // calendar
-    {"гг", nullptr},    {"в", nullptr},     {"вв", nullptr},    {"ст", nullptr},
-    {"мес", nullptr},   {"сут", nullptr},   {"пн", nullptr},    {"вт", "вторник"},
-    {"ср", nullptr},    {"чт", nullptr},    {"пт", nullptr},    {"сб", nullptr},
-    {"вс", "воскресенье"}, {"э", nullptr},
+    {"гг", nullptr},
+    {"в", nullptr},
+    {"вв", nullptr},
+    {"ст", nullptr},
+    {"мес", nullptr},
+    {"сут", nullptr},
+    {"пн", nullptr},
+    {"вт", "вторник"},
+    {"ср", nullptr},
+    {"чт", nullptr},
+    {"пт", nullptr},
+    {"сб", nullptr},
+    {"вс", "воскресенье"},
+    {"э", nullptr},
     // address and place
-    {"д", nullptr},     {"кв", nullptr},    {"ул", nullptr},    {"пл", nullptr},
-    {"обл", nullptr},   {"гор", nullptr},   {"о", nullptr},     {"ш", nullptr},
+    {"д", nullptr},
+    {"кв", nullptr},
+    {"ул", nullptr},
+    {"пл", nullptr},
+    {"обл", nullptr},
+    {"гор", nullptr},
+    {"о", nullptr},
+    {"ш", nullptr},
     {"СПб", nullptr},
     // short forms of common words
-    {"вопр", nullptr},  {"вып", nullptr},   {"гл", nullptr},    {"г-н", nullptr},
-    {"дис", nullptr},   {"е", nullptr},     {"им", nullptr},    {"и", nullptr},
-    {"к", nullptr},     {"канд", nullptr},  {"кн", nullptr},    {"кон", nullptr},
-    {"н", nullptr},     {"нач", nullptr},   {"об", nullptr},    {"об-во", nullptr},
-    {"п", nullptr},     {"подп", nullptr},  {"пол", nullptr},   {"проф", nullptr},
-    {"ред", nullptr},   {"рис", nullptr},   {"сер", nullptr},   {"стр", nullptr},
-    {"табл", nullptr},  {"тел", nullptr},   {"ф", nullptr},     {"чел", nullptr},
-    {"четв", nullptr},  {"изд-во", nullptr},
+    {"вопр", nullptr},
+    {"вып", nullptr},
+    {"гл", nullptr},
+    {"г-н", nullptr},
+    {"дис", nullptr},
+    {"е", nullptr},
+    {"им", nullptr},
+    {"и", nullptr},
+    {"к", nullptr},
+    {"канд", nullptr},
+    {"кн", nullptr},
+    {"кон", nullptr},
+    {"н", nullptr},
+    {"нач", nullptr},
+    {"об", nullptr},
+    {"об-во", nullptr},
+    {"п", nullptr},
+    {"подп", nullptr},
+    {"пол", nullptr},
+    {"проф", nullptr},
+    {"ред", nullptr},
+    {"рис", nullptr},
+    {"сер", nullptr},
+    {"стр", nullptr},
+    {"табл", nullptr},
+    {"тел", nullptr},
+    {"ф", nullptr},
+    {"чел", nullptr},
+    {"четв", nullptr},
+    {"изд-во", nullptr},
     // mixed and capitals the default would miss
-    {"ТВ", nullptr},    {"СанПиН", nullptr}, {"СНиП", nullptr}, {"Быт", nullptr},
+    {"ТВ", nullptr},
+    {"СанПиН", nullptr},
+    {"СНиП", nullptr},
+    {"Быт", nullptr},
 };
 
 // The letter-by-letter case of `pattern` laid over `text` (same letters in lower case); letters
@@ -95,7 +160,7 @@ std::string CaseLike(const std::string& text, const std::string& pattern) {
     return out;
 }
 
-constexpr int kFormCounts[kGroupCount] = {12, 19, 6, 1, 1, 1, 1, 1, 1, 1,
+constexpr int kFormCounts[kGroupCount] = {12, 19, 6, 1,  1, 1, 1,  1,  1, 1,
                                           1,  19, 6, 19, 6, 6, 20, 17, 1};
 
 int CaseIndex(const std::string& name) {
@@ -259,8 +324,8 @@ private:
 
 void LexemeMapper::PlaceNoun(const LexemeForm& form, const std::string& text, bool second) {
     const Tag& tag = *form.tag;
-    const bool extraCase = tag.caseName == "gen2" || tag.caseName == "loc2" ||
-                           tag.caseName == "acc2";
+    const bool extraCase =
+        tag.caseName == "gen2" || tag.caseName == "loc2" || tag.caseName == "acc2";
     if (extraCase != second) return;
     const bool plural = tag.number == 1;
     // Abbreviated forms joined to a full lexeme (г. for год) are an article of their own.
@@ -300,8 +365,8 @@ void LexemeMapper::PlaceAdjectival(int group, const std::string& key, const Tag&
                                    const std::string& text, bool second) {
     Bucket& bucket = BucketOf(group, key);
     if (bucket.written.empty()) bucket.written = WrittenForm(text, tag, lemma_);
-    const bool accusative = tag.gramCase == 3 && tag.gender != "femn" &&
-                            !(tag.gender == "neut" && tag.number == 0);
+    const bool accusative =
+        tag.gramCase == 3 && tag.gender != "femn" && !(tag.gender == "neut" && tag.number == 0);
     if (accusative != second) return;
     if (!accusative) {
         const int slot = AdjectiveSlot(tag);
@@ -404,8 +469,8 @@ std::vector<MappedArticle> LexemeMapper::Map(const std::vector<LexemeForm>& form
     // ему) carry the pronoun mark, which the grammar's pronoun rule reads on them.
     bool hasAfterPreposition = false;
     for (size_t i = 0; i < forms.size(); ++i)
-        hasAfterPreposition = hasAfterPreposition || (usable[i] && forms[i].tag->pos == "NPRO" &&
-                                                      forms[i].tag->afp);
+        hasAfterPreposition =
+            hasAfterPreposition || (usable[i] && forms[i].tag->pos == "NPRO" && forms[i].tag->afp);
     // Two passes: forms that only make sense beside the main ones (extra cases, accusatives
     // that repeat the nominative or genitive) come second.
     for (int pass = 0; pass < 2; ++pass) {
@@ -536,7 +601,8 @@ std::vector<MappedArticle> LexemeMapper::Map(const std::vector<LexemeForm>& form
         if (joined) shared.forms.assign(shared.forms.size(), std::string());
         // A plural-only noun (часы, брюки) has no gender of its own: every gender, so that its
         // feature sets are not empty and it agrees by case with a singular noun (часы-браслет).
-        else if (shared.fourth == 0) shared.fourth = 7;
+        else if (shared.fourth == 0)
+            shared.fourth = 7;
     }
 
     // The verb's participle forms (imperfective 7, 8, 14, 15; perfective 11, 12) are the
@@ -567,7 +633,8 @@ std::vector<MappedArticle> LexemeMapper::Map(const std::vector<LexemeForm>& form
     }
 
     // Words of a full adjective the lexicon leaves out: the feminine instrumental in -ою/-ею
-    // (остальною), which the Russian rules make only for nouns; the adverbs по-китайски, по-крупному, по-птичьему and акустически.
+    // (остальною), which the Russian rules make only for nouns; the adverbs по-китайски,
+    // по-крупному, по-птичьему and акустически.
     std::vector<Bucket> instrumentals;
     for (Bucket& bucket : buckets_) {
         // A pronoun adjective's -ою/-ею (каждою, одною) is an adjective article of that one
@@ -687,8 +754,8 @@ std::vector<MappedArticle> LexemeMapper::Map(const std::vector<LexemeForm>& form
         }
         article.participle = bucket.participle;
         article.builtIn = bucket.builtIn;
-        article.reflexive = reflexive && (bucket.group == kImperfective ||
-                                          bucket.group == kPerfective);
+        article.reflexive =
+            reflexive && (bucket.group == kImperfective || bucket.group == kPerfective);
         article.lemma = lemma_;
         article.key = bucket.key;
         out.push_back(article);
@@ -721,13 +788,20 @@ std::string Utf8ToInternal(const std::string& text) {
         const uint8_t b = static_cast<uint8_t>(text[i]);
         if ((b == 0xD0 || b == 0xD1) && i + 1 < text.size()) {
             const uint32_t cp = ((b & 0x1Fu) << 6) | (static_cast<uint8_t>(text[++i]) & 0x3Fu);
-            if (cp >= 0x0410 && cp <= 0x041F) out.push_back(static_cast<char>(0x80 + cp - 0x0410));
-            else if (cp >= 0x0420 && cp <= 0x042F) out.push_back(static_cast<char>(0x90 + cp - 0x0420));
-            else if (cp >= 0x0430 && cp <= 0x043F) out.push_back(static_cast<char>(0xA0 + cp - 0x0430));
-            else if (cp >= 0x0440 && cp <= 0x044F) out.push_back(static_cast<char>(0xE0 + cp - 0x0440));
-            else if (cp == 0x0451) out.push_back('\xA5'); // ё is е
-            else if (cp == 0x0401) out.push_back('\x85');
-            else out.push_back('?');
+            if (cp >= 0x0410 && cp <= 0x041F)
+                out.push_back(static_cast<char>(0x80 + cp - 0x0410));
+            else if (cp >= 0x0420 && cp <= 0x042F)
+                out.push_back(static_cast<char>(0x90 + cp - 0x0420));
+            else if (cp >= 0x0430 && cp <= 0x043F)
+                out.push_back(static_cast<char>(0xA0 + cp - 0x0430));
+            else if (cp >= 0x0440 && cp <= 0x044F)
+                out.push_back(static_cast<char>(0xE0 + cp - 0x0440));
+            else if (cp == 0x0451)
+                out.push_back('\xA5'); // ё is е
+            else if (cp == 0x0401)
+                out.push_back('\x85');
+            else
+                out.push_back('?');
         } else {
             out.push_back(static_cast<char>(b));
         }
@@ -795,15 +869,19 @@ int CaseKindOf(const std::string& written, std::vector<int16_t>* bitmap) {
         if (IsCapital(ch)) {
             ++upper;
             if (bitmap->size() <= letters / 8) bitmap->resize(letters / 8 + 1, 0);
-            (*bitmap)[letters / 8] = static_cast<int16_t>((*bitmap)[letters / 8] | 1 << (letters % 8));
+            (*bitmap)[letters / 8] =
+                static_cast<int16_t>((*bitmap)[letters / 8] | 1 << (letters % 8));
         }
         ++letters;
     }
     const bool initial = !written.empty() && IsCapital(written[0]);
     int kind = 3;
-    if (upper == 0) kind = 0;
-    else if (upper == letters) kind = 2;
-    else if (upper == 1 && initial) kind = 1;
+    if (upper == 0)
+        kind = 0;
+    else if (upper == letters)
+        kind = 2;
+    else if (upper == 1 && initial)
+        kind = 1;
     if (kind != 3) bitmap->clear();
     return kind;
 }
@@ -812,11 +890,12 @@ const std::vector<std::string>& CompoundFirstParts() {
     static const std::vector<std::string> parts = [] {
         std::vector<std::string> out;
         for (const char* text :
-             {"русско", "англо", "франко", "германо", "греко", "испано", "итало", "китайско",
-              "японско", "немецко", "польско", "украинско", "белорусско", "латино", "арабско",
-              "турецко", "индо", "австро", "венгерско", "чешско", "шведско", "финско",
-              "норвежско", "датско", "голландско", "португальско", "корейско", "монголо",
-              "советско", "американско", "европейско", "славяно", "тюрко"})
+             {"русско",     "англо",        "франко",   "германо", "греко",     "испано",
+              "итало",      "китайско",     "японско",  "немецко", "польско",   "украинско",
+              "белорусско", "латино",       "арабско",  "турецко", "индо",      "австро",
+              "венгерско",  "чешско",       "шведско",  "финско",  "норвежско", "датско",
+              "голландско", "португальско", "корейско", "монголо", "советско",  "американско",
+              "европейско", "славяно",      "тюрко"})
             out.push_back(Utf8ToInternal(text));
         return out;
     }();
@@ -826,10 +905,10 @@ const std::vector<std::string>& CompoundFirstParts() {
 const std::vector<std::string>& DottedAbbreviations() {
     static const std::vector<std::string> texts = [] {
         std::vector<std::string> out;
-        for (const char* text : {"т", "д", "к", "п", "е", "др", "пр", "см", "ср", "кв", "куб",
-                                 "тыс", "млн", "млрд", "г", "гг", "в", "вв", "ул", "стр", "рис",
-                                 "руб", "коп", "им", "тел", "обл", "пос", "дер", "ст",
-                                 "проф", "доц", "зам", "напр", "прим", "ред", "изд"})
+        for (const char* text : {"т",   "д",   "к",    "п",   "е",    "др",   "пр",   "см",  "ср",
+                                 "кв",  "куб", "тыс",  "млн", "млрд", "г",    "гг",   "в",   "вв",
+                                 "ул",  "стр", "рис",  "руб", "коп",  "им",   "тел",  "обл", "пос",
+                                 "дер", "ст",  "проф", "доц", "зам",  "напр", "прим", "ред", "изд"})
             out.push_back(Utf8ToInternal(text));
         return out;
     }();

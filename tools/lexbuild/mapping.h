@@ -40,15 +40,15 @@ enum Group : int {
 // The grammemes of one OpenCorpora tag that the mapping reads.
 struct Tag {
     std::string pos;
-    int gramCase = -1; // 0 nomn .. 5 loct
-    std::string caseName; // as written: also gen2, loc2, voct, acc2
-    int number = -1;      // 0 sing, 1 plur
-    std::string gender;   // masc, femn, neut, Ms-f, GNdr or empty
-    int person = -1;      // 0, 1, 2
-    std::string tense;    // pres, past, futr
-    std::string aspect;   // perf, impf
-    std::string voice;    // actv, pssv
-    std::string mood;     // indc, impr
+    int gramCase = -1;       // 0 nomn .. 5 loct
+    std::string caseName;    // as written: also gen2, loc2, voct, acc2
+    int number = -1;         // 0 sing, 1 plur
+    std::string gender;      // masc, femn, neut, Ms-f, GNdr or empty
+    int person = -1;         // 0, 1, 2
+    std::string tense;       // pres, past, futr
+    std::string aspect;      // perf, impf
+    std::string voice;       // actv, pssv
+    std::string mood;        // indc, impr
     std::string involvement; // incl, excl
     bool anim = false, inan = false;
     bool erro = false, dist = false;
@@ -128,11 +128,11 @@ struct MappedArticle {
 
 // What became of the forms of the lexemes mapped so far.
 struct MappingCounts {
-    uint64_t forms = 0;     // all forms seen
-    uint64_t placed = 0;    // at a form number of an article
-    uint64_t rules = 0;     // left to a Russian rule
-    uint64_t excluded = 0;  // typos, distortions, unsupported characters
-    uint64_t unplaced = 0;  // no place
+    uint64_t forms = 0;    // all forms seen
+    uint64_t placed = 0;   // at a form number of an article
+    uint64_t rules = 0;    // left to a Russian rule
+    uint64_t excluded = 0; // typos, distortions, unsupported characters
+    uint64_t unplaced = 0; // no place
     uint64_t articles = 0;
 };
 

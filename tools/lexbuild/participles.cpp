@@ -60,8 +60,8 @@ std::vector<ParticipleTable> ParticipleTables(const std::vector<const GroupTable
                 full.push_back(row[form] + sja);
             bool reached = false;
             for (const std::string& ending : full) {
-                const int16_t adjective = RusParticipleClass(
-                    i, ending.data(), static_cast<int32_t>(ending.size()));
+                const int16_t adjective =
+                    RusParticipleClass(i, ending.data(), static_cast<int32_t>(ending.size()));
                 const size_t adjectiveRow = static_cast<size_t>(adjective - firstAdjective);
                 if (adjective < firstAdjective || adjectiveRow >= adjectives->endings.size() ||
                     adjectives->endings[adjectiveRow].empty())
@@ -112,8 +112,7 @@ std::vector<ParticipleTable> ParticipleTables(const std::vector<const GroupTable
     return out;
 }
 
-void AddParticipleEndings(const std::vector<ParticipleTable>& participles,
-                          test::FlexWriter* flex) {
+void AddParticipleEndings(const std::vector<ParticipleTable>& participles, test::FlexWriter* flex) {
     for (size_t i = 0; i < participles.size(); ++i) {
         const unsigned table = static_cast<unsigned>(i);
         for (const std::string& ending : participles[i].endings)

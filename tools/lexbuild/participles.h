@@ -35,7 +35,6 @@ std::vector<ParticipleTable> ParticipleTables(const std::vector<const GroupTable
                                               const std::vector<_VELT_Article>& articles);
 
 // Writes the tables into the inflection's auxiliary tables 0-5.
-void AddParticipleEndings(const std::vector<ParticipleTable>& participles,
-                          test::FlexWriter* flex);
+void AddParticipleEndings(const std::vector<ParticipleTable>& participles, test::FlexWriter* flex);
 
 } // namespace velt::lexbuild

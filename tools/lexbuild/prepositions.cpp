@@ -66,7 +66,8 @@ bool ParsePrepositionTable(const std::string& text, PrepositionTable* table, std
             cases = static_cast<CaseSet>(cases | 1u << k);
         }
         if (cases == 0) return fail("no governed case");
-        if (!table->governs.emplace(word, cases).second) return fail("the preposition is listed twice");
+        if (!table->governs.emplace(word, cases).second)
+            return fail("the preposition is listed twice");
     }
     if (error) error->clear();
     return true;

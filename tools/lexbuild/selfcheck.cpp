@@ -124,8 +124,7 @@ std::vector<std::string> WordChecker::Suggest(const std::string& text, size_t co
     if (!Ready()) return out;
     const tagVocListEntry list[] = {{voc_, 0, 1}};
     CVELT_IEnum* suggestions = nullptr;
-    if (check_->EnumSuggestions(list, 1, text.c_str(), 0, &suggestions) != VELT_OK ||
-        !suggestions)
+    if (check_->EnumSuggestions(list, 1, text.c_str(), 0, &suggestions) != VELT_OK || !suggestions)
         return out;
     while (out.size() < count) {
         char word[64] = {};
@@ -143,9 +142,12 @@ std::string InternalToUtf8(const std::string& text) {
     for (const char ch : text) {
         const uint8_t c = static_cast<uint8_t>(ch);
         uint32_t cp = c;
-        if (c >= 0xA0 && c <= 0xAF) cp = 0x0430 + (c - 0xA0);
-        else if (c >= 0xE0 && c <= 0xEF) cp = 0x0440 + (c - 0xE0);
-        else if (c >= 0x80 && c <= 0x9F) cp = 0x0410 + (c - 0x80);
+        if (c >= 0xA0 && c <= 0xAF)
+            cp = 0x0430 + (c - 0xA0);
+        else if (c >= 0xE0 && c <= 0xEF)
+            cp = 0x0440 + (c - 0xE0);
+        else if (c >= 0x80 && c <= 0x9F)
+            cp = 0x0410 + (c - 0x80);
         if (cp < 0x80) {
             out.push_back(static_cast<char>(cp));
         } else {
@@ -180,8 +182,8 @@ uint64_t CompareForms(CVELT_IMorf* morf, int group, const Allocator& allocator, 
                 const char* got = forms.forms[f] ? forms.forms[f] : "";
                 const bool missing = got[0] == VELT_MISSING_FORM[0];
                 if (want.empty() ? !missing : want != got)
-                    why = "form " + std::to_string(f) + " is " + InternalToUtf8(got) +
-                          ", meant " + (want.empty() ? "none" : InternalToUtf8(want));
+                    why = "form " + std::to_string(f) + " is " + InternalToUtf8(got) + ", meant " +
+                          (want.empty() ? "none" : InternalToUtf8(want));
             }
         }
         if (why.empty()) continue;
@@ -229,12 +231,11 @@ uint64_t CompareInverse(const OpenedLex& lex, const std::vector<_VELT_Article>& 
             item.buffer = &article;
             uint64_t size = VELT_ENUM_ITEM_SIZE;
             if (enumerator->Next(&item, &size) != VELT_OK || item.count == 0) break;
-            const bool same = at < expected.size() &&
-                              std::strcmp(article.word, expected[at].word) == 0 &&
-                              article.classCount == expected[at].classCount &&
-                              std::memcmp(article.classes, expected[at].classes,
-                                          sizeof(int16_t) * static_cast<size_t>(
-                                                                article.classCount)) == 0;
+            const bool same =
+                at < expected.size() && std::strcmp(article.word, expected[at].word) == 0 &&
+                article.classCount == expected[at].classCount &&
+                std::memcmp(article.classes, expected[at].classes,
+                            sizeof(int16_t) * static_cast<size_t>(article.classCount)) == 0;
             if (!same) {
                 ++differences;
                 note("article " + std::to_string(at) + " reads back as " +

@@ -99,8 +99,7 @@ const std::vector<NotationWriter::Reading>& NotationWriter::Analyse(const std::s
         uint8_t info[16] = {};
         if (generator_->GetArticleInfo(*stored, info)) std::memcpy(&reading.pos, info, 4);
         char form[kFormRoom];
-        reading.normalEqual =
-            generator_->GetArticleForm(records[i], 0, form) >= 0 && word == form;
+        reading.normalEqual = generator_->GetArticleForm(records[i], 0, form) >= 0 && word == form;
         for (int32_t f = 0; f < kFormsTried && reading.form < 0; ++f)
             if (generator_->GetArticleForm(records[i], f, form) >= 0 && word == form)
                 reading.form = f;
@@ -287,7 +286,8 @@ bool BuildSubDictionary(const std::string& notationPath, const std::string& ruLe
         parser.ResolveWordRecords();
         if (error->empty() && !parser.WriteVoc(2, voc.c_str(), ruLex.c_str()))
             *error = "the word index refused a word";
-        if (error->empty() && !parser.WriteTitles(titles.c_str())) *error = "TITLES cannot be written";
+        if (error->empty() && !parser.WriteTitles(titles.c_str()))
+            *error = "TITLES cannot be written";
         return error->empty();
     } catch (const CArticleException& e) {
         *error = std::string("article notation: ") + e.GetText();
@@ -323,9 +323,9 @@ bool AssembleThesaurus(const std::string& ruLex, const std::string& folder, Byte
         }
         const size_t at = directory.SectionPos(static_cast<unsigned>(index));
         root.Add(name, Bytes(morphology.begin() + static_cast<long>(at),
-                             morphology.begin() + static_cast<long>(
-                                                      at + directory.SectionSize(
-                                                               static_cast<unsigned>(index)))));
+                             morphology.begin() +
+                                 static_cast<long>(
+                                     at + directory.SectionSize(static_cast<unsigned>(index)))));
     }
     root.Add(kThesaurusChecksumSection, Bytes(kThesaurusChecksumSize, 0));
     velt::test::LexWriter nested;

@@ -36,9 +36,9 @@ struct NotationStats {
     int64_t antonymPairs = 0;
     int64_t relatedPairs = 0;
     int64_t repeatedSynsets = 0;
-    int64_t classedWords = 0;   // one-word items written as a ru.lex article
-    int64_t unknownWords = 0;   // written in the invariable class
-    int64_t labels = 0;         // notes kept as labels
+    int64_t classedWords = 0; // one-word items written as a ru.lex article
+    int64_t unknownWords = 0; // written in the invariable class
+    int64_t labels = 0;       // notes kept as labels
 };
 
 class NotationWriter {

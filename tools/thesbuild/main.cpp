@@ -19,8 +19,9 @@ using namespace velt::thesbuild;
 namespace {
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: velt_thesbuild --mythes DAT --lex RU.LEX --out THRUNORM.LEX [--notation FILE]\n");
+    std::fprintf(
+        stderr,
+        "usage: velt_thesbuild --mythes DAT --lex RU.LEX --out THRUNORM.LEX [--notation FILE]\n");
     return 2;
 }
 
@@ -32,7 +33,8 @@ int Fail(const std::string& why) {
 // What a MyThes Russian thesaurus must give at least; another version builds while it does.
 bool ContentHolds(const MyThesText& text, const NotationStats& stats, std::string* why) {
     const int64_t entries = static_cast<int64_t>(text.entries.size());
-    if (entries < 5000) *why = "only " + std::to_string(entries) + " entries (5000 expected)";
+    if (entries < 5000)
+        *why = "only " + std::to_string(entries) + " entries (5000 expected)";
     else if (text.meaningLines < 10000)
         *why = "only " + std::to_string(text.meaningLines) + " meaning lines (10000 expected)";
     else if ((text.unknownLabels + text.damagedLabels) * 100 > text.meaningLines)
@@ -53,20 +55,27 @@ int main(int argc, char** argv) {
     std::string source, lex, out, notationPath;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
-        if (option == "--mythes") source = argv[i + 1];
-        else if (option == "--lex") lex = argv[i + 1];
-        else if (option == "--out") out = argv[i + 1];
-        else if (option == "--notation") notationPath = argv[i + 1];
-        else return Usage();
+        if (option == "--mythes")
+            source = argv[i + 1];
+        else if (option == "--lex")
+            lex = argv[i + 1];
+        else if (option == "--out")
+            out = argv[i + 1];
+        else if (option == "--notation")
+            notationPath = argv[i + 1];
+        else
+            return Usage();
     }
     if (source.empty() || lex.empty() || out.empty() || argc % 2 == 0) return Usage();
 
     std::ifstream file(source, std::ios::binary);
     if (!file) return Fail(source + " cannot be read");
-    const std::string utf8((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string utf8((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
     MyThesText text;
     std::string error;
-    if (!ReadMyThes(utf8, &text, &error)) return Fail(source + ": not a MyThes text it can read: " + error);
+    if (!ReadMyThes(utf8, &text, &error))
+        return Fail(source + ": not a MyThes text it can read: " + error);
 
     CVeltBasedFormGenerator generator(lex.c_str(), 1049);
     if (!generator.Open()) return Fail("the morphology of " + lex + " does not open");
@@ -81,23 +90,27 @@ int main(int argc, char** argv) {
     std::printf("%s: %zu entries, %lld meaning lines (%lld damaged labels read by their prefix, "
                 "%lld unknown left out, %lld items with other characters left out)\n",
                 source.c_str(), text.entries.size(), static_cast<long long>(text.meaningLines),
-                static_cast<long long>(text.damagedLabels), static_cast<long long>(text.unknownLabels),
+                static_cast<long long>(text.damagedLabels),
+                static_cast<long long>(text.unknownLabels),
                 static_cast<long long>(text.droppedItems));
-    std::printf("articles: %lld synsets (%lld repeated ones left out), %lld antonym pairs, %lld "
-                "related pairs; %lld words analysed by ru.lex, %lld written as invariable, %lld "
-                "notes as labels\n",
-                static_cast<long long>(stats.synsets), static_cast<long long>(stats.repeatedSynsets),
-                static_cast<long long>(stats.antonymPairs), static_cast<long long>(stats.relatedPairs),
-                static_cast<long long>(stats.classedWords), static_cast<long long>(stats.unknownWords),
-                static_cast<long long>(stats.labels));
+    std::printf(
+        "articles: %lld synsets (%lld repeated ones left out), %lld antonym pairs, %lld "
+        "related pairs; %lld words analysed by ru.lex, %lld written as invariable, %lld "
+        "notes as labels\n",
+        static_cast<long long>(stats.synsets), static_cast<long long>(stats.repeatedSynsets),
+        static_cast<long long>(stats.antonymPairs), static_cast<long long>(stats.relatedPairs),
+        static_cast<long long>(stats.classedWords), static_cast<long long>(stats.unknownWords),
+        static_cast<long long>(stats.labels));
     if (!ContentHolds(text, stats, &error)) return Fail(source + ": " + error);
 
     namespace fs = std::filesystem;
-    const fs::path work = fs::path(out).parent_path() / (fs::path(out).filename().string() + ".work");
+    const fs::path work =
+        fs::path(out).parent_path() / (fs::path(out).filename().string() + ".work");
     std::error_code ignored;
     fs::remove_all(work, ignored);
     fs::create_directories(work);
-    const std::string notationFile = notationPath.empty() ? (work / "articles.txt").string() : notationPath;
+    const std::string notationFile =
+        notationPath.empty() ? (work / "articles.txt").string() : notationPath;
     {
         std::ofstream written(notationFile, std::ios::binary);
         written << notation;
@@ -109,7 +122,8 @@ int main(int argc, char** argv) {
     const std::string temporary = out + ".new";
     {
         std::ofstream written(temporary, std::ios::binary);
-        written.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+        written.write(reinterpret_cast<const char*>(image.data()),
+                      static_cast<std::streamsize>(image.size()));
         if (!written.good()) return Fail(temporary + " cannot be written");
     }
     fs::rename(temporary, out);

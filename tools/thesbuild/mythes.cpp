@@ -102,10 +102,14 @@ std::string Cp1251ToUtf8(const std::string& text) {
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         uint32_t cp = c;
-        if (c >= 0xC0) cp = 0x410 + (c - 0xC0);
-        else if (c == 0xA8) cp = 0x401;
-        else if (c == 0xB8) cp = 0x451;
-        else if (c >= 0x80) cp = '?';
+        if (c >= 0xC0)
+            cp = 0x410 + (c - 0xC0);
+        else if (c == 0xA8)
+            cp = 0x401;
+        else if (c == 0xB8)
+            cp = 0x451;
+        else if (c >= 0x80)
+            cp = '?';
         if (cp < 0x80) {
             out.push_back(static_cast<char>(cp));
         } else {
@@ -125,9 +129,12 @@ std::string NormaliseCp1251(const std::string& text) {
             blank = !out.empty();
             continue;
         }
-        if (c == 0xA8 || c == 0xB8) c = 0xE5; // Ё, ё as е
-        else if (c >= 0xC0 && c <= 0xDF) c = static_cast<unsigned char>(c + 0x20);
-        else if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 0x20);
+        if (c == 0xA8 || c == 0xB8)
+            c = 0xE5; // Ё, ё as е
+        else if (c >= 0xC0 && c <= 0xDF)
+            c = static_cast<unsigned char>(c + 0x20);
+        else if (c >= 'A' && c <= 'Z')
+            c = static_cast<unsigned char>(c + 0x20);
         if (blank) out.push_back(' ');
         blank = false;
         out.push_back(static_cast<char>(c));
@@ -162,7 +169,8 @@ bool ReadMyThes(const std::string& utf8, MyThesText* out, std::string* error) {
         if (bar == std::string::npos || bar == 0) return fail("an entry line is not «word|count»");
         char* end = nullptr;
         const long count = std::strtol(line.c_str() + bar + 1, &end, 10);
-        if (*end != '\0' || count < 0 || count > 10000) return fail("a meaning count is not a number");
+        if (*end != '\0' || count < 0 || count > 10000)
+            return fail("a meaning count is not a number");
         MyThesEntry entry;
         std::string headword;
         if (!Utf8ToCp1251(line.substr(0, bar), &headword))

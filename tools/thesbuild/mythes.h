@@ -26,9 +26,9 @@ struct MyThesEntry {
 struct MyThesText {
     std::vector<MyThesEntry> entries;
     int64_t meaningLines = 0;
-    int64_t damagedLabels = 0;  // read by their prefix, the rest dropped
-    int64_t unknownLabels = 0;  // meaning lines of no known relation, left out
-    int64_t droppedItems = 0;   // items with characters code page 1251 lacks
+    int64_t damagedLabels = 0; // read by their prefix, the rest dropped
+    int64_t unknownLabels = 0; // meaning lines of no known relation, left out
+    int64_t droppedItems = 0;  // items with characters code page 1251 lacks
 };
 
 // False with the reason (and the line number) for a text it cannot read.

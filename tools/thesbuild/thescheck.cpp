@@ -26,7 +26,8 @@ namespace {
 std::string WithoutNote(const std::string& text) {
     if (text.empty() || text.back() != ')') return text;
     const size_t open = text.rfind('(');
-    return open == std::string::npos ? text : velt::thesbuild::NormaliseCp1251(text.substr(0, open));
+    return open == std::string::npos ? text
+                                     : velt::thesbuild::NormaliseCp1251(text.substr(0, open));
 }
 
 // Articles of the DOCS records, walked by their layout.
@@ -82,15 +83,18 @@ int64_t CountIndexWords(const char* path) {
 int main(int argc, char** argv) {
     std::string thes, source;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--thes")) thes = argv[i + 1];
-        else if (!std::strcmp(argv[i], "--mythes")) source = argv[i + 1];
+        if (!std::strcmp(argv[i], "--thes"))
+            thes = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--mythes"))
+            source = argv[i + 1];
     }
     if (thes.empty() || source.empty()) {
         std::fprintf(stderr, "usage: velt_thescheck --thes THRUNORM.LEX --mythes DAT\n");
         return 2;
     }
     std::ifstream file(source, std::ios::binary);
-    const std::string utf8((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string utf8((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
     velt::thesbuild::MyThesText text;
     std::string error;
     if (!velt::thesbuild::ReadMyThes(utf8, &text, &error)) {
@@ -128,7 +132,8 @@ int main(int argc, char** argv) {
         }
         if (code != 0 || result.itemCount < 1) {
             if (failures < 20)
-                std::fprintf(stderr, "velt_thescheck: a lookup of \"%s\" answers %d with %d items\n",
+                std::fprintf(stderr,
+                             "velt_thescheck: a lookup of \"%s\" answers %d with %d items\n",
                              velt::thesbuild::Cp1251ToUtf8(word).c_str(), code, result.itemCount);
             ++failures;
         }
@@ -143,10 +148,11 @@ int main(int argc, char** argv) {
                      static_cast<long long>(failures), headwords.size() + listed.size());
         return 1;
     }
-    std::printf("%s: %zu headwords and %zu listed words (every one found), %lld articles, %lld index "
-                "words, %d titles\n",
-                std::filesystem::path(thes).filename().string().c_str(), headwords.size(),
-                listed.size(), static_cast<long long>(CountArticles(engine.GetDocs(), engine.GetDocsSize())),
-                static_cast<long long>(CountIndexWords(thes.c_str())), engine.GetHeadwordCount());
+    std::printf(
+        "%s: %zu headwords and %zu listed words (every one found), %lld articles, %lld index "
+        "words, %d titles\n",
+        std::filesystem::path(thes).filename().string().c_str(), headwords.size(), listed.size(),
+        static_cast<long long>(CountArticles(engine.GetDocs(), engine.GetDocsSize())),
+        static_cast<long long>(CountIndexWords(thes.c_str())), engine.GetHeadwordCount());
     return 0;
 }

@@ -508,8 +508,8 @@ bool SessionThesaurus::Close(std::string* error) {
 uint32_t SessionThesaurus::Check(const std::u16string& word, int32_t mode, int32_t selector,
                                  std::vector<ThesaurusItem>* items) {
     items->clear();
-    api::ThesQuery query{word.c_str(), &lexicon_, static_cast<int32_t>(word.size()), 1, selector,
-                         0};
+    api::ThesQuery query{word.c_str(), &lexicon_, static_cast<int32_t>(word.size()), 1,
+                         selector,     0};
     api::ThesResult result{};
     result.text = text_.data();
     result.codes = codes_.data();
@@ -523,7 +523,8 @@ uint32_t SessionThesaurus::Check(const std::u16string& word, int32_t mode, int32
         size_t end = at;
         while (end < text_.size() && text_[end] != 0)
             ++end;
-        items->push_back({std::u16string(text_.data() + at, end - at), codes_[static_cast<size_t>(i)]});
+        items->push_back(
+            {std::u16string(text_.data() + at, end - at), codes_[static_cast<size_t>(i)]});
         at = end + 1;
     }
     return code;
@@ -566,8 +567,8 @@ std::string BufferText(const std::vector<uint8_t>& buffer, const char* text) {
     if (p == nullptr) {
         return {};
     }
-    const size_t room = static_cast<size_t>(reinterpret_cast<const char*>(buffer.data()) +
-                                            buffer.size() - p);
+    const size_t room =
+        static_cast<size_t>(reinterpret_cast<const char*>(buffer.data()) + buffer.size() - p);
     return std::string(p, strnlen(p, room));
 }
 
@@ -660,8 +661,7 @@ bool GrammarEngine::Close(std::string* error) {
     return ok;
 }
 
-uint16_t GrammarEngine::Check(const std::string& block, uint16_t start,
-                              GrammarSentence* sentence) {
+uint16_t GrammarEngine::Check(const std::string& block, uint16_t start, GrammarSentence* sentence) {
     block_ = {static_cast<uint16_t>(block.size()), start, 1, block.c_str()};
     result_ = {};
     const api::GramCheckOptions options{{0, 0, 1, 1}};

@@ -102,8 +102,10 @@ private:
             end = std::min<size_t>(at + variants[0].length, block.size());
         } else {
             const std::u16string_view p = text_.substr(paragraph_.start, paragraph_.length);
-            while (at < end && IsWhiteSpace(p[at])) ++at;
-            while (end > at && IsWhiteSpace(p[end - 1])) --end;
+            while (at < end && IsWhiteSpace(p[at]))
+                ++at;
+            while (end > at && IsWhiteSpace(p[end - 1]))
+                --end;
         }
         finding.start = paragraph_.start + at;
         finding.length = end - at;
@@ -169,14 +171,16 @@ std::vector<GrammarParagraph> SplitGrammarParagraphs(std::u16string_view text, s
             if (cut == 0) cut = from + limit; // one line longer than a block
             out.push_back({from, cut - from});
             from = cut;
-            while (from < paragraphEnd && IsLineBreak(text[from])) ++from;
+            while (from < paragraphEnd && IsLineBreak(text[from]))
+                ++from;
         }
         if (paragraphEnd > from) out.push_back({from, paragraphEnd - from});
         open = false;
     };
     while (pos < n) {
         size_t lineEnd = pos;
-        while (lineEnd < n && !IsLineBreak(text[lineEnd])) ++lineEnd;
+        while (lineEnd < n && !IsLineBreak(text[lineEnd]))
+            ++lineEnd;
         bool blank = true;
         for (size_t i = pos; i < lineEnd && blank; ++i)
             blank = IsWhiteSpace(text[i]);
@@ -232,8 +236,7 @@ std::u16string DropEmphasisMarks(std::u16string_view message) {
     return out;
 }
 
-GrammarTotals CheckGrammar(std::u16string_view text, GrammarPort* port,
-                           const GrammarSinks& sinks) {
+GrammarTotals CheckGrammar(std::u16string_view text, GrammarPort* port, const GrammarSinks& sinks) {
     return GrammarChecker(text, port, sinks).Run();
 }
 

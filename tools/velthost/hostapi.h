@@ -236,7 +236,6 @@ static_assert(sizeof(HyphenatorCheckIn) == 24 && offsetof(HyphenatorCheckIn, lex
 static_assert(sizeof(HyphenatorCheckOut) == 24 && offsetof(HyphenatorCheckOut, resultClass) == 20);
 static_assert(sizeof(HyphResult) == 130 && offsetof(HyphResult, text) == 66);
 
-
 // The grammar checker's exports (syntaxer.dll, bound by name as the grammar dialog module does)
 // and the records they take.
 struct GramVersionInfo {

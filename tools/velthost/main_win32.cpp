@@ -79,8 +79,8 @@ public:
             std::fwrite(utf8.data(), 1, utf8.size(), file_);
             return;
         }
-        const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                          nullptr, 0);
+        const int n =
+            MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
         wide_.resize(n > 0 ? static_cast<size_t>(n) : 0);
         if (n <= 0 || MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
                                           wide_.data(), n) != n) {
@@ -88,8 +88,8 @@ public:
         }
         DWORD written = 0;
         for (size_t done = 0; done < wide_.size(); done += written) {
-            if (!WriteConsoleW(handle_, wide_.data() + done, static_cast<DWORD>(wide_.size() - done),
-                               &written, nullptr) ||
+            if (!WriteConsoleW(handle_, wide_.data() + done,
+                               static_cast<DWORD>(wide_.size() - done), &written, nullptr) ||
                 written == 0) {
                 return; // a console gone away: nothing left to tell
             }
@@ -254,9 +254,10 @@ bool OpenHyphenator(const HostOptions& options, Engines* engines, std::string* e
 bool OpenGrammar(const HostOptions& options, Engines* engines, std::string* error) {
     const std::u16string dictionary = Resolve(options.grammarDictionary, u"rugram.lex");
     if (dictionary.empty() || !FileExists(dictionary)) {
-        *error = "the grammar dictionary \"" +
-                 ToUtf8(options.grammarDictionary.empty() ? dictionary : options.grammarDictionary) +
-                 "\" does not exist (./build.sh dict builds it)";
+        *error =
+            "the grammar dictionary \"" +
+            ToUtf8(options.grammarDictionary.empty() ? dictionary : options.grammarDictionary) +
+            "\" does not exist (./build.sh dict builds it)";
         return false;
     }
     return engines->grammarLibrary.Load(LibraryPath(options.grammarLibrary, u"syntaxer.dll"),
@@ -401,8 +402,9 @@ void BenchLine(const char* set, uint64_t words, uint64_t count, const char* coun
 void LatencyLine(const char* what, const std::vector<double>& times) {
     const Latencies latencies = SummariseLatencies(times);
     char line[200];
-    std::snprintf(line, sizeof line, "  %-38s median %8.2f us, 99th percentile %8.2f us (%zu calls)",
-                  what, latencies.median, latencies.p99, times.size());
+    std::snprintf(line, sizeof line,
+                  "  %-38s median %8.2f us, 99th percentile %8.2f us (%zu calls)", what,
+                  latencies.median, latencies.p99, times.size());
     Out(line);
 }
 
@@ -508,14 +510,15 @@ int Bench(const HostOptions& options) {
             // The 8-bit buffers are made before the clock starts: a classic host holds them so.
             const auto narrow = [&](std::u16string_view piece) {
                 std::string bytes(piece.size() * 2 + 1, '\0');
-                const int64_t n = UnicodeToAnsiN(bytes.data(), piece.data(), bytes.size(),
-                                                 piece.size(), 1251);
+                const int64_t n =
+                    UnicodeToAnsiN(bytes.data(), piece.data(), bytes.size(), piece.size(), 1251);
                 bytes.resize(n < 0 ? 0 : static_cast<size_t>(n));
                 return bytes;
             };
             std::vector<std::string> buffers;
             for (const auto& piece : pieces) {
-                buffers.push_back(narrow(std::u16string_view(text).substr(piece.start, piece.length)));
+                buffers.push_back(
+                    narrow(std::u16string_view(text).substr(piece.start, piece.length)));
             }
             uint64_t findings = 0;
             bool failed = false;
@@ -624,7 +627,8 @@ int Bench(const HostOptions& options) {
         }
     }
     Out("allocations per word: not counted here (the libraries keep their own heaps); the "
-        "native benchmarks count them; " + grammarNote);
+        "native benchmarks count them; " +
+        grammarNote);
     return status;
 }
 

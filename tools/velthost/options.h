@@ -17,10 +17,10 @@ struct HostOptions {
     std::u16string hyphenatorLibrary; // --hyphenator; empty: syllabru.dll beside the program
     TextEncoding encoding = TextEncoding::Auto;
     bool hyphenate = false;
-    bool grammar = false;              // --grammar
+    bool grammar = false;             // --grammar
     std::u16string grammarLibrary;    // --grammar-library; empty: syntaxer.dll beside the program
     std::u16string grammarDictionary; // --grammar-dictionary; empty: rugram.lex beside it
-    bool thesaurus = false;             // --thesaurus WORD: look WORD up instead of a text
+    bool thesaurus = false;           // --thesaurus WORD: look WORD up instead of a text
     std::u16string thesaurusWord;
     std::u16string thesaurusLibrary;    // --thesaurus-library; empty: synonymer.dll beside it
     std::u16string thesaurusDictionary; // --thesaurus-dictionary; empty: thrunorm.lex beside it

@@ -75,8 +75,8 @@ std::string FormatGrammarFinding(const GrammarFinding& finding, std::u16string_v
 
 std::string FormatGrammarFailure(const GrammarFailure& failure) {
     std::string line = "the grammar checker's " + failure.what + " failed at line " +
-                       std::to_string(failure.line) + ", column " +
-                       std::to_string(failure.column) + " with " + std::to_string(failure.code);
+                       std::to_string(failure.line) + ", column " + std::to_string(failure.column) +
+                       " with " + std::to_string(failure.code);
     // A rule's message that does not take the describer's arguments: most often a message the
     // library asks for is missing from a grammar dictionary built before it.
     if (failure.what == "GramGetError" && failure.code == 2)
@@ -125,8 +125,7 @@ std::string FormatProgress(uint64_t done, uint64_t total) {
 namespace velthost {
 
 void ProgressLine::Update(uint64_t done) {
-    const int percent =
-        static_cast<int>(total_ == 0 || done >= total_ ? 100 : done * 100 / total_);
+    const int percent = static_cast<int>(total_ == 0 || done >= total_ ? 100 : done * 100 / total_);
     if (mode_ == Mode::InPlace && (percent != last_ || !drawn_)) {
         last_ = percent;
         drawn_ = true;

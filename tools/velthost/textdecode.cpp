@@ -162,7 +162,9 @@ const ByteTable& TableOf(TextEncoding encoding) {
     static const ByteTable cp1251 = MakeTable(kCodePage1251);
     static const ByteTable koi8r = MakeTable(kCodePageKoi8r);
     static const ByteTable cp866 = MakeTable(kCodePage866);
-    return encoding == TextEncoding::Koi8r ? koi8r : encoding == TextEncoding::Cp866 ? cp866 : cp1251;
+    return encoding == TextEncoding::Koi8r   ? koi8r
+           : encoding == TextEncoding::Cp866 ? cp866
+                                             : cp1251;
 }
 
 bool DecodeSingleByte(std::string_view bytes, TextEncoding encoding, Decoder* decoder) {

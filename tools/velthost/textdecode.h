@@ -1,7 +1,7 @@
 // The host's reading of an input text: UTF-8 (with or without a byte-order mark), UTF-16LE with a
-// mark, code page 1251, KOI8-R or code page 866, into the UTF-16 text the session speller takes, with the place of the
-// first byte that is not text. Nothing is returned half-converted: a text with an error yields no
-// text at all, so no word of it is ever checked.
+// mark, code page 1251, KOI8-R or code page 866, into the UTF-16 text the session speller takes,
+// with the place of the first byte that is not text. Nothing is returned half-converted: a text
+// with an error yields no text at all, so no word of it is ever checked.
 #pragma once
 
 #include <cstddef>
@@ -42,7 +42,7 @@ struct DecodeError {
     };
     Kind kind = Kind::None;
     TextEncoding encoding = TextEncoding::Auto; // the one the bytes were read in
-    uint64_t byteOffset = 0; // of the first byte that is not text
+    uint64_t byteOffset = 0;                    // of the first byte that is not text
     uint64_t line = 0;
     uint64_t column = 0;
 };
@@ -57,8 +57,9 @@ struct DecodedText {
 // UTF-8, or when a valid multi-byte sequence comes before the first invalid one (a UTF-8 text
 // damaged further on, reported as such); otherwise they are code page 1251, where almost no
 // Russian text is valid UTF-8, unless most Cyrillic letters inside words read as capitals
-// there, as a KOI8-R text does (refused: it is not guessed, the user says so). A NUL byte (a NUL character in UTF-16) is refused: this is not a
-// text file, and the speller would stop reading at it.
+// there, as a KOI8-R text does (refused: it is not guessed, the user says so). A NUL byte (a NUL
+// character in UTF-16) is refused: this is not a text file, and the speller would stop reading at
+// it.
 bool DecodeText(std::string_view bytes, TextEncoding requested, DecodedText* out,
                 DecodeError* error);
 

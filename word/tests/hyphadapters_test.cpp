@@ -78,12 +78,14 @@ TEST(HyphCodeMaps, TranslateBetweenTheSets) {
         uint32_t session;
         uint16_t classic;
     } toClassic[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {142, 4}, {143, 2}, {4, 2}, {129, 2}};
-    for (const auto& c : toClassic) EXPECT_EQ(MapSessionToClassicCode(c.session), c.classic) << c.session;
+    for (const auto& c : toClassic)
+        EXPECT_EQ(MapSessionToClassicCode(c.session), c.classic) << c.session;
     const struct {
         uint16_t classic;
         uint32_t session;
     } toSession[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 142}, {5, 2}, {142, 2}};
-    for (const auto& c : toSession) EXPECT_EQ(MapClassicToSessionCode(c.classic), c.session) << c.classic;
+    for (const auto& c : toSession)
+        EXPECT_EQ(MapClassicToSessionCode(c.classic), c.session) << c.classic;
 }
 
 class Hyph3 : public ::testing::Test {

@@ -32,8 +32,9 @@ std::string FakeLog(const char* name) {
     return text;
 }
 
-template <class T> T* Proxy(VELT_IID id, const char* fake, tagVELTErrorCode* code,
-                            const tagHyphInitInfo* info = nullptr) {
+template <class T>
+T* Proxy(VELT_IID id, const char* fake, tagVELTErrorCode* code,
+         const tagHyphInitInfo* info = nullptr) {
     void* out = reinterpret_cast<void*>(1);
     *code = CreateHyphenatorProxy(id, nullptr, &out, 1033, 0, info, FakePath(fake).c_str());
     return static_cast<T*>(out);
@@ -76,10 +77,9 @@ TEST(HyphenatorProxy, AdaptsALibraryWithOnlyTheOtherSet) {
     EXPECT_EQ(result.caseClass, 3);
     EXPECT_EQ(classic->CloseLang(1033), 0);
     EXPECT_EQ(classic->Terminate(), 0);
-    EXPECT_EQ(FakeLog("fake_session"),
-              "HyphenatorInit 3;HyphenatorOpenLex 4660 (empty) 4 1033;"
-              "HyphenatorCheck 4660 word 85;HyphenatorCloseLex 4660 85 1;"
-              "HyphenatorTerminate 4660 1;");
+    EXPECT_EQ(FakeLog("fake_session"), "HyphenatorInit 3;HyphenatorOpenLex 4660 (empty) 4 1033;"
+                                       "HyphenatorCheck 4660 word 85;HyphenatorCloseLex 4660 85 1;"
+                                       "HyphenatorTerminate 4660 1;");
     (void)ReleaseAndClear(&classic);
 
     CVELT_IHyphenator3* session = Proxy<CVELT_IHyphenator3>(301, "fake_classic", &code);
@@ -103,9 +103,9 @@ TEST(HyphenatorProxy, RefusesLibrariesWithoutAUsableSet) {
         EXPECT_EQ(GetModuleHandleA((std::string(c.fake) + ".dll").c_str()), nullptr);
     }
     void* out = reinterpret_cast<void*>(1);
-    EXPECT_EQ(CreateHyphenatorProxy(302, nullptr, &out, 1033, 0, nullptr,
-                                    FakePath("fake_both").c_str()),
-              VELT_E_NO_INTERFACE);
+    EXPECT_EQ(
+        CreateHyphenatorProxy(302, nullptr, &out, 1033, 0, nullptr, FakePath("fake_both").c_str()),
+        VELT_E_NO_INTERFACE);
     EXPECT_EQ(out, nullptr);
     const std::string tooLong = "C:\\" + std::string(257, 'a');
     EXPECT_EQ(CreateHyphenatorProxy(300, nullptr, &out, 1033, 0, nullptr, tooLong.c_str()),

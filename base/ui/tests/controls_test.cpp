@@ -627,8 +627,8 @@ TEST_F(ControlsTest, FontHelpers) {
     // A grandchild is reached too.
     HWND group = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 60, 80, 30, parent, nullptr,
                                  nullptr, nullptr);
-    HWND inner = CreateWindowExW(0, L"EDIT", L"", WS_CHILD, 0, 0, 50, 20, group, nullptr, nullptr,
-                                 nullptr);
+    HWND inner =
+        CreateWindowExW(0, L"EDIT", L"", WS_CHILD, 0, 0, 50, 20, group, nullptr, nullptr, nullptr);
     EXPECT_TRUE(SetFontOnChildren(parent, font_));
     for (HWND child : {first, second, inner})
         EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)), font_);

@@ -160,8 +160,8 @@ TEST_F(RecordedFontFiles, ADescribedDialogFontAddsItsFileOnceAndRemovesItWithThe
     EXPECT_EQ(read.lfCharSet, RUSSIAN_CHARSET);
     EXPECT_EQ(GetFontPointSize(font->GetFont(400)), 9);
     EXPECT_EQ(font->Release(), 0u);
-    EXPECT_EQ(g_log.calls, (std::vector<std::string>{"add C:\\f\\VeltDlg.fon",
-                                                     "remove C:\\f\\VeltDlg.fon"}));
+    EXPECT_EQ(g_log.calls,
+              (std::vector<std::string>{"add C:\\f\\VeltDlg.fon", "remove C:\\f\\VeltDlg.fon"}));
     // A refused file: nothing to remove, no font.
     g_log = {};
     g_log.addAnswer = 0;

@@ -154,13 +154,28 @@ TEST_F(MessageDialog, StylesByLanguage) {
     const Case cases[] = {
         {MB_OK, {IDOK}, {caption::Ok}, IDOK, IDOK, IDOK, false},
         {MB_OKCANCEL, {IDOK, IDCANCEL}, {caption::Ok, caption::Cancel}, IDOK, 0, IDCANCEL, false},
-        {MB_ABORTRETRYIGNORE, {IDCANCEL, IDABORT, IDRETRY},
-         {caption::Cancel, caption::Abort, caption::Retry}, IDABORT, IDCANCEL, IDCANCEL, false},
-        {MB_YESNOCANCEL, {IDCANCEL, IDYES, IDNO}, {caption::Cancel, caption::Yes, caption::No},
-         IDYES, IDNO, IDNO, false},
+        {MB_ABORTRETRYIGNORE,
+         {IDCANCEL, IDABORT, IDRETRY},
+         {caption::Cancel, caption::Abort, caption::Retry},
+         IDABORT,
+         IDCANCEL,
+         IDCANCEL,
+         false},
+        {MB_YESNOCANCEL,
+         {IDCANCEL, IDYES, IDNO},
+         {caption::Cancel, caption::Yes, caption::No},
+         IDYES,
+         IDNO,
+         IDNO,
+         false},
         {MB_YESNO, {IDYES, IDNO}, {caption::Yes, caption::No}, IDYES, IDYES, IDYES, false},
-        {MB_RETRYCANCEL, {IDCANCEL, IDRETRY}, {caption::Cancel, caption::Retry}, IDRETRY, IDRETRY,
-         IDRETRY, false},
+        {MB_RETRYCANCEL,
+         {IDCANCEL, IDRETRY},
+         {caption::Cancel, caption::Retry},
+         IDRETRY,
+         IDRETRY,
+         IDRETRY,
+         false},
         {0x24, {IDYES, IDNO}, {caption::Yes, caption::No}, IDYES, 0, IDCANCEL, true},
         {0x101, {IDOK, IDCANCEL}, {caption::Ok, caption::Cancel}, IDCANCEL, IDOK, IDOK, false},
         {0x301, {IDOK, IDCANCEL}, {caption::Ok, caption::Cancel}, 0, IDCANCEL, IDCANCEL, false},
@@ -215,7 +230,8 @@ TEST_F(MessageDialog, OneWordStaysOnOneLineAndTheDialogHasItsMinimumWidth) {
 
 TEST_F(MessageDialog, LongTextWidensInStepsUpToNineTenthsOfTheScreen) {
     std::string text;
-    for (int i = 0; i < 60; ++i) text += "The dictionary could not be saved in its folder. ";
+    for (int i = 0; i < 60; ++i)
+        text += "The dictionary could not be saved in its folder. ";
     Driver driver;
     driver.close = IDOK;
     driver.screenshot = TestName();

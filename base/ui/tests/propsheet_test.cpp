@@ -235,12 +235,12 @@ TEST_F(PropertySheet, ThePageProcedureAnswersTheNotificationTable) {
         page.setActive = page.killActive = page.apply = page.queryCancel = row.answer;
         SetWindowLongPtrW(window, DWLP_MSGRESULT, kUntouched);
         NMHDR header = {parent, 0, row.code};
-        EXPECT_EQ(DL_PropertyPage::PageProc(window, WM_NOTIFY, 0,
-                                            reinterpret_cast<LPARAM>(&header)),
-                  row.returned);
+        EXPECT_EQ(
+            DL_PropertyPage::PageProc(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header)),
+            row.returned);
         EXPECT_EQ(GetWindowLongPtrW(window, DWLP_MSGRESULT), row.result);
-        EXPECT_EQ(page.calls, *row.call ? std::vector<std::string>{row.call}
-                                        : std::vector<std::string>{});
+        EXPECT_EQ(page.calls,
+                  *row.call ? std::vector<std::string>{row.call} : std::vector<std::string>{});
     }
 
     // Help reaches its handler and answers 1; OK and Cancel of the page do nothing.
@@ -334,24 +334,24 @@ TEST_F(PropertySheet, ACyrillicTabTitleInAUnicodeSheet) {
     bool unicode = false;
     std::wstring caption;
     int lateAdded = -1;
-    const INT_PTR result = RunSheet(
-        sheet, {[&](HWND window) {
-                    HWND tab = PropSheet_GetTabControl(window);
-                    ASSERT_NE(tab, nullptr);
-                    unicode = IsWindowUnicode(window) != FALSE;
-                    tabs = {TabText(tab, 0), TabText(tab, 1)};
-                    tabFont = reinterpret_cast<HFONT>(SendMessageW(tab, WM_GETFONT, 0, 0));
-                    tabStyle = GetWindowLongW(tab, GWL_STYLE);
-                    wchar_t text[64] = {};
-                    GetWindowTextW(window, text, 64);
-                    caption = text;
-                    lateAdded = sheet.AddPage(&late);
-                },
-                [](HWND) {}, [](HWND) {},
-                [&](HWND window) {
-                    EXPECT_TRUE(SaveWindowImage(window, ScreenshotPath(TestName())));
-                    PropSheet_PressButton(window, PSBTN_OK);
-                }});
+    const INT_PTR result =
+        RunSheet(sheet, {[&](HWND window) {
+                             HWND tab = PropSheet_GetTabControl(window);
+                             ASSERT_NE(tab, nullptr);
+                             unicode = IsWindowUnicode(window) != FALSE;
+                             tabs = {TabText(tab, 0), TabText(tab, 1)};
+                             tabFont = reinterpret_cast<HFONT>(SendMessageW(tab, WM_GETFONT, 0, 0));
+                             tabStyle = GetWindowLongW(tab, GWL_STYLE);
+                             wchar_t text[64] = {};
+                             GetWindowTextW(window, text, 64);
+                             caption = text;
+                             lateAdded = sheet.AddPage(&late);
+                         },
+                         [](HWND) {}, [](HWND) {},
+                         [&](HWND window) {
+                             EXPECT_TRUE(SaveWindowImage(window, ScreenshotPath(TestName())));
+                             PropSheet_PressButton(window, PSBTN_OK);
+                         }});
     EXPECT_GT(result, 0);
     EXPECT_TRUE(unicode);
     EXPECT_EQ(tabs, (std::vector<std::wstring>{kRussianTitle, L"Привет"}));
@@ -374,17 +374,17 @@ TEST_F(PropertySheet, ARefusedApplyOrCancelKeepsTheSheetOpen) {
     sheet.AddPage(&page);
     bool openAfterOk = false;
     bool openAfterCancel = false;
-    const INT_PTR result = RunSheet(
-        sheet, {[](HWND window) { PropSheet_PressButton(window, PSBTN_OK); },
-                [&](HWND window) {
-                    openAfterOk = IsWindowVisible(window) != FALSE;
-                    PropSheet_PressButton(window, PSBTN_CANCEL);
-                },
-                [&](HWND window) {
-                    openAfterCancel = IsWindowVisible(window) != FALSE;
-                    page.queryCancel = 1;
-                    PropSheet_PressButton(window, PSBTN_CANCEL);
-                }});
+    const INT_PTR result =
+        RunSheet(sheet, {[](HWND window) { PropSheet_PressButton(window, PSBTN_OK); },
+                         [&](HWND window) {
+                             openAfterOk = IsWindowVisible(window) != FALSE;
+                             PropSheet_PressButton(window, PSBTN_CANCEL);
+                         },
+                         [&](HWND window) {
+                             openAfterCancel = IsWindowVisible(window) != FALSE;
+                             page.queryCancel = 1;
+                             PropSheet_PressButton(window, PSBTN_CANCEL);
+                         }});
     EXPECT_TRUE(openAfterOk);
     EXPECT_TRUE(openAfterCancel);
     EXPECT_EQ(result, 0);

@@ -57,14 +57,13 @@ inline bool SaveWindowImage(HWND window, const std::string& path) {
     HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (out == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
-    const bool ok = WriteFile(out, &file, sizeof file, &written, nullptr) &&
-                    WriteFile(out, &header, sizeof header, &written, nullptr) &&
-                    WriteFile(out, pixels.data(), static_cast<DWORD>(pixels.size()), &written,
-                              nullptr);
+    const bool ok =
+        WriteFile(out, &file, sizeof file, &written, nullptr) &&
+        WriteFile(out, &header, sizeof header, &written, nullptr) &&
+        WriteFile(out, pixels.data(), static_cast<DWORD>(pixels.size()), &written, nullptr);
     CloseHandle(out);
     return ok;
 }
-
 
 #ifdef VELT_SCREENSHOT_DIR
 // The screenshot file of the name in the build tree's screenshot folder (made when missing), as

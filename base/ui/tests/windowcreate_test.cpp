@@ -179,10 +179,9 @@ TEST_F(WindowCreateTest, TitlesAreConvertedWithTheWindowsLanguageNotTheProcessLo
 }
 
 TEST_F(WindowCreateTest, WithoutARectangleTheSystemsDefaultPlaceAndSizeAreUsed) {
-    HWND reference = Keep(CreateWindowExW(0, L"VeltTestLibraryWindow", L"", WS_OVERLAPPEDWINDOW,
-                                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                          CW_USEDEFAULT, nullptr, nullptr,
-                                          GetModuleHandleW(nullptr), nullptr));
+    HWND reference = Keep(CreateWindowExW(
+        0, L"VeltTestLibraryWindow", L"", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
     Recorder wrapper;
     ASSERT_TRUE(wrapper.Create(kLibraryClass, "", WS_OVERLAPPEDWINDOW, nullptr, nullptr, 0));
     Keep(wrapper.GetHwnd());
@@ -197,8 +196,8 @@ TEST_F(WindowCreateTest, WithoutARectangleTheSystemsDefaultPlaceAndSizeAreUsed) 
 
 TEST_F(WindowCreateTest, TheNumberIsAChildsControlIdAndAnotherWindowsMenu) {
     Recorder frame;
-    ASSERT_TRUE(frame.Create(kLibraryClass, "", WS_OVERLAPPEDWINDOW, nullptr, nullptr,
-                             IDM_TEST_MENU));
+    ASSERT_TRUE(
+        frame.Create(kLibraryClass, "", WS_OVERLAPPEDWINDOW, nullptr, nullptr, IDM_TEST_MENU));
     Keep(frame.GetHwnd());
     HMENU menu = GetMenu(frame.GetHwnd());
     ASSERT_NE(menu, nullptr);
@@ -234,8 +233,8 @@ TEST_F(WindowCreateTest, TheMessageMapOfEachCharacterSet) {
 
         SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(-5, 7));
         SendMessageW(window, WM_LBUTTONDBLCLK, MK_LBUTTON | MK_SHIFT, MAKELPARAM(3, 4));
-        EXPECT_EQ(wrapper.clicks,
-                  (std::vector<Click>{{FALSE, -5, 7, MK_LBUTTON}, {TRUE, 3, 4, MK_LBUTTON | MK_SHIFT}}));
+        EXPECT_EQ(wrapper.clicks, (std::vector<Click>{{FALSE, -5, 7, MK_LBUTTON},
+                                                      {TRUE, 3, 4, MK_LBUTTON | MK_SHIFT}}));
 
         NMHDR header = {window, 17, 0};
         EXPECT_EQ(SendMessageW(window, WM_NOTIFY, 17, reinterpret_cast<LPARAM>(&header)),
@@ -266,8 +265,8 @@ TEST_F(WindowCreateTest, TheMessageMapOfEachCharacterSet) {
     }
     // The maps straight, and without a wrapper the default procedure.
     Recorder wrapper;
-    HWND window = Keep(CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr,
-                                       nullptr, nullptr, nullptr));
+    HWND window = Keep(CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                       nullptr, nullptr));
     wrapper.Attach(window);
     EXPECT_EQ(DispatchWindowMessageA(&wrapper, window, WM_CHAR, 0x1C6, 0), 0);
     EXPECT_EQ(wrapper.narrowCharacters, std::vector<UINT>{0xC6});
@@ -295,8 +294,7 @@ TEST_F(WindowCreateTest, AWrapperThatGoesAwayFirstLeavesTheWindowToTheDefaultPro
 TEST_F(WindowCreateTest, HandleOperations) {
     HFONT font = MakeTahoma();
     WM_Wnd wrapper;
-    ASSERT_TRUE(wrapper.CreateInRect("EDIT", "", WS_POPUP | ES_AUTOHSCROLL, nullptr,
-                                     nullptr, 0));
+    ASSERT_TRUE(wrapper.CreateInRect("EDIT", "", WS_POPUP | ES_AUTOHSCROLL, nullptr, nullptr, 0));
     HWND window = Keep(wrapper.GetHwnd());
     EXPECT_EQ(wrapper.GetFont(), nullptr);
     wrapper.SetFont(font, FALSE);
@@ -338,11 +336,10 @@ TEST_F(WindowCreateTest, AutoSizeCheckBoxSizesOnlyCheckBoxesToTheirText) {
     for (bool wide : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(c.kind) + (wide ? " UTF-16" : " ANSI"));
-            HWND window = Keep(
-                wide ? CreateWindowExW(0, L"Button", L"", WS_POPUP | c.kind, 0, 0, 300, 40,
-                                       nullptr, nullptr, nullptr, nullptr)
-                     : CreateWindowExA(0, "BUTTON", "", WS_POPUP | c.kind, 0, 0, 300, 40,
-                                       nullptr, nullptr, nullptr, nullptr));
+            HWND window = Keep(wide ? CreateWindowExW(0, L"Button", L"", WS_POPUP | c.kind, 0, 0,
+                                                      300, 40, nullptr, nullptr, nullptr, nullptr)
+                                    : CreateWindowExA(0, "BUTTON", "", WS_POPUP | c.kind, 0, 0, 300,
+                                                      40, nullptr, nullptr, nullptr, nullptr));
             WM_Wnd box;
             box.SetHwnd(window);
             box.SetUiLangId(1049);
@@ -360,8 +357,8 @@ TEST_F(WindowCreateTest, AutoSizeCheckBoxSizesOnlyCheckBoxesToTheirText) {
         }
     }
     WM_Wnd empty;
-    empty.SetHwnd(Keep(CreateWindowExW(0, L"BUTTON", L"", WS_POPUP | BS_AUTOCHECKBOX, 0, 0, 300,
-                                       40, nullptr, nullptr, nullptr, nullptr)));
+    empty.SetHwnd(Keep(CreateWindowExW(0, L"BUTTON", L"", WS_POPUP | BS_AUTOCHECKBOX, 0, 0, 300, 40,
+                                       nullptr, nullptr, nullptr, nullptr)));
     EXPECT_EQ(empty.AutoSizeCheckBox(1049), 0);
     WM_Wnd label2;
     label2.SetHwnd(Keep(CreateWindowExW(0, L"STATIC", L"text", WS_POPUP | BS_AUTOCHECKBOX, 0, 0,
@@ -388,7 +385,8 @@ TEST_F(WindowCreateTest, ResourcesOfTheLibrarysModuleAndTheSystems) {
     SetCurrentCursor(arrow);
     EXPECT_EQ(SetCurrentCursor(wait), arrow);
     EXPECT_EQ(SetCurrentCursor(arrow), wait);
-    EXPECT_EQ(LoadSystemIcon(32516), LoadIconW(nullptr, MAKEINTRESOURCEW(32516))); // IDI_INFORMATION
+    EXPECT_EQ(LoadSystemIcon(32516),
+              LoadIconW(nullptr, MAKEINTRESOURCEW(32516))); // IDI_INFORMATION
 
     HBITMAP bitmap = CreateBitmap(4, 4, 1, 1, nullptr);
     EXPECT_TRUE(DeleteBitmap(bitmap));

@@ -62,11 +62,9 @@ TEST(WindowTexts, GetTextWTrimmedDropsBlanksAroundTheText) {
         const wchar_t* trimmed;
     };
     const Case cases[] = {
-        {L"  walk \t\r\n", 64, L"walk"},
-        {L"\x0b walk on\x0c", 64, L"walk on"},
-        {L"   ", 64, L""},
-        {L"walking", 5, L"walk"},     // at most capacity - 1 characters are read
-        {L"  walking", 6, L"wal"},    // cut first, then trimmed
+        {L"  walk \t\r\n", 64, L"walk"}, {L"\x0b walk on\x0c", 64, L"walk on"}, {L"   ", 64, L""},
+        {L"walking", 5, L"walk"},  // at most capacity - 1 characters are read
+        {L"  walking", 6, L"wal"}, // cut first, then trimmed
     };
     for (const Case& c : cases) {
         SetWindowTextW(window, c.text);

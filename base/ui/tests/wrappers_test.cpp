@@ -31,7 +31,8 @@ const Language kLanguages[] = {
 class WrappersTest : public UiTest {
 protected:
     void TearDown() override {
-        for (HWND window : windows_) DestroyWindow(window);
+        for (HWND window : windows_)
+            DestroyWindow(window);
         UiTest::TearDown();
     }
     // A control of the class as an ANSI or a UTF-16 window.
@@ -88,7 +89,8 @@ TEST_F(WrappersTest, TextsOverAnsiAndUnicodeWindowsMatchTheSystemConversion) {
             char text[64];
             wchar_t wideText[64];
             for (int index : {0, 1}) {
-                EXPECT_EQ(list.GetText(index, text, sizeof text), static_cast<LRESULT>(narrow.size()));
+                EXPECT_EQ(list.GetText(index, text, sizeof text),
+                          static_cast<LRESULT>(narrow.size()));
                 EXPECT_EQ(std::string(text), narrow);
                 EXPECT_EQ(list.GetTextW(index, wideText, 64),
                           static_cast<LRESULT>(std::wcslen(language.word)));
@@ -243,9 +245,9 @@ TEST_F(WrappersTest, OwnerDrawnListsWithoutStringsKeepPointerSizedValues) {
     list.SetHwnd(Keep(CreateWindowExW(0, L"LISTBOX", L"", WS_CHILD | LBS_OWNERDRAWFIXED, 0, 0, 100,
                                       100, parent, nullptr, nullptr, nullptr)));
     WM_ComboBox combo;
-    combo.SetHwnd(Keep(CreateWindowExW(0, L"COMBOBOX", L"",
-                                       WS_CHILD | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, 0, 0, 100,
-                                       100, parent, nullptr, nullptr, nullptr)));
+    combo.SetHwnd(
+        Keep(CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED,
+                             0, 0, 100, 100, parent, nullptr, nullptr, nullptr)));
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(list.AddItemData(values[i]), i);
         EXPECT_EQ(combo.AddItemData(values[i]), i);
@@ -416,10 +418,10 @@ TEST_F(WrappersTest, TreeFindItemByDataSearchesTheStartAndItsDescendants) {
         HTREEITEM found;
     };
     const Case cases[] = {
-        {1, TVI_ROOT, first}, {3, TVI_ROOT, a1}, {4, TVI_ROOT, b},
-        {5, TVI_ROOT, nullptr}, // the root's siblings are not searched
-        {6, TVI_ROOT, nullptr}, {6, second, c}, {5, second, second},
-        {4, a, nullptr},        // nor the start item's siblings
+        {1, TVI_ROOT, first},   {3, TVI_ROOT, a1},
+        {4, TVI_ROOT, b},       {5, TVI_ROOT, nullptr}, // the root's siblings are not searched
+        {6, TVI_ROOT, nullptr}, {6, second, c},
+        {5, second, second},    {4, a, nullptr}, // nor the start item's siblings
         {9, TVI_ROOT, nullptr},
     };
     for (const Case& c : cases) {
@@ -464,7 +466,8 @@ TEST_F(WrappersTest, MeasureOwnerDrawItemOverItsFlags) {
         {"nothing", 0, ODT_LISTBOX, 0, 0},
         {"options font", 0x40, ODT_LISTBOX, static_cast<UINT>(heightOf(small)), 0},
         {"window font", 0x80, ODT_LISTBOX, static_cast<UINT>(heightOf(large)), 0},
-        {"options font over the window's", 0xC0, ODT_LISTBOX, static_cast<UINT>(heightOf(small)), 0},
+        {"options font over the window's", 0xC0, ODT_LISTBOX, static_cast<UINT>(heightOf(small)),
+         0},
         {"minimum", 0x140, ODT_LISTBOX, 60, 0},
         {"minimum not counted", 0x40, ODT_LISTBOX, static_cast<UINT>(heightOf(small)), 0},
         {"menu bitmap", 0x2, ODT_MENU, static_cast<UINT>(height), static_cast<UINT>(width)},
@@ -523,8 +526,9 @@ TEST_F(WrappersTest, WideStringsOfALanguage) {
                      std::to_string(c.size));
         wchar_t buffer[64];
         std::wmemset(buffer, L'x', 64);
-        EXPECT_EQ(LoadStringForLanguageW(c.id, c.size ? buffer : nullptr, c.size, c.langId, nullptr),
-                  c.answer);
+        EXPECT_EQ(
+            LoadStringForLanguageW(c.id, c.size ? buffer : nullptr, c.size, c.langId, nullptr),
+            c.answer);
         if (c.text) {
             EXPECT_EQ(std::wstring(buffer), c.text);
         } else {
@@ -594,7 +598,8 @@ TEST_F(HelpTest, ShowsAndQuitsThroughTheRecorder) {
         const char* helpFile;
     };
     const Case cases[] = {
-        {nullptr, [](WM_WinHelp& h) { return h.ShowFinder(); }, HELP_FINDER, 0, "C:\\Help\\velt.hlp"},
+        {nullptr, [](WM_WinHelp& h) { return h.ShowFinder(); }, HELP_FINDER, 0,
+         "C:\\Help\\velt.hlp"},
         {"main", [](WM_WinHelp& h) { return h.ShowIndex(); }, HELP_INDEX, 0,
          "C:\\Help\\velt.hlp>main"},
         {"main", [](WM_WinHelp& h) { return h.ShowContext(17); }, HELP_CONTEXT, 17,
@@ -621,7 +626,8 @@ TEST_F(HelpTest, ShowsAndQuitsThroughTheRecorder) {
     EXPECT_EQ(help.Count(), count);
     // Quit passes the file alone, once per open call, then nothing.
     g_calls.clear();
-    for (int i = 0; i < count + 2; ++i) EXPECT_EQ(help.Quit(), 1);
+    for (int i = 0; i < count + 2; ++i)
+        EXPECT_EQ(help.Quit(), 1);
     ASSERT_EQ(g_calls.size(), static_cast<size_t>(count));
     for (const HelpCall& call : g_calls) {
         EXPECT_EQ(call.helpFile, "C:\\Help\\velt.hlp");

@@ -6,7 +6,8 @@
 
 #include "dialogs/thesaurus/thesdialog.h"
 
-extern "C" uint32_t RunThesaurus(HWND owner, const wchar_t* word, ThesaurusReplaceCallback callback) {
+extern "C" uint32_t RunThesaurus(HWND owner, const wchar_t* word,
+                                 ThesaurusReplaceCallback callback) {
     try {
         return RunThesaurusDialog(owner, word, callback);
     } catch (...) { // out of memory: the dialog could not be run

@@ -29,7 +29,8 @@ constexpr const char* kModuleKey = "SOFTWARE\\Tervalonic\\Modules\\Thesaurus\\10
 constexpr const wchar_t* kCaption = L"Тезаурус: Русский";
 
 std::string ThrunormPath() {
-    if (const char* data = std::getenv("VELT_DICT_DATA")) return std::string(data) + "/thrunorm.lex";
+    if (const char* data = std::getenv("VELT_DICT_DATA"))
+        return std::string(data) + "/thrunorm.lex";
     return VELT_THRUNORM_LEX;
 }
 
@@ -119,13 +120,14 @@ void OnReplace(wchar_t* word) {
     ++g_replacements;
 }
 
-using RunThesaurusFn = uint32_t (*)(void* owner, const wchar_t* word, ThesaurusReplaceCallback callback);
+using RunThesaurusFn = uint32_t (*)(void* owner, const wchar_t* word,
+                                    ThesaurusReplaceCallback callback);
 
 // Runs dialog 101 with the script under the watchdog.
 uint32_t RunScript(RunThesaurusFn run, const wchar_t* word, Script* script) {
     script->caption = kCaption;
-    const uint32_t answer = velt::test::RunDialogScript(script, kWatchdogMs, 40,
-                                                        [&] { return run(nullptr, word, &OnReplace); });
+    const uint32_t answer = velt::test::RunDialogScript(
+        script, kWatchdogMs, 40, [&] { return run(nullptr, word, &OnReplace); });
     EXPECT_FALSE(script->timedOut) << "the watchdog closed the dialog at step " << script->next;
     EXPECT_EQ(script->next, script->steps.size()) << "steps left undone";
     return answer;
@@ -139,7 +141,8 @@ protected:
         const std::string path = Windows(VELT_SYNONYMUI_PATH);
         module_ = LoadLibraryA(path.c_str());
         ASSERT_NE(module_, nullptr) << path;
-        run_ = reinterpret_cast<RunThesaurusFn>(reinterpret_cast<void*>(GetProcAddress(module_, "RunThesaurus")));
+        run_ = reinterpret_cast<RunThesaurusFn>(
+            reinterpret_cast<void*>(GetProcAddress(module_, "RunThesaurus")));
         ASSERT_NE(run_, nullptr);
         ASSERT_EQ(reinterpret_cast<void*>(GetProcAddress(module_, MAKEINTRESOURCEA(1))),
                   reinterpret_cast<void*>(run_));
@@ -153,7 +156,8 @@ protected:
 
     // The thesaurus module's key naming this build's synonymer and the real thesaurus.
     void Register() {
-        registration_.String(HKEY_LOCAL_MACHINE, kModuleKey, "Engine", Windows(VELT_SYNONYMER_PATH));
+        registration_.String(HKEY_LOCAL_MACHINE, kModuleKey, "Engine",
+                             Windows(VELT_SYNONYMER_PATH));
         registration_.String(HKEY_LOCAL_MACHINE, kModuleKey, "Dictionary", Windows(ThrunormPath()));
     }
     // A font folder holding "VSSRF204.FON" (a copy of Wine's Cyrillic MS Sans Serif); its path.
@@ -166,7 +170,9 @@ protected:
         return file;
     }
 
-    uint32_t Run(const wchar_t* word, Script* script) { return RunScript(run_, word, script); }
+    uint32_t Run(const wchar_t* word, Script* script) {
+        return RunScript(run_, word, script);
+    }
 
     velt::test::ScratchDir scratch_;
     velt::test::SuiteRegistration registration_;
@@ -188,11 +194,13 @@ TEST_F(ThesaurusDialog, WithoutCallbackOrThesaurusNoWindowShows) {
         {"not the thesaurus", Windows(VELT_SYNONYMUI_PATH), Windows(ThrunormPath())},
         {"no dictionary", Windows(VELT_SYNONYMER_PATH), scratch_.file("missing.lex")},
         // Longer than 259 characters: not found, never cut to another path.
-        {"long engine path", Windows(VELT_SYNONYMER_PATH) + std::string(260, 'x'), Windows(ThrunormPath())},
+        {"long engine path", Windows(VELT_SYNONYMER_PATH) + std::string(260, 'x'),
+         Windows(ThrunormPath())},
     };
     for (const auto& c : cases) {
         velt::test::SuiteRegistration registration;
-        if (!c.engine.empty()) registration.String(HKEY_LOCAL_MACHINE, kModuleKey, "Engine", c.engine);
+        if (!c.engine.empty())
+            registration.String(HKEY_LOCAL_MACHINE, kModuleKey, "Engine", c.engine);
         if (!c.dictionary.empty())
             registration.String(HKEY_LOCAL_MACHINE, kModuleKey, "Dictionary", c.dictionary);
         Script script;
@@ -208,7 +216,8 @@ TEST_F(ThesaurusDialog, ThesaurusMeaningsOfAPluralNounWithTheFirstSelected) {
     Script script;
     script.steps = {
         [](HWND dialog) {
-            if (SendDlgItemMessageW(dialog, IDC_THES_MEANINGS, LB_GETCOUNT, 0, 0) <= 0) return false;
+            if (SendDlgItemMessageW(dialog, IDC_THES_MEANINGS, LB_GETCOUNT, 0, 0) <= 0)
+                return false;
             const std::vector<std::wstring> meanings = Lines(dialog, IDC_THES_MEANINGS);
             EXPECT_NE(Find(meanings, L"зданиями (сущ.)"), -1);
             EXPECT_EQ(Selection(dialog, IDC_THES_MEANINGS), 0);
@@ -266,14 +275,16 @@ TEST_F(ThesaurusDialog, ThesaurusAntonymsItemShowsItsLabelAndCaptions) {
             const std::vector<std::wstring> list = Lines(dialog, IDC_THES_SYNONYMS);
             EXPECT_NE(Find(list, L"малый (ант.)"), -1);
             // The edit gets the antonym without its caption.
-            EXPECT_EQ(Text(dialog, IDC_THES_REPLACEMENT), list.empty() ? L"" : list[0].substr(0, list[0].find(L" (")));
+            EXPECT_EQ(Text(dialog, IDC_THES_REPLACEMENT),
+                      list.empty() ? L"" : list[0].substr(0, list[0].find(L" (")));
             const int related = Find(meanings, L"(связанные слова)");
             EXPECT_NE(related, -1);
             return true;
         },
         Screenshot(),
         [](HWND dialog) {
-            Choose(dialog, IDC_THES_MEANINGS, Find(Lines(dialog, IDC_THES_MEANINGS), L"(связанные слова)"));
+            Choose(dialog, IDC_THES_MEANINGS,
+                   Find(Lines(dialog, IDC_THES_MEANINGS), L"(связанные слова)"));
             EXPECT_TRUE(Visible(dialog, IDC_THES_RELATED_LABEL));
             EXPECT_EQ(Text(dialog, IDC_THES_RELATED_LABEL), L"За&менить связанным словом:");
             EXPECT_FALSE(Visible(dialog, IDC_THES_ANTONYM_LABEL));
@@ -427,15 +438,19 @@ TEST_F(ThesaurusDialog, ALongWordIsCutAndANullWordOpensEmptyFields) {
 TEST_F(ThesaurusDialog, TheProductEntryOfTheHostProgramNamesTheThesaurusFirst) {
     NEEDS_THESAURUS();
     registration_.Uninstall("C:\\Velt\\uninstall.exe");
-    const std::string key = registration_.ProductKey("synonymui_dialog_tests", "3.1", "Thesaurus", 1049);
+    const std::string key =
+        registration_.ProductKey("synonymui_dialog_tests", "3.1", "Thesaurus", 1049);
     registration_.String(HKEY_LOCAL_MACHINE, key, "Engine", Windows(VELT_SYNONYMER_PATH));
     registration_.String(HKEY_LOCAL_MACHINE, key, "Dictionary", Windows(ThrunormPath()));
     // The module's key names a dictionary that does not open: it is not read.
     registration_.String(HKEY_LOCAL_MACHINE, kModuleKey, "Engine", Windows(VELT_SYNONYMER_PATH));
-    registration_.String(HKEY_LOCAL_MACHINE, kModuleKey, "Dictionary", scratch_.file("missing.lex"));
+    registration_.String(HKEY_LOCAL_MACHINE, kModuleKey, "Dictionary",
+                         scratch_.file("missing.lex"));
     Script script;
     script.steps = {
-        [](HWND dialog) { return Find(Lines(dialog, IDC_THES_MEANINGS), L"зданиями (сущ.)") != -1; },
+        [](HWND dialog) {
+            return Find(Lines(dialog, IDC_THES_MEANINGS), L"зданиями (сущ.)") != -1;
+        },
         Cancel(),
     };
     EXPECT_EQ(Run(L"домами", &script), 0u);
@@ -456,8 +471,8 @@ TEST_F(ThesaurusDialog, TheAnsiFormShowsTheSameAndSetsTheFontOnItsControls) {
                              "Velt SSerif Cyr", "MS Sans Serif");
         wchar_t self[MAX_PATH] = {};
         GetModuleFileNameW(nullptr, self, MAX_PATH);
-        std::wstring command = std::wstring(L"\"") + self +
-                               L"\" --gtest_color=no --gtest_filter=ThesaurusAnsiChild.*";
+        std::wstring command =
+            std::wstring(L"\"") + self + L"\" --gtest_color=no --gtest_filter=ThesaurusAnsiChild.*";
         SetEnvironmentVariableW(L"VELT_THESAURUS_ANSI_CHILD", L"1");
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
@@ -487,14 +502,21 @@ TEST(ThesaurusAnsiChild, RunsTheAnsiDialog) {
         [&dialogFont](HWND dialog) {
             EXPECT_FALSE(IsWindowUnicode(dialog));
             EXPECT_NE(Find(Lines(dialog, IDC_THES_MEANINGS), L"зданиями (сущ.)"), -1);
-            dialogFont = reinterpret_cast<HFONT>(SendDlgItemMessageW(dialog, IDC_THES_WORDS, WM_GETFONT, 0, 0));
+            dialogFont = reinterpret_cast<HFONT>(
+                SendDlgItemMessageW(dialog, IDC_THES_WORDS, WM_GETFONT, 0, 0));
             LOGFONTW record = {};
             EXPECT_TRUE(GetObjectW(dialogFont, sizeof record, &record));
             EXPECT_EQ(std::wstring(record.lfFaceName), L"Velt SSerif Cyr");
             for (const int id : {IDC_THES_REPLACEMENT, IDC_THES_MEANINGS, IDC_THES_SYNONYMS})
-                EXPECT_EQ(reinterpret_cast<HFONT>(SendDlgItemMessageW(dialog, id, WM_GETFONT, 0, 0)), dialogFont) << id;
-            EXPECT_NE(reinterpret_cast<HFONT>(SendDlgItemMessageW(dialog, IDC_THES_WORD_LABEL, WM_GETFONT, 0, 0)), dialogFont);
-            Choose(dialog, IDC_THES_MEANINGS, Find(Lines(dialog, IDC_THES_MEANINGS), L"зданиями (сущ.)"));
+                EXPECT_EQ(
+                    reinterpret_cast<HFONT>(SendDlgItemMessageW(dialog, id, WM_GETFONT, 0, 0)),
+                    dialogFont)
+                    << id;
+            EXPECT_NE(reinterpret_cast<HFONT>(
+                          SendDlgItemMessageW(dialog, IDC_THES_WORD_LABEL, WM_GETFONT, 0, 0)),
+                      dialogFont);
+            Choose(dialog, IDC_THES_MEANINGS,
+                   Find(Lines(dialog, IDC_THES_MEANINGS), L"зданиями (сущ.)"));
             EXPECT_EQ(Text(dialog, IDC_THES_REPLACEMENT), L"зданиями");
             Press(dialog, IDC_THES_REPLACE);
             return true;

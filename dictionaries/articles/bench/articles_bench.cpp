@@ -61,8 +61,7 @@ void BM_BuildTextOverRuLex(benchmark::State& state) {
     std::string classes;
     char internal[65] = {};
     generator.GetCharClass()->FromInternalText(records[0].word, internal, sizeof internal);
-    for (int i = 0; i < records[0].classCount; ++i)
-    {
+    for (int i = 0; i < records[0].classCount; ++i) {
         if (i) classes += ' ';
         classes += std::to_string(records[0].classes[i]);
     }
@@ -94,9 +93,9 @@ void BM_AnalogousFormsOverRuLex(benchmark::State& state) {
         _VELT_Article source, target;
     };
     std::vector<Pair> pairs;
-    const char* const texts[][2] = {{"\xE4\xEE\xEC\xE0\xEC\xE8", "\xE7\xE4\xE0\xED\xE8\xE5"},
-                                    {"\xE4\xF3\xEC\xE0\xEB\xE8",
-                                     "\xEF\xEE\xEB\xE0\xE3\xE0\xF2\xFC"}};
+    const char* const texts[][2] = {
+        {"\xE4\xEE\xEC\xE0\xEC\xE8", "\xE7\xE4\xE0\xED\xE8\xE5"},
+        {"\xE4\xF3\xEC\xE0\xEB\xE8", "\xEF\xEE\xEB\xE0\xE3\xE0\xF2\xFC"}};
     for (const auto& text : texts) {
         _VELT_Article sources[kLookupRoom], targets[kLookupRoom];
         if (generator.AnalyseWord(text[0], sources) == 0 ||
@@ -111,8 +110,8 @@ void BM_AnalogousFormsOverRuLex(benchmark::State& state) {
     for (auto _ : state) {
         const Pair& pair = pairs[i++ % pairs.size()];
         char** list = nullptr;
-        const int32_t count = generator.BuildAnalogousForms(pair.word, pair.source, pair.target,
-                                                            &list);
+        const int32_t count =
+            generator.BuildAnalogousForms(pair.word, pair.source, pair.target, &list);
         FreeAnalogousForms(list, count);
         forms += count;
     }

@@ -235,7 +235,8 @@ std::vector<velt::test::RusLexGroup> MatcherGroups() {
     verb = groups[17].entry.endings[0];
     verb[13] = "-";
     groups[17].entry.endings.push_back(verb);
-    table(11, {RusRow({"й", "его", "ему", "им", "ем", "я", "ей", "ю", "е", "и", "их", "им", "ими"})});
+    table(11,
+          {RusRow({"й", "его", "ему", "им", "ем", "я", "ей", "ю", "е", "и", "их", "им", "ими"})});
     table(12, {RusRow({"", "ого", "ому", "ого", "им", "ом"})});
     table(13, {velt::test::RusAdjectiveRow("ый")});
     table(15, {RusRow({"ое", "оих", "оим", "ое", "оими", "оих"})});
@@ -245,14 +246,29 @@ std::vector<velt::test::RusLexGroup> MatcherGroups() {
 // The words of the matcher cases by name, with their class numbers.
 const std::map<std::string, std::vector<int16_t>>& MatcherWords() {
     static const std::map<std::string, std::vector<int16_t>> words = {
-        {"рук", {0, 0, 0}},        {"лес", {1, 0, 0}},       {"кот", {3, 0, 0}},
-        {"мест", {5, 0, 0}},       {"бел", {300, 0, 0}},     {"нов", {300, 0, 0}},
-        {"больн", {300, 0, 0, 1}}, {"рабоч", {300, 0, 0, 1}}, {"чита", {600}},
-        {"пиш", {606}},            {"нес", {607}},           {"сдела", {800}},
-        {"сказа", {804}},          {"мо", {525}},            {"он", {540}},
-        {"себ", {540}},            {"перв", {545}},          {"пят", {550}},
-        {"дв", {580}},             {"быстро", {503}},        {"тихо", {503}},
-        {"ах", {500}},             {"как", {504}},
+        {"рук", {0, 0, 0}},
+        {"лес", {1, 0, 0}},
+        {"кот", {3, 0, 0}},
+        {"мест", {5, 0, 0}},
+        {"бел", {300, 0, 0}},
+        {"нов", {300, 0, 0}},
+        {"больн", {300, 0, 0, 1}},
+        {"рабоч", {300, 0, 0, 1}},
+        {"чита", {600}},
+        {"пиш", {606}},
+        {"нес", {607}},
+        {"сдела", {800}},
+        {"сказа", {804}},
+        {"мо", {525}},
+        {"он", {540}},
+        {"себ", {540}},
+        {"перв", {545}},
+        {"пят", {550}},
+        {"дв", {580}},
+        {"быстро", {503}},
+        {"тихо", {503}},
+        {"ах", {500}},
+        {"как", {504}},
     };
     return words;
 }
@@ -343,8 +359,7 @@ TEST_F(AnalogOverRussian, MatchersChooseTheTargetsForms) {
         {"noun to adjective: nothing", "рук", "бел", {0}, 3, {}},
         // Mode 2: one code gives several targets, by shared animacy.
         {"inanimate noun to substantive: its animacy's rows", "рук", "больн", {3}, 5, {0, 1, 8}},
-        {"animate noun to substantive: every row of the key", "кот", "больн", {3}, 5,
-         {0, 1, 2, 8}},
+        {"animate noun to substantive: every row of the key", "кот", "больн", {3}, 5, {0, 1, 2, 8}},
         {"both substantives: as adjectives", "больн", "рабоч", {4}, 3, {4}},
         // Adjectives.
         {"adjective: the same forms while under max", "бел", "нов", {1, 2, 3, 4}, 3, {1, 2, 3}},

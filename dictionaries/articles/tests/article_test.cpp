@@ -35,10 +35,9 @@ protected:
 };
 
 TEST_F(SourceTest, ArticlesEndAtHashLinesAndABadArticleIsSkipped) {
-    std::FILE* source = Source(
-        "R 1 рук$0 0 0&3|P4\nT Толкование.\n\n#1\n"
-        "R 1 дом+7\nT пропущено\n#2\n"
-        "R 2 лес$1 0 0&1 стол\n");
+    std::FILE* source = Source("R 1 рук$0 0 0&3|P4\nT Толкование.\n\n#1\n"
+                               "R 1 дом+7\nT пропущено\n#2\n"
+                               "R 2 лес$1 0 0&1 стол\n");
     CArticleParser first(1049, 1049, 0);
     ASSERT_TRUE(first.ReadArticle(source));
     EXPECT_EQ(first.GetLineCount(), 2);
@@ -48,7 +47,8 @@ TEST_F(SourceTest, ArticlesEndAtHashLinesAndABadArticleIsSkipped) {
     EXPECT_FALSE(bad.IsSourceEnd());
     const std::string error = bad.GetErrorText();
     EXPECT_EQ(error.rfind("ArticleException was thrown at line", 0), 0u) << error;
-    const std::string tail = " description Wrong capitalisation value -!!!- " + Cp1251("R 1 дом+7") + "\n";
+    const std::string tail =
+        " description Wrong capitalisation value -!!!- " + Cp1251("R 1 дом+7") + "\n";
     ASSERT_GE(error.size(), tail.size());
     EXPECT_EQ(error.substr(error.size() - tail.size()), tail);
 
@@ -154,12 +154,12 @@ TEST(ArticleOrdering, ExactMatchThenScoreThenContainmentThenPriority) {
         float sb;
         bool less; // a ranks before b
     } cases[] = {
-        {"белый дом", 9, 0.0f, "дом", 1, 5.0f, true},   // exact match first
+        {"белый дом", 9, 0.0f, "дом", 1, 5.0f, true}, // exact match first
         {"дом", 9, 0.0f, "белый дом", 1, 5.0f, false},
-        {"дом", 9, 2.0f, "сад", 1, 1.0f, true},         // higher score first
-        {"дом", 9, 1.0f, "сад", 1, 1.0f, true},         // contained before uncontained
+        {"дом", 9, 2.0f, "сад", 1, 1.0f, true}, // higher score first
+        {"дом", 9, 1.0f, "сад", 1, 1.0f, true}, // contained before uncontained
         {"сад", 1, 1.0f, "дом", 9, 1.0f, false},
-        {"дом", 3, 1.0f, "белый", 5, 1.0f, true},       // both contained: lower priority first
+        {"дом", 3, 1.0f, "белый", 5, 1.0f, true}, // both contained: lower priority first
         {"дом", 5, 1.0f, "белый", 3, 1.0f, false},
         {"дом", 5, 1.0f, "белый", 5, 1.0f, false},
     };

@@ -106,8 +106,8 @@ TEST(Collection, EqualItemsLandWhereTheStepsPutThem) {
     };
     for (bool ascending : {true, false}) {
         for (const auto& keys : cases) {
-            SCOPED_TRACE(::testing::Message() << "ascending " << ascending << ", " << keys.size()
-                                              << " keys");
+            SCOPED_TRACE(::testing::Message()
+                         << "ascending " << ascending << ", " << keys.size() << " keys");
             CObjectCollection<Item> items;
             Fill(&items, keys);
             items.Sort(ascending);
@@ -254,8 +254,8 @@ TEST(Collection, AFailedAllocationLeavesTheCollectionAsItWas) {
     using velt::test::FaultRun;
     for (const int existing : {0, 99, 199}) {
         SCOPED_TRACE(existing);
-        const int64_t points =
-            velt::test::ForEachFaultPoint(faultseam::Seam::Allocation, false, [&](const FaultRun& run) {
+        const int64_t points = velt::test::ForEachFaultPoint(
+            faultseam::Seam::Allocation, false, [&](const FaultRun& run) {
                 CObjectCollection<Item> items;
                 Fill(&items, std::vector<int>(existing, 3));
                 Item* item = new Item(1, existing);
@@ -277,8 +277,8 @@ TEST(Collection, AFailedAllocationLeavesTheCollectionAsItWas) {
     // Sort: the stack is the only allocation; the first sort of a collection makes it.
     for (const int count : {0, 5, 20000}) {
         SCOPED_TRACE(count);
-        const int64_t points =
-            velt::test::ForEachFaultPoint(faultseam::Seam::Allocation, false, [&](const FaultRun& run) {
+        const int64_t points = velt::test::ForEachFaultPoint(
+            faultseam::Seam::Allocation, false, [&](const FaultRun& run) {
                 CObjectCollection<Item> items;
                 std::vector<int> keys;
                 for (int i = 0; i < count; ++i)
@@ -294,7 +294,8 @@ TEST(Collection, AFailedAllocationLeavesTheCollectionAsItWas) {
                         raised = true;
                         char* text = error.GetText();
                         ASSERT_NE(text, nullptr);
-                        EXPECT_EQ(std::string(text).rfind("Out Of Memory Exception at line  ", 0), 0u);
+                        EXPECT_EQ(std::string(text).rfind("Out Of Memory Exception at line  ", 0),
+                                  0u);
                         delete[] text;
                     }
                 }
@@ -315,8 +316,9 @@ TEST(ArticleExceptions, TheTextsReadAsTheEngineWritesThem) {
         if (kArticlesSynonymer) {
             EXPECT_STREQ(copy.GetText(), "");
         } else {
-            EXPECT_STREQ(copy.GetText(),
-                         "ArticleException was thrown at line42 file unit.cpp description bad token");
+            EXPECT_STREQ(
+                copy.GetText(),
+                "ArticleException was thrown at line42 file unit.cpp description bad token");
             EXPECT_STREQ(copy.GetDescription(), "bad token");
         }
     }

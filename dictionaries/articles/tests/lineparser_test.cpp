@@ -73,11 +73,22 @@ TEST(LineParser, NotationErrorsRaiseWithTheLineAsDescription) {
         const char* line;
         const char* description; // none: the line itself
     } cases[] = {
-        {"R дом", nullptr}, {"R 0 дом", nullptr}, {"Rдом", nullptr}, {"Xдом", nullptr},
-        {"#0", nullptr}, {"@@R 1 дом", nullptr}, {"R @1 дом", nullptr},
-        {"R 1 дом /* без конца", nullptr}, {"R 1 дом */ и /* сад", nullptr},
-        {"R 1 дом &сад", nullptr}, {"R 1 дом &", nullptr}, {"", nullptr}, {"   ", nullptr},
-        {"R 1 $x", nullptr}, {"R 1 дом$1", "дом"}, {"R 1 дом$1 сад", "дом"},
+        {"R дом", nullptr},
+        {"R 0 дом", nullptr},
+        {"Rдом", nullptr},
+        {"Xдом", nullptr},
+        {"#0", nullptr},
+        {"@@R 1 дом", nullptr},
+        {"R @1 дом", nullptr},
+        {"R 1 дом /* без конца", nullptr},
+        {"R 1 дом */ и /* сад", nullptr},
+        {"R 1 дом &сад", nullptr},
+        {"R 1 дом &", nullptr},
+        {"", nullptr},
+        {"   ", nullptr},
+        {"R 1 $x", nullptr},
+        {"R 1 дом$1", "дом"},
+        {"R 1 дом$1 сад", "дом"},
         {"R 1 дом+5", "Wrong capitalisation value"},
     };
     for (const auto& c : cases) {
@@ -133,9 +144,9 @@ TEST(LineParser, VariantsJoinedWordsAndTheLoneAmpersand) {
 
     EXPECT_EQ(Words(*Parse("R 1 чёрный & белый")), (std::vector<std::string>{"черный", "белый"}));
     line = Parse("R 1 слово$4&255");
-    EXPECT_EQ(std::vector<int32_t>(line->GetWord(0)->GetClasses(),
-                                   line->GetWord(0)->GetClasses() + 4),
-              (std::vector<int32_t>{154, 0, 0, 0}));
+    EXPECT_EQ(
+        std::vector<int32_t>(line->GetWord(0)->GetClasses(), line->GetWord(0)->GetClasses() + 4),
+        (std::vector<int32_t>{154, 0, 0, 0}));
     EXPECT_EQ(Words(*Parse("R 1 $12 дом")), (std::vector<std::string>{"$12", "дом"}));
 }
 

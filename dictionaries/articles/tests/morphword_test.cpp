@@ -29,7 +29,9 @@ std::string ParseError(const std::string& text, CMorphWord* word = nullptr) {
     return "";
 }
 
-std::string Expected(const char* description) { return kArticlesSynonymer ? "raised" : description; }
+std::string Expected(const char* description) {
+    return kArticlesSynonymer ? "raised" : description;
+}
 
 struct TokenCase {
     const char* utf8;
@@ -183,9 +185,9 @@ TEST(WordToken, LabelsAreChecked) {
         const char* label;
         bool valid;
     } cases[] = {
-        {"P", false}, {"A", false}, {"P5", true}, {"A1", true}, {"[book]", true},
-        {"[book", false}, {"(a)", true}, {"(a", false}, {"a)", false}, {"a|b", false},
-        {"", true},
+        {"P", false},     {"A", false},     {"P5", true},  {"A1", true},
+        {"[book]", true}, {"[book", false}, {"(a)", true}, {"(a", false},
+        {"a)", false},    {"a|b", false},   {"", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

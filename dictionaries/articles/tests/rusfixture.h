@@ -18,8 +18,8 @@ inline velt::test::RusLexBuilder ArticleTestDictionary() {
     using velt::test::RusText;
     velt::test::RusLexBuilder builder;
     builder.SetGroups(velt::test::RusTestGroups());
-    builder.AddEntry(RusText("рук"), {0, 0, 0});   // рука: а ы е у ой е ы "" ам ами ах ы
-    builder.AddEntry(RusText("лес"), {1, 0, 0});   // лес: "" а у "" ом е ы ов ам ами ах ы
+    builder.AddEntry(RusText("рук"), {0, 0, 0}); // рука: а ы е у ой е ы "" ам ами ах ы
+    builder.AddEntry(RusText("лес"), {1, 0, 0}); // лес: "" а у "" ом е ы ов ам ами ах ы
     builder.AddEntry(RusText("стол"), {4, 0, 0});  // стол
     builder.AddEntry(RusText("бел"), {300, 0, 0}); // белый
     builder.AddEntry(RusText("чита"), {605, 0, 0});

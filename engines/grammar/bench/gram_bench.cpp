@@ -188,7 +188,8 @@ double g_innerSeconds = 0;
 int32_t TimedInnerPhrases(velt::gram::CVELT_Grammar* grammar, uint16_t wordCount) {
     const auto start = std::chrono::steady_clock::now();
     const int32_t code = velt::gram::PrecomputeInnerPhrases(grammar, wordCount);
-    g_innerSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    g_innerSeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return code;
 }
 
@@ -197,7 +198,8 @@ double g_patternSeconds = 0;
 int32_t TimedPatternRules(void* subject, velt::gram::GramHit* hit, uint16_t wordCount,
                           uint16_t ruleCount, const uint8_t* ruleFlags) {
     const auto start = std::chrono::steady_clock::now();
-    const int32_t code = velt::gram::CheckPatternRules(subject, hit, wordCount, ruleCount, ruleFlags);
+    const int32_t code =
+        velt::gram::CheckPatternRules(subject, hit, wordCount, ruleCount, ruleFlags);
     g_patternSeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return code;
@@ -305,9 +307,9 @@ void BM_GramWholeChecker(benchmark::State& state) {
         records > 0 ? static_cast<double>(counts.allRecords) / records : 0.0;
     state.counters["pattern_records"] = records;
     state.counters["functor_memo_hit_rate"] =
-        counts.functorCalls ? static_cast<double>(counts.memoHits) /
-                                  static_cast<double>(counts.functorCalls)
-                            : 0.0;
+        counts.functorCalls
+            ? static_cast<double>(counts.memoHits) / static_cast<double>(counts.functorCalls)
+            : 0.0;
     state.counters["functor_calls"] = static_cast<double>(counts.functorCalls);
     state.counters["combinations_mean"] = sentences ? combinations / sentences : 0.0;
     state.counters["combinations_max"] = mostCombinations;

@@ -35,10 +35,10 @@ struct ExplanationLine {
 
 std::wstring Wide(const std::string& text) {
     std::wstring out(text.size(), L'\0');
-    const int n = text.empty() ? 0
-                               : MultiByteToWideChar(kCodePage, 0, text.data(),
-                                                     static_cast<int>(text.size()), out.data(),
-                                                     static_cast<int>(out.size()));
+    const int n =
+        text.empty() ? 0
+                     : MultiByteToWideChar(kCodePage, 0, text.data(), static_cast<int>(text.size()),
+                                           out.data(), static_cast<int>(out.size()));
     out.resize(n > 0 ? static_cast<size_t>(n) : 0);
     return out;
 }
@@ -63,8 +63,10 @@ public:
 
     bool Open(void* owner, const void* rect, void* font, void* boldFont) override {
         RECT place = {};
-        if (!IsRectEmpty(&lastRect_)) place = lastRect_;
-        else if (rect) place = *static_cast<const RECT*>(rect);
+        if (!IsRectEmpty(&lastRect_))
+            place = lastRect_;
+        else if (rect)
+            place = *static_cast<const RECT*>(rect);
         HWND ownerWindow = static_cast<HWND>(owner);
         PlaceWindow(ownerWindow, &place);
         font_ = static_cast<HFONT>(font);
@@ -173,8 +175,10 @@ private:
     static void PlaceWindow(HWND owner, RECT* place) {
         if (!IsRectEmpty(place)) return;
         RECT o = {};
-        if (owner) GetWindowRect(owner, &o);
-        else SystemParametersInfoW(SPI_GETWORKAREA, 0, &o, 0);
+        if (owner)
+            GetWindowRect(owner, &o);
+        else
+            SystemParametersInfoW(SPI_GETWORKAREA, 0, &o, 0);
         place->left = o.left + (o.right - o.left) / 3;
         place->right = o.right - 5;
         place->top = o.top + ((o.bottom - o.top) / 3) * 2;
@@ -192,8 +196,7 @@ private:
         // The class of an earlier popup stays registered; the window is made with it.
         (void)RegisterLibraryWindowClass(&windowClass);
         return Create(kClassName, "",
-                      WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_DLGFRAME |
-                          WS_THICKFRAME,
+                      WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_DLGFRAME | WS_THICKFRAME,
                       &place, owner, 0) != FALSE;
     }
 
@@ -263,11 +266,12 @@ GramExplanationWindow* MakeExplanationWindow(CVELT_Grammar* grammar) {
     return new (std::nothrow) VeltObject<CGramm_ExplWnd>(grammar);
 }
 
-void ShowRuleDescription(GramExplanationWindow* window, const char* messageText,
-                         size_t messageSize, const GramRuleInfo* rules, uint16_t ruleCount,
-                         uint16_t rule) {
+void ShowRuleDescription(GramExplanationWindow* window, const char* messageText, size_t messageSize,
+                         const GramRuleInfo* rules, uint16_t ruleCount, uint16_t rule) {
     if (!window || !messageText || !rules || rule >= ruleCount) return;
-    const auto at = [&](uint32_t offset) { return offset < messageSize ? messageText + offset : ""; };
+    const auto at = [&](uint32_t offset) {
+        return offset < messageSize ? messageText + offset : "";
+    };
     window->SetTexts(at(rules[rule].nameOffset), at(rules[rule].explanationOffset));
     window->ShowRule(rule);
 }

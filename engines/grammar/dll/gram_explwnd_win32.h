@@ -20,9 +20,8 @@ GramExplanationWindow* CreateExplanationWindow(CVELT_Grammar* grammar, const cha
                                                uint16_t ruleCount, const RECT* rect, HWND owner,
                                                uint16_t rule, HFONT font, HFONT boldFont);
 // Shows the texts of a rule's description in the window (nothing for a rule out of range).
-void ShowRuleDescription(GramExplanationWindow* window, const char* messageText,
-                         size_t messageSize, const GramRuleInfo* rules, uint16_t ruleCount,
-                         uint16_t rule);
+void ShowRuleDescription(GramExplanationWindow* window, const char* messageText, size_t messageSize,
+                         const GramRuleInfo* rules, uint16_t ruleCount, uint16_t rule);
 // The window class, given up when the library is unloaded (its procedure goes with it).
 void UnregisterExplanationClass(HINSTANCE instance);
 

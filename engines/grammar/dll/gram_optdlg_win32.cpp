@@ -38,9 +38,18 @@ const struct {
     int control;
     UINT string;
 } kTexts[] = {
-    {0, 1004},    {kGrammarRadio, 1005}, {kStyleRadio, 1006},     {149, 1007},
-    {150, 1008},  {151, 1009},           {152, 1010},             {kResetButton, 1011},
-    {kOkButton, 1012}, {IDCANCEL, 1013}, {kExplainButton, 1014},  {kHelpButton, 1015},
+    {0, 1004},
+    {kGrammarRadio, 1005},
+    {kStyleRadio, 1006},
+    {149, 1007},
+    {150, 1008},
+    {151, 1009},
+    {152, 1010},
+    {kResetButton, 1011},
+    {kOkButton, 1012},
+    {IDCANCEL, 1013},
+    {kExplainButton, 1014},
+    {kHelpButton, 1015},
     {65534, 1016},
 };
 
@@ -133,7 +142,8 @@ public:
             WM_ListBox& list = List(kGrammarList + i);
             for (GramRuleListItem* item : model_.List(type)) {
                 const LRESULT index = list.AddString(item->name, kRussian);
-                if (index >= 0) list.SetItemData(static_cast<int>(index), reinterpret_cast<LPARAM>(item));
+                if (index >= 0)
+                    list.SetItemData(static_cast<int>(index), reinterpret_cast<LPARAM>(item));
             }
         }
         for (int box = 0; box < GramOptionsModel::kLimitBoxes; ++box) {
@@ -207,8 +217,10 @@ public:
         case kFirstLimitBox:
         case kFirstLimitBox + 1:
         case kFirstLimitBox + 2:
-            if (code == CBN_SELCHANGE) EnableReset(true);
-            else if (code == CBN_SETFOCUS) Track(id);
+            if (code == CBN_SELCHANGE)
+                EnableReset(true);
+            else if (code == CBN_SETFOCUS)
+                Track(id);
             break;
         case kSentenceEdit:
             EnableReset(true);
@@ -226,15 +238,15 @@ public:
     }
 
     LRESULT OnDrawItem(HWND window, DRAWITEMSTRUCT* item) override {
-        if (!item || item->itemID == static_cast<UINT>(-1)) return WM_Window::OnDrawItem(window, item);
+        if (!item || item->itemID == static_cast<UINT>(-1))
+            return WM_Window::OnDrawItem(window, item);
         OwnerDrawOptions options = {};
         if (item->CtlID == kGrammarList || item->CtlID == kStyleList) {
             const auto* rule = reinterpret_cast<const GramRuleListItem*>(item->itemData);
             if (!rule) return TRUE;
             RuleListFonts& fonts = fonts_[item->CtlID - kGrammarList];
             options.flags = ownerdraw::DrawCheck | ownerdraw::ExplicitText |
-                            ownerdraw::TextCallback | ownerdraw::HasContext |
-                            ownerdraw::SelectFont;
+                            ownerdraw::TextCallback | ownerdraw::HasContext | ownerdraw::SelectFont;
             options.checkState = rule->on ? 1 : 0;
             options.text = rule->name;
             options.textCallback = PaintRuleListText;
@@ -304,7 +316,8 @@ private:
     bool ExplanationVisible() const {
         CVELT_IUnknown* window = grammar_->ExplanationWindow();
         if (!window) return false;
-        auto* shown = static_cast<GramExplanationWindow*>(QueryOwn(window, kGramExplanationWindowId));
+        auto* shown =
+            static_cast<GramExplanationWindow*>(QueryOwn(window, kGramExplanationWindowId));
         if (!shown) return false;
         const bool open = shown->IsOpen();
         shown->Release();
@@ -340,9 +353,9 @@ private:
         // The grammar object's window is adopted; without one the dialog makes it, owned by the
         // dialog, and registers it so that the host's ExplainDlg reuses it.
         CVELT_IUnknown* held = grammar_->ExplanationWindow();
-        auto* window = held ? static_cast<GramExplanationWindow*>(
-                                  QueryOwn(held, kGramExplanationWindowId))
-                            : nullptr;
+        auto* window =
+            held ? static_cast<GramExplanationWindow*>(QueryOwn(held, kGramExplanationWindowId))
+                 : nullptr;
         if (!window) {
             window = CreateExplanationWindow(grammar_, table.messageText.get(), table.messageSize,
                                              args_->workCopy, table.ruleCount, nullptr, hwnd_,
@@ -352,8 +365,7 @@ private:
         } else {
             if (window->IsOpen() || window->Open(hwnd_, nullptr, font, bold))
                 ShowRuleDescription(window, table.messageText.get(), table.messageSize,
-                                    args_->workCopy, table.ruleCount,
-                                    static_cast<uint16_t>(rule));
+                                    args_->workCopy, table.ruleCount, static_cast<uint16_t>(rule));
         }
         window->Release();
     }

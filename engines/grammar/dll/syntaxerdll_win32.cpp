@@ -26,8 +26,8 @@ int ResourceString(uint32_t id, char* buffer, int size) {
     const wchar_t* text = nullptr;
     const int length = LoadStringW(g_module, id, reinterpret_cast<wchar_t*>(&text), 0);
     if (length <= 0 || !text) return 0;
-    const int written = WideCharToMultiByte(1251, 0, text, length, buffer, size - 1, nullptr,
-                                            nullptr);
+    const int written =
+        WideCharToMultiByte(1251, 0, text, length, buffer, size - 1, nullptr, nullptr);
     const int end = written > 0 ? written : 0;
     buffer[end] = '\0';
     return end;

@@ -50,7 +50,8 @@ protected:
     void SetUp() override {
         const char* given = std::getenv("VELT_RUGRAM_LEX");
         lex_ = given && given[0] ? given : VELT_RUGRAM_LEX_DEFAULT;
-        if (!std::filesystem::exists(lex_)) GTEST_SKIP() << lex_ << " is not built (./build.sh dict)";
+        if (!std::filesystem::exists(lex_))
+            GTEST_SKIP() << lex_ << " is not built (./build.sh dict)";
         const std::filesystem::path folder = scratch_.path() / "bin";
         std::filesystem::create_directories(folder);
         const std::string dll = (folder / "syntaxer.dll").string();
@@ -63,7 +64,8 @@ protected:
         if (module_) FreeLibrary(module_);
     }
     template <class Proc> Proc Bind(const char* name) {
-        auto proc = reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(GetProcAddress(module_, name)));
+        auto proc =
+            reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(GetProcAddress(module_, name)));
         EXPECT_NE(proc, nullptr) << name;
         return proc;
     }
@@ -127,8 +129,8 @@ TEST_F(SyntaxerContext, EachRuleOnARealSentenceAndACorrectOne) {
             if (f.rule == row.rule) ofRule.push_back(f);
         if (row.knownGap || row.clean) {
             for (const velt::test::ContextFinding& f : ofRule)
-                ADD_FAILURE() << (row.knownGap ? "a known gap is found now: " : "")
-                              << "rule " << f.rule << ": " << f.message;
+                ADD_FAILURE() << (row.knownGap ? "a known gap is found now: " : "") << "rule "
+                              << f.rule << ": " << f.message;
             continue;
         }
         if (ofRule.size() != 1u) {
@@ -155,7 +157,8 @@ TEST_F(SyntaxerContext, TwoNounsInARowUnderAUserSetThatTurnsTheRuleOn) {
     std::string failure;
     const auto ofRule6 = [&] {
         std::vector<velt::test::ContextFinding> out;
-        for (const velt::test::ContextFinding& f : velt::test::ContextFindings(port, sentence, &failure))
+        for (const velt::test::ContextFinding& f :
+             velt::test::ContextFindings(port, sentence, &failure))
             if (f.rule == 6) out.push_back(f);
         return out;
     };

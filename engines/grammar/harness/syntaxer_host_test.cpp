@@ -80,8 +80,7 @@ using GetErrorProc = WORD (*)(WORD, const HostBlock*, const HostResult*, WORD, B
 using ErrorProc = WORD (*)(WORD, const HostResult*, WORD);
 using IgnoreProc = WORD (*)(WORD, const HostResult*, WORD, BYTE*);
 using ResetRuleProc = WORD (*)(WORD, BYTE);
-using InformationProc = WORD (*)(WORD, const HostResult*, WORD, WCHAR*, WCHAR*, int*, int,
-                                 WCHAR*);
+using InformationProc = WORD (*)(WORD, const HostResult*, WORD, WCHAR*, WCHAR*, int*, int, WCHAR*);
 using AddStatsProc = WORD (*)(WORD, const HostResult*, void*);
 using StatsProc = WORD (*)(WORD, int, WORD*, char*, void*);
 using OptionsDlgProc = WORD (*)(WORD, WORD*, void*, WORD, HWND, UINT_PTR, HFONT, HFONT);
@@ -102,14 +101,14 @@ struct Export {
     int ordinal;
 };
 const Export kExports[] = {
-    {"GramVersion", 2},        {"GramInit", 3},          {"GramTerminate", 4},
-    {"GramCheck", 5},          {"GramFreeGrb", 6},       {"GramGetError", 7},
-    {"GramIgnoreRule", 8},     {"GramExplainDlg", 9},    {"GramUseOptions", 10},
-    {"GramOptionsDlg", 11},    {"GramWriteOptions", 12}, {"GramResetOptions", 13},
-    {"GramInitStats", 14},     {"GramAddStats", 15},     {"GramStatsDlg", 16},
-    {"GramOpenMdt", 17},       {"GramCloseMdt", 18},     {"GramOpenUdr", 19},
-    {"GramCloseUdr", 20},      {"GramIsRuleIgnored", 21}, {"GramSaveRule", 22},
-    {"GramStats", 23},         {"GramResetRule", 24},    {"GramGetErrorInformation", 26},
+    {"GramVersion", 2},     {"GramInit", 3},           {"GramTerminate", 4},
+    {"GramCheck", 5},       {"GramFreeGrb", 6},        {"GramGetError", 7},
+    {"GramIgnoreRule", 8},  {"GramExplainDlg", 9},     {"GramUseOptions", 10},
+    {"GramOptionsDlg", 11}, {"GramWriteOptions", 12},  {"GramResetOptions", 13},
+    {"GramInitStats", 14},  {"GramAddStats", 15},      {"GramStatsDlg", 16},
+    {"GramOpenMdt", 17},    {"GramCloseMdt", 18},      {"GramOpenUdr", 19},
+    {"GramCloseUdr", 20},   {"GramIsRuleIgnored", 21}, {"GramSaveRule", 22},
+    {"GramStats", 23},      {"GramResetRule", 24},     {"GramGetErrorInformation", 26},
     {"GramInitEx", 27},
 };
 
@@ -118,7 +117,8 @@ std::vector<std::string> ExportedNames(HMODULE module) {
     auto* base = reinterpret_cast<const BYTE*>(module);
     auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    const IMAGE_DATA_DIRECTORY& dir =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
     auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + dir.VirtualAddress);
     auto* names = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
     std::vector<std::string> out;
@@ -235,9 +235,8 @@ void SyntaxerHost::CheckSentenceTable(const char* table,
     WORD handle = 0;
     ASSERT_EQ(Bind<InitProc>("GramInit")(&handle, &chars, &sets, nullptr), 0);
     WORD language = 1049;
-    ASSERT_EQ(Bind<OpenMdtProc>("GramOpenMdt")(handle, AnsiPath(lex).c_str(), &language, 0,
-                                                    nullptr),
-              0);
+    ASSERT_EQ(
+        Bind<OpenMdtProc>("GramOpenMdt")(handle, AnsiPath(lex).c_str(), &language, 0, nullptr), 0);
     const BYTE options[4] = {0, 0, 1, 1};
     for (const velt::test::GrammarCase& c : velt::test::ReadGrammarTable(table)) {
         const std::string text = velt::test::Cp1251(c.sentence);
@@ -294,9 +293,8 @@ TEST_F(SyntaxerHost, EveryActiveErrorOfTheBenchmarksSentencesIsDescribed) {
     WORD handle = 0;
     ASSERT_EQ(Bind<InitProc>("GramInit")(&handle, &chars, &sets, nullptr), 0);
     WORD language = 1049;
-    ASSERT_EQ(Bind<OpenMdtProc>("GramOpenMdt")(handle, AnsiPath(lex).c_str(), &language, 0,
-                                                    nullptr),
-              0);
+    ASSERT_EQ(
+        Bind<OpenMdtProc>("GramOpenMdt")(handle, AnsiPath(lex).c_str(), &language, 0, nullptr), 0);
     const BYTE options[4] = {0, 0, 1, 1};
     for (const char* sentence : velt::gram::kDescribedSentences) {
         SCOPED_TRACE(sentence);
@@ -623,13 +621,13 @@ TEST_F(SyntaxerHost, TheExplanationPopupBesideTheHostsWindow) {
     const char* given = std::getenv("VELT_RUGRAM_LEX");
     const std::string lex = given && given[0] ? given : VELT_RUGRAM_LEX_DEFAULT;
     if (!std::filesystem::exists(lex)) GTEST_SKIP() << lex << " is not built (./build.sh dict)";
-    HWND owner = CreateWindowExW(0, L"STATIC", L"Host", WS_OVERLAPPEDWINDOW, 40, 40,
-                                 760, 560, nullptr, nullptr, nullptr, nullptr);
+    HWND owner = CreateWindowExW(0, L"STATIC", L"Host", WS_OVERLAPPEDWINDOW, 40, 40, 760, 560,
+                                 nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(owner, nullptr);
-    HFONT font = CreateFontW(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, RUSSIAN_CHARSET, 0, 0, 0, 0,
-                             L"Tahoma");
-    HFONT bold = CreateFontW(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, RUSSIAN_CHARSET, 0, 0, 0, 0,
-                             L"Tahoma");
+    HFONT font =
+        CreateFontW(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, RUSSIAN_CHARSET, 0, 0, 0, 0, L"Tahoma");
+    HFONT bold =
+        CreateFontW(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, RUSSIAN_CHARSET, 0, 0, 0, 0, L"Tahoma");
 
     // The library as the host has it: initialised, its dictionary open, a sentence checked.
     WORD handle = 0;
@@ -647,9 +645,9 @@ TEST_F(SyntaxerHost, TheExplanationPopupBesideTheHostsWindow) {
         HostSets sets = {3, 3, names};
         ASSERT_EQ(Bind<InitProc>("GramInit")(&handle, &chars, &sets, nullptr), 0);
         WORD language = 1049;
-        ASSERT_EQ(Bind<OpenMdtProc>("GramOpenMdt")(handle, AnsiPath(lex).c_str(), &language, 0,
-                                                   nullptr),
-                  0);
+        ASSERT_EQ(
+            Bind<OpenMdtProc>("GramOpenMdt")(handle, AnsiPath(lex).c_str(), &language, 0, nullptr),
+            0);
         const BYTE options[4] = {0, 0, 1, 1};
         ASSERT_EQ(Bind<CheckProc>("GramCheck")(handle, 1, options, &block, &result), 1);
     };
@@ -693,7 +691,8 @@ TEST_F(SyntaxerHost, TheExplanationPopupBesideTheHostsWindow) {
         std::wstring out;
         for (wchar_t c : s)
             if (c != L' ' || (!out.empty() && out.back() != L' ')) out += c;
-        while (!out.empty() && out.back() == L' ') out.pop_back();
+        while (!out.empty() && out.back() == L' ')
+            out.pop_back();
         return out;
     };
     EXPECT_EQ(joined, squeezed(paragraph));
@@ -772,11 +771,10 @@ TEST_F(SyntaxerHost, TheExplanationsParagraphsStandApartByBlankLines) {
     WORD handle = 0;
     ASSERT_EQ(Bind<InitProc>("GramInit")(&handle, &chars, &sets, nullptr), 0);
     WORD language = 1049;
-    ASSERT_EQ(Bind<OpenMdtProc>("GramOpenMdt")(handle, AnsiPath(lex).c_str(), &language, 0,
-                                               nullptr),
-              0);
-    HWND owner = CreateWindowExW(0, L"STATIC", L"Host", WS_OVERLAPPEDWINDOW, 40, 40,
-                                 600, 400, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_EQ(
+        Bind<OpenMdtProc>("GramOpenMdt")(handle, AnsiPath(lex).c_str(), &language, 0, nullptr), 0);
+    HWND owner = CreateWindowExW(0, L"STATIC", L"Host", WS_OVERLAPPEDWINDOW, 40, 40, 600, 400,
+                                 nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(owner, nullptr);
     const HostResult result = {};
     const RECT beside = {100, 100, 500, 300};
@@ -836,9 +834,8 @@ TEST_F(SyntaxerHost, TheReadabilityStatisticsDialogShowsTheValues) {
     const std::string lex = scratch_.file("rugram.lex");
     ASSERT_TRUE(velt::test::SaveBytes(lex, velt::gram::GrammarDictionary().Build()));
     WORD language = 1049;
-    ASSERT_EQ(Bind<OpenMdtProc>("GramOpenMdt")(handle, AnsiPath(lex).c_str(), &language, 0,
-                                               nullptr),
-              0);
+    ASSERT_EQ(
+        Bind<OpenMdtProc>("GramOpenMdt")(handle, AnsiPath(lex).c_str(), &language, 0, nullptr), 0);
     ASSERT_EQ(Bind<HandleProc>("GramInitStats")(handle, nullptr), 0);
     const std::string text = velt::test::Cp1251("Мама мыла раму. Папа читал интересную газету.");
     const BYTE options[4] = {0, 0, 1, 1};
@@ -863,8 +860,8 @@ TEST_F(SyntaxerHost, TheReadabilityStatisticsDialogShowsTheValues) {
         expected.push_back(wide);
     }
 
-    HWND owner = CreateWindowExW(0, L"STATIC", L"Host", WS_OVERLAPPEDWINDOW, 40, 40,
-                                 600, 400, nullptr, nullptr, nullptr, nullptr);
+    HWND owner = CreateWindowExW(0, L"STATIC", L"Host", WS_OVERLAPPEDWINDOW, 40, 40, 600, 400,
+                                 nullptr, nullptr, nullptr, nullptr);
     g_statsSeen = StatsDialogSeen();
     const UINT_PTR timer = SetTimer(nullptr, 0, 100, ReadStatsDialog);
     ASSERT_NE(timer, 0u);
@@ -900,11 +897,10 @@ TEST_F(SyntaxerHost, TheOptionsDialogEditsTheRulesUntilOK) {
     const std::string lex = scratch_.file("rugram.lex");
     ASSERT_TRUE(velt::test::SaveBytes(lex, velt::gram::GrammarDictionary().Build()));
     WORD language = 1049;
-    ASSERT_EQ(Bind<OpenMdtProc>("GramOpenMdt")(handle, AnsiPath(lex).c_str(), &language, 0,
-                                               nullptr),
-              0);
-    HWND owner = CreateWindowExW(0, L"STATIC", L"Host", WS_OVERLAPPEDWINDOW, 40, 40,
-                                 700, 500, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_EQ(
+        Bind<OpenMdtProc>("GramOpenMdt")(handle, AnsiPath(lex).c_str(), &language, 0, nullptr), 0);
+    HWND owner = CreateWindowExW(0, L"STATIC", L"Host", WS_OVERLAPPEDWINDOW, 40, 40, 700, 500,
+                                 nullptr, nullptr, nullptr, nullptr);
     auto options = Bind<OptionsDlgProc>("GramOptionsDlg");
     const auto run = [&](std::vector<std::function<void(HWND)>> steps, WORD* ruleSet) {
         g_options = OptionsScript{std::move(steps), 0};
@@ -919,36 +915,36 @@ TEST_F(SyntaxerHost, TheOptionsDialogEditsTheRulesUntilOK) {
     int firstOn = -1;
     std::wstring limitShown;
     WORD ruleSet = 1;
-    const WORD confirmed = run(
-        {[&](HWND d) {
-             EXPECT_EQ(SendDlgItemMessageW(d, 101, CB_GETCOUNT, 0, 0), 6);
-             EXPECT_EQ(SendDlgItemMessageW(d, 101, CB_GETCURSEL, 0, 0), 1);
-             EXPECT_GT(SendDlgItemMessageW(d, 104, LB_GETCOUNT, 0, 0), 0);
-             EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, 104)));
-             EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, 105)));
-             for (int box = 117; box <= 119; ++box)
-                 EXPECT_GT(SendDlgItemMessageW(d, box, CB_GETCOUNT, 0, 0), 0) << box;
-             EXPECT_EQ(ItemText(d, 106), L"&Начальная установка");
-             limitShown = ItemText(d, 120);
-             // The style list, then the grammar list again.
-             SendDlgItemMessageW(d, 103, BM_CLICK, 0, 0);
-             EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, 105)));
-             EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, 104)));
-             SendDlgItemMessageW(d, 102, BM_CLICK, 0, 0);
-             firstOn = ListItem(d, 104, 0)->on;
-             SendDlgItemMessageW(d, 104, LB_SETCURSEL, 0, 0);
-             Command(d, 104, LBN_SELCHANGE);
-             EXPECT_EQ(ListItem(d, 104, 0)->on, firstOn ? 0 : 1);
-             SetDlgItemTextW(d, 120, L"300");
-         },
-         [](HWND d) { RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN); },
-         [&](HWND d) {
+    const WORD confirmed =
+        run({[&](HWND d) {
+                 EXPECT_EQ(SendDlgItemMessageW(d, 101, CB_GETCOUNT, 0, 0), 6);
+                 EXPECT_EQ(SendDlgItemMessageW(d, 101, CB_GETCURSEL, 0, 0), 1);
+                 EXPECT_GT(SendDlgItemMessageW(d, 104, LB_GETCOUNT, 0, 0), 0);
+                 EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, 104)));
+                 EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, 105)));
+                 for (int box = 117; box <= 119; ++box)
+                     EXPECT_GT(SendDlgItemMessageW(d, box, CB_GETCOUNT, 0, 0), 0) << box;
+                 EXPECT_EQ(ItemText(d, 106), L"&Начальная установка");
+                 limitShown = ItemText(d, 120);
+                 // The style list, then the grammar list again.
+                 SendDlgItemMessageW(d, 103, BM_CLICK, 0, 0);
+                 EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, 105)));
+                 EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, 104)));
+                 SendDlgItemMessageW(d, 102, BM_CLICK, 0, 0);
+                 firstOn = ListItem(d, 104, 0)->on;
+                 SendDlgItemMessageW(d, 104, LB_SETCURSEL, 0, 0);
+                 Command(d, 104, LBN_SELCHANGE);
+                 EXPECT_EQ(ListItem(d, 104, 0)->on, firstOn ? 0 : 1);
+                 SetDlgItemTextW(d, 120, L"300");
+             },
+             [](HWND d) { RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN); },
+             [&](HWND d) {
 #ifdef VELT_SCREENSHOT_DIR
-             EXPECT_TRUE(SaveWindowImage(d, ScreenshotPath("GrammarOptions")));
+                 EXPECT_TRUE(SaveWindowImage(d, ScreenshotPath("GrammarOptions")));
 #endif
-             Command(d, 107, BN_CLICKED);
-         }},
-        &ruleSet);
+                 Command(d, 107, BN_CLICKED);
+             }},
+            &ruleSet);
     EXPECT_EQ(confirmed, 0);
     EXPECT_EQ(ruleSet, 1);
     EXPECT_FALSE(limitShown.empty());
@@ -956,33 +952,33 @@ TEST_F(SyntaxerHost, TheOptionsDialogEditsTheRulesUntilOK) {
     // Again: the change and 255 kept; set 0 does not have the change; a reset then Cancel.
     WORD again = 1;
     EXPECT_EQ(run({[&](HWND d) {
-                       EXPECT_EQ(ItemText(d, 120), L"255");
-                       EXPECT_EQ(ListItem(d, 104, 0)->on, firstOn ? 0 : 1);
-                       SendDlgItemMessageW(d, 101, CB_SETCURSEL, 0, 0);
-                       Command(d, 101, CBN_SELCHANGE);
-                       EXPECT_EQ(ListItem(d, 104, 0)->on, firstOn);
-                       SendDlgItemMessageW(d, 101, CB_SETCURSEL, 1, 0);
-                       Command(d, 101, CBN_SELCHANGE);
-                       SendDlgItemMessageW(d, 106, BM_CLICK, 0, 0);
-                       EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 106)));
-                       EXPECT_EQ(ItemText(d, 120), limitShown);
-                       Command(d, IDCANCEL, BN_CLICKED);
-                   }},
+                      EXPECT_EQ(ItemText(d, 120), L"255");
+                      EXPECT_EQ(ListItem(d, 104, 0)->on, firstOn ? 0 : 1);
+                      SendDlgItemMessageW(d, 101, CB_SETCURSEL, 0, 0);
+                      Command(d, 101, CBN_SELCHANGE);
+                      EXPECT_EQ(ListItem(d, 104, 0)->on, firstOn);
+                      SendDlgItemMessageW(d, 101, CB_SETCURSEL, 1, 0);
+                      Command(d, 101, CBN_SELCHANGE);
+                      SendDlgItemMessageW(d, 106, BM_CLICK, 0, 0);
+                      EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 106)));
+                      EXPECT_EQ(ItemText(d, 120), limitShown);
+                      Command(d, IDCANCEL, BN_CLICKED);
+                  }},
                   &again),
               15);
 
     // Cancelled: still 255; "abc" typed and OK keeps it.
     EXPECT_EQ(run({[&](HWND d) {
-                       EXPECT_EQ(ItemText(d, 120), L"255");
-                       SetDlgItemTextW(d, 120, L"abc");
-                       Command(d, 107, BN_CLICKED);
-                   }},
+                      EXPECT_EQ(ItemText(d, 120), L"255");
+                      SetDlgItemTextW(d, 120, L"abc");
+                      Command(d, 107, BN_CLICKED);
+                  }},
                   &again),
               0);
     EXPECT_EQ(run({[&](HWND d) {
-                       EXPECT_EQ(ItemText(d, 120), L"255");
-                       Command(d, IDCANCEL, BN_CLICKED);
-                   }},
+                      EXPECT_EQ(ItemText(d, 120), L"255");
+                      Command(d, IDCANCEL, BN_CLICKED);
+                  }},
                   &again),
               15);
     EXPECT_EQ(Bind<HandleProc>("GramTerminate")(handle, nullptr), 0);
@@ -1000,15 +996,14 @@ TEST_F(SyntaxerHost, TheOptionsDialogExplainsTheFocusedRuleInAWindowItOwns) {
     const std::string lex = scratch_.file("rugram.lex");
     ASSERT_TRUE(velt::test::SaveBytes(lex, velt::gram::GrammarDictionary().Build()));
     WORD language = 1049;
-    ASSERT_EQ(Bind<OpenMdtProc>("GramOpenMdt")(handle, AnsiPath(lex).c_str(), &language, 0,
-                                               nullptr),
-              0);
-    HWND owner = CreateWindowExW(0, L"STATIC", L"Host", WS_OVERLAPPEDWINDOW, 40, 40,
-                                 700, 500, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_EQ(
+        Bind<OpenMdtProc>("GramOpenMdt")(handle, AnsiPath(lex).c_str(), &language, 0, nullptr), 0);
+    HWND owner = CreateWindowExW(0, L"STATIC", L"Host", WS_OVERLAPPEDWINDOW, 40, 40, 700, 500,
+                                 nullptr, nullptr, nullptr, nullptr);
     const auto wide = [](const char* text) {
         std::wstring out(std::strlen(text), L'\0');
-        const int n = MultiByteToWideChar(1251, 0, text, static_cast<int>(out.size()),
-                                          out.data(), static_cast<int>(out.size()));
+        const int n = MultiByteToWideChar(1251, 0, text, static_cast<int>(out.size()), out.data(),
+                                          static_cast<int>(out.size()));
         out.resize(n > 0 ? static_cast<size_t>(n) : 0);
         return out;
     };
@@ -1019,26 +1014,26 @@ TEST_F(SyntaxerHost, TheOptionsDialogExplainsTheFocusedRuleInAWindowItOwns) {
     std::wstring firstName;
     g_options = OptionsScript{
         {[&](HWND d) {
-             EXPECT_EQ(ExplanationPopup(), nullptr);
-             // The first limit box has the focus; no window is shown, so nothing opens.
-             Command(d, 117, CBN_SETFOCUS);
-             EXPECT_EQ(ExplanationPopup(), nullptr);
-             Command(d, 108, BN_CLICKED);
-             HWND popup = ExplanationPopup();
-             EXPECT_NE(popup, nullptr);
-             if (!popup) return Command(d, IDCANCEL, BN_CLICKED);
-             EXPECT_EQ(GetWindow(popup, GW_OWNER), d);
-             const std::vector<std::wstring> lines = ListLines(GetDlgItem(popup, 1004));
-             EXPECT_TRUE(!lines.empty() && endsWith(lines[0], L"rule 2.0"));
-             // The popup is shown: the focus moving to the grammar list shows its rule.
-             firstName = wide(ListItem(d, 104, 0)->name);
-             SendDlgItemMessageW(d, 104, LB_SETCURSEL, 0, 0);
-             Command(d, 104, LBN_SELCHANGE);
-             const std::vector<std::wstring> shown = ListLines(GetDlgItem(popup, 1004));
-             EXPECT_TRUE(!shown.empty() && endsWith(shown[0], firstName));
-             EXPECT_EQ(ExplanationPopup(), popup); // the same popup, no second one
-             Command(d, IDCANCEL, BN_CLICKED);
-         }},
+            EXPECT_EQ(ExplanationPopup(), nullptr);
+            // The first limit box has the focus; no window is shown, so nothing opens.
+            Command(d, 117, CBN_SETFOCUS);
+            EXPECT_EQ(ExplanationPopup(), nullptr);
+            Command(d, 108, BN_CLICKED);
+            HWND popup = ExplanationPopup();
+            EXPECT_NE(popup, nullptr);
+            if (!popup) return Command(d, IDCANCEL, BN_CLICKED);
+            EXPECT_EQ(GetWindow(popup, GW_OWNER), d);
+            const std::vector<std::wstring> lines = ListLines(GetDlgItem(popup, 1004));
+            EXPECT_TRUE(!lines.empty() && endsWith(lines[0], L"rule 2.0"));
+            // The popup is shown: the focus moving to the grammar list shows its rule.
+            firstName = wide(ListItem(d, 104, 0)->name);
+            SendDlgItemMessageW(d, 104, LB_SETCURSEL, 0, 0);
+            Command(d, 104, LBN_SELCHANGE);
+            const std::vector<std::wstring> shown = ListLines(GetDlgItem(popup, 1004));
+            EXPECT_TRUE(!shown.empty() && endsWith(shown[0], firstName));
+            EXPECT_EQ(ExplanationPopup(), popup); // the same popup, no second one
+            Command(d, IDCANCEL, BN_CLICKED);
+        }},
         0};
     const UINT_PTR timer = SetTimer(nullptr, 0, 50, RunOptionsStep);
     WORD ruleSet = 1;
@@ -1094,7 +1089,8 @@ TEST_F(SyntaxerHost, TokenClassAndStyleErrorsOfRealSentences) {
         const BYTE options[4] = {0, 0, 1, 1};
         HostResult result = {};
         std::vector<std::string> out;
-        if (check(handle, 1, options, &block, &result) > 1) return std::vector<std::string>{"fails"};
+        if (check(handle, 1, options, &block, &result) > 1)
+            return std::vector<std::string>{"fails"};
         const int count = result.classCounts[0] + result.classCounts[1] + result.classCounts[2];
         for (WORD i = 0; i < count; ++i) {
             std::vector<BYTE> buffer(3077, 0);
@@ -1110,14 +1106,16 @@ TEST_F(SyntaxerHost, TokenClassAndStyleErrorsOfRealSentences) {
             WideCharToMultiByte(1251, 0, name, -1, narrow, sizeof narrow, nullptr, nullptr);
             std::string row = std::string(narrow) + "|" + std::to_string(v.kind) + "|" +
                               (v.message ? v.message : "");
-            if (v.kind >= 2 && v.editCount > 0 && v.edits[0].text) row += "|" + std::string(v.edits[0].text);
+            if (v.kind >= 2 && v.editCount > 0 && v.edits[0].text)
+                row += "|" + std::string(v.edits[0].text);
             out.push_back(row);
         }
         return out;
     };
     const auto rows = [](std::initializer_list<const char*> utf8) {
         std::vector<std::string> out;
-        for (const char* r : utf8) out.push_back(velt::test::Cp1251(r));
+        for (const char* r : utf8)
+            out.push_back(velt::test::Cp1251(r));
         return out;
     };
     struct Case {
@@ -1133,7 +1131,8 @@ TEST_F(SyntaxerHost, TokenClassAndStyleErrorsOfRealSentences) {
                                   "клавиши Shift|!"})},
         {"пол-часа прошло.",
          rows({"Классы слов|1|\"Пол\" с существительным пишется слитно или через дефис"})},
-        {"поляблока съел.", rows({"Классы слов|1|\"Пол\" перед гласной в слове пишется через дефис"})},
+        {"поляблока съел.",
+         rows({"Классы слов|1|\"Пол\" перед гласной в слове пишется через дефис"})},
         {"Он пришёл во-время.", rows({"Классы слов|1|Это сочетание пишется раздельно",
                                       "Форма слова|1|Сомнительное сложное слово"})},
         {"Рассмотрение вопроса улучшения качества подготовки специалистов завершено.",
@@ -1172,10 +1171,12 @@ TEST_F(SyntaxerHost, TokenClassAndStyleErrorsOfRealSentences) {
         {"Он пришёл для работы.", {}},
         {"После поговорим.", {}},
         {"Дом, который построил отец, который жил у моря, который шумит.",
-         rows({"Много слов \"который\"|0|Слишком много слов \"который\" и \"чей\" в одном предложении"})},
+         rows({"Много слов \"который\"|0|Слишком много слов \"который\" и \"чей\" в одном "
+               "предложении"})},
         {"Дом, который построил отец, который жил у моря.", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(errorsOf(c.sentence), c.errors) << c.sentence;
+    for (const Case& c : cases)
+        EXPECT_EQ(errorsOf(c.sentence), c.errors) << c.sentence;
     EXPECT_EQ(closeMdt(handle), 0);
     EXPECT_EQ(terminate(handle, nullptr), 0);
 }

@@ -65,7 +65,8 @@ protected:
     }
     std::vector<SentenceReading> Readings(const std::vector<int32_t>& keys) {
         std::vector<SentenceReading> out(keys.size());
-        for (size_t i = 0; i < keys.size(); ++i) out[i].addInfoKey = static_cast<uint32_t>(keys[i]);
+        for (size_t i = 0; i < keys.size(); ++i)
+            out[i].addInfoKey = static_cast<uint32_t>(keys[i]);
         return out;
     }
     static std::string Text(const std::vector<uint8_t>& pool, const SentenceReading& r) {
@@ -114,7 +115,7 @@ TEST_F(AddInfoPoolTest, TextsThatDoNotFitGetLengthZero) {
     std::vector<uint8_t> pool(40);
     ASSERT_EQ(Fetch(&pool, &r), 0);
     EXPECT_EQ(r[0].addInfoPlace, 10);
-    EXPECT_EQ(r[1].addInfoPlace, 0); // too long for the room left
+    EXPECT_EQ(r[1].addInfoPlace, 0);      // too long for the room left
     EXPECT_EQ(Text(pool, r[2]), "ccccc"); // a shorter one still fits
 }
 
@@ -170,8 +171,8 @@ TEST(AddInfoTags, MatchesWholeTagsOfQfLines) {
     struct Case {
         const char* tag;
         bool found;
-    } cases[] = {{"PROF", true}, {"PREPN", true}, {"PRE", false}, {"NOTWORD", false},
-                 {"PROFX", false}, {"", false}};
+    } cases[] = {{"PROF", true},     {"PREPN", true},  {"PRE", false},
+                 {"NOTWORD", false}, {"PROFX", false}, {"", false}};
     for (const Case& c : cases)
         EXPECT_EQ(AddInfoHasTag(text.data(), text.size(), c.tag), c.found) << c.tag;
 }

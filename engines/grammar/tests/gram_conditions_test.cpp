@@ -256,8 +256,7 @@ TEST(GramConditions, AdjectiveFlagsAndForm17) {
     queries.form17 = 1;
     RunCases({{580, plain, true}, {582, plain, false}}, &queries);
     queries.form17 = 0;
-    RunCases({{580, plain, false}, {582, plain, true}, {580, {1, {0}, {}, 0x01}, false}},
-             &queries);
+    RunCases({{580, plain, false}, {582, plain, true}, {580, {1, {0}, {}, 0x01}, false}}, &queries);
     queries.form17 = -1;
     RunCases({{580, plain, false}, {582, plain, false}}, &queries);
 }
@@ -299,9 +298,8 @@ TEST(GramConditions, FeatureCodesSelectTheirBits) {
     const struct {
         uint16_t code;
         int bits;
-    } counts[] = {{550, 12}, {555, 12}, {558, 12}, {564, 12}, {568, 12}, {599, 12},
-                  {576, 36}, {584, 36}, {552, 36}, {562, 36}, {556, 24}, {566, 24},
-                  {567, 24}};
+    } counts[] = {{550, 12}, {555, 12}, {558, 12}, {564, 12}, {568, 12}, {599, 12}, {576, 36},
+                  {584, 36}, {552, 36}, {562, 36}, {556, 24}, {566, 24}, {567, 24}};
     for (const auto& c : counts) {
         int selected = 0;
         for (int n = 0; n < 72; ++n) {

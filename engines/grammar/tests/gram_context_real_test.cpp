@@ -35,7 +35,8 @@ protected:
         port_.check = [this](const std::string& text, uint16_t start, uint8_t* result) {
             GramTextBlock block{static_cast<uint16_t>(text.size()), start, 1, text.c_str()};
             const GramCheckOptions options{{0, 0, 1, 1}};
-            return GramCheck(handle_, 1, &options, &block, reinterpret_cast<GramCheckResult*>(result));
+            return GramCheck(handle_, 1, &options, &block,
+                             reinterpret_cast<GramCheckResult*>(result));
         };
         port_.getError = [this](const std::string& text, uint16_t start, const uint8_t* result,
                                 uint16_t index, uint8_t* info) {
@@ -44,8 +45,9 @@ protected:
                                 index, info);
         };
         port_.ruleName = [this](const uint8_t* result, uint16_t index, char16_t* name) {
-            return GramGetErrorInformation(handle_, reinterpret_cast<const GramCheckResult*>(result),
-                                           index, name, nullptr, nullptr, 0, nullptr);
+            return GramGetErrorInformation(handle_,
+                                           reinterpret_cast<const GramCheckResult*>(result), index,
+                                           name, nullptr, nullptr, 0, nullptr);
         };
     }
     void TearDown() override {

@@ -243,8 +243,12 @@ TEST_F(GramContextRules, GenitiveGroupFollowsByCategoryAndForm) {
         {"a number", {{"5", {}, " ", 0, -4}}, 1},
         {"a word mixed with a digit", {{"5-\xE5", {}, " ", 0, -9}}, 1},
         {"a word without readings", {{"xyz", {}, " ", 0, -5}}, 0},
-        {"genitive adjective before its noun", {W("долгих", {Adjective({14})}), W("дней", {Noun({6})})}, 1},
-        {"a preposition only, then the genitive", {W("до", {kPreposition}), W("дней", {Noun({7})})}, 1},
+        {"genitive adjective before its noun",
+         {W("долгих", {Adjective({14})}), W("дней", {Noun({6})})},
+         1},
+        {"a preposition only, then the genitive",
+         {W("до", {kPreposition}), W("дней", {Noun({7})})},
+         1},
         // A short form resets the count: the next word decides.
         {"a short form, then a nominative", {W("долог", {{1, {15, 2}}}), W("дни", {Noun({6})})}, 0},
         {"a short form, then a genitive", {W("долог", {{1, {15, 2}}}), W("дней", {Noun({7})})}, 1},
@@ -332,8 +336,8 @@ struct Expected {
     uint16_t kind;
     uint16_t message;
     std::vector<std::string> args = {};
-    std::string text = {};           // the replacement (UTF-8)
-    uint16_t editFirst = 0xFFFF;     // the edit's first word: the finding's first word
+    std::string text = {};       // the replacement (UTF-8)
+    uint16_t editFirst = 0xFFFF; // the edit's first word: the finding's first word
     uint16_t editWords = 1;
 };
 struct Row {
@@ -386,14 +390,16 @@ protected:
 };
 
 TEST_F(GramContextRuleTable, Rule0AWordWrittenTwice) {
-    Check(0, {
-        {"он он пришел", {W("он", {kPronoun}), W("он", {kPronoun}), W("пришел", {kPast})},
-         Expected{3, 0, 0, 1, 5, 1, {}, "", 1, 1}},
-        {"letter case differs", {W("Он", {kPronoun}), W("он", {kPronoun})}, std::nullopt},
-        {"a slash between", {W("он", {kPronoun}, "/"), W("он", {kPronoun})}, std::nullopt},
-        {"a comma between", {W("он", {kPronoun}, ", "), W("он", {kPronoun})}, std::nullopt},
-        {"the first without readings", {W("он", {}), W("он", {kPronoun})}, std::nullopt},
-    });
+    Check(0,
+          {
+              {"он он пришел",
+               {W("он", {kPronoun}), W("он", {kPronoun}), W("пришел", {kPast})},
+               Expected{3, 0, 0, 1, 5, 1, {}, "", 1, 1}},
+              {"letter case differs", {W("Он", {kPronoun}), W("он", {kPronoun})}, std::nullopt},
+              {"a slash between", {W("он", {kPronoun}, "/"), W("он", {kPronoun})}, std::nullopt},
+              {"a comma between", {W("он", {kPronoun}, ", "), W("он", {kPronoun})}, std::nullopt},
+              {"the first without readings", {W("он", {}), W("он", {kPronoun})}, std::nullopt},
+          });
 }
 
 // n words of one reading and the rest conjunctions that no group counts.
@@ -417,23 +423,33 @@ TEST_F(GramContextRuleTable, Rules1To3CountTheWholeSentence) {
     // Rule 2 for n = 40 (limits 18, 12, 9 and 6) and for a short sentence (the floors).
     const GramWordSpec verb = W("шли", {kFiniteVerb});
     const GramWordSpec were = W("были", {kFiniteVerb});
-    Check(2, {
-        {"40 words, 19 nouns", Sentence(40, 19, W("слово")), Expected{2, 0x2, 40, 40, 1, 1}},
-        {"40 words, 18 nouns", Sentence(40, 18, W("слово")), std::nullopt},
-        {"40 words, 13 adjectives", Sentence(40, 13, W("новые", {Adjective()})), Expected{2, 0x4, 40, 40, 1, 2}},
-        {"40 words, 12 adjectives", Sentence(40, 12, W("новые", {Adjective()})), std::nullopt},
-        {"capitalised adjectives are not counted", Sentence(40, 13, W("Новые", {Adjective()})), std::nullopt},
-        {"40 words, 10 verbs", Sentence(40, 10, verb), Expected{2, 0x8, 40, 40, 1, 3}},
-        {"40 words, 9 verbs", Sentence(40, 9, verb), std::nullopt},
-        {"были is no verb", Sentence(40, 10, were), std::nullopt},
-        {"40 words, 10 prepositions", Sentence(40, 10, W("на", {kPreposition})), Expected{2, 0x10, 40, 40, 1, 4}},
-        {"40 words, 7 participles", Sentence(40, 7, W("шедший", {{16, {7}, 0x01}})), Expected{2, 0x40, 40, 40, 1, 6}},
-        {"40 words, 10 и", Sentence(40, 10, W("и", {kConjunction})), Expected{2, 0x80, 40, 40, 1, 7}},
-        {"40 words, 7 или", Sentence(40, 7, W("или", {kConjunction})), Expected{2, 0x200, 40, 40, 1, 9}},
-        {"12 words, 13 nouns cannot be, 12 nouns are not above 12", Sentence(12, 12, W("слово")), std::nullopt},
-        {"20 words, 13 nouns (the floor decides)", Sentence(20, 13, W("слово")), Expected{2, 0x2, 20, 20, 1, 1}},
-        {"20 words, 7 verbs", Sentence(20, 7, verb), Expected{2, 0x8, 20, 20, 1, 3}},
-    });
+    Check(
+        2,
+        {
+            {"40 words, 19 nouns", Sentence(40, 19, W("слово")), Expected{2, 0x2, 40, 40, 1, 1}},
+            {"40 words, 18 nouns", Sentence(40, 18, W("слово")), std::nullopt},
+            {"40 words, 13 adjectives", Sentence(40, 13, W("новые", {Adjective()})),
+             Expected{2, 0x4, 40, 40, 1, 2}},
+            {"40 words, 12 adjectives", Sentence(40, 12, W("новые", {Adjective()})), std::nullopt},
+            {"capitalised adjectives are not counted", Sentence(40, 13, W("Новые", {Adjective()})),
+             std::nullopt},
+            {"40 words, 10 verbs", Sentence(40, 10, verb), Expected{2, 0x8, 40, 40, 1, 3}},
+            {"40 words, 9 verbs", Sentence(40, 9, verb), std::nullopt},
+            {"были is no verb", Sentence(40, 10, were), std::nullopt},
+            {"40 words, 10 prepositions", Sentence(40, 10, W("на", {kPreposition})),
+             Expected{2, 0x10, 40, 40, 1, 4}},
+            {"40 words, 7 participles", Sentence(40, 7, W("шедший", {{16, {7}, 0x01}})),
+             Expected{2, 0x40, 40, 40, 1, 6}},
+            {"40 words, 10 и", Sentence(40, 10, W("и", {kConjunction})),
+             Expected{2, 0x80, 40, 40, 1, 7}},
+            {"40 words, 7 или", Sentence(40, 7, W("или", {kConjunction})),
+             Expected{2, 0x200, 40, 40, 1, 9}},
+            {"12 words, 13 nouns cannot be, 12 nouns are not above 12",
+             Sentence(12, 12, W("слово")), std::nullopt},
+            {"20 words, 13 nouns (the floor decides)", Sentence(20, 13, W("слово")),
+             Expected{2, 0x2, 20, 20, 1, 1}},
+            {"20 words, 7 verbs", Sentence(20, 7, verb), Expected{2, 0x8, 20, 20, 1, 3}},
+        });
     // A numeral group counts once, at its last numeral.
     std::vector<GramWordSpec> numerals;
     for (int i = 0; i < 10; ++i) {
@@ -449,95 +465,147 @@ TEST_F(GramContextRuleTable, Rules1To3CountTheWholeSentence) {
 
     // Rule 3: seven pronouns in a sentence of 10 words (F = 4); the count is the argument.
     Check(3, {
-        {"7 pronouns", Sentence(10, 7, W("он", {kPronoun})), Expected{2, 0, 10, 10, 1, 1, {"7"}}},
-        {"6 pronouns", Sentence(10, 6, W("он", {kPronoun})), std::nullopt},
-        {"мы is not counted", Sentence(10, 7, W("мы", {kPronoun})), std::nullopt},
-        {"23 pronouns", Sentence(40, 23, W("Он", {kPronoun})), Expected{2, 0, 40, 40, 1, 1, {"23"}}},
-    });
+                 {"7 pronouns", Sentence(10, 7, W("он", {kPronoun})),
+                  Expected{2, 0, 10, 10, 1, 1, {"7"}}},
+                 {"6 pronouns", Sentence(10, 6, W("он", {kPronoun})), std::nullopt},
+                 {"мы is not counted", Sentence(10, 7, W("мы", {kPronoun})), std::nullopt},
+                 {"23 pronouns", Sentence(40, 23, W("Он", {kPronoun})),
+                  Expected{2, 0, 40, 40, 1, 1, {"23"}}},
+             });
 }
 
 TEST_F(GramContextRuleTable, Rule4AUnitWithoutANumber) {
     const GramWordSpec km = W("км", {kIndeclinable});
     Check(4, {
-        {"Он пробежал км за пять минут",
-         {W("Он", {kPronoun}), W("пробежал", {kPast}), km, W("за", {kPreposition})},
-         Expected{3, 0, 2, 2, 1, 1}},
-        {"Он пробежал 5 км", {W("Он", {kPronoun}), W("пробежал", {kPast}), Number("5"), km}, std::nullopt},
-        {"пять км", {W("пять", {kNumeral}), km}, std::nullopt},
-        {"тыс. км", {W("тыс", {{18, {0}}}), km}, std::nullopt},
-        {"quoted", {W("пробежал", {kPast}, " \""), W("км", {kIndeclinable}, "\" ")}, std::nullopt},
-        {"after пальто the walk ends", {W("пальто", {kIndeclinable}), W("мне", {kPronoun}), km}, std::nullopt},
-        {"Я вернусь ч другом", {W("Я", {kPronoun}), W("вернусь", {kFiniteVerb}), W("ч", {kIndeclinable}), W("другом", {Noun({4})})},
-         Expected{3, 0, 2, 2, 2, 2, {"с"}, "с"}},
-        {"a capital М is not listed", {W("Он", {kPronoun}), W("М", {kIndeclinable}), W("другом", {Noun({4})})},
-         std::nullopt},
-        {"ч before a nominative", {W("он", {kPronoun}), W("ч", {kIndeclinable}), W("друг", {Noun({0})})},
-         Expected{3, 0, 1, 1, 1, 1}},
-    });
+                 {"Он пробежал км за пять минут",
+                  {W("Он", {kPronoun}), W("пробежал", {kPast}), km, W("за", {kPreposition})},
+                  Expected{3, 0, 2, 2, 1, 1}},
+                 {"Он пробежал 5 км",
+                  {W("Он", {kPronoun}), W("пробежал", {kPast}), Number("5"), km},
+                  std::nullopt},
+                 {"пять км", {W("пять", {kNumeral}), km}, std::nullopt},
+                 {"тыс. км", {W("тыс", {{18, {0}}}), km}, std::nullopt},
+                 {"quoted",
+                  {W("пробежал", {kPast}, " \""), W("км", {kIndeclinable}, "\" ")},
+                  std::nullopt},
+                 {"after пальто the walk ends",
+                  {W("пальто", {kIndeclinable}), W("мне", {kPronoun}), km},
+                  std::nullopt},
+                 {"Я вернусь ч другом",
+                  {W("Я", {kPronoun}), W("вернусь", {kFiniteVerb}), W("ч", {kIndeclinable}),
+                   W("другом", {Noun({4})})},
+                  Expected{3, 0, 2, 2, 2, 2, {"с"}, "с"}},
+                 {"a capital М is not listed",
+                  {W("Он", {kPronoun}), W("М", {kIndeclinable}), W("другом", {Noun({4})})},
+                  std::nullopt},
+                 {"ч before a nominative",
+                  {W("он", {kPronoun}), W("ч", {kIndeclinable}), W("друг", {Noun({0})})},
+                  Expected{3, 0, 1, 1, 1, 1}},
+             });
 }
 
 TEST_F(GramContextRuleTable, Rule5TheParticleBy) {
     const GramWordSpec by = W("бы", {kConjunction});
-    Check(5, {
-        {"Бы я знал", {W("Бы", {kConjunction}), W("я", {kPronoun}), W("знал", {kPast})},
-         Expected{3, 0x2, 0, 0, 1, 2, {"бы"}}},
-        {"хлеб б", {W("хлеб"), W("б", {kConjunction})}, Expected{3, 0x101, 0, 1, 1, 1, {}, "", 0, 2}},
-        {"сказал, бы", {W("сказал", {kPast}, ", "), by}, Expected{3, 0x2000, 1, 1, 1, 12, {"бы"}}},
-        {"Я бы пошел", {W("Я", {kPronoun}), by, W("пошел", {kPast})}, std::nullopt},
-        {"идет бы", {W("идет", {kFiniteVerb}), by}, Expected{3, 0x10, 0, 1, 1, 5, {"бы"}, "", 0, 2}},
-        {"шедший бы", {W("шедший", {{1, {0}, 0x01}}), by}, Expected{3, 0x4, 0, 1, 1, 3, {"бы"}, "", 0, 2}},
-        {"в бы", {W("в", {kPreposition}), by}, Expected{3, 0x400, 0, 1, 1, 10, {"бы", "в"}, "", 0, 2}},
-        {"не бы", {W("не", {kConjunction}), by}, Expected{3, 0x200, 0, 1, 1, 9, {"бы", "не"}, "", 0, 2}},
-        {"но бы", {W("но", {kConjunction}), by}, Expected{3, 0x4000, 0, 1, 1, 13, {"бы", "но"}, "", 0, 2}},
-        {"пошел бы ли", {W("пошел", {kPast}), by, W("ли", {kConjunction})},
-         Expected{3, 0x800, 1, 2, 1, 11, {"бы", "ли"}, "", 1, 2}},
-        {"quoted", {W("слово", {Noun()}, " \""), W("бы", {kConjunction}, "\" ")}, std::nullopt},
-        {"Б inside the sentence", {W("хлеб"), W("Б", {kConjunction})}, std::nullopt},
-        // The last letter of a 35-letter word is its own, not the 30th.
-        {"a long word ending in б", {W(kLongStem + "гроб"), W("бы", {kConjunction})},
-         Expected{3, 0x1000, 0, 1, 1, 8, {"бы"}, "", 0, 2}},
-    });
+    Check(
+        5,
+        {
+            {"Бы я знал",
+             {W("Бы", {kConjunction}), W("я", {kPronoun}), W("знал", {kPast})},
+             Expected{3, 0x2, 0, 0, 1, 2, {"бы"}}},
+            {"хлеб б",
+             {W("хлеб"), W("б", {kConjunction})},
+             Expected{3, 0x101, 0, 1, 1, 1, {}, "", 0, 2}},
+            {"сказал, бы",
+             {W("сказал", {kPast}, ", "), by},
+             Expected{3, 0x2000, 1, 1, 1, 12, {"бы"}}},
+            {"Я бы пошел", {W("Я", {kPronoun}), by, W("пошел", {kPast})}, std::nullopt},
+            {"идет бы",
+             {W("идет", {kFiniteVerb}), by},
+             Expected{3, 0x10, 0, 1, 1, 5, {"бы"}, "", 0, 2}},
+            {"шедший бы",
+             {W("шедший", {{1, {0}, 0x01}}), by},
+             Expected{3, 0x4, 0, 1, 1, 3, {"бы"}, "", 0, 2}},
+            {"в бы",
+             {W("в", {kPreposition}), by},
+             Expected{3, 0x400, 0, 1, 1, 10, {"бы", "в"}, "", 0, 2}},
+            {"не бы",
+             {W("не", {kConjunction}), by},
+             Expected{3, 0x200, 0, 1, 1, 9, {"бы", "не"}, "", 0, 2}},
+            {"но бы",
+             {W("но", {kConjunction}), by},
+             Expected{3, 0x4000, 0, 1, 1, 13, {"бы", "но"}, "", 0, 2}},
+            {"пошел бы ли",
+             {W("пошел", {kPast}), by, W("ли", {kConjunction})},
+             Expected{3, 0x800, 1, 2, 1, 11, {"бы", "ли"}, "", 1, 2}},
+            {"quoted", {W("слово", {Noun()}, " \""), W("бы", {kConjunction}, "\" ")}, std::nullopt},
+            {"Б inside the sentence", {W("хлеб"), W("Б", {kConjunction})}, std::nullopt},
+            // The last letter of a 35-letter word is its own, not the 30th.
+            {"a long word ending in б",
+             {W(kLongStem + "гроб"), W("бы", {kConjunction})},
+             Expected{3, 0x1000, 0, 1, 1, 8, {"бы"}, "", 0, 2}},
+        });
 }
 
 TEST_F(GramContextRuleTable, Rules6And7TwoNounsAndTwoVerbs) {
     Check(6, {
-        {"Мама папа пришли", {W("Мама"), W("папа"), W("пришли", {kPast})}, Expected{3, 0, 0, 1, 1, 1, {}, "", 0, 2}},
-        {"Мама и папа пришли", {W("Мама"), W("и", {kConjunction}), W("папа"), W("пришли", {kPast})}, std::nullopt},
-        {"a genitive second", {W("дом"), W("отца", {Noun({1})})}, std::nullopt},
-        {"no shared form", {W("дом", {Noun({0})}), W("книгу", {Noun({3})})}, std::nullopt},
-        {"after a preposition", {W("в", {kPreposition}), W("доме", {Noun({5})}), W("доме", {Noun({5})})}, std::nullopt},
-    });
-    Check(7, {
-        {"Он хочет учится", {W("Он", {kPronoun}), W("хочет", {kFiniteVerb}), W("учится", {kFiniteVerb})},
-         Expected{3, 0, 1, 2, 2, 1, {}, "учиться", 2}},
-        {"Она вошла улыбалась", {W("Она", {kPronoun}), W("вошла", {kPast}), W("улыбалась", {kPast})},
-         Expected{3, 0, 1, 2, 2, 1, {}, "улыбаясь", 2}},
-        {"Он пришел увидел", {W("Он", {kPronoun}), W("пришел", {kPast}), W("увидел", {kPast})},
-         Expected{3, 0, 1, 2, 2, 2, {}, "пришел,", 1}},
-        {"Он хочет учиться", {W("Он", {kPronoun}), W("хочет", {kFiniteVerb}), W("учиться", {{16, {0}}})}, std::nullopt},
-        {"a comma between", {W("пришел", {kPast}, ", "), W("увидел", {kPast})}, std::nullopt},
-        {"было before", {W("было", {kPast}), W("увидел", {kPast})}, std::nullopt},
-        // A 35-letter verb in -тся: its ending is read from its source text, never past its
-        // 30-byte lower-case text; the unit reader takes 30 letters, so the 36-letter infinitive
-        // is not known and a comma is proposed.
-        {"хочет <35 letters>тся", {W("хочет", {kFiniteVerb}), W(kLongStem + "тся", {kFiniteVerb})},
-         Expected{3, 0, 0, 1, 2, 2, {}, "хочет,", 0}},
-    });
+                 {"Мама папа пришли",
+                  {W("Мама"), W("папа"), W("пришли", {kPast})},
+                  Expected{3, 0, 0, 1, 1, 1, {}, "", 0, 2}},
+                 {"Мама и папа пришли",
+                  {W("Мама"), W("и", {kConjunction}), W("папа"), W("пришли", {kPast})},
+                  std::nullopt},
+                 {"a genitive second", {W("дом"), W("отца", {Noun({1})})}, std::nullopt},
+                 {"no shared form", {W("дом", {Noun({0})}), W("книгу", {Noun({3})})}, std::nullopt},
+                 {"after a preposition",
+                  {W("в", {kPreposition}), W("доме", {Noun({5})}), W("доме", {Noun({5})})},
+                  std::nullopt},
+             });
+    Check(7,
+          {
+              {"Он хочет учится",
+               {W("Он", {kPronoun}), W("хочет", {kFiniteVerb}), W("учится", {kFiniteVerb})},
+               Expected{3, 0, 1, 2, 2, 1, {}, "учиться", 2}},
+              {"Она вошла улыбалась",
+               {W("Она", {kPronoun}), W("вошла", {kPast}), W("улыбалась", {kPast})},
+               Expected{3, 0, 1, 2, 2, 1, {}, "улыбаясь", 2}},
+              {"Он пришел увидел",
+               {W("Он", {kPronoun}), W("пришел", {kPast}), W("увидел", {kPast})},
+               Expected{3, 0, 1, 2, 2, 2, {}, "пришел,", 1}},
+              {"Он хочет учиться",
+               {W("Он", {kPronoun}), W("хочет", {kFiniteVerb}), W("учиться", {{16, {0}}})},
+               std::nullopt},
+              {"a comma between", {W("пришел", {kPast}, ", "), W("увидел", {kPast})}, std::nullopt},
+              {"было before", {W("было", {kPast}), W("увидел", {kPast})}, std::nullopt},
+              // A 35-letter verb in -тся: its ending is read from its source text, never past its
+              // 30-byte lower-case text; the unit reader takes 30 letters, so the 36-letter
+              // infinitive is not known and a comma is proposed.
+              {"хочет <35 letters>тся",
+               {W("хочет", {kFiniteVerb}), W(kLongStem + "тся", {kFiniteVerb})},
+               Expected{3, 0, 0, 1, 2, 2, {}, "хочет,", 0}},
+          });
 }
 
 TEST_F(GramContextRuleTable, Rule8DerivedPrepositions) {
     const GramWordSpec v = W("в", {kPreposition});
     const GramWordSpec po = W("по", {kPreposition});
     const GramWordSpec na = W("на", {kPreposition});
-    Check(8, {
-        {"в следствие дождя", {v, W("следствие", {Noun({0})}), W("дождя", {Noun({1})})},
-         Expected{3, 0x9, 0, 1, 2, 3, {}, "вследствие", 0, 2}},
-        {"На против дома", {W("На", {kPreposition}), W("против", {kPreposition}), W("дома", {Noun({1})})},
-         Expected{3, 0x1000, 0, 1, 2, 1, {}, "Напротив", 0, 2}},
-        {"в течении реки", {v, W("течении", {Noun({5})}), W("реки", {Feminine({1})})}, std::nullopt},
-        {"в течение дня", {v, W("течение", {Noun({3})}), W("дня", {Noun({1})})}, std::nullopt},
-        {"в течении, дня", {W("в", {kPreposition}, ", "), W("течении", {Noun({5})}), W("дня", {Noun({1})})}, std::nullopt},
-    });
+    Check(
+        8,
+        {
+            {"в следствие дождя",
+             {v, W("следствие", {Noun({0})}), W("дождя", {Noun({1})})},
+             Expected{3, 0x9, 0, 1, 2, 3, {}, "вследствие", 0, 2}},
+            {"На против дома",
+             {W("На", {kPreposition}), W("против", {kPreposition}), W("дома", {Noun({1})})},
+             Expected{3, 0x1000, 0, 1, 2, 1, {}, "Напротив", 0, 2}},
+            {"в течении реки",
+             {v, W("течении", {Noun({5})}), W("реки", {Feminine({1})})},
+             std::nullopt},
+            {"в течение дня", {v, W("течение", {Noun({3})}), W("дня", {Noun({1})})}, std::nullopt},
+            {"в течении, дня",
+             {W("в", {kPreposition}, ", "), W("течении", {Noun({5})}), W("дня", {Noun({1})})},
+             std::nullopt},
+        });
     // The mode-1 edits over the second word's last letter.
     const struct {
         const char* name;
@@ -548,12 +616,48 @@ TEST_F(GramContextRuleTable, Rule8DerivedPrepositions) {
         const char* letter;
         const char* text;
     } endings[] = {
-        {"в течении 5 дней", {v, W("течении", {Noun({5})}), Number("5"), W("дней", {Noun({7})})}, 0x3, 1, "в течение", "е", "е"},
-        {"в продолжении часа", {v, W("продолжении", {Noun({5})}), W("часа", {Noun({1})})}, 0x5, 1, "в продолжение", "е", "е"},
-        {"В ТЕЧЕНИИ ДНЯ", {W("В", {kPreposition}), W("ТЕЧЕНИИ", {Noun({5})}), W("ДНЯ", {Noun({1})})}, 0x3, 1, "в течение", "е", "Е"},
-        {"в отличии от него", {v, W("отличии", {Noun({5})}), W("от", {kPreposition}), W("него", {kPronoun})}, 0x20, 2, "в отличие от", "е", "е"},
-        {"по окончание школы", {po, W("окончание", {Noun({0})}), W("школы", {Noun({1})})}, 0x80, 1, "по окончании", "и", "и"},
-        {"на протяжение года", {na, W("протяжение", {Noun({0})}), W("года", {Noun({1})})}, 0x200, 1, "на протяжении", "и", "и"},
+        {"в течении 5 дней",
+         {v, W("течении", {Noun({5})}), Number("5"), W("дней", {Noun({7})})},
+         0x3,
+         1,
+         "в течение",
+         "е",
+         "е"},
+        {"в продолжении часа",
+         {v, W("продолжении", {Noun({5})}), W("часа", {Noun({1})})},
+         0x5,
+         1,
+         "в продолжение",
+         "е",
+         "е"},
+        {"В ТЕЧЕНИИ ДНЯ",
+         {W("В", {kPreposition}), W("ТЕЧЕНИИ", {Noun({5})}), W("ДНЯ", {Noun({1})})},
+         0x3,
+         1,
+         "в течение",
+         "е",
+         "Е"},
+        {"в отличии от него",
+         {v, W("отличии", {Noun({5})}), W("от", {kPreposition}), W("него", {kPronoun})},
+         0x20,
+         2,
+         "в отличие от",
+         "е",
+         "е"},
+        {"по окончание школы",
+         {po, W("окончание", {Noun({0})}), W("школы", {Noun({1})})},
+         0x80,
+         1,
+         "по окончании",
+         "и",
+         "и"},
+        {"на протяжение года",
+         {na, W("протяжение", {Noun({0})}), W("года", {Noun({1})})},
+         0x200,
+         1,
+         "на протяжении",
+         "и",
+         "и"},
     };
     for (const auto& c : endings) {
         SCOPED_TRACE(c.name);
@@ -578,128 +682,222 @@ TEST_F(GramContextRuleTable, Rule8DerivedPrepositions) {
 
 TEST_F(GramContextRuleTable, Rule9TheParticleZhe) {
     const GramWordSpec zhe = W("же", {kConjunction});
-    Check(9, {
-        {"Же ты знаешь", {W("Же", {kConjunction}), W("ты", {kPronoun}), W("знаешь", {kFiniteVerb})},
-         Expected{3, 0x2, 0, 0, 1, 2, {"же"}}},
-        {"Ты же знаешь", {W("Ты", {kPronoun}), zhe, W("знаешь", {kFiniteVerb})}, std::nullopt},
-        {"не же", {W("не", {kConjunction}), zhe}, Expected{3, 0x4, 0, 1, 1, 3, {"же", "не"}, "", 0, 2}},
-        {"в же", {W("в", {kPreposition}), zhe}, Expected{3, 0x8, 0, 1, 1, 4, {"же", "в"}, "", 0, 2}},
-        {"насчет же", {W("насчет", {kPreposition}), zhe}, std::nullopt},
-        {"хлеб ж", {W("хлеб"), W("ж", {kConjunction})}, Expected{3, 0x11, 0, 1, 1, 1, {}, "", 0, 2}},
-        {"a bracket after the word before", {W("не", {kConjunction}, ") "), zhe}, std::nullopt},
-    });
+    Check(
+        9,
+        {
+            {"Же ты знаешь",
+             {W("Же", {kConjunction}), W("ты", {kPronoun}), W("знаешь", {kFiniteVerb})},
+             Expected{3, 0x2, 0, 0, 1, 2, {"же"}}},
+            {"Ты же знаешь", {W("Ты", {kPronoun}), zhe, W("знаешь", {kFiniteVerb})}, std::nullopt},
+            {"не же",
+             {W("не", {kConjunction}), zhe},
+             Expected{3, 0x4, 0, 1, 1, 3, {"же", "не"}, "", 0, 2}},
+            {"в же",
+             {W("в", {kPreposition}), zhe},
+             Expected{3, 0x8, 0, 1, 1, 4, {"же", "в"}, "", 0, 2}},
+            {"насчет же", {W("насчет", {kPreposition}), zhe}, std::nullopt},
+            {"хлеб ж",
+             {W("хлеб"), W("ж", {kConjunction})},
+             Expected{3, 0x11, 0, 1, 1, 1, {}, "", 0, 2}},
+            {"a bracket after the word before", {W("не", {kConjunction}, ") "), zhe}, std::nullopt},
+        });
 }
 
 TEST_F(GramContextRuleTable, Rule10BracketsByKindAndDirection) {
     const GramWordSpec he = W("Он", {kPronoun});
     const GramWordSpec went = W("ушел", {kPast});
-    Check(10, {
-        {"Он ушел (домой", {he, W("ушел", {kPast}, " ("), W("домой")}, Expected{2, 0x2, 3, 3, 1, 1}},
-        {"Он ушел домой)", {he, went, W("домой", {Noun()}, ")")}, Expected{2, 0x4, 3, 3, 1, 2}},
-        {"он ушел домой) in lower case", {W("он", {kPronoun}), went, W("домой", {Noun()}, ")")}, std::nullopt},
-        {"(Он ушел домой)", {he, went, W("домой", {Noun()}, ")")}, std::nullopt, {}, "("},
-        {"а) первое; б) второе",
-         {{"\xA0", {}, ") ", 0, -8}, W("первое", {Noun()}, "; "), {"\xA1", {}, ") ", 0, -8}, W("второе")},
-         std::nullopt},
-        {"two unclosed", {he, W("ушел", {kPast}, " (("), W("домой")}, Expected{2, 0x2, 3, 3, 1, 1}},
-        {"an unclosed ( and an unopened ]", {he, W("ушел", {kPast}, " ("), W("домой", {Noun()}, "]")},
-         Expected{2, 0x10, 3, 3, 1, 4}},
-        {"[", {he, W("ушел", {kPast}, " ["), W("домой")}, Expected{2, 0x8, 3, 3, 1, 3}},
-        {"{", {he, W("ушел", {kPast}, " {"), W("домой")}, Expected{2, 0x20, 3, 3, 1, 5}},
-        {"}", {he, went, W("домой", {Noun()}, "}")}, Expected{2, 0x40, 3, 3, 1, 6}},
-        {"an open ( before a semicolon at the end", {he, W("ушел", {kPast}, " ("), W("домой", {Noun()}, ";")},
-         std::nullopt},
-        {"1) первое", {Number("1", ") "), W("первое")}, std::nullopt},
-    });
+    Check(
+        10,
+        {
+            {"Он ушел (домой",
+             {he, W("ушел", {kPast}, " ("), W("домой")},
+             Expected{2, 0x2, 3, 3, 1, 1}},
+            {"Он ушел домой)", {he, went, W("домой", {Noun()}, ")")}, Expected{2, 0x4, 3, 3, 1, 2}},
+            {"он ушел домой) in lower case",
+             {W("он", {kPronoun}), went, W("домой", {Noun()}, ")")},
+             std::nullopt},
+            {"(Он ушел домой)", {he, went, W("домой", {Noun()}, ")")}, std::nullopt, {}, "("},
+            {"а) первое; б) второе",
+             {{"\xA0", {}, ") ", 0, -8},
+              W("первое", {Noun()}, "; "),
+              {"\xA1", {}, ") ", 0, -8},
+              W("второе")},
+             std::nullopt},
+            {"two unclosed",
+             {he, W("ушел", {kPast}, " (("), W("домой")},
+             Expected{2, 0x2, 3, 3, 1, 1}},
+            {"an unclosed ( and an unopened ]",
+             {he, W("ушел", {kPast}, " ("), W("домой", {Noun()}, "]")},
+             Expected{2, 0x10, 3, 3, 1, 4}},
+            {"[", {he, W("ушел", {kPast}, " ["), W("домой")}, Expected{2, 0x8, 3, 3, 1, 3}},
+            {"{", {he, W("ушел", {kPast}, " {"), W("домой")}, Expected{2, 0x20, 3, 3, 1, 5}},
+            {"}", {he, went, W("домой", {Noun()}, "}")}, Expected{2, 0x40, 3, 3, 1, 6}},
+            {"an open ( before a semicolon at the end",
+             {he, W("ушел", {kPast}, " ("), W("домой", {Noun()}, ";")},
+             std::nullopt},
+            {"1) первое", {Number("1", ") "), W("первое")}, std::nullopt},
+        });
 }
 
 TEST_F(GramContextRuleTable, Rules11And12BothAndColloquialForms) {
-    Check(11, {
-        {"оба девочки", {W("оба", {kBoth}), W("девочки", {Feminine({1, 6})})},
-         Expected{3, 2, 0, 1, 2, 1, {"оба", "девочки"}, "обе"}},
-        {"обеих мальчиков", {W("обеих", {kBoth}), W("мальчиков", {Masculine({7})})},
-         Expected{3, 1, 0, 1, 2, 1, {"обеих", "мальчиков"}, "обоих"}},
-        {"ОБА девочки", {W("ОБА", {kBoth}), W("девочки", {Feminine({1, 6})})},
-         Expected{3, 2, 0, 1, 2, 1, {"ОБА", "девочки"}, "ОБЕ"}},
-        {"обе девочки", {W("обе", {kBoth}), W("девочки", {Feminine({1, 6})})}, std::nullopt},
-        {"оба новых дома", {W("оба", {kBoth}), W("новых", {Adjective({10})}), W("дома", {Masculine({1})})}, std::nullopt},
-        {"a noun before that disagrees", {W("девочки", {Feminine({6})}), W("оба", {kBoth}), W("мальчика", {Masculine({1})})}, std::nullopt},
-        {"past a preposition", {W("оба", {kBoth}), W("у", {kPreposition}), W("девочки", {Feminine({1})})}, std::nullopt},
-    });
-    Check(12, {
-        {"Дай мне побольше", {W("Дай", {kFiniteVerb}), W("мне", {kPronoun}), W("побольше", {{5, {0}}})},
-         Expected{3, 1, 2, 2, 1, 1, {"побольше"}}},
-        {"некою", {W("некою", {kPronoun}), W("силой")}, Expected{3, 2, 0, 0, 1, 2, {"некою"}}},
-        {"a short form read without по", {{RusText("подольше"), {{1, {17}}}, " ", 0, 1, 1, 0x80}},
-         Expected{3, 1, 0, 0, 1, 1, {"подольше"}}},
-        {"the same read with по", {W("дольше", {{1, {17}}})}, std::nullopt},
-        {"пиши", {W("пиши", {{16, {16}}})}, Expected{3, 2, 0, 0, 1, 2, {"пиши"}}},
-        {"жив", {W("жив", {{16, {16}}})}, std::nullopt},
-        {"two readings", {W("некою", {kPronoun, Noun()})}, std::nullopt},
-    });
+    Check(11,
+          {
+              {"оба девочки",
+               {W("оба", {kBoth}), W("девочки", {Feminine({1, 6})})},
+               Expected{3, 2, 0, 1, 2, 1, {"оба", "девочки"}, "обе"}},
+              {"обеих мальчиков",
+               {W("обеих", {kBoth}), W("мальчиков", {Masculine({7})})},
+               Expected{3, 1, 0, 1, 2, 1, {"обеих", "мальчиков"}, "обоих"}},
+              {"ОБА девочки",
+               {W("ОБА", {kBoth}), W("девочки", {Feminine({1, 6})})},
+               Expected{3, 2, 0, 1, 2, 1, {"ОБА", "девочки"}, "ОБЕ"}},
+              {"обе девочки", {W("обе", {kBoth}), W("девочки", {Feminine({1, 6})})}, std::nullopt},
+              {"оба новых дома",
+               {W("оба", {kBoth}), W("новых", {Adjective({10})}), W("дома", {Masculine({1})})},
+               std::nullopt},
+              {"a noun before that disagrees",
+               {W("девочки", {Feminine({6})}), W("оба", {kBoth}), W("мальчика", {Masculine({1})})},
+               std::nullopt},
+              {"past a preposition",
+               {W("оба", {kBoth}), W("у", {kPreposition}), W("девочки", {Feminine({1})})},
+               std::nullopt},
+          });
+    Check(
+        12,
+        {
+            {"Дай мне побольше",
+             {W("Дай", {kFiniteVerb}), W("мне", {kPronoun}), W("побольше", {{5, {0}}})},
+             Expected{3, 1, 2, 2, 1, 1, {"побольше"}}},
+            {"некою", {W("некою", {kPronoun}), W("силой")}, Expected{3, 2, 0, 0, 1, 2, {"некою"}}},
+            {"a short form read without по",
+             {{RusText("подольше"), {{1, {17}}}, " ", 0, 1, 1, 0x80}},
+             Expected{3, 1, 0, 0, 1, 1, {"подольше"}}},
+            {"the same read with по", {W("дольше", {{1, {17}}})}, std::nullopt},
+            {"пиши", {W("пиши", {{16, {16}}})}, Expected{3, 2, 0, 0, 1, 2, {"пиши"}}},
+            {"жив", {W("жив", {{16, {16}}})}, std::nullopt},
+            {"two readings", {W("некою", {kPronoun, Noun()})}, std::nullopt},
+        });
 }
 
 TEST_F(GramContextRuleTable, Rules13To16OverTheScriptedPhraseAnalysis) {
     const std::set<std::pair<int, int>> both = {{0, 2}, {1, 2}};
     const GramReadingSpec first = {1, {0}, 0, 0, {}, "QF ADJNE"};
     Check(13, {
-        {"деревянный красивый дом", {W("деревянный", {kRelative}), W("красивый", {kQuality}), W("дом")},
-         Expected{3, 0, 0, 1, 2, 1, {}, "красивый деревянный", 0, 2}, both},
-        {"Деревянный красивый дом", {W("Деревянный", {kRelative}), W("красивый", {kQuality}), W("дом")},
-         Expected{3, 0, 0, 1, 2, 1, {}, "Красивый деревянный", 0, 2}, both},
-        {"the phrase analysis refuses", {W("деревянный", {kRelative}), W("красивый", {kQuality}), W("дом")},
-         std::nullopt, {{0, 2}}},
-        {"первый теплый день (ADJNE)", {W("первый", {first}), W("теплый", {kQuality}), W("день")}, std::nullopt, both},
-        {"a comma between", {W("деревянный", {kRelative}, ", "), W("красивый", {kQuality}), W("дом")}, std::nullopt, both},
-        {"a capital inside the sentence", {W("новый", {kRelative}), W("Красивый", {kQuality}), W("дом")}, std::nullopt, both},
-        {"no noun after them", {W("деревянный", {kRelative}), W("красивый", {kQuality})}, std::nullopt, both},
-    });
+                  {"деревянный красивый дом",
+                   {W("деревянный", {kRelative}), W("красивый", {kQuality}), W("дом")},
+                   Expected{3, 0, 0, 1, 2, 1, {}, "красивый деревянный", 0, 2},
+                   both},
+                  {"Деревянный красивый дом",
+                   {W("Деревянный", {kRelative}), W("красивый", {kQuality}), W("дом")},
+                   Expected{3, 0, 0, 1, 2, 1, {}, "Красивый деревянный", 0, 2},
+                   both},
+                  {"the phrase analysis refuses",
+                   {W("деревянный", {kRelative}), W("красивый", {kQuality}), W("дом")},
+                   std::nullopt,
+                   {{0, 2}}},
+                  {"первый теплый день (ADJNE)",
+                   {W("первый", {first}), W("теплый", {kQuality}), W("день")},
+                   std::nullopt,
+                   both},
+                  {"a comma between",
+                   {W("деревянный", {kRelative}, ", "), W("красивый", {kQuality}), W("дом")},
+                   std::nullopt,
+                   both},
+                  {"a capital inside the sentence",
+                   {W("новый", {kRelative}), W("Красивый", {kQuality}), W("дом")},
+                   std::nullopt,
+                   both},
+                  {"no noun after them",
+                   {W("деревянный", {kRelative}), W("красивый", {kQuality})},
+                   std::nullopt,
+                   both},
+              });
     const GramReadingSpec me = {12, {1}, 0, 0, {0, 0, 0, 0x0A}};
     const GramReadingSpec i = {12, {0}, 0, 0, {0, 0, 0, 0x0A}};
-    Check(14, {
-        {"Подъезжая к станции, у меня слетела шляпа",
-         {W("Подъезжая", {kGerund}), W("к", {kPreposition}), W("станции", {Noun({1})}, ", "), W("у", {kPreposition}),
-          W("меня", {me}), W("слетела", {kPast}), W("шляпа")},
-         Expected{2, 0, 7, 7, 1, 1}},
-        {"Подъезжая к станции, я увидел поезд",
-         {W("Подъезжая", {kGerund}), W("к", {kPreposition}), W("станции", {Noun({1})}, ", "), W("я", {i}),
-          W("увидел", {kPast}), W("поезд")},
-         std::nullopt},
-        {"a nominative pronoun later cancels it",
-         {W("Подъезжая", {kGerund}, ", "), W("у", {kPreposition}), W("меня", {me}), W("я", {i})}, std::nullopt},
-        {"no comma", {W("Подъезжая", {kGerund}), W("к", {kPreposition}), W("станции", {Noun({1})})}, std::nullopt},
-        {"not a gerund first", {W("Шел", {kPast}, ", "), W("у", {kPreposition}), W("меня", {me})}, std::nullopt},
-    });
+    Check(14,
+          {
+              {"Подъезжая к станции, у меня слетела шляпа",
+               {W("Подъезжая", {kGerund}), W("к", {kPreposition}), W("станции", {Noun({1})}, ", "),
+                W("у", {kPreposition}), W("меня", {me}), W("слетела", {kPast}), W("шляпа")},
+               Expected{2, 0, 7, 7, 1, 1}},
+              {"Подъезжая к станции, я увидел поезд",
+               {W("Подъезжая", {kGerund}), W("к", {kPreposition}), W("станции", {Noun({1})}, ", "),
+                W("я", {i}), W("увидел", {kPast}), W("поезд")},
+               std::nullopt},
+              {"a nominative pronoun later cancels it",
+               {W("Подъезжая", {kGerund}, ", "), W("у", {kPreposition}), W("меня", {me}),
+                W("я", {i})},
+               std::nullopt},
+              {"no comma",
+               {W("Подъезжая", {kGerund}), W("к", {kPreposition}), W("станции", {Noun({1})})},
+               std::nullopt},
+              {"not a gerund first",
+               {W("Шел", {kPast}, ", "), W("у", {kPreposition}), W("меня", {me})},
+               std::nullopt},
+          });
     const std::set<std::pair<int, int>> pair = {{0, 1}};
     const GramWordSpec nikem = W("никем", {{12, {4}}});
     Check(15, {
-        {"с никем", {W("с", {kPreposition}), nikem}, Expected{3, 0, 0, 1, 2, 1, {"никем", "с"}, "ни с кем", 0, 2}, pair},
-        {"С никем", {W("С", {kPreposition}), nikem}, Expected{3, 0, 0, 1, 2, 1, {"никем", "С"}, "Ни с кем", 0, 2}, pair},
-        {"у никого", {W("у", {kPreposition}), W("никого", {{12, {1}}})},
-         Expected{3, 0, 0, 1, 2, 1, {"никого", "у"}, "ни у кого", 0, 2}, pair},
-        {"с некем", {W("с", {kPreposition}), W("некем", {{12, {4}}})},
-         Expected{3, 0, 0, 1, 2, 1, {"некем", "с"}, "не с кем", 0, 2}, pair},
-        {"о никаком", {W("о", {kPreposition}), W("никаком", {{11, {5}}})},
-         Expected{3, 0, 0, 1, 2, 1, {"никаком", "о"}, "ни о каком", 0, 2}, pair},
-        {"ни с кем", {W("ни", {kConjunction}), W("с", {kPreposition}), W("кем", {{12, {4}}})}, std::nullopt, {{1, 2}}},
-        {"the phrase analysis refuses", {W("с", {kPreposition}), nikem}, std::nullopt},
-        {"no preposition before", {W("он", {kPronoun}), nikem}, std::nullopt, pair},
-    });
+                  {"с никем",
+                   {W("с", {kPreposition}), nikem},
+                   Expected{3, 0, 0, 1, 2, 1, {"никем", "с"}, "ни с кем", 0, 2},
+                   pair},
+                  {"С никем",
+                   {W("С", {kPreposition}), nikem},
+                   Expected{3, 0, 0, 1, 2, 1, {"никем", "С"}, "Ни с кем", 0, 2},
+                   pair},
+                  {"у никого",
+                   {W("у", {kPreposition}), W("никого", {{12, {1}}})},
+                   Expected{3, 0, 0, 1, 2, 1, {"никого", "у"}, "ни у кого", 0, 2},
+                   pair},
+                  {"с некем",
+                   {W("с", {kPreposition}), W("некем", {{12, {4}}})},
+                   Expected{3, 0, 0, 1, 2, 1, {"некем", "с"}, "не с кем", 0, 2},
+                   pair},
+                  {"о никаком",
+                   {W("о", {kPreposition}), W("никаком", {{11, {5}}})},
+                   Expected{3, 0, 0, 1, 2, 1, {"никаком", "о"}, "ни о каком", 0, 2},
+                   pair},
+                  {"ни с кем",
+                   {W("ни", {kConjunction}), W("с", {kPreposition}), W("кем", {{12, {4}}})},
+                   std::nullopt,
+                   {{1, 2}}},
+                  {"the phrase analysis refuses", {W("с", {kPreposition}), nikem}, std::nullopt},
+                  {"no preposition before", {W("он", {kPronoun}), nikem}, std::nullopt, pair},
+              });
     const GramReadingSpec fried = {1, {0}, 0x08, 6, {300, 0, 0, 0}};
     const GramReadingSpec friedAdjective = {1, {5}, 0, 5, {300, 0, 0, 0}};
-    Check(16, {
-        {"жаренная картошка", {W("жаренная", {fried}), W("картошка")}, Expected{3, 0x1, 0, 0, 2, 2, {"жареная"}, "жареная"}, pair},
-        {"Картошка, жареная на масле, остыла",
-         {W("Картошка", {Noun()}, ", "), W("жареная", {friedAdjective}), W("на", {kPreposition}), W("масле", {Noun({5})}, ", "), W("остыла", {kPast})},
-         Expected{3, 0x2, 1, 1, 2, 1, {"жаренная"}, "жаренная"}, pair},
-        {"ЖАРЕННАЯ картошка keeps the written case", {W("ЖАРЕННАЯ", {fried}), W("картошка")},
-         Expected{3, 0x1, 0, 0, 2, 2, {"ЖАРЕНАЯ"}, "ЖАРЕНАЯ"}, pair},
-        {"жареная картошка", {W("жареная", {friedAdjective}), W("картошка")}, std::nullopt, pair},
-        {"the phrase analysis refuses", {W("жаренная", {fried}), W("картошка")}, std::nullopt},
-        // A stem length past the word, or 0: the reading is passed over.
-        {"a stem length past the word", {W("жаренная", {{1, {0}, 0x08, 40, {300, 0, 0, 0}}}), W("картошка")}, std::nullopt, pair},
-        {"a stem length of 0", {W("жаренная", {{1, {0}, 0x08, 0, {300, 0, 0, 0}}}), W("картошка")}, std::nullopt, pair},
-    });
+    Check(
+        16,
+        {
+            {"жаренная картошка",
+             {W("жаренная", {fried}), W("картошка")},
+             Expected{3, 0x1, 0, 0, 2, 2, {"жареная"}, "жареная"},
+             pair},
+            {"Картошка, жареная на масле, остыла",
+             {W("Картошка", {Noun()}, ", "), W("жареная", {friedAdjective}),
+              W("на", {kPreposition}), W("масле", {Noun({5})}, ", "), W("остыла", {kPast})},
+             Expected{3, 0x2, 1, 1, 2, 1, {"жаренная"}, "жаренная"},
+             pair},
+            {"ЖАРЕННАЯ картошка keeps the written case",
+             {W("ЖАРЕННАЯ", {fried}), W("картошка")},
+             Expected{3, 0x1, 0, 0, 2, 2, {"ЖАРЕНАЯ"}, "ЖАРЕНАЯ"},
+             pair},
+            {"жареная картошка",
+             {W("жареная", {friedAdjective}), W("картошка")},
+             std::nullopt,
+             pair},
+            {"the phrase analysis refuses", {W("жаренная", {fried}), W("картошка")}, std::nullopt},
+            // A stem length past the word, or 0: the reading is passed over.
+            {"a stem length past the word",
+             {W("жаренная", {{1, {0}, 0x08, 40, {300, 0, 0, 0}}}), W("картошка")},
+             std::nullopt,
+             pair},
+            {"a stem length of 0",
+             {W("жаренная", {{1, {0}, 0x08, 0, {300, 0, 0, 0}}}), W("картошка")},
+             std::nullopt,
+             pair},
+        });
 }
 
 TEST_F(GramContextRules, TheFrameOfAVariantAndItsErrors) {

@@ -63,11 +63,12 @@ TEST_F(GramDictionary, EveryFailedOpenAnswersSevenAndAGoodOpenFollows) {
         {Save("noabbr.lex", GrammarDictionary().Drop("ABBR").Build()), 1049},
         {Save("nomess.lex", GrammarDictionary().Drop("MESS_R").Build()), 1049},
         {Save("phase1.lex", GrammarDictionary()
-                                .Set("MESS_R", [] {
-                                    auto entries = test::PlaceholderMessages();
-                                    entries.erase(entries.begin());
-                                    return test::EncodeMessageSection(entries);
-                                }())
+                                .Set("MESS_R",
+                                     [] {
+                                         auto entries = test::PlaceholderMessages();
+                                         entries.erase(entries.begin());
+                                         return test::EncodeMessageSection(entries);
+                                     }())
                                 .Build()),
          1049},
         {Save("notrig.lex", GrammarDictionary().Drop("TRIG").Build()), 1049},
@@ -152,7 +153,7 @@ TEST_F(GramDictionary, PatternDirectoryReadsOneAndSixtyFourEntries) {
     full.push_back({key, 0x01020304, 9});
     const Case cases[] = {
         {test::EncodePatternDirectory(full), 0, 0x01020304},
-        {test::EncodePatternDirectory({{key, 5, 6}}, 2), 7, 0},  // entries past the bytes
+        {test::EncodePatternDirectory({{key, 5, 6}}, 2), 7, 0}, // entries past the bytes
         {test::EncodePatternDirectory({{key, 5, 6}}, 65, 2000), 7, 0},
         {test::EncodePatternDirectory({{"VI i 221", 5, 6}}), 0, 0},
         {test::Bytes{}, 10, 0},
@@ -273,8 +274,8 @@ TEST_F(GramDictionary, MergeJoinsEqualReadingsAndACommonClosedMergeOnlyCopiesNum
         return item;
     };
     items[0] = reading("a", 1, 1, 0x1, -1);
-    items[1] = reading("a", 1, 1, 0x2, 7);   // the same article
-    items[2] = reading("b", 2, 2, 0x4, -1);  // new
+    items[1] = reading("a", 1, 1, 0x2, 7);     // the same article
+    items[2] = reading("b", 2, 2, 0x4, -1);    // new
     items[3] = reading("c", 3, 3, 0x4000, -1); // restricted: skipped
     uint32_t accumulated = 0;
     EXPECT_EQ(MergeAnalysisItems(items, 1, 3, 6, false, &accumulated), 2u);
@@ -294,8 +295,10 @@ TEST_F(GramDictionary, MergeJoinsEqualReadingsAndACommonClosedMergeOnlyCopiesNum
         int32_t mode;
         bool closes;
     };
-    const Case cases[] = {{0x201, 0x10000020, 0, true},  {0x201, 0x10000020, 17, false},
-                          {0x101, 0x10000020, 0, false}, {0x201, 0x10000000, 0, false},
+    const Case cases[] = {{0x201, 0x10000020, 0, true},
+                          {0x201, 0x10000020, 17, false},
+                          {0x101, 0x10000020, 0, false},
+                          {0x201, 0x10000000, 0, false},
                           {0x201, 0x20, 0, false}};
     for (const Case& c : cases)
         EXPECT_EQ(ClosesMerge(c.part, c.flags, c.mode), c.closes) << c.part << " " << c.mode;

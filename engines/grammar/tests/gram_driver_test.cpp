@@ -208,7 +208,7 @@ TEST_F(GramDriver, APatternHitLikeAStoredOneIsDropped) {
         test::GramDescriptionScript stored, second;
         int count;
     };
-    const Pair cases[] = {{first, first, 1},    {first, moved, 2}, {first, otherArg, 2},
+    const Pair cases[] = {{first, first, 1},     {first, moved, 2}, {first, otherArg, 2},
                           {first, lowerKind, 2}, {two, two, 1},     {two, twoOther, 2}};
     for (const Pair& c : cases) {
         GramScript script;
@@ -233,8 +233,8 @@ TEST_F(GramDriver, AFailingStepKeepsTheHitsStoredBeforeIt) {
         int32_t code;
         uint16_t answer;
     };
-    const Case cases[] = {{true, 74, 1}, {false, 74, 6}, {false, 33, 6}, {false, 3, 3},
-                          {false, 99, 2}};
+    const Case cases[] = {
+        {true, 74, 1}, {false, 74, 6}, {false, 33, 6}, {false, 3, 3}, {false, 99, 2}};
     for (const Case& c : cases) {
         GramScript script;
         if (c.hitFirst) script.phases[2].hits = {Hit(2)};

@@ -24,7 +24,8 @@ public:
         std::vector<int> kinds; // the word's entries in order
     };
     explicit EntrySentence(const std::vector<Word>& words)
-        : ws_(std::make_unique<GramWorkspace>()), context_(std::make_unique<GramSentenceContext>()) {
+        : ws_(std::make_unique<GramWorkspace>()),
+          context_(std::make_unique<GramSentenceContext>()) {
         ws_->readings = readings_;
         ws_->wordCount = static_cast<uint16_t>(words.size());
         context_->wordCount = static_cast<int16_t>(words.size());
@@ -48,8 +49,8 @@ public:
             context_->firstEntry = context_->entryCount;
             context_->wordEntries[j].firstEntry = context_->entryCount;
             for (int kind : words[j].kinds) {
-                const int e = AddFeatureEntry(context_.get(), static_cast<uint8_t>(kind), kEntryLong,
-                                              nullptr);
+                const int e = AddFeatureEntry(context_.get(), static_cast<uint8_t>(kind),
+                                              kEntryLong, nullptr);
                 EXPECT_GE(e, 0);
             }
         }
@@ -60,8 +61,8 @@ public:
     // The kinds of word j's entries.
     std::string Kinds(int j) {
         const int first = context_->wordEntries[j].firstEntry;
-        const int end = j + 1 < ws_->wordCount ? context_->wordEntries[j + 1].firstEntry
-                                               : context_->entryCount;
+        const int end =
+            j + 1 < ws_->wordCount ? context_->wordEntries[j + 1].firstEntry : context_->entryCount;
         std::string out;
         for (int e = first; e < end; ++e)
             out += (out.empty() ? "" : " ") + std::to_string(EntryKind(Entry(e)[0]));
@@ -82,13 +83,15 @@ TEST(StyleEntries, OneOfPhrase) {
         const char* of;
         int result;
     } cases[] = {
-        {"один", 14, 550, "из", 3},   {"одна", 14, 553, "из", 3},    {"одна", 14, 553, "среди", 0},
-        {"первый", 13, 545, "среди", 3}, {"первый", 13, 545, "из", 3}, {"один", 14, 554, "из", 0},
-        {"один", 11, 532, "из", 0},   {"дом", 0, 10, "из", 0},       {"один", 14, 550, "для", 0},
+        {"один", 14, 550, "из", 3},    {"одна", 14, 553, "из", 3},
+        {"одна", 14, 553, "среди", 0}, {"первый", 13, 545, "среди", 3},
+        {"первый", 13, 545, "из", 3},  {"один", 14, 554, "из", 0},
+        {"один", 11, 532, "из", 0},    {"дом", 0, 10, "из", 0},
+        {"один", 14, 550, "для", 0},
     };
     for (const Case& c : cases) {
-        EntrySentence s({{c.one, c.group, c.classNumber, {}}, {c.of, 2, 499, {}},
-                         {"студентов", 0, 10, {}}});
+        EntrySentence s(
+            {{c.one, c.group, c.classNumber, {}}, {c.of, 2, 499, {}}, {"студентов", 0, 10, {}}});
         EXPECT_EQ(IsOneOfPhrase(s.ws(), 1), c.result) << c.one << " " << c.of;
     }
     EntrySentence first({{"из", 2, 499, {}}, {"дома", 0, 10, {}}});
@@ -112,14 +115,17 @@ TEST(StyleEntries, TakPhrase) {
     for (const Case& c : cases) {
         EntrySentence s(c.words);
         s.context()->firstEntry = s.context()->wordEntries[c.j].firstEntry;
-        EXPECT_EQ(IsTakPhrase(*s.context(), s.ws(), c.j), c.result) << c.words[0].text << " " << c.j;
+        EXPECT_EQ(IsTakPhrase(*s.context(), s.ws(), c.j), c.result)
+            << c.words[0].text << " " << c.j;
     }
 }
 
 TEST(StyleEntries, ReorderingAWordsEntries) {
     // A preposition before a later entry of kinds 3-10 or 23 changes places with it; a pronoun
     // after a pronoun-like modifier, without a noun reading, comes first.
-    EntrySentence s({{"до", 2, 499, {2, 5}}, {"него", 12, 520, {11, 12}}, {"дом", 0, 10, {0, 11, 12}},
+    EntrySentence s({{"до", 2, 499, {2, 5}},
+                     {"него", 12, 520, {11, 12}},
+                     {"дом", 0, 10, {0, 11, 12}},
                      {"это", -1, 0, {12, 11}}});
     ReorderWordEntries(s.context(), s.ws());
     EXPECT_EQ(s.Kinds(0), "5 2");
@@ -165,8 +171,11 @@ TEST(StyleEntries, EntryTests) {
 // Every word below the word count is asked: a preposition (first reading of group 2) followed
 // by a single blank is plain, one followed by punctuation or several blanks is not.
 TEST(StyleKeyWord, APlainPrepositionAnywhereInTheSentence) {
-    EntrySentence s({{"он", 12, 520, {}}, {"живет", 16, 600, {}}, {"в", 2, 499, {}},
-                     {"доме", 0, 10, {}}, {"у", 2, 499, {}}});
+    EntrySentence s({{"он", 12, 520, {}},
+                     {"живет", 16, 600, {}},
+                     {"в", 2, 499, {}},
+                     {"доме", 0, 10, {}},
+                     {"у", 2, 499, {}}});
     EXPECT_FALSE(KeyWordIsPlainClass2(&s.ws(), 0));
     EXPECT_FALSE(KeyWordIsPlainClass2(&s.ws(), 1));
     EXPECT_TRUE(KeyWordIsPlainClass2(&s.ws(), 2));

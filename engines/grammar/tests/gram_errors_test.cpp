@@ -36,8 +36,8 @@ int& DescribeCalls() {
     return calls;
 }
 
-int32_t ScriptedDescriber(CVELT_Grammar*, uint8_t* more, uint8_t variant, const GramHit*,
-                          uint16_t, GramErrorDescription* d) {
+int32_t ScriptedDescriber(CVELT_Grammar*, uint8_t* more, uint8_t variant, const GramHit*, uint16_t,
+                          GramErrorDescription* d) {
     ++DescribeCalls();
     if (variant >= Variants().size()) return 33;
     const Variant& v = Variants()[variant];
@@ -239,12 +239,15 @@ TEST_F(GramErrors, EditsReachTheHostsPositionsAndTheirTexts) {
     const struct {
         uint16_t position, length;
         const char* text;
-    } want[] = {{3, 3, "\xC4\xE0\x97"}, {7, 3, nullptr}, {5, 1, "x"}, {10, 0, nullptr}, {0, 2, "y"}};
+    } want[] = {
+        {3, 3, "\xC4\xE0\x97"}, {7, 3, nullptr}, {5, 1, "x"}, {10, 0, nullptr}, {0, 2, "y"}};
     for (int j = 0; j < 5; ++j) {
         EXPECT_EQ(got.edits[j].position, want[j].position) << j;
         EXPECT_EQ(got.edits[j].length, want[j].length) << j;
-        if (want[j].text) EXPECT_STREQ(got.edits[j].text, want[j].text) << j;
-        else EXPECT_EQ(got.edits[j].text, nullptr) << j;
+        if (want[j].text)
+            EXPECT_STREQ(got.edits[j].text, want[j].text) << j;
+        else
+            EXPECT_EQ(got.edits[j].text, nullptr) << j;
     }
     // Kinds 0, 1, 4 and 5 carry no replacement.
     for (uint16_t kind : {0, 1, 4, 5}) {
@@ -288,12 +291,12 @@ TEST_F(GramErrors, FormatRuleMessageCodes) {
     };
     const Case cases[] = {
         {"a %s b %s", {"1", "2"}, 50, 0, "a 1 b 2"},
-        {"a %s", {"1", "2"}, 50, 1, "a 1"},  // fewer places than arguments
-        {"a %s %s", {"1"}, 50, 1, "a 1 "},   // more places
-        {"%s", {longArg}, 500, 3, ""},       // an argument over 200 bytes
-        {"abcdef %s", {"1"}, 6, 2, ""},      // the piece before the place does not fit
-        {"ab %s", {"12345"}, 6, 2, "ab "},   // the argument does not fit
-        {"ab", {"1234567"}, 4, 2, ""},       // budget below the first argument + count
+        {"a %s", {"1", "2"}, 50, 1, "a 1"}, // fewer places than arguments
+        {"a %s %s", {"1"}, 50, 1, "a 1 "},  // more places
+        {"%s", {longArg}, 500, 3, ""},      // an argument over 200 bytes
+        {"abcdef %s", {"1"}, 6, 2, ""},     // the piece before the place does not fit
+        {"ab %s", {"12345"}, 6, 2, "ab "},  // the argument does not fit
+        {"ab", {"1234567"}, 4, 2, ""},      // budget below the first argument + count
         {"plain", {}, 50, 0, "plain"},
     };
     for (const Case& c : cases) {
@@ -393,7 +396,8 @@ TEST_F(GramErrors, ErrorInformationAnswersFourRequests) {
     EXPECT_EQ(std::u16string(name), u"Правило \"аб\"");
     EXPECT_EQ(name[49], 0); // 100 bytes cleared
     char16_t fixed[70] = {};
-    EXPECT_EQ(GramGetErrorInformation(handle_, &result_, 0, nullptr, fixed, nullptr, 0, nullptr), 0);
+    EXPECT_EQ(GramGetErrorInformation(handle_, &result_, 0, nullptr, fixed, nullptr, 0, nullptr),
+              0);
     EXPECT_EQ(std::u16string(fixed), u"Беглая гласная");
     int length = 0;
     EXPECT_EQ(GramGetErrorInformation(handle_, &result_, 0, nullptr, nullptr, &length, 0, nullptr),
@@ -411,7 +415,8 @@ TEST_F(GramErrors, ErrorInformationAnswersFourRequests) {
     EXPECT_EQ(GramGetErrorInformation(handle_, &result_, 0, nullptr, nullptr, &length, 1, nullptr),
               0);
     EXPECT_EQ(length, 77);
-    EXPECT_EQ(GramGetErrorInformation(handle_, &result_, 1, name, nullptr, nullptr, 0, nullptr), 13);
+    EXPECT_EQ(GramGetErrorInformation(handle_, &result_, 1, name, nullptr, nullptr, 0, nullptr),
+              13);
 }
 
 TEST_F(GramErrors, IgnoringSavingAndResettingRules) {
@@ -482,7 +487,8 @@ class ScriptedWindow : public GramExplanationWindow {
 public:
     ~ScriptedWindow() { ++Log().destroyed; }
     tagVELTErrorCode QueryInterface(VELT_IID id, void** out) override {
-        if (id == kGramExplanationWindowId) return GiveSelf(static_cast<GramExplanationWindow*>(this), out);
+        if (id == kGramExplanationWindowId)
+            return GiveSelf(static_cast<GramExplanationWindow*>(this), out);
         return CVELT_IUnknown::QueryInterface(id, out);
     }
     bool IsOpen() const override { return Log().open; }
@@ -576,10 +582,10 @@ TEST_F(GramExplanation, Failures) {
     test::GramScript script;
     ScriptedDescribers slots(script);
     ASSERT_EQ(CheckWith(script, {Hit(2)}), 1);
-    EXPECT_EQ(Explain(&block_, 1, 1), 13);        // error index past the store
-    EXPECT_EQ(Explain(nullptr, 200, 1), 13);      // rule number past the table
+    EXPECT_EQ(Explain(&block_, 1, 1), 13);   // error index past the store
+    EXPECT_EQ(Explain(nullptr, 200, 1), 13); // rule number past the table
     Log().openFails = true;
-    EXPECT_EQ(Explain(&block_, 0, 1), 2);         // the popup could not be made
+    EXPECT_EQ(Explain(&block_, 0, 1), 2); // the popup could not be made
     EXPECT_TRUE(Log().shown.empty());
     // Without a window maker (and no window yet) the object cannot be made.
     const uint16_t other = Init();
@@ -617,13 +623,22 @@ TEST(GramExplanationText, WrappingByMeasuredWidth) {
     } cases[] = {
         {"aa bb cc", 5, {"aa bb", "cc"}},
         {"aa bb cc", 8, {"aa bb cc"}},
-        {"   aa", 5, {"aa"}},                                  // leading spaces skipped
-        {"toolongword x", 4, {"toolongword", "x"}},            // a first word stays however wide
-        {"aa\x02" "bb", 10, {"aa", " ", "bb"}},                 // a paragraph: a blank line between
-        {"aa \x02\x02" "bb", 10, {"aa", " ", " ", "bb"}},
-        {"\x02" "aa", 10, {" ", "aa"}},
-        {"aa   ", 10, {"aa"}},                                  // trailing spaces give no line
-        {"aa    bb", 8, {"aa    bb"}},                          // inner spaces are kept
+        {"   aa", 5, {"aa"}},                       // leading spaces skipped
+        {"toolongword x", 4, {"toolongword", "x"}}, // a first word stays however wide
+        {"aa\x02"
+         "bb",
+         10,
+         {"aa", " ", "bb"}}, // a paragraph: a blank line between
+        {"aa \x02\x02"
+         "bb",
+         10,
+         {"aa", " ", " ", "bb"}},
+        {"\x02"
+         "aa",
+         10,
+         {" ", "aa"}},
+        {"aa   ", 10, {"aa"}},         // trailing spaces give no line
+        {"aa    bb", 8, {"aa    bb"}}, // inner spaces are kept
         {"aa    bb", 7, {"aa", "bb"}},
         {"", 10, {}},
     };

@@ -36,8 +36,8 @@ TEST(GramCodePages, ForwardTableOverEveryHighByte) {
         for (int c = r.from; c <= r.to; ++c, ++covered) {
             const uint8_t expected = r.target < 0 ? Letter866(static_cast<uint8_t>(c))
                                                   : static_cast<uint8_t>(r.target + (c - r.from));
-            const bool same = r.target == 0x22 || r.target == 0x20 || r.target == 0x85 ||
-                              r.target == 0xA5;
+            const bool same =
+                r.target == 0x22 || r.target == 0x20 || r.target == 0x85 || r.target == 0xA5;
             EXPECT_EQ(kCp1251ToCp866[c - 0x80], same ? r.target : expected) << std::hex << c;
         }
     }
@@ -82,15 +82,20 @@ TEST(GramHostChars, MapsEachSpecialCharacterAndLineEndsAfterParagraphEnds) {
     const GramHostChars dialog = {183, 15, 172, 45, 151, 150, 133, 0, 13, 13};
     const GramHostChars crlf = {183, 15, 172, 45, 151, 150, 133, 0, 13, 10};
     const Case cases[] = {
-        {crlf, "a\r\nb", "a\x0A\x0D" "b"},
-        {dialog, "a\r\nb", "a\x0A\x0A" "b"},
+        {crlf, "a\r\nb",
+         "a\x0A\x0D"
+         "b"},
+        {dialog, "a\r\nb",
+         "a\x0A\x0A"
+         "b"},
         // Byte 3 of the record (45) is not read: the hyphen stays.
         {dialog, "\xB7\xAC\x2D\x97\x98\x96\x85", "\x01\x1F-\x04\x04\x05\x06"},
         {crlf, "x\ny", "x\ny"}, // a line end not after a paragraph end stays
     };
     for (const Case& c : cases) {
         char out[16];
-        MapHostSpecialChars(c.in.data(), out, static_cast<int32_t>(c.in.size()), sizeof out, c.host);
+        MapHostSpecialChars(c.in.data(), out, static_cast<int32_t>(c.in.size()), sizeof out,
+                            c.host);
         EXPECT_EQ(std::string(out), c.out);
     }
     char out[4] = "zz";
@@ -99,7 +104,7 @@ TEST(GramHostChars, MapsEachSpecialCharacterAndLineEndsAfterParagraphEnds) {
 }
 
 TEST(GramResultMapping, EveryRowInItsStoredOrderAndTheFallbacks) {
-    const int order[] = {4, 4, 4, 4, 7, 7, 7, 7, 7, 7, 11, 11, 11, 12, 12, 12, 12, 12,
+    const int order[] = {4,  4,  4,  4,  7,  7,  7,  7,  7,  7,  11, 11, 11, 12, 12, 12, 12, 12,
                          12, 12, 12, 12, 12, 13, 13, 13, 13, 13, 13, 13, 13, 16, 16, 16, 16, 16};
     for (int i = 0; i < kGramResultRows; ++i) {
         const GramResultRow& row = kGramResultTable[i];
@@ -107,7 +112,8 @@ TEST(GramResultMapping, EveryRowInItsStoredOrderAndTheFallbacks) {
         // The first row of a key with that code is the one that answers.
         bool earlier = false;
         for (int j = 0; j < i; ++j)
-            earlier |= kGramResultTable[j].key == row.key && kGramResultTable[j].internal == row.internal;
+            earlier |=
+                kGramResultTable[j].key == row.key && kGramResultTable[j].internal == row.internal;
         if (!earlier) {
             EXPECT_EQ(MapToApiResult(row.internal, row.key), row.result) << i;
         }

@@ -302,10 +302,10 @@ TEST(GramWordLists, ComparisonContexts) {
         bool expected;
     };
     const Case cases[] = {
-        {"много раз дом", false, true},      {"дом раз дом", false, false},
-        {"дом от противного", false, true},  {"дом от дома", false, false},
-        {"на грани дом", false, true},       {"за гранью дом", false, true},
-        {"дом сильнее дом", true, true},     {"дом сильнее", true, false},
+        {"много раз дом", false, true},     {"дом раз дом", false, false},
+        {"дом от противного", false, true}, {"дом от дома", false, false},
+        {"на грани дом", false, true},      {"за гранью дом", false, true},
+        {"дом сильнее дом", true, true},    {"дом сильнее", true, false},
     };
     for (const Case& c : cases) {
         ScannerBench bench;
@@ -363,7 +363,8 @@ struct AntecedentCase {
 
 void LayAntecedentSentence(ScannerBench* bench, const AntecedentCase& c, bool wordAfter) {
     std::string text;
-    for (const AntecedentWord& w : c.words) text += RusText(w.utf8) + " ";
+    for (const AntecedentWord& w : c.words)
+        text += RusText(w.utf8) + " ";
     if (wordAfter) text += RusText("стоит");
     bench->SetText(text, 0, 0);
     uint16_t at = 0;
@@ -376,7 +377,8 @@ void LayAntecedentSentence(ScannerBench* bench, const AntecedentCase& c, bool wo
         if (w.kind != 255) {
             uint8_t* entry = FeatureEntry(bench->context_, bench->AddEntry(w.kind, {}));
             ASSERT_NE(entry, nullptr);
-            for (int k : w.combinations) entry[1 + k / 8] |= static_cast<uint8_t>(0x80 >> (k % 8));
+            for (int k : w.combinations)
+                entry[1 + k / 8] |= static_cast<uint8_t>(0x80 >> (k % 8));
         }
     }
     if (wordAfter) add(RusText("стоит"), 0);
@@ -390,32 +392,84 @@ TEST(GramAntecedent, NearestAgreeingNounAndTheCommaBeforeTheRelativeWord) {
     const std::vector<int> kDom = {0, 3}, kDomGen = {1}, kDoma = {6, 9}, kKniga = {12},
                            kOkno = {24, 27}, kStola = {1};
     const AntecedentCase cases[] = {
-        {"no comma: the noun right before", {{"я", 12, {0}}, {"видел", 16, {}}, {"дом", 0, kDom},
-                                             {"который", 255, {}}},
-         {0}, 2, 3, 0, 2},
-        {"a comma after the noun", {{"видел", 16, {}}, {"дом", 0, kDom, 0x2000},
-                                    {"который", 255, {}}},
-         {0}, 2, 3, 1, -1},
-        {"case does not matter", {{"у", 2, {1}}, {"дома", 0, kDomGen}, {"который", 255, {}}},
-         {0}, 2, 3, 0, 1},
-        {"another gender agrees with nothing", {{"книга", 0, kKniga}, {"который", 255, {}}},
-         {0}, 2, 3, 0, -1},
+        {"no comma: the noun right before",
+         {{"я", 12, {0}}, {"видел", 16, {}}, {"дом", 0, kDom}, {"который", 255, {}}},
+         {0},
+         2,
+         3,
+         0,
+         2},
+        {"a comma after the noun",
+         {{"видел", 16, {}}, {"дом", 0, kDom, 0x2000}, {"который", 255, {}}},
+         {0},
+         2,
+         3,
+         1,
+         -1},
+        {"case does not matter",
+         {{"у", 2, {1}}, {"дома", 0, kDomGen}, {"который", 255, {}}},
+         {0},
+         2,
+         3,
+         0,
+         1},
+        {"another gender agrees with nothing",
+         {{"книга", 0, kKniga}, {"который", 255, {}}},
+         {0},
+         2,
+         3,
+         0,
+         -1},
         {"another number", {{"дома", 0, kDoma}, {"который", 255, {}}}, {0}, 2, 3, 0, -1},
         {"a plural form after a numeral ignores the number",
-         {{"два", 78, {0}}, {"стола", 0, kStola}, {"которые", 255, {}}}, {9}, 2, 3, 0, 1},
-        {"a plural form without a numeral", {{"стола", 0, kStola}, {"которые", 255, {}}},
-         {9}, 2, 3, 0, -1},
+         {{"два", 78, {0}}, {"стола", 0, kStola}, {"которые", 255, {}}},
+         {9},
+         2,
+         3,
+         0,
+         1},
+        {"a plural form without a numeral",
+         {{"стола", 0, kStola}, {"которые", 255, {}}},
+         {9},
+         2,
+         3,
+         0,
+         -1},
         {"the noun before the comma wins over one after it",
-         {{"стол", 0, kDom, 0x2000}, {"дом", 0, kDom}, {"который", 255, {}}}, {0}, 2, 3, 1, -1},
+         {{"стол", 0, kDom, 0x2000}, {"дом", 0, kDom}, {"который", 255, {}}},
+         {0},
+         2,
+         3,
+         1,
+         -1},
         {"a non-agreeing noun before the comma counts towards the depth",
-         {{"дом", 0, kDom}, {"окно", 0, kOkno, 0x2000}, {"который", 255, {}}}, {0}, 2, 3, 1, -1},
+         {{"дом", 0, kDom}, {"окно", 0, kOkno, 0x2000}, {"который", 255, {}}},
+         {0},
+         2,
+         3,
+         1,
+         -1},
         {"depth 1 stops at that noun",
-         {{"дом", 0, kDom}, {"окно", 0, kOkno, 0x2000}, {"который", 255, {}}}, {0}, 2, 1, 0, -1},
-        {"a bracket bounds like a comma", {{"дом", 0, kDom, 0x4000}, {"который", 255, {}}},
-         {0}, 2, 3, 1, -1},
-        {"\"какой\" ignores the number", {{"видел", 16, {}}, {"дома", 0, kDoma},
-                                          {"какой", 255, {}}},
-         {0}, 1, 3, 0, -1}, // right after its noun at the sentence end: no flag
+         {{"дом", 0, kDom}, {"окно", 0, kOkno, 0x2000}, {"который", 255, {}}},
+         {0},
+         2,
+         1,
+         0,
+         -1},
+        {"a bracket bounds like a comma",
+         {{"дом", 0, kDom, 0x4000}, {"который", 255, {}}},
+         {0},
+         2,
+         3,
+         1,
+         -1},
+        {"\"какой\" ignores the number",
+         {{"видел", 16, {}}, {"дома", 0, kDoma}, {"какой", 255, {}}},
+         {0},
+         1,
+         3,
+         0,
+         -1}, // right after its noun at the sentence end: no flag
     };
     for (const AntecedentCase& c : cases) {
         ScannerBench bench;
@@ -434,15 +488,14 @@ TEST(GramAntecedent, NearestAgreeingNounAndTheCommaBeforeTheRelativeWord) {
 }
 
 TEST(GramAntecedent, KakoyRightAfterItsNounFlagsOnlyInsideTheSentence) {
-    const AntecedentCase kakoy = {"", {{"видел", 16, {}}, {"дома", 0, {6, 9}}, {"какой", 255, {}}},
-                                  {0}, 1, 3, 0, 1};
+    const AntecedentCase kakoy = {
+        "", {{"видел", 16, {}}, {"дома", 0, {6, 9}}, {"какой", 255, {}}}, {0}, 1, 3, 0, 1};
     for (int16_t gap : {int16_t{0}, int16_t{0x0100}}) {
         ScannerBench bench;
         LayAntecedentSentence(&bench, kakoy, true);
         bench.workspace_->words[2].runFlags = gap;
-        EXPECT_EQ(FindAgreeingAntecedent(bench.context_, kakoy.forms.data(), 1, 2,
-                                         bench.workspace_),
-                  0);
+        EXPECT_EQ(
+            FindAgreeingAntecedent(bench.context_, kakoy.forms.data(), 1, 2, bench.workspace_), 0);
         EXPECT_EQ(bench.context_->agreementFlag, gap ? 0 : 1) << gap;
     }
     // "который" right after its noun at the sentence end still flags.

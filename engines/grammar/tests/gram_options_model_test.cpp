@@ -87,8 +87,8 @@ TEST_F(GramOptionsEditing, TheLongestSentenceAsTyped) {
         const char* typed;
         int saved; // -1: the column's limit stays
     } cases[] = {
-        {"300", 255}, {"255", 255}, {"abc", -1}, {"", -1}, {"12a", -1},
-        {"0", 0},     {" 45 ", 45}, {"99999999999", 255},
+        {"300", 255}, {"255", 255}, {"abc", -1},  {"", -1},
+        {"12a", -1},  {"0", 0},     {" 45 ", 45}, {"99999999999", 255},
     };
     const uint8_t was = Rule(0).info.options[1][1];
     for (const auto& c : cases) {

@@ -83,7 +83,8 @@ TEST_F(RealPatternRules, EveryErrorIsDescribedWithAWholeMessage) {
         EXPECT_GT(errors, 0);
         for (int i = 0; i < errors; ++i) {
             std::vector<uint8_t> info(kGramErrorInfoSize, 0);
-            EXPECT_EQ(GramGetError(handle_, &block, &result, static_cast<uint16_t>(i), info.data()), 0)
+            EXPECT_EQ(GramGetError(handle_, &block, &result, static_cast<uint16_t>(i), info.data()),
+                      0)
                 << "error " << i;
             uint16_t variants = 0;
             std::memcpy(&variants, info.data(), sizeof variants);
@@ -111,20 +112,32 @@ TEST_F(RealPatternRules, ResolvedArticlesMatchTheFormsOfTheirLemma) {
         std::vector<uint16_t> forms; // the words that are forms of the article
     } cases[] = {
         // Я оплатил кофе после приказа и чистого дома
-        {"Я оплатил кофе после приказа и чистого дома.", "@кофе/сущ",
-         "\xAA\xAE\xE4\xA5$154 0 0 1", {2}},
-        {"Я оплатил кофе после приказа и чистого дома.", "@приказ/сущ",
-         "\xAF\xE0\xA8\xAA\xA0\xA7$2 0 0 1", {4}},
-        {"Я оплатил кофе после приказа и чистого дома.", "@оплатить/глаг-сов", "\xAE\xAF\xAB\xA0$973",
+        {"Я оплатил кофе после приказа и чистого дома.",
+         "@кофе/сущ",
+         "\xAA\xAE\xE4\xA5$154 0 0 1",
+         {2}},
+        {"Я оплатил кофе после приказа и чистого дома.",
+         "@приказ/сущ",
+         "\xAF\xE0\xA8\xAA\xA0\xA7$2 0 0 1",
+         {4}},
+        {"Я оплатил кофе после приказа и чистого дома.",
+         "@оплатить/глаг-сов",
+         "\xAE\xAF\xAB\xA0$973",
          {1}},
-        {"Я оплатил кофе после приказа и чистого дома.", "@чистый/прил",
-         "\xE7\xA8\xE1\xE2$301 12 0", {6}},
+        {"Я оплатил кофе после приказа и чистого дома.",
+         "@чистый/прил",
+         "\xE7\xA8\xE1\xE2$301 12 0",
+         {6}},
         // Красная машина красного цвета была красна а закат красен и краснее зари
-        {"Красная машина красного цвета была красна а закат красен и краснее зари.", "@красный/прил",
-         "\xAA\xE0\xA0\xE1\xAD$303 13 0", {0, 2, 5, 8, 10}},
+        {"Красная машина красного цвета была красна а закат красен и краснее зари.",
+         "@красный/прил",
+         "\xAA\xE0\xA0\xE1\xAD$303 13 0",
+         {0, 2, 5, 8, 10}},
         // Во чистом поле чище чем в чистых комнатах
-        {"Во чистом поле чище чем в чистых комнатах.", "@чистый/прил",
-         "\xE7\xA8\xE1\xE2$301 12 0", {1, 3, 6}},
+        {"Во чистом поле чище чем в чистых комнатах.",
+         "@чистый/прил",
+         "\xE7\xA8\xE1\xE2$301 12 0",
+         {1, 3, 6}},
     };
     for (const auto& c : cases) {
         (void)Findings(Cp1251(c.sentence));

@@ -86,7 +86,8 @@ TEST_F(PhraseTest, OdometerWalksEveryCombinationFirstWordFastest) {
         std::vector<PhraseWordSpec> words;
         for (int n : c.entryCounts) {
             PhraseWordSpec w{"дом", {}};
-            for (int k = 0; k < n; ++k) w.entries.push_back(Noun({k}));
+            for (int k = 0; k < n; ++k)
+                w.entries.push_back(Noun({k}));
             words.push_back(w);
         }
         f_.Sentence(words);
@@ -103,8 +104,9 @@ TEST_F(PhraseTest, OdometerWalksEveryCombinationFirstWordFastest) {
                 s += choice < 0 ? "-" : std::to_string(choice);
                 // The entry pointed at is the choice's.
                 if (choice >= 0) {
-                    EXPECT_EQ(entries[j], FeatureEntry(f_.context_,
-                                                       f_.context_->wordEntries[j].firstEntry + choice));
+                    EXPECT_EQ(
+                        entries[j],
+                        FeatureEntry(f_.context_, f_.context_->wordEntries[j].firstEntry + choice));
                 }
             }
             seen.push_back(s);
@@ -151,7 +153,8 @@ TEST_F(PhraseTest, WorkspacesOfShortPhrases) {
         // A preposition before a word of kind 20 governs no group of its own.
         {"с 5",
          {{"с", {Preposition({kIns})}}, {"5", {{20, {}}}}},
-         "groups; members; links; heads", 1},
+         "groups; members; links; heads",
+         1},
         // Two groups before and after an adjective: the nearest following one first.
         {"дом новый дом",
          {{"дом", {Noun(Combos(kNom, 0, 0, 0))}},
@@ -180,7 +183,7 @@ TEST_F(PhraseTest, PartitivePhraseGetsAWidenedGenitivePluralGroup) {
     EXPECT_EQ(w.partitiveList[0], 1);
     // The partitive node: genitive plural of the noun, widened over number and case.
     const uint8_t* bits = w.nodeBitmap[3];
-    EXPECT_TRUE(TestMaskBit(bits, 9, ((1 * 3 + 0) * 2 + 0) * 6 + kNom, 0)); // "один" agrees
+    EXPECT_TRUE(TestMaskBit(bits, 9, ((1 * 3 + 0) * 2 + 0) * 6 + kNom, 0));  // "один" agrees
     EXPECT_FALSE(TestMaskBit(bits, 9, ((1 * 3 + 1) * 2 + 0) * 6 + kNom, 0)); // not feminine
     // "один из студентов" finds its link: the sentence analysis has no finding.
     EXPECT_EQ(Analyse(), kSentenceNothing);
@@ -194,31 +197,41 @@ TEST_F(PhraseTest, SentenceTypes) {
         int keyWord; // -1 none
     } cases[] = {
         {"verbs only", {{"идёт", {Verb()}}, {"шёл", {Verb()}}}, kSentenceNothing, -1},
-        {"a preposition only", {{"в", {Preposition({kPrep})}}, {"идёт", {Verb()}}},
-         kSentenceNoGroup, -1},
-        {"в доме", {{"в", {Preposition({kPrep})}}, {"доме", {Noun(Combos(kPrep, 0, 0, 0))}}},
-         kSentenceNothing, -1},
+        {"a preposition only",
+         {{"в", {Preposition({kPrep})}}, {"идёт", {Verb()}}},
+         kSentenceNoGroup,
+         -1},
+        {"в доме",
+         {{"в", {Preposition({kPrep})}}, {"доме", {Noun(Combos(kPrep, 0, 0, 0))}}},
+         kSentenceNothing,
+         -1},
         {"a preposition with no agreeing group",
          {{"стол", {Noun(Combos(kNom, 0, 0, 0))}},
           {"в", {Preposition({kPrep})}},
           {"дом", {Noun(Combos(kNom, 0, 0, 0))}}},
-         kSentenceLoosePreposition, 1},
+         kSentenceLoosePreposition,
+         1},
         {"an adjective agreeing with nothing",
          {{"новая", {Adjective(Combos(kNom, 0, 1))}}, {"дом", {Noun(Combos(kNom, 0, 0, 0))}}},
-         kSentenceLooseAdjective, 0},
+         kSentenceLooseAdjective,
+         0},
         // A marked word with an empty bitmap is a cluster of its own, never explained.
         {"an adjective with an empty bitmap",
          {{"дом", {Noun(Combos(kNom, 0, 0, 0))}}, {"такой", {Adjective({})}}},
-         kSentenceLooseAdjective, 1},
+         kSentenceLooseAdjective,
+         1},
         {"a noun only prepositional, without preposition",
-         {{"доме", {Noun(Combos(kPrep, 0, 0, 0))}}, {"стоит", {Verb()}}}, 10, 0},
+         {{"доме", {Noun(Combos(kPrep, 0, 0, 0))}}, {"стоит", {Verb()}}},
+         10,
+         0},
         // The adjective after "в" agrees with it but belongs to another group.
         {"в новому дому книгу",
          {{"в", {Preposition({kAcc})}},
           {"новому", {Adjective(Join({Combos(kAcc, 0, 1), Combos(kDat, 0, 0)}))}},
           {"дому", {Noun(Combos(kDat, 0, 0, 0))}},
           {"книгу", {Noun(Combos(kAcc, 0, 1, 0))}}},
-         7, 0},
+         7,
+         0},
     };
     for (const Case& c : cases) {
         f_.Sentence(c.words);
@@ -237,8 +250,10 @@ TEST_F(PhraseTest, GroupsNestAtMostThreeDeep) {
     // a b c C B A: each adjective agrees only with its own noun.
     const auto nested = [](int depth) {
         std::vector<PhraseWordSpec> words;
-        for (int i = 0; i < depth; ++i) words.push_back({"нов", {Adjective({i * 6})}});
-        for (int i = depth - 1; i >= 0; --i) words.push_back({"дом", {Noun({i * 6})}});
+        for (int i = 0; i < depth; ++i)
+            words.push_back({"нов", {Adjective({i * 6})}});
+        for (int i = depth - 1; i >= 0; --i)
+            words.push_back({"дом", {Noun({i * 6})}});
         return words;
     };
     f_.Sentence(nested(3));
@@ -338,7 +353,8 @@ TEST_F(SpanTest, StopsAfter3000Combinations) {
     const auto build = [this](int agreeingLast) {
         std::vector<PhraseWordSpec> words;
         words.push_back({"нов", {Adjective({1}), Adjective({2}), Adjective({10})}});
-        for (int i = 0; i < 6; ++i) words.push_back({"шёл", {Verb(), Verb(), Verb()}});
+        for (int i = 0; i < 6; ++i)
+            words.push_back({"шёл", {Verb(), Verb(), Verb()}});
         PhraseWordSpec last{"дом", {Noun({3}), Noun({4}), Noun({5})}};
         last.entries[agreeingLast] = Noun({10});
         words.push_back(last);

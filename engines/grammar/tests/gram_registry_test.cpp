@@ -24,9 +24,9 @@ void WriteEntry(const std::string& name, const std::string& path, DWORD active, 
     EXPECT_EQ(RegSetValueExA(key, "Active", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&active),
                              sizeof active),
               ERROR_SUCCESS);
-    EXPECT_EQ(RegSetValueExA(key, "LID", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&lid),
-                             sizeof lid),
-              ERROR_SUCCESS);
+    EXPECT_EQ(
+        RegSetValueExA(key, "LID", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&lid), sizeof lid),
+        ERROR_SUCCESS);
     RegCloseKey(key);
 }
 

@@ -32,7 +32,8 @@ TEST(GramCatalog, PhasesRulesAndPatternIds) {
     EXPECT_EQ(GramRuleCatalog::GetRuleInfo(66), nullptr);
     InitRuleCatalog();
     const GramRuleCatalog& catalog = TheRuleCatalog();
-    EXPECT_EQ(std::string(catalog.GetLimitChoice(0, 3)->text), "\xCD\xE5 \xEF\xF0\xEE\xE2\xE5\xF0\xFF\xF2\xFC");
+    EXPECT_EQ(std::string(catalog.GetLimitChoice(0, 3)->text),
+              "\xCD\xE5 \xEF\xF0\xEE\xE2\xE5\xF0\xFF\xF2\xFC");
     EXPECT_EQ(catalog.GetLimitChoice(0, 3)->value, 0);
     EXPECT_EQ(catalog.GetLimitChoice(0, 4)->value, -1);
     EXPECT_EQ(catalog.GetLimitChoice(3, 8)->value, 20);
@@ -58,8 +59,8 @@ TEST_F(GramOptions, WriteThenUseLoadsOneColumnFromTheFile) {
     const test::Bytes file = test::LoadBytes(Ini());
     ASSERT_EQ(file.size(), 2404u);
     const test::Bytes head(file.begin(), file.begin() + 16);
-    EXPECT_EQ(head, (test::Bytes{0x00, 0x02, 0x42, 0x00, 0x01, 0x2D, 0x01, 0x32, 0x01, 0x37,
-                                 0x01, 0x2D, 0x01, 0x32, 0x01, 0x37}));
+    EXPECT_EQ(head, (test::Bytes{0x00, 0x02, 0x42, 0x00, 0x01, 0x2D, 0x01, 0x32, 0x01, 0x37, 0x01,
+                                 0x2D, 0x01, 0x32, 0x01, 0x37}));
     SharedRuleTable().rules[5].info.options[4][0] = 0;
     SharedRuleTable().rules[5].info.options[3][0] = 0;
     SharedRuleTable().rules[5].ignored = 1;
@@ -73,8 +74,8 @@ TEST_F(GramOptions, WriteThenUseLoadsOneColumnFromTheFile) {
 TEST_F(GramOptions, ForeignFiles) {
     struct Case {
         test::Bytes file;
-        uint16_t use;          // GramUseOptions' answer
-        bool openLoads;        // the dictionary open takes the file
+        uint16_t use;   // GramUseOptions' answer
+        bool openLoads; // the dictionary open takes the file
     };
     test::Bytes good(2404, 0);
     good[0] = 0x00;
@@ -84,7 +85,12 @@ TEST_F(GramOptions, ForeignFiles) {
     foreignCount[2] = 65;
     const Case cases[] = {
         {test::Bytes(good.begin(), good.begin() + 2000), 7, false},
-        {[&] { test::Bytes longer = good; longer.push_back(0); return longer; }(), 7, false},
+        {[&] {
+             test::Bytes longer = good;
+             longer.push_back(0);
+             return longer;
+         }(),
+         7, false},
         {foreignCount, 0, false},
         {good, 0, true},
     };
@@ -110,8 +116,8 @@ TEST_F(GramOptions, RuleSetNumbersCountTheOfferedSets) {
         uint16_t builtin, user, number;
         int column; // -1: not offered
     };
-    const Case cases[] = {{2, 1, 2, 3}, {3, 3, 4, 4}, {3, 0, 4, -1}, {0, 0, 0, -1},
-                          {3, 3, 6, -1}, {1, 2, 2, 4}};
+    const Case cases[] = {{2, 1, 2, 3},  {3, 3, 4, 4},  {3, 0, 4, -1},
+                          {0, 0, 0, -1}, {3, 3, 6, -1}, {1, 2, 2, 4}};
     for (const Case& c : cases) {
         const uint16_t h = Init(c.builtin, c.user);
         ASSERT_EQ(Open(h, path_, 1), 0);

@@ -60,9 +60,10 @@ inline std::vector<std::string> RealFindings(uint16_t handle, const CVELT_Gramma
         std::vector<uint8_t> info(kGramErrorInfoSize, 0);
         EXPECT_EQ(GramGetError(handle, &block, &result, i, info.data()), 0) << text;
         const int rule = RuleOfError(grammar, i);
-        const std::string name = rule >= 0
-            ? test::Utf8FromCp1251(table.messageText.get() + table.rules[rule].info.nameOffset)
-            : "?";
+        const std::string name =
+            rule >= 0
+                ? test::Utf8FromCp1251(table.messageText.get() + table.rules[rule].info.nameOffset)
+                : "?";
         lines.push_back(test::GrammarLine(name, info.data(), text));
     }
     return lines;

@@ -117,10 +117,10 @@ TEST_F(RealSentences, WordsWithTheirReadingsAndUnitClasses) {
         {1, 1, {{540, "кто-нибудь"}}},            // stored whole: mode 0
         {1, 1, {{15, "северо-восток"}}},
         {1, 1, {{190, "полдома"}}},
-        {1, 1, {{2, "лимон"}}}, // after "пол-"
-        {1, 1, {{154, "км"}}},  // lower case, as ru.lex stores it
+        {1, 1, {{2, "лимон"}}},   // after "пол-"
+        {1, 1, {{154, "км"}}},    // lower case, as ru.lex stores it
         {4, 1, {{26, "Москва"}}}, // a proper name in lower case keeps its readings
-        {3, 2, {}},             // a capital inside
+        {3, 2, {}},               // a capital inside
         {kUnitLatinCaseEnding, 0, {}},
         {-4, 2, {}},
         {-2, 2, {}},

@@ -52,8 +52,7 @@ TEST(GramStatsText, PairsOfChosenCounters) {
     const Case cases[] = {
         {"fresh", fresh, {"0", "0", "1", "0", "0.0", "0.0", "0.0", "1.0", "100.0", "0.0", "0.0"}},
         {"one", one, {"4", "30", "1", "1", "1.0", "4.0", "5.5", "1.0", "100.0", "0.0", "31.8"}},
-        {"hard", hard,
-         {"60", "0", "2", "3", "1.5", "20.0", "8.0", "18.6", "44.0", "33.3", "72.9"}},
+        {"hard", hard, {"60", "0", "2", "3", "1.5", "20.0", "8.0", "18.6", "44.0", "33.3", "72.9"}},
     };
     for (const Case& c : cases) {
         char text[kGramStatsTextSize];
@@ -72,7 +71,9 @@ TEST(GramStatsText, ABudgetTooSmallEndsTheTextAtAStringButTheCountStays) {
     BuildStatsStrings(counters, 0, &pairs, text, 12);
     EXPECT_EQ(pairs, 11);
     // "Слов" and "0" (7 bytes) fit, "Символов" (9 bytes) does not.
-    EXPECT_EQ(std::string(text, 7), std::string("\x91\xAB\xAE\xA2\0" "0\0", 7));
+    EXPECT_EQ(std::string(text, 7), std::string("\x91\xAB\xAE\xA2\0"
+                                                "0\0",
+                                                7));
     EXPECT_EQ(text[7], '#');
 }
 
@@ -187,14 +188,14 @@ TEST_F(GramStatsAdded, ComplexSentences) {
         bool complex;
     };
     const Case cases[] = {
-        {"12 nouns of 12", nouns(12, 12), true},   // 120 >= 60 * 32 / 20 and >= 120
-        {"11 nouns of 11", nouns(11, 11), false},  // below the floor of 60 * 2
-        {"12 nouns of 30", nouns(12, 30), false},  // 120 < 60 * 50 / 20
+        {"12 nouns of 12", nouns(12, 12), true},  // 120 >= 60 * 32 / 20 and >= 120
+        {"11 nouns of 11", nouns(11, 11), false}, // below the floor of 60 * 2
+        {"12 nouns of 30", nouns(12, 30), false}, // 120 < 60 * 50 / 20
         {"51 tokens", nouns(0, 51), true},
         {"50 tokens", nouns(0, 50), false},
-        {"6 spaced of 11", spaced(6, 11), true},   // more than 11 / 5 + 3
+        {"6 spaced of 11", spaced(6, 11), true}, // more than 11 / 5 + 3
         {"5 spaced of 11", spaced(5, 11), false},
-        {"6 spaced of 10", spaced(6, 10), false},  // needs more than 10 tokens
+        {"6 spaced of 10", spaced(6, 10), false}, // needs more than 10 tokens
     };
     for (const Case& c : cases) {
         ASSERT_EQ(GramInitStats(handle_, nullptr), 0);
@@ -246,7 +247,8 @@ TEST_F(GramStatsAdded, StatsGivesTheCountAloneOrThePairsInTheHostsCodePage) {
     }
     EXPECT_EQ(strings[0], "\xD1\xEB\xEE\xE2"); // Слов in 1251
     // "Число сложных фраз (в %)" with a Cyrillic с.
-    EXPECT_EQ(strings[18], "\xD7\xE8\xF1\xEB\xEE \xF1\xEB\xEE\xE6\xED\xFB\xF5 \xF4\xF0\xE0\xE7 (\xE2 %)");
+    EXPECT_EQ(strings[18],
+              "\xD7\xE8\xF1\xEB\xEE \xF1\xEB\xEE\xE6\xED\xFB\xF5 \xF4\xF0\xE0\xE7 (\xE2 %)");
     EXPECT_EQ(strings[5], "1"); // the paragraph in progress
 }
 

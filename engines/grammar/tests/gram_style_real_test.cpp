@@ -101,8 +101,7 @@ TEST_F(RealStyle, SentencesAndTheirCorrectForms) {
         {"Москва большая.", ""},
         {"Я видел дОм.", "1.0:3@2"},
         // Rule 0 (limit 3) over the genitives after the opening noun.
-        {"Рассмотрение вопроса улучшения качества подготовки специалистов завершено.",
-         "2.0:3@1-5"},
+        {"Рассмотрение вопроса улучшения качества подготовки специалистов завершено.", "2.0:3@1-5"},
         {"Рассмотрение вопроса завершено.", ""},
         // Rule 1 (limit 3): the fourth preposition before its noun.
         {"Мы шли по дороге через лес вдоль реки до моста.", "2.1:3@2-9"},
@@ -142,14 +141,15 @@ TEST_F(RealStyle, SentencesAndTheirCorrectForms) {
         {"Дом, который построил отец, который жил у моря, который шумит.", "2.9:0@0"},
         {"Дом, который построил отец, который жил у моря.", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(Hits(c.sentence), c.hits) << c.sentence;
+    for (const Case& c : cases)
+        EXPECT_EQ(Hits(c.sentence), c.hits) << c.sentence;
 }
 
 TEST_F(RealStyle, DescribedVariants) {
     struct Case {
         const char* sentence;
         uint16_t kind;
-        const char* message; // UTF-8
+        const char* message;       // UTF-8
         uint16_t position, length; // of edit 0 in the sentence
         const char* text;          // of edit 0, none for kinds 0 and 1
     } cases[] = {
@@ -162,14 +162,14 @@ TEST_F(RealStyle, DescribedVariants) {
         {"Я шёл за ей.", 2, "Пишите {ней} вместо {ей}", 9, 2, "ней"},
         {"Я видел сайт интернета-магазина.", 2,
          "Вместо {интернета-магазина} пишите {интернет-магазина}", 13, 18, "интернет-магазина"},
-        {"Нет Интернета-магазина.", 2, "Вместо {Интернета-магазина} пишите {Интернет-магазина}",
-         4, 18, "Интернет-магазина"},
-        {"Нет ИНТЕРНЕТА-МАГАЗИНА.", 2, "Вместо {ИНТЕРНЕТА-МАГАЗИНА} пишите {ИНТЕРНЕТ-МАГАЗИНА}",
-         4, 18, "ИНТЕРНЕТ-МАГАЗИНА"},
-        {"Нет премьера-министра.", 2, "Вместо {премьера-министра} пишите {премьер-министра}", 4,
-         17, "премьер-министра"},
-        {"Осталось два-полтора метра.", 1, "Проверьте форму сложного слова с \"полтора\"", 9,
-         11, nullptr},
+        {"Нет Интернета-магазина.", 2, "Вместо {Интернета-магазина} пишите {Интернет-магазина}", 4,
+         18, "Интернет-магазина"},
+        {"Нет ИНТЕРНЕТА-МАГАЗИНА.", 2, "Вместо {ИНТЕРНЕТА-МАГАЗИНА} пишите {ИНТЕРНЕТ-МАГАЗИНА}", 4,
+         18, "ИНТЕРНЕТ-МАГАЗИНА"},
+        {"Нет премьера-министра.", 2, "Вместо {премьера-министра} пишите {премьер-министра}", 4, 17,
+         "премьер-министра"},
+        {"Осталось два-полтора метра.", 1, "Проверьте форму сложного слова с \"полтора\"", 9, 11,
+         nullptr},
     };
     for (const Case& c : cases) {
         text_ = Cp1251(c.sentence);
@@ -180,7 +180,8 @@ TEST_F(RealStyle, DescribedVariants) {
         std::vector<uint8_t> info(kGramErrorInfoSize);
         ASSERT_EQ(GramGetError(handle_, &block_, &result, 0, info.data()), 0) << c.sentence;
         EXPECT_EQ(info[0] | info[1] << 8, 1) << c.sentence;
-        const auto* v = reinterpret_cast<const GramErrorVariant*>(info.data() + kGramErrorVariantsAt);
+        const auto* v =
+            reinterpret_cast<const GramErrorVariant*>(info.data() + kGramErrorVariantsAt);
         EXPECT_EQ(v->kind, c.kind) << c.sentence;
         EXPECT_STREQ(v->message, Cp1251(c.message).c_str()) << c.sentence;
         ASSERT_GE(v->editCount, 1) << c.sentence;
@@ -205,7 +206,7 @@ TEST_F(RealStyle, CompoundChecksOfAWord) {
         {"Нет Интернета-магазина.", 1, 1, 1, 0, 0},
         {"Нет ИНТЕРНЕТА-МАГАЗИНА.", 1, 1, 2, 0, 0},
         {"Нет интернет-склада.", 1, 0, 0, 0, 0}, // already the normal form
-        {"Нет генерала-майора.", 1, 1, 0, 0, 0},   // the rebuilt word is in the dictionary
+        {"Нет генерала-майора.", 1, 1, 0, 0, 0}, // the rebuilt word is in the dictionary
         {"Осталось два-полтора метра.", 1, 0, 0, 0, 1},
         {"Осталось три-два метра.", 1, 0, 0, 0, 0},
         {"Осталось полтора-два метра.", 1, 0, 0, 0, 0},
@@ -215,9 +216,9 @@ TEST_F(RealStyle, CompoundChecksOfAWord) {
         Hits(c.sentence);
         WordDescription word{};
         WordReading readings[2 * kWordLookUpReadings] = {};
-        ASSERT_EQ(GetSentenceWord(&object_->Workspace(), static_cast<uint16_t>(c.word), &word,
-                                  readings),
-                  0)
+        ASSERT_EQ(
+            GetSentenceWord(&object_->Workspace(), static_cast<uint16_t>(c.word), &word, readings),
+            0)
             << c.sentence;
         ASSERT_EQ(word.lookUpFlags & 0x0F, 5) << c.sentence;
         // The unit reader's agreement of the parts decides the class; these checks ask for 1.
@@ -256,7 +257,7 @@ TEST_F(RealStyle, NumeralCompoundsOfRealTextReachRuleSeven) {
         {"Прошёл день-два.", 0, 0, ""},
         {"Подожди неделю-две.", 0, 0, ""},
         {"Подожди час-другой.", 0, 0, ""},
-        {"Прошёл год-полтора.", 0, 1, ""}, // "полтора" meeting its condition
+        {"Прошёл год-полтора.", 0, 1, ""},       // "полтора" meeting its condition
         {"Купи молоко-два.", 1, 0, "2.7:1@1-1"}, // «молоко» has no plural forms
         {"Осталось молоко-полтора.", 1, 1, "2.7:1@1-1"},
     };
@@ -282,11 +283,11 @@ TEST_F(RealStyle, NumeralCompoundOfAFirstPartWithoutPlural) {
         const char* sentence; // words 1 and 2 make the compound
         int noPlural, poltora;
     } cases[] = {
-        {"Купи молоко два.", 1, 0},   // «молоко» has no plural forms
-        {"Купи дом два.", 0, 0},      // «дом» has
+        {"Купи молоко два.", 1, 0}, // «молоко» has no plural forms
+        {"Купи дом два.", 0, 0},    // «дом» has
         {"Купи молоко полтора.", 1, 1},
-        {"Купи молоко три.", 0, 0},   // «три» is not one of the compound numerals
-        {"Купи один два.", 0, 0},     // «один-» never starts one
+        {"Купи молоко три.", 0, 0}, // «три» is not one of the compound numerals
+        {"Купи один два.", 0, 0},   // «один-» never starts one
     };
     for (const Case& c : cases) {
         Hits(c.sentence);
@@ -305,7 +306,8 @@ TEST_F(RealStyle, NumeralCompoundOfAFirstPartWithoutPlural) {
         word.lookUpFlags = 5;
         word.secondReadingCount = second.readingCount;
         WordReading readings[2 * kWordLookUpReadings] = {};
-        for (int r = 0; r < first.readingCount; ++r) readings[r] = a[r];
+        for (int r = 0; r < first.readingCount; ++r)
+            readings[r] = a[r];
         for (int r = 0; r < second.readingCount; ++r) {
             readings[first.readingCount + r] = b[r];
             readings[first.readingCount + r].codes.partOffset = static_cast<uint8_t>(n + 1);
@@ -331,7 +333,9 @@ TEST_F(RealStyle, CompoundCorrectionCapitalisesByTheCaseKind) {
         int caseKind;
         const char* corrected;
     } cases[] = {
-        {0, "интернет-магазина"}, {1, "Интернет-магазина"}, {2, "ИНТЕРНЕТ-магазина"},
+        {0, "интернет-магазина"},
+        {1, "Интернет-магазина"},
+        {2, "ИНТЕРНЕТ-магазина"},
         {7, "интернет-магазина"}, // outside 0..2: as the normal form stands
     };
     for (const Case& c : cases) {
@@ -351,8 +355,8 @@ TEST_F(RealStyle, CompoundCorrectionCapitalisesByTheCaseKind) {
                                       sizeof short_),
               6);
     EXPECT_STREQ(short_, "");
-    EXPECT_EQ(BuildCompoundCorrection(object_, word, 1, readings, 0, hyphen, 0, exact, sizeof exact),
-              6);
+    EXPECT_EQ(
+        BuildCompoundCorrection(object_, word, 1, readings, 0, hyphen, 0, exact, sizeof exact), 6);
     EXPECT_EQ(CheckCompoundFirstPart(object_, word, 9, readings, &reading, &hyphen, &caseKind), 50);
     EXPECT_EQ(CompareGrammaticalKinds(object_, nullptr, nullptr, &caseKind), 6);
 }
@@ -426,14 +430,10 @@ TEST_F(RealEntries, APrepositionsEntryHoldsTheCasesItGovernsInEveryNumberAndGend
         int word;
         std::vector<int> cases;
     } cases[] = {
-        {"Я подошёл к дому.", 2, {2}},
-        {"Он живёт в домах.", 2, {3, 5}},
-        {"Мы говорили о книгах.", 2, {3, 5}},
-        {"Мы пришли с друзьями.", 2, {1, 3, 4}},
-        {"Мы шли по дорогам.", 2, {2, 3, 5}},
-        {"Благодаря друзьям мы успели.", 0, {2}},
-        {"Вопреки запретам он ушёл.", 0, {2}},
-        {"Он стоял у окна.", 2, {1}},
+        {"Я подошёл к дому.", 2, {2}},         {"Он живёт в домах.", 2, {3, 5}},
+        {"Мы говорили о книгах.", 2, {3, 5}},  {"Мы пришли с друзьями.", 2, {1, 3, 4}},
+        {"Мы шли по дорогам.", 2, {2, 3, 5}},  {"Благодаря друзьям мы успели.", 0, {2}},
+        {"Вопреки запретам он ушёл.", 0, {2}}, {"Он стоял у окна.", 2, {1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sentence);
@@ -458,10 +458,10 @@ TEST_F(RealEntries, SuperlativesAndFormsAfterBoleeCarryTheirMark) {
         int word;
         bool marked; // flags bit 0x04 on the word's adjective entry
     } cases[] = {
-        {"Это самый большой дом.", 1, true},      // word list 5
-        {"Это величайший город.", 1, true},       // -айш- before the ending
+        {"Это самый большой дом.", 1, true}, // word list 5
+        {"Это величайший город.", 1, true},  // -айш- before the ending
         {"Это ближайший дом.", 1, true},
-        {"Это более красивый дом.", 2, true},     // after "более"
+        {"Это более красивый дом.", 2, true}, // after "более"
         {"Это красивый дом.", 1, false},
         {"Это дальнейший план.", 1, false},       // word list 12
         {"Дом, который построил отец.", 1, true}, // a relative word of list 4
@@ -498,10 +498,10 @@ TEST_F(RealEntries, SpecialWords) {
     }
     EXPECT_TRUE(any);
     // A form of "другой" (its stem "друг") after a determiner it agrees with stands for a noun:
-    // 1 where they agree as inanimate, 2 as animate, 3 as both. The determiner test reads "тот" and "этот" by their
-    // noun-like entries (kind 0), which ru.lex's articles never give them (they make modifier
-    // entries), so the determiner's entry is taken as a noun's here; the other words' readings
-    // and entries are ru.lex's.
+    // 1 where they agree as inanimate, 2 as animate, 3 as both. The determiner test reads "тот" and
+    // "этот" by their noun-like entries (kind 0), which ru.lex's articles never give them (they
+    // make modifier entries), so the determiner's entry is taken as a noun's here; the other words'
+    // readings and entries are ru.lex's.
     struct Case {
         const char* sentence;
         int word;
@@ -511,10 +511,10 @@ TEST_F(RealEntries, SpecialWords) {
         {"Тот другой ушёл.", 1, 0, 1},
         {"Этот другой ушёл.", 1, 0, 1},
         {"Эти и те другие ушли.", 3, 2, 3},
-        {"Те другой ушёл.", 1, 0, 0},    // the plural and the singular do not agree
-        {"Тот другой ушёл.", 1, -1, 0},  // nothing before it agrees
-        {"Мой другой ушёл.", 1, 0, 0},   // not one of the determiners
-        {"Другой ушёл.", 0, -1, 0},      // the first word
+        {"Те другой ушёл.", 1, 0, 0},   // the plural and the singular do not agree
+        {"Тот другой ушёл.", 1, -1, 0}, // nothing before it agrees
+        {"Мой другой ушёл.", 1, 0, 0},  // not one of the determiners
+        {"Другой ушёл.", 0, -1, 0},     // the first word
     };
     for (const Case& c : cases) {
         Hits(c.sentence);
@@ -574,7 +574,8 @@ TEST_F(RealStyle, FixedExpressionsAndPrepositionsWithoutANoun) {
             if (TestMaskBit(mask, sizeof mask, w, 0))
                 marked += (marked.empty() ? "" : " ") + std::to_string(w);
             const int a = CheckPrepositionWithoutNoun(&object_->Sentence(), &ws, w);
-            if (a) alone += (alone.empty() ? "" : " ") + std::to_string(w) + "=" + std::to_string(a);
+            if (a)
+                alone += (alone.empty() ? "" : " ") + std::to_string(w) + "=" + std::to_string(a);
         }
         EXPECT_EQ(marked, c.marked) << c.sentence;
         EXPECT_EQ(alone, c.alone) << c.sentence;

@@ -156,10 +156,10 @@ TEST_F(GramUnitReader, HyphenatedWords) {
     Know("коекто", {GramItem(RusText("коекто"), 11, {540, 15})});
     Know("полустанок", {GramItem(RusText("полустанок"), 0, {16})});
     EXPECT_EQ(Read("северо-восток"), 12); // two words in mode 5 that do not agree
-    EXPECT_EQ(Read("бело-синий"), 1);       // a first part agrees with an adjective
-    EXPECT_EQ(Read("Бело-Синий"), 1); // each part has its own first capital
-    EXPECT_EQ(Read("белО-синий"), 9); // a capital inside a part
-    EXPECT_EQ(Read("сине-сине"), 1);  // repeated: mode 6, the first half's readings only
+    EXPECT_EQ(Read("бело-синий"), 1);     // a first part agrees with an adjective
+    EXPECT_EQ(Read("Бело-Синий"), 1);     // each part has its own first capital
+    EXPECT_EQ(Read("белО-синий"), 9);     // a capital inside a part
+    EXPECT_EQ(Read("сине-сине"), 1);      // repeated: mode 6, the first half's readings only
     EXPECT_EQ(buffer_.count, 1);
     EXPECT_EQ(buffer_.secondCount, 0);
     EXPECT_EQ(Read("кое-кто"), 15); // known only written solid
@@ -223,8 +223,8 @@ TEST(GramCompoundPartEntries, EntryKindsByGroup) {
         {1, {301}, 0, 0, 0, {1}},
         {1, {301, 0, 0, 0x80}, 0, 0, 0, {65}},
         {11, {531}, 0, 0, 0, {11}},
-        {11, {531}, 0, 13, 0, {19}},           // a pronoun form stops the entries
-        {11, {531}, 0, 15, 0x1000, {22, 11}},  // unless the second part is marked
+        {11, {531}, 0, 13, 0, {19}},          // a pronoun form stops the entries
+        {11, {531}, 0, 15, 0x1000, {22, 11}}, // unless the second part is marked
         {2, {560}, 0, 1, 0, {2}},
         {12, {540}, 0, 1, 0, {12}},
         {13, {550}, 0, 1, 0, {13}},
@@ -441,8 +441,8 @@ TEST_F(GramUnitReader, FormSetsKeepTheFormsAReadingMayBe) {
     // Each word has one reading in the given group and form; the form set of the look-up decides
     // whether it stands, and the stored reading holds the kept form.
     struct Case {
-        const char* word;    // the text read
-        const char* lemma;   // the part looked up, with the reading's normal form
+        const char* word;  // the text read
+        const char* lemma; // the part looked up, with the reading's normal form
         const char* normal;
         int16_t group;
         int16_t form;
@@ -486,9 +486,9 @@ TEST_F(GramUnitReader, AParticiplesCodesCompleteItsVerbsReading) {
     // flag, and the reading then carries the participle's forms; the rules get its codes.
     const uint32_t fit = 0x20 | VELT_ITEM_FLAG_FIT;
     struct Case {
-        int16_t group;    // the verb piece's group and form
+        int16_t group; // the verb piece's group and form
         int16_t verbForm;
-        uint16_t flags;   // the stored reading's flags
+        uint16_t flags; // the stored reading's flags
     };
     const Case cases[] = {{16, 7, 0x01},  {16, 8, 0x02},  {16, 14, 0x04}, {16, 15, 0x08},
                           {17, 11, 0x10}, {17, 12, 0x20}, {16, 3, 0},     {0, 15, 0}};

@@ -136,14 +136,14 @@ TEST(GramResourceText, LanguageTablesThroughTheLoaderSeam) {
     // A loader gets the module and the language.
     static const void* seenModule = nullptr;
     static uint16_t seenLanguage = 0;
-    SetGramLanguageStringLoader([](const void* module, uint16_t language, uint32_t, char* buffer,
-                                   int size) {
-        seenModule = module;
-        seenLanguage = language;
-        const char* answer = language == 0x422 ? "uk" : "other";
-        std::snprintf(buffer, static_cast<size_t>(size), "%s", answer);
-        return static_cast<int>(std::strlen(buffer));
-    });
+    SetGramLanguageStringLoader(
+        [](const void* module, uint16_t language, uint32_t, char* buffer, int size) {
+            seenModule = module;
+            seenLanguage = language;
+            const char* answer = language == 0x422 ? "uk" : "other";
+            std::snprintf(buffer, static_cast<size_t>(size), "%s", answer);
+            return static_cast<int>(std::strlen(buffer));
+        });
     int module = 0;
     ASSERT_EQ(LoadResourceText(&module, 0x422, 1032, text, sizeof text), 0);
     EXPECT_STREQ(text, "uk");

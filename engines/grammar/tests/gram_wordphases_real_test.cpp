@@ -54,7 +54,6 @@ TEST_F(RealWordPhases, RealSentencesAndTheirFindings) {
     }
 }
 
-
 // The inner phrases of real words, read back as the pattern rules read them.
 TEST_F(RealWordPhases, InnerPhrasesOfRealWords) {
     struct Expected {
@@ -67,12 +66,16 @@ TEST_F(RealWordPhases, InnerPhrasesOfRealWords) {
         std::vector<Expected> entries;
     } cases[] = {
         {"Над большим красивым домом.",
-         {{0, kInnerPrepositional, 1, 3}, {1, kInnerNounPhrase, 1, 3}, {1, kInnerModifiers, 1, 2},
-          {3, kInnerNounPhrase, 1, 3}, {3, kInnerPrepositional, 0, 3}}},
+         {{0, kInnerPrepositional, 1, 3},
+          {1, kInnerNounPhrase, 1, 3},
+          {1, kInnerModifiers, 1, 2},
+          {3, kInnerNounPhrase, 1, 3},
+          {3, kInnerPrepositional, 0, 3}}},
         // ru.lex's буду and который are not at the class numbers of the auxiliary and the
         // relative pronoun (941 59 1 3, 526 0 0 3): the analytic form and the pronoun's rule
         // are shown over laid-out words; here a finite verb.
-        {"Я читаю книгу.", {{1, kInnerVerb, 1, 1}, {2, kInnerVerb, 0, 2}, {2, kInnerNounPhrase, 1, 2}}},
+        {"Я читаю книгу.",
+         {{1, kInnerVerb, 1, 1}, {2, kInnerVerb, 0, 2}, {2, kInnerNounPhrase, 1, 2}}},
     };
     for (const auto& c : cases) {
         (void)Findings(Cp1251(c.sentence));
@@ -90,7 +93,8 @@ TEST_F(RealWordPhases, InnerPhrasesOfRealWords) {
         uint16_t end = 77;
         uint8_t found = 7;
         uint8_t bitmap[9] = {5, 5, 5, 5, 5, 5, 5, 5, 5};
-        EXPECT_EQ(GetInnerPhrase(object_, object_->WordCount(), 0, &end, 516, &found, bitmap, 9), 0);
+        EXPECT_EQ(GetInnerPhrase(object_, object_->WordCount(), 0, &end, 516, &found, bitmap, 9),
+                  0);
         EXPECT_EQ(end, 77);
         EXPECT_EQ(found, 7);
         EXPECT_EQ(bitmap[0], 5);

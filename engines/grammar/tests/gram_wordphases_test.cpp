@@ -72,9 +72,8 @@ protected:
             flags.push_back(on);
             flags.push_back(0);
         }
-        EXPECT_EQ(phase(grammar_, &hit, Count(), static_cast<uint16_t>(rulesOn.size()),
-                        flags.data()),
-                  0);
+        EXPECT_EQ(
+            phase(grammar_, &hit, Count(), static_cast<uint16_t>(rulesOn.size()), flags.data()), 0);
         return hit;
     }
     void Describe(GramDescriber describer, const GramHit& hit, Described* out, uint8_t v = 0) {
@@ -89,9 +88,9 @@ protected:
             return i < Count() ? workspace_->words[i].workingPosition : context_->sentenceEnd;
         };
         const auto end = [&](int i) {
-            return i < Count() ? workspace_->words[i].workingPosition +
-                                     workspace_->words[i].workingLength
-                               : context_->sentenceEnd;
+            return i < Count()
+                       ? workspace_->words[i].workingPosition + workspace_->words[i].workingLength
+                       : context_->sentenceEnd;
         };
         int from = 0, to = 0;
         if (e.mode == 0) {
@@ -123,7 +122,12 @@ TEST_F(GramWordPhases, EuphonyClustersAtTheWordJoins) {
         const char* covered;
     } cases[] = {
         {"vowels over two words", {"мои", "аисты"}, 1, 2, 2, 1, "ои аи"},
-        {"vowels over three words, и counted one less", {"радио", "и", "аудио"}, 1, 2, 2, 2,
+        {"vowels over three words, и counted one less",
+         {"радио", "и", "аудио"},
+         1,
+         2,
+         2,
+         2,
          "ио и ау"},
         {"consonants over the limit", {"текст", "встречи"}, 2, 3, 4, 1, "кст встр"},
         {"two vowels", {"тихо", "идущий"}, 0, 0, 0, 0, ""},
@@ -220,14 +224,42 @@ TEST_F(GramWordPhases, MixedTokensAndTheirCorrections) {
         {"digit 7, two proposals", Cp866("дела7"), -9, 0, 2, 2, {"7", "?", "."}, "7", {"?", "."}},
         {"digit 3 never", Cp866("сегодня3"), -9, 9, 0, 0, {}, "", {}},
         {"digits only", "2017", -9, 9, 0, 0, {}, "", {}},
-        {"a Latin a among Cyrillic", Cp866("м") + "a" + Cp866("шина"), -7, 1, 2, 1, {}, "a",
+        {"a Latin a among Cyrillic",
+         Cp866("м") + "a" + Cp866("шина"),
+         -7,
+         1,
+         2,
+         1,
+         {},
+         "a",
          {Cp866("а")}},
-        {"a Cyrillic o among Latin", "Wind" + Cp866("о") + "ws", -7, 1, 2, 3, {}, Cp866("о"),
+        {"a Cyrillic o among Latin",
+         "Wind" + Cp866("о") + "ws",
+         -7,
+         1,
+         2,
+         3,
+         {},
+         Cp866("о"),
          {"o"}},
-        {"a Cyrillic letter without a look-alike", "Word" + Cp866("ж") + "s", -7, 1, 1, 4, {},
-         Cp866("ж"), {}},
-        {"a Latin letter without a look-alike", Cp866("маш") + "z" + Cp866("ина"), -7, 1, 1, 2,
-         {}, "z", {}},
+        {"a Cyrillic letter without a look-alike",
+         "Word" + Cp866("ж") + "s",
+         -7,
+         1,
+         1,
+         4,
+         {},
+         Cp866("ж"),
+         {}},
+        {"a Latin letter without a look-alike",
+         Cp866("маш") + "z" + Cp866("ина"),
+         -7,
+         1,
+         1,
+         2,
+         {},
+         "z",
+         {}},
     };
     for (const auto& c : cases) {
         Lay({Word{c.text, {Reading{0}}, ". ", 0, c.unitClass}});
@@ -283,30 +315,95 @@ TEST_F(GramWordPhases, PunctuationFindingsByRule) {
         uint16_t first, last;
         int16_t value2;
     } cases[] = {
-        {"rule 0: no blank after a comma", {W("слово", ",", 0, edge), W("слово", ".")}, 3, 0, 3,
-         0, 0, 0},
-        {"rule 0: a blank before a comma", {W("слово", " , ", 0, space), W("слово", ".")}, 3, 0,
-         4, 0, 0, 0},
-        {"rule 0: an apostrophe alone", {W("слово", "'", 0, edge), W("слово", ".")}, 0, 0, 0, 0,
-         0, 0},
-        {"rule 0: a period and a capital", {W("слово", ".", 0, edge), W("Слово", ".")}, 2, 0, 3,
-         0, 0, 0},
+        {"rule 0: no blank after a comma",
+         {W("слово", ",", 0, edge), W("слово", ".")},
+         3,
+         0,
+         3,
+         0,
+         0,
+         0},
+        {"rule 0: a blank before a comma",
+         {W("слово", " , ", 0, space), W("слово", ".")},
+         3,
+         0,
+         4,
+         0,
+         0,
+         0},
+        {"rule 0: an apostrophe alone",
+         {W("слово", "'", 0, edge), W("слово", ".")},
+         0,
+         0,
+         0,
+         0,
+         0,
+         0},
+        {"rule 0: a period and a capital",
+         {W("слово", ".", 0, edge), W("Слово", ".")},
+         2,
+         0,
+         3,
+         0,
+         0,
+         0},
         {"rule 1: a stop before a lower-case word",
          {W("он", " "), W("пришел", ". ", 16, static_cast<int16_t>(kRunLowerAfterStop)),
           W("потом", ".")},
-         3, 1, 0, 1, 1, 1},
+         3,
+         1,
+         0,
+         1,
+         1,
+         1},
         {"rule 2: a blank after an opening bracket",
-         {W("он", " ( "), W("кажется", " ) "), W("ушел", ".")}, 3, 2, 2, 0, 0, 0},
-        {"rule 2: a blank before a question mark", {W("ты", " "), W("придешь", " ?")}, 3, 2, 1,
-         1, 1, 0},
-        {"rule 3: a capital verb inside", {W("книга", " ", 0), W("Была", ".", 16)}, 2, 3, 0, 0,
-         1, 0},
-        {"rule 3: a capital noun inside", {W("живу", " ", 16), W("Москва", ".", 0)}, 0, 0, 0, 0,
-         0, 0},
+         {W("он", " ( "), W("кажется", " ) "), W("ушел", ".")},
+         3,
+         2,
+         2,
+         0,
+         0,
+         0},
+        {"rule 2: a blank before a question mark",
+         {W("ты", " "), W("придешь", " ?")},
+         3,
+         2,
+         1,
+         1,
+         1,
+         0},
+        {"rule 3: a capital verb inside",
+         {W("книга", " ", 0), W("Была", ".", 16)},
+         2,
+         3,
+         0,
+         0,
+         1,
+         0},
+        {"rule 3: a capital noun inside",
+         {W("живу", " ", 16), W("Москва", ".", 0)},
+         0,
+         0,
+         0,
+         0,
+         0,
+         0},
         {"rule 3: after an abbreviation's period",
-         {W("т.", " ", 16), W("Была", " ", 16), W("Была", ".", 16)}, 0, 0, 0, 0, 0, 0},
+         {W("т.", " ", 16), W("Была", " ", 16), W("Была", ".", 16)},
+         0,
+         0,
+         0,
+         0,
+         0,
+         0},
         {"rule 3: a capital after punctuation",
-         {W("книга", ", ", 0, kRunNotSingleBlank), W("Была", ".", 16)}, 0, 0, 0, 0, 0, 0},
+         {W("книга", ", ", 0, kRunNotSingleBlank), W("Была", ".", 16)},
+         0,
+         0,
+         0,
+         0,
+         0,
+         0},
     };
     for (const auto& c : cases) {
         Lay(c.words);
@@ -432,7 +529,6 @@ TEST_F(GramWordPhases, PunctuationCorrectionsOfAWholeWord) {
     EXPECT_EQ(std::string(abbreviation.d.edits[0].text), Cp866("т."));
 }
 
-
 // ---- Inner phrases ----
 
 // The auxiliary буд... (941 59 1 3) with its infinitive: a verb phrase to the partner; with a
@@ -458,8 +554,8 @@ TEST_F(GramWordPhases, TheAnalyticVerbFormReachesItsPartner) {
     Lay({Word{Cp866("дом"), {Reading{0, {0}}}, "."}});
     uint16_t end = 9;
     uint8_t found = 9;
-    EXPECT_EQ(ComputeInnerPhrase(grammar_, Count(), 0, &end, kInnerPrepositional, &found, nullptr, 0),
-              0);
+    EXPECT_EQ(
+        ComputeInnerPhrase(grammar_, Count(), 0, &end, kInnerPrepositional, &found, nullptr, 0), 0);
     EXPECT_EQ(found, 0);
     EXPECT_EQ(end, 0);
     EXPECT_EQ(ComputeInnerPhrase(grammar_, Count(), 0, &end, 516, &found, nullptr, 0), 4);

@@ -89,7 +89,8 @@ TEST_F(RealWordTests, LetterCaseAndTextOfRealWords) {
     const std::string south = "\xEE\xA3\xAE";
     const std::string west = "\xA7\xA0\xAF\xA0\xA4";
     uint8_t out = 9;
-    EXPECT_EQ(WordTextEquals(&w, &object_->Sentence(), (south + "-" + west).c_str(), 4, 0, &out), 0);
+    EXPECT_EQ(WordTextEquals(&w, &object_->Sentence(), (south + "-" + west).c_str(), 4, 0, &out),
+              0);
     EXPECT_EQ(out, 1);
     if (w.words[4].secondReadingCount != 0) {
         EXPECT_EQ(WordTextEquals(&w, &object_->Sentence(), west.c_str(), 4, 2, &out), 0);
@@ -101,21 +102,19 @@ TEST_F(RealWordTests, LetterCaseAndTextOfRealWords) {
 
 TEST_F(RealWordTests, TheFirstPartsOfCompounds) {
     const GramWorkspace& w = object_->Workspace();
-    const std::string two = "\xA4\xA2\xE3\xE5";                                       // двух
+    const std::string two = "\xA4\xA2\xE3\xE5";                                     // двух
     const std::string threeFloors = "\xE2\xE0\xA5\xE5\xED\xE2\xA0\xA6\xAD\xEB\xA9"; // трехэтажный
-    const std::string floors = "\xED\xE2\xA0\xA6\xAD\xEB\xA9";                       // этажный
+    const std::string floors = "\xED\xE2\xA0\xA6\xAD\xEB\xA9"; // этажный
     uint8_t out = 9;
     EXPECT_EQ(FindInAbbreviationList(&w, two.data(), two.size(), threeFloors.data(),
                                      threeFloors.size(), &out),
               0);
     EXPECT_EQ(out, 2);
-    EXPECT_EQ(FindInAbbreviationList(&w, two.data(), two.size(), floors.data(), floors.size(),
-                                     &out),
-              0);
+    EXPECT_EQ(
+        FindInAbbreviationList(&w, two.data(), two.size(), floors.data(), floors.size(), &out), 0);
     EXPECT_EQ(out, 1);
-    EXPECT_EQ(FindInAbbreviationList(&w, floors.data(), floors.size(), two.data(), two.size(),
-                                     &out),
-              0);
+    EXPECT_EQ(
+        FindInAbbreviationList(&w, floors.data(), floors.size(), two.data(), two.size(), &out), 0);
     EXPECT_EQ(out, 0);
 }
 

@@ -57,7 +57,8 @@ public:
             s.workingPosition = static_cast<uint16_t>(text_.size());
             s.workingLength = static_cast<uint8_t>(words[i].text.size());
             for (size_t k = 0; k < words[i].text.size() && k < 30; ++k)
-                s.text[k] = static_cast<char>(ToLowerCyrillic(static_cast<uint8_t>(words[i].text[k])));
+                s.text[k] =
+                    static_cast<char>(ToLowerCyrillic(static_cast<uint8_t>(words[i].text[k])));
             s.kind = 1;
             s.unitClass = 1;
             s.firstReading = static_cast<int16_t>(at);
@@ -126,7 +127,7 @@ TEST(GramArticleSpecs, ParsingAndMatching) {
     ASSERT_EQ(ParseArticleSpec("\xAA$526 0 0 32", &group1), 0);
     EXPECT_TRUE(ArticleSpecMatches(record(1, "\xAA", {526, 0, 0}), group1));
     ArticleSpec bad;
-    EXPECT_EQ(ParseArticleSpec("\xA1$94100", &bad), 2); // a number of five characters
+    EXPECT_EQ(ParseArticleSpec("\xA1$94100", &bad), 2);   // a number of five characters
     EXPECT_EQ(ParseArticleSpec("\xA1\xE3\xA4", &bad), 2); // no "$"
     EXPECT_EQ(ParseArticleSpec((std::string(31, 'a') + "$1").c_str(), &bad), 2);
 }
@@ -155,10 +156,10 @@ TEST_F(GramWordTests, CategoriesOfTheSelectedReadings) {
         int test;
         uint8_t out;
     } cases[] = {
-        {0, 0, 1, 1}, {0, 0, 5, 1}, {0, 2, 5, 0}, {0, 2, 4, 1}, {0, 1, 4, 0},
-        {0, 0, 520, 0}, {1, 0, 4, 1}, {1, 0, 7, 1}, {1, 0, 8, 1}, {1, 0, 9, 0},
-        {1, 0, 14, 1}, {1, 0, 520, 0}, {2, 0, 2, 1}, {2, 0, 11, 1}, {2, 0, 12, 1},
-        {2, 0, 13, 0}, {2, 0, 1, 0}, {0, 0, 19, 0}, {1, 0, 19, 0}, {2, 0, 19, 0},
+        {0, 0, 1, 1},   {0, 0, 5, 1},   {0, 2, 5, 0},  {0, 2, 4, 1},  {0, 1, 4, 0},
+        {0, 0, 520, 0}, {1, 0, 4, 1},   {1, 0, 7, 1},  {1, 0, 8, 1},  {1, 0, 9, 0},
+        {1, 0, 14, 1},  {1, 0, 520, 0}, {2, 0, 2, 1},  {2, 0, 11, 1}, {2, 0, 12, 1},
+        {2, 0, 13, 0},  {2, 0, 1, 0},   {0, 0, 19, 0}, {1, 0, 19, 0}, {2, 0, 19, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Category(c.word, c.selector, c.test), c.out)
@@ -184,8 +185,8 @@ TEST_F(GramWordTests, TextOfAHyphenatedWordsParts) {
         std::string text;
         uint8_t out;
     } cases[] = {
-        {0, 2, east, 1},      {0, 1, north, 1},     {0, 0, north + "-" + east, 1},
-        {0, 2, north, 0},     {1, 2, "\xAB\xA5\xE1", 0}, {1, 0, "\xAB\xA5\xE1", 1},
+        {0, 2, east, 1},       {0, 1, north, 1},          {0, 0, north + "-" + east, 1},
+        {0, 2, north, 0},      {1, 2, "\xAB\xA5\xE1", 0}, {1, 0, "\xAB\xA5\xE1", 1},
         {1, 0, "\xAB\xA5", 0},
     };
     for (const auto& c : cases) {
@@ -241,7 +242,7 @@ TEST_F(GramWordTests, TheAbbreviationListAndANextTextItBegins) {
     } cases[] = {
         {two, threeFloors, 2},
         {two, "\xED\xE2\xA0\xA6", 1},
-        {two, "\xE2\xE0", 1},         // the next text shorter than the line
+        {two, "\xE2\xE0", 1},             // the next text shorter than the line
         {"\xA4\xA2\xE3", threeFloors, 0}, // a prefix of a line is no line
     };
     for (const auto& c : cases) {

@@ -88,9 +88,9 @@ void SetDword(const std::string& key, const char* name, DWORD value) {
     ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
                               nullptr, &k, nullptr),
               ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExA(k, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
-                             sizeof value),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegSetValueExA(k, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value),
+        ERROR_SUCCESS);
     RegCloseKey(k);
 }
 
@@ -122,8 +122,9 @@ TEST_F(Chain, LatinAndDigitWordsGoToTheRegisteredEngine) {
         EXPECT_EQ(Classic(handle, "2024"), "2|0|2|4");
         EXPECT_EQ(Classic(handle, "молоко"), "мо|ло|ко");
         const std::string log = FakeLog(dll.c_str());
-        EXPECT_NE(log.find(std::string(fake) == "fake_classic" ? "HyphOpenLang 77 1033 C:\\en.lex"
-                                                             : "HyphenatorOpenLex 4660 C:\\en.lex 4 1033"),
+        EXPECT_NE(log.find(std::string(fake) == "fake_classic"
+                               ? "HyphOpenLang 77 1033 C:\\en.lex"
+                               : "HyphenatorOpenLex 4660 C:\\en.lex 4 1033"),
                   std::string::npos)
             << log;
         EXPECT_EQ(ru.closeLang(handle, 1049), 0);

@@ -29,8 +29,7 @@ inline std::string AnsiPath(const std::string& path) {
 }
 
 using CreateInstanceProc = tagVELTErrorCode (*)(CVELT_IUnknown* outer, VELT_IID id, void** out,
-                                                uint16_t langId, uint16_t uiLangId,
-                                                uint32_t flags);
+                                                uint16_t langId, uint16_t uiLangId, uint32_t flags);
 
 struct SyllabLibrary {
     explicit SyllabLibrary(const std::string& path) {

@@ -28,7 +28,8 @@ std::map<std::string, int> ExportedNames(HMODULE module, int* functions) {
     auto base = reinterpret_cast<const uint8_t*>(module);
     auto dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     auto nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    const IMAGE_DATA_DIRECTORY& dir =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
     auto exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + dir.VirtualAddress);
     auto addresses = reinterpret_cast<const DWORD*>(base + exports->AddressOfFunctions);
     *functions = 0;
@@ -78,20 +79,29 @@ protected:
 TEST_P(Library, ExportsExactlyTheSixteenFunctionsByNameAndOrdinal) {
     int functions = 0;
     std::map<std::string, int> names = ExportedNames(lib.module, &functions);
-    const std::map<std::string, int> expected = {
-        {"HyphenatorVersion", 20},  {"HyphenatorInit", 21},       {"HyphenatorTerminate", 22},
-        {"HyphenatorOpenLex", 23},  {"HyphenatorCloseLex", 24},   {"HyphenatorSetOptions", 25},
-        {"HyphenatorGetOptions", 26}, {"HyphenatorCheck", 27},    {"DLL_CreateInstance", 28},
-        {"HyphVeltInit", 29},       {"HyphVer", 200},             {"HyphInit", 201},
-        {"HyphTerminate", 202},     {"HyphOpenLang", 203},        {"HyphCloseLang", 204},
-        {"HyphCheck", 205}};
+    const std::map<std::string, int> expected = {{"HyphenatorVersion", 20},
+                                                 {"HyphenatorInit", 21},
+                                                 {"HyphenatorTerminate", 22},
+                                                 {"HyphenatorOpenLex", 23},
+                                                 {"HyphenatorCloseLex", 24},
+                                                 {"HyphenatorSetOptions", 25},
+                                                 {"HyphenatorGetOptions", 26},
+                                                 {"HyphenatorCheck", 27},
+                                                 {"DLL_CreateInstance", 28},
+                                                 {"HyphVeltInit", 29},
+                                                 {"HyphVer", 200},
+                                                 {"HyphInit", 201},
+                                                 {"HyphTerminate", 202},
+                                                 {"HyphOpenLang", 203},
+                                                 {"HyphCloseLang", 204},
+                                                 {"HyphCheck", 205}};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(functions, 16);
     for (const auto& [name, ordinal] : expected) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(GetProcAddress(lib.module, name.c_str()),
-                  GetProcAddress(lib.module, reinterpret_cast<LPCSTR>(
-                                                 static_cast<uintptr_t>(ordinal))));
+        EXPECT_EQ(
+            GetProcAddress(lib.module, name.c_str()),
+            GetProcAddress(lib.module, reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(ordinal))));
     }
 }
 

@@ -23,7 +23,7 @@ struct FakeSettings {
     bool hasQuality = false, hasAction = false, hasOriginal = false;
     uint32_t quality = 0, action = 0;
     uint16_t original = 0;
-    std::string engine;       // empty: not registered
+    std::string engine; // empty: not registered
     uint32_t active = 1;
     bool hasDictionary = true;
     std::string dictionary = "C:\\dict\\en.lex";
@@ -259,9 +259,9 @@ TEST_F(Master, SendsWordsWithoutCyrillicToTheSecondEngine) {
     EXPECT_EQ(result.breaks[1], 1) << "мо|ло|ко from the rules";
     EXPECT_EQ(object->CloseLang(0), 0);
     EXPECT_EQ(object->Terminate(), 0);
-    const std::vector<std::string> expected = {
-        "Init",           "OpenLang 1033 C:\\dict\\en.lex", "Hyphenate word", "Hyphenate 2024",
-        "CloseLang 1033", "Terminate"};
+    const std::vector<std::string> expected = {"Init",           "OpenLang 1033 C:\\dict\\en.lex",
+                                               "Hyphenate word", "Hyphenate 2024",
+                                               "CloseLang 1033", "Terminate"};
     EXPECT_EQ(second->calls, expected);
 }
 

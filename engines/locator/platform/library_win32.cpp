@@ -45,8 +45,8 @@ bool SearchFlagsSupported() {
 bool IsFullyQualifiedPath(const char* path) {
     if (!path) return false;
     const char c = path[0];
-    const bool drive = ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && path[1] == ':' &&
-                       path[2] == '\\';
+    const bool drive =
+        ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && path[1] == ':' && path[2] == '\\';
     return drive || (path[0] == '\\' && path[1] == '\\');
 }
 
@@ -85,8 +85,7 @@ tagVELTErrorCode CreateLibraryFromHandle(CVELT_IUnknown* outer, CSYS_ILibrary** 
     *out = nullptr;
     if (!module) return VELT_E_BAD_ARGUMENT;
     CSYS_Library* library = nullptr;
-    tagVELTErrorCode code =
-        NewComponent(&library, outer, static_cast<HMODULE>(module), owns);
+    tagVELTErrorCode code = NewComponent(&library, outer, static_cast<HMODULE>(module), owns);
     *out = library;
     return code;
 }

@@ -42,17 +42,17 @@ bool CopyKeyDacl(VeltRegKey root, const char* keyPath, void** acl, uint32_t view
     if (RegOpenKeyExA(root, keyPath, 0, KEY_READ | view, &key) != ERROR_SUCCESS) return false;
     PACL dacl = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    DWORD error = GetSecurityInfo(key, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr,
-                                  nullptr, &dacl, nullptr, &descriptor);
+    DWORD error = GetSecurityInfo(key, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                  &dacl, nullptr, &descriptor);
     bool copied = false;
     if (error == ERROR_SUCCESS && dacl && dacl->AceCount > 0) {
         PACL copy = static_cast<PACL>(LocalAlloc(LPTR, dacl->AclSize));
         copied = copy && InitializeAcl(copy, dacl->AclSize, ACL_REVISION);
         for (DWORD i = 0; copied && i < dacl->AceCount; ++i) {
             void* ace = nullptr;
-            copied = GetAce(dacl, i, &ace) && (!g_acceptEntry || g_acceptEntry(i)) &&
-                     AddAce(copy, ACL_REVISION, MAXDWORD, ace,
-                            static_cast<ACE_HEADER*>(ace)->AceSize);
+            copied =
+                GetAce(dacl, i, &ace) && (!g_acceptEntry || g_acceptEntry(i)) &&
+                AddAce(copy, ACL_REVISION, MAXDWORD, ace, static_cast<ACE_HEADER*>(ace)->AceSize);
         }
         if (copied)
             *out = copy;
@@ -219,9 +219,9 @@ uint32_t RegWriteValue(VeltRegKey root, const char* keyPath, const char* name, u
     // permissions and take ownership, which a standard user lacks.
     HKEY key = nullptr;
     DWORD disposition = 0;
-    LONG error = RegCreateKeyExA(root, keyPath, 0, const_cast<char*>("REG_SZ"), 0,
-                                 KEY_SET_VALUE | view, withAcl ? &attributes : nullptr, &key,
-                                 &disposition);
+    LONG error =
+        RegCreateKeyExA(root, keyPath, 0, const_cast<char*>("REG_SZ"), 0, KEY_SET_VALUE | view,
+                        withAcl ? &attributes : nullptr, &key, &disposition);
     if (error == ERROR_SUCCESS) {
         error = RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size);
         RegCloseKey(key);

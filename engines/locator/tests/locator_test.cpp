@@ -31,8 +31,7 @@ std::string WindowsPath(const std::string& path) {
 }
 const std::string kFakes = WindowsPath(VELT_FAKE_DIR);
 
-void SetValue(const std::string& key, const char* name, DWORD type, const void* data,
-              DWORD size) {
+void SetValue(const std::string& key, const char* name, DWORD type, const void* data, DWORD size) {
     HKEY k = nullptr;
     ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
                               nullptr, &k, nullptr),
@@ -285,9 +284,9 @@ TEST_F(Registry, UserLexValuesAreNamedByIndex) {
     EXPECT_EQ(registry->SetUserLex(0, "C:\\u.lex"), 0u);
     char text[64];
     DWORD size = sizeof text, type = 0;
-    ASSERT_EQ(RegGetValueA(HKEY_LOCAL_MACHINE, kTestKey, "UserLex0", RRF_RT_ANY, &type, text,
-                           &size),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegGetValueA(HKEY_LOCAL_MACHINE, kTestKey, "UserLex0", RRF_RT_ANY, &type, text, &size),
+        ERROR_SUCCESS);
     EXPECT_STREQ(text, "C:\\u.lex");
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
     uint32_t n = sizeof text;
@@ -349,8 +348,8 @@ std::vector<std::string> AclEntries(const std::string& key) {
 // A key with exactly the entries of the SDDL list (not inherited by its subkeys).
 void MakeKeyWithAcl(const std::string& key, const char* sddl) {
     PSECURITY_DESCRIPTOR sd = nullptr;
-    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &sd,
-                                                                     nullptr));
+    ASSERT_TRUE(
+        ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &sd, nullptr));
     HKEY k = nullptr;
     ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, WRITE_DAC, nullptr,
                               &k, nullptr),
@@ -406,8 +405,8 @@ TEST_F(Registry, WritesUnderAKeyThatGrantsOnlyReadingAndSettingValues) {
     EXPECT_EQ(RegWriteValue(HKEY_LOCAL_MACHINE, key.c_str(), "Option", REG_SZ, "on", 3), 0u);
     char text[8];
     DWORD size = sizeof text;
-    EXPECT_EQ(RegGetValueA(HKEY_LOCAL_MACHINE, key.c_str(), "Option", RRF_RT_REG_SZ, nullptr,
-                           text, &size),
+    EXPECT_EQ(RegGetValueA(HKEY_LOCAL_MACHINE, key.c_str(), "Option", RRF_RT_REG_SZ, nullptr, text,
+                           &size),
               ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, key.c_str()), ERROR_SUCCESS);
 }

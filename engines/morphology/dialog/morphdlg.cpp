@@ -27,8 +27,8 @@ constexpr int kStringSize = 256;
 constexpr int32_t kBoldWeight = 700;
 constexpr int kTermLidSize = 80;
 constexpr int kFontSettingSize = 256;
-constexpr UINT kOwnerDrawFlags = ownerdraw::HasContext | ownerdraw::ExplicitText |
-                                 ownerdraw::TextCallback; // 0x15
+constexpr UINT kOwnerDrawFlags =
+    ownerdraw::HasContext | ownerdraw::ExplicitText | ownerdraw::TextCallback; // 0x15
 constexpr int kEllipsisKeep = 5;
 constexpr char kNoSuggestionsItem[] = "\n";
 
@@ -49,7 +49,8 @@ int WordListTextProc(void* context, const DRAWITEMSTRUCT* item, const char* text
 void ToCodePage(const char16_t* text, uint16_t langId, char* out, size_t size) {
     std::memset(out, 0, size);
     size_t n = 0;
-    while (text[n] && n < size - 1) ++n;
+    while (text[n] && n < size - 1)
+        ++n;
     (void)UnicodeToAnsiN(out, text, size, n, GetAnsiCodePageOfLangId(langId));
     out[size - 1] = 0;
 }
@@ -108,8 +109,8 @@ void CMorphDlg::CreateFonts(const tagMorphDialogRequest* request) {
     } roles[3] = {
         {request ? static_cast<HFONT>(request->interfaceFont) : nullptr, uiLangId_,
          &interfaceFontObject_, &interfaceFont_},
-        {request ? static_cast<HFONT>(request->termFont) : nullptr, termLangId_,
-         &termFontObject_, &termFont_},
+        {request ? static_cast<HFONT>(request->termFont) : nullptr, termLangId_, &termFontObject_,
+         &termFont_},
         {request ? static_cast<HFONT>(request->wordFont) : nullptr, dictLangId_, &wordFontObject_,
          &wordFont_},
     };
@@ -136,7 +137,8 @@ void CParadigmDlg::SWordList::Clear() {
         list.ResetContent();
         list.Enable(TRUE);
     }
-    for (char* text : strings) std::free(text);
+    for (char* text : strings)
+        std::free(text);
     strings.clear();
 }
 
@@ -269,9 +271,12 @@ INT_PTR CParadigmDlg::OnInitDialog(WPARAM wParam, LPARAM lParam) {
     if (!notation) ExtractWordAtSelection(input_, dictLangId_, word, kWordRoom, &notation);
     size_t start = 0;
     size_t end = 0;
-    while (word[end]) ++end;
-    while (start < end && IsBlankW(word[start])) ++start;
-    while (end > start && IsBlankW(word[end - 1])) --end;
+    while (word[end])
+        ++end;
+    while (start < end && IsBlankW(word[start]))
+        ++start;
+    while (end > start && IsBlankW(word[end - 1]))
+        --end;
     wchar_t trimmed[kWordRoom] = {};
     std::memcpy(trimmed, word + start, (end - start) * sizeof(wchar_t));
     (void)edit_.SetTextWOk(trimmed);
@@ -282,9 +287,12 @@ INT_PTR CParadigmDlg::OnInitDialog(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CParadigmDlg::OnCommand(HWND window, int controlId, HWND control, UINT code) {
     if (controlId == paradigm::kWordList) {
-        if (code == LBN_SELCHANGE) ShowSelectedReading();
-        else if (code == LBN_DBLCLK) (void)DoLookup();
-        else if (code == LBN_SETFOCUS) lastFocus_ = paradigm::kWordList;
+        if (code == LBN_SELCHANGE)
+            ShowSelectedReading();
+        else if (code == LBN_DBLCLK)
+            (void)DoLookup();
+        else if (code == LBN_SETFOCUS)
+            lastFocus_ = paradigm::kWordList;
         return 0;
     }
     if (controlId == paradigm::kEdit && code == EN_SETFOCUS) {
@@ -335,8 +343,8 @@ bool CParadigmDlg::DoLookup() {
         ToCodePage(reading->normalW, dictLangId_, word, sizeof word);
         char label[kShortLabelSize] = {};
         if (found && morf_ &&
-            morf_->DescribeArticle(&reading->item.article, nullptr, termLangId_, nullptr, label,
-                                   0, sizeof label) != VELT_OK)
+            morf_->DescribeArticle(&reading->item.article, nullptr, termLangId_, nullptr, label, 0,
+                                   sizeof label) != VELT_OK)
             label[0] = 0;
         label[sizeof label - 1] = 0;
         (void)words_.Add(word, label);
@@ -444,8 +452,9 @@ int CParadigmDlg::DrawWordListText(HDC dc, const char* text, const RECT* rect) {
     for (int i = 0; i < 3; ++i) {
         if (!parts[i][0] || !fonts[i]) continue;
         HGDIOBJ previous = SelectObject(dc, fonts[i]);
-        if (i == 0) (void)FitTextWithEllipsis(dc, parts[i], rect->right - x, kEllipsisKeep, 0,
-                                              languages[i]);
+        if (i == 0)
+            (void)FitTextWithEllipsis(dc, parts[i], rect->right - x, kEllipsisKeep, 0,
+                                      languages[i]);
         DrawTextAtPoint(dc, x, y, parts[i], -1, languages[i]);
         SIZE size = {};
         if (GetTextExtentForLang(dc, parts[i], -1, &size, languages[i])) x += size.cx;
@@ -457,8 +466,8 @@ int CParadigmDlg::DrawWordListText(HDC dc, const char* text, const RECT* rect) {
 // ---------------------------------------------------------------------------------------------
 
 tagVELTErrorCode RunParadigmDialog(CVELT_MorphLib* engine, CVELT_MorphLib::SContext* context,
-                                   const tagMorphDialogRequest* request,
-                                   const tagMorphInput* input, _MorphReturnBuf* out) {
+                                   const tagMorphDialogRequest* request, const tagMorphInput* input,
+                                   _MorphReturnBuf* out) {
     if (!engine || !context) return VELT_E_BAD_ARGUMENT;
     CParadigmDlg* dialog = new (std::nothrow) CParadigmDlg(engine, kParadigmDialogId, request);
     if (!dialog) return VELT_E_OUT_OF_MEMORY;

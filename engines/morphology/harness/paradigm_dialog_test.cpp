@@ -46,8 +46,8 @@ int ListSelection(HWND dialog) {
     return static_cast<int>(SendDlgItemMessageW(dialog, 1002, LB_GETCURSEL, 0, 0));
 }
 std::string ListItem(HWND dialog, int index) {
-    const char* text = reinterpret_cast<const char*>(
-        SendDlgItemMessageW(dialog, 1002, LB_GETITEMDATA, index, 0));
+    const char* text =
+        reinterpret_cast<const char*>(SendDlgItemMessageW(dialog, 1002, LB_GETITEMDATA, index, 0));
     return text && reinterpret_cast<LRESULT>(text) != LB_ERR ? std::string(text) : std::string();
 }
 int FontWeight(HWND dialog, int id) {
@@ -156,10 +156,10 @@ protected:
                  HostReturnBuf* out) {
         const HostInput input = {text.c_str(), text.size(), start, length, &handle_, 1};
         const HostDialogRequest request = {1, nullptr, {0, 0}, {nullptr, nullptr, nullptr}};
-        const int32_t answer = velt::test::RunDialogScript(
-            script, kWatchdogMs, 50, [&] { return engine_->ShowParadigm(nullptr, &request, &input, out); });
-        EXPECT_FALSE(script->timedOut) << "the watchdog closed the dialog at step "
-                                       << script->next;
+        const int32_t answer = velt::test::RunDialogScript(script, kWatchdogMs, 50, [&] {
+            return engine_->ShowParadigm(nullptr, &request, &input, out);
+        });
+        EXPECT_FALSE(script->timedOut) << "the watchdog closed the dialog at step " << script->next;
         return answer;
     }
 
@@ -213,7 +213,8 @@ TEST_F(ParadigmDialog, LooksUpTheWordAtTheSelectionAndAgainOnRequest) {
             EXPECT_EQ(Text(dialog, 1011), L"Suggestions:");
             EXPECT_GE(ListCount(dialog), 1);
             bool walk = false;
-            for (int i = 0; i < ListCount(dialog); ++i) walk = walk || ListItem(dialog, i) == "walk";
+            for (int i = 0; i < ListCount(dialog); ++i)
+                walk = walk || ListItem(dialog, i) == "walk";
             EXPECT_TRUE(walk);
             return true;
         },
@@ -325,20 +326,20 @@ TEST_F(ParadigmDialog, ARussianNounAndVerbShowTheirParadigms) {
     Script script;
     script.steps = {
         [](HWND dialog) {
-            EXPECT_EQ(Text(dialog, 1009), L"\u043b\u0435\u0441\u0443");          // лесу
-            EXPECT_EQ(Text(dialog, 1013), L"\u043b\u0435\u0441");                 // лес
+            EXPECT_EQ(Text(dialog, 1009), L"\u043b\u0435\u0441\u0443"); // лесу
+            EXPECT_EQ(Text(dialog, 1013), L"\u043b\u0435\u0441");       // лес
             EXPECT_FALSE(Text(dialog, 1014).empty());
-            EXPECT_EQ(Text(dialog, 1010), L"\u041d\u0430\u0439\u0442\u0438:");  // Найти:
+            EXPECT_EQ(Text(dialog, 1010), L"\u041d\u0430\u0439\u0442\u0438:"); // Найти:
             return true;
         },
         Screenshot(&ticks, ".noun"),
         [](HWND dialog) {
             // A table is shown: selecting none clears it (0) instead of keeping none (2).
             EXPECT_EQ(SendDlgItemMessageW(dialog, 1005, kFcmSelectTable, -1, 0), 0);
-            Type(dialog, L"\u0447\u0438\u0442\u0430\u0435\u0442");             // читает
+            Type(dialog, L"\u0447\u0438\u0442\u0430\u0435\u0442"); // читает
             Press(dialog, IDOK);
             EXPECT_EQ(Text(dialog, 1013),
-                      L"\u0447\u0438\u0442\u0430\u0442\u044c");                // читать
+                      L"\u0447\u0438\u0442\u0430\u0442\u044c"); // читать
             EXPECT_FALSE(Text(dialog, 1014).empty());
             return true;
         },
@@ -362,15 +363,16 @@ TEST_F(ParadigmDialog, TheConvertedRussianDictionaryShowsAVerbWithItsParticiples
     Script script;
     script.steps = {
         [](HWND dialog) {
-            EXPECT_EQ(Text(dialog, 1009), L"\u0438\u0434\u0442\u0438");             // идти
-            EXPECT_EQ(Text(dialog, 1013), L"\u0438\u0434\u0442\u0438");             // идти
+            EXPECT_EQ(Text(dialog, 1009), L"\u0438\u0434\u0442\u0438"); // идти
+            EXPECT_EQ(Text(dialog, 1013), L"\u0438\u0434\u0442\u0438"); // идти
             return true;
         },
         [&ticks](HWND dialog) {
             // The real dictionary's first lookup takes a while: paint before the picture.
             if (++ticks < 20) return false;
             ticks = 0;
-            RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            RedrawWindow(dialog, nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
             return true;
         },
         Screenshot(&ticks),

@@ -75,8 +75,8 @@ bool IsEmptyResult(const mrb_t& out) {
 }
 
 tagVELTErrorCode Ask(CVELT_MorphLib* engine, uint32_t kind, const std::string& word, mrb_t* out,
-                     std::vector<tagMorphRequestItem> items = {},
-                     std::vector<void*> handles = {}, void* context = nullptr) {
+                     std::vector<tagMorphRequestItem> items = {}, std::vector<void*> handles = {},
+                     void* context = nullptr) {
     const std::u16string text = Wide(word);
     const tagMorphRequest request = {kind, items.data(), items.size()};
     const tagMorphInput input = {text.c_str(), text.size(), 0, 0, handles.data(), handles.size()};
@@ -88,13 +88,14 @@ TEST(MorphFactory, LanguageRowsAreChosenByTheRule) {
     const SMorphLanguageRow* table = MorphLanguageTable(&rows);
     ASSERT_EQ(rows, 8);
     const uint16_t order[8] = {1033, 1036, 1031, 1049, 1034, 1058, 1040, 1046};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(table[i].langId, order[i]);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(table[i].langId, order[i]);
     const struct {
         uint16_t requested;
         int count;
         uint16_t kept;
-    } cases[] = {{2057, 1, 1033}, {3081, 1, 1033}, {2073, 1, 1049}, {2070, 1, 1046},
-                 {3082, 1, 1034}, {2055, 1, 1031}, {1058, 1, 1058}, {1045, 0, 0},
+    } cases[] = {{2057, 1, 1033}, {3081, 1, 1033},   {2073, 1, 1049},  {2070, 1, 1046},
+                 {3082, 1, 1034}, {2055, 1, 1031},   {1058, 1, 1058},  {1045, 0, 0},
                  {0, 8, 1033},    {0xFFFF, 8, 1033}, {0x0400, 8, 1033}};
     for (const auto& c : cases) {
         SMorphLanguageRow chosen[8];
@@ -150,7 +151,7 @@ TEST(MorphEngine, Options) {
         int32_t type;
         int32_t set;
         int32_t expected;
-    } cases[] = {{2, 1058, 1033}, {2, 2055, 2055}, {2, 1049, 1049}, {2, 1036, 1033},
+    } cases[] = {{2, 1058, 1033},      {2, 2055, 2055},     {2, 1049, 1049}, {2, 1036, 1033},
                  {3, 0x10419, 0x0419}, {0, 0x4000, 0x4000}, {1, 5, -1}};
     for (const auto& c : cases) {
         EXPECT_EQ(engine->SetOption(c.type, c.set), VELT_OK);
@@ -521,8 +522,8 @@ TEST_F(MorphQueries, ReadingFormsAreListedFromTheContext) {
     SParsedRequest request;
     ASSERT_EQ(engine()->ProcessArticle(&context, request, article.data(), 3, &skip), VELT_OK);
     ASSERT_EQ(engine()->ListReadingForms(&context, &out), VELT_OK);
-    EXPECT_EQ(Strings(out), (std::vector<std::u16string>{u"walk", u"walks", u"walked",
-                                                         u"walking", u"walked"}));
+    EXPECT_EQ(Strings(out),
+              (std::vector<std::u16string>{u"walk", u"walks", u"walked", u"walking", u"walked"}));
     EXPECT_EQ(out.resultCount, 5u);
 }
 
@@ -609,9 +610,9 @@ protected:
         SParsedRequest request;
         bool skip = false;
         for (auto& items : articles)
-            EXPECT_EQ(engine()->ProcessArticle(&context, request, items.data(), items.size(),
-                                               &skip),
-                      VELT_OK);
+            EXPECT_EQ(
+                engine()->ProcessArticle(&context, request, items.data(), items.size(), &skip),
+                VELT_OK);
         return context.readings.GetCount();
     }
 };
@@ -812,12 +813,12 @@ TEST_F(MorphSeam, TheWordAndFlagsTheCheckerIsGiven) {
         std::string input, word;
         uint32_t flags;
     } cases[] = {
-        {2, "etc.", "etc", 0},                  // the period goes, and with it flag 0x10
+        {2, "etc.", "etc", 0}, // the period goes, and with it flag 0x10
         {2, "etc", "etc", 0x10},
-        {2, "etc..", "etc.", 0},                // only one period goes
-        {2, long63 + "xyz", long63, 0x10},      // the first 63 characters
+        {2, "etc..", "etc.", 0},           // only one period goes
+        {2, long63 + "xyz", long63, 0x10}, // the first 63 characters
         {100, "etc.", "etc", 0},
-        {3, "etc.", "etc.", 0x100},             // a suggestion keeps the period
+        {3, "etc.", "etc.", 0x100}, // a suggestion keeps the period
         {3, long63 + "xyz.", long63, 0x100},
     };
     for (const auto& c : cases) {
@@ -877,7 +878,8 @@ TEST_F(MorphSeam, AFailingEnumeratorLeavesWhatEachKindPromises) {
         EXPECT_EQ(Ask(c.kind, c.word, &result), c.answer);
         EXPECT_EQ(result.resultCount, c.strings.size());
         uint64_t units = c.closed ? 1 : 0;
-        for (const auto& s : c.strings) units += s.size() + 1;
+        for (const auto& s : c.strings)
+            units += s.size() + 1;
         ASSERT_EQ(result.stringLength, units);
         std::vector<std::u16string> strings;
         std::u16string current;
@@ -923,7 +925,8 @@ TEST_F(MorphSeam, ASuggestionFillingItsWholeBufferIsCutTo63Characters) {
     ASSERT_EQ(Ask(3, "chex", &out), VELT_OK);
     const std::vector<std::u16string> suggestions = Strings(out);
     ASSERT_FALSE(suggestions.empty());
-    for (const auto& s : suggestions) EXPECT_EQ(s, std::u16string(63, u'z'));
+    for (const auto& s : suggestions)
+        EXPECT_EQ(s, std::u16string(63, u'z'));
 }
 
 } // namespace

@@ -34,8 +34,7 @@ TEST(FrenchEngine, TheDictionarysAdditionalInformationIsOpened) {
     ASSERT_NE(dynamic_cast<CVELT_AddInfoFra*>(info), nullptr);
     uint64_t size = 5;
     EXPECT_EQ(info->Lookup(kVRecord, VELT_AIF_IMPERATIVE, nullptr, &size), VELT_OK);
-    EXPECT_EQ(info->Lookup(kAimRecord, VELT_AIF_IMPERATIVE, nullptr, &size),
-              VELT_E_NO_INFORMATION);
+    EXPECT_EQ(info->Lookup(kAimRecord, VELT_AIF_IMPERATIVE, nullptr, &size), VELT_E_NO_INFORMATION);
     info->Release();
     EXPECT_EQ(engine->Release(), 0u);
 }

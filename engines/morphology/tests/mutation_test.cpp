@@ -47,8 +47,8 @@ TEST(MorphMutation, RandomQueriesStayWellFormed) {
                       VELT_OK);
         }
         const tagMorphRequest request = {kinds[random.Below(5)], items.data(), items.size()};
-        const tagMorphInput input = {word.c_str(), word.size(), 0, 0, handles.data(),
-                                     handles.size()};
+        const tagMorphInput input = {word.c_str(),   word.size(),   0, 0,
+                                     handles.data(), handles.size()};
         mrb_t out;
         const tagVELTErrorCode code =
             engine->Query(random.OneIn(2) ? context : nullptr, &request, &input, &out);
@@ -59,7 +59,8 @@ TEST(MorphMutation, RandomQueriesStayWellFormed) {
         if (code == VELT_OK) {
             EXPECT_EQ(out.strings[out.stringLength - 1], 0);
             uint64_t strings = 0;
-            for (uint64_t i = 0; i + 1 < out.stringLength; ++i) strings += out.strings[i] == 0;
+            for (uint64_t i = 0; i + 1 < out.stringLength; ++i)
+                strings += out.strings[i] == 0;
             EXPECT_EQ(strings, out.resultCount) << round;
             EXPECT_EQ(out.pairs[out.pairCount - 1].code, 0);
         }

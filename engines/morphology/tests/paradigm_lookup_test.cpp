@@ -23,8 +23,8 @@ namespace {
 
 using namespace velt::test;
 
-std::u16string Extract(const std::u16string& text, uint64_t start, uint64_t length,
-                       bool* notation, size_t capacity = 64) {
+std::u16string Extract(const std::u16string& text, uint64_t start, uint64_t length, bool* notation,
+                       size_t capacity = 64) {
     const tagMorphInput input = {text.c_str(), text.size(), start, length, nullptr, 0};
     std::vector<char16_t> out(capacity, u'#');
     ExtractWordAtSelection(&input, 1049, out.data(), capacity, notation);
@@ -41,19 +41,19 @@ TEST(ParadigmWord, TheWordAtTheSelection) {
     };
     const Case cases[] = {
         {u"the cat sat", 5, 0, true, u"cat", false},
-        {u"  , word", 0, 0, true, u"word", false},        // nothing before: the first after
-        {u"one two", 7, 0, false, u"two", false},         // the end: the word before
-        {u"one two", 3, 0, false, u"one", false},         // a blank: the word before
-        {u"etc. and", 1, 0, false, u"etc.", false},       // the period after the word stays
+        {u"  , word", 0, 0, true, u"word", false},  // nothing before: the first after
+        {u"one two", 7, 0, false, u"two", false},   // the end: the word before
+        {u"one two", 3, 0, false, u"one", false},   // a blank: the word before
+        {u"etc. and", 1, 0, false, u"etc.", false}, // the period after the word stays
         {u"word-", 2, 0, false, u"word", false},
         {u"-'word'-", 3, 0, false, u"word", false},
         {u"x \u0441\u0442\u043e\u043b$1 2", 4, 0, true, u"\u0441\u0442\u043e\u043b$1 2", true},
         {u"\u0441\u0442\u043e\u043b$x", 2, 0, true, u"\u0441\u0442\u043e\u043b$", false},
         {u"\u0441\u0442\u043e\u043b$x", 2, 0, false, u"\u0441\u0442\u043e\u043b", false},
-        {u"a , , b", 1, 4, true, u"", false},             // a selection of blanks and commas
-        {u"ab cd ef", 2, 4, false, u"cd", false},         // the first word in the selection
-        {u"ab cd", 9, 0, false, u"ab", false},            // a start past the end: the caret at 0
-        {u"ab cd", 4, 9, false, u"cd", false},            // a selection past the end: the caret
+        {u"a , , b", 1, 4, true, u"", false},     // a selection of blanks and commas
+        {u"ab cd ef", 2, 4, false, u"cd", false}, // the first word in the selection
+        {u"ab cd", 9, 0, false, u"ab", false},    // a start past the end: the caret at 0
+        {u"ab cd", 4, 9, false, u"cd", false},    // a selection past the end: the caret
         {u"", 0, 0, true, u"", false},
     };
     for (const Case& c : cases) {
@@ -186,7 +186,8 @@ protected:
         record.item.article.classCount = classes;
         record.item.article.classes[0] = static_cast<int16_t>(list_.GetCount() + 1);
         std::snprintf(record.normal, sizeof record.normal, "%s", normal.c_str());
-        for (size_t i = 0; i < normal.size(); ++i) record.normalW[i] = normal[i];
+        for (size_t i = 0; i < normal.size(); ++i)
+            record.normalW[i] = normal[i];
         ASSERT_NE(list_.AddTail(&record), nullptr);
     }
     std::vector<std::string> Order() const {
@@ -216,10 +217,14 @@ TEST_F(ParadigmOrder, TheKeyIsClassLetterSortKeyFormsAndDescription) {
     Add("v", "run", {2, {"run"}, "verb"});
     Add("x", "of", {6, {"of"}, "prep"});
     Add("s", "walk", {0, {}, ""}, 0); // a suggestion: no class numbers
-    EXPECT_EQ(Key("n"), std::string("Acat\x01" "catcat+cats+noun"));
-    EXPECT_EQ(Key("v"), std::string("Crun\x01" "runrun+verb"));
-    EXPECT_EQ(Key("x"), std::string("Dof\x01" "ofof+prep"));
-    EXPECT_EQ(Key("s"), std::string("Ewalk\x01" "walkwalk+"));
+    EXPECT_EQ(Key("n"), std::string("Acat\x01"
+                                    "catcat+cats+noun"));
+    EXPECT_EQ(Key("v"), std::string("Crun\x01"
+                                    "runrun+verb"));
+    EXPECT_EQ(Key("x"), std::string("Dof\x01"
+                                    "ofof+prep"));
+    EXPECT_EQ(Key("s"), std::string("Ewalk\x01"
+                                    "walkwalk+"));
     EXPECT_LT(CompareReadingKeys("A\xE0", "A\xE1"), 0);
     EXPECT_GT(CompareReadingKeys("A\xE0", "A\x10"), 0); // bytes compare unsigned
 }
@@ -244,11 +249,11 @@ TEST_F(ParadigmOrder, EnglishArticleWordsComeFirstOnlyWithEnglishTerms) {
 }
 
 TEST_F(ParadigmOrder, ACapitalisedWordPutsItsMatchesFirstThenRankThenMatchClass) {
-    Add("D", "Polish", {0, {"Polish"}, "noun"});     // rank 3
-    Add("A", "polish", {0, {"polish"}, "noun"});     // rank 3
-    Add("B", "Polish", {2, {"Polish"}, "verb"});     // rank 4
-    Add("C", "POLISH", {3, {"POLISH"}, "adverb"});   // rank 6
-    Add("P", "polis", {6, {"polis"}, "prep"});       // rank 0, never a match
+    Add("D", "Polish", {0, {"Polish"}, "noun"});   // rank 3
+    Add("A", "polish", {0, {"polish"}, "noun"});   // rank 3
+    Add("B", "Polish", {2, {"Polish"}, "verb"});   // rank 4
+    Add("C", "POLISH", {3, {"POLISH"}, "adverb"}); // rank 6
+    Add("P", "polis", {6, {"polis"}, "prep"});     // rank 0, never a match
     using Keys = std::vector<std::string>;
     // D exact, A with its first letter capitalised, B exact: the rank before the match class.
     ASSERT_EQ(SortReadings(&list_, morf_, chars_, 1033, u"Polish"), VELT_OK);
@@ -292,8 +297,10 @@ protected:
         ClsAltWriter clsAlt;
         clsAlt.SetLangId(1033);
         ClsAltRecordDesc record;
-        clsAlt.AddGroup(kDictNoun, {ClsAltClassDesc{true, {record}}, ClsAltClassDesc{true, {record}}});
-        clsAlt.AddGroup(kDictVerb, {ClsAltClassDesc{true, {record}}, ClsAltClassDesc{true, {record}}});
+        clsAlt.AddGroup(kDictNoun,
+                        {ClsAltClassDesc{true, {record}}, ClsAltClassDesc{true, {record}}});
+        clsAlt.AddGroup(kDictVerb,
+                        {ClsAltClassDesc{true, {record}}, ClsAltClassDesc{true, {record}}});
         options.sections.push_back({"CLSALT", clsAlt.Build()});
         ASSERT_TRUE(WriteSpellerDictionary(scratch_.file("en.lex"), options));
         CVELT_IMorphLib* made = nullptr;
@@ -371,21 +378,21 @@ TEST_F(ParadigmLookup, NotationOf128CharactersIsNotNotation) {
     ASSERT_EQ(text.size(), 127u);
     const tagMorphInput shorter = {text.c_str(), text.size(), 0, 0, nullptr, 0};
     // 127 characters: read as notation (the word is too long for an article: nothing added).
-    EXPECT_EQ(LookupEntryNotation(&shorter, &list_, engine_->Morphology(), engine_->CharClass(),
-                                  nullptr),
-              VELT_OK);
+    EXPECT_EQ(
+        LookupEntryNotation(&shorter, &list_, engine_->Morphology(), engine_->CharClass(), nullptr),
+        VELT_OK);
     text = u"walk$1 0 0" + std::u16string(118, u' ');
     ASSERT_EQ(text.size(), 128u);
     const tagMorphInput longer = {text.c_str(), text.size(), 0, 0, nullptr, 0};
-    EXPECT_EQ(LookupEntryNotation(&longer, &list_, engine_->Morphology(), engine_->CharClass(),
-                                  nullptr),
-              VELT_OK);
+    EXPECT_EQ(
+        LookupEntryNotation(&longer, &list_, engine_->Morphology(), engine_->CharClass(), nullptr),
+        VELT_OK);
     EXPECT_EQ(list_.GetCount(), 0);
     text.resize(127);
     const tagMorphInput fits = {text.c_str(), text.size(), 0, 0, nullptr, 0};
-    EXPECT_EQ(LookupEntryNotation(&fits, &list_, engine_->Morphology(), engine_->CharClass(),
-                                  nullptr),
-              VELT_OK);
+    EXPECT_EQ(
+        LookupEntryNotation(&fits, &list_, engine_->Morphology(), engine_->CharClass(), nullptr),
+        VELT_OK);
     EXPECT_EQ(list_.GetCount(), 1);
 }
 

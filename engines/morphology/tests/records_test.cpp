@@ -52,7 +52,7 @@ TEST(MorphResult, AStringDoublesAndACapacityThatSufficesIsKept) {
     EXPECT_EQ(buf.stringCapacity, 8u); // (0 + 4) doubled
     EXPECT_EQ(buf.sizes.back(), 16u);
     const size_t allocations = buf.sizes.size();
-    ASSERT_EQ(AppendString(&buf, u"de"), VELT_OK); // 7 of 8
+    ASSERT_EQ(AppendString(&buf, u"de"), VELT_OK);    // 7 of 8
     ASSERT_EQ(AppendStringTerminator(&buf), VELT_OK); // 8 of 8
     EXPECT_EQ(buf.sizes.size(), allocations);
     ASSERT_EQ(AppendStringTerminator(&buf), VELT_OK); // exact: 9
@@ -101,9 +101,11 @@ TEST(MorphResult, AFailingAllocatorAnswers6AndLeavesTheAreas) {
 
 TEST(MorphRequest, ItemsAreParsedWithTheirLimits) {
     std::vector<tagMorphRequestItem> items;
-    for (int i = 0; i < 11; ++i) items.push_back({1, static_cast<uint32_t>(i == 10 ? 4 : 2), 0});
+    for (int i = 0; i < 11; ++i)
+        items.push_back({1, static_cast<uint32_t>(i == 10 ? 4 : 2), 0});
     items.push_back({1, 35, 0}); // bit 3 again
-    for (int i = 0; i < 4; ++i) items.push_back({2, 9, 0});
+    for (int i = 0; i < 4; ++i)
+        items.push_back({2, 9, 0});
     items.push_back({7, 1, 0});
     const tagMorphRequest request = {2, items.data(), items.size()};
     SParsedRequest parsed;
@@ -147,7 +149,8 @@ TEST(MorphRequest, PairRunsFollowRequestOrder) {
 
 TEST(MorphRequest, WordClassTable) {
     const int expected[18] = {1, 2, 3, 7, 6, 4, 9, 12, 16, 10, 13, 8, 8, 5, 3, 15, 14, 17};
-    for (int code = 0; code < 18; ++code) EXPECT_EQ(MapWordClass(code), expected[code]) << code;
+    for (int code = 0; code < 18; ++code)
+        EXPECT_EQ(MapWordClass(code), expected[code]) << code;
     EXPECT_EQ(MapWordClass(-1), 0u);
     EXPECT_EQ(MapWordClass(18), 0u);
 }

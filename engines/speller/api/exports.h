@@ -55,8 +55,7 @@ VELT_SPELL_EXPORT uint32_t SpellerAddChangeUdr(uint64_t session, uint32_t listKi
 VELT_SPELL_EXPORT uint32_t SpellerAddUdr(uint64_t session, uint64_t lexicon, const char16_t* word);
 VELT_SPELL_EXPORT uint64_t SpellerBuiltinUdr(uint64_t session, uint32_t listKind);
 VELT_SPELL_EXPORT uint32_t SpellerCheck(uint64_t session, uint32_t command,
-                                        const SpellerCheckInput* input,
-                                        SpellerCheckResult* result);
+                                        const SpellerCheckInput* input, SpellerCheckResult* result);
 VELT_SPELL_EXPORT uint32_t SpellerClearUdr(uint64_t session, uint64_t lexicon);
 VELT_SPELL_EXPORT uint32_t SpellerDelUdr(uint64_t session, uint64_t lexicon, const char16_t* word);
 VELT_SPELL_EXPORT uint32_t SpellerGetListUdr(uint64_t session, uint64_t lexicon, uint32_t first,

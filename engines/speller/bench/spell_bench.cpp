@@ -68,8 +68,8 @@ struct Setup {
         // Whether a word is in the dictionary: a check of the word alone reports nothing.
         char strings[256];
         const auto isWord = [&](const std::string& word) {
-            SpellCheckInput input = {static_cast<uint16_t>(word.size()), 1, 0, 0, word.data(),
-                                     &mdr.handle, nullptr};
+            SpellCheckInput input = {
+                static_cast<uint16_t>(word.size()), 1, 0, 0, word.data(), &mdr.handle, nullptr};
             SpellCheckResult result = {};
             result.strings = strings;
             result.size = sizeof strings;
@@ -79,8 +79,7 @@ struct Setup {
         // Running text: one word in six misspelt, under 60,000 characters (the session set
         // takes a range of 16-bit length).
         std::string text;
-        for (const inventedbench::MixWord& word :
-             inventedbench::MakeMix(forms, 10000, 5, isWord)) {
+        for (const inventedbench::MixWord& word : inventedbench::MakeMix(forms, 10000, 5, isWord)) {
             if (text.size() >= 60000) break;
             text += word.text;
             text += (++words % 11 == 0) ? ". " : " ";
@@ -119,14 +118,17 @@ struct Setup {
         size_t from = 0;
         while (texts.size() < 20 && from < all.size()) {
             size_t to = std::min(all.size(), from + 60000);
-            while (to < all.size() && to > from && all[to - 1] != u' ' && all[to - 1] != u'\n') --to;
+            while (to < all.size() && to > from && all[to - 1] != u' ' && all[to - 1] != u'\n')
+                --to;
             std::u16string piece = all.substr(from, to - from);
             std::string narrow(piece.size(), ' ');
             for (size_t i = 0; i < piece.size(); ++i) {
                 const char16_t unit[2] = {piece[i], 0};
                 char one[4] = {};
-                if (UnicodeToAnsi(one, unit, sizeof one, 1251) == 1) narrow[i] = one[0];
-                else piece[i] = u' ';
+                if (UnicodeToAnsi(one, unit, sizeof one, 1251) == 1)
+                    narrow[i] = one[0];
+                else
+                    piece[i] = u' ';
             }
             bool inWord = false;
             for (char16_t ch : piece) {
@@ -156,7 +158,8 @@ size_t ClassicPass(Setup& s, const std::string& text);
 // One pass of command 1 over the text, resuming after each reported word; the reports.
 size_t ClassicPass(Setup& s) {
     size_t reported = 0;
-    for (const std::string& text : s.texts) reported += ClassicPass(s, text);
+    for (const std::string& text : s.texts)
+        reported += ClassicPass(s, text);
     return reported;
 }
 
@@ -165,8 +168,13 @@ size_t ClassicPass(Setup& s, const std::string& text) {
     size_t reported = 0;
     size_t at = 0;
     while (at < text.size()) {
-        SpellCheckInput input = {static_cast<uint16_t>(text.size() - at), 1, 0, 0,
-                                 text.data() + at, &s.mdr.handle, nullptr};
+        SpellCheckInput input = {static_cast<uint16_t>(text.size() - at),
+                                 1,
+                                 0,
+                                 0,
+                                 text.data() + at,
+                                 &s.mdr.handle,
+                                 nullptr};
         SpellCheckResult result = {};
         result.strings = strings;
         result.size = sizeof strings;
@@ -181,7 +189,8 @@ size_t SessionPass(Setup& s, const std::u16string& wide);
 
 size_t SessionPass(Setup& s) {
     size_t reported = 0;
-    for (const std::u16string& wide : s.wides) reported += SessionPass(s, wide);
+    for (const std::u16string& wide : s.wides)
+        reported += SessionPass(s, wide);
     return reported;
 }
 
@@ -190,8 +199,8 @@ size_t SessionPass(Setup& s, const std::u16string& wide) {
     size_t reported = 0;
     uint32_t at = 0;
     while (at < wide.size()) {
-        SpellerCheckInput input = {wide.c_str(), &s.lexicon, wide.size(), 1, 0, at,
-                                   wide.size() - at};
+        SpellerCheckInput input = {wide.c_str(), &s.lexicon,      wide.size(), 1, 0,
+                                   at,           wide.size() - at};
         SpellerCheckResult result = {};
         result.strings = strings;
         result.size = sizeof strings / sizeof strings[0];
@@ -224,8 +233,7 @@ void RunningText(benchmark::State& state, size_t (*pass)(Setup&)) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * s.words));
     state.counters["words/s"] = benchmark::Counter(words, benchmark::Counter::kIsRate);
     state.counters["reported"] = static_cast<double>(reported);
-    state.counters["allocs/word"] =
-        static_cast<double>(allocations) / static_cast<double>(s.words);
+    state.counters["allocs/word"] = static_cast<double>(allocations) / static_cast<double>(s.words);
 }
 
 void BM_SpellCheckRunningText(benchmark::State& state) {
@@ -253,14 +261,15 @@ void BM_FirstSuggestionPage(benchmark::State& state) {
     size_t i = 0, found = 0;
     for (auto _ : state) {
         const std::string& word = (*words)[i++ % words->size()];
-        SpellCheckInput input = {static_cast<uint16_t>(word.size()), 1, 0, 0, word.data(),
-                                 &s.mdr.handle, nullptr};
+        SpellCheckInput input = {
+            static_cast<uint16_t>(word.size()), 1, 0, 0, word.data(), &s.mdr.handle, nullptr};
         SpellCheckResult result = {};
         result.strings = strings;
         result.size = sizeof strings;
         if (SpellCheck(s.speller, 3, &input, &result) == 0 && result.count) ++found;
     }
-    state.counters["found%"] = 100.0 * static_cast<double>(found) / static_cast<double>(state.iterations());
+    state.counters["found%"] =
+        100.0 * static_cast<double>(found) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FirstSuggestionPage)->Arg(4)->Arg(7)->Arg(10)->Arg(14)->Unit(benchmark::kMillisecond);
 

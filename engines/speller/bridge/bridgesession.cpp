@@ -42,7 +42,8 @@ SessionRef HManager::FindSessionOfLanguage(uint16_t language) {
     std::vector<SessionRef> all;
     {
         std::lock_guard<std::mutex> guard(lock_);
-        for (const auto& entry : sessions_) all.push_back(entry.second);
+        for (const auto& entry : sessions_)
+            all.push_back(entry.second);
     }
     SessionRef best;
     for (const SessionRef& session : all) {
@@ -82,7 +83,8 @@ std::list<std::string> TextsOf(const char* texts, size_t length) {
     size_t at = 0;
     while (at < length && texts[at]) {
         size_t end = at;
-        while (end < length && texts[end]) ++end;
+        while (end < length && texts[end])
+            ++end;
         out.emplace_back(texts + at, end - at);
         at = end + 1;
     }
@@ -96,8 +98,8 @@ void ConvertClassicAnswer(CLangSpeller* speller, uint32_t command, const SpellCh
     const uint32_t limit = std::max<uint32_t>(result->count, result->ratingsSize);
     result->errorPosition = record.errorPosition;
     result->errorLength = record.errorLength;
-    uint16_t status = record.status == checkstatus::ChangeOnce ? checkstatus::Unknown
-                                                               : record.status;
+    uint16_t status =
+        record.status == checkstatus::ChangeOnce ? checkstatus::Unknown : record.status;
     // More is fetched by command 4; the classic host reads strings only under 0, 2 and 3.
     if (status == checkstatus::MoreStrings) status = 0;
     result->status = status;

@@ -39,9 +39,9 @@ public:
     SpellSpecialChars special{};
     uint16_t language = 0;
     uint64_t userCounter = 0;
-    uint64_t mainCount = 0;     // open SpellOpenMdr calls not yet closed
-    uint32_t nextLexicon = 4;   // the next main lexicon handle of SpellerOpenLex
-    std::set<uint64_t> mainLexicons; // main lexicon handles not yet closed
+    uint64_t mainCount = 0;               // open SpellOpenMdr calls not yet closed
+    uint32_t nextLexicon = 4;             // the next main lexicon handle of SpellerOpenLex
+    std::set<uint64_t> mainLexicons;      // main lexicon handles not yet closed
     std::list<SessionUserDict> userDicts; // newest first
     uint64_t handle = 0;
     uint64_t serial = 0; // creation order, for the newest session of a language

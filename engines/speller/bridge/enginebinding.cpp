@@ -45,7 +45,8 @@ bool EqualNoCase(const std::string& a, const char* b) {
 
 size_t WideLength(const char16_t* text) {
     size_t length = 0;
-    while (text[length]) ++length;
+    while (text[length])
+        ++length;
     return length;
 }
 
@@ -83,7 +84,8 @@ void ParseTexts(const Ch* strings, uint32_t used, uint32_t size, uint32_t count,
     uint32_t at = 0;
     while (at < limit && texts->size() < count) {
         uint32_t end = at;
-        while (end < limit && strings[end] != 0) ++end;
+        while (end < limit && strings[end] != 0)
+            ++end;
         if (end == at) break; // the empty text ends the list
         texts->emplace_back(strings + at, end - at);
         at = end + 1;
@@ -125,8 +127,10 @@ template <class F> bool Take(CSYS_ILibrary* library, const char* name, F* slot) 
 } // namespace
 
 int BuiltinListKind(uint64_t list) {
-    if (list >= kUdrChangeOnce && list <= kUdrIgnoreAlways) return static_cast<int>(list - kUdrChangeOnce);
-    if (list >= kLexChangeOnce && list <= kLexIgnoreAlways) return static_cast<int>(list - kLexChangeOnce);
+    if (list >= kUdrChangeOnce && list <= kUdrIgnoreAlways)
+        return static_cast<int>(list - kUdrChangeOnce);
+    if (list >= kLexChangeOnce && list <= kLexIgnoreAlways)
+        return static_cast<int>(list - kLexChangeOnce);
     return -1;
 }
 
@@ -401,8 +405,8 @@ uint32_t CEngineBinding::AddLexicon(const char* name, const char* path, uint32_t
 
 bool CEngineBinding::Usable() const {
     const uint32_t needed = bindflag::Bound | bindflag::Initialised;
-    return (flags_ & needed) == needed &&
-           !(flags_ & (bindflag::Failed | bindflag::NotLoadable)) && session_ != 0;
+    return (flags_ & needed) == needed && !(flags_ & (bindflag::Failed | bindflag::NotLoadable)) &&
+           session_ != 0;
 }
 
 uint32_t CEngineBinding::OpenLexicon(LexiconEntry* entry) {
@@ -414,7 +418,8 @@ uint32_t CEngineBinding::OpenLexicon(LexiconEntry* entry) {
     uint32_t code = kUnusable;
     if (IsSession()) {
         char16_t wide[kLexiconTextSize];
-        const int64_t n = AnsiToUnicode(wide, entry->path.c_str(), kLexiconTextSize, codepage::Ansi);
+        const int64_t n =
+            AnsiToUnicode(wide, entry->path.c_str(), kLexiconTextSize, codepage::Ansi);
         if (n > 0 && n < static_cast<int64_t>(kLexiconTextSize) && speller_.SpellerOpenLex) {
             wide[n] = 0;
             SpellerLexInfo info{};
@@ -436,8 +441,8 @@ uint32_t CEngineBinding::OpenLexicon(LexiconEntry* entry) {
         }
     } else if (main) {
         SpellMdrRecord record{};
-        code = classic_.SpellOpenMdr(session_, entry->path.c_str(), nullptr, 0, 1, language_,
-                                     &record);
+        code =
+            classic_.SpellOpenMdr(session_, entry->path.c_str(), nullptr, 0, 1, language_, &record);
         if (code == 0) entry->mdr = record;
     } else {
         uint64_t udr = 0;
@@ -492,7 +497,8 @@ void CEngineBinding::Shutdown() {
             (void)classic_.SpellTerminate(session_, 1); // forced: it cannot refuse
         }
     }
-    for (LexiconEntry& entry : entries_) entry.flags &= ~lexflag::Open;
+    for (LexiconEntry& entry : entries_)
+        entry.flags &= ~lexflag::Open;
     const uint32_t keep = flags_ & bindflag::Failed;
     Unbind();
     flags_ = keep;
@@ -608,7 +614,8 @@ uint32_t CEngineBinding::SessionCall(uint32_t command, const char16_t* text, siz
     } else {
         buffer[0] = 0;
     }
-    for (uint32_t i = 0; i < given || i == 0; ++i) list[i] = SpellerSuggestion{};
+    for (uint32_t i = 0; i < given || i == 0; ++i)
+        list[i] = SpellerSuggestion{};
     return code == 0 ? kOk : kUnusable;
 }
 
@@ -652,7 +659,8 @@ void PutTexts(SpellCheckRecord* record, const BindingAnswer& answer, uint32_t co
         ++record->count;
     };
     if (!answer.wide) {
-        for (const std::string& text : answer.texts) put(text);
+        for (const std::string& text : answer.texts)
+            put(text);
         return;
     }
     for (const std::u16string& text : answer.textsW) {
@@ -690,7 +698,8 @@ void PutTexts(SpellCheckRecordW* record, const BindingAnswer& answer, uint32_t c
         ++record->count;
     };
     if (answer.wide) {
-        for (const std::u16string& text : answer.textsW) put(text);
+        for (const std::u16string& text : answer.textsW)
+            put(text);
         return;
     }
     for (const std::string& text : answer.texts) {
@@ -705,7 +714,8 @@ template <class Record> constexpr bool IsWideRecord() {
 
 template <class Record> size_t TextLength(const Record* record) {
     size_t length = 0;
-    while (length < record->textLength && record->text[length]) ++length;
+    while (length < record->textLength && record->text[length])
+        ++length;
     return length;
 }
 
@@ -727,8 +737,7 @@ template <class Record> uint32_t CEngineBinding::VerifyRecord(Record* record) {
     uint32_t state = record->state | (record->firstRequest ? kStateSentenceStart : 0);
     uint32_t code = kOk;
     // One word at the place: true when the walk ends with it (a failure or a reported word).
-    const auto checkWord = [&](const char* narrow, const char16_t* wide, size_t length,
-                               size_t at) {
+    const auto checkWord = [&](const char* narrow, const char16_t* wide, size_t length, size_t at) {
         BindingAnswer answer;
         code = CheckWord(narrow, wide, length, state, &answer);
         if (code != kOk) return true;
@@ -757,14 +766,13 @@ template <class Record> uint32_t CEngineBinding::VerifyRecord(Record* record) {
     // nothing.
     walk_.SetLanguage(language_);
     walk_.SetSpecialChars(specialSet_ ? &special_ : nullptr);
-    (void)WalkTextWindows(walk_, record->text, record->textLength,
-                          [&](CTextWords& words, size_t base) {
-        return IsWideRecord<Record>()
-                   ? checkWord(nullptr, words.CurrentWordW(), words.WordLength(),
-                               base + words.WordStart())
-                   : checkWord(words.CurrentWord(), nullptr, words.WordLength(),
-                               base + words.WordStart());
-    });
+    (void)WalkTextWindows(
+        walk_, record->text, record->textLength, [&](CTextWords& words, size_t base) {
+            return IsWideRecord<Record>() ? checkWord(nullptr, words.CurrentWordW(),
+                                                      words.WordLength(), base + words.WordStart())
+                                          : checkWord(words.CurrentWord(), nullptr,
+                                                      words.WordLength(), base + words.WordStart());
+        });
     return code == kOk ? kOk : kUnusable;
 }
 
@@ -959,8 +967,8 @@ uint32_t CEngineBinding::AddWord(uint64_t list, const char* word, const char* re
                    replacement ? wideReplacement.c_str() : nullptr, learning);
 }
 
-uint32_t CEngineBinding::AddWordW(uint64_t list, const char16_t* word,
-                                  const char16_t* replacement, int learning) {
+uint32_t CEngineBinding::AddWordW(uint64_t list, const char16_t* word, const char16_t* replacement,
+                                  int learning) {
     if (!word || !*word) return kBadArgument;
     if (!Usable()) return kUnusable;
     if (IsSession()) {
@@ -990,7 +998,8 @@ uint32_t CEngineBinding::DeleteNarrow(uint64_t list, const char* word) {
     if (host && host != active) any = (EntryWordOp(false, host, word, nullptr) == kOk) || any;
     uint32_t code = any ? kOk : kUnusable;
     LexiconEntry* plain = FindPlainTextUserDict();
-    if (plain && plain != active && plain != host && EntryWordOp(false, plain, word, nullptr) == kOk) {
+    if (plain && plain != active && plain != host &&
+        EntryWordOp(false, plain, word, nullptr) == kOk) {
         code = kOk;
     }
     return code;
@@ -1083,8 +1092,8 @@ uint32_t CEngineBinding::GetList(uint64_t list, uint16_t first, SpellCheckResult
     wide.list = entries;
     wide.listSize = kResultEntries;
     wide.size = result->size < kListTextSize ? result->size : kListTextSize;
-    const uint32_t code = MapSpellerToSpellCode(
-        speller_.SpellerGetListUdr(session_, builtin_[kind], first, &wide));
+    const uint32_t code =
+        MapSpellerToSpellCode(speller_.SpellerGetListUdr(session_, builtin_[kind], first, &wide));
     result->errorPosition = 0;
     result->errorLength = 0;
     result->status = static_cast<uint16_t>(wide.status);
@@ -1138,8 +1147,8 @@ uint32_t CEngineBinding::CloseEntry(uint64_t number, uint32_t flags) {
         const bool isMain = (entry.flags & lexflag::Main) != 0;
         if (isMain != main || (main ? entry.mainNumber : entry.number) != number) continue;
         const uint32_t code = CloseLexicon(&entry);
-        entry.flags &= lexflag::Failed | lexflag::Main | lexflag::User | lexflag::Active |
-                       lexflag::Host;
+        entry.flags &=
+            lexflag::Failed | lexflag::Main | lexflag::User | lexflag::Active | lexflag::Host;
         return code;
     }
     return kNoObject;

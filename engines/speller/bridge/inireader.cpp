@@ -100,8 +100,10 @@ int ReadIniEntry(const char* section, const char* key, char* out, uint32_t* size
         }
         size_t begin = keyLength + 1;
         size_t end = line.size();
-        while (begin < end && static_cast<unsigned char>(line[begin]) <= 0x20) ++begin;
-        while (end > begin && static_cast<unsigned char>(line[end - 1]) < 0x21) --end;
+        while (begin < end && static_cast<unsigned char>(line[begin]) <= 0x20)
+            ++begin;
+        while (end > begin && static_cast<unsigned char>(line[end - 1]) < 0x21)
+            --end;
         if (end - begin >= 2 && line[begin] == '"' && line[end - 1] == '"') {
             ++begin;
             --end;
@@ -126,7 +128,8 @@ int ReadIniSectionKeys(const char* section, char* out, uint32_t* size, const cha
         if (!line.empty() && line[0] == '[') break;
         if (!line.empty() && (line[0] == ';' || line[0] == '\'')) continue;
         size_t begin = 0;
-        while (begin < line.size() && static_cast<unsigned char>(line[begin]) <= 0x20) ++begin;
+        while (begin < line.size() && static_cast<unsigned char>(line[begin]) <= 0x20)
+            ++begin;
         if (begin == line.size()) continue; // blank
         size_t end = begin;
         while (end < line.size() && line[end] != '=' &&

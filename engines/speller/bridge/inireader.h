@@ -21,8 +21,7 @@ uint32_t ReadIniValue(const char* section, const char* key, const char* defaultT
 // pair of enclosing double quotes. 1 when found and copied with its terminator (*size then its
 // length plus one); 0 when missing, or when the value is size - 1 bytes or longer (out and
 // *size unchanged).
-int ReadIniEntry(const char* section, const char* key, char* out, uint32_t* size,
-                 const char* path);
+int ReadIniEntry(const char* section, const char* key, char* out, uint32_t* size, const char* path);
 
 // The keys of the section's entries (lines not blank and not beginning with ";" or "'"), each
 // from its first byte above 0x20 to the first "=" or byte below 0x20, each with a NUL and a

@@ -37,7 +37,8 @@ bool SameTextNoCase(const std::string& a, const char* b) {
 
 template <class Char> size_t TextLength(const Char* text) {
     size_t length = 0;
-    while (text[length]) ++length;
+    while (text[length])
+        ++length;
     return length;
 }
 
@@ -71,7 +72,8 @@ template <class Char> void CSuggestionList<Char>::Merge(const Char* texts, size_
     size_t at = 0;
     while (at < length && texts[at]) {
         size_t end = at;
-        while (end < length && texts[end]) ++end;
+        while (end < length && texts[end])
+            ++end;
         Text text(texts + at, end - at);
         bool present = false;
         for (const Text& known : texts_) {
@@ -133,7 +135,8 @@ CLangSpeller::~CLangSpeller() {
 }
 
 void CLangSpeller::Close() {
-    for (EngineNode& node : engines_) node.binding->Shutdown();
+    for (EngineNode& node : engines_)
+        node.binding->Shutdown();
     engines_.clear();
     if (secondary_) secondary_->Shutdown();
     secondary_.reset();
@@ -145,7 +148,8 @@ void CLangSpeller::Close() {
 
 std::list<std::string> CLangSpeller::EnginePaths() const {
     std::list<std::string> paths;
-    for (const EngineNode& node : engines_) paths.push_back(node.path);
+    for (const EngineNode& node : engines_)
+        paths.push_back(node.path);
     return paths;
 }
 
@@ -162,8 +166,16 @@ uint32_t CLangSpeller::Open(uint16_t language, uint32_t options, const SpellSpec
         uint32_t options, action, attached, originalLid;
         SpellSpecialChars special;
         bool specialSet;
-    } saved{std::move(engines_), std::move(secondary_), std::move(secondaryPath_),
-            secondaryType_, language_, options_, action_, attached_, originalLid_, special_,
+    } saved{std::move(engines_),
+            std::move(secondary_),
+            std::move(secondaryPath_),
+            secondaryType_,
+            language_,
+            options_,
+            action_,
+            attached_,
+            originalLid_,
+            special_,
             specialSet_};
     engines_.clear();
     secondaryPath_.clear();
@@ -194,7 +206,8 @@ uint32_t CLangSpeller::Open(uint16_t language, uint32_t options, const SpellSpec
         specialSet_ = saved.specialSet;
         throw;
     }
-    for (EngineNode& node : saved.engines) node.binding->Shutdown();
+    for (EngineNode& node : saved.engines)
+        node.binding->Shutdown();
     if (saved.secondary) saved.secondary->Shutdown();
     suggestions_.Drop();
     suggestionsW_.Drop();
@@ -203,7 +216,8 @@ uint32_t CLangSpeller::Open(uint16_t language, uint32_t options, const SpellSpec
 }
 
 uint32_t CLangSpeller::OpenEngines() {
-    for (EngineNode& node : engines_) node.binding->Shutdown();
+    for (EngineNode& node : engines_)
+        node.binding->Shutdown();
     engines_.clear();
     if (OpenSupplementEngines() == kOk) return kOk;
     if (OpenOriginalEngine() == kOk) return kOk;
@@ -253,8 +267,8 @@ uint32_t CLangSpeller::AttachUserDictionaries(uint16_t language, bool toFirst,
     std::vector<std::string> names;
     if (!SplitNames(list, &names)) return kNoMemory;
     std::string active;
-    const bool hasActive = config_->ReadActiveUserDictionary(language, &active) == kOk &&
-                           !active.empty();
+    const bool hasActive =
+        config_->ReadActiveUserDictionary(language, &active) == kOk && !active.empty();
     for (const std::string& name : names) {
         const bool isActive = hasActive && SameTextNoCase(name, active.c_str());
         std::string path;
@@ -453,7 +467,13 @@ bool CLangSpeller::IsNativeWord(const char* word, size_t length) const {
         if (byte >= 0xC0) return true;
         if (language_ == 1058) {
             switch (byte) {
-            case 0xA5: case 0xB4: case 0xAA: case 0xBA: case 0xB2: case 0xB3: case 0xAF:
+            case 0xA5:
+            case 0xB4:
+            case 0xAA:
+            case 0xBA:
+            case 0xB2:
+            case 0xB3:
+            case 0xAF:
             case 0xBF:
                 return true;
             default:
@@ -653,14 +673,13 @@ template <class Record> uint32_t CLangSpeller::SuggestRecord(Record* record, boo
                     list.Merge(work.answer, std::min(work.answerLength, work.answerSize));
                 }
             };
-            const bool foreign = action_ != foreignaction::Engines &&
-                                 Foreign(record->text, length);
+            const bool foreign = action_ != foreignaction::Engines && Foreign(record->text, length);
             if (!foreign) {
                 for (EngineNode& node : engines_) {
                     if (PrepareEngine(node.binding.get(), type)) ask(node.binding.get());
                 }
-            } else if (secondary_ && (action_ == foreignaction::Original ||
-                                      action_ == foreignaction::Normal)) {
+            } else if (secondary_ &&
+                       (action_ == foreignaction::Original || action_ == foreignaction::Normal)) {
                 if (PrepareSecondary(type)) ask(secondary_.get());
             }
         } catch (const std::bad_alloc&) {
@@ -779,7 +798,8 @@ uint32_t CLangSpeller::ClearList(uint64_t list) {
 }
 
 void CLangSpeller::CloseMainDictionaries() {
-    for (EngineNode& node : engines_) node.binding->CloseMainDictionaries();
+    for (EngineNode& node : engines_)
+        node.binding->CloseMainDictionaries();
     if (secondary_) secondary_->CloseMainDictionaries();
 }
 

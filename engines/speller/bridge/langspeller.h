@@ -30,8 +30,7 @@ public:
     virtual bool ReadLearningFlag(uint16_t language) = 0;
     virtual uint32_t ReadSupplementDictionaries(uint16_t language, std::string* out) = 0;
     virtual uint32_t ReadToolEngine(uint16_t language, const char* name, std::string* out) = 0;
-    virtual uint32_t ReadToolDictionary(uint16_t language, const char* name,
-                                        std::string* out) = 0;
+    virtual uint32_t ReadToolDictionary(uint16_t language, const char* name, std::string* out) = 0;
     virtual uint32_t ReadActiveUserDictionary(uint16_t language, std::string* out) = 0;
     // The active user dictionaries of the language, comma-separated.
     virtual uint32_t ReadUserDictionaryList(uint16_t language, std::string* out) = 0;

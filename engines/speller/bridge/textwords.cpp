@@ -77,8 +77,7 @@ void CTextWords::SetLanguage(uint16_t language) {
 }
 
 bool CTextWords::SetSpecialChars(const SpellSpecialChars* chars) {
-    if (chars ? specialSet_ && std::memcmp(&special_, chars, sizeof special_) == 0
-              : !specialSet_) {
+    if (chars ? specialSet_ && std::memcmp(&special_, chars, sizeof special_) == 0 : !specialSet_) {
         return specialSet_; // as they were: the word bytes stand
     }
     wordBytesMade_ = false;
@@ -119,7 +118,8 @@ int CTextWords::LoadAnsi(const char* text, size_t length) {
 int CTextWords::LoadWide(const char16_t* text) {
     if (!text) return LoadAnsi(nullptr, 0);
     size_t length = 0;
-    while (text[length]) ++length;
+    while (text[length])
+        ++length;
     return LoadWide(text, length);
 }
 
@@ -127,7 +127,8 @@ int CTextWords::LoadWide(const char16_t* text, size_t length) {
     (void)LoadAnsi(nullptr, 0);
     if (!text) return 0;
     size_t end = 0;
-    while (end < length && text[end]) ++end;
+    while (end < length && text[end])
+        ++end;
     if (end == 0) return 0;
     const uint32_t codePage = types_ ? types_->codePage : CodePageOfLanguage(language_);
     try {
@@ -141,8 +142,8 @@ int CTextWords::LoadWide(const char16_t* text, size_t length) {
     // A single-byte code page that holds the whole text converts it in one call, unit for byte,
     // as the loop below would; any unit it cannot hold sends the text through the loop.
     const bool singleByte = codePage >= 1250 && codePage <= 1258;
-    if (singleByte && UnicodeToAnsiN(&text_[0], textW_.data(), end, end, codePage) ==
-                          static_cast<int64_t>(end)) {
+    if (singleByte &&
+        UnicodeToAnsiN(&text_[0], textW_.data(), end, end, codePage) == static_cast<int64_t>(end)) {
         wide_ = true;
         length_ = end;
         return 1;
@@ -152,8 +153,8 @@ int CTextWords::LoadWide(const char16_t* text, size_t length) {
         // One unit at a time keeps the two forms index for index even where the code page
         // would need two bytes or none.
         char bytes[4] = {};
-        const int64_t n = codePage ? UnicodeToAnsiN(bytes, &textW_[i], sizeof bytes, 1, codePage)
-                                   : -1;
+        const int64_t n =
+            codePage ? UnicodeToAnsiN(bytes, &textW_[i], sizeof bytes, 1, codePage) : -1;
         if (n == 1) {
             text_[i] = bytes[0];
         } else {
@@ -167,9 +168,9 @@ int CTextWords::LoadWide(const char16_t* text, size_t length) {
 
 bool CTextWords::IsSpecialChar(unsigned char byte) const {
     if (!specialSet_) return false;
-    const uint8_t first[7] = {special_.ignore,           special_.hardHyphen, special_.softHyphen,
-                              special_.nonBreakingHyphen, special_.emDash,     special_.enDash,
-                              special_.ellipsis};
+    const uint8_t first[7] = {
+        special_.ignore, special_.hardHyphen, special_.softHyphen, special_.nonBreakingHyphen,
+        special_.emDash, special_.enDash,     special_.ellipsis};
     for (uint8_t special : first) {
         if (byte == special) return true;
     }
@@ -221,9 +222,11 @@ void CTextWords::Walk() {
     const auto isWord = [&](size_t i) {
         return wordByte_[bytes[i]] || (bytes[i] == fallback && usedDefault_ && IsWordAt(i));
     };
-    while (position_ < length_ && !isWord(position_)) ++position_;
+    while (position_ < length_ && !isWord(position_))
+        ++position_;
     wordStart_ = position_;
-    while (position_ < length_ && isWord(position_)) ++position_;
+    while (position_ < length_ && isWord(position_))
+        ++position_;
     try {
         word_.assign(text_, wordStart_, position_ - wordStart_);
         if (wide_) wordW_.assign(textW_, wordStart_, position_ - wordStart_);

@@ -15,7 +15,8 @@ int CTokenList::Split(char separator, const char* text, size_t length) {
     separator_ = separator;
     if (!text) length = 0;
     size_t skip = 0;
-    while (skip < length && text[skip] == separator) ++skip;
+    while (skip < length && text[skip] == separator)
+        ++skip;
     const size_t rest = length - skip;
     // Two spare NULs: the last piece always ends, and so does the list after it.
     buffer_ = new (std::nothrow) char[rest + 2]();

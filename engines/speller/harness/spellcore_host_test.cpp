@@ -107,8 +107,7 @@ using SpellCheckFn = uint16_t (*)(uint64_t, uint16_t, const HostCheckInput*, Hos
 using SpellTerminateFn = uint16_t (*)(uint64_t, int32_t);
 using SpellOpenMdrFn = uint16_t (*)(uint64_t, const char*, const char*, int32_t, int32_t, uint16_t,
                                     HostMdr*);
-using SpellOpenUdrFn = uint16_t (*)(uint64_t, const char*, int32_t, uint16_t, uint64_t*,
-                                    uint32_t*);
+using SpellOpenUdrFn = uint16_t (*)(uint64_t, const char*, int32_t, uint16_t, uint64_t*, uint32_t*);
 using SpellCloseMdrFn = uint16_t (*)(uint64_t, const HostMdr*);
 using SpellCloseUdrFn = uint16_t (*)(uint64_t, uint64_t, int32_t);
 using CreateInstanceFn = int32_t (*)(void*, uint64_t, void**, uint16_t, uint16_t, uint32_t);
@@ -121,17 +120,39 @@ using SpellerCheckFn = uint32_t (*)(uint64_t, uint32_t, const HostSpellerInput*,
                                     HostSpellerResult*);
 
 const std::map<int, const char*> kExports = {
-    {1, "SpellVer"},          {2, "SpellInit"},           {3, "SpellOptions"},
-    {4, "SpellCheck"},        {5, "SpellTerminate"},      {6, "SpellVerifyMdr"},
-    {7, "SpellOpenMdr"},      {8, "SpellOpenUdr"},        {9, "SpellAddUdr"},
-    {10, "SpellAddChangeUdr"}, {11, "SpellDelUdr"},       {12, "SpellClearUdr"},
-    {13, "SpellGetSizeUdr"},  {14, "SpellGetListUdr"},    {15, "SpellCloseMdr"},
-    {16, "SpellCloseUdr"},    {17, "DLL_CreateInstance"}, {18, "SpellVeltInit"},
-    {20, "SpellerVersion"},   {21, "SpellerInit"},        {22, "SpellerTerminate"},
-    {23, "SpellerOpenLex"},   {24, "SpellerCloseLex"},    {25, "SpellerSetOptions"},
-    {26, "SpellerGetOptions"}, {27, "SpellerAddChangeUdr"}, {28, "SpellerAddUdr"},
-    {29, "SpellerBuiltinUdr"}, {30, "SpellerCheck"},      {31, "SpellerClearUdr"},
-    {32, "SpellerDelUdr"},    {33, "SpellerGetListUdr"},  {34, "SpellerGetSizeUdr"},
+    {1, "SpellVer"},
+    {2, "SpellInit"},
+    {3, "SpellOptions"},
+    {4, "SpellCheck"},
+    {5, "SpellTerminate"},
+    {6, "SpellVerifyMdr"},
+    {7, "SpellOpenMdr"},
+    {8, "SpellOpenUdr"},
+    {9, "SpellAddUdr"},
+    {10, "SpellAddChangeUdr"},
+    {11, "SpellDelUdr"},
+    {12, "SpellClearUdr"},
+    {13, "SpellGetSizeUdr"},
+    {14, "SpellGetListUdr"},
+    {15, "SpellCloseMdr"},
+    {16, "SpellCloseUdr"},
+    {17, "DLL_CreateInstance"},
+    {18, "SpellVeltInit"},
+    {20, "SpellerVersion"},
+    {21, "SpellerInit"},
+    {22, "SpellerTerminate"},
+    {23, "SpellerOpenLex"},
+    {24, "SpellerCloseLex"},
+    {25, "SpellerSetOptions"},
+    {26, "SpellerGetOptions"},
+    {27, "SpellerAddChangeUdr"},
+    {28, "SpellerAddUdr"},
+    {29, "SpellerBuiltinUdr"},
+    {30, "SpellerCheck"},
+    {31, "SpellerClearUdr"},
+    {32, "SpellerDelUdr"},
+    {33, "SpellerGetListUdr"},
+    {34, "SpellerGetSizeUdr"},
 };
 
 // The library's full Windows path (the build names it in the Unix form Wine maps to Z:).
@@ -193,18 +214,21 @@ TEST_F(Spellcore, ExportsEveryNameAtItsOrdinalAndNothingElse) {
     auto* base = reinterpret_cast<const uint8_t*>(module);
     auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    const IMAGE_DATA_DIRECTORY& dir =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
     auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + dir.VirtualAddress);
     std::set<std::string> names;
     auto* nameRvas = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
     for (DWORD i = 0; i < exports->NumberOfNames; ++i)
         names.insert(reinterpret_cast<const char*>(base + nameRvas[i]));
     std::set<std::string> expected;
-    for (const auto& entry : kExports) expected.insert(entry.second);
+    for (const auto& entry : kExports)
+        expected.insert(entry.second);
     EXPECT_EQ(names, expected);
     auto* functions = reinterpret_cast<const DWORD*>(base + exports->AddressOfFunctions);
     int used = 0;
-    for (DWORD i = 0; i < exports->NumberOfFunctions; ++i) used += functions[i] != 0;
+    for (DWORD i = 0; i < exports->NumberOfFunctions; ++i)
+        used += functions[i] != 0;
     EXPECT_EQ(used, static_cast<int>(kExports.size()));
 }
 
@@ -237,8 +261,8 @@ TEST_F(Spellcore, RunsTheClassicSequence) {
     char strings[256] = {};
     HostCheckResult result = {};
     auto run = [&](uint16_t command, const std::string& text) {
-        HostCheckInput input = {static_cast<uint16_t>(text.size()), 1, 1, 0, text.data(),
-                                &mdr.handle, &udr};
+        HostCheckInput input = {
+            static_cast<uint16_t>(text.size()), 1, 1, 0, text.data(), &mdr.handle, &udr};
         result = {};
         result.strings = strings;
         result.size = sizeof strings;
@@ -326,7 +350,8 @@ TEST_F(Spellcore, RunsTheSessionSequence) {
     EXPECT_EQ(run(3, L"grean"), 0u);
     ASSERT_GT(result.count, 0u);
     bool green = false;
-    for (uint32_t i = 0; i < result.count; ++i) green |= std::wstring(list[i].text) == L"green";
+    for (uint32_t i = 0; i < result.count; ++i)
+        green |= std::wstring(list[i].text) == L"green";
     EXPECT_TRUE(green);
     EXPECT_EQ(run(4, L"grean"), 0u);
     EXPECT_TRUE(result.status == 8 || result.status == 9);
@@ -376,13 +401,11 @@ TEST_F(Spellcore, EveryEntryAnswersAHandleItDidNotHandOutAsNull) {
              return As<SpellOpenUdrFn>(f)(h, "x.dic", 1, 0xFFFE, &out, nullptr);
          }},
         {9, true, [](FARPROC f, uint64_t h) { return As<SpellWordFn>(f)(h, 0xFFFE, "word"); }},
-        {10, true,
-         [](FARPROC f, uint64_t h) { return As<SpellChangeFn>(f)(h, 0xFFFD, "a", "b"); }},
+        {10, true, [](FARPROC f, uint64_t h) { return As<SpellChangeFn>(f)(h, 0xFFFD, "a", "b"); }},
         {11, true, [](FARPROC f, uint64_t h) { return As<SpellWordFn>(f)(h, 0xFFFE, "word"); }},
         {12, true, [](FARPROC f, uint64_t h) { return As<SpellUdrFn>(f)(h, 0xFFFE); }},
         {13, true, [&](FARPROC f, uint64_t h) { return As<SpellSizeFn>(f)(h, 0xFFFE, &count); }},
-        {14, true,
-         [](FARPROC f, uint64_t h) { return As<SpellListFn>(f)(h, 0xFFFE, 0, nullptr); }},
+        {14, true, [](FARPROC f, uint64_t h) { return As<SpellListFn>(f)(h, 0xFFFE, 0, nullptr); }},
         {15, true, [](FARPROC f, uint64_t h) { return As<SpellCloseMdrFn>(f)(h, nullptr); }},
         {16, true, [](FARPROC f, uint64_t h) { return As<SpellCloseUdrFn>(f)(h, 1, 1); }},
         {22, false, [](FARPROC f, uint64_t h) { return As<SpellerTerminateFn>(f)(h, 1); }},
@@ -391,19 +414,15 @@ TEST_F(Spellcore, EveryEntryAnswersAHandleItDidNotHandOutAsNull) {
         {24, false, [](FARPROC f, uint64_t h) { return As<SpellerCloseLexFn>(f)(h, 1, 1); }},
         {25, false, [](FARPROC f, uint64_t h) { return As<SpellerSetFn>(f)(h, 1, 1); }},
         {26, false, [&](FARPROC f, uint64_t h) { return As<SpellerGetFn>(f)(h, 1, &count); }},
-        {27, false,
-         [](FARPROC f, uint64_t h) { return As<SpellerChangeFn>(f)(h, 1, L"a", L"b"); }},
-        {28, false,
-         [](FARPROC f, uint64_t h) { return As<SpellerWordFn>(f)(h, 0xF002, L"word"); }},
+        {27, false, [](FARPROC f, uint64_t h) { return As<SpellerChangeFn>(f)(h, 1, L"a", L"b"); }},
+        {28, false, [](FARPROC f, uint64_t h) { return As<SpellerWordFn>(f)(h, 0xF002, L"word"); }},
         {30, false,
          [](FARPROC f, uint64_t h) { return As<SpellerCheckFn>(f)(h, 2, nullptr, nullptr); }},
         {31, false, [](FARPROC f, uint64_t h) { return As<SpellerLexFn>(f)(h, 0xF002); }},
-        {32, false,
-         [](FARPROC f, uint64_t h) { return As<SpellerWordFn>(f)(h, 0xF002, L"word"); }},
+        {32, false, [](FARPROC f, uint64_t h) { return As<SpellerWordFn>(f)(h, 0xF002, L"word"); }},
         {33, false,
          [](FARPROC f, uint64_t h) { return As<SpellerListFn>(f)(h, 0xF002, 0, nullptr); }},
-        {34, false,
-         [&](FARPROC f, uint64_t h) { return As<SpellerSizeFn>(f)(h, 0xF002, &count); }},
+        {34, false, [&](FARPROC f, uint64_t h) { return As<SpellerSizeFn>(f)(h, 0xF002, &count); }},
     };
 
     auto classicInit = Bind<SpellInitFn>("SpellInit");
@@ -456,8 +475,8 @@ TEST_F(Spellcore, MakesTheSpellerAndTheLanguageObjectThroughTheFactory) {
     ASSERT_NE(speller, nullptr);
     using VersionSlot = uint16_t (*)(void*, uint16_t*, uint16_t*, uint16_t*);
     using InitSlot = uint16_t (*)(void*, const HostChars*);
-    using OpenMdrSlot = uint16_t (*)(void*, const char*, const char*, int32_t, int32_t, uint16_t,
-                                     HostMdr*);
+    using OpenMdrSlot =
+        uint16_t (*)(void*, const char*, const char*, int32_t, int32_t, uint16_t, HostMdr*);
     using TerminateSlot = uint16_t (*)(void*, int32_t);
     using ReleaseSlot = uint32_t (*)(void*);
     using QuerySlot = int32_t (*)(void*, uint64_t, void**);
@@ -520,8 +539,8 @@ TEST_F(Spellcore, ChecksCyrillicThroughBothSets) {
     HostCheckResult result = {};
     auto run = [&](uint16_t command, const std::wstring& wide) {
         char text[256] = {};
-        const int n = WideCharToMultiByte(1251, 0, wide.c_str(), static_cast<int>(wide.size()), text,
-                                          sizeof text, nullptr, nullptr);
+        const int n = WideCharToMultiByte(1251, 0, wide.c_str(), static_cast<int>(wide.size()),
+                                          text, sizeof text, nullptr, nullptr);
         HostCheckInput input = {static_cast<uint16_t>(n), 1, 0, 0, text, &mdr.handle, nullptr};
         result = {};
         result.strings = strings;
@@ -588,7 +607,9 @@ std::string WriteFrenchDictionary(const velt::test::ScratchDir& scratch) {
     builder.SetGroups(FraTestGroups());
     builder.AddEntry("homme", {5});
     builder.AddEntry(FraText("école"), {5});
-    builder.AddEntry("\xE0\xBD" "ros", {5});
+    builder.AddEntry("\xE0\xBD"
+                     "ros",
+                     {5});
     builder.AddEntry("es", {264, 0, 0, 0});
     builder.AddEntry(FraText("à"), {454});
     builder.common = {MakeArticle("et", {455})};
@@ -600,8 +621,8 @@ std::string WriteFrenchDictionary(const velt::test::ScratchDir& scratch) {
 // over code page 1252 text and the session's SpellerCheck over UTF-16.
 struct BothSetsCase {
     uint16_t language;
-    std::string correct;              // status 0
-    std::string flagged;              // status 1 at position
+    std::string correct; // status 0
+    std::string flagged; // status 1 at position
     uint16_t position;
     std::string misspelt, suggestion; // SpellCheck 3
     std::wstring session;             // flagged at sessionPosition, sessionLength letters
@@ -627,8 +648,8 @@ void CheckThroughBothSets(HMODULE module, const std::string& file, const BothSet
     char strings[256] = {};
     HostCheckResult result = {};
     auto run = [&](uint16_t command, const std::string& text) {
-        HostCheckInput input = {static_cast<uint16_t>(text.size()), 1, 0, 0, text.c_str(),
-                                &mdr.handle, nullptr};
+        HostCheckInput input = {
+            static_cast<uint16_t>(text.size()), 1, 0, 0, text.c_str(), &mdr.handle, nullptr};
         result = {};
         result.strings = strings;
         result.size = sizeof strings;
@@ -691,8 +712,8 @@ public:
         return openMdr_(speller_, path.c_str(), nullptr, 0, 0, 0, &mdr_) == 0 ? mdr_.language : 0;
     }
     uint16_t Run(uint16_t command, const std::string& text) {
-        HostCheckInput input = {static_cast<uint16_t>(text.size()), 1, 0, 0, text.c_str(),
-                                &mdr_.handle, nullptr};
+        HostCheckInput input = {
+            static_cast<uint16_t>(text.size()), 1, 0, 0, text.c_str(), &mdr_.handle, nullptr};
         result = {};
         result.strings = strings_;
         result.size = sizeof strings_;
@@ -777,7 +798,8 @@ velt::test::EuroLexBuilder PortugueseDictionary(uint16_t langId) {
 
 TEST_F(Spellcore, ChecksPortugueseAndSpanishThroughBothSets) {
     using namespace velt::test;
-    const std::string european = SaveDictionary(PortugueseDictionary(kPrtLangId), scratch, "pt.lex");
+    const std::string european =
+        SaveDictionary(PortugueseDictionary(kPrtLangId), scratch, "pt.lex");
     const std::string brazilian =
         SaveDictionary(PortugueseDictionary(kPrtBrazilLangId), scratch, "br.lex");
     EuroLexBuilder spanishBuilder(kEspLangId);
@@ -788,8 +810,8 @@ TEST_F(Spellcore, ChecksPortugueseAndSpanishThroughBothSets) {
     const std::string spanish = SaveDictionary(spanishBuilder, scratch, "es.lex");
     ASSERT_FALSE(european.empty() || brazilian.empty() || spanish.empty());
 
-    for (const auto& [file, language] : {std::pair{european, uint16_t{0x0816}},
-                                         std::pair{brazilian, uint16_t{0x0416}}}) {
+    for (const auto& [file, language] :
+         {std::pair{european, uint16_t{0x0816}}, std::pair{brazilian, uint16_t{0x0416}}}) {
         ClassicSpeller speller(module);
         EXPECT_EQ(speller.Open(file), language);
         EXPECT_EQ(speller.Run(2, "d\xE1-lo-ei e am\xE1-lo"), 0); // dá-lo-ei e amá-lo
@@ -832,8 +854,11 @@ TEST_F(Spellcore, ChecksItalianThroughBothSets) {
 TEST_F(Spellcore, ChecksFrenchThroughBothSets) {
     // 1252: à is 0xE0, é 0xE9.
     CheckThroughBothSets(module, WriteFrenchDictionary(scratch),
-                         {0x040C, "l'homme c'est jusqu'\xE0 l'\xE9" "cole", "l'homme l'h\xE9ros", 8,
-                          "homne", "homme", L"l'\u00e9cole l'h\u00e9ros", 8, 7});
+                         {0x040C,
+                          "l'homme c'est jusqu'\xE0 l'\xE9"
+                          "cole",
+                          "l'homme l'h\xE9ros", 8, "homne", "homme", L"l'\u00e9cole l'h\u00e9ros",
+                          8, 7});
 }
 
 // The German and English builders' files with "COMM" beside "VOCW".

@@ -48,19 +48,19 @@ protected:
     }
     // Starts a speller (start flags as given) with the main dictionary open.
     void Start(uint32_t flags) {
-        using VeltInitFn = uint16_t (*)(uint64_t*, const void*, uint16_t, uint16_t,
-                                        const HostWordStart*);
+        using VeltInitFn =
+            uint16_t (*)(uint64_t*, const void*, uint16_t, uint16_t, const HostWordStart*);
         using OpenMdrFn = uint16_t (*)(uint64_t, const char*, const char*, int32_t, int32_t,
                                        uint16_t, HostWordMdr*);
         HostWordStart start = {sizeof start, flags, 0, nullptr, nullptr, 0};
-        ASSERT_EQ(Bind<VeltInitFn>("SpellVeltInit")(&speller, kHostSpecialChars, 0x0409, 0,
-                                                    &start),
+        ASSERT_EQ(Bind<VeltInitFn>("SpellVeltInit")(&speller, kHostSpecialChars, 0x0409, 0, &start),
                   0);
-        ASSERT_EQ(Bind<OpenMdrFn>("SpellOpenMdr")(speller, main.c_str(), nullptr, 0, 0, 0, &mdr), 0);
+        ASSERT_EQ(Bind<OpenMdrFn>("SpellOpenMdr")(speller, main.c_str(), nullptr, 0, 0, 0, &mdr),
+                  0);
     }
     uint64_t OpenUdr(const std::string& name) {
-        using OpenUdrFn = uint16_t (*)(uint64_t, const char*, int32_t, uint16_t, uint64_t*,
-                                       uint32_t*);
+        using OpenUdrFn =
+            uint16_t (*)(uint64_t, const char*, int32_t, uint16_t, uint64_t*, uint32_t*);
         uint64_t udr = 0;
         uint32_t readOnly = 0;
         EXPECT_EQ(Bind<OpenUdrFn>("SpellOpenUdr")(speller, Windows(scratch.file(name)).c_str(), 1,
@@ -69,10 +69,10 @@ protected:
         return udr;
     }
     uint16_t Verify(uint64_t udr, const std::string& text) {
-        using CheckFn = uint16_t (*)(uint64_t, uint16_t, const HostWordCheckInput*,
-                                     HostWordCheckResult*);
-        HostWordCheckInput input = {static_cast<uint16_t>(text.size()), 1, 1, 0, text.data(),
-                                   &mdr.handle, &udr};
+        using CheckFn =
+            uint16_t (*)(uint64_t, uint16_t, const HostWordCheckInput*, HostWordCheckResult*);
+        HostWordCheckInput input = {
+            static_cast<uint16_t>(text.size()), 1, 1, 0, text.data(), &mdr.handle, &udr};
         char strings[64] = {};
         result = {};
         result.strings = strings;
@@ -137,7 +137,7 @@ TEST_F(SpellcoreWordOps, TheTeachPathReachesTheRegisteredFakeAndUnloadsIt) {
     EXPECT_EQ(log.calls[4], 1); // Init
     EXPECT_EQ(log.calls[6], 1); // Open with the main dictionary
     EXPECT_EQ(std::string(log.openPath), main);
-    EXPECT_EQ(log.calls[8], 1); // AddDlg
+    EXPECT_EQ(log.calls[8], 1);  // AddDlg
     EXPECT_GE(log.calls[10], 1); // GetAddResult
     EXPECT_TRUE(GetModuleHandleA("fake_vocabkit.dll") != nullptr);
     // The user's cancel is no failure.
@@ -227,15 +227,18 @@ TEST_F(SpellcoreWordOps, TwoSpellersOnOneWordListKeepEachOthersWords) {
         SCOPED_TRACE(step.word);
         const uint64_t handle = step.first ? first : second;
         const uint64_t udr = step.first ? firstUdr : secondUdr;
-        ASSERT_EQ(Bind<WordFn>(step.add ? "SpellAddUdr" : "SpellDelUdr")(handle, udr, step.word), 0);
+        ASSERT_EQ(Bind<WordFn>(step.add ? "SpellAddUdr" : "SpellDelUdr")(handle, udr, step.word),
+                  0);
         EXPECT_EQ(words(), step.file);
     }
     using CloseFn = uint16_t (*)(uint64_t, uint64_t, int32_t);
     for (const uint64_t handle : {first, second}) {
         speller = handle;
-        ASSERT_EQ(Bind<CloseFn>("SpellCloseUdr")(handle, handle == first ? firstUdr : secondUdr, 1), 0);
+        ASSERT_EQ(Bind<CloseFn>("SpellCloseUdr")(handle, handle == first ? firstUdr : secondUdr, 1),
+                  0);
         const uint64_t reopened = OpenUdr("shared.dic");
-        for (const char* word : {"blorf", "zyxt"}) EXPECT_EQ(Verify(reopened, word), 0) << word;
+        for (const char* word : {"blorf", "zyxt"})
+            EXPECT_EQ(Verify(reopened, word), 0) << word;
         EXPECT_NE(Verify(reopened, "walkz"), 0);
         EXPECT_EQ(Terminate(), 0);
     }
@@ -262,9 +265,11 @@ TEST_F(SpellcoreWordOps, TwoSpellersTeachingOneDictionaryKeepBothWords) {
         speller = handle;
         // Each speller reopened its own slot after its teach; the first opens the file again.
         using CloseFn = uint16_t (*)(uint64_t, uint64_t, int32_t);
-        ASSERT_EQ(Bind<CloseFn>("SpellCloseUdr")(handle, handle == first ? firstUdr : secondUdr, 1), 0);
+        ASSERT_EQ(Bind<CloseFn>("SpellCloseUdr")(handle, handle == first ? firstUdr : secondUdr, 1),
+                  0);
         const uint64_t reopened = OpenUdr("shared.udr");
-        for (const char* word : {"wombat", "quokka", "wombats"}) EXPECT_EQ(Verify(reopened, word), 0) << word;
+        for (const char* word : {"wombat", "quokka", "wombats"})
+            EXPECT_EQ(Verify(reopened, word), 0) << word;
         EXPECT_EQ(Terminate(), 0);
     }
 }

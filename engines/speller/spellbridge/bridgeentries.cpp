@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr uint16_t kFail = spellstatus::EngineError;  // 2
-constexpr uint16_t kUserFail = spellstatus::UserReadWrite; // 4
+constexpr uint16_t kFail = spellstatus::EngineError;         // 2
+constexpr uint16_t kUserFail = spellstatus::UserReadWrite;   // 4
 constexpr uint16_t kUnsupported = spellstatus::NotSupported; // 5
 constexpr size_t kPathLimit = 260; // a path this long or longer is refused, never cut
 
@@ -140,7 +140,8 @@ void NoteTextEnd(CSpellSession& session, const Char* text, size_t lastEnd, size_
 
 // --- classic, on a locked session ---
 
-// The stack buffers of one word's check (units of the set's characters); longer ones go to the heap.
+// The stack buffers of one word's check (units of the set's characters); longer ones go to the
+// heap.
 constexpr size_t kShortWord = 130;
 constexpr uint32_t kShortAnswer = 512;
 
@@ -174,8 +175,8 @@ uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheck
 
 // wholeWord: the text is one word of the session's walk, terminated (the engines need not walk
 // it again).
-uint16_t ClassicVerifyOne(CSpellSession& session, const char* text, size_t length,
-                          uint32_t state, SpellCheckResult* result, bool wholeWord) {
+uint16_t ClassicVerifyOne(CSpellSession& session, const char* text, size_t length, uint32_t state,
+                          SpellCheckResult* result, bool wholeWord) {
     // A word and a common answer buffer fit on the stack: the per-word path allocates nothing.
     // A walked word is the text object's own terminated copy; any other text is copied with
     // two terminators.
@@ -251,38 +252,42 @@ uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheck
         bool failed = false;
         bool found = false;
         bool anyWord = false;
-        const bool walked = WalkTextWindows(words, input->text, length,
-                                            [&](CTextWords& walk, size_t base) {
-            const size_t wordStart = base + walk.WordStart();
-            state = NextWordState(input->text, previousEnd, wordStart, state);
-            if (!anyWord) state = FirstWordState(session, state);
-            anyWord = true;
-            previousEnd = wordStart + walk.WordLength();
-            const size_t wordLength = std::min(walk.WordLength(), length);
-            char* buffer = answers.Next();
-            SpellCheckResult scratch{};
-            std::memcpy(&scratch, result, 6 * sizeof(uint16_t));
-            scratch.size = result->size;
-            scratch.strings = result->strings ? buffer : nullptr;
-            scratch.ratings = result->ratings;
-            scratch.ratingsSize = result->ratingsSize;
-            const uint16_t code = ClassicVerifyOne(session, walk.CurrentWord(), wordLength, state,
-                                                   &scratch, wordLength == walk.WordLength());
-            if (code != 0) return failed = true; // a word whose check failed: the block as it was
-            if (scratch.status == 0) return false;
-            result->errorPosition = static_cast<uint16_t>(wordStart + scratch.errorPosition);
-            result->errorLength = scratch.errorLength;
-            result->status = scratch.status;
-            result->used = scratch.used;
-            if (result->strings && result->size) {
-                std::memcpy(result->strings, buffer, std::min<size_t>(scratch.used, result->size));
-                if (!scratch.used) result->strings[0] = 0;
-            }
-            uint16_t count = scratch.count;
-            if (scratch.status == checkstatus::ChangeAlways && scratch.used && count == 0) count = 1;
-            result->count = count;
-            return found = true;
-        });
+        const bool walked =
+            WalkTextWindows(words, input->text, length, [&](CTextWords& walk, size_t base) {
+                const size_t wordStart = base + walk.WordStart();
+                state = NextWordState(input->text, previousEnd, wordStart, state);
+                if (!anyWord) state = FirstWordState(session, state);
+                anyWord = true;
+                previousEnd = wordStart + walk.WordLength();
+                const size_t wordLength = std::min(walk.WordLength(), length);
+                char* buffer = answers.Next();
+                SpellCheckResult scratch{};
+                std::memcpy(&scratch, result, 6 * sizeof(uint16_t));
+                scratch.size = result->size;
+                scratch.strings = result->strings ? buffer : nullptr;
+                scratch.ratings = result->ratings;
+                scratch.ratingsSize = result->ratingsSize;
+                const uint16_t code =
+                    ClassicVerifyOne(session, walk.CurrentWord(), wordLength, state, &scratch,
+                                     wordLength == walk.WordLength());
+                if (code != 0)
+                    return failed = true; // a word whose check failed: the block as it was
+                if (scratch.status == 0) return false;
+                result->errorPosition = static_cast<uint16_t>(wordStart + scratch.errorPosition);
+                result->errorLength = scratch.errorLength;
+                result->status = scratch.status;
+                result->used = scratch.used;
+                if (result->strings && result->size) {
+                    std::memcpy(result->strings, buffer,
+                                std::min<size_t>(scratch.used, result->size));
+                    if (!scratch.used) result->strings[0] = 0;
+                }
+                uint16_t count = scratch.count;
+                if (scratch.status == checkstatus::ChangeAlways && scratch.used && count == 0)
+                    count = 1;
+                result->count = count;
+                return found = true;
+            });
         if (!walked || failed) return kFail;
         if (!found) {
             NoteTextEnd(session, input->text, previousEnd, length, anyWord);
@@ -403,7 +408,8 @@ bool NarrowPath(const char16_t* path, std::string* out) {
     out->clear();
     if (!path) return true;
     size_t length = 0;
-    while (path[length]) ++length;
+    while (path[length])
+        ++length;
     if (length == 0) return true;
     if (length >= kPathLimit) return false;
     char buffer[kPathLimit * 2];
@@ -415,7 +421,8 @@ bool NarrowPath(const char16_t* path, std::string* out) {
 
 void ClearSuggestionArray(SpellerSuggestion* list, uint32_t size) {
     if (!list) return;
-    for (uint32_t i = 0; i < size; ++i) list[i].text = nullptr;
+    for (uint32_t i = 0; i < size; ++i)
+        list[i].text = nullptr;
 }
 
 void EmptySessionAnswer(const CSpellSession& session, uint32_t command,
@@ -440,7 +447,8 @@ void PutWideAnswer(const SpellCheckRecordW& record, SpellerCheckResult* result) 
     uint32_t at = 0;
     while (at < length && record.answer[at]) {
         uint32_t end = at;
-        while (end < length && record.answer[end]) ++end;
+        while (end < length && record.answer[end])
+            ++end;
         const uint32_t need = end - at + 1;
         if (used + need > room) break;
         std::memcpy(result->strings + used, record.answer + at, need * sizeof(char16_t));
@@ -492,8 +500,8 @@ uint32_t SessionVerifyOne(CSpellSession& session, const char16_t* text, size_t l
     if (session.speller.VerifyW(&record) != 0) return kFail;
     result->errorPosition = record.errorPosition;
     result->errorLength = record.errorLength;
-    uint32_t status = record.status == checkstatus::ChangeOnce ? checkstatus::Unknown
-                                                                 : record.status;
+    uint32_t status =
+        record.status == checkstatus::ChangeOnce ? checkstatus::Unknown : record.status;
     if (status == checkstatus::MoreStrings) status = 0;
     result->status = status;
     PutWideAnswer(record, result);
@@ -537,35 +545,35 @@ uint32_t SessionCheck(CSpellSession& session, uint32_t command, const SpellerChe
             bool failed = false;
             bool anyWord = false;
             WalkAnswer<char16_t> answers(result->size);
-            const bool walked = WalkTextWindows(words, text, length,
-                                                [&](CTextWords& walk, size_t base) {
-                const size_t wordStart = base + walk.WordStart();
-                state = NextWordState(text, previousEnd, wordStart, state);
-                if (!anyWord) state = FirstWordState(session, state);
-                anyWord = true;
-                previousEnd = wordStart + walk.WordLength();
-                SpellerCheckResult scratch{};
-                char16_t* buffer = answers.Next();
-                scratch.strings = result->strings ? buffer : nullptr;
-                scratch.size = result->size;
-                const size_t wordLength = std::min(walk.WordLength(), length);
-                if (SessionVerifyOne(session, walk.CurrentWordW(), wordLength, state, &scratch,
-                                     wordLength == walk.WordLength()) != 0)
-                    return failed = true;
-                if (scratch.status == 0) return false;
-                result->errorPosition =
-                    static_cast<uint32_t>(wordStart) + start + scratch.errorPosition;
-                result->errorLength = scratch.errorLength;
-                result->status = scratch.status;
-                result->used = scratch.used;
-                result->count = scratch.count;
-                if (result->strings && result->size) {
-                    std::memcpy(result->strings, buffer,
-                                std::min(scratch.used, result->size) * sizeof(char16_t));
-                    if (!scratch.used) result->strings[0] = 0;
-                }
-                return found = true;
-            });
+            const bool walked =
+                WalkTextWindows(words, text, length, [&](CTextWords& walk, size_t base) {
+                    const size_t wordStart = base + walk.WordStart();
+                    state = NextWordState(text, previousEnd, wordStart, state);
+                    if (!anyWord) state = FirstWordState(session, state);
+                    anyWord = true;
+                    previousEnd = wordStart + walk.WordLength();
+                    SpellerCheckResult scratch{};
+                    char16_t* buffer = answers.Next();
+                    scratch.strings = result->strings ? buffer : nullptr;
+                    scratch.size = result->size;
+                    const size_t wordLength = std::min(walk.WordLength(), length);
+                    if (SessionVerifyOne(session, walk.CurrentWordW(), wordLength, state, &scratch,
+                                         wordLength == walk.WordLength()) != 0)
+                        return failed = true;
+                    if (scratch.status == 0) return false;
+                    result->errorPosition =
+                        static_cast<uint32_t>(wordStart) + start + scratch.errorPosition;
+                    result->errorLength = scratch.errorLength;
+                    result->status = scratch.status;
+                    result->used = scratch.used;
+                    result->count = scratch.count;
+                    if (result->strings && result->size) {
+                        std::memcpy(result->strings, buffer,
+                                    std::min(scratch.used, result->size) * sizeof(char16_t));
+                        if (!scratch.used) result->strings[0] = 0;
+                    }
+                    return found = true;
+                });
             if (!walked || failed) return kFail;
             if (!found) {
                 NoteTextEnd(session, text, previousEnd, length, anyWord);
@@ -610,7 +618,8 @@ uint32_t SessionCheck(CSpellSession& session, uint32_t command, const SpellerChe
             entry.position = start;
             entry.length = static_cast<uint32_t>(length);
             entry.rating = 256;
-            while (result->strings[at]) ++at;
+            while (result->strings[at])
+                ++at;
             ++at;
         }
         if (result->count < result->listSize) result->list[result->count] = SpellerSuggestion{};
@@ -820,8 +829,8 @@ uint32_t BridgeSpellerVersion(SpellerVersionInfo* info) {
 
 uint32_t BridgeSpellerInit(uint64_t* session, const SpellerInitParams* params) {
     if (!params || (params->version >> 24) != 3) return kUnsupported;
-    static const SpellSpecialChars kChars = {0, '-', 0xAD, 0x1E, 0x97, 0x96, 0x85,
-                                             {' ', ' '}, {0x0D, 0x0A}};
+    static const SpellSpecialChars kChars = {0,    '-',  0xAD,       0x1E,        0x97,
+                                             0x96, 0x85, {' ', ' '}, {0x0D, 0x0A}};
     return Mapped(BridgeSpellInit(session, &kChars));
 }
 
@@ -913,8 +922,7 @@ uint32_t BridgeSpellerAddChangeUdr(uint64_t handle, uint32_t listKind, const cha
         if (!session) return Mapped(kFail);
         if (listKind > 1) return sessionstatus::InvalidUdr;
         const uint64_t list = listKind == 0 ? kLexChangeOnce : kLexChangeAlways;
-        return Mapped(session->speller.AddWordW(list, word, replacement, 0) == 0 ? 0
-                                                                                 : kUserFail);
+        return Mapped(session->speller.AddWordW(list, word, replacement, 0) == 0 ? 0 : kUserFail);
     });
 }
 
@@ -923,18 +931,21 @@ uint32_t BridgeSpellerAddUdr(uint64_t handle, uint64_t lexicon, const char16_t* 
         Locked session(handle);
         if (!session) return Mapped(kFail);
         const int learning = Learning(session->language) ? 1 : 0;
-        return Mapped(session->speller.AddWordW(lexicon, word, nullptr, learning) == 0
-                          ? 0
-                          : kUserFail);
+        return Mapped(session->speller.AddWordW(lexicon, word, nullptr, learning) == 0 ? 0
+                                                                                       : kUserFail);
     });
 }
 
 uint64_t BridgeSpellerBuiltinUdr(uint64_t, uint32_t listKind) {
     switch (listKind) {
-    case 0: return kLexChangeOnce;
-    case 1: return kLexChangeAlways;
-    case 2: return kLexIgnoreAlways;
-    default: return 0;
+    case 0:
+        return kLexChangeOnce;
+    case 1:
+        return kLexChangeAlways;
+    case 2:
+        return kLexIgnoreAlways;
+    default:
+        return 0;
     }
 }
 

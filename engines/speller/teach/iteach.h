@@ -46,5 +46,5 @@ protected:
 // How a host makes its teach object: outer, out, dictionary language, user-interface language,
 // flags. CreateSysTeach has this shape; native tests give a fake.
 using SysTeachCreator = tagVELTErrorCode (*)(CVELT_IUnknown* outer, CSYS_ITeach** out,
-                                            uint16_t language, uint16_t uiLanguage,
-                                            uint32_t flags);
+                                             uint16_t language, uint16_t uiLanguage,
+                                             uint32_t flags);

@@ -34,12 +34,18 @@ tagVELTErrorCode CSysTeach::QueryInterface(VELT_IID id, void** out) {
 
 #define VELT_FORWARD(call) return engine_ ? engine_->call : VELT_E_NOT_AVAILABLE
 
-tagVELTErrorCode CSysTeach::Init() { VELT_FORWARD(Init()); }
-tagVELTErrorCode CSysTeach::Term() { VELT_FORWARD(Term()); }
+tagVELTErrorCode CSysTeach::Init() {
+    VELT_FORWARD(Init());
+}
+tagVELTErrorCode CSysTeach::Term() {
+    VELT_FORWARD(Term());
+}
 tagVELTErrorCode CSysTeach::Open(const char* mainPath) {
     VELT_FORWARD(Open(mainPath ? mainPath : dictionary_));
 }
-tagVELTErrorCode CSysTeach::Close() { VELT_FORWARD(Close()); }
+tagVELTErrorCode CSysTeach::Close() {
+    VELT_FORWARD(Close());
+}
 tagVELTErrorCode CSysTeach::AddDlg(tagTeachDicList* list, const char* word, void* owner,
                                    uint32_t flags) {
     VELT_FORWARD(AddDlg(list, word, owner, flags));

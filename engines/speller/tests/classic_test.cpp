@@ -111,11 +111,13 @@ TEST_F(OpenSpeller, OptionsDecideWhichWordsAreChecked) {
     };
     const std::string longWord(64, 'b');
     const std::vector<Case> cases = {
-        {"GREAN", 0, 1, 0, 5},          {"GREAN", 0x2, 0, 0, 0},       {"gre4n", 0, 1, 0, 5},
-        {"gre4n", 0x4, 0, 0, 0},        {"xiv", 0, 1, 0, 3},           {"xiv", 0x8, 0, 0, 0},
-        {"XIV", 0x2, 0, 0, 0},          {"XIV", 0x8, 0, 0, 0},         {"1999 3,14", 0, 0, 0, 0},
-        {"the " + longWord, 0, 1, 4, 64}, {"A.B. walk", 0, 0, 0, 0},   {"a) walk", 0, 0, 0, 0},
-        {"", 0, 0, 0, 0},               {"walk grean", 0, 1, 5, 5},
+        {"GREAN", 0, 1, 0, 5},     {"GREAN", 0x2, 0, 0, 0},
+        {"gre4n", 0, 1, 0, 5},     {"gre4n", 0x4, 0, 0, 0},
+        {"xiv", 0, 1, 0, 3},       {"xiv", 0x8, 0, 0, 0},
+        {"XIV", 0x2, 0, 0, 0},     {"XIV", 0x8, 0, 0, 0},
+        {"1999 3,14", 0, 0, 0, 0}, {"the " + longWord, 0, 1, 4, 64},
+        {"A.B. walk", 0, 0, 0, 0}, {"a) walk", 0, 0, 0, 0},
+        {"", 0, 0, 0, 0},          {"walk grean", 0, 1, 5, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text + " options " + std::to_string(c.options));
@@ -138,19 +140,29 @@ TEST_F(OpenSpeller, ReportsRepeatedWords) {
         uint16_t status, position, length;
     };
     const std::vector<Case> cases = {
-        {"", "the the", 0, 11, 4, 3},        {"", "the, the", 0, 0, 0, 0},
-        {"", "The the", 0, 11, 4, 3},        {"", "walk the", 0, 0, 0, 0},
-        {"walk the", "the walk", 0x1, 11, 0, 3}, {"walk the", "the walk", 0, 0, 0, 0},
-        {"", "the the", 0x4, 11, 4, 3},      {"", "grean grean", 0x4, 11, 6, 5},
-        {"", "grean", 0x4, 0, 0, 0},         {"the", "walk", 0x1, 0, 0, 0},
+        {"", "the the", 0, 11, 4, 3},
+        {"", "the, the", 0, 0, 0, 0},
+        {"", "The the", 0, 11, 4, 3},
+        {"", "walk the", 0, 0, 0, 0},
+        {"walk the", "the walk", 0x1, 11, 0, 3},
+        {"walk the", "the walk", 0, 0, 0, 0},
+        {"", "the the", 0x4, 11, 4, 3},
+        {"", "grean grean", 0x4, 11, 6, 5},
+        {"", "grean", 0x4, 0, 0, 0},
+        {"the", "walk", 0x1, 0, 0, 0},
         // Only white space may lie between the two: a line break may, anything else may not.
-        {"", "the\r\n\tthe", 0, 11, 6, 3},  {"", "the  the", 0, 11, 5, 3},
-        {"", "the % the", 0, 0, 0, 0},       {"", "the\n----\nthe", 0, 0, 0, 0},
-        {"", "the (the", 0, 0, 0, 0},        {"", "the 1999 the", 0, 0, 0, 0},
+        {"", "the\r\n\tthe", 0, 11, 6, 3},
+        {"", "the  the", 0, 11, 5, 3},
+        {"", "the % the", 0, 0, 0, 0},
+        {"", "the\n----\nthe", 0, 0, 0, 0},
+        {"", "the (the", 0, 0, 0, 0},
+        {"", "the 1999 the", 0, 0, 0, 0},
         {"", "the www.walk.org the", 0, 0, 0, 0},
-        {"walk the.", "the walk", 0x1, 0, 0, 0}, {"walk the ", " the", 0x1, 11, 1, 3},
+        {"walk the.", "the walk", 0x1, 0, 0, 0},
+        {"walk the ", " the", 0x1, 11, 1, 3},
         // A reported word is the one before the next call's words: "the grean the" has no repeat.
-        {"the grean", " the", 0x1, 0, 0, 0},     {"walk grean", " grean", 0x1, 11, 1, 5},
+        {"the grean", " the", 0x1, 0, 0, 0},
+        {"walk grean", " grean", 0x1, 11, 1, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before + " / " + c.text + " state " + std::to_string(c.state));
@@ -212,7 +224,8 @@ TEST_F(ClassicSpeller, WithoutAMainDictionaryVerifyAndSuggestAnswerEngineError) 
     }
     EXPECT_EQ(call.Run(speller, 4), 0);
     EXPECT_EQ(call.result.status, 8);
-    for (uint16_t command : {0, 7}) EXPECT_EQ(call.Run(speller, command), 0x8500);
+    for (uint16_t command : {0, 7})
+        EXPECT_EQ(call.Run(speller, command), 0x8500);
     // After CloseMdr the same.
     ASSERT_EQ(OpenMain(), 0);
     ASSERT_EQ(SpellCloseMdr(speller, &mdr), 0);
@@ -231,7 +244,8 @@ TEST_F(OpenSpeller, PagesThroughSuggestions) {
     std::vector<std::string> all = call.Strings();
     for (int guard = 0; call.result.status != 8 && guard < 100; ++guard) {
         ASSERT_EQ(call.Run(speller, 4), 0);
-        for (const std::string& s : call.Strings()) all.push_back(s);
+        for (const std::string& s : call.Strings())
+            all.push_back(s);
     }
     EXPECT_EQ(call.result.status, 8);
     EXPECT_NE(std::find(all.begin(), all.end(), "walk"), all.end());
@@ -245,7 +259,8 @@ TEST_F(OpenSpeller, PagesThroughSuggestions) {
     ASSERT_EQ(call.Run(speller, 3, 256, 3), 0);
     EXPECT_GE(call.result.count, 1);
     EXPECT_LE(call.result.count, 3);
-    for (int i = 0; i < call.result.count; ++i) EXPECT_GT(call.ratings[i], 0) << i;
+    for (int i = 0; i < call.result.count; ++i)
+        EXPECT_GT(call.ratings[i], 0) << i;
     // Command 4 right after Init.
     uint64_t fresh = 0;
     ASSERT_EQ(SpellInit(&fresh, &kHostChars), 0);
@@ -285,9 +300,9 @@ TEST_F(OpenSpeller, AutomaticReplacementOnlyBelowTheThreshold) {
 TEST_F(OpenSpeller, AutomaticReplacementComesFromTheVerifysDictionaries) {
     uint64_t udr = 0;
     uint32_t readOnly = 0;
-    ASSERT_EQ(SpellOpenUdr(speller, scratch.file("auto.dic").c_str(), 1, kUdrKindUser, &udr,
-                           &readOnly),
-              0);
+    ASSERT_EQ(
+        SpellOpenUdr(speller, scratch.file("auto.dic").c_str(), 1, kUdrKindUser, &udr, &readOnly),
+        0);
     ASSERT_EQ(SpellAddUdr(speller, udr, "quokkaz"), 0);
     ASSERT_EQ(Object()->SetOption(2, 0), 0);
     ClassicCall call;
@@ -299,8 +314,8 @@ TEST_F(OpenSpeller, AutomaticReplacementComesFromTheVerifysDictionaries) {
 
     const std::u16string word = u"quokkazz";
     const uint64_t mains[] = {1};
-    SpellEngineInput input = {static_cast<uint16_t>(word.size()), 1, 1, 0, mains, &udr, kTextWide,
-                              word.c_str()};
+    SpellEngineInput input = {
+        static_cast<uint16_t>(word.size()), 1, 1, 0, mains, &udr, kTextWide, word.c_str()};
     char16_t buffer[64] = {};
     SpellEngineResult result = {};
     result.kind = kResultWide;
@@ -359,9 +374,8 @@ TEST_F(OpenSpeller, OpensUserDictionariesAndTheExclusionDictionary) {
     EXPECT_EQ(refused, 0u);
 
     uint64_t exclusion = 0;
-    ASSERT_EQ(SpellOpenUdr(speller, scratch.file("x1.dic").c_str(), 1, 0xFFFB, &exclusion,
-                           &readOnly),
-              0);
+    ASSERT_EQ(
+        SpellOpenUdr(speller, scratch.file("x1.dic").c_str(), 1, 0xFFFB, &exclusion, &readOnly), 0);
     EXPECT_EQ(exclusion, 11u);
     uint64_t second = 0;
     EXPECT_EQ(SpellOpenUdr(speller, scratch.file("x2.dic").c_str(), 1, 0xFFFB, &second, &readOnly),
@@ -427,8 +441,8 @@ TEST_F(OpenSpeller, AUtf16WordIsLookedUpIntoTheCallersBuffer) {
     const uint64_t users[] = {wide};
     for (const uint16_t size : {uint16_t(64), uint16_t(2)}) {
         SCOPED_TRACE(size);
-        SpellEngineInput input = {static_cast<uint16_t>(word.size()), 1, 1, 0, mains, users,
-                                  kTextWide, word.c_str()};
+        SpellEngineInput input = {
+            static_cast<uint16_t>(word.size()), 1, 1, 0, mains, users, kTextWide, word.c_str()};
         char16_t buffer[64] = {};
         SpellEngineResult result = {};
         result.kind = kResultWide;

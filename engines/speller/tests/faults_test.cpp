@@ -77,8 +77,8 @@ TEST_F(ExportsUnderFaults, TheClassicSetAnswersOutOfMemoryAndRecovers) {
     int list = 0; // a new user list for every run
     for (const bool persistent : {false, true}) {
         SCOPED_TRACE(persistent ? "persistent" : "transient");
-        const int64_t points = ForEachFaultPoint(
-            faultseam::Seam::Allocation, persistent, [&](const FaultRun& run) {
+        const int64_t points =
+            ForEachFaultPoint(faultseam::Seam::Allocation, persistent, [&](const FaultRun& run) {
                 uint64_t speller = 0, udr = 0;
                 uint32_t readOnly = 0;
                 SpellMdrRecord mdr = {};
@@ -91,10 +91,16 @@ TEST_F(ExportsUnderFaults, TheClassicSetAnswersOutOfMemoryAndRecovers) {
                     {"init", [&] { return uint32_t(SpellInit(&speller, &kHostChars)); },
                      [&] { return speller != 0; }},
                     {"open main",
-                     [&] { return uint32_t(SpellOpenMdr(speller, path.c_str(), nullptr, 0, 0, 0, &mdr)); },
+                     [&] {
+                         return uint32_t(
+                             SpellOpenMdr(speller, path.c_str(), nullptr, 0, 0, 0, &mdr));
+                     },
                      [&] { return mdr.handle != 0; }},
                     {"open user",
-                     [&] { return uint32_t(SpellOpenUdr(speller, user.c_str(), 1, kUdrKindUser, &udr, &readOnly)); },
+                     [&] {
+                         return uint32_t(
+                             SpellOpenUdr(speller, user.c_str(), 1, kUdrKindUser, &udr, &readOnly));
+                     },
                      [&] { return udr != 0; }},
                     {"check",
                      [&] {
@@ -142,8 +148,8 @@ TEST_F(ExportsUnderFaults, TheSessionSetAnswersOutOfMemoryAndRecovers) {
     for (const bool persistent : {false, true}) {
         SCOPED_TRACE(persistent ? "persistent" : "transient");
         const std::u16string mainW(path.begin(), path.end());
-        const int64_t points = ForEachFaultPoint(
-            faultseam::Seam::Allocation, persistent, [&](const FaultRun& run) {
+        const int64_t points =
+            ForEachFaultPoint(faultseam::Seam::Allocation, persistent, [&](const FaultRun& run) {
                 uint64_t session = 0;
                 SpellerLexRecord main = {}, user = {};
                 const std::string userPath = scratch.file("user" + std::to_string(++list) + ".dic");
@@ -154,8 +160,9 @@ TEST_F(ExportsUnderFaults, TheSessionSetAnswersOutOfMemoryAndRecovers) {
                 SpellerSuggestion suggestions[16] = {};
                 SpellerCheckResult result = {};
                 const auto check = [&](uint32_t command, const std::u16string& text) {
-                    SpellerCheckInput input = {text.c_str(), lexicons.data(), text.size(),
-                                               lexicons.size(), 0, 0, text.size()};
+                    SpellerCheckInput input = {
+                        text.c_str(), lexicons.data(), text.size(), lexicons.size(), 0, 0,
+                        text.size()};
                     result = {};
                     result.strings = strings;
                     result.size = 256;
@@ -188,9 +195,7 @@ TEST_F(ExportsUnderFaults, TheSessionSetAnswersOutOfMemoryAndRecovers) {
                     {"suggest", [&] { return check(3, misspelt); },
                      [&] { return result.count > 0; }},
                     {"add", [&] { return SpellerAddUdr(session, user.handle, added.c_str()); },
-                     [&] {
-                         return check(2, added) == 0 && result.status == 0;
-                     }},
+                     [&] { return check(2, added) == 0 && result.status == 0; }},
                     {"close", [&] { return SpellerCloseLex(session, user.handle, 1); },
                      [&] { return true; }},
                     {"terminate", [&] { return SpellerTerminate(session, 0); },

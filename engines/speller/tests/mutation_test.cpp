@@ -10,18 +10,21 @@
 namespace velt::test {
 namespace {
 
-const char* const kPieces[] = {"walk", "green", "grean", "the", "bakd", "A.B.", "1999", "xiv",
-                               "-", ",", ".", " ", "  ", "\x85", "\x97", "\x1F", "\xE9t\xE9",
-                               "'", ")", "WALK", "of", "b", "etc."};
-const char16_t* const kWidePieces[] = {u"walk", u"z\u0105b", u"\u2603", u"grean", u" ", u".",
-                                       u"caf\u00e9", u"\u0416\u0416", u"the", u"\x0000", u"bakd"};
+const char* const kPieces[] = {
+    "walk", "green", "grean", "the",  "bakd",      "A.B.", "1999", "xiv",  "-",  ",", ".",   " ",
+    "  ",   "\x85",  "\x97",  "\x1F", "\xE9t\xE9", "'",    ")",    "WALK", "of", "b", "etc."};
+const char16_t* const kWidePieces[] = {u"walk", u"z\u0105b", u"\u2603",    u"grean",
+                                       u" ",    u".",        u"caf\u00e9", u"\u0416\u0416",
+                                       u"the",  u"\x0000",   u"bakd"};
 
 std::string RandomText(Random& random) {
     std::string text;
     const size_t pieces = random.Below(12);
     for (size_t i = 0; i < pieces; ++i) {
-        if (random.OneIn(8)) text += static_cast<char>(random.Below(256));
-        else text += kPieces[random.Below(std::size(kPieces))];
+        if (random.OneIn(8))
+            text += static_cast<char>(random.Below(256));
+        else
+            text += kPieces[random.Below(std::size(kPieces))];
         if (random.OneIn(2)) text += ' ';
     }
     if (random.OneIn(20)) text += std::string(70 + random.Below(10), 'b');
@@ -32,9 +35,12 @@ std::u16string RandomWideText(Random& random) {
     std::u16string text;
     const size_t pieces = random.Below(12);
     for (size_t i = 0; i < pieces; ++i) {
-        if (random.OneIn(8)) text += static_cast<char16_t>(random.Below(0x10000));
-        else if (random.OneIn(11)) text += u'\0';
-        else text += kWidePieces[random.Below(std::size(kWidePieces))];
+        if (random.OneIn(8))
+            text += static_cast<char16_t>(random.Below(0x10000));
+        else if (random.OneIn(11))
+            text += u'\0';
+        else
+            text += kWidePieces[random.Below(std::size(kWidePieces))];
         if (random.OneIn(2)) text += u' ';
     }
     return text;
@@ -79,13 +85,16 @@ TEST_F(ClassicSpeller, SurvivesRandomTextsCommandsAndBuffers) {
                                  static_cast<uint16_t>(mains.size()),
                                  static_cast<uint16_t>(users.size()),
                                  static_cast<uint16_t>(random.Below(8)),
-                                 copy.get(), mains.data(), users.data()};
+                                 copy.get(),
+                                 mains.data(),
+                                 users.data()};
         SpellCheckResult result = {};
         result.strings = strings.Inner();
         result.size = static_cast<uint16_t>(strings.size);
         result.ratings = ratings.Inner();
         result.ratingsSize = static_cast<uint16_t>(ratings.size);
-        ASSERT_EQ(SpellOptions(speller, random.OneIn(2) ? 0 : static_cast<uint32_t>(random.Next())), 0);
+        ASSERT_EQ(SpellOptions(speller, random.OneIn(2) ? 0 : static_cast<uint32_t>(random.Next())),
+                  0);
         const uint16_t command = commands[random.Below(std::size(commands))];
         const uint16_t status = SpellCheck(speller, command, &input, &result);
         SCOPED_TRACE(testing::Message() << "round " << round << " command " << command);
@@ -126,7 +135,10 @@ TEST_F(ClassicSpeller, SessionSurvivesRandomTextsRangesAndLexicons) {
                                         random.Next()};
             lexicons.push_back(choices[random.Below(5)]);
         }
-        SpellerCheckInput input = {copy.get(), lexicons.data(), text.size(), lexicons.size(),
+        SpellerCheckInput input = {copy.get(),
+                                   lexicons.data(),
+                                   text.size(),
+                                   lexicons.size(),
                                    static_cast<uint32_t>(random.Below(8)),
                                    static_cast<uint32_t>(random.Below(text.size() + 3)),
                                    random.OneIn(4) ? random.Next() : random.Below(text.size() + 3)};
@@ -135,7 +147,8 @@ TEST_F(ClassicSpeller, SessionSurvivesRandomTextsRangesAndLexicons) {
         result.size = static_cast<uint32_t>(strings.size);
         result.list = reinterpret_cast<SpellerSuggestion*>(listBytes.Inner());
         result.listSize = static_cast<uint32_t>(listSize);
-        ASSERT_EQ(SpellerSetOptions(session, 0, random.OneIn(2) ? 0 : static_cast<uint32_t>(random.Next())),
+        ASSERT_EQ(SpellerSetOptions(session, 0,
+                                    random.OneIn(2) ? 0 : static_cast<uint32_t>(random.Next())),
                   0u);
         const uint32_t command = commands[random.Below(std::size(commands))];
         const uint32_t status = SpellerCheck(session, command, &input, &result);
@@ -146,7 +159,8 @@ TEST_F(ClassicSpeller, SessionSurvivesRandomTextsRangesAndLexicons) {
         EXPECT_LE(result.used, strings.size);
         EXPECT_LE(result.count, std::max<uint32_t>(result.listSize, 1) * 64);
         if (result.status == 1 || result.status == 5) {
-            EXPECT_LE(static_cast<uint64_t>(result.errorPosition) + result.errorLength, text.size());
+            EXPECT_LE(static_cast<uint64_t>(result.errorPosition) + result.errorLength,
+                      text.size());
             EXPECT_GE(result.errorPosition, input.start);
         }
     }

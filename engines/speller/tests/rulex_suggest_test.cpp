@@ -47,13 +47,56 @@ std::string Utf8(const std::string& text) {
 
 // Words of the dictionary, short and long, with hyphens and capitals among them.
 const char16_t* const kWords[] = {
-    u"мама", u"молоко", u"собака", u"привет", u"сказать", u"обязательно", u"здесь", u"город",
-    u"человек", u"работает", u"говорил", u"утром", u"вечером", u"хлеб", u"дорога", u"красивый",
-    u"зелёная", u"бежать", u"стоять", u"написала", u"учитель", u"школа", u"книги", u"окно",
-    u"по-русски", u"кто-нибудь", u"из-за", u"Москва", u"Россия", u"Пушкин", u"а", u"и", u"в",
-    u"не", u"что", u"это", u"когда", u"потому", u"также", u"который", u"правительство",
-    u"достопримечательность", u"электроэнергия", u"во-первых", u"сине-зелёный", u"ООН",
-    u"т.е", u"а-а", u"ого-го", u"ну-ка",
+    u"мама",
+    u"молоко",
+    u"собака",
+    u"привет",
+    u"сказать",
+    u"обязательно",
+    u"здесь",
+    u"город",
+    u"человек",
+    u"работает",
+    u"говорил",
+    u"утром",
+    u"вечером",
+    u"хлеб",
+    u"дорога",
+    u"красивый",
+    u"зелёная",
+    u"бежать",
+    u"стоять",
+    u"написала",
+    u"учитель",
+    u"школа",
+    u"книги",
+    u"окно",
+    u"по-русски",
+    u"кто-нибудь",
+    u"из-за",
+    u"Москва",
+    u"Россия",
+    u"Пушкин",
+    u"а",
+    u"и",
+    u"в",
+    u"не",
+    u"что",
+    u"это",
+    u"когда",
+    u"потому",
+    u"также",
+    u"который",
+    u"правительство",
+    u"достопримечательность",
+    u"электроэнергия",
+    u"во-первых",
+    u"сине-зелёный",
+    u"ООН",
+    u"т.е",
+    u"а-а",
+    u"ого-го",
+    u"ну-ка",
 };
 
 // One typing error: a letter left out, doubled, swapped with the next, replaced or added, a
@@ -87,8 +130,10 @@ std::string WithOneEdit(std::string word, std::mt19937* random) {
         word.insert(at, 1, '-');
         break;
     default:
-        if (const size_t hyphen = word.find('-'); hyphen != std::string::npos) word.erase(hyphen, 1);
-        else word += letter;
+        if (const size_t hyphen = word.find('-'); hyphen != std::string::npos)
+            word.erase(hyphen, 1);
+        else
+            word += letter;
         break;
     }
     return word;
@@ -133,8 +178,7 @@ TEST(RuLexSuggestions, EverySuggestionIsAcceptedByTheSameCheck) {
                     EXPECT_EQ(check.result.status, 0)
                         << "options 0x" << std::hex << set.options << " state " << set.state
                         << ": for \"" << Utf8(call.text) << "\" the suggestion \""
-                        << Utf8(suggestion) << "\" is refused with status "
-                        << check.result.status;
+                        << Utf8(suggestion) << "\" is refused with status " << check.result.status;
                 }
             }
         }

@@ -53,9 +53,9 @@ TEST_F(RussianSpeller, TakesTheFilesLanguageAndChecksCyrillicIn1251) {
         uint16_t status, position, length;
     };
     const Case cases[] = {
-        {u"\u043b\u0435\u0441 \u0438 \u0440\u0443\u043a\u0430", 0, 0, 0},          // лес и рука
+        {u"\u043b\u0435\u0441 \u0438 \u0440\u0443\u043a\u0430", 0, 0, 0}, // лес и рука
         {u"\u0437\u0435\u043b\u0435\u043d\u044b\u0439 \u043b\u0438\u0441", 1, 8, 3}, // зеленый лис
-        {u"\u0411\u0435\u043b\u044b\u0439 \u043b\u0435\u0441", 0, 0, 0},           // Белый лес
+        {u"\u0411\u0435\u043b\u044b\u0439 \u043b\u0435\u0441", 0, 0, 0}, // Белый лес
     };
     for (const Case& c : cases) {
         ClassicCall call;
@@ -71,7 +71,8 @@ TEST_F(RussianSpeller, TakesTheFilesLanguageAndChecksCyrillicIn1251) {
     call.mains = {mdr.handle};
     ASSERT_EQ(call.Run(speller, 3), 0);
     const std::vector<std::string> strings = call.Strings();
-    EXPECT_NE(std::find(strings.begin(), strings.end(), Cp1251(u"\u043b\u0435\u0441")), strings.end());
+    EXPECT_NE(std::find(strings.begin(), strings.end(), Cp1251(u"\u043b\u0435\u0441")),
+              strings.end());
     // The additional information is open: a stem marked as no word is never offered.
     call.text = Cp1251(u"\u043a\u043e\u0436\u043a\u0443"); // кожку
     ASSERT_EQ(call.Run(speller, 3), 0);
@@ -110,7 +111,8 @@ TEST_F(RussianSpeller, TheSessionSetChecksUtf16AndReportsALatinLetterInACyrillic
     EXPECT_EQ(result.errorLength, 4u);
     ASSERT_EQ(check(3, u"\u043b\u0438\u0441"), 0u);
     bool found = false;
-    for (uint32_t i = 0; i < result.count; ++i) found |= std::u16string(list[i].text) == u"\u043b\u0435\u0441";
+    for (uint32_t i = 0; i < result.count; ++i)
+        found |= std::u16string(list[i].text) == u"\u043b\u0435\u0441";
     EXPECT_TRUE(found);
     EXPECT_EQ(SpellerTerminate(session, 0), 0u);
 }

@@ -41,8 +41,13 @@ protected:
     uint32_t Check(uint32_t command, const std::u16string& text, uint32_t start = 0,
                    uint64_t count = ~0ull, uint32_t size = 256, uint32_t listSize = 16) {
         lexicons.assign({main});
-        SpellerCheckInput input = {text.c_str(), lexicons.data(), text.size(), lexicons.size(),
-                                   0, start, count == ~0ull ? text.size() : count};
+        SpellerCheckInput input = {text.c_str(),
+                                   lexicons.data(),
+                                   text.size(),
+                                   lexicons.size(),
+                                   0,
+                                   start,
+                                   count == ~0ull ? text.size() : count};
         result = {};
         result.strings = strings;
         result.list = list;
@@ -52,7 +57,8 @@ protected:
     }
     std::vector<std::u16string> Suggestions() const {
         std::vector<std::u16string> out;
-        for (uint32_t i = 0; i < result.count && i < result.listSize; ++i) out.emplace_back(list[i].text);
+        for (uint32_t i = 0; i < result.count && i < result.listSize; ++i)
+            out.emplace_back(list[i].text);
         return out;
     }
 
@@ -69,7 +75,8 @@ protected:
 
 TEST_F(SessionSpeller, HandsOutTheFirstFreeLexiconHandleOfItsKind) {
     std::vector<uint64_t> users;
-    for (int i = 0; i < 3; ++i) users.push_back(OpenLex(scratch.file("u" + std::to_string(i)), kLexUser, 1));
+    for (int i = 0; i < 3; ++i)
+        users.push_back(OpenLex(scratch.file("u" + std::to_string(i)), kLexUser, 1));
     EXPECT_EQ(users, (std::vector<uint64_t>{0xF004, 0xF005, 0xF006}));
     EXPECT_EQ(SpellerCloseLex(session, 0xF005, 0), 0u);
     EXPECT_EQ(OpenLex(scratch.file("u3"), kLexUser, 1), 0xF005u);
@@ -89,8 +96,10 @@ TEST_F(SessionSpeller, AnswersCommandsOptionsAndBuiltInListsAsTheSetSays) {
     EXPECT_EQ(value, 0x1044Fu);
     EXPECT_EQ(SpellerAddUdr(session, main, u"grean"), 132u);
     EXPECT_EQ(SpellerAddChangeUdr(session, 3, u"a", u"b"), 132u);
-    const std::pair<uint32_t, uint64_t> builtIns[] = {{0, 0xF000}, {1, 0xF001}, {2, 0xF002}, {3, 0}};
-    for (const auto& [kind, handle] : builtIns) EXPECT_EQ(SpellerBuiltinUdr(session, kind), handle);
+    const std::pair<uint32_t, uint64_t> builtIns[] = {
+        {0, 0xF000}, {1, 0xF001}, {2, 0xF002}, {3, 0}};
+    for (const auto& [kind, handle] : builtIns)
+        EXPECT_EQ(SpellerBuiltinUdr(session, kind), handle);
     EXPECT_EQ(SpellerBuiltinUdr(0, 0), 0u);
 }
 
@@ -103,7 +112,7 @@ TEST_F(SessionSpeller, AWordTheCodePageCannotHoldIsForeignNeverItsBestFit) {
     const std::vector<Case> cases = {
         {u"the zab walks", 0, 0, 0},
         {u"the z\u0105b walks", 1, 4, 3},
-        {u"grean z\u0105b", 1, 0, 5},   // the misspelt word before the foreign one comes first
+        {u"grean z\u0105b", 1, 0, 5}, // the misspelt word before the foreign one comes first
         {u"z\u0105b grean", 1, 0, 3},
         {u"walk \u2603\u2603 walk", 0, 0, 0}, // a run of signs is no word
         {u"walk \u2603 grean", 1, 7, 5},
@@ -144,7 +153,8 @@ TEST_F(SessionSpeller, PositionsIndexTheHostsTextAndNeverPassIt) {
     }
     // Far into a long text, past the pieces it is checked in, and across their joins.
     std::u16string longText;
-    while (longText.size() < 9000) longText += u"walk green ";
+    while (longText.size() < 9000)
+        longText += u"walk green ";
     ASSERT_EQ(Check(2, longText + u"grean z\u0105b"), 0u);
     EXPECT_EQ(result.errorPosition, longText.size());
     EXPECT_EQ(result.errorLength, 5u);
@@ -157,7 +167,8 @@ TEST_F(SessionSpeller, PositionsIndexTheHostsTextAndNeverPassIt) {
     for (const uint64_t join : {kCheckFirstChunk, kCheckFirstChunk + kCheckChunk}) {
         SCOPED_TRACE(join);
         std::u16string repeated;
-        while (repeated.size() + 11 <= join - 7) repeated += u"walk green ";
+        while (repeated.size() + 11 <= join - 7)
+            repeated += u"walk green ";
         repeated.resize(join - 7, u' ');
         repeated += u"walk walk";
         ASSERT_EQ(Check(2, repeated), 0u);
@@ -193,18 +204,18 @@ TEST_F(SessionSpeller, ChunksEndOnlyBetweenWordsAsTheClassicSetSeesThem) {
                 if (text.size() + next.size() > length) break;
                 text += next;
             }
-            while (text.size() < length) text += *joiner ? joiner[0] : u'a';
+            while (text.size() < length)
+                text += *joiner ? joiner[0] : u'a';
             char narrowJoiner[4] = {};
-            const bool splits = *joiner && UnicodeToAnsi(narrowJoiner, joiner, sizeof narrowJoiner,
-                                                         1252) == 1 &&
-                                (scanner.GetClass(static_cast<uint8_t>(narrowJoiner[0])) &
-                                 kScanSeparator);
+            const bool splits =
+                *joiner && UnicodeToAnsi(narrowJoiner, joiner, sizeof narrowJoiner, 1252) == 1 &&
+                (scanner.GetClass(static_cast<uint8_t>(narrowJoiner[0])) & kScanSeparator);
             SCOPED_TRACE(testing::Message() << "joiner U+" << std::hex << unsigned(joiner[0])
                                             << std::dec << ", length " << length);
             ASSERT_EQ(Check(2, text), 0u);
             if (splits) {
-                EXPECT_EQ(result.status, 0u) << "at " << result.errorPosition << " length "
-                                             << result.errorLength;
+                EXPECT_EQ(result.status, 0u)
+                    << "at " << result.errorPosition << " length " << result.errorLength;
             } else {
                 // The whole run, without the punctuation the scanner trims off its end.
                 const size_t token = *joiner ? text.find_last_not_of(joiner[0]) + 1 : length;
@@ -215,8 +226,9 @@ TEST_F(SessionSpeller, ChunksEndOnlyBetweenWordsAsTheClassicSetSeesThem) {
             ClassicCall call;
             call.mains = {mdr.handle};
             call.text.resize(text.size());
-            ASSERT_EQ(UnicodeToAnsiN(call.text.data(), text.c_str(), text.size(), text.size(), 1252),
-                      static_cast<int64_t>(text.size()));
+            ASSERT_EQ(
+                UnicodeToAnsiN(call.text.data(), text.c_str(), text.size(), text.size(), 1252),
+                static_cast<int64_t>(text.size()));
             ASSERT_EQ(call.Run(classic, 1), 0);
             EXPECT_EQ(call.result.status, result.status);
             if (result.status) {
@@ -235,7 +247,8 @@ TEST_F(SessionSpeller, AnAddressAcrossAChunkLimitIsPassedOverWhole) {
     for (const uint64_t limit : {kCheckFirstChunk, kCheckFirstChunk + kCheckChunk}) {
         for (uint64_t at = limit - address.size() + 1; at < limit; at += 3) {
             std::u16string text;
-            while (text.size() + 5 <= at) text += u"walk ";
+            while (text.size() + 5 <= at)
+                text += u"walk ";
             text.resize(at, u' ');
             text += address + u" grean";
             SCOPED_TRACE(testing::Message() << "address at " << at);
@@ -259,7 +272,9 @@ TEST_F(SessionSpeller, AnEmptyVerifyForgetsThePreviousWordAsTheClassicSetDoes) {
         const char* text;
         uint16_t state;
         uint32_t status;
-    } steps[] = {{"walk", 0, 0}, {"", 0, 0}, {"walk", 1, 0},
+    } steps[] = {{"walk", 0, 0},
+                 {"", 0, 0},
+                 {"walk", 1, 0},
                  // Without the empty call the continued text repeats the word.
                  {"walk", 1, 11}};
     for (const Step& step : steps) {
@@ -310,7 +325,8 @@ TEST_F(SessionSpeller, AForeignWordInTheExclusionDictionaryIsWrong) {
         EXPECT_EQ(SpellerCheck(session, 2, &input, &result), 0u);
         return result.status;
     };
-    for (const auto& c : cases) EXPECT_EQ(run(c.text), c.status);
+    for (const auto& c : cases)
+        EXPECT_EQ(run(c.text), c.status);
     const uint64_t exclusion = OpenLex(writeList("excl.dic", u"z\u0173x\r\n"), kLexExclusion, 0);
     ASSERT_NE(exclusion, 0u);
     EXPECT_EQ(run(u"z\u0173x"), 1u);
@@ -330,12 +346,15 @@ TEST_F(SessionSpeller, ANullWordIsABadArgumentNotATooLongOne) {
 }
 
 TEST_F(SessionSpeller, EntersEachLexiconOnceWhateverTheHostLists) {
-    for (int i = 0; i < 10; ++i) ASSERT_NE(OpenLex(scratch.file("u" + std::to_string(i)), kLexUser, 1), 0u);
+    for (int i = 0; i < 10; ++i)
+        ASSERT_NE(OpenLex(scratch.file("u" + std::to_string(i)), kLexUser, 1), 0u);
     std::vector<uint64_t> many;
-    for (int i = 0; i < 20; ++i) many.push_back(i % 2 ? main : 0xF004 + i);
+    for (int i = 0; i < 20; ++i)
+        many.push_back(i % 2 ? main : 0xF004 + i);
     many.push_back(0xDEAD);
     const std::u16string text = u"walk grean";
-    SpellerCheckInput input = {text.c_str(), many.data(), text.size(), many.size(), 0, 0, text.size()};
+    SpellerCheckInput input = {text.c_str(), many.data(), text.size(), many.size(), 0, 0,
+                               text.size()};
     result = {};
     result.strings = strings;
     result.size = 256;
@@ -356,7 +375,8 @@ TEST_F(SessionSpeller, CollectsSuggestionsAndPagesThemOut) {
     int guard = 0;
     while (result.status == 9 && guard++ < 100) {
         ASSERT_EQ(Check(4, u"bakd", 0, ~0ull, 256, 2), 0u);
-        for (const std::u16string& s : Suggestions()) all.push_back(s);
+        for (const std::u16string& s : Suggestions())
+            all.push_back(s);
     }
     EXPECT_EQ(result.status, 8u);
     EXPECT_NE(std::find(all.begin(), all.end(), u"baked"), all.end());
@@ -373,7 +393,8 @@ TEST_F(SessionSpeller, AnySuggestionListSizeIsBoundedAndLeavesLaterRatingsAlone)
         SCOPED_TRACE(listSize);
         lexicons.assign({main});
         const std::u16string word = u"bakd";
-        SpellerCheckInput input = {word.c_str(), lexicons.data(), word.size(), 1, 0, 0, word.size()};
+        SpellerCheckInput input = {word.c_str(), lexicons.data(), word.size(), 1, 0, 0,
+                                   word.size()};
         result = {};
         result.strings = strings;
         result.list = big.data();
@@ -461,7 +482,8 @@ TEST_F(SessionSpeller, TerminateSavesAUserLexiconTheHostLeftOpen) {
     session = 0;
     std::ifstream file(user);
     bool found = false;
-    for (std::string line; std::getline(file, line);) found |= line.rfind("grean", 0) == 0;
+    for (std::string line; std::getline(file, line);)
+        found |= line.rfind("grean", 0) == 0;
     EXPECT_TRUE(found);
 }
 

@@ -20,8 +20,8 @@
 
 namespace velt::test {
 
-inline const SpellSpecialChars kHostChars = {0, '-', 0x1F, 0x1E, 0x97, 0x96, 0x85,
-                                             {0x0B, 0}, {0x0D, 0}};
+inline const SpellSpecialChars kHostChars = {0,    '-',  0x1F,      0x1E,     0x97,
+                                             0x96, 0x85, {0x0B, 0}, {0x0D, 0}};
 
 // One classic check: the text, the lists and a 256-byte string buffer.
 struct ClassicCall {
@@ -75,7 +75,9 @@ public:
         std::ofstream(path_ + "/keep") << "keep";
 #endif
     }
-    ~SaveBlocker() { Lift(); }
+    ~SaveBlocker() {
+        Lift();
+    }
     SaveBlocker(const SaveBlocker&) = delete;
     SaveBlocker& operator=(const SaveBlocker&) = delete;
 

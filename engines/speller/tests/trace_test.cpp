@@ -73,7 +73,8 @@ size_t Find(const std::vector<std::string>& lines, std::initializer_list<const c
             size_t from = 0) {
     for (size_t i = from; i < lines.size(); ++i) {
         bool all = true;
-        for (const char* piece : pieces) all = all && lines[i].find(piece) != std::string::npos;
+        for (const char* piece : pieces)
+            all = all && lines[i].find(piece) != std::string::npos;
         if (all) return i;
     }
     return std::string::npos;
@@ -81,7 +82,8 @@ size_t Find(const std::vector<std::string>& lines, std::initializer_list<const c
 
 std::string Joined(const std::vector<std::string>& lines) {
     std::string out;
-    for (const std::string& line : lines) out += line + "\n";
+    for (const std::string& line : lines)
+        out += line + "\n";
     return out;
 }
 
@@ -96,8 +98,7 @@ TEST_F(TracedSession, AKnownWordIsTracedDownToTheUnpackerAndBackAsCorrect) {
     const size_t forms =
         Find(lines, {"CVELT_Voc::FindWordForms", "word=\"green\"", "readings=1"}, found);
     ASSERT_NE(forms, std::string::npos);
-    const size_t query =
-        Find(lines, {"CVELT_Voc::Query", "word=\"green\"", "count=1"}, forms);
+    const size_t query = Find(lines, {"CVELT_Voc::Query", "word=\"green\"", "count=1"}, forms);
     ASSERT_NE(query, std::string::npos);
     const size_t part = Find(lines, {"LookupPartArticles", "readings=1"}, query);
     ASSERT_NE(part, std::string::npos);
@@ -121,15 +122,15 @@ TEST_F(TracedSession, AMisspellingFindsNoReadingsAndIsReportedByTheDictionarySta
     EXPECT_EQ(Find(lines, {"word=\"grean\"", "answer=found"}), std::string::npos);
     EXPECT_EQ(Find(lines, {"CVELT_Voc::FindWordForms", "word=\"grean\"", "readings=1"}),
               std::string::npos);
-    const size_t none =
-        Find(lines, {"CVELT_Voc::FindWordForms", "word=\"grean\"", "readings=0"});
+    const size_t none = Find(lines, {"CVELT_Voc::FindWordForms", "word=\"grean\"", "readings=0"});
     ASSERT_NE(none, std::string::npos);
     const size_t verdict =
         Find(lines, {"CVELT_Check::CheckByArticles", "word=\"grean\"", "answer=0x0 "}, none);
     ASSERT_NE(verdict, std::string::npos);
-    const size_t stage = Find(lines, {"CVELT_Speller::Verify", "word=\"grean\"",
-                                      "step=dictionary", "answer=reported-unknown"},
-                              verdict);
+    const size_t stage = Find(
+        lines,
+        {"CVELT_Speller::Verify", "word=\"grean\"", "step=dictionary", "answer=reported-unknown"},
+        verdict);
     ASSERT_NE(stage, std::string::npos);
     // The session's line names the reported range by its text; the word after it is not reached.
     EXPECT_NE(Find(lines, {"CSpell3::Check", "word=\"grean\"", "result=1", "at=4+5"}, stage),

@@ -16,8 +16,11 @@ TEST(VocDescriptor, CopiesAtMostTheCallersSizeAndNeverMoreThanTheRecord) {
         bool copied;
         bool widePath, typeAndFlags;
     };
-    const Case cases[] = {{48, true, true, true}, {32, true, true, false}, {24, true, false, false},
-                          {4000, true, true, true}, {2, false, false, false}};
+    const Case cases[] = {{48, true, true, true},
+                          {32, true, true, false},
+                          {24, true, false, false},
+                          {4000, true, true, true},
+                          {2, false, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         given.size = c.size;

@@ -111,8 +111,7 @@ private:
     }
 };
 
-tagVELTErrorCode CreateFakeTeach(CVELT_IUnknown*, CSYS_ITeach** out, uint16_t, uint16_t,
-                                 uint32_t) {
+tagVELTErrorCode CreateFakeTeach(CVELT_IUnknown*, CSYS_ITeach** out, uint16_t, uint16_t, uint32_t) {
     *out = nullptr;
     gScript->log.push_back("Create");
     if (gScript->created != VELT_OK) return gScript->created;
@@ -195,8 +194,8 @@ TEST_F(WordOps, AFileListIsSavedAndReopenedWithItsKindABuiltInListOnlyInMemory) 
 }
 
 TEST_F(WordOps, AddFailures) {
-    EXPECT_EQ(SpellAddUdr(speller, 7, "word"), 0x8400);  // no such slot
-    EXPECT_EQ(SpellAddUdr(speller, 0, "word"), 0x8400);  // no teach path, no target
+    EXPECT_EQ(SpellAddUdr(speller, 7, "word"), 0x8400); // no such slot
+    EXPECT_EQ(SpellAddUdr(speller, 0, "word"), 0x8400); // no teach path, no target
     const uint64_t udr = OpenList("user.dic");
     MarkSlot(udr, slotflag::Morphological, slotflag::WordList);
     const std::string longWord(64, 'a');
@@ -241,7 +240,8 @@ TEST_F(WordOps, ChangeListEntriesAndTheirFailures) {
 }
 
 TEST_F(WordOps, ListingFromAnIndexAndIntoASmallBuffer) {
-    for (const char* w : {"ant", "bee", "cat"}) ASSERT_EQ(SpellAddUdr(speller, kUdrIgnoreAlways, w), 0);
+    for (const char* w : {"ant", "bee", "cat"})
+        ASSERT_EQ(SpellAddUdr(speller, kUdrIgnoreAlways, w), 0);
     EXPECT_EQ(List(kUdrIgnoreAlways, 1), (std::vector<std::string>{"bee", "cat"}));
     EXPECT_TRUE(List(kUdrIgnoreAlways, 3).empty());
     EXPECT_EQ(last, 0);
@@ -262,7 +262,8 @@ TEST_F(WordOps, ListingFromAnIndexAndIntoASmallBuffer) {
 }
 
 TEST_F(WordOps, SizesAndClearing) {
-    for (const char* w : {"ant", "bee"}) ASSERT_EQ(SpellAddUdr(speller, kUdrIgnoreAlways, w), 0);
+    for (const char* w : {"ant", "bee"})
+        ASSERT_EQ(SpellAddUdr(speller, kUdrIgnoreAlways, w), 0);
     uint32_t count = 99;
     EXPECT_EQ(SpellGetSizeUdr(speller, kUdrIgnoreAlways, &count), 0);
     EXPECT_EQ(count, 2u);
@@ -346,7 +347,8 @@ TEST_F(WordOps, TwoSpellersOnOneListKeepEachOthersChanges) {
         SCOPED_TRACE(step.word);
         const uint64_t handle = step.first ? speller : other;
         const uint64_t udr = step.first ? mine : theirs;
-        ASSERT_EQ(step.add ? SpellAddUdr(handle, udr, step.word) : SpellDelUdr(handle, udr, step.word),
+        ASSERT_EQ(step.add ? SpellAddUdr(handle, udr, step.word)
+                           : SpellDelUdr(handle, udr, step.word),
                   0);
         EXPECT_EQ(words(), step.file);
     }
@@ -362,9 +364,8 @@ TEST_F(WordOps, TwoSpellersOnOneListKeepEachOthersChanges) {
         call.users = {handle == speller ? mine : theirs};
         if (handle == speller) {
             ASSERT_EQ(SpellCloseUdr(speller, mine, 1), 0);
-            ASSERT_EQ(SpellOpenUdr(speller, file.c_str(), 0, kUdrKindUser, &call.users[0],
-                                   &readOnly),
-                      0);
+            ASSERT_EQ(
+                SpellOpenUdr(speller, file.c_str(), 0, kUdrKindUser, &call.users[0], &readOnly), 0);
         }
         ASSERT_EQ(call.Run(handle, 1), 0);
         EXPECT_EQ(call.result.status, 0);
@@ -390,7 +391,8 @@ TEST_F(WordOps, AReadOnlyListRefusesEveryChange) {
     }
     namespace fs = std::filesystem;
     for (const std::string& f : {file, changes})
-        fs::permissions(f, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+        fs::permissions(f,
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                         fs::perm_options::remove);
     const std::string before = FileBytes(file), changesBefore = FileBytes(changes);
     uint64_t udr = 0, list = 0;
@@ -408,7 +410,8 @@ TEST_F(WordOps, AReadOnlyListRefusesEveryChange) {
     EXPECT_EQ(SpellClearUdr(speller, list), 2);
     EXPECT_EQ(List(udr), std::vector<std::string>{"alpha"});
     EXPECT_EQ(List(list), (std::vector<std::string>{"teh", "the"}));
-    for (uint64_t handle : {udr, list}) EXPECT_EQ(SpellCloseUdr(speller, handle, 1), 0);
+    for (uint64_t handle : {udr, list})
+        EXPECT_EQ(SpellCloseUdr(speller, handle, 1), 0);
     EXPECT_EQ(FileBytes(file), before);
     EXPECT_EQ(FileBytes(changes), changesBefore);
     for (const std::string& f : {file, changes})
@@ -449,7 +452,8 @@ TEST_F(TeachPath, TheTeachObjectIsMadeOnceAndTheDialogGetsTheWritableDictionarie
     MarkSlot(readOnly, slotflag::ReadOnly);
     script.chosen = 1;
     ASSERT_EQ(SpellAddUdr(speller, second, "wombat"), 0);
-    EXPECT_EQ(script.log, (std::vector<std::string>{"Create", "Init", "Open path", "AddDlg wombat"}));
+    EXPECT_EQ(script.log,
+              (std::vector<std::string>{"Create", "Init", "Open path", "AddDlg wombat"}));
     // The given dictionary first, then the others in handle order, the read-only one left out.
     EXPECT_EQ(script.lastPaths,
               (std::vector<std::string>{scratch.file("second.udr"), scratch.file("first.udr")}));
@@ -528,7 +532,7 @@ TEST_F(TeachPath, RecordsAreForgottenWhenTheirDictionaryCloses) {
 TEST_F(TeachPath, AWordTheDialogWritesIsAcceptedAfterTheReopenAndClearEmptiesIt) {
     script.write = [this](const velt::tagVocDescriptor* dictionary) {
         const tagVocSpec vocSpec = {VELT_VOC_KIND_USER, VELT_STORAGE_WORKING, dictionary->path,
-                                 nullptr};
+                                    nullptr};
         CVELT_IVoc* modifier = nullptr;
         tagVELTErrorCode result = Object()->Manager()->CreateModifier(&vocSpec, &modifier);
         const _VELT_Article article = script.articles[0];

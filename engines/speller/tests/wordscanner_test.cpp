@@ -24,7 +24,8 @@ std::vector<Word> Scan(const std::string& text, uint32_t codePage = 1252) {
     (void)scanner.SetText(text.data(), text.size());
     std::vector<Word> words;
     tagScanWord word = {};
-    while (scanner.NextWord(&word)) words.push_back({text.substr(word.start, word.length), word.flags});
+    while (scanner.NextWord(&word))
+        words.push_back({text.substr(word.start, word.length), word.flags});
     return words;
 }
 
@@ -69,8 +70,8 @@ TEST(WordScanner, TakesTheSurnameAfterInitialsAndPassesOverAddresses) {
         std::string text;
         std::vector<Word> words;
     };
-    const std::string pushkin = "\xCF\xF3\xF8\xEA\xE8\xED"; // Пушкин
-    const std::string a = "\xC0", s = "\xD1", n = "\xCD";      // А С Н
+    const std::string pushkin = "\xCF\xF3\xF8\xEA\xE8\xED";      // Пушкин
+    const std::string a = "\xC0", s = "\xD1", n = "\xCD";        // А С Н
     const std::string te = "\xF2.\xE5", kh = "\xF5", f = "\xF4"; // т.е, х, ф
     const std::vector<Case> cases = {
         // One to three initials, with and without spaces.
@@ -85,8 +86,8 @@ TEST(WordScanner, TakesTheSurnameAfterInitialsAndPassesOverAddresses) {
         {"J.R.Tolkien", {{"Tolkien", LeadingPunct}}},
         {"A.B.C.D.Smith", {{"A.B.C.D.Smith", 0}}},
         // Initials alone, and an abbreviation that begins with a capital, stay as they were.
-        {a + "." + s + ".", {{a + "." + s, Capitals | FullStop | Trimmed | ShortInitials |
-                                               LongInitials}}},
+        {a + "." + s + ".",
+         {{a + "." + s, Capitals | FullStop | Trimmed | ShortInitials | LongInitials}}},
         {"\xD2.\xE5.", {{"\xD2.\xE5", FullStop | Trimmed}}},
         // Addresses of each kind are passed over whole.
         {"see www.debian.org now", {{"see", 0}, {"now", 0}}},
@@ -96,8 +97,7 @@ TEST(WordScanner, TakesTheSurnameAfterInitialsAndPassesOverAddresses) {
         {"get file.tar.gz and README.TXT", {{"get", 0}, {"and", 0}}},
         // Tokens that stay words.
         {te + " " + kh + "/" + f, {{te, 0}, {kh, 0}, {f, 0}}},
-        {"Jean-Paul e.g i.e end.Then", {{"Jean-Paul", 0}, {"e.g", 0}, {"i.e", 0},
-                                          {"end.Then", 0}}},
+        {"Jean-Paul e.g i.e end.Then", {{"Jean-Paul", 0}, {"e.g", 0}, {"i.e", 0}, {"end.Then", 0}}},
         {"1917-\xE9 3.14", {{"1917-\xE9", Digit}, {"3.14", Digit | Number}}},
     };
     for (const Case& c : cases) {
@@ -139,16 +139,17 @@ TEST(FindUnconvertibleWord, ReportsTheForeignWordOrTheRunAroundTheFirstCharacter
     const std::vector<Case> cases = {
         {1252, u"plain text", 0, 0, 0, 0},
         {1252, u"the z\u0105b walks", 1, 4, 3, 0},
-        {1251, u"\u043a\u0430\u0444\u00e9 x", 1, 0, 4, 0},     // é inside a Cyrillic word
-        {1251, u"caf\u00e9", 1, 0, 4, 0},                         // "café" in 1251 is foreign
-        {1252, u"a \u0104B1 b", 1, 2, 3, scanflag::Digit | scanflag::Capitals | scanflag::InitialCapital},
-        {1252, u"x \u2603\u2603 y", 2, 2, 2, 0},                  // a run of signs
+        {1251, u"\u043a\u0430\u0444\u00e9 x", 1, 0, 4, 0}, // é inside a Cyrillic word
+        {1251, u"caf\u00e9", 1, 0, 4, 0},                  // "café" in 1251 is foreign
+        {1252, u"a \u0104B1 b", 1, 2, 3,
+         scanflag::Digit | scanflag::Capitals | scanflag::InitialCapital},
+        {1252, u"x \u2603\u2603 y", 2, 2, 2, 0}, // a run of signs
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
         tagScanWord word = {};
-        EXPECT_EQ(FindUnconvertibleWord(c.codePage, nullptr, 0, 0, c.text.data(), 0,
-                                        c.text.size(), &word),
+        EXPECT_EQ(FindUnconvertibleWord(c.codePage, nullptr, 0, 0, c.text.data(), 0, c.text.size(),
+                                        &word),
                   1);
         EXPECT_EQ(word.found, c.found);
         if (c.found) {

@@ -94,9 +94,14 @@ template <class Step> void PerWord(benchmark::State& state, Step step) {
     const std::vector<std::string> words = Words();
     for (auto _ : state)
         for (const std::string& word : words) {
-            tagTeachWordRequest request = {word.c_str(), static_cast<uint16_t>(word.size()), 0,
-                                           static_cast<uint16_t>(word.size()), 1, 0,
-                                           &opened.mainId, nullptr};
+            tagTeachWordRequest request = {word.c_str(),
+                                           static_cast<uint16_t>(word.size()),
+                                           0,
+                                           static_cast<uint16_t>(word.size()),
+                                           1,
+                                           0,
+                                           &opened.mainId,
+                                           nullptr};
             step(opened.engine, request);
         }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * words.size()));

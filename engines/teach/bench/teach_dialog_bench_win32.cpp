@@ -20,8 +20,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using CreateInstanceFn = tagVELTErrorCode (*)(CVELT_IUnknown*, uint64_t, void**, uint16_t,
-                                              uint16_t, uint32_t);
+using CreateInstanceFn = tagVELTErrorCode (*)(CVELT_IUnknown*, uint64_t, void**, uint16_t, uint16_t,
+                                              uint32_t);
 
 Clock::time_point g_shown;
 bool g_isShown = false;
@@ -64,11 +64,10 @@ void CALLBACK TypeAndClose(HWND, UINT, UINT_PTR, DWORD) {
 
 // Invented words of the usual shapes: nouns, verbs and adjectives on invented stems.
 std::vector<std::string> Words() {
-    const char* stems[] = {"кузд", "бокр", "штек", "глок", "будл", "курдяч", "хлив", "брыз",
-                           "мимз", "зелюк", "пырял", "варкал", "шорьк", "бармагл", "грымз",
-                           "трунд", "свирл", "плюнд", "дрызг", "чмоканд"};
-    const char* endings[] = {"ра", "ать", "ить", "ый", "ка", "ость", "ер", "ание", "овать",
-                             "ик"};
+    const char* stems[] = {"кузд",  "бокр",  "штек",  "глок",  "будл",   "курдяч", "хлив",
+                           "брыз",  "мимз",  "зелюк", "пырял", "варкал", "шорьк",  "бармагл",
+                           "грымз", "трунд", "свирл", "плюнд", "дрызг",  "чмоканд"};
+    const char* endings[] = {"ра", "ать", "ить", "ый", "ка", "ость", "ер", "ание", "овать", "ик"};
     std::vector<std::string> words;
     for (const char* stem : stems)
         for (const char* ending : endings)
@@ -121,8 +120,13 @@ int main(int argc, char** argv) {
         const std::string& word = words[i];
         g_typed = words[(i + 7) % words.size()];
         g_isShown = false;
-        const tagTeachWordRequest request = {word.c_str(), static_cast<uint16_t>(word.size()), 0,
-                                             static_cast<uint16_t>(word.size()), 1, 0, &mainId,
+        const tagTeachWordRequest request = {word.c_str(),
+                                             static_cast<uint16_t>(word.size()),
+                                             0,
+                                             static_cast<uint16_t>(word.size()),
+                                             1,
+                                             0,
+                                             &mainId,
                                              nullptr};
         char buffer[512] = {};
         tagTeachWordInfo result = {};

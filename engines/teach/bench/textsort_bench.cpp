@@ -27,7 +27,8 @@ std::vector<std::string> Words() {
     for (int i = 0; i < 200000; ++i) {
         std::string word;
         const uint32_t length = 3 + next(12);
-        for (uint32_t k = 0; k < length; ++k) word += kLetters[next(19)];
+        for (uint32_t k = 0; k < length; ++k)
+            word += kLetters[next(19)];
         words.push_back(word);
     }
     return words;
@@ -69,26 +70,32 @@ template <typename Work> Figures InChild(Work work) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::filesystem::path folder = argc > 1 ? argv[1] : std::filesystem::temp_directory_path();
+    const std::filesystem::path folder =
+        argc > 1 ? argv[1] : std::filesystem::temp_directory_path();
     for (uint64_t megabytes : {10, 100}) {
-        const std::string source = (folder / ("textsort_bench_" + std::to_string(megabytes) + ".txt")).string();
+        const std::string source =
+            (folder / ("textsort_bench_" + std::to_string(megabytes) + ".txt")).string();
         const std::string target = source + ".sorted";
         const std::string anchor = source + ".anchor";
         WriteList(source, megabytes * 1000000);
         const double size = static_cast<double>(std::filesystem::file_size(source)) / 1e6;
         const Figures ours = InChild([&] {
-            return SortTextFile(source.c_str(), target.c_str(), nullptr, nullptr, kTextSortUnique) ==
-                           VELT_OK ? 0 : 1;
+            return SortTextFile(source.c_str(), target.c_str(), nullptr, nullptr,
+                                kTextSortUnique) == VELT_OK
+                       ? 0
+                       : 1;
         });
         const Figures theirs = InChild([&] {
-            const std::string command = "LC_ALL=C sort -u --parallel=1 -o '" + anchor + "' '" + source + "'";
+            const std::string command =
+                "LC_ALL=C sort -u --parallel=1 -o '" + anchor + "' '" + source + "'";
             execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
             return 127;
         });
-        std::printf("%3llu MB: SortTextFile %.1f MB/s, peak %ld KB; sort -u %.1f MB/s, peak %ld KB; "
-                    "time ratio %.2f\n",
-                    static_cast<unsigned long long>(megabytes), size / ours.seconds, ours.peakKb,
-                    size / theirs.seconds, theirs.peakKb, ours.seconds / theirs.seconds);
+        std::printf(
+            "%3llu MB: SortTextFile %.1f MB/s, peak %ld KB; sort -u %.1f MB/s, peak %ld KB; "
+            "time ratio %.2f\n",
+            static_cast<unsigned long long>(megabytes), size / ours.seconds, ours.peakKb,
+            size / theirs.seconds, theirs.peakKb, ours.seconds / theirs.seconds);
         std::filesystem::remove(source);
         std::filesystem::remove(target);
         std::filesystem::remove(anchor);

@@ -18,12 +18,24 @@ struct HintRow {
     UINT hint;
 };
 constexpr HintRow kHints[] = {
-    {IDOK, 1030},          {IDCANCEL, 1035},       {IDC_TEACH_HELP, 1068},
-    {IDC_TEACH_WORD, 1052}, {IDC_TEACH_DESCRIPTION, 1037}, {IDC_TEACH_DICTIONARY_LABEL, 1039},
-    {IDC_TEACH_DICTIONARY, 1039}, {IDC_TEACH_CASE_LABEL, 1034}, {IDC_TEACH_CASE, 1034},
-    {IDC_TEACH_HYPOTHESES, 1044}, {IDC_TEACH_POS_LABEL, 1048}, {IDC_TEACH_HYPOTHESES_LABEL, 1044},
-    {IDC_TEACH_EXPERT, 1040}, {IDC_TEACH_POS_TREE, 1048}, {IDC_TEACH_SHOW, 1051},
-    {IDC_TEACH_FORMS, 1053}, {1400, 1048}, {IDC_TEACH_FORMS_LABEL, 1053},
+    {IDOK, 1030},
+    {IDCANCEL, 1035},
+    {IDC_TEACH_HELP, 1068},
+    {IDC_TEACH_WORD, 1052},
+    {IDC_TEACH_DESCRIPTION, 1037},
+    {IDC_TEACH_DICTIONARY_LABEL, 1039},
+    {IDC_TEACH_DICTIONARY, 1039},
+    {IDC_TEACH_CASE_LABEL, 1034},
+    {IDC_TEACH_CASE, 1034},
+    {IDC_TEACH_HYPOTHESES, 1044},
+    {IDC_TEACH_POS_LABEL, 1048},
+    {IDC_TEACH_HYPOTHESES_LABEL, 1044},
+    {IDC_TEACH_EXPERT, 1040},
+    {IDC_TEACH_POS_TREE, 1048},
+    {IDC_TEACH_SHOW, 1051},
+    {IDC_TEACH_FORMS, 1053},
+    {1400, 1048},
+    {IDC_TEACH_FORMS_LABEL, 1053},
 };
 
 UINT HintOf(int control) {
@@ -163,8 +175,7 @@ int CTeachPosTree::Init(CTeach_Dlg* dialog) {
     for (uint64_t i = 0; i < count; ++i) {
         uint16_t level = 0;
         char label[kNodeText];
-        if (!ReadNode(static_cast<uint16_t>(i), &level, label) || level >= 63 ||
-            !parents[level]) {
+        if (!ReadNode(static_cast<uint16_t>(i), &level, label) || level >= 63 || !parents[level]) {
             dialog->SetError(kTeachEndFailed);
             return 0;
         }
@@ -344,8 +355,8 @@ void CTeachCaseCombo::Fill(int value, uint8_t mask) {
 int CTeachCaseCombo::Get() {
     char text[128] = {};
     const LRESULT selected = box_.GetCurSel();
-    if (selected < 0 || box_.GetLBText(static_cast<int>(selected), text, sizeof text,
-                                       interfaceLanguage_) < 0)
+    if (selected < 0 ||
+        box_.GetLBText(static_cast<int>(selected), text, sizeof text, interfaceLanguage_) < 0)
         return 3;
     for (int v = 0; v < 3; ++v)
         if (std::strcmp(text, texts_[v]) == 0) return v;
@@ -370,8 +381,8 @@ bool CTeach_AddDlg::InitAdd() {
     if (!tree_.Init(this) || !expert_.Init(window, interfaceLanguage_) ||
         !case_.Init(window, interfaceLanguage_))
         return false;
-    hasDollar_ = std::memchr(request->text + request->wordStart, '$', request->wordLength) !=
-                 nullptr;
+    hasDollar_ =
+        std::memchr(request->text + request->wordStart, '$', request->wordLength) != nullptr;
     if (!FillWordBox(1, 2, hasDollar_)) return false;
     SendMessageW(words_.Window(), CB_SETCURSEL, 0, 0);
     const int analysed = AnalyseWord();
@@ -391,13 +402,19 @@ bool CTeach_AddDlg::InitAdd() {
     if (unattended) {
         uint32_t target = 0;
         switch (flags & teachflag::PreselectMask) {
-        case 0: target = dictionaries_.CurrentId(); break;
-        case 0x100000: target = request->userCount ? request->userIds[0] : 0; break;
-        default: target = 0; break;
+        case 0:
+            target = dictionaries_.CurrentId();
+            break;
+        case 0x100000:
+            target = request->userCount ? request->userIds[0] : 0;
+            break;
+        default:
+            target = 0;
+            break;
         }
         if (hypotheses_.Count() == 0) return false;
-        if (target == dictionaries_.CurrentId() && automatic == 0x20000 &&
-            hypothesisCount_ == 1 && words_.Entries().Count() == 1) {
+        if (target == dictionaries_.CurrentId() && automatic == 0x20000 && hypothesisCount_ == 1 &&
+            words_.Entries().Count() == 1) {
             const TeachHypothesisEntry* item = hypotheses_.At(hypotheses_.Selected());
             const TeachDictionaryEntry* dictionary = dictionaries_.Current();
             if (item && dictionary && item->dictionaryMask == (1u << (dictionary->id & 31)) &&
@@ -437,16 +454,18 @@ INT_PTR CTeach_AddDlg::OnInitDialog(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CTeach_AddDlg::OnOK() {
-    return Guarded([&]() -> BOOL {
-        HWND focus = GetFocus();
-        if (focus && (focus == words_.Window() || ::GetParent(focus) == words_.Window())) {
-            AnalyseWord();
-            if (error_) Beep();
+    return Guarded(
+        [&]() -> BOOL {
+            HWND focus = GetFocus();
+            if (focus && (focus == words_.Window() || ::GetParent(focus) == words_.Window())) {
+                AnalyseWord();
+                if (error_) Beep();
+                return TRUE;
+            }
+            if (AddWord() == 1) return EndDialog(error_);
             return TRUE;
-        }
-        if (AddWord() == 1) return EndDialog(error_);
-        return TRUE;
-    }, TRUE);
+        },
+        TRUE);
 }
 
 int CTeach_AddDlg::AnalyseWord() {
@@ -457,8 +476,8 @@ int CTeach_AddDlg::AnalyseWord() {
     }
     query_.itemIndex = 0xFFFF;
     const char* word = working_.text + working_.wordStart;
-    const bool quoted = working_.wordLength >= 2 && word[0] == '"' &&
-                        word[working_.wordLength - 1] == '"';
+    const bool quoted =
+        working_.wordLength >= 2 && word[0] == '"' && word[working_.wordLength - 1] == '"';
     expert_.SetState(hypothesisCount_ == 1 || quoted ? 2 : 0);
     const int expertAnswer = OnExpert();
     const TeachHypothesisEntry* item = hypotheses_.At(hypotheses_.Selected());
@@ -505,10 +524,24 @@ int CTeach_AddDlg::OnExpert() {
         query_.node = 0;
         std::memset(positionMask_, 0, FormLimit());
         switch (state) {
-        case 0: query_.caseMode = 3; query_.minimumLevel = 3; query_.subclass = kSubclassParadigm; break;
-        case 1: query_.minimumLevel = 0; query_.subclass = kSubclassParadigm; break;
-        case 2: query_.caseMode = 3; query_.minimumLevel = 0; query_.subclass = kSubclassFixedForm; break;
-        default: query_.minimumLevel = 0; query_.subclass = kSubclassFixedForm; break;
+        case 0:
+            query_.caseMode = 3;
+            query_.minimumLevel = 3;
+            query_.subclass = kSubclassParadigm;
+            break;
+        case 1:
+            query_.minimumLevel = 0;
+            query_.subclass = kSubclassParadigm;
+            break;
+        case 2:
+            query_.caseMode = 3;
+            query_.minimumLevel = 0;
+            query_.subclass = kSubclassFixedForm;
+            break;
+        default:
+            query_.minimumLevel = 0;
+            query_.subclass = kSubclassFixedForm;
+            break;
         }
         uint16_t passing = 0xFFFF;
         if (state <= 2) {
@@ -614,8 +647,8 @@ int CTeach_AddDlg::OnFormVariants(int form) {
         return 0;
     }
     uint64_t visible = 0;
-    const uint64_t limit = hypothesisCount_ < HypothesisLimit() ? hypothesisCount_
-                                                                : HypothesisLimit();
+    const uint64_t limit =
+        hypothesisCount_ < HypothesisLimit() ? hypothesisCount_ : HypothesisLimit();
     for (uint64_t i = 0; i < limit; ++i)
         if (filter_.itemMask[i]) ++visible;
     // The selected hypothesis first (visible or not) and the end entry.
@@ -660,13 +693,15 @@ int CTeach_AddDlg::OnFormVariants(int form) {
     if (ok)
         result = SendMessageW(forms_.Control(), FCM_OPENCHOICES, static_cast<WPARAM>(form),
                               reinterpret_cast<LPARAM>(choices)) != 0;
-    for (int i = 0; i < count; ++i) std::free(const_cast<char*>(choices[i].text));
+    for (int i = 0; i < count; ++i)
+        std::free(const_cast<char*>(choices[i].text));
     std::free(choices);
     return result;
 }
 
 int CTeach_AddDlg::OnFormVariantChosen(int form) {
-    const LRESULT chosen = SendMessageW(forms_.Control(), FCM_GETCHOICE, static_cast<WPARAM>(form), 0);
+    const LRESULT chosen =
+        SendMessageW(forms_.Control(), FCM_GETCHOICE, static_cast<WPARAM>(form), 0);
     if (chosen < 0) {
         SetError(kTeachEndFailed);
         return 0;
@@ -688,12 +723,18 @@ int CTeach_AddDlg::OnDictionaryChange() {
     const int current = expert_.GetState();
     int next = 3;
     switch (current) {
-    case 0: next = 2; break;
+    case 0:
+        next = 2;
+        break;
     case 1:
         next = SendMessageW(forms_.Control(), FCM_HASMARKED, static_cast<WPARAM>(-1), 0) ? 3 : 2;
         break;
-    case 2: next = 0; break;
-    default: next = 3; break;
+    case 2:
+        next = 0;
+        break;
+    default:
+        next = 3;
+        break;
     }
     if (mask == 0 && (dictionaries_.Count() == 0 || next == 0)) next = 3;
     if ((next == 0 || next == 1) && hypothesisCount_ <= 1) next = 3;
@@ -724,29 +765,27 @@ LRESULT CTeach_AddDlg::TreeNotification(NMHDR* header, bool wide) {
 }
 
 LRESULT CTeach_AddDlg::OnNotify(HWND, int, NMHDR* header) {
-    return Guarded([&]() -> LRESULT {
-        return TreeNotification(header, false);
-    }, 0);
+    return Guarded([&]() -> LRESULT { return TreeNotification(header, false); }, 0);
 }
 
 LRESULT CTeach_AddDlg::OnNotifyW(HWND, int, NMHDR* header) {
-    return Guarded([&]() -> LRESULT {
-        return TreeNotification(header, true);
-    }, 0);
+    return Guarded([&]() -> LRESULT { return TreeNotification(header, true); }, 0);
 }
 
 LRESULT CTeach_AddDlg::OnHelp(HWND, HELPINFO* help) {
-    return Guarded([&]() -> LRESULT {
-        if (!help) return 0;
-        HWND control = static_cast<HWND>(help->hItemHandle);
-        int id = help->iCtrlId;
-        if (control && ::GetParent(control) == forms_.Control()) {
-            id = IDC_TEACH_FORMS;
-            control = forms_.Control();
-        }
-        const UINT hint = HintOf(id);
-        if (!hint || !control) return 0;
-        ShowHint(control, hint, help->MousePos, 1000, control);
-        return 1;
-    }, 0);
+    return Guarded(
+        [&]() -> LRESULT {
+            if (!help) return 0;
+            HWND control = static_cast<HWND>(help->hItemHandle);
+            int id = help->iCtrlId;
+            if (control && ::GetParent(control) == forms_.Control()) {
+                id = IDC_TEACH_FORMS;
+                control = forms_.Control();
+            }
+            const UINT hint = HintOf(id);
+            if (!hint || !control) return 0;
+            ShowHint(control, hint, help->MousePos, 1000, control);
+            return 1;
+        },
+        0);
 }

@@ -40,11 +40,16 @@ void CopyText(char* target, size_t size, const char* text) {
 
 uint32_t ResultCode(uint32_t flags) {
     switch (flags & teachflag::ResultFormMask) {
-    case 0: return kInfoWordForm;
-    case 0x1000000: return kInfoArticleNotation;
-    case 0x2000000: return kInfoArticle;
-    case 0x3000000: return kInfoEntryText;
-    default: return kInfoArticleNotation;
+    case 0:
+        return kInfoWordForm;
+    case 0x1000000:
+        return kInfoArticleNotation;
+    case 0x2000000:
+        return kInfoArticle;
+    case 0x3000000:
+        return kInfoEntryText;
+    default:
+        return kInfoArticleNotation;
     }
 }
 
@@ -79,8 +84,7 @@ TeachViewerFunc SetTeachViewer(TeachViewerFunc viewer) {
     return previous;
 }
 
-template <typename T>
-int TeachArray<T>::Insert(int index, const T& item) {
+template <typename T> int TeachArray<T>::Insert(int index, const T& item) {
     if (count_ == capacity_) {
         const int grown = capacity_ ? capacity_ * 2 : 8;
         T* items = static_cast<T*>(faultseam::Malloc(sizeof(T) * static_cast<size_t>(grown)));
@@ -91,7 +95,8 @@ int TeachArray<T>::Insert(int index, const T& item) {
         capacity_ = grown;
     }
     if (index < 0 || index > count_) index = count_;
-    std::memmove(items_ + index + 1, items_ + index, sizeof(T) * static_cast<size_t>(count_ - index));
+    std::memmove(items_ + index + 1, items_ + index,
+                 sizeof(T) * static_cast<size_t>(count_ - index));
     items_[index] = item;
     ++count_;
     return 1;
@@ -155,10 +160,13 @@ bool CTeachWordCombo::FindWord(const char* text, size_t* start, size_t* length) 
     CopyText(internal, sizeof internal, text);
     chars_->ToInternalText(internal, internal);
     const size_t n = std::strlen(internal);
-    auto classOf = [&](size_t i) { return chars_->GetCharClass(static_cast<uint8_t>(internal[i])); };
+    auto classOf = [&](size_t i) {
+        return chars_->GetCharClass(static_cast<uint8_t>(internal[i]));
+    };
     auto letter = [&](size_t i) { return (classOf(i) & VELT_CC_LETTER) != 0; };
     size_t i = 0;
-    while (i < n && !letter(i)) ++i;
+    while (i < n && !letter(i))
+        ++i;
     if (i == n) return false;
     size_t end = i;
     // Letters, and a hyphen between two of them.
@@ -189,7 +197,8 @@ int CTeachWordCombo::DrawText(void* context, const DRAWITEMSTRUCT* item, const c
     const size_t total = std::strlen(text);
     size_t start = 0, length = 0;
     if (!self->FindWord(text, &start, &length)) start = total;
-    const size_t parts[3][2] = {{0, start}, {start, length}, {start + length, total - start - length}};
+    const size_t parts[3][2] = {
+        {0, start}, {start, length}, {start + length, total - start - length}};
     RECT place = *rect;
     const COLORREF normal = GetTextColor(item->hDC);
     for (int part = 0; part < 3; ++part) {
@@ -246,7 +255,8 @@ int CTeachHypothesisList::Init(HWND list, HFONT wordFont, HFONT descriptionFont,
     descriptionFont_ = descriptionFont;
     dictionaryLanguage_ = dictionaryLanguage;
     termLanguage_ = termLanguage;
-    for (int i = 0; i < 3; ++i) bitmaps_[i] = marks[i];
+    for (int i = 0; i < 3; ++i)
+        bitmaps_[i] = marks[i];
     if (descriptionFont) list_.SetFont(descriptionFont, FALSE);
     return 1;
 }
@@ -312,8 +322,9 @@ int CTeachHypothesisList::Draw(const DRAWITEMSTRUCT* item) {
     options.textCallback = &CTeachHypothesisList::DrawText;
     if (marks_ && entry) {
         options.flags |= ownerdraw::DrawBitmap;
-        options.bitmap = entry->kind == 2 ? bitmaps_[1] : entry->kind == 3 ? bitmaps_[0]
-                                                                           : bitmaps_[2];
+        options.bitmap = entry->kind == 2   ? bitmaps_[1]
+                         : entry->kind == 3 ? bitmaps_[0]
+                                            : bitmaps_[2];
     }
     return DrawOwnerDrawItem(item, &options);
 }
@@ -467,13 +478,9 @@ int CTeachDicCombo::Measure(MEASUREITEMSTRUCT* item) {
 // ---- the dialog ----
 
 CTeach_Dlg::CTeach_Dlg(UINT templateId, HWND owner, TeachDialogSource* source)
-    : DL_Dialog(templateId, owner),
-      source_(source),
-      engine_(source->Engine()),
-      paradigms_(source->Paradigms()),
-      dictionaryLanguage_(source->DictionaryLanguage()),
-      interfaceLanguage_(source->InterfaceLanguage()),
-      termLanguage_(source->TermLanguage()),
+    : DL_Dialog(templateId, owner), source_(source), engine_(source->Engine()),
+      paradigms_(source->Paradigms()), dictionaryLanguage_(source->DictionaryLanguage()),
+      interfaceLanguage_(source->InterfaceLanguage()), termLanguage_(source->TermLanguage()),
       text_(1, true) {
     if (engine_) engine_->AddRef();
     if (paradigms_) paradigms_->AddRef();
@@ -594,7 +601,8 @@ INT_PTR CTeach_Dlg::OnInitDialog(WPARAM wParam, LPARAM lParam) {
                      {&descriptionFont_, TeachDialogSource::kDescriptionFont}};
         for (auto& font : fonts) {
             if (*font.font) continue;
-            if (CSYS_IFont* object = source_->FontObject(font.kind)) *font.font = object->GetFont(0);
+            if (CSYS_IFont* object = source_->FontObject(font.kind))
+                *font.font = object->GetFont(0);
         }
         // The box shows file names and paths, which are in the system's ANSI code page.
         dictionaryFont_ = CreateDefaultDialogFont(GetSystemDefaultLangID());
@@ -673,76 +681,100 @@ INT_PTR CTeach_Dlg::OnInitDialog(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CTeach_Dlg::OnCommand(HWND, int controlId, HWND, UINT code) {
-    return Guarded([&]() -> LRESULT {
-        switch (controlId) {
-        case IDC_TEACH_HELP:
-            CallHtmlHelp(::GetDlgItem(GetHwnd(), IDC_TEACH_HELP), help_.File(), 15, helpContext_);
-            break;
-        case IDC_TEACH_WORD:
-            if (code == CBN_SELCHANGE || code == CBN_KILLFOCUS)
-                AnalyseWord();
-            else if (code == CBN_SETFOCUS || code == CBN_EDITCHANGE)
-                EnableWindow(ok_.GetHwnd(), TRUE);
-            else if (code == CBN_DROPDOWN)
-                hypotheses_.Show(false);
-            else if (code == CBN_CLOSEUP)
-                hypotheses_.Show(true);
-            break;
-        case IDC_TEACH_DICTIONARY:
-            if (code == CBN_SELCHANGE) OnDictionaryChange();
-            break;
-        case IDC_TEACH_CASE:
-            if (code == CBN_SELCHANGE) OnCaseChange();
-            break;
-        case IDC_TEACH_EXPERT: OnExpert(); break;
-        case IDC_TEACH_SHOW: ShowDictionary(); break;
-        case IDC_TEACH_DELETE: DeleteWord(); break;
-        case IDC_TEACH_FORMS: {
-            const int high = static_cast<int>((code >> 8) & 0xFF);
-            const int form = static_cast<int>(code & 0xFF);
-            if (high == 0 || high == 1)
-                OnFormCheck(form, high == 0 ? 1 : 0);
-            else if (high == 2)
-                OnFormVariants(form);
-            else if (high == 3)
-                OnFormVariantChosen(form);
-            break;
-        }
-        case IDC_TEACH_ADD_MORE: AddWord(); break;
-        case IDC_TEACH_HYPOTHESES:
-            if (code == LBN_SELCHANGE) ShowHypothesis();
-            break;
-        default: break;
-        }
-        if (error_) {
-            Beep();
-            return 1;
-        }
-        return 0;
-    }, 1);
+    return Guarded(
+        [&]() -> LRESULT {
+            switch (controlId) {
+            case IDC_TEACH_HELP:
+                CallHtmlHelp(::GetDlgItem(GetHwnd(), IDC_TEACH_HELP), help_.File(), 15,
+                             helpContext_);
+                break;
+            case IDC_TEACH_WORD:
+                if (code == CBN_SELCHANGE || code == CBN_KILLFOCUS)
+                    AnalyseWord();
+                else if (code == CBN_SETFOCUS || code == CBN_EDITCHANGE)
+                    EnableWindow(ok_.GetHwnd(), TRUE);
+                else if (code == CBN_DROPDOWN)
+                    hypotheses_.Show(false);
+                else if (code == CBN_CLOSEUP)
+                    hypotheses_.Show(true);
+                break;
+            case IDC_TEACH_DICTIONARY:
+                if (code == CBN_SELCHANGE) OnDictionaryChange();
+                break;
+            case IDC_TEACH_CASE:
+                if (code == CBN_SELCHANGE) OnCaseChange();
+                break;
+            case IDC_TEACH_EXPERT:
+                OnExpert();
+                break;
+            case IDC_TEACH_SHOW:
+                ShowDictionary();
+                break;
+            case IDC_TEACH_DELETE:
+                DeleteWord();
+                break;
+            case IDC_TEACH_FORMS: {
+                const int high = static_cast<int>((code >> 8) & 0xFF);
+                const int form = static_cast<int>(code & 0xFF);
+                if (high == 0 || high == 1)
+                    OnFormCheck(form, high == 0 ? 1 : 0);
+                else if (high == 2)
+                    OnFormVariants(form);
+                else if (high == 3)
+                    OnFormVariantChosen(form);
+                break;
+            }
+            case IDC_TEACH_ADD_MORE:
+                AddWord();
+                break;
+            case IDC_TEACH_HYPOTHESES:
+                if (code == LBN_SELCHANGE) ShowHypothesis();
+                break;
+            default:
+                break;
+            }
+            if (error_) {
+                Beep();
+                return 1;
+            }
+            return 0;
+        },
+        1);
 }
 
 LRESULT CTeach_Dlg::OnDrawItem(HWND, DRAWITEMSTRUCT* item) {
-    return Guarded([&]() -> LRESULT {
-        if (item->itemID == static_cast<UINT>(-1)) return 0;
-        switch (item->CtlID) {
-        case IDC_TEACH_WORD: return words_.Draw(item);
-        case IDC_TEACH_DICTIONARY: return dictionaries_.Draw(item);
-        case IDC_TEACH_HYPOTHESES: return hypotheses_.Draw(item);
-        default: return 0;
-        }
-    }, 0);
+    return Guarded(
+        [&]() -> LRESULT {
+            if (item->itemID == static_cast<UINT>(-1)) return 0;
+            switch (item->CtlID) {
+            case IDC_TEACH_WORD:
+                return words_.Draw(item);
+            case IDC_TEACH_DICTIONARY:
+                return dictionaries_.Draw(item);
+            case IDC_TEACH_HYPOTHESES:
+                return hypotheses_.Draw(item);
+            default:
+                return 0;
+            }
+        },
+        0);
 }
 
 LRESULT CTeach_Dlg::OnMeasureItem(HWND, MEASUREITEMSTRUCT* item) {
-    return Guarded([&]() -> LRESULT {
-        switch (item->CtlID) {
-        case IDC_TEACH_WORD: return words_.Measure(item);
-        case IDC_TEACH_DICTIONARY: return dictionaries_.Measure(item);
-        case IDC_TEACH_HYPOTHESES: return hypotheses_.Measure(item);
-        default: return 0;
-        }
-    }, 0);
+    return Guarded(
+        [&]() -> LRESULT {
+            switch (item->CtlID) {
+            case IDC_TEACH_WORD:
+                return words_.Measure(item);
+            case IDC_TEACH_DICTIONARY:
+                return dictionaries_.Measure(item);
+            case IDC_TEACH_HYPOTHESES:
+                return hypotheses_.Measure(item);
+            default:
+                return 0;
+            }
+        },
+        0);
 }
 
 BOOL CTeach_Dlg::EndDialog(INT_PTR code) {
@@ -814,8 +846,8 @@ bool CTeach_Dlg::FillWordBox(uint32_t firstMode, uint32_t nextMode, bool hasDoll
 uint16_t CTeach_Dlg::QueryText(uint32_t code, const tagTeachWordQuery* query, bool grow) {
     for (;;) {
         info_.buffer = static_cast<char*>(text_.Data());
-        info_.capacity = static_cast<uint16_t>(text_.GetCapacity() > 0xFFFF ? 0xFFFF
-                                                                            : text_.GetCapacity());
+        info_.capacity =
+            static_cast<uint16_t>(text_.GetCapacity() > 0xFFFF ? 0xFFFF : text_.GetCapacity());
         const uint16_t answer = engine_->GetWordInfo(code, query, &info_);
         if (answer != 0) return answer;
         if (!grow || info_.status != kTeachStatusNoRoom) return 0;
@@ -920,7 +952,8 @@ uint16_t CTeach_Dlg::CommitChange(bool adding, uint32_t dictionaryId) {
                 if (result->ids[i] == dictionaryId) at = i;
             if (at == count && count < result->idCapacity) ++count;
             if (at == count || at >= result->idCapacity) at = count - 1;
-            for (uint16_t i = at; i > 0; --i) result->ids[i] = result->ids[i - 1];
+            for (uint16_t i = at; i > 0; --i)
+                result->ids[i] = result->ids[i - 1];
             result->ids[0] = dictionaryId;
             result->idCount = count;
         }
@@ -985,9 +1018,8 @@ void CTeach_Dlg::ShowHint(HWND control, UINT hint, POINT mouse, UINT fallbackCon
                   fallbackContext, fallbackOwner);
 }
 
-void ShowTeachHint(const char* helpFile, uint16_t interfaceLanguage, HWND control,
-                   HWND popupOwner, UINT hint, POINT mouse, UINT fallbackContext,
-                   HWND fallbackOwner) {
+void ShowTeachHint(const char* helpFile, uint16_t interfaceLanguage, HWND control, HWND popupOwner,
+                   UINT hint, POINT mouse, UINT fallbackContext, HWND fallbackOwner) {
     const char* hintFile = nullptr;
     const char* font = nullptr;
     if (interfaceLanguage == 0x0409) {

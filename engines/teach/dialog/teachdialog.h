@@ -59,17 +59,16 @@ struct TeachViewerRecord {
 };
 // Shows the dictionary of the descriptor in the mode, owned by the window; the viewer's code.
 using TeachViewerFunc = tagVELTErrorCode (*)(const TeachViewerRecord& record,
-                                             const velt::tagVocDescriptor* descriptor,
-                                             HWND owner, uint32_t mode);
+                                             const velt::tagVocDescriptor* descriptor, HWND owner,
+                                             uint32_t mode);
 TeachViewerFunc SetTeachViewer(TeachViewerFunc viewer);
 
 // The hint popup of a control from the help file's hints in English and Russian interfaces
 // (HTML Help's text popup, owned by popupOwner, at the mouse when it is inside the control,
 // else at the control's corner); other interfaces open the help file at the fallback context,
 // owned by the fallback window.
-void ShowTeachHint(const char* helpFile, uint16_t interfaceLanguage, HWND control,
-                   HWND popupOwner, UINT hint, POINT mouse, UINT fallbackContext,
-                   HWND fallbackOwner);
+void ShowTeachHint(const char* helpFile, uint16_t interfaceLanguage, HWND control, HWND popupOwner,
+                   UINT hint, POINT mouse, UINT fallbackContext, HWND fallbackOwner);
 
 // The dialog flag word.
 namespace teachflag {
@@ -117,8 +116,7 @@ struct TeachDictionaryEntry {
 static_assert(sizeof(TeachDictionaryEntry) == 576);
 
 // A growable array of plain records that reports a failed growth instead of throwing.
-template <typename T>
-class TeachArray {
+template <typename T> class TeachArray {
 public:
     TeachArray() = default;
     ~TeachArray() { std::free(items_); }
@@ -341,8 +339,7 @@ protected:
         }
     }
     // An initialisation that throws ends the dialog with 6.
-    template <typename Body>
-    INT_PTR GuardedInit(Body&& body) noexcept {
+    template <typename Body> INT_PTR GuardedInit(Body&& body) noexcept {
         try {
             return body();
         } catch (...) {

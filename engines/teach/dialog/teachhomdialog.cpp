@@ -14,9 +14,15 @@ struct HintRow {
     UINT hint;
 };
 constexpr HintRow kHints[] = {
-    {IDCANCEL, 1035},          {IDC_TEACH_SHOW, 1051},       {IDC_TEACH_WORD, 1052},
-    {IDC_TEACH_FORMS, 1053},   {IDC_TEACH_DESCRIPTION, 1037}, {IDC_TEACH_DICTIONARY_LABEL, 1039},
-    {IDC_TEACH_DICTIONARY, 1039}, {IDC_TEACH_HYPOTHESES, 1044}, {IDC_TEACH_EXPERT, 1040},
+    {IDCANCEL, 1035},
+    {IDC_TEACH_SHOW, 1051},
+    {IDC_TEACH_WORD, 1052},
+    {IDC_TEACH_FORMS, 1053},
+    {IDC_TEACH_DESCRIPTION, 1037},
+    {IDC_TEACH_DICTIONARY_LABEL, 1039},
+    {IDC_TEACH_DICTIONARY, 1039},
+    {IDC_TEACH_HYPOTHESES, 1044},
+    {IDC_TEACH_EXPERT, 1040},
     {IDC_TEACH_FORMS_LABEL, 1053},
 };
 
@@ -64,14 +70,16 @@ INT_PTR CTeach_HomDlg::OnInitDialog(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CTeach_HomDlg::OnOK() {
-    return Guarded([&]() -> BOOL {
-        HWND focus = GetFocus();
-        if (focus && (focus == words_.Window() || ::GetParent(focus) == words_.Window())) {
-            AnalyseWord();
-            if (error_) Beep();
-        }
-        return TRUE;
-    }, TRUE);
+    return Guarded(
+        [&]() -> BOOL {
+            HWND focus = GetFocus();
+            if (focus && (focus == words_.Window() || ::GetParent(focus) == words_.Window())) {
+                AnalyseWord();
+                if (error_) Beep();
+            }
+            return TRUE;
+        },
+        TRUE);
 }
 
 int CTeach_HomDlg::AnalyseWord() {
@@ -125,27 +133,28 @@ int CTeach_HomDlg::OnDictionaryChange() {
 }
 
 LRESULT CTeach_HomDlg::OnHelp(HWND, HELPINFO* help) {
-    return Guarded([&]() -> LRESULT {
-        if (!help) return 0;
-        HWND control = static_cast<HWND>(help->hItemHandle);
-        int id = help->iCtrlId;
-        if (control && ::GetParent(control) == forms_.Control()) {
-            id = IDC_TEACH_FORMS;
-            control = forms_.Control();
-        }
-        UINT hint = 0;
-        for (const HintRow& row : kHints)
-            if (row.control == id) hint = row.hint;
-        if (!hint || !control) return 0;
-        ShowHint(control, hint, help->MousePos, 1006, ::GetParent(control));
-        return 1;
-    }, 0);
+    return Guarded(
+        [&]() -> LRESULT {
+            if (!help) return 0;
+            HWND control = static_cast<HWND>(help->hItemHandle);
+            int id = help->iCtrlId;
+            if (control && ::GetParent(control) == forms_.Control()) {
+                id = IDC_TEACH_FORMS;
+                control = forms_.Control();
+            }
+            UINT hint = 0;
+            for (const HintRow& row : kHints)
+                if (row.control == id) hint = row.hint;
+            if (!hint || !control) return 0;
+            ShowHint(control, hint, help->MousePos, 1006, ::GetParent(control));
+            return 1;
+        },
+        0);
 }
 
 // ---- delete dialog ----
 
-CTeach_DelDlg::CTeach_DelDlg(HWND owner, TeachDialogSource* source)
-    : CTeach_HomDlg(owner, source) {
+CTeach_DelDlg::CTeach_DelDlg(HWND owner, TeachDialogSource* source) : CTeach_HomDlg(owner, source) {
     flags_ = static_cast<uint8_t*>(faultseam::Calloc(HypothesisLimit() ? HypothesisLimit() : 1, 1));
     if (!flags_) constructionFailed_ = true;
     query_.inputMask = flags_;
@@ -184,8 +193,8 @@ int CTeach_DelDlg::AnalyseWord() {
 }
 
 int CTeach_DelDlg::FillHypotheses() {
-    const uint64_t count = hypothesisCount_ < HypothesisLimit() ? hypothesisCount_
-                                                                : HypothesisLimit();
+    const uint64_t count =
+        hypothesisCount_ < HypothesisLimit() ? hypothesisCount_ : HypothesisLimit();
     for (uint64_t i = 0; i < count; ++i) {
         tagTeachWordQuery one = query_;
         one.itemIndex = static_cast<uint16_t>(i);

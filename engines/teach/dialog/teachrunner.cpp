@@ -15,10 +15,18 @@ TeachEngineSource::~TeachEngineSource() {
     if (template_) template_->Release();
 }
 
-CVELT_ITeach* TeachEngineSource::Engine() { return engine_; }
-uint16_t TeachEngineSource::DictionaryLanguage() { return engine_->DictionaryLanguage(); }
-uint16_t TeachEngineSource::InterfaceLanguage() { return engine_->InterfaceLanguage(); }
-uint16_t TeachEngineSource::TermLanguage() { return engine_->TermLanguage(); }
+CVELT_ITeach* TeachEngineSource::Engine() {
+    return engine_;
+}
+uint16_t TeachEngineSource::DictionaryLanguage() {
+    return engine_->DictionaryLanguage();
+}
+uint16_t TeachEngineSource::InterfaceLanguage() {
+    return engine_->InterfaceLanguage();
+}
+uint16_t TeachEngineSource::TermLanguage() {
+    return engine_->TermLanguage();
+}
 
 CSYS_IFont* TeachEngineSource::FontObject(FontKind kind) {
     // On Windows the settings' font objects are CSYS_Font.
@@ -29,7 +37,9 @@ CSYS_IFont* TeachEngineSource::FontObject(FontKind kind) {
     return static_cast<CSYS_IFont*>(font);
 }
 
-const char* TeachEngineSource::HelpFile() { return engine_->Settings().helpPath; }
+const char* TeachEngineSource::HelpFile() {
+    return engine_->Settings().helpPath;
+}
 
 int TeachEngineSource::CopyUserSlot(uint32_t id, TeachSlotCopy* copy) {
     return engine_->UserSlots().CopySlot(id, copy);
@@ -41,9 +51,13 @@ CTeach_ITree* TeachEngineSource::Tree() {
     return tree;
 }
 
-uint32_t TeachEngineSource::EngineDialogFlags() { return engine_->DialogFlags(); }
+uint32_t TeachEngineSource::EngineDialogFlags() {
+    return engine_->DialogFlags();
+}
 
-CVELT_IChar* TeachEngineSource::Chars() { return engine_->Chars(); }
+CVELT_IChar* TeachEngineSource::Chars() {
+    return engine_->Chars();
+}
 
 namespace {
 
@@ -84,7 +98,8 @@ tagVELTErrorCode RunGuarded(const TeachDialogCall& call) {
         code = Run(dialog, call, source);
         break;
     }
-    default: return VELT_E_NO_INTERFACE;
+    default:
+        return VELT_E_NO_INTERFACE;
     }
     if (code < 0) return VELT_E_NOT_AVAILABLE;
     return static_cast<tagVELTErrorCode>(code);

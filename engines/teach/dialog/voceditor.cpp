@@ -73,8 +73,7 @@ CSYS_CViewDialog::CSYS_CViewDialog(const VocMasterDialogCall& call, HWND owner)
     : DL_Dialog(IDD_VOC_EDITOR, owner), master_(const_cast<CSYS_VocMaster*>(call.master)),
       wordFont_(static_cast<HFONT>(call.master->WordFont())),
       termFont_(static_cast<HFONT>(call.master->TermFont())), langId_(call.master->LangId()),
-      uiLangId_(call.master->UiLangId()), termLangId_(call.master->TermLangId()),
-      mode_(call.mode) {
+      uiLangId_(call.master->UiLangId()), termLangId_(call.master->TermLangId()), mode_(call.mode) {
     master_->AddRef();
     std::snprintf(helpPath_, sizeof helpPath_, "%s", call.master->HelpPath());
     descriptor_ = *call.descriptor;
@@ -130,7 +129,8 @@ tagVELTErrorCode CSYS_CViewDialog::Init() {
                  {IDOK, IDS_TEACH_OK},
                  {IDCANCEL, IDS_TEACH_CANCEL},
                  {IDC_TEACH_HELP, IDS_TEACH_HELP}};
-    for (const auto& text : texts) SetVocText(window, text.control, text.text, uiLangId_, module);
+    for (const auto& text : texts)
+        SetVocText(window, text.control, text.text, uiLangId_, module);
     EnableWindow(::GetDlgItem(window, IDC_TEACH_HELP), helpPath_[0] && IsExistingFile(helpPath_));
 
     CVELT_IUnknown* language = master_->Language();
@@ -298,7 +298,9 @@ int CSYS_CViewDialog::Selected() const {
                : static_cast<int>(selected);
 }
 
-void CSYS_CViewDialog::Select(int index) { words_.SetCurSel(index); }
+void CSYS_CViewDialog::Select(int index) {
+    words_.SetCurSel(index);
+}
 
 void CSYS_CViewDialog::JumpToFind() {
     if (entries_.empty()) return;
@@ -370,9 +372,9 @@ void CSYS_CViewDialog::UpdateButtons() {
 }
 
 int CSYS_CViewDialog::Insert(const Entry& entry) {
-    const auto place = std::lower_bound(
-        entries_.begin(), entries_.end(), entry,
-        [&](const Entry& a, const Entry& b) { return Compare(a, b) < 0; });
+    const auto place =
+        std::lower_bound(entries_.begin(), entries_.end(), entry,
+                         [&](const Entry& a, const Entry& b) { return Compare(a, b) < 0; });
     const int index = static_cast<int>(place - entries_.begin());
     try {
         entries_.insert(place, entry);
@@ -527,7 +529,9 @@ BOOL CSYS_CViewDialog::OnOK() {
     return EndDialog(VELT_OK);
 }
 
-BOOL CSYS_CViewDialog::OnCancel() { return EndDialog(VELT_E_STOPPED); }
+BOOL CSYS_CViewDialog::OnCancel() {
+    return EndDialog(VELT_E_STOPPED);
+}
 
 LRESULT CSYS_CViewDialog::OnCommand(HWND window, int id, HWND control, UINT code) {
     try {
@@ -537,9 +541,8 @@ LRESULT CSYS_CViewDialog::OnCommand(HWND window, int id, HWND control, UINT code
                 // The chosen item is the box's text only after the notification.
                 const LRESULT chosen = find_.GetCurSel();
                 wchar_t text[kTeachWordRoom] = {};
-                if (chosen != CB_ERR &&
-                    find_.GetLBTextW(static_cast<int>(chosen), text,
-                                     static_cast<int>(kTeachWordRoom)) >= 0)
+                if (chosen != CB_ERR && find_.GetLBTextW(static_cast<int>(chosen), text,
+                                                         static_cast<int>(kTeachWordRoom)) >= 0)
                     SetWindowTextW(find_.GetHwnd(), text);
                 JumpToFind();
             } else if (code == CBN_EDITCHANGE) {

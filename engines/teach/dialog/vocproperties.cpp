@@ -59,8 +59,10 @@ CVocPropertyPage::CVocPropertyPage(const VocMasterDialogCall& call, HFONT sheetF
     std::memcpy(&info_, call.info, sizeof info_);
     type_ = call.descriptor->type;
     if (type_ == velt::kVocTypeFromFile) {
-        if (info_.infoClass == VELT_INFO_MORPHOLOGICAL) type_ = velt::kVocTypeMorphological;
-        else if (info_.infoClass == VELT_INFO_WORD_LIST) type_ = velt::kVocTypeWordList;
+        if (info_.infoClass == VELT_INFO_MORPHOLOGICAL)
+            type_ = velt::kVocTypeMorphological;
+        else if (info_.infoClass == VELT_INFO_WORD_LIST)
+            type_ = velt::kVocTypeWordList;
     }
     std::snprintf(path_, sizeof path_, "%s", call.descriptor->path);
     if (call.descriptor->name) std::snprintf(name_, sizeof name_, "%s", call.descriptor->name);
@@ -97,7 +99,8 @@ INT_PTR CVocPropertyPage::OnInitDialog(WPARAM wParam, LPARAM lParam) {
     HWND window = GetHwnd();
     // A font without the interface language's letters gives way to the sheet's.
     HFONT font = dialogFont_;
-    if (IsWindowUnicode(window) && sheetFont_ && (!font || !IsTrueTypeFont(font))) font = sheetFont_;
+    if (IsWindowUnicode(window) && sheetFont_ && (!font || !IsTrueTypeFont(font)))
+        font = sheetFont_;
     if (font) SetFontOnChildren(window, font);
     if (!DL_PropertyPage::OnInitDialog(wParam, lParam)) return 0;
     HMODULE module = GetModuleInstance();
@@ -118,7 +121,8 @@ INT_PTR CVocPropertyPage::OnInitDialog(WPARAM wParam, LPARAM lParam) {
                   {IDC_VOC_LANGUAGE_LABEL, IDS_VOC_LANGUAGE},
                   {IDC_VOC_COUNT_LABEL, IDS_VOC_WORD_COUNT},
                   {IDC_VOC_DATE_LABEL, IDS_VOC_MODIFIED}};
-    for (const auto& label : labels) SetVocText(window, label.control, label.text, uiLangId_, module);
+    for (const auto& label : labels)
+        SetVocText(window, label.control, label.text, uiLangId_, module);
 
     wchar_t date[128];
     FormatDate(info_.fileInfo.year, info_.fileInfo.month, info_.fileInfo.day, uiLangId_, date, 128);
@@ -128,8 +132,9 @@ INT_PTR CVocPropertyPage::OnInitDialog(WPARAM wParam, LPARAM lParam) {
     SetVocText(window, IDC_VOC_TYPE_TEXT,
                morphological ? IDS_VOC_TYPE_MORPHOLOGICAL : IDS_VOC_TYPE_PLAIN, uiLangId_, module);
     icon_ = LoadIconResource(morphological ? IDI_VOC_MORPHOLOGICAL : IDI_VOC_PLAIN, module);
-    if (icon_) SendDlgItemMessageW(window, IDC_VOC_TYPE_ICON, STM_SETICON,
-                                   reinterpret_cast<WPARAM>(icon_), 0);
+    if (icon_)
+        SendDlgItemMessageW(window, IDC_VOC_TYPE_ICON, STM_SETICON, reinterpret_cast<WPARAM>(icon_),
+                            0);
 
     const uint16_t language = static_cast<uint16_t>(info_.langId & 0xFFFF);
     if (language != 0) {

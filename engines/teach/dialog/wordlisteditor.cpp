@@ -93,8 +93,7 @@ tagVELTErrorCode RunWordListEditor(const VocMasterDialogCall& call) {
 }
 
 CDicDlg::CDicDlg(const VocMasterDialogCall& call, HWND owner, bool utf16)
-    : DL_Dialog(IDD_WORDLIST_EDITOR, owner), master_(call.master), mode_(call.mode),
-      utf16_(utf16) {
+    : DL_Dialog(IDD_WORDLIST_EDITOR, owner), master_(call.master), mode_(call.mode), utf16_(utf16) {
     descriptor_ = *call.descriptor;
     std::snprintf(path_, sizeof path_, "%s", call.descriptor->path);
     if (call.descriptor->name) std::snprintf(name_, sizeof name_, "%s", call.descriptor->name);
@@ -105,7 +104,8 @@ CDicDlg::CDicDlg(const VocMasterDialogCall& call, HWND owner, bool utf16)
 UINT CDicDlg::CodePage() const {
     char text[8] = {};
     const LCID locale = MAKELCID(master_->LangId(), SORT_DEFAULT);
-    if (!master_->LangId() || !GetLocaleInfoA(locale, LOCALE_IDEFAULTANSICODEPAGE, text, sizeof text))
+    if (!master_->LangId() ||
+        !GetLocaleInfoA(locale, LOCALE_IDEFAULTANSICODEPAGE, text, sizeof text))
         return CP_ACP;
     const UINT page = static_cast<UINT>(std::strtoul(text, nullptr, 10));
     return page ? page : CP_ACP;
@@ -134,7 +134,8 @@ INT_PTR CDicDlg::OnInitDialog(WPARAM wParam, LPARAM lParam) {
     labelFont_ = CreateDefaultDialogFont(0);
     labelBitmap_ = LoadBitmapResource(IDB_TEACH_DIC_PLAIN, GetModuleInstance());
     HWND edit = ::GetDlgItem(window, IDC_VOC_LIST);
-    if (master_->WordFont()) SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(master_->WordFont()), 0);
+    if (master_->WordFont())
+        SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(master_->WordFont()), 0);
     if ((mode_ & kEditModes) == 0) SendMessageW(edit, EM_SETREADONLY, TRUE, 0);
     const tagVELTErrorCode loaded = Load();
     if (loaded != VELT_OK) {
@@ -157,7 +158,8 @@ tagVELTErrorCode CDicDlg::Load() {
         result = VELT_E_READ_WRITE;
     } else {
         bytes.assign(size + 2, '\0');
-        const int32_t got = size ? ReadFileHandle(file, bytes.data(), static_cast<int32_t>(size)) : 0;
+        const int32_t got =
+            size ? ReadFileHandle(file, bytes.data(), static_cast<int32_t>(size)) : 0;
         if (got != static_cast<int32_t>(size)) result = VELT_E_READ_WRITE;
     }
     (void)CloseFileHandle(file); // read only: closing changes nothing
@@ -172,7 +174,8 @@ tagVELTErrorCode CDicDlg::Load() {
         text.assign(reinterpret_cast<const wchar_t*>(bytes.data() + 2), units);
     } else if (size) {
         const UINT page = CodePage();
-        const int units = MultiByteToWideChar(page, 0, bytes.data(), static_cast<int>(size), nullptr, 0);
+        const int units =
+            MultiByteToWideChar(page, 0, bytes.data(), static_cast<int>(size), nullptr, 0);
         text.resize(static_cast<size_t>(units));
         MultiByteToWideChar(page, 0, bytes.data(), static_cast<int>(size), text.data(), units);
     }
@@ -235,7 +238,8 @@ tagVELTErrorCode CDicDlg::Save() {
 tagVELTErrorCode CDicDlg::ShowProperties() {
     const std::wstring text = Text();
     std::string bytes;
-    const bool wide = Encode(text.c_str(), static_cast<int>(text.size()), CodePage(), utf16_, &bytes);
+    const bool wide =
+        Encode(text.c_str(), static_cast<int>(text.size()), CodePage(), utf16_, &bytes);
     (void)wide;
     char staged[kMaxPath];
     tagVELTErrorCode result = TempFileBeside(path_, "dic", staged);
@@ -262,7 +266,9 @@ BOOL CDicDlg::OnOK() {
     return EndDialog(VELT_OK);
 }
 
-BOOL CDicDlg::OnCancel() { return EndDialog(VELT_E_STOPPED); }
+BOOL CDicDlg::OnCancel() {
+    return EndDialog(VELT_E_STOPPED);
+}
 
 CDicDlg::~CDicDlg() {
     if (labelFont_) DeleteObject(labelFont_);
@@ -270,7 +276,8 @@ CDicDlg::~CDicDlg() {
 }
 
 LRESULT CDicDlg::OnDrawItem(HWND window, DRAWITEMSTRUCT* item) {
-    if (item && item->CtlID == IDC_VOC_NAME) return DrawVocNameLabel(item, labelBitmap_, labelFont_);
+    if (item && item->CtlID == IDC_VOC_NAME)
+        return DrawVocNameLabel(item, labelBitmap_, labelFont_);
     return DL_Dialog::OnDrawItem(window, item);
 }
 

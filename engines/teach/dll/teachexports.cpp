@@ -44,7 +44,8 @@ extern "C" {
 uint16_t TeachVersion(uint16_t version[5]) {
     if (!version) return VELT_E_BAD_ARGUMENT;
     static constexpr uint16_t kVersion[5] = {256, 17, 1024, 256, 128};
-    for (int i = 0; i < 5; ++i) version[i] = kVersion[i];
+    for (int i = 0; i < 5; ++i)
+        version[i] = kVersion[i];
     return 0;
 }
 
@@ -81,7 +82,8 @@ uint16_t TeachInit(uint32_t* handle, uint64_t value, const uint8_t special[10]) 
 }
 
 uint16_t TeachTerminate(uint32_t handle, uint64_t value) {
-    const uint16_t result = WithEngine(handle, [&](CVELT_ITeach* e) { return e->Terminate(value); });
+    const uint16_t result =
+        WithEngine(handle, [&](CVELT_ITeach* e) { return e->Terminate(value); });
     // Only a handle the table knew is closed; the table's reference goes with it.
     if (CVELT_ITeach* engine = Handles().Remove(handle)) engine->Release();
     return result;
@@ -114,7 +116,8 @@ uint16_t TeachCheck(uint32_t handle, uint32_t mode, const tagTeachWordRequest* r
 }
 uint16_t TeachHomonimDlg(uint32_t handle, const tagTeachWordRequest* request, void* owner,
                          uint32_t flags) {
-    return WithEngine(handle, [&](CVELT_ITeach* e) { return e->HomonimDlg(request, owner, flags); });
+    return WithEngine(handle,
+                      [&](CVELT_ITeach* e) { return e->HomonimDlg(request, owner, flags); });
 }
 uint16_t TeachAddDlg(uint32_t handle, const tagTeachWordRequest* request, tagTeachWordInfo* result,
                      uint64_t callerValue, void* owner, uint32_t flags) {

@@ -1,5 +1,6 @@
 // vocabkit's factory: the language objects (kind 2), the user-dictionary manager (kind 26), the
-// host teach object (kind 103) and the teach engine (kind 104). The library's export and the test-only scripted library share it.
+// host teach object (kind 103) and the teach engine (kind 104). The library's export and the
+// test-only scripted library share it.
 #pragma once
 
 #include <cstdint>

@@ -11,9 +11,15 @@
 
 namespace {
 
-void ToDebugger(const char* line) { OutputDebugStringA(line); }
-void* HeapAllocate(size_t size) { return std::malloc(size); }
-void HeapRelease(void* memory) { std::free(memory); }
+void ToDebugger(const char* line) {
+    OutputDebugStringA(line);
+}
+void* HeapAllocate(size_t size) {
+    return std::malloc(size);
+}
+void HeapRelease(void* memory) {
+    std::free(memory);
+}
 
 union TrackerStorage {
     constexpr TrackerStorage() : tracker(&ToDebugger, {&HeapAllocate, &HeapRelease}) {}
@@ -21,7 +27,9 @@ union TrackerStorage {
     velt::teach::CMemoryTracker tracker;
 };
 constinit TrackerStorage g_storage;
-void ReportAtUnload() { g_storage.tracker.ReportLeaks(); }
+void ReportAtUnload() {
+    g_storage.tracker.ReportLeaks();
+}
 
 // The C runtime's exit list of this library runs at its unload, last in first out. The report is
 // put on it before any other static object of the library is constructed, so that it runs after
@@ -31,7 +39,9 @@ struct ReportRegistration {
 };
 __attribute__((init_priority(101))) ReportRegistration g_reportRegistration;
 
-void* Tracked(size_t size) { return g_storage.tracker.Allocate(size); }
+void* Tracked(size_t size) {
+    return g_storage.tracker.Allocate(size);
+}
 
 } // namespace
 
@@ -45,12 +55,24 @@ void* operator new[](size_t size) {
     if (!payload) throw std::bad_alloc();
     return payload;
 }
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return Tracked(size); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return Tracked(size); }
-void operator delete(void* payload) noexcept { g_storage.tracker.Release(payload); }
-void operator delete[](void* payload) noexcept { g_storage.tracker.Release(payload); }
-void operator delete(void* payload, size_t) noexcept { g_storage.tracker.Release(payload); }
-void operator delete[](void* payload, size_t) noexcept { g_storage.tracker.Release(payload); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    return Tracked(size);
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+    return Tracked(size);
+}
+void operator delete(void* payload) noexcept {
+    g_storage.tracker.Release(payload);
+}
+void operator delete[](void* payload) noexcept {
+    g_storage.tracker.Release(payload);
+}
+void operator delete(void* payload, size_t) noexcept {
+    g_storage.tracker.Release(payload);
+}
+void operator delete[](void* payload, size_t) noexcept {
+    g_storage.tracker.Release(payload);
+}
 void operator delete(void* payload, const std::nothrow_t&) noexcept {
     g_storage.tracker.Release(payload);
 }

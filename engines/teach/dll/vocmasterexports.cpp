@@ -75,16 +75,17 @@ tagVELTErrorCode ShowDictionary(const TeachViewerRecord& record,
     }
 }
 
-alignas(Win32TeachSettingsPlatform) unsigned char g_platformRoom[sizeof(Win32TeachSettingsPlatform)];
+alignas(
+    Win32TeachSettingsPlatform) unsigned char g_platformRoom[sizeof(Win32TeachSettingsPlatform)];
 
 } // namespace
 
 void InstallVocMaster(void* module) {
     // Placed, not allocated: the loader lock allows no heap work of the library's own.
     auto* platform = new (g_platformRoom) Win32TeachSettingsPlatform(static_cast<HMODULE>(module));
-    const VocMasterEnvironment environment = {platform, &CreateTeachHostObject, &FontOf, module,
-                                              &RunVocEditor, &RunWordListEditor,
-                                              &ShowVocProperties};
+    const VocMasterEnvironment environment = {
+        platform,      &CreateTeachHostObject, &FontOf,           module,
+        &RunVocEditor, &RunWordListEditor,     &ShowVocProperties};
     SetVocMasterEnvironment(&environment);
     SetTeachViewer(&ShowDictionary);
 }
@@ -101,7 +102,8 @@ uint32_t VocMaster_Init(void** handle, uint16_t langId, uint16_t uiLangId) {
     *handle = nullptr;
     try {
         CSYS_IVocMaster* master = nullptr;
-        const tagVELTErrorCode result = CreateVocMaster(nullptr, &master, langId, uiLangId, nullptr);
+        const tagVELTErrorCode result =
+            CreateVocMaster(nullptr, &master, langId, uiLangId, nullptr);
         if (result != VELT_OK) return static_cast<uint32_t>(result);
         if (!Masters().Add(master)) {
             master->Release();
@@ -127,7 +129,8 @@ uint32_t VocMaster_DeleteVoc(void* handle, const velt::tagVocDescriptor* voc) {
     return WithMaster(handle, [&](CSYS_IVocMaster* m) { return m->DeleteVoc(voc); });
 }
 uint32_t VocMaster_EditVoc(void* handle, const velt::tagVocDescriptor* voc, void* owner) {
-    return WithMaster(handle, [&](CSYS_IVocMaster* m) { return m->EditVoc(voc, owner, kVocEditAll); });
+    return WithMaster(handle,
+                      [&](CSYS_IVocMaster* m) { return m->EditVoc(voc, owner, kVocEditAll); });
 }
 uint32_t VocMaster_ViewVoc(void* handle, const velt::tagVocDescriptor* voc, void* owner) {
     return WithMaster(handle,
@@ -140,8 +143,8 @@ uint32_t VocMaster_ConvertVoc(void* handle, const velt::tagVocDescriptor* target
 uint32_t VocMaster_MergeVocs(void* handle, const velt::tagVocDescriptor* target,
                              const velt::tagVocDescriptor* const* sources, uint64_t count,
                              uint32_t flags) {
-    return WithMaster(handle,
-                      [&](CSYS_IVocMaster* m) { return m->MergeVocs(target, sources, count, flags); });
+    return WithMaster(
+        handle, [&](CSYS_IVocMaster* m) { return m->MergeVocs(target, sources, count, flags); });
 }
 uint32_t VocMaster_GetVocStatInfo(void* handle, const velt::tagVocDescriptor* voc,
                                   tagVocStatInfo* info) {

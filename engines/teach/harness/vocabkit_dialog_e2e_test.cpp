@@ -22,8 +22,8 @@
 namespace {
 
 using velt::test::Cp1251;
-using CreateInstanceFn = tagVELTErrorCode (*)(CVELT_IUnknown*, uint64_t, void**, uint16_t,
-                                              uint16_t, uint32_t);
+using CreateInstanceFn = tagVELTErrorCode (*)(CVELT_IUnknown*, uint64_t, void**, uint16_t, uint16_t,
+                                              uint32_t);
 
 constexpr int kHypotheses = 1500;
 constexpr int kExpert = 1037;
@@ -72,8 +72,7 @@ void CALLBACK PlayUser(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 // Runs the call while the user plays the steps.
-template <typename Call>
-auto WithUser(User& user, Call call) {
+template <typename Call> auto WithUser(User& user, Call call) {
     g_user = &user;
     const UINT_PTR timer = SetTimer(nullptr, 0, 60, &PlayUser);
     auto answer = call();
@@ -164,7 +163,8 @@ std::vector<uint16_t> Passing(CVELT_ITeach* engine, bool expert, uint16_t focus 
 bool HasForms(const std::vector<std::string>& have, const std::vector<std::string>& forms) {
     for (const std::string& form : forms) {
         bool found = false;
-        for (const std::string& f : have) found = found || f == form;
+        for (const std::string& f : have)
+            found = found || f == form;
         if (!found) return false;
     }
     return true;
@@ -176,7 +176,8 @@ class RealTeachDialogs : public ::testing::TestWithParam<uint16_t> {
 protected:
     void SetUp() override {
         lex_ = VELT_RU_LEX;
-        if (const char* folder = std::getenv("VELT_DICT_DATA")) lex_ = std::string(folder) + "/ru.lex";
+        if (const char* folder = std::getenv("VELT_DICT_DATA"))
+            lex_ = std::string(folder) + "/ru.lex";
         if (!std::filesystem::exists(lex_)) GTEST_SKIP() << "ru.lex is not built (./build.sh dict)";
         module_ = LoadLibraryA(Windows(VELT_VOCABKIT_PATH).c_str());
         ASSERT_NE(module_, nullptr);
@@ -234,10 +235,10 @@ protected:
     Request MakeRequest(const char* utf8, bool withUser = true) {
         Request r;
         r.text = Cp1251(utf8);
-        r.record = {nullptr, static_cast<uint16_t>(r.text.size()), 0,
-                    static_cast<uint16_t>(r.text.size()), 1,
-                    static_cast<uint16_t>(withUser ? 1 : 0), &mainId_,
-                    withUser ? &userId_ : nullptr};
+        r.record = {nullptr,  static_cast<uint16_t>(r.text.size()),
+                    0,        static_cast<uint16_t>(r.text.size()),
+                    1,        static_cast<uint16_t>(withUser ? 1 : 0),
+                    &mainId_, withUser ? &userId_ : nullptr};
         return r;
     }
     // Check mode 0: 0 known, 1 unknown.
@@ -330,8 +331,8 @@ TEST_P(RealTeachDialogs, InventedNounTaughtThroughTheAddDialogStaysKnownAfterReo
     ASSERT_EQ(Status("куздра"), 1u);
     ASSERT_EQ(Status("куздрой"), 1u);
     User user;
-    user.steps = {AddReadingWith({Cp1251("куздры"), Cp1251("куздре"), Cp1251("куздру"),
-                                  Cp1251("куздрой")})};
+    user.steps = {
+        AddReadingWith({Cp1251("куздры"), Cp1251("куздре"), Cp1251("куздру"), Cp1251("куздрой")})};
     EXPECT_EQ(AddDlg("куздра", 0, user), 0);
     ASSERT_EQ(user.captions.size(), 1u);
     EXPECT_EQ(user.captions[0], AddCaption(GetParam()));
@@ -358,8 +359,8 @@ TEST_P(RealTeachDialogs, MarkingAFormInExpertModeKeepsOnlyHypothesesWithItsText)
         shownBefore = ListCount(dialog);
         ASSERT_EQ(listed.size(), shownBefore);
         ASSERT_GE(shownBefore, 2u);
-        const int selected = static_cast<int>(
-            SendMessageW(GetDlgItem(dialog, kHypotheses), LB_GETCURSEL, 0, 0));
+        const int selected =
+            static_cast<int>(SendMessageW(GetDlgItem(dialog, kHypotheses), LB_GETCURSEL, 0, 0));
         ASSERT_GE(selected, 0);
         const uint16_t focus = listed[selected];
         const std::vector<std::string> focusForms = Forms(engine_, focus);

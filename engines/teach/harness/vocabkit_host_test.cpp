@@ -35,8 +35,8 @@
 
 namespace {
 
-using CreateInstanceFn = tagVELTErrorCode (*)(CVELT_IUnknown*, uint64_t, void**, uint16_t,
-                                              uint16_t, uint32_t);
+using CreateInstanceFn = tagVELTErrorCode (*)(CVELT_IUnknown*, uint64_t, void**, uint16_t, uint16_t,
+                                              uint32_t);
 
 std::string Ansi(const std::wstring& wide) {
     char text[256] = {};
@@ -90,10 +90,16 @@ TEST_F(Vocabkit, FactoryByNameAndOrdinal) {
         tagVELTErrorCode result;
     };
     const Case cases[] = {
-        {2, 0x0419, VELT_OK},  {2, 0x0422, VELT_OK},  {2, 0x0409, VELT_OK},
-        {2, 0x0413, VELT_E_NO_INTERFACE}, {7, 0x0419, VELT_E_NO_INTERFACE},
-        {104, 0x0419, VELT_OK}, {104, 0x0413, VELT_E_NO_INTERFACE},
-        {103, 0x0419, VELT_OK}, {103, 0x0422, VELT_OK}, {103, 0x0413, VELT_E_NO_INTERFACE},
+        {2, 0x0419, VELT_OK},
+        {2, 0x0422, VELT_OK},
+        {2, 0x0409, VELT_OK},
+        {2, 0x0413, VELT_E_NO_INTERFACE},
+        {7, 0x0419, VELT_E_NO_INTERFACE},
+        {104, 0x0419, VELT_OK},
+        {104, 0x0413, VELT_E_NO_INTERFACE},
+        {103, 0x0419, VELT_OK},
+        {103, 0x0422, VELT_OK},
+        {103, 0x0413, VELT_E_NO_INTERFACE},
     };
     for (const Case& c : cases) {
         void* out = reinterpret_cast<void*>(1);
@@ -137,24 +143,33 @@ TEST_F(Vocabkit, TeachEngineInAHostsOrder) {
 
     auto status = [&](const std::wstring& word) {
         const std::string text = Ansi(word);
-        tagTeachWordRequest request = {text.c_str(), static_cast<uint16_t>(text.size()), 0,
-                                       static_cast<uint16_t>(text.size()), 1, 1, &mainId,
+        tagTeachWordRequest request = {text.c_str(),
+                                       static_cast<uint16_t>(text.size()),
+                                       0,
+                                       static_cast<uint16_t>(text.size()),
+                                       1,
+                                       1,
+                                       &mainId,
                                        &userId};
         tagTeachWordInfo info = {};
         info.status = 99;
         EXPECT_EQ(engine->Check(0, &request, &info), 0);
         return info.status;
     };
-    EXPECT_EQ(status(L"\x0441\x0442\x043E\x043B"), 0u);                     // стол
-    EXPECT_EQ(status(L"\x0447\x0438\x0442\x0430\x043B\x0438"), 0u);         // читали
-    EXPECT_EQ(status(L"\x0445\x0435\x0439\x0442\x0435\x0440"), 1u);         // хейтер
+    EXPECT_EQ(status(L"\x0441\x0442\x043E\x043B"), 0u);             // стол
+    EXPECT_EQ(status(L"\x0447\x0438\x0442\x0430\x043B\x0438"), 0u); // читали
+    EXPECT_EQ(status(L"\x0445\x0435\x0439\x0442\x0435\x0440"), 1u); // хейтер
 
     // The reading of блогер into the user dictionary and out again.
     const std::wstring blogger = L"\x0431\x043B\x043E\x0433\x0435\x0440";
     const std::string bloggerText = Ansi(blogger);
     tagTeachWordRequest explained = {bloggerText.c_str(),
-                                     static_cast<uint16_t>(bloggerText.size()), 0,
-                                     static_cast<uint16_t>(bloggerText.size()), 1, 0, &mainId,
+                                     static_cast<uint16_t>(bloggerText.size()),
+                                     0,
+                                     static_cast<uint16_t>(bloggerText.size()),
+                                     1,
+                                     0,
+                                     &mainId,
                                      nullptr};
     uint16_t readings = 0;
     ASSERT_EQ(engine->ExplainWord(0, &explained, &readings, 0), 0);
@@ -162,8 +177,13 @@ TEST_F(Vocabkit, TeachEngineInAHostsOrder) {
     tagTeachWordQuery query = {};
     auto onlyUser = [&](const std::wstring& word) {
         const std::string text = Ansi(word);
-        tagTeachWordRequest request = {text.c_str(), static_cast<uint16_t>(text.size()), 0,
-                                       static_cast<uint16_t>(text.size()), 0, 1, nullptr,
+        tagTeachWordRequest request = {text.c_str(),
+                                       static_cast<uint16_t>(text.size()),
+                                       0,
+                                       static_cast<uint16_t>(text.size()),
+                                       0,
+                                       1,
+                                       nullptr,
                                        &userId};
         tagTeachWordInfo info = {};
         EXPECT_EQ(engine->Check(0, &request, &info), 0);
@@ -190,15 +210,27 @@ TEST_F(Vocabkit, TeachEngineInAHostsOrder) {
     result.idCapacity = 4;
     uint64_t owner[6] = {};
     const std::string table = Ansi(L"\x0441\x0442\x043E\x043B"); // стол
-    tagTeachWordRequest known = {table.c_str(), static_cast<uint16_t>(table.size()), 0,
-                                 static_cast<uint16_t>(table.size()), 1, 1, &mainId, &userId};
+    tagTeachWordRequest known = {table.c_str(),
+                                 static_cast<uint16_t>(table.size()),
+                                 0,
+                                 static_cast<uint16_t>(table.size()),
+                                 1,
+                                 1,
+                                 &mainId,
+                                 &userId};
     const UINT_PTR closer = SetTimer(nullptr, 0, 1500, &CloseThreadDialogs);
     g_dialogsClosed = 0;
     EXPECT_EQ(engine->DelDlg(&known, &result, 0, owner, 0x20000), 0);
     EXPECT_EQ(g_dialogsClosed, 0) << "the delete dialog never showed";
     const std::string text = Ansi(L"\x0445\x0435\x0439\x0442\x0435\x0440");
-    tagTeachWordRequest request = {text.c_str(), static_cast<uint16_t>(text.size()), 0,
-                                   static_cast<uint16_t>(text.size()), 1, 1, &mainId, &userId};
+    tagTeachWordRequest request = {text.c_str(),
+                                   static_cast<uint16_t>(text.size()),
+                                   0,
+                                   static_cast<uint16_t>(text.size()),
+                                   1,
+                                   1,
+                                   &mainId,
+                                   &userId};
     EXPECT_EQ(engine->AddDlg(&request, &result, 0, owner, 0), 15) << "closed by the user";
     EXPECT_GE(g_dialogsClosed, 1);
     KillTimer(nullptr, closer);
@@ -211,7 +243,8 @@ TEST_F(Vocabkit, TeachEngineInAHostsOrder) {
 }
 
 TEST_F(Vocabkit, LastReleaseOfAnOpenEngineClosesItsDictionaries) {
-    if (!std::filesystem::exists(VELT_RU_LEX)) GTEST_SKIP() << "ru.lex is not built (./build.sh dict)";
+    if (!std::filesystem::exists(VELT_RU_LEX))
+        GTEST_SKIP() << "ru.lex is not built (./build.sh dict)";
     // A copy of its own: other test programs keep the shared ru.lex open meanwhile.
     const std::string lex = scratch.file("ru.lex");
     std::filesystem::copy_file(VELT_RU_LEX, lex);
@@ -240,8 +273,8 @@ std::vector<std::string> ExportNames(HMODULE module, DWORD* functions) {
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
     const IMAGE_DATA_DIRECTORY& entry =
         nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
-    const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base +
-                                                                          entry.VirtualAddress);
+    const auto* exports =
+        reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
     *functions = exports->NumberOfFunctions;
     const auto* names = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
     std::vector<std::string> out;
@@ -251,14 +284,38 @@ std::vector<std::string> ExportNames(HMODULE module, DWORD* functions) {
 }
 
 const char* const kExports[] = {
-    "DLL_CreateInstance", "TeachVersion", "TeachInit", "TeachTerminate", "TeachOpenMdr",
-    "TeachCloseMdr", "TeachOpenUdr", "TeachCloseUdr", "TeachSetOptions", "TeachGetOptions",
-    "TeachOptionsDlg", "TeachCheck", "TeachHomonimDlg", "TeachAddDlg", "TeachDelDlg",
-    "TeachAddUdr", "TeachDelUdr", "TeachExplainWord", "TeachFiltrate", "TeachGetWordInfo",
-    "TeachGetParadigmStruct", "TeachGetPartsOfSpeechStruct", "VocMaster_Init",
-    "VocMaster_Term", "VocMaster_CreateVoc", "VocMaster_DeleteVoc", "VocMaster_EditVoc",
-    "VocMaster_ViewVoc", "VocMaster_ConvertVoc", "VocMaster_MergeVocs",
-    "VocMaster_GetVocStatInfo", "VocMaster_VocProperty",
+    "DLL_CreateInstance",
+    "TeachVersion",
+    "TeachInit",
+    "TeachTerminate",
+    "TeachOpenMdr",
+    "TeachCloseMdr",
+    "TeachOpenUdr",
+    "TeachCloseUdr",
+    "TeachSetOptions",
+    "TeachGetOptions",
+    "TeachOptionsDlg",
+    "TeachCheck",
+    "TeachHomonimDlg",
+    "TeachAddDlg",
+    "TeachDelDlg",
+    "TeachAddUdr",
+    "TeachDelUdr",
+    "TeachExplainWord",
+    "TeachFiltrate",
+    "TeachGetWordInfo",
+    "TeachGetParadigmStruct",
+    "TeachGetPartsOfSpeechStruct",
+    "VocMaster_Init",
+    "VocMaster_Term",
+    "VocMaster_CreateVoc",
+    "VocMaster_DeleteVoc",
+    "VocMaster_EditVoc",
+    "VocMaster_ViewVoc",
+    "VocMaster_ConvertVoc",
+    "VocMaster_MergeVocs",
+    "VocMaster_GetVocStatInfo",
+    "VocMaster_VocProperty",
 };
 
 TEST_F(Vocabkit, EachExportHasItsOrdinalAndThereIsNoOther) {
@@ -289,8 +346,8 @@ using TeachCloseFn = uint16_t (*)(uint32_t, uint32_t);
 using TeachOpenUdrFn = uint16_t (*)(uint32_t, const void*, uint32_t*, uint32_t);
 using TeachCheckFn = uint16_t (*)(uint32_t, uint32_t, const tagTeachWordRequest*,
                                   tagTeachWordInfo*);
-using TeachDlgFn = uint16_t (*)(uint32_t, const tagTeachWordRequest*, tagTeachWordInfo*,
-                                uint64_t, void*, uint32_t);
+using TeachDlgFn = uint16_t (*)(uint32_t, const tagTeachWordRequest*, tagTeachWordInfo*, uint64_t,
+                                void*, uint32_t);
 using TeachNoArgFn = uint16_t (*)(uint32_t);
 
 TEST_F(Vocabkit, TheTeachSetAsAHostUsesIt) {
@@ -324,8 +381,13 @@ TEST_F(Vocabkit, TheTeachSetAsAHostUsesIt) {
 
     const std::string word = Ansi(L"\x0445\x0435\x0439\x0442\x0435\x0440"); // хейтер
     auto status = [&](uint32_t h, uint16_t* answer) {
-        tagTeachWordRequest request = {word.c_str(), static_cast<uint16_t>(word.size()), 0,
-                                       static_cast<uint16_t>(word.size()), 1, 1, &mainId,
+        tagTeachWordRequest request = {word.c_str(),
+                                       static_cast<uint16_t>(word.size()),
+                                       0,
+                                       static_cast<uint16_t>(word.size()),
+                                       1,
+                                       1,
+                                       &mainId,
                                        &userId};
         tagTeachWordInfo info = {};
         info.status = 99;
@@ -346,8 +408,14 @@ TEST_F(Vocabkit, TheTeachSetAsAHostUsesIt) {
     result.ids = resultIds;
     result.idCapacity = 4;
     uint64_t owner[6] = {};
-    tagTeachWordRequest request = {word.c_str(), static_cast<uint16_t>(word.size()), 0,
-                                   static_cast<uint16_t>(word.size()), 1, 1, &mainId, &userId};
+    tagTeachWordRequest request = {word.c_str(),
+                                   static_cast<uint16_t>(word.size()),
+                                   0,
+                                   static_cast<uint16_t>(word.size()),
+                                   1,
+                                   1,
+                                   &mainId,
+                                   &userId};
     const UINT_PTR closer = SetTimer(nullptr, 0, 1500, &CloseThreadDialogs);
     g_dialogsClosed = 0;
     EXPECT_EQ(addDlg(handle, &request, &result, 0, owner, 0x10002), 0);
@@ -439,13 +507,16 @@ HWND g_editor = nullptr;
 LONG g_editStyle = 0;
 void CALLBACK CancelEditor(HWND, UINT, UINT_PTR timer, DWORD) {
     g_editor = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), [](HWND window, LPARAM) -> BOOL {
-        char name[16] = {};
-        GetClassNameA(window, name, sizeof name);
-        if (std::strcmp(name, "#32770") != 0 || !IsWindowVisible(window)) return TRUE;
-        g_editor = window;
-        return FALSE;
-    }, 0);
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM) -> BOOL {
+            char name[16] = {};
+            GetClassNameA(window, name, sizeof name);
+            if (std::strcmp(name, "#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+            g_editor = window;
+            return FALSE;
+        },
+        0);
     if (!g_editor) return;
     KillTimer(nullptr, timer);
     g_editStyle = GetWindowLongW(GetDlgItem(g_editor, 1046), GWL_STYLE);
@@ -564,8 +635,13 @@ TEST_F(Vocabkit, TheAutomaticAddTakesAtMostTheFlagsCountOfHypotheses) {
         result.ids = resultIds;
         result.idCapacity = 4;
         uint64_t owner[6] = {};
-        tagTeachWordRequest request = {word.c_str(), static_cast<uint16_t>(word.size()), 0,
-                                       static_cast<uint16_t>(word.size()), 1, 1, &mainId,
+        tagTeachWordRequest request = {word.c_str(),
+                                       static_cast<uint16_t>(word.size()),
+                                       0,
+                                       static_cast<uint16_t>(word.size()),
+                                       1,
+                                       1,
+                                       &mainId,
                                        &userId};
         const UINT_PTR closer = SetTimer(nullptr, 0, 1500, &CloseThreadDialogs);
         g_dialogsClosed = 0;
@@ -613,7 +689,8 @@ TEST_F(Vocabkit, TheManagerMergesAndConvertsRussianDictionaries) {
     const std::vector<_VELT_Article> articles = MainArticles(manager, 400, 211);
     ASSERT_EQ(articles.size(), 400u);
     auto write = [&](const std::string& path, size_t from, size_t step) {
-        const tagVocSpec vocFile{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, path.c_str(), nullptr};
+        const tagVocSpec vocFile{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, path.c_str(),
+                                 nullptr};
         CVELT_IVoc* voc = nullptr;
         ASSERT_EQ(manager->CreateVocFile(&vocFile, &voc), VELT_OK);
         for (size_t i = from; i < articles.size(); i += step) {
@@ -646,8 +723,7 @@ TEST_F(Vocabkit, TheManagerMergesAndConvertsRussianDictionaries) {
     tagVocStatInfo info = {};
     ASSERT_EQ(Bind<VocStatFn>(module, "VocMaster_GetVocStatInfo")(master, &targetVoc, &info), 0u);
     EXPECT_EQ(info.infoClass, VELT_INFO_MORPHOLOGICAL);
-    ASSERT_EQ(Bind<VocConvertFn>(module, "VocMaster_ConvertVoc")(master, &listVoc, &targetVoc),
-              0u);
+    ASSERT_EQ(Bind<VocConvertFn>(module, "VocMaster_ConvertVoc")(master, &listVoc, &targetVoc), 0u);
     // Every form of every article is in the list (in the host's code page), one per line.
     const std::string text = "\n" + FileBytes(scratch.file("user.txt"));
     void* given = nullptr;
@@ -695,34 +771,36 @@ TEST_F(Vocabkit, TheManagerEditsAndShowsAMorphologicalDictionary) {
     ASSERT_EQ(made, 0u);
     const velt::tagVocDescriptor found = Voc(target, 0); // the type is found from the file
     LRESULT shown = 0, left = 0;
-    ASSERT_EQ(editorplayer::Run(
-                  [&](HWND d) {
-                      shown = SendDlgItemMessageW(d, 1500, LB_GETCOUNT, 0, 0);
-                      editorplayer::Press(d, 1046); // Delete
-                      left = SendDlgItemMessageW(d, 1500, LB_GETCOUNT, 0, 0);
-                      editorplayer::Press(d, IDCANCEL);
-                  },
-                  [&] { return Bind<VocEditFn>(module, "VocMaster_EditVoc")(master, &found, nullptr); }),
-              0u);
+    ASSERT_EQ(
+        editorplayer::Run(
+            [&](HWND d) {
+                shown = SendDlgItemMessageW(d, 1500, LB_GETCOUNT, 0, 0);
+                editorplayer::Press(d, 1046); // Delete
+                left = SendDlgItemMessageW(d, 1500, LB_GETCOUNT, 0, 0);
+                editorplayer::Press(d, IDCANCEL);
+            },
+            [&] { return Bind<VocEditFn>(module, "VocMaster_EditVoc")(master, &found, nullptr); }),
+        0u);
     EXPECT_EQ(shown, static_cast<LRESULT>(articles.size()));
     EXPECT_EQ(left, shown - 1);
     EXPECT_EQ(FileBytes(scratch.file("user.voc")), before);
     bool teaching = true;
-    ASSERT_EQ(editorplayer::Run(
-                  [&](HWND d) {
-                      teaching = IsWindowEnabled(GetDlgItem(d, 1048)) ||
-                                 IsWindowEnabled(GetDlgItem(d, 1049)) ||
-                                 IsWindowEnabled(GetDlgItem(d, 1046));
-                      editorplayer::Press(d, IDCANCEL);
-                  },
-                  [&] { return Bind<VocEditFn>(module, "VocMaster_ViewVoc")(master, &found, nullptr); }),
-              0u);
+    ASSERT_EQ(
+        editorplayer::Run(
+            [&](HWND d) {
+                teaching = IsWindowEnabled(GetDlgItem(d, 1048)) ||
+                           IsWindowEnabled(GetDlgItem(d, 1049)) ||
+                           IsWindowEnabled(GetDlgItem(d, 1046));
+                editorplayer::Press(d, IDCANCEL);
+            },
+            [&] { return Bind<VocEditFn>(module, "VocMaster_ViewVoc")(master, &found, nullptr); }),
+        0u);
     EXPECT_FALSE(teaching);
     wchar_t count[32] = {};
     ASSERT_EQ(editorplayer::Run(
                   [&](HWND sheet) {
-                      HWND page = reinterpret_cast<HWND>(
-                          SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+                      HWND page =
+                          reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
                       GetDlgItemTextW(page, 1026, count, 32);
                       PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
                   },
@@ -754,17 +832,20 @@ TEST(ChildHost, DISABLED_WholeSequenceThenUnload) {
         ASSERT_EQ(Bind<TeachInitFn>(module, "TeachInit")(&handle, 0, special), 0);
         uint16_t langId = 0x0419;
         uint32_t mainId = 0, userId = 0;
-        ASSERT_EQ(Bind<TeachOpenMdrFn>(module, "TeachOpenMdr")(handle, lex.c_str(), &langId,
-                                                               &mainId),
-                  0);
+        ASSERT_EQ(
+            Bind<TeachOpenMdrFn>(module, "TeachOpenMdr")(handle, lex.c_str(), &langId, &mainId), 0);
         const std::string userPath = Windows(scratch.file("user.txt"));
         std::ofstream(userPath, std::ios::binary) << "";
-        ASSERT_EQ(Bind<TeachOpenUdrFn>(module, "TeachOpenUdr")(handle, userPath.c_str(), &userId,
-                                                               0),
-                  0);
+        ASSERT_EQ(
+            Bind<TeachOpenUdrFn>(module, "TeachOpenUdr")(handle, userPath.c_str(), &userId, 0), 0);
         const std::string word = Ansi(L"\x0445\x0435\x0439\x0442\x0435\x0440"); // хейтер
-        tagTeachWordRequest request = {word.c_str(), static_cast<uint16_t>(word.size()), 0,
-                                       static_cast<uint16_t>(word.size()), 1, 1, &mainId,
+        tagTeachWordRequest request = {word.c_str(),
+                                       static_cast<uint16_t>(word.size()),
+                                       0,
+                                       static_cast<uint16_t>(word.size()),
+                                       1,
+                                       1,
+                                       &mainId,
                                        &userId};
         tagTeachWordInfo info = {};
         EXPECT_EQ(Bind<TeachCheckFn>(module, "TeachCheck")(handle, 0, &request, &info), 0);
@@ -776,13 +857,13 @@ TEST(ChildHost, DISABLED_WholeSequenceThenUnload) {
         result.ids = resultIds;
         result.idCapacity = 4;
         uint64_t owner[6] = {};
-        EXPECT_EQ(Bind<TeachDlgFn>(module, "TeachAddDlg")(handle, &request, &result, 0, owner,
-                                                          0x10002),
-                  0);
+        EXPECT_EQ(
+            Bind<TeachDlgFn>(module, "TeachAddDlg")(handle, &request, &result, 0, owner, 0x10002),
+            0);
         const UINT_PTR closer = SetTimer(nullptr, 0, 500, &CloseThreadDialogs);
-        EXPECT_EQ(Bind<TeachDlgFn>(module, "TeachDelDlg")(handle, &request, &result, 0, owner,
-                                                          0x20000),
-                  0);
+        EXPECT_EQ(
+            Bind<TeachDlgFn>(module, "TeachDelDlg")(handle, &request, &result, 0, owner, 0x20000),
+            0);
         KillTimer(nullptr, closer);
         EXPECT_EQ(Bind<TeachCloseFn>(module, "TeachCloseUdr")(handle, userId), 0);
         EXPECT_EQ(Bind<TeachCloseFn>(module, "TeachCloseMdr")(handle, mainId), 0);
@@ -806,14 +887,12 @@ TEST(ChildHost, DISABLED_WholeSequenceThenUnload) {
         const velt::tagVocDescriptor targetVoc = Voc(target, 1), sourceVoc = Voc(source, 1);
         const velt::tagVocDescriptor listVoc = Voc(list, 2);
         const velt::tagVocDescriptor* sources[] = {&sourceVoc};
-        EXPECT_EQ(Bind<VocMergeFn>(module, "VocMaster_MergeVocs")(master, &targetVoc, sources, 1,
-                                                                  1),
-                  0u);
+        EXPECT_EQ(
+            Bind<VocMergeFn>(module, "VocMaster_MergeVocs")(master, &targetVoc, sources, 1, 1), 0u);
         tagVocStatInfo stat = {};
         EXPECT_EQ(Bind<VocStatFn>(module, "VocMaster_GetVocStatInfo")(master, &targetVoc, &stat),
                   0u);
-        EXPECT_EQ(Bind<VocConvertFn>(module, "VocMaster_ConvertVoc")(master, &listVoc,
-                                                                     &targetVoc),
+        EXPECT_EQ(Bind<VocConvertFn>(module, "VocMaster_ConvertVoc")(master, &listVoc, &targetVoc),
                   0u);
         EXPECT_EQ(editorplayer::Run([](HWND d) { editorplayer::Press(d, IDCANCEL); },
                                     [&] {
@@ -825,9 +904,9 @@ TEST(ChildHost, DISABLED_WholeSequenceThenUnload) {
         EXPECT_EQ(Bind<VocTermFn>(module, "VocMaster_Term")(master), 0u);
         if (std::getenv("VELT_CHILD_HOST_LEAK")) {
             void* kept = nullptr;
-            EXPECT_EQ(Bind<CreateInstanceFn>(module, "DLL_CreateInstance")(nullptr, 26, &kept, 0,
-                                                                          0, 0),
-                      VELT_OK);
+            EXPECT_EQ(
+                Bind<CreateInstanceFn>(module, "DLL_CreateInstance")(nullptr, 26, &kept, 0, 0, 0),
+                VELT_OK);
         }
     }
     ASSERT_TRUE(FreeLibrary(module));
@@ -852,9 +931,9 @@ DebuggedRun RunChildUnderDebugger(bool leak) {
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION child = {};
-    const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE,
-                                        DEBUG_ONLY_THIS_PROCESS, nullptr, nullptr, &startup,
-                                        &child);
+    const BOOL started =
+        CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, DEBUG_ONLY_THIS_PROCESS,
+                       nullptr, nullptr, &startup, &child);
     SetEnvironmentVariableA("VELT_CHILD_HOST_LEAK", nullptr);
     EXPECT_TRUE(started) << GetLastError();
     if (!started) return run;
@@ -876,9 +955,8 @@ DebuggedRun RunChildUnderDebugger(bool leak) {
             const OUTPUT_DEBUG_STRING_INFO& text = event.u.DebugString;
             std::string line(text.nDebugStringLength, '\0');
             SIZE_T read = 0;
-            if (!text.fUnicode &&
-                ReadProcessMemory(child.hProcess, text.lpDebugStringData, line.data(),
-                                  line.size(), &read)) {
+            if (!text.fUnicode && ReadProcessMemory(child.hProcess, text.lpDebugStringData,
+                                                    line.data(), line.size(), &read)) {
                 line.resize(std::strlen(line.c_str()));
                 run.lines.push_back(line);
             }
@@ -930,7 +1008,8 @@ TEST_F(Vocabkit, UnderADebuggerTheUnloadedLibraryReportsNothing) {
             EXPECT_GE(teach, 2u) << "the leak line and a block";
         } else {
             std::string all;
-            for (const std::string& line : run.lines) all += line;
+            for (const std::string& line : run.lines)
+                all += line;
             EXPECT_EQ(teach, 0u) << all;
         }
     }
@@ -1013,7 +1092,8 @@ TEST_F(Vocabkit, ALargeListOpensInTheSystemNotepadNeverAPlantedOne) {
     }
     EXPECT_EQ(Bind<VocTermFn>(module, "VocMaster_Term")(master), 0u);
     SetCurrentDirectoryW(previous);
-    for (const std::wstring& copy : planted) DeleteFileW(copy.c_str());
+    for (const std::wstring& copy : planted)
+        DeleteFileW(copy.c_str());
 }
 
 // ---- kind 103 through the locator ----

@@ -32,7 +32,8 @@ void Fill(uint8_t* payload, size_t size, const char* text) {
 }
 
 void WriteGuard(uint8_t* at, const char* pattern) {
-    for (size_t i = 0; i < kGuardSize; i += 4) std::memcpy(at + i, pattern, 4);
+    for (size_t i = 0; i < kGuardSize; i += 4)
+        std::memcpy(at + i, pattern, 4);
 }
 
 bool GuardHolds(const uint8_t* at, const char* pattern) {
@@ -56,8 +57,12 @@ uint8_t* PrevOf(const uint8_t* block) {
     std::memcpy(&prev, block + 16, sizeof prev);
     return prev;
 }
-void SetNext(uint8_t* block, uint8_t* next) { std::memcpy(block + 8, &next, sizeof next); }
-void SetPrev(uint8_t* block, uint8_t* prev) { std::memcpy(block + 16, &prev, sizeof prev); }
+void SetNext(uint8_t* block, uint8_t* next) {
+    std::memcpy(block + 8, &next, sizeof next);
+}
+void SetPrev(uint8_t* block, uint8_t* prev) {
+    std::memcpy(block + 16, &prev, sizeof prev);
+}
 
 size_t Hash(uintptr_t address) {
     uint64_t h = static_cast<uint64_t>(address) >> 4;
@@ -215,7 +220,8 @@ bool CMemoryTracker::Insert(uintptr_t address, uint32_t serial) {
     // At most half the slots in use, so every probe ends at an empty slot soon.
     if ((usedSlots_ + 1) * 2 > slotCount_ && !Grow()) return false;
     size_t i = Hash(address) & (slotCount_ - 1);
-    while (slots_[i].address != 0) i = (i + 1) & (slotCount_ - 1);
+    while (slots_[i].address != 0)
+        i = (i + 1) & (slotCount_ - 1);
     slots_[i] = {address, serial, true};
     ++usedSlots_;
     return true;
@@ -224,7 +230,8 @@ bool CMemoryTracker::Insert(uintptr_t address, uint32_t serial) {
 bool CMemoryTracker::Grow() {
     // Released entries are dropped on a rebuild; the table doubles only when the live ones need it.
     size_t count = slotCount_ ? slotCount_ : 256;
-    while ((liveCount_ + 1) * 4 > count) count *= 2;
+    while ((liveCount_ + 1) * 4 > count)
+        count *= 2;
     Slot* slots = static_cast<Slot*>(heap_.allocate(count * sizeof(Slot)));
     if (!slots) return false;
     std::memset(slots, 0, count * sizeof(Slot));
@@ -232,7 +239,8 @@ bool CMemoryTracker::Grow() {
     for (size_t j = 0; j < slotCount_; ++j) {
         if (!slots_[j].address || !slots_[j].live) continue;
         size_t i = Hash(slots_[j].address) & (count - 1);
-        while (slots[i].address != 0) i = (i + 1) & (count - 1);
+        while (slots[i].address != 0)
+            i = (i + 1) & (count - 1);
         slots[i] = slots_[j];
         ++used;
     }

@@ -47,7 +47,8 @@ class TrackerLock {
 public:
     constexpr TrackerLock() = default;
     void lock() {
-        while (taken_.exchange(true, std::memory_order_acquire)) std::this_thread::yield();
+        while (taken_.exchange(true, std::memory_order_acquire))
+            std::this_thread::yield();
     }
     void unlock() { taken_.store(false, std::memory_order_release); }
 

@@ -25,7 +25,9 @@ constexpr uint32_t kCreateForWriting = 0x8001;
 constexpr int32_t kCompanionRoom = 20;
 constexpr size_t kFormBytes = 63;
 
-tagVocSpec UserSpec(const char* path) { return {VELT_VOC_KIND_USER, kWorkingStorage, path, nullptr}; }
+tagVocSpec UserSpec(const char* path) {
+    return {VELT_VOC_KIND_USER, kWorkingStorage, path, nullptr};
+}
 
 // Paths equal as the file system compares them (case and either separator).
 bool SamePath(const char* a, const char* b) {
@@ -65,7 +67,8 @@ struct Inputs {
     std::vector<CVELT_IEnumVoc*> enumerators;
     std::vector<_VELT_Article> articles;
     ~Inputs() {
-        for (CVELT_IEnumVoc*& e : enumerators) ReleaseAndClear(&e);
+        for (CVELT_IEnumVoc*& e : enumerators)
+            ReleaseAndClear(&e);
     }
 };
 
@@ -95,7 +98,8 @@ static bool FolderOf(const char* path, char* folder) {
     const size_t length = std::strlen(path);
     if (length >= kMaxPath) return false;
     size_t cut = length;
-    while (cut > 0 && path[cut - 1] != '\\' && path[cut - 1] != '/') --cut;
+    while (cut > 0 && path[cut - 1] != '\\' && path[cut - 1] != '/')
+        --cut;
     if (cut == 0) {
         std::strcpy(folder, ".");
         return true;
@@ -126,7 +130,9 @@ tagVELTErrorCode CopyWholeFile(const char* source, const char* copy) {
 CVELT_UserVocMan::CVELT_UserVocMan(CVELT_IUnknown* outer, CVELT_IVocManager* manager)
     : CVELT_IUserVocMan(outer), manager_(AddRefed(manager)) {}
 
-CVELT_UserVocMan::~CVELT_UserVocMan() { ReleaseAndClear(&manager_); }
+CVELT_UserVocMan::~CVELT_UserVocMan() {
+    ReleaseAndClear(&manager_);
+}
 
 tagVELTErrorCode CreateUserVocMan(CVELT_IUnknown* outer, CVELT_IUserVocMan** out,
                                   CVELT_IVocManager* manager) {
@@ -189,7 +195,8 @@ tagVELTErrorCode CVELT_UserVocMan::MergeVocs(const char* target, const char* con
                                              uint32_t flags) {
     if (!target || !sources) return VELT_E_BAD_ARGUMENT;
     size_t count = 0;
-    while (sources[count]) ++count;
+    while (sources[count])
+        ++count;
     if (count == 0) return VELT_OK;
     TempFile merged;
     try {
@@ -239,13 +246,15 @@ tagVELTErrorCode CVELT_UserVocMan::MergeInto(const char* newFile, const char* ta
     for (size_t i = 0; i <= count; ++i) {
         const char* path = i < count ? sources[i] : target;
         const tagVocSpec vocFile = UserSpec(path);
-        result = manager_->EnumerateVoc(&vocFile, &inputs.enumerators[i], 0,
-                                        VELT_ENUM_REQUEST_ARTICLES);
+        result =
+            manager_->EnumerateVoc(&vocFile, &inputs.enumerators[i], 0, VELT_ENUM_REQUEST_ARTICLES);
         if (result == VELT_E_NOT_FOUND && !IsExistingFile(path)) continue; // merges as empty
         if (result != VELT_OK) return result;
         result = NextInto(inputs.enumerators[i], &inputs.articles[i]);
-        if (result == VELT_E_END_OF_DATA) ReleaseAndClear(&inputs.enumerators[i]);
-        else if (result != VELT_OK) return result;
+        if (result == VELT_E_END_OF_DATA)
+            ReleaseAndClear(&inputs.enumerators[i]);
+        else if (result != VELT_OK)
+            return result;
     }
 
     CVELT_IVoc* merged = nullptr;

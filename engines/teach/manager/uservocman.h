@@ -26,11 +26,9 @@ public:
     virtual tagVELTErrorCode CreateVoc(const char* path) = 0;
     virtual tagVELTErrorCode DeleteFile(const char* name) = 0;
     virtual tagVELTErrorCode OpenVoc(const char* path, CVELT_IVoc** out, int32_t mode) = 0;
-    virtual tagVELTErrorCode CreateModifier(const char* path, CVELT_IVoc** out,
-                                            uint64_t value) = 0;
+    virtual tagVELTErrorCode CreateModifier(const char* path, CVELT_IVoc** out, uint64_t value) = 0;
     virtual tagVELTErrorCode GetVocState(const char* path, int32_t* value) = 0;
-    virtual tagVELTErrorCode GetVocInfo(const char* path, tagVocStatInfo* info,
-                                        uint64_t value) = 0;
+    virtual tagVELTErrorCode GetVocInfo(const char* path, tagVocStatInfo* info, uint64_t value) = 0;
     // Sources end with none; any non-zero flags remove them after a successful merge.
     virtual tagVELTErrorCode MergeVocs(const char* target, const char* const* sources,
                                        uint32_t flags) = 0;
@@ -67,8 +65,8 @@ protected:
     ~CVELT_UserVocMan();
 
 private:
-    tagVELTErrorCode MergeInto(const char* newFile, const char* target,
-                               const char* const* sources, size_t count);
+    tagVELTErrorCode MergeInto(const char* newFile, const char* target, const char* const* sources,
+                               size_t count);
     tagVELTErrorCode WriteForms(const char* dictionary, const char* formsFile, bool* any);
 
     CVELT_IVocManager* manager_;

@@ -201,7 +201,9 @@ void CSYS_VocMaster::TakeFromTeach(const VocMasterEnvironment& environment) {
     }
 }
 
-tagVELTErrorCode CSYS_VocMaster::GetVersion() { return VELT_E_NOT_SUPPORTED; }
+tagVELTErrorCode CSYS_VocMaster::GetVersion() {
+    return VELT_E_NOT_SUPPORTED;
+}
 
 tagVELTErrorCode CSYS_VocMaster::CreateVoc(const velt::tagVocDescriptor* given) {
     velt::tagVocDescriptor voc;
@@ -289,8 +291,7 @@ tagVELTErrorCode CSYS_VocMaster::MergeVocs(const velt::tagVocDescriptor* givenTa
         paths.reserve(static_cast<size_t>(count) + 1);
         for (uint64_t i = 0; i < count; ++i) {
             velt::tagVocDescriptor source;
-            if (!ReadDescriptor(sources[i], &source) ||
-                source.type != velt::kVocTypeMorphological)
+            if (!ReadDescriptor(sources[i], &source) || source.type != velt::kVocTypeMorphological)
                 return VELT_E_BAD_ARGUMENT;
             paths.push_back(source.path);
         }

@@ -79,8 +79,8 @@ public:
     virtual tagVELTErrorCode ConvertVoc(const velt::tagVocDescriptor* target,
                                         const velt::tagVocDescriptor* source) = 0;
     virtual tagVELTErrorCode MergeVocs(const velt::tagVocDescriptor* target,
-                                       const velt::tagVocDescriptor* const* sources,
-                                       uint64_t count, uint32_t flags) = 0;
+                                       const velt::tagVocDescriptor* const* sources, uint64_t count,
+                                       uint32_t flags) = 0;
     virtual tagVELTErrorCode GetVocStatInfo(const velt::tagVocDescriptor* voc,
                                             tagVocStatInfo* info) = 0;
     virtual tagVELTErrorCode VocProperty(const velt::tagVocDescriptor* voc,

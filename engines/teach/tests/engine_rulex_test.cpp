@@ -212,13 +212,12 @@ protected:
     // The dictionary readings of a word in the main dictionary, through the engine's checker.
     _VELT_Article Reading(const std::string& utf8, int16_t wantGroup = -1) {
         const std::string word = velt::test::RusText(utf8);
-        const tagVocListEntry list[] = {
-            {object()->MainSlots().GetDictionary(mainId_), 1, 0}};
+        const tagVocListEntry list[] = {{object()->MainSlots().GetDictionary(mainId_), 1, 0}};
         std::vector<tagAnalysisItem> readings(256);
         uint64_t count = readings.size();
-        EXPECT_EQ(object()->Checker()->AnalyseWord(list, 1, word.c_str(), 0, readings.data(),
-                                                   &count),
-                  VELT_OK);
+        EXPECT_EQ(
+            object()->Checker()->AnalyseWord(list, 1, word.c_str(), 0, readings.data(), &count),
+            VELT_OK);
         for (uint64_t i = 0; i < count; ++i)
             if (readings[i].article.groupIndex >= 0 &&
                 (wantGroup < 0 || readings[i].article.groupIndex == wantGroup))
@@ -297,8 +296,7 @@ TEST_F(TeachOverRuLex, OpensAndFindsTheComponents) {
 TEST_F(TeachOverRuLex, MainDictionaryMissingOrOfAnotherLanguage) {
     uint16_t langId = 0x0419;
     uint32_t id = 5;
-    EXPECT_EQ(engine_->OpenMdr(dir_.file("absent.lex").c_str(), &langId, &id),
-              kTeachMainNotFound);
+    EXPECT_EQ(engine_->OpenMdr(dir_.file("absent.lex").c_str(), &langId, &id), kTeachMainNotFound);
     EXPECT_EQ(id, 0u);
     // A dictionary without the trigram model, the inverse vocabulary and the class alternatives
     // serves the speller but not the teach engine; nothing of it stays open.
@@ -325,7 +323,7 @@ TEST_F(TeachOverRuLex, UnknownWordsAreTheNewOnes) {
         uint32_t status;
     };
     const Case cases[] = {
-        {"блогер", 0}, {"смартфон", 0}, {"стол", 0}, {"читали", 0}, {"Стол", 0},
+        {"блогер", 0},  {"смартфон", 0}, {"стол", 0},     {"читали", 0}, {"Стол", 0},
         {"гуглить", 1}, {"лайкнуть", 1}, {"хайповый", 1}, {"хейтер", 1}, {"хештег", 1},
     };
     for (const Case& c : cases)
@@ -344,7 +342,7 @@ TEST_F(TeachOverRuLex, RequestsTheAnalysisRefuses) {
     const Case refused[] = {{12, 0, 0}, {12, 8, 5}, {12, 13, 1}};
     for (const Case& c : refused) {
         tagTeachWordRequest request = {text.c_str(), c.textLength, c.start, c.length, 1, 0,
-                                       &mainId_, nullptr};
+                                       &mainId_,     nullptr};
         EXPECT_EQ(engine_->Check(0, &request, &info), kTeachFailed) << c.start << " " << c.length;
     }
     tagTeachWordRequest request = {nullptr, 12, 0, 4, 1, 0, &mainId_, nullptr};
@@ -356,8 +354,7 @@ TEST_F(TeachOverRuLex, RequestsTheAnalysisRefuses) {
     tagTeachWordRequest longOne = {word63.c_str(), 63, 0, 63, 0, 0, nullptr, nullptr};
     EXPECT_EQ(AnalyseWordRequest(object(), &longOne, &analysis, entries, &count), VELT_OK);
     longOne = {word64.c_str(), 64, 0, 64, 0, 0, nullptr, nullptr};
-    EXPECT_EQ(AnalyseWordRequest(object(), &longOne, &analysis, entries, &count),
-              VELT_E_TOO_LONG);
+    EXPECT_EQ(AnalyseWordRequest(object(), &longOne, &analysis, entries, &count), VELT_E_TOO_LONG);
 }
 
 TEST_F(TeachOverRuLex, AnalysisOfTheSelectionInItsToken) {
@@ -366,8 +363,8 @@ TEST_F(TeachOverRuLex, AnalysisOfTheSelectionInItsToken) {
     // and marked invisible; the case kinds follow the word's capitals.
     std::string text = External("на сто") + "\xAD" + External("лы");
     const uint16_t start = 3, length = static_cast<uint16_t>(text.size() - 3);
-    tagTeachWordRequest request = {text.c_str(), static_cast<uint16_t>(text.size()), start,
-                                   length, 1, 0, &mainId_, nullptr};
+    tagTeachWordRequest request = {
+        text.c_str(), static_cast<uint16_t>(text.size()), start, length, 1, 0, &mainId_, nullptr};
     tagTeachWordAnalysis analysis;
     tagTeachDicEntry entries[4];
     uint64_t count = 4;
@@ -409,8 +406,14 @@ TEST_F(TeachOverRuLex, AnalysisOfTheSelectionInItsToken) {
     const CaseKind kinds[] = {{"Стол", 1, 3}, {"СТОЛ", 2, 7}, {"СтОл", 3, 7}};
     for (const CaseKind& c : kinds) {
         const std::string word = External(c.word);
-        tagTeachWordRequest one = {word.c_str(), static_cast<uint16_t>(word.size()), 0,
-                                   static_cast<uint16_t>(word.size()), 0, 0, nullptr, nullptr};
+        tagTeachWordRequest one = {word.c_str(),
+                                   static_cast<uint16_t>(word.size()),
+                                   0,
+                                   static_cast<uint16_t>(word.size()),
+                                   0,
+                                   0,
+                                   nullptr,
+                                   nullptr};
         count = 0;
         ASSERT_EQ(AnalyseWordRequest(object(), &one, &analysis, nullptr, &count), VELT_OK);
         EXPECT_EQ(analysis.caseKind, c.kind) << c.word;
@@ -422,25 +425,44 @@ TEST_F(TeachOverRuLex, EntryNotationGivesTheExplicitArticle) {
     OpenMain();
     const _VELT_Article table = Reading("стол");
     std::string valid = External("стол") + "$" + std::to_string(table.classes[0]);
-    for (int i = 1; i < table.classCount; ++i) valid += " " + std::to_string(table.classes[i]);
+    for (int i = 1; i < table.classCount; ++i)
+        valid += " " + std::to_string(table.classes[i]);
     tagTeachWordAnalysis analysis;
     uint64_t count = 0;
-    tagTeachWordRequest request = {valid.c_str(), static_cast<uint16_t>(valid.size()), 0,
-                                   static_cast<uint16_t>(valid.size()), 0, 0, nullptr, nullptr};
+    tagTeachWordRequest request = {valid.c_str(),
+                                   static_cast<uint16_t>(valid.size()),
+                                   0,
+                                   static_cast<uint16_t>(valid.size()),
+                                   0,
+                                   0,
+                                   nullptr,
+                                   nullptr};
     ASSERT_EQ(AnalyseWordRequest(object(), &request, &analysis, nullptr, &count), VELT_OK);
     EXPECT_STREQ(analysis.explicitArticle.word, velt::test::RusText("стол").c_str());
     EXPECT_STREQ(analysis.word, velt::test::RusText("стол").c_str());
     // A base form beyond the paradigm's forms: the morphology refuses the article.
     const std::string beyond = External("стол") + "$" + std::to_string(table.classes[0]) + " " +
                                std::to_string(table.classes[1]) + " 99";
-    request = {beyond.c_str(), static_cast<uint16_t>(beyond.size()), 0,
-               static_cast<uint16_t>(beyond.size()), 0, 0, nullptr, nullptr};
+    request = {beyond.c_str(),
+               static_cast<uint16_t>(beyond.size()),
+               0,
+               static_cast<uint16_t>(beyond.size()),
+               0,
+               0,
+               nullptr,
+               nullptr};
     ASSERT_EQ(AnalyseWordRequest(object(), &request, &analysis, nullptr, &count), VELT_OK);
     EXPECT_EQ(analysis.explicitArticle.word[0], 0);
     // A class number the morphology does not have: no explicit article.
     const std::string invalid = External("стол") + "$9999";
-    request = {invalid.c_str(), static_cast<uint16_t>(invalid.size()), 0,
-               static_cast<uint16_t>(invalid.size()), 0, 0, nullptr, nullptr};
+    request = {invalid.c_str(),
+               static_cast<uint16_t>(invalid.size()),
+               0,
+               static_cast<uint16_t>(invalid.size()),
+               0,
+               0,
+               nullptr,
+               nullptr};
     ASSERT_EQ(AnalyseWordRequest(object(), &request, &analysis, nullptr, &count), VELT_OK);
     EXPECT_EQ(analysis.explicitArticle.word[0], 0);
 }
@@ -454,8 +476,7 @@ TEST_F(TeachOverRuLex, UserDictionaryRecordedBeforeTheMainOneOpensIntoItsId) {
     EXPECT_EQ(object()->UserSlots().GetDictionary(4), nullptr);
     OpenMain();
     EXPECT_NE(object()->UserSlots().GetDictionary(4), nullptr);
-    EXPECT_EQ(object()->UserSlots().UsedSlot(4)->flags,
-              kTeachSlotUserBase | kTeachSlotPlainText);
+    EXPECT_EQ(object()->UserSlots().UsedSlot(4)->flags, kTeachSlotUserBase | kTeachSlotPlainText);
 }
 
 TEST_F(TeachOverRuLex, WritingAKnownReadingIntoEmptyUserDictionaries) {
@@ -476,7 +497,8 @@ TEST_F(TeachOverRuLex, WritingAKnownReadingIntoEmptyUserDictionaries) {
     UseReading(blogger);
     const std::set<std::string> forms = AllForms(blogger);
     ASSERT_GT(forms.size(), 5u);
-    for (const std::string& form : forms) EXPECT_EQ(Status(form, {}, {morph}), 1u);
+    for (const std::string& form : forms)
+        EXPECT_EQ(Status(form, {}, {morph}), 1u);
     EXPECT_EQ(engine_->AddUdr(morph, &query), 0);
     EXPECT_EQ(engine_->AddUdr(plain, &query), 0);
     for (const std::string& form : forms) {
@@ -533,8 +555,7 @@ TEST_F(TeachOverRuLex, APlainTextWriteWhoseThirdFormFailsSavesNothing) {
         const std::string before = FileText(path);
         auto* failing = new VeltObject<ThirdFormManager>(real);
         object()->ReplaceVocManager(failing);
-        EXPECT_EQ(adding ? engine_->AddUdr(id, &query) : engine_->DelUdr(id, &query),
-                  kTeachFailed);
+        EXPECT_EQ(adding ? engine_->AddUdr(id, &query) : engine_->DelUdr(id, &query), kTeachFailed);
         EXPECT_EQ(failing->forms, 3);
         EXPECT_EQ(failing->saves, 0);
         EXPECT_EQ(FileText(path), before);
@@ -581,64 +602,66 @@ TEST_F(TeachOverRuLex, EveryFaultPointOfTheWriterLeavesTheFilesAsTheyWere) {
     const std::string form = External("блогера");
     for (const bool morphological : {true, false}) {
         for (const bool adding : {true, false}) {
-            for (const faultseam::Seam seam : {faultseam::Seam::File, faultseam::Seam::Allocation}) {
+            for (const faultseam::Seam seam :
+                 {faultseam::Seam::File, faultseam::Seam::Allocation}) {
                 for (const bool persistent : {false, true}) {
                     SCOPED_TRACE(std::to_string(morphological) + std::to_string(adding) +
                                  std::to_string(static_cast<int>(seam)) +
                                  std::to_string(persistent));
                     int runs = 0, lateFailures = 0;
-                    velt::test::ForEachFaultPoint(seam, persistent, [&](const velt::test::FaultRun& run) {
-                        ++runs;
-                        const std::string path =
-                            dir_.file("fault" + std::to_string(runs) +
-                                      (morphological ? ".voc" : ".txt"));
-                        MakeEmpty(path, morphological ? VELT_VOC_KIND_USER : VELT_VOC_KIND_LIST);
-                        uint32_t id = OpenUser(path);
-                        UseReading(blogger);
-                        tagTeachWordQuery query = {};
-                        if (!adding) {
-                            ASSERT_EQ(engine_->AddUdr(id, &query), 0);
-                        }
-                        const std::string file = FileText(path);
-                        // An older backup of its own, which only a completed save may refresh.
-                        const std::string backupPath = path.substr(0, path.size() - 3) + "bak";
-                        const std::string older = "an older backup";
-                        {
-                            std::ofstream out(backupPath, std::ios::binary | std::ios::trunc);
-                            out << older;
-                        }
-                        uint16_t result = 0;
-                        {
-                            velt::test::ArmedFaults armed(run.seam, run.failAt, run.persistent);
-                            result = adding ? engine_->AddUdr(id, &query)
-                                            : engine_->DelUdr(id, &query);
-                        }
-                        ASSERT_NE(object()->UserSlots().GetDictionary(id), nullptr);
-                        if (result != 0 && FileText(path) != file) {
-                            // Only the re-opening after a completed save can fail so late:
-                            // the slot keeps its vocabulary and the file holds the whole
-                            // change.
-                            EXPECT_EQ(result, kTeachFailed);
-                            ++lateFailures;
-                            ASSERT_EQ(engine_->CloseUdr(id), 0);
-                            id = OpenUser(path);
-                            EXPECT_EQ(Status(form, {}, {id}), adding ? 0u : 1u);
-                            // The backup is the older one or the whole replaced file.
-                            const std::string backup = FileText(backupPath);
-                            EXPECT_TRUE(backup == older || (morphological && backup == file));
-                        } else if (result != 0) {
-                            EXPECT_EQ(result, kTeachFailed);
-                            EXPECT_EQ(FileText(path), file);
-                            EXPECT_EQ(FileText(backupPath), older);
-                            EXPECT_EQ(Status(form, {}, {id}), adding ? 1u : 0u);
-                        } else {
-                            EXPECT_EQ(Status(form, {}, {id}), adding ? 0u : 1u);
-                            const std::string backup = FileText(backupPath);
-                            EXPECT_TRUE(backup == older || (morphological && backup == file));
-                        }
-                        EXPECT_FALSE(std::filesystem::exists(backupPath + ".tmp"));
-                        EXPECT_EQ(engine_->CloseUdr(id), 0);
-                    });
+                    velt::test::ForEachFaultPoint(
+                        seam, persistent, [&](const velt::test::FaultRun& run) {
+                            ++runs;
+                            const std::string path = dir_.file("fault" + std::to_string(runs) +
+                                                               (morphological ? ".voc" : ".txt"));
+                            MakeEmpty(path,
+                                      morphological ? VELT_VOC_KIND_USER : VELT_VOC_KIND_LIST);
+                            uint32_t id = OpenUser(path);
+                            UseReading(blogger);
+                            tagTeachWordQuery query = {};
+                            if (!adding) {
+                                ASSERT_EQ(engine_->AddUdr(id, &query), 0);
+                            }
+                            const std::string file = FileText(path);
+                            // An older backup of its own, which only a completed save may refresh.
+                            const std::string backupPath = path.substr(0, path.size() - 3) + "bak";
+                            const std::string older = "an older backup";
+                            {
+                                std::ofstream out(backupPath, std::ios::binary | std::ios::trunc);
+                                out << older;
+                            }
+                            uint16_t result = 0;
+                            {
+                                velt::test::ArmedFaults armed(run.seam, run.failAt, run.persistent);
+                                result = adding ? engine_->AddUdr(id, &query)
+                                                : engine_->DelUdr(id, &query);
+                            }
+                            ASSERT_NE(object()->UserSlots().GetDictionary(id), nullptr);
+                            if (result != 0 && FileText(path) != file) {
+                                // Only the re-opening after a completed save can fail so late:
+                                // the slot keeps its vocabulary and the file holds the whole
+                                // change.
+                                EXPECT_EQ(result, kTeachFailed);
+                                ++lateFailures;
+                                ASSERT_EQ(engine_->CloseUdr(id), 0);
+                                id = OpenUser(path);
+                                EXPECT_EQ(Status(form, {}, {id}), adding ? 0u : 1u);
+                                // The backup is the older one or the whole replaced file.
+                                const std::string backup = FileText(backupPath);
+                                EXPECT_TRUE(backup == older || (morphological && backup == file));
+                            } else if (result != 0) {
+                                EXPECT_EQ(result, kTeachFailed);
+                                EXPECT_EQ(FileText(path), file);
+                                EXPECT_EQ(FileText(backupPath), older);
+                                EXPECT_EQ(Status(form, {}, {id}), adding ? 1u : 0u);
+                            } else {
+                                EXPECT_EQ(Status(form, {}, {id}), adding ? 0u : 1u);
+                                const std::string backup = FileText(backupPath);
+                                EXPECT_TRUE(backup == older || (morphological && backup == file));
+                            }
+                            EXPECT_FALSE(std::filesystem::exists(backupPath + ".tmp"));
+                            EXPECT_EQ(engine_->CloseUdr(id), 0);
+                        });
                     EXPECT_GT(runs, 1);
                     std::printf("faults %d, after the save %d\n", runs, lateFailures);
                 }
@@ -653,8 +676,14 @@ class TeachReadingsOverRuLex : public TeachOverRuLex {
 protected:
     uint16_t Explain(const std::string& utf8) {
         word_ = External(utf8);
-        request_ = {word_.c_str(), static_cast<uint16_t>(word_.size()), 0,
-                    static_cast<uint16_t>(word_.size()), 1, 0, &mainId_, nullptr};
+        request_ = {word_.c_str(),
+                    static_cast<uint16_t>(word_.size()),
+                    0,
+                    static_cast<uint16_t>(word_.size()),
+                    1,
+                    0,
+                    &mainId_,
+                    nullptr};
         uint16_t count = 99;
         EXPECT_EQ(engine_->ExplainWord(0, &request_, &count, 0), 0) << utf8;
         return count;
@@ -682,7 +711,8 @@ protected:
         info.capacity = sizeof buffer;
         EXPECT_EQ(engine_->GetWordInfo(1025, &query, &info), 0);
         std::vector<std::string> forms;
-        for (const char* at = buffer; *at; at += std::strlen(at) + 1) forms.emplace_back(at);
+        for (const char* at = buffer; *at; at += std::strlen(at) + 1)
+            forms.emplace_back(at);
         EXPECT_EQ(forms.size(), info.count);
         return forms;
     }
@@ -705,7 +735,8 @@ TEST_F(TeachReadingsOverRuLex, SteelAndBecomeAreTheReadingsOfStali) {
     const uint16_t count = Explain("стали");
     ASSERT_GE(count, 2);
     std::set<std::string> normals;
-    for (uint16_t i = 0; i < count; ++i) normals.insert(Text(1024, i));
+    for (uint16_t i = 0; i < count; ++i)
+        normals.insert(Text(1024, i));
     EXPECT_TRUE(normals.count(External("сталь")));
     EXPECT_TRUE(normals.count(External("стать")));
     // The feminine node selects the noun, the perfective node the verb.
@@ -757,15 +788,18 @@ TEST_F(TeachReadingsOverRuLex, OutputsThatDoNotFitAndAnEmptySet) {
     ASSERT_GE(Explain("стол"), 1);
     const std::vector<std::string> forms = Forms(0);
     size_t total = 1;
-    for (const std::string& form : forms) total += form.size() + 1;
+    for (const std::string& form : forms)
+        total += form.size() + 1;
     struct Case {
         uint32_t code;
         size_t capacity;
         uint32_t status;
     };
     const Case cases[] = {
-        {1025, total, 0}, {1025, total - 1, kTeachStatusNoRoom},
-        {2048, 144, 0},   {2048, 143, kTeachStatusNoRoom},
+        {1025, total, 0},
+        {1025, total - 1, kTeachStatusNoRoom},
+        {2048, 144, 0},
+        {2048, 143, kTeachStatusNoRoom},
         {2051, 2, kTeachStatusNoRoom},
     };
     for (const Case& c : cases) {
@@ -805,8 +839,14 @@ class TeachFixtureSetOverRuLex : public TeachReadingsOverRuLex {
 protected:
     CHomonSet* NewSet(const std::string& utf8) {
         word_ = External(utf8);
-        request_ = {word_.c_str(), static_cast<uint16_t>(word_.size()), 0,
-                    static_cast<uint16_t>(word_.size()), 1, 0, &mainId_, nullptr};
+        request_ = {word_.c_str(),
+                    static_cast<uint16_t>(word_.size()),
+                    0,
+                    static_cast<uint16_t>(word_.size()),
+                    1,
+                    0,
+                    &mainId_,
+                    nullptr};
         tagTeachWordAnalysis analysis;
         tagTeachDicEntry entries[22];
         uint64_t count = 22;
@@ -833,7 +873,8 @@ TEST_F(TeachFixtureSetOverRuLex, TwoReadingsEqualUpToTheComparedPositionsKeepOne
     CHomonSet* set = NewSet("стол");
     const _VELT_Article table = Reading("стол");
     _VELT_Article other = table;
-    for (int i = table.classCount; i < 5; ++i) other.classes[i] = 0;
+    for (int i = table.classCount; i < 5; ++i)
+        other.classes[i] = 0;
     other.classCount = std::max<int16_t>(table.classCount, 5);
     other.classes[4] = static_cast<int16_t>(other.classes[4] + 1);
     ASSERT_EQ(set->AddItem(DictionaryItem(table)), VELT_OK);
@@ -855,7 +896,8 @@ TEST_F(TeachFixtureSetOverRuLex, ASetHoldsAtMost1024Items) {
     OpenMain();
     CHomonSet* set = NewSet("стол");
     const tagTeachWordItem item = DictionaryItem(Reading("стол"));
-    for (int i = 0; i < 1024; ++i) ASSERT_EQ(set->AddItem(item), VELT_OK) << i;
+    for (int i = 0; i < 1024; ++i)
+        ASSERT_EQ(set->AddItem(item), VELT_OK) << i;
     EXPECT_EQ(set->AddItem(item), VELT_E_BUFFER_TOO_SMALL);
     EXPECT_EQ(set->GetCount(), 1024u);
     tagTeachWordQuery query = {};
@@ -911,8 +953,14 @@ protected:
     // Every lemma a start mode and its next mode give, and the status that ended them.
     std::vector<Lemma> All(uint32_t startMode, const std::string& text, uint32_t* endStatus) {
         std::vector<Lemma> out;
-        request_ = {text.c_str(), static_cast<uint16_t>(text.size()), 0,
-                    static_cast<uint16_t>(text.size()), 1, 0, &mainId_, nullptr};
+        request_ = {text.c_str(),
+                    static_cast<uint16_t>(text.size()),
+                    0,
+                    static_cast<uint16_t>(text.size()),
+                    1,
+                    0,
+                    &mainId_,
+                    nullptr};
         for (uint32_t mode = startMode;; mode = startMode + 1) {
             char buffer[64] = {};
             tagTeachWordInfo info = {};
@@ -1033,11 +1081,10 @@ TEST(TeachLemmaOrder, PlacedLemmasFirstThenByTheirPlace) {
         int sign; // of the comparison of a with b
     };
     const Case cases[] = {
-        {0, 0, 3, 2, 1},  // a lemma without a place sorts last
-        {3, 2, 0, 0, -1},
-        {0, 3, 0, 5, -1}, // equal starts: the shorter first
-        {2, 3, 0, 5, -1}, // equal ends: the larger start first
-        {0, 3, 4, 2, -1}, // else the smaller start
+        {0, 0, 3, 2, 1},                    // a lemma without a place sorts last
+        {3, 2, 0, 0, -1}, {0, 3, 0, 5, -1}, // equal starts: the shorter first
+        {2, 3, 0, 5, -1},                   // equal ends: the larger start first
+        {0, 3, 4, 2, -1},                   // else the smaller start
     };
     for (const Case& c : cases) {
         tagTeachHypothesis a = {}, b = {};

@@ -31,8 +31,7 @@ TEST(TeachEngineCreation, LanguagesAndInitRecord) {
     const Case cases[] = {
         {0x0413, 0, 0, VELT_E_NO_INTERFACE, 0, 0, 0}, // Dutch has no rules
         {25, 9, 0, VELT_OK, 0x0419, 0x0409, 0},       // bare primaries get the sublanguage
-        {0x0422, 0x0419, 0, VELT_OK, 0x0422, 0x0419, 0},
-        {0, 0, 0, VELT_OK, 0, 0, 0},
+        {0x0422, 0x0419, 0, VELT_OK, 0x0422, 0x0419, 0}, {0, 0, 0, VELT_OK, 0, 0, 0},
         {0x0419, 0, 10, VELT_OK, 0x0419, 0, 0x0409}, // the term LANGID at byte 8
         {0x0419, 0, 9, VELT_OK, 0x0419, 0, 0},       // a record too short for it
     };
@@ -44,8 +43,8 @@ TEST(TeachEngineCreation, LanguagesAndInitRecord) {
         std::memcpy(record + 8, &term, 2);
         EngineHolder held;
         held.engine = reinterpret_cast<CVELT_ITeach*>(1);
-        const tagVELTErrorCode result = CreateTeachEngine(nullptr, &held.engine, c.langId,
-                                                          c.uiLangId, c.recordSize ? record : nullptr);
+        const tagVELTErrorCode result = CreateTeachEngine(
+            nullptr, &held.engine, c.langId, c.uiLangId, c.recordSize ? record : nullptr);
         EXPECT_EQ(result, c.result);
         if (result != VELT_OK) {
             EXPECT_EQ(held.engine, nullptr);
@@ -75,15 +74,11 @@ TEST(TeachCodes, CoreCodesMapPerOperation) {
         uint16_t teach;
     };
     const Case cases[] = {
-        {VELT_OK, teachop::OpenMdr, 0},
-        {VELT_E_NOT_FOUND, teachop::OpenMdr, 17},
-        {VELT_E_NOT_FOUND, teachop::OpenUdr, 18},
-        {VELT_E_STOPPED, teachop::AddDlg, 15},
+        {VELT_OK, teachop::OpenMdr, 0},           {VELT_E_NOT_FOUND, teachop::OpenMdr, 17},
+        {VELT_E_NOT_FOUND, teachop::OpenUdr, 18}, {VELT_E_STOPPED, teachop::AddDlg, 15},
         {VELT_E_STOPPED, teachop::DelDlg, 2}, // a cancelled delete is a failure
-        {VELT_E_STOPPED, teachop::HomonimDlg, 2},
-        {VELT_E_NOT_FOUND, teachop::CloseUdr, 2},
-        {VELT_E_NOT_FOUND, teachop::AddUdr, 2},
-        {VELT_E_LANGUAGE, teachop::OpenMdr, 2},
+        {VELT_E_STOPPED, teachop::HomonimDlg, 2}, {VELT_E_NOT_FOUND, teachop::CloseUdr, 2},
+        {VELT_E_NOT_FOUND, teachop::AddUdr, 2},   {VELT_E_LANGUAGE, teachop::OpenMdr, 2},
         {VELT_E_OUT_OF_MEMORY, teachop::Init, 2},
     };
     for (const Case& c : cases)
@@ -153,7 +148,8 @@ TEST(TeachSlots, IdsFreeSlotsAndReplacement) {
     CDicSlotTable table;
     ASSERT_EQ(table.Allocate(kTeachUserSlots), 1);
     std::vector<std::string> paths;
-    for (int i = 0; i < 11; ++i) paths.push_back("/dict/u" + std::to_string(i));
+    for (int i = 0; i < 11; ++i)
+        paths.push_back("/dict/u" + std::to_string(i));
     velt::tagVocDescriptor d = Described(paths[0].c_str());
     EXPECT_EQ(table.AttachSlot(0, nullptr, nullptr, &d, kTeachSlotUserBase), 1u);
     for (int i = 1; i < 10; ++i) {

@@ -44,9 +44,7 @@ public:
         ++infoWrites;
         return VELT_OK;
     }
-    tagVELTErrorCode GetForms(_VELT_Article*, tagVELT_Forms* out) override {
-        return Fill(out);
-    }
+    tagVELTErrorCode GetForms(_VELT_Article*, tagVELT_Forms* out) override { return Fill(out); }
     tagVELTErrorCode GetCasedForms(_VELT_Article*, tagVELT_Forms* out) override {
         return Fill(out);
     }
@@ -131,7 +129,8 @@ _VELT_Article Article(const char* word, std::vector<int16_t> classes, int16_t gr
     std::snprintf(article.word, sizeof article.word, "%s", word);
     article.wordLength = static_cast<uint8_t>(std::strlen(word));
     article.classCount = static_cast<int16_t>(classes.size());
-    for (size_t i = 0; i < classes.size(); ++i) article.classes[i] = classes[i];
+    for (size_t i = 0; i < classes.size(); ++i)
+        article.classes[i] = classes[i];
     article.groupIndex = group;
     return article;
 }
@@ -186,11 +185,11 @@ TEST(TeachRules, IsExcludedWordComparesTheLowerCaseWord) {
         std::string word;
         uint32_t excluded;
     } const cases[] = {
-        {"\x8F\x8E", 1},             // ПО
-        {"\xAF\xAE", 1},             // по
-        {"\xAF\xAE\xA4", 0},         // под
-        {"\xAF", 0},                 // п
-        {std::string(64, 'a'), 0},   // too long to be a word
+        {"\x8F\x8E", 1},           // ПО
+        {"\xAF\xAE", 1},           // по
+        {"\xAF\xAE\xA4", 0},       // под
+        {"\xAF", 0},               // п
+        {std::string(64, 'a'), 0}, // too long to be a word
     };
     for (const Case& c : cases) {
         EXPECT_EQ(russian->IsExcludedWord(c.word.c_str()), c.excluded) << c.word.size();
@@ -332,9 +331,9 @@ TEST(TeachRules, ApplyWordStemOverTheCaseKindsOfWordAndArticle) {
 
 TEST(TeachRules, RussianApplyWordStemShiftsTheVowelAlternationOrRefuses) {
     // Code page 866 letters.
-    const std::string so = "\xE1\xAE";   // со
-    const std::string sp = "\xE1\xAF";   // сп
-    const std::string o = "\xAE";        // о
+    const std::string so = "\xE1\xAE";     // со
+    const std::string sp = "\xE1\xAF";     // сп
+    const std::string o = "\xAE";          // о
     const std::string ch = "\xE7\xA8\xE2"; // чит
     struct Case {
         const char* what;
@@ -399,7 +398,14 @@ TEST(TeachRules, ApplyNounFlagsTurnsMarksIntoGendersAndMarksRussianVerbs) {
         std::vector<std::string> forms;
         uint32_t flagsAfter;
     } const cases[] = {
-        {"masculine and neuter marks", CreateTeachCustomEng, 0, 0x7C | 0x80, 5, 2, 0, {},
+        {"masculine and neuter marks",
+         CreateTeachCustomEng,
+         0,
+         0x7C | 0x80,
+         5,
+         2,
+         0,
+         {},
          0x10 | 0x40 | 0x80},
         {"feminine mark", CreateTeachCustomRus, 0, 0x10, 2, 1, 0, {}, 0x20},
         {"a dictionary reading stays", CreateTeachCustomRus, 0, 0x10, 2, 3, 0, {}, 0x10},
@@ -409,13 +415,26 @@ TEST(TeachRules, ApplyNounFlagsTurnsMarksIntoGendersAndMarksRussianVerbs) {
          std::vector<std::string>(16, "a"), 0x200 | 0x100000},
         {"imperfective verb without form 15", CreateTeachCustomRus, 2, 0x200, 0, 2, 0,
          std::vector<std::string>(15, "a"), 0x200},
-        {"perfective verb with form 12", CreateTeachCustomRus, 2, 0x100, 0, 2, 0,
+        {"perfective verb with form 12",
+         CreateTeachCustomRus,
+         2,
+         0x100,
+         0,
+         2,
+         0,
          {"a", "a", "a", "a", "a", "a", "a", "a", "a", "a", "a", "a", "a", "-", "-", "-"},
          0x100 | 0x100000},
-        {"perfective verb, form 12 missing", CreateTeachCustomRus, 2, 0x100, 0, 2, 0,
-         {"a", "a", "a", "a", "a", "a", "a", "a", "a", "a", "a", "a", "-", "a", "a", "a"}, 0x100},
-        {"a verb from a dictionary", CreateTeachCustomRus, 2, 0x200, 0, 3, kTeachStateFromDictionary,
-         std::vector<std::string>(16, "a"), 0x200},
+        {"perfective verb, form 12 missing",
+         CreateTeachCustomRus,
+         2,
+         0x100,
+         0,
+         2,
+         0,
+         {"a", "a", "a", "a", "a", "a", "a", "a", "a", "a", "a", "a", "-", "a", "a", "a"},
+         0x100},
+        {"a verb from a dictionary", CreateTeachCustomRus, 2, 0x200, 0, 3,
+         kTeachStateFromDictionary, std::vector<std::string>(16, "a"), 0x200},
         {"not in the English rules", CreateTeachCustomEng, 2, 0x200, 0, 2, 0,
          std::vector<std::string>(16, "a"), 0x200},
     };
@@ -469,60 +488,189 @@ TEST(TeachRules, DescribeArticleForEveryPartOfSpeech) {
         const char* normal;
         Described expected;
     } const cases[] = {
-        {"masculine animate noun", CreateTeachCustomRus, {0, 0x14, 0, 0}, kDict, 5, 0, nullptr,
+        {"masculine animate noun",
+         CreateTeachCustomRus,
+         {0, 0x14, 0, 0},
+         kDict,
+         5,
+         0,
+         nullptr,
          {0, 0, 0x11, 0}},
-        {"feminine neuter inanimate", CreateTeachCustomRus, {0, 0x68, 0, 0}, kDict, 5, 0, nullptr,
+        {"feminine neuter inanimate",
+         CreateTeachCustomRus,
+         {0, 0x68, 0, 0},
+         kDict,
+         5,
+         0,
+         nullptr,
          {0, 0, 0x26, 0}},
-        {"derived from an adjective", CreateTeachCustomRus, {0, 0x90, 0, 0}, kDict, 5, 0, nullptr,
+        {"derived from an adjective",
+         CreateTeachCustomRus,
+         {0, 0x90, 0, 0},
+         kDict,
+         5,
+         0,
+         nullptr,
          {0, 1, 0x1, 0x1}},
-        {"surname", CreateTeachCustomUkr, {0, 0x80020, 0, 0}, kDict, 5, 0, nullptr,
-         {1, 2, 0x2, 0}},
-        {"both lives for a new word", CreateTeachCustomRus, {0, 0x10, 0x100, 0}, 0, 5, 0, nullptr,
+        {"surname", CreateTeachCustomUkr, {0, 0x80020, 0, 0}, kDict, 5, 0, nullptr, {1, 2, 0x2, 0}},
+        {"both lives for a new word",
+         CreateTeachCustomRus,
+         {0, 0x10, 0x100, 0},
+         0,
+         5,
+         0,
+         nullptr,
          {0, 0, 0x31, 0}},
-        {"both lives only for new words", CreateTeachCustomRus, {0, 0x10, 0x100, 0}, kDict, 5, 0,
-         nullptr, {0, 0, 0x1, 0}},
-        {"German adjective", CreateTeachCustomDeu, {1, 0x3000, 0, 0}, kDict, 5, 0, nullptr,
+        {"both lives only for new words",
+         CreateTeachCustomRus,
+         {0, 0x10, 0x100, 0},
+         kDict,
+         5,
+         0,
+         nullptr,
+         {0, 0, 0x1, 0}},
+        {"German adjective",
+         CreateTeachCustomDeu,
+         {1, 0x3000, 0, 0},
+         kDict,
+         5,
+         0,
+         nullptr,
          {2, 3, 0xC00, 0}},
-        {"perfective verb", CreateTeachCustomRus, {2, 0x100, 0, 0}, 0, 5, 0, nullptr,
+        {"perfective verb",
+         CreateTeachCustomRus,
+         {2, 0x100, 0, 0},
+         0,
+         5,
+         0,
+         nullptr,
          {3, 5, 0x200, 0}},
-        {"imperfective verb", CreateTeachCustomRus, {2, 0x200, 0, 0}, 0, 5, 0, nullptr,
+        {"imperfective verb",
+         CreateTeachCustomRus,
+         {2, 0x200, 0, 0},
+         0,
+         5,
+         0,
+         nullptr,
          {3, 6, 0x200, 0}},
-        {"strong verb", CreateTeachCustomDeu, {2, 0x100 | 1u << 25, 0, 0}, 0, 5, 0, nullptr,
+        {"strong verb",
+         CreateTeachCustomDeu,
+         {2, 0x100 | 1u << 25, 0, 0},
+         0,
+         5,
+         0,
+         nullptr,
          {3, 7, 0x200, 0}},
-        {"weak verb", CreateTeachCustomDeu, {2, 1u << 24, 0, 0}, 0, 5, 0, nullptr,
+        {"weak verb",
+         CreateTeachCustomDeu,
+         {2, 1u << 24, 0, 0},
+         0,
+         5,
+         0,
+         nullptr,
          {3, 8, 0x200, 0}},
-        {"reflexive dictionary verb", CreateTeachCustomRus, {2, 1u << 30, 0, 0}, kDict, 5, 0,
-         nullptr, {3, 4, 0x100, 0}},
-        {"plain dictionary verb", CreateTeachCustomRus, {2, 0, 0, 0}, kDict, 5, 0, nullptr,
+        {"reflexive dictionary verb",
+         CreateTeachCustomRus,
+         {2, 1u << 30, 0, 0},
+         kDict,
+         5,
+         0,
+         nullptr,
+         {3, 4, 0x100, 0}},
+        {"plain dictionary verb",
+         CreateTeachCustomRus,
+         {2, 0, 0, 0},
+         kDict,
+         5,
+         0,
+         nullptr,
          {3, 4, 0x200, 0}},
         {"fourth class", CreateTeachCustomRus, {3, 0, 0, 0}, kDict, 5, 0, nullptr, {4, 10, 0, 0}},
         {"invariable 11", CreateTeachCustomRus, {11, 0, 0, 0}, kDict, 5, 0, nullptr, {5, 11, 0, 0}},
         {"invariable 12", CreateTeachCustomRus, {12, 0, 0, 0}, kDict, 5, 0, nullptr, {5, 11, 0, 0}},
         {"abbreviation", CreateTeachCustomRus, {13, 0, 0, 0}, kDict, 5, 0, nullptr, {6, 11, 0, 0}},
-        {"none", CreateTeachCustomRus, {-1, 0, 0, 0}, kDict, 5, 0, nullptr,
+        {"none",
+         CreateTeachCustomRus,
+         {-1, 0, 0, 0},
+         kDict,
+         5,
+         0,
+         nullptr,
          {0xFFFFFFFF, 0xFFFE, 0, 0}},
-        {"unknown", CreateTeachCustomRus, {7, 0, 0, 0}, kDict, 5, 0, nullptr,
+        {"unknown",
+         CreateTeachCustomRus,
+         {7, 0, 0, 0},
+         kDict,
+         5,
+         0,
+         nullptr,
          {0xFFFFFFFF, 0xFFFE, 0, 0}},
-        {"Italian reflexive new verb", CreateTeachCustomIta, {2, 0, 0, 0}, 0, 5, 0, "lavarsi",
+        {"Italian reflexive new verb",
+         CreateTeachCustomIta,
+         {2, 0, 0, 0},
+         0,
+         5,
+         0,
+         "lavarsi",
          {3, 9, 0x100, 0}},
-        {"Italian new verb", CreateTeachCustomIta, {2, 0, 0, 0}, 0, 5, 0, "lavare",
+        {"Italian new verb",
+         CreateTeachCustomIta,
+         {2, 0, 0, 0},
+         0,
+         5,
+         0,
+         "lavare",
          {3, 4, 0x200, 0}},
-        {"Italian new verb \"si\" alone", CreateTeachCustomIta, {2, 0, 0, 0}, 0, 5, 0, "si",
+        {"Italian new verb \"si\" alone",
+         CreateTeachCustomIta,
+         {2, 0, 0, 0},
+         0,
+         5,
+         0,
+         "si",
          {3, 4, 0, 0}},
-        {"Italian new verb without normal form", CreateTeachCustomIta, {2, 0, 0, 0}, 0, 5, 0,
-         nullptr, {3, 4, 0, 0}},
-        {"Italian dictionary verb", CreateTeachCustomIta, {2, 1u << 30, 0, 0}, kDict, 5, 0,
-         "lavarsi", {3, 4, 0x100, 0}},
-        {"French group 4", CreateTeachCustomFra, {2, 0, 0, 0}, 0, 4, 0, nullptr,
-         {3, 9, 0x300, 0}},
-        {"French group 3", CreateTeachCustomFra, {2, 0, 0, 0}, 0, 3, 0, nullptr,
-         {3, 4, 0x200, 0}},
-        {"English foreign noun of group 17", CreateTeachCustomEng, {0, 0x10, 0, 0}, kDict, 17, 1,
-         nullptr, {0, 0, 0x41, 0x40}},
-        {"English group 0 without mark", CreateTeachCustomEng, {0, 0x10, 0, 0}, kDict, 0, 2,
-         nullptr, {0, 0, 0x1, 0}},
-        {"English group 5 with mark", CreateTeachCustomEng, {0, 0x10, 0, 0}, kDict, 5, 1,
-         nullptr, {0, 0, 0x1, 0}},
+        {"Italian new verb without normal form",
+         CreateTeachCustomIta,
+         {2, 0, 0, 0},
+         0,
+         5,
+         0,
+         nullptr,
+         {3, 4, 0, 0}},
+        {"Italian dictionary verb",
+         CreateTeachCustomIta,
+         {2, 1u << 30, 0, 0},
+         kDict,
+         5,
+         0,
+         "lavarsi",
+         {3, 4, 0x100, 0}},
+        {"French group 4", CreateTeachCustomFra, {2, 0, 0, 0}, 0, 4, 0, nullptr, {3, 9, 0x300, 0}},
+        {"French group 3", CreateTeachCustomFra, {2, 0, 0, 0}, 0, 3, 0, nullptr, {3, 4, 0x200, 0}},
+        {"English foreign noun of group 17",
+         CreateTeachCustomEng,
+         {0, 0x10, 0, 0},
+         kDict,
+         17,
+         1,
+         nullptr,
+         {0, 0, 0x41, 0x40}},
+        {"English group 0 without mark",
+         CreateTeachCustomEng,
+         {0, 0x10, 0, 0},
+         kDict,
+         0,
+         2,
+         nullptr,
+         {0, 0, 0x1, 0}},
+        {"English group 5 with mark",
+         CreateTeachCustomEng,
+         {0, 0x10, 0, 0},
+         kDict,
+         5,
+         1,
+         nullptr,
+         {0, 0, 0x1, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -589,14 +737,20 @@ TEST(TeachRules, FrenchIsArticleAcceptableCases) {
         {"group 4, one elision", 4, 0, {"porter", "l'porte"}, {}, 1},
         {"group 4, two elisions in a row", 4, 0, {"porter", "l'l'porte"}, {}, 0},
         {"group 4, c-cedilla then qu'", 4, 0, {"porter", "\xB9'qu'a"}, {}, 0},
-        {"group 4, the alternation begins the form", 4, 0, {"porter", "reporte"},
-         {{1, "re"}}, 1},
-        {"group 4, the alternation does not begin the form", 4, 0, {"porter", "porte"},
-         {{1, "re"}}, 0},
-        {"group 4, an empty alternation and a table prefix", 4, 0, {"porter", "deporte"},
-         {{1, ""}}, 0},
-        {"group 4, an empty alternation, no table prefix", 4, 0, {"porter", "porte"},
-         {{1, ""}}, 1},
+        {"group 4, the alternation begins the form", 4, 0, {"porter", "reporte"}, {{1, "re"}}, 1},
+        {"group 4, the alternation does not begin the form",
+         4,
+         0,
+         {"porter", "porte"},
+         {{1, "re"}},
+         0},
+        {"group 4, an empty alternation and a table prefix",
+         4,
+         0,
+         {"porter", "deporte"},
+         {{1, ""}},
+         0},
+        {"group 4, an empty alternation, no table prefix", 4, 0, {"porter", "porte"}, {{1, ""}}, 1},
         {"group 4, fourth class 2 with forms 1 and 2", 4, 2, {"porter", "a", "b"}, {}, 0},
         {"group 4, fourth class 2 with form 2 missing", 4, 2, {"porter", "a", "-"}, {}, 1},
         {"group 4, normal form beginning with a vowel", 4, 0, {"aimer", "aime"}, {}, 0},
@@ -690,8 +844,8 @@ Splits Split(CTeach_ICustom* rules, CountingCheck* check, const char* word) {
 TEST(TeachRules, GermanCompoundSplitsFindHeadsAndTailsOfKnownParts) {
     Rules rules(CreateTeachCustomDeu, 1031);
     VeltObject<CountingCheck>* check = new VeltObject<CountingCheck>();
-    check->parts = {{"tuer", {1, 0}},   {"haus", {954, 0}}, {"stuer", {2, 0}},
-                    {"hau", {5, 0}},   {"austuer", {3, 0}}, {"h", {5, 3}}};
+    check->parts = {{"tuer", {1, 0}}, {"haus", {954, 0}},  {"stuer", {2, 0}},
+                    {"hau", {5, 0}},  {"austuer", {3, 0}}, {"h", {5, 3}}};
     const Splits splits = Split(rules.rules, check, "haustuer");
     EXPECT_EQ(splits.tails, ~((1u << 1) | (1u << 3) | (1u << 4)));
     EXPECT_EQ(splits.heads, (1u << 3) | (1u << 4)); // "h" is a stem of form 3: no head

@@ -113,8 +113,10 @@ TEST_F(RussianRulesOverRuLex, DictionaryNounsAndVerbsLandUnderTheirNodes) {
         SCOPED_TRACE(c.word);
         const std::vector<tagTeachWordItem> items = Readings(c.word);
         ASSERT_FALSE(items.empty());
-        for (uint16_t node : c.admitted) EXPECT_TRUE(Admitted(items, node)) << "node " << node;
-        for (uint16_t node : c.refused) EXPECT_FALSE(Admitted(items, node)) << "node " << node;
+        for (uint16_t node : c.admitted)
+            EXPECT_TRUE(Admitted(items, node)) << "node " << node;
+        for (uint16_t node : c.refused)
+            EXPECT_FALSE(Admitted(items, node)) << "node " << node;
     }
 }
 

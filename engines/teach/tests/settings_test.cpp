@@ -173,17 +173,35 @@ TEST(TeachSettings, LanguagesHelpFileAndFontsFollowTheRulesOfTheDocumentedCases)
         const char* help;
     } const cases[] = {
         {"no key at all", 1049, 0, {}, 1033, 1033, "C:\\Velt\\teach_RU.chm"},
-        {"German terms, Russian interface", 1049, 0,
-         {{"UI LID", Text("1049")}, {"Term LID", Text("1031")}}, 1049, 1049,
+        {"German terms, Russian interface",
+         1049,
+         0,
+         {{"UI LID", Text("1049")}, {"Term LID", Text("1031")}},
+         1049,
+         1049,
          "C:\\Velt\\teach_RU.chm"},
-        {"German terms, French interface", 1049, 0,
-         {{"UI LID", Text("1036")}, {"Term LID", Text("1031")}}, 1036, 1049,
+        {"German terms, French interface",
+         1049,
+         0,
+         {{"UI LID", Text("1036")}, {"Term LID", Text("1031")}},
+         1036,
+         1049,
          "C:\\Velt\\teach_RU.chm"},
         {"Portuguese of Portugal", 2070, 0, {}, 1033, 1033, "C:\\Velt\\teach_PT.chm"},
         {"Portuguese of Brazil", 1046, 0, {}, 1033, 1033, "C:\\Velt\\teach_BR.chm"},
-        {"the host's interface language holds", 1049, 1058, {{"UI LID", Text("1049")}}, 1058,
-         1049, "C:\\Velt\\teach_RU.chm"},
-        {"a registered help file", 1049, 0, {{"Help", Text("D:\\help\\mine.chm")}}, 1033, 1033,
+        {"the host's interface language holds",
+         1049,
+         1058,
+         {{"UI LID", Text("1049")}},
+         1058,
+         1049,
+         "C:\\Velt\\teach_RU.chm"},
+        {"a registered help file",
+         1049,
+         0,
+         {{"Help", Text("D:\\help\\mine.chm")}},
+         1033,
+         1033,
          "D:\\help\\mine.chm"},
     };
     for (const Case& c : cases) {
@@ -198,7 +216,8 @@ TEST(TeachSettings, LanguagesHelpFileAndFontsFollowTheRulesOfTheDocumentedCases)
         EXPECT_EQ(loaded.settings.termLangId, c.term);
         EXPECT_STREQ(loaded.settings.helpPath, c.help);
         ASSERT_EQ(platform.fonts.size(), 3u);
-        for (const FontCall& call : platform.fonts) EXPECT_EQ(call.description, "Tahoma");
+        for (const FontCall& call : platform.fonts)
+            EXPECT_EQ(call.description, "Tahoma");
         Release(loaded, platform);
     }
 }
@@ -215,7 +234,9 @@ TEST(TeachSettings, WithoutTermFontTheTermsUseTheInterfaceOrTheWordFontAndTheFon
          {{1049, "Arial;10"}, {1033, "Verdana"}, {1033, "Tahoma"}},
          "Verdana"},
         {"terms in the dictionary language: the word font",
-         {{"Font", Text("Arial;10")}, {"UI Font", Text("Verdana")}, {"UI LID", Text("1049")},
+         {{"Font", Text("Arial;10")},
+          {"UI Font", Text("Verdana")},
+          {"UI LID", Text("1049")},
           {"Term LID", Text("1049")}},
          {{1049, "Arial;10"}, {1049, "Verdana"}, {1049, "Tahoma"}},
          "Arial;10"},
@@ -263,15 +284,32 @@ TEST(TeachSettings, DictionaryIsReadOnlyForAnEmptyOrNoPath) {
         bool asked;
     } const cases[] = {
         {"empty path", "", {{"Dictionary", Text("C:\\d\\ru.lex")}}, VELT_OK, "C:\\d\\ru.lex", true},
-        {"no path", nullptr, {{"Dictionary", Text("C:\\d\\ru.lex")}}, VELT_OK, "C:\\d\\ru.lex", true},
-        {"a path given", "C:\\mine.lex", {{"Dictionary", Text("C:\\d\\ru.lex")}}, VELT_OK, "",
+        {"no path",
+         nullptr,
+         {{"Dictionary", Text("C:\\d\\ru.lex")}},
+         VELT_OK,
+         "C:\\d\\ru.lex",
+         true},
+        {"a path given",
+         "C:\\mine.lex",
+         {{"Dictionary", Text("C:\\d\\ru.lex")}},
+         VELT_OK,
+         "",
          false},
         {"absent", "", {}, VELT_E_NOT_INSTALLED, "", true},
         {"empty value", nullptr, {{"Dictionary", Text("")}}, VELT_E_NOT_INSTALLED, "", true},
-        {"not text", "", {{"Dictionary", {kRegDword, std::string(4, '\1')}}},
-         VELT_E_NOT_INSTALLED, "", true},
-        {"too long for 260 bytes", "", {{"Dictionary", Text(std::string(260, 'a'))}},
-         VELT_E_NOT_INSTALLED, "", true},
+        {"not text",
+         "",
+         {{"Dictionary", {kRegDword, std::string(4, '\1')}}},
+         VELT_E_NOT_INSTALLED,
+         "",
+         true},
+        {"too long for 260 bytes",
+         "",
+         {{"Dictionary", Text(std::string(260, 'a'))}},
+         VELT_E_NOT_INSTALLED,
+         "",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -297,7 +335,8 @@ TEST(TeachSettings, ValuesOfAnotherTypeOrThatDoNotFitCountAsAbsent) {
     } const cases[] = {
         {"REG_DWORD", {kRegDword, std::string("\x01\x02\x03\x04", 4)}, "C:\\Velt\\teach_RU.chm"},
         {"300 bytes", Text(std::string(299, 'h')), "C:\\Velt\\teach_RU.chm"},
-        {"260 bytes without terminator", {kTeachRegSz, std::string(260, 'h')},
+        {"260 bytes without terminator",
+         {kTeachRegSz, std::string(260, 'h')},
          "C:\\Velt\\teach_RU.chm"},
         {"259 bytes and the terminator", Text(std::string(259, 'h')), nullptr},
         {"no terminator, shorter", {kTeachRegSz, "C:\\h.chm"}, "C:\\h.chm"},
@@ -317,8 +356,8 @@ TEST(TeachSettings, InterfaceLanguageCountsOnlyAsDecimalTextOf1To65534) {
         const char* text;
         uint16_t ui;
     } const cases[] = {
-        {"1049", 1049}, {"1049x", 1033}, {"0", 1033},         {"65535", 1033},
-        {"", 1033},     {"65534", 65534}, {"-1049", 1033},    {"99999999999999999999", 1033},
+        {"1049", 1049},  {"1049x", 1033},  {"0", 1033},     {"65535", 1033},
+        {"", 1033},      {"65534", 65534}, {"-1049", 1033}, {"99999999999999999999", 1033},
         {" 1049", 1033},
     };
     for (const Case& c : cases) {
@@ -356,9 +395,9 @@ TEST(TeachSettings, ALoadOverAnEarlierOneGivesTheEarlierResourcesBack) {
     const int32_t before = VeltLiveReferences();
     FakePlatform platform;
     Loaded loaded = Load(platform, 1049);
-    ASSERT_EQ(LoadTeachSettings(&loaded.settings, &platform, 1058, "C:\\d\\uk.lex",
-                                loaded.dictionary),
-              VELT_OK);
+    ASSERT_EQ(
+        LoadTeachSettings(&loaded.settings, &platform, 1058, "C:\\d\\uk.lex", loaded.dictionary),
+        VELT_OK);
     EXPECT_EQ(platform.unregistered, 1);
     Release(loaded, platform);
     ReleaseAndClear(&platform.registry);

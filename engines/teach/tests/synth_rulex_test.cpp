@@ -274,5 +274,4 @@ TEST_F(SynthOverRuLex, BadInputLeavesTheUserDictionaryAndItsBackupAlone) {
     }
 }
 
-
 } // namespace

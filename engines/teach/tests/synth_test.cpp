@@ -345,13 +345,13 @@ TEST_F(SynthFixture, PrefixVariantsFollowTheTableAndTheHeadAndTailMasks) {
         std::vector<std::string> records;
     };
     const Case cases[] = {
-        {"наспор", 0, ~0u, {"0:3:на"}},           // the listed prefix
-        {"наспор", 0, ~(1u << 2), {}},            // its offset not among the tails
+        {"наспор", 0, ~0u, {"0:3:на"}}, // the listed prefix
+        {"наспор", 0, ~(1u << 2), {}},  // its offset not among the tails
         {"поспор", 0, ~0u, {"0:3:по"}},
-        {"спор", 1, ~0u, {"0:1:", "1:1:"}},       // head offset 0 and the plain row
-        {"спор", 0, ~0u, {"1:1:"}},               // only the plain row, which needs no offset
-        {"заспор", 1u << 2, ~0u, {"0:3:за"}},     // a head offset beyond the list
-        {"стол", 0, 0, {"1:1:"}},                 // tails mask only the placeholder row
+        {"спор", 1, ~0u, {"0:1:", "1:1:"}},   // head offset 0 and the plain row
+        {"спор", 0, ~0u, {"1:1:"}},           // only the plain row, which needs no offset
+        {"заспор", 1u << 2, ~0u, {"0:3:за"}}, // a head offset beyond the list
+        {"стол", 0, 0, {"1:1:"}},             // tails mask only the placeholder row
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.word) + " " + std::to_string(c.heads));
@@ -366,7 +366,8 @@ TEST_F(SynthFixture, PrefixVariantsFollowTheTableAndTheHeadAndTailMasks) {
         std::vector<std::string> got;
         for (size_t i = 0; i + 1 < records.size(); ++i)
             got.push_back(std::to_string(records[i].row) + ":" + std::to_string(records[i].end) +
-                          ":" + velt::test::RusUtf8(std::string(records[i].text, records[i].length)));
+                          ":" +
+                          velt::test::RusUtf8(std::string(records[i].text, records[i].length)));
         EXPECT_EQ(got, c.records);
     }
     // A group without the flag has only the closing record.
@@ -388,11 +389,8 @@ TEST_F(SynthFixture, AMixedCaseWordTakesOnlyMixedCaseGroupsAndNoLowerCaseAnalog)
         bool nouns;      // any reading of group 0 (classes 0-5)
     };
     const Case cases[] = {
-        {"тоста", true, true, true},
-        {"тоСта", true, false, true},
-        {"тостА", true, false, true},
-        {"тоста", false, true, true},
-        {"тоСта", false, false, false},
+        {"тоста", true, true, true},  {"тоСта", true, false, true},   {"тостА", true, false, true},
+        {"тоста", false, true, true}, {"тоСта", false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.word) + (c.mixedNouns ? " flag 1" : ""));

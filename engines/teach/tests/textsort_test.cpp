@@ -69,7 +69,9 @@ protected:
         }
         return names;
     }
-    std::vector<std::string> RunFiles() const { return SortFilesIn(temp_.path()); }
+    std::vector<std::string> RunFiles() const {
+        return SortFilesIn(temp_.path());
+    }
     void ExpectNoSortFiles() const {
         EXPECT_TRUE(RunFiles().empty());
         EXPECT_TRUE(SortFilesIn(dir_.path()).empty());
@@ -112,12 +114,15 @@ std::vector<std::string> LinesOf(const std::string& bytes) {
 
 std::string Expected(std::vector<std::string> lines, uint32_t flags,
                      bool (*less)(const std::string&, const std::string&) = nullptr) {
-    auto order = [&](const std::string& a, const std::string& b) { return less ? less(a, b) : a < b; };
+    auto order = [&](const std::string& a, const std::string& b) {
+        return less ? less(a, b) : a < b;
+    };
     std::stable_sort(lines.begin(), lines.end(), order);
     if (flags & kTextSortDescending) std::reverse(lines.begin(), lines.end());
     if (flags & kTextSortUnique) lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
     std::string out;
-    for (const std::string& line : lines) out += line + "\r\n";
+    for (const std::string& line : lines)
+        out += line + "\r\n";
     return out;
 }
 
@@ -185,7 +190,8 @@ TEST_F(TextSort, SortsAFileOntoItself) {
     const std::string path = dir_.file("words.txt");
     velt::test::Random random(7);
     std::string input;
-    for (int i = 0; i < 30000; ++i) input += std::to_string(random.Below(100000)) + "\n";
+    for (int i = 0; i < 30000; ++i)
+        input += std::to_string(random.Below(100000)) + "\n";
     WriteBytes(path, input);
     EXPECT_EQ(SortTextFile(path.c_str(), path.c_str(), nullptr, nullptr, kTextSortUnique), VELT_OK);
     EXPECT_EQ(ReadBytes(path), Expected(LinesOf(input), kTextSortUnique));
@@ -196,7 +202,8 @@ TEST_F(TextSort, SortsAFileOntoItself) {
 // one run file holding three batches; the same lines reversed make a run per batch.
 TEST_F(TextSort, PresortedInputMakesOneRun) {
     std::vector<std::string> lines;
-    for (int i = 0; i < 20000; ++i) lines.push_back("w" + std::to_string(100000 + i));
+    for (int i = 0; i < 20000; ++i)
+        lines.push_back("w" + std::to_string(100000 + i));
     struct Case {
         bool reversed;
         size_t runFiles;
@@ -205,9 +212,11 @@ TEST_F(TextSort, PresortedInputMakesOneRun) {
         SCOPED_TRACE(c.reversed ? "reversed" : "presorted");
         std::string input;
         if (c.reversed) {
-            for (auto it = lines.rbegin(); it != lines.rend(); ++it) input += *it + "\r\n";
+            for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+                input += *it + "\r\n";
         } else {
-            for (const std::string& line : lines) input += line + "\r\n";
+            for (const std::string& line : lines)
+                input += line + "\r\n";
         }
         const std::string source = dir_.file("source.txt");
         const std::string target = dir_.file("target.txt");
@@ -299,14 +308,13 @@ TEST_F(TextSort, MatchesAReferenceSort) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         velt::test::Random random(c.seed);
-        const char* separators[] = {"\r\n", "\n", "\r", "" /* NUL, below */, "\x1A",
-                                    "\r\n\r\n"};
+        const char* separators[] = {"\r\n", "\n", "\r", "" /* NUL, below */, "\x1A", "\r\n\r\n"};
         std::string input;
         for (int i = 0; i < c.lines; ++i) {
             const size_t length = 1 + random.Below(c.maxLength);
             for (size_t k = 0; k < length; ++k) {
-                input.push_back(static_cast<char>(c.alphabet == 26 ? 'a' + random.Below(26)
-                                                                   : 0x80 + random.Below(c.alphabet)));
+                input.push_back(static_cast<char>(
+                    c.alphabet == 26 ? 'a' + random.Below(26) : 0x80 + random.Below(c.alphabet)));
             }
             const size_t s = random.Below(6);
             if (s == 3) {
@@ -346,7 +354,8 @@ TEST_F(TextSort, MatchesAReferenceSort) {
 tagVELTErrorCode SplitAtSemicolons(void*, char* data, uint64_t available, char** line,
                                    uint64_t* lineLength, uint64_t* consumed) {
     uint64_t n = 0;
-    while (n < available && data[n] != ';') ++n;
+    while (n < available && data[n] != ';')
+        ++n;
     *line = data;
     *lineLength = n + 1;
     *consumed = n < available ? n + 1 : n;
@@ -363,7 +372,8 @@ TEST_F(TextSort, ReplacedSplit) {
     EXPECT_EQ(ReadBytes(target), "a\r\nb\nx\r\nc\r\n");
     // A line the runs cannot hold whole is refused, the target untouched.
     WriteBytes(source, std::string(kTextSortMaxLineText + 1, 'q'));
-    EXPECT_EQ(SortTextFile(source.c_str(), target.c_str(), &callbacks, nullptr, 0), VELT_E_TOO_LONG);
+    EXPECT_EQ(SortTextFile(source.c_str(), target.c_str(), &callbacks, nullptr, 0),
+              VELT_E_TOO_LONG);
     EXPECT_EQ(ReadBytes(target), "a\r\nb\nx\r\nc\r\n");
     ExpectNoSortFiles();
 }
@@ -371,7 +381,8 @@ TEST_F(TextSort, ReplacedSplit) {
 TEST_F(TextSort, ProgressStopLeavesEverythingAsItWas) {
     std::string input;
     velt::test::Random random(11);
-    for (int i = 0; i < 40000; ++i) input += std::to_string(random.Next() % 1000000) + "\n";
+    for (int i = 0; i < 40000; ++i)
+        input += std::to_string(random.Next() % 1000000) + "\n";
     const std::string source = dir_.file("source.txt");
     const std::string target = dir_.file("target.txt");
     WriteBytes(source, input);
@@ -405,7 +416,8 @@ TEST_F(TextSort, FaultsLeaveTargetAndSourceUntouched) {
     std::string input;
     velt::test::Random random(13);
     // Three unsorted batches: phase 2 merges through a temporary run before the target.
-    for (int i = 0; i < 20000; ++i) input += std::to_string(random.Next() % 100000) + "\n";
+    for (int i = 0; i < 20000; ++i)
+        input += std::to_string(random.Next() % 100000) + "\n";
     const std::string sorted = Expected(LinesOf(input), kTextSortUnique);
     for (bool sameFile : {false, true}) {
         for (const velt::test::FaultRun& mode : velt::test::kFaultModes) {

@@ -28,8 +28,8 @@ protected:
     }
     static void Write(const char* name, const char* value) {
         HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_SET_VALUE,
-                                  nullptr, &key, nullptr),
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                                  &key, nullptr),
                   ERROR_SUCCESS);
         EXPECT_EQ(RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
                                  static_cast<DWORD>(std::strlen(value) + 1)),
@@ -49,8 +49,7 @@ protected:
 TEST_F(Win32TeachSettings, WithoutAKeyTheDefaultsHold) {
     TeachSettings settings;
     char dictionary[kTeachPathSize] = {};
-    ASSERT_EQ(LoadTeachSettings(&settings, &platform_, 1049, "C:\\d\\ru.lex", dictionary),
-              VELT_OK);
+    ASSERT_EQ(LoadTeachSettings(&settings, &platform_, 1049, "C:\\d\\ru.lex", dictionary), VELT_OK);
     EXPECT_EQ(settings.uiLangId, 1033);
     EXPECT_EQ(settings.termLangId, 1033);
     char program[MAX_PATH];

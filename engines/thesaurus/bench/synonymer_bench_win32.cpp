@@ -14,11 +14,12 @@
 
 namespace {
 
-const wchar_t* const kForms[] = {
-    L"домами", L"дома", L"столом", L"машины", L"дорогу", L"книгами", L"городе", L"человека",
-    L"красивую", L"большого", L"быстрыми", L"новой", L"добрые", L"старым", L"хорошему", L"бежал",
-    L"думали", L"говорила", L"идут", L"смотрит", L"работаем", L"пишу", L"сделал", L"начнут",
-    L"быстро", L"громко", L"умными", L"светлая", L"дом", L"большой"};
+const wchar_t* const kForms[] = {L"домами",   L"дома",   L"столом",   L"машины",   L"дорогу",
+                                 L"книгами",  L"городе", L"человека", L"красивую", L"большого",
+                                 L"быстрыми", L"новой",  L"добрые",   L"старым",   L"хорошему",
+                                 L"бежал",    L"думали", L"говорила", L"идут",     L"смотрит",
+                                 L"работаем", L"пишу",   L"сделал",   L"начнут",   L"быстро",
+                                 L"громко",   L"умными", L"светлая",  L"дом",      L"большой"};
 
 void Report(const char* what, std::vector<double> times) {
     if (times.empty()) return;
@@ -48,7 +49,8 @@ int wmain(int argc, wchar_t** argv) {
         return reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(ordinal)));
     };
     const auto init = reinterpret_cast<thesset::InitFn>(entry(thesset::kInitOrdinal));
-    const auto terminate = reinterpret_cast<thesset::TerminateFn>(entry(thesset::kTerminateOrdinal));
+    const auto terminate =
+        reinterpret_cast<thesset::TerminateFn>(entry(thesset::kTerminateOrdinal));
     const auto openLex = reinterpret_cast<thesset::OpenLexFn>(entry(thesset::kOpenLexOrdinal));
     const auto closeLex = reinterpret_cast<thesset::CloseLexFn>(entry(thesset::kCloseLexOrdinal));
     const auto check = reinterpret_cast<thesset::CheckFn>(entry(thesset::kCheckOrdinal));
@@ -80,9 +82,14 @@ int wmain(int argc, wchar_t** argv) {
     ThesaurusResult result{text.data(), codes.data(), word, 8192, 512, 0, 0, 0, 0};
     const uint64_t handle = out.handle;
     std::vector<double> mode0, mode1;
-    const auto timed = [&](const wchar_t* form, int32_t mode, int32_t selector, std::vector<double>* times) {
-        ThesaurusQuery query{reinterpret_cast<const char16_t*>(form), &handle,
-                             static_cast<int32_t>(wcslen(form)), 1, selector, 0};
+    const auto timed = [&](const wchar_t* form, int32_t mode, int32_t selector,
+                           std::vector<double>* times) {
+        ThesaurusQuery query{reinterpret_cast<const char16_t*>(form),
+                             &handle,
+                             static_cast<int32_t>(wcslen(form)),
+                             1,
+                             selector,
+                             0};
         QueryPerformanceCounter(&start);
         const uint32_t answer = check(id, mode, &query, &result);
         QueryPerformanceCounter(&end);

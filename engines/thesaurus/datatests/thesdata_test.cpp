@@ -19,7 +19,8 @@ namespace {
 using namespace thesaurus_test;
 
 std::string ThesaurusPath() {
-    if (const char* data = std::getenv("VELT_DICT_DATA")) return std::string(data) + "/thrunorm.lex";
+    if (const char* data = std::getenv("VELT_DICT_DATA"))
+        return std::string(data) + "/thrunorm.lex";
     return VELT_THRUNORM_LEX;
 }
 
@@ -65,7 +66,8 @@ protected:
         const Answer meanings = Ask(utf8, 0);
         std::vector<std::string> all;
         for (size_t m = 0; m < meanings.items.size(); ++m) {
-            if (meanings.codes[m] == thescode::AntonymsItem || meanings.codes[m] == thescode::RelatedItem)
+            if (meanings.codes[m] == thescode::AntonymsItem ||
+                meanings.codes[m] == thescode::RelatedItem)
                 continue;
             const Answer list = Ask(utf8, 1, static_cast<int32_t>(m));
             all.push_back(meanings.items[m]);
@@ -94,12 +96,16 @@ TEST_F(Thrunorm, APluralNounGetsItsMeaningsAndSynonymsInTheInstrumentalPlural) {
         if (meanings.codes[m] >= thescode::AntonymsItem) continue;
         const std::string& caption = meanings.items[m];
         ++captions;
-        if (caption.size() > mi.size() && caption.compare(caption.size() - mi.size(), mi.size(), mi) == 0)
+        if (caption.size() > mi.size() &&
+            caption.compare(caption.size() - mi.size(), mi.size(), mi) == 0)
             ++plural;
         else
-            EXPECT_TRUE(std::any_of(std::begin(singular), std::end(singular), [&](const std::string& e) {
-                return caption.compare(caption.size() - e.size(), e.size(), e) == 0;
-            })) << caption;
+            EXPECT_TRUE(std::any_of(std::begin(singular), std::end(singular),
+                                    [&](const std::string& e) {
+                                        return caption.compare(caption.size() - e.size(), e.size(),
+                                                               e) == 0;
+                                    }))
+                << caption;
         const Answer list = Ask("домами", 1, static_cast<int32_t>(m));
         palaces = palaces || (Holds(list.items, "дворцами") && Holds(list.items, "избами"));
     }
@@ -112,7 +118,7 @@ TEST_F(Thrunorm, SynonymsTakeTheAskedForm) {
         const char* asked;
         const char* synonym;
     } cases[] = {
-        {"красивую", "прекрасную"}, {"бежал", "мчался"},  {"думали", "полагали"},
+        {"красивую", "прекрасную"}, {"бежал", "мчался"},      {"думали", "полагали"},
         {"быстрого", "скорого"},    {"говорила", "сообщала"},
     };
     for (const auto& c : cases) {
@@ -126,9 +132,11 @@ TEST_F(Thrunorm, AntonymsRelatedWordsIndeclinablesAndUnknownWords) {
     {
         const Answer meanings = Ask("большой", 0);
         ASSERT_EQ(meanings.code, kThesaurusFound);
-        const auto at = std::find(meanings.codes.begin(), meanings.codes.end(), thescode::AntonymsItem);
+        const auto at =
+            std::find(meanings.codes.begin(), meanings.codes.end(), thescode::AntonymsItem);
         ASSERT_NE(at, meanings.codes.end()) << ::testing::PrintToString(meanings.items);
-        const Answer antonyms = Ask("большой", 1, static_cast<int32_t>(at - meanings.codes.begin()));
+        const Answer antonyms =
+            Ask("большой", 1, static_cast<int32_t>(at - meanings.codes.begin()));
         EXPECT_TRUE(Holds(antonyms.items, "малый")) << ::testing::PrintToString(antonyms.items);
         for (const uint32_t code : antonyms.codes)
             EXPECT_EQ(code, thescode::Antonym);
@@ -157,11 +165,11 @@ TEST_F(Thrunorm, AntonymsRelatedWordsIndeclinablesAndUnknownWords) {
 // lemma is the form with the asked form's features.
 TEST_F(Thrunorm, EveryCompatibleSynonymCarriesTheAskedFeatures) {
     const char* forms[] = {
-        "домами",   "дома",      "дому",      "домов",    "столом",     "машины",
-        "дорогу",   "книгами",   "городе",    "человека", "красивую",   "большого",
-        "быстрыми", "новой",     "добрые",    "старым",   "хорошему",   "бежал",
-        "думали",   "говорила",  "идут",      "смотрит",  "работаем",   "пишу",
-        "сделал",   "начнут",    "быстро",    "громко",   "умными",     "светлая",
+        "домами",   "дома",     "дому",   "домов",    "столом",   "машины",
+        "дорогу",   "книгами",  "городе", "человека", "красивую", "большого",
+        "быстрыми", "новой",    "добрые", "старым",   "хорошему", "бежал",
+        "думали",   "говорила", "идут",   "смотрит",  "работаем", "пишу",
+        "сделал",   "начнут",   "быстро", "громко",   "умными",   "светлая",
     };
     CVeltBasedFormGenerator* generator = engine_->GetFormGenerator();
     int32_t checked = 0;
@@ -182,8 +190,8 @@ TEST_F(Thrunorm, EveryCompatibleSynonymCarriesTheAskedFeatures) {
                     if (!generator->AreClassesCompatible(&readings[i], &targets[j])) continue;
                     compatible = true;
                     char** list = nullptr;
-                    const int32_t count =
-                        generator->BuildAnalogousForms(word.c_str(), readings[i], targets[j], &list);
+                    const int32_t count = generator->BuildAnalogousForms(word.c_str(), readings[i],
+                                                                         targets[j], &list);
                     for (int32_t k = 0; k < count; ++k)
                         carries = carries || text == list[k];
                     FreeAnalogousForms(list, count);

@@ -90,9 +90,9 @@ bool ConvertWhole(UINT codePage, const char16_t* text, int length, char* out, in
     std::memset(out, 0, static_cast<size_t>(size));
     if (length == 0) return true;
     BOOL usedDefault = FALSE;
-    const int written = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS,
-                                            reinterpret_cast<const wchar_t*>(text), length, out,
-                                            size - 1, nullptr, &usedDefault);
+    const int written =
+        WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, reinterpret_cast<const wchar_t*>(text),
+                            length, out, size - 1, nullptr, &usedDefault);
     if (written <= 0 || usedDefault) {
         std::memset(out, 0, static_cast<size_t>(size));
         return false;
@@ -263,8 +263,8 @@ extern "C" uint32_t ThesaurusCheck(void* id, int32_t mode, const ThesaurusQuery*
         code = kBadRecord;
     }
     if (result->word) {
-        const int32_t kept = query->length < kWordBufferChars - 1 ? query->length
-                                                                   : kWordBufferChars - 1;
+        const int32_t kept =
+            query->length < kWordBufferChars - 1 ? query->length : kWordBufferChars - 1;
         for (int32_t i = 0; i < kept; ++i)
             result->word[i] = query->word[i];
         result->word[kept] = 0;
@@ -278,11 +278,24 @@ extern "C" const char16_t* ThesaurusGetString(void* /*id*/, uint32_t code) {
         const char16_t* text;
     };
     static constexpr Caption kCaptions[] = {
-        {0, u"сущ."},       {1, u"прилаг."},   {2, u"глаг."},           {3, u"др."},
-        {4, u"наречие"},    {0x40, u"антонимы"}, {0x41, u"связанные слова"}, {0x80, u"син."},
-        {0x81, u"гипоним"}, {0x82, u"ант."},   {0x83, u"гипероним"},    {0x84, u"жарг."},
-        {0x85, u"разг."},   {0x86, u"устар."}, {0x87, u"груб."},        {0x88, u"вариант"},
-        {0x89, u"также"},   {5, u"мест."},
+        {0, u"сущ."},
+        {1, u"прилаг."},
+        {2, u"глаг."},
+        {3, u"др."},
+        {4, u"наречие"},
+        {0x40, u"антонимы"},
+        {0x41, u"связанные слова"},
+        {0x80, u"син."},
+        {0x81, u"гипоним"},
+        {0x82, u"ант."},
+        {0x83, u"гипероним"},
+        {0x84, u"жарг."},
+        {0x85, u"разг."},
+        {0x86, u"устар."},
+        {0x87, u"груб."},
+        {0x88, u"вариант"},
+        {0x89, u"также"},
+        {5, u"мест."},
     };
     for (const Caption& caption : kCaptions)
         if (caption.code == code) return caption.text;

@@ -10,9 +10,9 @@ std::u16string HostWidePath(const std::string& path) {
 
 std::u16string Utf16(const std::string& utf8) {
     std::u16string out(utf8.size() + 1, 0);
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                      reinterpret_cast<wchar_t*>(out.data()),
-                                      static_cast<int>(out.size()));
+    const int n =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                            reinterpret_cast<wchar_t*>(out.data()), static_cast<int>(out.size()));
     out.resize(n > 0 ? static_cast<size_t>(n) : 0);
     return out;
 }
@@ -27,7 +27,8 @@ std::string Utf8(const std::u16string& text) {
 }
 
 std::string ThrunormPath() {
-    if (const char* data = std::getenv("VELT_DICT_DATA")) return std::string(data) + "/thrunorm.lex";
+    if (const char* data = std::getenv("VELT_DICT_DATA"))
+        return std::string(data) + "/thrunorm.lex";
     return VELT_THRUNORM_LEX;
 }
 
@@ -42,8 +43,8 @@ template <typename Fn>
     FARPROC byName = GetProcAddress(module, name);
     FARPROC byOrdinal = GetProcAddress(module, MAKEINTRESOURCEA(ordinal));
     if (!byName || byName != byOrdinal)
-        return ::testing::AssertionFailure() << name << " by name and ordinal " << ordinal
-                                             << " differ or are missing";
+        return ::testing::AssertionFailure()
+               << name << " by name and ordinal " << ordinal << " differ or are missing";
     *out = reinterpret_cast<Fn>(reinterpret_cast<void*>(byName));
     return ::testing::AssertionSuccess();
 }

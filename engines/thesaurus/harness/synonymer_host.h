@@ -51,7 +51,7 @@ struct HostAnswer {
     uint32_t code = 0xFFFFFFFF;
     std::vector<std::string> items; // UTF-8
     std::vector<uint32_t> codes;
-    std::string word;               // the result's word buffer
+    std::string word; // the result's word buffer
     int32_t usedLength = 0;
 };
 

@@ -46,7 +46,8 @@ TEST(SynonymerExports, TheTableHoldsExactlyTheNineNamesAtTwentyToTwentyEight) {
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(base + dos->e_lfanew);
     const IMAGE_DATA_DIRECTORY& directory =
         nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
-    const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + directory.VirtualAddress);
+    const auto* exports =
+        reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + directory.VirtualAddress);
     EXPECT_EQ(exports->Base, 20u);
     EXPECT_EQ(exports->NumberOfFunctions, 9u);
     ASSERT_EQ(exports->NumberOfNames, 9u);
@@ -54,15 +55,17 @@ TEST(SynonymerExports, TheTableHoldsExactlyTheNineNamesAtTwentyToTwentyEight) {
     const auto* ordinals = reinterpret_cast<const WORD*>(base + exports->AddressOfNameOrdinals);
     std::vector<std::pair<DWORD, std::string>> table;
     for (DWORD i = 0; i < exports->NumberOfNames; ++i)
-        table.emplace_back(exports->Base + ordinals[i], reinterpret_cast<const char*>(base + names[i]));
+        table.emplace_back(exports->Base + ordinals[i],
+                           reinterpret_cast<const char*>(base + names[i]));
     std::sort(table.begin(), table.end());
     const std::vector<std::pair<DWORD, std::string>> expected = {
-        {20, "ThesaurusVersion"},    {21, "ThesaurusInit"},       {22, "ThesaurusTerminate"},
-        {23, "ThesaurusOpenLex"},    {24, "ThesaurusCloseLex"},   {25, "ThesaurusSetOptions"},
-        {26, "ThesaurusGetOptions"}, {27, "ThesaurusCheck"},      {28, "ThesaurusGetString"}};
+        {20, "ThesaurusVersion"},    {21, "ThesaurusInit"},     {22, "ThesaurusTerminate"},
+        {23, "ThesaurusOpenLex"},    {24, "ThesaurusCloseLex"}, {25, "ThesaurusSetOptions"},
+        {26, "ThesaurusGetOptions"}, {27, "ThesaurusCheck"},    {28, "ThesaurusGetString"}};
     EXPECT_EQ(table, expected);
     // One function answers both options entries, whatever they are given.
-    EXPECT_EQ(reinterpret_cast<void*>(Library().setOptions), reinterpret_cast<void*>(Library().getOptions));
+    EXPECT_EQ(reinterpret_cast<void*>(Library().setOptions),
+              reinterpret_cast<void*>(Library().getOptions));
     EXPECT_EQ(Library().setOptions(nullptr, nullptr), kNotSupported);
     int options = 3;
     EXPECT_EQ(Library().getOptions(reinterpret_cast<void*>(1), &options), kNotSupported);
@@ -96,10 +99,11 @@ TEST(SynonymerExports, VersionChecksTheVendorBufferAndCutsTheName) {
 
 TEST(SynonymerExports, CaptionsFollowTheTableAndOtherCodesAreEmpty) {
     const std::pair<uint32_t, const char*> cases[] = {
-        {0, "сущ."},         {2, "глаг."},    {4, "наречие"}, {5, "мест."},
-        {0x40, "антонимы"},  {0x41, "связанные слова"},       {0x80, "син."},
-        {0x82, "ант."},      {0x84, "жарг."}, {0x85, "разг."}, {0x88, "вариант"},
-        {0x89, "также"},     {6, ""},         {0x42, ""},      {0xFFFFFFFF, ""}};
+        {0, "сущ."},     {2, "глаг."},       {4, "наречие"},
+        {5, "мест."},    {0x40, "антонимы"}, {0x41, "связанные слова"},
+        {0x80, "син."},  {0x82, "ант."},     {0x84, "жарг."},
+        {0x85, "разг."}, {0x88, "вариант"},  {0x89, "также"},
+        {6, ""},         {0x42, ""},         {0xFFFFFFFF, ""}};
     for (const auto& [code, caption] : cases)
         EXPECT_EQ(Utf8(Library().getString(nullptr, code)), caption) << code;
 }
@@ -189,8 +193,12 @@ TEST(SynonymerSession, CheckRefusesBadQueriesWithTheirCodes) {
         HostBuffers buffers;
         buffers.record.codeCapacity = c.capacity;
         buffers.record.textSize = c.textSize;
-        ThesaurusQuery query{c.length == 256 ? longWord.c_str() : word.c_str(), &handle, c.length,
-                             c.handles, c.selector, 0};
+        ThesaurusQuery query{c.length == 256 ? longWord.c_str() : word.c_str(),
+                             &handle,
+                             c.length,
+                             c.handles,
+                             c.selector,
+                             0};
         EXPECT_EQ(Library().check(id, c.mode, &query, &buffers.record), c.code) << c.what;
     }
     HostBuffers buffers;
@@ -241,8 +249,8 @@ protected:
         const HostAnswer meanings = Ask(word, 0);
         std::vector<Meaning> out;
         for (size_t m = 0; m < meanings.items.size(); ++m)
-            out.push_back({meanings.codes[m], meanings.items[m],
-                           Ask(word, 1, static_cast<int32_t>(m))});
+            out.push_back(
+                {meanings.codes[m], meanings.items[m], Ask(word, 1, static_cast<int32_t>(m))});
         return out;
     }
     static void* id_;
@@ -278,8 +286,10 @@ TEST_F(Thrunorm, SynonymsComeInTheAskedFormUnderTheirPartOfSpeech) {
         const char* asked;
         const char* synonym;
         uint32_t partOfSpeech;
-    } cases[] = {{"красивую", "прекрасную", 1}, {"бежал", "мчался", 2},
-                 {"думали", "полагали", 2},     {"быстрого", "скорого", 1}};
+    } cases[] = {{"красивую", "прекрасную", 1},
+                 {"бежал", "мчался", 2},
+                 {"думали", "полагали", 2},
+                 {"быстрого", "скорого", 1}};
     for (const auto& c : cases) {
         bool found = false;
         for (const Meaning& m : Meanings(c.asked))

@@ -44,8 +44,7 @@ ThesFixture Collection() {
     ThesFixture f;
     const int32_t synset = f.AddArticle({Line("лес"), Line("стол", {"разг."}), Line("рука")});
     const int32_t pair = f.AddArticle({Line("лес"), Line("стол", {"противоп."}, 6)});
-    const int32_t related =
-        f.AddArticle({Line("лес", {"related"}), Line("рука", {"related"})});
+    const int32_t related = f.AddArticle({Line("лес", {"related"}), Line("рука", {"related"})});
     const int32_t text = f.AddArticle({Line("лес"), Line("стол", {"прим."}, 6)});
     const int32_t forest = f.AddHeadword("лес", {1, 0, 0}, "лес", {synset, pair, related, text}, 0);
     (void)forest;
@@ -61,7 +60,8 @@ std::vector<std::vector<std::string>> ByGroup(const std::vector<std::string>& de
     for (const std::string& d : described) {
         const size_t space = d.find(' ');
         const int32_t group = std::stoi(d.substr(space + 1));
-        if (group >= static_cast<int32_t>(groups.size())) groups.resize(static_cast<size_t>(group) + 1);
+        if (group >= static_cast<int32_t>(groups.size()))
+            groups.resize(static_cast<size_t>(group) + 1);
         groups[static_cast<size_t>(group)].push_back(d);
     }
     for (auto& group : groups)

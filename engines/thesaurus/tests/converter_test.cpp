@@ -88,7 +88,7 @@ TEST(Converter, RelationAndPartOfSpeechCodes) {
     const struct {
         int32_t a, b;
         uint32_t code;
-    } parts[] = {{0, 0, 3}, {0, 1, 0}, {1, 1, 1}, {2, 1, 2}, {3, 1, 4}, {4, 1, 5}, {5, 1, 0},
+    } parts[] = {{0, 0, 3}, {0, 1, 0}, {1, 1, 1}, {2, 1, 2}, {3, 1, 4},  {4, 1, 5},  {5, 1, 0},
                  {6, 1, 7}, {7, 1, 6}, {8, 1, 3}, {9, 1, 3}, {10, 1, 3}, {-1, 1, 3}, {-5, 0, 3}};
     for (const auto& c : parts) {
         SCOPED_TRACE(std::to_string(c.a) + "," + std::to_string(c.b));
@@ -99,11 +99,20 @@ TEST(Converter, RelationAndPartOfSpeechCodes) {
 // дом: a meaning headed by дом itself, one headed by жилище, antonyms, related words.
 std::vector<Given> House() {
     return {
-        {"дом", 0, "hf"},           {"здание", 0, "f"}, {"изба", 0, ""},
-        {"хата", 0, "f", {"разг."}}, {"жилище", 1, "hf", {}, 0}, {"кров", 1, "f", {"уст."}},
-        {"дом", 2, "haf"},          {"пустырь", 2, "af"},
-        {"дом", 3, "ha"},           {"пустырь", 3, "a"}, {"улица", 3, "a"},
-        {"комната", 4, "hr"},       {"крыша", 4, "r"},   {"дом", 4, "r"},
+        {"дом", 0, "hf"},
+        {"здание", 0, "f"},
+        {"изба", 0, ""},
+        {"хата", 0, "f", {"разг."}},
+        {"жилище", 1, "hf", {}, 0},
+        {"кров", 1, "f", {"уст."}},
+        {"дом", 2, "haf"},
+        {"пустырь", 2, "af"},
+        {"дом", 3, "ha"},
+        {"пустырь", 3, "a"},
+        {"улица", 3, "a"},
+        {"комната", 4, "hr"},
+        {"крыша", 4, "r"},
+        {"дом", 4, "r"},
     };
 }
 
@@ -116,8 +125,7 @@ TEST(Converter, MeaningsTakeCaptionsOtherThanTheWordAndEndWithTheSpecialItems) {
               (std::vector<std::string>{"здание/0", "жилище/0", "дом/40", "комната/41"}));
     // Mode 1: the meaning's group without its caption, the word and antonyms; the antonyms
     // without the word and repeats; the related words without the word.
-    EXPECT_EQ(Convert(*collection, "дом", 1, 0),
-              (std::vector<std::string>{"изба/80", "хата/85"}));
+    EXPECT_EQ(Convert(*collection, "дом", 1, 0), (std::vector<std::string>{"изба/80", "хата/85"}));
     EXPECT_EQ(Convert(*collection, "дом", 1, 1), (std::vector<std::string>{"кров/86"}));
     EXPECT_EQ(Convert(*collection, "дом", 1, 2),
               (std::vector<std::string>{"пустырь/82", "улица/82"}));
@@ -130,10 +138,9 @@ TEST(Converter, MeaningsTakeCaptionsOtherThanTheWordAndEndWithTheSpecialItems) {
 
 TEST(Converter, TwoMeaningsOfOneCaptionAndAHeadWithoutAnotherFirstForm) {
     // The later meaning of the same caption takes another one from its own group.
-    auto same = Make({{"жилище", 0, "hf"}, {"кров", 0, "f"}, {"жилище", 1, "hf"},
-                      {"обиталище", 1, "f"}});
-    EXPECT_EQ(Convert(*same, "дом", 0, 0),
-              (std::vector<std::string>{"жилище/0", "обиталище/0"}));
+    auto same =
+        Make({{"жилище", 0, "hf"}, {"кров", 0, "f"}, {"жилище", 1, "hf"}, {"обиталище", 1, "f"}});
+    EXPECT_EQ(Convert(*same, "дом", 0, 0), (std::vector<std::string>{"жилище/0", "обиталище/0"}));
     // Only the word itself has a first form: it stays the caption.
     auto alone = Make({{"дом", 0, "hf", {}, 2}, {"изба", 0, ""}});
     EXPECT_EQ(Convert(*alone, "дом", 0, 0), (std::vector<std::string>{"дом/2"}));
@@ -146,7 +153,8 @@ TEST(Converter, TwoMeaningsOfOneCaptionAndAHeadWithoutAnotherFirstForm) {
 }
 
 TEST(Converter, SeparatorsInAWordGiveItemsOfItsCode) {
-    auto collection = Make({{"дом", 0, "hf"}, {"кров,очаг!угол", 0, "", {"уст."}}, {"изба", 0, ""}});
+    auto collection =
+        Make({{"дом", 0, "hf"}, {"кров,очаг!угол", 0, "", {"уст."}}, {"изба", 0, ""}});
     EXPECT_EQ(Convert(*collection, "дом", 1, 0),
               (std::vector<std::string>{"кров/86", "очаг/86", "угол/86", "изба/80"}));
 }

@@ -18,8 +18,7 @@ using namespace thesaurus_test;
 ThesFixture Forest() {
     ThesFixture f;
     const int32_t synset = f.AddArticle({Line("лес"), Line("стол"), Line("рука")});
-    const int32_t pair =
-        f.AddArticle({Line("лес"), Line("стол", {"противоп."}, 6)});
+    const int32_t pair = f.AddArticle({Line("лес"), Line("стол", {"противоп."}, 6)});
     ThesDocsLine phrase = Line("белый стол");
     phrase.mainWords = 2;
     const int32_t twoWords = f.AddArticle({phrase});
@@ -52,8 +51,10 @@ TEST_P(Engine, LoadsPlainOrPackedSectionsAndFindsEveryArticleOfAHeadwordThroughI
     auto engine = OpenEngine(f.Save(scratch));
     ASSERT_TRUE(engine->IsLoaded());
     EXPECT_EQ(engine->GetHeadwordCount(), 4);
-    EXPECT_EQ(engine->GetRefsSize(), static_cast<uint32_t>(f.Builder().dictionaries[0].refs->size()));
-    EXPECT_EQ(engine->GetDocsSize(), static_cast<uint32_t>(f.Builder().dictionaries[0].docs->size()));
+    EXPECT_EQ(engine->GetRefsSize(),
+              static_cast<uint32_t>(f.Builder().dictionaries[0].refs->size()));
+    EXPECT_EQ(engine->GetDocsSize(),
+              static_cast<uint32_t>(f.Builder().dictionaries[0].docs->size()));
     const std::vector<uint32_t> docs = f.DocsOffsets();
     // A form with capitals is normalised in place.
     std::string word = Cp1251("ЛЕСА");
@@ -140,7 +141,8 @@ bool OpensAfter(const std::function<void(velt::test::ThesLexBuilder&)>& change, 
     }
     const std::string path = scratch.file("damaged.lex");
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+        .write(reinterpret_cast<const char*>(image.data()),
+               static_cast<std::streamsize>(image.size()));
     CThesaurus engine;
     return engine.Open(path.c_str());
 }
@@ -158,8 +160,8 @@ TEST(EngineOpen, TheByteSumMustMatchTheChecksum) {
     // The inverted relation: C replaced by NOT C with the spare bytes made up again.
     auto invert = [](Bytes& image) {
         velt::test::LexDirectory directory(image);
-        uint8_t* section = image.data() + directory.SectionPos(
-                                              static_cast<unsigned>(directory.Find("ELLIPSIS")));
+        uint8_t* section =
+            image.data() + directory.SectionPos(static_cast<unsigned>(directory.Find("ELLIPSIS")));
         uint32_t value = 0;
         std::memcpy(&value, section + kThesaurusChecksumOffset, 4);
         uint32_t sum = 0;
@@ -207,8 +209,7 @@ TEST(EngineOpen, SectionSizesAndHeadwordListsOutsideTheirLimitsFailTheLoad) {
         {"a title of 256 bytes", titles({std::string(256, 'a')}), true},
         {"a title of 257 bytes", titles({std::string(257, 'a')}), false},
         {"a title of 0 bytes", titles({"a", ""}), false},
-        {"a count past the section",
-         [](auto& b) { (*b.dictionaries[0].titles)[0] = 9; }, false},
+        {"a count past the section", [](auto& b) { (*b.dictionaries[0].titles)[0] = 9; }, false},
         {"a REFS of another start: every section is taken as packed and does not unpack",
          [](auto& b) { b.dictionaries[0].refs = Bytes(64, 0x11); }, false},
     };
@@ -233,9 +234,9 @@ TEST(EngineNeighbours, AnUnknownWordListsTheHeadwordsAroundItsPlaceWithinHalfThe
     } cases[] = {
         {"ежа", 12, {"дельта", "ель"}}, // the window grew once; жук would reach the capacity
         {"ежа", 30, {"дельта", "ель", "жук"}},
-        {"яма", 10, {"пол", "рак"}},     // at the end the window grows one way
-        {"а", 8, {"бета"}},              // the halving steps end one above the first entry
-        {"кот", 2, {}},                  // not even one entry fits
+        {"яма", 10, {"пол", "рак"}}, // at the end the window grows one way
+        {"а", 8, {"бета"}},          // the halving steps end one above the first entry
+        {"кот", 2, {}},              // not even one entry fits
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.word) + " " + std::to_string(c.capacity));

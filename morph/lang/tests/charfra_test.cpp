@@ -55,22 +55,41 @@ TEST_F(CharFraTest, NormalizeDropsTheAccentsOfFrenchCapitals) {
         uint32_t flags;
         const char* expected;
     } kCases[] = {
-        {"\xBC" "COLE", 0x8000, "ECOLE"},
-        {"\xBD" "cole", 0x8000, "\xBD" "cole"},    // small letters keep their accents
-        {"\xBC\xBD", 0x9000, "E\xBD"},             // 0x8000 wins over the base flags
-        {"\xB4\xDD", 0x8000, "\xB4\xDD"},          // Ä and Ñ are not French capitals
-        {"\xBC\xBD", 0x1000, "Ee"},                // the base's, masked to 0x3000
+        {"\xBC"
+         "COLE",
+         0x8000, "ECOLE"},
+        {"\xBD"
+         "cole",
+         0x8000,
+         "\xBD"
+         "cole"},                         // small letters keep their accents
+        {"\xBC\xBD", 0x9000, "E\xBD"},    // 0x8000 wins over the base flags
+        {"\xB4\xDD", 0x8000, "\xB4\xDD"}, // Ä and Ñ are not French capitals
+        {"\xBC\xBD", 0x1000, "Ee"},       // the base's, masked to 0x3000
         {"\xBC\xBD", 0x5000, "Ee"},
         {"\xBC\xBD", 0x4000, "\xBC\xBD"},
         {"\xBC\xBD", 0, "\xBC\xBD"},
-        {"\xDC\xBD" "ros", 0, "H\xBD" "ros"},      // aspirated h as the plain letter
-        {"\xE0\xBD" "ros", 0x8000, "h\xBD" "ros"},
-        {"\xE0\xBD" "ros", 0x1000, "heros"},
-        {"a\xE0", 0, "a\xE0"},                     // only at the start
+        {"\xDC\xBD"
+         "ros",
+         0,
+         "H\xBD"
+         "ros"}, // aspirated h as the plain letter
+        {"\xE0\xBD"
+         "ros",
+         0x8000,
+         "h\xBD"
+         "ros"},
+        {"\xE0\xBD"
+         "ros",
+         0x1000, "heros"},
+        {"a\xE0", 0, "a\xE0"}, // only at the start
     };
     for (const auto& c : kCases)
         EXPECT_EQ(Normalized(c.text, c.flags), c.expected) << c.text << " " << c.flags;
-    EXPECT_EQ(Normalized("\xBC" "COLE", 0x8000, 3), "EC");
+    EXPECT_EQ(Normalized("\xBC"
+                         "COLE",
+                         0x8000, 3),
+              "EC");
     EXPECT_EQ(Normalized(nullptr, 0x8000), "");
 }
 
@@ -81,24 +100,85 @@ TEST_F(CharFraTest, CompareWordsAcceptsAccentLessCapitals) {
         uint32_t flags;
         uint32_t expected;
     } kCases[] = {
-        {"ECOLE", "\xBD" "cole", 0x8000, 0x10008000},
-        {"ecole", "\xBD" "cole", 0x8000, 0},          // a small letter does not stand for é
-        {"ecole", "\xBD" "cole", 0x1000, 0x10001000},
-        {"ecole", "\xBD" "cole", 0x2000, 0x10002000},
-        {"\xBD" "col\xBD", "\xBD" "cole", 0x1000, 0}, // an accented text word matches only itself
-        {"\xBD" "cole", "\xBD" "cole", 0, 0x10000000},
-        {"\xBC" "COLE", "\xBD" "cole", 0, 0x10000000}, // case folded
-        {"\xBC" "COLE", "\xBD" "cole", 0x20, 0},       // case kept
-        {"ECOLE", "\xBD" "cole", 0x8020, 0},
-        {"ECOLE", "\xBD" "cole", 0, 0},                // no flag of 0xB000
-        {"ecole", "\xBD" "cole", 0, 0},
-        {"ECOLES", "\xBD" "cole", 0x8000, 0},          // one word ends first
-        {"ECOLE", "\xBD" "coles", 0x8000, 0},
-        {"ECOLA", "\xBD" "cole", 0x8000, 0},
-        {"h\xBD" "ros", "\xE0\xBD" "ros", 0, 0x10000000}, // the aspirated h compares as h
-        {"HEROS", "\xE0\xBD" "ros", 0x8000, 0x10008000},
-        {"\xE0\xBD" "ros", "h\xBD" "ros", 0x20, 0x10000000},
-        {"\xDC\xBD" "ros", "H\xBD" "ros", 0x20, 0x10000000},
+        {"ECOLE",
+         "\xBD"
+         "cole",
+         0x8000, 0x10008000},
+        {"ecole",
+         "\xBD"
+         "cole",
+         0x8000, 0}, // a small letter does not stand for é
+        {"ecole",
+         "\xBD"
+         "cole",
+         0x1000, 0x10001000},
+        {"ecole",
+         "\xBD"
+         "cole",
+         0x2000, 0x10002000},
+        {"\xBD"
+         "col\xBD",
+         "\xBD"
+         "cole",
+         0x1000, 0}, // an accented text word matches only itself
+        {"\xBD"
+         "cole",
+         "\xBD"
+         "cole",
+         0, 0x10000000},
+        {"\xBC"
+         "COLE",
+         "\xBD"
+         "cole",
+         0, 0x10000000}, // case folded
+        {"\xBC"
+         "COLE",
+         "\xBD"
+         "cole",
+         0x20, 0}, // case kept
+        {"ECOLE",
+         "\xBD"
+         "cole",
+         0x8020, 0},
+        {"ECOLE",
+         "\xBD"
+         "cole",
+         0, 0}, // no flag of 0xB000
+        {"ecole",
+         "\xBD"
+         "cole",
+         0, 0},
+        {"ECOLES",
+         "\xBD"
+         "cole",
+         0x8000, 0}, // one word ends first
+        {"ECOLE",
+         "\xBD"
+         "coles",
+         0x8000, 0},
+        {"ECOLA",
+         "\xBD"
+         "cole",
+         0x8000, 0},
+        {"h\xBD"
+         "ros",
+         "\xE0\xBD"
+         "ros",
+         0, 0x10000000}, // the aspirated h compares as h
+        {"HEROS",
+         "\xE0\xBD"
+         "ros",
+         0x8000, 0x10008000},
+        {"\xE0\xBD"
+         "ros",
+         "h\xBD"
+         "ros",
+         0x20, 0x10000000},
+        {"\xDC\xBD"
+         "ros",
+         "H\xBD"
+         "ros",
+         0x20, 0x10000000},
         {long64, long64, 0, 0},
         {long63, long63, 0, 0x10000000},
         {long63, long64, 0x8000, 0},

@@ -754,7 +754,6 @@ TEST(CyrFuzz, ArbitraryBytesThroughConversionsAndOrder) {
     }
 }
 
-
 // The class reads ё as е, so a suggestion comes out with е; the speller puts a typed ё back
 // where the edit aligns it with that е.
 TEST(SuggestionLetters, ATypedYoIsKeptWhereTheEditAlignsItWithTheSuggestionsE) {
@@ -768,10 +767,10 @@ TEST(SuggestionLetters, ATypedYoIsKeptWhereTheEditAlignsItWithTheSuggestionsE) {
         {u"тёк", u"ток", u"ток"},             // replaced by the edit: no е to put it on
         {u"вёсёлый", u"веселый", u"вёсёлый"}, // every aligned ё
         {u"слёзы", u"слезы", u"слёзы"},
-        {u"трава", u"тава", u"тава"},         // nothing folded
+        {u"трава", u"тава", u"тава"}, // nothing folded
         {u"ёжик", u"ежики", u"ёжики"},
-        {u"мёд", u"Мед", u"Мёд"},             // another letter's case does not matter
-        {u"ёлкаа", u"Елка", u"Елка"},         // the е capitalised: left as it is
+        {u"мёд", u"Мед", u"Мёд"},     // another letter's case does not matter
+        {u"ёлкаа", u"Елка", u"Елка"}, // the е capitalised: left as it is
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(To1251(k.typed));

@@ -520,8 +520,8 @@ TEST_F(CompDeuTest, LinkingElementsKeepTheSearchBounded) {
 // ends within its field; the sanitizers of the native build watch every read and write.
 TEST_F(CompDeuTest, SeededMutationsOfWordsAndPartsStayWithinTheirBuffers) {
     Random random(0xc0de53);
-    const char* const kPieces[] = {"haus", "tuer", "garten", "kind", "er", "s", "schloss",
-                                   "ab", "Tor", "-", "\xE4", "\xDF", "strasse", "x"};
+    const char* const kPieces[] = {"haus", "tuer", "garten", "kind", "er",   "s",       "schloss",
+                                   "ab",   "Tor",  "-",      "\xE4", "\xDF", "strasse", "x"};
     const int16_t kClasses[] = {kNounClass, kAdjectiveClass, kVerbClass, -7, 951, 5000};
     for (const char* piece : kPieces) {
         int32_t record = -1;
@@ -546,8 +546,10 @@ TEST_F(CompDeuTest, SeededMutationsOfWordsAndPartsStayWithinTheirBuffers) {
             break;
         }
         const int16_t classNumber = kClasses[random.Below(std::size(kClasses))];
-        if (classNumber == kNounClass) Noun(piece, record);
-        else Word(piece, classNumber, record);
+        if (classNumber == kNounClass)
+            Noun(piece, record);
+        else
+            Word(piece, classNumber, record);
     }
     const uint32_t kFlags[] = {0, VELT_COMP_FIRST_PART_CASE, VELT_COMP_KEEP_CASE,
                                VELT_COMP_RELAXED};
@@ -565,8 +567,7 @@ TEST_F(CompDeuTest, SeededMutationsOfWordsAndPartsStayWithinTheirBuffers) {
         voc_->knowsEverything = random.OneIn(6);
         voc_->claimRoom = random.OneIn(20) ? 25 : 0;
         const int32_t capacity = static_cast<int32_t>(random.Below(4));
-        const Outcome got =
-            Analyse(word, capacity, kFlags[random.Below(std::size(kFlags))]);
+        const Outcome got = Analyse(word, capacity, kFlags[random.Below(std::size(kFlags))]);
         EXPECT_EQ(got.result, VELT_OK) << word;
         ASSERT_LE(got.readings.size(), static_cast<size_t>(capacity)) << word;
         for (const tagAnalysisItem& r : got.readings) {

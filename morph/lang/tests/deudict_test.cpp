@@ -106,12 +106,19 @@ TEST_F(DeuDictTest, CompoundsOfDictionaryWords) {
         const char* word;
         bool correct;
     } kCases[] = {
-        {"Haustuer", true},  {"Grosstuer", true},  {"grosstuer", false},
-        {"Tuerhaus", false}, {"Haus-tuer", false}, {"HausTuer", false},
+        {"Haustuer", true},
+        {"Grosstuer", true},
+        {"grosstuer", false},
+        {"Tuerhaus", false},
+        {"Haus-tuer", false},
+        {"HausTuer", false},
         // The dictionary knows the compound with its linking element "er".
-        {"Kindtuer", true}, {"Kindgarten", false}, {"Kindergarten", true},
+        {"Kindtuer", true},
+        {"Kindgarten", false},
+        {"Kindergarten", true},
         // Hyphenated: nouns join, a noun and a verb do not.
-        {"Haus-Tuer", true}, {"Haus-laufen", false},
+        {"Haus-Tuer", true},
+        {"Haus-laufen", false},
     };
     for (const auto& c : kCases)
         EXPECT_EQ(Correct(c.word), c.correct) << c.word;
@@ -134,10 +141,17 @@ TEST_F(DeuDictTest, VerbsStoredWithEitherPrefixMarker) {
         bool correct;
     } kCases[] = {
         // "auf>mach": the forms that begin with the kept prefix.
-        {"aufmachen", true}, {"aufmachend", true}, {"aufmacht", false},
+        {"aufmachen", true},
+        {"aufmachend", true},
+        {"aufmacht", false},
         // "mach<zu": the forms whose prefix stands apart.
-        {"macht", true}, {"machst", true}, {"mache", true}, {"machend", false},
-        {"laufen", true}, {"lauft", true}, {"laufx", false},
+        {"macht", true},
+        {"machst", true},
+        {"mache", true},
+        {"machend", false},
+        {"laufen", true},
+        {"lauft", true},
+        {"laufx", false},
     };
     for (const auto& c : kCases) {
         EXPECT_EQ(Checked(c.word), c.correct) << c.word;
@@ -155,7 +169,7 @@ TEST_F(DeuDictTest, AParticipleReadsAsAnAdjective) {
         const char* word;
         bool correct;
     } kCases[] = {
-        {"gemacht", true}, {"gemachte", true}, {"gemachtem", true},
+        {"gemacht", true},   {"gemachte", true},    {"gemachtem", true},
         {"gemachtx", false}, {"gemachtest", false},
     };
     for (const auto& c : kCases)

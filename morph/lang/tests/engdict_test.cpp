@@ -41,12 +41,21 @@ TEST_P(EngDictTest, ContractionsAndHyphenatedWords) {
         const char* word;
         bool correct;
     } kCases[] = {
-        {"house", true},   {"houses", true},     {"don't", true}, {"well-known", true},
-        {"donn't", false}, {"well-knwn", false}, {"hous", false},
+        {"house", true},
+        {"houses", true},
+        {"don't", true},
+        {"well-known", true},
+        {"donn't", false},
+        {"well-knwn", false},
+        {"hous", false},
         // The name as its pattern writes it, in capitals throughout, with its endings; no other
         // case.
-        {"MacDougall", true}, {"MacDougall's", true}, {"MACDOUGALL", true},
-        {"Macdougall", false}, {"macdougall", false}, {"MacDOugall", false},
+        {"MacDougall", true},
+        {"MacDougall's", true},
+        {"MACDOUGALL", true},
+        {"Macdougall", false},
+        {"macdougall", false},
+        {"MacDOugall", false},
         {"mAcDougall", false},
     };
     for (const auto& c : kCases)

@@ -79,7 +79,8 @@ protected:
         for (size_t i = 0; i < answers.size(); ++i)
             if (answers[i] == base)
                 return {answers.begin() + static_cast<long>(i) + 1,
-                        answers.begin() + static_cast<long>(std::min(answers.size(), i + 1 + length))};
+                        answers.begin() +
+                            static_cast<long>(std::min(answers.size(), i + 1 + length))};
         return {"no " + base};
     }
 
@@ -204,9 +205,19 @@ TEST(EnumItaClassifiers, ElidedPrefixesAndDoubledConsonants) {
         int32_t kind;
         int answer;
     } kPrefixes[] = {
-        {"dell", 3, 1}, {"l", 3, 1},     {"un-po'", 1, 1}, {"ex", 1, 1},  {"ex", 3, 0},
-        {"dell", 1, 0}, {"buon", 3, 0},  {"dell", 2, 0},   {"", 3, 0},    {"quest", 3, 1},
-        {"sta", 3, 0},  {"mill", 3, 0},  {"averyverylongtext", 3, 0},
+        {"dell", 3, 1},
+        {"l", 3, 1},
+        {"un-po'", 1, 1},
+        {"ex", 1, 1},
+        {"ex", 3, 0},
+        {"dell", 1, 0},
+        {"buon", 3, 0},
+        {"dell", 2, 0},
+        {"", 3, 0},
+        {"quest", 3, 1},
+        {"sta", 3, 0},
+        {"mill", 3, 0},
+        {"averyverylongtext", 3, 0},
     };
     for (const auto& c : kPrefixes)
         EXPECT_EQ(IsItalianElidedPrefix(c.text, c.kind), c.answer) << c.text << " " << c.kind;
@@ -216,8 +227,8 @@ TEST(EnumItaClassifiers, ElidedPrefixesAndDoubledConsonants) {
     const struct {
         const char* text;
         int answer;
-    } kConsonants[] = {{"c", 1}, {"l", 2}, {"m", 3}, {"t", 4}, {"n", 5}, {"cc", 5}, {"", 5},
-                       {"C", 5}};
+    } kConsonants[] = {{"c", 1}, {"l", 2},  {"m", 3}, {"t", 4},
+                       {"n", 5}, {"cc", 5}, {"", 5},  {"C", 5}};
     for (const auto& c : kConsonants)
         EXPECT_EQ(ClassifyDoubledConsonant(c.text), c.answer) << c.text;
     EXPECT_EQ(ClassifyDoubledConsonant(nullptr), 5);

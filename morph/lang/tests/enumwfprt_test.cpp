@@ -93,15 +93,17 @@ TEST_F(EnumPrtTest, YieldsPerSplit) {
     } kCases[] = {
         // Mesoclisis: merged first (a future form), then the split as the base made it.
         {"dá-lo-ei", "darei {2,-}", {"darei {2,-}", EuroText("dá") + " 2 ei"}},
-        {"dir-me-á", EuroText("dirá") + " {6,/}",
+        {"dir-me-á",
+         EuroText("dirá") + " {6,/}",
          {EuroText("dirá") + " {6,/}", "dir 6 " + EuroText("á")}},
         // The letters lost before "-lo": ten alternatives after the plain split, then the next
         // split.
-        {"amá-lo", EuroText("amá") + lo,
+        {"amá-lo",
+         EuroText("amá") + lo,
          {EuroText("amá") + lo, EuroText("amá") + lo, EuroText("amás<0,5>[%s%s-lo]"),
           EuroText("amá") + lo, EuroText("amá") + lo, "amar<0,5>[%s%ar-lo]", EuroText("amá") + lo,
-          EuroText("amá") + lo, EuroText("amá") + lo, "amaz<0,5>[%s%az-lo]",
-          EuroText("amá") + lo, EuroText("amá") + " 1 lo"}},
+          EuroText("amá") + lo, EuroText("amá") + lo, "amaz<0,5>[%s%az-lo]", EuroText("amá") + lo,
+          EuroText("amá") + " 1 lo"}},
         {"tem-lo", "tem" + lo, {"tem" + lo, "tens<0,5>[]", "tem" + lo}},
         // The "s" lost before "-nos": one alternative.
         {"vamo-nos", "vamo<0,3>[%s-nos]", {"vamo<0,3>[%s-nos]", "vamos<0,3>[%s%s-nos]"}},
@@ -167,15 +169,15 @@ TEST_F(EnumPrtTest, MakeVariantCasesAndRoom) {
     } kCases[] = {
         {2, 0, "vamo", 3, 1, "vamos", "%s%s-nos"},
         {2, 0, "vam", 3, 0, "vam", ""},
-        {2, 0, a61 + "mo", 3, 1, a61 + "mos", "%s%s-nos"},      // 61 letters: 63 fit
-        {2, 0, a61 + "amo", 3, 0, a61 + "amo", ""},             // 62 letters: no room
+        {2, 0, a61 + "mo", 3, 1, a61 + "mos", "%s%s-nos"}, // 61 letters: 63 fit
+        {2, 0, a61 + "amo", 3, 0, a61 + "amo", ""},        // 62 letters: no room
         {3, 0, "tem", 5, 1, "tens", ""},
         {3, 0, "ama", 5, 0, "ama", ""},
         {3, 1, "ama", 5, 1, "amas", "%s%s-lo"},
         {3, 1, EuroText("amá"), 8, 1, EuroText("amás"), "%s%s-las"},
         {3, 1, "pu", 5, 1, "pus", "%s%s-lo"},
         {3, 1, "fiz", 5, 0, "fiz", ""},
-        {3, 1, a61 + "aaa", 5, 0, a61 + "aaa", ""},             // 62 + 1 + 1 reaches 64
+        {3, 1, a61 + "aaa", 5, 0, a61 + "aaa", ""}, // 62 + 1 + 1 reaches 64
         {3, 1, a61 + "aa", 5, 1, a61 + "aas", "%s%s-lo"},
         {3, 2, EuroText("pô"), 5, 1, EuroText("pôr"), "%s%r-lo"},
         {3, 2, "parti", 6, 1, "partir", "%s%r-la"},
@@ -206,7 +208,8 @@ TEST_F(EnumPrtTest, MakeVariantCasesAndRoom) {
         EXPECT_EQ(e->MakeVariant(stem, sizeof stem, pattern, sizeof pattern, c.trailing), c.result)
             << c.variant << "/" << c.counter << " " << c.stem;
         EXPECT_EQ(std::string(stem), c.after) << c.variant << "/" << c.counter << " " << c.stem;
-        EXPECT_EQ(std::string(pattern), c.pattern) << c.variant << "/" << c.counter << " " << c.stem;
+        EXPECT_EQ(std::string(pattern), c.pattern)
+            << c.variant << "/" << c.counter << " " << c.stem;
     }
     // The runs' lengths: one alternative for "-nos", ten for "-lo".
     e->SetVariant(2);
@@ -223,9 +226,9 @@ TEST(PrtEnumHelpers, EndingCodesAndItemWords) {
     const struct {
         const char* text;
         char code;
-    } kCodes[] = {{"ei", '-'},   {"ás", '.'},    {"á", '/'},  {"emos", '0'}, {"eis", '1'},
-                  {"ão", '2'},   {"ia", '3'},    {"ias", '4'}, {"íamos", '5'}, {"íeis", '6'},
-                  {"iam", '7'},  {"amos", 0},    {"", 0},     {"e", 0}};
+    } kCodes[] = {{"ei", '-'},  {"ás", '.'}, {"á", '/'},   {"emos", '0'},  {"eis", '1'},
+                  {"ão", '2'},  {"ia", '3'}, {"ias", '4'}, {"íamos", '5'}, {"íeis", '6'},
+                  {"iam", '7'}, {"amos", 0}, {"", 0},      {"e", 0}};
     for (const auto& c : kCodes)
         EXPECT_EQ(PrtEndingCode(EuroText(c.text).c_str()), c.code) << c.text;
     EXPECT_EQ(PrtEndingCode(nullptr), 0);

@@ -17,8 +17,9 @@ namespace velt::test {
 
 inline std::vector<LexGroup> EspTestGroups() {
     std::vector<std::vector<std::string>> verbs(
-        100, EuroRow(62, {{0, "ar"}, {1, "o"}, {2, "as"}, {3, "a"}, {40, "emos"}, {56, "ad"},
-                          {57, "a"}}));
+        100,
+        EuroRow(62,
+                {{0, "ar"}, {1, "o"}, {2, "as"}, {3, "a"}, {40, "emos"}, {56, "ad"}, {57, "a"}}));
     verbs[1][7] = EuroText("é");
     verbs[1][8] = "aste";
     return EuroTestGroups(EspGroupRanges(), {{VELT_ESP_NOUN, {EuroRow(2, {{0, "a"}, {1, "as"}})}},

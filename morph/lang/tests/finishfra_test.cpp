@@ -238,8 +238,7 @@ TEST_F(FinishFraTest, JoinersAreTheBasesAndBadLinksAnswer50) {
         if (which == 1) bad[1].article.classes[0] = 0;
         if (which == 2) bad[0].article.classes[0] = static_cast<int16_t>(0x1FF);
         int32_t capacity = 4;
-        EXPECT_EQ(morf_->FinishAnalysis(bad.data(), 3, out.data(), &capacity),
-                  VELT_E_BAD_ARGUMENT)
+        EXPECT_EQ(morf_->FinishAnalysis(bad.data(), 3, out.data(), &capacity), VELT_E_BAD_ARGUMENT)
             << which;
         EXPECT_EQ(capacity, 0);
     }

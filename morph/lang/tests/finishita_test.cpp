@@ -72,7 +72,7 @@ TEST_F(FinishItaTest, CliticsByVerbGroupAndForm) {
         {"parlagliela", Seg("parlagliela", 0, 8, kParl, "parla", 45), true},
         {"parlatemi", Seg("parlatemi", 0, 22, kParl, "parlate", 48), true},
         {"credetemi", Seg("credetemi", 0, 22, kCred, "credete", 66), true},
-        {"parlacisi", Seg("parlacisi", 0, 42, kParl, "parla", 45), false},   // class 1 only
+        {"parlacisi", Seg("parlacisi", 0, 42, kParl, "parla", 45), false}, // class 1 only
         {"parlosela", Seg("parlosela", 0, 24, kParl, "parlo", 50), false}, // no list
         // A form of group 1's numbering in group 7 is not listed there.
         {"creder+56", Seg("credutomi", 0, 22, kCred, "creduto", 56), false},
@@ -269,15 +269,16 @@ TEST_F(FinishItaTest, Joiners) {
          Seg("amico", 0, 0, kAmico, "amico", 0), 3, false},
         {"quattr'amici", Seg("quattr", 0, 0, quattro, "quattr", 0),
          Seg("amici", 0, 0, kAmico, "amici", 1), 3, true},
-        {"joiner 8", Seg("casa", 0, 0, kCasa, "casa", 0), Seg("amico", 0, 0, kAmico, "amico", 0),
-         8, false},
+        {"joiner 8", Seg("casa", 0, 0, kCasa, "casa", 0), Seg("amico", 0, 0, kAmico, "amico", 0), 8,
+         false},
     };
     for (const auto& c : kCases)
         EXPECT_EQ(Kept(Raw({c.a, c.b}, {c.joiner})), c.kept) << c.what;
 
     // A leading mark on the word refuses "-" and "'".
-    EXPECT_FALSE(Kept(Raw({Seg("casa", 0, 0, kCasa, "casa", 0), Seg("amico", 0, 0, kAmico, "amico", 0)},
-                          {1}, VELT_PART_OPENER)));
+    EXPECT_FALSE(
+        Kept(Raw({Seg("casa", 0, 0, kCasa, "casa", 0), Seg("amico", 0, 0, kAmico, "amico", 0)}, {1},
+                 VELT_PART_OPENER)));
     // "mila" joins both readings into one numeral.
     ASSERT_TRUE(Kept(Raw({Seg("trecento", 0, 0, trecento, "trecento", 0),
                           Seg("quattro", 0, 0, quattro, "quattro", 0)},
@@ -289,21 +290,22 @@ TEST_F(FinishItaTest, Joiners) {
     // Past 63 letters "mila" refuses, by the form texts and by B's word text.
     const std::string long30(30, 'e');
     const _VELT_Article longWord = ItaArticle(long30.c_str(), {421});
-    EXPECT_FALSE(Kept(Raw({Seg("a", 0, 0, trecento, long30.c_str(), 0),
-                           Seg("b", 0, 0, quattro, long30.c_str(), 0)},
-                          {6})));
-    EXPECT_FALSE(Kept(Raw({Seg("a", 0, 0, trecento, long30.c_str(), 0),
-                           Seg("b", 0, 0, longWord, "quattro", 0)},
-                          {6})));
-    EXPECT_TRUE(Kept(Raw({Seg("a", 0, 0, trecento, long30.c_str(), 0),
-                          Seg("b", 0, 0, quattro, "quattro", 0)},
-                         {6})));
+    EXPECT_FALSE(Kept(Raw(
+        {Seg("a", 0, 0, trecento, long30.c_str(), 0), Seg("b", 0, 0, quattro, long30.c_str(), 0)},
+        {6})));
+    EXPECT_FALSE(Kept(
+        Raw({Seg("a", 0, 0, trecento, long30.c_str(), 0), Seg("b", 0, 0, longWord, "quattro", 0)},
+            {6})));
+    EXPECT_TRUE(Kept(
+        Raw({Seg("a", 0, 0, trecento, long30.c_str(), 0), Seg("b", 0, 0, quattro, "quattro", 0)},
+            {6})));
     // A restored vowel (7) goes again: the reading shows the elided form.
     ASSERT_TRUE(Kept(Raw({Seg("quest", 0, 0, kCasa, "questa", 0), Seg("uno", 0, 0, lui, "uno", 0)},
                          {VELT_ITA_JOINER_RESTORED})));
     EXPECT_STREQ(out_[2].text, "quest");
-    EXPECT_FALSE(Kept(Raw({Seg("quest", 0, 0, kCasa, "questa", 0), Seg("casa", 0, 0, kCasa, "casa", 0)},
-                          {VELT_ITA_JOINER_RESTORED})));
+    EXPECT_FALSE(
+        Kept(Raw({Seg("quest", 0, 0, kCasa, "questa", 0), Seg("casa", 0, 0, kCasa, "casa", 0)},
+                 {VELT_ITA_JOINER_RESTORED})));
 }
 
 TEST_F(FinishItaTest, ReadingsTheRulesCannotTake) {
@@ -320,11 +322,12 @@ TEST_F(FinishItaTest, ReadingsTheRulesCannotTake) {
     std::vector<tagAnalysisItem> out(4);
     for (const int which : {0, 1}) {
         std::vector<tagAnalysisItem> bad = raw;
-        if (which == 0) bad[0].article.classes[0] = 9;
-        else bad[1].article.classes[0] = 0;
+        if (which == 0)
+            bad[0].article.classes[0] = 9;
+        else
+            bad[1].article.classes[0] = 0;
         int32_t capacity = 4;
-        EXPECT_EQ(morf_->FinishAnalysis(bad.data(), 3, out.data(), &capacity),
-                  VELT_E_BAD_ARGUMENT);
+        EXPECT_EQ(morf_->FinishAnalysis(bad.data(), 3, out.data(), &capacity), VELT_E_BAD_ARGUMENT);
         EXPECT_EQ(capacity, 0);
     }
     int32_t capacity = 4;
@@ -343,7 +346,7 @@ TEST(ItaClitic, ClassesOfTheTrailingNumbers) {
     const struct {
         int32_t n;
         uint32_t h;
-    } kCases[] = {{0, 0}, {1, 5}, {6, 7}, {7, 7}, {8, 5}, {13, 7}, {23, 7}, {24, 1}, {29, 3},
+    } kCases[] = {{0, 0},  {1, 5},  {6, 7},  {7, 7},  {8, 5},  {13, 7}, {23, 7}, {24, 1}, {29, 3},
                   {30, 5}, {35, 7}, {41, 7}, {42, 1}, {45, 1}, {46, 0}, {50, 0}, {-1, 0}};
     for (const auto& c : kCases)
         EXPECT_EQ(ClassifyItalianClitic(c.n), c.h) << c.n;

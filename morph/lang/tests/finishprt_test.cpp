@@ -42,8 +42,10 @@ protected:
         for (size_t k = 0; k < parts.size(); ++k) {
             tagAnalysisItem& S = items[1 + 2 * k];
             std::string word = "%s";
-            if (parts[k].pattern) word = EuroText(parts[k].pattern);
-            else if (parts[k].trailing) word += kPrtTrailingList[parts[k].trailing - 1];
+            if (parts[k].pattern)
+                word = EuroText(parts[k].pattern);
+            else if (parts[k].trailing)
+                word += kPrtTrailingList[parts[k].trailing - 1];
             std::strncpy(S.article.word, word.c_str(), 63);
         }
         return items;
@@ -52,9 +54,8 @@ protected:
     int Finish(std::vector<tagAnalysisItem> items, std::vector<tagAnalysisItem>* out = nullptr) {
         std::vector<tagAnalysisItem> result(items.size() + 4);
         int32_t capacity = static_cast<int32_t>(result.size());
-        const tagVELTErrorCode rc =
-            morf_->FinishAnalysis(items.data(), static_cast<int32_t>(items.size()), result.data(),
-                                  &capacity);
+        const tagVELTErrorCode rc = morf_->FinishAnalysis(
+            items.data(), static_cast<int32_t>(items.size()), result.data(), &capacity);
         if (rc != VELT_OK) return -rc;
         if (out) out->assign(result.begin(), result.begin() + capacity);
         return capacity > 0 ? 1 : 0;
@@ -62,7 +63,9 @@ protected:
     int One(const Part& part) { return Finish(Items({part}, {})); }
 };
 
-_VELT_Article Am() { return PrtArticle("am", {100}); }
+_VELT_Article Am() {
+    return PrtArticle("am", {100});
+}
 
 TEST_F(FinishPrtTest, EncliticFamilies) {
     const _VELT_Article am = Am(), to = PrtArticle("am", {109}), t = PrtArticle("t", {211}),
@@ -77,30 +80,30 @@ TEST_F(FinishPrtTest, EncliticFamilies) {
         {{"amam-no", 1, nullptr, am, "amam", 6}, 1},
         {{"ama-no", 1, nullptr, am, "ama", 3}, 0},
         {{"t-nas", 4, nullptr, PrtArticle("t", {211}), "t", 3}, 1}, // (211, 3)
-        {{"ama-nos", 3, nullptr, am, "ama", 3}, 1},                  // S1
-        {{"amar-nos", 3, nullptr, am, "amar", 0}, 1},                // F 0
-        {{"amas-nos", 3, nullptr, am, "amas", 2}, 1},                // S3
-        {{"amarei-nos", 3, nullptr, am, "amarei", 25}, 0},           // a future form
-        {{"casa-nos", 3, nullptr, casa, "casa", 0}, 0},              // not a verb
+        {{"ama-nos", 3, nullptr, am, "ama", 3}, 1},                 // S1
+        {{"amar-nos", 3, nullptr, am, "amar", 0}, 1},               // F 0
+        {{"amas-nos", 3, nullptr, am, "amas", 2}, 1},               // S3
+        {{"amarei-nos", 3, nullptr, am, "amarei", 25}, 0},          // a future form
+        {{"casa-nos", 3, nullptr, casa, "casa", 0}, 0},             // not a verb
         // Restored "-nos": only after "mos".
         {{"vamo-nos", 3, "%s%s-nos", v, "vamos", 4}, 1},
         {{"ama-nos", 3, "%s%s-nos", am, "amas", 2}, 0},
         {{"ama-no", 1, "%s%s-no", am, "amas", 2}, 0},
         // "-lo" to "-las": an unaltered stem never; the restored ones by their tests.
         {{"ama-lo", 5, nullptr, am, "ama", 3}, 0},
-        {{"amas-lo", 5, "%s%s-lo", am, "amas", 2}, 1},        // step 1, S3
-        {{"amá-lo", 5, "%s%ar-lo", am, "amar", 0}, 1},        // "r" after "a", F 0
+        {{"amas-lo", 5, "%s%s-lo", am, "amas", 2}, 1}, // step 1, S3
+        {{"amá-lo", 5, "%s%ar-lo", am, "amar", 0}, 1}, // "r" after "a", F 0
         {{"amá-lo", 5, "%s%ar-lo", am, "amar", 3}, 0},
-        {{"tem-lo", 5, "", t, "tens", 2}, 1},                  // "ns", (211, 2)
+        {{"tem-lo", 5, "", t, "tens", 2}, 1}, // "ns", (211, 2)
         {{"tem-lo", 5, "", am, "tens", 2}, 0},
-        {{"pô-lo", 5, "%s%r-lo", po, "pôr", 0}, 1},            // record "pô"
+        {{"pô-lo", 5, "%s%r-lo", po, "pôr", 0}, 1}, // record "pô"
         {{"pô-lo", 5, "%s%r-lo", po, "pôr", 3}, 0},
-        {{"qui-lo", 7, "%s%s-los", quis, "quis", 15}, 1},      // record "quis"
+        {{"qui-lo", 7, "%s%s-los", quis, "quis", 15}, 1}, // record "quis"
         {{"qui-lo", 7, "%s%s-los", quis, "quis", 3}, 0},
-        {{"a-lo", 5, "%s%r-lo", am, "r", 0}, 0},               // shorter than two letters
+        {{"a-lo", 5, "%s%r-lo", am, "r", 0}, 0}, // shorter than two letters
         // "-se".
         {{"amar-se", 15, nullptr, am, "amar", 0}, 1},
-        {{"ama-se", 15, nullptr, am, "ama", 3}, 1},            // S5
+        {{"ama-se", 15, nullptr, am, "ama", 3}, 1}, // S5
         {{"amas-se", 15, nullptr, am, "amas", 2}, 0},
         {{"casa-se", 15, nullptr, casa, "casa", 0}, 0},
         // "-o" to "-as": never after m, ão, õe or a future form; else S1.
@@ -113,8 +116,8 @@ TEST_F(FinishPrtTest, EncliticFamilies) {
         {{"amas-se-me", 31, nullptr, am, "amas", 2}, 0},
         // "-no-lo" to "-vo-las": the full paradigm and no form of S11.
         {{"ama-no-lo", 37, nullptr, am, "ama", 3}, 1},
-        {{"amar-no-lo", 37, nullptr, am, "amar", 0}, 0},      // "amar" is also form 59 and 61
-        {{"tens-vo-la", 42, nullptr, t, "tens", 2}, 0},       // forms 63 to 65 missing
+        {{"amar-no-lo", 37, nullptr, am, "amar", 0}, 0}, // "amar" is also form 59 and 61
+        {{"tens-vo-la", 42, nullptr, t, "tens", 2}, 0},  // forms 63 to 65 missing
         // The others: the "-to" exclusion, a future form.
         {{"ama-me", 16, nullptr, am, "ama", 3}, 1},
         {{"amas-to", 22, nullptr, to, "amas", 2}, 0},
@@ -124,8 +127,8 @@ TEST_F(FinishPrtTest, EncliticFamilies) {
         {{"ama-x", 45, "%s-x", am, "ama", 3}, 0},
     };
     for (const auto& c : kCases)
-        EXPECT_EQ(One(c.part), c.accepted) << c.part.written << " " << c.part.text << " "
-                                           << c.part.form;
+        EXPECT_EQ(One(c.part), c.accepted)
+            << c.part.written << " " << c.part.text << " " << c.part.form;
     // A stem not from a paradigm passes whatever its pronoun.
     std::vector<tagAnalysisItem> items = Items({{"xy-lo", 5, nullptr, am, "xy", 0}}, {});
     items[2].article.groupIndex = VELT_GROUP_NO_PARADIGM;
@@ -147,13 +150,13 @@ TEST_F(FinishPrtTest, MesoclisisRows) {
         int16_t form;
         int accepted;
     } kCases[] = {
-        {2, '-', "amarei", 25, 1},   {2, '.', "amarei", 25, 0},  {5, '3', "amaria", 51, 1},
-        {6, '/', "amará", 27, 1},    {6, '0', "amaremos", 28, 0}, {6, '-', "amarei", 25, 1},
-        {7, '0', "amaremos", 28, 1}, {7, '.', "amarás", 26, 1},  {7, '6', "amaríeis", 53, 0},
-        {8, '/', "amará", 27, 1},    {8, '-', "amarei", 25, 0},  {9, '0', "amaremos", 28, 1},
-        {9, '-', "amarei", 25, 0},   {10, '1', "amareis", 29, 1}, {10, '4', "amarias", 50, 0},
-        {11, '.', "amarás", 26, 1},  {11, '-', "amarei", 25, 0}, {15, '-', "amarei", 25, 1},
-        {15, '.', "amarás", 26, 0},  {19, '3', "amaria", 49, 1}, {19, '-', "amaria", 49, 0},
+        {2, '-', "amarei", 25, 1},   {2, '.', "amarei", 25, 0},    {5, '3', "amaria", 51, 1},
+        {6, '/', "amará", 27, 1},    {6, '0', "amaremos", 28, 0},  {6, '-', "amarei", 25, 1},
+        {7, '0', "amaremos", 28, 1}, {7, '.', "amarás", 26, 1},    {7, '6', "amaríeis", 53, 0},
+        {8, '/', "amará", 27, 1},    {8, '-', "amarei", 25, 0},    {9, '0', "amaremos", 28, 1},
+        {9, '-', "amarei", 25, 0},   {10, '1', "amareis", 29, 1},  {10, '4', "amarias", 50, 0},
+        {11, '.', "amarás", 26, 1},  {11, '-', "amarei", 25, 0},   {15, '-', "amarei", 25, 1},
+        {15, '.', "amarás", 26, 0},  {19, '3', "amaria", 49, 1},   {19, '-', "amaria", 49, 0},
         {23, '-', "amarei", 25, 1},  {23, '5', "amaremos", 28, 0}, {1, '-', "amarei", 25, 0},
     };
     for (const auto& c : kCases) {
@@ -175,8 +178,10 @@ TEST_F(FinishPrtTest, MesoclisisRows) {
 }
 
 TEST_F(FinishPrtTest, CompoundsAgree) {
-    const _VELT_Article casa = PrtArticle("cas", {0, 0, 0, 2}), livro = PrtArticle("livr", {1, 0, 0, 1}),
-                        branco = PrtArticle("branc", {300}), primeiro = PrtArticle("primeir", {420});
+    const _VELT_Article casa = PrtArticle("cas", {0, 0, 0, 2}),
+                        livro = PrtArticle("livr", {1, 0, 0, 1}),
+                        branco = PrtArticle("branc", {300}),
+                        primeiro = PrtArticle("primeir", {420});
     const auto noun = [](_VELT_Article a, const char* text, int16_t form) {
         return Part{text, 0, nullptr, a, text, form};
     };
@@ -243,9 +248,9 @@ TEST(PrtTextHelpers, FutureEndingsAndRestoredLetters) {
         int answer;
         const char* after;
     } kStrips[] = {
-        {"amar", "%s%ar-lo", 1, "am"},  {"vamos", "%s%s-nos", 1, "vamo"}, {"tens", "", 0, "tens"},
-        {"tens", "%s-lo", 0, "tens"},   {"am", "%s%ar", 1, "am"},         // no "-": nothing cut
-        {"a", "%s%ar-lo", 1, ""},       {"ab", "%s%abcdef-lo", 1, ""},     // at most the text
+        {"amar", "%s%ar-lo", 1, "am"}, {"vamos", "%s%s-nos", 1, "vamo"}, {"tens", "", 0, "tens"},
+        {"tens", "%s-lo", 0, "tens"},  {"am", "%s%ar", 1, "am"},      // no "-": nothing cut
+        {"a", "%s%ar-lo", 1, ""},      {"ab", "%s%abcdef-lo", 1, ""}, // at most the text
     };
     for (const auto& c : kStrips) {
         tagAnalysisItem item = {};

@@ -11,10 +11,40 @@ class FraFuzz : public RulesFuzz<FraMorfTest> {
 protected:
     void SetUp() override {
         FraMorfTest::SetUp();
-        pieces_ = {"a",  "e",  "i",    "o",       "u",       "y",      "h",    "l'",  "c'",
-                   "\xB9'", "j'", "qu'", "puisqu'", "lorsqu'", "jusqu'", "d'",   "s'",  "n'",
-                   "-",  ".",  "-t-",  "-i\xBF" "me", "-\xBF" "re", "\xBD", "\xE0", "\xDC", "aim",
-                   "es", "il", "en",   "\xB3",    "x"};
+        pieces_ = {"a",
+                   "e",
+                   "i",
+                   "o",
+                   "u",
+                   "y",
+                   "h",
+                   "l'",
+                   "c'",
+                   "\xB9'",
+                   "j'",
+                   "qu'",
+                   "puisqu'",
+                   "lorsqu'",
+                   "jusqu'",
+                   "d'",
+                   "s'",
+                   "n'",
+                   "-",
+                   ".",
+                   "-t-",
+                   "-i\xBF"
+                   "me",
+                   "-\xBF"
+                   "re",
+                   "\xBD",
+                   "\xE0",
+                   "\xDC",
+                   "aim",
+                   "es",
+                   "il",
+                   "en",
+                   "\xB3",
+                   "x"};
         classes_ = {0,   5,   100, 200, 250, 251, 263, 264, 300, 350,
                     403, 412, 415, 420, 450, 452, 453, 454, 455, 460};
     }

@@ -79,16 +79,26 @@ TEST_F(EspMorfTest, ParsesClassLabels) {
         tagVELTErrorCode result;
         int16_t code;
     } kCases[] = {
-        {"subst", VELT_OK, 0},  {"n", VELT_OK, 0},       {"abr", VELT_OK, 11},
-        {"abbr", VELT_OK, 11},  {"m, f", VELT_OK, 0x3000}, {"m", VELT_OK, 0x1000},
-        {"adj", VELT_OK, 2},    {"v", VELT_OK, 1},       {"invar", VELT_OK, 10 | 1 << 8},
-        {"adv", VELT_OK, 10},   {"prep", VELT_OK, 10 | 2 << 8}, {"int", VELT_OK, 10 | 4 << 8},
-        {"\xE3\xEB", VELT_E_NO_INFORMATION, -1}, {"s", VELT_E_NO_INFORMATION, -1},
+        {"subst", VELT_OK, 0},
+        {"n", VELT_OK, 0},
+        {"abr", VELT_OK, 11},
+        {"abbr", VELT_OK, 11},
+        {"m, f", VELT_OK, 0x3000},
+        {"m", VELT_OK, 0x1000},
+        {"adj", VELT_OK, 2},
+        {"v", VELT_OK, 1},
+        {"invar", VELT_OK, 10 | 1 << 8},
+        {"adv", VELT_OK, 10},
+        {"prep", VELT_OK, 10 | 2 << 8},
+        {"int", VELT_OK, 10 | 4 << 8},
+        {"\xE3\xEB", VELT_E_NO_INFORMATION, -1},
+        {"s", VELT_E_NO_INFORMATION, -1},
     };
     for (const auto& c : kCases) {
         int16_t code = 77;
-        EXPECT_EQ(morf_->ParseClassLabel(c.label, static_cast<int16_t>(std::strlen(c.label)), &code),
-                  c.result)
+        EXPECT_EQ(
+            morf_->ParseClassLabel(c.label, static_cast<int16_t>(std::strlen(c.label)), &code),
+            c.result)
             << c.label;
         EXPECT_EQ(code, c.code) << c.label;
     }
@@ -110,22 +120,30 @@ TEST_F(EspMorfTest, DescribesInThreeColumns) {
         {{VELT_POS_NOUN, 0, 0, 0}, 1033, "noun", "n"},
         {{VELT_POS_NOUN, 0x30, 0, 0}, 1034, "substantivo masculino y femenino", "m, f"},
         {{VELT_POS_NOUN, 0x20, 0, 0}, 1033, "noun, feminine", "f"},
-        {{VELT_POS_VERB, VELT_ESP_REFLEXIVE, 0, VELT_ESP_SE_ONLY}, 1049,
+        {{VELT_POS_VERB, VELT_ESP_REFLEXIVE, 0, VELT_ESP_SE_ONLY},
+         1049,
          "\xE2\xEE\xE7\xE2\xF0\xE0\xF2\xED\xFB\xE9 \xE3\xEB\xE0\xE3\xEE\xEB, "
-         "\xF3\xEF\xEE\xF2\xF0\xE5\xE1\xEB\xFF\xE5\xF2\xF1\xFF \xF1 \xF7\xE0\xF1\xF2\xE8\xF6\xE5\xE9 "
+         "\xF3\xEF\xEE\xF2\xF0\xE5\xE1\xEB\xFF\xE5\xF2\xF1\xFF \xF1 "
+         "\xF7\xE0\xF1\xF2\xE8\xF6\xE5\xE9 "
          "\"se\"",
          "\xE3\xEB"},
-        {{VELT_POS_VERB, VELT_ESP_REFLEXIVE, 0, 0}, 1049,
+        {{VELT_POS_VERB, VELT_ESP_REFLEXIVE, 0, 0},
+         1049,
          "\xE2\xEE\xE7\xE2\xF0\xE0\xF2\xED\xFB\xE9 \xE3\xEB\xE0\xE3\xEE\xEB, "
-         "\xF3\xEF\xEE\xF2\xF0\xE5\xE1\xEB\xFF\xE5\xF2\xF1\xFF \xF1 \xF7\xE0\xF1\xF2\xE8\xF6\xE0\xEC\xE8 "
+         "\xF3\xEF\xEE\xF2\xF0\xE5\xE1\xEB\xFF\xE5\xF2\xF1\xFF \xF1 "
+         "\xF7\xE0\xF1\xF2\xE8\xF6\xE0\xEC\xE8 "
          "\"se, me, te, nos, os\"",
          "\xE3\xEB"},
-        {{VELT_POS_VERB, VELT_ESP_REFLEXIVE, 0, 0}, 1033,
-         "reflexive verb, used with \"se, me, te, nos, os\"", "v"},
+        {{VELT_POS_VERB, VELT_ESP_REFLEXIVE, 0, 0},
+         1033,
+         "reflexive verb, used with \"se, me, te, nos, os\"",
+         "v"},
         {{VELT_POS_VERB, 0, 0, 0}, 1034, "verbo", "v"},
         {{VELT_POS_PRONOUN, VELT_ESP_PERSONAL, 0, 0}, 1033, "personal pronoun", "pron"},
         {{VELT_POS_PRONOUN, VELT_ESP_PERSONAL, 0, 0}, 1034, "pronombre personal", "pron"},
-        {{VELT_POS_NUMERAL, VELT_ESP_CARDINAL | VELT_ESP_ORDINAL, 0, 0}, 1033, "cardinal numeral",
+        {{VELT_POS_NUMERAL, VELT_ESP_CARDINAL | VELT_ESP_ORDINAL, 0, 0},
+         1033,
+         "cardinal numeral",
          "num"},
         {{VELT_POS_NUMERAL, VELT_ESP_ORDINAL, 0, 0}, 1034, "numeral ordinal", "num"},
         {{VELT_POS_ADVERB, 0, 0, 0}, 1033, "adverb", "adv"},
@@ -144,9 +162,9 @@ TEST_F(EspMorfTest, DescribesInThreeColumns) {
     // Cut to small buffers, always terminated.
     const tagArticleInfo reflexive = {VELT_POS_VERB, VELT_ESP_REFLEXIVE, 0, 0};
     char text[8], label[2];
-    ASSERT_EQ(morf_->DescribeArticle(nullptr, &reflexive, 1033, text, label, sizeof text,
-                                     sizeof label),
-              VELT_OK);
+    ASSERT_EQ(
+        morf_->DescribeArticle(nullptr, &reflexive, 1033, text, label, sizeof text, sizeof label),
+        VELT_OK);
     EXPECT_STREQ(text, "reflexi");
     EXPECT_STREQ(label, "v");
     _VELT_Article se = MakeArticle("d", {100, 0, 0, 1});
@@ -176,7 +194,7 @@ TEST(EspTemplate, LayoutsCaptionsAndIndexes) {
     EXPECT_EQ(r[5], 46); // rows
     const auto cell = [&](int column, int row) {
         const int32_t* c = r + VELT_LAYOUT_RECORD * (1 + column * 46 + row);
-        return c[0] == VELT_LAYOUT_FORM ? "F" + std::to_string(c[2])
+        return c[0] == VELT_LAYOUT_FORM    ? "F" + std::to_string(c[2])
                : c[0] == VELT_LAYOUT_LABEL ? "L" + std::to_string(c[4])
                                            : std::string(".");
     };
@@ -194,8 +212,9 @@ TEST(EspTemplate, LayoutsCaptionsAndIndexes) {
     // Captions: 35 rows in three columns, then the null row.
     EXPECT_STREQ(kEspTemplateLabels[20 * 3 + 1], "Pret\xE9rito abs.");
     EXPECT_STREQ(kEspTemplateLabels[23 * 3 + 0], "t\xFA");
-    EXPECT_STREQ(kEspTemplateLabels[33 * 3 + 2],
-                 "\xCF\xF0\xE5\xE4\xEB\xEE\xE6\xED\xFB\xE9 \xEF\xE0\xE4\xE5\xE6"); // Предложный падеж
+    EXPECT_STREQ(
+        kEspTemplateLabels[33 * 3 + 2],
+        "\xCF\xF0\xE5\xE4\xEB\xEE\xE6\xED\xFB\xE9 \xEF\xE0\xE4\xE5\xE6"); // Предложный падеж
     EXPECT_STREQ(kEspTemplateLabels[34 * 3 + 1], "Forma reflexiva");
     EXPECT_EQ(kEspTemplateLabels[35 * 3], nullptr);
 
@@ -207,12 +226,18 @@ TEST(EspTemplate, LayoutsCaptionsAndIndexes) {
         tagArticleInfo info;
         int32_t index;
     } kIndexes[] = {
-        {{VELT_POS_NOUN, 0, 0, 0}, 0},          {{VELT_POS_ARTICLE, 0, 0, 0}, 0},
-        {{VELT_POS_ADJECTIVE, 0, 0, 0}, 1},     {{VELT_POS_ADJECTIVE, 0, 0, 4}, 2},
-        {{VELT_POS_VERB, 0, 0, 0}, 3},          {{VELT_POS_PRONOUN, VELT_ESP_PERSONAL, 0, 0}, 4},
-        {{VELT_POS_PRONOUN, 0, 0, 0}, 5},       {{VELT_POS_NUMERAL, 0x30000, 0, 0}, 6},
-        {{VELT_POS_NUMERAL, VELT_ESP_ORDINAL, 0, 0}, 5}, {{VELT_POS_NUMERAL, 0, 0, 0}, -1},
-        {{VELT_POS_ADVERB, 0, 0, 0}, 7},        {{VELT_POS_NONE, 0, 0, 0}, 7},
+        {{VELT_POS_NOUN, 0, 0, 0}, 0},
+        {{VELT_POS_ARTICLE, 0, 0, 0}, 0},
+        {{VELT_POS_ADJECTIVE, 0, 0, 0}, 1},
+        {{VELT_POS_ADJECTIVE, 0, 0, 4}, 2},
+        {{VELT_POS_VERB, 0, 0, 0}, 3},
+        {{VELT_POS_PRONOUN, VELT_ESP_PERSONAL, 0, 0}, 4},
+        {{VELT_POS_PRONOUN, 0, 0, 0}, 5},
+        {{VELT_POS_NUMERAL, 0x30000, 0, 0}, 6},
+        {{VELT_POS_NUMERAL, VELT_ESP_ORDINAL, 0, 0}, 5},
+        {{VELT_POS_NUMERAL, 0, 0, 0}, -1},
+        {{VELT_POS_ADVERB, 0, 0, 0}, 7},
+        {{VELT_POS_NONE, 0, 0, 0}, 7},
     };
     for (const auto& c : kIndexes)
         EXPECT_EQ(made->BuildLabel(&c.info), c.index) << c.info.category << " " << c.info.flags;
@@ -303,9 +328,9 @@ TEST_F(EspEnumTest, RestoresLettersAndTakesAccentsOff) {
 
 TEST_F(EspEnumTest, RestoredStemThatWouldReach64LettersDropsTheSplit) {
     CVELT_IEnum* made = nullptr;
-    ASSERT_EQ(CreateEnumWFEsp(nullptr, &made, chars_, "x", 0, kEspInnerList, nullptr,
-                              kEspTrailingList),
-              VELT_OK);
+    ASSERT_EQ(
+        CreateEnumWFEsp(nullptr, &made, chars_, "x", 0, kEspInnerList, nullptr, kEspTrailingList),
+        VELT_OK);
     auto* e = static_cast<CVELT_EnumWFEsp*>(made);
     const auto items = [](const std::string& stem, uint8_t trailing) {
         std::vector<RawSegment> segments(1);
@@ -336,10 +361,10 @@ TEST(EspAccentHelpers, SyllablesAccentsAndEndings) {
         const char* word;
         int32_t syllables, accent;
     } kCases[] = {
-        {"da", 1, -1},     {"dame", 2, -1},      {"dámelo", 3, 1},  {"íamos", 3, 0},
-        {"iamos", 2, -1},  {"cuidado", 3, -1},   {"leer", 2, -1},   {"sentémonos", 4, 4},
-        {"país", 2, 2},    {"ley", 1, -1},       {"", 0, -1},       {"prst", 0, -1},
-        {"aeo", 3, -1},    {"ciudad", 2, -1},    {"ú", 1, 0},
+        {"da", 1, -1},    {"dame", 2, -1},    {"dámelo", 3, 1}, {"íamos", 3, 0},
+        {"iamos", 2, -1}, {"cuidado", 3, -1}, {"leer", 2, -1},  {"sentémonos", 4, 4},
+        {"país", 2, 2},   {"ley", 1, -1},     {"", 0, -1},      {"prst", 0, -1},
+        {"aeo", 3, -1},   {"ciudad", 2, -1},  {"ú", 1, 0},
     };
     CVELT_IChar* chars = nullptr;
     ASSERT_EQ(CreateCharEsp(nullptr, &chars, 1034), VELT_OK);
@@ -391,9 +416,9 @@ TEST_F(FinishEspTest, AccentRules) {
         int16_t form;
         int accepted;
     } kCases[] = {
-        {"casalo", 7, casa, "casa", 0, 0},             // not a verb
-        {"dámelo", 24, dar, "da", 3, 1},               // two pronouns, accent on the third nucleus
-        {"damelo", 24, dar, "da", 3, 0},               // rule 5: no accent
+        {"casalo", 7, casa, "casa", 0, 0},              // not a verb
+        {"dámelo", 24, dar, "da", 3, 1},                // two pronouns, accent on the third nucleus
+        {"damelo", 24, dar, "da", 3, 0},                // rule 5: no accent
         {"sentandóselo", 15, sentar, "sentando", 1, 0}, // rule 6: three nuclei, no bare form
         {"daseló", 15, dar, "da", 3, 0},                // rule 5: the accent on the last nucleus
         {"séntaselo", 15, sentar, "senta", 3, 1},       // four nuclei, strict

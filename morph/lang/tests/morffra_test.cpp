@@ -132,9 +132,9 @@ TEST_F(FraMorfTest, ClassLabelsOfTheEnglishFrenchAndRussianColumns) {
     };
     for (const auto& c : kCases) {
         int16_t code = 77;
-        EXPECT_EQ(morf_->ParseClassLabel(c.label.c_str(), static_cast<int16_t>(c.label.size()),
-                                         &code),
-                  c.result)
+        EXPECT_EQ(
+            morf_->ParseClassLabel(c.label.c_str(), static_cast<int16_t>(c.label.size()), &code),
+            c.result)
             << c.label;
         EXPECT_EQ(code, c.code) << c.label;
     }
@@ -162,7 +162,12 @@ TEST_F(FraMorfTest, DescriptionsInFourColumns) {
         {{0, 0, 0, 0}, 1036, "le nom", "nom"},
         {{1, 0, 0, 0}, 1036, "l'adjectif", "adj"},
         {{2, 0, 0, 0}, 1033, "verb", "v"},
-        {{2, 0x40000000, 0, 0}, 1036, "le verbe r\xE9" "fl\xE9" "chi", "v"},
+        {{2, 0x40000000, 0, 0},
+         1036,
+         "le verbe r\xE9"
+         "fl\xE9"
+         "chi",
+         "v"},
         {{3, 0, 0, 0}, 1049, Cp1251("наречие"), Cp1251("нареч")},
         {{4, 0x4000, 0, 0}, 1033, "personal pronoun", "pron"},
         {{4, 0x8000, 0, 0}, 1033, "pronominal adjective", "pron"},
@@ -222,14 +227,21 @@ TEST(FraLabelTable, CellsAreTheStoredBytes) {
         {2, 3, " Maskulinum und Femininum"}, // no "%s"
         {3, 3, " Maskulinum"},
         {4, 1, "f\xE9minin"},
-        {7, 1, "le verbe r\xE9" "fl\xE9" "chi"},
+        {7, 1,
+         "le verbe r\xE9"
+         "fl\xE9"
+         "chi"},
         {11, 2, Cp1251("местоименное прилагательное")},
         {12, 1, "le num\xE9ra"},
         {14, 3, "Grundzahlwort"},
         {17, 1, "la pr\xE9position"},
         {17, 3, "Pr\xE4position"},
         {21, 1, "l'abr\xE9viation"},
-        {21, 2, Cp1251("сокращение с точкой"),},
+        {
+            21,
+            2,
+            Cp1251("сокращение с точкой"),
+        },
         {21, 3, "Abk\xFCrzung"},
         {22, 3, "s"},
         {23, 2, Cp1251("м, ж")},

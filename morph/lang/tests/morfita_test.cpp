@@ -14,8 +14,8 @@ namespace velt::test {
 namespace {
 
 // The first class number of each group.
-constexpr int16_t kFirst[15] = {0, 100, 200, 280, 300, 310, 320, 340, 370, 400, 420, 430, 440,
-                                460, 480};
+constexpr int16_t kFirst[15] = {0,   100, 200, 280, 300, 310, 320, 340,
+                                370, 400, 420, 430, 440, 460, 480};
 
 class ItaInfoTest : public ItaMorfTest {
 protected:
@@ -109,11 +109,11 @@ TEST_F(ItaInfoTest, ArticleInfoWrittenFromARecordAndWithout) {
         int16_t written;
     };
     const Case kCases[] = {
-        {5, 0x18, {0, 0x30, 0, 0}, 0x1B},                 // bits 3 and 4 stay
-        {106, 0x20, {2, 0x40000000, 0, 0x8}, 0x38},       // bit 5 stays
+        {5, 0x18, {0, 0x30, 0, 0}, 0x1B},           // bits 3 and 4 stay
+        {106, 0x20, {2, 0x40000000, 0, 0x8}, 0x38}, // bit 5 stays
         {292, 0x6, {6, 0, 0x800, 0}, 0x7},
         {310, 0, {4, 0x20, 0, 0}, 2},
-        {324, 0, {4, 0x8000 | 0x400000, 0, 0}, 1},        // possessive first
+        {324, 0, {4, 0x8000 | 0x400000, 0, 0}, 1}, // possessive first
         {324, 3, {4, 0x800000, 0, 0}, 2},
         {324, 3, {4, 0, 0, 0}, 0},
         {380, 5, {3, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}, 5}, // adverbs keep theirs
@@ -143,17 +143,38 @@ TEST_F(ItaInfoTest, ClassLabelsOfTheThreeColumns) {
         const char* label;
         int16_t code;
     } kLabels[] = {
-        {"n", 0},       {"s", 0},        {"\xF1\xF3\xF9", 0}, {"m", 0x1000}, {"f", 0x2000},
-        {"m, f", 0x3000}, {"\xEC, \xE6", 0x3000}, {"v", 1}, {"\xE3\xEB", 1}, {"adj", 2},
-        {"agg", 2},     {"adv", 8},      {"avv", 8},     {"invar", 10},  {"abbr", 14},
-        {"art", 3},     {"pron", 4},     {"num", 9},     {"\xF7\xE8\xF1\xEB", 9},
-        {"part", 10},   {"prep", 0x20A}, {"conj", 0x30A}, {"cong", 0x30A},
-        {"\xF1\xEE\xFE\xE7", 0x30A},     {"int", 0x40A}, {"\xEC\xE5\xE6\xE4", 0x40A},
+        {"n", 0},
+        {"s", 0},
+        {"\xF1\xF3\xF9", 0},
+        {"m", 0x1000},
+        {"f", 0x2000},
+        {"m, f", 0x3000},
+        {"\xEC, \xE6", 0x3000},
+        {"v", 1},
+        {"\xE3\xEB", 1},
+        {"adj", 2},
+        {"agg", 2},
+        {"adv", 8},
+        {"avv", 8},
+        {"invar", 10},
+        {"abbr", 14},
+        {"art", 3},
+        {"pron", 4},
+        {"num", 9},
+        {"\xF7\xE8\xF1\xEB", 9},
+        {"part", 10},
+        {"prep", 0x20A},
+        {"conj", 0x30A},
+        {"cong", 0x30A},
+        {"\xF1\xEE\xFE\xE7", 0x30A},
+        {"int", 0x40A},
+        {"\xEC\xE5\xE6\xE4", 0x40A},
     };
     for (const auto& c : kLabels) {
         int16_t code = 77;
-        EXPECT_EQ(morf_->ParseClassLabel(c.label, static_cast<int16_t>(std::strlen(c.label)), &code),
-                  VELT_OK)
+        EXPECT_EQ(
+            morf_->ParseClassLabel(c.label, static_cast<int16_t>(std::strlen(c.label)), &code),
+            VELT_OK)
             << c.label;
         EXPECT_EQ(code, c.code) << c.label;
     }
@@ -190,7 +211,8 @@ TEST_F(ItaInfoTest, DescriptionsAndShortLabels) {
     const Case kCases[] = {
         {5, 0, 1033, "noun", "n"},
         {5, 0, 1040, "sostantivo", "s"},
-        {5, 0, 1049, "\xF1\xF3\xF9\xE5\xF1\xF2\xE2\xE8\xF2\xE5\xEB\xFC\xED\xEE\xE5", "\xF1\xF3\xF9"},
+        {5, 0, 1049, "\xF1\xF3\xF9\xE5\xF1\xF2\xE2\xE8\xF2\xE5\xEB\xFC\xED\xEE\xE5",
+         "\xF1\xF3\xF9"},
         {5, 1, 1033, "masculine noun", "m"},
         {5, 2, 1040, "sostantivo femminile", "f"},
         {5, 3, 1033, "masculine and feminine noun", "m, f"},
@@ -245,9 +267,9 @@ TEST_F(ItaInfoTest, DescriptionsFromARecordCutAndOneSided) {
     EXPECT_STREQ(text, "demonstrative pronoun");
     EXPECT_STREQ(label, "adj");
     const tagArticleInfo articulated = {6, 0, 0x800, 0};
-    ASSERT_EQ(morf_->DescribeArticle(nullptr, &articulated, 1033, text, label, sizeof text,
-                                     sizeof label),
-              VELT_OK);
+    ASSERT_EQ(
+        morf_->DescribeArticle(nullptr, &articulated, 1033, text, label, sizeof text, sizeof label),
+        VELT_OK);
     EXPECT_STREQ(text, "articolated preposition");
     EXPECT_STREQ(label, "art");
     const tagArticleInfo prepositionAndMore = {6, 0, 0x801, 0};
@@ -260,9 +282,9 @@ TEST_F(ItaInfoTest, DescriptionsFromARecordCutAndOneSided) {
     // Small buffers cut; a missing output is skipped.
     char small[6] = "xxxxx", tiny[3] = "xx";
     _VELT_Article feminine = MakeArticle("casa", {5, 0, 0, 2});
-    ASSERT_EQ(morf_->DescribeArticle(&feminine, nullptr, 1033, small, tiny, sizeof small,
-                                     sizeof tiny),
-              VELT_OK);
+    ASSERT_EQ(
+        morf_->DescribeArticle(&feminine, nullptr, 1033, small, tiny, sizeof small, sizeof tiny),
+        VELT_OK);
     EXPECT_STREQ(small, "femin");
     EXPECT_STREQ(tiny, "f");
     const tagArticleInfo pronoun = {4, 0x4000, 0, 0};

@@ -66,19 +66,32 @@ TEST_F(PrtMorfTest, ParsesClassLabels) {
         tagVELTErrorCode result;
         int16_t code;
     } kCases[] = {
-        {"abr", VELT_OK, 11},     {"abbr", VELT_OK, 11}, {"s", VELT_OK, 0},      {"n", VELT_OK, 0},
-        {"m", VELT_OK, 0x1000},   {"f", VELT_OK, 0x2000}, {"m, f", VELT_OK, 0x3000},
-        {"v", VELT_OK, 1},        {"adj", VELT_OK, 3},   {"art", VELT_OK, 4},    {"pron", VELT_OK, 5},
-        {"num", VELT_OK, 7},      {"part", VELT_OK, 10}, {"adv", VELT_OK, 10},
-        {"invar", VELT_OK, 10 | 1 << 8}, {"prep", VELT_OK, 10 | 2 << 8},
-        {"conj", VELT_OK, 10 | 3 << 8},  {"int", VELT_OK, 10 | 4 << 8},
+        {"abr", VELT_OK, 11},
+        {"abbr", VELT_OK, 11},
+        {"s", VELT_OK, 0},
+        {"n", VELT_OK, 0},
+        {"m", VELT_OK, 0x1000},
+        {"f", VELT_OK, 0x2000},
+        {"m, f", VELT_OK, 0x3000},
+        {"v", VELT_OK, 1},
+        {"adj", VELT_OK, 3},
+        {"art", VELT_OK, 4},
+        {"pron", VELT_OK, 5},
+        {"num", VELT_OK, 7},
+        {"part", VELT_OK, 10},
+        {"adv", VELT_OK, 10},
+        {"invar", VELT_OK, 10 | 1 << 8},
+        {"prep", VELT_OK, 10 | 2 << 8},
+        {"conj", VELT_OK, 10 | 3 << 8},
+        {"int", VELT_OK, 10 | 4 << 8},
         {"\xF1\xF3\xF9", VELT_E_NO_INFORMATION, -1}, // the Russian "сущ"
         {"ad", VELT_E_NO_INFORMATION, -1},
     };
     for (const auto& c : kCases) {
         int16_t code = 77;
-        EXPECT_EQ(morf_->ParseClassLabel(c.label.c_str(), static_cast<int16_t>(c.label.size()), &code),
-                  c.result)
+        EXPECT_EQ(
+            morf_->ParseClassLabel(c.label.c_str(), static_cast<int16_t>(c.label.size()), &code),
+            c.result)
             << c.label;
         EXPECT_EQ(code, c.code) << c.label;
     }
@@ -97,10 +110,15 @@ TEST_F(PrtMorfTest, DescribesArticles) {
         {{VELT_POS_NOUN, 0, 0, 0}, 1033, "noun", "n"},
         {{VELT_POS_ADJECTIVE, 0, 0, 0}, 2070, "adjectivo", "adj"},
         {{VELT_POS_VERB, 0, 0, VELT_PRT_IRREGULAR}, 1033, "irregular verb", "v"},
-        {{VELT_POS_VERB, VELT_PRT_PRONOMINAL, 0, VELT_PRT_IRREGULAR}, 1033,
-         "reflexive verb, used with reflexive or reciprocal pronoun", "v"},
+        {{VELT_POS_VERB, VELT_PRT_PRONOMINAL, 0, VELT_PRT_IRREGULAR},
+         1033,
+         "reflexive verb, used with reflexive or reciprocal pronoun",
+         "v"},
         {{VELT_POS_PRONOUN, VELT_PRT_PERSONAL, 0, 0}, 2070, "pronome pessoal", "pron"},
-        {{VELT_POS_NUMERAL, VELT_PRT_ORDINAL | VELT_PRT_CARDINAL, 0, 0}, 1033, "ordinal numeral", "num"},
+        {{VELT_POS_NUMERAL, VELT_PRT_ORDINAL | VELT_PRT_CARDINAL, 0, 0},
+         1033,
+         "ordinal numeral",
+         "num"},
         {{VELT_POS_NUMERAL, VELT_PRT_CARDINAL, 0, 0}, 1033, "cardinal numeral", "num"},
         {{VELT_POS_PREPOSITION, 0, VELT_PRT_ARTICLE_LABEL, 0}, 1033, "preposition", "art"},
         {{VELT_POS_PREPOSITION, 0, 0, 0}, 1033, "preposition", "prep"},
@@ -108,8 +126,10 @@ TEST_F(PrtMorfTest, DescribesArticles) {
         {{VELT_POS_ABBREVIATION, 0, 0, 0}, 2070, "abreviatura", "abr"},
         {{VELT_POS_PARTICLE, 0, 0, 0}, 1033, "invariable", "part"},
         {{VELT_POS_NONE, 0, 0, 0}, 1033, "invariable", "invar"},
-        {{VELT_POS_INTERJECTION, 0, 0, 0}, 1049,
-         "\xEC\xE5\xE6\xE4\xEE\xEC\xE5\xF2\xE8\xE5", "\xEC\xE5\xE6\xE4"}, // междометие, межд
+        {{VELT_POS_INTERJECTION, 0, 0, 0},
+         1049,
+         "\xEC\xE5\xE6\xE4\xEE\xEC\xE5\xF2\xE8\xE5",
+         "\xEC\xE5\xE6\xE4"},                                  // междометие, межд
         {{VELT_POS_ARTICLE, 0, 0, 0}, 1036, "article", "art"}, // other languages: English
     };
     for (const auto& c : kCases) {

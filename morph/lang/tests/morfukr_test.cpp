@@ -100,9 +100,9 @@ TEST_F(UkrMorfTest, TheUkrainianColumnDescribesAnAnimateMasculineNoun) {
     _VELT_Article article = UkrArticle("брат", {0, 0, 0, 1});
     char text[128];
     char label[16];
-    ASSERT_EQ(morf_->DescribeArticle(&article, nullptr, 1058, text, label, sizeof text,
-                                     sizeof label),
-              VELT_OK);
+    ASSERT_EQ(
+        morf_->DescribeArticle(&article, nullptr, 1058, text, label, sizeof text, sizeof label),
+        VELT_OK);
     EXPECT_EQ(std::string(text), UkrCodePage("істота, іменник чоловічого роду", true));
     EXPECT_EQ(std::string(label), UkrCodePage("ім", true));
 }
@@ -171,28 +171,60 @@ TEST_F(UkrMorfTest, CasePatternsStoredInClassNumbers) {
         std::vector<int16_t> classes;
         std::string readBack;
     } cases[] = {
-        {"noun, capital initial", UkrArticle("мак-дак", {1, 0, 0, 1}), Pattern(1, {2}),
-         {1, 0, 0, 1, 1 << 3}, "1/1:2,0,0,0,0,0,0"},
-        {"noun, mixed", UkrArticle("мак-дак", {1, 0, 0, 1}), Pattern(3, mixed),
-         {1, 0, 0, 1, 3 << 3, 0x09}, "3/5:2,1,1,16,2,1,1"},
-        {"noun, capitals throughout", UkrArticle("мак-дак", {1, 0, 0, 1}),
-         Pattern(2, {2, 2, 2, 16, 2, 2, 2}), {1, 0, 0, 1, 2 << 3}, "2/63:2,2,2,0,2,2,2"},
-        {"adjective, mixed", UkrArticle("мак-дак", {300, 0, 0}), Pattern(3, mixed),
-         {300, 0, 0, 3 << 2, 0x09}, "3/5:2,1,1,16,2,1,1"},
-        {"abbreviation, mixed stores none", UkrArticle("оон", {980, 1}), Pattern(3, {2, 1, 2}),
-         {980}, "0/0:0,0,0"},
-        {"abbreviation, capitals", UkrArticle("оон", {980}), Pattern(2, {2, 2, 2}), {980, 2},
-         "2/3:2,2,2"},
-        {"surname, capitals: every letter", UkrArticle("мак-дак", {1000, 0, 0}),
-         Pattern(2, {2, 2}), {1000, 0, 0, 1, 0x3F}, "3/7:2,2,2,16,2,2,2"},
-        {"surname, mixed", UkrArticle("мак-дак", {1000, 0, 0}), Pattern(3, mixed),
-         {1000, 0, 0, 1, 0x09}, "3/5:2,1,1,16,2,1,1"},
-        {"surname, capital initial drops the bitmap", UkrArticle("мак-дак", {1000, 0, 0, 1, 0x3F}),
-         Pattern(1, {2}), {1000, 0, 0}, "1/1:2,0,0,0,0,0,0"},
-        {"surname, the rest of the 4th number stays",
-         UkrArticle("мак-дак", {1000, 0, 0, 6, 0x3F}), Pattern(0, {}), {1000, 0, 0, 6},
+        {"noun, capital initial",
+         UkrArticle("мак-дак", {1, 0, 0, 1}),
+         Pattern(1, {2}),
+         {1, 0, 0, 1, 1 << 3},
          "1/1:2,0,0,0,0,0,0"},
-        {"verb: no change", UkrArticle("чита", {600, 0, 0, 1}), Pattern(3, mixed), {600, 0, 0, 1},
+        {"noun, mixed",
+         UkrArticle("мак-дак", {1, 0, 0, 1}),
+         Pattern(3, mixed),
+         {1, 0, 0, 1, 3 << 3, 0x09},
+         "3/5:2,1,1,16,2,1,1"},
+        {"noun, capitals throughout",
+         UkrArticle("мак-дак", {1, 0, 0, 1}),
+         Pattern(2, {2, 2, 2, 16, 2, 2, 2}),
+         {1, 0, 0, 1, 2 << 3},
+         "2/63:2,2,2,0,2,2,2"},
+        {"adjective, mixed",
+         UkrArticle("мак-дак", {300, 0, 0}),
+         Pattern(3, mixed),
+         {300, 0, 0, 3 << 2, 0x09},
+         "3/5:2,1,1,16,2,1,1"},
+        {"abbreviation, mixed stores none",
+         UkrArticle("оон", {980, 1}),
+         Pattern(3, {2, 1, 2}),
+         {980},
+         "0/0:0,0,0"},
+        {"abbreviation, capitals",
+         UkrArticle("оон", {980}),
+         Pattern(2, {2, 2, 2}),
+         {980, 2},
+         "2/3:2,2,2"},
+        {"surname, capitals: every letter",
+         UkrArticle("мак-дак", {1000, 0, 0}),
+         Pattern(2, {2, 2}),
+         {1000, 0, 0, 1, 0x3F},
+         "3/7:2,2,2,16,2,2,2"},
+        {"surname, mixed",
+         UkrArticle("мак-дак", {1000, 0, 0}),
+         Pattern(3, mixed),
+         {1000, 0, 0, 1, 0x09},
+         "3/5:2,1,1,16,2,1,1"},
+        {"surname, capital initial drops the bitmap",
+         UkrArticle("мак-дак", {1000, 0, 0, 1, 0x3F}),
+         Pattern(1, {2}),
+         {1000, 0, 0},
+         "1/1:2,0,0,0,0,0,0"},
+        {"surname, the rest of the 4th number stays",
+         UkrArticle("мак-дак", {1000, 0, 0, 6, 0x3F}),
+         Pattern(0, {}),
+         {1000, 0, 0, 6},
+         "1/1:2,0,0,0,0,0,0"},
+        {"verb: no change",
+         UkrArticle("чита", {600, 0, 0, 1}),
+         Pattern(3, mixed),
+         {600, 0, 0, 1},
          "0/0:0,0,0,0"},
     };
     for (const auto& c : cases) {
@@ -224,15 +256,18 @@ TEST_F(UkrMorfTest, SetArticleInfoWritesTheVerbMarksOfBothAspects) {
         {"perfective, no info", UkrArticle("прочита", {800, 0, 0, 3}), nullptr, {800, 0, 0}},
         {"abbreviation keeps its numbers", UkrArticle("оон", {980, 2}), &marked, {980, 2}},
         {"abbreviation without info", UkrArticle("оон", {980, 2}), nullptr, {980, 2}},
-        {"surname keeps its bitmap flag", UkrArticle("франк", {1000, 0, 0, 1, 5}), &plain,
+        {"surname keeps its bitmap flag",
+         UkrArticle("франк", {1000, 0, 0, 1, 5}),
+         &plain,
          {1000, 0, 0, 1, 5}},
-        {"surname without info", UkrArticle("франк", {1000, 0, 0, 1, 5}), nullptr,
+        {"surname without info",
+         UkrArticle("франк", {1000, 0, 0, 1, 5}),
+         nullptr,
          {1000, 0, 0, 1, 5}},
         {"collective numeral", UkrArticle("x", {590, 0, 0, 1}), &plain, {590, 0, 0, 1}},
         // Nouns and adjectives as the Cyrillic ones: the forms already make брат animate.
         {"noun", UkrArticle("брат", {0, 0, 0}), &animate, {0, 0, 0, 1}},
-        {"noun whose forms are inanimate", UkrArticle("дуб", {1, 0, 0}), &animate,
-         {1, 0, 0, 1, 4}},
+        {"noun whose forms are inanimate", UkrArticle("дуб", {1, 0, 0}), &animate, {1, 0, 0, 1, 4}},
         {"adjective as a noun", UkrArticle("біл", {300, 0, 0}), &animate, {300, 0, 0, 2}},
     };
     for (const auto& c : cases) {
@@ -300,8 +335,8 @@ TEST_F(UkrParticipleTest, AWrittenParticipleThroughItsVerb) {
          "сміюч $ 303 0 0 &16", 24},
         {"the adjective has no such form", UkrArticle("чита", {600, 0, 0}), "читаючийх",
          first | 2 << 6, nullptr, 0},
-        {"imperfective: number 3 is outside its list", UkrArticle("чита", {600, 0, 0}),
-         "читаючий", 3 << 1 | 2 << 6, nullptr, 0},
+        {"imperfective: number 3 is outside its list", UkrArticle("чита", {600, 0, 0}), "читаючий",
+         3 << 1 | 2 << 6, nullptr, 0},
         {"imperfective: a perfective number", UkrArticle("чита", {600, 0, 0}), "читаний",
          perfective | 1 << 6, nullptr, 0},
         {"perfective: number 2 is outside its list", UkrArticle("прочита", {800, 0, 0}),
@@ -315,8 +350,8 @@ TEST_F(UkrParticipleTest, AWrittenParticipleThroughItsVerb) {
          first | 5 << 6, nullptr, 0},
         {"a verb without the form", UkrArticle("чита", {603, 0, 0}), "читаючий", first | 2 << 6,
          nullptr, 0},
-        {"another stem variant", UkrArticle("пек", {600, 1, 0}), "пекючий", first | 2 << 6,
-         nullptr, 0},
+        {"another stem variant", UkrArticle("пек", {600, 1, 0}), "пекючий", first | 2 << 6, nullptr,
+         0},
         {"not a verb", UkrArticle("брат", {0, 0, 0}), "братючий", first | 2 << 6, nullptr, 0},
     };
     for (const auto& c : cases) {
@@ -341,8 +376,8 @@ TEST_F(UkrParticipleTest, AWrittenParticipleThroughItsVerb) {
     tagAnalysisItem verb = {};
     verb.article = UkrArticle("чита", {600, 0, 0});
     int32_t count = 0;
-    EXPECT_EQ(morf_->AnalyseSpecialForm(UkrText("читаючий").c_str(), first | 2 << 6, &verb,
-                                        nullptr, &count, 0),
+    EXPECT_EQ(morf_->AnalyseSpecialForm(UkrText("читаючий").c_str(), first | 2 << 6, &verb, nullptr,
+                                        &count, 0),
               VELT_E_BUFFER_TOO_SMALL);
     EXPECT_EQ(count, 1);
 }
@@ -404,8 +439,8 @@ std::vector<std::string> Choices(CVELT_MorfUkr* morf, const char* utf8) {
                              std::to_string(items[0].pieceNumbers[1]) + " |";
         for (uint64_t i = 1; i + 1 < count; i += 2)
             choice += " " + std::to_string(items[i].pieceNumbers[0]) + " " +
-                      std::to_string(items[i].pieceNumbers[1]) + " " +
-                      UkrUtf8(items[i + 1].text) + ";";
+                      std::to_string(items[i].pieceNumbers[1]) + " " + UkrUtf8(items[i + 1].text) +
+                      ";";
         out.push_back(choice);
     }
     ReleaseAndClear(&forms);

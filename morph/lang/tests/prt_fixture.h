@@ -35,8 +35,9 @@ inline std::vector<std::string> EuroRow(size_t forms,
 }
 
 // The groups with tables for the rows given; the others without endings.
-inline std::vector<LexGroup> EuroTestGroups(
-    std::vector<LexGroup> groups, std::vector<std::pair<int, std::vector<std::vector<std::string>>>> tables) {
+inline std::vector<LexGroup>
+EuroTestGroups(std::vector<LexGroup> groups,
+               std::vector<std::pair<int, std::vector<std::vector<std::string>>>> tables) {
     for (LexGroup& group : groups)
         group.flags = VELT_GF_NO_ENDINGS;
     for (auto& [g, rows] : tables) {
@@ -53,22 +54,22 @@ inline std::vector<LexGroup> EuroTestGroups(
 
 inline std::vector<LexGroup> PrtTestGroups() {
     const std::vector<std::string> verb =
-        EuroRow(62, {{0, "ar"},     {1, "o"},       {2, "as"},       {3, "a"},      {4, "amos"},
-                     {6, "am"},     {7, "ou"},      {25, "arei"},    {26, "arás"},  {27, "ará"},
-                     {28, "aremos"}, {29, "areis"}, {30, "arão"},    {49, "aria"},  {50, "arias"},
-                     {51, "aria"},  {52, "aríamos"}, {53, "aríeis"}, {54, "ariam"}, {59, "ar"},
-                     {60, "ares"},  {61, "ar"}});
+        EuroRow(62, {{0, "ar"},      {1, "o"},        {2, "as"},      {3, "a"},      {4, "amos"},
+                     {6, "am"},      {7, "ou"},       {25, "arei"},   {26, "arás"},  {27, "ará"},
+                     {28, "aremos"}, {29, "areis"},   {30, "arão"},   {49, "aria"},  {50, "arias"},
+                     {51, "aria"},   {52, "aríamos"}, {53, "aríeis"}, {54, "ariam"}, {59, "ar"},
+                     {60, "ares"},   {61, "ar"}});
     const std::vector<std::string> irregular =
         EuroRow(66, {{0, "er"}, {2, "ens"}, {4, "amos"}, {27, "irá"}});
-    const std::vector<std::string> gendered = EuroRow(4, {{0, "o"}, {1, "a"}, {2, "os"}, {3, "as"}});
-    return EuroTestGroups(PrtGroupRanges(),
-                          {{VELT_PRT_NOUN, {EuroRow(2, {{0, "a"}, {1, "as"}}),
-                                            EuroRow(2, {{0, "o"}, {1, "os"}})}},
-                           {VELT_PRT_VERB, std::vector<std::vector<std::string>>(100, verb)},
-                           {VELT_PRT_IRREGULAR_VERB,
-                            std::vector<std::vector<std::string>>(31, irregular)},
-                           {VELT_PRT_ADJECTIVE, {gendered}},
-                           {VELT_PRT_ORDINAL_NUMERAL, {gendered}}});
+    const std::vector<std::string> gendered =
+        EuroRow(4, {{0, "o"}, {1, "a"}, {2, "os"}, {3, "as"}});
+    return EuroTestGroups(
+        PrtGroupRanges(),
+        {{VELT_PRT_NOUN, {EuroRow(2, {{0, "a"}, {1, "as"}}), EuroRow(2, {{0, "o"}, {1, "os"}})}},
+         {VELT_PRT_VERB, std::vector<std::vector<std::string>>(100, verb)},
+         {VELT_PRT_IRREGULAR_VERB, std::vector<std::vector<std::string>>(31, irregular)},
+         {VELT_PRT_ADJECTIVE, {gendered}},
+         {VELT_PRT_ORDINAL_NUMERAL, {gendered}}});
 }
 
 inline MorfWriter PrtTestParadigms() {
@@ -83,7 +84,8 @@ inline _VELT_Article PrtArticle(const char* word, std::initializer_list<int16_t>
 
 // The Portuguese morphology (its factory, the Portuguese character class of the LANGID) over
 // the test paradigms.
-template <uint16_t LangId = kPrtLangId> class PrtMorfTestOf : public LanguageMorfTest<CVELT_MorfPrt> {
+template <uint16_t LangId = kPrtLangId>
+class PrtMorfTestOf : public LanguageMorfTest<CVELT_MorfPrt> {
 protected:
     void SetUp() override {
         Make(CreateCharPrt, LangId, CreateFactoryMorfPrt, PrtTestParadigms().Build());

@@ -13,9 +13,9 @@ class PrtFuzz : public RulesFuzz<PrtMorfTest> {
 protected:
     void SetUp() override {
         PrtMorfTest::SetUp();
-        pieces_ = {"a",    "e",   "i",    "o",    "u",     "m",     "s",    "r",   "z",   "d",
-                   "-",    ".",   "-lo",  "-la-", "-nos",  "-no-",  "-se",  "-me-", "ex-", "ei",
-                   "\xB1", "\xC1", "\xD1", "\xC3", "mo",   "-vo-las", "-lhe", "ns",  "p\xD1", "x"};
+        pieces_ = {"a",    "e",    "i",    "o",    "u",    "m",       "s",    "r",    "z",     "d",
+                   "-",    ".",    "-lo",  "-la-", "-nos", "-no-",    "-se",  "-me-", "ex-",   "ei",
+                   "\xB1", "\xC1", "\xD1", "\xC3", "mo",   "-vo-las", "-lhe", "ns",   "p\xD1", "x"};
         classes_ = {0,   1,   100, 109, 122, 136, 143, 201, 203, 207, 208,
                     211, 212, 216, 230, 300, 360, 400, 420, 520, 524, 530};
     }
@@ -25,9 +25,10 @@ class EspFuzz : public RulesFuzz<EspMorfTest> {
 protected:
     void SetUp() override {
         EspMorfTest::SetUp();
-        pieces_ = {"a",  "e",    "i",    "o",   "u",     "d",    "s",    "-",      ".",    "me",
-                   "lo", "nos",  "os",   "se",  "selo",  "\xB1", "\xBD", "\xC3",   "\xCD", "\xDB",
-                   "az", "noslas", "\xB1monos", "\xBDmonos", "y", "x"};
+        pieces_ = {"a",      "e",         "i",         "o",    "u",    "d",    "s",
+                   "-",      ".",         "me",        "lo",   "nos",  "os",   "se",
+                   "selo",   "\xB1",      "\xBD",      "\xC3", "\xCD", "\xDB", "az",
+                   "noslas", "\xB1monos", "\xBDmonos", "y",    "x"};
         classes_ = {0, 100, 101, 200, 280, 310, 350, 380, 420, 425, 430};
     }
 };
@@ -36,13 +37,17 @@ TEST_F(PrtFuzz, RandomWordsThroughTheEnumeratorAndTheRules) {
     RandomWordsThroughTheEnumeratorAndTheRules(1500);
 }
 
-TEST_F(PrtFuzz, RandomRawItems) { RandomRawItems(3000, 46, 56); }
+TEST_F(PrtFuzz, RandomRawItems) {
+    RandomRawItems(3000, 46, 56);
+}
 
 TEST_F(EspFuzz, RandomWordsThroughTheEnumeratorAndTheRules) {
     RandomWordsThroughTheEnumeratorAndTheRules(1500);
 }
 
-TEST_F(EspFuzz, RandomRawItems) { RandomRawItems(3000, 46, 56); }
+TEST_F(EspFuzz, RandomRawItems) {
+    RandomRawItems(3000, 46, 56);
+}
 
 } // namespace
 } // namespace velt::test

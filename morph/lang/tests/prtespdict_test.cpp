@@ -41,9 +41,10 @@ struct WordCase {
 };
 
 const WordCase kPortuguese[] = {
-    {"dá-lo-ei", true},    {"dir-me-á", true},    {"amá-lo", true},      {"tem-lo", true},
-    {"vamo-nos", true},    {"casa-branca", true}, {"amarei", true},      {"amou-lo", false},
-    {"amam-o", false},     {"casa-branco", false}, {"dá-lo-ia", true}, {"dá-se-ei", false},  {"casa-lo", false},
+    {"dá-lo-ei", true}, {"dir-me-á", true},     {"amá-lo", true},   {"tem-lo", true},
+    {"vamo-nos", true}, {"casa-branca", true},  {"amarei", true},   {"amou-lo", false},
+    {"amam-o", false},  {"casa-branco", false}, {"dá-lo-ia", true}, {"dá-se-ei", false},
+    {"casa-lo", false},
 };
 
 class PrtDictTest : public EuroDictTest, public ::testing::WithParamInterface<uint16_t> {
@@ -63,7 +64,8 @@ TEST_P(PrtDictTest, CliticsMesoclisisAndCompounds) {
     // The merged mesoclisis reads as the future form of its verb.
     bool future = false;
     for (const tagAnalysisItem& item : ReadingsInternal(EuroText("dá-lo-ei")))
-        future = future || (item.article.groupIndex == VELT_PRT_VERB && item.article.formNumber == 25);
+        future =
+            future || (item.article.groupIndex == VELT_PRT_VERB && item.article.formNumber == 25);
     EXPECT_TRUE(future);
 }
 
@@ -77,7 +79,7 @@ protected:
 
 TEST_F(EspDictTest, EncliticPronounsByTheirAccents) {
     const WordCase kCases[] = {
-        {"dámelo", true},  {"sentaos", true}, {"sentémonos", true}, {"dar", true},
+        {"dámelo", true},  {"sentaos", true}, {"sentémonos", true},  {"dar", true},
         {"damelo", false}, {"casalo", false}, {"sentemonos", false},
     };
     for (const WordCase& c : kCases) {

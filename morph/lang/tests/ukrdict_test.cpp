@@ -89,14 +89,14 @@ TEST_F(UkrDictTest, WordsAndNearMisses) {
         const char* word;
         bool correct;
     } cases[] = {
-        {"брата", true},       {"братові", true},     {"дубами", true},     {"братою", false},
-        {"білого", true},      {"біліший", true},     {"білішого", false},  {"читаєте", true},
-        {"прочитали", true},   {"читаючий", true},    {"читаючого", true},  {"читаними", true},
-        {"прочитаний", true},  {"прочитаними", true}, {"читаючими", true},  {"читаєчий", false},
-        {"верну", false},      {"сміялася", true},    {"сміялась", true},   {"сміялись", true},
-        {"сміюсь", true},      {"вернувсь", true},    {"вернувся", true},   {"терся", true},
-        {"терсь", false},      {"сміялосьсь", false}, {"Франкові", true},   {"Франка", true},
-        {"ФРАНКА", true},      {"франка", false},     {"Франкою", false},
+        {"брата", true},      {"братові", true},     {"дубами", true},    {"братою", false},
+        {"білого", true},     {"біліший", true},     {"білішого", false}, {"читаєте", true},
+        {"прочитали", true},  {"читаючий", true},    {"читаючого", true}, {"читаними", true},
+        {"прочитаний", true}, {"прочитаними", true}, {"читаючими", true}, {"читаєчий", false},
+        {"верну", false},     {"сміялася", true},    {"сміялась", true},  {"сміялись", true},
+        {"сміюсь", true},     {"вернувсь", true},    {"вернувся", true},  {"терся", true},
+        {"терсь", false},     {"сміялосьсь", false}, {"Франкові", true},  {"Франка", true},
+        {"ФРАНКА", true},     {"франка", false},     {"Франкою", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);
@@ -109,9 +109,9 @@ TEST_F(UkrDictTest, ASplitWordThroughTheEnumerator) {
         const char* word;
         bool correct;
     } cases[] = {
-        {"хто-небудь", true}, {"хто-будь", true},   {"хто-то", true},      {"півлимона", true},
-        {"пів-лимона", true}, {"біло-брат", false}, {"хто-небуть", false}, {"пол-лимона", false},
-        {"хто-ка", false},
+        {"хто-небудь", true},  {"хто-будь", true},    {"хто-то", true},
+        {"півлимона", true},   {"пів-лимона", true},  {"біло-брат", false},
+        {"хто-небуть", false}, {"пол-лимона", false}, {"хто-ка", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);
@@ -158,9 +158,9 @@ TEST_F(UkrDictTest, DescribeArticleInTheUkrainianColumn) {
     _VELT_Article article = readings[0].article;
     char text[128];
     char label[16];
-    ASSERT_EQ(morf->DescribeArticle(&article, nullptr, 1058, text, label, sizeof text,
-                                    sizeof label),
-              VELT_OK);
+    ASSERT_EQ(
+        morf->DescribeArticle(&article, nullptr, 1058, text, label, sizeof text, sizeof label),
+        VELT_OK);
     EXPECT_EQ(std::string(text), UkrCodePage("істота, іменник чоловічого роду", true));
     EXPECT_EQ(std::string(label), UkrCodePage("ім", true));
     // The object's template lays the noun out with both numbers.

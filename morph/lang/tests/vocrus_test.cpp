@@ -120,7 +120,8 @@ protected:
 
     // The readings FindWordForms gives, and its answer.
     static std::vector<std::string> Find(CVELT_IVocMorf* voc, const char* utf8,
-                                         tagVELTErrorCode* answer, tagAnalysisItem* first = nullptr) {
+                                         tagVELTErrorCode* answer,
+                                         tagAnalysisItem* first = nullptr) {
         tagAnalysisItem items[16] = {};
         uint64_t count = 16;
         *answer = voc->FindWordForms(RusText(utf8).c_str(), 0, items, &count);
@@ -376,11 +377,12 @@ TEST_F(RusVocTest, TheDictionaryReadsAlikeInBothPackings) {
     static_cast<CVELT_IPack*>(packer)->Release();
 
     int correct = 0;
-    for (const char* word : {"рука", "рукою", "руки", "лес", "леса", "земля", "землею", "кота",
-                             "стол", "столом", "мыть", "мою", "пойду", "вернуть", "вернулась",
-                             "белый", "белая", "зеленого", "синий", "синью", "читающий", "читать",
-                             "ктото", "кто-то", "рукк", "лесс", "столы", "белее", "зелено",
-                             "пойдешь", "читал", "вернусь", "котом", "синими", "земель"}) {
+    for (const char* word :
+         {"рука",      "рукою",   "руки",   "лес",      "леса",  "земля",  "землею",
+          "кота",      "стол",    "столом", "мыть",     "мою",   "пойду",  "вернуть",
+          "вернулась", "белый",   "белая",  "зеленого", "синий", "синью",  "читающий",
+          "читать",    "ктото",   "кто-то", "рукк",     "лесс",  "столы",  "белее",
+          "зелено",    "пойдешь", "читал",  "вернусь",  "котом", "синими", "земель"}) {
         SCOPED_TRACE(word);
         const std::string text = RusText(word);
         uint32_t verdicts[2] = {};
@@ -408,7 +410,8 @@ TEST_F(RusVocTest, TheDictionaryReadsAlikeInBothPackings) {
 #ifdef VELT_RU_LEX
 // The Russian dictionary ./build.sh dict converts, its vocabulary written again in both packings
 // (the articles the typical tables carry, with their additional-information values) beside its
-// morphology and inflection: stored words, some of their forms and near misses check and analyse alike.
+// morphology and inflection: stored words, some of their forms and near misses check and analyse
+// alike.
 TEST_F(RusVocTest, TheConvertedDictionaryReadsAlikeInBothPackings) {
     if (!std::filesystem::exists(VELT_RU_LEX)) GTEST_SKIP() << "no " << VELT_RU_LEX;
     Bytes lex = LoadBytes(VELT_RU_LEX);
@@ -495,8 +498,8 @@ TEST_F(RusVocTest, TheConvertedDictionaryReadsAlikeInBothPackings) {
     ASSERT_EQ(vocs[1]->QueryInterface(VELT_CID_PACKER, &packer), VELT_S_SPECIAL_PACKER);
     static_cast<CVELT_IPack*>(packer)->Release();
 
-    CVELT_IMorf* morf = MorphologyOf(static_cast<CVELT_Voc*>(static_cast<CVELT_IVocMorf*>(vocs[0]))
-                                         ->Morphology());
+    CVELT_IMorf* morf =
+        MorphologyOf(static_cast<CVELT_Voc*>(static_cast<CVELT_IVocMorf*>(vocs[0]))->Morphology());
     ASSERT_NE(morf, nullptr);
     int compared = 0;
     int correct = 0;

@@ -83,7 +83,7 @@ struct FileSet {
     const char* suiteFixture;
     std::function<int()> attach;
     std::function<int()> detach;
-    const char* productsKey;   // below the Products key of language 1049
+    const char* productsKey; // below the Products key of language 1049
     const char* productsName;
     const char* productsValue; // "=FOLDER\" stands for the host folder and a backslash
 };
@@ -158,7 +158,8 @@ std::vector<FileSet> FileSets() {
          },
          "prxlng1.dll", "speller.prx", "maker_noorig.dll",
          [] { return AttachPageMaker(1049, 1049, 0, 1, 7); },
-         [] { return DetachPageMaker(0, 0, 7); }, "PM65\\6.5\\Hyphenate\\1049", "Engine", "speller.prx"},
+         [] { return DetachPageMaker(0, 0, 7); }, "PM65\\6.5\\Hyphenate\\1049", "Engine",
+         "speller.prx"},
     };
 }
 
@@ -220,8 +221,8 @@ TEST_F(HostFamilies, ADetachThatCannotMoveTheBackupKeepsBothFiles) {
     WriteBytes(target, "corel's speller");
     const std::string suiteBytes = PlaceSuiteFile(set.suiteFixture, set.hostFile);
     ASSERT_EQ(set.attach(), 1);
-    HANDLE held = CreateFileA(backup.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
+    HANDLE held = CreateFileA(backup.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     EXPECT_EQ(set.detach(), 0);
     CloseHandle(held);
@@ -238,8 +239,10 @@ TEST_F(HostFamilies, AnAttachWithoutCopyingStillFindsItsWayBack) {
         std::function<uint16_t()> language;
     };
     const Case cases[] = {
-        {2, [] { return AttachWordPro(1049, 0, 0, 1); }, [] { return GetWordProSpellerLid(1049, 1); }},
-        {4, [] { return AttachCorelDraw(1049, 0, 0); }, [] { return GetCorelDrawSpellerLid(1049); }},
+        {2, [] { return AttachWordPro(1049, 0, 0, 1); },
+         [] { return GetWordProSpellerLid(1049, 1); }},
+        {4, [] { return AttachCorelDraw(1049, 0, 0); },
+         [] { return GetCorelDrawSpellerLid(1049); }},
         {5, [] { return AttachPageMaker6(1049, 1049, 0, 0); },
          [] { return GetPageMaker6SpellerLid(1049); }},
     };
@@ -345,7 +348,7 @@ TEST_F(HostFamilies, WordPerfect7HyphenatorsAreNamedByLanguageCode) {
         const char* file; // none: no hyphenator
     };
     const Case cases[] = {{2057, "wthy61EN.dll"}, {1033, "wthy61EN.dll"}, {1049, "wthy61RU.dll"},
-                          {1058, "wthy61YK.dll"}, {1061, nullptr}, {1036, nullptr}};
+                          {1058, "wthy61YK.dll"}, {1061, nullptr},        {1036, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
         char path[MAX_PATH];
@@ -370,11 +373,13 @@ TEST_F(HostFamilies, Word7SpellingRemovesOnlyAWordListItMade) {
     WriteBytes(wp7 + "\\ru.mor", "word list");
     PlaceSuiteFile("maker_caps.dll", "wtsp61ms.dll");
     PlaceSuiteFile("maker_wtspe61.dll", "wtspe61.dll");
-    const char* list = "Software\\Novell\\Spell Checker\\6.1\\YK\\Main Word Lists\\Main Word List 0";
+    const char* list =
+        "Software\\Novell\\Spell Checker\\6.1\\YK\\Main Word Lists\\Main Word List 0";
 
     ASSERT_EQ(AttachWordPerfect7(1049, 1049, 0), 1);
     EXPECT_EQ(GetString(HKEY_CURRENT_USER, list, "Name"), wp7 + "\\ru.mor");
-    EXPECT_EQ(GetString(HKEY_LOCAL_MACHINE, (std::string(kProducts) + "WPWIN7\\7.0\\Spelling\\1049").c_str(),
+    EXPECT_EQ(GetString(HKEY_LOCAL_MACHINE,
+                        (std::string(kProducts) + "WPWIN7\\7.0\\Spelling\\1049").c_str(),
                         "wtspe61.dll"),
               wp7 + "\\spengine.org");
     ASSERT_EQ(DetachWordPerfect7(1049, 0), 1);
@@ -421,7 +426,8 @@ TEST_F(HostFamilies, WordPerfect8KeepsItsSharedFileWhileTheOtherToolIsHeld) {
     const std::string suiteBytes = PlaceSuiteFile(set.suiteFixture, set.hostFile);
     ASSERT_EQ(AttachWordPerfect8(1049, 1049, 0), 1);
     ASSERT_EQ(AttachWordPerfect8(1049, 1049, 3), 1);
-    regtest::MakeKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tervalonic\\Velt\\1049\\Products\\WPWIN8\\Hyphenate\\1049");
+    regtest::MakeKey(HKEY_LOCAL_MACHINE,
+                     "SOFTWARE\\Tervalonic\\Velt\\1049\\Products\\WPWIN8\\Hyphenate\\1049");
     EXPECT_EQ(DetachWordPerfect8(1049, 0), 0);
     EXPECT_EQ(ReadBytes(folder + "\\wtli80.dll"), suiteBytes);
     ASSERT_EQ(RegDeleteTreeA(HKEY_LOCAL_MACHINE,
@@ -444,8 +450,8 @@ TEST_F(HostFamilies, TheToolLookupReachesEachFamily) {
         int toolKind;
         int officeClass;
     };
-    const Case cases[] = {{0, "WPWIN8", 3, 1}, {2, "WORDPRO", 0, 1}, {3, "WORDPRO", 0, 2},
-                          {4, "CORELDRW", 3, 1}, {5, "PM6", 0, 1}, {6, "PM65", 3, 1}};
+    const Case cases[] = {{0, "WPWIN8", 3, 1},   {2, "WORDPRO", 0, 1}, {3, "WORDPRO", 0, 2},
+                          {4, "CORELDRW", 3, 1}, {5, "PM6", 0, 1},     {6, "PM65", 3, 1}};
     for (const Case& c : cases) {
         const FileSet& set = sets[c.set];
         SCOPED_TRACE(set.name);
@@ -453,9 +459,9 @@ TEST_F(HostFamilies, TheToolLookupReachesEachFamily) {
         WriteBytes(folder + "\\" + set.hostFile, "host");
         char path[MAX_PATH];
         DWORD size = sizeof path;
-        EXPECT_EQ(GetHostProofingTool(c.host, c.toolKind, 0, 1049, 1049, path, &size,
-                                      c.officeClass),
-                  1049);
+        EXPECT_EQ(
+            GetHostProofingTool(c.host, c.toolKind, 0, 1049, 1049, path, &size, c.officeClass),
+            1049);
         EXPECT_EQ(std::string(path), folder + "\\" + set.hostFile);
     }
 }

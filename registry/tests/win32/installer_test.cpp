@@ -32,7 +32,8 @@ protected:
         regtest::ScratchRegistryTest::TearDown();
     }
     void InstallProduct() {
-        regtest::MakeKey(HKEY_LOCAL_MACHINE, (std::string(kUninstall) + "\\" + kProductKey).c_str());
+        regtest::MakeKey(HKEY_LOCAL_MACHINE,
+                         (std::string(kUninstall) + "\\" + kProductKey).c_str());
     }
     std::string Format(int officeClass) {
         char format[260] = "x";
@@ -69,7 +70,8 @@ TEST_F(Installer, ListsProductsWhoseCodeBeginsWithASupportedLocale) {
     }
     ProductPrefix* list = ListInstalledProductPrefixes();
     std::vector<std::string> texts;
-    for (ProductPrefix* node = list; node; node = node->next) texts.push_back(node->text);
+    for (ProductPrefix* node = list; node; node = node->next)
+        texts.push_back(node->text);
     FreeProductPrefixList(list);
     EXPECT_EQ(texts, (std::vector<std::string>{"90400000", "91400000", ""}));
 
@@ -85,8 +87,7 @@ TEST_F(Installer, ReadsTheInstalledProductsPathAndMendsTheDrive) {
     const std::string component = Key("UserData\\S-1-5-18\\Components\\") + kComponent;
     regtest::SetString(HKEY_LOCAL_MACHINE, component.c_str(), "00000000000000000000000000000000",
                        "C:\\Other\\file.dll");
-    regtest::SetString(HKEY_LOCAL_MACHINE, component.c_str(), kProduct,
-                       "C?\\Office\\MSSP3RU.LEX");
+    regtest::SetString(HKEY_LOCAL_MACHINE, component.c_str(), kProduct, "C?\\Office\\MSSP3RU.LEX");
     char path[260];
     DWORD size = 0;
     ReadInstalledComponentPath(component.c_str(), path, &size);

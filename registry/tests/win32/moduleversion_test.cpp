@@ -25,10 +25,10 @@ TEST(ModuleVersion, TheFirstBlockThatAnswersDecidesTheMaker) {
         {"maker_caps.dll", nullptr, 1},        // capitals and further words
         {"maker_caps.dll", "wtsp61ms.dll", 1}, // the module name in capitals
         {"maker_caps.dll", "wtsp61ms.dl", 0},
-        {"maker_short.dll", nullptr, 0},       // six letters of the word only
-        {"maker_german.dll", nullptr, 0},      // a German block only
-        {"maker_emptyus.dll", nullptr, 0},     // empty in the first block, the maker's in the next
-        {"maker_noorig.dll", nullptr, 1},      // the Russian code page 1251 block
+        {"maker_short.dll", nullptr, 0},   // six letters of the word only
+        {"maker_german.dll", nullptr, 0},  // a German block only
+        {"maker_emptyus.dll", nullptr, 0}, // empty in the first block, the maker's in the next
+        {"maker_noorig.dll", nullptr, 1},  // the Russian code page 1251 block
         {"maker_noorig.dll", "wtsp61ms.dll", 0}, // no "OriginalFilename"
         {"ver807.dll", nullptr, 0},
         {"missing.dll", nullptr, 0},
@@ -53,11 +53,9 @@ TEST(ModuleVersion, ReadsTheProductVersionOfTheCodePage1252Block) {
     EXPECT_STREQ(version, "9.0.2");
 
     std::strcpy(version, "kept");
-    EXPECT_EQ(GetModuleProductVersion(FixturePath("veronlyus.dll").c_str(), version,
-                                      sizeof version),
-              0);
-    EXPECT_EQ(GetModuleProductVersion(FixturePath("missing.dll").c_str(), version,
-                                      sizeof version),
+    EXPECT_EQ(
+        GetModuleProductVersion(FixturePath("veronlyus.dll").c_str(), version, sizeof version), 0);
+    EXPECT_EQ(GetModuleProductVersion(FixturePath("missing.dll").c_str(), version, sizeof version),
               0);
     EXPECT_STREQ(version, "kept");
 }

@@ -71,7 +71,8 @@ TEST_F(RegAccess, WalkerGivesTheLastItemFirst) {
     seen.clear();
     char name[16];
     FILETIME written;
-    while (subkeys.NextSubKey(name, sizeof name, nullptr, 0, &written) == 0) seen.push_back(name);
+    while (subkeys.NextSubKey(name, sizeof name, nullptr, 0, &written) == 0)
+        seen.push_back(name);
     EXPECT_EQ(seen, (std::vector<std::string>{"C", "B", "A"}));
     EXPECT_EQ(subkeys.NextSubKey(name, sizeof name, nullptr, 0, nullptr), ERROR_NO_MORE_ITEMS);
 
@@ -103,16 +104,15 @@ TEST_F(RegAccess, WalkerOverAnOpenRootLeavesItOpen) {
 
 TEST_F(RegAccess, WritesAndDeletesValuesCreatingTheKeys) {
     const DWORD value = 42;
-    EXPECT_EQ(WriteRegistryValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\New\\Deep", "N", REG_DWORD,
-                                 &value, sizeof value),
+    EXPECT_EQ(WriteRegistryValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\New\\Deep", "N", REG_DWORD, &value,
+                                 sizeof value),
               0);
     EXPECT_EQ(regtest::GetDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\New\\Deep", "N"), 42u);
     DWORD read = 0;
     DWORD size = sizeof read;
     DWORD type = 0;
-    EXPECT_EQ(ReadRegistryValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\New\\Deep", "N", &read, &size,
-                                &type),
-              0);
+    EXPECT_EQ(
+        ReadRegistryValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\New\\Deep", "N", &read, &size, &type), 0);
     EXPECT_EQ(read, 42u);
     EXPECT_EQ(DeleteRegistryValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\New\\Deep", "N"), 0);
     EXPECT_EQ(DeleteRegistryValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\New\\Deep", "N"),
@@ -126,9 +126,8 @@ TEST_F(RegAccess, KeyPartsExistWithPartsLeftOut) {
     EXPECT_EQ(RegKeyPartsExist(HKEY_LOCAL_MACHINE, "SOFTWARE\\Base", "One", "Two", "Three", ""), 1);
     EXPECT_EQ(RegKeyPartsExist(HKEY_LOCAL_MACHINE, "SOFTWARE\\Base", "One", "Two", "Three", "X"),
               0);
-    EXPECT_EQ(RegKeyPartsExist(HKEY_LOCAL_MACHINE, "SOFTWARE\\Base", "One", "Two", nullptr,
-                               nullptr),
-              1);
+    EXPECT_EQ(
+        RegKeyPartsExist(HKEY_LOCAL_MACHINE, "SOFTWARE\\Base", "One", "Two", nullptr, nullptr), 1);
     EXPECT_EQ(RegKeyPartsExist(HKEY_LOCAL_MACHINE, "SOFTWARE\\Base", "One", "Two"), 1);
     EXPECT_EQ(RegKeyPartsExist(HKEY_LOCAL_MACHINE, "SOFTWARE\\Base", "Two", "One"), 0);
     const std::string long_(300, 'x');

@@ -63,16 +63,20 @@ std::vector<Entry> WalkUserDictionaries(IRegVELT* object, LONG* last) {
 }
 
 TEST_F(RegVelt, ReadsTheToolKeysOfEachLayout) {
-    SetDword(HKEY_LOCAL_MACHINE, "Software\\Tervalonic\\Velt\\1049\\Products\\WINWORD\\11.0\\Spelling\\1049",
-             "Action", 5);
     SetDword(HKEY_LOCAL_MACHINE,
-             "Software\\Tervalonic\\Velt\\8.0\\Products\\WINWORD\\11.0\\Hyphenation\\1049", "Quality", 8);
+             "Software\\Tervalonic\\Velt\\1049\\Products\\WINWORD\\11.0\\Spelling\\1049", "Action",
+             5);
+    SetDword(HKEY_LOCAL_MACHINE,
+             "Software\\Tervalonic\\Velt\\8.0\\Products\\WINWORD\\11.0\\Hyphenation\\1049",
+             "Quality", 8);
     SetDword(HKEY_LOCAL_MACHINE,
              "Software\\Tervalonic\\Velt\\8.0\\Products\\WINWORD\\11.0\\Hyphenation\\1049",
              "Original LID", 0x00010409);
-    SetDword(HKEY_LOCAL_MACHINE, "Software\\Tervalonic\\Velt\\10.0\\Products\\WINWORD\\11.0\\Grammar\\1049",
-             "Learning", 10);
-    SetDword(HKEY_LOCAL_MACHINE, "Software\\Tervalonic\\Velt\\10.0\\Options\\1049", "SubVersion", 3);
+    SetDword(HKEY_LOCAL_MACHINE,
+             "Software\\Tervalonic\\Velt\\10.0\\Products\\WINWORD\\11.0\\Grammar\\1049", "Learning",
+             10);
+    SetDword(HKEY_LOCAL_MACHINE, "Software\\Tervalonic\\Velt\\10.0\\Options\\1049", "SubVersion",
+             3);
     SetString(HKEY_LOCAL_MACHINE, "Software\\Tervalonic\\Velt\\10.0\\Options\\1049",
               "Velt startup dir", "C:\\Velt10");
     SetString(HKEY_LOCAL_MACHINE, "Software\\Tervalonic\\Velt\\1049\\Options", "Velt startup dir",
@@ -226,7 +230,8 @@ TEST_F(RegVelt, SupplementDictionariesAreSwitchedOnByName) {
     const std::string list = "Software\\Tervalonic\\Velt\\10.0\\Proofing Tools\\Spelling\\1049";
     SetString(HKEY_LOCAL_MACHINE, (list + "\\Medicine").c_str(), "Dictionary", "C:\\med.dic");
     SetString(HKEY_LOCAL_MACHINE, (list + "\\Law").c_str(), "Dictionary", "C:\\law.dic");
-    SetString(HKEY_LOCAL_MACHINE, "Software\\Tervalonic\\Velt\\10.0\\Products\\WINWORD\\11.0\\Spelling\\1049",
+    SetString(HKEY_LOCAL_MACHINE,
+              "Software\\Tervalonic\\Velt\\10.0\\Products\\WINWORD\\11.0\\Spelling\\1049",
               "Supplement dictionaries", "Medicine;Other");
     std::unique_ptr<CRegVELT10> v10(CreateRegVELT10(1049));
     char text[260];

@@ -37,8 +37,7 @@ TEST_F(SuiteSettings, TypedReadersGiveTheirDefaultForOtherTypes) {
     EXPECT_EQ(ReadProductString("WINWORD", "8.0", "Spelling", 1049, "Learning", text, sizeof text),
               0u);
     EXPECT_EQ(WriteProductString("WINWORD", "8.0", "Spelling", 1049, "Name", "speller"), 0);
-    EXPECT_EQ(ReadProductString("WINWORD", "8.0", "Spelling", 1049, "Name", text, sizeof text),
-              8u);
+    EXPECT_EQ(ReadProductString("WINWORD", "8.0", "Spelling", 1049, "Name", text, sizeof text), 8u);
     EXPECT_STREQ(text, "speller");
 }
 
@@ -90,8 +89,7 @@ TEST_F(SuiteSettings, RefusesAKeyTooLongToForm) {
     EXPECT_EQ(WriteQuality(host.c_str(), "7.0", 1049, 2), ERROR_INVALID_PARAMETER);
     EXPECT_EQ(ReadQuality(host.c_str(), "7.0", 1049, 9), 9u);
     char text[8];
-    EXPECT_EQ(ReadProductString(host.c_str(), "7.0", "Spelling", 1049, "N", text, sizeof text),
-              0u);
+    EXPECT_EQ(ReadProductString(host.c_str(), "7.0", "Spelling", 1049, "N", text, sizeof text), 0u);
     const std::string part(240, 'p');
     EXPECT_EQ(WriteSuiteValue("Velt", part.c_str(), nullptr, 1049, "N", REG_SZ, "x", 2),
               ERROR_INVALID_PARAMETER);

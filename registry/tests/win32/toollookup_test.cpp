@@ -48,11 +48,11 @@ TEST_F(ToolLookup, AsksEachHostItsOwnPlace) {
         {"PM65", 1, 1, nullptr},
         {"CORELDRW", 2, 1, nullptr},
         {"MSWORKS", 0, 1, "shared Spelling"},
-        {"MSWORKS", 3, 1, "works.dll"},            // hyphenation only through Works
+        {"MSWORKS", 3, 1, "works.dll"}, // hyphenation only through Works
         {"EXCEL", 3, 1, "shared Hyphenate"},
         {"NOTEPAD", 1, 1, "shared Grammar"},
-        {nullptr, 0, 0, "shared Spelling"},        // an empty object's lookup
-        {"WINWORD", 3, 11, "shared Hyphenation"},  // Word 2003 without components
+        {nullptr, 0, 0, "shared Spelling"},       // an empty object's lookup
+        {"WINWORD", 3, 11, "shared Hyphenation"}, // Word 2003 without components
     };
     for (const LookupCase& c : cases) {
         SCOPED_TRACE(std::string(c.host ? c.host : "(none)") + " kind " +
@@ -67,7 +67,8 @@ TEST_F(ToolLookup, AsksEachHostItsOwnPlace) {
         }
     }
     // The Works hyphenator after the shared key is gone: still Works' own.
-    ASSERT_EQ(RegDeleteTreeA(HKEY_LOCAL_MACHINE, ToolKey(kSharedProofingTools, "Hyphenate").c_str()), 0);
+    ASSERT_EQ(
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, ToolKey(kSharedProofingTools, "Hyphenate").c_str()), 0);
     char path[260];
     DWORD size = sizeof path;
     EXPECT_EQ(GetHostProofingTool("MSWORKS", 3, 1, 1049, 1049, path, &size, 1), 1049);
@@ -79,11 +80,11 @@ TEST_F(ToolLookup, AsksEachHostItsOwnPlace) {
 TEST_F(ToolLookup, FindsWord2003ThroughItsInstallerComponent) {
     // Class 11's Russian hyphenation engine, installed by a product whose code begins with a
     // supported locale (class 9's {00000419-...}): class 11's own code begins with none.
-    regtest::MakeKey(HKEY_LOCAL_MACHINE,
-                     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
-                     "{00000419-78E1-11D2-B60F-006097C998E7}");
-    const std::string component = std::string(kInstaller) +
-                                  "\\UserData\\S-1-5-18\\Components\\E7D750AEA9681764E851306AC1323128";
+    regtest::MakeKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
+                                         "{00000419-78E1-11D2-B60F-006097C998E7}");
+    const std::string component =
+        std::string(kInstaller) +
+        "\\UserData\\S-1-5-18\\Components\\E7D750AEA9681764E851306AC1323128";
     regtest::SetString(HKEY_LOCAL_MACHINE, component.c_str(), "914000001E872D116BF00006799C897E",
                        "C?\\Office11\\MSHY3RU.DLL");
     char path[260];

@@ -33,9 +33,9 @@ TEST_F(ToolRegistration, RegistersASharedToolTheLookupFinds) {
 }
 
 TEST_F(ToolRegistration, AnUnnamedDictionaryKindWritesNothing) {
-    EXPECT_EQ(WriteProofingToolEntry(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tools\\Spelling", "e", "d", 5,
-                                     1049),
-              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(
+        WriteProofingToolEntry(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tools\\Spelling", "e", "d", 5, 1049),
+        ERROR_INVALID_PARAMETER);
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tools"));
     const std::string directory(254, 'd'); // the engine path is 260 characters
     EXPECT_EQ(RegisterSharedProofingTool("Spelling", directory.c_str(), "e.dll", "d.lex", 1049), 0);
@@ -55,10 +55,11 @@ TEST_F(ToolRegistration, Word7WritesBothKeysEvenWhenTheFirstFails) {
     ASSERT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &descriptor), 0);
 
     EXPECT_EQ(RegisterWord7ProofingTool(3, "C:\\Tools", "hy.dll", "hy.lex", 1049), 0);
-    EXPECT_EQ(GetString(HKEY_LOCAL_MACHINE,
-                        (std::string(kWord7NewUserProofingTools) + "\\Hyphenate\\1049\\Normal").c_str(),
-                        "Engine"),
-              "C:\\Tools\\hy.dll");
+    EXPECT_EQ(
+        GetString(HKEY_LOCAL_MACHINE,
+                  (std::string(kWord7NewUserProofingTools) + "\\Hyphenate\\1049\\Normal").c_str(),
+                  "Engine"),
+        "C:\\Tools\\hy.dll");
 
     SetSecurityDescriptorDacl(&descriptor, FALSE, nullptr, FALSE); // no DACL: all access again
     EXPECT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &descriptor), 0);

@@ -17,8 +17,12 @@ protected:
     void Slot(const char* name, const char* text) {
         regtest::SetString(HKEY_LOCAL_MACHINE, kWorksToolsKey, name, text);
     }
-    std::string Machine(const char* name) { return GetString(HKEY_LOCAL_MACHINE, kWorksToolsKey, name); }
-    std::string User(const char* name) { return GetString(HKEY_CURRENT_USER, kWorksToolsKey, name); }
+    std::string Machine(const char* name) {
+        return GetString(HKEY_LOCAL_MACHINE, kWorksToolsKey, name);
+    }
+    std::string User(const char* name) {
+        return GetString(HKEY_CURRENT_USER, kWorksToolsKey, name);
+    }
 };
 
 TEST_F(Works, AddsTheSuitesSlotAfterOthersAndReusesIt) {

@@ -63,7 +63,8 @@ TEST(GramSources, TagsParseAndTagEveryArticleOfTheLemmaInItsGroup) {
     ASSERT_EQ(tags.size(), 4u);
     EXPECT_EQ(tags[0].lemma, test::RusText("врач"));
     std::vector<_VELT_Article> articles(4);
-    for (_VELT_Article& a : articles) a.addInfoIndex = -1;
+    for (_VELT_Article& a : articles)
+        a.addInfoIndex = -1;
     const std::vector<ArticleLemma> lemmas = {{test::RusText("врач"), 0},
                                               {test::RusText("врач"), 1},
                                               {test::RusText("вслед"), 2},
@@ -97,11 +98,11 @@ TEST(GramSources, AnArticleResolvesToTheBaseVariantOfTheLemmaInItsGroup) {
     };
     const std::vector<_VELT_Article> articles = {
         article("красен", {303, 13, 13}), article("красн", {66, 0, 0, 1}),
-        article("красн", {303, 13, 0}),   article("оплат", {975, 4, 0}),
+        article("красн", {303, 13, 0}), article("оплат", {975, 4, 0}),
         article("оплач", {975, 4, 7})};
     const std::string red = test::RusText("красный"), pay = test::RusText("оплатить");
-    const std::vector<ArticleLemma> lemmas = {{red, 1, false}, {red, 0}, {red, 1},
-                                              {pay, 17},        {pay, 17, false}};
+    const std::vector<ArticleLemma> lemmas = {
+        {red, 1, false}, {red, 0}, {red, 1}, {pay, 17}, {pay, 17, false}};
     const VocabularyResolver resolver(articles, lemmas);
     const struct {
         const std::string& lemma;
@@ -131,9 +132,10 @@ TEST(GramSources, OurTagsNameTheirLemmas) {
     std::string error;
     ASSERT_TRUE(ReadSources(VELT_GRAMBUILD_SOURCES, &sources, &error)) << error;
     std::set<std::string> kinds;
-    for (const DictionaryTag& t : sources.tags) kinds.insert(t.tag);
-    EXPECT_EQ(kinds, (std::set<std::string>{"ADJ5", "ADJKACH", "ADJNE", "NEIZM-", "POPRIHOD", "PREPN",
-                                            "PRE_VERB", "PROF"}));
+    for (const DictionaryTag& t : sources.tags)
+        kinds.insert(t.tag);
+    EXPECT_EQ(kinds, (std::set<std::string>{"ADJ5", "ADJKACH", "ADJNE", "NEIZM-", "POPRIHOD",
+                                            "PREPN", "PRE_VERB", "PROF"}));
 }
 
 std::string RugramPath() {
@@ -225,7 +227,8 @@ TEST_F(Rugram, VocabularyReportsValueAreasAndHoldsTheArticlesOfRuLex) {
     for (size_t i = 0; i < source.size(); ++i) {
         ASSERT_STREQ(source[i].word, rewritten[i].word) << i;
         ASSERT_EQ(source[i].classCount, rewritten[i].classCount) << i;
-        ASSERT_EQ(0, std::memcmp(source[i].classes, rewritten[i].classes, sizeof source[i].classes)) << i;
+        ASSERT_EQ(0, std::memcmp(source[i].classes, rewritten[i].classes, sizeof source[i].classes))
+            << i;
     }
 }
 
@@ -238,16 +241,16 @@ TEST_F(Rugram, TaggedArticlesCarryTheirRecords) {
         const char* word;
         int16_t group;
         const char* tag;
-    } cases[] = {{"врач", 0, "PROF"},         {"благодаря", 2, "PREPN"},
-                 {"после", 2, "PRE_VERB"},    {"вслед", 2, "PREPN"},
-                 {"интернет", 0, "NEIZM-"},   {"окончание", 0, "POPRIHOD"}};
+    } cases[] = {{"врач", 0, "PROF"},   {"благодаря", 2, "PREPN"}, {"после", 2, "PRE_VERB"},
+                 {"вслед", 2, "PREPN"}, {"интернет", 0, "NEIZM-"}, {"окончание", 0, "POPRIHOD"}};
     for (const Case& c : cases) {
         bool tagged = false;
         for (const tagAnalysisItem& item : LookUp(c.word, 0x101)) {
             if (item.article.addInfoIndex < 0) continue;
             char record[256] = {};
             uint64_t size = sizeof record;
-            if (addInfo->Lookup(item.article.addInfoIndex, VELT_AIK_RECORD, record, &size) != VELT_OK)
+            if (addInfo->Lookup(item.article.addInfoIndex, VELT_AIK_RECORD, record, &size) !=
+                VELT_OK)
                 continue;
             tagged |= gram::AddInfoHasTag(record, size, c.tag);
         }

@@ -101,10 +101,10 @@ struct Compiled {
     FunctorSection functors;
 };
 
-bool CompileBlock(const std::string& functors, const std::string& head,
-                  const std::string& pattern, Compiled* out) {
-    const std::string source = functors + "rule 22\nentry 97a \"t\"\nrecord\n  " + head + ": " +
-                               pattern + "\nend\n";
+bool CompileBlock(const std::string& functors, const std::string& head, const std::string& pattern,
+                  Compiled* out) {
+    const std::string source =
+        functors + "rule 22\nentry 97a \"t\"\nrecord\n  " + head + ": " + pattern + "\nend\n";
     std::string error;
     PatternCompileOptions options;
     options.scramble = false;
@@ -115,7 +115,8 @@ bool CompileBlock(const std::string& functors, const std::string& head,
     const test::Bytes& p = out->sections.pattern;
     const uint32_t entry = static_cast<uint32_t>(p[9]) << 24 | p[10] << 16 | p[11] << 8 | p[12];
     size_t at = entry;
-    while (!(p[at] == '\r' && p[at + 1] == '\n')) ++at;
+    while (!(p[at] == '\r' && p[at + 1] == '\n'))
+        ++at;
     at += 2;
     out->functors = FunctorSection(out->sections.functor.data(), out->sections.functor.size());
     return out->record.OpenRecord(p.data() + at, p.size() - at);
@@ -129,7 +130,8 @@ struct Span {
 };
 
 std::ostream& operator<<(std::ostream& os, const Span& s) {
-    return os << "{code " << s.code << ", hit " << s.hit << ", " << s.first << ".." << s.last << "}";
+    return os << "{code " << s.code << ", hit " << s.hit << ", " << s.first << ".." << s.last
+              << "}";
 }
 
 Span Match(ScriptSentence& sentence, const Compiled& c, FunctorMemo* memo = nullptr,
@@ -171,10 +173,10 @@ TEST(PatternMatcher, ConstructsMatchWhatTheirAuthorMeans) {
         {"", "pattern", "\"на\" \"на\"", {0, true, 3, 4}},
         {"", "pattern", "\"на\" \"стол\"", {0, true, 4, 5}},
         {"", "pattern", "\"стол\" \"на\"", {0, false, 0, 0}},
-        {"", "pattern", "#2 #0 ?558", {0, true, 4, 5}},          // the genitive condition
-        {"", "pattern", "#2 #0 ?!558", {0, false, 0, 0}},        // negated: стол is genitive here
+        {"", "pattern", "#2 #0 ?558", {0, true, 4, 5}},   // the genitive condition
+        {"", "pattern", "#2 #0 ?!558", {0, false, 0, 0}}, // negated: стол is genitive here
         {"", "pattern", "<книга> _ _", {0, true, 2, 4}},
-        {"", "pattern", "{ #11 / #0 } #2", {0, true, 2, 3}},     // the first alternative fails
+        {"", "pattern", "{ #11 / #0 } #2", {0, true, 2, 3}}, // the first alternative fails
         {"", "pattern", "{ \"на\" ~ \"на\" } #0", {0, true, 3, 5}},
         {"", "pattern", "\"книгу\" [ \"на\" ] \"на\"", {0, true, 2, 4}},
         {"", "pattern", "\"стол\" p\",\" \"потому\"", {0, true, 5, 6}},
@@ -210,7 +212,8 @@ TEST(PatternMatcher, AnAnchoredBlockStartsAtTheTriggerLessItsAnchor) {
     input.wordCount = sentence.Count();
     input.bound = 20;
     PatternMatchResult result;
-    EXPECT_EQ(MatchPatternBlock(input, compiled.record, 0, true, 1, &result), kPatternBoundPastWords);
+    EXPECT_EQ(MatchPatternBlock(input, compiled.record, 0, true, 1, &result),
+              kPatternBoundPastWords);
 }
 
 TEST(PatternMatcher, FunctorResultsAreMemoisedAndANegatedCallAgreesEitherWay) {
@@ -310,8 +313,8 @@ TEST(PatternMatcher, MalformedRecordsEndWithTheirCode) {
 TEST(PatternMatcher, AFunctorCycleWrittenByHandEndsAtTheNestingBound) {
     // Functor 0: node 0 names its last node, the body calls functor 0 again.
     test::Bytes functor(kFunctorBase, 0);
-    for (const auto& [kind, operand] : std::vector<std::pair<uint8_t, uint16_t>>{
-             {14, 3}, {0, 0}, {15, 0xFFFF}, {16, 0}}) {
+    for (const auto& [kind, operand] :
+         std::vector<std::pair<uint8_t, uint16_t>>{{14, 3}, {0, 0}, {15, 0xFFFF}, {16, 0}}) {
         functor.push_back(kind);
         functor.push_back(static_cast<uint8_t>(operand));
         functor.push_back(static_cast<uint8_t>(operand >> 8));
@@ -331,7 +334,6 @@ TEST(PatternMatcher, AFunctorCycleWrittenByHandEndsAtTheNestingBound) {
     PatternMatchResult result;
     EXPECT_EQ(MatchPatternBlock(input, nodes, 0, false, 1, &result), kPatternMalformed);
 }
-
 
 TEST(PatternIndexLines, LinesNameTheirRecordAndAreTriedInDigitOrder) {
     GramPatternRuleId ids[3] = {};
@@ -364,7 +366,8 @@ TEST(PatternIndexLines, LinesNameTheirRecordAndAreTriedInDigitOrder) {
     EXPECT_EQ(list.Bytes(), std::string("VI 96 20 !x\0VI 96 120\0VI 100 8\0", 31));
     PatternIndexList full;
     int held = 0;
-    for (int i = 0; full.Insert(("VI 96 " + std::to_string(1000 + i)).c_str()); ++i) ++held;
+    for (int i = 0; full.Insert(("VI 96 " + std::to_string(1000 + i)).c_str()); ++i)
+        ++held;
     EXPECT_EQ(held, 2999 / 11) << "11 bytes a line";
     EXPECT_LE(full.Bytes().size(), kPatternIndexListBytes);
 }
@@ -382,9 +385,15 @@ TEST(PatternIndexLines, ConditionsOnTheTriggerWord) {
         {"VI 96 1 !" + test::RusText("стол"), stol, true},
         {"VI 96 1 !" + test::RusText("стул"), stol, false},
         {"VI 96 1 !" + test::RusText("на"), stol, false}, // the first letter differs
-        {"VI 96 1 \xFB" "558", stol, true},
-        {"VI 96 1 \xFB" "10558", stol, false},
-        {"VI 96 1 \xFB" "558", na, false},
+        {"VI 96 1 \xFB"
+         "558",
+         stol, true},
+        {"VI 96 1 \xFB"
+         "10558",
+         stol, false},
+        {"VI 96 1 \xFB"
+         "558",
+         na, false},
         {"VI 96 1 ^D", stol, true},
         {"VI 96 1 ^C", stol, false},
         {"VI 96 1 ^AC", na, true},
@@ -411,15 +420,20 @@ TEST(PatternBuiltIns, JoinedWordsByKindAndTheirBound) {
     } kCases[] = {{"с", "ездить", 3}, {"кто", "то", 2}, {"пре", "красный", 1}, {"стол", "стул", 0}};
     for (const auto& c : kCases) {
         int kind = -1;
-        ASSERT_EQ(CheckJoinedWords(test::RusText(c.first), test::RusText(c.second), isWord, &kind), 0);
+        ASSERT_EQ(CheckJoinedWords(test::RusText(c.first), test::RusText(c.second), isWord, &kind),
+                  0);
         EXPECT_EQ(kind, c.kind) << c.first;
     }
     int kind = -1;
     const std::string long29(29, '\xA0');
-    ASSERT_EQ(CheckJoinedWords(long29, long29 + "\xA0", [](const std::string&, bool* out) {
-        *out = true;
-        return 0;
-    }, &kind), 0);
+    ASSERT_EQ(CheckJoinedWords(
+                  long29, long29 + "\xA0",
+                  [](const std::string&, bool* out) {
+                      *out = true;
+                      return 0;
+                  },
+                  &kind),
+              0);
     EXPECT_EQ(kind, 0) << "59 bytes together";
 }
 
@@ -448,7 +462,8 @@ TEST(PatternMessages, PlaceholdersExpandOverTheRecordedElements) {
         {"Очень длинный кусок текста перед *1", true, "!Error on dic packing!"},
     };
     for (const auto& c : kCases) {
-        const std::string source = test::RusText(c.utf8) + "\xF2" "tail";
+        const std::string source = test::RusText(c.utf8) + "\xF2"
+                                                           "tail";
         EXPECT_EQ(test::RusUtf8(ExpandPatternMessage(source.data(), source.data() + source.size(),
                                                      brackets, text, c.unpacked)),
                   c.want)

@@ -63,12 +63,15 @@ uint32_t BE32(const Bytes& b, size_t at) {
     return static_cast<uint32_t>(b[at]) << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3];
 }
 
-uint16_t U16(const Bytes& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
+uint16_t U16(const Bytes& b, size_t at) {
+    return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
+}
 
 CompiledPatterns CompileOrFail(const std::string& source, PatternCompileOptions options = {}) {
     CompiledPatterns out;
     std::string error;
-    EXPECT_TRUE(CompilePatterns({{"fixture.pat", source}}, FixtureResolver(), options, &out, &error))
+    EXPECT_TRUE(
+        CompilePatterns({{"fixture.pat", source}}, FixtureResolver(), options, &out, &error))
         << error;
     return out;
 }
@@ -99,7 +102,8 @@ TEST(PatternCompiler, AnIndependentReaderFindsTheDirectoryRecordsAndEndMarks) {
     // The first record of 96i: its head, then a condition block whose node 2 holds the group.
     const uint32_t first = BE32(p, 9);
     const size_t record = Cp866(p, first, 100).find("\r\n") + first + 2;
-    EXPECT_EQ(Cp866(p, first + 8, record - 2 - first - 8), test::RusText("Собирательное числительное"));
+    EXPECT_EQ(Cp866(p, first + 8, record - 2 - first - 8),
+              test::RusText("Собирательное числительное"));
     EXPECT_EQ(p[record + 2], gram::kPnConditionBlock);
     EXPECT_EQ(p[record + 2 + 6], gram::kPnBlockHeader);
     EXPECT_EQ(U16(p, record + 2 + 7), 4);
@@ -108,7 +112,9 @@ TEST(PatternCompiler, AnIndependentReaderFindsTheDirectoryRecordsAndEndMarks) {
     EXPECT_EQ(out.indexLines[0].lemma, test::RusText("двое"));
     EXPECT_EQ(out.indexLines[0].group, 13);
     EXPECT_EQ(out.indexLines[0].line, "VI 96 " + std::to_string(record - first) + " !" +
-                                          test::RusText("двое") + " \xFB" "10556 ^AC");
+                                          test::RusText("двое") +
+                                          " \xFB"
+                                          "10556 ^AC");
     // Functors: 50 offsets, then the bodies from byte 102; node 0 names the last node.
     const Bytes& f = out.functor;
     EXPECT_EQ(U16(f, 0), 0);
@@ -126,7 +132,8 @@ TEST(PatternCompiler, TheMessageAreaIsScrambledOrWrittenPlainForTests) {
         options.scramble = scramble;
         const CompiledPatterns out = CompileOrFail(kSource, options);
         const std::string all = Cp866(out.pattern, 0, out.pattern.size());
-        std::string plain = "\xF2N " + test::RusText("Собирательное числительное *1! не сочетается с %2+GEN") +
+        std::string plain = "\xF2N " +
+                            test::RusText("Собирательное числительное *1! не сочетается с %2+GEN") +
                             "\xF2\xF2";
         std::string stored = plain;
         if (scramble) {
@@ -168,7 +175,8 @@ TEST(PatternCompiler, TheDumpCompilesBackToTheSameSections) {
         }
         ASSERT_TRUE(CompilePatterns({{"dump.pat", withTriggers}}, FixtureResolver(), options,
                                     &again, &error))
-            << error << "\n" << withTriggers;
+            << error << "\n"
+            << withTriggers;
         EXPECT_EQ(again.pattern, out.pattern);
         EXPECT_EQ(again.functor, out.functor);
         std::string dumpAgain;
@@ -180,10 +188,12 @@ TEST(PatternCompiler, TheDumpCompilesBackToTheSameSections) {
 TEST(PatternCompiler, WhatTheMatcherCannotRunSafelyIsRefusedWithItsPlace) {
     const std::string head = "rule 22\nentry 96i \"t\"\nrecord\n  trigger двое/числ\n";
     std::string big = head + "  pattern:";
-    for (int i = 0; i < 700; ++i) big += " \"w" + std::to_string(i) + "\"";
+    for (int i = 0; i < 700; ++i)
+        big += " \"w" + std::to_string(i) + "\"";
     big += "\nend\n";
     std::string functors;
-    for (int i = 0; i < 51; ++i) functors += "functor f" + std::to_string(i) + ": _\n";
+    for (int i = 0; i < 51; ++i)
+        functors += "functor f" + std::to_string(i) + ": _\n";
     const struct {
         std::string source;
         const char* where;
@@ -193,8 +203,8 @@ TEST(PatternCompiler, WhatTheMatcherCannotRunSafelyIsRefusedWithItsPlace) {
         {functors, "fixture.pat:51:", "more than 50 functors"},
         {"functor a: &b\nfunctor b: _ &a\n", "fixture.pat:1:", "calls itself"},
         {"functor a: _ &a\n", "fixture.pat:1:", "calls itself"},
-        {head + "  pattern: gap gap gap gap{ _ } gap gap gap\nend\n", "fixture.pat:5:",
-         "deeper than 6"},
+        {head + "  pattern: gap gap gap gap{ _ } gap gap gap\nend\n",
+         "fixture.pat:5:", "deeper than 6"},
         {head + "  pattern: @стол/сущ\nend\n", "fixture.pat:5:", "unknown lemma"},
         {head + "  pattern: &nothing\nend\n", "fixture.pat:5:", "unknown functor"},
         {head + "  pattern: @\"стол$300\"\nend\n", "fixture.pat:5:", "not pinned"},
@@ -204,18 +214,17 @@ TEST(PatternCompiler, WhatTheMatcherCannotRunSafelyIsRefusedWithItsPlace) {
         {head + "  pattern: #40\nend\n", "fixture.pat:5:", "0 to 18"},
         {head + "  pattern: report\"длинная замена\"\nend\n", "fixture.pat:5:", "over 10"},
         // A literal is stored ended by NUL: one inside would cut it short.
-        {head + "  pattern: \"сп" + std::string(1, '\0') + "1\"\nend\n", "fixture.pat:5:",
-         "a control character"},
+        {head + "  pattern: \"сп" + std::string(1, '\0') + "1\"\nend\n",
+         "fixture.pat:5:", "a control character"},
         {head + "  pattern: p{ _ }\nend\n", "fixture.pat:5:", "inside p{ }"},
         {head + "  pattern: \"a\"\n  message \"x\n", "fixture.pat:6:", "not closed"},
         {head + "  pattern: _\n", "fixture.pat:3:", "without its \"end\""},
         {"rule 22\nentry 97i \"t\"\n", "fixture.pat:2:", "no pattern-rule id"},
         {"rule 22\nentry 100i \"t\"\n", "fixture.pat:2:", "belongs to rule 24"},
-        {"rule 22\nentry 96i \"t\"\nrecord\n  pattern: _\nend\n", "fixture.pat:3:",
-         "needs a trigger"},
+        {"rule 22\nentry 96i \"t\"\nrecord\n  pattern: _\nend\n",
+         "fixture.pat:3:", "needs a trigger"},
         {"rule 22\nentry 97a \"t\"\nrecord\n  trigger двое/числ\n  pattern: _\nend\n",
-         "fixture.pat:4:",
-         "in an 'a' entry"},
+         "fixture.pat:4:", "in an 'a' entry"},
         {head + "  trigger нечто/сущ\n  pattern: _\nend\n", "fixture.pat:5:", "unknown lemma"},
         {head + "  pattern: _\n  guard: _\nend\n", "fixture.pat:6:", "last block"},
         {"rule 0\nentry 1i \"t\"\nentry 1i \"t\"\n", "fixture.pat:3:", "written twice"},
@@ -223,8 +232,8 @@ TEST(PatternCompiler, WhatTheMatcherCannotRunSafelyIsRefusedWithItsPlace) {
     for (const auto& c : kCases) {
         CompiledPatterns out;
         std::string error;
-        EXPECT_FALSE(CompilePatterns({{"fixture.pat", c.source}}, FixtureResolver(), {}, &out,
-                                     &error))
+        EXPECT_FALSE(
+            CompilePatterns({{"fixture.pat", c.source}}, FixtureResolver(), {}, &out, &error))
             << c.what;
         EXPECT_EQ(error.rfind(c.where, 0), 0u) << error;
         EXPECT_NE(error.find(c.what), std::string::npos) << error;

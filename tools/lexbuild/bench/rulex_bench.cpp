@@ -164,9 +164,9 @@ void BM_Check(benchmark::State& state) {
     for (size_t i = 0; i < f.mix.size(); ++i) {
         const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(CheckOnce(f, list, byArticles, f.mix[i]));
-        times[i] = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() -
-                                                            start)
-                       .count();
+        times[i] =
+            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
+                .count();
     }
     std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
     uint64_t allocations = 0;

@@ -22,12 +22,12 @@ using namespace velt::lexbuild;
 namespace {
 
 std::string ArticleText(const _VELT_Article& article) {
-    std::string out = InternalToUtf8(std::string(article.word, strnlen(article.word,
-                                                                       sizeof article.word)));
+    std::string out =
+        InternalToUtf8(std::string(article.word, strnlen(article.word, sizeof article.word)));
     if (article.prefixLength) {
         out += article.prefixKept ? " +" : " ~";
-        out += InternalToUtf8(std::string(article.prefix, strnlen(article.prefix,
-                                                                  sizeof article.prefix)));
+        out += InternalToUtf8(
+            std::string(article.prefix, strnlen(article.prefix, sizeof article.prefix)));
     }
     out += " $";
     for (int c = 0; c < article.classCount && c < 16; ++c) {
@@ -56,8 +56,10 @@ int main(int argc, char** argv) {
     bool preload = false;
     std::vector<const char*> given;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--preload") == 0) preload = true;
-        else given.push_back(argv[i]);
+        if (std::strcmp(argv[i], "--preload") == 0)
+            preload = true;
+        else
+            given.push_back(argv[i]);
     }
     const std::string lexPath = given.size() > 0 ? given[0] : VELT_RU_LEX_DEFAULT;
     const char* wordFile = given.size() > 1 ? given[1] : nullptr;
@@ -85,8 +87,8 @@ int main(int argc, char** argv) {
             const std::string article = ArticleText(reading.article);
             std::fprintf(out, "  r%u^%u %s \"%s\" c%" PRIu32 " f%08" PRIx32 " b%08" PRIx32 "\n",
                          reading.number, reading.parent, article.c_str(),
-                         InternalToUtf8(std::string(reading.text, strnlen(reading.text,
-                                                                          sizeof reading.text)))
+                         InternalToUtf8(
+                             std::string(reading.text, strnlen(reading.text, sizeof reading.text)))
                              .c_str(),
                          reading.categories, reading.flags, reading.readingBits);
             if (reading.article.groupIndex >= 0 && formed.insert(article).second)

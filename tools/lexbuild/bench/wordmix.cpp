@@ -48,7 +48,8 @@ std::vector<std::string> WordFile(const char* path) {
     std::vector<std::string> out;
     std::u16string word;
     const auto flush = [&] {
-        while (!word.empty() && word.back() == u'-') word.pop_back();
+        while (!word.empty() && word.back() == u'-')
+            word.pop_back();
         if (!word.empty() && word.size() < 64) out.push_back(velt::test::RusInternal(word));
         word.clear();
     };
@@ -56,14 +57,19 @@ std::vector<std::string> WordFile(const char* path) {
         const auto b = static_cast<uint8_t>(bytes[i]);
         char16_t ch = b;
         if ((b & 0xE0) == 0xC0 && i + 1 < bytes.size()) {
-            ch = static_cast<char16_t>(((b & 0x1F) << 6) | (static_cast<uint8_t>(bytes[++i]) & 0x3F));
+            ch = static_cast<char16_t>(((b & 0x1F) << 6) |
+                                       (static_cast<uint8_t>(bytes[++i]) & 0x3F));
         } else if (b >= 0x80) {
             ch = 0; // beyond two bytes: no Cyrillic letter
         }
-        if (ch >= 0x410 && ch <= 0x44F) word.push_back(ch);
-        else if ((ch == 0x401 || ch == 0x451)) word.push_back(ch == 0x401 ? u'\u0415' : u'\u0435');
-        else if (ch == u'-' && !word.empty()) word.push_back(ch);
-        else flush();
+        if (ch >= 0x410 && ch <= 0x44F)
+            word.push_back(ch);
+        else if ((ch == 0x401 || ch == 0x451))
+            word.push_back(ch == 0x401 ? u'\u0415' : u'\u0435');
+        else if (ch == u'-' && !word.empty())
+            word.push_back(ch);
+        else
+            flush();
     }
     flush();
     return out;
@@ -80,16 +86,16 @@ char Capital(char ch) {
 // Common words of 4 to 14 letters, and misspellings made from them by fixed edits.
 const std::vector<std::u16string>& CommonWords() {
     static const std::vector<std::u16string> words = {
-        u"дом",        u"стол",        u"окно",        u"книга",        u"работа",
-        u"человек",    u"говорить",    u"большой",     u"хороший",      u"сказать",
-        u"молоко",     u"собака",      u"привет",      u"вместе",       u"корова",
-        u"город",      u"дорога",      u"учитель",     u"больница",     u"правительство",
-        u"государство", u"предложение", u"информация", u"возможность",  u"неожиданно",
-        u"председатель", u"университет", u"исследование", u"использовать", u"определенный",
-        u"читать",     u"писать",      u"вернуться",   u"смеяться",     u"красивый",
-        u"вопрос",     u"ответ",       u"деревня",     u"школьный",     u"маленький",
-        u"понимать",   u"думать",      u"сегодня",     u"завтра",       u"всегда",
-        u"никогда",    u"здравствуйте", u"пожалуйста", u"спасибо",      u"интересный"};
+        u"дом",          u"стол",         u"окно",         u"книга",        u"работа",
+        u"человек",      u"говорить",     u"большой",      u"хороший",      u"сказать",
+        u"молоко",       u"собака",       u"привет",       u"вместе",       u"корова",
+        u"город",        u"дорога",       u"учитель",      u"больница",     u"правительство",
+        u"государство",  u"предложение",  u"информация",   u"возможность",  u"неожиданно",
+        u"председатель", u"университет",  u"исследование", u"использовать", u"определенный",
+        u"читать",       u"писать",       u"вернуться",    u"смеяться",     u"красивый",
+        u"вопрос",       u"ответ",        u"деревня",      u"школьный",     u"маленький",
+        u"понимать",     u"думать",       u"сегодня",      u"завтра",       u"всегда",
+        u"никогда",      u"здравствуйте", u"пожалуйста",   u"спасибо",      u"интересный"};
     return words;
 }
 
@@ -118,8 +124,8 @@ bool BuildWordMix(WordChecker& checker, const std::string& azDicts, const char* 
     std::vector<std::string>& wrong = *wrongOut;
     mix.clear();
     wrong.clear();
-if (wordFile && wordFile[0]) {
-    mix = WordFile(wordFile);
+    if (wordFile && wordFile[0]) {
+        mix = WordFile(wordFile);
         for (const std::string& word : mix)
             if (wrong.size() < 2000 && word.size() >= 4 && word.size() <= 14 &&
                 !checker.Accepts(word))

@@ -36,13 +36,13 @@ MappedArticle Article(int group, const std::vector<std::u16string>& forms,
 }
 
 // Russian noun forms: nominative .. prepositional, singular then plural.
-const std::vector<std::u16string> kStol = {u"стол",  u"стола",  u"столу",   u"стол",
-                                           u"столом", u"столе",  u"столы",   u"столов",
-                                           u"столам", u"столы",  u"столами", u"столах"};
-const std::vector<std::u16string> kSon = {u"сон",  u"сна",  u"сну",   u"сон",  u"сном", u"сне",
-                                          u"сны",  u"снов", u"снам",  u"сны",  u"снами", u"снах"};
-const std::vector<std::u16string> kDen = {u"день", u"дня",  u"дню",   u"день", u"днем", u"дне",
-                                          u"дни",  u"дней", u"дням",  u"дни",  u"днями", u"днях"};
+const std::vector<std::u16string> kStol = {u"стол",   u"стола", u"столу",   u"стол",
+                                           u"столом", u"столе", u"столы",   u"столов",
+                                           u"столам", u"столы", u"столами", u"столах"};
+const std::vector<std::u16string> kSon = {u"сон", u"сна",  u"сну",  u"сон", u"сном",  u"сне",
+                                          u"сны", u"снов", u"снам", u"сны", u"снами", u"снах"};
+const std::vector<std::u16string> kDen = {u"день", u"дня",  u"дню",  u"день", u"днем",  u"дне",
+                                          u"дни",  u"дней", u"дням", u"дни",  u"днями", u"днях"};
 
 TEST(AzReader, StringArraysAreReadAsCodePage1251) {
     std::vector<std::string> out;
@@ -67,8 +67,8 @@ TEST(AzReader, StringArraysAreReadAsCodePage1251) {
 
 TEST(AzReader, ParadigmsSplitIntoSuffixTagAndPrefixColumns) {
     // Two paradigms: (s1 t2 p0, s3 t4 p1) and (s5 t6 p2).
-    const std::vector<uint8_t> bytes = {2, 0, 6, 0, 1, 0, 3, 0, 2, 0, 4, 0, 0, 0, 1, 0,
-                                        3, 0, 5, 0, 6, 0, 2, 0};
+    const std::vector<uint8_t> bytes = {2, 0, 6, 0, 1, 0, 3, 0, 2, 0, 4, 0,
+                                        0, 0, 1, 0, 3, 0, 5, 0, 6, 0, 2, 0};
     std::vector<std::vector<AzForm>> paradigms;
     std::string error;
     ASSERT_TRUE(ParseParadigms(bytes, &paradigms, &error)) << error;
@@ -80,8 +80,7 @@ TEST(AzReader, ParadigmsSplitIntoSuffixTagAndPrefixColumns) {
     EXPECT_EQ(paradigms[1][0].prefix, 2);
     // Cut short, a length not of three columns, bytes after the end.
     for (std::vector<uint8_t> bad : {std::vector<uint8_t>(bytes.begin(), bytes.end() - 1),
-                                     std::vector<uint8_t>{1, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-                                     [&] {
+                                     std::vector<uint8_t>{1, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0}, [&] {
                                          auto more = bytes;
                                          more.push_back(0);
                                          return more;
@@ -94,8 +93,8 @@ TEST(AzReader, WordKeysCarryParadigmAndFormInTheirPayload) {
     uint32_t paradigm = 0;
     uint32_t form = 0;
     // paradigm ((b0 ^ 1) << 6) + (b1 >> 1), form likewise from b2, b3.
-    ASSERT_TRUE(DecodeWordKey(std::string("\xF1\xEE\xED\x01\x03\x0A\x01\x02", 8), &word,
-                              &paradigm, &form));
+    ASSERT_TRUE(
+        DecodeWordKey(std::string("\xF1\xEE\xED\x01\x03\x0A\x01\x02", 8), &word, &paradigm, &form));
     EXPECT_EQ(word, "\xF1\xEE\xED");
     EXPECT_EQ(paradigm, (2u << 6) + 5);
     EXPECT_EQ(form, 1u);
@@ -121,11 +120,10 @@ TEST(Mapping, TypoFormsAreLeftOutAndSecondEndingsLeftToTheRules) {
     const Tag abltOy = ParseTag("NOUN,inan,femn sing,ablt,V-oy");
     const Tag typo = ParseTag("NOUN,inan,femn sing,gent,Erro");
     MappingCounts counts;
-    const std::vector<LexemeForm> forms = {
-        {"\xE2\xEE\xE4\xE0", &nom},          // вода
-        {"\xE2\xEE\xE4\xEE\xE9", &ablt},     // водой
-        {"\xE2\xEE\xE4\xEE\xFE", &abltOy},   // водою
-        {"\xE2\xEE\xE4\xFB\xFB", &typo}};    // водыы
+    const std::vector<LexemeForm> forms = {{"\xE2\xEE\xE4\xE0", &nom},        // вода
+                                           {"\xE2\xEE\xE4\xEE\xE9", &ablt},   // водой
+                                           {"\xE2\xEE\xE4\xEE\xFE", &abltOy}, // водою
+                                           {"\xE2\xEE\xE4\xFB\xFB", &typo}};  // водыы
     const std::vector<MappedArticle> articles = MapLexeme(forms, &counts);
     ASSERT_EQ(articles.size(), 1u);
     EXPECT_EQ(articles[0].group, kNoun);
@@ -153,13 +151,13 @@ TEST(Mapping, VerbFormsGoToTheirAspectsGroupAndNumbers) {
     const Tag incl = ParseTag("VERB,perf,intr plur,impr,incl");
     MappingCounts counts;
     // вернуться: the -те joint imperative is the rules'.
-    const std::vector<MappedArticle> articles = MapLexeme(
-        {{"\xE2\xE5\xF0\xED\xF3\xF2\xFC\xF1\xFF", &inf},
-         {"\xE2\xE5\xF0\xED\xF3\xF1\xFC", &fut1},
-         {"\xE2\xE5\xF0\xED\xF3\xEB\xE0\xF1\xFC", &past},
-         {"\xE2\xE5\xF0\xED\xE8\xF2\xE5\xF1\xFC", &imp},
-         {"\xE2\xE5\xF0\xED\xB8\xEC\xF2\xE5\xF1\xFC", &incl}},
-        &counts);
+    const std::vector<MappedArticle> articles =
+        MapLexeme({{"\xE2\xE5\xF0\xED\xF3\xF2\xFC\xF1\xFF", &inf},
+                   {"\xE2\xE5\xF0\xED\xF3\xF1\xFC", &fut1},
+                   {"\xE2\xE5\xF0\xED\xF3\xEB\xE0\xF1\xFC", &past},
+                   {"\xE2\xE5\xF0\xED\xE8\xF2\xE5\xF1\xFC", &imp},
+                   {"\xE2\xE5\xF0\xED\xB8\xEC\xF2\xE5\xF1\xFC", &incl}},
+                  &counts);
     ASSERT_EQ(articles.size(), 1u);
     EXPECT_EQ(articles[0].group, kPerfective);
     EXPECT_TRUE(articles[0].reflexive);
@@ -197,16 +195,16 @@ std::vector<std::string> Rebuild(const Allocator& allocator, size_t a) {
     return out;
 }
 
-const std::vector<std::u16string> kDom = {u"дом",  u"дома",  u"дому",  u"дом",  u"домом",
-                                          u"доме", u"домы",  u"домов", u"домам", u"домы",
-                                          u"домами", u"домах"};
+const std::vector<std::u16string> kDom = {u"дом",   u"дома", u"дому",   u"дом",
+                                          u"домом", u"доме", u"домы",   u"домов",
+                                          u"домам", u"домы", u"домами", u"домах"};
 
-const std::vector<std::u16string> kVoda = {u"вода", u"воды",  u"воде",   u"воду", u"водой",
-                                           u"воде", u"воды",  u"вод",    u"водам", u"воды",
-                                           u"водами", u"водах"};
-const std::vector<std::u16string> kStena = {u"стена", u"стены",  u"стене",   u"стену",
-                                            u"стеной", u"стене",  u"стены",   u"стен",
-                                            u"стенам", u"стены",  u"стенами", u"стенах"};
+const std::vector<std::u16string> kVoda = {u"вода",  u"воды", u"воде",   u"воду",
+                                           u"водой", u"воде", u"воды",   u"вод",
+                                           u"водам", u"воды", u"водами", u"водах"};
+const std::vector<std::u16string> kStena = {u"стена",  u"стены", u"стене",   u"стену",
+                                            u"стеной", u"стене", u"стены",   u"стен",
+                                            u"стенам", u"стены", u"стенами", u"стенах"};
 
 TEST(Allocator, FleetingVowelsShareOneClassThroughWildcardRows) {
     // Rows of two articles are classes others may take: стол and дом make one.
@@ -300,8 +298,8 @@ TEST(Allocator, PinnedClassesKeepTheirNumbers) {
     EXPECT_NE(nouns.Placements()[0].classNumber, 154);
 
     Allocator verbs(kPerfective, verbPins);
-    MappedArticle bud = Article(kPerfective, {u"", u"буду", u"будешь", u"будет", u"будем",
-                                              u"будете", u"будут"}, "bud");
+    MappedArticle bud = Article(
+        kPerfective, {u"", u"буду", u"будешь", u"будет", u"будем", u"будете", u"будут"}, "bud");
     bud.lemma = RusInternal(u"быть");
     verbs.Add(bud);
     verbs.Add(Article(kPerfective, {u"сделать", u"сделаю", u"сделаешь", u"сделает", u"сделаем",
@@ -355,8 +353,9 @@ TEST(LexOut, AnArticleWithAStemRowKeepsItsBaseForm) {
     const struct {
         std::vector<int16_t> given, stored;
     } cases[] = {
-        {{303, 13, 0}, {303, 13, 0}}, {{303, 13, 13}, {303, 13, 13}}, {{362, 0, 0}, {362}},
-        {{66, 0, 0, 1}, {66, 0, 0, 1}}, {{154, 0, 0, 0, 0}, {154}}, {{975, 4, 0, 0}, {975, 4, 0}},
+        {{303, 13, 0}, {303, 13, 0}}, {{303, 13, 13}, {303, 13, 13}},
+        {{362, 0, 0}, {362}},         {{66, 0, 0, 1}, {66, 0, 0, 1}},
+        {{154, 0, 0, 0, 0}, {154}},   {{975, 4, 0, 0}, {975, 4, 0}},
     };
     for (const auto& c : cases) {
         const _VELT_Article article = VocArticle("w", c.given);
@@ -388,7 +387,6 @@ TEST(Allocator, TheSameArticlesGiveTheSameTables) {
     }
 }
 
-
 TEST(Allocator, ReflexiveVerbClassesTakeTheModelNumbers) {
     const auto article = [](const std::vector<std::u16string>& forms) {
         MappedArticle made;
@@ -417,23 +415,22 @@ TEST(Allocator, ReflexiveVerbClassesTakeTheModelNumbers) {
     EXPECT_EQ(ReflexiveModelClasses(kPerfective).size(), 52u);
 }
 
-
 // The ending of a form in the class an allocation gave article a.
 std::string EndingOf(const Allocator& allocator, size_t a, size_t form) {
-    const int row = allocator.Placements()[a].classNumber -
-                    LayoutOf(allocator.Articles()[a].group).firstClass;
+    const int row =
+        allocator.Placements()[a].classNumber - LayoutOf(allocator.Articles()[a].group).firstClass;
     return allocator.Tables().endings[static_cast<size_t>(row)][form];
 }
 
 TEST(Allocator, EndingsTheRulesVaryAreKeptWholeWithTheStemLettersInWildcards) {
     // ложка's own row would end form 4 in "кой" (ложек leaves only "лож" common), and the
     // rule that makes ложкою compares "ой" whole: ложка takes книга's class with "*" / "е*".
-    const std::vector<std::u16string> kniga = {u"книга",  u"книги",  u"книге",   u"книгу",
-                                               u"книгой", u"книге",  u"книги",   u"книг",
-                                               u"книгам", u"книги",  u"книгами", u"книгах"};
-    const std::vector<std::u16string> lozhka = {u"ложка",  u"ложки",  u"ложке",   u"ложку",
-                                                u"ложкой", u"ложке",  u"ложки",   u"ложек",
-                                                u"ложкам", u"ложки",  u"ложками", u"ложках"};
+    const std::vector<std::u16string> kniga = {u"книга",  u"книги", u"книге",   u"книгу",
+                                               u"книгой", u"книге", u"книги",   u"книг",
+                                               u"книгам", u"книги", u"книгами", u"книгах"};
+    const std::vector<std::u16string> lozhka = {u"ложка",  u"ложки", u"ложке",   u"ложку",
+                                                u"ложкой", u"ложке", u"ложки",   u"ложек",
+                                                u"ложкам", u"ложки", u"ложками", u"ложках"};
     Allocator nouns(kNoun);
     nouns.candidateThreshold = 1;
     nouns.Add(Article(kNoun, kniga));
@@ -471,11 +468,10 @@ TEST(Allocator, EndingsTheRulesVaryAreKeptWholeWithTheStemLettersInWildcards) {
     // The comparative "ее" of an adjective whose short form has an inserted vowel (красен).
     const auto adjective = [](const char16_t* stem, const char16_t* shortMasculine) {
         const std::u16string s = stem;
-        return Article(kAdjective,
-                       {s + u"ый", s + u"ое", s + u"ого", s + u"ому", s + u"ым", s + u"ом",
-                        s + u"ая", s + u"ой", s + u"ую", s + u"ые", s + u"ых", s + u"ым",
-                        s + u"ыми", shortMasculine, s + u"а", s + u"о", s + u"ы", s + u"ее",
-                        s + u"ою"});
+        return Article(kAdjective, {s + u"ый", s + u"ое", s + u"ого", s + u"ому", s + u"ым",
+                                    s + u"ом", s + u"ая", s + u"ой", s + u"ую", s + u"ые",
+                                    s + u"ых", s + u"ым", s + u"ыми", shortMasculine, s + u"а",
+                                    s + u"о", s + u"ы", s + u"ее", s + u"ою"});
     };
     Allocator adjectives(kAdjective);
     adjectives.candidateThreshold = 1;
@@ -523,18 +519,22 @@ TEST(LexOut, TheInflectionTableHoldsTheEndingsTheRulesMake) {
         const char16_t* ending;
         std::vector<std::string> made;
     } cases[] = {
-        {kNoun, 4, u"ой", texts({u"ою"})},           {kNoun, 4, u"ей", texts({u"ею"})},
-        {kNoun, 4, u"кой", {}},                      {kNoun, 5, u"ой", {}},
-        {kAdjective, 17, u"ее", texts({u"ей"})},     {kAdjective, 4, u"ее", {}},
-        {kPerfective, 4, u"ем", texts({u"емте"})},   {kPerfective, 4, u"емся", texts({u"емтесь"})},
-        {kImperfective, 4, u"ем", texts({u"емте"})}, {kPerfective, 3, u"ем", {}},
+        {kNoun, 4, u"ой", texts({u"ою"})},
+        {kNoun, 4, u"ей", texts({u"ею"})},
+        {kNoun, 4, u"кой", {}},
+        {kNoun, 5, u"ой", {}},
+        {kAdjective, 17, u"ее", texts({u"ей"})},
+        {kAdjective, 4, u"ее", {}},
+        {kPerfective, 4, u"ем", texts({u"емте"})},
+        {kPerfective, 4, u"емся", texts({u"емтесь"})},
+        {kImperfective, 4, u"ем", texts({u"емте"})},
+        {kPerfective, 3, u"ем", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.group * 100 + static_cast<int>(c.form));
         EXPECT_EQ(RuleEndings(c.group, row(c.group, c.form, c.ending)), c.made);
     }
 }
-
 
 std::string Cp1251(const std::u16string& text) {
     std::string out;
@@ -572,19 +572,17 @@ TEST(Mapping, ImpersonalVerbFormsAreTheThirdPerson) {
     const Tag present = ParseTag("VERB,impf,intr,Impe sing,pres,indc");
     const Tag future = ParseTag("VERB,perf,intr,Impe sing,futr,indc");
     MappingCounts counts;
-    std::vector<MappedArticle> made = MapLexeme(
-        {{Cp1251(u"вечереть"), &infinitive}, {Cp1251(u"вечереет"), &present}}, &counts);
+    std::vector<MappedArticle> made =
+        MapLexeme({{Cp1251(u"вечереть"), &infinitive}, {Cp1251(u"вечереет"), &present}}, &counts);
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0].group, kImperfective);
     EXPECT_EQ(made[0].forms[3], RusInternal(u"вечереет"));
-    made = MapLexeme({{Cp1251(u"взгрустнуться"), &infinitive},
-                      {Cp1251(u"взгрустнется"), &future}},
+    made = MapLexeme({{Cp1251(u"взгрустнуться"), &infinitive}, {Cp1251(u"взгрустнется"), &future}},
                      &counts);
     ASSERT_FALSE(made.empty());
     EXPECT_EQ(made.back().forms[3], RusInternal(u"взгрустнется"));
     EXPECT_EQ(counts.unplaced, 0u);
 }
-
 
 TEST(Mapping, NamesAndAbbreviationsAreWrittenInTheirOwnCase) {
     const Tag geox = ParseTag("NOUN,inan,masc,Geox sing,nomn");
@@ -655,8 +653,8 @@ TEST(Mapping, HyphenatedNamesKeepTheirCapitalsInTheirArticles) {
     const Tag gen = ParseTag("NOUN,inan,masc,Sgtm,Geox sing,gent");
     MappingCounts counts;
     // Нью-Йорк: one article, mixed case, Й is letter 3.
-    std::vector<MappedArticle> articles = MapLexeme(
-        {{Cp1251(u"нью-йорк"), &nom}, {Cp1251(u"нью-йорка"), &gen}}, &counts);
+    std::vector<MappedArticle> articles =
+        MapLexeme({{Cp1251(u"нью-йорк"), &nom}, {Cp1251(u"нью-йорка"), &gen}}, &counts);
     ASSERT_EQ(articles.size(), 1u);
     EXPECT_EQ(articles[0].fifth & 24, 24);
     EXPECT_EQ(articles[0].capitals, std::vector<int16_t>({0x09}));
@@ -755,8 +753,8 @@ TEST(Prepositions, TheTableGivesEachPrepositionItsCasesAndRefusesWhatItCannotRea
 TEST(Mapping, APrepositionHasTheFormOfEachCaseItGovernsOnly) {
     PrepositionTable table;
     std::string error;
-    ASSERT_TRUE(ParsePrepositionTable("в: вин пр | x\nк: дат | x\nс: род вин тв | x", &table,
-                                      &error));
+    ASSERT_TRUE(
+        ParsePrepositionTable("в: вин пр | x\nк: дат | x\nс: род вин тв | x", &table, &error));
     const Tag prep = ParseTag("PREP");
     const struct {
         std::u16string text;
@@ -774,8 +772,8 @@ TEST(Mapping, APrepositionHasTheFormOfEachCaseItGovernsOnly) {
         MappingCounts counts;
         std::vector<std::string> ungoverned;
         // The lexeme's text twice (OpenCorpora repeats it with another tag): one article.
-        const auto articles = MapLexeme({{Cp1251(c.text), &prep}, {Cp1251(c.text), &prep}},
-                                        &counts, nullptr, table, &ungoverned);
+        const auto articles = MapLexeme({{Cp1251(c.text), &prep}, {Cp1251(c.text), &prep}}, &counts,
+                                        nullptr, table, &ungoverned);
         ASSERT_EQ(articles.size(), 1u);
         EXPECT_EQ(articles[0].group, kPreposition);
         std::vector<int> forms;
@@ -914,8 +912,8 @@ TEST(Mapping, APluralOnlyNounHasEveryGenderAndAJoinedPluralKeepsItsSingularsGend
     const Tag pluralNom = ParseTag("NOUN,inan,GNdr,Pltm plur,nomn");
     const Tag pluralGen = ParseTag("NOUN,inan,GNdr,Pltm plur,gent");
     MappingCounts counts;
-    const auto trousers = MapLexeme(
-        {{Cp1251(u"брюки"), &pluralNom}, {Cp1251(u"брюк"), &pluralGen}}, &counts);
+    const auto trousers =
+        MapLexeme({{Cp1251(u"брюки"), &pluralNom}, {Cp1251(u"брюк"), &pluralGen}}, &counts);
     ASSERT_EQ(trousers.size(), 1u);
     EXPECT_EQ(trousers[0].fourth, 7);
     // A plural without a gender joins the singular, whose gender stays.
@@ -971,7 +969,8 @@ TEST(LexOut, ParticipleLettersGoToTheirAuxiliaryTableAfterTheirClassesEndings) {
     };
     // Table 1 (form 7, class 336 and, for a reflexive verb, 340, which has no row here).
     EXPECT_EQ(tables[0].letters, texts({u"ущ", u"ющ"}));
-    EXPECT_TRUE(std::count(tables[0].endings.begin(), tables[0].endings.end(), RusInternal(u"его")));
+    EXPECT_TRUE(
+        std::count(tables[0].endings.begin(), tables[0].endings.end(), RusInternal(u"его")));
     // Table 4 (form 15, class 304): its short form's empty ending is no entry of the tree,
     // which would send every word to the table.
     EXPECT_EQ(tables[3].letters, texts({u"енн", u"нн"}));
@@ -1015,7 +1014,8 @@ TEST(LexOut, AFullParticipleTableKeepsTheLettersOfTheMostArticles) {
     size_t lightestKept = SIZE_MAX, heaviestDropped = 0, dropped = 0;
     for (const auto& [letters, articlesOf] : weight) {
         const bool kept = std::count(table.letters.begin(), table.letters.end(), letters) > 0;
-        if (kept) lightestKept = std::min(lightestKept, articlesOf);
+        if (kept)
+            lightestKept = std::min(lightestKept, articlesOf);
         else {
             heaviestDropped = std::max(heaviestDropped, articlesOf);
             dropped += articlesOf;
@@ -1027,7 +1027,6 @@ TEST(LexOut, AFullParticipleTableKeepsTheLettersOfTheMostArticles) {
     AddParticipleEndings({ParticipleTable{}, ParticipleTable{}, ParticipleTable{}, table}, &flex);
     EXPECT_NO_THROW(flex.Build());
 }
-
 
 // 3,000 words ending in the same six letters: reversed, they share their first six bytes, more
 // than one key of the inverse vocabulary may group, so its writer takes a longer key; every
@@ -1046,10 +1045,9 @@ TEST(LexOut, TheInverseVocabularyGrowsItsKeyForLongSharedEndings) {
     std::vector<_VELT_Article> nounArticles = GroupArticles(nouns);
     // So do both verb groups.
     const auto verb = [](int group, const std::u16string& s) {
-        return Article(group, {s + u"ить", s + u"у", s + u"ишь", s + u"ит", s + u"им",
-                               s + u"ите", s + u"ят", s + u"ил", s + u"ила", s + u"ило",
-                               s + u"или", u"", u"", s + u"ив", s + u"ивши", s + u"ь",
-                               s + u"ьте"});
+        return Article(group, {s + u"ить", s + u"у", s + u"ишь", s + u"ит", s + u"им", s + u"ите",
+                               s + u"ят", s + u"ил", s + u"ила", s + u"ило", s + u"или", u"", u"",
+                               s + u"ив", s + u"ивши", s + u"ь", s + u"ьте"});
     };
     Allocator imperfective(kImperfective), perfective(kPerfective);
     imperfective.Add(verb(kImperfective, u"говор"));
@@ -1083,7 +1081,8 @@ TEST(LexOut, TheInverseVocabularyGrowsItsKeyForLongSharedEndings) {
         const std::vector<_VELT_Article> inverse = InverseArticles(input.articles);
         ASSERT_EQ(inverse.size(), 3000u + nounArticles.size());
         EXPECT_EQ(CompareInverse(opened, inverse, 5, &lines), 0u);
-        for (const std::string& line : lines) ADD_FAILURE() << line;
+        for (const std::string& line : lines)
+            ADD_FAILURE() << line;
         // A wrong expectation is seen.
         std::vector<_VELT_Article> shifted(inverse.begin() + 1, inverse.end());
         EXPECT_GT(CompareInverse(opened, shifted, 0, nullptr), 0u);
@@ -1109,12 +1108,11 @@ TEST(ClsAlt, WeightsGendersAndLettersOfTheClassesInUse) {
     };
     const std::vector<_VELT_Article> articles = {
         noun(u"стол", 1, 0, 1), noun(u"слон", 1, 0, 1), noun(u"сом", 1, 0, 1),
-        noun(u"сон", 1, 1, 1),  noun(u"лоб", 1, 1, 1),                 // row 1: "о*" ends them
-        noun(u"ночь", 2, 0, 2), noun(u"тень", 2, 0, 6),                // two lemmas: weight 0
-        noun(u"ос", 1, 1, 1),                                         // the alternation starts it
+        noun(u"сон", 1, 1, 1),  noun(u"лоб", 1, 1, 1),  // row 1: "о*" ends them
+        noun(u"ночь", 2, 0, 2), noun(u"тень", 2, 0, 6), // two lemmas: weight 0
+        noun(u"ос", 1, 1, 1),                           // the alternation starts it
     };
-    const std::vector<test::ClsAltClassDesc> classes =
-        ClsAltClasses(kNoun, 3, &tables, articles);
+    const std::vector<test::ClsAltClassDesc> classes = ClsAltClasses(kNoun, 3, &tables, articles);
     ASSERT_EQ(classes.size(), 3u);
     EXPECT_TRUE(classes[0].records.empty());
     ASSERT_EQ(classes[1].records.size(), 2u);

@@ -78,24 +78,46 @@ TEST_F(RuLexTest, LexemesGiveOpenCorporasFormsAtTheirFormNumbers) {
         std::vector<std::pair<int, std::u16string>> forms;
     };
     const std::vector<Case> cases = {
-        {u"стол", 0, {{0, u"стол"}, {1, u"стола"}, {4, u"столом"}, {7, u"столов"}, {10, u"столами"}}},
+        {u"стол",
+         0,
+         {{0, u"стол"}, {1, u"стола"}, {4, u"столом"}, {7, u"столов"}, {10, u"столами"}}},
         {u"сон", 0, {{0, u"сон"}, {1, u"сна"}, {6, u"сны"}, {7, u"снов"}}},
         {u"елка", 0, {{0, u"елка"}, {4, u"елкой"}, {7, u"елок"}}},
         {u"путь", 0, {{0, u"путь"}, {1, u"пути"}, {4, u"путем"}, {7, u"путей"}}},
         {u"время", 0, {{0, u"время"}, {1, u"времени"}, {6, u"времена"}, {7, u"времен"}}},
         {u"человек", 0, {{0, u"человек"}, {1, u"человека"}, {6, u"люди"}, {10, u"людьми"}}},
-        {u"красный", 1, {{0, u"красный"}, {6, u"красная"}, {13, u"красен"}, {14, u"красна"},
-                         {17, u"краснее"}, {18, u"красною"}}},
+        {u"красный",
+         1,
+         {{0, u"красный"},
+          {6, u"красная"},
+          {13, u"красен"},
+          {14, u"красна"},
+          {17, u"краснее"},
+          {18, u"красною"}}},
         {u"хороший", 1, {{0, u"хороший"}, {13, u"хорош"}, {17, u"лучше"}}},
-        {u"читать", 16, {{0, u"читать"}, {1, u"читаю"}, {6, u"читают"}, {9, u"читая"},
-                         {10, u"читал"}, {18, u"читай"}, {19, u"читайте"}}},
-        {u"вернуться", 17, {{0, u"вернуться"}, {1, u"вернусь"}, {7, u"вернулся"},
-                            {15, u"вернись"}, {16, u"вернитесь"}}},
-        {u"смеяться", 16, {{0, u"смеяться"}, {1, u"смеюсь"}, {9, u"смеясь"}, {10, u"смеялся"},
-                           {18, u"смейся"}}},
+        {u"читать",
+         16,
+         {{0, u"читать"},
+          {1, u"читаю"},
+          {6, u"читают"},
+          {9, u"читая"},
+          {10, u"читал"},
+          {18, u"читай"},
+          {19, u"читайте"}}},
+        {u"вернуться",
+         17,
+         {{0, u"вернуться"},
+          {1, u"вернусь"},
+          {7, u"вернулся"},
+          {15, u"вернись"},
+          {16, u"вернитесь"}}},
+        {u"смеяться",
+         16,
+         {{0, u"смеяться"}, {1, u"смеюсь"}, {9, u"смеясь"}, {10, u"смеялся"}, {18, u"смейся"}}},
         // Participles at their verb's form numbers.
-        {u"идти", 16, {{0, u"идти"}, {1, u"иду"}, {7, u"идущий"}, {10, u"шел"}, {11, u"шла"},
-                       {14, u"шедший"}}},
+        {u"идти",
+         16,
+         {{0, u"идти"}, {1, u"иду"}, {7, u"идущий"}, {10, u"шел"}, {11, u"шла"}, {14, u"шедший"}}},
         {u"читать", 16, {{7, u"читающий"}, {8, u"читаемый"}, {14, u"читавший"}, {15, u"читанный"}}},
         {u"сделать", 17, {{0, u"сделать"}, {11, u"сделавший"}, {12, u"сделанный"}}},
         // A prefix of one letter takes the о its verb inserts as от- and об- do (not сбожгу).
@@ -131,9 +153,9 @@ TEST_F(RuLexTest, PrepositionsHaveTheFormsOfTheCasesTheyGovern) {
         std::u16string word;
         std::set<int> cases;
     } cases[] = {
-        {u"в", {3, 5}},    {u"на", {3, 5}},    {u"с", {1, 3, 4}},   {u"к", {2}},
-        {u"по", {2, 3, 5}}, {u"о", {3, 5}},     {u"благодаря", {2}}, {u"вопреки", {2}},
-        {u"согласно", {2}}, {u"из-за", {1}},    {u"над", {4}},
+        {u"в", {3, 5}},     {u"на", {3, 5}}, {u"с", {1, 3, 4}},   {u"к", {2}},
+        {u"по", {2, 3, 5}}, {u"о", {3, 5}},  {u"благодаря", {2}}, {u"вопреки", {2}},
+        {u"согласно", {2}}, {u"из-за", {1}}, {u"над", {4}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(InternalToUtf8(RusInternal(c.word)));
@@ -203,10 +225,10 @@ TEST_F(RuLexTest, ThePronounMarkStandsOnTheFormsWithoutN) {
         std::u16string word;
         bool marked;
     } cases[] = {
-        {u"его", true},   {u"ему", true},   {u"им", true},    {u"ей", true},   {u"ее", true},
-        {u"их", true},    {u"ими", true},   {u"него", false}, {u"нему", false}, {u"ним", false},
-        {u"ней", false},  {u"нее", false},  {u"них", false},  {u"ними", false}, {u"мне", false},
-        {u"тебя", false},
+        {u"его", true},   {u"ему", true},   {u"им", true},   {u"ей", true},
+        {u"ее", true},    {u"их", true},    {u"ими", true},  {u"него", false},
+        {u"нему", false}, {u"ним", false},  {u"ней", false}, {u"нее", false},
+        {u"них", false},  {u"ними", false}, {u"мне", false}, {u"тебя", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(InternalToUtf8(RusInternal(c.word)));
@@ -239,10 +261,14 @@ TEST_F(RuLexTest, TheRussianRulesReadRealWords) {
         const char16_t* word;
         int group, form;
     } through[] = {
-        {u"читанный", 16, 15},  {u"читаемого", 16, 8},  {u"читающая", 16, 7},
-        {u"сделанного", 17, 12}, {u"сделавшим", 17, 11},
+        {u"читанный", 16, 15},
+        {u"читаемого", 16, 8},
+        {u"читающая", 16, 7},
+        {u"сделанного", 17, 12},
+        {u"сделавшим", 17, 11},
         // A reflexive participle keeps its verb's entry 14.
-        {u"смеявшийся", 16, 14}, {u"смеявшегося", 16, 14},
+        {u"смеявшийся", 16, 14},
+        {u"смеявшегося", 16, 14},
     };
     for (const auto& c : through) {
         SCOPED_TRACE(InternalToUtf8(RusInternal(c.word)));
@@ -279,9 +305,9 @@ TEST_F(RuLexTest, PinnedArticlesCarryTheirClassNumbers) {
         for (const _VELT_Article& article : checker_->Articles(RusInternal(word)))
             if (article.groupIndex == group &&
                 (!participle || (article.classCount > 3 && article.classes[3] == 64)))
-                return std::vector<int16_t>{article.classes[0],
-                                            article.classCount > 1 ? article.classes[1] : int16_t{0},
-                                            article.classCount > 2 ? article.classes[2] : int16_t{0}};
+                return std::vector<int16_t>{
+                    article.classes[0], article.classCount > 1 ? article.classes[1] : int16_t{0},
+                    article.classCount > 2 ? article.classes[2] : int16_t{0}};
         return std::vector<int16_t>{-1, -1, -1};
     };
     const struct {
@@ -290,13 +316,13 @@ TEST_F(RuLexTest, PinnedArticlesCarryTheirClassNumbers) {
         bool participle;
         std::vector<int16_t> numbers;
     } cases[] = {
-        {u"кофе", 0, false, {154, 0, 0}},       {u"читаемый", 1, true, {300, 0, 0}},
-        {u"читанный", 1, true, {304, 9, 0}},    {u"взятый", 1, true, {314, 0, 0}},
-        {u"читающий", 1, true, {336, 0, 0}},    {u"смеющийся", 1, true, {340, 0, 0}},
-        {u"который", 11, false, {526, 0, 0}},   {u"этот", 11, false, {531, 0, 0}},
-        {u"тот", 11, false, {534, 0, 0}},       {u"два", 14, false, {554, 0, 0}},
-        {u"две", 14, false, {556, 0, 0}},       {u"оба", 15, false, {580, 0, 0}},
-        {u"обе", 15, false, {582, 0, 0}},      {u"чистый", 1, false, {301, 12, 0}},
+        {u"кофе", 0, false, {154, 0, 0}},     {u"читаемый", 1, true, {300, 0, 0}},
+        {u"читанный", 1, true, {304, 9, 0}},  {u"взятый", 1, true, {314, 0, 0}},
+        {u"читающий", 1, true, {336, 0, 0}},  {u"смеющийся", 1, true, {340, 0, 0}},
+        {u"который", 11, false, {526, 0, 0}}, {u"этот", 11, false, {531, 0, 0}},
+        {u"тот", 11, false, {534, 0, 0}},     {u"два", 14, false, {554, 0, 0}},
+        {u"две", 14, false, {556, 0, 0}},     {u"оба", 15, false, {580, 0, 0}},
+        {u"обе", 15, false, {582, 0, 0}},     {u"чистый", 1, false, {301, 12, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(InternalToUtf8(RusInternal(c.word)));
@@ -308,13 +334,13 @@ TEST_F(RuLexTest, PinnedArticlesCarryTheirClassNumbers) {
     const auto stored = [](const std::u16string& word, int group) {
         for (const _VELT_Article& article : checker_->Articles(RusInternal(word)))
             if (article.groupIndex == group)
-                return std::make_pair(std::string(article.word, article.wordLength),
-                                      std::vector<int16_t>(article.classes,
-                                                           article.classes + article.classCount));
+                return std::make_pair(
+                    std::string(article.word, article.wordLength),
+                    std::vector<int16_t>(article.classes, article.classes + article.classCount));
         return std::make_pair(std::string(), std::vector<int16_t>());
     };
-    EXPECT_EQ(stored(u"чистом", 1), std::make_pair(RusInternal(u"чист"),
-                                                   std::vector<int16_t>({301, 12, 0})));
+    EXPECT_EQ(stored(u"чистом", 1),
+              std::make_pair(RusInternal(u"чист"), std::vector<int16_t>({301, 12, 0})));
     const auto base = stored(u"красная", 1);
     const auto variant = stored(u"красен", 1);
     EXPECT_EQ(base.first, RusInternal(u"красн"));
@@ -351,8 +377,7 @@ TEST_F(RuLexTest, TheVocabulariesOpenThroughTheDictionaryManager) {
         int32_t kind;
         const char* name;
         tagVELTErrorCode expected;
-    } sections[] = {{VELT_VOC_KIND_MAIN, "VOCW", VELT_OK},
-                    {VELT_VOC_KIND_COMMON, "COMM", VELT_OK}};
+    } sections[] = {{VELT_VOC_KIND_MAIN, "VOCW", VELT_OK}, {VELT_VOC_KIND_COMMON, "COMM", VELT_OK}};
     for (const auto& section : sections) {
         SCOPED_TRACE(section.name);
         const tagVocSpec vocSpec{section.kind, VELT_CID_DICTIONARY_STORAGE, section.name, nullptr};
@@ -373,8 +398,8 @@ TEST_F(RuLexTest, TheVocabulariesOpenThroughTheDictionaryManager) {
 TEST_F(RuLexTest, NonWordsAreRefused) {
     // Typos OpenCorpora marks, and one-edit changes of common words.
     for (const char16_t* word :
-         {u"малако", u"сабака", u"превет", u"скозать", u"стлол", u"кароший", u"читатъ",
-          u"ччитать", u"домм", u"красныйй", u"человекк", u"времяя", u"быыть"}) {
+         {u"малако", u"сабака", u"превет", u"скозать", u"стлол", u"кароший", u"читатъ", u"ччитать",
+          u"домм", u"красныйй", u"человекк", u"времяя", u"быыть"}) {
         SCOPED_TRACE(InternalToUtf8(RusInternal(word)));
         EXPECT_FALSE(checker_->Accepts(RusInternal(word)));
     }
@@ -385,9 +410,9 @@ TEST_F(RuLexTest, CommonMisspellingsSuggestTheIntendedWordAmongTheFirstFive) {
     // of the suggestions, not of the dictionary (молоко is in it).
     EXPECT_TRUE(checker_->Accepts(RusInternal(u"молоко")));
     const std::vector<std::pair<std::u16string, std::u16string>> cases = {
-        {u"сабака", u"собака"},   {u"превет", u"привет"},
-        {u"скозать", u"сказать"}, {u"вмести", u"вместе"}, {u"карова", u"корова"},
-        {u"извените", u"извините"}, {u"граматика", u"грамматика"}};
+        {u"сабака", u"собака"},       {u"превет", u"привет"}, {u"скозать", u"сказать"},
+        {u"вмести", u"вместе"},       {u"карова", u"корова"}, {u"извените", u"извините"},
+        {u"граматика", u"грамматика"}};
     for (const auto& [wrong, right] : cases) {
         SCOPED_TRACE(InternalToUtf8(RusInternal(wrong)));
         const std::vector<std::string> first = checker_->Suggest(RusInternal(wrong), 5);
@@ -410,9 +435,9 @@ TEST_F(RuLexTest, NumeralClassesCarryTheAttributesOfTheirGendersAndPhrases) {
         int group;
         int attribute;
     } cases[] = {
-        {u"два", 14, 23},     {u"две", 14, 25},    {u"три", 14, 21},       {u"четыре", 14, 21},
-        {u"полтора", 14, 23}, {u"полторы", 14, 25}, {u"пять", 14, 20},     {u"сто", 14, 20},
-        {u"несколько", 14, 20}, {u"оба", 15, 22},  {u"обе", 15, 24},       {u"двое", 15, 20},
+        {u"два", 14, 23},       {u"две", 14, 25},     {u"три", 14, 21},  {u"четыре", 14, 21},
+        {u"полтора", 14, 23},   {u"полторы", 14, 25}, {u"пять", 14, 20}, {u"сто", 14, 20},
+        {u"несколько", 14, 20}, {u"оба", 15, 22},     {u"обе", 15, 24},  {u"двое", 15, 20},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(InternalToUtf8(RusInternal(c.word)));

@@ -21,9 +21,11 @@ std::string Data(const char* name) {
 
 void Convert(benchmark::State& state) {
     std::ifstream file("/usr/share/mythes/th_ru_RU_v2.dat", std::ios::binary);
-    const std::string utf8((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string utf8((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
     const std::string lex = Data("ru.lex");
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "velt_thesbuild_bench";
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "velt_thesbuild_bench";
     for (auto _ : state) {
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);

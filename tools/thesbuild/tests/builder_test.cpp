@@ -74,8 +74,10 @@ std::vector<std::string> Titles(const Built& built) {
     std::memcpy(&count, built.titlesBytes.data(), 4);
     size_t at = 4;
     for (int32_t i = 0; i < count; ++i) {
-        const uint16_t length = static_cast<uint16_t>(built.titlesBytes[at] | built.titlesBytes[at + 1] << 8);
-        titles.emplace_back(reinterpret_cast<const char*>(built.titlesBytes.data() + at + 2), length);
+        const uint16_t length =
+            static_cast<uint16_t>(built.titlesBytes[at] | built.titlesBytes[at + 1] << 8);
+        titles.emplace_back(reinterpret_cast<const char*>(built.titlesBytes.data() + at + 2),
+                            length);
         at += 2 + length;
     }
     return titles;
@@ -89,8 +91,8 @@ protected:
 };
 
 TEST_F(Builder, EqualWordsOfTwoArticlesBecomeOneIndexWordWhoseRecordLinksTheOther) {
-    const Built built = Build(scratch_, morphology_,
-                              Cp1251("R 1 лес$1 0 0&0\nR 1 рука\n#\nR 1 лес$1 0 0&0\n#\n"));
+    const Built built =
+        Build(scratch_, morphology_, Cp1251("R 1 лес$1 0 0&0\nR 1 рука\n#\nR 1 лес$1 0 0&0\n#\n"));
     ASSERT_TRUE(built.docs && built.refs && built.voc && built.titles);
     EXPECT_EQ(built.articles, 2);
     // REFS: the 40-byte header, then the records; the first at 40.
@@ -111,8 +113,9 @@ TEST_F(Builder, EqualWordsOfTwoArticlesBecomeOneIndexWordWhoseRecordLinksTheOthe
     EXPECT_TRUE(second.ReadFromDocs(built.docsBytes.data() + docs,
                                     static_cast<int64_t>(built.docsBytes.size() - docs)));
     // One лес in the index, carrying the first record's offset; рука indexed under its analysis.
-    EXPECT_EQ(built.words, (std::vector<std::string>{Cp1251("лес") + "@40",
-                                                      Cp1251("рук") + "@" + std::to_string(40 + first->GetRecordSize())}));
+    EXPECT_EQ(built.words, (std::vector<std::string>{
+                               Cp1251("лес") + "@40",
+                               Cp1251("рук") + "@" + std::to_string(40 + first->GetRecordSize())}));
     EXPECT_EQ(Titles(built), (std::vector<std::string>{Cp1251("лес"), Cp1251("рука")}));
 }
 
@@ -138,8 +141,8 @@ TEST_F(Builder, VariantsShareARecordAndUnknownWordsAreIndexedAsWritten) {
     for (int32_t k = 0; k < record->GetReferenceCount(); ++k)
         EXPECT_FALSE(static_cast<uint32_t>(record->GetReferences()[k]) & kReferenceLink);
     // Only идти is shown; стол, written twice, is one title.
-    EXPECT_EQ(Titles(built), (std::vector<std::string>{Cp1251("зззз"), Cp1251("идти"), Cp1251("лес"),
-                                                       Cp1251("стол")}));
+    EXPECT_EQ(Titles(built), (std::vector<std::string>{Cp1251("зззз"), Cp1251("идти"),
+                                                       Cp1251("лес"), Cp1251("стол")}));
 }
 
 TEST_F(Builder, FailuresOfTheRecordsTheIndexAndLongTitles) {
@@ -157,8 +160,9 @@ TEST_F(Builder, FailuresOfTheRecordsTheIndexAndLongTitles) {
     }
     {
         // A title of 300 bytes is left out; the rest is written.
-        const Built built = Build(scratch_, morphology_,
-                                  "R 1 " + std::string(300, 'a') + "\n#\n" + Cp1251("R 1 лес\n#\n"));
+        const Built built =
+            Build(scratch_, morphology_,
+                  "R 1 " + std::string(300, 'a') + "\n#\n" + Cp1251("R 1 лес\n#\n"));
         EXPECT_TRUE(built.titles);
         EXPECT_EQ(Titles(built), (std::vector<std::string>{Cp1251("лес")}));
     }

@@ -50,9 +50,9 @@ TEST_F(Converter, EachRelationBecomesItsArticles) {
         {"a synset, written once for both of its headwords; the stored words with their classes",
          "лес|1\n(синоним)|стол|Рука\nстол|1\n(синоним)|рука|лес\n",
          "R 1 лес$1 0 0&0\nR 1 стол$4 0 0&0\nR 1 рук$0 0 0&0\n#\n"},
-        {"an antonym and its mirror",
-         "лес|1\n(антоним)|стол\n",
-         "R 1 лес$1 0 0&0\n^ стол$4 0 0&0|противоп.\n#\nR 1 стол$4 0 0&0\n^ лес$1 0 0&0|противоп.\n#\n"},
+        {"an antonym and its mirror", "лес|1\n(антоним)|стол\n",
+         "R 1 лес$1 0 0&0\n^ стол$4 0 0&0|противоп.\n#\nR 1 стол$4 0 0&0\n^ лес$1 0 "
+         "0&0|противоп.\n#\n"},
         {"related pairs, once per unordered pair",
          "лес|2\n(сходный термин)|стол\n(связанный термин)|рука\nстол|1\n(связанный термин)|лес\n",
          "R 1 лес$1 0 0&0|related\nR 1 стол$4 0 0&0|related\n#\n"
@@ -60,17 +60,14 @@ TEST_F(Converter, EachRelationBecomesItsArticles) {
         {"a note as a label, шуточн. as the table's шутл.; the headword and repeats dropped",
          "лес|1\n(синоним)|стол (прост.)|рука (шуточн.)|лес|стол (прост.)\n",
          "R 1 лес$1 0 0&0\nR 1 стол$4 0 0&0|прост.\nR 1 рук$0 0 0&0|шутл.\n#\n"},
-        {"a damaged label read by its prefix",
-         "лес|1\n(синоним)а|стол\n",
+        {"a damaged label read by its prefix", "лес|1\n(синоним)а|стол\n",
          "R 1 лес$1 0 0&0\nR 1 стол$4 0 0&0\n#\n"},
         {"a word ru.lex does not know, alone and inside a multiword item",
          "лес|1\n(синоним)|бор|темный лес\n",
          "R 1 лес$1 0 0&0\nR 1 бор$504&0\nR 1 темный$504&0 лес\n#\n"},
-        {"the majority of the synset chooses the adjective белый",
-         "зеленый|1\n(синоним)|белый\n",
+        {"the majority of the synset chooses the adjective белый", "зеленый|1\n(синоним)|белый\n",
          "R 1 зелен$300 0 0&0\nR 1 бел$300 0 0&0\n#\n"},
-        {"the majority chooses the noun белый",
-         "лес|1\n(синоним)|белый|стол\n",
+        {"the majority chooses the noun белый", "лес|1\n(синоним)|белый|стол\n",
          "R 1 лес$1 0 0&0\nR 1 белый$1 0 0&0\nR 1 стол$4 0 0&0\n#\n"},
         {"(гл.) and (сущ.) choose the analyses of their part of speech",
          "читать (гл.)|1\n(синоним)|лес\nчитать (сущ.)|1\n(синоним)|стол\n",
@@ -123,23 +120,28 @@ TEST_F(Converter, AConversionBuildsAThesaurusFileWhoseIndexFindsItsWords) {
     uint32_t sum = 0, value = 0;
     for (const uint8_t byte : image)
         sum += byte;
-    std::memcpy(&value, image.data() + directory.SectionPos(static_cast<unsigned>(ellipsis)) +
-                            kThesaurusChecksumOffset, 4);
+    std::memcpy(&value,
+                image.data() + directory.SectionPos(static_cast<unsigned>(ellipsis)) +
+                    kThesaurusChecksumOffset,
+                4);
     EXPECT_TRUE(ThesaurusChecksumHolds(sum, value));
     // ru.lex's morphology sections byte for byte.
     const Bytes morphology = ReadBytes(morphology_);
     velt::test::LexDirectory source(const_cast<Bytes&>(morphology));
     for (const char* name : {"MORF", "FLEX", "CLSALT"}) {
-        const unsigned a = static_cast<unsigned>(source.Find(name)), b = static_cast<unsigned>(directory.Find(name));
+        const unsigned a = static_cast<unsigned>(source.Find(name)),
+                       b = static_cast<unsigned>(directory.Find(name));
         ASSERT_EQ(source.SectionSize(a), directory.SectionSize(b)) << name;
         EXPECT_TRUE(std::equal(morphology.begin() + static_cast<long>(source.SectionPos(a)),
-                               morphology.begin() + static_cast<long>(source.SectionPos(a) + source.SectionSize(a)),
+                               morphology.begin() +
+                                   static_cast<long>(source.SectionPos(a) + source.SectionSize(a)),
                                image.begin() + static_cast<long>(directory.SectionPos(b))))
             << name;
     }
     const std::string path = scratch_.file("thes.lex");
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+        .write(reinterpret_cast<const char*>(image.data()),
+               static_cast<std::streamsize>(image.size()));
     CLexSearcher searcher(path.c_str(), 1049);
     ASSERT_TRUE(searcher.Open());
     for (const char* word : {"леса", "столами"}) {

@@ -21,7 +21,7 @@ TEST(GrammarParagraphs, LinesUpToABlankLineAndCutsAtALineBreak) {
         {u"a b\nc d\n\ne f\n", 100, {u"a b\nc d", u"e f"}},
         {u"a\r\n \t\r\nb\rc", 100, {u"a", u"b\rc"}}, // a line of blanks is blank; CR LF, CR
         {u"\n\n\n", 100, {}},
-        {u"aaaa\nbbbb\ncc", 8, {u"aaaa", u"bbbb\ncc"}}, // cut at the last break within 8
+        {u"aaaa\nbbbb\ncc", 8, {u"aaaa", u"bbbb\ncc"}},    // cut at the last break within 8
         {u"aaaaaaaaaaaa", 5, {u"aaaaa", u"aaaaa", u"aa"}}, // one line longer than a block
     };
     for (const Case& c : cases) {
@@ -46,11 +46,9 @@ TEST(GrammarParagraphs, EmphasisMarksAreDropped) {
         const char16_t* message;
         const char16_t* shown;
     } cases[] = {
-        {u"plain", u"plain"},
-        {u"a {b} c {d}", u"a b c d"},
+        {u"plain", u"plain"},       {u"a {b} c {d}", u"a b c d"},
         {u"a [b] {c}", u"a [b] c"}, // braces first: the bracket before them stays
-        {u"a {b} [c]", u"a b c"},
-        {u"a {b", u"a {b"}, // no partner
+        {u"a {b} [c]", u"a b c"},   {u"a {b", u"a {b"}, // no partner
     };
     for (const auto& c : cases)
         EXPECT_EQ(DropEmphasisMarks(c.message), c.shown) << ToUtf8(c.message);
@@ -138,7 +136,9 @@ Checked CheckWith(std::u16string_view text, FakeGrammar* fake) {
     sinks.finding = [&](const GrammarFinding& f) {
         run.lines.push_back(FormatGrammarFinding(f, text));
     };
-    sinks.failure = [&](const GrammarFailure& f) { run.failures.push_back(FormatGrammarFailure(f)); };
+    sinks.failure = [&](const GrammarFailure& f) {
+        run.failures.push_back(FormatGrammarFailure(f));
+    };
     run.totals = CheckGrammar(text, fake, sinks);
     return run;
 }
@@ -146,7 +146,7 @@ Checked CheckWith(std::u16string_view text, FakeGrammar* fake) {
 TEST(GrammarCheck, SentenceAfterSentenceAParagraphAtATime) {
     FakeGrammar fake;
     ScriptedError deletion;
-    deletion.needle = "\xEE\xED \xEE\xED"; // "он он"
+    deletion.needle = "\xEE\xED \xEE\xED";                                // "он он"
     GrammarVariant del = Replace(2, 3, "", "{\xEF\xEE\xE2\xF2\xEE\xF0}"); // "{повтор}"
     del.hasText = false;
     deletion.variants = {del, Replace(0, 2, "\xCE\xED")};
@@ -158,7 +158,8 @@ TEST(GrammarCheck, SentenceAfterSentenceAParagraphAtATime) {
     const Checked run = CheckWith(u"Я знаю. x он он\nпришёл.\n\nx тут.", &fake);
     // Two paragraphs; the second sentence runs over the line end and is one sentence.
     ASSERT_EQ(fake.blocks.size(), 3u);
-    EXPECT_EQ(fake.blocks[0], "\xDF \xE7\xED\xE0\xFE. x \xEE\xED \xEE\xED \xEF\xF0\xE8\xF8\xB8\xEB.");
+    EXPECT_EQ(fake.blocks[0],
+              "\xDF \xE7\xED\xE0\xFE. x \xEE\xED \xEE\xED \xEF\xF0\xE8\xF8\xB8\xEB.");
     EXPECT_EQ(fake.log, "C0 C7 I0 E0 N0 I1 C0 I0 ");
     EXPECT_EQ(run.lines, (std::vector<std::string>{
                              "1:13:  \xD0\xBE\xD0\xBD: grammar: \xD0\x9F\xD0\xBE\xD0\xB2\xD1\x82"
@@ -205,7 +206,8 @@ TEST(GrammarCheck, FailuresAreReportedAndTheWalkGoesOn) {
     refused.active = 13;
     fake.errors = {failing, refused};
     const Checked run = CheckWith(u"a b. z y.", &fake);
-    EXPECT_EQ(run.lines, (std::vector<std::string>{"1:3: b: grammar: R: m; variants: \"b\" -> \"c\""}));
+    EXPECT_EQ(run.lines,
+              (std::vector<std::string>{"1:3: b: grammar: R: m; variants: \"b\" -> \"c\""}));
     EXPECT_EQ(run.failures,
               (std::vector<std::string>{
                   "the grammar checker's GramGetError failed at line 1, column 1 with 2 (a rule "

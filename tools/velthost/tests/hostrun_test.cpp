@@ -221,7 +221,8 @@ TEST(ProgressLine, StaysOffTheFindingsLinesInPlaceAndWritesTenthsAsLines) {
         written += "finding\n";
         line.Update(1); // drawn again after the finding
         line.Update(100);
-        EXPECT_EQ(written, "\rvelthost: 0%\r                \rfinding\n\rvelthost: 0%\rvelthost: 50%");
+        EXPECT_EQ(written,
+                  "\rvelthost: 0%\r                \rfinding\n\rvelthost: 0%\rvelthost: 50%");
         written.clear();
     }
     EXPECT_EQ(written, "\r                \r") << "the line is wiped at the end";
@@ -229,10 +230,12 @@ TEST(ProgressLine, StaysOffTheFindingsLinesInPlaceAndWritesTenthsAsLines) {
     written.clear();
     {
         ProgressLine line(100, ProgressLine::Mode::Lines, sink);
-        for (uint64_t done : {5, 10, 12, 25, 100, 100}) line.Update(done);
+        for (uint64_t done : {5, 10, 12, 25, 100, 100})
+            line.Update(done);
     }
-    EXPECT_EQ(written, "velthost: 10%\nvelthost: 20%\nvelthost: 30%\nvelthost: 40%\nvelthost: 50%\n"
-                       "velthost: 60%\nvelthost: 70%\nvelthost: 80%\nvelthost: 90%\nvelthost: 100%\n");
+    EXPECT_EQ(written,
+              "velthost: 10%\nvelthost: 20%\nvelthost: 30%\nvelthost: 40%\nvelthost: 50%\n"
+              "velthost: 60%\nvelthost: 70%\nvelthost: 80%\nvelthost: 90%\nvelthost: 100%\n");
 
     written.clear();
     {

@@ -23,8 +23,8 @@ TEST(ParseHostOptions, ReadsEveryOptionAndRefusesWhatDoesNotParse) {
     EXPECT_EQ(options.input, u"text.txt");
 
     // The word stands for the input as it is, not as a path.
-    ASSERT_TRUE(ParseHostOptions({u"--thesaurus-library", u"C:\\s.dll", u"--thesaurus",
-                                  u"дом..\\x", u"--thesaurus-dictionary", u"t.lex"},
+    ASSERT_TRUE(ParseHostOptions({u"--thesaurus-library", u"C:\\s.dll", u"--thesaurus", u"дом..\\x",
+                                  u"--thesaurus-dictionary", u"t.lex"},
                                  &options, &error))
         << error;
     EXPECT_TRUE(options.thesaurus);
@@ -75,8 +75,9 @@ TEST(SummariseLatencies, TakesTheNearestRank) {
     EXPECT_EQ(one.median, 7);
     EXPECT_EQ(one.p99, 7);
     std::vector<double> times;
-    for (int i = 100; i >= 1; --i) times.push_back(i); // 1 to 100, backwards
-    times.push_back(1000);                               // one slow call of 101
+    for (int i = 100; i >= 1; --i)
+        times.push_back(i); // 1 to 100, backwards
+    times.push_back(1000);  // one slow call of 101
     const Latencies many = SummariseLatencies(times);
     EXPECT_EQ(many.median, 51);
     EXPECT_EQ(many.p99, 100);

@@ -104,7 +104,7 @@ TEST(DecodeText, ReadsKoi8rAndCp866WhenAskedAndRefusesKoi8rTakenFor1251) {
     // Asked for 1251, the user gets what was asked for.
     EXPECT_TRUE(DecodeText(kProverbKoi8r, TextEncoding::Cp1251, &out, &error));
     // A 1251 text, capitals and all, is no KOI8-R text.
-    for (const char* text : {"\xD2\xE8\xF8\xE5 \xE5\xE4\xE5\xF8\xFC",  // Тише едешь
+    for (const char* text : {"\xD2\xE8\xF8\xE5 \xE5\xE4\xE5\xF8\xFC", // Тише едешь
                              "\xC2\xCD\xC8\xCC\xC0\xCD\xC8\xC5 \xd1\xd2\xce\xcf"}) {
         SCOPED_TRACE(text);
         EXPECT_TRUE(DecodeText(text, TextEncoding::Auto, &out, &error));

@@ -30,8 +30,8 @@ public:
     }
     std::u16string Caption(uint32_t code) override {
         const std::map<uint32_t, std::u16string> captions = {
-            {0, u"сущ."}, {0x40, u"антонимы"}, {0x41, u"связанные слова"}, {0x80, u"син."},
-            {0x82, u"ант."}, {0x85, u"разг."}, {0x88, u"вариант"}};
+            {0, u"сущ."},    {0x40, u"антонимы"}, {0x41, u"связанные слова"}, {0x80, u"син."},
+            {0x82, u"ант."}, {0x85, u"разг."},    {0x88, u"вариант"}};
         const auto at = captions.find(code);
         return at == captions.end() ? u"" : at->second;
     }

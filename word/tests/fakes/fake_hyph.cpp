@@ -69,8 +69,7 @@ uint16_t HyphTerminate(uint32_t handle) {
 }
 
 uint16_t HyphOpenLang(uint32_t handle, uint16_t langId, uint32_t, const char* path) {
-    Log("HyphOpenLang " + std::to_string(handle) + " " + std::to_string(langId) + " " +
-        Text(path));
+    Log("HyphOpenLang " + std::to_string(handle) + " " + std::to_string(langId) + " " + Text(path));
     return 0;
 }
 
@@ -137,8 +136,7 @@ uint32_t HyphenatorCloseLex(uint64_t instance, uint64_t lexicon, uint32_t force)
     return 0;
 }
 
-uint32_t HyphenatorCheck(uint64_t instance, const HyphenatorCheckIn* in,
-                         HyphenatorCheckOut* out) {
+uint32_t HyphenatorCheck(uint64_t instance, const HyphenatorCheckIn* in, HyphenatorCheckOut* out) {
     Log("HyphenatorCheck " + std::to_string(instance) + " " + Text(in->word) + " " +
         std::to_string(in->lexiconCount ? in->lexicons[0] : 0));
     size_t n = 0;

@@ -43,8 +43,8 @@ public:
         std::string subkey = kKey;
         if (langId) subkey += "\\" + std::to_string(langId);
         HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, subkey.c_str(), 0, nullptr, 0,
-                                  KEY_SET_VALUE, nullptr, &key, nullptr),
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, subkey.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                                  nullptr, &key, nullptr),
                   0);
         ASSERT_EQ(RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size), 0);
         RegCloseKey(key);
@@ -202,8 +202,8 @@ TEST_F(DialogFontFiles, NoFontFilesGiveMsSansSerif) {
 }
 
 TEST_F(DialogFontFiles, AFontFileThatCannotBeAddedLeavesItsRolesWithoutAFont) {
-    CloseHandle(CreateFileA(Path("VSSrf204.fon").c_str(), GENERIC_WRITE, 0, nullptr,
-                            CREATE_ALWAYS, 0, nullptr));
+    CloseHandle(CreateFileA(Path("VSSrf204.fon").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            0, nullptr));
     CSYS_IFont* font = reinterpret_cast<CSYS_IFont*>(1);
     EXPECT_EQ(CreateDialogFont(nullptr, &font, 1049, 0, ""), VELT_E_NOT_FOUND);
     EXPECT_EQ(font, nullptr);

@@ -39,10 +39,11 @@ void FuzzIni(const uint8_t* data, size_t size) {
     std::vector<char> out(room + 16, '#');
     for (const char* key : {"NAME", static_cast<const char*>(nullptr)}) {
         std::fill(out.begin(), out.end(), '#');
-        const uint32_t length = ReadIniValue("APP_NAME", key, "VELT X.X", out.data(), room,
-                                             path.c_str());
+        const uint32_t length =
+            ReadIniValue("APP_NAME", key, "VELT X.X", out.data(), room, path.c_str());
         Check(room == 0 ? length == 0 : length < room);
-        for (size_t i = room; i < out.size(); ++i) Check(out[i] == '#');
+        for (size_t i = room; i < out.size(); ++i)
+            Check(out[i] == '#');
     }
     std::remove(path.c_str());
 }

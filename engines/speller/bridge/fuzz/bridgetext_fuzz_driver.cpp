@@ -11,9 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
 
-const char* const kPieces[] = {"[APP_NAME]", "[app_name", "]", "NAME", "=", "\"", " ",
-                               "\r\n", "\n", ";", "'", ",", "Normal", "\xEC\xEE", "\xB8",
-                               "\x91", "\x92", "-", ".", "\0", "\x97", "NAMES", "\t", "?"};
+const char* const kPieces[] = {"[APP_NAME]", "[app_name", "]",    "NAME",  "=",    "\"",
+                               " ",          "\r\n",      "\n",   ";",     "'",    ",",
+                               "Normal",     "\xEC\xEE",  "\xB8", "\x91",  "\x92", "-",
+                               ".",          "\0",        "\x97", "NAMES", "\t",   "?"};
 
 } // namespace
 

@@ -16,7 +16,8 @@ bool ReadStartupDir(char* out, uint32_t size) {
     if (!GetStartupDir(folder)) return false;
     const size_t length = strnlen(folder, sizeof folder);
     if (length >= size) return false; // a cut folder names another folder
-    for (size_t i = 0; i <= length; ++i) out[i] = folder[i];
+    for (size_t i = 0; i <= length; ++i)
+        out[i] = folder[i];
     return true;
 }
 

@@ -17,7 +17,8 @@ std::vector<std::string> Pieces(char separator, const std::string& text) {
     CTokenList list;
     EXPECT_EQ(list.Split(separator, text.data(), text.size()), 1);
     std::vector<std::string> pieces;
-    while (const char* piece = list.Next()) pieces.emplace_back(piece);
+    while (const char* piece = list.Next())
+        pieces.emplace_back(piece);
     return pieces;
 }
 
@@ -33,11 +34,12 @@ TEST(TokenList, SplitsAtTheSeparatorAndAnEmptyPieceEndsTheList) {
         {',', "a,b,", {"a", "b"}},
         {',', ",,,", {}},
         {',', "", {}},
-        {',', "Normal", {"Normal"}},          // no separator
+        {',', "Normal", {"Normal"}},                  // no separator
         {0, std::string("a\0b\0\0c", 6), {"a", "b"}}, // NUL separator: the text as it is
-        {0, std::string("\0\0x", 3), {"x"}},  // leading NULs skipped
+        {0, std::string("\0\0x", 3), {"x"}},          // leading NULs skipped
     };
-    for (const Case& c : cases) EXPECT_EQ(Pieces(c.separator, c.text), c.pieces) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(Pieces(c.separator, c.text), c.pieces) << c.text;
 }
 
 TEST(TokenList, ReadsOnlyTheGivenLengthAndCopiesWithinTheCallersSize) {
@@ -76,8 +78,8 @@ TEST_F(IniReader, EntryMatchesSectionAndKeyWithoutCaseAndNeedsTheEqualsSignRight
         {"[APP_NAME]\r\nNAME=\"Velt 10.0\"\r\n", "APP_NAME", "NAME", "Velt 10.0"},
         {"[app_name]\nname=  Velt  \t\n", "APP_NAME", "NAME", "Velt"},
         {"[APP_NAME]\r\nNAME =x\r\nNAMES=y\r\nNAME=z\r\n", "APP_NAME", "NAME", "z"},
-        {"[APP_NAME]\r\nNAME=\"\r\n", "APP_NAME", "NAME", "\""},        // a lone quote stays
-        {"[APP_NAME]\r\nNAME=\"\"\r\n", "APP_NAME", "NAME", ""},         // an empty quoted text
+        {"[APP_NAME]\r\nNAME=\"\r\n", "APP_NAME", "NAME", "\""}, // a lone quote stays
+        {"[APP_NAME]\r\nNAME=\"\"\r\n", "APP_NAME", "NAME", ""}, // an empty quoted text
         {"[OTHER]\r\nNAME=a\r\n[APP_NAME]\r\nX=1\r\n", "APP_NAME", "NAME", nullptr},
         {"[APP_NAME]\r\nX=1\r\n[NEXT]\r\nNAME=a\r\n", "APP_NAME", "NAME", nullptr},
         {"[APP_NAMEX]\r\nNAME=a\r\n", "APP_NAME", "NAME", nullptr},

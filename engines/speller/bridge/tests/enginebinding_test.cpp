@@ -30,8 +30,8 @@ std::set<std::string> ExportsOf(const std::string& path, bool* failInit) {
         const bool session = exportName.rfind("Speller", 0) == 0;
         if (name == "classic.dll" && session) continue;
         if (name == "session.dll" && !session) continue;
-        if (name == "lessone.dll" && (exportName == "SpellCloseUdr" ||
-                                      exportName == "SpellerGetSizeUdr")) {
+        if (name == "lessone.dll" &&
+            (exportName == "SpellCloseUdr" || exportName == "SpellerGetSizeUdr")) {
             continue;
         }
         names.insert(exportName);
@@ -123,7 +123,8 @@ const BridgeServices kServices = {LoadFake, FakeStartupDir};
 int Count(const std::string& what) {
     const std::string& log = FakeEngineLog();
     int count = 0;
-    for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++count;
+    for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1))
+        ++count;
     return count;
 }
 
@@ -157,8 +158,10 @@ protected:
         vocabkitPresent = false;
         main_ = dir_.file("main.dic");
         std::ofstream(main_, std::ios::binary)
-            << kMy << "\r\n" << kPyom << "\r\n" << kMoloko << "\r\n" << kMaloko << ":" << kMoloko
-            << ",\xEC\xE0\xEB\xEA\xEE,a1,a2,a3,a4,a5\r\n";
+            << kMy << "\r\n"
+            << kPyom << "\r\n"
+            << kMoloko << "\r\n"
+            << kMaloko << ":" << kMoloko << ",\xEC\xE0\xEB\xEA\xEE,a1,a2,a3,a4,a5\r\n";
     }
     void TearDown() override { FakeEngineReset(); }
 
@@ -282,15 +285,16 @@ TEST_F(EngineBinding, VerifyWalksTheWordsAndReportsTheUnknownOneAtItsPlace) {
         EXPECT_EQ(record.errorPosition, 9) << library;
         EXPECT_EQ(record.errorLength, 6) << library;
         // The first word carries the sentence start, the later ones continue it.
-        const std::string check = std::strstr(library, "classic") ? "SpellCheck:2:" : "SpellerCheck:2:";
+        const std::string check =
+            std::strstr(library, "classic") ? "SpellCheck:2:" : "SpellerCheck:2:";
         const std::vector<std::string> calls = LogLines(check);
         ASSERT_EQ(calls.size(), 3u) << library;
         EXPECT_NE(calls[0].find(":2:" + std::string(kMy)), std::string::npos) << calls[0];
         EXPECT_NE(calls[1].find(":1:" + std::string(kPyom)), std::string::npos) << calls[1];
         // The wide record finds the same word at the same place.
         SpellCheckRecordW wide{};
-        const std::u16string textW = u"\u043C\u044B \u043F\u044C\u0451\u043C, " +
-                                     std::u16string(kMalokoW) + u" " + kMolokoW;
+        const std::u16string textW =
+            u"\u043C\u044B \u043F\u044C\u0451\u043C, " + std::u16string(kMalokoW) + u" " + kMolokoW;
         char16_t answerW[64];
         wide.text = textW.c_str();
         wide.textLength = static_cast<uint32_t>(textW.size());
@@ -356,8 +360,7 @@ TEST_F(EngineBinding, ALongTextIsWalkedInWindowsThatLeaveEveryWordWhole) {
                     for (size_t i = 0; i < calls.size(); ++i) {
                         const std::string word = i == before ? kMaloko : kMoloko;
                         const std::string state = i == 0 ? ":2:" : ":1:";
-                        EXPECT_EQ(calls[i].substr(calls[i].size() - word.size() - 3),
-                                  state + word)
+                        EXPECT_EQ(calls[i].substr(calls[i].size() - word.size() - 3), state + word)
                             << i;
                     }
                 }
@@ -642,10 +645,13 @@ TEST_F(EngineBinding, AddedWordsGoToTheActiveHostOrPlainTextDictionaryAndNowhere
             CEngineBinding binding(&kServices);
             ASSERT_EQ(binding.AddLexicon("Normal", main_.c_str(), lexflag::Main, 1), 0u);
             if (c.withActive) {
-                ASSERT_EQ(binding.AddLexicon("A", active.c_str(), lexflag::User | lexflag::Active, 3), 0u);
+                ASSERT_EQ(
+                    binding.AddLexicon("A", active.c_str(), lexflag::User | lexflag::Active, 3),
+                    0u);
             }
             if (c.withHost) {
-                ASSERT_EQ(binding.AddLexicon("H", host.c_str(), lexflag::User | lexflag::Host, 5), 0u);
+                ASSERT_EQ(binding.AddLexicon("H", host.c_str(), lexflag::User | lexflag::Host, 5),
+                          0u);
             }
             if (c.withPlain) {
                 ASSERT_EQ(binding.AddLexicon("P", plain.c_str(), lexflag::User, 7), 0u);

@@ -43,28 +43,38 @@ TEST(TextWords, CutsAnsiTextAtNonWordBytes) {
         {"!?", {}},
         // 1251: молоко, ёлка and a word in typographic single quotes.
         {"\xEC\xEE\xEB\xEE\xEA\xEE \xB8\xEB\xEA\xE0 \x91\xF2\xE5\xEA\xF1\xF2\x92.",
-         {{0, "\xEC\xEE\xEB\xEE\xEA\xEE"}, {7, "\xB8\xEB\xEA\xE0"},
+         {{0, "\xEC\xEE\xEB\xEE\xEA\xEE"},
+          {7, "\xB8\xEB\xEA\xE0"},
           {12, "\x91\xF2\xE5\xEA\xF1\xF2\x92."}}},
-        {"a\x97" "b", {{0, "a"}, {2, "b"}}}, // an em dash alone separates
+        {"a\x97"
+         "b",
+         {{0, "a"}, {2, "b"}}}, // an em dash alone separates
     };
-    for (const Case& c : cases) EXPECT_EQ(AnsiWords(c.text), c.words) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(AnsiWords(c.text), c.words) << c.text;
 }
 
 TEST(TextWords, SpecialCharactersJoinWords) {
     const SpellSpecialChars session = {0, '-', 0xAD, 0x1E, 0x97, 0x96, 0x85, {0, 0}, {0, 0}};
-    EXPECT_EQ(AnsiWords("a\x97" "b c\x85", &session), (Words{{0, "a\x97" "b"}, {4, "c\x85"}}));
+    EXPECT_EQ(AnsiWords("a\x97"
+                        "b c\x85",
+                        &session),
+              (Words{{0, "a\x97"
+                         "b"},
+                     {4, "c\x85"}}));
     // Cleared again, the em dash separates.
     CTextWords words;
     EXPECT_TRUE(words.SetSpecialChars(&session));
     EXPECT_FALSE(words.SetSpecialChars(nullptr));
-    ASSERT_EQ(words.LoadAnsi("a\x97" "b"), 1);
+    ASSERT_EQ(words.LoadAnsi("a\x97"
+                             "b"),
+              1);
     EXPECT_STREQ(words.NextWord(), "a");
 }
 
 TEST(TextWords, AWordOfAnyLengthKeepsItsStartAndLength) {
     const std::string longWord(300, 'x');
-    EXPECT_EQ(AnsiWords("ab " + longWord + " cd"),
-              (Words{{0, "ab"}, {3, longWord}, {304, "cd"}}));
+    EXPECT_EQ(AnsiWords("ab " + longWord + " cd"), (Words{{0, "ab"}, {3, longWord}, {304, "cd"}}));
 }
 
 TEST(TextWords, EmptyOrMissingTextsDoNotLoad) {

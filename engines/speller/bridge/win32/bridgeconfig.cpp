@@ -117,8 +117,8 @@ uint32_t ReadProductDwordValue(const HostInfo* host, int tool, uint16_t language
     return code != kOk ? code : ReadDword(key, valueName, value);
 }
 
-uint32_t ReadProductText(const HostInfo* host, int tool, uint16_t language,
-                         const char* valueName, char* out, uint32_t size) {
+uint32_t ReadProductText(const HostInfo* host, int tool, uint16_t language, const char* valueName,
+                         char* out, uint32_t size) {
     if (!out || size == 0) return kBadArgument;
     char key[kConfigTextSize];
     const uint32_t code = ProductKey(host, tool, language, key);
@@ -146,7 +146,8 @@ bool UserDictionaryKey(const char* name, char* out) {
 
 std::string Upper(const char* text) {
     std::string out = text;
-    for (char& ch : out) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    for (char& ch : out)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     return out;
 }
 
@@ -154,21 +155,31 @@ std::string Upper(const char* text) {
 
 const char* ToolKeyName(int tool) {
     switch (tool) {
-    case toolkind::Spelling: return "Spelling";
-    case toolkind::Hyphenate: return "Hyphenate";
-    case toolkind::Grammar: return "Grammar";
-    case toolkind::Thesaurus: return "Thesaurus";
-    default: return "Invalid_Tool";
+    case toolkind::Spelling:
+        return "Spelling";
+    case toolkind::Hyphenate:
+        return "Hyphenate";
+    case toolkind::Grammar:
+        return "Grammar";
+    case toolkind::Thesaurus:
+        return "Thesaurus";
+    default:
+        return "Invalid_Tool";
     }
 }
 
 const char* ToolValueName(int tool) {
     switch (tool) {
-    case toolkind::Spelling: return "Speller";
-    case toolkind::Hyphenate: return "Hyphenator";
-    case toolkind::Grammar: return "Grammar";
-    case toolkind::Thesaurus: return "Thesaurus";
-    default: return nullptr;
+    case toolkind::Spelling:
+        return "Speller";
+    case toolkind::Hyphenate:
+        return "Hyphenator";
+    case toolkind::Grammar:
+        return "Grammar";
+    case toolkind::Thesaurus:
+        return "Thesaurus";
+    default:
+        return nullptr;
     }
 }
 
@@ -346,8 +357,8 @@ uint32_t ReadProductEngine(const HostInfo* host, int tool, uint16_t language, ch
     return ReadProductText(host, tool, language, "Engine", out, size);
 }
 
-uint32_t ReadToolEngine(const HostInfo*, int tool, uint16_t language, const char* name,
-                        char* out, uint32_t size) {
+uint32_t ReadToolEngine(const HostInfo*, int tool, uint16_t language, const char* name, char* out,
+                        uint32_t size) {
     return ReadToolValue(tool, language, name, "Engine", false, out, size);
 }
 
@@ -380,8 +391,7 @@ uint32_t ReadUserDictionaryEngine(const char* name, char* out, uint32_t size) {
     return ReadTextDirect(key, "Engine", out, size);
 }
 
-uint32_t ReadUserDictionaryList(uint16_t language, char* out, uint32_t size,
-                                bool includeInactive) {
+uint32_t ReadUserDictionaryList(uint16_t language, char* out, uint32_t size, bool includeInactive) {
     if (!out || size == 0) return kBadArgument;
     out[0] = 0;
     char listKey[kConfigTextSize];
@@ -429,8 +439,8 @@ uint32_t FindSetupInfPath(char* out, DWORD* size) {
     DWORD got = sizeof text;
     DWORD type = REG_NONE;
     // The uninstall record is the installer's, in the system's own view.
-    LONG result = ReadRegistryValue(HKEY_LOCAL_MACHINE, kUninstallVelt, "UninstallString", text,
-                                    &got, &type);
+    LONG result =
+        ReadRegistryValue(HKEY_LOCAL_MACHINE, kUninstallVelt, "UninstallString", text, &got, &type);
     result = EndRegistryText(result, type, text, sizeof text, &got);
     if (result != ERROR_SUCCESS || !IsText(type)) {
         *size = 0;
@@ -448,8 +458,8 @@ uint32_t FindSetupInfPath(char* out, DWORD* size) {
     }
     const std::string folder = command.substr(0, slash);
     char found[MAX_PATH];
-    const DWORD length = SearchPathA(folder.c_str(), "setup32.inf", nullptr, sizeof found, found,
-                                     nullptr);
+    const DWORD length =
+        SearchPathA(folder.c_str(), "setup32.inf", nullptr, sizeof found, found, nullptr);
     if (length == 0 || length >= sizeof found || length >= capacity) {
         *size = 0;
         return 0;

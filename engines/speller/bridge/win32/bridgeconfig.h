@@ -93,8 +93,7 @@ uint32_t ReadUserDictionaryEngine(const char* name, char* out, uint32_t size);
 // The names of the user dictionaries of the language (0: every language), last subkey first,
 // comma-separated; inactive ones only when asked. A name that does not fit is left out. 2 when
 // the list is empty.
-uint32_t ReadUserDictionaryList(uint16_t language, char* out, uint32_t size,
-                                bool includeInactive);
+uint32_t ReadUserDictionaryList(uint16_t language, char* out, uint32_t size, bool includeInactive);
 // "Velt startup dir" into 260 bytes; 1 when read.
 int GetStartupDir(char* out);
 

@@ -27,8 +27,8 @@ bool UsesRegistry64View() {
     DWORD size = sizeof value;
     DWORD type = REG_NONE;
     // The setting itself is always read through the 64-bit view; not one of the helpers' opens.
-    const LONG result = ReadRegistryValue(HKEY_LOCAL_MACHINE, "Software\\Tervalonic",
-                                          "Installing", &value, &size, &type, KEY_WOW64_64KEY);
+    const LONG result = ReadRegistryValue(HKEY_LOCAL_MACHINE, "Software\\Tervalonic", "Installing",
+                                          &value, &size, &type, KEY_WOW64_64KEY);
     return result == ERROR_SUCCESS && type == REG_DWORD && size == sizeof value &&
            value == kInstalling64;
 }
@@ -38,8 +38,8 @@ REGSAM ConfigViewFlag() {
     return UsesRegistry64View() ? KEY_WOW64_64KEY : 0;
 }
 
-LONG ReadConfigValue(HKEY root, const char* subkey, const char* valueName, void* data,
-                     DWORD* size, DWORD* type) {
+LONG ReadConfigValue(HKEY root, const char* subkey, const char* valueName, void* data, DWORD* size,
+                     DWORD* type) {
     const REGSAM view = ConfigViewFlag();
     NoteConfigAccess(KEY_QUERY_VALUE | view);
     DWORD localType = REG_NONE;
@@ -50,8 +50,8 @@ LONG ReadConfigValue(HKEY root, const char* subkey, const char* valueName, void*
     result = EndRegistryText(result, localType, static_cast<char*>(data), capacity, size);
     if (result != ERROR_SUCCESS || localType != REG_EXPAND_SZ) return result;
     char expanded[kExpandedSize];
-    const DWORD needed = ExpandEnvironmentStringsA(static_cast<const char*>(data), expanded,
-                                                   sizeof expanded);
+    const DWORD needed =
+        ExpandEnvironmentStringsA(static_cast<const char*>(data), expanded, sizeof expanded);
     if (needed == 0) return static_cast<LONG>(GetLastError());
     // Copied back only whole: a cut path names another file.
     if (needed > sizeof expanded || needed > capacity) return ERROR_MORE_DATA;
@@ -89,7 +89,8 @@ LONG DeleteConfigValue(HKEY root, const char* subkey, const char* valueName) {
 LONG OpenConfigEnum(CRegKeyEnum* walker, int mode, HKEY root, const char* subkey) {
     if (!walker) return ERROR_INVALID_PARAMETER;
     const REGSAM view = ConfigViewFlag();
-    NoteConfigAccess(KEY_QUERY_VALUE | (mode == CRegKeyEnum::kSubKeys ? KEY_ENUMERATE_SUB_KEYS : 0) | view);
+    NoteConfigAccess(KEY_QUERY_VALUE |
+                     (mode == CRegKeyEnum::kSubKeys ? KEY_ENUMERATE_SUB_KEYS : 0) | view);
     return walker->Open(mode, root, subkey, view);
 }
 

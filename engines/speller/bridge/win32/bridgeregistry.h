@@ -24,8 +24,8 @@ REGSAM ConfigViewFlag();
 // Reads any type (callers test it). A string ends inside the caller's buffer (else 234); a
 // REG_EXPAND_SZ value comes back expanded, within 260 bytes and the caller's buffer (else 234,
 // nothing written past the buffer), the size then the expanded length with its terminator.
-LONG ReadConfigValue(HKEY root, const char* subkey, const char* valueName, void* data,
-                     DWORD* size, DWORD* type);
+LONG ReadConfigValue(HKEY root, const char* subkey, const char* valueName, void* data, DWORD* size,
+                     DWORD* type);
 bool ConfigKeyExists(HKEY root, const char* subkey);
 // The locator's writer: a new key gets its nearest existing parent's whole access list, or the
 // registry's default security; an existing key's security is left alone.

@@ -50,8 +50,7 @@ public:
     bool IsHostFrontPage4() override {
         HostInfo host;
         if (config_.Host(&host) != 0) return false;
-        return _stricmp(host.name, "frontpg") == 0 &&
-               IsHostProgramVersion(&host, "frontpg", "4.0");
+        return _stricmp(host.name, "frontpg") == 0 && IsHostProgramVersion(&host, "frontpg", "4.0");
     }
 
     bool IsHostOutlookExpress() override {
@@ -73,15 +72,13 @@ public:
     void ForceRussianUserLocale(uint16_t language) override {
         if (language != 1049 || !IsHostOutlookExpress()) return;
         char locale[kLocaleLimit + 1] = {};
-        if (!ReadShortText(HKEY_CURRENT_USER, kInternationalKey, "Locale", locale,
-                           kLocaleLimit)) {
+        if (!ReadShortText(HKEY_CURRENT_USER, kInternationalKey, "Locale", locale, kLocaleLimit)) {
             return; // missing, not text, or longer than this rule keeps: left alone
         }
         if (std::strtoul(locale, nullptr, 16) == 0x419) return;
         // Kept in the registry first, so that a crashed host's next run restores it.
-        if (WriteConfigValue(HKEY_CURRENT_USER, kSavedLocaleKey, kSavedLocaleValue, REG_SZ,
-                             locale, static_cast<DWORD>(std::strlen(locale) + 1)) !=
-            ERROR_SUCCESS) {
+        if (WriteConfigValue(HKEY_CURRENT_USER, kSavedLocaleKey, kSavedLocaleValue, REG_SZ, locale,
+                             static_cast<DWORD>(std::strlen(locale) + 1)) != ERROR_SUCCESS) {
             return;
         }
         (void)RegSetKeyValueA(HKEY_CURRENT_USER, kInternationalKey, "Locale", REG_SZ,
@@ -192,8 +189,7 @@ uint16_t SpellGetSizeUdr(uint64_t speller, uint64_t udr, uint32_t* count) {
     HOSTED;
     return BridgeSpellGetSizeUdr(speller, udr, count);
 }
-uint16_t SpellGetListUdr(uint64_t speller, uint64_t udr, uint16_t first,
-                         SpellCheckResult* result) {
+uint16_t SpellGetListUdr(uint64_t speller, uint64_t udr, uint16_t first, SpellCheckResult* result) {
     HOSTED;
     return BridgeSpellGetListUdr(speller, udr, first, result);
 }

@@ -28,7 +28,8 @@ public:
     uint16_t Word() { return static_cast<uint16_t>(Byte() | (Byte() << 8)); }
     std::string Bytes(size_t length) {
         std::string out;
-        while (length-- && at_ < size_) out.push_back(static_cast<char>(data_[at_++]));
+        while (length-- && at_ < size_)
+            out.push_back(static_cast<char>(data_[at_++]));
         return out;
     }
 
@@ -42,10 +43,11 @@ struct World {
     velt::test::ScratchDir dir;
     bridgetest::FakeBridgeHost host;
     World() {
-        const std::string main = bridgetest::WriteList(
-            dir, "main.dic",
-            {bridgetest::kMy, bridgetest::kMoloko,
-             std::string(bridgetest::kMaloko) + ":" + bridgetest::kMoloko + ",a,bb,ccc,dddd,eeeee"});
+        const std::string main =
+            bridgetest::WriteList(dir, "main.dic",
+                                  {bridgetest::kMy, bridgetest::kMoloko,
+                                   std::string(bridgetest::kMaloko) + ":" + bridgetest::kMoloko +
+                                       ",a,bb,ccc,dddd,eeeee"});
         host.config.rows = {{"Attached:1049", "1"},
                             {"Supplement:1049", "Normal"},
                             {"Engine:1049:Normal", "C:\\core\\both.dll"},
@@ -68,7 +70,8 @@ void ClassicCheck(Reader& in, uint64_t speller) {
     result.size = size;
     result.count = limit;
     (void)BridgeSpellCheck(speller, command, &input, &result);
-    for (size_t i = size; i < strings.size(); ++i) Check(strings[i] == kGuard);
+    for (size_t i = size; i < strings.size(); ++i)
+        Check(strings[i] == kGuard);
     Check(result.used <= size || size == 0);
     if (result.status == 1 && input.text) {
         Check(static_cast<size_t>(result.errorPosition) + result.errorLength <= text.size());
@@ -79,12 +82,14 @@ void SessionCheck(Reader& in, uint64_t session) {
     const uint32_t command = in.Byte() % 6;
     const std::string bytes = in.Bytes(in.Byte());
     std::u16string text;
-    for (unsigned char c : bytes) text.push_back(c < 0xC0 ? c : static_cast<char16_t>(0x0410 + c - 0xC0));
+    for (unsigned char c : bytes)
+        text.push_back(c < 0xC0 ? c : static_cast<char16_t>(0x0410 + c - 0xC0));
     const uint32_t size = in.Byte() % 40;
     const uint32_t listSize = in.Byte() % 5;
     std::vector<char16_t> strings(size + 16, 0xA5A5);
     std::vector<SpellerSuggestion> list(listSize + 2);
-    for (SpellerSuggestion& entry : list) entry.rating = 0xA5A5;
+    for (SpellerSuggestion& entry : list)
+        entry.rating = 0xA5A5;
     SpellerCheckInput input{};
     input.text = text.c_str();
     input.textLength = text.size();
@@ -96,8 +101,10 @@ void SessionCheck(Reader& in, uint64_t session) {
     result.list = listSize ? list.data() : nullptr;
     result.listSize = listSize;
     (void)BridgeSpellerCheck(session, command, &input, &result);
-    for (size_t i = size; i < strings.size(); ++i) Check(strings[i] == 0xA5A5);
-    for (size_t i = listSize + 1; i < list.size(); ++i) Check(list[i].rating == 0xA5A5);
+    for (size_t i = size; i < strings.size(); ++i)
+        Check(strings[i] == 0xA5A5);
+    for (size_t i = listSize + 1; i < list.size(); ++i)
+        Check(list[i].rating == 0xA5A5);
     Check(result.used <= size || size == 0);
     if (listSize) Check(result.count <= listSize || command < 3);
     if (result.status == 1) Check(result.errorPosition + result.errorLength <= text.size());
@@ -126,15 +133,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)BridgeSpellerOpenLex(session, &info, &record);
     for (int step = 0; step < 16 && in.More(); ++step) {
         switch (in.Byte() % 5) {
-        case 0: ClassicCheck(in, speller); break;
-        case 1: SessionCheck(in, session); break;
+        case 0:
+            ClassicCheck(in, speller);
+            break;
+        case 1:
+            SessionCheck(in, session);
+            break;
         case 2: {
             const std::string word = in.Bytes(in.Byte() % 12);
             (void)BridgeSpellAddUdr(speller, 0xFFF0 + in.Byte() % 16, word.c_str());
             break;
         }
-        case 3: (void)BridgeSpellerCloseLex(session, in.Byte() % 8, 0); break;
-        default: (void)BridgeSpellCloseMdr(speller, nullptr); break;
+        case 3:
+            (void)BridgeSpellerCloseLex(session, in.Byte() % 8, 0);
+            break;
+        default:
+            (void)BridgeSpellCloseMdr(speller, nullptr);
+            break;
         }
     }
     Check(BridgeSpellTerminate(speller, 0) == 0);

@@ -187,8 +187,8 @@ inline std::string ToCodePage(const std::wstring& text, UINT codePage = 1251) {
 
 inline std::wstring FromUtf8(const std::string& text) {
     if (text.empty()) return {};
-    const int need = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0);
+    const int need =
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring out(static_cast<size_t>(need), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), need);
     return out;
@@ -196,8 +196,8 @@ inline std::wstring FromUtf8(const std::string& text) {
 
 inline std::wstring FromCodePage(const std::string& text, UINT codePage = 1251) {
     if (text.empty()) return {};
-    const int need = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0);
+    const int need =
+        MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring out(static_cast<size_t>(need), L'\0');
     MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), need);
     return out;

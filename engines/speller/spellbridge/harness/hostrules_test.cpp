@@ -46,15 +46,15 @@ protected:
     std::map<std::string, std::string> Run(const char* program, const char* scenario) {
         const std::string exe = WindowsPath(std::string(VELT_STANDIN_DIR) + "/" + program + ".exe");
         DWORD code = 0;
-        const std::string output = Capture("\"" + exe + "\" \"" +
-                                               WindowsPath(VELT_SPELLBRIDGE_PATH) + "\" " + scenario,
-                                           &code);
+        const std::string output = Capture(
+            "\"" + exe + "\" \"" + WindowsPath(VELT_SPELLBRIDGE_PATH) + "\" " + scenario, &code);
         std::map<std::string, std::string> values;
         std::istringstream lines(output);
         for (std::string line; std::getline(lines, line);) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
             const size_t equals = line.find('=');
-            if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
+            if (equals != std::string::npos)
+                values[line.substr(0, equals)] = line.substr(equals + 1);
         }
         values["exit"] = std::to_string(code);
         return values;
@@ -97,7 +97,8 @@ protected:
     int LogCount(const std::string& what) const {
         std::istringstream lines(ReadFile(log_));
         int count = 0;
-        for (std::string line; std::getline(lines, line);) count += line.rfind(what, 0) == 0;
+        for (std::string line; std::getline(lines, line);)
+            count += line.rfind(what, 0) == 0;
         return count;
     }
 

@@ -46,7 +46,7 @@ std::string FakePath(const char* name) {
 std::wstring Sample() {
     return FromUtf8(ReadFile(VELT_SAMPLE_TEXT));
 }
-const std::vector<std::wstring> kSampleErrors = {L"малоко", L"сабака", L"превет",
+const std::vector<std::wstring> kSampleErrors = {L"малоко",  L"сабака",      L"превет",
                                                  L"скозать", L"обезательно", L"сдесь"};
 
 // The texts of a NUL-separated list.
@@ -68,8 +68,8 @@ protected:
         SetEnvironmentVariableA("VELT_FAKE_ENGINE_LOG", log_.c_str());
         extraList_ = WindowsPath(dir_.file("extra.dic"));
         // The fake knows вельтик (ru.lex does not) and offers мелоко for малоко.
-        std::ofstream(extraList_, std::ios::binary)
-            << ToCodePage(L"вельтик") << "\r\n" << ToCodePage(L"малоко:мелоко") << "\r\n";
+        std::ofstream(extraList_, std::ios::binary) << ToCodePage(L"вельтик") << "\r\n"
+                                                    << ToCodePage(L"малоко:мелоко") << "\r\n";
         user_ = WindowsPath(dir_.file("mine.dic"));
         Register("Extra,Normal", 1);
         Load();
@@ -109,7 +109,8 @@ protected:
     int LogCount(const std::string& what) const {
         std::istringstream lines(Log());
         int count = 0;
-        for (std::string line; std::getline(lines, line);) count += line.rfind(what, 0) == 0;
+        for (std::string line; std::getline(lines, line);)
+            count += line.rfind(what, 0) == 0;
         return count;
     }
 
@@ -118,10 +119,11 @@ protected:
         std::istringstream lines(Log());
         int count = 0;
         for (std::string line; std::getline(lines, line);) {
-            const bool check = line.rfind("SpellCheck:2:", 0) == 0 ||
-                               line.rfind("SpellerCheck:2:", 0) == 0;
-            count += check && line.size() > word.size() &&
-                     line.compare(line.size() - word.size() - 1, std::string::npos, ":" + word) == 0;
+            const bool check =
+                line.rfind("SpellCheck:2:", 0) == 0 || line.rfind("SpellerCheck:2:", 0) == 0;
+            count +=
+                check && line.size() > word.size() &&
+                line.compare(line.size() - word.size() - 1, std::string::npos, ":" + word) == 0;
         }
         return count;
     }
@@ -135,8 +137,8 @@ protected:
     }
     uint16_t Classic(uint64_t speller, uint16_t command, const std::string& text,
                      CheckResult* result, char* strings, uint16_t size) {
-        CheckInput input = {static_cast<uint16_t>(text.size()), 0, 0, 0, text.data(), nullptr,
-                            nullptr};
+        CheckInput input = {
+            static_cast<uint16_t>(text.size()), 0, 0, 0, text.data(), nullptr, nullptr};
         *result = {};
         result->strings = strings;
         result->size = size;
@@ -224,7 +226,8 @@ TEST_F(ClassicHost, SequenceOverTheSampleAsAnOfficeHost) {
         if (result.status == 8) break;
         ASSERT_EQ(result.status, 0);
         ASSERT_LE(result.used, sizeof small);
-        for (const std::string& s : Texts(small, result.count)) all.push_back(s);
+        for (const std::string& s : Texts(small, result.count))
+            all.push_back(s);
         ASSERT_EQ(Classic(speller, 4, maloko, &result, small, sizeof small), 0);
     }
     EXPECT_EQ(result.status, 8);
@@ -237,7 +240,8 @@ TEST_F(ClassicHost, SequenceOverTheSampleAsAnOfficeHost) {
     // The fake's own suggestion arrives after spellcore's.
     const auto meloko = std::find(all.begin(), all.end(), ToCodePage(L"мелоко"));
     std::string joined;
-    for (const std::string& t : all) joined += t + "|";
+    for (const std::string& t : all)
+        joined += t + "|";
     EXPECT_NE(meloko, all.end()) << joined;
     EXPECT_GT(meloko, moloko);
 
@@ -333,8 +337,8 @@ TEST_F(Bridge, SessionSequenceAsTheProofingServiceAndBrowserAddinCall) {
     uint32_t start = 5;
     std::vector<std::wstring> found;
     while (start < text.size()) {
-        SpellerInput input = {text.c_str(), lexicons, text.size(), 2, 0, start,
-                              text.size() - start};
+        SpellerInput input = {text.c_str(), lexicons,           text.size(), 2, 0,
+                              start,        text.size() - start};
         out = {};
         out.strings = strings;
         out.size = 256;
@@ -365,7 +369,8 @@ TEST_F(Bridge, SessionSequenceAsTheProofingServiceAndBrowserAddinCall) {
     std::vector<std::wstring> all = Texts(strings, out.count);
     for (int page = 0; page < 40 && out.status != 8; ++page) {
         ASSERT_EQ(api_.speCheck()(session, 4, &input, &out), 0u);
-        for (const std::wstring& s : Texts(strings, out.count)) all.push_back(s);
+        for (const std::wstring& s : Texts(strings, out.count))
+            all.push_back(s);
     }
     EXPECT_EQ(out.status, 8u);
     EXPECT_NE(std::find(all.begin(), all.end(), L"молоко"), all.end());
@@ -429,8 +434,11 @@ TEST_F(Bridge, TheActionDecidesWhoChecksAForeignWord) {
         const char* fakeAs; // the fake's name for 1033, or none
         uint16_t latin, cyrillic;
     };
-    const Case cases[] = {{0, nullptr, 0, 1}, {1, nullptr, 1, 1}, {2, "ORIGINAL", 0, 1},
-                          {3, "Normal", 0, 1}, {2, nullptr, 1, 1}};
+    const Case cases[] = {{0, nullptr, 0, 1},
+                          {1, nullptr, 1, 1},
+                          {2, "ORIGINAL", 0, 1},
+                          {3, "Normal", 0, 1},
+                          {2, nullptr, 1, 1}};
     const std::string previous = WindowsPath(dir_.file("previous.dic"));
     std::ofstream(previous, std::ios::binary) << "Windows\r\n";
     const std::string english = WindowsPath(dir_.file("english.dic"));
@@ -489,8 +497,8 @@ TEST_F(Bridge, NotAttachedThePreviousSpellerChecksAlone) {
     registration_.reset();
     Register("Extra,Normal", 0);
     velt::test::SuiteRegistration& r = *registration_;
-    r.Dword(HKEY_LOCAL_MACHINE, r.ProductKey(kHostName, kHostVersion, "Spelling", 1049),
-            "Action", 1);
+    r.Dword(HKEY_LOCAL_MACHINE, r.ProductKey(kHostName, kHostVersion, "Spelling", 1049), "Action",
+            1);
     const std::string previous = WindowsPath(dir_.file("previous.dic"));
     std::ofstream(previous, std::ios::binary) << "Windows\r\n";
     r.ProofingTool("Spelling", 1049, "ORIGINAL", FakePath("fakespell_both.dll"), previous);
@@ -532,7 +540,8 @@ TEST_F(Bridge, DeadHandlesAndSmallBuffersTouchNothing) {
         std::memset(guard, 0x5A, sizeof guard);
         ASSERT_EQ(Classic(live, 3, maloko, &result, size ? guard : nullptr, size), 0) << size;
         EXPECT_EQ(result.count, 0) << size;
-        for (int i = size ? 1 : 0; i < 8; ++i) EXPECT_EQ(guard[i], 0x5A) << size << " " << i;
+        for (int i = size ? 1 : 0; i < 8; ++i)
+            EXPECT_EQ(guard[i], 0x5A) << size << " " << i;
     }
     EXPECT_EQ(api_.terminate()(live, 0), 0);
 }
@@ -595,7 +604,8 @@ TEST_F(Bridge, TheNotifyWindowLivesWithTheSessions) {
     FreeLibrary(module_);
     module_ = nullptr;
     // The notification thread lets the module go once it ends.
-    for (int i = 0; i < 100 && GetModuleHandleA("spellbridge.dll"); ++i) Sleep(20);
+    for (int i = 0; i < 100 && GetModuleHandleA("spellbridge.dll"); ++i)
+        Sleep(20);
     EXPECT_EQ(GetModuleHandleA("spellbridge.dll"), nullptr);
 }
 

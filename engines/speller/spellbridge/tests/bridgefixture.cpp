@@ -82,7 +82,8 @@ std::vector<std::string> LogLines(const std::string& prefix) {
 int LogCount(const std::string& what) {
     const std::string& log = FakeEngineLog();
     int count = 0;
-    for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++count;
+    for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1))
+        ++count;
     return count;
 }
 

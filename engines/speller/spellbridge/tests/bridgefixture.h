@@ -107,10 +107,10 @@ std::vector<std::string> LogLines(const std::string& prefix);
 int LogCount(const std::string& what);
 
 // 1251 words of the fixtures.
-inline const char kMy[] = "\xEC\xFB";                         // мы
-inline const char kMoloko[] = "\xEC\xEE\xEB\xEE\xEA\xEE";     // молоко
-inline const char kMaloko[] = "\xEC\xE0\xEB\xEE\xEA\xEE";     // малоко
-inline const char kSobaka[] = "\xF1\xEE\xE1\xE0\xEA\xE0";     // собака
+inline const char kMy[] = "\xEC\xFB";                             // мы
+inline const char kMoloko[] = "\xEC\xEE\xEB\xEE\xEA\xEE";         // молоко
+inline const char kMaloko[] = "\xEC\xE0\xEB\xEE\xEA\xEE";         // малоко
+inline const char kSobaka[] = "\xF1\xEE\xE1\xE0\xEA\xE0";         // собака
 inline const char kWindowsCyr[] = "\xE2\xE8\xED\xE4\xEE\xF3\xF1"; // виндоус
 
 // A word list of the fake engine.
@@ -118,7 +118,8 @@ inline std::string WriteList(const velt::test::ScratchDir& dir, const std::strin
                              const std::vector<std::string>& lines) {
     const std::string path = dir.file(name);
     std::ofstream out(path, std::ios::binary);
-    for (const std::string& line : lines) out << line << "\r\n";
+    for (const std::string& line : lines)
+        out << line << "\r\n";
     return path;
 }
 

@@ -34,8 +34,8 @@ protected:
     void SetUp() override {
         FakeEngineReset();
         ResetBridgeManagerForTesting();
-        main_ = WriteList(dir_, "main.dic",
-                          {kMy, kMoloko, std::string(kMaloko) + ":" + kSuggestions});
+        main_ =
+            WriteList(dir_, "main.dic", {kMy, kMoloko, std::string(kMaloko) + ":" + kSuggestions});
         host_.config.rows = {{"Attached:1049", "1"},
                              {"Supplement:1049", "Normal"},
                              {"Engine:1049:Normal", "C:\\core\\classic.dll"},
@@ -81,12 +81,13 @@ protected:
         std::vector<std::string> texts;
         SpellCheckResult result{};
         for (int page = 0; page < 30; ++page) {
-            EXPECT_EQ(Check(speller, page ? 4 : 3, word, size ? strings.data() : nullptr, size,
-                            &result),
-                      0);
+            EXPECT_EQ(
+                Check(speller, page ? 4 : 3, word, size ? strings.data() : nullptr, size, &result),
+                0);
             statuses->push_back(result.status);
             EXPECT_LE(result.used, size);
-            for (size_t i = size; i < strings.size(); ++i) EXPECT_EQ(strings[i], 0x5A) << size;
+            for (size_t i = size; i < strings.size(); ++i)
+                EXPECT_EQ(strings[i], 0x5A) << size;
             for (size_t i = 0, at = 0; i < result.count; ++i) {
                 texts.emplace_back(strings.data() + at);
                 at += texts.back().size() + 1;
@@ -195,7 +196,8 @@ TEST_F(Entries, BothConversionsPageRandomListsWhole) {
         const size_t count = random.Below(12);
         for (size_t i = 0; i < count; ++i) {
             std::string text(1 + random.Below(14), 'a');
-            for (char& c : text) c = static_cast<char>('a' + random.Below(26));
+            for (char& c : text)
+                c = static_cast<char>('a' + random.Below(26));
             text += std::to_string(i); // unique
             texts.push_back(text);
             line += (i ? "," : "") + text;
@@ -230,7 +232,8 @@ TEST_F(Entries, BothConversionsPageRandomListsWhole) {
             if (limit) {
                 ASSERT_LE(result.count, limit);
             }
-            for (size_t i = size; i < strings.size(); ++i) ASSERT_EQ(strings[i], 0x5A);
+            for (size_t i = size; i < strings.size(); ++i)
+                ASSERT_EQ(strings[i], 0x5A);
             for (size_t i = 0, at = 0; i < result.count; ++i) {
                 got.emplace_back(strings.data() + at);
                 at += got.back().size() + 1;
@@ -265,10 +268,12 @@ TEST_F(Entries, BothConversionsPageRandomListsWhole) {
             if (listSize) {
                 ASSERT_LE(out.count, listSize);
             }
-            for (size_t i = size; i < wide.size(); ++i) ASSERT_EQ(wide[i], 0x5A5A);
+            for (size_t i = size; i < wide.size(); ++i)
+                ASSERT_EQ(wide[i], 0x5A5A);
             for (size_t i = 0, at = 0; i < out.count; ++i) {
                 std::string text;
-                while (wide[at]) text.push_back(static_cast<char>(wide[at++]));
+                while (wide[at])
+                    text.push_back(static_cast<char>(wide[at++]));
                 ++at;
                 gotWide.push_back(text);
             }
@@ -349,7 +354,8 @@ TEST_F(Entries, GetSessionFindsTheNewestSessionWithAnOpenMainDictionary) {
     EXPECT_EQ(BridgeSpellerGetSession(1049, &found), 0u);
     EXPECT_EQ(BridgeSpellerCloseLex(session, record.handle, 0), 0u);
     EXPECT_EQ(BridgeSpellerGetSession(1049, &found), 2u);
-    for (uint64_t handle : {older, newer, session}) EXPECT_EQ(BridgeSpellTerminate(handle, 0), 0);
+    for (uint64_t handle : {older, newer, session})
+        EXPECT_EQ(BridgeSpellTerminate(handle, 0), 0);
 }
 
 // A buffer check that walks to its text's end with more than blanks after its last word ends
@@ -384,8 +390,12 @@ TEST_F(Entries, ABufferEndingInPunctuationEndsTheRunForTheNextBuffer) {
                 while (from < text.size()) {
                     uint32_t status = 0;
                     if (wide) {
-                        SpellerCheckInput input{textW.c_str(), &lexicon.handle, textW.size(), 1,
-                                                state, static_cast<uint32_t>(from),
+                        SpellerCheckInput input{textW.c_str(),
+                                                &lexicon.handle,
+                                                textW.size(),
+                                                1,
+                                                state,
+                                                static_cast<uint32_t>(from),
                                                 textW.size() - from};
                         char16_t strings[64];
                         SpellerCheckResult result{};
@@ -413,7 +423,8 @@ TEST_F(Entries, ABufferEndingInPunctuationEndsTheRunForTheNextBuffer) {
             };
             SCOPED_TRACE(testing::Message() << "case " << (&c - cases) << (wide ? " wide" : ""));
             checkBuffer(std::string(kMoloko) + " ", 0); // a run that continues, to begin with
-            for (const std::string& text : c.before) checkBuffer(text, kStateContinues);
+            for (const std::string& text : c.before)
+                checkBuffer(text, kStateContinues);
             FakeEngineLog().clear();
             checkBuffer(std::string(kMoloko) + " " + kMy, kStateContinues);
             const std::vector<std::string> sent = LogLines("SpellCheck:2:");
@@ -503,7 +514,8 @@ TEST_F(Entries, SessionChecksReadOnlyTheirRangeAndSmallBuffersHoldNothing) {
         ASSERT_EQ(BridgeSpellerCheck(session, 3, &input, &out), 0u) << size;
         EXPECT_EQ(out.count, 0u) << size;
         EXPECT_EQ(list[0].text, nullptr) << size;
-        for (uint32_t i = size ? 1 : 0; i < 8; ++i) EXPECT_EQ(guard[i], u'#') << size << " " << i;
+        for (uint32_t i = size ? 1 : 0; i < 8; ++i)
+            EXPECT_EQ(guard[i], u'#') << size << " " << i;
     }
     EXPECT_EQ(BridgeSpellerTerminate(session, 0), 0u);
 }

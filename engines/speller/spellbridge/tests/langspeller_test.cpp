@@ -21,10 +21,12 @@ protected:
         FakeEngineReset();
         // The core knows мы, молоко and suggests for малоко; the extra engine knows собака and
         // suggests for малоко too (one text shared); the previous speller knows Windows.
-        core_ = WriteList(dir_, "core.dic",
-                          {kMy, kMoloko, std::string(kMaloko) + ":" + kMoloko + ",\xEC\xE0\xEB\xFC\xEA\xEE"});
-        extra_ = WriteList(dir_, "extra.dic",
-                           {kSobaka, std::string(kMaloko) + ":\xEC\xE0\xEB\xFC\xEA\xEE,\xEC\xE0\xEB\xEE"});
+        core_ = WriteList(
+            dir_, "core.dic",
+            {kMy, kMoloko, std::string(kMaloko) + ":" + kMoloko + ",\xEC\xE0\xEB\xFC\xEA\xEE"});
+        extra_ = WriteList(
+            dir_, "extra.dic",
+            {kSobaka, std::string(kMaloko) + ":\xEC\xE0\xEB\xFC\xEA\xEE,\xEC\xE0\xEB\xEE"});
         previous_ = WriteList(dir_, "previous.dic", {"Windows"});
         config_.rows = {
             {"Attached:1049", "1"},
@@ -201,7 +203,7 @@ TEST_F(LangSpeller, TheActionDecidesWhoChecksAForeignWord) {
         int latin;            // status of "Windows"
         int cyrillic;         // status of the Cyrillic spelling
         bool secondary;
-        int latinCalls;       // engine calls that carried "Windows"
+        int latinCalls; // engine calls that carried "Windows"
     };
     const Case cases[] = {
         {0, false, false, 0, 1, false, 0},

@@ -117,9 +117,8 @@ bool CreateTextDictionary(uint16_t language) {
     char startup[MAX_PATH] = {};
     if (GetStartupDir(startup) != 1 || !startup[0]) return false;
     char languageName[128] = {};
-    if (language == 0 ||
-        GetLocaleInfoA(MAKELCID(language, SORT_DEFAULT), LOCALE_SLANGUAGE, languageName,
-                       sizeof languageName) == 0) {
+    if (language == 0 || GetLocaleInfoA(MAKELCID(language, SORT_DEFAULT), LOCALE_SLANGUAGE,
+                                        languageName, sizeof languageName) == 0) {
         return false;
     }
     char path[MAX_PATH] = {};
@@ -228,8 +227,7 @@ uint16_t LiteSpellClose(uint64_t handle) {
     HOSTED;
     return LiteClose(handle);
 }
-uint16_t LiteSpellAdd(uint64_t handle, uint16_t list, const char* word,
-                                            const char* replacement) {
+uint16_t LiteSpellAdd(uint64_t handle, uint16_t list, const char* word, const char* replacement) {
     HOSTED;
     return LiteAdd(handle, list, word, replacement);
 }
@@ -237,9 +235,8 @@ uint16_t LiteSpellDel(uint64_t handle, uint16_t list, const char* word) {
     HOSTED;
     return LiteDel(handle, list, word);
 }
-uint16_t LiteSpellCheck(uint64_t handle, uint16_t command,
-                                              const SpellCheckInput* input,
-                                              SpellCheckResult* result) {
+uint16_t LiteSpellCheck(uint64_t handle, uint16_t command, const SpellCheckInput* input,
+                        SpellCheckResult* result) {
     HOSTED;
     return LiteCheck(handle, command, input, result);
 }

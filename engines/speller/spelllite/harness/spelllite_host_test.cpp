@@ -42,9 +42,9 @@ using LiteSetLid = uint16_t (*)(uint64_t, uint16_t);
 using AddWordAvail = int32_t (*)(uint16_t, int32_t);
 
 const std::map<int, const char*> kLiteExports = {
-    {1, "LiteSpellInit"},   {2, "LiteSpellTerminate"}, {3, "LiteSpellOpen"},
-    {4, "LiteSpellClose"},  {5, "LiteSpellAdd"},       {6, "LiteSpellDel"},
-    {7, "LiteSpellCheck"},  {8, "LiteSpellOptions"},   {11, "LiteSpellGetLid"},
+    {1, "LiteSpellInit"},    {2, "LiteSpellTerminate"}, {3, "LiteSpellOpen"},
+    {4, "LiteSpellClose"},   {5, "LiteSpellAdd"},       {6, "LiteSpellDel"},
+    {7, "LiteSpellCheck"},   {8, "LiteSpellOptions"},   {11, "LiteSpellGetLid"},
     {12, "LiteSpellSetLid"}, {13, "AddWordAvail"},
 };
 const std::vector<int> kEditorOrder = {1, 2, 3, 4, 5, 6, 7, 8, 11, 12};
@@ -69,17 +69,38 @@ struct Lite {
             void* proc = reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(ordinal)));
             if (!proc) return false;
             switch (ordinal) {
-            case 1: init = reinterpret_cast<LiteInit>(proc); break;
-            case 2: terminate = reinterpret_cast<LiteTerminate>(proc); break;
-            case 3: open = reinterpret_cast<LiteOpen>(proc); break;
-            case 4: close = reinterpret_cast<LiteClose>(proc); break;
-            case 5: add = reinterpret_cast<LiteAdd>(proc); break;
-            case 6: del = reinterpret_cast<LiteDel>(proc); break;
-            case 7: check = reinterpret_cast<LiteCheck>(proc); break;
-            case 8: options = reinterpret_cast<LiteOptions>(proc); break;
-            case 11: getLid = reinterpret_cast<LiteGetLid>(proc); break;
-            case 12: setLid = reinterpret_cast<LiteSetLid>(proc); break;
-            default: return false;
+            case 1:
+                init = reinterpret_cast<LiteInit>(proc);
+                break;
+            case 2:
+                terminate = reinterpret_cast<LiteTerminate>(proc);
+                break;
+            case 3:
+                open = reinterpret_cast<LiteOpen>(proc);
+                break;
+            case 4:
+                close = reinterpret_cast<LiteClose>(proc);
+                break;
+            case 5:
+                add = reinterpret_cast<LiteAdd>(proc);
+                break;
+            case 6:
+                del = reinterpret_cast<LiteDel>(proc);
+                break;
+            case 7:
+                check = reinterpret_cast<LiteCheck>(proc);
+                break;
+            case 8:
+                options = reinterpret_cast<LiteOptions>(proc);
+                break;
+            case 11:
+                getLid = reinterpret_cast<LiteGetLid>(proc);
+                break;
+            case 12:
+                setLid = reinterpret_cast<LiteSetLid>(proc);
+                break;
+            default:
+                return false;
             }
         }
         avail = reinterpret_cast<AddWordAvail>(
@@ -94,7 +115,8 @@ std::map<std::string, int> ExportedNames(HMODULE module) {
     auto* base = reinterpret_cast<const unsigned char*>(module);
     auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    const IMAGE_DATA_DIRECTORY& dir =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
     auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + dir.VirtualAddress);
     auto* nameRvas = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
     auto* ordinals = reinterpret_cast<const WORD*>(base + exports->AddressOfNameOrdinals);
@@ -114,12 +136,14 @@ std::string ThisProgram() {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return name;
 }
-bool IsEditor() { return ThisProgram() == "proofpad"; }
+bool IsEditor() {
+    return ThisProgram() == "proofpad";
+}
 
 std::string RuLex() {
     const char* data = std::getenv("VELT_DICT_DATA");
-    std::string path = WindowsPath((data ? std::string(data) : std::string(VELT_DICT_DEFAULT)) +
-                                   "/ru.lex");
+    std::string path =
+        WindowsPath((data ? std::string(data) : std::string(VELT_DICT_DEFAULT)) + "/ru.lex");
     return std::filesystem::exists(path) ? path : std::string();
 }
 
@@ -138,7 +162,8 @@ std::vector<Word> Words(const std::string& text) {
         }
         size_t end = i;
         while (end < text.size() &&
-               (letter(text[end]) || (text[end] == '-' && end + 1 < text.size() && letter(text[end + 1])))) {
+               (letter(text[end]) ||
+                (text[end] == '-' && end + 1 < text.size() && letter(text[end + 1])))) {
             ++end;
         }
         words.push_back({text.substr(i, end - i), i});
@@ -147,7 +172,7 @@ std::vector<Word> Words(const std::string& text) {
     return words;
 }
 
-const std::vector<std::wstring> kSampleErrors = {L"малоко", L"сабака", L"превет",
+const std::vector<std::wstring> kSampleErrors = {L"малоко",  L"сабака",      L"превет",
                                                  L"скозать", L"обезательно", L"сдесь"};
 
 std::vector<std::string> Texts(const char* strings, size_t count) {
@@ -187,15 +212,17 @@ protected:
     int LogCount(const std::string& what) const {
         std::istringstream lines(ReadFile(log_));
         int count = 0;
-        for (std::string line; std::getline(lines, line);) count += line.rfind(what, 0) == 0;
+        for (std::string line; std::getline(lines, line);)
+            count += line.rfind(what, 0) == 0;
         return count;
     }
     int ChecksOf(const std::string& word) const {
         std::istringstream lines(ReadFile(log_));
         int count = 0;
         for (std::string line; std::getline(lines, line);) {
-            count += line.rfind("SpellCheck:", 0) == 0 && line.size() > word.size() &&
-                     line.compare(line.size() - word.size() - 1, std::string::npos, ":" + word) == 0;
+            count +=
+                line.rfind("SpellCheck:", 0) == 0 && line.size() > word.size() &&
+                line.compare(line.size() - word.size() - 1, std::string::npos, ":" + word) == 0;
         }
         return count;
     }
@@ -226,10 +253,10 @@ protected:
         EXPECT_EQ(lite_.open(handle), 0);
         return handle;
     }
-    uint16_t Check(uint64_t handle, uint16_t command, const std::string& text,
-                   CheckResult* result, char* strings, uint16_t size) {
-        CheckInput input = {static_cast<uint16_t>(text.size()), 0, 0, 0, text.data(), nullptr,
-                            nullptr};
+    uint16_t Check(uint64_t handle, uint16_t command, const std::string& text, CheckResult* result,
+                   char* strings, uint16_t size) {
+        CheckInput input = {
+            static_cast<uint16_t>(text.size()), 0, 0, 0, text.data(), nullptr, nullptr};
         *result = {};
         result->strings = strings;
         result->size = size;
@@ -246,7 +273,8 @@ protected:
             const uint16_t s = result.status;
             if (s != 0 && s != 2 && s != 3) break;
             EXPECT_LE(result.used, size);
-            for (const std::string& t : Texts(strings.data(), result.count)) all.push_back(t);
+            for (const std::string& t : Texts(strings.data(), result.count))
+                all.push_back(t);
             EXPECT_EQ(Check(handle, 4, word, &result, strings.data(), size), 0);
         }
         *lastStatus = result.status;
@@ -305,7 +333,8 @@ TEST_F(LiteHost, TheEditorsSequenceOverTheSample) {
     ASSERT_FALSE(all.empty());
     EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), all.size()) << "each once";
     EXPECT_NE(std::find(all.begin(), all.end(), ToCodePage(L"молоко")), all.end());
-    for (const std::string& s : all) EXPECT_GE(static_cast<unsigned char>(s[0]), 0xC0) << s;
+    for (const std::string& s : all)
+        EXPECT_GE(static_cast<unsigned char>(s[0]), 0xC0) << s;
 
     EXPECT_EQ(lite_.close(handle), 0);
     EXPECT_EQ(lite_.terminate(handle, 1), 0);
@@ -401,16 +430,14 @@ TEST_F(LiteHost, HandlesOfThreeSessionsAndDeadOnes) {
 TEST_F(LiteHost, AddWordAvailClassifiesTheUserDictionaries) {
     struct Case {
         const char* name;
-        size_t size;   // 0: a text dictionary file; else bytes of a morphological candidate
+        size_t size; // 0: a text dictionary file; else bytes of a morphological candidate
         long dotsAt;
         DWORD active;
         bool missing;
         int answer;
     } cases[] = {
-        {"text-active", 0, -1, 1, false, 1},
-        {"text-inactive", 0, -1, 0, false, 0},
-        {"morph-active", 521, 512, 1, false, 1},
-        {"morph-inactive", 521, 512, 0, false, 0},
+        {"text-active", 0, -1, 1, false, 1},         {"text-inactive", 0, -1, 0, false, 0},
+        {"morph-active", 521, 512, 1, false, 1},     {"morph-inactive", 521, 512, 0, false, 0},
         {"text520-active", 520, 512, 1, false, 1},   // a text dictionary by size
         {"dots511-inactive", 521, 511, 0, false, 0}, // text, inactive
         {"missing-active", 0, -1, 1, true, 0},
@@ -465,7 +492,8 @@ private:
                 screenshot.clear();
             }
             SendMessageA(GetDlgItem(box, button), BM_CLICK, 0, 0);
-            for (int i = 0; i < 500 && IsWindow(box); ++i) Sleep(10);
+            for (int i = 0; i < 500 && IsWindow(box); ++i)
+                Sleep(10);
         }
     }
     static bool ShowsIcon(HWND box, HICON icon) {
@@ -499,8 +527,8 @@ std::string LanguageName(uint16_t language) {
 
 TEST_F(LiteHost, CreatingATextDictionaryOnTheUsersAnswer) {
     // A focused window of the harness's own owns the boxes.
-    HWND window = CreateWindowA("STATIC", "harness", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                                200, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND window = CreateWindowA("STATIC", "harness", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
+                                100, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     SetFocus(window);
     const std::string first = startup_ + "\\" + LanguageName(1049) + " Text dictionary 0.voc";
@@ -528,24 +556,28 @@ TEST_F(LiteHost, CreatingATextDictionaryOnTheUsersAnswer) {
     }
     EXPECT_EQ(ReadFile(first), "theirs");
     EXPECT_EQ(ReadFile(second), std::string("#LID1049\r\n\r"));
-    const std::string key = registration_->Prefix() + "\\User Dictionaries\\" +
-                            LanguageName(1049) + " Text dictionary 1";
+    const std::string key = registration_->Prefix() + "\\User Dictionaries\\" + LanguageName(1049) +
+                            " Text dictionary 1";
     DWORD number = 0;
     DWORD size = sizeof number;
     EXPECT_EQ(RegGetValueA(HKEY_LOCAL_MACHINE, key.c_str(), "Active", RRF_RT_REG_DWORD, nullptr,
-                           &number, &size), ERROR_SUCCESS);
+                           &number, &size),
+              ERROR_SUCCESS);
     EXPECT_EQ(number, 1u);
     EXPECT_EQ(RegGetValueA(HKEY_LOCAL_MACHINE, key.c_str(), "LID", RRF_RT_REG_DWORD, nullptr,
-                           &number, &size), ERROR_SUCCESS);
+                           &number, &size),
+              ERROR_SUCCESS);
     EXPECT_EQ(number, 1049u);
     char text[MAX_PATH] = {};
     size = sizeof text;
     EXPECT_EQ(RegGetValueA(HKEY_LOCAL_MACHINE, key.c_str(), "Dictionary", RRF_RT_REG_SZ, nullptr,
-                           text, &size), ERROR_SUCCESS);
+                           text, &size),
+              ERROR_SUCCESS);
     EXPECT_EQ(std::string(text), second);
     size = sizeof text;
-    EXPECT_EQ(RegGetValueA(HKEY_LOCAL_MACHINE, key.c_str(), "Engine", RRF_RT_REG_SZ, nullptr,
-                           text, &size), ERROR_SUCCESS);
+    EXPECT_EQ(RegGetValueA(HKEY_LOCAL_MACHINE, key.c_str(), "Engine", RRF_RT_REG_SZ, nullptr, text,
+                           &size),
+              ERROR_SUCCESS);
     EXPECT_EQ(std::string(text), spellcore_);
     // Now there is one: no question.
     EXPECT_EQ(lite_.avail(1049, 1), 1);
@@ -650,15 +682,15 @@ TEST_F(LiteHost, FreedAndLoadedAgainItWorksAndSeesChanges) {
         CheckResult result{};
         ASSERT_EQ(Check(handle, 1, ToCodePage(L"малоко"), &result, strings, sizeof strings), 0);
         EXPECT_EQ(result.status, 1) << round;
-        registration_->String(HKEY_LOCAL_MACHINE, product_ + "\\1049",
-                              "Supplement dictionaries", "Nothing");
+        registration_->String(HKEY_LOCAL_MACHINE, product_ + "\\1049", "Supplement dictionaries",
+                              "Nothing");
         HWND notify = FindWindowA("VELT60_notify", nullptr);
         ASSERT_NE(notify, nullptr) << round;
         SendMessageA(notify, 1044, 0, 0);
         EXPECT_EQ(Check(handle, 1, ToCodePage(L"малоко"), &result, strings, sizeof strings), 2)
             << "reopened without engines, round " << round;
-        registration_->String(HKEY_LOCAL_MACHINE, product_ + "\\1049",
-                              "Supplement dictionaries", "Normal");
+        registration_->String(HKEY_LOCAL_MACHINE, product_ + "\\1049", "Supplement dictionaries",
+                              "Normal");
         EXPECT_EQ(lite_.terminate(handle, 1), 0);
         ASSERT_TRUE(FreeLibrary(module_));
         module_ = LoadLibraryA(WindowsPath(VELT_SPELLLITE_PATH).c_str());
@@ -693,16 +725,16 @@ TEST_F(LiteHost, AWordForListZeroLandsWhereLearningActiveAndVocabkitSay) {
         registration_->String(HKEY_LOCAL_MACHINE,
                               registration_->Prefix() + "\\User Dictionaries\\Mine", "Engine",
                               spellcore_);
-        if (c.learning) registration_->Dword(HKEY_LOCAL_MACHINE, product_ + "\\1049", "Learning", 1);
+        if (c.learning)
+            registration_->Dword(HKEY_LOCAL_MACHINE, product_ + "\\1049", "Learning", 1);
         if (c.active) {
             registration_->String(HKEY_LOCAL_MACHINE, registration_->Prefix() + "\\Options\\1049",
                                   "Active", "Mine");
         }
         std::filesystem::remove(vocabkit);
         if (c.vocabkit) {
-            std::filesystem::copy_file(WindowsPath(std::string(VELT_TEACH_FAKE_DIR)) +
-                                           "\\fake_vocabkit.dll",
-                                       vocabkit);
+            std::filesystem::copy_file(
+                WindowsPath(std::string(VELT_TEACH_FAKE_DIR)) + "\\fake_vocabkit.dll", vocabkit);
         }
         const uint64_t handle = Session(Chars{});
         EXPECT_EQ(lite_.add(handle, 0, word.c_str(), nullptr), c.lands ? 0 : 4);
@@ -726,10 +758,9 @@ TEST_F(LiteHost, LatinWordsGoToThePreviousSpellerOfTheOriginalLanguage) {
     std::ofstream(previous, std::ios::binary) << "Windows\r\n";
     registration_->Dword(HKEY_LOCAL_MACHINE, product_ + "\\1049", "Attached", 1);
     registration_->Dword(HKEY_LOCAL_MACHINE, product_ + "\\1049", "Action", 2);
-    registration_->ProofingTool("Spelling", 1033, "ORIGINAL",
-                                WindowsPath(std::string(VELT_BRIDGE_FAKE_DIR)) +
-                                    "\\fakespell_both.dll",
-                                previous);
+    registration_->ProofingTool(
+        "Spelling", 1033, "ORIGINAL",
+        WindowsPath(std::string(VELT_BRIDGE_FAKE_DIR)) + "\\fakespell_both.dll", previous);
     const uint64_t handle = Session(Chars{});
     char strings[64];
     CheckResult result{};
@@ -754,10 +785,9 @@ TEST_F(LiteHost, LatinWordsGoToThePreviousSpellerOfTheOriginalLanguage) {
 TEST_F(LiteHost, TwoSessionsReopenOnceEachWithTheNewSupplementList) {
     const std::string extra = WindowsPath(dir_.file("extra.dic"));
     std::ofstream(extra, std::ios::binary) << "Veltex\r\n";
-    registration_->ProofingTool("Spelling", 1049, "Extra",
-                                WindowsPath(std::string(VELT_BRIDGE_FAKE_DIR)) +
-                                    "\\fakespell_both.dll",
-                                extra);
+    registration_->ProofingTool(
+        "Spelling", 1049, "Extra",
+        WindowsPath(std::string(VELT_BRIDGE_FAKE_DIR)) + "\\fakespell_both.dll", extra);
     const uint64_t a = Session(Chars{});
     const uint64_t b = Session(Chars{});
     char strings[64];
@@ -830,8 +860,8 @@ TEST_F(LiteHost, BesideSpellbridgeEachKeepsItsWindowAndSessions) {
     char strings[64];
     CheckResult result{};
     const auto bridgeFlags = [&](uint64_t speller) {
-        CheckInput input = {static_cast<uint16_t>(maloko.size()), 0, 0, 0, maloko.data(),
-                            nullptr, nullptr};
+        CheckInput input = {
+            static_cast<uint16_t>(maloko.size()), 0, 0, 0, maloko.data(), nullptr, nullptr};
         result = {};
         result.strings = strings;
         result.size = sizeof strings;
@@ -879,14 +909,16 @@ TEST_F(LiteHost, DISABLED_BenchmarkAgainstSpellcore) {
     LARGE_INTEGER frequency, start, stop;
     QueryPerformanceFrequency(&frequency);
     const auto rate = [&](LARGE_INTEGER a, LARGE_INTEGER b) {
-        return static_cast<double>(words.size()) * kRounds * static_cast<double>(frequency.QuadPart) /
+        return static_cast<double>(words.size()) * kRounds *
+               static_cast<double>(frequency.QuadPart) /
                static_cast<double>(b.QuadPart - a.QuadPart);
     };
 
     const uint64_t handle = Session(Chars{});
     QueryPerformanceCounter(&start);
     for (int round = 0; round < kRounds; ++round) {
-        for (const std::string& word : words) Check(handle, 1, word, &result, strings, sizeof strings);
+        for (const std::string& word : words)
+            Check(handle, 1, word, &result, strings, sizeof strings);
     }
     QueryPerformanceCounter(&stop);
     const double lite = rate(start, stop);
@@ -905,8 +937,8 @@ TEST_F(LiteHost, DISABLED_BenchmarkAgainstSpellcore) {
     QueryPerformanceCounter(&start);
     for (int round = 0; round < kRounds; ++round) {
         for (const std::string& word : words) {
-            CheckInput input = {static_cast<uint16_t>(word.size()), 1, 0, 0, word.data(),
-                                &mdr.handle, nullptr};
+            CheckInput input = {
+                static_cast<uint16_t>(word.size()), 1, 0, 0, word.data(), &mdr.handle, nullptr};
             result = {};
             result.strings = strings;
             result.size = sizeof strings;

@@ -53,7 +53,8 @@ protected:
         SetLiteHost(&host_);
     }
     void TearDown() override {
-        for (uint64_t handle : handles_) (void)LiteTerminate(handle, 1);
+        for (uint64_t handle : handles_)
+            (void)LiteTerminate(handle, 1);
         ResetLiteManagerForTesting();
         SetLiteHost(nullptr);
         FakeEngineReset();

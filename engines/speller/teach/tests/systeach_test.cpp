@@ -16,7 +16,8 @@ constexpr char kTeachKey[] = "SOFTWARE\\Tervalonic\\Teach\\1049";
 
 std::string WindowsPath(const std::string& path) {
     std::string out = path[0] == '/' ? "Z:" : "";
-    for (char c : path) out += c == '/' ? '\\' : c;
+    for (char c : path)
+        out += c == '/' ? '\\' : c;
     return out;
 }
 const std::string kFakes = WindowsPath(VELT_TEACH_FAKE_DIR);
@@ -88,7 +89,8 @@ TEST_F(SysTeach, EverySlotReachesTheEngineUnchanged) {
     EXPECT_EQ(log.count, &count);
     EXPECT_EQ(teach->GetDelResult(nullptr, &count), 77);
     EXPECT_EQ(log.articles, nullptr);
-    for (int slot = 4; slot <= 11; ++slot) EXPECT_GE(log.calls[slot], 1) << slot;
+    for (int slot = 4; slot <= 11; ++slot)
+        EXPECT_GE(log.calls[slot], 1) << slot;
 
     void* out = reinterpret_cast<void*>(1);
     EXPECT_EQ(teach->QueryInterface(VELT_IID_SELF, &out), VELT_OK);

@@ -94,7 +94,8 @@ protected:
         h.description = Cp1251(description);
         h.dictionaryMask = mask;
         h.kind = 2;
-        for (std::string& f : forms) h.forms.push_back(Cp1251(f));
+        for (std::string& f : forms)
+            h.forms.push_back(Cp1251(f));
         return h;
     }
     INT_PTR Run(ScriptedAddDialog& dialog) {
@@ -266,7 +267,8 @@ TEST_F(AddDialogTest, CaseBoxListsTheAllowedChoicesInItsOrder) {
 }
 
 TEST_F(AddDialogTest, MarkingAFormNarrowsTheHypotheses) {
-    for (FakeHypothesis& h : engine_.hypotheses) h.level = 0; // expert mode
+    for (FakeHypothesis& h : engine_.hypotheses)
+        h.level = 0; // expert mode
     engine_.marked = {"", Cp1251("куздры")};
     ScriptedAddDialog dialog(engine_);
     dialog.script = [&](ScriptedAddDialog& d) {
@@ -353,8 +355,8 @@ TEST_F(AddDialogTest, HelpRequestShowsTheControlsHintInEnglishAndRussianElseCont
             EXPECT_EQ(g_help[0].size, 72);
             EXPECT_EQ(g_help[0].hint, c.hint);
             EXPECT_EQ(g_help[0].font, c.font);
-            const POINT expected = c.mouseInside ? POINT{rect.left + 3, rect.top + 2}
-                                                 : POINT{rect.left, rect.top};
+            const POINT expected =
+                c.mouseInside ? POINT{rect.left + 3, rect.top + 2} : POINT{rect.left, rect.top};
             EXPECT_EQ(g_help[0].position.x, expected.x);
             EXPECT_EQ(g_help[0].position.y, expected.y);
         } else {
@@ -364,7 +366,8 @@ TEST_F(AddDialogTest, HelpRequestShowsTheControlsHintInEnglishAndRussianElseCont
 }
 
 TEST_F(AddDialogTest, EveryAllocationFailureEndsWithSixOrTheRunFinishes) {
-    for (FakeHypothesis& h : engine_.hypotheses) h.level = 0; // expert mode: variants
+    for (FakeHypothesis& h : engine_.hypotheses)
+        h.level = 0; // expert mode: variants
     int64_t point = 1;
     for (;; ++point) {
         SCOPED_TRACE(point);
@@ -397,8 +400,7 @@ TEST_F(AddDialogTest, EveryAllocationFailureEndsWithSixOrTheRunFinishes) {
         const INT_PTR end = dialog.DoModal();
         const int64_t failures = faultseam::Failures(faultseam::Seam::Allocation);
         faultseam::Disarm(faultseam::Seam::Allocation);
-        EXPECT_TRUE(end == kScriptDone || end == kTeachEndNoMemory || end == kTeachEndDone)
-            << end;
+        EXPECT_TRUE(end == kScriptDone || end == kTeachEndNoMemory || end == kTeachEndDone) << end;
         if (failures == 0) break;
         if (point > 400) break;
     }
@@ -425,8 +427,9 @@ std::string TreeItems(WM_Tree& tree, HTREEITEM item, int level = 0) {
 
 TEST_F(AddDialogTest, PartsOfSpeechTreeHidesSubtreesAndRestoresNodesInPlace) {
     FakeTree tree;
-    tree.nodes = {{0, "all"}, {1, "noun"}, {2, "animate"}, {2, "inanimate"}, {1, "verb"},
-                  {1, std::string(200, 'x')}, {1, "beyond"}};
+    tree.nodes = {{0, "all"},       {1, "noun"}, {2, "animate"},
+                  {2, "inanimate"}, {1, "verb"}, {1, std::string(200, 'x')},
+                  {1, "beyond"}};
     engine_.tree = &tree;
     engine_.version[4] = 6; // the node after the sixth is left out
     ScriptedAddDialog dialog(engine_);
@@ -614,8 +617,10 @@ TEST_F(AddDialogTest, DictionaryChangeMovesTheExpertStateOrDisablesAdd) {
 }
 
 TEST_F(AddDialogTest, AChosenVariantSelectsTheHypothesisGivingTheFormThatText) {
-    engine_.hypotheses.push_back(Hypothesis("куздра", "сущ. с.", 0x1, {"куздра", "куздро", "куздру"}));
-    for (FakeHypothesis& h : engine_.hypotheses) h.level = 0; // expert mode
+    engine_.hypotheses.push_back(
+        Hypothesis("куздра", "сущ. с.", 0x1, {"куздра", "куздро", "куздру"}));
+    for (FakeHypothesis& h : engine_.hypotheses)
+        h.level = 0; // expert mode
     ScriptedAddDialog dialog(engine_);
     dialog.script = [&](ScriptedAddDialog& d) {
         ASSERT_EQ(d.Expert().GetState(), 1);
@@ -694,7 +699,8 @@ TEST_F(AddDialogTest, TheChosenPartOfSpeechIsBold) {
     FakeTree tree;
     tree.nodes = {{0, "all"}, {1, "noun"}, {2, "animate"}, {1, "verb"}};
     engine_.tree = &tree;
-    for (FakeHypothesis& h : engine_.hypotheses) h.level = 0; // expert mode
+    for (FakeHypothesis& h : engine_.hypotheses)
+        h.level = 0; // expert mode
     ScriptedAddDialog dialog(engine_);
     dialog.script = [&](ScriptedAddDialog& d) {
         WM_Tree& view = d.PosTree().Tree();
@@ -722,7 +728,7 @@ TEST_F(AddDialogTest, ExactlyOneWordByTheCharacterClass) {
         bool one;
     };
     const Case cases[] = {
-        {"куздра", true},  {"куз-дра", true},    {"два слова", false}, {"\"куздра\"", false},
+        {"куздра", true},   {"куз-дра", true},  {"два слова", false}, {"\"куздра\"", false},
         {"куз$дра", false}, {"-куздра", false}, {"куздра1", false},   {"", false},
     };
     ScriptedAddDialog dialog(engine_);
@@ -824,11 +830,14 @@ TEST_F(AddDialogTest, AddWordDialogScreenshots) {
     }
     // Expert mode with the parts-of-speech tree.
     FakeTree tree;
-    tree.nodes = {{0, Cp1251("Все")}, {1, Cp1251("Существительное")}, {2, Cp1251("Одушевлённое")},
+    tree.nodes = {{0, Cp1251("Все")},
+                  {1, Cp1251("Существительное")},
+                  {2, Cp1251("Одушевлённое")},
                   {1, Cp1251("Глагол")}};
     engine_.tree = &tree;
     engine_.langs[1] = 0x0419;
-    for (FakeHypothesis& h : engine_.hypotheses) h.level = 0;
+    for (FakeHypothesis& h : engine_.hypotheses)
+        h.level = 0;
     ScriptedAddDialog expert(engine_);
     expert.waitShown = true;
     expert.script = [&](ScriptedAddDialog& d) {

@@ -76,7 +76,7 @@ public:
     uint16_t filtrateAnswer = 0;
     uint16_t addAnswer = 0;
     uint16_t delAnswer = 0;
-    std::vector<uint32_t> failingCodes; // GetWordInfo answers 2 for these
+    std::vector<uint32_t> failingCodes;                         // GetWordInfo answers 2 for these
     std::map<uint32_t, std::pair<std::string, uint32_t>> slots; // id: name, flags
     std::string helpFile;
     uint16_t langs[3] = {0x0419, 0x0419, 0x0419};
@@ -193,8 +193,8 @@ public:
             if (marked.empty() && query->positionMask && query->itemIndex < hypotheses.size()) {
                 const FakeHypothesis& focus = hypotheses[query->itemIndex];
                 for (size_t f = 0; f < focus.forms.size(); ++f)
-                    if (query->positionMask[f] &&
-                        (f >= hypotheses[i].forms.size() || hypotheses[i].forms[f] != focus.forms[f]))
+                    if (query->positionMask[f] && (f >= hypotheses[i].forms.size() ||
+                                                   hypotheses[i].forms[f] != focus.forms[f]))
                         shown = false;
             }
             result->itemMask[i] = shown ? 1 : 0;
@@ -203,7 +203,8 @@ public:
         }
         // Every node of the tree stays shown.
         if (tree)
-            for (size_t i = 0; i < tree->nodes.size() && i < version[4]; ++i) result->nodeMask[i] = 1;
+            for (size_t i = 0; i < tree->nodes.size() && i < version[4]; ++i)
+                result->nodeMask[i] = 1;
         result->caseKindMask = caseMask;
         result->caseMode = suggestedCase;
         return 0;
@@ -221,16 +222,26 @@ public:
         info->result = 0;
         if (code < h.forms.size()) return Text(h.forms[code], info);
         switch (code) {
-        case 1024: return Text(h.form, info);
-        case 1026: return Text(h.description + " (long)", info);
-        case 1027: return Text(h.description, info);
-        case 1029: return Text("notation:" + h.form, info);
-        case 2051: return Text("entry:" + h.form, info);
-        case 1028: info->result = static_cast<uint64_t>(h.kind) << 48; return 0;
-        case 2049: info->result = h.dictionaryMask; return 0;
+        case 1024:
+            return Text(h.form, info);
+        case 1026:
+            return Text(h.description + " (long)", info);
+        case 1027:
+            return Text(h.description, info);
+        case 1029:
+            return Text("notation:" + h.form, info);
+        case 2051:
+            return Text("entry:" + h.form, info);
+        case 1028:
+            info->result = static_cast<uint64_t>(h.kind) << 48;
+            return 0;
+        case 2049:
+            info->result = h.dictionaryMask;
+            return 0;
         case 1025: {
             std::string list;
-            for (const std::string& form : h.forms) list += form + '\0';
+            for (const std::string& form : h.forms)
+                list += form + '\0';
             list += '\0';
             return Bytes(list.data(), list.size(), info);
         }
@@ -240,7 +251,8 @@ public:
             article.groupIndex = h.group;
             return Bytes(&article, sizeof article, info);
         }
-        default: return 2;
+        default:
+            return 2;
         }
     }
     uint16_t GetParadigmStruct() override { return 2; }

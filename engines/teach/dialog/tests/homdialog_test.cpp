@@ -58,8 +58,7 @@ protected:
         h.forms = {Cp1251("стол"), Cp1251("стола")};
         return h;
     }
-    template <typename D>
-    INT_PTR Run(D& dialog, uint32_t flags = 0) {
+    template <typename D> INT_PTR Run(D& dialog, uint32_t flags = 0) {
         dialog.request = &request_;
         dialog.result = &result_;
         dialog.flags = flags;
@@ -71,8 +70,8 @@ protected:
     uint32_t ids_[2] = {0x20, 0x21};
     uint32_t resultIds_[4] = {};
     tagTeachWordRequest request_ = {};
-    tagTeachWordInfo result_ = {0, 0, 0, 0, 0, sizeof buffer_, 0, buffer_, 4, 0, 0, resultIds_,
-                                0, 0, 0, 0};
+    tagTeachWordInfo result_ = {0,          0, 0, 0, 0, sizeof buffer_, 0, buffer_, 4, 0, 0,
+                                resultIds_, 0, 0, 0, 0};
     FakeTeach engine_;
 
 private:
@@ -99,7 +98,8 @@ TEST_F(HomonymDialogTest, DeleteDialogAutomaticModes) {
         engine.slots = engine_.slots;
         engine.lemmas = engine_.lemmas;
         engine.hypotheses = engine_.hypotheses;
-        for (size_t i = 0; i < c.masks.size(); ++i) engine.hypotheses[i].dictionaryMask = c.masks[i];
+        for (size_t i = 0; i < c.masks.size(); ++i)
+            engine.hypotheses[i].dictionaryMask = c.masks[i];
         ScriptedDelDialog dialog(engine);
         EXPECT_EQ(Run(dialog, c.flags), c.end);
         EXPECT_EQ(engine.Count("DelUdr"), c.deletes);

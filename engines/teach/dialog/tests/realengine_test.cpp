@@ -54,8 +54,8 @@ std::wstring Wide(const std::string& utf8) {
 }
 
 // Invented words whose stems differ, so that no paradigm taught holds another's word.
-const char* const kWords[] = {"куздра", "бокр", "курдячить", "будлануть", "глокий",
-                              "штековать", "бармаглот", "хливкий"};
+const char* const kWords[] = {"куздра", "бокр",      "курдячить", "будлануть",
+                              "глокий", "штековать", "бармаглот", "хливкий"};
 // Words that nothing morphological fits.
 const char* const kOddWords[] = {"\"пырялка\"", "abc", "два слова"};
 
@@ -156,8 +156,8 @@ protected:
 };
 
 TEST_F(RandomAddDialogRun, RandomUserLeavesExactlyTheWordsItAdded) {
-    uint32_t seed = static_cast<uint32_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
+    uint32_t seed =
+        static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     if (const char* fixed = std::getenv("VELT_TEACH_SEED")) seed = std::strtoul(fixed, nullptr, 10);
     SCOPED_TRACE("VELT_TEACH_SEED=" + std::to_string(seed));
     std::mt19937 random(seed);
@@ -177,7 +177,8 @@ TEST_F(RandomAddDialogRun, RandomUserLeavesExactlyTheWordsItAdded) {
         dialog.request = &request;
         std::string log;
         dialog.script = [&](RandomAddDialog& d) {
-            for (int step = 0; step < 25 && !d.ended; ++step) Act(d, random, &log);
+            for (int step = 0; step < 25 && !d.ended; ++step)
+                Act(d, random, &log);
         };
         g_dialog = &dialog;
         const INT_PTR end = dialog.DoModal();

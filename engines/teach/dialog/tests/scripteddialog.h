@@ -17,8 +17,7 @@ constexpr UINT_PTR kWatchdogTimer = 77;
 constexpr UINT_PTR kRetryTimer = 78;
 constexpr UINT kStep = WM_APP + 1;
 
-template <typename Base, typename Self>
-class ScriptedDialog : public Base {
+template <typename Base, typename Self> class ScriptedDialog : public Base {
 public:
     using Step = std::function<void(Self&)>;
     template <typename... Args>

@@ -21,7 +21,6 @@ namespace {
 
 using velt::test::Cp1251;
 
-
 int g_beeps = 0;
 void CountBeep(UINT type) {
     if (type == MB_ICONEXCLAMATION) ++g_beeps;
@@ -71,7 +70,8 @@ protected:
         for (FakeHypothesis& h : engine_.hypotheses) {
             h.form = Cp1251(h.form);
             h.description = Cp1251(h.description);
-            for (std::string& form : h.forms) form = Cp1251(form);
+            for (std::string& form : h.forms)
+                form = Cp1251(form);
         }
     }
     void TearDown() override {
@@ -168,7 +168,8 @@ TEST_F(TeachDialogTest, TheCallersRequestIsCheckedBeforeItIsRead) {
              r.wordStart = 10;
              r.wordLength = 20;
          }},
-        {"ids of none with a count", [](tagTeachWordRequest& r, FakeTeach&) { r.userIds = nullptr; }},
+        {"ids of none with a count",
+         [](tagTeachWordRequest& r, FakeTeach&) { r.userIds = nullptr; }},
         {"hypothesis size 0", [](tagTeachWordRequest&, FakeTeach& e) { e.version[2] = 0; }},
     };
     for (const Case& c : cases) {
@@ -234,7 +235,8 @@ TEST_F(TeachDialogTest, WordBoxKeepsOneOfEqualEntriesAndGrowsPastThirtyLemmas) {
         SendMessageW(d.Item(IDC_TEACH_WORD), CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
         SetWindowTextW(d.Item(IDC_TEACH_WORD), L"typed");
         ASSERT_EQ(d.AnalyseWord(), 1);
-        for (int i = 0; i < 40; ++i) d.AddWordEntry(("more" + std::to_string(i)).c_str(), 0, 0);
+        for (int i = 0; i < 40; ++i)
+            d.AddWordEntry(("more" + std::to_string(i)).c_str(), 0, 0);
         EXPECT_STREQ(d.WorkingRequest().text, "typed") << "unmoved by the growth";
     };
     EXPECT_EQ(Run(dialog), kScriptDone);
@@ -277,7 +279,8 @@ TEST_F(TeachDialogTest, CountAboveTheFirstSizeIsBoundByIt) {
 
 TEST_F(TeachDialogTest, FormListDoublesTheTextBufferAsOftenAsNeeded) {
     std::vector<std::string> forms;
-    for (int i = 0; i < 300; ++i) forms.push_back("form" + std::to_string(1000 + i) + "xyz");
+    for (int i = 0; i < 300; ++i)
+        forms.push_back("form" + std::to_string(1000 + i) + "xyz");
     engine_.hypotheses[0].forms = forms; // 300 * 12 bytes: 4,096 bytes are needed
     ScriptedTeachDialog dialog(engine_);
     dialog.script = [&](ScriptedTeachDialog& d) {
@@ -346,8 +349,14 @@ TEST_F(TeachDialogTest, CommitWritesThenFillsTheResultWithTheMostRecentDictionar
         {"entry text", 0x3000000, {}, 4, 0x20, 2051, {0x20}, 1},
         {"another form value", 0x5000000, {}, 4, 0x20, 1029, {0x20}, 1},
         {"result only", teachflag::ResultOnly, {0x21}, 4, 0x20, 1024, {0x20, 0x21}, 0},
-        {"used again: to the front, no growth", 0, {0x22, 0x21, 0x20}, 4, 0x20, 1024,
-         {0x20, 0x22, 0x21}, 1},
+        {"used again: to the front, no growth",
+         0,
+         {0x22, 0x21, 0x20},
+         4,
+         0x20,
+         1024,
+         {0x20, 0x22, 0x21},
+         1},
         {"a full list drops its last", 0, {0x22, 0x21}, 2, 0x20, 1024, {0x20, 0x22}, 1},
         {"id capacity 0", 0, {}, 0, 0x20, 1024, {}, 1},
     };
@@ -358,7 +367,8 @@ TEST_F(TeachDialogTest, CommitWritesThenFillsTheResultWithTheMostRecentDictionar
         engine.slots = engine_.slots;
         char buffer[256] = {};
         uint32_t ids[8] = {0xAAAA, 0xAAAA, 0xAAAA, 0xAAAA, 0xAAAA, 0xAAAA, 0xAAAA, 0xAAAA};
-        for (size_t i = 0; i < c.idsBefore.size(); ++i) ids[i] = c.idsBefore[i];
+        for (size_t i = 0; i < c.idsBefore.size(); ++i)
+            ids[i] = c.idsBefore[i];
         if (c.idCapacity < c.idsBefore.size() + 1 && c.idCapacity < 8) ids[c.idCapacity] = 0xAAAA;
         tagTeachWordInfo result = {};
         result.buffer = buffer;
@@ -449,9 +459,9 @@ TEST_F(TeachDialogTest, ShowOpensTheViewerAndCountsNotImplementedAsDone) {
     static std::vector<std::string> seen;
     static tagVELTErrorCode answer = VELT_OK;
     seen.clear();
-    TeachViewerFunc previous = SetTeachViewer(
-        [](const TeachViewerRecord& record, const velt::tagVocDescriptor* descriptor, HWND owner,
-           uint32_t mode) -> tagVELTErrorCode {
+    TeachViewerFunc previous =
+        SetTeachViewer([](const TeachViewerRecord& record, const velt::tagVocDescriptor* descriptor,
+                          HWND owner, uint32_t mode) -> tagVELTErrorCode {
             EXPECT_EQ(record.dictionaryLanguage, 0x0419);
             EXPECT_NE(owner, nullptr);
             EXPECT_EQ(mode, 4u);
@@ -477,20 +487,20 @@ TEST_F(TeachDialogTest, ShowOpensTheViewerAndCountsNotImplementedAsDone) {
 }
 
 TEST_F(TeachDialogTest, EveryStringIsInEachOfTheThreeTables) {
-    const UINT ids[] = {0,  1,  2,  3,  16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 32, 33, 34,
-                        35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51,
-                        52, 53, 54, 55, 56};
+    const UINT ids[] = {0,  1,  2,  3,  16, 17, 18, 19, 20, 21, 22, 23, 24,
+                        25, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
+                        44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56};
     const uint16_t languages[] = {0x0409, 0x0419, 0x0422};
     HMODULE module = GetModuleHandleW(nullptr);
     for (uint16_t language : languages) {
         for (UINT id : ids) {
             // The table block of the id in exactly this language, no fallback.
-            HRSRC block = FindResourceExW(module, MAKEINTRESOURCEW(6), MAKEINTRESOURCEW(id / 16 + 1),
-                                          language);
+            HRSRC block = FindResourceExW(module, MAKEINTRESOURCEW(6),
+                                          MAKEINTRESOURCEW(id / 16 + 1), language);
             ASSERT_NE(block, nullptr) << language << " " << id;
-            const auto* data =
-                static_cast<const WORD*>(LockResource(LoadResource(module, block)));
-            for (UINT skip = 0; skip < id % 16; ++skip) data += 1 + *data;
+            const auto* data = static_cast<const WORD*>(LockResource(LoadResource(module, block)));
+            for (UINT skip = 0; skip < id % 16; ++skip)
+                data += 1 + *data;
             EXPECT_GT(*data, 0) << "string " << id << " in " << language;
         }
     }
@@ -529,8 +539,8 @@ TEST_F(TeachDialogTest, ButtonsTakeTheInterfaceLanguage) {
 TEST_F(TeachDialogTest, WithoutAParentTheActiveWindowOwnsTheDialog) {
     HWND owner = CreateWindowW(L"STATIC", L"owner", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr,
                                GetModuleHandleW(nullptr), nullptr);
-    HWND active = CreateWindowW(L"STATIC", L"active", WS_POPUP | WS_VISIBLE, 10, 10, 100, 50,
-                                owner, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND active = CreateWindowW(L"STATIC", L"active", WS_POPUP | WS_VISIBLE, 10, 10, 100, 50, owner,
+                                nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_TRUE(owner && active);
     SetActiveWindow(active);
     PumpUntilQuiet(50, 1000);
@@ -572,7 +582,8 @@ TEST_F(TeachDialogTest, WithoutAParentUnderWordsHiddenWindowWordsVisibleWindowsW
     ScriptedTeachDialog dialog(engine_);
     bool whileRunning[2] = {true, true};
     dialog.script = [&](ScriptedTeachDialog&) {
-        for (int i = 0; i < 2; ++i) whileRunning[i] = IsWindowEnabled(shown[i]) != FALSE;
+        for (int i = 0; i < 2; ++i)
+            whileRunning[i] = IsWindowEnabled(shown[i]) != FALSE;
     };
     dialog.request = &request_;
     EXPECT_EQ(dialog.RunModal(), kScriptDone);
@@ -583,7 +594,8 @@ TEST_F(TeachDialogTest, WithoutAParentUnderWordsHiddenWindowWordsVisibleWindowsW
     }
     EXPECT_FALSE(IsWindowEnabled(disabled)) << "a disabled one stays disabled";
     EXPECT_TRUE(IsWindowEnabled(hidden));
-    for (HWND window : {active, hidden, disabled, shown[1], shown[0]}) DestroyWindow(window);
+    for (HWND window : {active, hidden, disabled, shown[1], shown[0]})
+        DestroyWindow(window);
 }
 
 TEST_F(TeachDialogTest, AddWordDialogScreenshot) {

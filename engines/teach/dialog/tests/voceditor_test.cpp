@@ -124,7 +124,9 @@ std::wstring Lower(std::wstring text) {
 }
 
 int g_beeps = 0;
-void CountBeep(UINT) { ++g_beeps; }
+void CountBeep(UINT) {
+    ++g_beeps;
+}
 
 struct HelpCall {
     HWND owner;
@@ -244,7 +246,8 @@ protected:
         params.helpPath = help;
         ASSERT_EQ(CreateVocMaster(nullptr, &master_, 0x0419, ui, &params), VELT_OK);
     }
-    tagVELTErrorCode Run(uint32_t mode, std::function<void(HWND)> step, const char* name = nullptr) {
+    tagVELTErrorCode Run(uint32_t mode, std::function<void(HWND)> step,
+                         const char* name = nullptr) {
         if (!master_) MakeMaster(0x0409, true);
         velt::tagVocDescriptor voc = {};
         voc.size = sizeof voc;
@@ -268,7 +271,8 @@ protected:
     WarningBeepFunc previousBeep_ = nullptr;
 };
 
-TEST_F(VocEditorTest, BelowSixteenThousandEntriesTheWholeDictionaryIsShownElseWindowsFromTheFindText) {
+TEST_F(VocEditorTest,
+       BelowSixteenThousandEntriesTheWholeDictionaryIsShownElseWindowsFromTheFindText) {
     const std::vector<_VELT_Article> articles = MainArticles(kVocEditorWholeLimit);
     ASSERT_EQ(articles.size(), static_cast<size_t>(kVocEditorWholeLimit));
     for (const size_t count : {size_t{15999}, size_t{16000}}) {
@@ -277,17 +281,18 @@ TEST_F(VocEditorTest, BelowSixteenThousandEntriesTheWholeDictionaryIsShownElseWi
         const std::wstring wanted = Shown(articles[12000]);
         size_t opened = 0, found = 0;
         bool first = false, selected = false, sorted = false;
-        ASSERT_EQ(Run(kVocEditAll, [&](HWND d) {
-                      opened = ListWords(d).size();
-                      TypeFind(d, wanted);
-                      FindNow(d);
-                      const std::vector<std::wstring> words = ListWords(d);
-                      found = words.size();
-                      first = !words.empty() && Lower(words.front()) <= Lower(wanted);
-                      selected = SelectedWord(d) == wanted;
-                      sorted = std::find(words.begin(), words.end(), wanted) != words.end();
-                      Press(d, IDCANCEL);
-                  }),
+        ASSERT_EQ(Run(kVocEditAll,
+                      [&](HWND d) {
+                          opened = ListWords(d).size();
+                          TypeFind(d, wanted);
+                          FindNow(d);
+                          const std::vector<std::wstring> words = ListWords(d);
+                          found = words.size();
+                          first = !words.empty() && Lower(words.front()) <= Lower(wanted);
+                          selected = SelectedWord(d) == wanted;
+                          sorted = std::find(words.begin(), words.end(), wanted) != words.end();
+                          Press(d, IDCANCEL);
+                      }),
                   VELT_OK);
         if (count < static_cast<size_t>(kVocEditorWholeLimit)) {
             EXPECT_EQ(opened, count);
@@ -320,14 +325,15 @@ TEST_F(VocEditorTest, TheModeAndTheTeachObjectDecideTheButtons) {
         SCOPED_TRACE(testing::Message() << c.mode << " " << c.teach);
         MakeMaster(0x0409, c.teach);
         bool add = false, edit = false, remove = false;
-        ASSERT_EQ(Run(c.mode, [&](HWND d) {
-                      TypeFind(d, L"\x0430");
-                      SelectIndex(d, 1);
-                      add = IsWindowEnabled(GetDlgItem(d, IDC_VOC_ADD));
-                      edit = IsWindowEnabled(GetDlgItem(d, IDC_VOC_EDIT));
-                      remove = IsWindowEnabled(GetDlgItem(d, IDC_VOC_DELETE));
-                      Press(d, IDCANCEL);
-                  }),
+        ASSERT_EQ(Run(c.mode,
+                      [&](HWND d) {
+                          TypeFind(d, L"\x0430");
+                          SelectIndex(d, 1);
+                          add = IsWindowEnabled(GetDlgItem(d, IDC_VOC_ADD));
+                          edit = IsWindowEnabled(GetDlgItem(d, IDC_VOC_EDIT));
+                          remove = IsWindowEnabled(GetDlgItem(d, IDC_VOC_DELETE));
+                          Press(d, IDCANCEL);
+                      }),
                   VELT_OK);
         EXPECT_EQ(add, c.add);
         EXPECT_EQ(edit, c.edit);
@@ -342,14 +348,15 @@ TEST_F(VocEditorTest, DeletionsReachTheFileOnlyThroughOk) {
         Write(articles);
         const std::string before = FileBytes(dir_.file("user.voc"));
         std::wstring first, second;
-        ASSERT_EQ(Run(kVocEditAll, [&](HWND d) {
-                      SelectIndex(d, 0);
-                      first = SelectedWord(d);
-                      Press(d, IDC_VOC_DELETE);
-                      second = SelectedWord(d);
-                      Press(d, IDC_VOC_DELETE);
-                      Press(d, button);
-                  }),
+        ASSERT_EQ(Run(kVocEditAll,
+                      [&](HWND d) {
+                          SelectIndex(d, 0);
+                          first = SelectedWord(d);
+                          Press(d, IDC_VOC_DELETE);
+                          second = SelectedWord(d);
+                          Press(d, IDC_VOC_DELETE);
+                          Press(d, button);
+                      }),
                   VELT_OK);
         EXPECT_NE(first, second) << "the next word is selected after a deletion";
         EXPECT_EQ(g_beeps, 0);
@@ -385,15 +392,16 @@ TEST_F(VocEditorTest, AddAndEditGoThroughTheTeachObjectAndAFailedAddKeepsTheWord
         teach_->result = {c.duplicate ? inDictionary[5] : fresh};
         std::vector<std::wstring> listBefore, listAfter;
         std::wstring edited;
-        ASSERT_EQ(Run(kVocEditAll, [&](HWND d) {
-                      listBefore = ListWords(d);
-                      SelectIndex(d, 2);
-                      edited = SelectedWord(d);
-                      if (c.button == IDC_VOC_ADD) TypeFind(d, L"\x0431\x043E\x043A\x0440");
-                      Press(d, c.button);
-                      listAfter = ListWords(d);
-                      Press(d, IDOK);
-                  }),
+        ASSERT_EQ(Run(kVocEditAll,
+                      [&](HWND d) {
+                          listBefore = ListWords(d);
+                          SelectIndex(d, 2);
+                          edited = SelectedWord(d);
+                          if (c.button == IDC_VOC_ADD) TypeFind(d, L"\x0431\x043E\x043A\x0440");
+                          Press(d, c.button);
+                          listAfter = ListWords(d);
+                          Press(d, IDOK);
+                      }),
                   VELT_OK);
         ASSERT_EQ(teach_->calls, 1);
         EXPECT_EQ(teach_->askedFlags, 3u);
@@ -432,23 +440,24 @@ TEST_F(VocEditorTest, PropertiesShowTheOpenedDictionary) {
     const std::vector<_VELT_Article> articles = MainArticles(12, 97);
     Write(articles);
     std::wstring count, type;
-    ASSERT_EQ(Run(kVocEditAll, [&](HWND d) {
-                  // The sheet runs modally over the editor: a second step plays it.
-                  editorplayer::Step() = [&](HWND sheet) {
-                      HWND page = reinterpret_cast<HWND>(
-                          SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-                      wchar_t text[64] = {};
-                      GetDlgItemTextW(page, IDC_VOC_COUNT, text, 64);
-                      count = text;
-                      GetDlgItemTextW(page, IDC_VOC_TYPE_TEXT, text, 64);
-                      type = text;
-                      PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
-                  };
-                  const UINT_PTR player = SetTimer(nullptr, 0, 50, &editorplayer::Play);
-                  Press(d, IDC_VOC_PROPERTIES);
-                  KillTimer(nullptr, player);
-                  Press(d, IDCANCEL);
-              }),
+    ASSERT_EQ(Run(kVocEditAll,
+                  [&](HWND d) {
+                      // The sheet runs modally over the editor: a second step plays it.
+                      editorplayer::Step() = [&](HWND sheet) {
+                          HWND page = reinterpret_cast<HWND>(
+                              SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+                          wchar_t text[64] = {};
+                          GetDlgItemTextW(page, IDC_VOC_COUNT, text, 64);
+                          count = text;
+                          GetDlgItemTextW(page, IDC_VOC_TYPE_TEXT, text, 64);
+                          type = text;
+                          PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+                      };
+                      const UINT_PTR player = SetTimer(nullptr, 0, 50, &editorplayer::Play);
+                      Press(d, IDC_VOC_PROPERTIES);
+                      KillTimer(nullptr, player);
+                      Press(d, IDCANCEL);
+                  }),
               VELT_OK);
     SetVocMasterEnvironment(nullptr);
     EXPECT_EQ(count, std::to_wstring(articles.size()));
@@ -503,8 +512,8 @@ TEST_F(VocEditorTest, ContextHelpOfBothEditorsInEachKindOfInterface) {
             voc.size = sizeof voc;
             voc.path = list.c_str();
             voc.type = velt::kVocTypeWordList;
-            const VocMasterDialogCall call = {static_cast<CSYS_VocMaster*>(master_), &voc,
-                                              nullptr, nullptr, kVocEditAll};
+            const VocMasterDialogCall call = {static_cast<CSYS_VocMaster*>(master_), &voc, nullptr,
+                                              nullptr, kVocEditAll};
             ASSERT_EQ(editorplayer::Run(step, [&] { return RunWordListEditor(call); }), VELT_OK);
         }
         ASSERT_EQ(g_help.size(), 1u);
@@ -524,13 +533,14 @@ TEST_F(VocEditorTest, VocEditorScreenshots) {
     for (const uint16_t ui : {uint16_t{0x0409}, uint16_t{0x0419}}) {
         MakeMaster(ui, true);
         bool saved = false;
-        ASSERT_EQ(Run(kVocEditAll,
+        ASSERT_EQ(Run(
+                      kVocEditAll,
                       [&](HWND d) {
                           SelectIndex(d, 3);
                           editorplayer::Settle(400);
-                          saved = SaveWindowImage(
-                              d, ScreenshotPath(ui == 0x0419 ? "VocEditor_Russian"
-                                                             : "VocEditor_English"));
+                          saved = SaveWindowImage(d, ScreenshotPath(ui == 0x0419
+                                                                        ? "VocEditor_Russian"
+                                                                        : "VocEditor_English"));
                           Press(d, IDCANCEL);
                       },
                       "\xCC\xEE\xE9 \xF1\xEB\xEE\xE2\xE0\xF0\xFC"), // Мой словарь in 1251

@@ -46,7 +46,8 @@ protected:
         PageTexts texts;
         const tagVELTErrorCode result = editorplayer::Run(
             [&](HWND sheet) {
-                HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+                HWND page =
+                    reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
                 texts.name = Text(page, IDC_VOC_DISPLAY_NAME);
                 texts.path = Text(page, IDC_VOC_PATH);
                 texts.type = Text(page, IDC_VOC_TYPE_TEXT);
@@ -87,11 +88,13 @@ TEST_F(VocPropertiesTest, ThePageShowsTheDictionaryInTheInterfaceLanguage) {
     } const cases[] = {
         {"named morphological", "Special words", 1, 1, 0x0419, 0x0409, L"Special words",
          L"Morphological Dictionary", nullptr, L"Path:", L"March"},
-        {"no name: the file name with its extension", nullptr, 2, 2, 0x0419, 0x0409,
-         L"user.dic", L"Non-morphological Dictionary", nullptr, L"Path:", L"March"},
+        {"no name: the file name with its extension", nullptr, 2, 2, 0x0419, 0x0409, L"user.dic",
+         L"Non-morphological Dictionary", nullptr, L"Path:", L"March"},
         {"type from the statistics, Russian interface", "\xD1\xEB\xEE\xE2\xE0", 0, 1, 0x0419,
-         0x0419, L"\x0421\x043B\x043E\x0432\x0430", L"\x041C\x043E\x0440\x0444\x043E\x043B\x043E"
-         L"\x0433\x0438\x0447\x0435\x0441\x043A\x0438\x0439 \x0441\x043B\x043E\x0432\x0430\x0440\x044C",
+         0x0419, L"\x0421\x043B\x043E\x0432\x0430",
+         L"\x041C\x043E\x0440\x0444\x043E\x043B\x043E"
+         L"\x0433\x0438\x0447\x0435\x0441\x043A\x0438\x0439 "
+         L"\x0441\x043B\x043E\x0432\x0430\x0440\x044C",
          nullptr, L"\x041F\x0443\x0442\x044C:", L"\x043C\x0430\x0440\x0442\x0430"},
         {"a language without a display name", nullptr, 1, 1, 0x03FE, 0x0409, L"user.dic",
          L"Morphological Dictionary", L"1022", L"Path:", L"March"},

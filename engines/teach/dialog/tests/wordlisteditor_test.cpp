@@ -29,7 +29,9 @@ using editorplayer::kWatchdog;
 using editorplayer::Press;
 
 int g_beeps = 0;
-void CountBeep(UINT) { ++g_beeps; }
+void CountBeep(UINT) {
+    ++g_beeps;
+}
 
 // The top-level window whose title names the file and the notepad.
 HWND g_found = nullptr;
@@ -70,9 +72,7 @@ protected:
         SetWarningBeep(previousBeep_);
         if (master_) master_->Release();
     }
-    void WriteList(const std::string& bytes) {
-        std::ofstream(path_, std::ios::binary) << bytes;
-    }
+    void WriteList(const std::string& bytes) { std::ofstream(path_, std::ios::binary) << bytes; }
     std::string Bytes(const std::string& path) const {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -100,13 +100,14 @@ protected:
 TEST_F(WordListEditorTest, OkSavesAndKeepsTheOldListAsBak) {
     WriteList("alpha\r\nbeta\r\n");
     std::wstring shown;
-    ASSERT_EQ(Run(kVocEditAll, [&](HWND d) {
-                  wchar_t text[64] = {};
-                  GetDlgItemTextW(d, IDC_VOC_LIST, text, 64);
-                  shown = text;
-                  Type(d, L"alpha\r\nbeta\r\ngamma\r\n");
-                  Press(d, IDOK);
-              }),
+    ASSERT_EQ(Run(kVocEditAll,
+                  [&](HWND d) {
+                      wchar_t text[64] = {};
+                      GetDlgItemTextW(d, IDC_VOC_LIST, text, 64);
+                      shown = text;
+                      Type(d, L"alpha\r\nbeta\r\ngamma\r\n");
+                      Press(d, IDOK);
+                  }),
               VELT_OK);
     EXPECT_EQ(shown, L"alpha\r\nbeta\r\n");
     EXPECT_EQ(Bytes(path_), "alpha\r\nbeta\r\ngamma\r\n");
@@ -118,10 +119,11 @@ TEST_F(WordListEditorTest, CancelAndUnchangedOkLeaveTheListAlone) {
     for (const int button : {IDCANCEL, IDOK}) {
         SCOPED_TRACE(button);
         WriteList(list);
-        ASSERT_EQ(Run(kVocEditAll, [&](HWND d) {
-                      if (button == IDCANCEL) Type(d, L"changed\r\n");
-                      Press(d, button);
-                  }),
+        ASSERT_EQ(Run(kVocEditAll,
+                      [&](HWND d) {
+                          if (button == IDCANCEL) Type(d, L"changed\r\n");
+                          Press(d, button);
+                      }),
                   VELT_OK);
         EXPECT_EQ(Bytes(path_), list);
         EXPECT_FALSE(std::filesystem::exists(dir_.file("user.bak")));
@@ -130,14 +132,15 @@ TEST_F(WordListEditorTest, CancelAndUnchangedOkLeaveTheListAlone) {
 
 TEST_F(WordListEditorTest, TextTheCodePageCannotHoldIsSavedAsUtf16) {
     WriteList("\xE4\xEE\xEC\r\n");
-    ASSERT_EQ(Run(kVocEditAll, [&](HWND d) {
-                  Type(d, L"\x0434\x043E\x043C\r\ncaf\x00E9\r\n"); // дом, café
-                  Press(d, IDOK);
-              }),
+    ASSERT_EQ(Run(kVocEditAll,
+                  [&](HWND d) {
+                      Type(d, L"\x0434\x043E\x043C\r\ncaf\x00E9\r\n"); // дом, café
+                      Press(d, IDOK);
+                  }),
               VELT_OK);
     const std::wstring expected = L"\xFEFF\x0434\x043E\x043C\r\ncaf\x00E9\r\n";
-    EXPECT_EQ(Bytes(path_), std::string(reinterpret_cast<const char*>(expected.c_str()),
-                                         expected.size() * 2));
+    EXPECT_EQ(Bytes(path_),
+              std::string(reinterpret_cast<const char*>(expected.c_str()), expected.size() * 2));
     // The core's word-list reader takes the UTF-16 list: both words are found.
     CVELT_IVocManager* lists = nullptr;
     ASSERT_EQ(CreateCommonManager(nullptr, &lists, nullptr), VELT_OK);
@@ -148,12 +151,13 @@ TEST_F(WordListEditorTest, TextTheCodePageCannotHoldIsSavedAsUtf16) {
     lists->Release();
     // And the editor reads it back as it was saved.
     std::wstring shown;
-    ASSERT_EQ(Run(kVocEditAll, [&](HWND d) {
-                  wchar_t text[64] = {};
-                  GetDlgItemTextW(d, IDC_VOC_LIST, text, 64);
-                  shown = text;
-                  Press(d, IDCANCEL);
-              }),
+    ASSERT_EQ(Run(kVocEditAll,
+                  [&](HWND d) {
+                      wchar_t text[64] = {};
+                      GetDlgItemTextW(d, IDC_VOC_LIST, text, 64);
+                      shown = text;
+                      Press(d, IDCANCEL);
+                  }),
               VELT_OK);
     EXPECT_EQ(shown, expected.substr(1));
 }
@@ -189,12 +193,13 @@ TEST_F(WordListEditorTest, AFailedSaveKeepsTheDialogOpenAndTheListAsItWas) {
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
     g_beeps = 0;
     bool open = false;
-    ASSERT_EQ(Run(kVocEditAll, [&](HWND d) {
-                  Type(d, L"beta\r\n");
-                  Press(d, IDOK);
-                  open = IsWindow(d) && IsWindowVisible(d);
-                  Press(d, IDCANCEL);
-              }),
+    ASSERT_EQ(Run(kVocEditAll,
+                  [&](HWND d) {
+                      Type(d, L"beta\r\n");
+                      Press(d, IDOK);
+                      open = IsWindow(d) && IsWindowVisible(d);
+                      Press(d, IDCANCEL);
+                  }),
               VELT_OK);
     CloseHandle(reader);
     ExpectNothingLost(dir_, dir_.file("user.txt"), open, g_beeps);
@@ -208,15 +213,17 @@ TEST_F(WordListEditorTest, EveryFileFaultOfASaveKeepsTheListAndTheDialog) {
             WriteList("alpha\r\n");
             g_beeps = 0;
             bool open = false;
-            ASSERT_EQ(Run(kVocEditAll, [&](HWND d) {
-                          Type(d, L"beta\r\n");
-                          {
-                              velt::test::ArmedFaults faults(run.seam, run.failAt, run.persistent);
-                              Press(d, IDOK);
-                          }
-                          open = IsWindow(d) && IsWindowVisible(d);
-                          if (open) Press(d, IDCANCEL);
-                      }),
+            ASSERT_EQ(Run(kVocEditAll,
+                          [&](HWND d) {
+                              Type(d, L"beta\r\n");
+                              {
+                                  velt::test::ArmedFaults faults(run.seam, run.failAt,
+                                                                 run.persistent);
+                                  Press(d, IDOK);
+                              }
+                              open = IsWindow(d) && IsWindowVisible(d);
+                              if (open) Press(d, IDCANCEL);
+                          }),
                       VELT_OK);
             if (!open) {
                 // No fault was hit: the save went through.
@@ -231,10 +238,11 @@ TEST_F(WordListEditorTest, EveryFileFaultOfASaveKeepsTheListAndTheDialog) {
 TEST_F(WordListEditorTest, ViewModeIsReadOnly) {
     WriteList("alpha\r\n");
     LONG style = 0;
-    ASSERT_EQ(Run(kVocEditView, [&](HWND d) {
-                  style = GetWindowLongW(GetDlgItem(d, IDC_VOC_LIST), GWL_STYLE);
-                  Press(d, IDOK);
-              }),
+    ASSERT_EQ(Run(kVocEditView,
+                  [&](HWND d) {
+                      style = GetWindowLongW(GetDlgItem(d, IDC_VOC_LIST), GWL_STYLE);
+                      Press(d, IDOK);
+                  }),
               VELT_OK);
     EXPECT_NE(style & ES_READONLY, 0);
 }
@@ -261,13 +269,14 @@ TEST_F(WordListEditorTest, WordListEditorScreenshots) {
         VocMasterParams params = {};
         ASSERT_EQ(CreateVocMaster(nullptr, &master_, 0x0419, language, &params), VELT_OK);
         bool saved = false;
-        ASSERT_EQ(Run(kVocEditAll, [&](HWND d) {
-                      editorplayer::Settle(400);
-                      saved = SaveWindowImage(
-                          d, ScreenshotPath(language == 0x0419 ? "WordListEditor_Russian"
-                                                               : "WordListEditor_English"));
-                      Press(d, IDCANCEL);
-                  }),
+        ASSERT_EQ(Run(kVocEditAll,
+                      [&](HWND d) {
+                          editorplayer::Settle(400);
+                          saved = SaveWindowImage(
+                              d, ScreenshotPath(language == 0x0419 ? "WordListEditor_Russian"
+                                                                   : "WordListEditor_English"));
+                          Press(d, IDCANCEL);
+                      }),
                   VELT_OK);
         EXPECT_TRUE(saved);
     }

@@ -9,9 +9,15 @@
 
 namespace {
 
-void ToStderr(const char* line) { std::fputs(line, stderr); }
-void* HeapAllocate(size_t size) { return std::malloc(size); }
-void HeapRelease(void* memory) { std::free(memory); }
+void ToStderr(const char* line) {
+    std::fputs(line, stderr);
+}
+void* HeapAllocate(size_t size) {
+    return std::malloc(size);
+}
+void HeapRelease(void* memory) {
+    std::free(memory);
+}
 
 union TrackerStorage {
     constexpr TrackerStorage() : tracker(&ToStderr, {&HeapAllocate, &HeapRelease}) {}
@@ -28,15 +34,27 @@ void* Checked(size_t size) {
 
 } // namespace
 
-void* operator new(size_t size) { return Checked(size); }
-void* operator new[](size_t size) { return Checked(size); }
+void* operator new(size_t size) {
+    return Checked(size);
+}
+void* operator new[](size_t size) {
+    return Checked(size);
+}
 void* operator new(size_t size, const std::nothrow_t&) noexcept {
     return g_storage.tracker.Allocate(size);
 }
 void* operator new[](size_t size, const std::nothrow_t&) noexcept {
     return g_storage.tracker.Allocate(size);
 }
-void operator delete(void* payload) noexcept { g_storage.tracker.Release(payload); }
-void operator delete[](void* payload) noexcept { g_storage.tracker.Release(payload); }
-void operator delete(void* payload, size_t) noexcept { g_storage.tracker.Release(payload); }
-void operator delete[](void* payload, size_t) noexcept { g_storage.tracker.Release(payload); }
+void operator delete(void* payload) noexcept {
+    g_storage.tracker.Release(payload);
+}
+void operator delete[](void* payload) noexcept {
+    g_storage.tracker.Release(payload);
+}
+void operator delete(void* payload, size_t) noexcept {
+    g_storage.tracker.Release(payload);
+}
+void operator delete[](void* payload, size_t) noexcept {
+    g_storage.tracker.Release(payload);
+}

@@ -49,7 +49,8 @@ struct Russian {
         Write(Path("b.voc"), articles, 1);
     }
     void Write(const std::string& path, const std::vector<_VELT_Article>& articles, size_t from) {
-        const tagVocSpec vocFile{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, path.c_str(), nullptr};
+        const tagVocSpec vocFile{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, path.c_str(),
+                                 nullptr};
         CVELT_IVoc* voc = nullptr;
         if (manager->CreateVocFile(&vocFile, &voc) != VELT_OK) return;
         for (size_t i = from; i < articles.size(); i += 2) {
@@ -105,8 +106,12 @@ void BM_MergeTwo10000(benchmark::State& state) {
 }
 BENCHMARK(BM_MergeTwo10000)->Unit(benchmark::kMillisecond);
 
-void* CAllocate(size_t size) { return std::malloc(size); }
-void CRelease(void* memory) { std::free(memory); }
+void* CAllocate(size_t size) {
+    return std::malloc(size);
+}
+void CRelease(void* memory) {
+    std::free(memory);
+}
 
 // Blocks of 16 to 200 bytes, 32 live at a time, as a check's temporaries come and go.
 template <bool kTracked> void BM_CheckLikeAllocations(benchmark::State& state) {
@@ -127,7 +132,10 @@ template <bool kTracked> void BM_CheckLikeAllocations(benchmark::State& state) {
         ++i;
     }
     for (void*& p : live) {
-        if (kTracked) tracker.Release(p); else std::free(p);
+        if (kTracked)
+            tracker.Release(p);
+        else
+            std::free(p);
         p = nullptr;
     }
 }

@@ -18,7 +18,9 @@ using velt::teach::TrackerHeap;
 namespace {
 
 std::vector<std::string> g_lines;
-void Collect(const char* line) { g_lines.emplace_back(line); }
+void Collect(const char* line) {
+    g_lines.emplace_back(line);
+}
 
 int g_failAfter = -1; // allocations left before the heap refuses; -1 never
 void* CountingAllocate(size_t size) {
@@ -72,19 +74,39 @@ TEST_F(Tracker, MisusesAreReportedAndTheBlockIsLeftAlone) {
     const auto none = [](CMemoryTracker&, uint8_t*) {};
     const Case cases[] = {
         {"double free",
-         [](CMemoryTracker& t, uint8_t* p) { t.Release(p); t.Release(p); },
-         {Line(2, "already freed")}, 1, none},
+         [](CMemoryTracker& t, uint8_t* p) {
+             t.Release(p);
+             t.Release(p);
+         },
+         {Line(2, "already freed")},
+         1,
+         none},
         {"one byte past",
-         [](CMemoryTracker& t, uint8_t* p) { p[8] = 'x'; t.Release(p); },
-         {Line(2, "corrupted")}, 2,
-         [](CMemoryTracker& t, uint8_t* p) { p[8] = '<'; t.Release(p); }},
+         [](CMemoryTracker& t, uint8_t* p) {
+             p[8] = 'x';
+             t.Release(p);
+         },
+         {Line(2, "corrupted")},
+         2,
+         [](CMemoryTracker& t, uint8_t* p) {
+             p[8] = '<';
+             t.Release(p);
+         }},
         {"one byte before",
-         [](CMemoryTracker& t, uint8_t* p) { p[-1] = 'x'; t.Release(p); },
-         {Line(2, "corrupted")}, 2,
-         [](CMemoryTracker& t, uint8_t* p) { p[-1] = '>'; t.Release(p); }},
+         [](CMemoryTracker& t, uint8_t* p) {
+             p[-1] = 'x';
+             t.Release(p);
+         },
+         {Line(2, "corrupted")},
+         2,
+         [](CMemoryTracker& t, uint8_t* p) {
+             p[-1] = '>';
+             t.Release(p);
+         }},
         {"never handed out",
          [](CMemoryTracker& t, uint8_t* p) { t.Release(p + 16); },
-         {Line(0, "already freed")}, 2,
+         {Line(0, "already freed")},
+         2,
          [](CMemoryTracker& t, uint8_t* p) { t.Release(p); }},
     };
     for (const Case& c : cases) {
@@ -109,16 +131,21 @@ TEST_F(Tracker, MisusesAreReportedAndTheBlockIsLeftAlone) {
 TEST_F(Tracker, SevenLeaksGiveTheLeakLineAndFiveBlocks) {
     void* freed = tracker.Allocate(4);
     std::vector<void*> leaked;
-    for (int i = 0; i < 7; ++i) leaked.push_back(tracker.Allocate(20));
+    for (int i = 0; i < 7; ++i)
+        leaked.push_back(tracker.Allocate(20));
     tracker.Release(freed);
     tracker.ReportLeaks();
-    const std::vector<std::string> expected = {
-        "[Teach] Memory leak detected...\n", Line(2, "not freed"), Line(3, "not freed"),
-        Line(4, "not freed"), Line(5, "not freed"), Line(6, "not freed")};
+    const std::vector<std::string> expected = {"[Teach] Memory leak detected...\n",
+                                               Line(2, "not freed"),
+                                               Line(3, "not freed"),
+                                               Line(4, "not freed"),
+                                               Line(5, "not freed"),
+                                               Line(6, "not freed")};
     EXPECT_EQ(g_lines, expected);
     // Leaked blocks stay allocated (their payloads are still the caller's).
     EXPECT_EQ(tracker.LiveBlocks(), 7u);
-    for (void* p : leaked) tracker.Release(p);
+    for (void* p : leaked)
+        tracker.Release(p);
 }
 
 TEST_F(Tracker, ADamagedLeakIsNotReportedTwice) {
@@ -127,9 +154,8 @@ TEST_F(Tracker, ADamagedLeakIsNotReportedTwice) {
     damaged[4] = 0;
     tracker.Release(damaged);
     tracker.ReportLeaks();
-    const std::vector<std::string> expected = {Line(1, "corrupted"),
-                                               "[Teach] Memory leak detected...\n",
-                                               Line(2, "not freed")};
+    const std::vector<std::string> expected = {
+        Line(1, "corrupted"), "[Teach] Memory leak detected...\n", Line(2, "not freed")};
     EXPECT_EQ(g_lines, expected);
     tracker.Release(sound);
     damaged[4] = '<';
@@ -157,12 +183,14 @@ TEST_F(Tracker, AFailingCHeapGivesNoneAndKeepsTheRing) {
     EXPECT_EQ(tracker.Allocate(SIZE_MAX - 8), nullptr);
     // The address table grows at its 129th entry: a heap that refuses then fails the request.
     std::vector<void*> blocks;
-    for (int i = 0; i < 127; ++i) blocks.push_back(tracker.Allocate(1));
+    for (int i = 0; i < 127; ++i)
+        blocks.push_back(tracker.Allocate(1));
     g_failAfter = 1; // the block itself, then the table
     EXPECT_EQ(tracker.Allocate(1), nullptr);
     EXPECT_EQ(tracker.LiveBlocks(), 128u);
     g_failAfter = -1;
-    for (void* p : blocks) tracker.Release(p);
+    for (void* p : blocks)
+        tracker.Release(p);
     tracker.Release(kept);
     EXPECT_EQ(tracker.LiveBlocks(), 0u);
     EXPECT_TRUE(g_lines.empty());
@@ -180,10 +208,12 @@ TEST_F(Tracker, EightThreadsLeaveTheRingEmpty) {
                     mine.erase(mine.begin());
                 }
             }
-            for (void* p : mine) tracker.Release(p);
+            for (void* p : mine)
+                tracker.Release(p);
         });
     }
-    for (std::thread& thread : threads) thread.join();
+    for (std::thread& thread : threads)
+        thread.join();
     EXPECT_EQ(tracker.LiveBlocks(), 0u);
     EXPECT_EQ(tracker.LastSerial(), 8u * 3000u);
     tracker.ReportLeaks();

@@ -69,10 +69,13 @@ protected:
         ASSERT_EQ(articles_.size(), 1500u);
     }
 
-    std::string Path(const char* name) const { return dir_.file(name); }
+    std::string Path(const char* name) const {
+        return dir_.file(name);
+    }
 
     void Write(const std::string& path, const std::vector<_VELT_Article>& articles) {
-        const tagVocSpec vocFile{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, path.c_str(), nullptr};
+        const tagVocSpec vocFile{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, path.c_str(),
+                                 nullptr};
         CVELT_IVoc* voc = nullptr;
         ASSERT_EQ(manager_->CreateVocFile(&vocFile, &voc), VELT_OK);
         for (const _VELT_Article& article : articles) {
@@ -83,13 +86,15 @@ protected:
         voc->Release();
     }
     std::vector<_VELT_Article> Read(const std::string& path) {
-        const tagVocSpec vocFile{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, path.c_str(), nullptr};
+        const tagVocSpec vocFile{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, path.c_str(),
+                                 nullptr};
         CVELT_IEnumVoc* all = nullptr;
         std::vector<_VELT_Article> out;
         EXPECT_EQ(manager_->EnumerateVoc(&vocFile, &all, 0, 1), VELT_OK);
         if (!all) return out;
         _VELT_Article article = {};
-        while (NextArticle(all, &article) == VELT_OK) out.push_back(article);
+        while (NextArticle(all, &article) == VELT_OK)
+            out.push_back(article);
         all->Release();
         return out;
     }
@@ -111,7 +116,8 @@ protected:
 
 TEST_F(RuLexUserVocMan, TwoDictionariesMergeIntoTheWholeInArticleOrder) {
     std::vector<_VELT_Article> odd, even;
-    for (size_t i = 0; i < articles_.size(); ++i) (i % 2 ? odd : even).push_back(articles_[i]);
+    for (size_t i = 0; i < articles_.size(); ++i)
+        (i % 2 ? odd : even).push_back(articles_[i]);
     const std::vector<_VELT_Article> tail(articles_.begin() + 1000, articles_.end());
     const std::string target = Path("user.voc"), a = Path("a.voc"), b = Path("b.voc");
     ASSERT_NO_FATAL_FAILURE(Write(target, tail));
@@ -158,7 +164,8 @@ TEST_F(RuLexUserVocMan, ConversionWritesEveryCasedFormOnceSorted) {
             EXPECT_EQ(listed.count(external), 1u) << RusUtf8(forms.forms[k]);
         }
     }
-    for (const std::string& line : lines) EXPECT_NE(line.rfind('-', 0), 0u) << line;
+    for (const std::string& line : lines)
+        EXPECT_NE(line.rfind('-', 0), 0u) << line;
     EXPECT_GT(lines.size(), some.size() * 3);
 }
 

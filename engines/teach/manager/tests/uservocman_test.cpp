@@ -28,7 +28,9 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-Bytes AsBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes AsBytes(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
 
 class UserVocManTest : public ::testing::Test {
 protected:
@@ -82,9 +84,11 @@ protected:
     }
     tagVELTErrorCode Merge(const std::string& target, const Texts& sources, uint32_t flags) {
         std::vector<std::string> paths;
-        for (const std::string& s : sources) paths.push_back(Path(s));
+        for (const std::string& s : sources)
+            paths.push_back(Path(s));
         std::vector<const char*> list;
-        for (const std::string& p : paths) list.push_back(p.c_str());
+        for (const std::string& p : paths)
+            list.push_back(p.c_str());
         list.push_back(nullptr);
         return vocMan_->MergeVocs(Path(target).c_str(), list.data(), flags);
     }
@@ -104,36 +108,66 @@ TEST_F(UserVocManTest, MergeCases) {
         Texts sources;
         uint32_t flags;
         tagVELTErrorCode result;
-        Texts merged;                 // the target's articles afterwards
-        std::set<std::string> after;  // the folder's files afterwards
+        Texts merged;                // the target's articles afterwards
+        std::set<std::string> after; // the folder's files afterwards
     };
     const Case cases[] = {
-        {"no source leaves the target alone", {{"t.voc", {"kilo"}}}, {}, 1, VELT_OK,
-         {"kilo/1"}, {"t.voc"}},
+        {"no source leaves the target alone",
+         {{"t.voc", {"kilo"}}},
+         {},
+         1,
+         VELT_OK,
+         {"kilo/1"},
+         {"t.voc"}},
         {"sources and target in article order, the old target kept as bak",
          {{"t.voc", {"kilo", "mike"}}, {"a.voc", {"alfa", "lima"}}, {"b.voc", {"bravo:2"}}},
-         {"a.voc", "b.voc"}, 0, VELT_OK,
+         {"a.voc", "b.voc"},
+         0,
+         VELT_OK,
          {"alfa/1", "bravo/2.0", "kilo/1", "lima/1", "mike/1"},
          {"t.voc", "t.bak", "a.voc", "b.voc"}},
         {"an article in every input is merged once",
          {{"t.voc", {"kilo"}}, {"a.voc", {"kilo", "alfa"}}, {"b.voc", {"kilo"}}},
-         {"a.voc", "b.voc"}, 0, VELT_OK, {"alfa/1", "kilo/1"},
+         {"a.voc", "b.voc"},
+         0,
+         VELT_OK,
+         {"alfa/1", "kilo/1"},
          {"t.voc", "t.bak", "a.voc", "b.voc"}},
-        {"a missing source merges as empty", {{"t.voc", {"kilo"}}}, {"none.voc"}, 0, VELT_OK,
-         {"kilo/1"}, {"t.voc", "t.bak"}},
-        {"a missing target is made", {{"a.voc", {"alfa"}}}, {"a.voc"}, 0, VELT_OK, {"alfa/1"},
+        {"a missing source merges as empty",
+         {{"t.voc", {"kilo"}}},
+         {"none.voc"},
+         0,
+         VELT_OK,
+         {"kilo/1"},
+         {"t.voc", "t.bak"}},
+        {"a missing target is made",
+         {{"a.voc", {"alfa"}}},
+         {"a.voc"},
+         0,
+         VELT_OK,
+         {"alfa/1"},
          {"t.voc", "a.voc"}},
         {"flag 1 retires the sources through the core",
-         {{"t.voc", {"kilo"}}, {"a.voc", {"alfa"}}}, {"a.voc"}, 1, VELT_OK,
-         {"alfa/1", "kilo/1"}, {"t.voc", "t.bak", "a.bak"}},
+         {{"t.voc", {"kilo"}}, {"a.voc", {"alfa"}}},
+         {"a.voc"},
+         1,
+         VELT_OK,
+         {"alfa/1", "kilo/1"},
+         {"t.voc", "t.bak", "a.bak"}},
         {"a source naming the target is not removed",
-         {{"t.voc", {"kilo"}}, {"a.voc", {"alfa"}}}, {"t.voc", "a.voc"}, 1, VELT_OK,
-         {"alfa/1", "kilo/1"}, {"t.voc", "t.bak", "a.bak"}},
+         {{"t.voc", {"kilo"}}, {"a.voc", {"alfa"}}},
+         {"t.voc", "a.voc"},
+         1,
+         VELT_OK,
+         {"alfa/1", "kilo/1"},
+         {"t.voc", "t.bak", "a.bak"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const auto& entry : fs::directory_iterator(dir_.path())) fs::remove(entry.path());
-        for (const auto& [name, words] : c.files) Write(name, words);
+        for (const auto& entry : fs::directory_iterator(dir_.path()))
+            fs::remove(entry.path());
+        for (const auto& [name, words] : c.files)
+            Write(name, words);
         const Bytes target = fs::exists(Path("t.voc")) ? Read("t.voc") : Bytes{};
         EXPECT_EQ(Merge("t.voc", c.sources, c.flags), c.result);
         EXPECT_EQ(Articles("t.voc"), c.merged);
@@ -174,11 +208,11 @@ TEST_F(UserVocManTest, ConvertCases) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const auto& entry : fs::directory_iterator(dir_.path())) fs::remove(entry.path());
+        for (const auto& entry : fs::directory_iterator(dir_.path()))
+            fs::remove(entry.path());
         if (c.writeDictionary) Write("d.voc", {});
         std::ofstream(Path("list.txt"), std::ios::binary) << "old\r\n";
-        EXPECT_EQ(vocMan_->ConvertVoc(Path("d.voc").c_str(), Path("list.txt").c_str()),
-                  c.result);
+        EXPECT_EQ(vocMan_->ConvertVoc(Path("d.voc").c_str(), Path("list.txt").c_str()), c.result);
         EXPECT_EQ(Read("list.txt"), Bytes(c.list.begin(), c.list.end()));
         std::set<std::string> expected = {"list.txt"};
         if (c.writeDictionary) expected.insert("d.voc");
@@ -202,7 +236,8 @@ TEST_F(UserVocManTest, CreateUserVocManNeedsAManager) {
 // before (the bak at most a copy of the unchanged target) and no temporary file is left.
 TEST_F(UserVocManTest, FaultsLoseNothing) {
     Texts many;
-    for (int i = 0; i < 60; ++i) many.push_back(std::string("w") + static_cast<char>('a' + i / 26) +
+    for (int i = 0; i < 60; ++i)
+        many.push_back(std::string("w") + static_cast<char>('a' + i / 26) +
                        static_cast<char>('a' + i % 26) + (i % 3 ? "" : ":2"));
     for (const FaultRun& mode : kFaultModes) {
         SCOPED_TRACE(FaultModeName(mode));

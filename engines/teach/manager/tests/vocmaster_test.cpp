@@ -109,9 +109,8 @@ class VocMasterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_log.calls.clear();
-        const VocMasterEnvironment environment = {&platform_, nullptr, nullptr, nullptr,
-                                                  &RecordEditor, &RecordListEditor,
-                                                  &RecordSheet};
+        const VocMasterEnvironment environment = {
+            &platform_, nullptr, nullptr, nullptr, &RecordEditor, &RecordListEditor, &RecordSheet};
         SetVocMasterEnvironment(&environment);
     }
     void TearDown() override { SetVocMasterEnvironment(nullptr); }
@@ -146,10 +145,9 @@ TEST_F(VocMasterTest, LanguagesAndFontsItSettlesOn) {
         {"a French interface shows terms in the dictionary's language", 1031, 1036, true, 0,
          nullptr, 1036, 1031, &wordFont},
         {"the registry's term language", 1031, 1036, true, 0, "1049", 1036, 1049, &uiFont},
-        {"a Russian interface shows Russian terms", 1031, 1049, true, 0, "0", 1049, 1049,
-         &uiFont},
-        {"the record's term language of the interface stays", 1031, 1049, true, 1049, "1033",
-         1049, 1049, &uiFont},
+        {"a Russian interface shows Russian terms", 1031, 1049, true, 0, "0", 1049, 1049, &uiFont},
+        {"the record's term language of the interface stays", 1031, 1049, true, 1049, "1033", 1049,
+         1049, &uiFont},
         {"a term language of neither is replaced", 1031, 1036, true, 1040, nullptr, 1036, 1031,
          &wordFont},
     };
@@ -162,9 +160,9 @@ TEST_F(VocMasterTest, LanguagesAndFontsItSettlesOn) {
         params.uiFont = &uiFont;
         params.termLangId = c.recordTerm;
         CSYS_IVocMaster* master = nullptr;
-        ASSERT_EQ(CreateVocMaster(nullptr, &master, c.langId, c.uiLangId,
-                                  c.record ? &params : nullptr),
-                  VELT_OK);
+        ASSERT_EQ(
+            CreateVocMaster(nullptr, &master, c.langId, c.uiLangId, c.record ? &params : nullptr),
+            VELT_OK);
         auto* object = static_cast<CSYS_VocMaster*>(master);
         EXPECT_EQ(object->UiLangId(), c.ui);
         EXPECT_EQ(object->TermLangId(), c.term);
@@ -189,8 +187,9 @@ TEST_F(VocMasterTest, BadDescriptorsAnswerFiftyAndTouchNothing) {
     velt::tagVocDescriptor other = good;
     other.type = 3;
     tagVocStatInfo info = {};
-    for (const velt::tagVocDescriptor* bad : {none, static_cast<const velt::tagVocDescriptor*>(&small),
-                                               static_cast<const velt::tagVocDescriptor*>(&noPath)}) {
+    for (const velt::tagVocDescriptor* bad :
+         {none, static_cast<const velt::tagVocDescriptor*>(&small),
+          static_cast<const velt::tagVocDescriptor*>(&noPath)}) {
         EXPECT_EQ(master->CreateVoc(bad), VELT_E_BAD_ARGUMENT);
         EXPECT_EQ(master->DeleteVoc(bad), VELT_E_BAD_ARGUMENT);
         EXPECT_EQ(master->EditVoc(bad, nullptr, 7), VELT_E_BAD_ARGUMENT);

@@ -31,8 +31,12 @@ public:
     tagVELTErrorCode DelDlg(tagTeachDicList*, const char*, void*, uint32_t) override {
         return VELT_E_NOT_SUPPORTED;
     }
-    tagVELTErrorCode GetAddResult(_VELT_Article*, uint64_t*) override { return VELT_E_NOT_SUPPORTED; }
-    tagVELTErrorCode GetDelResult(_VELT_Article*, uint64_t*) override { return VELT_E_NOT_SUPPORTED; }
+    tagVELTErrorCode GetAddResult(_VELT_Article*, uint64_t*) override {
+        return VELT_E_NOT_SUPPORTED;
+    }
+    tagVELTErrorCode GetDelResult(_VELT_Article*, uint64_t*) override {
+        return VELT_E_NOT_SUPPORTED;
+    }
 
 protected:
     ~BareTeach() = default;
@@ -53,8 +57,8 @@ protected:
     static void Remove() { (void)RegDeleteKeyA(HKEY_LOCAL_MACHINE, kKey); } // absent is fine
     static void Write(DWORD type, const void* data, DWORD size) {
         HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_WRITE, nullptr,
-                                  &key, nullptr),
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                                  nullptr),
                   ERROR_SUCCESS);
         EXPECT_EQ(RegSetValueExA(key, "Term LID", 0, type, static_cast<const BYTE*>(data), size),
                   ERROR_SUCCESS);
@@ -101,7 +105,9 @@ TEST_F(Win32VocMaster, TheHelpFileIsNamedForTheDictionaryLanguage) {
     const struct {
         uint16_t langId;
         const char* file;
-    } cases[] = {{1049, "teach_RU.chm"}, {1046, "teach_BR.chm"}, {2070, "teach_PT.chm"},
+    } cases[] = {{1049, "teach_RU.chm"},
+                 {1046, "teach_BR.chm"},
+                 {2070, "teach_PT.chm"},
                  {1033, "teach_EN.chm"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.langId);

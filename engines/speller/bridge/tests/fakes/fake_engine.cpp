@@ -69,7 +69,8 @@ std::u16string Widen(const std::string& text) {
 
 std::string PathOfWide(const char16_t* path) {
     size_t length = 0;
-    while (path && path[length]) ++length;
+    while (path && path[length])
+        ++length;
     std::string out(length * 2 + 1, '\0');
     const int64_t n = UnicodeToAnsiN(out.data(), path, out.size(), length, codepage::Ansi);
     out.resize(n < 0 ? 0 : static_cast<size_t>(n));
@@ -141,7 +142,8 @@ std::vector<std::string> NextPage(Session* session, const std::string& word, boo
         }
     }
     std::vector<std::string> page;
-    while (session->cursor < all.size() && page.size() < kPage) page.push_back(all[session->cursor++]);
+    while (session->cursor < all.size() && page.size() < kPage)
+        page.push_back(all[session->cursor++]);
     return page;
 }
 
@@ -181,7 +183,8 @@ void FillStrings(Ch* strings, uint32_t size, const std::vector<std::basic_string
 
 std::vector<std::u16string> WidenAll(const std::vector<std::string>& texts) {
     std::vector<std::u16string> wide;
-    for (const std::string& text : texts) wide.push_back(Widen(text));
+    for (const std::string& text : texts)
+        wide.push_back(Widen(text));
     return wide;
 }
 
@@ -233,7 +236,8 @@ bool ListSize(uint64_t handle, uint64_t list, uint32_t* count) {
 
 std::string NarrowText(const char16_t* text) {
     size_t length = 0;
-    while (text && text[length]) ++length;
+    while (text && text[length])
+        ++length;
     return Narrow(text, length);
 }
 
@@ -319,8 +323,8 @@ extern "C" uint16_t Fake_SpellOpenMdr(uint64_t speller, const char* path, const 
     return 0;
 }
 
-extern "C" uint16_t Fake_SpellOpenUdr(uint64_t speller, const char* path, int32_t create,
-                                      uint16_t, uint64_t* udr, uint32_t* readOnly) {
+extern "C" uint16_t Fake_SpellOpenUdr(uint64_t speller, const char* path, int32_t create, uint16_t,
+                                      uint64_t* udr, uint32_t* readOnly) {
     Log(std::string("SpellOpenUdr:") + (path ? path : "") + ":" + std::to_string(create));
     Session* session = Find(speller);
     if (!session || !path || !udr) return 0x8100;
@@ -458,8 +462,7 @@ extern "C" uint32_t Fake_SpellerCloseLex(uint64_t handle, uint64_t lexicon, int3
 }
 
 extern "C" uint32_t Fake_SpellerCheck(uint64_t handle, uint32_t command,
-                                      const SpellerCheckInput* input,
-                                      SpellerCheckResult* result) {
+                                      const SpellerCheckInput* input, SpellerCheckResult* result) {
     Session* session = Find(handle);
     if (!session || !input || !result) return 129;
     const std::string word = Narrow(input->text, input->textLength);
@@ -470,8 +473,8 @@ extern "C" uint32_t Fake_SpellerCheck(uint64_t handle, uint32_t command,
     std::vector<std::string> texts;
     if (command == spellcmd::VerifyBuffer) {
         std::string replacement;
-        result->status = CheckWord(session, word, input->lexicons, input->lexiconCount,
-                                   &replacement);
+        result->status =
+            CheckWord(session, word, input->lexicons, input->lexiconCount, &replacement);
         result->errorPosition = 0;
         result->errorLength = result->status ? static_cast<uint32_t>(input->textLength) : 0;
         if (!replacement.empty()) texts.push_back(replacement);
@@ -483,12 +486,13 @@ extern "C" uint32_t Fake_SpellerCheck(uint64_t handle, uint32_t command,
         return 133;
     }
     uint32_t used = 0;
-    FillStrings(result->strings, result->size, WidenAll(texts), result->listSize,
-                &result->count, &used);
+    FillStrings(result->strings, result->size, WidenAll(texts), result->listSize, &result->count,
+                &used);
     const char16_t* text = result->strings;
     for (uint32_t i = 0; result->list && i < result->count; ++i) {
         result->list[i] = {text, 0, static_cast<uint32_t>(input->textLength), 70};
-        while (*text) ++text;
+        while (*text)
+            ++text;
         ++text;
     }
     result->used = result->count ? used : 0;
@@ -501,12 +505,14 @@ extern "C" uint32_t Fake_SpellerAddUdr(uint64_t handle, uint64_t lexicon, const 
     return word && ListWord(handle, lexicon, narrow, true) ? 0 : 132;
 }
 
-extern "C" uint32_t Fake_SpellerAddChangeUdr(uint64_t handle, uint32_t kind,
-                                             const char16_t* word, const char16_t* replacement) {
+extern "C" uint32_t Fake_SpellerAddChangeUdr(uint64_t handle, uint32_t kind, const char16_t* word,
+                                             const char16_t* replacement) {
     size_t length = 0;
-    while (word && word[length]) ++length;
+    while (word && word[length])
+        ++length;
     size_t replacementLength = 0;
-    while (replacement && replacement[replacementLength]) ++replacementLength;
+    while (replacement && replacement[replacementLength])
+        ++replacementLength;
     Log("SpellerAddChangeUdr:" + std::to_string(kind) + ":" + Narrow(word, length));
     Session* session = Find(handle);
     if (!session || !word || !replacement || kind > 1) return 132;
@@ -558,7 +564,8 @@ extern "C" uint32_t Fake_SpellerGetSizeUdr(uint64_t handle, uint64_t lexicon, ui
 
 namespace {
 
-#define FAKE_EXPORT(name) {#name, reinterpret_cast<VeltProc>(&Fake_##name)}
+#define FAKE_EXPORT(name)                                                                          \
+    { #name, reinterpret_cast < VeltProc>(&Fake_##name) }
 
 const FakeEngineExport kExports[] = {
     FAKE_EXPORT(SpellVer),          FAKE_EXPORT(SpellInit),
@@ -591,7 +598,9 @@ std::string& FakeEngineLog() {
     return log;
 }
 
-const char* (*logPathSource)() = [] { return static_cast<const char*>(std::getenv("VELT_FAKE_ENGINE_LOG")); };
+const char* (*logPathSource)() = [] {
+    return static_cast<const char*>(std::getenv("VELT_FAKE_ENGINE_LOG"));
+};
 
 void FakeEngineSetLogPathSource(const char* (*source)()) {
     logPathSource = source;
@@ -609,7 +618,8 @@ void FakeEngineAppendLog(const std::string& line) {
 
 void FakeEngineReset() {
     FakeEngineLog().clear();
-    for (Session* session : Sessions()) delete session;
+    for (Session* session : Sessions())
+        delete session;
     Sessions().clear();
 #ifndef VELT_FAKE_FAIL_INIT
     failInit = false;

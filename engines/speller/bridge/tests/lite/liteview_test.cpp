@@ -29,7 +29,8 @@ TEST(LiteView, NoOpenTakesTheSixtyFourBitView) {
     ASSERT_EQ(ReadUserDictionaryPath("Alpha", text, sizeof text), 0u);
     SetConfigAccessObserver(nullptr);
     ASSERT_GT(accesses.size(), 3u);
-    for (uint32_t access : accesses) EXPECT_EQ(access & KEY_WOW64_64KEY, 0u) << access;
+    for (uint32_t access : accesses)
+        EXPECT_EQ(access & KEY_WOW64_64KEY, 0u) << access;
     ResetProductMajorVersionForTesting();
 }
 

@@ -42,8 +42,8 @@ protected:
         log_ = WindowsPath(dir_.file("engine.log"));
         SetEnvironmentVariableA("VELT_FAKE_ENGINE_LOG", log_.c_str());
         main_ = WindowsPath(dir_.file("main.dic"));
-        std::ofstream(main_, std::ios::binary)
-            << kMoloko << "\r\n" << kMaloko << ":" << kMoloko << "\r\n";
+        std::ofstream(main_, std::ios::binary) << kMoloko << "\r\n"
+                                               << kMaloko << ":" << kMoloko << "\r\n";
     }
     void TearDown() override { SetEnvironmentVariableA("VELT_FAKE_ENGINE_LOG", nullptr); }
 
@@ -57,7 +57,8 @@ protected:
     int Count(const std::string& what) const {
         std::istringstream lines(Log());
         int count = 0;
-        for (std::string line; std::getline(lines, line);) count += line.rfind(what, 0) == 0;
+        for (std::string line; std::getline(lines, line);)
+            count += line.rfind(what, 0) == 0;
         return count;
     }
 
@@ -88,8 +89,7 @@ TEST_F(BindingDll, FakeEnginesBindByTheirSetsAndLoadAsOftenAsTheTypeSays) {
         const std::string path = FakePath(c.library);
         EXPECT_EQ(binding.Open(path.c_str(), c.type), c.code) << c.library;
         EXPECT_EQ(Count("load"), c.loads) << c.library;
-        EXPECT_EQ(GetModuleHandleA(c.library) != nullptr, c.code == 0 && c.loads > 0)
-            << c.library;
+        EXPECT_EQ(GetModuleHandleA(c.library) != nullptr, c.code == 0 && c.loads > 0) << c.library;
         if (c.code == 1114) {
             EXPECT_EQ(binding.Open(path.c_str(), c.type), 1359u);
             EXPECT_EQ(Count("load"), c.loads) << "never loaded again";
@@ -129,8 +129,8 @@ TEST_F(BindingDll, ASessionBoundFakeGetsItsOwnListHandlesForBothNumberings) {
 TEST_F(BindingDll, ABareNameIsNeverSearchedForAndAFullPathsFolderServesItsDependencies) {
     const std::string folder = WindowsPath(dir_.file("cwd"));
     std::filesystem::create_directory(folder);
-    ASSERT_TRUE(CopyFileA(FakePath("fakespell_both.dll").c_str(), (folder + "\\spellcore.dll").c_str(),
-                          FALSE));
+    ASSERT_TRUE(CopyFileA(FakePath("fakespell_both.dll").c_str(),
+                          (folder + "\\spellcore.dll").c_str(), FALSE));
     char previous[MAX_PATH];
     GetCurrentDirectoryA(sizeof previous, previous);
     ASSERT_TRUE(SetCurrentDirectoryA(folder.c_str()));
@@ -143,7 +143,8 @@ TEST_F(BindingDll, ABareNameIsNeverSearchedForAndAFullPathsFolderServesItsDepend
     // fakespell_importer.dll needs fakespell_dep.dll, which lies beside it and nowhere on the path.
     CEngineBinding importer;
     ASSERT_EQ(importer.AddLexicon("Normal", main_.c_str(), lexflag::Main, 1), 0u);
-    EXPECT_EQ(importer.Open(FakePath("fakespell_importer.dll").c_str(), opentype::ClassicFirst), 0u);
+    EXPECT_EQ(importer.Open(FakePath("fakespell_importer.dll").c_str(), opentype::ClassicFirst),
+              0u);
 }
 
 TEST_F(BindingDll, PlainTextDictionariesComeFromTheStartupFoldersVocabkit) {
@@ -167,7 +168,8 @@ TEST_F(BindingDll, PlainTextDictionariesComeFromTheStartupFoldersVocabkit) {
                   0u);
         ASSERT_EQ(binding.AddLexicon("Words", plain.c_str(), lexflag::User, 3), 0u);
         ASSERT_EQ(binding.Configure(0, 1049, nullptr, false), 0u);
-        ASSERT_EQ(binding.Open(FakePath("fakespell_classic.dll").c_str(), opentype::ClassicOnly), 0u);
+        ASSERT_EQ(binding.Open(FakePath("fakespell_classic.dll").c_str(), opentype::ClassicOnly),
+                  0u);
         LexiconEntry* found = binding.FindPlainTextUserDict();
         EXPECT_EQ(found != nullptr, withVocabkit);
         if (found) {
@@ -190,8 +192,7 @@ const char* RuLex() {
     return std::filesystem::exists(path) ? path.c_str() : nullptr;
 }
 
-class Spellcore : public BindingDll,
-                  public ::testing::WithParamInterface<int> {};
+class Spellcore : public BindingDll, public ::testing::WithParamInterface<int> {};
 
 TEST_P(Spellcore, ChecksSuggestsAndLearnsThroughEitherSet) {
     const char* lex = RuLex();
@@ -210,8 +211,8 @@ TEST_P(Spellcore, ChecksSuggestsAndLearnsThroughEitherSet) {
 
     const std::string text = std::string(kMoloko) + " " + kMaloko + " " + kMoloko;
     char answer[256];
-    SpellCheckRecord record{text.c_str(), answer, static_cast<uint32_t>(text.size()),
-                            sizeof answer, 0, 0, 0, 0, 0, 1};
+    SpellCheckRecord record{
+        text.c_str(), answer, static_cast<uint32_t>(text.size()), sizeof answer, 0, 0, 0, 0, 0, 1};
     ASSERT_EQ(binding.Verify(&record), 0u);
     EXPECT_EQ(record.status, 1);
     EXPECT_EQ(record.errorPosition, 7);
@@ -234,7 +235,8 @@ TEST_P(Spellcore, ChecksSuggestsAndLearnsThroughEitherSet) {
     EXPECT_EQ(suggest.status, 0);
     ASSERT_GT(suggest.count, 0);
     bool right = false;
-    for (size_t at = 0; at < suggest.answerLength && answer[at]; at += std::strlen(answer + at) + 1) {
+    for (size_t at = 0; at < suggest.answerLength && answer[at];
+         at += std::strlen(answer + at) + 1) {
         right |= std::strcmp(answer + at, kMoloko) == 0;
     }
     EXPECT_TRUE(right);
@@ -273,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(BothSets, Spellcore,
                          ::testing::Values(opentype::ClassicOnly, opentype::SessionFirst),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return info.param == opentype::ClassicOnly ? std::string("Classic")
-                                                                         : std::string("Session");
+                                                                        : std::string("Session");
                          });
 
 } // namespace

@@ -112,11 +112,13 @@ TEST_F(BridgeConfig, ProductMajorVersionIsTheFirstNumberedUninstallSubkey) {
 TEST_F(BridgeConfig, KeysAreBuiltByLevelAndNeverCut) {
     char key[kConfigTextSize];
     ASSERT_EQ(BuildProductKey(&host_, 0, 1049, "x", key, sizeof key), 0u);
-    EXPECT_STREQ(key, "Software\\Tervalonic\\Velt\\10.0\\Products\\winword\\12.0\\Spelling\\1049\\x");
+    EXPECT_STREQ(key,
+                 "Software\\Tervalonic\\Velt\\10.0\\Products\\winword\\12.0\\Spelling\\1049\\x");
     ASSERT_EQ(BuildProductKey(&host_, toolkind::None, 0, nullptr, key, sizeof key), 0u);
     EXPECT_STREQ(key, "Software\\Tervalonic\\Velt\\10.0\\Products\\winword\\12.0");
     ASSERT_EQ(BuildProofingToolsKey(7, 1049, "Normal", key, sizeof key), 0u);
-    EXPECT_STREQ(key, "Software\\Tervalonic\\Velt\\10.0\\Proofing Tools\\Invalid_Tool\\1049\\Normal");
+    EXPECT_STREQ(key,
+                 "Software\\Tervalonic\\Velt\\10.0\\Proofing Tools\\Invalid_Tool\\1049\\Normal");
     EXPECT_EQ(BuildProductKey(&host_, 0, 1049, std::string(220, 'k').c_str(), key, sizeof key),
               87u);
     EXPECT_EQ(key[0], 0);
@@ -179,11 +181,14 @@ TEST_F(BridgeConfig, LearningNeedsAttachedAndLearning) {
         int attached, learning; // -1: no value
         bool expected;
     };
-    const Case cases[] = {{1, 1, true}, {0, 1, false}, {1, 0, false}, {-1, 1, false}, {1, -1, false}};
+    const Case cases[] = {
+        {1, 1, true}, {0, 1, false}, {1, 0, false}, {-1, 1, false}, {1, -1, false}};
     for (const Case& c : cases) {
         (void)RegDeleteTreeA(HKEY_LOCAL_MACHINE, Product(1049).c_str());
-        if (c.attached >= 0) registration_->Dword(HKEY_LOCAL_MACHINE, Product(1049), "Attached", c.attached);
-        if (c.learning >= 0) registration_->Dword(HKEY_LOCAL_MACHINE, Product(1049), "Learning", c.learning);
+        if (c.attached >= 0)
+            registration_->Dword(HKEY_LOCAL_MACHINE, Product(1049), "Attached", c.attached);
+        if (c.learning >= 0)
+            registration_->Dword(HKEY_LOCAL_MACHINE, Product(1049), "Learning", c.learning);
         EXPECT_EQ(ReadLearningFlag(&host_, 0, 1049), c.expected) << c.attached << c.learning;
     }
 }
@@ -224,7 +229,8 @@ TEST_F(BridgeConfig, LongAndExpandedValuesAreRefusedWholeWithNothingWrittenPastT
     std::memset(small, '#', sizeof small);
     size = 16;
     EXPECT_EQ(ReadConfigValue(HKEY_LOCAL_MACHINE, key.c_str(), "Expand", small, &size, &type), 234);
-    for (size_t i = 16; i < sizeof small; ++i) EXPECT_EQ(small[i], '#') << i;
+    for (size_t i = 16; i < sizeof small; ++i)
+        EXPECT_EQ(small[i], '#') << i;
     size = kConfigTextSize;
     ASSERT_EQ(ReadConfigValue(HKEY_LOCAL_MACHINE, key.c_str(), "Expand", buffer, &size, &type), 0);
     EXPECT_STREQ(buffer, "C:\\a\\rather\\long\\folder\\x");
@@ -285,7 +291,8 @@ TEST_F(BridgeConfig, SetupInfGivesTheProductName) {
     registration_ = std::make_unique<SuiteRegistration>(10);
     registration_->Uninstall("\"" + folder + "uninst.exe\" /u");
     EXPECT_STREQ(GetAppNameFromSetupInf(), ""); // no file
-    std::ofstream(dir.file("setup32.inf"), std::ios::binary) << "[APP_NAME]\r\nNAME=\"Velt 10.0\"\r\n";
+    std::ofstream(dir.file("setup32.inf"), std::ios::binary)
+        << "[APP_NAME]\r\nNAME=\"Velt 10.0\"\r\n";
     EXPECT_STREQ(GetAppNameFromSetupInf(), "Velt 10.0");
     std::ofstream(dir.file("setup32.inf"), std::ios::binary) << "[OTHER]\r\nNAME=x\r\n";
     EXPECT_STREQ(GetAppNameFromSetupInf(), "VELT X.X");
@@ -322,9 +329,10 @@ TEST_F(BridgeConfig, TheOfficesOwnSpellerComesFromComponentRecordsOrTheSharedKey
     // No record for the dictionary: the shared "Proofing Tools" key.
     size = sizeof path;
     EXPECT_EQ(FindOfficeProofingTool(0, 1049, path, &size, true), 0);
-    registration_->String(HKEY_LOCAL_MACHINE,
-                          "SOFTWARE\\Microsoft\\Shared Tools\\Proofing Tools\\Spelling\\1049\\Normal",
-                          "Dictionary", "C:\\Office\\Proof\\mssp3ru.lex");
+    registration_->String(
+        HKEY_LOCAL_MACHINE,
+        "SOFTWARE\\Microsoft\\Shared Tools\\Proofing Tools\\Spelling\\1049\\Normal", "Dictionary",
+        "C:\\Office\\Proof\\mssp3ru.lex");
     size = sizeof path;
     ASSERT_EQ(FindOfficeProofingTool(0, 1049, path, &size, true), 1049);
     EXPECT_STREQ(path, "C:\\Office\\Proof\\mssp3ru.lex");
@@ -341,7 +349,8 @@ TEST_F(BridgeConfig, TheSixtyFourBitViewGoesWithEveryOpenWhenInstallingSaysSo) {
     SetConfigAccessObserver(Record);
     char text[kConfigTextSize];
     (void)ReadUserDictionaryList(1049, text, sizeof text, true); // nothing there: only the opens
-    for (uint32_t access : accesses) EXPECT_EQ(access & KEY_WOW64_64KEY, 0u) << access;
+    for (uint32_t access : accesses)
+        EXPECT_EQ(access & KEY_WOW64_64KEY, 0u) << access;
     registration_->Dword(HKEY_LOCAL_MACHINE, velt::test::kTervalonicKey, "Installing", 64);
     registration_->UserDictionary("Alpha", 1049, 1, "C:\\u\\alpha.dic");
     accesses.clear();
@@ -353,7 +362,8 @@ TEST_F(BridgeConfig, TheSixtyFourBitViewGoesWithEveryOpenWhenInstallingSaysSo) {
                                "X", REG_DWORD, &one, 4),
               0);
     ASSERT_GT(accesses.size(), 4u);
-    for (uint32_t access : accesses) EXPECT_EQ(access & KEY_WOW64_64KEY, KEY_WOW64_64KEY) << access;
+    for (uint32_t access : accesses)
+        EXPECT_EQ(access & KEY_WOW64_64KEY, KEY_WOW64_64KEY) << access;
 }
 
 } // namespace

@@ -46,7 +46,8 @@ using SpellOpenMdr = uint16_t (*)(uint64_t, const char*, const char*, int32_t, i
 using SpellCheck = uint16_t (*)(uint64_t, uint16_t, const CheckInput*, CheckResult*);
 
 template <class F> F Entry(HMODULE module, int ordinal) {
-    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(ordinal))));
+    return reinterpret_cast<F>(
+        reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(ordinal))));
 }
 
 void PrintLocale(const char* name) {

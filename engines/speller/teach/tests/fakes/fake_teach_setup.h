@@ -18,8 +18,7 @@ inline void SetTeachValue(const char* key, const char* name, const std::string& 
     ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                               &opened, nullptr),
               ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExA(opened, name, 0, REG_SZ,
-                             reinterpret_cast<const BYTE*>(text.c_str()),
+    ASSERT_EQ(RegSetValueExA(opened, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                              static_cast<DWORD>(text.size() + 1)),
               ERROR_SUCCESS);
     RegCloseKey(opened);

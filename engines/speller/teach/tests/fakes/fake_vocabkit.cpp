@@ -164,9 +164,8 @@ extern "C" tagVELTErrorCode VocMaster_CreateVoc(void* master, const velt::tagVoc
     return master ? VELT_OK : VELT_E_OUT_OF_MEMORY;
 }
 
-extern "C" tagVELTErrorCode VocMaster_GetVocStatInfo(void* master,
-                                                     const velt::tagVocDescriptor* voc,
-                                                     tagVocStatInfo* info) {
+extern "C" tagVELTErrorCode
+VocMaster_GetVocStatInfo(void* master, const velt::tagVocDescriptor* voc, tagVocStatInfo* info) {
     if (!master) return VELT_E_OUT_OF_MEMORY;
     if (!voc || !info || voc->size != sizeof *voc || !voc->path) return VELT_E_BAD_ARGUMENT;
     const size_t length = std::strlen(voc->path);
