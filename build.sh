@@ -17,7 +17,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
     mingw-w64 mingw-w64-tools wine wine64 xvfb x11-utils fonts-wine liblzo2-dev locales npm
-    clang libclang-rt-14-dev python3 mythes-ru)
+    clang libclang-rt-14-dev clang-format python3 mythes-ru)
 
 deps() {
     local missing=() installed
@@ -91,13 +91,14 @@ test_all() {
         return $rc
     }
     rm -f "$logs"/*.status
+    step format format_check &
     step dict dict &
     (step native-build native_tree && wait_for native-build && step native-tests native_tests) &
     (step win64-build win64_tree && wait_for win64-build && step win64-tests win64_tests) &
     (VELT_BUILD_JOBS=$jobs step fuzz fuzz) &
     wait
     local name
-    for name in dict native-build native-tests win64-build win64-tests fuzz; do
+    for name in format dict native-build native-tests win64-build win64-tests fuzz; do
         echo "== $name"
         [ -f "$logs/$name.log" ] && cat "$logs/$name.log"
         if [ "$(cat "$logs/$name.status" 2>/dev/null)" != passed ]; then
@@ -108,7 +109,7 @@ test_all() {
     # Last, so that a log cut in the middle still ends with what failed and where.
     if [ $status -ne 0 ]; then
         echo "== what failed"
-        for name in dict native-build native-tests win64-build win64-tests fuzz; do
+        for name in format dict native-build native-tests win64-build win64-tests fuzz; do
             [ "$(cat "$logs/$name.status" 2>/dev/null)" = passed ] && continue
             echo "-- $name"
             grep -E -A6 ': Failure$|: error:|^\[  FAILED  \]|\*\*\*(Failed|Timeout|Exception)|^ERROR:|SUMMARY: ' \
@@ -116,6 +117,11 @@ test_all() {
         done
     fi
     return $status
+}
+
+# Every C and C++ file of the tree as .clang-format lays it out; the files that differ are named.
+format_check() {
+    git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 -P "$(nproc)" -n 40 clang-format --dry-run --Werror
 }
 
 # The fuzz targets under libFuzzer: a Clang build of their own (the presets stay as they are),
