@@ -1,6 +1,6 @@
 # The layer check: every include must stay within the link graph. The graph is written at
 # configure time (one line a target: name, folder, linked targets, sources) and
-# tools/layercheck/layercheck.py reads it with every build.
+# tools/layercheck/layercheck.py reads it with every build, in the native and the win64 tree.
 
 function(velt_collect_targets dir out)
     get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
@@ -43,7 +43,9 @@ function(velt_add_layer_check dir checker)
         string(APPEND graph "${target}\t${folder}\t${links}\t${sources}\n")
     endforeach()
     file(WRITE ${CMAKE_BINARY_DIR}/layers.graph "${graph}")
-    find_program(VELT_PYTHON python3 REQUIRED)
+    # The check runs on the build machine: a cross toolchain's find root (the win64 tree's
+    # mingw sysroot) must not hide the host's interpreter or offer a target one.
+    find_program(VELT_PYTHON python3 REQUIRED NO_CMAKE_FIND_ROOT_PATH)
     add_custom_target(velt_layer_check ALL
         COMMAND ${VELT_PYTHON} ${checker} ${CMAKE_BINARY_DIR}/layers.graph ${PROJECT_SOURCE_DIR}
         COMMENT "Checking includes against the link graph" VERBATIM)

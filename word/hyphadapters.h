@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "word/hyphenator_iface.h"
+#include "word/api/hyphenator_iface.h"
 #include "word/hyphtext.h"
 
 // Session interface over a classic hyphenator.

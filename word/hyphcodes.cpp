@@ -1,5 +1,5 @@
 // The two fixed maps between the classic and the session result codes.
-#include "word/hyphenator_iface.h"
+#include "word/api/hyphenator_iface.h"
 
 uint16_t MapSessionToClassicCode(uint32_t code) {
     if (code <= 3) return static_cast<uint16_t>(code);

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "engines/locator/syslibrary.h"
-#include "word/hyphenator_iface.h"
+#include "engines/locator/api/syslibrary.h"
+#include "word/api/hyphenator_iface.h"
 
 struct HyphEngineLoader {
     tagVELTErrorCode (*locate)(VELT_IID kind, uint16_t langId, char* enginePath,

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engines/locator/syslibrary.h"
-#include "engines/thesaurus/thesfunctionset.h"
+#include "engines/locator/api/syslibrary.h"
+#include "engines/thesaurus/api/thesfunctionset.h"
 
 class ThesaurusConnection {
 public:

@@ -9,16 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "engines/grammar/api/gram_listitem.h"
 #include "engines/grammar/gram_grammar.h"
 #include "engines/grammar/gram_rules.h"
 
 namespace velt::gram {
-
-struct GramRuleListItem {
-    uint16_t rule;
-    const char* name; // in the rule message text, code page 1251
-    int32_t on;
-};
 
 // The state of the controls the dialog saves into a column: a selection per limit box (-1
 // none) and the text of the longest-sentence edit.

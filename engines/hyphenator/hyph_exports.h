@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "word/hyphenator_iface.h"
+#include "word/api/hyphenator_iface.h"
 
 extern "C" {
 uint16_t HyphVer(uint16_t* major, uint16_t* minor, uint16_t* build);

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "morph/charclass.h"
-#include "word/hyphenator_iface.h"
+#include "word/api/hyphenator_iface.h"
 
 // ---- language table ----
 

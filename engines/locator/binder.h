@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engines/locator/syslibrary.h"
+#include "engines/locator/api/syslibrary.h"
 
 // The factory convention of every suite library.
 using VeltCreateInstanceProc = tagVELTErrorCode (*)(CVELT_IUnknown* outer, VELT_IID kind,

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "base/langid.h"
-#include "engines/locator/sysregistry.h"
-#include "engines/locator/syslibrary.h"
+#include "engines/locator/api/sysregistry.h"
+#include "engines/locator/api/syslibrary.h"
 
 namespace {
 

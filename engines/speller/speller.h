@@ -15,7 +15,7 @@
 
 #include "engines/speller/api/spellrecords.h"
 #include "engines/speller/verdictmemo.h"
-#include "engines/speller/teach/iteach.h"
+#include "engines/teach/api/iteach.h"
 #include "engines/speller/api/vocdescriptor.h"
 #include "morph/charclass.h"
 #include "morph/check.h"

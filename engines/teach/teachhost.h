@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "engines/speller/teach/iteach.h"
+#include "engines/teach/api/iteach.h"
 #include "engines/teach/teachengine.h"
 
 // Dialog flags of the two dialogs, and the host bits that add to them.

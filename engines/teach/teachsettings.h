@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engines/locator/sysregistry.h"
+#include "engines/locator/api/sysregistry.h"
 #include "base/component.h"
 
 inline constexpr size_t kTeachPathSize = 260;

@@ -13,7 +13,7 @@
 
 #include "dictionaries/articles/objectcollection.h"
 #include "dictionaries/articles/synonym.h"
-#include "engines/thesaurus/thesresult.h"
+#include "engines/thesaurus/api/thesresult.h"
 
 class CVeltBasedFormGenerator;
 

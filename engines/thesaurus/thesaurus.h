@@ -20,7 +20,7 @@
 #include "dictionaries/articles/lexsearcher.h"
 #include "dictionaries/articles/objectcollection.h"
 #include "dictionaries/articles/synonym.h"
-#include "engines/thesaurus/thesresult.h"
+#include "engines/thesaurus/api/thesresult.h"
 
 class CArticleLineParser;
 class CAdditionalInformation;

@@ -11,7 +11,7 @@
 
 #include "base/systraits.h"
 #include "base/ui/tests/testresources.h"
-#include "base/ui/tests/uitest.h"
+#include "testsupport/uitest.h"
 
 namespace {
 

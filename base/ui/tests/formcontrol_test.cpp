@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/ui/formcontrol.h"
-#include "base/ui/tests/uitest.h"
+#include "testsupport/uitest.h"
 #include "base/ui/winnames.h"
 #include "morph/article.h"
 #include "morph/charclass.h"

@@ -11,8 +11,8 @@
 #include "base/langid.h"
 #include "base/ui/controls.h"
 #include "base/ui/messagedialog.h"
-#include "base/ui/tests/screenshot.h"
-#include "base/ui/tests/uitest.h"
+#include "testsupport/screenshot.h"
+#include "testsupport/uitest.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "base/ui/tests/screenshot.h"
+#include "testsupport/screenshot.h"
 #include "base/ui/tests/testresources.h"
-#include "base/ui/tests/uitest.h"
+#include "testsupport/uitest.h"
 #include "testsupport/faultseam.h"
 
 // <windows.h> names PropertySheetA or W "PropertySheet"; the suite keeps the plain name.

@@ -8,7 +8,7 @@
 
 #include "base/ui/sysfont.h"
 #include "base/ui/tests/testresources.h"
-#include "base/ui/tests/uitest.h"
+#include "testsupport/uitest.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "base/ui/dialog.h"
 #include "base/ui/resources.h"
 #include "base/ui/tests/testresources.h"
-#include "base/ui/tests/uitest.h"
+#include "testsupport/uitest.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "base/ui/tests/uitest.h"
+#include "testsupport/uitest.h"
 #include "base/ui/window.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "base/ui/drawing.h"
 #include "base/ui/resources.h"
 #include "base/ui/tests/testresources.h"
-#include "base/ui/tests/uitest.h"
+#include "testsupport/uitest.h"
 
 namespace {
 

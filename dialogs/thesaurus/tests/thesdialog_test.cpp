@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "base/ui/tests/screenshot.h"
-#include "base/ui/tests/uitest.h"
+#include "testsupport/screenshot.h"
+#include "testsupport/uitest.h"
 #include "dialogs/thesaurus/thesdialog.h"
 #include "dialogs/thesaurus/thesresource.h"
 #include "testsupport/dialogscript.h"

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "base/ui/tests/screenshot.h"
-#include "engines/grammar/gram_options_model.h"
-#include "testsupport/gram_fixture.h"
+#include "testsupport/screenshot.h"
+#include "engines/grammar/api/gram_listitem.h"
+#include "testsupport/gram_dictionary.h"
 #include "testsupport/gram_patterns_table.h"
-#include "engines/grammar/tests/gram_wordphases_table.h"
+#include "testsupport/gram_wordphases_table.h"
 #include "testsupport/cp1251text.h"
 #include "store/writers/gramdictwriter.h"
 #include "testsupport/gramlines.h"

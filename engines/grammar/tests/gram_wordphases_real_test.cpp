@@ -14,7 +14,7 @@
 #include "engines/grammar/gram_rules.h"
 #include "engines/grammar/gram_sentence.h"
 #include "engines/grammar/tests/gram_sentence_fixture.h"
-#include "engines/grammar/tests/gram_wordphases_table.h"
+#include "testsupport/gram_wordphases_table.h"
 #include "testsupport/gramlines.h"
 
 namespace velt::gram {

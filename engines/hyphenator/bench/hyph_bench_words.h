@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engines/hyphenator/hyph_engine.h"
-#include "engines/hyphenator/tests/hyph_cp1251.h"
+#include "testsupport/hyph_cp1251.h"
 
 namespace hyphbench {
 

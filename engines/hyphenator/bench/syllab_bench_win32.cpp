@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engines/hyphenator/bench/hyph_bench_words.h"
-#include "engines/hyphenator/harness/syllab_host.h"
+#include "testsupport/syllab_host.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "engines/hyphenator/harness/syllab_host.h"
+#include "testsupport/syllab_host.h"
 #include "registry/regveltlayout.h"
-#include "engines/hyphenator/tests/hyph_cp1251.h"
+#include "testsupport/hyph_cp1251.h"
 
 using namespace hyphhost;
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engines/hyphenator/harness/syllab_host.h"
-#include "engines/hyphenator/tests/hyph_cp1251.h"
-#include "engines/hyphenator/tests/hyph_fault_words.h"
+#include "testsupport/syllab_host.h"
+#include "testsupport/hyph_cp1251.h"
+#include "testsupport/hyph_fault_words.h"
 
 using namespace hyphhost;
 

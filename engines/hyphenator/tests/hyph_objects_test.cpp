@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engines/hyphenator/hyph_objects.h"
-#include "engines/hyphenator/tests/hyph_cp1251.h"
-#include "engines/hyphenator/tests/hyph_fault_words.h"
+#include "testsupport/hyph_cp1251.h"
+#include "testsupport/hyph_fault_words.h"
 
 using hyphhost::BreakCase;
 using hyphhost::BreakCaseFault;

@@ -8,7 +8,7 @@
 
 #include "base/codepages.h"
 #include "base/files.h"
-#include "engines/locator/syslibrary.h"
+#include "engines/locator/api/syslibrary.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "base/platform/registry_win32.h"
-#include "engines/locator/sysregistry.h"
+#include "engines/locator/api/sysregistry.h"
 
 namespace {
 

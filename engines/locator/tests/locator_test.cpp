@@ -14,8 +14,8 @@
 
 #include "engines/locator/binder.h"
 #include "engines/locator/locator.h"
-#include "engines/locator/sysregistry.h"
-#include "engines/locator/syslibrary.h"
+#include "engines/locator/api/sysregistry.h"
+#include "engines/locator/api/syslibrary.h"
 
 namespace {
 

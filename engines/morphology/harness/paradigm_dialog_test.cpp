@@ -13,7 +13,7 @@
 #include "base/ui/formcontrol.h"
 #include "testsupport/fra_fixture.h"
 #include "testsupport/ita_fixture.h"
-#include "base/ui/tests/screenshot.h"
+#include "testsupport/screenshot.h"
 #include "testsupport/rus_fixture.h"
 #include "store/writers/clsaltwriter.h"
 #include "testsupport/dictfixture.h"

@@ -19,7 +19,7 @@
 
 #include "engines/speller/bridge/textwords.h"
 #include "engines/speller/api/exports.h"
-#include "engines/locator/syslibrary.h"
+#include "engines/locator/api/syslibrary.h"
 #include "engines/speller/api/spellrecords.h"
 #include "engines/speller/api/vocdescriptor.h"
 #include "store/voclayout.h"

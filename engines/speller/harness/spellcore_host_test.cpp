@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "morph/lang/tests/deu_fixture.h"
-#include "morph/lang/tests/eng_fixture.h"
-#include "morph/lang/tests/esp_fixture.h"
+#include "testsupport/deu_fixture.h"
+#include "testsupport/eng_fixture.h"
+#include "testsupport/esp_fixture.h"
 #include "testsupport/fra_fixture.h"
 #include "testsupport/ita_fixture.h"
-#include "morph/lang/tests/prt_fixture.h"
+#include "testsupport/prt_fixture.h"
 #include "testsupport/rus_fixture.h"
 #include "store/writers/scratch.h"
 #include "testsupport/spelldict.h"

@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "engines/speller/harness/spellhost.h"
-#include "engines/speller/teach/tests/fakes/fake_teach_setup.h"
-#include "engines/teach/dialog/tests/editorplayer.h"
-#include "engines/teach/harness/scripted/scriptlog.h"
-#include "engines/teach/tests/newwords.h"
+#include "engines/speller/teach/tests/fakes/api/fake_teach_setup.h"
+#include "testsupport/editorplayer.h"
+#include "engines/teach/harness/scripted/api/scriptlog.h"
+#include "testsupport/newwords.h"
 #include "store/writers/scratch.h"
 
 namespace {

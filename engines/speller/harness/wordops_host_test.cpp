@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engines/speller/harness/spellhost.h"
-#include "engines/speller/teach/tests/fakes/fake_teach_setup.h"
+#include "engines/speller/teach/tests/fakes/api/fake_teach_setup.h"
 #include "morph/article.h"
 #include "testsupport/dictfixture.h"
 #include "store/writers/scratch.h"

@@ -3,8 +3,8 @@
 // Win32 only (the locator and the loader are).
 #pragma once
 
-#include "engines/locator/syslibrary.h"
-#include "engines/speller/teach/iteach.h"
+#include "engines/locator/api/syslibrary.h"
+#include "engines/teach/api/iteach.h"
 
 class CSysTeach : public CSYS_ITeach {
 public:

@@ -14,7 +14,7 @@
 
 #include "engines/teach/teachobject.h"
 #include "engines/teach/teachwordset.h"
-#include "engines/teach/tests/newwords.h"
+#include "testsupport/newwords.h"
 #include "store/writers/ruslex.h"
 
 namespace {

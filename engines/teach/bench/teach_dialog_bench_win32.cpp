@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engines/teach/teachengine.h"
+#include "engines/teach/api/teachapi.h"
 #include "testsupport/cp1251text.h"
 #include "testsupport/winepath.h"
 

@@ -12,7 +12,7 @@
 #include "base/ui/module.h"
 #include "base/ui/resources.h"
 #include "base/ui/sysfont.h"
-#include "engines/speller/teach/iteach.h"
+#include "engines/teach/api/iteach.h"
 #include "engines/teach/dialog/teachids.h"
 #include "engines/teach/dialog/vocdialogs.h"
 #include "morph/charclass.h"

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engines/teach/teachengine.h"
+#include "engines/teach/api/teachapi.h"
+#include "morph/charclass.h"
 #include "morph/langobject.h"
 #include "store/vocabulary.h"
 #include "store/vocmanager.h"

@@ -20,10 +20,11 @@
 #include <string>
 
 #include "engines/speller/teach/systeach.h"
-#include "engines/speller/teach/tests/fakes/fake_teach_setup.h"
-#include "engines/teach/dialog/tests/editorplayer.h"
-#include "engines/teach/teachengine.h"
+#include "engines/speller/teach/tests/fakes/api/fake_teach_setup.h"
+#include "testsupport/editorplayer.h"
+#include "engines/teach/api/teachapi.h"
 #include "morph/article_compare.h"
+#include "morph/charclass.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"
 #include "store/vocabulary.h"

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engines/speller/teach/iteach.h"
+#include "engines/teach/api/iteach.h"
 #include "engines/speller/api/vocdescriptor.h"
 #include "engines/teach/teachsettings.h"
 #include "base/component.h"

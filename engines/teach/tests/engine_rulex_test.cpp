@@ -28,7 +28,7 @@
 #include "testsupport/rus_fixture.h"
 #include "testsupport/faultseam.h"
 #include "store/writers/ruslex.h"
-#include "engines/teach/tests/rulexfixture.h"
+#include "testsupport/rulexfixture.h"
 #include "store/writers/scratch.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "store/vocabulary.h"
 #include "testsupport/ukr_fixture.h"
 #include "store/writers/ruslex.h"
-#include "engines/teach/tests/rulexpath.h"
+#include "testsupport/rulexpath.h"
 #include "store/writers/scratch.h"
 #include "testsupport/ukrlex.h"
 

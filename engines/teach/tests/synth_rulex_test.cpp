@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engines/teach/teachobject.h"
-#include "engines/teach/tests/newwords.h"
-#include "engines/teach/tests/rulexfixture.h"
+#include "testsupport/newwords.h"
+#include "testsupport/rulexfixture.h"
 #include "store/vocmanager.h"
 #include "store/writers/ruslex.h"
 #include "store/writers/scratch.h"

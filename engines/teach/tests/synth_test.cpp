@@ -14,7 +14,7 @@
 
 #include "engines/teach/teachobject.h"
 #include "engines/teach/teachsynth.h"
-#include "engines/teach/tests/rulexfixture.h"
+#include "testsupport/rulexfixture.h"
 #include "testsupport/rus_fixture.h"
 #include "testsupport/ukr_fixture.h"
 #include "store/vocabulary.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engines/thesaurus/thesfunctionset.h"
+#include "engines/thesaurus/api/thesfunctionset.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "dictionaries/articles/articlebase.h"
 #include "engines/thesaurus/thesaurus.h"
-#include "engines/thesaurus/thesfunctionset.h"
+#include "engines/thesaurus/api/thesfunctionset.h"
 
 using namespace thesset;
 

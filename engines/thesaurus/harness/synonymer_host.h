@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engines/thesaurus/thesfunctionset.h"
+#include "engines/thesaurus/api/thesfunctionset.h"
 
 // A path of the build tree as the Windows program names it, in UTF-16.
 std::u16string HostWidePath(const std::string& path);

@@ -13,7 +13,7 @@
 #include "morph/enumwf.h" // the check fixture uses it
 #include "morph/lang/addinfodeu.h"
 #include "morph/lang/compdeu.h"
-#include "morph/lang/tests/deu_fixture.h"
+#include "testsupport/deu_fixture.h"
 #include "testsupport/check_fixture.h"
 #include "store/writers/compwriter.h"
 #include "store/writers/memfile.h"

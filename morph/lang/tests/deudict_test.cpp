@@ -12,7 +12,7 @@
 #include "morph/check.h"
 #include "morph/lang/compdeu.h"
 #include "testsupport/cyr_fixture.h"
-#include "morph/lang/tests/deu_fixture.h"
+#include "testsupport/deu_fixture.h"
 #include "morph/lang/vocdeu.h"
 #include "morph/langobject.h"
 #include "store/vocabulary.h"

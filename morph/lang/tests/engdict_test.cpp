@@ -7,7 +7,7 @@
 
 #include "morph/check.h"
 #include "testsupport/cyr_fixture.h"
-#include "morph/lang/tests/eng_fixture.h"
+#include "testsupport/eng_fixture.h"
 #include "morph/lang/morfeng.h"
 #include "morph/langobject.h"
 

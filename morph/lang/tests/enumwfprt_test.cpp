@@ -8,7 +8,7 @@
 
 #include "base/faultseam.h"
 #include "morph/lang/enumwfprt.h"
-#include "morph/lang/tests/prt_fixture.h"
+#include "testsupport/prt_fixture.h"
 #include "testsupport/faultseam.h"
 
 namespace velt::test {

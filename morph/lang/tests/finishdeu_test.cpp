@@ -9,7 +9,7 @@
 #include "morph/analysis.h"
 #include "morph/lang/addinfo.h"
 #include "morph/lang/enumwfdeu.h"
-#include "morph/lang/tests/deu_fixture.h"
+#include "testsupport/deu_fixture.h"
 #include "morph/tests/raw_items.h"
 
 namespace velt::test {

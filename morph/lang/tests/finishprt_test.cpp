@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "morph/lang/morfprt.h"
-#include "morph/lang/tests/prt_fixture.h"
+#include "testsupport/prt_fixture.h"
 #include "morph/tests/raw_items.h"
 
 namespace velt::test {

@@ -7,7 +7,7 @@
 
 #include "morph/article.h"
 #include "morph/lang/morfcyr.h"
-#include "morph/lang/tests/deu_fixture.h"
+#include "testsupport/deu_fixture.h"
 
 namespace velt::test {
 namespace {

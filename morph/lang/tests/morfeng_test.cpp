@@ -8,7 +8,7 @@
 
 #include "morph/charclass.h"
 #include "morph/lang/morfcyr.h"
-#include "morph/lang/tests/eng_fixture.h"
+#include "testsupport/eng_fixture.h"
 #include "morph/morf.h"
 #include "testsupport/tables_fixture.h"
 

@@ -8,7 +8,7 @@
 
 #include "morph/lang/enumwfesp.h"
 #include "morph/lang/morfcyr.h"
-#include "morph/lang/tests/esp_fixture.h"
+#include "testsupport/esp_fixture.h"
 #include "morph/lang/templateesp.h"
 #include "morph/tests/raw_items.h"
 

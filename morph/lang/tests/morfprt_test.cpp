@@ -6,7 +6,7 @@
 
 #include "morph/lang/morfcyr.h"
 #include "morph/lang/morfprt.h"
-#include "morph/lang/tests/prt_fixture.h"
+#include "testsupport/prt_fixture.h"
 #include "morph/template.h"
 
 namespace velt::test {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "testsupport/cyr_fixture.h"
-#include "morph/lang/tests/deu_fixture.h"
+#include "testsupport/deu_fixture.h"
 
 namespace velt::test {
 namespace {

@@ -2,8 +2,8 @@
 // (morph/lang/tests/rules_fuzz.h).
 #include <gtest/gtest.h>
 
-#include "morph/lang/tests/esp_fixture.h"
-#include "morph/lang/tests/prt_fixture.h"
+#include "testsupport/esp_fixture.h"
+#include "testsupport/prt_fixture.h"
 #include "morph/lang/tests/rules_fuzz.h"
 
 namespace velt::test {

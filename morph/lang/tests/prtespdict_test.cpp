@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "morph/lang/tests/esp_fixture.h"
+#include "testsupport/esp_fixture.h"
 #include "testsupport/euro_dict_fixture.h"
-#include "morph/lang/tests/prt_fixture.h"
+#include "testsupport/prt_fixture.h"
 
 namespace velt::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "morph/lang/templatedeu.h"
-#include "morph/lang/tests/deu_fixture.h"
+#include "testsupport/deu_fixture.h"
 #include "morph/lang/tests/layout_reader.h"
 
 namespace velt::test {

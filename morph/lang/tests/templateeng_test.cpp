@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "morph/lang/templateeng.h"
-#include "morph/lang/tests/eng_fixture.h"
+#include "testsupport/eng_fixture.h"
 #include "morph/lang/tests/layout_reader.h"
 #include "testsupport/tables_fixture.h"
 

@@ -5,22 +5,23 @@
 #include <cstring>
 #include <string>
 
-#include "word/hyphenator_iface.h"
+#include "word/api/hyphenator_iface.h"
 
 namespace {
 
 std::string g_log;
 
-void Log(const std::string& line) {
+// Each variant uses a part of these helpers.
+[[maybe_unused]] void Log(const std::string& line) {
     g_log += line;
     g_log += ';';
 }
 
-std::string Text(const char* text) {
+[[maybe_unused]] std::string Text(const char* text) {
     return text ? (text[0] ? text : "(empty)") : "(none)";
 }
 
-std::string Text(const char16_t* text) {
+[[maybe_unused]] std::string Text(const char16_t* text) {
     if (!text) return "(none)";
     std::string out;
     for (; *text; ++text)

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "engines/locator/sysregistry.h"
+#include "engines/locator/api/sysregistry.h"
 
 namespace {
 

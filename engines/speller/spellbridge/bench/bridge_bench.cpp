@@ -15,7 +15,7 @@
 
 #include "base/codepages.h"
 #include "engines/speller/api/exports.h"
-#include "engines/locator/syslibrary.h"
+#include "engines/locator/api/syslibrary.h"
 #include "engines/speller/spellbridge/bridgeentries.h"
 #include "tools/velthost/benchtext.h"
 #include "tools/velthost/textscan.h"

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "engines/speller/spellbridge/harness/hostdecl.h"
+#include "testsupport/hostdecl.h"
 #include "store/writers/scratch.h"
 #include "testsupport/suiteregistration.h"
 

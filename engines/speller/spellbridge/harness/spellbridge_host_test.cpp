@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "engines/speller/spellbridge/harness/hostdecl.h"
+#include "testsupport/hostdecl.h"
 #include "store/writers/scratch.h"
 #include "testsupport/suiteregistration.h"
 

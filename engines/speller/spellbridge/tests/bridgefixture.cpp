@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engines/locator/syslibrary.h"
+#include "engines/locator/api/syslibrary.h"
 
 namespace bridgetest {
 namespace {

@@ -20,8 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "base/ui/tests/screenshot.h"
-#include "engines/speller/spellbridge/harness/hostdecl.h"
+#include "testsupport/screenshot.h"
+#include "testsupport/hostdecl.h"
 #include "store/writers/scratch.h"
 #include "testsupport/suiteregistration.h"
 

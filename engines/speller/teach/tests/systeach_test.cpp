@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engines/speller/teach/systeach.h"
-#include "engines/speller/teach/tests/fakes/fake_teach_setup.h"
+#include "engines/speller/teach/tests/fakes/api/fake_teach_setup.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "engines/teach/dialog/voceditor.h"
 #include "engines/teach/dialog/teachids.h"
-#include "engines/teach/dialog/tests/editorplayer.h"
+#include "testsupport/editorplayer.h"
 #include "morph/langobject.h"
 #include "store/vocabulary.h"
 #include "store/vocfactory.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "base/ui/tests/screenshot.h"
-#include "base/ui/tests/uitest.h"
+#include "testsupport/screenshot.h"
+#include "testsupport/uitest.h"
 #include "engines/teach/dialog/teachids.h"
 #include "engines/teach/dialog/tests/faketeach.h"
 #include "engines/teach/dialog/tests/scripteddialog.h"

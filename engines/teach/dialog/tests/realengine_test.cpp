@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "base/ui/tests/uitest.h"
+#include "testsupport/uitest.h"
 #include "engines/teach/dialog/teachadddialog.h"
 #include "engines/teach/dialog/teachids.h"
 #include "engines/teach/dialog/teachrunner.h"
 #include "engines/teach/dialog/tests/scripteddialog.h"
-#include "engines/teach/tests/rulexfixture.h"
+#include "testsupport/rulexfixture.h"
 #include "testsupport/cp1251text.h"
 
 namespace {

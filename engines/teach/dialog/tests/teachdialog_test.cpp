@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/ui/resources.h"
-#include "base/ui/tests/screenshot.h"
-#include "base/ui/tests/uitest.h"
+#include "testsupport/screenshot.h"
+#include "testsupport/uitest.h"
 #include "engines/teach/dialog/teachids.h"
 #include "engines/teach/dialog/tests/faketeach.h"
 #include "engines/teach/dialog/tests/scripteddialog.h"

@@ -17,14 +17,14 @@
 #include <vector>
 
 #include "base/ui/controls.h"
-#include "base/ui/tests/screenshot.h"
-#include "engines/speller/teach/iteach.h"
+#include "testsupport/screenshot.h"
+#include "engines/teach/api/iteach.h"
 #include "engines/teach/dialog/teachids.h"
-#include "engines/teach/dialog/tests/editorplayer.h"
+#include "testsupport/editorplayer.h"
 #include "engines/teach/dialog/voceditor.h"
 #include "engines/teach/dialog/vocproperties.h"
 #include "engines/teach/dialog/wordlisteditor.h"
-#include "engines/teach/tests/rulexpath.h"
+#include "testsupport/rulexpath.h"
 #include "morph/charclass.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
-#include "base/ui/tests/screenshot.h"
+#include "testsupport/screenshot.h"
 #include "engines/teach/dialog/teachids.h"
-#include "engines/teach/dialog/tests/editorplayer.h"
+#include "testsupport/editorplayer.h"
 #include "engines/teach/dialog/vocproperties.h"
 #include "store/writers/scratch.h"
 #include "testsupport/winepath.h"

@@ -13,9 +13,9 @@
 #include <string>
 
 #include "base/ui/controls.h"
-#include "base/ui/tests/screenshot.h"
+#include "testsupport/screenshot.h"
 #include "engines/teach/dialog/teachids.h"
-#include "engines/teach/dialog/tests/editorplayer.h"
+#include "testsupport/editorplayer.h"
 #include "engines/teach/dialog/wordlisteditor.h"
 #include "store/vocabulary.h"
 #include "store/vocmanager.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engines/teach/dll/vocabkitfactory.h"
-#include "engines/teach/harness/scripted/scriptlog.h"
+#include "engines/teach/harness/scripted/api/scriptlog.h"
 #include "engines/teach/teachengine.h"
 
 namespace {

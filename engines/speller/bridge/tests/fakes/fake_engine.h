@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <string>
 
-#include "engines/locator/syslibrary.h"
+#include "engines/locator/api/syslibrary.h"
 
 struct FakeEngineExport {
     const char* name; // the export's name in the sets, e.g. "SpellCheck"

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engines/speller/teach/iteach.h"
-#include "engines/speller/teach/tests/fakes/fake_teach_log.h"
+#include "engines/teach/api/iteach.h"
+#include "engines/speller/teach/tests/fakes/api/fake_teach_log.h"
 #include "engines/speller/api/vocdescriptor.h"
 #include "morph/langobject.h"
 #include "morph/langtable.h"

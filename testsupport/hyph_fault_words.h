@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "engines/hyphenator/tests/hyph_cp1251.h"
+#include "testsupport/hyph_cp1251.h"
 
 namespace hyphhost {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engines/thesaurus/thesresult.h"
+#include "engines/thesaurus/api/thesresult.h"
 
 // Written by ThesaurusVersion.
 struct ThesaurusVersionData {

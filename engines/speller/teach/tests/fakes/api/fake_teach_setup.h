@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engines/speller/teach/tests/fakes/fake_teach_log.h"
+#include "engines/speller/teach/tests/fakes/api/fake_teach_log.h"
 
 inline void SetTeachValue(const char* key, const char* name, const std::string& text) {
     HKEY opened = nullptr;

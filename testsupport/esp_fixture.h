@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "morph/lang/morfesp.h"
-#include "morph/lang/tests/prt_fixture.h" // EuroRow, EuroTestGroups
+#include "testsupport/prt_fixture.h" // EuroRow, EuroTestGroups
 #include "testsupport/esplex.h"
 
 namespace velt::test {

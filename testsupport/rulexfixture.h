@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engines/teach/teachobject.h"
-#include "engines/teach/tests/rulexpath.h"
+#include "testsupport/rulexpath.h"
 #include "store/vocmanager.h"
 #include "store/writers/ruslex.h"
 #include "store/writers/scratch.h"

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "engines/hyphenator/tests/hyph_cp1251.h"
-#include "word/hyphenator_iface.h"
+#include "testsupport/hyph_cp1251.h"
+#include "word/api/hyphenator_iface.h"
 
 namespace hyphhost {
 
