@@ -87,6 +87,11 @@ function(velt_add_test_program name)
         set_source_files_properties(${PROJECT_SOURCE_DIR}/${file}
                                     PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endforeach()
+    # The test code of the Windows tree needs line tables, not variables, and no -O2: the DLLs and
+    # libraries it tests keep the build type's flags.
+    if(WIN32 AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+        target_compile_options(${name} PRIVATE -O1 -g1)
+    endif()
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
