@@ -60,18 +60,22 @@ test_all() {
     local cores jobs
     cores=$(nproc)
     jobs=$(((cores + 2) / 2))
+    # Each step's start and end, in seconds from the run's start, go beside its log.
+    local t0=$SECONDS
     step() {
         local name=$1
         shift
+        echo "$((SECONDS - t0))" >"$logs/$name.start"
         if "$@" >"$logs/$name.log" 2>&1; then
             echo "passed" >"$logs/$name.status"
         else
             echo "failed" >"$logs/$name.status"
         fi
+        echo "$((SECONDS - t0))" >"$logs/$name.end"
     }
     # The trees build at a lower priority than the dictionary and the tests: every test waits
-    # for the dictionary, and a test or fuzz run is timed, so the compilers yield the cores to them.
-    # With few cores the trees then fill the time the dictionary's converters leave idle.
+    # for the dictionary, and a test or fuzz run is timed, so the compilers yield the cores to
+    # them. With few cores the trees then fill the time the dictionary's converters leave idle.
     native_tree() {
         cmake --preset native >/dev/null && nice -n 10 cmake --build --preset native -j "$jobs"
     }
@@ -93,7 +97,7 @@ test_all() {
         tools/wine-env.sh stop "$prefix"
         return $rc
     }
-    rm -f "$logs"/*.status
+    rm -f "$logs"/*.status "$logs"/*.start "$logs"/*.end
     step format format_check &
     step dict dict &
     (step native-build native_tree && wait_for native-build && step native-tests native_tests) &
@@ -109,6 +113,14 @@ test_all() {
             status=1
         fi
     done
+    echo "== step times (s from the start: start - end, length)"
+    for name in format dict native-build native-tests win64-build win64-tests fuzz; do
+        [ -f "$logs/$name.end" ] || continue
+        local from to
+        from=$(cat "$logs/$name.start") to=$(cat "$logs/$name.end")
+        printf '%-13s %5d - %5d  %5d\n' "$name" "$from" "$to" $((to - from))
+    done
+    echo "total $((SECONDS - t0)) s"
     # Last, so that a log cut in the middle still ends with what failed and where.
     if [ $status -ne 0 ]; then
         echo "== what failed"
