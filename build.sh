@@ -60,20 +60,27 @@ test_all() {
     local cores jobs
     cores=$(nproc)
     jobs=$(((cores + 2) / 2))
+    # Each step's start and end, in seconds from the run's start, go beside its log.
+    local t0=$SECONDS
     step() {
         local name=$1
         shift
+        echo "$((SECONDS - t0))" >"$logs/$name.start"
         if "$@" >"$logs/$name.log" 2>&1; then
             echo "passed" >"$logs/$name.status"
         else
             echo "failed" >"$logs/$name.status"
         fi
+        echo "$((SECONDS - t0))" >"$logs/$name.end"
     }
+    # The trees build at a lower priority than the dictionary and the tests: every test waits
+    # for the dictionary, and a test or fuzz run is timed, so the compilers yield the cores to
+    # them. With few cores the trees then fill the time the dictionary's converters leave idle.
     native_tree() {
-        cmake --preset native >/dev/null && cmake --build --preset native -j "$jobs"
+        cmake --preset native >/dev/null && nice -n 10 cmake --build --preset native -j "$jobs"
     }
     win64_tree() {
-        cmake --preset win64 >/dev/null && cmake --build --preset win64 -j "$jobs"
+        cmake --preset win64 >/dev/null && nice -n 10 cmake --build --preset win64 -j "$jobs"
     }
     wait_for() {
         while [ ! -f "$logs/$1.status" ]; do sleep 1; done
@@ -90,12 +97,12 @@ test_all() {
         tools/wine-env.sh stop "$prefix"
         return $rc
     }
-    rm -f "$logs"/*.status
+    rm -f "$logs"/*.status "$logs"/*.start "$logs"/*.end
     step format format_check &
     step dict dict &
     (step native-build native_tree && wait_for native-build && step native-tests native_tests) &
     (step win64-build win64_tree && wait_for win64-build && step win64-tests win64_tests) &
-    (VELT_BUILD_JOBS=$jobs step fuzz fuzz) &
+    (VELT_BUILD_JOBS=$jobs VELT_BUILD_NICE=10 step fuzz fuzz) &
     wait
     local name
     for name in format dict native-build native-tests win64-build win64-tests fuzz; do
@@ -106,6 +113,14 @@ test_all() {
             status=1
         fi
     done
+    echo "== step times (s from the start: start - end, length)"
+    for name in format dict native-build native-tests win64-build win64-tests fuzz; do
+        [ -f "$logs/$name.end" ] || continue
+        local from to
+        from=$(cat "$logs/$name.start") to=$(cat "$logs/$name.end")
+        printf '%-13s %5d - %5d  %5d\n' "$name" "$from" "$to" $((to - from))
+    done
+    echo "total $((SECONDS - t0)) s"
     # Last, so that a log cut in the middle still ends with what failed and where.
     if [ $status -ne 0 ]; then
         echo "== what failed"
@@ -134,7 +149,8 @@ fuzz() {
         -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="$flags -fno-omit-frame-pointer" \
         -DCMAKE_C_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
         -DVELT_WERROR=OFF -DVELT_FUZZ_SECONDS="${VELT_FUZZ_SECONDS:-30}" >/dev/null
-    cmake --build "$dir" --target fuzz_targets ${VELT_BUILD_JOBS:+-j "$VELT_BUILD_JOBS"}
+    nice -n "${VELT_BUILD_NICE:-0}" cmake --build "$dir" --target fuzz_targets \
+        ${VELT_BUILD_JOBS:+-j "$VELT_BUILD_JOBS"}
     # The targets are independent processes: run them side by side.
     ctest --test-dir "$dir" -L fuzz --output-on-failure -j "$(nproc)"
 }

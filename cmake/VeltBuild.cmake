@@ -36,6 +36,34 @@ macro(velt_setup_googletest)
     add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 endmacro()
 
+# Test-program files compiled on their own: each names a helper of its anonymous namespace as
+# another file of its program does (a unity batch would hold both).
+set(VELT_UNITY_OWN_FILE
+    base/ui/tests/formcontrol_test.cpp
+    base/ui/tests/propsheet_test.cpp
+    base/ui/tests/window_test.cpp
+    base/ui/tests/windowcreate_test.cpp
+    base/ui/tests/wrappers_test.cpp
+    engines/grammar/tests/gram_errors_test.cpp
+    engines/hyphenator/tests/hyph_words_test.cpp
+    engines/speller/tests/russian_test.cpp
+    engines/teach/dialog/tests/homdialog_test.cpp
+    engines/teach/dialog/tests/realengine_test.cpp
+    engines/teach/dialog/tests/teachdialog_test.cpp
+    engines/teach/dialog/tests/voceditor_test.cpp
+    engines/teach/dialog/tests/wordlisteditor_test.cpp
+    engines/teach/tests/rules_test.cpp
+    morph/lang/tests/enumwfprt_test.cpp
+    morph/lang/tests/finishfra_test.cpp
+    morph/lang/tests/finishita_test.cpp
+    morph/lang/tests/finishprt_test.cpp
+    morph/lang/tests/finishrus_test.cpp
+    morph/lang/tests/templateukr_test.cpp
+    morph/tests/chareuro_test.cpp
+    registry/tests/win32/toollookup_test.cpp
+    store/tests/vocindex_test.cpp
+    engines/speller/bridge/tests/fakes/fake_engine.cpp)
+
 # One test program per library area: all *_test.cpp files of the given folders. Under the win64
 # preset ctest runs it through the Wine wrapper (CMAKE_CROSSCOMPILING_EMULATOR).
 function(velt_add_test_program name)
@@ -50,6 +78,20 @@ function(velt_add_test_program name)
     endif()
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} velt_testsupport gmock gtest_main)
+    # GoogleTest's headers and the templates they instantiate are most of a test file's compile
+    # time: compiled in batches, a program parses and generates them once a batch, not once a file.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # (Set in the caller's folder, where the property counts; a file the program takes later, as
+    # the bridge's fake engine, has it too.)
+    foreach(file IN LISTS VELT_UNITY_OWN_FILE)
+        set_source_files_properties(${PROJECT_SOURCE_DIR}/${file}
+                                    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+    # The test code of the Windows tree needs line tables, not variables, and no -O2: the DLLs and
+    # libraries it tests keep the build type's flags.
+    if(WIN32 AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+        target_compile_options(${name} PRIVATE -O1 -g1)
+    endif()
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
