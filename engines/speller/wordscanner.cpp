@@ -129,36 +129,55 @@ int CWordScanner::SetCodePage(uint32_t codePage) {
 }
 
 int CWordScanner::SetText(const char* text, uint64_t length) {
-    std::free(text_);
-    std::free(wide_);
-    text_ = nullptr;
-    wide_ = nullptr;
-    length_ = position_ = 0;
+    Clear();
     if (!text || length == 0) return 0;
-    text_ = static_cast<char*>(std::malloc(static_cast<size_t>(length)));
-    if (!text_) return 0;
-    std::memcpy(text_, text, static_cast<size_t>(length));
+    char* copy = static_cast<char*>(std::malloc(static_cast<size_t>(length)));
+    if (!copy) return 0;
+    std::memcpy(copy, text, static_cast<size_t>(length));
+    text_ = copy;
+    owned_ = true;
     length_ = length;
     return 1;
 }
 
 int CWordScanner::SetWideText(const char16_t* text, uint64_t length) {
-    std::free(wide_);
-    wide_ = nullptr;
-    length_ = position_ = 0;
-    std::free(text_);
-    text_ = nullptr;
+    Clear();
     if (!text || length == 0) return 0;
-    wide_ = static_cast<char16_t*>(std::malloc(static_cast<size_t>(length) * sizeof(char16_t)));
-    if (!wide_) return 0;
-    std::memcpy(wide_, text, static_cast<size_t>(length) * sizeof(char16_t));
+    auto* copy =
+        static_cast<char16_t*>(std::malloc(static_cast<size_t>(length) * sizeof(char16_t)));
+    if (!copy) return 0;
+    std::memcpy(copy, text, static_cast<size_t>(length) * sizeof(char16_t));
+    wide_ = copy;
+    owned_ = true;
+    length_ = length;
+    return 1;
+}
+
+int CWordScanner::BorrowText(const char* text, uint64_t length) {
+    Clear();
+    if (!text || length == 0) return 0;
+    text_ = text;
+    length_ = length;
+    return 1;
+}
+
+int CWordScanner::BorrowWideText(const char16_t* text, uint64_t length) {
+    Clear();
+    if (!text || length == 0) return 0;
+    wide_ = text;
     length_ = length;
     return 1;
 }
 
 void CWordScanner::Clear() {
-    (void)SetText(nullptr, 0);     // frees; no copy is asked for
-    (void)SetWideText(nullptr, 0); // the same
+    if (owned_) {
+        std::free(const_cast<char*>(text_));
+        std::free(const_cast<char16_t*>(wide_));
+    }
+    text_ = nullptr;
+    wide_ = nullptr;
+    owned_ = false;
+    length_ = position_ = 0;
 }
 
 uint8_t CWordScanner::GetClass(uint8_t ch) const {
