@@ -128,43 +128,42 @@ int CWordScanner::SetCodePage(uint32_t codePage) {
     return (codePage == 1251 || codePage == 1252) ? 1 : 0;
 }
 
+namespace {
+
+// A copy of the text, none when out of memory.
+template <class Char> const Char* CopyOf(const Char* text, uint64_t length) {
+    auto* copy = static_cast<Char*>(std::malloc(static_cast<size_t>(length) * sizeof(Char)));
+    if (copy) std::memcpy(copy, text, static_cast<size_t>(length) * sizeof(Char));
+    return copy;
+}
+
+} // namespace
+
 int CWordScanner::SetText(const char* text, uint64_t length) {
     Clear();
-    if (!text || length == 0) return 0;
-    char* copy = static_cast<char*>(std::malloc(static_cast<size_t>(length)));
-    if (!copy) return 0;
-    std::memcpy(copy, text, static_cast<size_t>(length));
-    text_ = copy;
-    owned_ = true;
-    length_ = length;
-    return 1;
+    return text && length ? Hold(CopyOf(text, length), nullptr, length, true) : 0;
 }
 
 int CWordScanner::SetWideText(const char16_t* text, uint64_t length) {
     Clear();
-    if (!text || length == 0) return 0;
-    auto* copy =
-        static_cast<char16_t*>(std::malloc(static_cast<size_t>(length) * sizeof(char16_t)));
-    if (!copy) return 0;
-    std::memcpy(copy, text, static_cast<size_t>(length) * sizeof(char16_t));
-    wide_ = copy;
-    owned_ = true;
-    length_ = length;
-    return 1;
+    return text && length ? Hold(nullptr, CopyOf(text, length), length, true) : 0;
 }
 
 int CWordScanner::BorrowText(const char* text, uint64_t length) {
     Clear();
-    if (!text || length == 0) return 0;
-    text_ = text;
-    length_ = length;
-    return 1;
+    return text && length ? Hold(text, nullptr, length, false) : 0;
 }
 
 int CWordScanner::BorrowWideText(const char16_t* text, uint64_t length) {
     Clear();
-    if (!text || length == 0) return 0;
-    wide_ = text;
+    return text && length ? Hold(nullptr, text, length, false) : 0;
+}
+
+int CWordScanner::Hold(const char* text, const char16_t* wide, uint64_t length, bool owned) {
+    if (!text && !wide) return 0; // the copy failed
+    text_ = text;
+    wide_ = wide;
+    owned_ = owned;
     length_ = length;
     return 1;
 }

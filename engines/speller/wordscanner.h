@@ -77,6 +77,8 @@ public:
     const char* Text() const { return text_; }
 
 private:
+    // The text the scanner reads from now on (one of the two forms); 0 when it has none.
+    int Hold(const char* text, const char16_t* wide, uint64_t length, bool owned);
     uint32_t Flags(uint64_t start, uint64_t length, bool leading, bool trailing) const;
     bool EndsAddress(uint8_t ch) const;
     // The length of an address that begins at start with its kind's mark (scheme://, www.,
