@@ -1,5 +1,6 @@
 #include "engines/speller/api/exports.h"
 
+#include <atomic>
 #include <new>
 #include <set>
 
@@ -16,7 +17,9 @@ namespace {
 uint64_t g_module = 0;
 
 // The live handles of each set. Handles stay the objects' addresses, but only a value this set
-// handed out and has not yet terminated reaches an object.
+// handed out and has not yet terminated reaches an object. A host checks word by word on one
+// handle, so the handle found last is answered without the lock and the search; its removal
+// forgets it.
 class HandleSet {
 public:
     // False when the set cannot take the handle (out of memory).
@@ -32,15 +35,22 @@ public:
     void Remove(uint64_t handle) {
         VeltLockHold hold(lock_);
         handles_.erase(handle);
+        if (last_.load(std::memory_order_relaxed) == handle)
+            last_.store(0, std::memory_order_relaxed);
     }
     bool Contains(uint64_t handle) {
+        if (handle == 0) return false;
+        if (last_.load(std::memory_order_acquire) == handle) return true;
         VeltLockHold hold(lock_);
-        return handle != 0 && handles_.count(handle) != 0;
+        if (handles_.count(handle) == 0) return false;
+        last_.store(handle, std::memory_order_release);
+        return true;
     }
 
 private:
     VeltLock lock_;
     std::set<uint64_t> handles_;
+    std::atomic<uint64_t> last_{0}; // 0, or a handle of the set
 };
 
 HandleSet& Classic() {

@@ -246,7 +246,7 @@ void MakeScanCharSet(const SpellSpecialChars& chars, uint8_t* set) {
 
 uint16_t CVELT_Speller::Init(const SpellSpecialChars* chars) {
     if (!chars) return MapSpellResult(VELT_E_BAD_ARGUMENT, spellop::Init);
-    verdicts_.Forget();
+    DictionariesChanged();
     special_ = *chars;
     MakeScanCharSet(*chars, scanChars_);
     ForgetTaughtHandle(0);
@@ -272,7 +272,7 @@ uint16_t CVELT_Speller::Options(uint32_t bits) {
 }
 
 uint16_t CVELT_Speller::SetOption(uint32_t id, uint32_t value) {
-    verdicts_.Forget();
+    DictionariesChanged();
     tagVELTErrorCode result = VELT_OK;
     if (id == 0)
         options_ = value;
@@ -335,6 +335,7 @@ tagDicSlot* CVELT_Speller::MainSlot(uint64_t handle) {
 }
 
 void CVELT_Speller::FreeSlot(tagDicSlot* slot) {
+    ++slotsChanged_;
     ReleaseAndClear(&slot->first);
     ReleaseAndClear(&slot->second);
     delete[] slot->descriptor.path;
@@ -365,7 +366,7 @@ tagVELTErrorCode CVELT_Speller::Register(tagDicTable* table, uint64_t handle, bo
     }
     velt::tagVocDescriptor copy = {};
     if (!CopyTexts(*descriptor, &copy)) return VELT_E_OUT_OF_MEMORY;
-    FreeSlot(slot);
+    FreeSlot(slot); // counts the change
     if (slotFlags & slotflag::Exclusion) infoFlags |= infoflag::Exclusion;
     slot->handle = handle;
     slot->kind = (infoFlags & infoflag::Exclusion)      ? kUdrKindExclusion
@@ -413,6 +414,7 @@ void CVELT_Speller::DetachUserVocabularies() {
     for (uint64_t handle = 1; handle <= kExclusionHandle; ++handle) {
         tagDicSlot* slot = UserSlot(handle);
         if (!slot || (slot->flags & slotflag::WordList)) continue;
+        ++slotsChanged_;
         ReleaseAndClear(&slot->first);
         ReleaseAndClear(&slot->second);
     }
@@ -536,7 +538,10 @@ tagVELTErrorCode CVELT_Speller::OpenMdrInner(const char* path, const char* exclu
             if (slot->first) {
                 if (slot->first->CheckLanguage(char_, 0) != VELT_OK) {
                     // A dictionary of another language is put away with its changes.
-                    if (slot->first->Save(nullptr) == VELT_OK) ReleaseAndClear(&slot->first);
+                    if (slot->first->Save(nullptr) == VELT_OK) {
+                        ++slotsChanged_;
+                        ReleaseAndClear(&slot->first);
+                    }
                 }
                 continue;
             }
@@ -593,14 +598,14 @@ tagVELTErrorCode CVELT_Speller::OpenMdrInner(const char* path, const char* exclu
 uint16_t CVELT_Speller::OpenMdr(const char* path, const char* exclusionPath,
                                 int32_t createExclusion, int32_t /*cache: not used*/,
                                 uint16_t language, SpellMdrRecord* record) {
-    verdicts_.Forget();
+    DictionariesChanged();
     return MapSpellResult(OpenMdrInner(path, exclusionPath, createExclusion, language, record),
                           spellop::OpenMdr);
 }
 
 uint16_t CVELT_Speller::CloseMdr(const SpellMdrRecord* record) {
     if (!record) return MapSpellResult(VELT_E_BAD_ARGUMENT, spellop::CloseMdr);
-    verdicts_.Forget();
+    DictionariesChanged();
     if (tagDicSlot* slot = MainSlot(record->handle)) FreeSlot(slot);
     // An exclusion dictionary is never changed by the speller: nothing to save.
     if (record->exclusion != 0) (void)CloseUdrInner(record->exclusion, false);
@@ -740,7 +745,7 @@ tagVELTErrorCode CVELT_Speller::OpenUdrFrom(const velt::tagVocDescriptor* given,
 uint16_t CVELT_Speller::OpenUdr(const char* path, int32_t create, uint16_t kind, uint64_t* handle,
                                 uint32_t* readOnly, const char16_t* pathW) {
     if (!path || !handle) return MapSpellResult(VELT_E_BAD_ARGUMENT, spellop::OpenUdr);
-    verdicts_.Forget();
+    DictionariesChanged();
     if (!PathFits(path)) return MapSpellResult(VELT_E_TOO_LONG, spellop::OpenUdr);
     velt::tagVocDescriptor descriptor = {};
     descriptor.size = sizeof descriptor;
@@ -778,12 +783,12 @@ tagVELTErrorCode CVELT_Speller::CloseUdrInner(uint64_t udr, bool save) {
 }
 
 uint16_t CVELT_Speller::CloseUdr(uint64_t udr, int32_t /*force: a save is never skipped*/) {
-    verdicts_.Forget();
+    DictionariesChanged();
     return MapSpellResult(CloseUdrInner(udr, true), spellop::CloseUdr);
 }
 
 uint16_t CVELT_Speller::Terminate(int32_t force) {
-    verdicts_.Forget();
+    DictionariesChanged();
     tagVELTErrorCode failed = VELT_OK;
     if (user_.slots) {
         for (uint64_t i = 0; i < user_.capacity; ++i) {
@@ -866,13 +871,27 @@ tagVELTErrorCode CVELT_Speller::BuildDicList(const SpellEngineInput* input, int 
                                              uint64_t* count, bool* mainOnly) {
     *count = 0;
     if (mainOnly) *mainOnly = true;
+    const bool suggesting = command == spellcmd::Suggest || command == spellcmd::SuggestMore ||
+                            command == spellcmd::VerifyReplace;
+    // Only a verify's list is kept: a suggestion's also depends on the options.
+    const uint64_t userCount = input->userList ? input->userCount : 0;
+    const bool keep = mode == kEnumVerify && !suggesting && userCount <= VerifyListMemo::kUserRoom;
+    VerifyListMemo& kept = verifyList_;
+    if (keep && kept.madeAt == slotsChanged_ && kept.mainCount == input->mainCount &&
+        kept.userCount == userCount &&
+        (userCount == 0 ||
+         std::memcmp(kept.users, input->userList, userCount * sizeof(uint64_t)) == 0)) {
+        std::memcpy(list, kept.list, kept.count * sizeof(tagVocListEntry));
+        *count = kept.count;
+        if (mainOnly) *mainOnly = kept.mainOnly;
+        return VELT_OK;
+    }
     // Lives for this call only: on the stack, so a verify allocates nothing for it.
     VeltObject<CEnumDic> enumeration(this, input->mainCount, input->userCount, input->userList,
                                      mode);
     CEnumDic* dictionaries = &enumeration;
     tagVELTErrorCode result = VELT_OK;
-    const bool suggesting = command == spellcmd::Suggest || command == spellcmd::SuggestMore ||
-                            command == spellcmd::VerifyReplace;
+    bool onlyMain = true;
     for (;;) {
         tagDicSlot slot = {};
         uint64_t size = sizeof slot;
@@ -889,13 +908,23 @@ tagVELTErrorCode CVELT_Speller::BuildDicList(const SpellEngineInput* input, int 
             result = VELT_E_BUFFER_TOO_SMALL;
             break;
         }
-        if (mainOnly && (slot.flags & slotflag::User)) *mainOnly = false;
+        if (slot.flags & slotflag::User) onlyMain = false;
         if (slot.second)
             list[(*count)++] = {slot.second, VELT_VOCLIST_MAY_STOP | VELT_VOCLIST_SELECT, 0};
         uint32_t flags = 0;
         if (slot.flags & slotflag::Morphological) flags |= VELT_VOCLIST_SELECT;
         if (slot.flags & slotflag::Exclusion) flags |= VELT_VOCLIST_REFUSAL;
         list[(*count)++] = {slot.first, flags, 0};
+    }
+    if (mainOnly) *mainOnly = onlyMain;
+    if (keep && result == VELT_OK) {
+        kept.madeAt = slotsChanged_;
+        kept.mainCount = input->mainCount;
+        kept.userCount = userCount;
+        if (userCount) std::memcpy(kept.users, input->userList, userCount * sizeof(uint64_t));
+        std::memcpy(kept.list, list, *count * sizeof(tagVocListEntry));
+        kept.count = *count;
+        kept.mainOnly = onlyMain;
     }
     return result;
 }

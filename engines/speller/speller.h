@@ -231,7 +231,8 @@ private:
     tagVELTErrorCode Suggest(uint32_t command, SpellEngineInput* input, SpellEngineResult* result);
     tagVELTErrorCode AutoReplace(const tagVocListEntry* list, uint64_t count, const char* word,
                                  const tagCasePattern* pattern, SpellEngineResult* result);
-    // *mainOnly (when asked): every dictionary of the list is a main dictionary.
+    // *mainOnly (when asked): every dictionary of the list is a main dictionary. A verify's list
+    // is kept and served again while its request and the speller's slots stay the same.
     tagVELTErrorCode BuildDicList(const SpellEngineInput* input, int mode, uint32_t command,
                                   tagVocListEntry* list, uint64_t* count, bool* mainOnly = nullptr);
     // Whether the dictionary stage of a verify in the current options accepts a suggestion (in
@@ -254,8 +255,14 @@ private:
                               CVELT_IVoc* first, CVELT_IVoc* second,
                               const velt::tagVocDescriptor* descriptor, uint32_t wordCount,
                               uint32_t slotFlags, uint64_t* given);
-    static void FreeSlot(tagDicSlot* slot);
+    void FreeSlot(tagDicSlot* slot);
     static tagDicSlot* SlotOf(tagDicTable* table, uint64_t handle);
+    // What a dictionary answers, or which dictionaries a request reaches, may have changed: the
+    // kept verdicts and the kept verify list go.
+    void DictionariesChanged() {
+        verdicts_.Forget();
+        ++slotsChanged_;
+    }
 
     // Word operations (wordops.cpp).
     struct TaughtWord;
@@ -304,6 +311,22 @@ private:
     // Every call that may change what a dictionary answers (an open, a close, a word added or
     // removed, new settings) forgets the kept verdicts.
     CVerdictMemo verdicts_;
+    // The verify list of the last request, for the next one with the same main count and user
+    // handles: a host checking word by word asks for the same list each time. Valid while
+    // slotsChanged_ (counted up by every change of a slot, and with every forgetting of the
+    // verdicts) is what it was when the list was made.
+    struct VerifyListMemo {
+        static constexpr size_t kUserRoom = 16;
+        uint64_t madeAt = 0; // a slotsChanged_ value; 0: none kept
+        uint64_t mainCount = 0;
+        uint64_t userCount = 0;
+        uint64_t users[kUserRoom] = {};
+        tagVocListEntry list[kDicListRoom] = {};
+        uint64_t count = 0;
+        bool mainOnly = false;
+    };
+    VerifyListMemo verifyList_;
+    uint64_t slotsChanged_ = 1;
     TaughtWord* taught_ = nullptr; // ascending byte order of the word
     size_t taughtCount_ = 0;
 };

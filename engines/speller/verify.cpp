@@ -41,7 +41,7 @@ uint32_t WordFlagsOf(uint32_t token) {
     return flags;
 }
 
-// The verify call's scanner over its private copy of the text.
+// The verify call's scanner over the caller's text (read in place: it stays for the call).
 struct ScanContext {
     CWordScanner scanner;
     bool wide = false;
@@ -70,16 +70,31 @@ struct CVELT_Speller::VerifyPass {
     uint8_t hyphens[4] = {};
     uint8_t hardHyphen = 0;
     uint16_t state = 0;
-    tagVocListEntry list[kDicListRoom] = {};
+    tagVocListEntry list[kDicListRoom]; // the first listCount entries are the list
     uint64_t listCount = 0;
-    SpellWordRecord word = {};
+    SpellWordRecord word; // set up by each extraction (Clear) before a stage reads it
     bool haveLast = false;
     uint64_t scannedEnd = 0; // the end of the last token of this call
     bool memo = false;       // the speller's kept verdicts serve this call's list
     tagVELTErrorCode error = VELT_OK;
 
     VerifyPass(CVELT_Speller& owner, SpellEngineInput* in, SpellEngineResult* out)
-        : speller(owner), input(in), result(out), context(owner.scanChars_) {}
+        : speller(owner), input(in), result(out), context(owner.scanChars_) {
+        ClearWord();
+    }
+
+    // What a stage may read of a word before its extraction fills it; a call checks one word
+    // as often as a text, so the record's words and pattern are not cleared whole.
+    void ClearWord() {
+        word.wide = 0;
+        word.word[0] = 0;
+        word.wordW[0] = 0;
+        word.pattern.kind = 0;
+        word.pattern.length = 0;
+        word.pattern.classes[0] = 0;
+        word.tokenStart = word.tokenLength = 0;
+        word.tokenFlags = word.queryFlags = word.wordFlags = 0;
+    }
 
     // A repeat counts only across white space: anything else between two words (punctuation,
     // a number, an address the scanner passed over) ends the run.
@@ -129,10 +144,10 @@ tagVELTErrorCode CVELT_Speller::VerifyPass::Begin() {
     (void)context.scanner.SetCodePage(context.wide ? 1200 : codePage); // 0: the neutral table
     if (input->textLength) {
         const int copied =
-            context.wide
-                ? context.scanner.SetWideText(static_cast<const char16_t*>(input->text),
-                                              input->textLength)
-                : context.scanner.SetText(static_cast<const char*>(input->text), input->textLength);
+            context.wide ? context.scanner.BorrowWideText(static_cast<const char16_t*>(input->text),
+                                                          input->textLength)
+                         : context.scanner.BorrowText(static_cast<const char*>(input->text),
+                                                      input->textLength);
         if (!copied) return VELT_E_OUT_OF_MEMORY;
     }
     const SpellSpecialChars& special = speller.special_;
@@ -170,7 +185,7 @@ Outcome CVELT_Speller::VerifyPass::ExtractWord() {
     tagScanWord token = {};
     if (context.wide) {
         if (!context.scanner.NextSegment(&token)) return Outcome::TextEnd;
-        word = {};
+        ClearWord();
         word.wide = 1;
         const auto* text = static_cast<const char16_t*>(input->text);
         size_t n = 0;
@@ -182,13 +197,14 @@ Outcome CVELT_Speller::VerifyPass::ExtractWord() {
                 unit = u'-';
             word.wordW[n++] = unit;
         }
+        word.wordW[n] = 0;
     } else {
         if (!context.scanner.NextWord(&token)) return Outcome::TextEnd;
-        word = {};
+        ClearWord();
         if (!OnlyBlanks(scannedEnd, token.start)) speller.previous_[0] = 0;
         scannedEnd = token.start + token.length;
         const char* text = context.scanner.Text();
-        char external[kWordRoom] = {};
+        char external[kWordRoom];
         size_t n = 0;
         for (uint64_t i = 0; i < token.length && n < kWordRoom - 1; ++i) {
             auto ch = static_cast<uint8_t>(text[token.start + i]);
@@ -196,6 +212,7 @@ Outcome CVELT_Speller::VerifyPass::ExtractWord() {
             if (ch == hardHyphen || ch == hyphens[2] || ch == hyphens[3]) ch = '-';
             external[n++] = static_cast<char>(ch);
         }
+        external[n] = 0;
         speller.char_->ToInternalText(external, word.word);
     }
     word.tokenStart = token.start;

@@ -271,12 +271,12 @@ tagVELTErrorCode CVELT_Speller::AddUdrInner(uint64_t udr, const char* word, cons
 }
 
 uint16_t CVELT_Speller::AddUdr(uint64_t udr, const char* word) {
-    verdicts_.Forget();
+    DictionariesChanged();
     return MapSpellResult(AddUdrInner(udr, word, nullptr), spellop::AddUdr);
 }
 
 uint16_t CVELT_Speller::AddUdrW(uint64_t udr, const char16_t* word) {
-    verdicts_.Forget();
+    DictionariesChanged();
     return MapSpellResult(AddUdrInner(udr, nullptr, word), spellop::AddUdr);
 }
 
@@ -330,13 +330,13 @@ tagVELTErrorCode CVELT_Speller::AddChangeInner(uint64_t udr, const void* word,
 }
 
 uint16_t CVELT_Speller::AddChangeUdr(uint64_t udr, const char* word, const char* replacement) {
-    verdicts_.Forget();
+    DictionariesChanged();
     return MapSpellResult(AddChangeInner(udr, word, replacement, false), spellop::AddChangeUdr);
 }
 
 uint16_t CVELT_Speller::AddChangeUdrW(uint64_t udr, const char16_t* word,
                                       const char16_t* replacement) {
-    verdicts_.Forget();
+    DictionariesChanged();
     return MapSpellResult(AddChangeInner(udr, word, replacement, true), spellop::AddChangeUdr);
 }
 
@@ -428,12 +428,12 @@ tagVELTErrorCode CVELT_Speller::DelUdrWInner(uint64_t udr, const char16_t* word)
 }
 
 uint16_t CVELT_Speller::DelUdr(uint64_t udr, const char* word) {
-    verdicts_.Forget();
+    DictionariesChanged();
     return MapSpellResult(DelUdrInner(udr, word), spellop::DelUdr);
 }
 
 uint16_t CVELT_Speller::DelUdrW(uint64_t udr, const char16_t* word) {
-    verdicts_.Forget();
+    DictionariesChanged();
     return MapSpellResult(DelUdrWInner(udr, word), spellop::DelUdr);
 }
 
@@ -460,7 +460,7 @@ tagVELTErrorCode CVELT_Speller::ClearUdrInner(uint64_t udr) {
 }
 
 uint16_t CVELT_Speller::ClearUdr(uint64_t udr) {
-    verdicts_.Forget();
+    DictionariesChanged();
     return MapSpellResult(ClearUdrInner(udr), spellop::ClearUdr);
 }
 

@@ -128,37 +128,55 @@ int CWordScanner::SetCodePage(uint32_t codePage) {
     return (codePage == 1251 || codePage == 1252) ? 1 : 0;
 }
 
+namespace {
+
+// A copy of the text, none when out of memory.
+template <class Char> const Char* CopyOf(const Char* text, uint64_t length) {
+    auto* copy = static_cast<Char*>(std::malloc(static_cast<size_t>(length) * sizeof(Char)));
+    if (copy) std::memcpy(copy, text, static_cast<size_t>(length) * sizeof(Char));
+    return copy;
+}
+
+} // namespace
+
 int CWordScanner::SetText(const char* text, uint64_t length) {
-    std::free(text_);
-    std::free(wide_);
-    text_ = nullptr;
-    wide_ = nullptr;
-    length_ = position_ = 0;
-    if (!text || length == 0) return 0;
-    text_ = static_cast<char*>(std::malloc(static_cast<size_t>(length)));
-    if (!text_) return 0;
-    std::memcpy(text_, text, static_cast<size_t>(length));
-    length_ = length;
-    return 1;
+    Clear();
+    return text && length ? Hold(CopyOf(text, length), nullptr, length, true) : 0;
 }
 
 int CWordScanner::SetWideText(const char16_t* text, uint64_t length) {
-    std::free(wide_);
-    wide_ = nullptr;
-    length_ = position_ = 0;
-    std::free(text_);
-    text_ = nullptr;
-    if (!text || length == 0) return 0;
-    wide_ = static_cast<char16_t*>(std::malloc(static_cast<size_t>(length) * sizeof(char16_t)));
-    if (!wide_) return 0;
-    std::memcpy(wide_, text, static_cast<size_t>(length) * sizeof(char16_t));
+    Clear();
+    return text && length ? Hold(nullptr, CopyOf(text, length), length, true) : 0;
+}
+
+int CWordScanner::BorrowText(const char* text, uint64_t length) {
+    Clear();
+    return text && length ? Hold(text, nullptr, length, false) : 0;
+}
+
+int CWordScanner::BorrowWideText(const char16_t* text, uint64_t length) {
+    Clear();
+    return text && length ? Hold(nullptr, text, length, false) : 0;
+}
+
+int CWordScanner::Hold(const char* text, const char16_t* wide, uint64_t length, bool owned) {
+    if (!text && !wide) return 0; // the copy failed
+    text_ = text;
+    wide_ = wide;
+    owned_ = owned;
     length_ = length;
     return 1;
 }
 
 void CWordScanner::Clear() {
-    (void)SetText(nullptr, 0);     // frees; no copy is asked for
-    (void)SetWideText(nullptr, 0); // the same
+    if (owned_) {
+        std::free(const_cast<char*>(text_));
+        std::free(const_cast<char16_t*>(wide_));
+    }
+    text_ = nullptr;
+    wide_ = nullptr;
+    owned_ = false;
+    length_ = position_ = 0;
 }
 
 uint8_t CWordScanner::GetClass(uint8_t ch) const {

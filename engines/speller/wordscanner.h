@@ -60,6 +60,10 @@ public:
     // Keeps a copy of exactly length bytes; 1 when a copy is held.
     int SetText(const char* text, uint64_t length);
     int SetWideText(const char16_t* text, uint64_t length);
+    // Reads the caller's text in place, no copy: it must stay as it is while the scanner reads
+    // it (a verify's own input). 1 when there is text.
+    int BorrowText(const char* text, uint64_t length);
+    int BorrowWideText(const char16_t* text, uint64_t length);
     void Clear();
 
     uint8_t GetClass(uint8_t ch) const;
@@ -73,6 +77,8 @@ public:
     const char* Text() const { return text_; }
 
 private:
+    // The text the scanner reads from now on (one of the two forms); 0 when it has none.
+    int Hold(const char* text, const char16_t* wide, uint64_t length, bool owned);
     uint32_t Flags(uint64_t start, uint64_t length, bool leading, bool trailing) const;
     bool EndsAddress(uint8_t ch) const;
     // The length of an address that begins at start with its kind's mark (scheme://, www.,
@@ -83,8 +89,9 @@ private:
     // The length of one to three initials ("A.B.") written onto a capitalised word, else 0.
     uint64_t InitialsBeforeWord(uint64_t start, uint64_t end) const;
 
-    char* text_ = nullptr;
-    char16_t* wide_ = nullptr;
+    const char* text_ = nullptr;
+    const char16_t* wide_ = nullptr;
+    bool owned_ = false; // the texts are the scanner's own copies
     uint64_t length_ = 0;
     uint64_t position_ = 0;
     const uint8_t* table_;

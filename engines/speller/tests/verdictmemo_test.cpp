@@ -115,3 +115,105 @@ TEST_F(ClassicSpeller, VerdictsFollowTheMainDictionaryOpenedAfterAnother) {
 
 } // namespace
 } // namespace velt::test
+
+namespace velt::test {
+namespace {
+
+// "walk grean" verified over the main dictionary and the user handles: 0 when grean is taken,
+// 1 when it is reported (at 5).
+uint16_t GreanStatus(uint64_t speller, std::vector<uint64_t> users) {
+    ClassicCall call;
+    call.text = "walk grean";
+    call.users = std::move(users);
+    EXPECT_EQ(call.Run(speller, 2), 0);
+    if (call.result.status != 0) {
+        EXPECT_EQ(call.result.errorPosition, 5);
+    }
+    return call.result.status;
+}
+
+// A verify's dictionary list is kept between calls that ask for the same one: every change of
+// a user dictionary, its list or its slot between two such calls must reach the second.
+TEST_F(ClassicSpeller, AKeptVerifyListFollowsEveryChangeOfTheUserDictionaries) {
+    ASSERT_EQ(OpenMain(), 0);
+    uint64_t udr = 0;
+    uint32_t readOnly = 0;
+    const std::string user = scratch.file("user.dic");
+    ASSERT_EQ(SpellOpenUdr(speller, user.c_str(), 1, 0xFFFE, &udr, &readOnly), 0);
+    EXPECT_EQ(GreanStatus(speller, {udr}), 1);
+    EXPECT_EQ(GreanStatus(speller, {udr}), 1); // now from the kept list
+    ASSERT_EQ(SpellAddUdr(speller, udr, "grean"), 0);
+    EXPECT_EQ(GreanStatus(speller, {udr}), 0);
+    EXPECT_EQ(GreanStatus(speller, {}), 1); // another list: the main dictionary alone
+    EXPECT_EQ(GreanStatus(speller, {udr}), 0);
+    ASSERT_EQ(SpellDelUdr(speller, udr, "grean"), 0);
+    EXPECT_EQ(GreanStatus(speller, {udr}), 1);
+    ASSERT_EQ(SpellAddUdr(speller, udr, "grean"), 0);
+    EXPECT_EQ(GreanStatus(speller, {udr}), 0);
+    ASSERT_EQ(SpellClearUdr(speller, udr), 0);
+    EXPECT_EQ(GreanStatus(speller, {udr}), 1);
+
+    // A closed dictionary is never asked again through a list kept before its close (its
+    // vocabulary is gone: a kept pointer to it would be read after its release).
+    ASSERT_EQ(SpellAddUdr(speller, udr, "grean"), 0);
+    EXPECT_EQ(GreanStatus(speller, {udr}), 0);
+    ASSERT_EQ(SpellCloseUdr(speller, udr, 0), 0);
+    EXPECT_EQ(GreanStatus(speller, {udr}), 1);
+
+    // Another dictionary in the freed slot, under the same handle: its own words count.
+    uint64_t second = 0;
+    ASSERT_EQ(
+        SpellOpenUdr(speller, scratch.file("other.dic").c_str(), 1, 0xFFFE, &second, &readOnly), 0);
+    ASSERT_EQ(second, udr);
+    EXPECT_EQ(GreanStatus(speller, {second}), 1);
+    ASSERT_EQ(SpellCloseUdr(speller, second, 0), 0);
+    ASSERT_EQ(SpellOpenUdr(speller, user.c_str(), 0, 0xFFFE, &udr, &readOnly), 0);
+    ASSERT_EQ(udr, second);
+    EXPECT_EQ(GreanStatus(speller, {udr}), 0);
+
+    // A new init reads the user dictionaries again through a new manager: the list kept before
+    // names vocabularies that are gone.
+    ASSERT_EQ(Object()->Init(&kHostChars), 0);
+    EXPECT_EQ(GreanStatus(speller, {udr}), 0);
+}
+
+// The main dictionary's slot: closed and opened again (the same handle, other vocabularies),
+// with an exclusion dictionary that comes and goes with it.
+TEST_F(ClassicSpeller, AKeptVerifyListFollowsTheMainDictionaryAndItsExclusions) {
+    const std::string exclusions = scratch.file("main.exc");
+    ASSERT_EQ(SpellOpenMdr(speller, path.c_str(), exclusions.c_str(), 1, 0, 0, &mdr), 0);
+    ASSERT_NE(mdr.exclusion, 0u);
+    ClassicCall call;
+    call.text = "walk green";
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(call.Run(speller, 2), 0);
+        EXPECT_EQ(call.result.status, 0);
+    }
+    ASSERT_EQ(SpellAddUdr(speller, mdr.exclusion, "green"), 0);
+    ASSERT_EQ(call.Run(speller, 2), 0);
+    EXPECT_NE(call.result.status, 0); // excluded
+    EXPECT_EQ(call.result.errorPosition, 5);
+    ASSERT_EQ(SpellCloseMdr(speller, &mdr), 0);
+    ASSERT_EQ(OpenMain(), 0); // no exclusion dictionary now
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(call.Run(speller, 2), 0);
+        EXPECT_EQ(call.result.status, 0);
+    }
+}
+
+TEST_F(ClassicSpeller, ATerminatedSessionHandleIsNullEvenRightAfterItsLastCall) {
+    uint64_t session = 0;
+    const SpellerInitParams params = {0x03000000};
+    ASSERT_EQ(SpellerInit(&session, &params), 0u);
+    uint32_t value = 0;
+    ASSERT_EQ(SpellerGetOptions(session, 0, &value), 0u); // the handle found last
+    ASSERT_EQ(SpellerTerminate(session, 0), 0u);
+    EXPECT_NE(SpellerGetOptions(session, 0, &value), 0u);
+    EXPECT_EQ(SpellerBuiltinUdr(session, 1), 0u);
+    // The classic handle used last is answered as before.
+    EXPECT_EQ(SpellOptions(speller, 0), 0);
+    EXPECT_EQ(SpellOptions(speller, 0), 0);
+}
+
+} // namespace
+} // namespace velt::test
