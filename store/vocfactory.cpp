@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/componentids.h"
 #include "base/faultseam.h"
 #include "base/strings.h"
 #include "morph/charclass.h"
-#include "morph/langobject.h"
 #include "morph/morftables.h"
 #include "store/container/storage.h"
 

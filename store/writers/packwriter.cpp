@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "morph/langobject.h"
+#include "base/componentids.h"
 #include "store/packruscompact.h"
 #include "store/writers/random.h"
 #include "store/writers/vocwriter.h"
