@@ -8,6 +8,7 @@
 #include "base/langid.h"
 #include "morph/analysis.h"
 #include "morph/charclass.h"
+#include "morph/lang/rusletters.h"
 #include "morph/morf.h"
 #include "morph/morfinternal.h"
 
@@ -784,12 +785,8 @@ tagVELTErrorCode CVELT_MorfCyr::DescribeArticle(_VELT_Article* article, const ta
 
 // ---- participles ----
 
-namespace {
-
-inline constexpr char kSja[] = "\xE1\xEF"; // ся
-inline constexpr char kSj[] = "\xE1\xEC";  // сь
-
-} // namespace
+using velt::rus::kSj;
+using velt::rus::kSja;
 
 bool velt::cyr::EndsWith(const char* text, size_t length, const char* tail) {
     const size_t n = std::strlen(tail);

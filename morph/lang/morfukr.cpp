@@ -4,6 +4,7 @@
 
 #include "morph/analysis.h"
 #include "morph/enumwf.h"
+#include "morph/lang/rusletters.h"
 #include "morph/morf.h"
 #include "morph/morfinternal.h"
 
@@ -23,8 +24,8 @@ namespace {
 
 inline constexpr int16_t kParticipleClass = 303;
 
-inline constexpr char kSja[] = "\xE1\xEF"; // ся
-inline constexpr char kSj[] = "\xE1\xEC";  // сь
+using velt::rus::kSj;
+using velt::rus::kSja;
 // а в е и й о у ю: the letters after which "сь" is the short spelling of "ся".
 inline constexpr char kBeforeSj[] = "\xA0\xA2\xA5\xA8\xA9\xAE\xE3\xEE";
 
