@@ -229,10 +229,7 @@ tagVELTErrorCode CVELT_FactoryClsAlt::Unload() {
 }
 
 CVELT_IUnknown* CVELT_FactoryClsAlt::CreateObject(CVELT_IUnknown* outer, uint64_t kind) {
-    if (kind != VELT_CID_CLSALT) return nullptr;
-    CVELT_ClsAlt* object = nullptr;
-    (void)NewComponent(&object, outer); // none when out of memory, which the caller checks
-    return object;
+    return NewObjectOfKind<CVELT_ClsAlt>(outer, kind, VELT_CID_CLSALT);
 }
 
 tagVELTErrorCode CVELT_FactoryClsAlt::Bind(uint64_t kind, CVELT_IUnknown* object) {

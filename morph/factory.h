@@ -155,6 +155,27 @@ tagVELTErrorCode NewFactory(CVELT_IUnknown* outer, CVELT_IFactory** out, CVELT_I
     return result;
 }
 
+// NewFactory for a factory that needs its source (a vocabulary factory its language object):
+// the out pointer cleared first, VELT_E_BAD_ARGUMENT without a source.
+template <class F>
+tagVELTErrorCode NewFactoryOver(CVELT_IUnknown* outer, CVELT_IFactory** out,
+                                CVELT_IUnknown* source) {
+    if (!out) return VELT_E_BAD_ARGUMENT;
+    *out = nullptr;
+    if (!source) return VELT_E_BAD_ARGUMENT;
+    return NewFactory<F>(outer, out, source);
+}
+
+// A load-and-bind factory's CreateObject of one kind: a new T, handed out as its interface I,
+// for the kind `id`; none for any other kind or out of memory (the caller checks).
+template <class T, class I = T>
+CVELT_IUnknown* NewObjectOfKind(CVELT_IUnknown* outer, uint64_t kind, VELT_IID id) {
+    if (kind != id) return nullptr;
+    T* object = nullptr;
+    if (NewComponent(&object, outer) != VELT_OK) return nullptr;
+    return static_cast<I*>(object);
+}
+
 // The class-alternatives factory's creator: makes a CVELT_FactoryClsAlt with its tables cleared,
 // keeping the language object as its source (a reference) when one is given; 6 out of memory.
 // Its CreateObject makes a CVELT_ClsAlt for kind 20 only. Defined beside CVELT_FactoryClsAlt.

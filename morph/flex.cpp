@@ -249,10 +249,7 @@ tagVELTErrorCode CVELT_FactoryFlex::Unload() {
 }
 
 CVELT_IUnknown* CVELT_FactoryFlex::CreateObject(CVELT_IUnknown* outer, uint64_t kind) {
-    if (kind != VELT_CID_FLEX) return nullptr;
-    CVELT_Flex* object = nullptr;
-    (void)NewComponent(&object, outer); // none when out of memory, which the caller checks
-    return object;
+    return NewObjectOfKind<CVELT_Flex>(outer, kind, VELT_CID_FLEX);
 }
 
 tagVELTErrorCode CVELT_FactoryFlex::Bind(uint64_t kind, CVELT_IUnknown* object) {

@@ -9,54 +9,15 @@
 #include <cstdint>
 
 #include "base/component.h"
+#include "base/componentids.h"
 #include "morph/factory.h"
 
 class CVELT_IChar;
 class CVELT_IStorage;
 
-// Component ids under which a language object hands out its parts. The object kinds that
-// factories make use the same numbers (with 11 for any vocabulary).
-inline constexpr VELT_IID VELT_CID_OBJECT = 1;
-inline constexpr VELT_IID VELT_CID_LANGUAGE_OBJECT = 2;
-inline constexpr VELT_IID VELT_CID_DICTIONARY_STORAGE = 3;
-inline constexpr VELT_IID VELT_CID_WORKING_STORAGE = 4;
-inline constexpr VELT_IID VELT_CID_CHAR = 5;
-inline constexpr VELT_IID VELT_CID_TRIGRAM = 6;
-inline constexpr VELT_IID VELT_CID_FLEX = 8;
-inline constexpr VELT_IID VELT_CID_UNPACKER = 9;
-inline constexpr VELT_IID VELT_CID_PACKER = 10;
-inline constexpr VELT_IID VELT_CID_VOCABULARY = 11; // object kind of every vocabulary
-inline constexpr VELT_IID VELT_CID_MAIN_VOC = 12;
-inline constexpr VELT_IID VELT_CID_COMMON_VOC = 13;
-inline constexpr VELT_IID VELT_CID_INVERSE_VOC = 14;
-inline constexpr VELT_IID VELT_CID_USER_VOC = 15;
-inline constexpr VELT_IID VELT_CID_NEW_VOC_FACTORY = 16;
-inline constexpr VELT_IID VELT_CID_NEW_USER_VOC_FACTORY = 17;
-inline constexpr VELT_IID VELT_CID_NEW_TRIGRAM_FACTORY = 18;
-inline constexpr VELT_IID VELT_CID_CLSALT = 20;
-inline constexpr VELT_IID VELT_CID_NEW_TEMPLATE = 21;
-inline constexpr VELT_IID VELT_CID_MORF = 27;
-inline constexpr VELT_IID VELT_CID_ADDINFO = 800;
-
 // The character class the asker reaches through its QueryInterface, with a reference: the error
 // of the query (the class none), 74 when the query gave none, else 0.
 tagVELTErrorCode QueryCharClass(CVELT_IUnknown* asker, CVELT_IChar** out);
-
-// Request kinds of a ComponentRequest (and of an OpenDescriptor).
-enum tagVELTRequestKind : int32_t {
-    VELT_REQ_END = 0, // ends a request list
-    VELT_REQ_TRIGRAM = 1,
-    VELT_REQ_MORF = 2,
-    VELT_REQ_FLEX = 3,
-    VELT_REQ_PACK = 4, // unpacker, then packer, from one factory
-    VELT_REQ_MAIN_VOC = 5,
-    VELT_REQ_COMMON_VOC = 6,
-    VELT_REQ_INVERSE_VOC = 7,
-    VELT_REQ_USER_VOC = 8, // only through OpenUserVocabulary; refused in a request list
-    VELT_REQ_CLSALT = 12,
-    VELT_REQ_SKIPPED = 13, // accepted and skipped
-    VELT_REQ_ADDINFO = 19,
-};
 
 // One entry of a request list; the list ends with an entry of kind 0.
 struct ComponentRequest {
@@ -68,9 +29,6 @@ struct ComponentRequest {
 };
 static_assert(offsetof(ComponentRequest, storage) == 8);
 static_assert(sizeof(void*) != 8 || sizeof(ComponentRequest) == 24);
-
-// Mode of the container opened by OpenFile.
-inline constexpr uint32_t VELT_OBJECT_CONTAINER_MODE = 0x28000;
 
 // The language object's interface.
 class CVELT_IObject : public CVELT_IUnknown {

@@ -534,10 +534,7 @@ tagVELTErrorCode CVELT_Factory3Gram::Unload() {
 }
 
 CVELT_IUnknown* CVELT_Factory3Gram::CreateObject(CVELT_IUnknown* outer, uint64_t kind) {
-    if (kind != VELT_CID_TRIGRAM) return nullptr;
-    CVELT_3Gram* model = nullptr;
-    (void)NewComponent(&model, outer); // none when out of memory, which the caller checks
-    return model;
+    return NewObjectOfKind<CVELT_3Gram>(outer, kind, VELT_CID_TRIGRAM);
 }
 
 tagVELTErrorCode CVELT_Factory3Gram::Bind(uint64_t kind, CVELT_IUnknown* object) {

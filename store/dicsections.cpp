@@ -1,7 +1,7 @@
 #include "store/dicsections.h"
 
+#include "base/componentids.h"
 #include "morph/factory.h"
-#include "morph/langobject.h"
 #include "store/container/storage.h"
 #include "store/vocabulary.h"
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <type_traits>
 
+#include "base/componentids.h"
 #include "morph/article_compare.h"
 #include "morph/charclass.h"
-#include "morph/langobject.h"
 #include "store/packruscompact.h"
 
 namespace {

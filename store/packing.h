@@ -30,8 +30,8 @@
 
 #include "morph/article.h"
 #include "base/component.h"
+#include "base/componentids.h"
 #include "morph/factory.h"
-#include "morph/langobject.h"
 
 class CVELT_IChar;
 

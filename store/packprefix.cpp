@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "morph/langobject.h"
+#include "base/componentids.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "morph/langobject.h"
+#include "base/componentids.h"
 #include "store/container/section.h"
 
 namespace {

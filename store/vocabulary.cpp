@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/componentids.h"
 #include "base/faultseam.h"
 #include "base/files.h"
 #include "base/langid.h"
@@ -11,7 +12,6 @@
 #include "morph/analysis.h"
 #include "morph/article_compare.h"
 #include "morph/charclass.h"
-#include "morph/langobject.h"
 #include "store/container/bytes.h"
 #include "store/container/exstorage.h"
 #include "store/container/section.h"

@@ -8,7 +8,7 @@
 #include "base/faultseam.h"
 #include "base/langid.h"
 #include "morph/charclass.h"
-#include "morph/langobject.h"
+#include "base/componentids.h"
 #include "morph/morftables.h"
 #include "store/container/file.h"
 #include "store/packing.h"

@@ -1,6 +1,6 @@
 #include "store/voccacherus.h"
 
-#include "morph/langobject.h"
+#include "base/componentids.h"
 #include "base/files.h"
 #include "store/container/file.h"
 #include "store/packing.h"

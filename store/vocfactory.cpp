@@ -7,17 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "base/componentids.h"
 #include "base/faultseam.h"
 #include "base/strings.h"
 #include "morph/charclass.h"
-#include "morph/langobject.h"
 #include "morph/morftables.h"
 #include "store/container/storage.h"
 
 namespace {
 
-constexpr uint64_t kFirstVocKind = 11;
-constexpr uint64_t kLastVocKind = 15;
 constexpr int32_t kUserVocRequest = 8;
 // Segments counted to a block by the window.
 constexpr int64_t kWindowSegments = 32;
@@ -416,30 +414,29 @@ CVELT_FactoryVoc::~CVELT_FactoryVoc() {
     ReleaseAndClear(&language_);
 }
 
+tagVELTErrorCode CreateVocInstance(CVELT_IUnknown* language, CVELT_IUnknown* outer, uint64_t kind,
+                                   CVELT_IUnknown** out, const OpenDescriptor* descriptor,
+                                   uint64_t lastOwnKind, VocMaker own) {
+    if (!out) return VELT_E_BAD_ARGUMENT;
+    *out = nullptr;
+    if (kind < VELT_CID_VOCABULARY || kind > VELT_CID_USER_VOC) return VELT_E_NO_INTERFACE;
+    SVocOpenRequest request;
+    const tagVELTErrorCode resolved = ResolveVocOpenRequest(language, descriptor, &request);
+    if (resolved != VELT_OK) return resolved;
+    const VocMaker make = kind <= lastOwnKind ? own : MakeVocOf<CVELT_Voc, CreateVoc>;
+    const tagVELTErrorCode result = make(outer, out, language, request, descriptor->name);
+    ReleaseAndClear(&request.storage);
+    return result;
+}
+
 tagVELTErrorCode CVELT_FactoryVoc::CreateInstance(CVELT_IUnknown* outer, uint64_t kind,
                                                   CVELT_IUnknown** out,
                                                   const OpenDescriptor* descriptor) {
-    if (!out) return VELT_E_BAD_ARGUMENT;
-    *out = nullptr;
-    if (kind < kFirstVocKind || kind > kLastVocKind) return VELT_E_NO_INTERFACE;
-    SVocOpenRequest request;
-    const tagVELTErrorCode resolved = ResolveVocOpenRequest(language_, descriptor, &request);
-    if (resolved != VELT_OK) return resolved;
-    CVELT_Voc* voc = nullptr;
-    const tagVELTErrorCode result = CreateVoc(outer, &voc, language_, request.storage,
-                                              descriptor->name, request.flags, request.withTrigram);
-    ReleaseAndClear(&request.storage);
-    *out = voc;
-    return result;
+    return CreateVocInstance(language_, outer, kind, out, descriptor, VELT_CID_USER_VOC,
+                             MakeVocOf<CVELT_Voc, CreateVoc>);
 }
 
 tagVELTErrorCode CreateVocFactory(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                   CVELT_IUnknown* language) {
-    if (!out) return VELT_E_BAD_ARGUMENT;
-    *out = nullptr;
-    if (!language) return VELT_E_BAD_ARGUMENT;
-    CVELT_FactoryVoc* factory = nullptr;
-    const tagVELTErrorCode made = NewComponent(&factory, outer, language);
-    *out = factory;
-    return made;
+    return NewFactoryOver<CVELT_FactoryVoc>(outer, out, language);
 }

@@ -101,11 +101,13 @@ class CVELT_FactoryVoc : public CVELT_IFactory {
 public:
     CVELT_FactoryVoc(CVELT_IUnknown* outer, CVELT_IUnknown* language);
 
-    // Kinds 11 to 15 create and open a CVELT_Voc over the descriptor (any other kind 74): the
-    // storage is asked of the language object by id when the value is below 0x10000, else it
-    // is the storage itself; a user dictionary (request kind 8) without flags is preloaded
-    // (0x40); the main and common vocabularies (request kinds 5 and 6) attach the trigram
-    // model. 50 for a missing out pointer or descriptor; otherwise the vocabulary's answer.
+    // Kinds VELT_CID_VOCABULARY to VELT_CID_USER_VOC create and open a CVELT_Voc over the
+    // descriptor (CreateVocInstance; any other kind VELT_E_NO_INTERFACE): the storage is asked
+    // of the language object by id when the value is below VELT_STORAGE_POINTER_FROM, else it
+    // is the storage itself; a user dictionary (request kind VELT_REQ_USER_VOC) without flags
+    // is preloaded (VELT_VOC_OPEN_PRELOAD); the main and common vocabularies attach the trigram
+    // model. VELT_E_BAD_ARGUMENT for a missing out pointer or descriptor; otherwise the
+    // vocabulary's answer.
     tagVELTErrorCode CreateInstance(CVELT_IUnknown* outer, uint64_t kind, CVELT_IUnknown** out,
                                     const OpenDescriptor* descriptor) override;
 
@@ -131,8 +133,35 @@ struct SVocOpenRequest {
 tagVELTErrorCode ResolveVocOpenRequest(CVELT_IUnknown* language, const OpenDescriptor* descriptor,
                                        SVocOpenRequest* out);
 
-// (outer, out factory, language object): the out pointer is cleared; 50 without a language
-// object or out pointer; 6 out of memory; else 0.
+// Makes a vocabulary of a factory's own kind over the resolved request and the section name.
+using VocMaker = tagVELTErrorCode (*)(CVELT_IUnknown* outer, CVELT_IUnknown** out,
+                                      CVELT_IUnknown* language, const SVocOpenRequest& request,
+                                      const char* name);
+
+// A language's vocabulary creator (outer, out, language, storage, name, flags, with trigram) as
+// a VocMaker: the vocabulary goes out as its CVELT_IVocMorf.
+template <class Voc, tagVELTErrorCode (*Create)(CVELT_IUnknown*, Voc**, CVELT_IUnknown*,
+                                                CVELT_IStorage*, const char*, int32_t, int32_t)>
+tagVELTErrorCode MakeVocOf(CVELT_IUnknown* outer, CVELT_IUnknown** out, CVELT_IUnknown* language,
+                           const SVocOpenRequest& request, const char* name) {
+    Voc* voc = nullptr;
+    const tagVELTErrorCode result =
+        Create(outer, &voc, language, request.storage, name, request.flags, request.withTrigram);
+    *out = static_cast<CVELT_IVocMorf*>(voc);
+    return result;
+}
+
+// The CreateInstance of every vocabulary factory over its language object: the out pointer
+// cleared (VELT_E_BAD_ARGUMENT without one); VELT_E_NO_INTERFACE for a kind outside
+// VELT_CID_VOCABULARY to VELT_CID_USER_VOC; the descriptor resolved (ResolveVocOpenRequest,
+// whose error it answers); then the kinds up to `lastOwnKind` made by `own`, the others a plain
+// CVELT_Voc. The vocabulary's answer.
+tagVELTErrorCode CreateVocInstance(CVELT_IUnknown* language, CVELT_IUnknown* outer, uint64_t kind,
+                                   CVELT_IUnknown** out, const OpenDescriptor* descriptor,
+                                   uint64_t lastOwnKind, VocMaker own);
+
+// (outer, out factory, language object): the out pointer is cleared; VELT_E_BAD_ARGUMENT
+// without a language object or out pointer; VELT_E_OUT_OF_MEMORY; else VELT_OK.
 tagVELTErrorCode CreateVocFactory(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                   CVELT_IUnknown* language);
 

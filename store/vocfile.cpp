@@ -9,7 +9,7 @@
 #include "base/platform.h"
 #include "base/strings.h"
 #include "morph/charclass.h"
-#include "morph/langobject.h"
+#include "base/componentids.h"
 #include "morph/morftables.h"
 #include "store/container/bytes.h"
 #include "store/container/exstorage.h"

@@ -6,7 +6,7 @@
 
 #include "morph/article_compare.h"
 #include "morph/charclass.h"
-#include "morph/langobject.h"
+#include "base/componentids.h"
 #include "store/container/bytes.h"
 #include "store/container/file.h"
 #include "store/packing.h"

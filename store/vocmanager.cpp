@@ -6,7 +6,7 @@
 #include "base/langid.h"
 #include "morph/charclass.h"
 #include "morph/factory.h"
-#include "morph/langobject.h"
+#include "base/componentids.h"
 #include "store/dmdic.h"
 #include "store/container/exstorage.h"
 #include "store/container/storage.h"

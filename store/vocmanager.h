@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "base/component.h"
+#include "base/componentids.h"
 #include "store/voclayout.h"
 
 class CVELT_IEnumVoc;
@@ -44,9 +45,6 @@ inline bool IsWordListKind(int32_t kind) {
 inline constexpr int32_t VELT_INFO_OTHER = 0;
 inline constexpr int32_t VELT_INFO_MORPHOLOGICAL = 1;
 inline constexpr int32_t VELT_INFO_WORD_LIST = 2;
-
-// The id under which every manager answers with itself (besides 1).
-inline constexpr VELT_IID VELT_CID_VOC_MANAGER = 19;
 
 // The modes of OpenVoc.
 inline constexpr int32_t VELT_OPEN_READ = 0;   // a preloaded read-only vocabulary

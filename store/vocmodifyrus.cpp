@@ -1,6 +1,6 @@
 #include "store/vocmodifyrus.h"
 
-#include "morph/langobject.h"
+#include "base/componentids.h"
 #include "store/packing.h"
 
 tagVELTErrorCode CVELT_ModifyVocRus::OpenForChanges(CVELT_IVocManager* vocManager,

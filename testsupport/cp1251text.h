@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "base/cyrillic.h"
+
 namespace velt::test {
 
 inline std::string Cp1251(const std::string& utf8) {
@@ -31,12 +33,13 @@ inline std::string Cp1251(const std::string& utf8) {
             cp = cp << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
         i += n + 1;
         unsigned char c = '?';
-        if (cp >= 0x410 && cp <= 0x44F)
-            c = static_cast<unsigned char>(cp - 0x410 + 0xC0);
-        else if (cp == 0x401)
-            c = 0xA8;
-        else if (cp == 0x451)
-            c = 0xB8;
+        if (cp >= velt::cyr::utf16::kCapitalA && cp <= velt::cyr::utf16::kSmallYa)
+            c = static_cast<unsigned char>(cp - velt::cyr::utf16::kCapitalA +
+                                           velt::cyr::cp1251::kCapitalA);
+        else if (cp == velt::cyr::utf16::kCapitalYo)
+            c = velt::cyr::cp1251::kCapitalYo;
+        else if (cp == velt::cyr::utf16::kSmallYo)
+            c = velt::cyr::cp1251::kSmallYo;
         else if (cp == 0xAB)
             c = 0xAB;
         else if (cp == 0xBB)
@@ -72,12 +75,12 @@ inline std::string Utf8FromCp1251(const std::string& text) {
         unsigned cp = '?';
         if (c < 0x80)
             cp = c;
-        else if (c >= 0xC0)
-            cp = 0x410 + (c - 0xC0);
-        else if (c == 0xA8)
-            cp = 0x401;
-        else if (c == 0xB8)
-            cp = 0x451;
+        else if (c >= velt::cyr::cp1251::kCapitalA)
+            cp = velt::cyr::utf16::kCapitalA + (c - velt::cyr::cp1251::kCapitalA);
+        else if (c == velt::cyr::cp1251::kCapitalYo)
+            cp = velt::cyr::utf16::kCapitalYo;
+        else if (c == velt::cyr::cp1251::kSmallYo)
+            cp = velt::cyr::utf16::kSmallYo;
         else if (c == 0xAB || c == 0xBB)
             cp = c;
         else if (c == 0x96)

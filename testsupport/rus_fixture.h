@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/cyrillic.h"
 #include "morph/lang/charrus.h"
 #include "morph/lang/morfrus.h"
 #include "morph/langtable.h"
@@ -146,6 +147,8 @@ inline MorfWriter RusTestParadigms(bool invariable500 = false) {
 
 // UTF-8 to code page 1251 (Cyrillic) or 1252 (Latin-1 letters), for the expected label bytes.
 inline std::string ToCodePage(const std::string& utf8, bool cyrillic) {
+    namespace u16 = velt::cyr::utf16;
+    namespace cp1251 = velt::cyr::cp1251;
     std::string out;
     for (size_t i = 0; i < utf8.size();) {
         const uint8_t b = static_cast<uint8_t>(utf8[i]);
@@ -158,10 +161,11 @@ inline std::string ToCodePage(const std::string& utf8, bool cyrillic) {
         i += 2;
         uint32_t byte = '?';
         if (!cyrillic && c < 0x100) byte = c;
-        if (cyrillic && c >= 0x410 && c <= 0x44F) byte = 0xC0 + (c - 0x410);
-        if (cyrillic && c == 0x456) byte = 0xB3; // і
-        if (cyrillic && c == 0x457) byte = 0xBF; // ї
-        if (cyrillic && c == 0x454) byte = 0xBA; // є
+        if (cyrillic && c >= u16::kCapitalA && c <= u16::kSmallYa)
+            byte = cp1251::kCapitalA + (c - u16::kCapitalA);
+        if (cyrillic && c == u16::kSmallI) byte = cp1251::kSmallI;
+        if (cyrillic && c == u16::kSmallYi) byte = cp1251::kSmallYi;
+        if (cyrillic && c == u16::kSmallYe) byte = cp1251::kSmallYe;
         out += static_cast<char>(byte);
     }
     return out;

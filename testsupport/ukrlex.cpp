@@ -5,6 +5,7 @@
 #include <exception>
 #include <set>
 
+#include "base/cyrillic.h"
 #include "morph/lang/charrus.h"
 #include "morph/langobject.h"
 #include "morph/langtable.h"
@@ -16,26 +17,30 @@
 namespace velt::test {
 namespace {
 
+namespace u16 = velt::cyr::utf16;
+namespace cp1251 = velt::cyr::cp1251;
+
 // Code page 1251 of a Unicode character, 0 for one it has not.
 uint8_t Cp1251Of(uint32_t c) {
-    if (c >= 0x410 && c <= 0x44F) return static_cast<uint8_t>(0xC0 + (c - 0x410));
+    if (c >= u16::kCapitalA && c <= u16::kSmallYa)
+        return static_cast<uint8_t>(cp1251::kCapitalA + (c - u16::kCapitalA));
     switch (c) {
-    case 0x490:
-        return 0xA5; // Ґ
-    case 0x491:
-        return 0xB4; // ґ
-    case 0x404:
-        return 0xAA; // Є
-    case 0x454:
-        return 0xBA; // є
-    case 0x406:
-        return 0xB2; // І
-    case 0x456:
-        return 0xB3; // і
-    case 0x407:
-        return 0xAF; // Ї
-    case 0x457:
-        return 0xBF; // ї
+    case u16::kCapitalGhe:
+        return cp1251::kCapitalGhe; // Ґ
+    case u16::kSmallGhe:
+        return cp1251::kSmallGhe; // ґ
+    case u16::kCapitalYe:
+        return cp1251::kCapitalYe; // Є
+    case u16::kSmallYe:
+        return cp1251::kSmallYe; // є
+    case u16::kCapitalI:
+        return cp1251::kCapitalI; // І
+    case u16::kSmallI:
+        return cp1251::kSmallI; // і
+    case u16::kCapitalYi:
+        return cp1251::kCapitalYi; // Ї
+    case u16::kSmallYi:
+        return cp1251::kSmallYi; // ї
     case 0x2BC:
     case 0x2019:
         return '\'';
@@ -45,24 +50,24 @@ uint8_t Cp1251Of(uint32_t c) {
 }
 
 uint32_t UnicodeOf(uint8_t b) {
-    if (b >= 0xC0) return 0x410 + (b - 0xC0);
+    if (b >= cp1251::kCapitalA) return u16::kCapitalA + (b - cp1251::kCapitalA);
     switch (b) {
-    case 0xA5:
-        return 0x490;
-    case 0xB4:
-        return 0x491;
-    case 0xAA:
-        return 0x404;
-    case 0xBA:
-        return 0x454;
-    case 0xB2:
-        return 0x406;
-    case 0xB3:
-        return 0x456;
-    case 0xAF:
-        return 0x407;
-    case 0xBF:
-        return 0x457;
+    case cp1251::kCapitalGhe:
+        return u16::kCapitalGhe;
+    case cp1251::kSmallGhe:
+        return u16::kSmallGhe;
+    case cp1251::kCapitalYe:
+        return u16::kCapitalYe;
+    case cp1251::kSmallYe:
+        return u16::kSmallYe;
+    case cp1251::kCapitalI:
+        return u16::kCapitalI;
+    case cp1251::kSmallI:
+        return u16::kSmallI;
+    case cp1251::kCapitalYi:
+        return u16::kCapitalYi;
+    case cp1251::kSmallYi:
+        return u16::kSmallYi;
     default:
         return '?';
     }

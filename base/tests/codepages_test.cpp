@@ -5,8 +5,10 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/cyrillic.h"
 #include "base/nls_tables.h"
 #include "base/platform.h"
 #include "base/platform_nls.h"
@@ -83,6 +85,24 @@ TEST(CodePageTables, KnownLetters) {
         EXPECT_EQ(AnsiToUnicode(wide, text, 2, c.cp), 1);
         EXPECT_EQ(wide[0], c.unit);
     }
+}
+
+// Each named code page 1251 byte of base/cyrillic.h is the letter of the same name in UTF-16.
+TEST(CodePageTables, NamedCyrillicLettersAgree) {
+    namespace u = velt::cyr::utf16;
+    namespace w = velt::cyr::cp1251;
+    const std::pair<uint8_t, char16_t> pairs[] = {
+        {w::kCapitalA, u::kCapitalA},     {w::kCapitalYa, u::kCapitalYa},
+        {w::kSmallA, u::kSmallA},         {w::kSmallPe, u::kSmallPe},
+        {w::kSmallEr, u::kSmallEr},       {w::kSmallYa, u::kSmallYa},
+        {w::kCapitalYo, u::kCapitalYo},   {w::kSmallYo, u::kSmallYo},
+        {w::kCapitalGhe, u::kCapitalGhe}, {w::kSmallGhe, u::kSmallGhe},
+        {w::kCapitalYe, u::kCapitalYe},   {w::kSmallYe, u::kSmallYe},
+        {w::kCapitalI, u::kCapitalI},     {w::kSmallI, u::kSmallI},
+        {w::kCapitalYi, u::kCapitalYi},   {w::kSmallYi, u::kSmallYi},
+    };
+    for (const auto& [byte, unit] : pairs)
+        EXPECT_EQ(SingleByteUnits(1251)[byte], unit) << "byte " << int(byte);
 }
 
 // ---- Length conventions ----

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "base/cyrillic.h"
 #include "engines/grammar/gram_context.h"
 #include "engines/grammar/gram_sentence_records.h"
 #include "engines/grammar/gram_wordaccess.h"
@@ -33,15 +34,15 @@ consteval Ru R(const char* utf8) {
             ++i;
         }
         uint8_t x = static_cast<uint8_t>(c);
-        if (c >= 0x410 && c <= 0x42F)
-            x = static_cast<uint8_t>(0x80 + (c - 0x410));
-        else if (c >= 0x430 && c <= 0x43F)
-            x = static_cast<uint8_t>(0xA0 + (c - 0x430));
-        else if (c >= 0x440 && c <= 0x44F)
-            x = static_cast<uint8_t>(0xE0 + (c - 0x440));
-        else if (c == 0x401)
+        if (c >= velt::cyr::utf16::kCapitalA && c <= velt::cyr::utf16::kCapitalYa)
+            x = static_cast<uint8_t>(0x80 + (c - velt::cyr::utf16::kCapitalA));
+        else if (c >= velt::cyr::utf16::kSmallA && c <= velt::cyr::utf16::kSmallPe)
+            x = static_cast<uint8_t>(0xA0 + (c - velt::cyr::utf16::kSmallA));
+        else if (c >= velt::cyr::utf16::kSmallEr && c <= velt::cyr::utf16::kSmallYa)
+            x = static_cast<uint8_t>(0xE0 + (c - velt::cyr::utf16::kSmallEr));
+        else if (c == velt::cyr::utf16::kCapitalYo)
             x = 0x85; // the working text holds "Е" for "Ё"
-        else if (c == 0x451)
+        else if (c == velt::cyr::utf16::kSmallYo)
             x = 0xA5;
         else if (c > 0x7F)
             throw "not a letter of code page 866";

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cyrillic.h"
 #include "engines/grammar/gram_context.h"
 #include "engines/grammar/gram_phasekit.h"
 #include "engines/grammar/gram_records.h"
@@ -92,15 +93,15 @@ std::string ToCp866(const char* utf8) {
     for (const auto* p = reinterpret_cast<const unsigned char*>(utf8); *p; ++p) {
         if ((p[0] == 0xD0 || p[0] == 0xD1) && (p[1] & 0xC0) == 0x80) {
             const unsigned code = ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu);
-            if (code >= 0x410 && code <= 0x42F)
-                out += static_cast<char>(0x80 + code - 0x410);
-            else if (code >= 0x430 && code <= 0x43F)
-                out += static_cast<char>(0xA0 + code - 0x430);
-            else if (code >= 0x440 && code <= 0x44F)
-                out += static_cast<char>(0xE0 + code - 0x440);
-            else if (code == 0x451)
+            if (code >= velt::cyr::utf16::kCapitalA && code <= velt::cyr::utf16::kCapitalYa)
+                out += static_cast<char>(0x80 + code - velt::cyr::utf16::kCapitalA);
+            else if (code >= velt::cyr::utf16::kSmallA && code <= velt::cyr::utf16::kSmallPe)
+                out += static_cast<char>(0xA0 + code - velt::cyr::utf16::kSmallA);
+            else if (code >= velt::cyr::utf16::kSmallEr && code <= velt::cyr::utf16::kSmallYa)
+                out += static_cast<char>(0xE0 + code - velt::cyr::utf16::kSmallEr);
+            else if (code == velt::cyr::utf16::kSmallYo)
                 out += static_cast<char>(0xF1);
-            else if (code == 0x401)
+            else if (code == velt::cyr::utf16::kCapitalYo)
                 out += static_cast<char>(0xF0);
             ++p;
         } else {

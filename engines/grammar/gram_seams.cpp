@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/cyrillic.h"
+
 namespace velt::gram {
 namespace {
 
@@ -29,12 +31,13 @@ std::string Utf8ToCp1251(const char* utf8) {
         }
         if (code < 0x80)
             out.push_back(static_cast<char>(code));
-        else if (code >= 0x410 && code <= 0x44F)
-            out.push_back(static_cast<char>(code - 0x410 + 0xC0));
-        else if (code == 0x401)
-            out.push_back(static_cast<char>(0xA8));
-        else if (code == 0x451)
-            out.push_back(static_cast<char>(0xB8));
+        else if (code >= velt::cyr::utf16::kCapitalA && code <= velt::cyr::utf16::kSmallYa)
+            out.push_back(static_cast<char>(code - velt::cyr::utf16::kCapitalA +
+                                            velt::cyr::cp1251::kCapitalA));
+        else if (code == velt::cyr::utf16::kCapitalYo)
+            out.push_back(static_cast<char>(velt::cyr::cp1251::kCapitalYo));
+        else if (code == velt::cyr::utf16::kSmallYo)
+            out.push_back(static_cast<char>(velt::cyr::cp1251::kSmallYo));
         else
             out.push_back('?');
     }

@@ -355,10 +355,7 @@ tagVELTErrorCode CVELT_FactoryAddInf::Unload() {
 }
 
 CVELT_IUnknown* CVELT_FactoryAddInf::CreateObject(CVELT_IUnknown* outer, uint64_t kind) {
-    if (kind != VELT_CID_ADDINFO) return nullptr;
-    CVELT_AddInfo* object = nullptr;
-    if (NewComponent(&object, outer) != VELT_OK) return nullptr;
-    return static_cast<CVELT_IAddInfo*>(object);
+    return NewObjectOfKind<CVELT_AddInfo, CVELT_IAddInfo>(outer, kind, VELT_CID_ADDINFO);
 }
 
 tagVELTErrorCode CVELT_FactoryAddInf::Bind(uint64_t kind, CVELT_IUnknown* object) {
@@ -374,10 +371,7 @@ tagVELTErrorCode CVELT_FactoryAddInf::BindWithRecords(uint64_t kind, CVELT_IUnkn
 }
 
 CVELT_IUnknown* CVELT_FactoryAddInfRus::CreateObject(CVELT_IUnknown* outer, uint64_t kind) {
-    if (kind != VELT_CID_ADDINFO) return nullptr;
-    CVELT_AddInfoRus* object = nullptr;
-    if (NewComponent(&object, outer) != VELT_OK) return nullptr;
-    return static_cast<CVELT_IAddInfo*>(object);
+    return NewObjectOfKind<CVELT_AddInfoRus, CVELT_IAddInfo>(outer, kind, VELT_CID_ADDINFO);
 }
 
 tagVELTErrorCode CVELT_FactoryAddInfRus::Bind(uint64_t kind, CVELT_IUnknown* object) {

@@ -128,10 +128,7 @@ tagVELTErrorCode CVELT_AddInfoDeu::IsWordAllowed(const _VELT_Article* article, i
 }
 
 CVELT_IUnknown* CVELT_FactoryAddInfDeu::CreateObject(CVELT_IUnknown* outer, uint64_t kind) {
-    if (kind != VELT_CID_ADDINFO) return nullptr;
-    CVELT_AddInfoDeu* object = nullptr;
-    if (NewComponent(&object, outer) != VELT_OK) return nullptr;
-    return static_cast<CVELT_IAddInfo*>(object);
+    return NewObjectOfKind<CVELT_AddInfoDeu, CVELT_IAddInfo>(outer, kind, VELT_CID_ADDINFO);
 }
 
 tagVELTErrorCode CVELT_FactoryAddInfDeu::Bind(uint64_t kind, CVELT_IUnknown* object) {

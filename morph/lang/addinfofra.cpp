@@ -47,10 +47,7 @@ tagVELTErrorCode CVELT_AddInfoFra::GetSuggestion(const _VELT_Article*, _VELT_Art
 }
 
 CVELT_IUnknown* CVELT_FactoryAddInfFra::CreateObject(CVELT_IUnknown* outer, uint64_t kind) {
-    if (kind != VELT_CID_ADDINFO) return nullptr;
-    CVELT_AddInfoFra* object = nullptr;
-    if (NewComponent(&object, outer) != VELT_OK) return nullptr;
-    return static_cast<CVELT_IAddInfo*>(object);
+    return NewObjectOfKind<CVELT_AddInfoFra, CVELT_IAddInfo>(outer, kind, VELT_CID_ADDINFO);
 }
 
 tagVELTErrorCode CVELT_FactoryAddInfFra::Bind(uint64_t kind, CVELT_IUnknown* object) {

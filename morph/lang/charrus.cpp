@@ -4,7 +4,12 @@
 #include <cstring>
 #include <type_traits>
 
+#include "base/cyrillic.h"
+
 namespace {
+
+namespace u16 = velt::cyr::utf16;
+namespace cp1251 = velt::cyr::cp1251;
 
 inline const uint8_t* Bytes(const char* text) {
     return reinterpret_cast<const uint8_t*>(text);
@@ -14,25 +19,28 @@ inline const uint8_t* Bytes(const char* text) {
 // internal code does not hold.
 constexpr uint8_t InternalOf(char16_t u) {
     if (u < 0x80) return static_cast<uint8_t>(u);
-    if (u >= u'А' && u <= u'Я') return static_cast<uint8_t>(0x80 + (u - u'А'));
-    if (u >= u'а' && u <= u'п') return static_cast<uint8_t>(0xA0 + (u - u'а'));
-    if (u >= u'р' && u <= u'я') return static_cast<uint8_t>(0xE0 + (u - u'р'));
+    if (u >= u16::kCapitalA && u <= u16::kCapitalYa)
+        return static_cast<uint8_t>(0x80 + (u - u16::kCapitalA));
+    if (u >= u16::kSmallA && u <= u16::kSmallPe)
+        return static_cast<uint8_t>(0xA0 + (u - u16::kSmallA));
+    if (u >= u16::kSmallEr && u <= u16::kSmallYa)
+        return static_cast<uint8_t>(0xE0 + (u - u16::kSmallEr));
     switch (u) {
-    case u'Ґ':
+    case u16::kCapitalGhe:
         return VELT_UKR_CAPITAL_GHE;
-    case u'ґ':
+    case u16::kSmallGhe:
         return VELT_UKR_SMALL_GHE;
-    case u'Є':
+    case u16::kCapitalYe:
         return VELT_UKR_CAPITAL_YE;
-    case u'є':
+    case u16::kSmallYe:
         return VELT_UKR_SMALL_YE;
-    case u'І':
+    case u16::kCapitalI:
         return VELT_UKR_CAPITAL_I;
-    case u'і':
+    case u16::kSmallI:
         return VELT_UKR_SMALL_I;
-    case u'Ї':
+    case u16::kCapitalYi:
         return VELT_UKR_CAPITAL_YI;
-    case u'ї':
+    case u16::kSmallYi:
         return VELT_UKR_SMALL_YI;
     default:
         return 0;
@@ -82,9 +90,9 @@ struct ConversionTables {
     constexpr explicit ConversionTables(bool ukrainian) : toInternal(), toExternal() {
         for (int b = 0x80; b < 0x100; ++b) {
             int in;
-            if (b >= 0xC0 && b <= 0xEF)
+            if (b >= cp1251::kCapitalA && b <= cp1251::kSmallPe)
                 in = b - 0x40; // А-Я and а-п
-            else if (b >= 0xF0)
+            else if (b >= cp1251::kSmallEr)
                 in = b - 0x10; // р-я
             else if (b < 0xB0)
                 in = b + 0x30; // signs into the pseudo-graphics range
@@ -103,8 +111,8 @@ struct ConversionTables {
                 out = b - 0x40;
             toExternal[b - 0x80] = static_cast<uint8_t>(out);
         }
-        In(0xA8, 0x85); // Ё as Е
-        In(0xB8, 0xA5); // ё as е
+        In(cp1251::kCapitalYo, 0x85); // Ё as Е
+        In(cp1251::kSmallYo, 0xA5);   // ё as е
         // Typographic quotes become the plain ones (the single ones are apostrophes in words),
         // the no-break space a space.
         In(0x91, '\'');
@@ -117,26 +125,26 @@ struct ConversionTables {
         In(0xB0, 0xD8);
         In(0xB1, 0xF8);
         Out(0xD8, 0xB0);
-        Out(VELT_CYR_CAPITAL_YO, 0xA8);
-        Out(VELT_CYR_SMALL_YO, 0xB8);
+        Out(VELT_CYR_CAPITAL_YO, cp1251::kCapitalYo);
+        Out(VELT_CYR_SMALL_YO, cp1251::kSmallYo);
         Out(0xF8, 0xB1);
         if (!ukrainian) return;
-        // The Ukrainian letters; Є (0xAA) already lands on its place by the rule above. The signs
+        // The Ukrainian letters; Є already lands on its place by the rule above. The signs
         // whose internal bytes the letters took keep converting to them.
-        In(0xA5, VELT_UKR_CAPITAL_GHE);
-        In(0xB4, VELT_UKR_SMALL_GHE);
-        In(0xBA, VELT_UKR_SMALL_YE);
-        In(0xB2, VELT_UKR_CAPITAL_I);
-        In(0xB3, VELT_UKR_SMALL_I);
-        In(0xAF, VELT_UKR_CAPITAL_YI);
-        In(0xBF, VELT_UKR_SMALL_YI);
-        Out(VELT_UKR_CAPITAL_GHE, 0xA5);
-        Out(VELT_UKR_SMALL_GHE, 0xB4);
-        Out(VELT_UKR_SMALL_YE, 0xBA);
-        Out(VELT_UKR_CAPITAL_I, 0xB2);
-        Out(VELT_UKR_SMALL_I, 0xB3);
-        Out(VELT_UKR_CAPITAL_YI, 0xAF);
-        Out(VELT_UKR_SMALL_YI, 0xBF);
+        In(cp1251::kCapitalGhe, VELT_UKR_CAPITAL_GHE);
+        In(cp1251::kSmallGhe, VELT_UKR_SMALL_GHE);
+        In(cp1251::kSmallYe, VELT_UKR_SMALL_YE);
+        In(cp1251::kCapitalI, VELT_UKR_CAPITAL_I);
+        In(cp1251::kSmallI, VELT_UKR_SMALL_I);
+        In(cp1251::kCapitalYi, VELT_UKR_CAPITAL_YI);
+        In(cp1251::kSmallYi, VELT_UKR_SMALL_YI);
+        Out(VELT_UKR_CAPITAL_GHE, cp1251::kCapitalGhe);
+        Out(VELT_UKR_SMALL_GHE, cp1251::kSmallGhe);
+        Out(VELT_UKR_SMALL_YE, cp1251::kSmallYe);
+        Out(VELT_UKR_CAPITAL_I, cp1251::kCapitalI);
+        Out(VELT_UKR_SMALL_I, cp1251::kSmallI);
+        Out(VELT_UKR_CAPITAL_YI, cp1251::kCapitalYi);
+        Out(VELT_UKR_SMALL_YI, cp1251::kSmallYi);
     }
 };
 

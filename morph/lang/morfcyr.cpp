@@ -8,6 +8,7 @@
 #include "base/langid.h"
 #include "morph/analysis.h"
 #include "morph/charclass.h"
+#include "morph/lang/rusletters.h"
 #include "morph/morf.h"
 #include "morph/morfinternal.h"
 
@@ -784,12 +785,8 @@ tagVELTErrorCode CVELT_MorfCyr::DescribeArticle(_VELT_Article* article, const ta
 
 // ---- participles ----
 
-namespace {
-
-inline constexpr char kSja[] = "\xE1\xEF"; // ся
-inline constexpr char kSj[] = "\xE1\xEC";  // сь
-
-} // namespace
+using velt::rus::kSj;
+using velt::rus::kSja;
 
 bool velt::cyr::EndsWith(const char* text, size_t length, const char* tail) {
     const size_t n = std::strlen(tail);
@@ -891,6 +888,85 @@ bool CVELT_MorfCyr::BuildFullEnding(bool reflexiveForm, const _VELT_Article& ver
     std::memcpy(full + *fullLength, kSja, 2);
     *fullLength += 2;
     return true;
+}
+
+tagVELTErrorCode CVELT_MorfCyr::AnalyseParticiple(const char* word, uint32_t code,
+                                                  tagAnalysisItem* verb, tagAnalysisItem* out,
+                                                  int32_t* count, const CyrParticipleRules& rules) {
+    int32_t capacity = 0;
+    if (!word || !verb || !TakeRoom(out, count, &capacity)) return VELT_E_BAD_ARGUMENT;
+    const _VELT_Article& article = verb->article;
+    const int16_t group = FindGroup(ClassNumber(article, 1));
+    const int16_t adjective = rules.groups->adjective;
+
+    // 1. The participle's place in the language's list and its verb form.
+    const int32_t i = ParticipleIndexOf(code, group, *rules.groups, rules.imperfectiveCount,
+                                        rules.perfectiveCount);
+    if (i < 0) return VELT_OK;
+    const int32_t f = rules.forms[i];
+
+    // 2. The participle's ending, on the stored form's stem alternation.
+    CyrParticipleEnding ending;
+    if (!FindParticipleEnding(article, group, f, code, word, &ending)) return VELT_OK;
+    const int32_t length = ending.wordLength;
+
+    // 3. A reflexive participle of an imperfective verb keeps its "ся" behind the ending.
+    char full[72];
+    int32_t fullLength = 0;
+    const bool reflexive =
+        BuildFullEnding(group == rules.groups->imperfective && (i == 0 || i == 2), article, word,
+                        ending, full, &fullLength);
+
+    // 4. The participle's article: the language's class numbers over the stem.
+    tagAnalysisItem item;
+    std::memset(&item, 0, sizeof item);
+    _VELT_Article& made = item.article;
+    const int32_t stemEnd = ending.verbLength + ending.stemLetters;
+    rules.classes(i, article, word, ending.stemLetters, stemEnd, full, fullLength, &made);
+    made.addInfoIndex = -1;
+    std::memcpy(made.word, word, static_cast<size_t>(stemEnd));
+    made.wordLength = static_cast<uint8_t>(stemEnd);
+    made.groupIndex = adjective;
+
+    // 5. The adjective form whose ending is the rest of the word (the reflexive classes' endings
+    // carry their suffix), along the stem alternation of the form the search starts from.
+    const char* rest = word + stemEnd;
+    const int32_t restLength = length - stemEnd;
+    const int32_t adjectiveRow = made.classes[0] - GetGroupFirstClass(adjective);
+    const int16_t row = made.classes[1];
+    const int32_t start =
+        rules.fromFirstForm ? GetFirstFormNumber(made.classes[0]) : made.classes[2];
+    if (start < 0) return VELT_OK;
+    const char* startAlternation = nullptr;
+    const int32_t startLength = GetStemAlternation(adjective, row, start, &startAlternation);
+    const char last = length > 0 ? word[length - 1] : '\0';
+    int32_t chosen = -1;
+    const int32_t forms = GetFormCount(adjective);
+    for (int32_t j = start; j < forms && chosen < 0; ++j) {
+        const char* alternation = nullptr;
+        (void)GetStemAlternation(adjective, row, j, &alternation);
+        if (alternation != startAlternation) continue;
+        const char* text = nullptr;
+        const char* second = nullptr;
+        const int32_t l = GetEnding(adjective, adjectiveRow, j, &text, &second);
+        if (l != restLength || l < 0) continue;
+        const bool same = (text && std::memcmp(text, rest, static_cast<size_t>(l)) == 0) ||
+                          (second && std::memcmp(second, rest, static_cast<size_t>(l)) == 0);
+        if (!same || (text && velt::morf::IsMissing(text, l))) continue;
+        if (startLength > 0 && rules.refusesForm && rules.refusesForm(j, last)) continue;
+        chosen = j;
+    }
+    if (chosen < 0) return VELT_OK;
+    made.formNumber = static_cast<int16_t>(chosen);
+    velt::morf::CopyCut(item.text, sizeof item.text, word);
+    item.parent = static_cast<uint8_t>(f);
+
+    // 6.
+    if (reflexive && rules.reflexiveBit) {
+        item.readingBits |= rules.reflexiveBit;
+        verb->readingBits |= rules.reflexiveBit;
+    }
+    return PutReading(item, out, count, capacity);
 }
 
 tagVELTErrorCode CVELT_MorfCyr::PutReading(const tagAnalysisItem& item, tagAnalysisItem* out,

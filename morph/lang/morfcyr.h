@@ -159,6 +159,29 @@ inline constexpr CyrGroupNumbers kRusGroupNumbers = {
     VELT_RUS_PERFECTIVE,   VELT_RUS_ABBREVIATION,
 };
 
+// What the Cyrillic languages' reading of a written participle differs in
+// (CVELT_MorfCyr::AnalyseParticiple).
+struct CyrParticipleRules {
+    const CyrGroupNumbers* groups;
+    // The participle list, an imperfective verb's first, then a perfective verb's: each the
+    // verb form it reads as.
+    const int32_t* forms;
+    int32_t imperfectiveCount;
+    int32_t perfectiveCount;
+    // The participle article's class numbers and their count, from the participle's place in
+    // the list, the verb, the written word with the stem's end and the code's stem letters, and
+    // the ending with its reflexive suffix.
+    void (*classes)(int32_t index, const _VELT_Article& verb, const char* word, int32_t stemLetters,
+                    int32_t stemEnd, const char* full, int32_t fullLength, _VELT_Article* made);
+    // Whether the adjective forms are searched from the class's first form (else from the form
+    // of the third class number).
+    bool fromFirstForm;
+    // Over a stem alternation: whether the word's last letter rules the form out (none: never).
+    bool (*refusesForm)(int32_t form, char last);
+    // The reading bit a reflexive participle sets on both readings (0: none).
+    uint32_t reflexiveBit;
+};
+
 class CVELT_MorfCyr : public CVELT_Morf {
 public:
     using CVELT_Morf::CVELT_Morf;
@@ -253,8 +276,17 @@ protected:
     static bool BuildFullEnding(bool reflexiveForm, const _VELT_Article& verb, const char* word,
                                 const CyrParticipleEnding& ending, char (&full)[72],
                                 int32_t* fullLength);
-    // Puts the reading into the list when there is room; the count grows either way. 0, or 54
-    // without room.
+    // A written participle of the verb item as one adjective reading (AnalyseSpecialForm): the
+    // code's participle number (bits 1-3 within the imperfective verbs' list, 4-5 within the
+    // perfective ones') and stem letters (bits 6 on) give the participle article over the
+    // word's stem, the adjective form the rest of the word is, and, as the reading's second
+    // link byte, the verb's participle form. VELT_OK with the count (0 when none),
+    // VELT_E_BUFFER_TOO_SMALL without room, VELT_E_BAD_ARGUMENT without word, verb or count.
+    tagVELTErrorCode AnalyseParticiple(const char* word, uint32_t code, tagAnalysisItem* verb,
+                                       tagAnalysisItem* out, int32_t* count,
+                                       const CyrParticipleRules& rules);
+    // Puts the reading into the list when there is room; the count grows either way. VELT_OK,
+    // or VELT_E_BUFFER_TOO_SMALL without room.
     static tagVELTErrorCode PutReading(const tagAnalysisItem& item, tagAnalysisItem* out,
                                        int32_t* count, int32_t room);
 };

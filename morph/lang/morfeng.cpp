@@ -478,8 +478,5 @@ CVELT_FactoryMorfEng::CVELT_FactoryMorfEng(CVELT_IUnknown* outer, CVELT_IUnknown
 }
 
 CVELT_IUnknown* CVELT_FactoryMorfEng::CreateObject(CVELT_IUnknown* outer, uint64_t kind) {
-    if (kind != VELT_CID_MORF) return nullptr;
-    CVELT_MorfEng* morf = nullptr;
-    if (NewComponent(&morf, outer) != VELT_OK) return nullptr;
-    return static_cast<CVELT_IMorf*>(morf);
+    return NewObjectOfKind<CVELT_MorfEng, CVELT_IMorf>(outer, kind, VELT_CID_MORF);
 }

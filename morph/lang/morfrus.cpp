@@ -648,8 +648,5 @@ CVELT_FactoryMorfRus::CVELT_FactoryMorfRus(CVELT_IUnknown* outer, CVELT_IUnknown
 }
 
 CVELT_IUnknown* CVELT_FactoryMorfRus::CreateObject(CVELT_IUnknown* outer, uint64_t kind) {
-    if (kind != VELT_CID_MORF) return nullptr;
-    CVELT_MorfRus* morf = nullptr;
-    if (NewComponent(&morf, outer) != VELT_OK) return nullptr;
-    return static_cast<CVELT_IMorf*>(morf);
+    return NewObjectOfKind<CVELT_MorfRus, CVELT_IMorf>(outer, kind, VELT_CID_MORF);
 }

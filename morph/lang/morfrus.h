@@ -89,9 +89,9 @@ public:
     // form. The count grows for each, fitted or not; 54 when it passes the room.
     tagVELTErrorCode GetExtraArticles(_VELT_Article* verb, _VELT_Article* out,
                                       int32_t* count) override;
-    // A written participle of the verb item: the code's participle number (bits 1-3 imperfective,
-    // 4-5 perfective) and stem letters (bits 6 on) give one adjective reading, its second link
-    // byte the verb's participle form. 0 with the count (0 when none), 54 without room.
+    // A written participle of the verb item as one adjective reading (AnalyseParticiple over the
+    // Russian list: four participles of an imperfective verb, two of a perfective one; a
+    // reflexive participle marks both readings VELT_RUS_REFLEXIVE_PARTICIPLE).
     tagVELTErrorCode AnalyseSpecialForm(const char* word, uint32_t code, tagAnalysisItem* verb,
                                         tagAnalysisItem* out, int32_t* count,
                                         uint32_t flags) override;

@@ -4,6 +4,7 @@
 
 #include "morph/analysis.h"
 #include "morph/enumwf.h"
+#include "morph/lang/rusletters.h"
 #include "morph/morf.h"
 #include "morph/morfinternal.h"
 
@@ -23,8 +24,8 @@ namespace {
 
 inline constexpr int16_t kParticipleClass = 303;
 
-inline constexpr char kSja[] = "\xE1\xEF"; // ся
-inline constexpr char kSj[] = "\xE1\xEC";  // сь
+using velt::rus::kSj;
+using velt::rus::kSja;
 // а в е и й о у ю: the letters after which "сь" is the short spelling of "ся".
 inline constexpr char kBeforeSj[] = "\xA0\xA2\xA5\xA8\xA9\xAE\xE3\xEE";
 
@@ -45,6 +46,31 @@ inline constexpr CyrCaseSlot kSurnameSlot = {3, 0, 3, 4};
 int16_t UkrParticipleClass(const char*, int32_t) {
     return kParticipleClass;
 }
+
+namespace {
+
+// A participle article is of the one participle class, with no further numbers.
+void UkrParticipleClasses(int32_t, const _VELT_Article&, const char*, int32_t, int32_t,
+                          const char* full, int32_t fullLength, _VELT_Article* made) {
+    made->classes[0] = UkrParticipleClass(full, fullLength);
+    made->classCount = 3;
+}
+
+// Imperfective verbs have the first two participles of the list, perfective ones the third;
+// the search runs from the participle class's first form; a Ukrainian reading carries no
+// reflexive mark.
+const CyrParticipleRules kUkrParticiples = {
+    .groups = &kUkrGroups,
+    .forms = kUkrParticipleForms,
+    .imperfectiveCount = 2,
+    .perfectiveCount = 1,
+    .classes = UkrParticipleClasses,
+    .fromFirstForm = true,
+    .refusesForm = nullptr,
+    .reflexiveBit = 0,
+};
+
+} // namespace
 
 // ---- article information ----
 
@@ -252,69 +278,7 @@ tagVELTErrorCode CVELT_MorfUkr::GetExtraArticles(_VELT_Article* verb, _VELT_Arti
 tagVELTErrorCode CVELT_MorfUkr::AnalyseSpecialForm(const char* word, uint32_t code,
                                                    tagAnalysisItem* verb, tagAnalysisItem* out,
                                                    int32_t* count, uint32_t) {
-    int32_t capacity = 0;
-    if (!word || !verb || !TakeRoom(out, count, &capacity)) return VELT_E_BAD_ARGUMENT;
-    const _VELT_Article& article = verb->article;
-    const int16_t group = FindGroup(ClassNumber(article, 1));
-
-    // 1. The participle: imperfective verbs have the first two of the list, perfective ones the
-    // third; any other number reads as none.
-    const int32_t i = ParticipleIndexOf(code, group, kUkrGroups, 2, 1);
-    if (i < 0) return VELT_OK;
-    const int32_t f = kUkrParticipleForms[i];
-
-    // 2. The participle's ending, on the stored form's stem alternation.
-    CyrParticipleEnding ending;
-    if (!FindParticipleEnding(article, group, f, code, word, &ending)) return VELT_OK;
-    const int32_t length = ending.wordLength;
-
-    // 3. A reflexive participle keeps its "ся" behind the ending.
-    char full[72];
-    int32_t fullLength = 0;
-    // A Ukrainian reading carries no reflexive mark.
-    (void)BuildFullEnding(group == VELT_UKR_IMPERFECTIVE && (i == 0 || i == 2), article, word,
-                          ending, full, &fullLength);
-
-    // 4. The adjective reading: the form of the participle class whose ending is the rest.
-    tagAnalysisItem item;
-    std::memset(&item, 0, sizeof item);
-    _VELT_Article& made = item.article;
-    made.classes[0] = UkrParticipleClass(full, fullLength);
-    made.classCount = 3;
-    made.groupIndex = VELT_UKR_ADJECTIVE;
-    made.addInfoIndex = -1;
-    const int32_t stemEnd = ending.verbLength + ending.stemLetters;
-    std::memcpy(made.word, word, static_cast<size_t>(stemEnd));
-    made.wordLength = static_cast<uint8_t>(stemEnd);
-
-    const char* rest = word + stemEnd;
-    const int32_t restLength = length - stemEnd;
-    const int32_t adjectiveRow = made.classes[0] - GetGroupFirstClass(VELT_UKR_ADJECTIVE);
-    const int16_t first = GetFirstFormNumber(made.classes[0]);
-    if (first < 0) return VELT_OK;
-    const char* firstAlternation = nullptr;
-    (void)GetStemAlternation(VELT_UKR_ADJECTIVE, 0, first, &firstAlternation);
-    int32_t chosen = -1;
-    const int32_t forms = GetFormCount(VELT_UKR_ADJECTIVE);
-    for (int32_t j = first; j < forms && chosen < 0; ++j) {
-        const char* alternation = nullptr;
-        (void)GetStemAlternation(VELT_UKR_ADJECTIVE, 0, j, &alternation);
-        if (alternation != firstAlternation) continue;
-        const char* text = nullptr;
-        const char* second = nullptr;
-        const int32_t l = GetEnding(VELT_UKR_ADJECTIVE, adjectiveRow, j, &text, &second);
-        if (l < 0 || l != restLength || (text && velt::morf::IsMissing(text, l))) continue;
-        const bool same = (text && std::memcmp(text, rest, static_cast<size_t>(l)) == 0) ||
-                          (second && std::memcmp(second, rest, static_cast<size_t>(l)) == 0);
-        if (same) chosen = j;
-    }
-    if (chosen < 0) return VELT_OK;
-    made.formNumber = static_cast<int16_t>(chosen);
-    velt::morf::CopyCut(item.text, sizeof item.text, word);
-    item.parent = static_cast<uint8_t>(f);
-
-    // 5.
-    return PutReading(item, out, count, capacity);
+    return AnalyseParticiple(word, code, verb, out, count, kUkrParticiples);
 }
 
 // ---- analysis ----

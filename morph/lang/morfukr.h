@@ -70,10 +70,9 @@ public:
     // when it passes the room.
     tagVELTErrorCode GetExtraArticles(_VELT_Article* verb, _VELT_Article* out,
                                       int32_t* count) override;
-    // A written participle of the verb item: the code's participle number (bits 1-3 within the
-    // imperfective verbs' list, 4-5 within the perfective ones') and stem letters (bits 6 on)
-    // give one adjective reading of class 303 whose second link byte is the verb's participle
-    // form. 0 with the count (0 when none), 54 without room.
+    // A written participle of the verb item as one adjective reading of the participle class
+    // (AnalyseParticiple over the Ukrainian list: two participles of an imperfective verb, one
+    // of a perfective one).
     tagVELTErrorCode AnalyseSpecialForm(const char* word, uint32_t code, tagAnalysisItem* verb,
                                         tagAnalysisItem* out, int32_t* count,
                                         uint32_t flags) override;

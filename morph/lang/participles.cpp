@@ -36,6 +36,43 @@ int16_t RusParticipleClass(int32_t index, const char* ending, int32_t length) {
     return last == kShort ? 336 : 340;
 }
 
+namespace {
+
+// A participle article: its class, then over a stem ending in н the alternation row of н (and,
+// unless the stem ends in нн, the forms from the short ones on), and the participle mark.
+void RusParticipleClasses(int32_t index, const _VELT_Article& verb, const char* word,
+                          int32_t stemLetters, int32_t stemEnd, const char* full,
+                          int32_t fullLength, _VELT_Article* made) {
+    made->classes[0] = RusParticipleClass(index, full, fullLength);
+    made->classes[3] =
+        (ClassNumber(verb, 4) & 2) ? VELT_RUS_PARTICIPLE_MARK_2 : VELT_RUS_PARTICIPLE_MARK;
+    made->classCount = 4;
+    if (stemEnd > 0 && word[stemEnd - 1] == kEn) {
+        made->classes[1] = 9;
+        if (stemLetters == 1 || stemEnd < 2 || word[stemEnd - 2] != kEn) made->classes[2] = 13;
+    }
+}
+
+// Over a stem alternation, я ends only the full forms and ь only the short ones.
+bool RusRefusesForm(int32_t form, char last) {
+    const bool shortForm = form >= 11 && form <= 13;
+    return (last == kYa && shortForm) || (last == kSoft && !shortForm);
+}
+
+// Imperfective verbs have the first four participles, perfective ones the last two.
+const CyrParticipleRules kRusParticiples = {
+    .groups = &kRusGroupNumbers,
+    .forms = kParticipleForms,
+    .imperfectiveCount = 4,
+    .perfectiveCount = 2,
+    .classes = RusParticipleClasses,
+    .fromFirstForm = false,
+    .refusesForm = RusRefusesForm,
+    .reflexiveBit = VELT_RUS_REFLEXIVE_PARTICIPLE,
+};
+
+} // namespace
+
 int32_t RusParticipleForm(int32_t index) {
     return index >= 0 && index <= 5 ? kParticipleForms[index] : -1;
 }
@@ -124,83 +161,5 @@ tagVELTErrorCode CVELT_MorfRus::GetExtraArticles(_VELT_Article* verb, _VELT_Arti
 tagVELTErrorCode CVELT_MorfRus::AnalyseSpecialForm(const char* word, uint32_t code,
                                                    tagAnalysisItem* verb, tagAnalysisItem* out,
                                                    int32_t* count, uint32_t) {
-    int32_t capacity = 0;
-    if (!word || !verb || !TakeRoom(out, count, &capacity)) return VELT_E_BAD_ARGUMENT;
-    const _VELT_Article& article = verb->article;
-    const int16_t group = FindGroup(ClassNumber(article, 1));
-    // Imperfective verbs have the first four participles, perfective ones the last two.
-    const int32_t i = ParticipleIndexOf(code, group, kRusGroupNumbers, 4, 2);
-    if (i < 0) return VELT_OK;
-    const int32_t f = kParticipleForms[i];
-
-    // 1. The participle's ending, on the stored form's stem.
-    CyrParticipleEnding ending;
-    if (!FindParticipleEnding(article, group, f, code, word, &ending)) return VELT_OK;
-    const int32_t stemLetters = ending.stemLetters;
-    const int32_t length = ending.wordLength;
-
-    // 2. A reflexive participle of an imperfective verb.
-    char full[72];
-    int32_t fullLength = 0;
-    const bool reflexive = BuildFullEnding(group == VELT_RUS_IMPERFECTIVE && (i == 0 || i == 2),
-                                           article, word, ending, full, &fullLength);
-
-    // 3. The participle's article.
-    tagAnalysisItem item;
-    std::memset(&item, 0, sizeof item);
-    _VELT_Article& made = item.article;
-    made.classes[0] = RusParticipleClass(i, full, fullLength);
-    made.classes[3] =
-        (ClassNumber(article, 4) & 2) ? VELT_RUS_PARTICIPLE_MARK_2 : VELT_RUS_PARTICIPLE_MARK;
-    made.classCount = 4;
-    made.addInfoIndex = -1;
-    const int32_t stemEnd = ending.verbLength + stemLetters;
-    if (stemEnd > 0 && word[stemEnd - 1] == kEn) {
-        made.classes[1] = 9;
-        if (stemLetters == 1 || stemEnd < 2 || word[stemEnd - 2] != kEn) made.classes[2] = 13;
-    }
-    std::memcpy(made.word, word, static_cast<size_t>(stemEnd));
-    made.wordLength = static_cast<uint8_t>(stemEnd);
-    made.groupIndex = VELT_RUS_ADJECTIVE;
-
-    // 4. The adjective form whose ending is the rest of the word (the reflexive classes' endings
-    // carry their suffix).
-    const char* rest = word + stemEnd;
-    const int32_t restLength = length - stemEnd;
-    const int32_t adjectiveRow = made.classes[0] - GetGroupFirstClass(VELT_RUS_ADJECTIVE);
-    const char* storedAlternation = nullptr;
-    const int32_t storedLength = GetStemAlternation(VELT_RUS_ADJECTIVE, made.classes[1],
-                                                    made.classes[2], &storedAlternation);
-    const char last = length > 0 ? word[length - 1] : '\0';
-    int32_t chosen = -1;
-    const int32_t forms = GetFormCount(VELT_RUS_ADJECTIVE);
-    for (int32_t j = made.classes[2]; j < forms && chosen < 0; ++j) {
-        const char* alternation = nullptr;
-        (void)GetStemAlternation(VELT_RUS_ADJECTIVE, made.classes[1], j, &alternation);
-        if (alternation != storedAlternation) continue;
-        const char* text = nullptr;
-        const char* second = nullptr;
-        const int32_t l = GetEnding(VELT_RUS_ADJECTIVE, adjectiveRow, j, &text, &second);
-        if (l != restLength || l < 0) continue;
-        const bool same = (text && std::memcmp(text, rest, static_cast<size_t>(l)) == 0) ||
-                          (second && std::memcmp(second, rest, static_cast<size_t>(l)) == 0);
-        if (!same || (text && velt::morf::IsMissing(text, l))) continue;
-        if (storedLength > 0) {
-            const bool shortForm = j >= 11 && j <= 13;
-            if (last == kYa && shortForm) continue;
-            if (last == kSoft && !shortForm) continue;
-        }
-        chosen = j;
-    }
-    if (chosen < 0) return VELT_OK;
-    made.formNumber = static_cast<int16_t>(chosen);
-    velt::morf::CopyCut(item.text, sizeof item.text, word);
-    item.parent = static_cast<uint8_t>(f);
-
-    // 5.
-    if (reflexive) {
-        item.readingBits |= VELT_RUS_REFLEXIVE_PARTICIPLE;
-        verb->readingBits |= VELT_RUS_REFLEXIVE_PARTICIPLE;
-    }
-    return PutReading(item, out, count, capacity);
+    return AnalyseParticiple(word, code, verb, out, count, kRusParticiples);
 }

@@ -1,5 +1,7 @@
-// Russian letters in the internal letter code (code page 866 places) that the Russian rules
-// compare with, named once.
+// Letters in the internal letter code of both Cyrillic languages (code page 866 places) that
+// their rules compare with, named once; the Ukrainian letters Russian lacks are named beside
+// the conversion (morph/lang/charrus.h), and the letters' UTF-16 and code page 1251 values in
+// base/cyrillic.h.
 #pragma once
 
 namespace velt::rus {

@@ -11,14 +11,6 @@
 #include "store/container/storage.h"
 #include "store/vocfactory.h"
 
-namespace {
-
-constexpr uint64_t kFirstVocKind = VELT_CID_VOCABULARY;
-constexpr uint64_t kLastDeuVocKind = VELT_CID_VOCABULARY + 1;
-constexpr uint64_t kLastVocKind = VELT_CID_USER_VOC;
-
-} // namespace
-
 // ---- the vocabulary ----------------------------------------------------------------------------
 
 tagVELTErrorCode CVELT_VocDeu::FindWordForms(const char* word, uint32_t flags,
@@ -77,35 +69,11 @@ CVELT_FactoryVocDeu::~CVELT_FactoryVocDeu() {
 tagVELTErrorCode CVELT_FactoryVocDeu::CreateInstance(CVELT_IUnknown* outer, uint64_t kind,
                                                      CVELT_IUnknown** out,
                                                      const OpenDescriptor* descriptor) {
-    if (!out) return VELT_E_BAD_ARGUMENT;
-    *out = nullptr;
-    if (kind < kFirstVocKind || kind > kLastVocKind) return VELT_E_NO_INTERFACE;
-    SVocOpenRequest request;
-    const tagVELTErrorCode resolved = ResolveVocOpenRequest(language_, descriptor, &request);
-    if (resolved != VELT_OK) return resolved;
-    tagVELTErrorCode result = VELT_OK;
-    if (kind <= kLastDeuVocKind) {
-        CVELT_VocDeu* voc = nullptr;
-        result = CreateVocDeu(outer, &voc, language_, request.storage, descriptor->name,
-                              request.flags, request.withTrigram);
-        *out = static_cast<CVELT_IVocMorf*>(voc);
-    } else {
-        CVELT_Voc* voc = nullptr;
-        result = CreateVoc(outer, &voc, language_, request.storage, descriptor->name, request.flags,
-                           request.withTrigram);
-        *out = static_cast<CVELT_IVocMorf*>(voc);
-    }
-    ReleaseAndClear(&request.storage);
-    return result;
+    return CreateVocInstance(language_, outer, kind, out, descriptor, VELT_CID_MAIN_VOC,
+                             MakeVocOf<CVELT_VocDeu, CreateVocDeu>);
 }
 
 tagVELTErrorCode CreateFactoryVocDeu(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                      CVELT_IUnknown* language) {
-    if (!out) return VELT_E_BAD_ARGUMENT;
-    *out = nullptr;
-    if (!language) return VELT_E_BAD_ARGUMENT;
-    CVELT_FactoryVocDeu* factory = nullptr;
-    const tagVELTErrorCode result = NewComponent(&factory, outer, language);
-    *out = factory;
-    return result;
+    return NewFactoryOver<CVELT_FactoryVocDeu>(outer, out, language);
 }

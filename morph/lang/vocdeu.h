@@ -35,10 +35,8 @@ class CVELT_FactoryVocDeu : public CVELT_IFactory {
 public:
     CVELT_FactoryVocDeu(CVELT_IUnknown* outer, CVELT_IUnknown* language);
 
-    // Kinds 11 and 12 a CVELT_VocDeu, 13 to 15 a plain vocabulary, others 74. The storage is
-    // asked of the language object by id below 0x10000, else it is the storage itself; a user
-    // dictionary (request kind 8) without flags is preloaded; the main and common vocabularies
-    // (request kinds 5 and 6) attach the trigram model. 50 without out pointer or descriptor.
+    // CreateVocInstance with kinds VELT_CID_VOCABULARY and VELT_CID_MAIN_VOC a CVELT_VocDeu,
+    // the others plain vocabularies.
     tagVELTErrorCode CreateInstance(CVELT_IUnknown* outer, uint64_t kind, CVELT_IUnknown** out,
                                     const OpenDescriptor* descriptor) override;
 

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr uint64_t kFirstVocKind = VELT_CID_VOCABULARY;
-constexpr uint64_t kLastRusVocKind = VELT_CID_COMMON_VOC;
-constexpr uint64_t kLastVocKind = VELT_CID_USER_VOC;
 // Header byte 33 below this asks for the special packing.
 constexpr uint8_t kFirstLanguagePacking = VELT_VOC_PACKING_LANGUAGE;
 constexpr char kHyphen = '-';
@@ -153,35 +150,11 @@ CVELT_FactoryVocRus::~CVELT_FactoryVocRus() {
 tagVELTErrorCode CVELT_FactoryVocRus::CreateInstance(CVELT_IUnknown* outer, uint64_t kind,
                                                      CVELT_IUnknown** out,
                                                      const OpenDescriptor* descriptor) {
-    if (!out) return VELT_E_BAD_ARGUMENT;
-    *out = nullptr;
-    if (kind < kFirstVocKind || kind > kLastVocKind) return VELT_E_NO_INTERFACE;
-    SVocOpenRequest request;
-    const tagVELTErrorCode resolved = ResolveVocOpenRequest(language_, descriptor, &request);
-    if (resolved != VELT_OK) return resolved;
-    tagVELTErrorCode result = VELT_OK;
-    if (kind <= kLastRusVocKind) {
-        CVELT_VocRus* voc = nullptr;
-        result = CreateVocRus(outer, &voc, language_, request.storage, descriptor->name,
-                              request.flags, request.withTrigram);
-        *out = static_cast<CVELT_IVocMorf*>(voc);
-    } else {
-        CVELT_Voc* voc = nullptr;
-        result = CreateVoc(outer, &voc, language_, request.storage, descriptor->name, request.flags,
-                           request.withTrigram);
-        *out = static_cast<CVELT_IVocMorf*>(voc);
-    }
-    ReleaseAndClear(&request.storage);
-    return result;
+    return CreateVocInstance(language_, outer, kind, out, descriptor, VELT_CID_COMMON_VOC,
+                             MakeVocOf<CVELT_VocRus, CreateVocRus>);
 }
 
 tagVELTErrorCode CreateFactoryVocRus(CVELT_IUnknown* outer, CVELT_IFactory** out,
                                      CVELT_IUnknown* language) {
-    if (!out) return VELT_E_BAD_ARGUMENT;
-    *out = nullptr;
-    if (!language) return VELT_E_BAD_ARGUMENT;
-    CVELT_FactoryVocRus* factory = nullptr;
-    const tagVELTErrorCode result = NewComponent(&factory, outer, language);
-    *out = factory;
-    return result;
+    return NewFactoryOver<CVELT_FactoryVocRus>(outer, out, language);
 }

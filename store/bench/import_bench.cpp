@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "morph/langobject.h"
+#include "base/componentids.h"
 #include "store/vocabulary.h"
 #include "store/vocmanager.h"
 #include "store/writers/scratch.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "morph/charclass.h"
-#include "morph/langobject.h"
+#include "base/componentids.h"
 #include "store/dmdic.h"
 #include "store/vocabulary.h"
 #include "store/voccache.h"

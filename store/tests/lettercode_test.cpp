@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "base/component.h"
+#include "base/componentids.h"
 #include "morph/factory.h"
-#include "morph/langobject.h"
 #include "store/packing.h"
 
 namespace {

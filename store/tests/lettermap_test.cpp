@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "morph/charclass.h"
-#include "morph/langobject.h"
+#include "base/componentids.h"
 #include "store/container/exstorage.h"
 #include "store/vocabulary.h"
 #include "store/voclayout.h"

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "base/componentids.h"
 #include "morph/article_compare.h"
 #include "morph/charclass.h"
 #include "morph/chareuro.h"
 #include "morph/lang/charrus.h"
-#include "morph/langobject.h"
 #include "store/packing.h"
 #include "store/writers/random.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "morph/langobject.h"
+#include "base/componentids.h"
 #include "store/packprefix.h"
 #include "store/writers/random.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "morph/langobject.h"
+#include "base/componentids.h"
 #include "store/packruscompact.h"
 #include "store/vocabulary.h"
 #include "store/writers/packwriter.h"

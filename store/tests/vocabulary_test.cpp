@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "base/componentids.h"
 #include "morph/analysis.h"
 #include "morph/article_compare.h"
 #include "morph/charclass.h"
-#include "morph/langobject.h"
 #include "store/container/exstorage.h"
 #include "store/container/storage.h"
 #include "store/vocabulary.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "morph/charclass.h"
-#include "morph/langobject.h"
+#include "base/componentids.h"
 #include "store/container/bytes.h"
 #include "store/container/exstorage.h"
 #include "store/vocabulary.h"

@@ -2,7 +2,8 @@
 
 #include <stdexcept>
 
-#include "morph/langobject.h"
+#include "base/componentids.h"
+#include "base/cyrillic.h"
 #include "store/packruscompact.h"
 #include "store/writers/random.h"
 #include "store/writers/vocwriter.h"
@@ -123,7 +124,7 @@ PackWriter PackWriter::Typical() {
         // Two-byte UTF-8 Cyrillic: U+0430..U+044F.
         const uint32_t c = (static_cast<uint8_t>(utf8[2 * at]) & 0x1Fu) << 6 |
                            (static_cast<uint8_t>(utf8[2 * at + 1]) & 0x3Fu);
-        const int index = static_cast<int>(c - 0x430);
+        const int index = static_cast<int>(c - velt::cyr::utf16::kSmallA);
         return Letter(index);
     };
     for (const char* pair : kPairs)

@@ -5,6 +5,7 @@
 #include <exception>
 #include <set>
 
+#include "base/cyrillic.h"
 #include "morph/langobject.h"
 #include "morph/langtable.h"
 #include "store/packing.h"
@@ -14,13 +15,18 @@
 namespace velt::test {
 namespace {
 
+namespace u16 = velt::cyr::utf16;
+
 // The internal code of a Cyrillic letter (U+0400 block), 0 for one it has not.
 uint8_t InternalOf(uint32_t c) {
-    if (c >= 0x410 && c <= 0x42F) return static_cast<uint8_t>(0x80 + (c - 0x410));
-    if (c >= 0x430 && c <= 0x43F) return static_cast<uint8_t>(0xA0 + (c - 0x430));
-    if (c >= 0x440 && c <= 0x44F) return static_cast<uint8_t>(0xE0 + (c - 0x440));
-    if (c == 0x401) return 0x85; // Ё as Е
-    if (c == 0x451) return 0xA5; // ё as е
+    if (c >= u16::kCapitalA && c <= u16::kCapitalYa)
+        return static_cast<uint8_t>(0x80 + (c - u16::kCapitalA));
+    if (c >= u16::kSmallA && c <= u16::kSmallPe)
+        return static_cast<uint8_t>(0xA0 + (c - u16::kSmallA));
+    if (c >= u16::kSmallEr && c <= u16::kSmallYa)
+        return static_cast<uint8_t>(0xE0 + (c - u16::kSmallEr));
+    if (c == u16::kCapitalYo) return 0x85; // Ё as Е
+    if (c == u16::kSmallYo) return 0xA5;   // ё as е
     return 0;
 }
 
@@ -56,11 +62,11 @@ std::string RusUtf8(const std::string& internal) {
         const uint8_t b = static_cast<uint8_t>(ch);
         uint32_t c = b;
         if (b >= 0x80 && b <= 0x9F)
-            c = 0x410 + (b - 0x80);
+            c = u16::kCapitalA + (b - 0x80);
         else if (b >= 0xA0 && b <= 0xAF)
-            c = 0x430 + (b - 0xA0);
+            c = u16::kSmallA + (b - 0xA0);
         else if (b >= 0xE0 && b <= 0xEF)
-            c = 0x440 + (b - 0xE0);
+            c = u16::kSmallEr + (b - 0xE0);
         else if (b >= 0x80)
             c = '?';
         AppendUtf8(&out, c);

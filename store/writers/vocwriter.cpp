@@ -4,9 +4,9 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "base/componentids.h"
 #include "base/langid.h"
 #include "morph/charclass.h"
-#include "morph/langobject.h"
 #include "store/writers/langfixture.h"
 
 namespace velt::test {

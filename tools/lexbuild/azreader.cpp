@@ -4,15 +4,18 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/cyrillic.h"
+
 namespace velt::lexbuild {
 namespace {
 
 // A code point as its code page 1251 byte; -1 when 1251 has none the lexicon uses.
 int To1251(uint32_t cp) {
     if (cp < 0x80) return static_cast<int>(cp);
-    if (cp >= 0x0410 && cp <= 0x044F) return static_cast<int>(0xC0 + (cp - 0x0410));
-    if (cp == 0x0451) return 0xB8; // ё
-    if (cp == 0x0401) return 0xA8; // Ё
+    if (cp >= velt::cyr::utf16::kCapitalA && cp <= velt::cyr::utf16::kSmallYa)
+        return static_cast<int>(velt::cyr::cp1251::kCapitalA + (cp - velt::cyr::utf16::kCapitalA));
+    if (cp == velt::cyr::utf16::kSmallYo) return velt::cyr::cp1251::kSmallYo;
+    if (cp == velt::cyr::utf16::kCapitalYo) return velt::cyr::cp1251::kCapitalYo;
     return -1;
 }
 

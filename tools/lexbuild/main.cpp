@@ -165,227 +165,308 @@ void WriteRefused(const std::string& path, const std::vector<std::string>& refus
     }
 }
 
-int main(int argc, char** argv) {
+namespace {
+
+// The command line.
+struct Options {
     std::string az;
     std::string outPath;
     std::string unplacedPath;
     std::string refusedPath;
     size_t sample = 50000;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string option = argv[i];
-        if (option == "--az")
-            az = argv[i + 1];
-        else if (option == "--out")
-            outPath = argv[i + 1];
-        else if (option == "--unplaced")
-            unplacedPath = argv[i + 1];
-        else if (option == "--refused")
-            refusedPath = argv[i + 1];
-        else if (option == "--sample")
-            sample = std::strtoul(argv[i + 1], nullptr, 10);
-        else
-            return Usage();
-    }
-    if (az.empty() || outPath.empty() || argc % 2 == 0) return Usage();
-    const auto started = std::chrono::steady_clock::now();
-    auto phaseStart = started;
-    const auto phase = [&](const char* name) {
+};
+
+// Prints each step's time since the one before.
+class PhaseClock {
+public:
+    void Done(const char* name) {
         const auto now = std::chrono::steady_clock::now();
-        std::printf("%s: %.1f s\n", name, std::chrono::duration<double>(now - phaseStart).count());
-        phaseStart = now;
-    };
+        std::printf("%s: %.1f s\n", name, std::chrono::duration<double>(now - phaseStart_).count());
+        phaseStart_ = now;
+    }
+    double Total() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    }
 
+private:
+    const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point phaseStart_ = started_;
+};
+
+// What the conversion gathers from the lexicon on its way to the container.
+struct Conversion {
     AzLexicon lexicon;
-    std::string error;
-    if (!ReadAzTables(az, &lexicon, &error)) {
-        std::fprintf(stderr, "velt_lexbuild: %s\n", error.c_str());
-        return 1;
-    }
-    if (!BuiltInPrepositionError().empty()) {
-        std::fprintf(stderr, "velt_lexbuild: %s\n", BuiltInPrepositionError().c_str());
-        return 1;
-    }
     std::vector<Tag> tags;
-    tags.reserve(lexicon.tags.size());
-    for (const std::string& text : lexicon.tags)
-        tags.push_back(ParseTag(text));
-
-    std::vector<std::unique_ptr<Allocator>> allocators(kGroupCount);
-    for (int g = 0; g < kGroupCount; ++g) {
-        if (!HasEndings(g) || g == kAbbreviation) continue;
-        std::vector<ClassPin> pins;
-        for (const ClassPin& pin : ClassPins())
-            if (pin.group == g) pins.push_back(pin);
-        allocators[static_cast<size_t>(g)] = std::make_unique<Allocator>(g, pins);
-    }
+    // Per group with endings (abbreviations aside): the classes its articles are placed in.
+    std::vector<std::unique_ptr<Allocator>> allocators;
     LexInput input;
     MappingCounts counts;
     std::vector<std::string> unplaced;
     // Prepositions of the lexicon that prepositions.txt does not list: every case is theirs.
     std::vector<std::string> ungoverned;
-    std::vector<LexemeForm> forms;
     // Every OpenCorpora text (internal code) and the typos among them, for the coverage check.
     std::vector<std::string> allTexts;
     std::vector<std::string> typoTexts;
-    allTexts.reserve(5200000); // the lexicon has 5.09 million forms
     // With --refused: each text with its tag and lemma, to describe the refused ones.
     std::vector<std::pair<std::string, std::string>> tagged;
+    velt::test::Bytes image;
+};
+
+bool Fail(const std::string& message) {
+    std::fprintf(stderr, "velt_lexbuild: %s\n", message.c_str());
+    return false;
+}
+
+// False for an unknown option, a missing value or a missing --az or
+// --out.
+bool ParseArguments(int argc, char** argv, Options* options) {
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--az")
+            options->az = argv[i + 1];
+        else if (option == "--out")
+            options->outPath = argv[i + 1];
+        else if (option == "--unplaced")
+            options->unplacedPath = argv[i + 1];
+        else if (option == "--refused")
+            options->refusedPath = argv[i + 1];
+        else if (option == "--sample")
+            options->sample = std::strtoul(argv[i + 1], nullptr, 10);
+        else
+            return false;
+    }
+    return !options->az.empty() && !options->outPath.empty() && argc % 2 != 0;
+}
+
+std::unique_ptr<Allocator> NewAllocator(int group) {
+    std::vector<ClassPin> pins;
+    for (const ClassPin& pin : ClassPins())
+        if (pin.group == group) pins.push_back(pin);
+    return std::make_unique<Allocator>(group, pins);
+}
+
+// One lexeme's forms: their texts for the coverage check, its articles to their group's
+// allocator (or, for a one-form group, straight into the vocabulary).
+void AddLexeme(const Options& options, uint32_t paradigm, const std::string& stem,
+               std::vector<LexemeForm>& forms, Conversion* c) {
+    forms.clear();
+    std::string lemma, lemmaText;
+    for (const AzForm& form : c->lexicon.paradigms[paradigm]) {
+        forms.push_back({AzPrefixes()[form.prefix] + stem + c->lexicon.suffixes[form.suffix],
+                         &c->tags[form.tag]});
+        std::string text;
+        if (!ToInternal(forms.back().text, &text)) continue;
+        const Tag& tag = c->tags[form.tag];
+        if (lemmaText.empty()) lemmaText = text;
+        if (tag.erro || tag.dist)
+            c->typoTexts.push_back(text);
+        else
+            c->allTexts.push_back(WrittenForm(text, tag, lemmaText));
+        if (!options.refusedPath.empty() && !tag.erro && !tag.dist) {
+            if (lemma.empty()) {
+                std::string first;
+                lemma = ToInternal(forms[0].text, &first) ? InternalToUtf8(first) : "?";
+            }
+            c->tagged.emplace_back(text, c->lexicon.tags[form.tag] + " <" + lemma + ">");
+        }
+    }
+    for (MappedArticle& article :
+         MapLexeme(forms, &c->counts, &c->unplaced, BuiltInPrepositions(), &c->ungoverned)) {
+        Allocator* allocator = c->allocators[static_cast<size_t>(article.group)].get();
+        if (allocator) {
+            allocator->Add(std::move(article));
+        } else {
+            c->input.articles.push_back(VocArticle(
+                article.forms[0], {InvariableClass(article.group, article.interrogative)}));
+            c->input.forms.push_back(article.forms[0]);
+        }
+    }
+}
+
+// The lexicon's tables and lexemes, mapped onto the groups, with the abbreviations and the
+// compounds' first parts the lexicon lacks.
+bool ReadSources(const Options& options, Conversion* c) {
+    std::string error;
+    if (!ReadAzTables(options.az, &c->lexicon, &error)) return Fail(error);
+    if (!BuiltInPrepositionError().empty()) return Fail(BuiltInPrepositionError());
+    c->tags.reserve(c->lexicon.tags.size());
+    for (const std::string& text : c->lexicon.tags)
+        c->tags.push_back(ParseTag(text));
+
+    c->allocators.resize(kGroupCount);
+    for (int g = 0; g < kGroupCount; ++g)
+        if (HasEndings(g) && g != kAbbreviation)
+            c->allocators[static_cast<size_t>(g)] = NewAllocator(g);
+    c->allTexts.reserve(5200000); // the lexicon has 5.09 million forms
+    std::vector<LexemeForm> forms;
     const bool read = ForEachLexeme(
-        az, lexicon,
+        options.az, c->lexicon,
         [&](uint32_t paradigm, const std::string& stem) {
-            forms.clear();
-            std::string lemma, lemmaText;
-            for (const AzForm& form : lexicon.paradigms[paradigm]) {
-                forms.push_back({AzPrefixes()[form.prefix] + stem + lexicon.suffixes[form.suffix],
-                                 &tags[form.tag]});
-                std::string text;
-                if (!ToInternal(forms.back().text, &text)) continue;
-                const Tag& tag = tags[form.tag];
-                if (lemmaText.empty()) lemmaText = text;
-                if (tag.erro || tag.dist)
-                    typoTexts.push_back(text);
-                else
-                    allTexts.push_back(WrittenForm(text, tag, lemmaText));
-                if (!refusedPath.empty() && !tag.erro && !tag.dist) {
-                    if (lemma.empty()) {
-                        std::string first;
-                        lemma = ToInternal(forms[0].text, &first) ? InternalToUtf8(first) : "?";
-                    }
-                    tagged.emplace_back(text, lexicon.tags[form.tag] + " <" + lemma + ">");
-                }
-            }
-            for (MappedArticle& article :
-                 MapLexeme(forms, &counts, &unplaced, BuiltInPrepositions(), &ungoverned)) {
-                Allocator* allocator = allocators[static_cast<size_t>(article.group)].get();
-                if (allocator) {
-                    allocator->Add(std::move(article));
-                } else {
-                    input.articles.push_back(VocArticle(
-                        article.forms[0], {InvariableClass(article.group, article.interrogative)}));
-                    input.forms.push_back(article.forms[0]);
-                }
-            }
+            AddLexeme(options, paradigm, stem, forms, c);
         },
         &error);
-    if (!read) {
-        std::fprintf(stderr, "velt_lexbuild: %s\n", error.c_str());
-        return 1;
-    }
+    if (!read) return Fail(error);
 
     for (const std::string& text : DottedAbbreviations()) {
-        input.articles.push_back(VocArticle(text, {LayoutOf(kAbbreviation).firstClass}));
-        input.forms.push_back(text);
+        c->input.articles.push_back(VocArticle(text, {LayoutOf(kAbbreviation).firstClass}));
+        c->input.forms.push_back(text);
     }
     for (const std::string& part : CompoundFirstParts()) {
-        input.articles.push_back(VocArticle(part, {518}));
-        input.forms.push_back(part);
+        c->input.articles.push_back(VocArticle(part, {518}));
+        c->input.forms.push_back(part);
     }
-    for (const std::string& text : ungoverned)
+    for (const std::string& text : c->ungoverned)
         std::printf("preposition not in prepositions.txt, kept with every case: %s\n",
                     InternalToUtf8(text).c_str());
-    phase("reading and mapping");
-    std::sort(typoTexts.begin(), typoTexts.end());
-    typoTexts.erase(std::unique(typoTexts.begin(), typoTexts.end()), typoTexts.end());
-    input.tables.assign(kGroupCount, nullptr);
-    for (int g = 0; g < kGroupCount; ++g) {
-        Allocator* allocator = allocators[static_cast<size_t>(g)].get();
-        if (!allocator) continue;
-        allocator->forbidden = typoTexts;
-        const std::vector<size_t> passive = PassiveParticipleForms(g);
-        // Merging gives no verb a participle it lacks.
-        std::vector<size_t> participles = passive;
-        if (g == kImperfective) participles.insert(participles.end(), {7, 14});
-        if (g == kPerfective) participles.push_back(11);
+    return true;
+}
+
+// One group's classes: the allocator run until the group fits.
+bool AllocateGroup(int g, Conversion* c) {
+    Allocator* allocator = c->allocators[static_cast<size_t>(g)].get();
+    allocator->forbidden = c->typoTexts;
+    const std::vector<size_t> passive = PassiveParticipleForms(g);
+    // Merging gives no verb a participle it lacks.
+    std::vector<size_t> participles = passive;
+    if (g == kImperfective) participles.insert(participles.end(), {7, 14});
+    if (g == kPerfective) participles.push_back(11);
+    allocator->neverAdded = participles;
+    // The passive participles make ending rows of their own: where the limits do not hold
+    // them, the verbs of the rarest rows lose them from their paradigm (their participle
+    // articles keep them), fewer rows each round, until the group fits.
+    const std::vector<MappedArticle> articles = allocator->Articles();
+    size_t dropped = 0;
+    std::string error;
+    for (size_t rare = 2; !allocator->Run(&error); rare *= 2) {
+        if (passive.empty() || rare > articles.size()) return Fail(error);
+        std::map<std::vector<std::string>, size_t> rows;
+        for (const MappedArticle& article : articles)
+            ++rows[NaturalRow(article)];
+        c->allocators[static_cast<size_t>(g)] = NewAllocator(g);
+        allocator = c->allocators[static_cast<size_t>(g)].get();
+        allocator->forbidden = c->typoTexts;
         allocator->neverAdded = participles;
-        // The passive participles make ending rows of their own: where the limits do not hold
-        // them, the verbs of the rarest rows lose them from their paradigm (their participle
-        // articles keep them), fewer rows each round, until the group fits.
-        const std::vector<MappedArticle> articles = allocator->Articles();
-        size_t dropped = 0;
-        for (size_t rare = 2; !allocator->Run(&error); rare *= 2) {
-            if (passive.empty() || rare > articles.size()) {
-                std::fprintf(stderr, "velt_lexbuild: %s\n", error.c_str());
-                return 1;
-            }
-            std::map<std::vector<std::string>, size_t> rows;
-            for (const MappedArticle& article : articles)
-                ++rows[NaturalRow(article)];
-            std::vector<ClassPin> pins;
-            for (const ClassPin& pin : ClassPins())
-                if (pin.group == g) pins.push_back(pin);
-            allocators[static_cast<size_t>(g)] = std::make_unique<Allocator>(g, pins);
-            allocator = allocators[static_cast<size_t>(g)].get();
-            allocator->forbidden = typoTexts;
-            allocator->neverAdded = participles;
-            dropped = 0;
-            for (MappedArticle article : articles) {
-                if (rows[NaturalRow(article)] < rare)
-                    for (const size_t f : passive)
-                        if (!article.forms[f].empty()) {
-                            article.forms[f].clear();
-                            ++dropped;
-                        }
-                allocator->Add(std::move(article));
-            }
+        dropped = 0;
+        for (MappedArticle article : articles) {
+            if (rows[NaturalRow(article)] < rare)
+                for (const size_t f : passive)
+                    if (!article.forms[f].empty()) {
+                        article.forms[f].clear();
+                        ++dropped;
+                    }
+            allocator->Add(std::move(article));
         }
-        if (dropped != 0)
-            std::printf("group %2d: %zu passive participles left out of their verbs' paradigms\n",
-                        g, dropped);
-        const GroupTables& tables = allocator->Tables();
-        std::printf("group %2d: %6zu articles, %3zu classes, %3zu alternation rows, %3zu texts, "
-                    "%zu forms added by merging\n",
-                    g, allocator->Count(), tables.endings.size(), tables.alternationRows.size(),
-                    tables.alternations.size(), allocator->AddedForms());
-        input.tables[static_cast<size_t>(g)] = &tables;
-        for (const _VELT_Article& article : GroupArticles(*allocator))
-            input.articles.push_back(article);
-        for (const MappedArticle& article : allocator->Articles())
-            for (const std::string& form : article.forms)
-                if (!form.empty()) input.forms.push_back(form);
     }
-    input.participles = ParticipleTables(input.tables, input.articles);
-    for (size_t i = 0; i < input.participles.size(); ++i)
+    if (dropped != 0)
+        std::printf("group %2d: %zu passive participles left out of their verbs' paradigms\n", g,
+                    dropped);
+    const GroupTables& tables = allocator->Tables();
+    std::printf("group %2d: %6zu articles, %3zu classes, %3zu alternation rows, %3zu texts, "
+                "%zu forms added by merging\n",
+                g, allocator->Count(), tables.endings.size(), tables.alternationRows.size(),
+                tables.alternations.size(), allocator->AddedForms());
+    c->input.tables[static_cast<size_t>(g)] = &tables;
+    for (const _VELT_Article& article : GroupArticles(*allocator))
+        c->input.articles.push_back(article);
+    for (const MappedArticle& article : allocator->Articles())
+        for (const std::string& form : article.forms)
+            if (!form.empty()) c->input.forms.push_back(form);
+    return true;
+}
+
+// Every group's classes, then the participle tables over them.
+bool Allocate(Conversion* c) {
+    std::sort(c->typoTexts.begin(), c->typoTexts.end());
+    c->typoTexts.erase(std::unique(c->typoTexts.begin(), c->typoTexts.end()), c->typoTexts.end());
+    c->input.tables.assign(kGroupCount, nullptr);
+    for (int g = 0; g < kGroupCount; ++g)
+        if (c->allocators[static_cast<size_t>(g)] && !AllocateGroup(g, c)) return false;
+    c->input.participles = ParticipleTables(c->input.tables, c->input.articles);
+    for (size_t i = 0; i < c->input.participles.size(); ++i)
         std::printf("participle %zu: %zu letter texts after %zu adjective endings; %zu verb "
                     "articles' participles only in their participle articles\n",
-                    i + 1, input.participles[i].letters.size(), input.participles[i].endings.size(),
-                    input.participles[i].dropped);
-    phase("allocating");
-    velt::test::Bytes image;
-    if (!BuildLex(input, outPath + ".work", &image, &error)) {
-        std::fprintf(stderr, "velt_lexbuild: %s\n", error.c_str());
-        return 1;
-    }
-    const std::string temporary = outPath + ".new";
-    if (!velt::test::SaveBytes(temporary, image)) {
-        std::fprintf(stderr, "velt_lexbuild: cannot write %s\n", temporary.c_str());
-        return 1;
-    }
+                    i + 1, c->input.participles[i].letters.size(),
+                    c->input.participles[i].endings.size(), c->input.participles[i].dropped);
+    return true;
+}
 
-    phase("writing");
-    // The self-check: the dictionary as the Russian language object reads it.
+// The container into the temporary file beside the target.
+bool WriteTemporary(const Options& options, Conversion* c, const std::string& temporary) {
+    std::string error;
+    if (!BuildLex(c->input, options.outPath + ".work", &c->image, &error)) return Fail(error);
+    if (!velt::test::SaveBytes(temporary, c->image)) return Fail("cannot write " + temporary);
+    return true;
+}
+
+// The self-check: the dictionary as the Russian language object reads it, every article's
+// forms and the speller's check over the texts. The number of articles that differ (1 for a
+// failed coverage check); false when the dictionary does not open.
+bool SelfCheck(const Options& options, Conversion* c, const std::string& temporary,
+               PhaseClock* clock, uint64_t* differences) {
+    std::string error;
+    OpenedLex opened;
+    if (!opened.Open(temporary, &error)) return Fail("self-check: " + error);
+    std::vector<std::string> lines;
+    for (int g = 0; g < kGroupCount; ++g)
+        if (c->allocators[static_cast<size_t>(g)])
+            *differences +=
+                CompareForms(opened.Morf(), g, *c->allocators[static_cast<size_t>(g)], 20, &lines);
+    *differences += CompareInverse(opened, InverseArticles(c->input.articles), 20, &lines);
+    for (const std::string& line : lines)
+        std::fprintf(stderr, "self-check: %s\n", line.c_str());
+    clock->Done("comparing the forms");
+    std::vector<std::string> refused;
+    if (*differences == 0 && !Coverage(opened, c->allTexts, c->typoTexts, c->input, options.sample,
+                                       options.refusedPath.empty() ? nullptr : &refused))
+        *differences = 1;
+    if (!options.refusedPath.empty()) WriteRefused(options.refusedPath, refused, &c->tagged);
+    clock->Done("checking words");
+    return true;
+}
+
+// The checked container into place, and the list of unplaced forms when asked.
+bool PutInPlace(const Options& options, const Conversion& c, const std::string& temporary) {
+    if (std::rename(temporary.c_str(), options.outPath.c_str()) != 0)
+        return Fail("cannot rename into " + options.outPath);
+    if (!options.unplacedPath.empty()) {
+        std::ofstream list(options.unplacedPath);
+        for (const std::string& text : c.unplaced)
+            list << InternalToUtf8(text) << '\n';
+    }
+    return true;
+}
+
+void Report(const Conversion& c, const PhaseClock& clock) {
+    const MappingCounts& counts = c.counts;
+    std::printf("forms %llu: placed %llu, rules %llu, excluded %llu, unplaced %llu; "
+                "%zu vocabulary articles; %zu bytes; %.1f s\n",
+                static_cast<unsigned long long>(counts.forms),
+                static_cast<unsigned long long>(counts.placed),
+                static_cast<unsigned long long>(counts.rules),
+                static_cast<unsigned long long>(counts.excluded),
+                static_cast<unsigned long long>(counts.unplaced), c.input.articles.size(),
+                c.image.size(), clock.Total());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseArguments(argc, argv, &options)) return Usage();
+    PhaseClock clock;
+    Conversion conversion;
+    Conversion* c = &conversion;
+    if (!ReadSources(options, c)) return 1;
+    clock.Done("reading and mapping");
+    if (!Allocate(c)) return 1;
+    clock.Done("allocating");
+    const std::string temporary = options.outPath + ".new";
+    if (!WriteTemporary(options, c, temporary)) return 1;
+    clock.Done("writing");
     uint64_t differences = 0;
-    {
-        OpenedLex opened;
-        if (!opened.Open(temporary, &error)) {
-            std::fprintf(stderr, "velt_lexbuild: self-check: %s\n", error.c_str());
-            std::remove(temporary.c_str());
-            return 1;
-        }
-        std::vector<std::string> lines;
-        for (int g = 0; g < kGroupCount; ++g)
-            if (allocators[static_cast<size_t>(g)])
-                differences +=
-                    CompareForms(opened.Morf(), g, *allocators[static_cast<size_t>(g)], 20, &lines);
-        differences += CompareInverse(opened, InverseArticles(input.articles), 20, &lines);
-        for (const std::string& line : lines)
-            std::fprintf(stderr, "self-check: %s\n", line.c_str());
-        phase("comparing the forms");
-        std::vector<std::string> refused;
-        if (differences == 0 && !Coverage(opened, allTexts, typoTexts, input, sample,
-                                          refusedPath.empty() ? nullptr : &refused))
-            differences = 1;
-        if (!refusedPath.empty()) WriteRefused(refusedPath, refused, &tagged);
-        phase("checking words");
+    if (!SelfCheck(options, c, temporary, &clock, &differences)) {
+        std::remove(temporary.c_str());
+        return 1;
     }
     if (differences != 0) {
         std::fprintf(stderr, "velt_lexbuild: self-check: %llu articles differ\n",
@@ -393,24 +474,7 @@ int main(int argc, char** argv) {
         if (!std::getenv("VELT_LEXBUILD_KEEP")) std::remove(temporary.c_str());
         return 1;
     }
-    if (std::rename(temporary.c_str(), outPath.c_str()) != 0) {
-        std::fprintf(stderr, "velt_lexbuild: cannot rename into %s\n", outPath.c_str());
-        return 1;
-    }
-    if (!unplacedPath.empty()) {
-        std::ofstream list(unplacedPath);
-        for (const std::string& text : unplaced)
-            list << InternalToUtf8(text) << '\n';
-    }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("forms %llu: placed %llu, rules %llu, excluded %llu, unplaced %llu; "
-                "%zu vocabulary articles; %zu bytes; %.1f s\n",
-                static_cast<unsigned long long>(counts.forms),
-                static_cast<unsigned long long>(counts.placed),
-                static_cast<unsigned long long>(counts.rules),
-                static_cast<unsigned long long>(counts.excluded),
-                static_cast<unsigned long long>(counts.unplaced), input.articles.size(),
-                image.size(), seconds);
+    if (!PutInPlace(options, *c, temporary)) return 1;
+    Report(*c, clock);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/codepages.h"
+#include "base/cyrillic.h"
 #include "engines/speller/bridge/tokenlist.h"
 
 namespace {
@@ -464,17 +465,18 @@ bool CLangSpeller::IsNativeWord(const char* word, size_t length) const {
     bool latin = false;
     for (size_t i = 0; i < length; ++i) {
         const unsigned char byte = static_cast<unsigned char>(word[i]);
-        if (byte >= 0xC0) return true;
+        if (byte >= velt::cyr::cp1251::kCapitalA) return true;
         if (language_ == 1058) {
+            namespace cp1251 = velt::cyr::cp1251;
             switch (byte) {
-            case 0xA5:
-            case 0xB4:
-            case 0xAA:
-            case 0xBA:
-            case 0xB2:
-            case 0xB3:
-            case 0xAF:
-            case 0xBF:
+            case cp1251::kCapitalGhe:
+            case cp1251::kSmallGhe:
+            case cp1251::kCapitalYe:
+            case cp1251::kSmallYe:
+            case cp1251::kCapitalI:
+            case cp1251::kSmallI:
+            case cp1251::kCapitalYi:
+            case cp1251::kSmallYi:
                 return true;
             default:
                 break;
