@@ -158,6 +158,10 @@ int64_t UnicodeToAnsiN(char* dst, const char16_t* src, size_t n, size_t m, uint3
     return ConvertCounted(dst, src, n, m, true, codePage, ToAnsi);
 }
 
+const int16_t* NarrowTable(uint32_t codePage) {
+    return SingleByteReverse(VeltNlsResolveCodePage(codePage));
+}
+
 const char* FindCharN(const char* text, size_t m, char ch) {
     return FindWithin(text, m, ch);
 }

@@ -36,6 +36,21 @@ int64_t UnicodeToAnsi(char* dst, const char16_t* src, size_t n, uint32_t codePag
 int64_t AnsiToUnicodeN(char16_t* dst, const char* src, size_t n, size_t m, uint32_t codePage);
 int64_t UnicodeToAnsiN(char* dst, const char16_t* src, size_t n, size_t m, uint32_t codePage);
 
+// For converting many short texts through one code page: its table (the byte of every UTF-16
+// unit, -1 for none), looked up once; none when the code page is not a single-byte one the
+// project holds (UnicodeToAnsiN then converts).
+const int16_t* NarrowTable(uint32_t codePage);
+// True when every one of the n units is no terminator and has a byte in the table, which then
+// fill dst (n bytes, not terminated): what UnicodeToAnsiN(dst, src, n, n, codePage) == n says.
+inline bool NarrowWhole(char* dst, const char16_t* src, size_t n, const int16_t* table) {
+    for (size_t i = 0; i < n; ++i) {
+        const int16_t byte = src[i] ? table[src[i]] : -1;
+        if (byte < 0) return false;
+        dst[i] = static_cast<char>(byte);
+    }
+    return true;
+}
+
 // The first occurrence of the character within m characters, stopping after a terminator (which
 // itself matches the character 0); none when absent.
 const char* FindCharN(const char* text, size_t m, char ch);

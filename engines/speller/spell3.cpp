@@ -565,7 +565,14 @@ uint32_t CSpell3::CheckInner(uint32_t command, const SpellerCheckInput* input,
         // A chunk the code page holds whole is converted once and has no foreign word.
         auto* narrow = static_cast<char*>(text_.Data());
         const uint64_t chunkLength = chunkEnd - chunk;
-        const bool clean = UnicodeToAnsiN(narrow, input->text + chunk, chunkLength, chunkLength,
+        if (narrowFor_ != codePage_ || !narrowKnown_) {
+            narrowTable_ = NarrowTable(codePage_);
+            narrowFor_ = codePage_;
+            narrowKnown_ = true;
+        }
+        const bool clean =
+            narrowTable_ ? NarrowWhole(narrow, input->text + chunk, chunkLength, narrowTable_)
+                         : UnicodeToAnsiN(narrow, input->text + chunk, chunkLength, chunkLength,
                                           codePage_) == static_cast<int64_t>(chunkLength);
         uint64_t at = chunk;
         while (at < chunkEnd) {

@@ -159,6 +159,10 @@ private:
     char pendingExclusion_[260] = {};
     uint16_t language_ = 0;
     uint32_t codePage_ = 0;
+    // The code page's table for the verify's conversion, looked up once per code page.
+    const int16_t* narrowTable_ = nullptr;
+    uint32_t narrowFor_ = 0;
+    bool narrowKnown_ = false;
     uint32_t options_ = 0;
     uint32_t option2_ = 256;
     SpellSpecialChars special_ = {};

@@ -868,9 +868,10 @@ tagVELTErrorCode CEnumDic::Clone(CVELT_IEnum** out) {
 
 tagVELTErrorCode CVELT_Speller::BuildDicList(const SpellEngineInput* input, int mode,
                                              uint32_t command, tagVocListEntry* list,
-                                             uint64_t* count, bool* mainOnly) {
+                                             uint64_t* count, bool* mainOnly, uint64_t* stamp) {
     *count = 0;
     if (mainOnly) *mainOnly = true;
+    if (stamp) *stamp = 0;
     const bool suggesting = command == spellcmd::Suggest || command == spellcmd::SuggestMore ||
                             command == spellcmd::VerifyReplace;
     // Only a verify's list is kept: a suggestion's also depends on the options.
@@ -884,6 +885,7 @@ tagVELTErrorCode CVELT_Speller::BuildDicList(const SpellEngineInput* input, int 
         std::memcpy(list, kept.list, kept.count * sizeof(tagVocListEntry));
         *count = kept.count;
         if (mainOnly) *mainOnly = kept.mainOnly;
+        if (stamp) *stamp = kept.stamp;
         return VELT_OK;
     }
     // Lives for this call only: on the stack, so a verify allocates nothing for it.
@@ -925,6 +927,8 @@ tagVELTErrorCode CVELT_Speller::BuildDicList(const SpellEngineInput* input, int 
         std::memcpy(kept.list, list, *count * sizeof(tagVocListEntry));
         kept.count = *count;
         kept.mainOnly = onlyMain;
+        kept.stamp = ++verifyListsMade_;
+        if (stamp) *stamp = kept.stamp;
     }
     return result;
 }

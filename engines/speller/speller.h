@@ -233,8 +233,11 @@ private:
                                  const tagCasePattern* pattern, SpellEngineResult* result);
     // *mainOnly (when asked): every dictionary of the list is a main dictionary. A verify's list
     // is kept and served again while its request and the speller's slots stay the same.
+    // *stamp (when asked): the kept list's own number when the list is the kept one (a new number
+    // each time it is made again), else 0.
     tagVELTErrorCode BuildDicList(const SpellEngineInput* input, int mode, uint32_t command,
-                                  tagVocListEntry* list, uint64_t* count, bool* mainOnly = nullptr);
+                                  tagVocListEntry* list, uint64_t* count, bool* mainOnly = nullptr,
+                                  uint64_t* stamp = nullptr);
     // Whether the dictionary stage of a verify in the current options accepts a suggestion (in
     // the internal code; each word of a suggestion with blanks on its own).
     tagVELTErrorCode AcceptsSuggestion(const tagVocListEntry* list, uint64_t count,
@@ -324,8 +327,10 @@ private:
         tagVocListEntry list[kDicListRoom] = {};
         uint64_t count = 0;
         bool mainOnly = false;
+        uint64_t stamp = 0; // the number of this list, new each time it is made
     };
     VerifyListMemo verifyList_;
+    uint64_t verifyListsMade_ = 0;
     uint64_t slotsChanged_ = 1;
     TaughtWord* taught_ = nullptr; // ascending byte order of the word
     size_t taughtCount_ = 0;

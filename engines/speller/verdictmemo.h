@@ -21,7 +21,9 @@ public:
 
     // The list the next verdicts are for: another list than the kept verdicts' forgets them.
     // False for a list too long to compare (nothing is then served or kept).
-    bool UseList(const tagVocListEntry* list, uint64_t count);
+    // A stamp other than 0 names the list's contents: the list last used with the same stamp
+    // is the same list, and is not compared again.
+    bool UseList(const tagVocListEntry* list, uint64_t count, uint64_t stamp = 0);
     // The kept verdict of the word checked with the flags: true when kept.
     bool Serve(const char* word, uint32_t flags, uint32_t* verdict) const;
     // Keeps a verdict the dictionaries gave. A word of 63 letters or more is never kept; without
@@ -43,4 +45,5 @@ private:
     bool failed_ = false;
     tagVocListEntry list_[kListRoom] = {};
     uint64_t listCount_ = 0;
+    uint64_t listStamp_ = 0;
 };

@@ -170,11 +170,12 @@ tagVELTErrorCode CVELT_Speller::VerifyPass::Begin() {
     if (state & kStateSentenceStart) speller.previous_[0] = 0;
     if (!(state & (kStateContinues | kStateEditedChange))) speller.previous_[0] = 0;
     bool mainOnly = false;
-    const tagVELTErrorCode built =
-        speller.BuildDicList(input, kEnumVerify, spellcmd::Verify, list, &listCount, &mainOnly);
+    uint64_t stamp = 0;
+    const tagVELTErrorCode built = speller.BuildDicList(input, kEnumVerify, spellcmd::Verify, list,
+                                                        &listCount, &mainOnly, &stamp);
     // A traced check shows its whole way, so it is never served from the kept verdicts.
     memo = built == VELT_OK && mainOnly && !velt::trace::On() &&
-           speller.verdicts_.UseList(list, listCount);
+           speller.verdicts_.UseList(list, listCount, stamp);
     return built;
 }
 

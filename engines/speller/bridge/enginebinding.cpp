@@ -209,8 +209,14 @@ CEngineBinding::~CEngineBinding() {
 }
 
 uint32_t CEngineBinding::CodePage() const {
-    const uint32_t codePage = CodePageOfLanguage(language_ ? language_ : 1049);
-    return codePage ? codePage : codepage::Ansi;
+    // The locale data never changes: asked once per language, as a reported word needs it.
+    const uint16_t language = language_ ? language_ : 1049;
+    if (codePageLanguage_ != language) {
+        const uint32_t codePage = CodePageOfLanguage(language);
+        codePage_ = codePage ? codePage : codepage::Ansi;
+        codePageLanguage_ = language;
+    }
+    return codePage_;
 }
 
 uint32_t CEngineBinding::BindSpellExports(const char* path) {
@@ -353,6 +359,11 @@ uint32_t CEngineBinding::Open(const char* path, int openType) {
         flags_ |= bindflag::Initialised | bindflag::Bound;
     }
     if (flags_ & bindflag::NotLoadable) return kOk;
+    // Mostly every entry is open already (each word's check opens): one look, nothing to do.
+    const bool allTried = std::all_of(entries_.begin(), entries_.end(), [](const LexiconEntry& e) {
+        return (e.flags & (lexflag::Open | lexflag::Failed)) != 0;
+    });
+    if (allTried) return kOk;
     for (LexiconEntry& entry : entries_) {
         if ((entry.flags & lexflag::Main) && !(entry.flags & (lexflag::Open | lexflag::Failed))) {
             (void)OpenLexicon(&entry); // a failure stays on the entry

@@ -305,6 +305,8 @@ private:
     bool specialSet_ = false;
     uint32_t options_ = 0;
     uint32_t flags_ = 0;
+    mutable uint16_t codePageLanguage_ = 0; // the language codePage_ belongs to; 0: none yet
+    mutable uint32_t codePage_ = 0;
 };
 
 // 0, 1 or 2 for the built-in lists of either numbering (change once, change always, ignore

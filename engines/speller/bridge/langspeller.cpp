@@ -436,11 +436,18 @@ uint32_t CLangSpeller::UserDictionaryReadOnly(uint64_t number) {
 }
 
 bool CLangSpeller::PrepareEngine(CEngineBinding* binding, int type) {
-    (void)binding->Configure(options_, language_, specialSet_ ? &special_ : nullptr, false);
     const auto node = std::find_if(engines_.begin(), engines_.end(),
                                    [&](const EngineNode& n) { return n.binding.get() == binding; });
-    if (node == engines_.end()) return false;
-    return binding->Open(node->path.c_str(), type) == kOk;
+    if (node == engines_.end()) {
+        (void)binding->Configure(options_, language_, specialSet_ ? &special_ : nullptr, false);
+        return false;
+    }
+    return PrepareEngine(*node, type);
+}
+
+bool CLangSpeller::PrepareEngine(EngineNode& node, int type) {
+    (void)node.binding->Configure(options_, language_, specialSet_ ? &special_ : nullptr, false);
+    return node.binding->Open(node.path.c_str(), type) == kOk;
 }
 
 bool CLangSpeller::PrepareSecondary(int type) {
@@ -519,11 +526,14 @@ template <class Record> uint32_t CLangSpeller::VerifyRecord(Record* record) {
     if (!record || !record->text || !record->answer) return kBadArgument;
     const size_t length = record->textLength ? record->textLength : TextLength(record->text);
     // The engines get a terminated copy of the word; a word fits the stack buffer, so the
-    // per-word path allocates nothing (only a longer text is copied to the heap).
+    // per-word path allocates nothing (only a longer text is copied to the heap). A walked
+    // word is its text object's terminated copy already: it goes as it is.
     Char shortText[kShortText];
     std::basic_string<Char> longText;
     const Char* textCopy = shortText;
-    if (length < kShortText) {
+    if (record->wholeWord && record->text[length] == 0) {
+        textCopy = record->text;
+    } else if (length < kShortText) {
         std::copy(record->text, record->text + length, shortText);
         shortText[length] = 0;
     } else {
@@ -600,7 +610,7 @@ template <class Record> uint32_t CLangSpeller::VerifyRecord(Record* record) {
         // walk did (the secondary's language is another's, so it always walks).
         work.wholeWord = record->wholeWord;
         uint32_t code = kUnusable;
-        if (PrepareEngine(node.binding.get(), type)) {
+        if (PrepareEngine(node, type)) {
             if constexpr (wide) {
                 code = node.binding->VerifyW(&work);
             } else {

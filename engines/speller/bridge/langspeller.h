@@ -164,6 +164,7 @@ private:
     CEngineBinding* FirstEngine();
     CEngineBinding* OpenedFirstEngine(int type);
     bool PrepareEngine(CEngineBinding* binding, int type);
+    bool PrepareEngine(EngineNode& node, int type);
     bool PrepareSecondary(int type);
     bool IsForeignLanguage() const { return language_ == 1049 || language_ == 1058; }
     bool Foreign(const char* word, size_t length) const;

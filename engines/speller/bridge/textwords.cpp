@@ -14,6 +14,7 @@
 struct TextByteTypes {
     uint16_t language = 0;
     uint32_t codePage = 0;
+    const int16_t* narrow = nullptr; // the code page's table, when it is one the project holds
     bool known[256] = {};
     uint16_t type[256] = {};
 };
@@ -42,6 +43,7 @@ const TextByteTypes* TypesOfLanguage(uint16_t language) {
     if (used == kCachedLanguages) return nullptr; // asked each time, as before
     TextByteTypes& types = cache[used];
     types.codePage = CodePageOfLanguage(language);
+    types.narrow = types.codePage ? NarrowTable(types.codePage) : nullptr;
     for (unsigned byte = 0; byte < 256; ++byte) {
         types.known[byte] = VeltNlsCharTypeA(language, static_cast<char>(byte), &types.type[byte]);
     }
@@ -142,8 +144,12 @@ int CTextWords::LoadWide(const char16_t* text, size_t length) {
     // A single-byte code page that holds the whole text converts it in one call, unit for byte,
     // as the loop below would; any unit it cannot hold sends the text through the loop.
     const bool singleByte = codePage >= 1250 && codePage <= 1258;
-    if (singleByte &&
-        UnicodeToAnsiN(&text_[0], textW_.data(), end, end, codePage) == static_cast<int64_t>(end)) {
+    const int16_t* table = types_ && types_->codePage == codePage ? types_->narrow : nullptr;
+    const bool whole =
+        singleByte && (table ? NarrowWhole(&text_[0], textW_.data(), end, table)
+                             : UnicodeToAnsiN(&text_[0], textW_.data(), end, end, codePage) ==
+                                   static_cast<int64_t>(end));
+    if (whole) {
         wide_ = true;
         length_ = end;
         return 1;
