@@ -569,8 +569,10 @@ uint32_t CEngineBinding::ClassicCall(uint32_t command, const char* text, size_t 
         answer->status = result.status;
         answer->errorPosition = result.errorPosition;
         answer->errorLength = result.errorLength;
-        ParseTexts<char>(buffer, used, kResultBufferSize, result.count ? result.count : 0xFFFF,
-                         &answer->texts);
+        if (used) {
+            ParseTexts<char>(buffer, used, kResultBufferSize, result.count ? result.count : 0xFFFF,
+                             &answer->texts);
+        }
     }
     if (used > 1) {
         std::memset(buffer, 0, used);
@@ -615,7 +617,8 @@ uint32_t CEngineBinding::SessionCall(uint32_t command, const char16_t* text, siz
         answer->status = result.status;
         answer->errorPosition = result.errorPosition;
         answer->errorLength = result.errorLength;
-        ParseTexts<char16_t>(buffer, used, kResultBufferSize, 0xFFFFFFFF, &answer->textsW);
+        if (used)
+            ParseTexts<char16_t>(buffer, used, kResultBufferSize, 0xFFFFFFFF, &answer->textsW);
         for (uint32_t i = 0; i < given && i < answer->textsW.size(); ++i) {
             answer->entries.push_back(list[i]);
         }
@@ -632,6 +635,13 @@ uint32_t CEngineBinding::SessionCall(uint32_t command, const char16_t* text, siz
 
 uint32_t CEngineBinding::CheckWord(const char* narrow, const char16_t* wide, size_t length,
                                    uint32_t state, BindingAnswer* answer) {
+    // The common calls, a word already in the engine's form, go straight on.
+    if (wide && IsSession()) {
+        return SessionCall(spellcmd::VerifyBuffer, wide, length, state, answer);
+    }
+    if (narrow && !IsSession()) {
+        return ClassicCall(spellcmd::VerifyBuffer, narrow, length, state, answer);
+    }
     if (IsSession()) {
         std::u16string widened;
         if (!wide) {
