@@ -150,6 +150,7 @@ uint32_t CSpell3::Init(const SpellerInitParams* params) {
     for (tagLexEntry entry : builtIn) {
         tagLexEntry present = {};
         if (lexicons_.Find(entry.lexicon, &present)) continue;
+        resolved_ = false;
         if (!lexicons_.Insert(&entry)) return Session(spellstatus::OutOfMemory);
     }
     return 0;
@@ -252,6 +253,7 @@ uint32_t CSpell3::OpenLex(const SpellerLexInfo* info, SpellerLexRecord* record) 
     }
     if (status != 0) return Session(status);
     if (entry.main && language_ == 0 && language != 0xFFFF) codePage_ = CodePageOf(language);
+    resolved_ = false;
     if (!lexicons_.Insert(&entry)) return Session(spellstatus::OutOfMemory);
     if (record->copyrightLength && record->copyright) record->copyright[0] = 0;
     record->handle = entry.lexicon;
@@ -278,6 +280,7 @@ uint32_t CSpell3::CloseLex(uint64_t lexicon, int32_t force) {
     }
     // A dictionary whose save failed stays open, and so does its lexicon: the host may retry.
     if (status != 0) return Session(status);
+    resolved_ = false;
     (void)lexicons_.Remove(lexicon); // found above
     return 0;
 }
@@ -474,6 +477,26 @@ uint32_t CSpell3::Check(uint32_t command, const SpellerCheckInput* input,
     return status;
 }
 
+void CSpell3::ResolveLexicons(const SpellerCheckInput* input) {
+    const uint64_t named = input->lexicons ? input->lexiconCount : 0;
+    input_.mainCount = input_.userCount = 0;
+    for (uint64_t i = 0; i < named; ++i) {
+        tagLexEntry entry = {};
+        if (!lexicons_.Find(input->lexicons[i], &entry)) continue;
+        if (entry.main && input_.mainCount < kCheckMainRoom &&
+            std::find(mainList_, mainList_ + input_.mainCount, entry.main) ==
+                mainList_ + input_.mainCount)
+            mainList_[input_.mainCount++] = entry.main;
+        if (entry.user && input_.userCount < kCheckUserRoom &&
+            std::find(userList_, userList_ + input_.userCount, entry.user) ==
+                userList_ + input_.userCount)
+            userList_[input_.userCount++] = entry.user;
+    }
+    resolvedCount_ = named;
+    resolved_ = named <= kResolvedRoom;
+    if (resolved_) std::copy(input->lexicons, input->lexicons + named, resolvedFor_);
+}
+
 uint32_t CSpell3::CheckInner(uint32_t command, const SpellerCheckInput* input,
                              SpellerCheckResult* result) {
     if (!input || !result) return Session(spellstatus::EngineError);
@@ -503,20 +526,12 @@ uint32_t CSpell3::CheckInner(uint32_t command, const SpellerCheckInput* input,
         return 0;
     }
 
-    // Each dictionary once, within the speller's lists.
-    input_.mainCount = input_.userCount = 0;
-    for (uint64_t i = 0; input->lexicons && i < input->lexiconCount; ++i) {
-        tagLexEntry entry = {};
-        if (!lexicons_.Find(input->lexicons[i], &entry)) continue;
-        if (entry.main && input_.mainCount < kCheckMainRoom &&
-            std::find(mainList_, mainList_ + input_.mainCount, entry.main) ==
-                mainList_ + input_.mainCount)
-            mainList_[input_.mainCount++] = entry.main;
-        if (entry.user && input_.userCount < kCheckUserRoom &&
-            std::find(userList_, userList_ + input_.userCount, entry.user) ==
-                userList_ + input_.userCount)
-            userList_[input_.userCount++] = entry.user;
-    }
+    // Each dictionary once, within the speller's lists. A host names the same lexicons call
+    // after call: their lists stand until it names others or a lexicon opens or closes.
+    const uint64_t named = input->lexicons ? input->lexiconCount : 0;
+    const bool same = resolved_ && named == resolvedCount_ &&
+                      std::equal(input->lexicons, input->lexicons + named, resolvedFor_);
+    if (!same) ResolveLexicons(input);
     input_.state = static_cast<uint16_t>(input->state);
 
     if (command == spellcmd::Suggest) {

@@ -148,6 +148,8 @@ private:
     // scanner finds them, at or before limit when it can, else after the word that crosses it.
     uint64_t ChunkEnd(const char16_t* text, uint64_t from, uint64_t limit, uint64_t end) const;
     uint32_t Collect(const SpellerCheckInput* input, uint64_t start, uint64_t count);
+    // The main and user lists of the input's lexicons, each dictionary once.
+    void ResolveLexicons(const SpellerCheckInput* input);
     void HandOut(SpellerCheckResult* result);
     // The engine's strings into the host's buffer (never past its size).
     void CopyStrings(SpellerCheckResult* result);
@@ -168,6 +170,11 @@ private:
     SpellSpecialChars special_ = {};
     uint64_t mainList_[kCheckMainRoom] = {};
     uint64_t userList_[kCheckUserRoom] = {};
+    // The lexicons the lists were made from, while no lexicon has opened or closed since.
+    static constexpr size_t kResolvedRoom = 32;
+    uint64_t resolvedFor_[kResolvedRoom] = {};
+    uint64_t resolvedCount_ = 0;
+    bool resolved_ = false;
     CWorkBuffer text_;
     CWorkBuffer strings_;
     CWorkBuffer wideStrings_;

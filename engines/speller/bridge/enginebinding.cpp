@@ -773,8 +773,9 @@ template <class Record> uint32_t CEngineBinding::VerifyRecord(Record* record) {
         return true;
     };
     if (record->wholeWord) {
-        // The walk would find the text itself, whole: it goes to the engine as it is.
-        const size_t length = TextLength(record);
+        // The walk would find the text itself, whole: it goes to the engine as it is. A walk's
+        // word holds no terminator, so its length is the record's.
+        const size_t length = record->textLength;
         if (length == 0) return kOk;
         if constexpr (IsWideRecord<Record>()) {
             (void)checkWord(nullptr, record->text, length, 0);

@@ -39,7 +39,8 @@ struct SpellCheckRecord {
     uint32_t firstRequest; // non-zero: the first request for this word (sentence start)
     uint32_t state = 0;    // the host's spell state for the first word (continues, edited)
     // Non-zero: the text is one whole word of a text object's walk in the binding's language
-    // and special characters, so the binding sends it as it is instead of walking it again.
+    // and special characters (textLength units, no terminator among them), so the binding
+    // sends it as it is instead of walking it again.
     uint32_t wholeWord = 0;
 };
 
