@@ -44,8 +44,9 @@ const int16_t* NarrowTable(uint32_t codePage);
 // fill dst (n bytes, not terminated): what UnicodeToAnsiN(dst, src, n, n, codePage) == n says.
 inline bool NarrowWhole(char* dst, const char16_t* src, size_t n, const int16_t* table) {
     for (size_t i = 0; i < n; ++i) {
-        const int16_t byte = src[i] ? table[src[i]] : -1;
-        if (byte < 0) return false;
+        const int16_t byte = table[src[i]];
+        // Only the terminator has byte 0; the test for it waits for a byte 0.
+        if (byte <= 0 && (byte < 0 || src[i] == 0)) return false;
         dst[i] = static_cast<char>(byte);
     }
     return true;

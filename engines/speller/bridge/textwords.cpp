@@ -103,8 +103,7 @@ int CTextWords::LoadAnsi(const char* text, size_t length) {
     wide_ = false;
     usedDefault_ = false;
     length_ = position_ = wordStart_ = 0;
-    word_.clear();
-    wordW_.clear();
+    ClearWord();
     if (!text) return 0;
     length = strnlen(text, length);
     if (length == 0) return 0;
@@ -126,11 +125,17 @@ int CTextWords::LoadWide(const char16_t* text) {
 }
 
 int CTextWords::LoadWide(const char16_t* text, size_t length) {
-    (void)LoadAnsi(nullptr, 0);
-    if (!text) return 0;
+    if (!text) return LoadAnsi(nullptr, 0);
     size_t end = 0;
     while (end < length && text[end])
         ++end;
+    return LoadWideWhole(text, end);
+}
+
+int CTextWords::LoadWideWhole(const char16_t* text, size_t length) {
+    (void)LoadAnsi(nullptr, 0);
+    if (!text) return 0;
+    const size_t end = length;
     if (end == 0) return 0;
     const uint32_t codePage = types_ ? types_->codePage : CodePageOfLanguage(language_);
     try {
@@ -217,10 +222,17 @@ bool CTextWords::IsWordAt(size_t index) const {
            IsWordChar(byte, wide);
 }
 
+void CTextWords::ClearWord() {
+    shortWord_[0] = 0;
+    shortWordW_[0] = 0;
+    wordText_ = shortWord_;
+    wordTextW_ = shortWordW_;
+    wordLength_ = 0;
+}
+
 void CTextWords::Walk() {
     if (!wordBytesMade_) MakeWordBytes();
-    word_.clear();
-    wordW_.clear();
+    ClearWord();
     // The table answers every byte but the default character, which may stand for a character
     // the code page could not show.
     const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
@@ -233,23 +245,36 @@ void CTextWords::Walk() {
     wordStart_ = position_;
     while (position_ < length_ && isWord(position_))
         ++position_;
+    const size_t length = position_ - wordStart_;
+    if (length < kShortWord) {
+        std::memcpy(shortWord_, text_.data() + wordStart_, length);
+        shortWord_[length] = 0;
+        if (wide_) {
+            std::memcpy(shortWordW_, textW_.data() + wordStart_, length * sizeof(char16_t));
+            shortWordW_[length] = 0;
+        }
+        wordLength_ = length;
+        return;
+    }
     try {
-        word_.assign(text_, wordStart_, position_ - wordStart_);
-        if (wide_) wordW_.assign(textW_, wordStart_, position_ - wordStart_);
+        word_.assign(text_, wordStart_, length);
+        if (wide_) wordW_.assign(textW_, wordStart_, length);
     } catch (const std::bad_alloc&) {
         // No room for the word: the text ends here rather than a word being cut.
-        word_.clear();
-        wordW_.clear();
         position_ = wordStart_ = length_;
+        return;
     }
+    wordText_ = word_.c_str();
+    if (wide_) wordTextW_ = wordW_.c_str();
+    wordLength_ = length;
 }
 
 const char* CTextWords::NextWord() {
     Walk();
-    return word_.c_str();
+    return wordText_;
 }
 
 const char16_t* CTextWords::NextWordW() {
     Walk();
-    return wordW_.c_str();
+    return wordTextW_;
 }

@@ -39,6 +39,8 @@ public:
     // default character in the ANSI form and still counts as a word character.
     int LoadWide(const char16_t* text);
     int LoadWide(const char16_t* text, size_t length);
+    // The same for a text known to hold no terminator within its length (not looked for).
+    int LoadWideWhole(const char16_t* text, size_t length);
 
     // The next word, terminated; the empty text when the text is used up.
     const char* NextWord();
@@ -46,9 +48,9 @@ public:
     const char16_t* NextWordW();
 
     size_t WordStart() const { return wordStart_; }
-    size_t WordLength() const { return word_.size(); }
-    const char* CurrentWord() const { return word_.c_str(); }
-    const char16_t* CurrentWordW() const { return wordW_.c_str(); }
+    size_t WordLength() const { return wordLength_; }
+    const char* CurrentWord() const { return wordText_; }
+    const char16_t* CurrentWordW() const { return wordTextW_; }
     size_t Length() const { return length_; }
     // True when the wide text held characters the code page cannot show.
     bool UsedDefaultChar() const { return usedDefault_; }
@@ -64,6 +66,8 @@ private:
     // Fills wordByte_ from the byte types and the special characters.
     void MakeWordBytes();
     void Walk();
+    // No current word: both forms empty.
+    void ClearWord();
 
     uint16_t language_ = 1049;
     const TextByteTypes* types_ = nullptr; // the language's byte types, shared by the process
@@ -81,8 +85,16 @@ private:
     std::u16string textW_;
     bool wide_ = false;
     bool usedDefault_ = false;
+    // The current word, terminated: a common word in the buffers here (a walk copies one per
+    // word), a longer one in the strings. The wide form is empty for ANSI text.
+    static constexpr size_t kShortWord = 64;
+    char shortWord_[kShortWord] = {};
+    char16_t shortWordW_[kShortWord] = {};
     std::string word_;
     std::u16string wordW_;
+    const char* wordText_ = shortWord_;
+    const char16_t* wordTextW_ = shortWordW_;
+    size_t wordLength_ = 0;
 };
 
 // The words of a text for a walk that mostly stops early (at the first word an engine reports):
@@ -128,7 +140,7 @@ bool WalkTextWindows(CTextWords& words, const Char* text, size_t length, Visit v
         if constexpr (sizeof(Char) == 1) {
             return words.LoadAnsi(text + base, count);
         } else {
-            return words.LoadWide(text + base, count);
+            return words.LoadWideWhole(text + base, count); // no terminator within, as scanned
         }
     };
     for (size_t base = 0; base < endWithin(base + 1);) {
