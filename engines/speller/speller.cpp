@@ -888,6 +888,14 @@ tagVELTErrorCode CVELT_Speller::BuildDicList(const SpellEngineInput* input, int 
         if (stamp) *stamp = kept.stamp;
         return VELT_OK;
     }
+    return MakeDicList(input, mode, suggesting, keep, list, count, mainOnly, stamp);
+}
+
+tagVELTErrorCode CVELT_Speller::MakeDicList(const SpellEngineInput* input, int mode,
+                                            bool suggesting, bool keep, tagVocListEntry* list,
+                                            uint64_t* count, bool* mainOnly, uint64_t* stamp) {
+    const uint64_t userCount = input->userList ? input->userCount : 0;
+    VerifyListMemo& kept = verifyList_;
     // Lives for this call only: on the stack, so a verify allocates nothing for it.
     VeltObject<CEnumDic> enumeration(this, input->mainCount, input->userCount, input->userList,
                                      mode);

@@ -238,6 +238,10 @@ private:
     tagVELTErrorCode BuildDicList(const SpellEngineInput* input, int mode, uint32_t command,
                                   tagVocListEntry* list, uint64_t* count, bool* mainOnly = nullptr,
                                   uint64_t* stamp = nullptr);
+    // BuildDicList's enumeration when the kept list does not serve (keep: kept afterwards).
+    tagVELTErrorCode MakeDicList(const SpellEngineInput* input, int mode, bool suggesting,
+                                 bool keep, tagVocListEntry* list, uint64_t* count, bool* mainOnly,
+                                 uint64_t* stamp);
     // Whether the dictionary stage of a verify in the current options accepts a suggestion (in
     // the internal code; each word of a suggestion with blanks on its own).
     tagVELTErrorCode AcceptsSuggestion(const tagVocListEntry* list, uint64_t count,

@@ -333,6 +333,18 @@ uint32_t CEngineBinding::Initialise() {
 uint32_t CEngineBinding::Open(const char* path, int openType) {
     if (!path || !*path) return kNoObject;
     if (flags_ & bindflag::Failed) return kUnusable;
+    // Mostly every entry is open already (each word's check opens): one look, nothing to do.
+    if ((flags_ & bindflag::Bound) &&
+        ((flags_ & bindflag::NotLoadable) ||
+         std::all_of(entries_.begin(), entries_.end(), [](const LexiconEntry& e) {
+             return (e.flags & (lexflag::Open | lexflag::Failed)) != 0;
+         }))) {
+        return kOk;
+    }
+    return OpenNow(path, openType);
+}
+
+uint32_t CEngineBinding::OpenNow(const char* path, int openType) {
     if (!(flags_ & bindflag::Bound)) {
         if (openType == opentype::NotLoadable) {
             flags_ |= bindflag::Bound | bindflag::NotLoadable;
@@ -359,11 +371,6 @@ uint32_t CEngineBinding::Open(const char* path, int openType) {
         flags_ |= bindflag::Initialised | bindflag::Bound;
     }
     if (flags_ & bindflag::NotLoadable) return kOk;
-    // Mostly every entry is open already (each word's check opens): one look, nothing to do.
-    const bool allTried = std::all_of(entries_.begin(), entries_.end(), [](const LexiconEntry& e) {
-        return (e.flags & (lexflag::Open | lexflag::Failed)) != 0;
-    });
-    if (allTried) return kOk;
     for (LexiconEntry& entry : entries_) {
         if ((entry.flags & lexflag::Main) && !(entry.flags & (lexflag::Open | lexflag::Failed))) {
             (void)OpenLexicon(&entry); // a failure stays on the entry

@@ -263,6 +263,8 @@ private:
     char16_t callTextW_[kCallTextUnits] = {};
     SpellerSuggestion callList_[kCallEntries] = {};
     bool Usable() const;
+    // Open's work once something is to be bound or opened.
+    uint32_t OpenNow(const char* path, int openType);
     bool IsSession() const { return (flags_ & bindflag::SessionSet) != 0; }
     uint32_t Initialise();
     void Unbind();
