@@ -100,6 +100,7 @@ int CTextWords::LoadAnsi(const char* text) {
 int CTextWords::LoadAnsi(const char* text, size_t length) {
     text_.clear();
     textW_.clear();
+    wideText_ = nullptr;
     wide_ = false;
     usedDefault_ = false;
     length_ = position_ = wordStart_ = 0;
@@ -129,51 +130,56 @@ int CTextWords::LoadWide(const char16_t* text, size_t length) {
     size_t end = 0;
     while (end < length && text[end])
         ++end;
-    return LoadWideWhole(text, end);
+    (void)LoadAnsi(nullptr, 0);
+    if (end == 0) return 0;
+    try {
+        textW_.assign(text, end);
+    } catch (const std::bad_alloc&) {
+        textW_.clear();
+        return 0;
+    }
+    return TakeWide(textW_.data(), end);
 }
 
 int CTextWords::LoadWideWhole(const char16_t* text, size_t length) {
     (void)LoadAnsi(nullptr, 0);
-    if (!text) return 0;
-    const size_t end = length;
-    if (end == 0) return 0;
+    if (!text || length == 0) return 0;
+    return TakeWide(text, length);
+}
+
+int CTextWords::TakeWide(const char16_t* text, size_t end) {
     const uint32_t codePage = types_ ? types_->codePage : CodePageOfLanguage(language_);
     try {
-        textW_.assign(text, end);
         text_.assign(end, defaultChars_[0]);
     } catch (const std::bad_alloc&) {
         textW_.clear();
         text_.clear();
         return 0;
     }
+    wideText_ = text;
+    wide_ = true;
+    length_ = end;
     // A single-byte code page that holds the whole text converts it in one call, unit for byte,
     // as the loop below would; any unit it cannot hold sends the text through the loop.
     const bool singleByte = codePage >= 1250 && codePage <= 1258;
     const int16_t* table = types_ && types_->codePage == codePage ? types_->narrow : nullptr;
-    const bool whole =
-        singleByte && (table ? NarrowWhole(&text_[0], textW_.data(), end, table)
-                             : UnicodeToAnsiN(&text_[0], textW_.data(), end, end, codePage) ==
-                                   static_cast<int64_t>(end));
-    if (whole) {
-        wide_ = true;
-        length_ = end;
-        return 1;
-    }
+    const bool whole = singleByte && (table ? NarrowWhole(&text_[0], text, end, table)
+                                            : UnicodeToAnsiN(&text_[0], text, end, end, codePage) ==
+                                                  static_cast<int64_t>(end));
+    if (whole) return 1;
     std::fill(text_.begin(), text_.end(), defaultChars_[0]);
     for (size_t i = 0; i < end; ++i) {
         // One unit at a time keeps the two forms index for index even where the code page
         // would need two bytes or none.
         char bytes[4] = {};
         const int64_t n =
-            codePage ? UnicodeToAnsiN(bytes, &textW_[i], sizeof bytes, 1, codePage) : -1;
+            codePage ? UnicodeToAnsiN(bytes, &text[i], sizeof bytes, 1, codePage) : -1;
         if (n == 1) {
             text_[i] = bytes[0];
         } else {
             usedDefault_ = true;
         }
     }
-    wide_ = true;
-    length_ = end;
     return 1;
 }
 
@@ -214,7 +220,7 @@ void CTextWords::MakeWordBytes() {
 
 bool CTextWords::IsWordAt(size_t index) const {
     const unsigned char byte = static_cast<unsigned char>(text_[index]);
-    const char16_t wide = wide_ ? textW_[index] : byte;
+    const char16_t wide = wide_ ? wideText_[index] : byte;
     if (!wordBytesMade_) return IsWordChar(byte, wide) || IsSpecialChar(byte);
     if (wordByte_[byte]) return true;
     // A character the code page could not show stands as the default character.
@@ -250,7 +256,7 @@ void CTextWords::Walk() {
         std::memcpy(shortWord_, text_.data() + wordStart_, length);
         shortWord_[length] = 0;
         if (wide_) {
-            std::memcpy(shortWordW_, textW_.data() + wordStart_, length * sizeof(char16_t));
+            std::memcpy(shortWordW_, wideText_ + wordStart_, length * sizeof(char16_t));
             shortWordW_[length] = 0;
         }
         wordLength_ = length;
@@ -258,7 +264,7 @@ void CTextWords::Walk() {
     }
     try {
         word_.assign(text_, wordStart_, length);
-        if (wide_) wordW_.assign(textW_, wordStart_, length);
+        if (wide_) wordW_.assign(wideText_ + wordStart_, length);
     } catch (const std::bad_alloc&) {
         // No room for the word: the text ends here rather than a word being cut.
         position_ = wordStart_ = length_;

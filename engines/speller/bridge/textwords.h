@@ -39,7 +39,8 @@ public:
     // default character in the ANSI form and still counts as a word character.
     int LoadWide(const char16_t* text);
     int LoadWide(const char16_t* text, size_t length);
-    // The same for a text known to hold no terminator within its length (not looked for).
+    // The same for a text known to hold no terminator within its length (not looked for),
+    // read where it is: it stays there while its words are walked.
     int LoadWideWhole(const char16_t* text, size_t length);
 
     // The next word, terminated; the empty text when the text is used up.
@@ -65,6 +66,8 @@ private:
     bool IsSpecialChar(unsigned char byte) const;
     // Fills wordByte_ from the byte types and the special characters.
     void MakeWordBytes();
+    // The ANSI form of a wide text of that many units, which is read where it is.
+    int TakeWide(const char16_t* text, size_t end);
     void Walk();
     // No current word: both forms empty.
     void ClearWord();
@@ -82,7 +85,8 @@ private:
     size_t length_ = 0;
     size_t position_ = 0;
     std::string text_;
-    std::u16string textW_;
+    std::u16string textW_;               // a copy of the wide text, when it was copied
+    const char16_t* wideText_ = nullptr; // the wide text: textW_'s or the caller's
     bool wide_ = false;
     bool usedDefault_ = false;
     // The current word, terminated: a common word in the buffers here (a walk copies one per
