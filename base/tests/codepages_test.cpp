@@ -251,6 +251,28 @@ TEST(Conversion, CountedSourceIsNotReadBeyondM) {
     EXPECT_EQ(std::string(two.data(), 2), "a?");
 }
 
+TEST(Conversion, WholeTextThroughTheTableAgreesWithTheCountedConversion) {
+    // NarrowWhole stands for UnicodeToAnsiN(dst, src, n, n, cp) == n: the same answer and bytes.
+    const std::u16string texts[] = {
+        u"\u0416\u0443\u043A", u"word",   u"a\u00E4", u"ab\0c", std::u16string(1, u'\0'),
+        u"\u2014\u00AB\u0451", u"\u20AC", u""};
+    for (uint32_t codePage : {1251u, 1252u, codepage::Ansi}) {
+        const int16_t* table = NarrowTable(codePage);
+        ASSERT_NE(table, nullptr) << codePage;
+        for (const std::u16string& text : texts) {
+            SCOPED_TRACE(testing::Message() << codePage << " " << text.size());
+            std::string counted(text.size(), kSentinel), whole(text.size(), kSentinel);
+            const bool expected = UnicodeToAnsiN(&counted[0], text.data(), text.size(), text.size(),
+                                                 codePage) == static_cast<int64_t>(text.size());
+            EXPECT_EQ(NarrowWhole(&whole[0], text.data(), text.size(), table), expected);
+            if (expected) {
+                EXPECT_EQ(whole, counted);
+            }
+        }
+    }
+    EXPECT_EQ(NarrowTable(65001), nullptr); // converted by UnicodeToAnsiN
+}
+
 TEST(Conversion, BadArguments) {
     char16_t wide[4];
     char bytes[4];
