@@ -125,8 +125,12 @@ void ConvertClassicAnswer(CLangSpeller* speller, uint32_t command, const SpellCh
         }
         return;
     }
+    PageClassicAnswer(speller, command, record, answerLength, limit, room, leftoverKept, result);
+}
 
-    // Page: what fits now, the rest kept for the next command 4.
+void PageClassicAnswer(CLangSpeller* speller, uint32_t command, const SpellCheckRecord& record,
+                       uint32_t answerLength, uint32_t limit, uint32_t room, bool leftoverKept,
+                       SpellCheckResult* result) {
     std::list<std::string> texts =
         command == spellcmd::SuggestMore && leftoverKept
             ? TextsOf(speller->Leftover().data(), speller->Leftover().size())

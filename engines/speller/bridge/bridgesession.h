@@ -99,3 +99,8 @@ private:
 // and rating count on entry are the caller's limit.
 void ConvertClassicAnswer(CLangSpeller* speller, uint32_t command, const SpellCheckRecord& record,
                           SpellCheckResult* result);
+// Its paging, apart: a word's answer mostly fits whole. room: the bytes the block's buffer
+// holds for texts; leftoverKept: the language object holds a leftover.
+void PageClassicAnswer(CLangSpeller* speller, uint32_t command, const SpellCheckRecord& record,
+                       uint32_t answerLength, uint32_t limit, uint32_t room, bool leftoverKept,
+                       SpellCheckResult* result);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "engines/speller/api/spellrecords.h"
@@ -101,6 +102,24 @@ private:
     size_t wordLength_ = 0;
 };
 
+// Where the first terminator lies among the count units, count when none does.
+inline size_t FindTerminator(const char* text, size_t count) {
+    const void* at = std::memchr(text, 0, count);
+    return at ? static_cast<size_t>(static_cast<const char*>(at) - text) : count;
+}
+inline size_t FindTerminator(const char16_t* text, size_t count) {
+    size_t i = 0;
+    // Four units at a time: a 16-bit lane of 0 sets its top bit in the test.
+    for (; i + 4 <= count; i += 4) {
+        uint64_t units = 0;
+        std::memcpy(&units, text + i, sizeof units);
+        if ((units - 0x0001000100010001u) & ~units & 0x8000800080008000u) break;
+    }
+    for (; i < count; ++i)
+        if (!text[i]) return i;
+    return count;
+}
+
 // The words of a text for a walk that mostly stops early (at the first word an engine reports):
 // the text goes to the text object in windows that end just after a blank, so the walk copies
 // and converts about as far as it gets, not the host's whole buffer. A word is a run of word
@@ -122,8 +141,9 @@ bool WalkTextWindows(CTextWords& words, const Char* text, size_t length, Visit v
     size_t end = length; // the text's end: its length, or its first terminator once met
     const auto endWithin = [&](size_t upto) { // the text's end when before upto, else upto
         upto = std::min(upto, end);
-        for (; scanned < upto; ++scanned) {
-            if (!text[scanned]) return end = scanned;
+        if (scanned < upto) {
+            scanned += FindTerminator(text + scanned, upto - scanned);
+            if (scanned < upto) return end = scanned;
         }
         return upto;
     };

@@ -77,6 +77,50 @@ TEST(TextWords, AWordOfAnyLengthKeepsItsStartAndLength) {
     EXPECT_EQ(AnsiWords("ab " + longWord + " cd"), (Words{{0, "ab"}, {3, longWord}, {304, "cd"}}));
 }
 
+TEST(TextWords, FindsTheFirstTerminatorOfEitherForm) {
+    // Every place of the terminator, and none, around the four-unit steps; units with the top
+    // bit set or both bytes non-zero are no terminator.
+    for (size_t count = 0; count <= 9; ++count) {
+        for (size_t zero = 0; zero <= count; ++zero) {
+            SCOPED_TRACE(testing::Message() << count << " " << zero);
+            std::u16string wide(count, u'\u8000');
+            for (size_t i = 0; i < count; i += 3)
+                wide[i] = i % 2 ? u'\uFFFF' : u'\u0101';
+            std::string narrow(count, '\x80');
+            if (zero < count) {
+                wide[zero] = 0;
+                narrow[zero] = 0;
+            }
+            EXPECT_EQ(FindTerminator(wide.data(), count), zero);
+            EXPECT_EQ(FindTerminator(narrow.data(), count), zero);
+        }
+    }
+}
+
+TEST(TextWords, AWalkOverWindowsEndsAtTheTerminatorWithEveryWordWhole) {
+    // Words short and long (past the text object's own buffers) across the windows' ends.
+    std::u16string text;
+    std::vector<std::pair<size_t, std::u16string>> expected;
+    for (int i = 0; i < 60; ++i) {
+        const std::u16string word =
+            i % 7 == 3 ? std::u16string(70 + i, u'\u0436') : u"\u0441\u043B\u043E\u0432\u043E";
+        expected.emplace_back(text.size(), word);
+        text += word + u" ";
+    }
+    const size_t end = text.size();
+    text += std::u16string(1, u'\0') + u"\u0445\u0432\u043E\u0441\u0442";
+    CTextWords words;
+    words.SetLanguage(1049);
+    std::vector<std::pair<size_t, std::u16string>> walked;
+    EXPECT_TRUE(WalkTextWindows(words, text.data(), text.size(), [&](CTextWords& w, size_t base) {
+        walked.emplace_back(base + w.WordStart(), w.CurrentWordW());
+        EXPECT_EQ(w.WordLength(), walked.back().second.size());
+        return false;
+    }));
+    EXPECT_EQ(walked, expected);
+    EXPECT_GT(end, 512u); // more than one window of each size
+}
+
 TEST(TextWords, EmptyOrMissingTextsDoNotLoad) {
     CTextWords words;
     EXPECT_EQ(words.LoadAnsi(nullptr), 0);
