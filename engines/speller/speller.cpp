@@ -877,17 +877,7 @@ tagVELTErrorCode CVELT_Speller::BuildDicList(const SpellEngineInput* input, int 
     // Only a verify's list is kept: a suggestion's also depends on the options.
     const uint64_t userCount = input->userList ? input->userCount : 0;
     const bool keep = mode == kEnumVerify && !suggesting && userCount <= VerifyListMemo::kUserRoom;
-    VerifyListMemo& kept = verifyList_;
-    if (keep && kept.madeAt == slotsChanged_ && kept.mainCount == input->mainCount &&
-        kept.userCount == userCount &&
-        (userCount == 0 ||
-         std::memcmp(kept.users, input->userList, userCount * sizeof(uint64_t)) == 0)) {
-        std::memcpy(list, kept.list, kept.count * sizeof(tagVocListEntry));
-        *count = kept.count;
-        if (mainOnly) *mainOnly = kept.mainOnly;
-        if (stamp) *stamp = kept.stamp;
-        return VELT_OK;
-    }
+    if (keep && ServeKeptVerifyList(input, list, count, mainOnly, stamp)) return VELT_OK;
     return MakeDicList(input, mode, suggesting, keep, list, count, mainOnly, stamp);
 }
 

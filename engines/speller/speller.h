@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "engines/speller/api/spellrecords.h"
 #include "engines/speller/verdictmemo.h"
@@ -238,6 +239,22 @@ private:
     tagVELTErrorCode BuildDicList(const SpellEngineInput* input, int mode, uint32_t command,
                                   tagVocListEntry* list, uint64_t* count, bool* mainOnly = nullptr,
                                   uint64_t* stamp = nullptr);
+    // A verify's kept list into list when it serves the input, as BuildDicList would serve it.
+    bool ServeKeptVerifyList(const SpellEngineInput* input, tagVocListEntry* list, uint64_t* count,
+                             bool* mainOnly, uint64_t* stamp) const {
+        const uint64_t userCount = input->userList ? input->userCount : 0;
+        const VerifyListMemo& kept = verifyList_;
+        if (userCount > VerifyListMemo::kUserRoom || kept.madeAt != slotsChanged_ ||
+            kept.mainCount != input->mainCount || kept.userCount != userCount ||
+            (userCount && std::memcmp(kept.users, input->userList, userCount * sizeof(uint64_t)))) {
+            return false;
+        }
+        std::memcpy(list, kept.list, kept.count * sizeof(tagVocListEntry));
+        *count = kept.count;
+        if (mainOnly) *mainOnly = kept.mainOnly;
+        if (stamp) *stamp = kept.stamp;
+        return true;
+    }
     // BuildDicList's enumeration when the kept list does not serve (keep: kept afterwards).
     tagVELTErrorCode MakeDicList(const SpellEngineInput* input, int mode, bool suggesting,
                                  bool keep, tagVocListEntry* list, uint64_t* count, bool* mainOnly,

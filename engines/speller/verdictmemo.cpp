@@ -7,14 +7,13 @@ CVerdictMemo::~CVerdictMemo() {
     std::free(slots_);
 }
 
-bool CVerdictMemo::UseList(const tagVocListEntry* list, uint64_t count, uint64_t stamp) {
+bool CVerdictMemo::UseNewList(const tagVocListEntry* list, uint64_t count, uint64_t stamp) {
     if (count > kListRoom) {
         Forget();
         listCount_ = 0;
         listStamp_ = 0;
         return false;
     }
-    if (stamp != 0 && stamp == listStamp_ && count == listCount_) return true;
     listStamp_ = stamp;
     bool same = count == listCount_;
     for (uint64_t i = 0; same && i < count; ++i)

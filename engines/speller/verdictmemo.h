@@ -23,7 +23,10 @@ public:
     // False for a list too long to compare (nothing is then served or kept).
     // A stamp other than 0 names the list's contents: the list last used with the same stamp
     // is the same list, and is not compared again.
-    bool UseList(const tagVocListEntry* list, uint64_t count, uint64_t stamp = 0);
+    bool UseList(const tagVocListEntry* list, uint64_t count, uint64_t stamp = 0) {
+        if (stamp != 0 && stamp == listStamp_ && count == listCount_) return true;
+        return UseNewList(list, count, stamp);
+    }
     // The kept verdict of the word checked with the flags: true when kept.
     bool Serve(const char* word, uint32_t flags, uint32_t* verdict) const;
     // Keeps a verdict the dictionaries gave. A word of 63 letters or more is never kept; without
@@ -35,6 +38,8 @@ public:
     static constexpr size_t kListRoom = 31;
 
 private:
+    bool UseNewList(const tagVocListEntry* list, uint64_t count, uint64_t stamp);
+
     struct Slot {
         tagKeptWord key;
         uint32_t verdict;

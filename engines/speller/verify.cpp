@@ -141,15 +141,14 @@ tagVELTErrorCode CVELT_Speller::VerifyPass::Begin() {
     if (velt::trace::On()) [[unlikely]]
         velt::trace::SetWordCodePage(codePage);
     context.wide = input->textKind != kTextNarrow;
-    (void)context.scanner.SetCodePage(context.wide ? 1200 : codePage); // 0: the neutral table
-    if (input->textLength) {
-        const int copied =
-            context.wide ? context.scanner.BorrowWideText(static_cast<const char16_t*>(input->text),
-                                                          input->textLength)
-                         : context.scanner.BorrowText(static_cast<const char*>(input->text),
-                                                      input->textLength);
-        if (!copied) return VELT_E_OUT_OF_MEMORY;
-    }
+    // 0: the neutral table.
+    const int copied =
+        context.wide
+            ? context.scanner.Borrow(1200, nullptr, static_cast<const char16_t*>(input->text),
+                                     input->textLength)
+            : context.scanner.Borrow(codePage, static_cast<const char*>(input->text), nullptr,
+                                     input->textLength);
+    if (!copied) return VELT_E_OUT_OF_MEMORY;
     const SpellSpecialChars& special = speller.special_;
     hyphens[0] = special.softHyphen;
     hyphens[1] = '-';
@@ -171,8 +170,12 @@ tagVELTErrorCode CVELT_Speller::VerifyPass::Begin() {
     if (!(state & (kStateContinues | kStateEditedChange))) speller.previous_[0] = 0;
     bool mainOnly = false;
     uint64_t stamp = 0;
-    const tagVELTErrorCode built = speller.BuildDicList(input, kEnumVerify, spellcmd::Verify, list,
-                                                        &listCount, &mainOnly, &stamp);
+    // Mostly the kept list serves: taken here without BuildDicList's other cases.
+    const tagVELTErrorCode built =
+        speller.ServeKeptVerifyList(input, list, &listCount, &mainOnly, &stamp)
+            ? VELT_OK
+            : speller.BuildDicList(input, kEnumVerify, spellcmd::Verify, list, &listCount,
+                                   &mainOnly, &stamp);
     // A traced check shows its whole way, so it is never served from the kept verdicts.
     memo = built == VELT_OK && mainOnly && !velt::trace::On() &&
            speller.verdicts_.UseList(list, listCount, stamp);

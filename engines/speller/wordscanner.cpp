@@ -159,24 +159,9 @@ int CWordScanner::BorrowWideText(const char16_t* text, uint64_t length) {
     return text && length ? Hold(nullptr, text, length, false) : 0;
 }
 
-int CWordScanner::Hold(const char* text, const char16_t* wide, uint64_t length, bool owned) {
-    if (!text && !wide) return 0; // the copy failed
-    text_ = text;
-    wide_ = wide;
-    owned_ = owned;
-    length_ = length;
-    return 1;
-}
-
-void CWordScanner::Clear() {
-    if (owned_) {
-        std::free(const_cast<char*>(text_));
-        std::free(const_cast<char16_t*>(wide_));
-    }
-    text_ = nullptr;
-    wide_ = nullptr;
-    owned_ = false;
-    length_ = position_ = 0;
+void CWordScanner::FreeOwned() {
+    std::free(const_cast<char*>(text_));
+    std::free(const_cast<char16_t*>(wide_));
 }
 
 uint8_t CWordScanner::GetClass(uint8_t ch) const {

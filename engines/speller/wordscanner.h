@@ -48,6 +48,9 @@ inline constexpr size_t kScanEmDash = 4;
 inline constexpr size_t kScanEnDash = 5;
 inline constexpr size_t kScanEllipsis = 6;
 
+// The class table of the bytes 0x80 to 0xFF of a code page (the all-zero one for others).
+const uint8_t* ScanClassTable(uint32_t codePage);
+
 class CWordScanner {
 public:
     CWordScanner(const uint8_t* specialChars, uint32_t mode);
@@ -64,7 +67,20 @@ public:
     // it (a verify's own input). 1 when there is text.
     int BorrowText(const char* text, uint64_t length);
     int BorrowWideText(const char16_t* text, uint64_t length);
-    void Clear();
+    // SetCodePage, then the text of the form given borrowed as BorrowText or BorrowWideText do
+    // when length is not 0: a verify's start in one step. 0 when the text was missing.
+    int Borrow(uint32_t codePage, const char* text, const char16_t* wide, uint64_t length) {
+        Clear();
+        table_ = ScanClassTable(codePage);
+        return length == 0 || Hold(text, wide, length, false);
+    }
+    void Clear() {
+        if (owned_) FreeOwned();
+        text_ = nullptr;
+        wide_ = nullptr;
+        owned_ = false;
+        length_ = position_ = 0;
+    }
 
     uint8_t GetClass(uint8_t ch) const;
     // 1 with the next word, 0 at the end (found 0, length 0).
@@ -78,7 +94,15 @@ public:
 
 private:
     // The text the scanner reads from now on (one of the two forms); 0 when it has none.
-    int Hold(const char* text, const char16_t* wide, uint64_t length, bool owned);
+    int Hold(const char* text, const char16_t* wide, uint64_t length, bool owned) {
+        if (!text && !wide) return 0; // the copy failed
+        text_ = text;
+        wide_ = wide;
+        owned_ = owned;
+        length_ = length;
+        return 1;
+    }
+    void FreeOwned();
     uint32_t Flags(uint64_t start, uint64_t length, bool leading, bool trailing) const;
     bool EndsAddress(uint8_t ch) const;
     // The length of an address that begins at start with its kind's mark (scheme://, www.,
@@ -99,8 +123,6 @@ private:
     uint8_t special_[kScanCharSetSize] = {};
 };
 
-// The class table of the bytes 0x80 to 0xFF of a code page (the all-zero one for others).
-const uint8_t* ScanClassTable(uint32_t codePage);
 // The class of an ASCII byte.
 uint8_t ScanAsciiClass(uint8_t ch);
 
