@@ -196,11 +196,22 @@ void Line(const char* what, uint64_t words, const Round& best) {
                 static_cast<long long>(best.flagged), best.seconds);
 }
 
+// A whole decimal number from 1 to limit, else 0.
+unsigned long CountArgument(const char* text, unsigned long limit) {
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    return end != text && *end == 0 && text[0] != '-' && value >= 1 && value <= limit ? value : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const size_t words = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 100000;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+    const size_t words = argc > 1 ? CountArgument(argv[1], 10000000) : 100000;
+    const int rounds = argc > 2 ? static_cast<int>(CountArgument(argv[2], 1000)) : 5;
+    if (argc > 3 || words == 0 || rounds == 0) {
+        std::fprintf(stderr, "usage: bridge_bench [words 1-10000000] [rounds 1-1000]\n");
+        return 2;
+    }
     const std::u16string text = velthost::GenerateBenchText(words, 20261217);
     std::vector<std::u16string> wide;
     std::vector<std::string> narrow;
