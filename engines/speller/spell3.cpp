@@ -103,7 +103,7 @@ CSpell3::CSpell3(CVELT_IUnknown* outer, CVELT_ISpeller* speller, uint16_t langua
         ex_ = static_cast<CVELT_ISpellerEx*>(ex);
     if (language) {
         language_ = language;
-        codePage_ = CodePageOf(language);
+        UseCodePage(CodePageOf(language));
     }
     input_.mainList = mainList_;
     input_.userList = userList_;
@@ -252,7 +252,7 @@ uint32_t CSpell3::OpenLex(const SpellerLexInfo* info, SpellerLexRecord* record) 
         return Session(spellstatus::NotSupported);
     }
     if (status != 0) return Session(status);
-    if (entry.main && language_ == 0 && language != 0xFFFF) codePage_ = CodePageOf(language);
+    if (entry.main && language_ == 0 && language != 0xFFFF) UseCodePage(CodePageOf(language));
     resolved_ = false;
     if (!lexicons_.Insert(&entry)) return Session(spellstatus::OutOfMemory);
     if (record->copyrightLength && record->copyright) record->copyright[0] = 0;
@@ -580,11 +580,6 @@ uint32_t CSpell3::CheckInner(uint32_t command, const SpellerCheckInput* input,
         // A chunk the code page holds whole is converted once and has no foreign word.
         auto* narrow = static_cast<char*>(text_.Data());
         const uint64_t chunkLength = chunkEnd - chunk;
-        if (narrowFor_ != codePage_ || !narrowKnown_) {
-            narrowTable_ = NarrowTable(codePage_);
-            narrowFor_ = codePage_;
-            narrowKnown_ = true;
-        }
         const bool clean =
             narrowTable_ ? NarrowWhole(narrow, input->text + chunk, chunkLength, narrowTable_)
                          : UnicodeToAnsiN(narrow, input->text + chunk, chunkLength, chunkLength,

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/codepages.h"
 #include "engines/speller/speller.h"
 #include "engines/speller/api/spellrecords.h"
 #include "engines/speller/workbuffer.h"
@@ -161,10 +162,12 @@ private:
     char pendingExclusion_[260] = {};
     uint16_t language_ = 0;
     uint32_t codePage_ = 0;
-    // The code page's table for the verify's conversion, looked up once per code page.
+    // codePage_'s table for the verify's conversion (none: UnicodeToAnsiN converts), set with it.
     const int16_t* narrowTable_ = nullptr;
-    uint32_t narrowFor_ = 0;
-    bool narrowKnown_ = false;
+    void UseCodePage(uint32_t codePage) {
+        codePage_ = codePage;
+        narrowTable_ = NarrowTable(codePage);
+    }
     uint32_t options_ = 0;
     uint32_t option2_ = 256;
     SpellSpecialChars special_ = {};

@@ -866,21 +866,6 @@ tagVELTErrorCode CEnumDic::Clone(CVELT_IEnum** out) {
     return VELT_E_NOT_SUPPORTED;
 }
 
-tagVELTErrorCode CVELT_Speller::BuildDicList(const SpellEngineInput* input, int mode,
-                                             uint32_t command, tagVocListEntry* list,
-                                             uint64_t* count, bool* mainOnly, uint64_t* stamp) {
-    *count = 0;
-    if (mainOnly) *mainOnly = true;
-    if (stamp) *stamp = 0;
-    const bool suggesting = command == spellcmd::Suggest || command == spellcmd::SuggestMore ||
-                            command == spellcmd::VerifyReplace;
-    // Only a verify's list is kept: a suggestion's also depends on the options.
-    const uint64_t userCount = input->userList ? input->userCount : 0;
-    const bool keep = mode == kEnumVerify && !suggesting && userCount <= VerifyListMemo::kUserRoom;
-    if (keep && ServeKeptVerifyList(input, list, count, mainOnly, stamp)) return VELT_OK;
-    return MakeDicList(input, mode, suggesting, keep, list, count, mainOnly, stamp);
-}
-
 tagVELTErrorCode CVELT_Speller::MakeDicList(const SpellEngineInput* input, int mode,
                                             bool suggesting, bool keep, tagVocListEntry* list,
                                             uint64_t* count, bool* mainOnly, uint64_t* stamp) {

@@ -236,16 +236,30 @@ private:
     // is kept and served again while its request and the speller's slots stay the same.
     // *stamp (when asked): the kept list's own number when the list is the kept one (a new number
     // each time it is made again), else 0.
+    // Inline: a verify mostly gets the kept list, and its call folds to that one look.
     tagVELTErrorCode BuildDicList(const SpellEngineInput* input, int mode, uint32_t command,
                                   tagVocListEntry* list, uint64_t* count, bool* mainOnly = nullptr,
-                                  uint64_t* stamp = nullptr);
-    // A verify's kept list into list when it serves the input, as BuildDicList would serve it.
-    bool ServeKeptVerifyList(const SpellEngineInput* input, tagVocListEntry* list, uint64_t* count,
-                             bool* mainOnly, uint64_t* stamp) const {
+                                  uint64_t* stamp = nullptr) {
+        *count = 0;
+        if (mainOnly) *mainOnly = true;
+        if (stamp) *stamp = 0;
+        const bool suggesting = command == spellcmd::Suggest || command == spellcmd::SuggestMore ||
+                                command == spellcmd::VerifyReplace;
+        // Only a verify's list is kept: a suggestion's also depends on the options.
         const uint64_t userCount = input->userList ? input->userCount : 0;
+        const bool keep =
+            mode == kEnumVerify && !suggesting && userCount <= VerifyListMemo::kUserRoom;
+        if (keep && ServeKeptVerifyList(input, userCount, list, count, mainOnly, stamp))
+            return VELT_OK;
+        return MakeDicList(input, mode, suggesting, keep, list, count, mainOnly, stamp);
+    }
+    // The kept verify list into list when it was made for this request and no slot changed since.
+    bool ServeKeptVerifyList(const SpellEngineInput* input, uint64_t userCount,
+                             tagVocListEntry* list, uint64_t* count, bool* mainOnly,
+                             uint64_t* stamp) const {
         const VerifyListMemo& kept = verifyList_;
-        if (userCount > VerifyListMemo::kUserRoom || kept.madeAt != slotsChanged_ ||
-            kept.mainCount != input->mainCount || kept.userCount != userCount ||
+        if (kept.madeAt != slotsChanged_ || kept.mainCount != input->mainCount ||
+            kept.userCount != userCount ||
             (userCount && std::memcmp(kept.users, input->userList, userCount * sizeof(uint64_t)))) {
             return false;
         }

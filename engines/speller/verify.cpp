@@ -141,7 +141,7 @@ tagVELTErrorCode CVELT_Speller::VerifyPass::Begin() {
     if (velt::trace::On()) [[unlikely]]
         velt::trace::SetWordCodePage(codePage);
     context.wide = input->textKind != kTextNarrow;
-    // 0: the neutral table.
+    // The scanner's code page (0: the neutral table) and the caller's text, read in place.
     const int copied =
         context.wide
             ? context.scanner.Borrow(1200, nullptr, static_cast<const char16_t*>(input->text),
@@ -170,12 +170,8 @@ tagVELTErrorCode CVELT_Speller::VerifyPass::Begin() {
     if (!(state & (kStateContinues | kStateEditedChange))) speller.previous_[0] = 0;
     bool mainOnly = false;
     uint64_t stamp = 0;
-    // Mostly the kept list serves: taken here without BuildDicList's other cases.
-    const tagVELTErrorCode built =
-        speller.ServeKeptVerifyList(input, list, &listCount, &mainOnly, &stamp)
-            ? VELT_OK
-            : speller.BuildDicList(input, kEnumVerify, spellcmd::Verify, list, &listCount,
-                                   &mainOnly, &stamp);
+    const tagVELTErrorCode built = speller.BuildDicList(input, kEnumVerify, spellcmd::Verify, list,
+                                                        &listCount, &mainOnly, &stamp);
     // A traced check shows its whole way, so it is never served from the kept verdicts.
     memo = built == VELT_OK && mainOnly && !velt::trace::On() &&
            speller.verdicts_.UseList(list, listCount, stamp);

@@ -642,35 +642,24 @@ uint32_t CEngineBinding::SessionCall(uint32_t command, const char16_t* text, siz
 
 uint32_t CEngineBinding::CheckWord(const char* narrow, const char16_t* wide, size_t length,
                                    uint32_t state, BindingAnswer* answer) {
-    // The common calls, a word already in the engine's form, go straight on.
-    if (wide && IsSession()) {
-        return SessionCall(spellcmd::VerifyBuffer, wide, length, state, answer);
-    }
-    if (narrow && !IsSession()) {
-        return ClassicCall(spellcmd::VerifyBuffer, narrow, length, state, answer);
-    }
+    // A word already in the engine's form, the common call, goes straight on; the other is
+    // converted with the language's code page first.
     if (IsSession()) {
+        if (wide) return SessionCall(spellcmd::VerifyBuffer, wide, length, state, answer);
         std::u16string widened;
-        if (!wide) {
-            if (!Widen(narrow, length, CodePage(), &widened)) {
-                SetUnknown(answer, 0, static_cast<uint32_t>(length));
-                return kOk;
-            }
-            wide = widened.c_str();
-            length = widened.size();
-        }
-        return SessionCall(spellcmd::VerifyBuffer, wide, length, state, answer);
-    }
-    std::string narrowed;
-    if (!narrow) {
-        if (!Narrow(wide, length, CodePage(), &narrowed)) {
-            SetUnknown(answer, 0, static_cast<uint32_t>(length)); // never sent with substitutes
+        if (!Widen(narrow, length, CodePage(), &widened)) {
+            SetUnknown(answer, 0, static_cast<uint32_t>(length));
             return kOk;
         }
-        narrow = narrowed.c_str();
-        length = narrowed.size();
+        return SessionCall(spellcmd::VerifyBuffer, widened.c_str(), widened.size(), state, answer);
     }
-    return ClassicCall(spellcmd::VerifyBuffer, narrow, length, state, answer);
+    if (narrow) return ClassicCall(spellcmd::VerifyBuffer, narrow, length, state, answer);
+    std::string narrowed;
+    if (!Narrow(wide, length, CodePage(), &narrowed)) {
+        SetUnknown(answer, 0, static_cast<uint32_t>(length)); // never sent with substitutes
+        return kOk;
+    }
+    return ClassicCall(spellcmd::VerifyBuffer, narrowed.c_str(), narrowed.size(), state, answer);
 }
 
 namespace {

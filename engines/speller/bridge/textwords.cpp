@@ -162,7 +162,7 @@ int CTextWords::TakeWide(const char16_t* text, size_t end) {
     // A single-byte code page that holds the whole text converts it in one call, unit for byte,
     // as the loop below would; any unit it cannot hold sends the text through the loop.
     const bool singleByte = codePage >= 1250 && codePage <= 1258;
-    const int16_t* table = types_ && types_->codePage == codePage ? types_->narrow : nullptr;
+    const int16_t* table = types_ ? types_->narrow : nullptr; // codePage's
     const bool whole = singleByte && (table ? NarrowWhole(&text_[0], text, end, table)
                                             : UnicodeToAnsiN(&text_[0], text, end, end, codePage) ==
                                                   static_cast<int64_t>(end));
