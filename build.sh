@@ -104,8 +104,8 @@ test_all() {
     (step win64-build win64_tree && wait_for win64-build && step win64-tests win64_tests) &
     (VELT_BUILD_JOBS=$jobs VELT_BUILD_NICE=10 step fuzz fuzz) &
     wait
-    local name
-    for name in format dict native-build native-tests win64-build win64-tests fuzz; do
+    local name steps=(format dict native-build native-tests win64-build win64-tests fuzz)
+    for name in "${steps[@]}"; do
         echo "== $name"
         [ -f "$logs/$name.log" ] && cat "$logs/$name.log"
         if [ "$(cat "$logs/$name.status" 2>/dev/null)" != passed ]; then
@@ -114,7 +114,7 @@ test_all() {
         fi
     done
     echo "== step times (s from the start: start - end, length)"
-    for name in format dict native-build native-tests win64-build win64-tests fuzz; do
+    for name in "${steps[@]}"; do
         [ -f "$logs/$name.end" ] || continue
         local from to
         from=$(cat "$logs/$name.start") to=$(cat "$logs/$name.end")
@@ -124,7 +124,7 @@ test_all() {
     # Last, so that a log cut in the middle still ends with what failed and where.
     if [ $status -ne 0 ]; then
         echo "== what failed"
-        for name in format dict native-build native-tests win64-build win64-tests fuzz; do
+        for name in "${steps[@]}"; do
             [ "$(cat "$logs/$name.status" 2>/dev/null)" = passed ] && continue
             echo "-- $name"
             grep -E -A6 ': Failure$|: error:|^\[  FAILED  \]|\*\*\*(Failed|Timeout|Exception)|^ERROR:|SUMMARY: ' \
