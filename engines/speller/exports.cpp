@@ -40,14 +40,18 @@ public:
     }
     bool Contains(uint64_t handle) {
         if (handle == 0) return false;
-        if (last_.load(std::memory_order_acquire) == handle) return true;
+        return last_.load(std::memory_order_acquire) == handle || Find(handle);
+    }
+
+private:
+    // Out of line, so that every entry's look at the last handle stays small enough to inline.
+    [[gnu::noinline]] bool Find(uint64_t handle) {
         VeltLockHold hold(lock_);
         if (handles_.count(handle) == 0) return false;
         last_.store(handle, std::memory_order_release);
         return true;
     }
 
-private:
     VeltLock lock_;
     std::set<uint64_t> handles_;
     std::atomic<uint64_t> last_{0}; // 0, or a handle of the set
