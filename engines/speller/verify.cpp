@@ -128,8 +128,9 @@ struct CVELT_Speller::VerifyPass {
     tagVELTErrorCode ReportWord(uint32_t command);
 };
 
-// The scanner over the caller's text, the state and the list.
-tagVELTErrorCode CVELT_Speller::VerifyPass::Begin() {
+// The scanner over the caller's text, the state and the list. Inline: once a call, and a call
+// may verify one word.
+inline tagVELTErrorCode CVELT_Speller::VerifyPass::Begin() {
     const uint32_t codePage = speller.codePage_;
     if (velt::trace::On()) [[unlikely]]
         velt::trace::SetWordCodePage(codePage);
@@ -161,6 +162,8 @@ tagVELTErrorCode CVELT_Speller::VerifyPass::Begin() {
 // '-'), with its flags; initials, list letters and numbers pass here. At the text's end the
 // word of the round before stays.
 Outcome CVELT_Speller::VerifyPass::ExtractWord() {
+    // A text whose last word ended at its end (a host's one word) needs no further scan.
+    if (scanner.AtEnd()) return Outcome::TextEnd;
     tagScanWord token = {};
     if (wide) {
         if (!scanner.NextSegment(&token)) return Outcome::TextEnd;
@@ -178,8 +181,7 @@ Outcome CVELT_Speller::VerifyPass::ExtractWord() {
         }
         word.wordW[n] = 0;
     } else {
-        // A text whose last word ended at its end (a host's one word) needs no further scan.
-        if (scanner.AtEnd() || !scanner.NextWord(&token)) return Outcome::TextEnd;
+        if (!scanner.NextWord(&token)) return Outcome::TextEnd;
         ClearWord();
         if (!OnlyBlanks(scannedEnd, token.start)) speller.previous_[0] = 0;
         scannedEnd = token.start + token.length;
