@@ -70,12 +70,13 @@ uint64_t HandleOf(const void* object) {
     return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object));
 }
 
-CVELT_ISpeller* SpellerOf(uint64_t handle) {
+// Inline: every entry looks its handle up, and a host checks word by word.
+inline CVELT_ISpeller* SpellerOf(uint64_t handle) {
     if (!Classic().Contains(handle)) return nullptr;
     return reinterpret_cast<CVELT_ISpeller*>(static_cast<uintptr_t>(handle));
 }
 
-CVELT_ISpeller3* SessionOf(uint64_t handle) {
+inline CVELT_ISpeller3* SessionOf(uint64_t handle) {
     if (!Sessions().Contains(handle)) return nullptr;
     return reinterpret_cast<CVELT_ISpeller3*>(static_cast<uintptr_t>(handle));
 }
