@@ -40,14 +40,18 @@ public:
     }
     bool Contains(uint64_t handle) {
         if (handle == 0) return false;
-        if (last_.load(std::memory_order_acquire) == handle) return true;
+        return last_.load(std::memory_order_acquire) == handle || Find(handle);
+    }
+
+private:
+    // Out of line, so that every entry's look at the last handle stays small enough to inline.
+    [[gnu::noinline]] bool Find(uint64_t handle) {
         VeltLockHold hold(lock_);
         if (handles_.count(handle) == 0) return false;
         last_.store(handle, std::memory_order_release);
         return true;
     }
 
-private:
     VeltLock lock_;
     std::set<uint64_t> handles_;
     std::atomic<uint64_t> last_{0}; // 0, or a handle of the set
@@ -66,12 +70,13 @@ uint64_t HandleOf(const void* object) {
     return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object));
 }
 
-CVELT_ISpeller* SpellerOf(uint64_t handle) {
+// Inline: every entry looks its handle up, and a host checks word by word.
+inline CVELT_ISpeller* SpellerOf(uint64_t handle) {
     if (!Classic().Contains(handle)) return nullptr;
     return reinterpret_cast<CVELT_ISpeller*>(static_cast<uintptr_t>(handle));
 }
 
-CVELT_ISpeller3* SessionOf(uint64_t handle) {
+inline CVELT_ISpeller3* SessionOf(uint64_t handle) {
     if (!Sessions().Contains(handle)) return nullptr;
     return reinterpret_cast<CVELT_ISpeller3*>(static_cast<uintptr_t>(handle));
 }

@@ -410,8 +410,19 @@ void CSpell3::FillList(SpellerCheckResult* result, uint64_t start, uint64_t coun
     }
 }
 
+void CSpell3::NarrowUnits(const char16_t* text, uint64_t from, uint64_t length) {
+    auto* narrow = static_cast<char*>(text_.Data());
+    for (uint64_t i = 0; i < length; ++i) {
+        const char16_t unit[2] = {text[from + i], 0};
+        char one[4] = {};
+        narrow[i] = unit[0] == 0                                           ? 0
+                    : UnicodeToAnsi(one, unit, sizeof one, codePage_) == 1 ? one[0]
+                                                                           : ' ';
+    }
+}
+
 uint16_t CSpell3::VerifyPiece(uint32_t command, const SpellerCheckInput* input, uint64_t from,
-                              uint64_t to, bool wide, bool converted, bool* reported) {
+                              uint64_t to, bool wide, bool* reported) {
     *reported = false;
     const uint64_t length = to - from;
     input_.textLength = static_cast<uint16_t>(length);
@@ -421,17 +432,8 @@ uint16_t CSpell3::VerifyPiece(uint32_t command, const SpellerCheckInput* input, 
         result_.kind = kResultWide;
         result_.strings = wideStrings_.Data();
     } else {
-        auto* narrow = static_cast<char*>(text_.Data());
-        for (uint64_t i = 0; !converted && i < length; ++i) {
-            const char16_t unit[2] = {input->text[from + i], 0};
-            char one[4] = {};
-            // Characters the code page lacks (runs that are no word) separate words.
-            narrow[i] = unit[0] == 0                                           ? 0
-                        : UnicodeToAnsi(one, unit, sizeof one, codePage_) == 1 ? one[0]
-                                                                               : ' ';
-        }
         input_.textKind = kTextNarrow;
-        input_.text = narrow;
+        input_.text = text_.Data();
         result_.kind = kResultNarrow;
         result_.strings = strings_.Data();
     }
@@ -566,7 +568,7 @@ uint32_t CSpell3::CheckInner(uint32_t command, const SpellerCheckInput* input,
         // Nothing to check still reaches the engine: it takes this call's spell state and
         // forgets the previous word unless the text continues.
         bool reported = false;
-        const uint16_t status = VerifyPiece(command, input, start, start, false, true, &reported);
+        const uint16_t status = VerifyPiece(command, input, start, start, false, &reported);
         if (status != 0) return Session(status);
     }
     const uint64_t end = start + count;
@@ -597,8 +599,9 @@ uint32_t CSpell3::CheckInner(uint32_t command, const SpellerCheckInput* input,
             const uint64_t narrowEnd = hasForeign ? foreign.start : chunkEnd;
             bool reported = false;
             if (narrowEnd > at) {
+                if (!clean) NarrowUnits(input->text, at, narrowEnd - at);
                 const uint16_t status =
-                    VerifyPiece(command, input, at, narrowEnd, false, clean, &reported);
+                    VerifyPiece(command, input, at, narrowEnd, false, &reported);
                 if (status != 0) return Session(status);
                 if (reported) {
                     result->errorPosition = static_cast<uint32_t>(at + result_.errorPosition);
@@ -616,8 +619,8 @@ uint32_t CSpell3::CheckInner(uint32_t command, const SpellerCheckInput* input,
                 ((options_ & spellopt::SkipInitialCapital) &&
                  (foreign.flags & scanflag::InitialCapital));
             if (skipped) continue;
-            const uint16_t status = VerifyPiece(spellcmd::VerifyBuffer, input, foreign.start, at,
-                                                true, false, &reported);
+            const uint16_t status =
+                VerifyPiece(spellcmd::VerifyBuffer, input, foreign.start, at, true, &reported);
             if (status != 0) return Session(status);
             if (reported) {
                 result->errorPosition = static_cast<uint32_t>(foreign.start);

@@ -137,14 +137,18 @@ private:
     void StoreClear();
     bool StoreEmpty() const { return storeFirst_ == storeCount_; }
 
-    uint32_t CheckInner(uint32_t command, const SpellerCheckInput* input,
-                        SpellerCheckResult* result);
+    // Check's body, one with it: a host may call once a word.
+    [[gnu::always_inline]] inline uint32_t
+    CheckInner(uint32_t command, const SpellerCheckInput* input, SpellerCheckResult* result);
     // The 8-bit form of a word (under 128 characters); false when a character has none.
     bool Narrow(const char16_t* word, char* out, size_t room) const;
-    // One verify of the engine over [from, to) of the host's text, 8-bit or UTF-16.
-    // converted: the 8-bit text is already in the text buffer.
+    // One verify of the engine over [from, to) of the host's text: UTF-16, or the 8-bit text
+    // that the text buffer holds.
     uint16_t VerifyPiece(uint32_t command, const SpellerCheckInput* input, uint64_t from,
-                         uint64_t to, bool wide, bool converted, bool* reported);
+                         uint64_t to, bool wide, bool* reported);
+    // [from, from + length) of the host's text into the text buffer unit by unit, a unit the
+    // code page lacks as a blank (a run that is no word separates words).
+    void NarrowUnits(const char16_t* text, uint64_t from, uint64_t length);
     // Where a chunk from `from` that would end at `limit` ends: between two words as the word
     // scanner finds them, at or before limit when it can, else after the word that crosses it.
     uint64_t ChunkEnd(const char16_t* text, uint64_t from, uint64_t limit, uint64_t end) const;

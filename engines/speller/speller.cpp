@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "base/codepages.h"
 #include "base/langid.h"
 #include "base/strings.h"
 #include "engines/speller/statusmap.h"
@@ -214,6 +215,7 @@ tagVELTErrorCode CVELT_Speller::SelectLanguage(uint16_t langId) {
         rowFlags_ = row->flags;
         codePage_ = GetAnsiCodePageOfLangId(langId);
         language_ = langId;
+        MakeVerifyChars();
         return VELT_OK;
     }
     return VELT_E_LANGUAGE;
@@ -244,11 +246,28 @@ void MakeScanCharSet(const SpellSpecialChars& chars, uint8_t* set) {
     std::memcpy(set, made, sizeof made);
 }
 
+void CVELT_Speller::MakeVerifyChars() {
+    VerifyChars& made = verifyChars_;
+    made = {};
+    made.hyphens[0] = special_.softHyphen;
+    made.hyphens[1] = '-';
+    made.hyphens[2] = special_.nonBreakingHyphen;
+    made.hyphens[3] = special_.enDash;
+    made.hardHyphen = special_.hardHyphen;
+    for (int i = 0; i < 4; ++i) {
+        const char narrow[2] = {static_cast<char>(made.hyphens[i]), 0};
+        char16_t wide[2] = {};
+        if (AnsiToUnicode(wide, narrow, 2, codePage_) == 1) made.hyphensW[i] = wide[0];
+    }
+}
+
 uint16_t CVELT_Speller::Init(const SpellSpecialChars* chars) {
     if (!chars) return MapSpellResult(VELT_E_BAD_ARGUMENT, spellop::Init);
     DictionariesChanged();
     special_ = *chars;
     MakeScanCharSet(*chars, scanChars_);
+    verifyScanner_.SetSpecialChars(scanChars_);
+    MakeVerifyChars();
     ForgetTaughtHandle(0);
     // With a main dictionary open the new manager serves its language, so the user
     // dictionaries let go of the old one are read again through it.

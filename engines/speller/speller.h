@@ -16,6 +16,7 @@
 
 #include "engines/speller/api/spellrecords.h"
 #include "engines/speller/verdictmemo.h"
+#include "engines/speller/wordscanner.h"
 #include "engines/teach/api/iteach.h"
 #include "engines/speller/api/vocdescriptor.h"
 #include "morph/charclass.h"
@@ -224,22 +225,33 @@ protected:
 private:
     friend class CEnumDic;
 
-    // One verify call's scanner, word and stages (verify.cpp).
+    // One verify call's word and stages (verify.cpp).
     struct VerifyPass;
+    // What every verify reads of the special characters and the code page: made when they
+    // change (Init, SelectLanguage), not at each call, since a host may verify a word a call.
+    struct VerifyChars {
+        uint8_t hyphens[4] = {}; // soft, '-', non-breaking, en dash
+        uint8_t hardHyphen = 0;
+        char16_t hyphensW[4] = {}; // the hyphens in UTF-16 (0: the code page has none)
+    };
+    void MakeVerifyChars();
 
     // Verification (commands 1, 2, 10) and suggestions (3, 4) and the automatic replacement.
     tagVELTErrorCode Verify(uint32_t command, SpellEngineInput* input, SpellEngineResult* result);
     tagVELTErrorCode Suggest(uint32_t command, SpellEngineInput* input, SpellEngineResult* result);
     tagVELTErrorCode AutoReplace(const tagVocListEntry* list, uint64_t count, const char* word,
                                  const tagCasePattern* pattern, SpellEngineResult* result);
+    // The list of one request in *list: the kept verify list in place when it serves, else the
+    // list made into room (room for kDicListRoom entries).
     // *mainOnly (when asked): every dictionary of the list is a main dictionary. A verify's list
     // is kept and served again while its request and the speller's slots stay the same.
     // *stamp (when asked): the kept list's own number when the list is the kept one (a new number
     // each time it is made again), else 0.
     // Inline: a verify mostly gets the kept list, and its call folds to that one look.
-    tagVELTErrorCode BuildDicList(const SpellEngineInput* input, int mode, uint32_t command,
-                                  tagVocListEntry* list, uint64_t* count, bool* mainOnly = nullptr,
-                                  uint64_t* stamp = nullptr) {
+    tagVELTErrorCode DicList(const SpellEngineInput* input, int mode, uint32_t command,
+                             tagVocListEntry* room, const tagVocListEntry** list, uint64_t* count,
+                             bool* mainOnly = nullptr, uint64_t* stamp = nullptr) {
+        *list = room;
         *count = 0;
         if (mainOnly) *mainOnly = true;
         if (stamp) *stamp = 0;
@@ -251,11 +263,21 @@ private:
             mode == kEnumVerify && !suggesting && userCount <= VerifyListMemo::kUserRoom;
         if (keep && ServeKeptVerifyList(input, userCount, list, count, mainOnly, stamp))
             return VELT_OK;
-        return MakeDicList(input, mode, suggesting, keep, list, count, mainOnly, stamp);
+        return MakeDicList(input, mode, suggesting, keep, room, count, mainOnly, stamp);
     }
-    // The kept verify list into list when it was made for this request and no slot changed since.
+    // DicList with the list copied into list.
+    tagVELTErrorCode BuildDicList(const SpellEngineInput* input, int mode, uint32_t command,
+                                  tagVocListEntry* list, uint64_t* count, bool* mainOnly = nullptr,
+                                  uint64_t* stamp = nullptr) {
+        const tagVocListEntry* used = nullptr;
+        const tagVELTErrorCode built =
+            DicList(input, mode, command, list, &used, count, mainOnly, stamp);
+        if (used != list) std::memcpy(list, used, *count * sizeof(tagVocListEntry));
+        return built;
+    }
+    // The kept verify list as *list when it was made for this request and no slot changed since.
     bool ServeKeptVerifyList(const SpellEngineInput* input, uint64_t userCount,
-                             tagVocListEntry* list, uint64_t* count, bool* mainOnly,
+                             const tagVocListEntry** list, uint64_t* count, bool* mainOnly,
                              uint64_t* stamp) const {
         const VerifyListMemo& kept = verifyList_;
         if (kept.madeAt != slotsChanged_ || kept.mainCount != input->mainCount ||
@@ -263,7 +285,7 @@ private:
             (userCount && std::memcmp(kept.users, input->userList, userCount * sizeof(uint64_t)))) {
             return false;
         }
-        std::memcpy(list, kept.list, kept.count * sizeof(tagVocListEntry));
+        *list = kept.list;
         *count = kept.count;
         if (mainOnly) *mainOnly = kept.mainOnly;
         if (stamp) *stamp = kept.stamp;
@@ -365,6 +387,10 @@ private:
         uint64_t stamp = 0; // the number of this list, new each time it is made
     };
     VerifyListMemo verifyList_;
+    VerifyChars verifyChars_;
+    // The verify's scanner, its special characters those of scanChars_: each verify only
+    // hands it the call's text.
+    CWordScanner verifyScanner_{nullptr, 1};
     uint64_t verifyListsMade_ = 0;
     uint64_t slotsChanged_ = 1;
     TaughtWord* taught_ = nullptr; // ascending byte order of the word

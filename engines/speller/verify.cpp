@@ -41,14 +41,6 @@ uint32_t WordFlagsOf(uint32_t token) {
     return flags;
 }
 
-// The verify call's scanner over the caller's text (read in place: it stays for the call).
-struct ScanContext {
-    CWordScanner scanner;
-    bool wide = false;
-    char16_t hyphensW[4] = {};
-    explicit ScanContext(const uint8_t* chars) : scanner(chars, 1) {}
-};
-
 // The word's line at the stage that decided it (or passed it over).
 void TraceWord(const SpellWordRecord& word, const char* step, const char* answer,
                uint32_t verdict = 0) {
@@ -66,11 +58,13 @@ struct CVELT_Speller::VerifyPass {
     CVELT_Speller& speller;
     SpellEngineInput* input;
     SpellEngineResult* result;
-    ScanContext context;
-    uint8_t hyphens[4] = {};
-    uint8_t hardHyphen = 0;
+    // The speller's scanner over the caller's text (read in place: it stays for the call).
+    CWordScanner& scanner;
+    const VerifyChars& chars;
+    bool wide = false;
     uint16_t state = 0;
-    tagVocListEntry list[kDicListRoom]; // the first listCount entries are the list
+    tagVocListEntry room[kDicListRoom]; // a list made for this call
+    const tagVocListEntry* list = room; // the first listCount entries are the list
     uint64_t listCount = 0;
     SpellWordRecord word; // set up by each extraction (Clear) before a stage reads it
     bool haveLast = false;
@@ -79,9 +73,9 @@ struct CVELT_Speller::VerifyPass {
     tagVELTErrorCode error = VELT_OK;
 
     VerifyPass(CVELT_Speller& owner, SpellEngineInput* in, SpellEngineResult* out)
-        : speller(owner), input(in), result(out), context(owner.scanChars_) {
-        ClearWord();
-    }
+        : speller(owner), input(in), result(out), scanner(owner.verifyScanner_),
+          chars(owner.verifyChars_) {}
+    ~VerifyPass() { scanner.Clear(); } // the text is the caller's for this call only
 
     // What a stage may read of a word before its extraction fills it; a call checks one word
     // as often as a text, so the record's words and pattern are not cleared whole.
@@ -99,13 +93,12 @@ struct CVELT_Speller::VerifyPass {
     // A repeat counts only across white space: anything else between two words (punctuation,
     // a number, an address the scanner passed over) ends the run.
     bool OnlyBlanks(uint64_t from, uint64_t to) const {
-        const char* text = context.scanner.Text();
-        const uint8_t* chars = speller.scanChars_;
+        const char* text = scanner.Text();
+        const uint8_t* set = speller.scanChars_;
         for (uint64_t i = from; i < to; ++i) {
             const auto ch = static_cast<uint8_t>(text[i]);
             const bool blank = ch == ' ' || (ch >= '\t' && ch <= '\r') || ch == 0xA0 ||
-                               ch == chars[8] || ch == chars[9] || ch == chars[10] ||
-                               ch == chars[11];
+                               ch == set[8] || ch == set[9] || ch == set[10] || ch == set[11];
             if (!blank) return false;
         }
         return true;
@@ -135,33 +128,20 @@ struct CVELT_Speller::VerifyPass {
     tagVELTErrorCode ReportWord(uint32_t command);
 };
 
-// The scanner over the caller's text, the hyphens in its form, the state and the list.
-tagVELTErrorCode CVELT_Speller::VerifyPass::Begin() {
+// The scanner over the caller's text, the state and the list. Inline: once a call, and a call
+// may verify one word.
+inline tagVELTErrorCode CVELT_Speller::VerifyPass::Begin() {
     const uint32_t codePage = speller.codePage_;
     if (velt::trace::On()) [[unlikely]]
         velt::trace::SetWordCodePage(codePage);
-    context.wide = input->textKind != kTextNarrow;
+    wide = input->textKind != kTextNarrow;
     // The scanner's code page (0: the neutral table) and the caller's text, read in place.
     const int copied =
-        context.wide
-            ? context.scanner.Borrow(1200, nullptr, static_cast<const char16_t*>(input->text),
-                                     input->textLength)
-            : context.scanner.Borrow(codePage, static_cast<const char*>(input->text), nullptr,
-                                     input->textLength);
+        wide ? scanner.Borrow(1200, nullptr, static_cast<const char16_t*>(input->text),
+                              input->textLength)
+             : scanner.Borrow(codePage, static_cast<const char*>(input->text), nullptr,
+                              input->textLength);
     if (!copied) return VELT_E_OUT_OF_MEMORY;
-    const SpellSpecialChars& special = speller.special_;
-    hyphens[0] = special.softHyphen;
-    hyphens[1] = '-';
-    hyphens[2] = special.nonBreakingHyphen;
-    hyphens[3] = special.enDash;
-    hardHyphen = special.hardHyphen;
-    if (context.wide) {
-        for (int i = 0; i < 4; ++i) {
-            const char narrow[2] = {static_cast<char>(hyphens[i]), 0};
-            char16_t wide[2] = {};
-            if (AnsiToUnicode(wide, narrow, 2, codePage) == 1) context.hyphensW[i] = wide[0];
-        }
-    }
 
     state = input->state;
     if ((state & kStateContinues) && (state & kStateSentenceStart)) state &= ~kStateSentenceStart;
@@ -170,8 +150,8 @@ tagVELTErrorCode CVELT_Speller::VerifyPass::Begin() {
     if (!(state & (kStateContinues | kStateEditedChange))) speller.previous_[0] = 0;
     bool mainOnly = false;
     uint64_t stamp = 0;
-    const tagVELTErrorCode built = speller.BuildDicList(input, kEnumVerify, spellcmd::Verify, list,
-                                                        &listCount, &mainOnly, &stamp);
+    const tagVELTErrorCode built = speller.DicList(input, kEnumVerify, spellcmd::Verify, room,
+                                                   &list, &listCount, &mainOnly, &stamp);
     // A traced check shows its whole way, so it is never served from the kept verdicts.
     memo = built == VELT_OK && mainOnly && !velt::trace::On() &&
            speller.verdicts_.UseList(list, listCount, stamp);
@@ -182,34 +162,37 @@ tagVELTErrorCode CVELT_Speller::VerifyPass::Begin() {
 // '-'), with its flags; initials, list letters and numbers pass here. At the text's end the
 // word of the round before stays.
 Outcome CVELT_Speller::VerifyPass::ExtractWord() {
+    // A text whose last word ended at its end (a host's one word) needs no further scan.
+    if (scanner.AtEnd()) return Outcome::TextEnd;
     tagScanWord token = {};
-    if (context.wide) {
-        if (!context.scanner.NextSegment(&token)) return Outcome::TextEnd;
+    if (wide) {
+        if (!scanner.NextSegment(&token)) return Outcome::TextEnd;
         ClearWord();
         word.wide = 1;
         const auto* text = static_cast<const char16_t*>(input->text);
         size_t n = 0;
         for (uint64_t i = 0; i < token.length && n < kWordRoom - 1; ++i) {
             char16_t unit = text[token.start + i];
-            if (unit == 0 || (context.hyphensW[0] && unit == context.hyphensW[0])) continue;
-            if ((context.hyphensW[2] && unit == context.hyphensW[2]) ||
-                (context.hyphensW[3] && unit == context.hyphensW[3]))
+            if (unit == 0 || (chars.hyphensW[0] && unit == chars.hyphensW[0])) continue;
+            if ((chars.hyphensW[2] && unit == chars.hyphensW[2]) ||
+                (chars.hyphensW[3] && unit == chars.hyphensW[3]))
                 unit = u'-';
             word.wordW[n++] = unit;
         }
         word.wordW[n] = 0;
     } else {
-        if (!context.scanner.NextWord(&token)) return Outcome::TextEnd;
+        if (!scanner.NextWord(&token)) return Outcome::TextEnd;
         ClearWord();
         if (!OnlyBlanks(scannedEnd, token.start)) speller.previous_[0] = 0;
         scannedEnd = token.start + token.length;
-        const char* text = context.scanner.Text();
+        const char* text = scanner.Text();
         char external[kWordRoom];
         size_t n = 0;
         for (uint64_t i = 0; i < token.length && n < kWordRoom - 1; ++i) {
             auto ch = static_cast<uint8_t>(text[token.start + i]);
-            if (ch == 0 || ch == hyphens[0]) continue;
-            if (ch == hardHyphen || ch == hyphens[2] || ch == hyphens[3]) ch = '-';
+            if (ch == 0 || ch == chars.hyphens[0]) continue;
+            if (ch == chars.hardHyphen || ch == chars.hyphens[2] || ch == chars.hyphens[3])
+                ch = '-';
             external[n++] = static_cast<char>(ch);
         }
         external[n] = 0;
@@ -477,7 +460,8 @@ tagVELTErrorCode CVELT_Speller::Verify(uint32_t command, SpellEngineInput* input
     const tagVELTErrorCode begun = pass.Begin();
     if (begun != VELT_OK) return begun;
     // Each word goes through the stages until one decides; the first reported word ends the call.
-    for (;;) {
+    uint64_t rounds = 0;
+    for (;; ++rounds) {
         result->status = checkstatus::NoError;
         pass.RememberLast();
         pass.haveLast = true;
@@ -490,8 +474,9 @@ tagVELTErrorCode CVELT_Speller::Verify(uint32_t command, SpellEngineInput* input
         if (outcome == Outcome::Reported) return pass.ReportWord(command);
         break; // the text has ended
     }
-    pass.RememberLast();
-    if (!pass.context.wide && !pass.OnlyBlanks(pass.scannedEnd, pass.context.scanner.Length()))
-        previous_[0] = 0;
+    // The last word was remembered at the top of the round that found the end; a text without
+    // a word ends the run of repeats.
+    if (rounds == 0) previous_[0] = 0;
+    if (!pass.wide && !pass.OnlyBlanks(pass.scannedEnd, pass.scanner.Length())) previous_[0] = 0;
     return VELT_OK;
 }

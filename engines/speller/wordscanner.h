@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // Character classes.
 inline constexpr uint8_t kScanLetter = 0x01;
@@ -58,6 +59,10 @@ public:
     CWordScanner(const CWordScanner&) = delete;
     CWordScanner& operator=(const CWordScanner&) = delete;
 
+    // The host's special characters (12 bytes) from now on.
+    void SetSpecialChars(const uint8_t* specialChars) {
+        std::memcpy(special_, specialChars, kScanCharSetSize);
+    }
     // Drops the text; 1 when 1251 or 1252 chose a table of its own, else 0 (all-zero table).
     int SetCodePage(uint32_t codePage);
     // Keeps a copy of exactly length bytes; 1 when a copy is held.
@@ -90,6 +95,8 @@ public:
 
     uint32_t Mode() const { return mode_; }
     uint64_t Length() const { return length_; }
+    // Whether the text is read to its end (NextWord and NextSegment would answer 0).
+    bool AtEnd() const { return position_ >= length_; }
     const char* Text() const { return text_; }
 
 private:

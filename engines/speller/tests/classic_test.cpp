@@ -178,6 +178,37 @@ TEST_F(OpenSpeller, ReportsRepeatedWords) {
     }
 }
 
+// A call without a word ends the run: the words on either side of it are no repeat.
+TEST_F(OpenSpeller, AWordlessCallEndsARunOfRepeats) {
+    ASSERT_EQ(SpellOptions(speller, 0x40), 0);
+    ClassicCall call;
+    call.text = "walk the";
+    ASSERT_EQ(call.Run(speller, 2), 0);
+    call.state = 0x1;
+    call.text = "";
+    ASSERT_EQ(call.Run(speller, 2), 0);
+    call.text = " the";
+    ASSERT_EQ(call.Run(speller, 2), 0);
+    EXPECT_EQ(call.result.status, 0);
+}
+
+// Each Init's special characters reach the verifies after it: a word keeps the old soft hyphen
+// no more and drops the new one.
+TEST_F(OpenSpeller, VerifiesWithTheLatestInitsSpecialCharacters) {
+    const auto status = [&](const char* text) {
+        ClassicCall call;
+        call.text = text;
+        EXPECT_EQ(call.Run(speller, 2), 0);
+        return call.result.status;
+    };
+    EXPECT_EQ(status("wa\x1Flk"), 0);
+    SpellSpecialChars chars = kHostChars;
+    chars.softHyphen = 0xAD;
+    ASSERT_EQ(Object()->Init(&chars), 0);
+    EXPECT_EQ(status("wa\xADlk"), 0);
+    EXPECT_NE(status("wa\x1Flk"), 0);
+}
+
 TEST_F(ClassicSpeller, TheBuiltInListsComeBeforeTheDictionaries) {
     // The built-in handles work from initialisation on, before any main dictionary.
     AddLine(0xFFFE, "grean");
