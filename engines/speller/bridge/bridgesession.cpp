@@ -103,6 +103,13 @@ void ConvertClassicAnswer(CLangSpeller* speller, uint32_t command, const SpellCh
     // More is fetched by command 4; the classic host reads strings only under 0, 2 and 3.
     if (status == checkstatus::MoreStrings) status = 0;
     result->status = status;
+    if (record.answerLength == 0 && record.count == 0 && command != spellcmd::SuggestMore) {
+        // No texts, as for most words: nothing to page, the buffer is emptied.
+        result->count = 0;
+        result->used = 0;
+        if (result->strings && result->size > 0) result->strings[0] = 0;
+        return;
+    }
     const uint32_t answerLength = std::min(record.answerLength, record.answerSize);
     const bool hasText = answerLength > 0 && record.answer[0] != 0;
     uint32_t count = record.count;

@@ -51,9 +51,10 @@ public:
         texts_.clear();
         built_ = true;
     }
+    // Every verify drops the list; mostly there is none, and an empty one is left as it is.
     void Drop() {
         word_.clear();
-        texts_.clear();
+        if (!texts_.empty()) texts_.clear();
         built_ = false;
     }
     bool Built() const { return built_; }

@@ -439,14 +439,7 @@ void EmptySessionAnswer(const CSpellSession& session, uint32_t command,
 }
 
 // Whole texts of a wide answer that fit the caller's buffer, two units kept for the NULs.
-void PutWideAnswer(const SpellCheckRecordW& record, SpellerCheckResult* result) {
-    if (record.answerLength == 0 || record.answerSize == 0 || !record.answer[0]) {
-        // No texts, as for most words: the buffer is emptied.
-        if (result->strings && result->size > 0) result->strings[0] = 0;
-        result->used = 0;
-        result->count = 0;
-        return;
-    }
+void PutWideTexts(const SpellCheckRecordW& record, SpellerCheckResult* result) {
     const uint32_t room = result->strings && result->size >= 2 ? result->size - 2u : 0;
     const uint32_t length = std::min(record.answerLength, record.answerSize);
     uint32_t used = 0;
@@ -467,6 +460,18 @@ void PutWideAnswer(const SpellCheckRecordW& record, SpellerCheckResult* result) 
     if (result->strings && result->size > 0) result->strings[std::min(used, result->size - 1)] = 0;
     result->used = count ? used + 1 : 0;
     result->count = count;
+}
+
+// The answer's texts into the caller's buffer; small, so that each word's check holds it.
+inline void PutWideAnswer(const SpellCheckRecordW& record, SpellerCheckResult* result) {
+    if (record.answerLength == 0 || record.answerSize == 0 || !record.answer[0]) {
+        // No texts, as for most words: the buffer is emptied.
+        if (result->strings && result->size > 0) result->strings[0] = 0;
+        result->used = 0;
+        result->count = 0;
+        return;
+    }
+    PutWideTexts(record, result);
 }
 
 uint32_t SessionVerifyOne(CSpellSession& session, const char16_t* text, size_t length,
