@@ -512,9 +512,7 @@ uint32_t SessionVerifyOne(CSpellSession& session, const char16_t* text, size_t l
     if (session.speller.VerifyW(&record) != 0) return kFail;
     result->errorPosition = record.errorPosition;
     result->errorLength = record.errorLength;
-    uint32_t status =
-        record.status == checkstatus::ChangeOnce ? checkstatus::Unknown : record.status;
-    if (status == checkstatus::MoreStrings) status = 0;
+    const uint32_t status = HostStatus(record.status);
     result->status = status;
     PutWideAnswer(record, result);
     if (status == checkstatus::ChangeAlways && result->used && result->count == 0) {
