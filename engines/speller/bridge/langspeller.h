@@ -51,10 +51,12 @@ public:
         texts_.clear();
         built_ = true;
     }
-    // Every verify drops the list; mostly there is none, and an empty one is left as it is.
+    // Every verify drops the list; mostly none was built since the last drop and there is
+    // nothing to clear (the word of a list not built is never read).
     void Drop() {
+        if (!built_ && texts_.empty()) return;
         word_.clear();
-        if (!texts_.empty()) texts_.clear();
+        texts_.clear();
         built_ = false;
     }
     bool Built() const { return built_; }
