@@ -16,6 +16,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engines/speller/bridge/langspeller.h"
 
@@ -47,6 +48,10 @@ public:
     uint64_t serial = 0; // creation order, for the newest session of a language
     // The text object of a buffer check, kept so that its buffers serve every call.
     CTextWords words;
+    // A word's answer room when the host's buffer is larger than a check's stack holds, kept
+    // so that a walk's words do not each make and zero-fill one.
+    std::vector<char> answerRoom;
+    std::vector<char16_t> answerRoomW;
     // The last buffer check reached its text's end with more than blanks after its last word:
     // an engine given the whole text would have forgotten that word there, so the next check's
     // first word does not continue the text.

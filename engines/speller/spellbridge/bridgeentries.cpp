@@ -173,6 +173,13 @@ private:
 uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheckInput* input,
                       SpellCheckResult* result);
 
+// The session's kept answer room of at least size units; it only grows. Only what a check puts
+// there is read, so what an earlier word left stays unread.
+template <class Char> Char* KeptRoom(std::vector<Char>* room, size_t size) {
+    if (room->size() < size) room->resize(size);
+    return room->data();
+}
+
 // wholeWord: the text is one word of the session's walk, terminated (the engines need not walk
 // it again).
 uint16_t ClassicVerifyOne(CSpellSession& session, const char* text, size_t length, uint32_t state,
@@ -183,7 +190,6 @@ uint16_t ClassicVerifyOne(CSpellSession& session, const char* text, size_t lengt
     char shortCopy[kShortWord];
     char shortAnswer[kShortAnswer];
     std::vector<char> longCopy;
-    std::vector<char> longAnswer;
     const char* checked = text;
     char* answer = shortAnswer;
     if (!wholeWord) {
@@ -197,8 +203,7 @@ uint16_t ClassicVerifyOne(CSpellSession& session, const char* text, size_t lengt
         checked = copy;
     }
     if (result->size > kShortAnswer) {
-        longAnswer.assign(result->size, 0);
-        answer = longAnswer.data();
+        answer = KeptRoom(&session.answerRoom, result->size);
     }
     answer[0] = 0; // only what the language object puts is read
     SpellCheckRecord record{};
@@ -482,7 +487,6 @@ uint32_t SessionVerifyOne(CSpellSession& session, const char16_t* text, size_t l
     char16_t shortCopy[kShortWord];
     char16_t shortAnswer[kShortAnswer];
     std::vector<char16_t> longCopy;
-    std::vector<char16_t> longAnswer;
     const char16_t* checked = text;
     char16_t* answer = shortAnswer;
     if (!wholeWord) {
@@ -496,8 +500,7 @@ uint32_t SessionVerifyOne(CSpellSession& session, const char16_t* text, size_t l
         checked = copy;
     }
     if (result->size > kShortAnswer) {
-        longAnswer.assign(result->size, 0);
-        answer = longAnswer.data();
+        answer = KeptRoom(&session.answerRoomW, result->size);
     }
     answer[0] = 0; // only what the language object puts is read
     SpellCheckRecordW record{};
