@@ -93,15 +93,12 @@ std::list<std::string> TextsOf(const char* texts, size_t length) {
 
 } // namespace
 
-void ConvertClassicAnswer(CLangSpeller* speller, uint32_t command, const SpellCheckRecord& record,
-                          SpellCheckResult* result) {
+void ConvertClassicTexts(CLangSpeller* speller, uint32_t command, const SpellCheckRecord& record,
+                         SpellCheckResult* result) {
     const uint32_t limit = std::max<uint32_t>(result->count, result->ratingsSize);
     result->errorPosition = record.errorPosition;
     result->errorLength = record.errorLength;
-    uint16_t status =
-        record.status == checkstatus::ChangeOnce ? checkstatus::Unknown : record.status;
-    // More is fetched by command 4; the classic host reads strings only under 0, 2 and 3.
-    if (status == checkstatus::MoreStrings) status = 0;
+    const uint16_t status = static_cast<uint16_t>(HostStatus(record.status));
     result->status = status;
     const uint32_t answerLength = std::min(record.answerLength, record.answerSize);
     const bool hasText = answerLength > 0 && record.answer[0] != 0;

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engines/speller/bridge/langspeller.h"
 
@@ -47,6 +48,10 @@ public:
     uint64_t serial = 0; // creation order, for the newest session of a language
     // The text object of a buffer check, kept so that its buffers serve every call.
     CTextWords words;
+    // A word's answer room when the host's buffer is larger than a check's stack holds, kept
+    // so that a walk's words do not each make and zero-fill one.
+    std::vector<char> answerRoom;
+    std::vector<char16_t> answerRoomW;
     // The last buffer check reached its text's end with more than blanks after its last word:
     // an engine given the whole text would have forgotten that word there, so the next check's
     // first word does not continue the text.
@@ -94,11 +99,34 @@ private:
     uint64_t serial_ = 0;
 };
 
+// A language object's verify status as a host reads it: change once is unknown to it, and
+// more is fetched by command 4 (a classic host reads strings only under 0, 2 and 3).
+inline uint32_t HostStatus(uint32_t status) {
+    if (status == checkstatus::ChangeOnce) return checkstatus::Unknown;
+    return status == checkstatus::MoreStrings ? 0 : status;
+}
+
+// The answer with texts, or any answer to command 4: see ConvertClassicAnswer.
+void ConvertClassicTexts(CLangSpeller* speller, uint32_t command, const SpellCheckRecord& record,
+                         SpellCheckResult* result);
+
 // Converts a language object's answer into the host's classic result block (commands 1, 3
 // and 4), paging what does not fit through the language object's leftover. The block's count
-// and rating count on entry are the caller's limit.
-void ConvertClassicAnswer(CLangSpeller* speller, uint32_t command, const SpellCheckRecord& record,
-                          SpellCheckResult* result);
+// and rating count on entry are the caller's limit. Most words answer no texts: that answer
+// is set here, in the caller, without the paging's work.
+inline void ConvertClassicAnswer(CLangSpeller* speller, uint32_t command,
+                                 const SpellCheckRecord& record, SpellCheckResult* result) {
+    if (record.answerLength != 0 || record.count != 0 || command == spellcmd::SuggestMore) {
+        ConvertClassicTexts(speller, command, record, result);
+        return;
+    }
+    result->errorPosition = record.errorPosition;
+    result->errorLength = record.errorLength;
+    result->status = static_cast<uint16_t>(HostStatus(record.status));
+    result->count = 0;
+    result->used = 0;
+    if (result->strings && result->size > 0) result->strings[0] = 0;
+}
 // Its paging, apart: a word's answer mostly fits whole. room: the bytes the block's buffer
 // holds for texts; leftoverKept: the language object holds a leftover.
 void PageClassicAnswer(CLangSpeller* speller, uint32_t command, const SpellCheckRecord& record,

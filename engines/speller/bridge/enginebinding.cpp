@@ -77,9 +77,8 @@ bool Widen(const char* text, size_t length, uint32_t codePage, std::u16string* o
 }
 
 // The texts of an engine's NUL-separated list, never past used nor size units.
-template <class Ch>
-void ParseTexts(const Ch* strings, uint32_t used, uint32_t size, uint32_t count,
-                std::list<std::basic_string<Ch>>* texts) {
+template <class Ch, class Texts>
+void ParseTexts(const Ch* strings, uint32_t used, uint32_t size, uint32_t count, Texts* texts) {
     const uint32_t limit = used < size ? used : size;
     uint32_t at = 0;
     while (at < limit && texts->size() < count) {
@@ -133,17 +132,6 @@ int BuiltinListKind(uint64_t list) {
         return static_cast<int>(list - kLexChangeOnce);
     return -1;
 }
-
-// What one engine call answered: status, error place and texts in the engine's form.
-struct BindingAnswer {
-    uint32_t status = 0;
-    uint32_t errorPosition = 0;
-    uint32_t errorLength = 0;
-    bool wide = false;
-    std::list<std::string> texts;
-    std::list<std::u16string> textsW;
-    std::list<SpellerSuggestion> entries; // of a session engine, one per text at most
-};
 
 // --- CVocMasterLink ---
 
@@ -250,6 +238,7 @@ uint32_t CEngineBinding::BindSpellExports(const char* path) {
     classic_ = set;
     flags_ |= bindflag::Bound;
     flags_ &= ~bindflag::SessionSet;
+    LexiconsChanged(); // the set decides the handles' caps
     return kOk;
 }
 
@@ -282,6 +271,7 @@ uint32_t CEngineBinding::BindSpellerExports(const char* path) {
     library_ = library;
     speller_ = set;
     flags_ |= bindflag::Bound | bindflag::SessionSet;
+    LexiconsChanged(); // the set decides the handles' caps
     return kOk;
 }
 
@@ -293,6 +283,7 @@ void CEngineBinding::Unbind() {
     session_ = 0;
     builtin_[0] = builtin_[1] = builtin_[2] = 0;
     flags_ &= ~(bindflag::Bound | bindflag::Initialised | bindflag::SessionSet);
+    LexiconsChanged();
 }
 
 uint32_t CEngineBinding::ApplyOptions() {
@@ -330,17 +321,10 @@ uint32_t CEngineBinding::Initialise() {
     return kOk;
 }
 
-uint32_t CEngineBinding::Open(const char* path, int openType) {
+uint32_t CEngineBinding::OpenChecked(const char* path, int openType) {
     if (!path || !*path) return kNoObject;
     if (flags_ & bindflag::Failed) return kUnusable;
-    // Mostly every entry is open already (each word's check opens): one look, nothing to do.
-    if ((flags_ & bindflag::Bound) &&
-        ((flags_ & bindflag::NotLoadable) ||
-         std::all_of(entries_.begin(), entries_.end(), [](const LexiconEntry& e) {
-             return (e.flags & (lexflag::Open | lexflag::Failed)) != 0;
-         }))) {
-        return kOk;
-    }
+    if (Opened()) return kOk;
     return OpenNow(path, openType);
 }
 
@@ -418,6 +402,7 @@ uint32_t CEngineBinding::AddLexicon(const char* name, const char* path, uint32_t
     } catch (const std::bad_alloc&) {
         return kNoMemory;
     }
+    LexiconsChanged();
     return kOk;
 }
 
@@ -474,6 +459,7 @@ uint32_t CEngineBinding::OpenLexicon(LexiconEntry* entry) {
         }
     }
     entry->flags |= code == 0 ? lexflag::Open : lexflag::Failed;
+    LexiconsChanged();
     return kOk;
 }
 
@@ -493,6 +479,7 @@ uint32_t CEngineBinding::CloseLexicon(LexiconEntry* entry) {
     } else {
         code = classic_.SpellCloseUdr(session_, entry->udr, 1);
     }
+    LexiconsChanged();
     if (code != 0) {
         entry->flags |= lexflag::Failed;
         return kUnusable;
@@ -517,6 +504,7 @@ void CEngineBinding::Shutdown() {
     }
     for (LexiconEntry& entry : entries_)
         entry.flags &= ~lexflag::Open;
+    LexiconsChanged();
     const uint32_t keep = flags_ & bindflag::Failed;
     Unbind();
     flags_ = keep;
@@ -546,6 +534,21 @@ size_t CEngineBinding::UserHandles(uint64_t* out, size_t room) const {
     return count;
 }
 
+void CEngineBinding::KeepLexicons() const {
+    KeptLexicons& kept = lexicons_;
+    const bool session = IsSession();
+    kept.mainCount = MainHandles(kept.handles, session ? kMaxSessionHandles : kMaxMainHandles);
+    kept.userCount = UserHandles(kept.handles + kept.mainCount,
+                                 session ? kMaxSessionHandles - kept.mainCount : kMaxUserHandles);
+    kept.anyMain = std::any_of(entries_.begin(), entries_.end(), [](const LexiconEntry& e) {
+        return (e.flags & lexflag::Main) && !(e.flags & lexflag::Failed);
+    });
+    kept.settled = std::all_of(entries_.begin(), entries_.end(), [](const LexiconEntry& e) {
+        return (e.flags & (lexflag::Open | lexflag::Failed)) != 0;
+    });
+    lexiconsKept_ = true;
+}
+
 uint32_t CEngineBinding::ClassicCall(uint32_t command, const char* text, size_t length,
                                      uint32_t state, BindingAnswer* answer) {
     answer->errorLength = static_cast<uint32_t>(length);
@@ -555,16 +558,15 @@ uint32_t CEngineBinding::ClassicCall(uint32_t command, const char* text, size_t 
         return kOk;
     }
     if (!classic_.SpellCheck) return kUnusable;
-    uint64_t mains[kMaxMainHandles];
-    uint64_t users[kMaxUserHandles];
+    const KeptLexicons& lexicons = Lexicons();
     SpellCheckInput input{};
     input.textLength = static_cast<uint16_t>(length);
-    input.mainCount = static_cast<uint16_t>(MainHandles(mains, kMaxMainHandles));
-    input.userCount = static_cast<uint16_t>(UserHandles(users, kMaxUserHandles));
+    input.mainCount = static_cast<uint16_t>(lexicons.mainCount);
+    input.userCount = static_cast<uint16_t>(lexicons.userCount);
     input.state = static_cast<uint16_t>(state);
     input.text = text;
-    input.mainList = mains;
-    input.userList = users;
+    input.mainList = lexicons.handles;
+    input.userList = lexicons.handles + lexicons.mainCount;
     char* buffer = callText_; // zero but for what the call before used and cleared
     SpellCheckResult result{};
     result.size = kResultBufferSize;
@@ -598,14 +600,12 @@ uint32_t CEngineBinding::SessionCall(uint32_t command, const char16_t* text, siz
         return kOk;
     }
     if (!speller_.SpellerCheck) return kUnusable;
-    uint64_t lexicons[kMaxSessionHandles];
-    size_t count = MainHandles(lexicons, kMaxSessionHandles);
-    count += UserHandles(lexicons + count, kMaxSessionHandles - count);
+    const KeptLexicons& lexicons = Lexicons();
     SpellerCheckInput input{};
     input.text = text;
-    input.lexicons = lexicons;
+    input.lexicons = lexicons.handles;
     input.textLength = length;
-    input.lexiconCount = count;
+    input.lexiconCount = lexicons.mainCount + lexicons.userCount;
     input.state = state;
     input.count = length;
     // Zero but for what the call before used and cleared.
@@ -616,8 +616,9 @@ uint32_t CEngineBinding::SessionCall(uint32_t command, const char16_t* text, siz
     result.list = list;
     result.listSize = kResultEntries;
     result.size = kResultBufferSize;
-    const uint32_t code =
-        MapSpellerToSpellCode(speller_.SpellerCheck(session_, command, &input, &result));
+    // Only success is told apart here, and the code map keeps 0 alone at 0: the engine's
+    // answer is read as it is.
+    const uint32_t code = speller_.SpellerCheck(session_, command, &input, &result);
     const uint32_t used = std::min<uint32_t>(result.used, kResultBufferSize);
     const uint32_t given = result.count < kResultEntries ? result.count : kResultEntries;
     if (code == 0) {
@@ -635,7 +636,9 @@ uint32_t CEngineBinding::SessionCall(uint32_t command, const char16_t* text, siz
     } else {
         buffer[0] = 0;
     }
-    for (uint32_t i = 0; i < given || i == 0; ++i)
+    // The entries the engine gave, and the first, which an engine may clear to end the list.
+    list[0] = SpellerSuggestion{};
+    for (uint32_t i = 1; i < given; ++i)
         list[i] = SpellerSuggestion{};
     return code == 0 ? kOk : kUnusable;
 }
@@ -643,9 +646,19 @@ uint32_t CEngineBinding::SessionCall(uint32_t command, const char16_t* text, siz
 uint32_t CEngineBinding::CheckWord(const char* narrow, const char16_t* wide, size_t length,
                                    uint32_t state, BindingAnswer* answer) {
     // A word already in the engine's form, the common call, goes straight on; the other is
-    // converted with the language's code page first.
+    // converted with the language's code page first, apart, so that this stays small enough
+    // to be part of the verify.
     if (IsSession()) {
         if (wide) return SessionCall(spellcmd::VerifyBuffer, wide, length, state, answer);
+    } else if (narrow) {
+        return ClassicCall(spellcmd::VerifyBuffer, narrow, length, state, answer);
+    }
+    return CheckConverted(narrow, wide, length, state, answer);
+}
+
+uint32_t CEngineBinding::CheckConverted(const char* narrow, const char16_t* wide, size_t length,
+                                        uint32_t state, BindingAnswer* answer) {
+    if (IsSession()) {
         std::u16string widened;
         if (!Widen(narrow, length, CodePage(), &widened)) {
             SetUnknown(answer, 0, static_cast<uint32_t>(length));
@@ -653,7 +666,6 @@ uint32_t CEngineBinding::CheckWord(const char* narrow, const char16_t* wide, siz
         }
         return SessionCall(spellcmd::VerifyBuffer, widened.c_str(), widened.size(), state, answer);
     }
-    if (narrow) return ClassicCall(spellcmd::VerifyBuffer, narrow, length, state, answer);
     std::string narrowed;
     if (!Narrow(wide, length, CodePage(), &narrowed)) {
         SetUnknown(answer, 0, static_cast<uint32_t>(length)); // never sent with substitutes
@@ -741,11 +753,7 @@ template <class Record> size_t TextLength(const Record* record) {
 template <class Record> uint32_t CEngineBinding::VerifyRecord(Record* record) {
     if (!record || !record->text) return kBadArgument;
     if (flags_ & bindflag::NotLoadable) return kUnusable;
-    bool anyMain = false;
-    for (const LexiconEntry& entry : entries_) {
-        if ((entry.flags & lexflag::Main) && !(entry.flags & lexflag::Failed)) anyMain = true;
-    }
-    if (!anyMain) return kBadArgument;
+    if (!Lexicons().anyMain) return kBadArgument;
     if (!Usable()) return kUnusable;
     ClearAnswer(record);
     record->status = 0;
@@ -755,7 +763,8 @@ template <class Record> uint32_t CEngineBinding::VerifyRecord(Record* record) {
     uint32_t code = kOk;
     // One word at the place: true when the walk ends with it (a failure or a reported word).
     const auto checkWord = [&](const char* narrow, const char16_t* wide, size_t length, size_t at) {
-        BindingAnswer answer;
+        BindingAnswer& answer = wordAnswer_;
+        answer.Clear();
         code = CheckWord(narrow, wide, length, state, &answer);
         if (code != kOk) return true;
         if (state & kStateSentenceStart) state = (state & ~kStateSentenceStart) | kStateContinues;
@@ -1167,6 +1176,7 @@ uint32_t CEngineBinding::CloseEntry(uint64_t number, uint32_t flags) {
         const uint32_t code = CloseLexicon(&entry);
         entry.flags &=
             lexflag::Failed | lexflag::Main | lexflag::User | lexflag::Active | lexflag::Host;
+        LexiconsChanged();
         return code;
     }
     return kNoObject;
@@ -1178,6 +1188,7 @@ uint32_t CEngineBinding::CloseByLexiconKey(uint64_t key) {
         const uint32_t code = CloseLexicon(&*it);
         if (!(it->flags & lexflag::Main)) {
             entries_.erase(it);
+            LexiconsChanged();
             return code;
         }
         // A host's main dictionary goes with the others the host did not register.

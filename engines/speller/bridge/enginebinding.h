@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <vector>
 
 #include "engines/speller/bridge/textwords.h"
 #include "engines/speller/api/exports.h"
@@ -151,7 +152,23 @@ private:
     bool initialised_ = false;
 };
 
-struct BindingAnswer; // one engine call's answer, inside the binding
+// What one engine call answered: status, error place and texts in the engine's form.
+struct BindingAnswer {
+    uint32_t status = 0;
+    uint32_t errorPosition = 0;
+    uint32_t errorLength = 0;
+    bool wide = false;
+    std::vector<std::string> texts;
+    std::vector<std::u16string> textsW;
+    std::vector<SpellerSuggestion> entries; // of a session engine, one per text at most
+    void Clear() {
+        status = errorPosition = errorLength = 0;
+        wide = false;
+        texts.clear();
+        textsW.clear();
+        entries.clear();
+    }
+};
 
 class CEngineBinding {
 public:
@@ -168,7 +185,11 @@ public:
     // Loads, binds and initialises the engine when not yet done, then opens every closed
     // entry (main ones first). 0, 6 (no path), 1359 (failed before, or the init failed: it is
     // tried again next time), 1114 (cannot bind: final).
-    uint32_t Open(const char* path, int openType);
+    uint32_t Open(const char* path, int openType) {
+        // Mostly all is open already (each word's check opens): one look, nothing to do.
+        if (path && *path && Opened()) return 0;
+        return OpenChecked(path, openType);
+    }
     // Stores the values; with apply the options go to the engine at once.
     uint32_t Configure(uint32_t optionBits, uint16_t language, const SpellSpecialChars* special,
                        bool apply);
@@ -211,7 +232,11 @@ public:
     uint64_t Session() const { return session_; }
     // The engine's own handle of built-in kind 0, 1 or 2 (session-bound engines).
     uint64_t BuiltinHandle(int kind) const { return kind >= 0 && kind < 3 ? builtin_[kind] : 0; }
-    std::list<LexiconEntry>& Entries() { return entries_; }
+    // A caller may change an entry through the list: the kept handles are made anew.
+    std::list<LexiconEntry>& Entries() {
+        LexiconsChanged();
+        return entries_;
+    }
     uint16_t Language() const { return language_; }
 
     struct ClassicSet {
@@ -262,7 +287,35 @@ private:
     char callText_[kCallTextUnits] = {};
     char16_t callTextW_[kCallTextUnits] = {};
     SpellerSuggestion callList_[kCallEntries] = {};
+    // Each word's answer, kept: cleared for the next word, its lists keep their room.
+    BindingAnswer wordAnswer_;
+    // What every check reads of the entries, kept between calls: the entries change only when
+    // one is added, opened, closed, fails or goes, or the engine is bound anew, and each of
+    // those drops it, so a check does not walk the list again for each word.
+    struct KeptLexicons {
+        // The open main entries' handles, then the open user entries', each in entry order
+        // (classic set: at most 48 and 10; session set: at most 58 together).
+        uint64_t handles[kMaxSessionHandles];
+        size_t mainCount;
+        size_t userCount;
+        bool anyMain; // a main entry that has not failed
+        bool settled; // every entry is open or failed: Open has nothing to do
+    };
+    const KeptLexicons& Lexicons() const {
+        if (!lexiconsKept_) KeepLexicons();
+        return lexicons_;
+    }
+    void KeepLexicons() const;
+    void LexiconsChanged() { lexiconsKept_ = false; }
+    mutable KeptLexicons lexicons_ = {};
+    mutable bool lexiconsKept_ = false;
     bool Usable() const;
+    // Bound, not failed, and every entry open or failed: an open has nothing to do.
+    bool Opened() const {
+        return (flags_ & (bindflag::Bound | bindflag::Failed)) == bindflag::Bound &&
+               ((flags_ & bindflag::NotLoadable) || Lexicons().settled);
+    }
+    uint32_t OpenChecked(const char* path, int openType);
     // Open's work once something is to be bound or opened.
     uint32_t OpenNow(const char* path, int openType);
     bool IsSession() const { return (flags_ & bindflag::SessionSet) != 0; }
@@ -277,6 +330,8 @@ private:
     // One word in the record's form (narrow or wide given), converted for the engine's set.
     uint32_t CheckWord(const char* narrow, const char16_t* wide, size_t length, uint32_t state,
                        BindingAnswer* answer);
+    uint32_t CheckConverted(const char* narrow, const char16_t* wide, size_t length, uint32_t state,
+                            BindingAnswer* answer);
     template <class Record> uint32_t VerifyRecord(Record* record);
     template <class Record> uint32_t SuggestRecord(Record* record);
     size_t MainHandles(uint64_t* out, size_t room) const;

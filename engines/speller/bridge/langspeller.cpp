@@ -446,7 +446,9 @@ bool CLangSpeller::PrepareEngine(CEngineBinding* binding, int type) {
 }
 
 bool CLangSpeller::PrepareEngine(EngineNode& node, int type) {
-    (void)node.binding->Configure(options_, language_, specialSet_ ? &special_ : nullptr, false);
+    // The engine holds this object's language, options and special characters already: they
+    // are given when it is registered and again whenever they change (SetOptions; Open
+    // registers new engines), so each word only opens it.
     return node.binding->Open(node.path.c_str(), type) == kOk;
 }
 
@@ -502,10 +504,17 @@ bool CLangSpeller::IsNativeWord(const char* word, size_t length) const {
 bool CLangSpeller::IsNativeWordW(const char16_t* word, size_t length) const {
     if (!IsForeignLanguage()) return true;
     if (length == 0) return true;
-    std::vector<char> narrow(length + 1);
-    const int64_t done = UnicodeToAnsiN(narrow.data(), word, narrow.size(), length, 1251);
+    // A word fits the stack: the per-word rule allocates only for a longer text.
+    char shortNarrow[kShortText + 1];
+    std::vector<char> longNarrow;
+    char* narrow = shortNarrow;
+    if (length > kShortText) {
+        longNarrow.resize(length + 1);
+        narrow = longNarrow.data();
+    }
+    const int64_t done = UnicodeToAnsiN(narrow, word, length + 1, length, 1251);
     if (done < 0) return false;
-    return IsNativeWord(narrow.data(), static_cast<size_t>(done));
+    return IsNativeWord(narrow, static_cast<size_t>(done));
 }
 
 bool CLangSpeller::Foreign(const char* word, size_t length) const {
@@ -566,9 +575,9 @@ template <class Record> uint32_t CLangSpeller::VerifyRecord(Record* record) {
     };
     unknown(record);
 
-    Record work{};
-    const auto prepareWork = [&]() {
-        work = Record{};
+    // Each engine gets the word afresh: made in place, once per engine.
+    const auto workRecord = [&]() {
+        Record work{};
         work.text = textCopy;
         work.textLength = static_cast<uint32_t>(length);
         work.answer = answer;
@@ -576,6 +585,7 @@ template <class Record> uint32_t CLangSpeller::VerifyRecord(Record* record) {
         work.firstRequest = record->firstRequest;
         work.state = record->state;
         answer[0] = 0;
+        return work;
     };
 
     if (action_ != foreignaction::Engines && Foreign(textCopy, length)) {
@@ -587,7 +597,7 @@ template <class Record> uint32_t CLangSpeller::VerifyRecord(Record* record) {
         }
         if (secondary_ &&
             (action_ == foreignaction::Original || action_ == foreignaction::Normal)) {
-            prepareWork();
+            Record work = workRecord();
             if (PrepareSecondary(wide ? opentype::SessionFirst : opentype::ClassicFirst)) {
                 uint32_t code = 0;
                 if constexpr (wide) {
@@ -605,7 +615,7 @@ template <class Record> uint32_t CLangSpeller::VerifyRecord(Record* record) {
     bool anyAnswered = false;
     const int type = wide ? opentype::SessionFirst : opentype::ClassicOnly;
     for (EngineNode& node : engines_) {
-        prepareWork();
+        Record work = workRecord();
         // The engines walk in this object's language and special characters, as the caller's
         // walk did (the secondary's language is another's, so it always walks).
         work.wholeWord = record->wholeWord;

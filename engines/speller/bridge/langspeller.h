@@ -51,7 +51,10 @@ public:
         texts_.clear();
         built_ = true;
     }
+    // Every verify drops the list; mostly none was built since the last drop and there is
+    // nothing to clear (the word of a list not built is never read).
     void Drop() {
+        if (!built_ && texts_.empty()) return;
         word_.clear();
         texts_.clear();
         built_ = false;

@@ -173,6 +173,13 @@ private:
 uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheckInput* input,
                       SpellCheckResult* result);
 
+// The session's kept answer room of at least size units; it only grows. Only what a check puts
+// there is read, so what an earlier word left stays unread.
+template <class Char> Char* KeptRoom(std::vector<Char>* room, size_t size) {
+    if (room->size() < size) room->resize(size);
+    return room->data();
+}
+
 // wholeWord: the text is one word of the session's walk, terminated (the engines need not walk
 // it again).
 uint16_t ClassicVerifyOne(CSpellSession& session, const char* text, size_t length, uint32_t state,
@@ -183,7 +190,6 @@ uint16_t ClassicVerifyOne(CSpellSession& session, const char* text, size_t lengt
     char shortCopy[kShortWord];
     char shortAnswer[kShortAnswer];
     std::vector<char> longCopy;
-    std::vector<char> longAnswer;
     const char* checked = text;
     char* answer = shortAnswer;
     if (!wholeWord) {
@@ -197,8 +203,7 @@ uint16_t ClassicVerifyOne(CSpellSession& session, const char* text, size_t lengt
         checked = copy;
     }
     if (result->size > kShortAnswer) {
-        longAnswer.assign(result->size, 0);
-        answer = longAnswer.data();
+        answer = KeptRoom(&session.answerRoom, result->size);
     }
     answer[0] = 0; // only what the language object puts is read
     SpellCheckRecord record{};
@@ -439,14 +444,7 @@ void EmptySessionAnswer(const CSpellSession& session, uint32_t command,
 }
 
 // Whole texts of a wide answer that fit the caller's buffer, two units kept for the NULs.
-void PutWideAnswer(const SpellCheckRecordW& record, SpellerCheckResult* result) {
-    if (record.answerLength == 0 || record.answerSize == 0 || !record.answer[0]) {
-        // No texts, as for most words: the buffer is emptied.
-        if (result->strings && result->size > 0) result->strings[0] = 0;
-        result->used = 0;
-        result->count = 0;
-        return;
-    }
+void PutWideTexts(const SpellCheckRecordW& record, SpellerCheckResult* result) {
     const uint32_t room = result->strings && result->size >= 2 ? result->size - 2u : 0;
     const uint32_t length = std::min(record.answerLength, record.answerSize);
     uint32_t used = 0;
@@ -469,6 +467,18 @@ void PutWideAnswer(const SpellCheckRecordW& record, SpellerCheckResult* result) 
     result->count = count;
 }
 
+// The answer's texts into the caller's buffer; small, so that each word's check holds it.
+inline void PutWideAnswer(const SpellCheckRecordW& record, SpellerCheckResult* result) {
+    if (record.answerLength == 0 || record.answerSize == 0 || !record.answer[0]) {
+        // No texts, as for most words: the buffer is emptied.
+        if (result->strings && result->size > 0) result->strings[0] = 0;
+        result->used = 0;
+        result->count = 0;
+        return;
+    }
+    PutWideTexts(record, result);
+}
+
 uint32_t SessionVerifyOne(CSpellSession& session, const char16_t* text, size_t length,
                           uint32_t state, SpellerCheckResult* result, bool wholeWord) {
     // A word and a common answer buffer fit on the stack: the per-word path allocates nothing.
@@ -477,7 +487,6 @@ uint32_t SessionVerifyOne(CSpellSession& session, const char16_t* text, size_t l
     char16_t shortCopy[kShortWord];
     char16_t shortAnswer[kShortAnswer];
     std::vector<char16_t> longCopy;
-    std::vector<char16_t> longAnswer;
     const char16_t* checked = text;
     char16_t* answer = shortAnswer;
     if (!wholeWord) {
@@ -491,8 +500,7 @@ uint32_t SessionVerifyOne(CSpellSession& session, const char16_t* text, size_t l
         checked = copy;
     }
     if (result->size > kShortAnswer) {
-        longAnswer.assign(result->size, 0);
-        answer = longAnswer.data();
+        answer = KeptRoom(&session.answerRoomW, result->size);
     }
     answer[0] = 0; // only what the language object puts is read
     SpellCheckRecordW record{};
@@ -507,9 +515,7 @@ uint32_t SessionVerifyOne(CSpellSession& session, const char16_t* text, size_t l
     if (session.speller.VerifyW(&record) != 0) return kFail;
     result->errorPosition = record.errorPosition;
     result->errorLength = record.errorLength;
-    uint32_t status =
-        record.status == checkstatus::ChangeOnce ? checkstatus::Unknown : record.status;
-    if (status == checkstatus::MoreStrings) status = 0;
+    const uint32_t status = HostStatus(record.status);
     result->status = status;
     PutWideAnswer(record, result);
     if (status == checkstatus::ChangeAlways && result->used && result->count == 0) {

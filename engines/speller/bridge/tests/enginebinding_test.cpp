@@ -503,6 +503,48 @@ TEST_F(EngineBinding, HandleListsStopAtFortyEightMainTenUserAndFiftyEightInAll) 
     }
 }
 
+// The handles a check sends are the entries open at its time: an entry opened, closed or
+// failed since the last check (also one changed through the entry list) changes them.
+TEST_F(EngineBinding, EachCheckSendsTheEntriesOpenAtItsTime) {
+    for (const char* library : {"C:\\e\\classic.dll", "C:\\e\\session.dll"}) {
+        FakeEngineReset();
+        const std::string user = dir_.file("known.dic");
+        std::ofstream(user, std::ios::binary) << kMaloko << "\r\n";
+        CEngineBinding binding(&kServices);
+        OpenWith(binding, library, opentype::SessionFirst);
+        // The status of малоко, which only the user dictionary knows.
+        const auto check = [&]() {
+            char answer[64];
+            SpellCheckRecord record{kMaloko, answer, 6, sizeof answer, 0, 0, 0, 0, 0, 0};
+            EXPECT_EQ(binding.Verify(&record), 0u) << library;
+            return record.status;
+        };
+        EXPECT_NE(check(), 0) << library;
+        ASSERT_EQ(binding.AddLexicon("U", user.c_str(), lexflag::User, 4), 0u);
+        EXPECT_NE(check(), 0) << library; // added, not yet open
+        ASSERT_EQ(binding.Open(library, opentype::SessionFirst), 0u);
+        EXPECT_EQ(check(), 0) << library;
+        ASSERT_EQ(binding.CloseEntry(4, lexflag::User), 0u);
+        EXPECT_NE(check(), 0) << library;
+        ASSERT_EQ(binding.Open(library, opentype::SessionFirst), 0u);
+        EXPECT_EQ(check(), 0) << library;
+        for (LexiconEntry& entry : binding.Entries()) {
+            if (entry.flags & lexflag::User) entry.flags |= lexflag::Failed;
+        }
+        EXPECT_NE(check(), 0) << library;
+        const bool classic = std::strstr(library, "classic") != nullptr;
+        EXPECT_EQ(LogLines(classic ? "SpellCheck:2:1:1:" : "SpellerCheck:2:2:").size(), 2u)
+            << library;
+        EXPECT_EQ(LogLines(classic ? "SpellCheck:2:1:0:" : "SpellerCheck:2:1:").size(), 4u)
+            << library;
+        // With no main entry left unfailed nothing is asked.
+        binding.Entries().front().flags |= lexflag::Failed;
+        char answer[8];
+        SpellCheckRecord record{kMoloko, answer, 6, sizeof answer, 0, 0, 0, 0, 0, 0};
+        EXPECT_EQ(binding.Verify(&record), 87u) << library;
+    }
+}
+
 TEST_F(EngineBinding, SuggestionsComeInRoundsAndARoundThatDoesNotFitEndsWithWholeTexts) {
     for (const char* library : {"C:\\e\\classic.dll", "C:\\e\\session.dll"}) {
         FakeEngineReset();

@@ -437,6 +437,68 @@ TEST_F(Entries, ABufferEndingInPunctuationEndsTheRunForTheNextBuffer) {
     EXPECT_EQ(BridgeSpellerTerminate(session, 0), 0u);
 }
 
+// A walk's reported word carries its replacement whole into any size of host buffer, each
+// word its own (a room kept from an earlier word holds only what its word put there).
+TEST_F(Entries, AReportedWordsTextsArriveWholeInBuffersOfEverySize) {
+    const std::string text = std::string(kMaloko) + " qqq " + kMy;
+    const std::vector<std::pair<size_t, std::string>> reported = {{0, kMoloko}, {7, "z"}};
+    SpellerLexRecord lexicon{};
+    const uint64_t speller = Open();
+    const uint64_t session = OpenSession(&lexicon);
+    ASSERT_EQ(BridgeSpellAddChangeUdr(speller, kUdrChangeAlways, kMaloko, kMoloko), 0);
+    ASSERT_EQ(BridgeSpellAddChangeUdr(speller, kUdrChangeAlways, "qqq", "z"), 0);
+    ASSERT_EQ(BridgeSpellerAddChangeUdr(session, 1, Widen(kMaloko).c_str(), Widen(kMoloko).c_str()),
+              0u);
+    ASSERT_EQ(BridgeSpellerAddChangeUdr(session, 1, u"qqq", u"z"), 0u);
+    for (const uint16_t size : {64, 600, 1500}) {
+        SCOPED_TRACE(size);
+        // Classic: from each reported word on, as a host resumes.
+        std::vector<char> strings(size + 8u, 0x5A);
+        size_t from = 0;
+        for (const auto& [at, replacement] : reported) {
+            std::fill(strings.begin(), strings.end(), 0x5A);
+            SpellCheckResult result{};
+            ASSERT_EQ(Check(speller, 2, text.substr(from), strings.data(), size, &result), 0);
+            EXPECT_EQ(result.status, checkstatus::ChangeAlways);
+            EXPECT_EQ(from + result.errorPosition, at);
+            EXPECT_EQ(result.count, 1);
+            EXPECT_EQ(result.used, replacement.size() + 2);
+            EXPECT_EQ(std::string(strings.data()), replacement);
+            EXPECT_EQ(strings[replacement.size() + 1], 0);
+            EXPECT_EQ(strings[result.used], 0x5A); // nothing past the answer
+            from += result.errorPosition + result.errorLength;
+        }
+        // Session.
+        const std::u16string textW = Widen(text);
+        std::vector<char16_t> wide(size + 8u, 0x5A5A);
+        from = 0;
+        for (const auto& [at, replacement] : reported) {
+            std::fill(wide.begin(), wide.end(), 0x5A5A);
+            SpellerCheckInput input{textW.c_str(),
+                                    &lexicon.handle,
+                                    textW.size(),
+                                    1,
+                                    0,
+                                    static_cast<uint32_t>(from),
+                                    textW.size() - from};
+            SpellerCheckResult out{};
+            out.strings = wide.data();
+            out.size = size;
+            ASSERT_EQ(BridgeSpellerCheck(session, 2, &input, &out), 0u);
+            EXPECT_EQ(out.status, checkstatus::ChangeAlways);
+            EXPECT_EQ(out.errorPosition, at);
+            EXPECT_EQ(out.count, 1u);
+            EXPECT_EQ(out.used, replacement.size() + 2);
+            EXPECT_EQ(std::u16string(wide.data()), Widen(replacement));
+            EXPECT_EQ(wide[replacement.size() + 1], 0);
+            EXPECT_EQ(wide[out.used], 0x5A5A);
+            from = out.errorPosition + out.errorLength;
+        }
+    }
+    EXPECT_EQ(BridgeSpellTerminate(speller, 0), 0);
+    EXPECT_EQ(BridgeSpellerTerminate(session, 0), 0u);
+}
+
 TEST_F(Entries, SessionCommandFourContinuesTheListAfterANine) {
     SpellerLexRecord record{};
     const uint64_t session = OpenSession(&record);

@@ -150,6 +150,20 @@ TEST_F(LangSpeller, AWordIsCorrectWhenAnyEngineKnowsItAndTheAnswerWithTheFurthes
     EXPECT_EQ(record.errorLength, 6);
 }
 
+TEST_F(LangSpeller, OptionsReachTheEnginesWhenTheyLoadAndAtOnceAfterwards) {
+    CLangSpeller speller(&config_, &FakeServices());
+    ASSERT_EQ(speller.Open(1049, 1, nullptr, true), 0u);
+    speller.SetOptions(5, true); // nothing is loaded yet: each engine takes them at its init
+    FakeEngineLog().clear();
+    EXPECT_EQ(Check(speller, kMaloko), 1); // unknown to both: both are asked
+    EXPECT_EQ(LogCount("SpellOptions:5"), 2) << FakeEngineLog();
+    EXPECT_EQ(LogCount("SpellOptions:1"), 0) << FakeEngineLog();
+    speller.SetOptions(7, true);
+    EXPECT_EQ(LogCount("SpellOptions:7"), 2) << FakeEngineLog();
+    EXPECT_EQ(Check(speller, kMaloko), 1);
+    EXPECT_EQ(LogCount("SpellOptions:"), 4) << FakeEngineLog(); // none again per word
+}
+
 TEST_F(LangSpeller, SuggestionsOfEveryEngineArriveOnceInOrderAndPageThroughTheList) {
     CLangSpeller speller(&config_, &FakeServices());
     ASSERT_EQ(speller.Open(1049, 0, nullptr, true), 0u);
