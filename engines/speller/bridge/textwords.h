@@ -151,10 +151,11 @@ inline size_t FindTerminator(const char16_t* text, size_t count) {
 }
 
 // The words of a text for a walk that mostly stops early (at the first word an engine reports):
-// the text goes to the text object in windows that end just after a blank, so the walk copies
-// and converts about as far as it gets, not the host's whole buffer. A word is a run of word
-// characters, so a window whose last character is none leaves every word whole; where it is one
-// (a blank the special characters make a word character) the rest of the text is one window.
+// the text goes to the text object in windows that end just after a blank, so the walk looks for
+// the terminator (and converts, where the code page needs the whole ANSI form) about as far as
+// it gets, not over the host's whole buffer. A word is a run of word characters, so a window
+// whose last character is none leaves every word whole; where it is one (a blank the special
+// characters make a word character) the rest of the text is one window.
 // `visit(words, base)` sees each word in turn, base being its window's start in the text, and
 // answers true to end the walk. The text ends at length or at its first terminator. Answers
 // false when a window could not be loaded (no memory), after the words of the windows before.
