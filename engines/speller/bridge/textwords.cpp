@@ -327,15 +327,9 @@ void CTextWords::Walk() {
         while (i < end && wordByte[bytes[i]])
             ++i;
     }
-    wordStart_ = start;
-    position_ = i;
-    const size_t length = i - start;
-    if (length >= kShortWord) {
-        TakeLongWord();
-        return;
-    }
-    if (wide_) std::memcpy(shortWordW_, wideText_ + start, length * sizeof(char16_t));
-    EndShortWord(length);
+    if (!PlaceWord(start, i)) return;
+    if (wide_) std::memcpy(shortWordW_, wideText_ + start, (i - start) * sizeof(char16_t));
+    EndShortWord(i - start);
 }
 
 void CTextWords::WalkUnits() {
@@ -364,14 +358,15 @@ void CTextWords::WalkUnits() {
         while (i < end && wordUnit[table[units[i]] + 1])
             ++i;
     }
+    if (PlaceWord(start, i)) EndShortWord(i - start);
+}
+
+bool CTextWords::PlaceWord(size_t start, size_t end) {
     wordStart_ = start;
-    position_ = i;
-    const size_t length = i - start;
-    if (length >= kShortWord) {
-        TakeLongWord();
-        return;
-    }
-    EndShortWord(length);
+    position_ = end;
+    if (end - start < kShortWord) return true;
+    TakeLongWord();
+    return false;
 }
 
 void CTextWords::EndShortWord(size_t length) {

@@ -86,6 +86,9 @@ private:
     void WalkUnits();
     // Makes [wordStart_, position_) the current word, from bytes_ and the wide text.
     void TakeWord();
+    // The word at [start, end) the walk's next: true for a common one, whose forms the caller
+    // puts in the buffers here; a longer one is taken whole.
+    bool PlaceWord(size_t start, size_t end);
     // Ends a word of that length whose forms are in the buffers here.
     void EndShortWord(size_t length);
     // The same for a word too long for the buffers here, from either form of the text.
