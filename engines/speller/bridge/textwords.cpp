@@ -15,6 +15,10 @@ struct TextByteTypes {
     uint16_t language = 0;
     uint32_t codePage = 0;
     const int16_t* narrow = nullptr; // the code page's table, when it is one the project holds
+    // Whether only the default character itself has its byte in the table: a unit read as the
+    // default character then always stands for one the code page cannot show, so the table
+    // alone tells a wide text's word characters, without the text's whole ANSI form.
+    bool unitsByTable = false;
     bool known[256] = {};
     uint16_t type[256] = {};
 };
@@ -22,6 +26,8 @@ struct TextByteTypes {
 namespace {
 
 constexpr uint32_t kLocaleDefaultAnsiCodePage = 0x1004; // LOCALE_IDEFAULTANSICODEPAGE
+// Every single-byte code page the suite converts stands in "?" for what it cannot show.
+constexpr unsigned char kDefaultChar = '?';
 
 // Bytes that join words whatever the language: apostrophe, hyphen, period, the typographic
 // single quotes and the backquote.
@@ -44,6 +50,15 @@ const TextByteTypes* TypesOfLanguage(uint16_t language) {
     TextByteTypes& types = cache[used];
     types.codePage = CodePageOfLanguage(language);
     types.narrow = types.codePage ? NarrowTable(types.codePage) : nullptr;
+    if (types.narrow && types.narrow[kDefaultChar] == kDefaultChar) {
+        types.unitsByTable = true;
+        for (uint32_t unit = 0; unit <= 0xFFFF; ++unit) {
+            if (unit != kDefaultChar && types.narrow[unit] == kDefaultChar) {
+                types.unitsByTable = false;
+                break;
+            }
+        }
+    }
     for (unsigned byte = 0; byte < 256; ++byte) {
         types.known[byte] = VeltNlsCharTypeA(language, static_cast<char>(byte), &types.type[byte]);
     }
@@ -63,26 +78,28 @@ uint32_t CodePageOfLanguage(uint16_t language) {
     return static_cast<uint32_t>(std::strtoul(text, nullptr, 10));
 }
 
-CTextWords::CTextWords() = default;
+CTextWords::CTextWords() {
+    types_ = TypesOfLanguage(language_);
+    MakeWordBytes();
+}
 
 void CTextWords::SetLanguage(uint16_t language) {
     const uint16_t before = language_;
     language_ = language == 0 ? 1049 : language;
+    bool remake = language_ != before;
     if (!types_ || types_->language != language_) {
         types_ = TypesOfLanguage(language_);
-        wordBytesMade_ = false;
+        remake = true;
     }
-    if (language_ != before) wordBytesMade_ = false;
-    // Every single-byte code page the suite converts stands in "?" for what it cannot show.
-    defaultChars_[0] = '?';
+    defaultChars_[0] = kDefaultChar;
     defaultChars_[1] = 0;
+    if (remake) MakeWordBytes();
 }
 
 bool CTextWords::SetSpecialChars(const SpellSpecialChars* chars) {
     if (chars ? specialSet_ && std::memcmp(&special_, chars, sizeof special_) == 0 : !specialSet_) {
         return specialSet_; // as they were: the word bytes stand
     }
-    wordBytesMade_ = false;
     if (chars) {
         special_ = *chars;
         specialSet_ = true;
@@ -90,7 +107,20 @@ bool CTextWords::SetSpecialChars(const SpellSpecialChars* chars) {
         special_ = SpellSpecialChars{};
         specialSet_ = false;
     }
+    MakeWordBytes();
     return specialSet_;
+}
+
+void CTextWords::Clear() {
+    text_.clear();
+    textW_.clear();
+    bytes_ = text_.c_str();
+    wideText_ = nullptr;
+    unitBytes_ = nullptr;
+    wide_ = false;
+    usedDefault_ = false;
+    length_ = position_ = wordStart_ = 0;
+    ClearWord();
 }
 
 int CTextWords::LoadAnsi(const char* text) {
@@ -98,13 +128,7 @@ int CTextWords::LoadAnsi(const char* text) {
 }
 
 int CTextWords::LoadAnsi(const char* text, size_t length) {
-    text_.clear();
-    textW_.clear();
-    wideText_ = nullptr;
-    wide_ = false;
-    usedDefault_ = false;
-    length_ = position_ = wordStart_ = 0;
-    ClearWord();
+    Clear();
     if (!text) return 0;
     length = strnlen(text, length);
     if (length == 0) return 0;
@@ -113,6 +137,15 @@ int CTextWords::LoadAnsi(const char* text, size_t length) {
     } catch (const std::bad_alloc&) {
         return 0;
     }
+    bytes_ = text_.data();
+    length_ = length;
+    return 1;
+}
+
+int CTextWords::LoadAnsiWhole(const char* text, size_t length) {
+    Clear();
+    if (!text || length == 0) return 0;
+    bytes_ = text;
     length_ = length;
     return 1;
 }
@@ -126,11 +159,11 @@ int CTextWords::LoadWide(const char16_t* text) {
 }
 
 int CTextWords::LoadWide(const char16_t* text, size_t length) {
-    if (!text) return LoadAnsi(nullptr, 0);
+    Clear();
+    if (!text) return 0;
     size_t end = 0;
     while (end < length && text[end])
         ++end;
-    (void)LoadAnsi(nullptr, 0);
     if (end == 0) return 0;
     try {
         textW_.assign(text, end);
@@ -142,12 +175,21 @@ int CTextWords::LoadWide(const char16_t* text, size_t length) {
 }
 
 int CTextWords::LoadWideWhole(const char16_t* text, size_t length) {
-    (void)LoadAnsi(nullptr, 0);
+    Clear();
     if (!text || length == 0) return 0;
     return TakeWide(text, length);
 }
 
 int CTextWords::TakeWide(const char16_t* text, size_t end) {
+    if (types_ && types_->unitsByTable) {
+        // The ANSI form is looked up as the walk reads: what a unit by unit conversion would
+        // give, a unit without a byte standing as the default character.
+        unitBytes_ = types_->narrow;
+        wideText_ = text;
+        wide_ = true;
+        length_ = end;
+        return 1;
+    }
     const uint32_t codePage = types_ ? types_->codePage : CodePageOfLanguage(language_);
     try {
         text_.assign(end, defaultChars_[0]);
@@ -156,6 +198,7 @@ int CTextWords::TakeWide(const char16_t* text, size_t end) {
         text_.clear();
         return 0;
     }
+    bytes_ = text_.data();
     wideText_ = text;
     wide_ = true;
     length_ = end;
@@ -183,6 +226,13 @@ int CTextWords::TakeWide(const char16_t* text, size_t end) {
     return 1;
 }
 
+bool CTextWords::UsedDefaultChar() const {
+    if (!unitBytes_) return usedDefault_;
+    for (size_t i = 0; i < length_; ++i)
+        if (unitBytes_[wideText_[i]] < 0) return true;
+    return false;
+}
+
 bool CTextWords::IsSpecialChar(unsigned char byte) const {
     if (!specialSet_) return false;
     const uint8_t first[7] = {
@@ -194,7 +244,7 @@ bool CTextWords::IsSpecialChar(unsigned char byte) const {
     return false;
 }
 
-bool CTextWords::IsWordChar(unsigned char byte, char16_t wide) const {
+bool CTextWords::IsTypedWordChar(unsigned char byte, bool shownAsDefault) const {
     uint16_t type = 0;
     if (types_ && types_->language == language_) {
         if (!types_->known[byte]) return false;
@@ -202,30 +252,38 @@ bool CTextWords::IsWordChar(unsigned char byte, char16_t wide) const {
     } else if (!VeltNlsCharTypeA(language_, static_cast<char>(byte), &type)) {
         return false;
     }
-    if (usedDefault_ && byte == static_cast<unsigned char>(defaultChars_[0]) && wide != byte) {
-        return true; // a character the code page could not show
-    }
+    if (shownAsDefault) return true; // a character the code page could not show
     if (type & (ctype1::Alpha | ctype1::Digit | ctype1::XDigit)) return true;
     return IsJoiningByte(byte);
+}
+
+bool CTextWords::IsWordChar(unsigned char byte, char16_t wide) const {
+    const bool shownAsDefault =
+        byte == static_cast<unsigned char>(defaultChars_[0]) && wide != byte && UsedDefaultChar();
+    return IsTypedWordChar(byte, shownAsDefault);
 }
 
 void CTextWords::MakeWordBytes() {
     for (unsigned byte = 0; byte < 256; ++byte) {
         const auto b = static_cast<unsigned char>(byte);
-        // The wide character the byte itself: the default-character rule is left to the walk.
-        wordByte_[byte] = IsWordChar(b, b) || IsSpecialChar(b);
+        // The wide character the byte itself: the default-character rule is defaultWord_'s.
+        wordByte_[byte] = IsTypedWordChar(b, false) || IsSpecialChar(b);
     }
-    wordBytesMade_ = true;
+    const auto fallback = static_cast<unsigned char>(defaultChars_[0]);
+    defaultWord_ = wordByte_[fallback] || IsTypedWordChar(fallback, true);
+    wordUnitByte_[0] = defaultWord_;
+    std::memcpy(wordUnitByte_ + 1, wordByte_, sizeof wordByte_);
 }
 
 bool CTextWords::IsWordAt(size_t index) const {
-    const unsigned char byte = static_cast<unsigned char>(text_[index]);
-    const char16_t wide = wide_ ? wideText_[index] : byte;
-    if (!wordBytesMade_) return IsWordChar(byte, wide) || IsSpecialChar(byte);
+    if (unitBytes_) {
+        return wordUnitByte_[unitBytes_[wideText_[index]] + 1];
+    }
+    const auto byte = static_cast<unsigned char>(bytes_[index]);
     if (wordByte_[byte]) return true;
     // A character the code page could not show stands as the default character.
-    return usedDefault_ && byte == static_cast<unsigned char>(defaultChars_[0]) && wide != byte &&
-           IsWordChar(byte, wide);
+    return usedDefault_ && byte == static_cast<unsigned char>(defaultChars_[0]) &&
+           wideText_[index] != byte && defaultWord_;
 }
 
 void CTextWords::ClearWord() {
@@ -237,50 +295,119 @@ void CTextWords::ClearWord() {
 }
 
 void CTextWords::Walk() {
-    if (!wordBytesMade_) MakeWordBytes();
-    ClearWord();
-    // The table answers every byte but the default character, which may stand for a character
-    // the code page could not show.
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
-    const auto fallback = static_cast<unsigned char>(defaultChars_[0]);
-    const auto isWord = [&](size_t i) {
-        return wordByte_[bytes[i]] || (bytes[i] == fallback && usedDefault_ && IsWordAt(i));
-    };
-    while (position_ < length_ && !isWord(position_))
-        ++position_;
-    wordStart_ = position_;
-    while (position_ < length_ && isWord(position_))
-        ++position_;
-    const size_t length = position_ - wordStart_;
-    if (length < kShortWord) {
-        std::memcpy(shortWord_, text_.data() + wordStart_, length);
-        shortWord_[length] = 0;
-        if (wide_) {
-            std::memcpy(shortWordW_, wideText_ + wordStart_, length * sizeof(char16_t));
-            shortWordW_[length] = 0;
-        }
-        wordLength_ = length;
+    if (unitBytes_) {
+        WalkUnits();
         return;
     }
+    size_t i = position_;
+    const size_t end = length_;
+    if (usedDefault_) {
+        // A default character may stand for a character the code page could not show.
+        while (i < end && !IsWordAt(i))
+            ++i;
+        wordStart_ = i;
+        while (i < end && IsWordAt(i))
+            ++i;
+        position_ = i;
+        TakeWord();
+        return;
+    }
+    // Locals, as the word's copy may alias any member.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(bytes_);
+    const bool* wordByte = wordByte_;
+    char* word = shortWord_;
+    while (i < end && !wordByte[bytes[i]])
+        ++i;
+    const size_t start = i;
+    // The ANSI form of a common word goes to the buffer here as it is read.
+    const size_t limit = std::min(end, start + kShortWord);
+    for (; i < limit && wordByte[bytes[i]]; ++i)
+        word[i - start] = static_cast<char>(bytes[i]);
+    if (i == start + kShortWord) {
+        while (i < end && wordByte[bytes[i]])
+            ++i;
+    }
+    if (!PlaceWord(start, i)) return;
+    if (wide_) std::memcpy(shortWordW_, wideText_ + start, (i - start) * sizeof(char16_t));
+    EndShortWord(i - start);
+}
+
+void CTextWords::WalkUnits() {
+    // Locals, as the word's copy may alias any member.
+    const char16_t* units = wideText_;
+    const int16_t* table = unitBytes_;
+    const bool* wordUnit = wordUnitByte_;
+    const char fallback = defaultChars_[0];
+    const size_t end = length_;
+    char* word = shortWord_;
+    char16_t* wordW = shortWordW_;
+    size_t i = position_;
+    while (i < end && !wordUnit[table[units[i]] + 1])
+        ++i;
+    const size_t start = i;
+    // Both forms of a common word go to the buffers here as it is read.
+    const size_t limit = std::min(end, start + kShortWord);
+    for (; i < limit; ++i) {
+        const char16_t unit = units[i];
+        const int16_t byte = table[unit];
+        if (!wordUnit[byte + 1]) break;
+        word[i - start] = byte < 0 ? fallback : static_cast<char>(byte);
+        wordW[i - start] = unit;
+    }
+    if (i == start + kShortWord) {
+        while (i < end && wordUnit[table[units[i]] + 1])
+            ++i;
+    }
+    if (PlaceWord(start, i)) EndShortWord(i - start);
+}
+
+bool CTextWords::PlaceWord(size_t start, size_t end) {
+    wordStart_ = start;
+    position_ = end;
+    if (end - start < kShortWord) return true;
+    TakeLongWord();
+    return false;
+}
+
+void CTextWords::EndShortWord(size_t length) {
+    shortWord_[length] = 0;
+    if (wide_) shortWordW_[length] = 0; // else empty since the load
+    wordText_ = shortWord_;
+    wordTextW_ = shortWordW_;
+    wordLength_ = length;
+}
+
+void CTextWords::TakeWord() {
+    const size_t length = position_ - wordStart_;
+    if (length >= kShortWord) {
+        TakeLongWord();
+        return;
+    }
+    std::memcpy(shortWord_, bytes_ + wordStart_, length);
+    if (wide_) std::memcpy(shortWordW_, wideText_ + wordStart_, length * sizeof(char16_t));
+    EndShortWord(length);
+}
+
+void CTextWords::TakeLongWord() {
+    const size_t length = position_ - wordStart_;
     try {
-        word_.assign(text_, wordStart_, length);
+        if (unitBytes_) {
+            word_.resize(length);
+            for (size_t k = 0; k < length; ++k) {
+                const int16_t byte = unitBytes_[wideText_[wordStart_ + k]];
+                word_[k] = byte < 0 ? defaultChars_[0] : static_cast<char>(byte);
+            }
+        } else {
+            word_.assign(bytes_ + wordStart_, length);
+        }
         if (wide_) wordW_.assign(wideText_ + wordStart_, length);
     } catch (const std::bad_alloc&) {
         // No room for the word: the text ends here rather than a word being cut.
+        ClearWord();
         position_ = wordStart_ = length_;
         return;
     }
     wordText_ = word_.c_str();
-    if (wide_) wordTextW_ = wordW_.c_str();
+    wordTextW_ = wide_ ? wordW_.c_str() : shortWordW_;
     wordLength_ = length;
-}
-
-const char* CTextWords::NextWord() {
-    Walk();
-    return wordText_;
-}
-
-const char16_t* CTextWords::NextWordW() {
-    Walk();
-    return wordTextW_;
 }

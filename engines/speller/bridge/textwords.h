@@ -42,12 +42,19 @@ public:
     int LoadWide(const char16_t* text, size_t length);
     // The same for a text known to hold no terminator within its length (not looked for),
     // read where it is: it stays there while its words are walked.
+    int LoadAnsiWhole(const char* text, size_t length);
     int LoadWideWhole(const char16_t* text, size_t length);
 
     // The next word, terminated; the empty text when the text is used up.
-    const char* NextWord();
+    const char* NextWord() {
+        Walk();
+        return wordText_;
+    }
     // The same in both forms, answering the wide one (the ANSI one is CurrentWord).
-    const char16_t* NextWordW();
+    const char16_t* NextWordW() {
+        Walk();
+        return wordTextW_;
+    }
 
     size_t WordStart() const { return wordStart_; }
     size_t WordLength() const { return wordLength_; }
@@ -55,7 +62,7 @@ public:
     const char16_t* CurrentWordW() const { return wordTextW_; }
     size_t Length() const { return length_; }
     // True when the wide text held characters the code page cannot show.
-    bool UsedDefaultChar() const { return usedDefault_; }
+    bool UsedDefaultChar() const;
 
     // Whether the byte (with the wide character at the same index, or the byte itself for ANSI
     // text) belongs to a word, special characters included.
@@ -65,11 +72,27 @@ public:
 
 private:
     bool IsSpecialChar(unsigned char byte) const;
-    // Fills wordByte_ from the byte types and the special characters.
+    // The character types' answer for a byte, or for a character the code page could not show
+    // standing as that byte (the default character).
+    bool IsTypedWordChar(unsigned char byte, bool shownAsDefault) const;
+    // Fills wordByte_ and defaultWord_ from the byte types and the special characters.
     void MakeWordBytes();
+    // No text: the loads start from here.
+    void Clear();
     // The ANSI form of a wide text of that many units, which is read where it is.
     int TakeWide(const char16_t* text, size_t end);
     void Walk();
+    // The walk over a wide text whose ANSI form is looked up unit by unit (unitBytes_).
+    void WalkUnits();
+    // Makes [wordStart_, position_) the current word, from bytes_ and the wide text.
+    void TakeWord();
+    // The word at [start, end) the walk's next: true for a common one, whose forms the caller
+    // puts in the buffers here; a longer one is taken whole.
+    bool PlaceWord(size_t start, size_t end);
+    // Ends a word of that length whose forms are in the buffers here.
+    void EndShortWord(size_t length);
+    // The same for a word too long for the buffers here, from either form of the text.
+    void TakeLongWord();
     // No current word: both forms empty.
     void ClearWord();
 
@@ -81,15 +104,25 @@ private:
     // Whether each byte is a word character before the default-character rule: a walk asks
     // for every character, and the answer changes only with the language or the specials.
     bool wordByte_[256] = {};
-    bool wordBytesMade_ = false;
+    // Whether a character the code page cannot show (standing as the default character) is one.
+    bool defaultWord_ = false;
+    // Both in one, for a unit's byte in unitBytes_ (-1 for none) plus one: a walk's lookup per
+    // unit without a test for the code page's having no byte.
+    bool wordUnitByte_[257] = {};
     size_t wordStart_ = 0;
     size_t length_ = 0;
     size_t position_ = 0;
-    std::string text_;
+    std::string text_;                   // a copy of the ANSI text or the wide text's ANSI form
+    const char* bytes_ = nullptr;        // the ANSI form: text_'s or the caller's; none (wide
+                                         // text through unitBytes_) or the text as loaded
     std::u16string textW_;               // a copy of the wide text, when it was copied
     const char16_t* wideText_ = nullptr; // the wide text: textW_'s or the caller's
+    // The code page's byte of every UTF-16 unit (-1 for none): where it is the whole rule, a
+    // wide text's ANSI form is looked up as far as the walk reads instead of made whole at its
+    // load (a host's walk mostly stops a few dozen words in).
+    const int16_t* unitBytes_ = nullptr;
     bool wide_ = false;
-    bool usedDefault_ = false;
+    bool usedDefault_ = false; // known at the load, except through unitBytes_
     // The current word, terminated: a common word in the buffers here (a walk copies one per
     // word), a longer one in the strings. The wide form is empty for ANSI text.
     static constexpr size_t kShortWord = 64;
@@ -121,10 +154,11 @@ inline size_t FindTerminator(const char16_t* text, size_t count) {
 }
 
 // The words of a text for a walk that mostly stops early (at the first word an engine reports):
-// the text goes to the text object in windows that end just after a blank, so the walk copies
-// and converts about as far as it gets, not the host's whole buffer. A word is a run of word
-// characters, so a window whose last character is none leaves every word whole; where it is one
-// (a blank the special characters make a word character) the rest of the text is one window.
+// the text goes to the text object in windows that end just after a blank, so the walk looks for
+// the terminator (and converts, where the code page needs the whole ANSI form) about as far as
+// it gets, not over the host's whole buffer. A word is a run of word characters, so a window
+// whose last character is none leaves every word whole; where it is one (a blank the special
+// characters make a word character) the rest of the text is one window.
 // `visit(words, base)` sees each word in turn, base being its window's start in the text, and
 // answers true to end the walk. The text ends at length or at its first terminator. Answers
 // false when a window could not be loaded (no memory), after the words of the windows before.
@@ -161,10 +195,11 @@ bool WalkTextWindows(CTextWords& words, const Char* text, size_t length, Visit v
         return end;
     };
     const auto load = [&](size_t base, size_t count) {
+        // No terminator within, as scanned.
         if constexpr (sizeof(Char) == 1) {
-            return words.LoadAnsi(text + base, count);
+            return words.LoadAnsiWhole(text + base, count);
         } else {
-            return words.LoadWideWhole(text + base, count); // no terminator within, as scanned
+            return words.LoadWideWhole(text + base, count);
         }
     };
     for (size_t base = 0; base < endWithin(base + 1);) {

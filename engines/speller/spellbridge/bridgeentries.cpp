@@ -81,6 +81,13 @@ void TakeFlagAndOptions(CSpellSession& session) {
     }
 }
 
+// A blank between words: space, tab to carriage return, no-break space. One test of a mask for
+// the common units below "!", as a walk asks between every two words.
+template <class Unit> bool IsBlankUnit(Unit c) {
+    constexpr uint64_t kBlanks = (uint64_t{1} << ' ') | (uint64_t{0x1F} << '\t');
+    return c <= ' ' ? ((kBlanks >> c) & 1) != 0 : c == 0xA0;
+}
+
 // The state of the next word of a walk (from: the end of the word before, 0 for the call's first
 // word): it continues the text (the engine keeps the previous word, for repeated words) when only
 // blanks lie between, as in one buffer; punctuation between ends that, and a full stop, "!" or
@@ -100,7 +107,7 @@ uint32_t NextWordState(const Char* text, size_t from, size_t to, uint32_t state)
     }
     for (size_t i = from; i < to; ++i) {
         const auto c = static_cast<Unit>(text[i]);
-        if (c == ' ' || (c >= '\t' && c <= '\r') || c == 0xA0) continue;
+        if (IsBlankUnit(c)) continue;
         spacesOnly = false;
         if (c == '.' || c == '!' || c == '?') sentenceEnd = true;
     }
@@ -114,7 +121,7 @@ template <class Char> bool OnlyBlanks(const Char* text, size_t from, size_t to) 
     using Unit = std::make_unsigned_t<Char>;
     for (size_t i = from; i < to && text[i]; ++i) {
         const auto c = static_cast<Unit>(text[i]);
-        if (!(c == ' ' || (c >= '\t' && c <= '\r') || c == 0xA0)) return false;
+        if (!IsBlankUnit(c)) return false;
     }
     return true;
 }

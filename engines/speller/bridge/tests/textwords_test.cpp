@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "base/codepages.h"
 #include "engines/speller/bridge/textwords.h"
 
 namespace {
@@ -97,6 +99,48 @@ TEST(TextWords, FindsTheFirstTerminatorOfEitherForm) {
     }
 }
 
+TEST(TextWords, WideWordsAreThoseOfTheirAnsiForm) {
+    // The wide text's words follow its ANSI form: special characters, a real question mark and
+    // the characters 1251 cannot show (standing as "?"), in words short and long.
+    const SpellSpecialChars session = {0, '-', 0xAD, 0x1E, 0x97, 0x96, 0x85, {0, 0}, {0, 0}};
+    const std::u16string longWide =
+        std::u16string(40, u'\u0436') + u"\u0105" + std::u16string(40, u'x');
+    const std::string longAnsi = std::string(40, '\xE6') + "?" + std::string(40, 'x');
+    struct Case {
+        std::u16string text;
+        bool special;
+        std::vector<std::tuple<size_t, std::u16string, std::string>> words;
+    };
+    const Case cases[] = {
+        {u"a\u2014b c\u2026 d",
+         true,
+         {{0, u"a\u2014b",
+           "a\x97"
+           "b"},
+          {4, u"c\u2026", "c\x85"},
+          {7, u"d", "d"}}},
+        {u"a\u2014b", false, {{0, u"a", "a"}, {2, u"b", "b"}}},
+        {u"x?y \u0105?\u4E00",
+         false,
+         {{0, u"x", "x"}, {2, u"y", "y"}, {4, u"\u0105", "?"}, {6, u"\u4E00", "?"}}},
+        {u"- " + longWide + u".", false, {{0, u"-", "-"}, {2, longWide + u".", longAnsi + "."}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.words.size() << " words, special " << c.special);
+        CTextWords words;
+        words.SetLanguage(1049);
+        words.SetSpecialChars(c.special ? &session : nullptr);
+        ASSERT_EQ(words.LoadWide(c.text.data(), c.text.size()), 1);
+        std::vector<std::tuple<size_t, std::u16string, std::string>> walked;
+        while (*words.NextWordW()) {
+            walked.emplace_back(words.WordStart(), words.CurrentWordW(), words.CurrentWord());
+            EXPECT_EQ(words.WordLength(), std::get<1>(walked.back()).size());
+        }
+        EXPECT_EQ(words.WordStart(), c.text.size());
+        EXPECT_EQ(walked, c.words);
+    }
+}
+
 TEST(TextWords, AWalkOverWindowsEndsAtTheTerminatorWithEveryWordWhole) {
     // Words short and long (past the text object's own buffers) across the windows' ends.
     std::u16string text;
@@ -119,6 +163,21 @@ TEST(TextWords, AWalkOverWindowsEndsAtTheTerminatorWithEveryWordWhole) {
     }));
     EXPECT_EQ(walked, expected);
     EXPECT_GT(end, 512u); // more than one window of each size
+    // The ANSI form walks alike, read where it lies.
+    std::string narrow(text.size(), '\0');
+    ASSERT_EQ(UnicodeToAnsiN(narrow.data(), text.data(), narrow.size(), end, 1251),
+              static_cast<int64_t>(end));
+    narrow[end] = 0;
+    std::vector<std::pair<size_t, std::string>> walkedAnsi;
+    EXPECT_TRUE(
+        WalkTextWindows(words, narrow.data(), narrow.size(), [&](CTextWords& w, size_t base) {
+            walkedAnsi.emplace_back(base + w.WordStart(), w.CurrentWord());
+            return false;
+        }));
+    ASSERT_EQ(walkedAnsi.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(walkedAnsi[i].first, expected[i].first);
+    EXPECT_EQ(walkedAnsi[3].second, std::string(73, '\xE6'));
 }
 
 TEST(TextWords, EmptyOrMissingTextsDoNotLoad) {
