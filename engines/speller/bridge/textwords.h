@@ -75,7 +75,7 @@ private:
     // The character types' answer for a byte, or for a character the code page could not show
     // standing as that byte (the default character).
     bool IsTypedWordChar(unsigned char byte, bool shownAsDefault) const;
-    // Fills wordByte_ and defaultWord_ from the byte types and the special characters.
+    // Fills wordByte_, defaultWord_ and wordUnitByte_ from the byte types and the specials.
     void MakeWordBytes();
     // No text: the loads start from here.
     void Clear();
@@ -106,15 +106,16 @@ private:
     bool wordByte_[256] = {};
     // Whether a character the code page cannot show (standing as the default character) is one.
     bool defaultWord_ = false;
-    // Both in one, for a unit's byte in unitBytes_ (-1 for none) plus one: a walk's lookup per
-    // unit without a test for the code page's having no byte.
+    // The two in one table, at a unit's byte in unitBytes_ plus one (no byte, -1, at 0): a
+    // walk's one lookup a unit.
     bool wordUnitByte_[257] = {};
     size_t wordStart_ = 0;
     size_t length_ = 0;
     size_t position_ = 0;
-    std::string text_;                   // a copy of the ANSI text or the wide text's ANSI form
-    const char* bytes_ = nullptr;        // the ANSI form: text_'s or the caller's; none (wide
-                                         // text through unitBytes_) or the text as loaded
+    std::string text_; // a copy of the ANSI text or the wide text's ANSI form
+    // The ANSI form: text_'s, or the caller's text read where it is; unused for a wide text
+    // read through unitBytes_.
+    const char* bytes_ = nullptr;
     std::u16string textW_;               // a copy of the wide text, when it was copied
     const char16_t* wideText_ = nullptr; // the wide text: textW_'s or the caller's
     // The code page's byte of every UTF-16 unit (-1 for none): where it is the whole rule, a
