@@ -171,12 +171,13 @@ Outcome CVELT_Speller::VerifyPass::ExtractWord() {
         word.wide = 1;
         const auto* text = static_cast<const char16_t*>(input->text);
         size_t n = 0;
+        // The hyphens are read once: the compiler cannot tell the word's stores from them.
+        const char16_t soft = chars.hyphensW[0], nonBreaking = chars.hyphensW[2];
+        const char16_t enDash = chars.hyphensW[3];
         for (uint64_t i = 0; i < token.length && n < kWordRoom - 1; ++i) {
             char16_t unit = text[token.start + i];
-            if (unit == 0 || (chars.hyphensW[0] && unit == chars.hyphensW[0])) continue;
-            if ((chars.hyphensW[2] && unit == chars.hyphensW[2]) ||
-                (chars.hyphensW[3] && unit == chars.hyphensW[3]))
-                unit = u'-';
+            if (unit == 0 || (soft && unit == soft)) continue;
+            if ((nonBreaking && unit == nonBreaking) || (enDash && unit == enDash)) unit = u'-';
             word.wordW[n++] = unit;
         }
         word.wordW[n] = 0;
@@ -188,11 +189,13 @@ Outcome CVELT_Speller::VerifyPass::ExtractWord() {
         const char* text = scanner.Text();
         char external[kWordRoom];
         size_t n = 0;
+        // As above: held here, not read again for each byte stored.
+        const uint8_t soft = chars.hyphens[0], hard = chars.hardHyphen;
+        const uint8_t nonBreaking = chars.hyphens[2], enDash = chars.hyphens[3];
         for (uint64_t i = 0; i < token.length && n < kWordRoom - 1; ++i) {
             auto ch = static_cast<uint8_t>(text[token.start + i]);
-            if (ch == 0 || ch == chars.hyphens[0]) continue;
-            if (ch == chars.hardHyphen || ch == chars.hyphens[2] || ch == chars.hyphens[3])
-                ch = '-';
+            if (ch == 0 || ch == soft) continue;
+            if (ch == hard || ch == nonBreaking || ch == enDash) ch = '-';
             external[n++] = static_cast<char>(ch);
         }
         external[n] = 0;
