@@ -211,7 +211,8 @@ run_host() {
     thesaurus=$(realpath "$(find "$win64/engines" -name synonymer.dll -print -quit)")
     thesaurus_dictionary=$(realpath -m "${VELT_DICT_DATA:-build/data}/thrunorm.lex")
     # A prefix of its own, kept between runs (the tests make theirs anew each time).
-    local prefix=$PWD/$win64/run-prefix
+    local prefix
+    prefix=$(realpath -m "$win64/run-prefix") # VELT_RUN_BUILD may be absolute
     if [ ! -f "$prefix/system.reg" ]; then
         echo "== preparing a Wine prefix (once)" >&2
         tools/wine-env.sh start "$prefix" >&2
