@@ -296,69 +296,49 @@ void CTextWords::ClearWord() {
 
 void CTextWords::Walk() {
     if (unitBytes_) {
-        WalkUnits();
+        const char16_t* units = wideText_;
+        const int16_t* table = unitBytes_;
+        WalkBy([units, table](size_t i) { return table[units[i]]; });
         return;
     }
-    size_t i = position_;
-    const size_t end = length_;
-    if (usedDefault_) {
-        // A default character may stand for a character the code page could not show.
-        while (i < end && !IsWordAt(i))
-            ++i;
-        wordStart_ = i;
-        while (i < end && IsWordAt(i))
-            ++i;
-        position_ = i;
-        TakeWord();
-        return;
-    }
-    // Locals, as the word's copy may alias any member.
     const auto* bytes = reinterpret_cast<const unsigned char*>(bytes_);
-    const bool* wordByte = wordByte_;
+    if (usedDefault_) {
+        // A default character may stand for a character the code page could not show: such a
+        // one reads as having no byte, as through unitBytes_.
+        const char16_t* units = wideText_;
+        const auto fallback = static_cast<unsigned char>(defaultChars_[0]);
+        WalkBy([bytes, units, fallback](size_t i) -> int16_t {
+            return bytes[i] == fallback && units[i] != fallback ? -1 : bytes[i];
+        });
+        return;
+    }
+    WalkBy([bytes](size_t i) -> int16_t { return bytes[i]; });
+}
+
+template <class ByteOf> void CTextWords::WalkBy(ByteOf byteOf) {
+    // Locals, as the word's copy may alias any member.
+    const bool* wordUnit = wordUnitByte_;
+    const char fallback = defaultChars_[0];
+    const size_t end = length_;
     char* word = shortWord_;
-    while (i < end && !wordByte[bytes[i]])
+    size_t i = position_;
+    while (i < end && !wordUnit[byteOf(i) + 1])
         ++i;
     const size_t start = i;
     // The ANSI form of a common word goes to the buffer here as it is read.
     const size_t limit = std::min(end, start + kShortWord);
-    for (; i < limit && wordByte[bytes[i]]; ++i)
-        word[i - start] = static_cast<char>(bytes[i]);
+    for (; i < limit; ++i) {
+        const int16_t byte = byteOf(i);
+        if (!wordUnit[byte + 1]) break;
+        word[i - start] = byte < 0 ? fallback : static_cast<char>(byte);
+    }
     if (i == start + kShortWord) {
-        while (i < end && wordByte[bytes[i]])
+        while (i < end && wordUnit[byteOf(i) + 1])
             ++i;
     }
     if (!PlaceWord(start, i)) return;
     if (wide_) std::memcpy(shortWordW_, wideText_ + start, (i - start) * sizeof(char16_t));
     EndShortWord(i - start);
-}
-
-void CTextWords::WalkUnits() {
-    // Locals, as the word's copy may alias any member.
-    const char16_t* units = wideText_;
-    const int16_t* table = unitBytes_;
-    const bool* wordUnit = wordUnitByte_;
-    const char fallback = defaultChars_[0];
-    const size_t end = length_;
-    char* word = shortWord_;
-    char16_t* wordW = shortWordW_;
-    size_t i = position_;
-    while (i < end && !wordUnit[table[units[i]] + 1])
-        ++i;
-    const size_t start = i;
-    // Both forms of a common word go to the buffers here as it is read.
-    const size_t limit = std::min(end, start + kShortWord);
-    for (; i < limit; ++i) {
-        const char16_t unit = units[i];
-        const int16_t byte = table[unit];
-        if (!wordUnit[byte + 1]) break;
-        word[i - start] = byte < 0 ? fallback : static_cast<char>(byte);
-        wordW[i - start] = unit;
-    }
-    if (i == start + kShortWord) {
-        while (i < end && wordUnit[table[units[i]] + 1])
-            ++i;
-    }
-    if (PlaceWord(start, i)) EndShortWord(i - start);
 }
 
 bool CTextWords::PlaceWord(size_t start, size_t end) {
@@ -375,17 +355,6 @@ void CTextWords::EndShortWord(size_t length) {
     wordText_ = shortWord_;
     wordTextW_ = shortWordW_;
     wordLength_ = length;
-}
-
-void CTextWords::TakeWord() {
-    const size_t length = position_ - wordStart_;
-    if (length >= kShortWord) {
-        TakeLongWord();
-        return;
-    }
-    std::memcpy(shortWord_, bytes_ + wordStart_, length);
-    if (wide_) std::memcpy(shortWordW_, wideText_ + wordStart_, length * sizeof(char16_t));
-    EndShortWord(length);
 }
 
 void CTextWords::TakeLongWord() {

@@ -82,10 +82,9 @@ private:
     // The ANSI form of a wide text of that many units, which is read where it is.
     int TakeWide(const char16_t* text, size_t end);
     void Walk();
-    // The walk over a wide text whose ANSI form is looked up unit by unit (unitBytes_).
-    void WalkUnits();
-    // Makes [wordStart_, position_) the current word, from bytes_ and the wide text.
-    void TakeWord();
+    // The walk's one loop over any form of the text: byteOf(i) is character i's ANSI byte, -1
+    // for a character the code page cannot show.
+    template <class ByteOf> void WalkBy(ByteOf byteOf);
     // The word at [start, end) the walk's next: true for a common one, whose forms the caller
     // puts in the buffers here; a longer one is taken whole.
     bool PlaceWord(size_t start, size_t end);
