@@ -324,8 +324,7 @@ uint32_t CEngineBinding::Initialise() {
 uint32_t CEngineBinding::OpenChecked(const char* path, int openType) {
     if (!path || !*path) return kNoObject;
     if (flags_ & bindflag::Failed) return kUnusable;
-    if (Opened()) return kOk;
-    return OpenNow(path, openType);
+    return OpenNow(path, openType); // Open found something to do
 }
 
 uint32_t CEngineBinding::OpenNow(const char* path, int openType) {
