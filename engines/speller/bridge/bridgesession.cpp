@@ -96,10 +96,7 @@ std::list<std::string> TextsOf(const char* texts, size_t length) {
 void ConvertClassicTexts(CLangSpeller* speller, uint32_t command, const SpellCheckRecord& record,
                          SpellCheckResult* result) {
     const uint32_t limit = std::max<uint32_t>(result->count, result->ratingsSize);
-    result->errorPosition = record.errorPosition;
-    result->errorLength = record.errorLength;
-    const uint16_t status = static_cast<uint16_t>(HostStatus(record.status));
-    result->status = status;
+    const uint16_t status = result->status; // set with the place by ConvertClassicAnswer
     const uint32_t answerLength = std::min(record.answerLength, record.answerSize);
     const bool hasText = answerLength > 0 && record.answer[0] != 0;
     uint32_t count = record.count;

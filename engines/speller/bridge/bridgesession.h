@@ -106,7 +106,8 @@ inline uint32_t HostStatus(uint32_t status) {
     return status == checkstatus::MoreStrings ? 0 : status;
 }
 
-// The answer with texts, or any answer to command 4: see ConvertClassicAnswer.
+// The answer with texts, or any answer to command 4, once its place and status are set: see
+// ConvertClassicAnswer.
 void ConvertClassicTexts(CLangSpeller* speller, uint32_t command, const SpellCheckRecord& record,
                          SpellCheckResult* result);
 
@@ -116,13 +117,13 @@ void ConvertClassicTexts(CLangSpeller* speller, uint32_t command, const SpellChe
 // is set here, in the caller, without the paging's work.
 inline void ConvertClassicAnswer(CLangSpeller* speller, uint32_t command,
                                  const SpellCheckRecord& record, SpellCheckResult* result) {
+    result->errorPosition = record.errorPosition;
+    result->errorLength = record.errorLength;
+    result->status = static_cast<uint16_t>(HostStatus(record.status));
     if (record.answerLength != 0 || record.count != 0 || command == spellcmd::SuggestMore) {
         ConvertClassicTexts(speller, command, record, result);
         return;
     }
-    result->errorPosition = record.errorPosition;
-    result->errorLength = record.errorLength;
-    result->status = static_cast<uint16_t>(HostStatus(record.status));
     result->count = 0;
     result->used = 0;
     if (result->strings && result->size > 0) result->strings[0] = 0;
