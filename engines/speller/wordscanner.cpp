@@ -149,16 +149,6 @@ int CWordScanner::SetWideText(const char16_t* text, uint64_t length) {
     return text && length ? Hold(nullptr, CopyOf(text, length), length, true) : 0;
 }
 
-int CWordScanner::BorrowText(const char* text, uint64_t length) {
-    Clear();
-    return text && length ? Hold(text, nullptr, length, false) : 0;
-}
-
-int CWordScanner::BorrowWideText(const char16_t* text, uint64_t length) {
-    Clear();
-    return text && length ? Hold(nullptr, text, length, false) : 0;
-}
-
 void CWordScanner::FreeOwned() {
     std::free(const_cast<char*>(text_));
     std::free(const_cast<char16_t*>(wide_));

@@ -68,12 +68,9 @@ public:
     // Keeps a copy of exactly length bytes; 1 when a copy is held.
     int SetText(const char* text, uint64_t length);
     int SetWideText(const char16_t* text, uint64_t length);
-    // Reads the caller's text in place, no copy: it must stay as it is while the scanner reads
-    // it (a verify's own input). 1 when there is text.
-    int BorrowText(const char* text, uint64_t length);
-    int BorrowWideText(const char16_t* text, uint64_t length);
-    // SetCodePage, then the text of the form given borrowed as BorrowText or BorrowWideText do
-    // when length is not 0: a verify's start in one step. 0 when the text was missing.
+    // SetCodePage, then the text of the form given (8-bit or UTF-16) read in place, no copy:
+    // it must stay as it is while the scanner reads it (a verify's own input). 1 with a text or
+    // for length 0, 0 when the text was missing.
     int Borrow(uint32_t codePage, const char* text, const char16_t* wide, uint64_t length) {
         Clear();
         table_ = ScanClassTable(codePage);
