@@ -298,7 +298,7 @@ void CTextWords::Walk() {
     if (unitBytes_) {
         const char16_t* units = wideText_;
         const int16_t* table = unitBytes_;
-        WalkBy([units, table](size_t i) { return table[units[i]]; });
+        WalkBy<true>([units, table](size_t i) { return table[units[i]]; });
         return;
     }
     const auto* bytes = reinterpret_cast<const unsigned char*>(bytes_);
@@ -307,37 +307,45 @@ void CTextWords::Walk() {
         // one reads as having no byte, as through unitBytes_.
         const char16_t* units = wideText_;
         const auto fallback = static_cast<unsigned char>(defaultChars_[0]);
-        WalkBy([bytes, units, fallback](size_t i) -> int16_t {
+        WalkBy<true>([bytes, units, fallback](size_t i) -> int16_t {
             return bytes[i] == fallback && units[i] != fallback ? -1 : bytes[i];
         });
         return;
     }
-    WalkBy([bytes](size_t i) -> int16_t { return bytes[i]; });
+    const auto byteOf = [bytes](size_t i) -> int16_t { return bytes[i]; };
+    if (wide_) {
+        WalkBy<true>(byteOf);
+    } else {
+        WalkBy<false>(byteOf);
+    }
 }
 
-template <class ByteOf> void CTextWords::WalkBy(ByteOf byteOf) {
+template <bool Wide, class ByteOf> void CTextWords::WalkBy(ByteOf byteOf) {
     // Locals, as the word's copy may alias any member.
     const bool* wordUnit = wordUnitByte_;
     const char fallback = defaultChars_[0];
     const size_t end = length_;
+    const char16_t* units = wideText_;
     char* word = shortWord_;
+    char16_t* wordW = shortWordW_;
     size_t i = position_;
     while (i < end && !wordUnit[byteOf(i) + 1])
         ++i;
     const size_t start = i;
-    // The ANSI form of a common word goes to the buffer here as it is read.
+    // Both forms of a common word go to the buffers here as they are read: a word is a few
+    // units, and a copy of its own afterwards costs more than the stores.
     const size_t limit = std::min(end, start + kShortWord);
     for (; i < limit; ++i) {
         const int16_t byte = byteOf(i);
         if (!wordUnit[byte + 1]) break;
         word[i - start] = byte < 0 ? fallback : static_cast<char>(byte);
+        if constexpr (Wide) wordW[i - start] = units[i];
     }
     if (i == start + kShortWord) {
         while (i < end && wordUnit[byteOf(i) + 1])
             ++i;
     }
     if (!PlaceWord(start, i)) return;
-    if (wide_) std::memcpy(shortWordW_, wideText_ + start, (i - start) * sizeof(char16_t));
     EndShortWord(i - start);
 }
 

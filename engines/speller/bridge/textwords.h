@@ -83,8 +83,8 @@ private:
     int TakeWide(const char16_t* text, size_t end);
     void Walk();
     // The walk's one loop over any form of the text: byteOf(i) is character i's ANSI byte, -1
-    // for a character the code page cannot show.
-    template <class ByteOf> void WalkBy(ByteOf byteOf);
+    // for a character the code page cannot show; Wide: the text has its wide form too.
+    template <bool Wide, class ByteOf> void WalkBy(ByteOf byteOf);
     // The word at [start, end) the walk's next: true for a common one, whose forms the caller
     // puts in the buffers here; a longer one is taken whole.
     bool PlaceWord(size_t start, size_t end);
