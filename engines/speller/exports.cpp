@@ -38,14 +38,14 @@ public:
         if (last_.load(std::memory_order_relaxed) == handle)
             last_.store(0, std::memory_order_relaxed);
     }
-    bool Contains(uint64_t handle) {
-        if (handle == 0) return false;
-        return last_.load(std::memory_order_acquire) == handle || Find(handle);
+    // The handle found last (never 0), which needs neither the lock nor the search.
+    bool IsLast(uint64_t handle) const {
+        return handle != 0 && last_.load(std::memory_order_acquire) == handle;
     }
+    bool Contains(uint64_t handle) { return IsLast(handle) || (handle != 0 && Find(handle)); }
 
 private:
-    // Out of line, so that every entry's look at the last handle stays small enough to inline.
-    [[gnu::noinline]] bool Find(uint64_t handle) {
+    bool Find(uint64_t handle) {
         VeltLockHold hold(lock_);
         if (handles_.count(handle) == 0) return false;
         last_.store(handle, std::memory_order_release);
@@ -57,28 +57,28 @@ private:
     std::atomic<uint64_t> last_{0}; // 0, or a handle of the set
 };
 
+// At namespace scope, not made at first use: an entry's look at the last handle then needs no
+// test of a guard, and the call that follows no saved registers around the guard's calls.
+HandleSet g_classic;
+HandleSet g_sessions;
+
 HandleSet& Classic() {
-    static HandleSet set;
-    return set;
+    return g_classic;
 }
 HandleSet& Sessions() {
-    static HandleSet set;
-    return set;
+    return g_sessions;
 }
 
 uint64_t HandleOf(const void* object) {
     return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object));
 }
 
-// Inline: every entry looks its handle up, and a host checks word by word.
-inline CVELT_ISpeller* SpellerOf(uint64_t handle) {
-    if (!Classic().Contains(handle)) return nullptr;
-    return reinterpret_cast<CVELT_ISpeller*>(static_cast<uintptr_t>(handle));
+template <class Interface> Interface* ObjectOf(uint64_t handle) {
+    return reinterpret_cast<Interface*>(static_cast<uintptr_t>(handle));
 }
 
 inline CVELT_ISpeller3* SessionOf(uint64_t handle) {
-    if (!Sessions().Contains(handle)) return nullptr;
-    return reinterpret_cast<CVELT_ISpeller3*>(static_cast<uintptr_t>(handle));
+    return Sessions().Contains(handle) ? ObjectOf<CVELT_ISpeller3>(handle) : nullptr;
 }
 
 // No C++ exception may reach a host through a C entry: the engine answers its failures in codes,
@@ -94,19 +94,30 @@ template <class Op> auto Guarded(Op op) -> decltype(op()) {
 }
 
 // The shape of every entry that takes a handle: a value its set did not hand out (or has
-// terminated) answers as a null handle; otherwise the operation runs on the object.
-template <class Op> uint16_t OnSpeller(uint64_t speller, Op op) {
-    return Guarded([&]() -> uint16_t {
-        CVELT_ISpeller* object = SpellerOf(speller);
-        return object ? op(object) : spellstatus::InvalidHandle;
+// terminated) answers `invalid`; otherwise the operation runs on the object.
+template <class Interface, class Op, class Status>
+[[gnu::noinline]] Status OnSearched(HandleSet& set, uint64_t handle, const Op& op, Status invalid) {
+    return Guarded([&]() -> Status {
+        return set.Contains(handle) ? op(ObjectOf<Interface>(handle)) : invalid;
     });
 }
 
+// A host checks word by word on one handle: the handle found last goes straight to its object,
+// and any other is searched for out of line, so that the entry keeps nothing across that call.
+template <class Interface, class Op, class Status>
+Status OnHandle(HandleSet& set, uint64_t handle, const Op& op, Status invalid) {
+    if (!set.IsLast(handle)) return OnSearched<Interface>(set, handle, op, invalid);
+    return Guarded([&]() -> Status { return op(ObjectOf<Interface>(handle)); });
+}
+
+template <class Op> uint16_t OnSpeller(uint64_t speller, Op op) {
+    return OnHandle<CVELT_ISpeller>(Classic(), speller, op,
+                                    static_cast<uint16_t>(spellstatus::InvalidHandle));
+}
+
 template <class Op> uint32_t OnSession(uint64_t session, Op op) {
-    return Guarded([&]() -> uint32_t {
-        CVELT_ISpeller3* object = SessionOf(session);
-        return object ? op(object) : sessionstatus::InvalidHandle;
-    });
+    return OnHandle<CVELT_ISpeller3>(Sessions(), session, op,
+                                     static_cast<uint32_t>(sessionstatus::InvalidHandle));
 }
 
 // The end of both inits: a failed Init ends the object at once (forced: nothing of a failed init
@@ -204,7 +215,8 @@ uint16_t SpellOptions(uint64_t speller, uint32_t bits) {
 
 uint16_t SpellCheck(uint64_t speller, uint16_t command, const SpellCheckInput* input,
                     SpellCheckResult* result) {
-    return OnSpeller(speller, [&](CVELT_ISpeller* object) -> uint16_t {
+    // By value: the entry then holds the arguments in registers on the way to the object.
+    return OnSpeller(speller, [=](CVELT_ISpeller* object) -> uint16_t {
         if (!input || !result) return spellstatus::EngineError;
         SpellEngineInput engineInput = {input->textLength, input->mainCount, input->userCount,
                                         input->state,      input->mainList,  input->userList,
@@ -410,8 +422,9 @@ uint64_t SpellerBuiltinUdr(uint64_t session, uint32_t listKind) {
 
 uint32_t SpellerCheck(uint64_t session, uint32_t command, const SpellerCheckInput* input,
                       SpellerCheckResult* result) {
+    // By value, as SpellCheck's.
     return OnSession(
-        session, [&](CVELT_ISpeller3* object) { return object->Check(command, input, result); });
+        session, [=](CVELT_ISpeller3* object) { return object->Check(command, input, result); });
 }
 
 uint32_t SpellerClearUdr(uint64_t session, uint64_t lexicon) {

@@ -531,8 +531,9 @@ uint32_t CSpell3::CheckInner(uint32_t command, const SpellerCheckInput* input,
     // Each dictionary once, within the speller's lists. A host names the same lexicons call
     // after call: their lists stand until it names others or a lexicon opens or closes.
     const uint64_t named = input->lexicons ? input->lexiconCount : 0;
-    const bool same = resolved_ && named == resolvedCount_ &&
-                      std::equal(input->lexicons, input->lexicons + named, resolvedFor_);
+    bool same = resolved_ && named == resolvedCount_;
+    for (uint64_t i = 0; same && i < named; ++i) // mostly one: no call to memcmp
+        same = input->lexicons[i] == resolvedFor_[i];
     if (!same) ResolveLexicons(input);
     input_.state = static_cast<uint16_t>(input->state);
 

@@ -59,8 +59,7 @@ constexpr MapRow kRows[] = {
 
 } // namespace
 
-uint16_t MapSpellResult(tagVELTErrorCode code, int operation) {
-    if (code == VELT_OK) return spellstatus::Ok;
+uint16_t MapSpellFailure(tagVELTErrorCode code, int operation) {
     for (const MapRow& row : kRows)
         if (row.operation == operation && (row.code == 0 || row.code == code)) return row.status;
     return spellstatus::EngineError;

@@ -29,7 +29,11 @@ inline constexpr int GetOption = 18;
 
 // 0 for 0; else the first row of the operation that matches the code (a row of code 0 matches
 // any), 2 when none does.
-uint16_t MapSpellResult(tagVELTErrorCode code, int operation);
+// Inline for its usual answer: a host may check a word a call, and most calls succeed.
+uint16_t MapSpellFailure(tagVELTErrorCode code, int operation);
+inline uint16_t MapSpellResult(tagVELTErrorCode code, int operation) {
+    return code == VELT_OK ? 0 : MapSpellFailure(code, operation);
+}
 
 // The session status of a classic status: 0 for 0, the table's value, 2 for a code it lacks.
 uint32_t MapSessionResult(uint16_t status);

@@ -124,7 +124,7 @@ CWordScanner::CWordScanner(const uint8_t* specialChars, uint32_t mode)
 
 int CWordScanner::SetCodePage(uint32_t codePage) {
     (void)SetText(nullptr, 0); // drops the text; nothing is kept, so the answer is 0
-    table_ = ScanClassTable(codePage);
+    UseCodePage(codePage);
     return (codePage == 1251 || codePage == 1252) ? 1 : 0;
 }
 

@@ -73,7 +73,7 @@ public:
     // for length 0, 0 when the text was missing.
     int Borrow(uint32_t codePage, const char* text, const char16_t* wide, uint64_t length) {
         Clear();
-        table_ = ScanClassTable(codePage);
+        UseCodePage(codePage);
         return length == 0 || Hold(text, wide, length, false);
     }
     void Clear() {
@@ -122,7 +122,16 @@ private:
     bool owned_ = false; // the texts are the scanner's own copies
     uint64_t length_ = 0;
     uint64_t position_ = 0;
+    // The class table, looked up again only when the code page changes: a verify borrows its
+    // text at every call, and a host may verify a word a call.
+    void UseCodePage(uint32_t codePage) {
+        if (codePage == tableCodePage_) return;
+        table_ = ScanClassTable(codePage);
+        tableCodePage_ = codePage;
+    }
+
     const uint8_t* table_;
+    uint32_t tableCodePage_ = 0; // table_'s code page (0: the neutral table)
     uint32_t mode_;
     uint8_t special_[kScanCharSetSize] = {};
 };
