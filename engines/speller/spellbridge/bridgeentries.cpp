@@ -187,43 +187,75 @@ template <class Char> Char* KeptRoom(std::vector<Char>* room, size_t size) {
     return room->data();
 }
 
-// wholeWord: the text is one word of the session's walk, terminated (the engines need not walk
-// it again).
+// The session's room for a word's answer of that many units, where it is larger than the
+// stack's.
+inline char* AnswerRoom(CSpellSession& session, size_t size, char*) {
+    return KeptRoom(&session.answerRoom, size);
+}
+inline char16_t* AnswerRoom(CSpellSession& session, size_t size, char16_t*) {
+    return KeptRoom(&session.answerRoomW, size);
+}
+
+inline uint32_t VerifyRecord(CLangSpeller& speller, SpellCheckRecord* record) {
+    return speller.Verify(record);
+}
+inline uint32_t VerifyRecord(CLangSpeller& speller, SpellCheckRecordW* record) {
+    return speller.VerifyW(record);
+}
+
+// One word through the language object, its answer in the record. A word and a common answer
+// buffer fit on the stack here: the per-word path allocates nothing.
+template <class Record> class WordCheck {
+public:
+    using Char = std::remove_const_t<std::remove_pointer_t<decltype(Record::text)>>;
+
+    // wholeWord: the text is one word of the session's walk, terminated (the engines need not
+    // walk it again); any other text is copied with two terminators. answerSize: the host's
+    // buffer size. 0, or kFail when the language object could not answer.
+    uint32_t Run(CSpellSession& session, const Char* text, size_t length, uint32_t state,
+                 uint32_t answerSize, bool wholeWord) {
+        const Char* checked = text;
+        if (!wholeWord) {
+            Char* copy = shortCopy_;
+            if (length + 2 > kShortWord) {
+                longCopy_.assign(length + 2, 0);
+                copy = longCopy_.data();
+            }
+            std::memcpy(copy, text, length * sizeof(Char));
+            copy[length] = copy[length + 1] = 0;
+            checked = copy;
+        }
+        Char* answer =
+            answerSize > kShortAnswer ? AnswerRoom(session, answerSize, answer_) : answer_;
+        answer[0] = 0; // only what the language object puts is read
+        record_.text = checked;
+        record_.textLength = static_cast<uint32_t>(length);
+        record_.answer = answer;
+        record_.answerSize = answerSize;
+        // The host's state reaches the engines: sentence start, and the text continuing
+        // (the previous word, for repeated words).
+        record_.state = state;
+        record_.wholeWord = wholeWord ? 1 : 0;
+        return VerifyRecord(session.speller, &record_) != 0 ? kFail : 0;
+    }
+    const Record& Answer() const { return record_; }
+    // A correct word without texts, as most are: nothing for the host, nothing to convert.
+    bool PlainCorrect() const {
+        return HostStatus(record_.status) == 0 && record_.answerLength == 0 && record_.count == 0;
+    }
+
+private:
+    Char shortCopy_[kShortWord];
+    Char answer_[kShortAnswer];
+    std::vector<Char> longCopy_;
+    Record record_{};
+};
+
 uint16_t ClassicVerifyOne(CSpellSession& session, const char* text, size_t length, uint32_t state,
                           SpellCheckResult* result, bool wholeWord) {
-    // A word and a common answer buffer fit on the stack: the per-word path allocates nothing.
-    // A walked word is the text object's own terminated copy; any other text is copied with
-    // two terminators.
-    char shortCopy[kShortWord];
-    char shortAnswer[kShortAnswer];
-    std::vector<char> longCopy;
-    const char* checked = text;
-    char* answer = shortAnswer;
-    if (!wholeWord) {
-        char* copy = shortCopy;
-        if (length + 2 > kShortWord) {
-            longCopy.assign(length + 2, 0);
-            copy = longCopy.data();
-        }
-        std::memcpy(copy, text, length);
-        copy[length] = copy[length + 1] = 0;
-        checked = copy;
-    }
-    if (result->size > kShortAnswer) {
-        answer = KeptRoom(&session.answerRoom, result->size);
-    }
-    answer[0] = 0; // only what the language object puts is read
-    SpellCheckRecord record{};
-    record.text = checked;
-    record.textLength = static_cast<uint32_t>(length);
-    record.answer = answer;
-    record.answerSize = result->size;
-    // The host's state reaches the engines: sentence start, and the text continuing
-    // (the previous word, for repeated words).
-    record.state = state;
-    record.wholeWord = wholeWord ? 1 : 0;
-    if (session.speller.Verify(&record) != 0) return kFail;
-    ConvertClassicAnswer(&session.speller, spellcmd::Verify, record, result);
+    WordCheck<SpellCheckRecord> check;
+    if (check.Run(session, text, length, state, result->size, wholeWord) != 0) return kFail;
+    ConvertClassicAnswer(&session.speller, spellcmd::Verify, check.Answer(), result);
     return 0;
 }
 
@@ -272,6 +304,11 @@ uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheck
                 anyWord = true;
                 previousEnd = wordStart + walk.WordLength();
                 const size_t wordLength = std::min(walk.WordLength(), length);
+                WordCheck<SpellCheckRecord> check;
+                if (check.Run(session, walk.CurrentWord(), wordLength, state, result->size,
+                              wordLength == walk.WordLength()) != 0)
+                    return failed = true; // a word whose check failed: the block as it was
+                if (check.PlainCorrect()) return false;
                 char* buffer = answers.Next();
                 SpellCheckResult scratch{};
                 std::memcpy(&scratch, result, 6 * sizeof(uint16_t));
@@ -279,11 +316,7 @@ uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheck
                 scratch.strings = result->strings ? buffer : nullptr;
                 scratch.ratings = result->ratings;
                 scratch.ratingsSize = result->ratingsSize;
-                const uint16_t code =
-                    ClassicVerifyOne(session, walk.CurrentWord(), wordLength, state, &scratch,
-                                     wordLength == walk.WordLength());
-                if (code != 0)
-                    return failed = true; // a word whose check failed: the block as it was
+                ConvertClassicAnswer(&speller, spellcmd::Verify, check.Answer(), &scratch);
                 if (scratch.status == 0) return false;
                 result->errorPosition = static_cast<uint16_t>(wordStart + scratch.errorPosition);
                 result->errorLength = scratch.errorLength;
@@ -486,40 +519,8 @@ inline void PutWideAnswer(const SpellCheckRecordW& record, SpellerCheckResult* r
     PutWideTexts(record, result);
 }
 
-uint32_t SessionVerifyOne(CSpellSession& session, const char16_t* text, size_t length,
-                          uint32_t state, SpellerCheckResult* result, bool wholeWord) {
-    // A word and a common answer buffer fit on the stack: the per-word path allocates nothing.
-    // A walked word is the text object's own terminated copy; any other text is copied with
-    // two terminators.
-    char16_t shortCopy[kShortWord];
-    char16_t shortAnswer[kShortAnswer];
-    std::vector<char16_t> longCopy;
-    const char16_t* checked = text;
-    char16_t* answer = shortAnswer;
-    if (!wholeWord) {
-        char16_t* copy = shortCopy;
-        if (length + 2 > kShortWord) {
-            longCopy.assign(length + 2, 0);
-            copy = longCopy.data();
-        }
-        std::memcpy(copy, text, length * sizeof(char16_t));
-        copy[length] = copy[length + 1] = 0;
-        checked = copy;
-    }
-    if (result->size > kShortAnswer) {
-        answer = KeptRoom(&session.answerRoomW, result->size);
-    }
-    answer[0] = 0; // only what the language object puts is read
-    SpellCheckRecordW record{};
-    record.text = checked;
-    record.textLength = static_cast<uint32_t>(length);
-    record.answer = answer;
-    record.answerSize = result->size;
-    // The host's state reaches the engines: sentence start, and the text continuing
-    // (the previous word, for repeated words).
-    record.state = state;
-    record.wholeWord = wholeWord ? 1 : 0;
-    if (session.speller.VerifyW(&record) != 0) return kFail;
+// A word's answer into the host's session result block.
+void PutSessionAnswer(const SpellCheckRecordW& record, SpellerCheckResult* result) {
     result->errorPosition = record.errorPosition;
     result->errorLength = record.errorLength;
     const uint32_t status = HostStatus(record.status);
@@ -528,6 +529,13 @@ uint32_t SessionVerifyOne(CSpellSession& session, const char16_t* text, size_t l
     if (status == checkstatus::ChangeAlways && result->used && result->count == 0) {
         result->count = 1;
     }
+}
+
+uint32_t SessionVerifyOne(CSpellSession& session, const char16_t* text, size_t length,
+                          uint32_t state, SpellerCheckResult* result, bool wholeWord) {
+    WordCheck<SpellCheckRecordW> check;
+    if (check.Run(session, text, length, state, result->size, wholeWord) != 0) return kFail;
+    PutSessionAnswer(check.Answer(), result);
     return 0;
 }
 
@@ -572,14 +580,17 @@ uint32_t SessionCheck(CSpellSession& session, uint32_t command, const SpellerChe
                     if (!anyWord) state = FirstWordState(session, state);
                     anyWord = true;
                     previousEnd = wordStart + walk.WordLength();
+                    const size_t wordLength = std::min(walk.WordLength(), length);
+                    WordCheck<SpellCheckRecordW> check;
+                    if (check.Run(session, walk.CurrentWordW(), wordLength, state, result->size,
+                                  wordLength == walk.WordLength()) != 0)
+                        return failed = true;
+                    if (check.PlainCorrect()) return false;
                     SpellerCheckResult scratch{};
                     char16_t* buffer = answers.Next();
                     scratch.strings = result->strings ? buffer : nullptr;
                     scratch.size = result->size;
-                    const size_t wordLength = std::min(walk.WordLength(), length);
-                    if (SessionVerifyOne(session, walk.CurrentWordW(), wordLength, state, &scratch,
-                                         wordLength == walk.WordLength()) != 0)
-                        return failed = true;
+                    PutSessionAnswer(check.Answer(), &scratch);
                     if (scratch.status == 0) return false;
                     result->errorPosition =
                         static_cast<uint32_t>(wordStart) + start + scratch.errorPosition;
