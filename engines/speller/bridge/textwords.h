@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engines/speller/api/spellrecords.h"
 
@@ -142,6 +145,15 @@ inline size_t FindTerminator(const char* text, size_t count) {
 }
 inline size_t FindTerminator(const char16_t* text, size_t count) {
     size_t i = 0;
+#if defined(__SSE2__)
+    // Eight units at a time: the walk looks over a window of a few words for each.
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= count; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const int zeros = _mm_movemask_epi8(_mm_cmpeq_epi16(units, zero));
+        if (zeros) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(zeros)) / 2);
+    }
+#endif
     // Four units at a time: a 16-bit lane of 0 sets its top bit in the test.
     for (; i + 4 <= count; i += 4) {
         uint64_t units = 0;

@@ -80,14 +80,15 @@ TEST(TextWords, AWordOfAnyLengthKeepsItsStartAndLength) {
 }
 
 TEST(TextWords, FindsTheFirstTerminatorOfEitherForm) {
-    // Every place of the terminator, and none, around the four-unit steps; units with the top
-    // bit set or both bytes non-zero are no terminator.
-    for (size_t count = 0; count <= 9; ++count) {
+    // Every place of the terminator, and none, around the eight- and four-unit steps; units
+    // with the top bit set, a zero byte or both bytes non-zero are no terminator.
+    constexpr char16_t kOthers[] = {u'\uFFFF', u'\u0101', u'\u0100', u'\u0001'};
+    for (size_t count = 0; count <= 19; ++count) {
         for (size_t zero = 0; zero <= count; ++zero) {
             SCOPED_TRACE(testing::Message() << count << " " << zero);
             std::u16string wide(count, u'\u8000');
             for (size_t i = 0; i < count; i += 3)
-                wide[i] = i % 2 ? u'\uFFFF' : u'\u0101';
+                wide[i] = kOthers[(i / 3) % 4];
             std::string narrow(count, '\x80');
             if (zero < count) {
                 wide[zero] = 0;
