@@ -545,10 +545,9 @@ uint32_t CSpell3::CheckInner(uint32_t command, const SpellerCheckInput* input,
         return 0;
     }
 
-    // Buffers sized to what this call copies.
+    // Buffers sized to what this call copies; mostly they already hold it, which one test finds.
     const uint32_t size = result->size > 0xFFFF ? 0xFFFF : result->size;
-    if (!text_.Reserve(count ? count : 1) || !strings_.Reserve(size ? size : 1) ||
-        !wideStrings_.Reserve((size ? size : 1) * sizeof(char16_t)))
+    if ((count >= textUnder_ || size >= stringsUnder_) && !ReserveCheckBuffers(count, size))
         return Session(spellstatus::OutOfMemory);
     result_.size = static_cast<uint16_t>(size);
     result_.ratings = nullptr;
@@ -565,28 +564,70 @@ uint32_t CSpell3::CheckInner(uint32_t command, const SpellerCheckInput* input,
     // The range goes in chunks that end at a blank, so a call converts and checks only about as
     // far as its first error; later chunks continue the text of the one before.
     result_.status = checkstatus::NoError; // no answer of an earlier call may stand for this one
+    const uint64_t end = start + count;
     if (count == 0) {
         // Nothing to check still reaches the engine: it takes this call's spell state and
         // forgets the previous word unless the text continues.
         bool reported = false;
         const uint16_t status = VerifyPiece(command, input, start, start, false, &reported);
         if (status != 0) return Session(status);
+    } else if (count <= kCheckFirstChunk && ConvertChunk(input->text, start, count)) {
+        // A host's one word: a single chunk the code page holds whole, one verify.
+        bool reported = false;
+        const uint32_t status = VerifyNarrow(command, input, start, end, result, &reported);
+        if (status != 0) return status;
+    } else {
+        const uint32_t status = CheckChunks(command, input, start, end, result);
+        if (status != 0) return status;
     }
-    const uint64_t end = start + count;
+    if (result_.status != checkstatus::NoError) {
+        result->status = result_.status;
+        result->checkedEnd = result->errorPosition + result->errorLength;
+        CopyStrings(result);
+        if (result_.status == checkstatus::AutoReplace) FillList(result, start, count);
+    }
+    return 0;
+}
+
+bool CSpell3::ReserveCheckBuffers(uint64_t count, uint32_t size) {
+    const uint32_t strings = size ? size : 1;
+    if (!text_.Reserve(count ? count : 1) || !strings_.Reserve(strings) ||
+        !wideStrings_.Reserve(strings * sizeof(char16_t)))
+        return false;
+    textUnder_ = text_.GetCapacity() + 1;
+    stringsUnder_ = std::min(strings_.GetCapacity(), wideStrings_.GetCapacity() / sizeof(char16_t));
+    stringsUnder_ = std::min<uint64_t>(stringsUnder_, 0xFFFF) + 1;
+    return true;
+}
+
+bool CSpell3::ConvertChunk(const char16_t* text, uint64_t from, uint64_t length) {
+    auto* narrow = static_cast<char*>(text_.Data());
+    return narrowTable_ ? NarrowWhole(narrow, text + from, length, narrowTable_)
+                        : UnicodeToAnsiN(narrow, text + from, length, length, codePage_) ==
+                              static_cast<int64_t>(length);
+}
+
+uint32_t CSpell3::VerifyNarrow(uint32_t command, const SpellerCheckInput* input, uint64_t from,
+                               uint64_t to, SpellerCheckResult* result, bool* reported) {
+    const uint16_t status = VerifyPiece(command, input, from, to, false, reported);
+    if (status != 0) return Session(status);
+    if (*reported) {
+        result->errorPosition = static_cast<uint32_t>(from + result_.errorPosition);
+        result->errorLength = result_.errorLength;
+    }
+    return 0;
+}
+
+uint32_t CSpell3::CheckChunks(uint32_t command, const SpellerCheckInput* input, uint64_t start,
+                              uint64_t end, SpellerCheckResult* result) {
     const uint16_t state = static_cast<uint16_t>(input->state);
-    bool done = false;
-    for (uint64_t chunk = start; chunk < end && !done;) {
+    for (uint64_t chunk = start; chunk < end;) {
         const uint64_t size = chunk == start ? kCheckFirstChunk : kCheckChunk;
         uint64_t chunkEnd = end - chunk > size ? chunk + size : end;
         if (chunkEnd < end) chunkEnd = ChunkEnd(input->text, chunk, chunkEnd, end);
         input_.state = chunk == start ? state : static_cast<uint16_t>(state | kStateContinues);
         // A chunk the code page holds whole is converted once and has no foreign word.
-        auto* narrow = static_cast<char*>(text_.Data());
-        const uint64_t chunkLength = chunkEnd - chunk;
-        const bool clean =
-            narrowTable_ ? NarrowWhole(narrow, input->text + chunk, chunkLength, narrowTable_)
-                         : UnicodeToAnsiN(narrow, input->text + chunk, chunkLength, chunkLength,
-                                          codePage_) == static_cast<int64_t>(chunkLength);
+        const bool clean = ConvertChunk(input->text, chunk, chunkEnd - chunk);
         uint64_t at = chunk;
         while (at < chunkEnd) {
             tagScanWord foreign = {};
@@ -601,15 +642,9 @@ uint32_t CSpell3::CheckInner(uint32_t command, const SpellerCheckInput* input,
             bool reported = false;
             if (narrowEnd > at) {
                 if (!clean) NarrowUnits(input->text, at, narrowEnd - at);
-                const uint16_t status =
-                    VerifyPiece(command, input, at, narrowEnd, false, &reported);
-                if (status != 0) return Session(status);
-                if (reported) {
-                    result->errorPosition = static_cast<uint32_t>(at + result_.errorPosition);
-                    result->errorLength = result_.errorLength;
-                    done = true;
-                    break;
-                }
+                const uint32_t status =
+                    VerifyNarrow(command, input, at, narrowEnd, result, &reported);
+                if (status != 0 || reported) return status;
                 input_.state |= kStateContinues;
             }
             if (!hasForeign) break;
@@ -626,17 +661,10 @@ uint32_t CSpell3::CheckInner(uint32_t command, const SpellerCheckInput* input,
             if (reported) {
                 result->errorPosition = static_cast<uint32_t>(foreign.start);
                 result->errorLength = static_cast<uint32_t>(foreign.length);
-                done = true;
-                break;
+                return 0;
             }
         }
         chunk = chunkEnd;
-    }
-    if (result_.status != checkstatus::NoError) {
-        result->status = result_.status;
-        result->checkedEnd = result->errorPosition + result->errorLength;
-        CopyStrings(result);
-        if (result_.status == checkstatus::AutoReplace) FillList(result, start, count);
     }
     return 0;
 }

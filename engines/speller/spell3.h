@@ -140,6 +140,19 @@ private:
     // Check's body, one with it: a host may call once a word.
     [[gnu::always_inline]] inline uint32_t
     CheckInner(uint32_t command, const SpellerCheckInput* input, SpellerCheckResult* result);
+    // Grows the text and string buffers to hold a verify of count characters and a string
+    // buffer of size; false out of memory.
+    [[gnu::noinline]] bool ReserveCheckBuffers(uint64_t count, uint32_t size);
+    // [from, from + length) of the host's text into the text buffer; false when a unit has no
+    // 8-bit form (the buffer then holds no usable text).
+    bool ConvertChunk(const char16_t* text, uint64_t from, uint64_t length);
+    // VerifyPiece over the text buffer's 8-bit [from, to), a reported word's place in result.
+    uint32_t VerifyNarrow(uint32_t command, const SpellerCheckInput* input, uint64_t from,
+                          uint64_t to, SpellerCheckResult* result, bool* reported);
+    // The verify of [start, end) chunk by chunk, with the foreign words; stops at a report.
+    [[gnu::noinline]] uint32_t CheckChunks(uint32_t command, const SpellerCheckInput* input,
+                                           uint64_t start, uint64_t end,
+                                           SpellerCheckResult* result);
     // The 8-bit form of a word (under 128 characters); false when a character has none.
     bool Narrow(const char16_t* word, char* out, size_t room) const;
     // One verify of the engine over [from, to) of the host's text: UTF-16, or the 8-bit text
@@ -183,6 +196,10 @@ private:
     uint64_t resolvedCount_ = 0;
     bool resolved_ = false;
     CWorkBuffer text_;
+    // A verify of fewer characters than textUnder_ and a string buffer smaller than
+    // stringsUnder_ fit the buffers as they are (0: nothing reserved yet).
+    uint64_t textUnder_ = 0;
+    uint64_t stringsUnder_ = 0;
     CWorkBuffer strings_;
     CWorkBuffer wideStrings_;
     CWorkBuffer ratings_;

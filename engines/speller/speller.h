@@ -275,16 +275,20 @@ private:
         if (used != list) std::memcpy(list, used, *count * sizeof(tagVocListEntry));
         return built;
     }
-    // The kept verify list as *list when it was made for this request and no slot changed since.
+    // Whether the kept verify list was made for this request and no slot changed since.
+    bool KeptVerifyListServes(const SpellEngineInput* input, uint64_t userCount) const {
+        const VerifyListMemo& kept = verifyList_;
+        return kept.madeAt == slotsChanged_ && kept.mainCount == input->mainCount &&
+               kept.userCount == userCount &&
+               (!userCount ||
+                !std::memcmp(kept.users, input->userList, userCount * sizeof(uint64_t)));
+    }
+    // The kept verify list as *list when it serves the request.
     bool ServeKeptVerifyList(const SpellEngineInput* input, uint64_t userCount,
                              const tagVocListEntry** list, uint64_t* count, bool* mainOnly,
                              uint64_t* stamp) const {
+        if (!KeptVerifyListServes(input, userCount)) return false;
         const VerifyListMemo& kept = verifyList_;
-        if (kept.madeAt != slotsChanged_ || kept.mainCount != input->mainCount ||
-            kept.userCount != userCount ||
-            (userCount && std::memcmp(kept.users, input->userList, userCount * sizeof(uint64_t)))) {
-            return false;
-        }
         *list = kept.list;
         *count = kept.count;
         if (mainOnly) *mainOnly = kept.mainOnly;
@@ -384,6 +388,9 @@ private:
         tagVocListEntry list[kDicListRoom] = {};
         uint64_t count = 0;
         bool mainOnly = false;
+        // The kept verdicts are this list's (a verify's UseList answered for it since): a verify
+        // then needs no further test of them.
+        bool verdictsServe = false;
         uint64_t stamp = 0; // the number of this list, new each time it is made
     };
     VerifyListMemo verifyList_;

@@ -58,24 +58,24 @@ struct CVELT_Speller::VerifyPass {
     CVELT_Speller& speller;
     SpellEngineInput* input;
     SpellEngineResult* result;
-    // The speller's scanner over the caller's text (read in place: it stays for the call).
-    CWordScanner& scanner;
-    const VerifyChars& chars;
-    bool wide = false;
-    uint16_t state = 0;
+    // Set by Begin before any stage reads them (a verify may be one word: no stores twice).
+    bool wide;
+    uint16_t state;
     tagVocListEntry room[kDicListRoom]; // a list made for this call
-    const tagVocListEntry* list = room; // the first listCount entries are the list
-    uint64_t listCount = 0;
+    const tagVocListEntry* list;        // the first listCount entries are the list
+    uint64_t listCount;
+    bool memo;            // the speller's kept verdicts serve this call's list
     SpellWordRecord word; // set up by each extraction (Clear) before a stage reads it
     bool haveLast = false;
     uint64_t scannedEnd = 0; // the end of the last token of this call
-    bool memo = false;       // the speller's kept verdicts serve this call's list
     tagVELTErrorCode error = VELT_OK;
 
     VerifyPass(CVELT_Speller& owner, SpellEngineInput* in, SpellEngineResult* out)
-        : speller(owner), input(in), result(out), scanner(owner.verifyScanner_),
-          chars(owner.verifyChars_) {}
-    ~VerifyPass() { scanner.Clear(); } // the text is the caller's for this call only
+        : speller(owner), input(in), result(out) {}
+    ~VerifyPass() { Scanner().Clear(); } // the text is the caller's for this call only
+
+    // The speller's scanner over the caller's text (read in place: it stays for the call).
+    CWordScanner& Scanner() const { return speller.verifyScanner_; }
 
     // What a stage may read of a word before its extraction fills it; a call checks one word
     // as often as a text, so the record's words and pattern are not cleared whole.
@@ -93,7 +93,7 @@ struct CVELT_Speller::VerifyPass {
     // A repeat counts only across white space: anything else between two words (punctuation,
     // a number, an address the scanner passed over) ends the run.
     bool OnlyBlanks(uint64_t from, uint64_t to) const {
-        const char* text = scanner.Text();
+        const char* text = Scanner().Text();
         const uint8_t* set = speller.scanChars_;
         for (uint64_t i = from; i < to; ++i) {
             const auto ch = static_cast<uint8_t>(text[i]);
@@ -120,6 +120,8 @@ struct CVELT_Speller::VerifyPass {
     }
 
     tagVELTErrorCode Begin();
+    tagVELTErrorCode BeginWithNewList();
+    bool UseVerdicts(uint64_t stamp);
     Outcome ExtractWord();
     Outcome CheckOptions();
     Outcome CheckBuiltInLists();
@@ -136,6 +138,7 @@ inline tagVELTErrorCode CVELT_Speller::VerifyPass::Begin() {
         velt::trace::SetWordCodePage(codePage);
     wide = input->textKind != kTextNarrow;
     // The scanner's code page (0: the neutral table) and the caller's text, read in place.
+    CWordScanner& scanner = Scanner();
     const int copied =
         wide ? scanner.Borrow(1200, nullptr, static_cast<const char16_t*>(input->text),
                               input->textLength)
@@ -144,17 +147,39 @@ inline tagVELTErrorCode CVELT_Speller::VerifyPass::Begin() {
     if (!copied) return VELT_E_OUT_OF_MEMORY;
 
     state = input->state;
-    if ((state & kStateContinues) && (state & kStateSentenceStart)) state &= ~kStateSentenceStart;
+    if (state & kStateContinues) state &= ~kStateSentenceStart;
     speller.state_ = state;
-    if (state & kStateSentenceStart) speller.previous_[0] = 0;
-    if (!(state & (kStateContinues | kStateEditedChange))) speller.previous_[0] = 0;
+    // A new sentence, or a text that neither continues nor edits one, has no previous word.
+    if ((state & kStateSentenceStart) || !(state & (kStateContinues | kStateEditedChange)))
+        speller.previous_[0] = 0;
+    // Mostly the list of the call before: it and the verdicts kept for it serve again.
+    const uint64_t userCount = input->userList ? input->userCount : 0;
+    if (!speller.KeptVerifyListServes(input, userCount)) [[unlikely]]
+        return BeginWithNewList();
+    VerifyListMemo& kept = speller.verifyList_;
+    list = kept.list;
+    listCount = kept.count;
+    // A traced check shows its whole way, so it is never served from the kept verdicts.
+    memo = !velt::trace::On() && (kept.verdictsServe || (kept.mainOnly && UseVerdicts(kept.stamp)));
+    return VELT_OK;
+}
+
+// Whether the kept verdicts serve this call's list (stamp: its number, 0 for a list not kept),
+// which they then belong to.
+bool CVELT_Speller::VerifyPass::UseVerdicts(uint64_t stamp) {
+    const bool serve = speller.verdicts_.UseList(list, listCount, stamp);
+    VerifyListMemo& kept = speller.verifyList_;
+    kept.verdictsServe = serve && stamp != 0 && stamp == kept.stamp;
+    return serve;
+}
+
+// Begin's list when the kept one does not serve: made (and kept when it can be) for this call.
+[[gnu::noinline]] tagVELTErrorCode CVELT_Speller::VerifyPass::BeginWithNewList() {
     bool mainOnly = false;
     uint64_t stamp = 0;
     const tagVELTErrorCode built = speller.DicList(input, kEnumVerify, spellcmd::Verify, room,
                                                    &list, &listCount, &mainOnly, &stamp);
-    // A traced check shows its whole way, so it is never served from the kept verdicts.
-    memo = built == VELT_OK && mainOnly && !velt::trace::On() &&
-           speller.verdicts_.UseList(list, listCount, stamp);
+    memo = built == VELT_OK && mainOnly && !velt::trace::On() && UseVerdicts(stamp);
     return built;
 }
 
@@ -163,7 +188,9 @@ inline tagVELTErrorCode CVELT_Speller::VerifyPass::Begin() {
 // word of the round before stays.
 Outcome CVELT_Speller::VerifyPass::ExtractWord() {
     // A text whose last word ended at its end (a host's one word) needs no further scan.
+    CWordScanner& scanner = Scanner();
     if (scanner.AtEnd()) return Outcome::TextEnd;
+    const VerifyChars& chars = speller.verifyChars_;
     tagScanWord token = {};
     if (wide) {
         if (!scanner.NextSegment(&token)) return Outcome::TextEnd;
@@ -480,6 +507,6 @@ tagVELTErrorCode CVELT_Speller::Verify(uint32_t command, SpellEngineInput* input
     // The last word was remembered at the top of the round that found the end; a text without
     // a word ends the run of repeats.
     if (rounds == 0) previous_[0] = 0;
-    if (!pass.wide && !pass.OnlyBlanks(pass.scannedEnd, pass.scanner.Length())) previous_[0] = 0;
+    if (!pass.wide && !pass.OnlyBlanks(pass.scannedEnd, verifyScanner_.Length())) previous_[0] = 0;
     return VELT_OK;
 }

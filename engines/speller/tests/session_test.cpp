@@ -3,6 +3,7 @@
 #include "engines/speller/tests/spellfixture.h"
 
 #include <fstream>
+#include <tuple>
 
 #include "engines/speller/spell3.h"
 #include "engines/speller/wordscanner.h"
@@ -301,6 +302,114 @@ TEST_F(SessionSpeller, AnEmptyVerifyForgetsThePreviousWordAsTheClassicSetDoes) {
 
 // A word the code page cannot hold is looked up in UTF-16 in the word lists: an exclusion
 // dictionary that holds it makes it wrong whatever a user list says.
+TEST_F(SessionSpeller, AOneWordCallAnswersAsTheSameWordAtTheStartOfALongText) {
+    // A one-word call goes its own short way; the same word before a long filler goes chunk by
+    // chunk. Each case first checks `before` (the previous word), then the word both ways.
+    std::u16string filler;
+    while (filler.size() <= kCheckFirstChunk)
+        filler += u" the walk";
+    ASSERT_EQ(SpellerAddChangeUdr(session, 1, u"teh", u"the"), 0u);
+    ASSERT_EQ(SpellerAddChangeUdr(session, 0, u"wlak", u"walk"), 0u);
+    ASSERT_EQ(SpellerAddUdr(session, SpellerBuiltinUdr(session, 2), u"zork"), 0u);
+    struct Case {
+        const char16_t* before;
+        const char16_t* word;
+        uint16_t state;
+        uint32_t options;
+        uint32_t command;
+    };
+    const uint16_t continues = kStateContinues;
+    const Case cases[] = {
+        {u"walk", u"walk", continues, spellopt::Repeated, 2},
+        {u"walk", u"Walk", continues, spellopt::Repeated, 2},
+        {u"walk", u"walk", continues | kStateSentenceStart, spellopt::Repeated, 2},
+        {u"walk", u"walk", kStateEditedChange, spellopt::Repeated, 2},
+        {u"walk", u"walk", 0, spellopt::Repeated, 2},
+        {u"the", u"grean", 0, 0, 2},
+        {u"the", u"grean", 0, 0, 10},
+        {u"the", u"grean", kStateEditedChange, 0, 2},
+        {u"the", u"wALK", 0, 0, 2},
+        {u"the", u"wALK", continues, spellopt::Ratings, 10},
+        {u"the", u"walkk", 0, 0, 10},
+        {u"the", u"WALK", 0, spellopt::IgnoreCapitals, 2},
+        {u"the", u"WALKZ", 0, 0, 2},
+        {u"the", u"walk2", 0, spellopt::IgnoreDigits, 2},
+        {u"the", u"walk2", 0, 0, 2},
+        {u"the", u"xiv", 0, spellopt::IgnoreRoman, 2},
+        {u"the", u"teh", 0, 0, 2},
+        {u"the", u"wlak", continues, 0, 10},
+        {u"the", u"zork", 0, 0, 2},
+        {u"the", u"walks", continues, spellopt::Ratings, 10},
+    };
+    struct Answer {
+        uint32_t status, position, length, checkedEnd, count, used;
+        std::u16string strings;
+        // Each with its rating and start (its length is the call's range, so not compared).
+        std::vector<std::tuple<std::u16string, uint32_t, uint32_t>> suggestions;
+    };
+    const auto suggestions = [&] {
+        std::vector<std::tuple<std::u16string, uint32_t, uint32_t>> out;
+        for (uint32_t i = 0; i < result.count && i < result.listSize; ++i) {
+            const SpellerSuggestion& s = list[i];
+            out.emplace_back(s.text ? s.text : u"-", s.rating, s.position);
+        }
+        return out;
+    };
+    // The word at the start of the host's text, or after text the call does not cover.
+    const auto checkAfter = [&](const Case& c, const std::u16string& lead,
+                                const std::u16string& text) {
+        lexicons.assign({main});
+        const std::u16string before = c.before;
+        SpellerCheckInput input = {before.c_str(), lexicons.data(), before.size(), 1, 0, 0,
+                                   before.size()};
+        result = {};
+        result.strings = strings;
+        result.size = 256;
+        EXPECT_EQ(SpellerCheck(session, 2, &input, &result), 0u);
+        const std::u16string host = lead + text;
+        input = {host.c_str(), lexicons.data(),
+                 host.size(),  1,
+                 c.state,      static_cast<uint32_t>(lead.size()),
+                 text.size()};
+        std::fill(std::begin(strings), std::end(strings), u'#');
+        result = {};
+        result.strings = strings;
+        result.size = 256;
+        result.list = list;
+        result.listSize = 16;
+        std::fill(std::begin(list), std::end(list), SpellerSuggestion{});
+        EXPECT_EQ(SpellerCheck(session, c.command, &input, &result), 0u);
+        return Answer{result.status,
+                      result.errorPosition,
+                      result.errorLength,
+                      result.checkedEnd,
+                      result.count,
+                      result.used,
+                      std::u16string(strings, strings + result.used),
+                      suggestions()};
+    };
+    for (const Case& c : cases) {
+        const std::u16string word = c.word;
+        SCOPED_TRACE(std::string(word.begin(), word.end()) + " state " + std::to_string(c.state) +
+                     " command " + std::to_string(c.command));
+        ASSERT_EQ(SpellerSetOptions(session, 0, c.options), 0u);
+        for (const std::u16string lead : {u"", u"and "}) {
+            const Answer alone = checkAfter(c, lead, word);
+            const Answer inText = checkAfter(c, lead, word + filler);
+            EXPECT_EQ(alone.status, inText.status);
+            EXPECT_EQ(alone.position, inText.position);
+            EXPECT_EQ(alone.length, inText.length);
+            // A passed word was checked to the end of its text; a reported one to its own end.
+            EXPECT_EQ(alone.checkedEnd,
+                      alone.status ? inText.checkedEnd : lead.size() + word.size());
+            EXPECT_EQ(alone.count, inText.count);
+            EXPECT_EQ(alone.used, inText.used);
+            EXPECT_EQ(alone.strings, inText.strings);
+            EXPECT_EQ(alone.suggestions, inText.suggestions);
+        }
+    }
+}
+
 TEST_F(SessionSpeller, AForeignWordInTheExclusionDictionaryIsWrong) {
     const auto writeList = [&](const std::string& name, const std::u16string& words) {
         const std::u16string text = u"\uFEFF#LID 1033\r\n" + words;
