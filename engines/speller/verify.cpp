@@ -58,13 +58,13 @@ struct CVELT_Speller::VerifyPass {
     CVELT_Speller& speller;
     SpellEngineInput* input;
     SpellEngineResult* result;
-    // Set by Begin before any stage reads them (a verify may be one word: no stores twice).
-    bool wide;
-    uint16_t state;
+    // Begin sets these before any stage reads them.
+    bool wide = false;
+    uint16_t state = 0;
     tagVocListEntry room[kDicListRoom]; // a list made for this call
-    const tagVocListEntry* list;        // the first listCount entries are the list
-    uint64_t listCount;
-    bool memo;            // the speller's kept verdicts serve this call's list
+    const tagVocListEntry* list = room; // the first listCount entries are the list
+    uint64_t listCount = 0;
+    bool memo = false;    // the speller's kept verdicts serve this call's list
     SpellWordRecord word; // set up by each extraction (Clear) before a stage reads it
     bool haveLast = false;
     uint64_t scannedEnd = 0; // the end of the last token of this call
