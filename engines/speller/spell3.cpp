@@ -547,7 +547,7 @@ uint32_t CSpell3::CheckInner(uint32_t command, const SpellerCheckInput* input,
 
     // Buffers sized to what this call copies; mostly they already hold it, which one test finds.
     const uint32_t size = result->size > 0xFFFF ? 0xFFFF : result->size;
-    if ((count >= textUnder_ || size >= stringsUnder_) && !ReserveCheckBuffers(count, size))
+    if (!CheckBuffersHold(count, size) && !ReserveCheckBuffers(count, size))
         return Session(spellstatus::OutOfMemory);
     result_.size = static_cast<uint16_t>(size);
     result_.ratings = nullptr;
@@ -591,13 +591,8 @@ uint32_t CSpell3::CheckInner(uint32_t command, const SpellerCheckInput* input,
 
 bool CSpell3::ReserveCheckBuffers(uint64_t count, uint32_t size) {
     const uint32_t strings = size ? size : 1;
-    if (!text_.Reserve(count ? count : 1) || !strings_.Reserve(strings) ||
-        !wideStrings_.Reserve(strings * sizeof(char16_t)))
-        return false;
-    textUnder_ = text_.GetCapacity() + 1;
-    stringsUnder_ = std::min(strings_.GetCapacity(), wideStrings_.GetCapacity() / sizeof(char16_t));
-    stringsUnder_ = std::min<uint64_t>(stringsUnder_, 0xFFFF) + 1;
-    return true;
+    return text_.Reserve(count ? count : 1) && strings_.Reserve(strings) &&
+           wideStrings_.Reserve(strings * sizeof(char16_t));
 }
 
 bool CSpell3::ConvertChunk(const char16_t* text, uint64_t from, uint64_t length) {

@@ -140,8 +140,14 @@ private:
     // Check's body, one with it: a host may call once a word.
     [[gnu::always_inline]] inline uint32_t
     CheckInner(uint32_t command, const SpellerCheckInput* input, SpellerCheckResult* result);
-    // Grows the text and string buffers to hold a verify of count characters and a string
-    // buffer of size; false out of memory.
+    // Whether the text and string buffers hold a verify of count characters and a string
+    // buffer of size, as they mostly do already; ReserveCheckBuffers grows them (false out of
+    // memory).
+    bool CheckBuffersHold(uint64_t count, uint32_t size) const {
+        const uint64_t strings = size ? size : 1;
+        return (count ? count : 1) <= text_.GetCapacity() && strings <= strings_.GetCapacity() &&
+               strings * sizeof(char16_t) <= wideStrings_.GetCapacity();
+    }
     [[gnu::noinline]] bool ReserveCheckBuffers(uint64_t count, uint32_t size);
     // [from, from + length) of the host's text into the text buffer; false when a unit has no
     // 8-bit form (the buffer then holds no usable text).
@@ -196,10 +202,6 @@ private:
     uint64_t resolvedCount_ = 0;
     bool resolved_ = false;
     CWorkBuffer text_;
-    // A verify of fewer characters than textUnder_ and a string buffer smaller than
-    // stringsUnder_ fit the buffers as they are (0: nothing reserved yet).
-    uint64_t textUnder_ = 0;
-    uint64_t stringsUnder_ = 0;
     CWorkBuffer strings_;
     CWorkBuffer wideStrings_;
     CWorkBuffer ratings_;

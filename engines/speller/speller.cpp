@@ -929,7 +929,6 @@ tagVELTErrorCode CVELT_Speller::MakeDicList(const SpellEngineInput* input, int m
         std::memcpy(kept.list, list, *count * sizeof(tagVocListEntry));
         kept.count = *count;
         kept.mainOnly = onlyMain;
-        kept.verdictsServe = false; // until a verify hands them this list
         kept.stamp = ++verifyListsMade_;
         if (stamp) *stamp = kept.stamp;
     }

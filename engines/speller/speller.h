@@ -388,9 +388,6 @@ private:
         tagVocListEntry list[kDicListRoom] = {};
         uint64_t count = 0;
         bool mainOnly = false;
-        // The kept verdicts are this list's (a verify's UseList answered for it since): a verify
-        // then needs no further test of them.
-        bool verdictsServe = false;
         uint64_t stamp = 0; // the number of this list, new each time it is made
     };
     VerifyListMemo verifyList_;

@@ -121,7 +121,6 @@ struct CVELT_Speller::VerifyPass {
 
     tagVELTErrorCode Begin();
     tagVELTErrorCode BeginWithNewList();
-    bool UseVerdicts(uint64_t stamp);
     Outcome ExtractWord();
     Outcome CheckOptions();
     Outcome CheckBuiltInLists();
@@ -160,17 +159,10 @@ inline tagVELTErrorCode CVELT_Speller::VerifyPass::Begin() {
     list = kept.list;
     listCount = kept.count;
     // A traced check shows its whole way, so it is never served from the kept verdicts.
-    memo = !velt::trace::On() && (kept.verdictsServe || (kept.mainOnly && UseVerdicts(kept.stamp)));
+    // The kept list's stamp lets the verdicts' own test pass at once.
+    memo = kept.mainOnly && !velt::trace::On() &&
+           speller.verdicts_.UseList(list, listCount, kept.stamp);
     return VELT_OK;
-}
-
-// Whether the kept verdicts serve this call's list (stamp: its number, 0 for a list not kept),
-// which they then belong to.
-bool CVELT_Speller::VerifyPass::UseVerdicts(uint64_t stamp) {
-    const bool serve = speller.verdicts_.UseList(list, listCount, stamp);
-    VerifyListMemo& kept = speller.verifyList_;
-    kept.verdictsServe = serve && stamp != 0 && stamp == kept.stamp;
-    return serve;
 }
 
 // Begin's list when the kept one does not serve: made (and kept when it can be) for this call.
@@ -179,7 +171,8 @@ bool CVELT_Speller::VerifyPass::UseVerdicts(uint64_t stamp) {
     uint64_t stamp = 0;
     const tagVELTErrorCode built = speller.DicList(input, kEnumVerify, spellcmd::Verify, room,
                                                    &list, &listCount, &mainOnly, &stamp);
-    memo = built == VELT_OK && mainOnly && !velt::trace::On() && UseVerdicts(stamp);
+    memo = built == VELT_OK && mainOnly && !velt::trace::On() &&
+           speller.verdicts_.UseList(list, listCount, stamp);
     return built;
 }
 

@@ -72,16 +72,9 @@ public:
     // it must stay as it is while the scanner reads it (a verify's own input). 1 with a text or
     // for length 0, 0 when the text was missing.
     int Borrow(uint32_t codePage, const char* text, const char16_t* wide, uint64_t length) {
-        // Each field set once: a verify borrows at every call, and a call may be one word.
-        if (owned_) FreeOwned();
-        owned_ = false;
-        position_ = 0;
+        Clear();
         UseCodePage(codePage);
-        const bool held = length == 0 || text || wide;
-        text_ = held && length ? text : nullptr;
-        wide_ = held && length ? wide : nullptr;
-        length_ = held ? length : 0;
-        return held;
+        return length == 0 || Hold(text, wide, length, false);
     }
     void Clear() {
         if (owned_) FreeOwned();
