@@ -187,27 +187,12 @@ template <class Char> Char* KeptRoom(std::vector<Char>* room, size_t size) {
     return room->data();
 }
 
-// The session's room for a word's answer of that many units, where it is larger than the
-// stack's.
-inline char* AnswerRoom(CSpellSession& session, size_t size, char*) {
-    return KeptRoom(&session.answerRoom, size);
-}
-inline char16_t* AnswerRoom(CSpellSession& session, size_t size, char16_t*) {
-    return KeptRoom(&session.answerRoomW, size);
-}
-
-inline uint32_t VerifyRecord(CLangSpeller& speller, SpellCheckRecord* record) {
-    return speller.Verify(record);
-}
-inline uint32_t VerifyRecord(CLangSpeller& speller, SpellCheckRecordW* record) {
-    return speller.VerifyW(record);
-}
-
 // One word through the language object, its answer in the record. A word and a common answer
 // buffer fit on the stack here: the per-word path allocates nothing.
 template <class Record> class WordCheck {
 public:
     using Char = std::remove_const_t<std::remove_pointer_t<decltype(Record::text)>>;
+    static constexpr bool kWide = sizeof(Char) == 2;
 
     // wholeWord: the text is one word of the session's walk, terminated (the engines need not
     // walk it again); any other text is copied with two terminators. answerSize: the host's
@@ -225,8 +210,14 @@ public:
             copy[length] = copy[length + 1] = 0;
             checked = copy;
         }
-        Char* answer =
-            answerSize > kShortAnswer ? AnswerRoom(session, answerSize, answer_) : answer_;
+        Char* answer = answer_;
+        if (answerSize > kShortAnswer) {
+            if constexpr (kWide) {
+                answer = KeptRoom(&session.answerRoomW, answerSize);
+            } else {
+                answer = KeptRoom(&session.answerRoom, answerSize);
+            }
+        }
         answer[0] = 0; // only what the language object puts is read
         record_.text = checked;
         record_.textLength = static_cast<uint32_t>(length);
@@ -236,7 +227,13 @@ public:
         // (the previous word, for repeated words).
         record_.state = state;
         record_.wholeWord = wholeWord ? 1 : 0;
-        return VerifyRecord(session.speller, &record_) != 0 ? kFail : 0;
+        uint32_t code = 0;
+        if constexpr (kWide) {
+            code = session.speller.VerifyW(&record_);
+        } else {
+            code = session.speller.Verify(&record_);
+        }
+        return code != 0 ? kFail : 0;
     }
     const Record& Answer() const { return record_; }
     // A correct word without texts, as most are: nothing for the host, nothing to convert.
