@@ -1,0 +1,465 @@
+// The stand-in's document model: what each Word command the add-ins rely on does to it.
+#include <algorithm>
+
+#include "testsupport/wordstand/wordcall.h"
+
+namespace wordstand {
+
+namespace {
+
+// Word's find over the text from `from`: '<' (a word start), '>' (a word end), "[...]" (one of
+// the characters), '*' (any run) with wildcards; else the plain text, whole words when asked.
+struct Pattern {
+    std::vector<std::u16string> items; // "<", ">", "*", "[..." or one character
+};
+
+Pattern Compile(const std::u16string& text, bool wildcards) {
+    Pattern p;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (wildcards && (c == u'<' || c == u'>' || c == u'*')) {
+            p.items.push_back(std::u16string(1, c));
+        } else if (wildcards && c == u'[') {
+            const size_t close = text.find(u']', i);
+            const size_t end = close == std::u16string::npos ? text.size() : close;
+            p.items.push_back(u"[" + text.substr(i + 1, end - i - 1));
+            i = end;
+        } else {
+            p.items.push_back(std::u16string(1, c));
+        }
+    }
+    return p;
+}
+
+bool MatchAt(const std::u16string& text, size_t pos, const Pattern& p, size_t item, size_t* end) {
+    if (item == p.items.size()) {
+        *end = pos;
+        return true;
+    }
+    const std::u16string& it = p.items[item];
+    if (it == u"<") {
+        const bool start =
+            pos < text.size() && IsWordChar(text[pos]) && (pos == 0 || !IsWordChar(text[pos - 1]));
+        return start && MatchAt(text, pos, p, item + 1, end);
+    }
+    if (it == u">") {
+        const bool stop =
+            pos > 0 && IsWordChar(text[pos - 1]) && (pos == text.size() || !IsWordChar(text[pos]));
+        return stop && MatchAt(text, pos, p, item + 1, end);
+    }
+    if (it == u"*") {
+        for (size_t q = pos; q <= text.size(); ++q)
+            if (MatchAt(text, q, p, item + 1, end)) return true;
+        return false;
+    }
+    if (pos >= text.size()) return false;
+    if (it[0] == u'[' && it.size() >= 1) {
+        if (it.find(text[pos], 1) == std::u16string::npos) return false;
+        return MatchAt(text, pos + 1, p, item + 1, end);
+    }
+    return text[pos] == it[0] && MatchAt(text, pos + 1, p, item + 1, end);
+}
+
+bool IsRussian(const std::u16string& language) {
+    return language == u"Русский" || SameNoCase(language, u"Russian");
+}
+
+Range Clamp(const Document& doc, int32_t a, int32_t b) {
+    a = std::clamp(a, 0, doc.Length());
+    b = std::clamp(b, 0, doc.Length());
+    if (a > b) std::swap(a, b);
+    return {a, b};
+}
+
+// Replaces a range of the text, keeping the final paragraph mark and the per-character marks in
+// step; bookmarks after the range move with the text.
+void ReplaceRange(Document& doc, Range range, const std::u16string& with) {
+    range = Clamp(doc, range.start, range.end);
+    if (range.end == doc.Length() && range.end > range.start) --range.end;
+    const int32_t removed = range.end - range.start;
+    doc.text.replace(range.start, removed, with);
+    auto fix = [&](auto& marks, auto fill) {
+        marks.erase(marks.begin() + range.start, marks.begin() + range.end);
+        marks.insert(marks.begin() + range.start, with.size(), fill);
+    };
+    fix(doc.highlight, int16_t{0});
+    fix(doc.colour, int16_t{0});
+    fix(doc.hidden, false);
+    fix(doc.object, false);
+    const int32_t shift = static_cast<int32_t>(with.size()) - removed;
+    for (auto& [name, mark] : doc.bookmarks) {
+        if (mark.start >= range.end) mark.start += shift;
+        if (mark.end >= range.end) mark.end += shift;
+    }
+    std::map<int32_t, std::u16string> styles;
+    for (auto& [start, style] : doc.styles)
+        styles[start >= range.end ? start + shift : start] = style;
+    doc.styles = styles;
+    const int32_t caret = range.start + static_cast<int32_t>(with.size());
+    doc.selection = {caret, caret};
+}
+
+std::optional<Range> Resolve(const Document& doc, const std::u16string& name) {
+    const Range sel = doc.selection;
+    const int32_t last = doc.Length() - 1;
+    if (SameNoCase(name, u"\\Doc")) return Range{0, doc.Length()};
+    if (SameNoCase(name, u"\\Sel")) return sel;
+    if (SameNoCase(name, u"\\Para"))
+        return Range{doc.ParagraphStart(sel.start), doc.NextParagraphStart(sel.start)};
+    if (SameNoCase(name, u"\\StartOfSel")) return Range{sel.start, sel.start};
+    if (SameNoCase(name, u"\\EndOfSel")) return Range{sel.end, sel.end};
+    if (SameNoCase(name, u"\\StartOfDoc")) return Range{0, 0};
+    if (SameNoCase(name, u"\\EndOfDoc")) return Range{last, last};
+    for (const auto& [key, range] : doc.bookmarks)
+        if (SameNoCase(key, name)) return range;
+    return std::nullopt;
+}
+
+const Toolbar* FindToolbar(const std::vector<Toolbar>& toolbars, const std::u16string& name) {
+    for (const Toolbar& toolbar : toolbars)
+        if (SameNoCase(toolbar.name, name)) return &toolbar;
+    return nullptr;
+}
+
+// 112 and 117: the first match from the selection's end (or, upwards, before its start).
+std::optional<Range> FindNext(const Document& doc, const Call& c, const std::u16string& style) {
+    const std::u16string text = c.FS(404);
+    const bool wildcards = c.F(755) != 0;
+    const bool wholeWord = c.F(207) != 0;
+    const bool format = c.F(203) != 0;
+    const bool up = c.F(217) != 0;
+    if (text.empty() && format && !style.empty()) {
+        for (auto& [start, name] : doc.styles) {
+            const bool after = up ? start < doc.selection.start : start >= doc.selection.end;
+            if (after && SameNoCase(name, style))
+                return Range{start, doc.NextParagraphStart(start)};
+        }
+        return std::nullopt;
+    }
+    if (text.empty()) return std::nullopt;
+    const Pattern pattern = Compile(text, wildcards);
+    auto matchAt = [&](size_t pos) -> std::optional<Range> {
+        size_t end = 0;
+        if (!MatchAt(doc.text, pos, pattern, 0, &end) || end == pos) return std::nullopt;
+        if (wholeWord && ((pos > 0 && IsWordChar(doc.text[pos - 1])) ||
+                          (end < doc.text.size() && IsWordChar(doc.text[end]))))
+            return std::nullopt;
+        if (format && !style.empty()) {
+            auto it = doc.styles.find(doc.ParagraphStart(static_cast<int32_t>(pos)));
+            if (it == doc.styles.end() || !SameNoCase(it->second, style)) return std::nullopt;
+        }
+        return Range{static_cast<int32_t>(pos), static_cast<int32_t>(end)};
+    };
+    if (up) {
+        for (int32_t pos = doc.selection.start - 1; pos >= 0; --pos)
+            if (auto found = matchAt(pos)) return found;
+    } else {
+        for (size_t pos = doc.selection.end; pos < doc.text.size(); ++pos)
+            if (auto found = matchAt(pos)) return found;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int16_t WordStand::Run(const Call& c) {
+    Document& doc = Doc();
+    Range& sel = doc.selection;
+    const int32_t last = doc.Length() - 1;
+    switch (c.command) {
+    case 32949: // AppInfo
+        c.String(c.P(0) == 2 ? versionText : c.P(0) == 16 ? languageName : u"");
+        return 0;
+    case 32805: // PathInfo
+        c.String(c.P(0) == 0 ? doc.path : u"");
+        return 0;
+    case 33135:
+        c.Long(sel.start);
+        return 0;
+    case 33136:
+        c.Long(sel.end);
+        return 0;
+    case 33137:
+        sel = Clamp(doc, c.P(0), c.P(1));
+        return 0;
+    case 33138: { // the text of a range; an embedded object reads as nothing
+        const Range range = Clamp(doc, c.P(0), c.P(1));
+        std::u16string text;
+        for (int32_t i = range.start; i < range.end; ++i)
+            if (!doc.object[i]) text.push_back(doc.text[i]);
+        c.String(text);
+        return 0;
+    }
+    case 49168:
+        if (c.P(0) == -1)
+            sel.start = 0;
+        else
+            sel = {0, 0};
+        return 0;
+    case 49169:
+        if (c.P(0) == -1)
+            sel.end = last;
+        else
+            sel = {last, last};
+        return 0;
+    case 49152:
+        sel = sel.start == sel.end ? Range{std::max(0, sel.start - 1), std::max(0, sel.start - 1)}
+                                   : Range{sel.start, sel.start};
+        return 0;
+    case 49153:
+        sel = sel.start == sel.end ? Range{std::min(last, sel.end + 1), std::min(last, sel.end + 1)}
+                                   : Range{sel.end, sel.end};
+        return 0;
+    case 49159: { // to the start of the next paragraph; in the last one, to its end
+        int32_t p = sel.end;
+        for (int32_t i = 0; i < std::max(1, c.P(0)); ++i)
+            p = doc.NextParagraphStart(p);
+        if (p >= doc.Length()) p = last;
+        sel = {p, p};
+        return 0;
+    }
+    case 49158: { // to the start of the paragraph, or of the one before when there already
+        int32_t p = doc.ParagraphStart(sel.start);
+        if (p == sel.start && sel.start == sel.end && p > 0) p = doc.ParagraphStart(p - 1);
+        sel = {p, p};
+        return 0;
+    }
+    case 122: { // GoTo: a bookmark, or a destination
+        const std::u16string name = c.Has(134) ? c.FS(134) : c.PS(0);
+        const auto range = Resolve(doc, name);
+        if (!range) return kNoBookmark;
+        sel = *range;
+        return 0;
+    }
+    case 32793: {
+        const auto range = Resolve(doc, c.PS(0));
+        if (!range) return kNoBookmark;
+        doc.bookmarks[c.PS(1)] = *range;
+        return 0;
+    }
+    case 168:
+        if (c.F(11) != 0)
+            doc.bookmarks.erase(c.FS(1));
+        else if (c.F(152) != 0)
+            doc.bookmarks[c.FS(1)] = sel;
+        return 0;
+    case 32795: {
+        bool exists = false;
+        for (const auto& [key, range] : doc.bookmarks)
+            exists = exists || SameNoCase(key, c.PS(0));
+        c.Short(exists ? -1 : 0);
+        return 0;
+    }
+    case 109:
+        clipboard = doc.text.substr(sel.start, sel.end - sel.start);
+        return 0;
+    case 110:
+        ReplaceRange(doc, sel, clipboard);
+        return 0;
+    case 32897:
+        if (sel.start != sel.end) ReplaceRange(doc, sel, u"");
+        return 0;
+    case 32786:
+        ReplaceRange(doc, sel, c.PS(0));
+        return 0;
+    case 237:
+        sel = {0, doc.Length()};
+        return 0;
+    case 79: {
+        Document fresh;
+        fresh.windowName = u"Document" + std::u16string(1, char16_t(u'1' + documents.size() % 9));
+        fresh.Normalise();
+        documents.push_back(fresh);
+        active = documents.size() - 1;
+        return 0;
+    }
+    case 32928:
+        documents.erase(documents.begin() + static_cast<std::ptrdiff_t>(active));
+        if (documents.empty()) documents.emplace_back().Normalise();
+        active = documents.size() - 1;
+        return 0;
+    case 86:
+        if (c.Has(98)) doc.summaryTitle = c.FS(98);
+        if (c.Has(101)) doc.summarySubject = c.FS(101);
+        return 0;
+    case 116:
+        findStyle.clear();
+        return 0;
+    case 115:
+        findStyle = c.FS(167);
+        return 0;
+    case 112: {
+        const auto found = FindNext(doc, c, findStyle);
+        findFound = found.has_value();
+        if (found) sel = *found;
+        return 0;
+    }
+    case 117: {
+        const std::u16string with = c.FS(205);
+        int replaced = 0;
+        while (auto found = FindNext(doc, c, findStyle)) {
+            ReplaceRange(doc, *found, with);
+            ++replaced;
+            if (c.F(480) == 0) break;
+        }
+        findFound = replaced > 0;
+        return 0;
+    }
+    case 32983:
+        c.Short(findFound ? -1 : 0);
+        return 0;
+    case 33041:
+        if (c.result)
+            c.Short(screenUpdating ? -1 : 0);
+        else
+            screenUpdating = c.P(0) != 0;
+        return 0;
+    case 33194:
+        statusText = c.PS(0);
+        return 0;
+    case 32827:
+        c.String(doc.windowName);
+        return 0;
+    case 32866:
+        for (size_t i = 0; i < documents.size(); ++i)
+            if (SameNoCase(documents[i].windowName, c.PS(0))) {
+                active = i;
+                return 0;
+            }
+        return kNoWindow;
+    case 33106:
+        c.Short(macroWindow ? -1 : 0);
+        return 0;
+    case 503:
+        if (doc.protectedDoc) return kProtected;
+        doc.markers.push_back(c.FS(714));
+        return 0;
+    case 521:
+        doc.markers.erase(std::remove(doc.markers.begin(), doc.markers.end(), c.FS(714)),
+                          doc.markers.end());
+        return 0;
+    case 33007:
+        longWork = static_cast<int16_t>(c.P(0));
+        return 0;
+    case 32804:
+    case 33046:
+        return 0;
+    case 49193:
+    case 32839:
+    case 32845:
+        for (int32_t i = sel.start; i < sel.end && i < doc.Length(); ++i) {
+            if (c.command == 49193) doc.highlight[i] = static_cast<int16_t>(c.P(0));
+            if (c.command == 32839) doc.colour[i] = static_cast<int16_t>(c.P(0));
+            if (c.command == 32845) doc.hidden[i] = c.P(0) != 0;
+        }
+        return 0;
+    case 32885:
+    case 32883: {
+        const int16_t which = c.command == 32885 ? 0 : 1;
+        if (c.result)
+            c.Short(view == which ? -1 : 0);
+        else
+            view = which;
+        return 0;
+    }
+    case 139:
+        for (const Range& table : doc.tables)
+            if (sel.start >= table.start && sel.start < table.end) {
+                sel = table;
+                return 0;
+            }
+        return kNotInTable;
+    case 33047:
+        for (int32_t i = sel.end; i < doc.Length(); ++i)
+            if (doc.object[i]) {
+                sel = {i, i + 1};
+                return 0;
+            }
+        return kNotInTable;
+    case 33142:
+        macros.emplace_back(static_cast<int16_t>(c.P(0)), c.PS(1));
+        macroDescriptions.push_back(c.Positional(2) ? c.PS(2) : u"");
+        return 0;
+    case 33088: {
+        const auto key = std::make_pair(static_cast<int16_t>(c.P(0)), static_cast<int16_t>(c.P(1)));
+        auto it = menuNames.find(key);
+        std::u16string name = it == menuNames.end() ? u"" : it->second;
+        if (name == u"Tools" && IsRussian(languageName)) name = u"Сервис";
+        c.String(name);
+        return 0;
+    }
+    case 33089:
+        c.Short(static_cast<int32_t>(menus[c.PS(0)].size()));
+        return 0;
+    case 33085:
+    case 33086: {
+        const auto& items = menus[c.PS(0)];
+        const int32_t i = c.P(2);
+        std::u16string text;
+        if (i >= 1 && i <= static_cast<int32_t>(items.size()))
+            text = c.command == 33085 ? items[i - 1].text : items[i - 1].macro;
+        c.String(text);
+        return 0;
+    }
+    case 433: {
+        auto& items = menus[c.FS(7)];
+        if (c.F(441) != 0) {
+            items.erase(
+                std::remove_if(items.begin(), items.end(),
+                               [&](const MenuItem& m) { return SameNoCase(m.macro, c.FS(1)); }),
+                items.end());
+            return 0;
+        }
+        items.push_back({c.FS(8), c.FS(1)});
+        return 0;
+    }
+    case 33173:
+        c.Short(static_cast<int32_t>(toolbars.size()));
+        return 0;
+    case 33174: {
+        const int32_t i = c.P(0);
+        c.String(i >= 1 && i <= static_cast<int32_t>(toolbars.size()) ? toolbars[i - 1].name : u"");
+        return 0;
+    }
+    case 33140:
+        toolbars.push_back({c.PS(0), {}});
+        return 0;
+    case 33141: {
+        Toolbar* toolbar = const_cast<Toolbar*>(FindToolbar(toolbars, c.PS(0)));
+        if (!toolbar) toolbar = &toolbars.emplace_back(Toolbar{c.PS(0), {}});
+        const size_t at =
+            std::clamp<int32_t>(c.P(1) - 1, 0, static_cast<int32_t>(toolbar->buttons.size()));
+        toolbar->buttons.insert(toolbar->buttons.begin() + at, c.PS(3));
+        return 0;
+    }
+    case 33241: {
+        const Toolbar* toolbar = FindToolbar(toolbars, c.PS(0));
+        c.Short(toolbar ? static_cast<int32_t>(toolbar->buttons.size()) : 0);
+        return 0;
+    }
+    case 33242: {
+        const Toolbar* toolbar = FindToolbar(toolbars, c.PS(0));
+        const int32_t i = c.P(1);
+        c.String(toolbar && i >= 1 && i <= static_cast<int32_t>(toolbar->buttons.size())
+                     ? toolbar->buttons[i - 1]
+                     : u"");
+        return 0;
+    }
+    case 33169:
+        pastedImages.push_back(static_cast<uint16_t>(c.P(1)));
+        return 0;
+    case 33249:
+        c.Long(wordWindow);
+        return 0;
+    case 32894:
+        c.String(selectionLanguage);
+        return 0;
+    case 32789:
+        c.String(commandString);
+        return 0;
+    default:
+        return kUnknownCommand;
+    }
+}
+
+} // namespace wordstand
