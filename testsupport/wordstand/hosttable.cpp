@@ -2,6 +2,7 @@
 // and values as the host receives them, and the entries the add-ins read act on the model.
 #include <algorithm>
 
+#include "base/faultseam.h"
 #include "testsupport/wordstand/wordcall.h"
 
 namespace wordstand {
@@ -240,6 +241,11 @@ template <class Fn> addin::Entry E(Fn fn) {
 }
 
 } // namespace
+
+void WordStand::LogHost(HostCall call) {
+    faultseam::Paused paused(faultseam::Seam::Allocation);
+    hostLog.push_back(std::move(call));
+}
 
 const addin::Entry* WordStand::HostTable() const {
     static bool ready = false;

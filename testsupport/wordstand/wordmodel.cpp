@@ -250,8 +250,8 @@ int16_t WordStand::Run(const Call& c) {
         c.Short(exists ? -1 : 0);
         return 0;
     }
-    case 109:
-        clipboard = doc.text.substr(sel.start, sel.end - sel.start);
+    case 109: // the document's last paragraph mark stays behind
+        clipboard = doc.text.substr(sel.start, std::min(sel.end, last) - sel.start);
         return 0;
     case 110:
         ReplaceRange(doc, sel, clipboard);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/codepages.h"
+#include "base/faultseam.h"
 #include "testsupport/wordstand/wordcall.h"
 
 namespace wordstand {
@@ -151,6 +152,9 @@ LoggedArg LogRecord(const WordCommandArg& arg, bool wide, uint32_t codePage) {
 
 int16_t WordStand::Dispatch(intptr_t command, intptr_t options, intptr_t count,
                             WordCommandArg* args, WordCommandArg* result) {
+    // Word's own memory is not the caller's: a test that fails the caller's allocations leaves
+    // the stand's alone.
+    faultseam::Paused paused(faultseam::Seam::Allocation);
     LoggedCall entry;
     entry.command = static_cast<uint16_t>(command);
     entry.options = static_cast<uint16_t>(options);

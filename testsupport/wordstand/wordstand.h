@@ -188,7 +188,7 @@ public:
 
     // For the callback entries.
     static WordStand* Current();
-    void LogHost(HostCall call) { hostLog.push_back(std::move(call)); }
+    void LogHost(HostCall call);
 
 private:
     struct Fault {
