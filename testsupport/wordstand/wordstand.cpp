@@ -180,6 +180,7 @@ int16_t WordStand::Dispatch(intptr_t command, intptr_t options, intptr_t count,
     if (code == 0)
         for (const Fault& fault : faults_[entry.command])
             if (fault.nth == 0 || fault.nth == nth) code = fault.code;
+    if (code == 0 && onCommand) onCommand(entry.command);
     if (code == 0) {
         Call call{*this, entry.command, wide, args, entry.count, result};
         auto script = scripts_.find(entry.command);
@@ -210,8 +211,7 @@ int16_t WordStand::Dispatch(intptr_t command, intptr_t options, intptr_t count,
     }
     entry.code = code;
     log.push_back(std::move(entry));
-    ++totalCalls_;
-    if (postKeyAfter > 0 && totalCalls_ == postKeyAfter) PostKey(postedKey);
+    if (postKeyAfter > 0 && --postKeyAfter == 0) PostKey(postedKey);
     return code;
 }
 

@@ -170,7 +170,9 @@ public:
     bool unterminatedResults = false;
     // Writes string results itself (the fuzz target): the record and the area Word may fill.
     std::function<void(WordCommandArg* result, bool wide)> resultWriter;
-    // Posts a key to the thread's queue after this many calls (Win32; 0 never).
+    // Called with each command before the model runs it (a test that looks at the system then).
+    std::function<void(uint16_t command)> onCommand;
+    // Posts a key to the thread's queue after this many more calls (Win32; 0 never).
     int postKeyAfter = 0;
     uintptr_t postedKey = 0x1B;
 
@@ -200,7 +202,6 @@ private:
     std::map<uint16_t, int> callCounts_;
     addin::Entry table_[addin::kMaxHostCount + 2];
     std::vector<int> withoutEntries_;
-    int totalCalls_ = 0;
 
     friend struct Call;
     int16_t Run(const Call& call);

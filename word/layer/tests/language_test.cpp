@@ -54,30 +54,25 @@ TEST(LanguageNames, EveryRowOfTheLatinTableGivesItsIdentifier) {
 }
 
 TEST(LanguageNames, EveryRowOfTheCyrillicTableGivesItsIdentifier) {
-    const NameCase rows[] = {
-        {u"Русский", 1049},
-        {u"Україньска", 1058},
-        {u"Английский (США)", 1033},
-        {u"Английский (Великобритания)", 1033},
-        {u"Английский (Австралия)", 1033},
-        {u"английский", 1033},
-        {u"испанский", 1034},
-        {u"Испанский", 1034},
-        {u"итальянский", 1040},
-        {u"Итальянский", 1040},
-        {u"немецкий", 1031},
-        {u"Немецкий", 1031},
-        {u"португальский", 2070},
-        {u"русский (Россия)", 1049},
-        {u"украинский", 1058},
-        {u"французский", 1036},
-        {u"Французский", 1036},
+    // By identifier: the Cyrillic names of British and Australian English give 1033 too.
+    const std::pair<uint16_t, std::vector<std::u16string>> groups[] = {
+        {1049, {u"Русский", u"русский (Россия)"}},
+        {1058, {u"Україньска", u"украинский"}},
+        {1033,
+         {u"Английский (США)", u"Английский (Великобритания)", u"Английский (Австралия)",
+          u"английский"}},
+        {1034, {u"испанский", u"Испанский"}},
+        {1040, {u"итальянский", u"Итальянский"}},
+        {1031, {u"немецкий", u"Немецкий"}},
+        {2070, {u"португальский"}},
+        {1036, {u"французский", u"Французский"}},
     };
-    for (const NameCase& row : rows) {
-        const std::string name = Bytes(row.name, 1251);
-        SCOPED_TRACE(name);
-        EXPECT_EQ(GetLangIdOfLanguageName(name.c_str(), 999), row.langId);
-    }
+    for (const auto& [langId, names] : groups)
+        for (const std::u16string& name : names) {
+            const std::string bytes = Bytes(name, 1251);
+            SCOPED_TRACE(bytes);
+            EXPECT_EQ(GetLangIdOfLanguageName(bytes.c_str(), 999), langId);
+        }
 }
 
 TEST(LanguageNames, OnlyAsciiLettersAreFoldedAndTheLengthMustMatch) {
