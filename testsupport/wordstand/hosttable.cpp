@@ -292,8 +292,12 @@ const addin::Entry* WordStand::HostTable() const {
         full[addin::GetText] = E(&RangeTextEntry);
         full[addin::GetViewIndex] = E(&OutEntry<addin::GetViewIndex>);
         full[addin::RunCommand32845] = E(&ValueEntry<addin::RunCommand32845>);
-        for (int i : {39, 40, 41, 42, 46, 47})
-            full[i] = E(&NoArgEntry<39>);
+        full[39] = E(&NoArgEntry<39>);
+        full[40] = E(&NoArgEntry<40>);
+        full[41] = E(&NoArgEntry<41>);
+        full[42] = E(&NoArgEntry<42>);
+        full[46] = E(&NoArgEntry<46>);
+        full[47] = E(&NoArgEntry<47>);
         full[addin::MoveParagraphDown] = E(&TwoValues<addin::MoveParagraphDown>);
         full[addin::MoveParagraphUp] = E(&TwoValues<addin::MoveParagraphUp>);
         full[addin::SetStatusText] = E(&TextEntry<addin::SetStatusText>);

@@ -56,6 +56,33 @@ TEST_F(RecordsTest, EachArgumentKindCarriesItsFlags) {
     EXPECT_EQ(block.args[1].value.longValue, 70000);
 }
 
+TEST_F(RecordsTest, TheStandInRefusesARecordItsFlagsDoNotDescribe) {
+    // The tables above rely on the stand's checks: a record that lies about itself is refused.
+    struct Case {
+        const char* name;
+        std::function<void(WordCommandArg&)> spoil;
+    };
+    const Case cases[] = {
+        {"a direction without a field", [](WordCommandArg& a) { a.flags |= wordarg::InFlag; }},
+        {"a field without a direction", [](WordCommandArg& a) { a.field = 7; }},
+        {"bit 4 set", [](WordCommandArg& a) { a.flags |= 0x10; }},
+        {"type 5", [](WordCommandArg& a) { a.flags = 5; }},
+        {"reserved bytes", [](WordCommandArg& a) { a.reserved = 1; }},
+        {"a buffer size on an integer", [](WordCommandArg& a) { a.bufferSize = 4; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WordCommandArgs block;
+        InitWordCommandArgs(&block, wordarg::None);
+        block.AddShortArg(1);
+        c.spoil(block.args[0]);
+        EXPECT_EQ(SendWordCommand(&block, 32804, wordoptions::Standard), wordstand::kBadRecord);
+    }
+    WordCommandArgs block;
+    InitWordCommandArgs(&block, wordarg::None);
+    EXPECT_EQ(SendWordCommand(&block, 32804, 1), wordstand::kBadOptions);
+}
+
 TEST_F(RecordsTest, CommandsFrom32768TravelAsTheSame16Bits) {
     ASSERT_EQ(AddWordMacroCommand(3, "VELTAutoSummary", nullptr), 0);
     ASSERT_EQ(stand.log.size(), 1u);
