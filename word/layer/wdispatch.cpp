@@ -266,7 +266,13 @@ void CWDispatch::AddNamedArg(uint16_t field, uint32_t type, ...) {
 void CWDispatch::AddTypedStringArg(uint16_t field, uint16_t type, const void* text, uint64_t* size,
                                    uint32_t codePage, uint32_t eightBit) {
     WordCommandArg* record = PushArg(field, type);
-    if (!record || !text) return;
+    if (!record) return;
+    // Word reads every string record it is given: a missing text goes as an empty one.
+    static const char16_t kEmpty[1] = {0};
+    if (!text) {
+        text = kEmpty;
+        eightBit = 0;
+    }
     Descriptor& arg = descriptors_[record - args_.args];
     if (type & varianttype::ByRef) {
         arg.target = const_cast<void*>(text);

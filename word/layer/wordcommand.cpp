@@ -13,6 +13,13 @@ namespace {
 std::atomic<WordCommandDispatchFn> g_dispatch{nullptr};
 std::atomic<uint32_t> g_lookups{0};
 
+// Word reads every string record it is given: a caller's missing text goes as an empty one, never
+// as a null pointer.
+char* TextOrEmpty(const char* text) {
+    static char empty[1] = {0};
+    return text ? const_cast<char*>(text) : empty;
+}
+
 } // namespace
 
 WordCommandArg* WordCommandArgs::Append() {
@@ -41,7 +48,7 @@ void WordCommandArgs::AddLongArg(int32_t value) {
 
 void WordCommandArgs::AddStringArg(const char* text) {
     if (WordCommandArg* arg = Append()) {
-        arg->value.pointer = const_cast<char*>(text);
+        arg->value.pointer = TextOrEmpty(text);
         arg->flags = wordarg::String;
     }
 }
@@ -57,7 +64,7 @@ void WordCommandArgs::AddNamedShortArg(int16_t value, uint16_t field, uint16_t d
 void WordCommandArgs::AddNamedStringArg(const char* text, uint16_t field, uint16_t direction,
                                         uint16_t bufferSize) {
     if (WordCommandArg* arg = Append()) {
-        arg->value.pointer = const_cast<char*>(text);
+        arg->value.pointer = TextOrEmpty(text);
         arg->flags = wordarg::String | ((direction & 3) << wordarg::DirectionShift);
         arg->field = field;
         arg->bufferSize = bufferSize;

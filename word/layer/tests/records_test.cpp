@@ -83,6 +83,26 @@ TEST_F(RecordsTest, TheStandInRefusesARecordItsFlagsDoNotDescribe) {
     EXPECT_EQ(SendWordCommand(&block, 32804, 1), wordstand::kBadOptions);
 }
 
+TEST_F(RecordsTest, AMissingTextGoesToWordAsAnEmptyOne) {
+    for (bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "UTF-16 object" : "plain object");
+        CVELT_IWordBasic* word = Make(wide);
+        ASSERT_EQ(word->InsertText(nullptr, 1251), 0);
+        ASSERT_EQ(word->GoToDestination(nullptr), wordstand::kNoBookmark); // "" is no bookmark
+        ASSERT_EQ(stand.log.size(), 2u);
+        EXPECT_TRUE(stand.log[0].args.at(0).hasText);
+        EXPECT_TRUE(stand.log[0].args[0].text.empty() && stand.log[0].args[0].wide.empty());
+    }
+}
+
+TEST_F(RecordsTest, ThePlainObjectPassesTheCallersBytesAsTheyAre) {
+    CVELT_IWordBasic* word = Make(false);
+    const std::string status = wordstand::ToBytes(u"Реферат", 1251);
+    ASSERT_EQ(word->SetStatusText(status.c_str()), 0);
+    EXPECT_EQ(stand.log.back().args.at(0).text, status);
+    EXPECT_EQ(stand.statusText, u"Реферат"); // Word reads them in its own code page
+}
+
 TEST_F(RecordsTest, CommandsFrom32768TravelAsTheSame16Bits) {
     ASSERT_EQ(AddWordMacroCommand(3, "VELTAutoSummary", nullptr), 0);
     ASSERT_EQ(stand.log.size(), 1u);
