@@ -102,6 +102,37 @@ TEST_F(StandInTest, DeletingAndInsertingMoveTheBookmarksBehind) {
     EXPECT_EQ(stand.Doc().bookmarks[u"VELTSumStart"].start, 18);
 }
 
+TEST_F(StandInTest, FindUnderstandsWordsWildcardsAndWholeWords) {
+    stand.SetText(u"The cat sat on the mat.\r");
+    struct Case {
+        const char* text;
+        uint32_t values; // bit 2 whole words, bit 3 wildcards, bit 0 upwards
+        bool found;
+        int32_t start;
+        int32_t end;
+    };
+    const Case cases[] = {
+        {"<cat>", 0x08, true, 4, 7}, {"[ms]at", 0x08, true, 8, 11}, {"s*n", 0x08, true, 8, 14},
+        {"at>", 0x08, true, 5, 7},   {"at", 0x04, false, 0, 0},     {"the", 0x04, true, 15, 18},
+        {"<at", 0x08, false, 0, 0},  {"mat", 0x00, true, 19, 22},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_EQ(word->SetSelRange(1, 1), 0);
+        ASSERT_EQ(word->FindWithOptions(c.text, c.values, 0x0F, 1251), 0);
+        int32_t found = -1;
+        ASSERT_EQ(word->WasFound(&found), 0);
+        EXPECT_EQ(found, c.found ? 1 : 0);
+        if (!c.found) continue;
+        EXPECT_EQ(stand.Doc().selection.start, c.start);
+        EXPECT_EQ(stand.Doc().selection.end, c.end);
+    }
+    // Upwards from the end: the last "at" before it.
+    ASSERT_EQ(word->SetSelRange(23, 23), 0);
+    ASSERT_EQ(word->FindWithOptions("at", 0x01, 0x0F, 1251), 0);
+    EXPECT_EQ(stand.Doc().selection.start, 20);
+}
+
 TEST_F(StandInTest, ScreenUpdatingStatusAndWindowsAreKept) {
     ASSERT_EQ(word->SetScreenUpdating(0), 0);
     int32_t updating = -1;
