@@ -251,19 +251,8 @@ void CDictionaryProcessor::ParseHeadwords(const uint8_t* bytes, uint32_t size) {
     }
 }
 
-// Lower case through the character class, in place; the text keeps its length.
 void CDictionaryProcessor::Normalise(char* text) const {
-    CVELT_IChar* chars = generator_ ? generator_->GetCharClass() : nullptr;
-    if (!chars) return;
-    const size_t length = std::strlen(text);
-    char internal[kTextRoom] = {};
-    char external[kTextRoom] = {};
-    chars->ToInternalText(text, internal);
-    chars->ToLower(internal);
-    chars->FromInternalText(internal, external, kTextRoom);
-    const size_t kept = std::min(std::strlen(external), length);
-    std::memcpy(text, external, kept);
-    text[kept] = 0;
+    LowerCaseThroughClass(generator_ ? generator_->GetCharClass() : nullptr, text);
 }
 
 namespace {

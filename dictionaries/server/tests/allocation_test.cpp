@@ -7,7 +7,7 @@
 #include <new>
 
 #include "dictionaries/server/tests/dictfixture.h"
-#include "testsupport/faultseam.h"
+#include "testsupport/allocationfaults.h"
 
 namespace {
 
@@ -43,23 +43,8 @@ std::string Answers(CDictionaryProcessor& processor) {
         all += entry + ",";
     return all;
 }
-
 void EveryAllocationFails(const std::function<void()>& steps) {
-    for (const bool persistent : {false, true}) {
-        const int64_t points = velt::test::ForEachFaultPoint(
-            faultseam::Seam::Allocation, persistent, [&](const velt::test::FaultRun& run) {
-                velt::test::ArmedFaults faults(run.seam, run.failAt, run.persistent);
-                try {
-                    steps();
-                } catch (const CContext_OutOfMemoryException&) {
-                    EXPECT_GT(faultseam::Failures(run.seam), 0);
-                } catch (const std::bad_alloc&) {
-                    faultseam::Paused paused(faultseam::Seam::Allocation);
-                    ADD_FAILURE() << "std::bad_alloc at allocation " << run.failAt;
-                }
-            });
-        EXPECT_GT(points, 0);
-    }
+    velt::test::EveryAllocationRaises<CContext_OutOfMemoryException>(steps);
 }
 
 TEST(Allocation, OpenSearchAndGetArticlesFailCleanly) {
