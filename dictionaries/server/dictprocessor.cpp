@@ -26,11 +26,6 @@ constexpr int32_t kLineRoom = 256;
 constexpr uint32_t kOffsetSlots = 262144;
 enum Section : int32_t { kRefs = 0, kDocs = 1, kTitles = 2, kImage = 3, kDescription = 4 };
 
-bool KeptBySearch(uint8_t c) {
-    // ё stays: searching «ёлка» as « лка» would find another word.
-    return c >= 0xE0 || c == 0xB8 || c == '-' || c == ' ';
-}
-
 bool BeginsWith(const char* text, const char* prefix, size_t length) {
     return std::strncmp(text, prefix, length) == 0;
 }
@@ -276,7 +271,7 @@ int32_t CDictionaryProcessor::Search(const char* text, int32_t cursor) {
     CopyText(text, query);
     Normalise(query);
     for (char* p = query; *p; ++p)
-        if (!KeptBySearch(static_cast<uint8_t>(*p))) *p = ' ';
+        if (!IsSearchByte(static_cast<uint8_t>(*p))) *p = ' '; // ё kept: «ёлка» is not « лка»
     int32_t length = static_cast<int32_t>(std::strlen(query));
     while (length > 0 && query[length - 1] == ' ')
         query[--length] = 0;

@@ -106,6 +106,9 @@ public:
     int32_t GetResultCount() const { return resultCount_; }
     const Result& GetResult(int32_t index) const { return results_[index]; }
 
+    // The bytes a search keeps: lower-case Cyrillic from 0xE0, ё, '-' and ' '; others blank.
+    static bool IsSearchByte(uint8_t c) { return c >= 0xE0 || c == 0xB8 || c == '-' || c == ' '; }
+
     // Bytes of edit distance (insertions, deletions, substitutions, each 1); 65535 when its
     // table cannot be made.
     static uint16_t EditDistance(const char* a, const char* b);
