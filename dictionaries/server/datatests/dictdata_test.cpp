@@ -22,6 +22,7 @@
 #include "dictionaries/articles/documentarticle.h"
 #include "dictionaries/articles/formgenerator.h"
 #include "dictionaries/server/dictprocessor.h"
+#include "dictionaries/server/tests/dictfixture.h"
 #include "testsupport/cp1251text.h"
 #include "testsupport/sectionfixture.h"
 
@@ -103,18 +104,7 @@ protected:
 
 CDictionaryProcessor* ViewerDictionaries::processors_[2] = {};
 
-std::vector<std::string> Entries(const DictionaryList& list) {
-    std::vector<std::string> entries;
-    int32_t at = 0;
-    for (int32_t i = 0; i < list.count; ++i) {
-        std::u16string entry;
-        while (at < list.length && list.text[at] != 0)
-            entry += list.text[at++];
-        ++at;
-        entries.push_back(velt::test::Utf8(entry));
-    }
-    return entries;
-}
+using dictserver_test::Entries;
 
 TEST_F(ViewerDictionaries, SearchesFindTheirMeanings) {
     const struct {
