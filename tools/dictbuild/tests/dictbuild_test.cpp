@@ -9,6 +9,7 @@
 #include "dictionaries/articles/documentarticle.h"
 #include "dictionaries/articles/formgenerator.h"
 #include "dictionaries/server/dictprocessor.h"
+#include "testsupport/explanatory_source.h"
 #include "testsupport/sectionfixture.h"
 #include "tools/dictbuild/dictbuild.h"
 #include "tools/thesbuild/mythes.h"
@@ -137,6 +138,44 @@ TEST_F(DictBuild, PlainAndPackedFilesAnswerAlike) {
     // ru.lex's header tag.
     const Bytes file = ReadBytes(packed);
     EXPECT_EQ(std::string(file.begin(), file.begin() + 5), "TVLNC");
+}
+
+// The invented explanatory dictionary of testsupport, plain and packed: every call alike for every
+// title, and the check passes on both.
+TEST_F(DictBuild, TheInventedDictionaryAnswersAlikePlainAndPacked) {
+    const std::string source = scratch_.file("invented.txt");
+    ASSERT_TRUE(velt::test::SaveInventedExplanatorySource(source));
+    std::string paths[2];
+    for (const bool packed : {false, true}) {
+        BuildRequest request;
+        request.lex = morphology_;
+        request.out = scratch_.file(packed ? "invented-packed.lex" : "invented.lex");
+        request.source = source;
+        request.packed = packed;
+        std::string report, error;
+        ASSERT_TRUE(BuildDictionary(request, &report, &error)) << error;
+        paths[packed] = request.out;
+        CheckResult result;
+        ASSERT_TRUE(CheckDictionary(request.out, &result, &error)) << error;
+        EXPECT_EQ(result.articles, 30);
+    }
+    const std::u16string plainPath(paths[0].begin(), paths[0].end()),
+        packedPath(paths[1].begin(), paths[1].end());
+    CDictionaryProcessor a(plainPath.c_str()), b(packedPath.c_str());
+    ASSERT_TRUE(a.Open());
+    ASSERT_TRUE(b.Open());
+    ASSERT_EQ(a.GetHeadwordCount(), b.GetHeadwordCount());
+    ASSERT_GE(a.GetHeadwordCount(), 28);
+    for (int32_t i = 0; i < a.GetHeadwordCount(); ++i) {
+        const std::string title = velt::thesbuild::Cp1251ToUtf8(a.GetHeadword(i));
+        SCOPED_TRACE(title);
+        EXPECT_EQ(Answers(a, title), Answers(b, title));
+    }
+    // The three senses of «лес», and the texts as written.
+    const std::string forest = Answers(a, "лесом");
+    EXPECT_EQ(forest.substr(0, 2), "3:"); // three senses; «зеленый лес» is a two-word headword
+    EXPECT_NE(Answers(a, "знак").find(Cp1251("a < b & c.")), std::string::npos);
+    EXPECT_NE(Answers(a, "елка").find("\\u1105'"), std::string::npos);
 }
 
 TEST_F(DictBuild, APlainArticleOverTheReadersBoundFailsNamingIt) {
