@@ -318,7 +318,12 @@ int32_t CDictionaryProcessor::Search(const char* text, int32_t cursor) {
     for (int32_t i = 0; i < count; ++i)
         delete words[i];
     delete[] words;
-    return used > 0 ? FilterResults(used) : 0;
+    try {
+        return used > 0 ? FilterResults(used) : 0;
+    } catch (...) {
+        resultCount_ = 0; // an unfiltered table is never read
+        throw;
+    }
 }
 
 void CDictionaryProcessor::LookupWord(const char* word) {

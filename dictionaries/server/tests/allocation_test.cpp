@@ -78,6 +78,33 @@ TEST(Allocation, OpenSearchAndGetArticlesFailCleanly) {
     }
 }
 
+// A search that raises leaves no table for a GetArticles after it.
+TEST(Allocation, AFailedSearchLeavesNoTableBehind) {
+    velt::test::ScratchDir scratch;
+    auto processor = OpenProcessor(SaveDictionary(scratch, false));
+    const std::string text = Cp1251("лес стол");
+    int64_t raised = 0;
+    velt::test::ForEachFaultPoint(
+        faultseam::Seam::Allocation, true, [&](const velt::test::FaultRun& run) {
+            bool failed = false;
+            {
+                velt::test::ArmedFaults faults(run.seam, run.failAt, run.persistent);
+                try {
+                    (void)processor->Search(text.c_str(), 100);
+                } catch (const CContext_OutOfMemoryException&) {
+                    failed = true;
+                }
+            }
+            if (!failed) return;
+            ++raised;
+            CObjectCollection<CDocumentArticle> articles;
+            std::unique_ptr<CVeltBasedFormGenerator> generator;
+            EXPECT_FALSE(processor->GetArticles(&articles, &generator)) << run.failAt;
+            EXPECT_EQ(processor->GetResultCount(), 0);
+        });
+    EXPECT_GT(raised, 0);
+}
+
 TEST(Allocation, AFailedGetArticlesLeavesNoTableBehind) {
     velt::test::ScratchDir scratch;
     auto processor = OpenProcessor(SaveDictionary(scratch, false));
