@@ -1,5 +1,6 @@
-// Any bytes and cursor as the texts of the dictionary processor's four calls over a small
-// dictionary: byte 0 and 1 the cursor, the rest the text (code page 1251, cut at its first
+// Any bytes and cursor as the texts of the dictionary processor's four calls over the invented
+// explanatory dictionary of testsupport (built packed by the dictionary builder over the small
+// test morphology): byte 0 and 1 the cursor, the rest the text (code page 1251, cut at its first
 // zero). A call may find nothing, never read or write outside a buffer nor hand out a list
 // whose count and entries differ.
 #include <cstddef>
@@ -11,8 +12,10 @@
 #include "dictionaries/articles/documentarticle.h"
 #include "dictionaries/articles/formgenerator.h"
 #include "dictionaries/server/dictprocessor.h"
-#include "fuzz/thesfuzz_fixture.h"
 #include "store/writers/scratch.h"
+#include "testsupport/explanatory_source.h"
+#include "testsupport/thesmorphology.h"
+#include "tools/dictbuild/dictbuild.h"
 
 namespace {
 
@@ -20,10 +23,17 @@ struct Opened {
     velt::test::ScratchDir scratch;
     std::unique_ptr<CDictionaryProcessor> processor;
     Opened() {
-        const std::string path = scratch.file("dict.lex");
-        velt::test::ThesLexBuilder builder = thesfuzz::Thesaurus();
-        builder.sealed = false;
-        if (builder.Save(path) != VELT_OK) std::abort();
+        velt::dictbuild::BuildRequest request;
+        request.lex = scratch.file("ru.lex");
+        request.source = scratch.file("invented.txt");
+        request.out = scratch.file("dict.lex");
+        request.packed = true;
+        std::string report, error;
+        if (!velt::test::SaveThesaurusMorphology(request.lex) ||
+            !velt::test::SaveInventedExplanatorySource(request.source) ||
+            !velt::dictbuild::BuildDictionary(request, &report, &error))
+            std::abort();
+        const std::string& path = request.out;
         const std::u16string wide(path.begin(), path.end());
         processor = std::make_unique<CDictionaryProcessor>(wide.c_str());
         if (!processor->Open()) std::abort();
