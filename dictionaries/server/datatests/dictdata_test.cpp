@@ -22,7 +22,7 @@
 #include "dictionaries/articles/documentarticle.h"
 #include "dictionaries/articles/formgenerator.h"
 #include "dictionaries/server/dictprocessor.h"
-#include "dictionaries/server/tests/dictfixture.h"
+#include "dictionaries/server/testfixture/dictfixture.h"
 #include "testsupport/cp1251text.h"
 #include "testsupport/sectionfixture.h"
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <new>
 
-#include "dictionaries/server/tests/dictfixture.h"
+#include "dictionaries/server/testfixture/dictfixture.h"
 #include "testsupport/allocationfaults.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // and an empty headword list in each.
 #include <gtest/gtest.h>
 
-#include "dictionaries/server/tests/dictfixture.h"
+#include "dictionaries/server/testfixture/dictfixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the phrase filter, and reading the articles found with their matched lines.
 #include <gtest/gtest.h>
 
-#include "dictionaries/server/tests/dictfixture.h"
+#include "dictionaries/server/testfixture/dictfixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "dictionaries/server/tests/dictfixture.h"
+#include "dictionaries/server/testfixture/dictfixture.h"
 
 namespace {
 

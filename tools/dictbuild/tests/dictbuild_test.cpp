@@ -13,7 +13,7 @@
 #include "testsupport/sectionfixture.h"
 #include "tools/dictbuild/dictbuild.h"
 #include "tools/thesbuild/mythes.h"
-#include "tools/thesbuild/tests/buildfixture.h"
+#include "testsupport/thesbuildfixture.h"
 
 namespace {
 

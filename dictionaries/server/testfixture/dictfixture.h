@@ -1,5 +1,6 @@
 // The processor over small explanatory dictionary files of the section fixture: opening one, and
-// its answers as UTF-8 texts.
+// its answers as UTF-8 texts. A folder of its own, as the processor tests and the data tests
+// share it.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-// The builder's and the converter's tests: the small Russian morphology of testsupport saved in a
-// scratch folder, and file helpers.
+// The thesaurus and explanatory builders' tests: the small Russian morphology saved in a scratch
+// folder, and file helpers.
 #pragma once
 
 #include <gtest/gtest.h>
