@@ -76,10 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (articles.GetCount() > found) std::abort();
         DictionaryList list;
         int32_t match = -1;
-        ReadList((processor.GetSurrounding(text.c_str(), &list, 100, &match), list));
+        if (processor.GetSurrounding(text.c_str(), &list, 100, &match) != list.count) std::abort();
+        ReadList(list);
         if (list.count > 101 || match < 0 || match > 50) std::abort();
-        ReadList((processor.GetFastTyping(text.c_str(), &list), list));
-        ReadList((processor.SuggestPhrase(text.c_str(), &list), list));
+        if (processor.GetFastTyping(text.c_str(), &list) != list.count) std::abort();
+        ReadList(list);
+        if (processor.SuggestPhrase(text.c_str(), &list) != list.count) std::abort();
+        ReadList(list);
     }
     int32_t imageSize = 65536;
     (void)processor.GetImage(&imageSize);

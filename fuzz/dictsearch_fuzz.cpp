@@ -63,11 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (found < 0 || articles.GetCount() != found) std::abort();
     DictionaryList list;
     int32_t match = -1;
-    processor.GetSurrounding(text.c_str(), &list, 100, &match);
+    // Each count is the list's own, which ReadList checks.
+    if (processor.GetSurrounding(text.c_str(), &list, 100, &match) != list.count) std::abort();
     ReadList(list);
-    processor.GetFastTyping(text.c_str(), &list);
+    if (processor.GetFastTyping(text.c_str(), &list) != list.count) std::abort();
     ReadList(list);
-    processor.SuggestPhrase(text.c_str(), &list);
+    if (processor.SuggestPhrase(text.c_str(), &list) != list.count) std::abort();
     ReadList(list);
     return 0;
 }

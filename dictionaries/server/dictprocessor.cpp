@@ -21,6 +21,8 @@ constexpr uint16_t kRussian = 1049;
 constexpr char kLinePrefix[] = " R 1 ";
 constexpr int32_t kLinePrefixSize = 5;
 constexpr int32_t kLineRoom = 256;
+// Phrase positions the filter counts (a 32-bit set).
+constexpr int32_t kPhrasePositions = 32;
 // Power of two above the keys a search can make (a result's offsets and the visited links, 65536
 // each), so that probing always ends.
 constexpr uint32_t kOffsetSlots = 262144;
@@ -502,7 +504,7 @@ int32_t CDictionaryProcessor::FilterResults(int32_t words) {
             if (x.lineIndex != y.lineIndex) return x.lineIndex < y.lineIndex;
             return a < b;
         });
-        const uint32_t wanted = words >= 32 ? 0xFFFFFFFFu : (1u << words) - 1u;
+        const uint32_t wanted = words >= kPhrasePositions ? 0xFFFFFFFFu : (1u << words) - 1u;
         int32_t end = n;
         while (end > 0) {
             int32_t begin = end - 1;
@@ -513,7 +515,7 @@ int32_t CDictionaryProcessor::FilterResults(int32_t words) {
             uint32_t seen = 0;
             for (int32_t k = end - 1; k >= begin; --k) {
                 Result& r = results_[order[k]];
-                if (r.position >= 0 && r.position < 32) seen |= 1u << r.position;
+                if (r.position >= 0 && r.position < kPhrasePositions) seen |= 1u << r.position;
                 if ((seen & wanted) != wanted && !(r.underCursor && r.words == 1)) {
                     r.docsOffset = -1;
                     --left;

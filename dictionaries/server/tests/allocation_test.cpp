@@ -38,7 +38,7 @@ std::string Answers(CDictionaryProcessor& processor) {
     }
     DictionaryList list;
     int32_t match = 0;
-    processor.GetSurrounding(Cp1251("лес").c_str(), &list, 100, &match);
+    (void)processor.GetSurrounding(Cp1251("лес").c_str(), &list, 100, &match); // the entries tell
     for (const std::string& entry : Entries(list))
         all += entry + ",";
     return all;

@@ -92,7 +92,7 @@ std::string Answers(CDictionaryProcessor& processor, const std::string& utf8) {
     std::string all = std::to_string(processor.Search(text.c_str(), 0)) + ":";
     CObjectCollection<CDocumentArticle> articles;
     std::unique_ptr<CVeltBasedFormGenerator> generator;
-    processor.GetArticles(&articles, &generator);
+    (void)processor.GetArticles(&articles, &generator); // the count above says whether any
     for (int32_t i = 0; i < articles.GetCount(); ++i)
         for (int32_t k = 0; k < articles.GetAt(i)->GetLineCount(); ++k)
             all += std::string(articles.GetAt(i)->GetLine(k)->text) + ";";
