@@ -200,13 +200,27 @@ TEST(Sections, AFileThatIsNoDictionaryDoesNotOpen) {
     int32_t size = 100;
     EXPECT_FALSE(none->GetImage(&size));
     EXPECT_EQ(size, 0);
-    // A file without TITLES in SYNDIC: the word index refuses it.
-    DictFixture f = SmallDictionary();
-    velt::test::ThesLexBuilder builder = f.Builder();
-    builder.dictionaries[0].titles.reset();
-    const std::string path = scratch.file("notitles.lex");
-    ASSERT_EQ(builder.Save(path), VELT_OK);
-    OpenProcessor(path, false);
+    // A file without one of the required parts.
+    const struct {
+        const char* name;
+        void (*remove)(velt::test::ThesLexBuilder&);
+    } missingParts[] = {
+        {"SYNDIC", [](velt::test::ThesLexBuilder& b) { b.dictionaries.clear(); }},
+        {"VOCW", [](velt::test::ThesLexBuilder& b) { b.dictionaries[0].withWordIndex = false; }},
+        {"REFS", [](velt::test::ThesLexBuilder& b) { b.dictionaries[0].refs.reset(); }},
+        {"DOCS", [](velt::test::ThesLexBuilder& b) { b.dictionaries[0].docs.reset(); }},
+        {"TITLES", [](velt::test::ThesLexBuilder& b) { b.dictionaries[0].titles.reset(); }},
+    };
+    for (const auto& part : missingParts) {
+        SCOPED_TRACE(part.name);
+        velt::test::ThesLexBuilder builder = SmallDictionary().Builder();
+        part.remove(builder);
+        const std::string path = scratch.file(std::string("no") + part.name + ".lex");
+        ASSERT_EQ(builder.Save(path), VELT_OK);
+        auto processor = OpenProcessor(path, false);
+        EXPECT_EQ(processor->Search(Cp1251("лес").c_str(), 0), 0);
+        EXPECT_EQ(processor->GetHeadwordCount(), 0);
+    }
 }
 
 } // namespace
