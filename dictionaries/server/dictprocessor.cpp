@@ -263,12 +263,20 @@ void CopyText(const char* text, char* out) {
     out[length] = 0;
 }
 
+// The copies of a line's words, deleted with it.
+struct OwnedWords {
+    CMorphWord** items = nullptr;
+    int32_t count = 0;
+    ~OwnedWords() {
+        for (int32_t i = 0; i < count; ++i)
+            delete items[i];
+        delete[] items;
+    }
+};
+
 } // namespace
 
-int32_t CDictionaryProcessor::Search(const char* text, int32_t cursor) {
-    resultCount_ = 0;
-    visitedCount_ = 0;
-    NewStamp();
+bool CDictionaryProcessor::MakeSearchLine(const char* text, char* line) const {
     char query[kTextRoom] = {};
     CopyText(text, query);
     Normalise(query);
@@ -276,8 +284,7 @@ int32_t CDictionaryProcessor::Search(const char* text, int32_t cursor) {
         if (!IsSearchByte(static_cast<uint8_t>(*p))) *p = ' '; // ё kept: «ёлка» is not « лка»
     int32_t length = static_cast<int32_t>(std::strlen(query));
     while (length > 0 && query[length - 1] == ' ')
-        query[--length] = 0;
-    if (length == 0) return 0;
+        --length;
     // A word the limit would cut is left out whole, never searched as a shorter word.
     if (length > kSearchTextMax) {
         length = kSearchTextMax;
@@ -287,43 +294,38 @@ int32_t CDictionaryProcessor::Search(const char* text, int32_t cursor) {
         }
         while (length > 0 && query[length - 1] == ' ')
             --length;
-        if (length == 0) return 0;
     }
-    char line[kLineRoom] = {};
+    if (length == 0) return false;
     std::memcpy(line, kLinePrefix, kLinePrefixSize);
     std::memcpy(line + kLinePrefixSize, query, static_cast<size_t>(length));
+    line[kLinePrefixSize + length] = 0;
+    return true;
+}
 
-    CMorphWord** words = nullptr;
-    int32_t count = 0;
+int32_t CDictionaryProcessor::Search(const char* text, int32_t cursor) {
+    resultCount_ = 0;
+    visitedCount_ = 0;
+    NewStamp();
+    char line[kLineRoom] = {};
+    if (!MakeSearchLine(text, line)) return 0;
+    OwnedWords words;
     try {
         CArticleLineParser parser(line, kRussian, kRussian);
-        count = parser.CloneWords(&words);
+        words.count = parser.CloneWords(&words.items);
     } catch (const CArticleException&) {
         return 0;
     }
-    int32_t next = 0;
-    const int32_t used = std::min(count, kQueryWordsMax);
+    const int32_t used = std::min(words.count, kQueryWordsMax);
     try {
-        for (; next < used; ++next) {
-            CMorphWord* word = words[next];
+        for (int32_t i = 0; i < used; ++i) {
+            const CMorphWord* word = words.items[i];
             underCursor_ = word->GetStart() - kLinePrefixSize <= cursor &&
                            cursor <= word->GetEnd() - kLinePrefixSize;
             LookupWord(word->GetText());
         }
-    } catch (...) {
-        for (int32_t i = 0; i < count; ++i)
-            delete words[i];
-        delete[] words;
-        resultCount_ = 0;
-        throw;
-    }
-    for (int32_t i = 0; i < count; ++i)
-        delete words[i];
-    delete[] words;
-    try {
         return used > 0 ? FilterResults(used) : 0;
     } catch (...) {
-        resultCount_ = 0; // an unfiltered table is never read
+        resultCount_ = 0; // a table the call did not finish is never read
         throw;
     }
 }

@@ -120,6 +120,9 @@ private:
     uint8_t* UnpackSection(const FileInfoRecord& section, uint32_t* length);
     void ParseHeadwords(const uint8_t* bytes, uint32_t size);
     void Normalise(char* text) const;
+    // « R 1 » and the normalised text with only the bytes a search keeps, at most 250 of them
+    // into line (256 bytes); false when nothing is left to search.
+    bool MakeSearchLine(const char* text, char* line) const;
     void LookupWord(const char* word);
     bool CollectReferences(int32_t entryCount);
     bool ReadHeadword(uint32_t offset, CAdditionalInformation* record);
