@@ -17,7 +17,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
     mingw-w64 mingw-w64-tools wine wine64 xvfb x11-utils fonts-wine liblzo2-dev locales npm
-    clang libclang-rt-14-dev clang-format python3 mythes-ru)
+    clang libclang-rt-14-dev clang-format python3 mythes-ru libmythes-dev)
 
 deps() {
     local missing=() installed
@@ -273,7 +273,7 @@ dict_up_to_date() {
     [ -f "$data/rugram.lex" ] && quiet_build "$tool" --target velt_grambuild || return 1
     stamp="$(cat "$tool/tools/grambuild/velt_grambuild" tools/grambuild/ru/*.txt tools/grambuild/ru/patterns/*.pat | sha256sum | cut -d' ' -f1) $(cat "$data/ru.lex.stamp")"
     [ "$(cat "$data/rugram.lex.stamp" 2>/dev/null)" = "$stamp" ] || return 1
-    [ -f "$data/thrunorm.lex" ]
+    [ -f "$data/thrunorm.lex" ] && [ -f "$data/synon.lex" ] && [ -f "$data/anton.lex" ]
 }
 
 # The Russian dictionary is a build artefact, never committed: the OpenCorpora lexicon (data
@@ -325,6 +325,7 @@ NOTICE
     fi
     grammar_dict "$data" "$tool"
     thesaurus_dict "$data" "$tool"
+    viewer_dict "$data" "$tool"
 }
 
 # The Russian grammar dictionary: ru.lex's sections and our texts (tools/grambuild/ru), made
@@ -396,6 +397,53 @@ NOTICE
     "$converter" --mythes "$MYTHES_RU" --lex "$data/ru.lex" --out "$data/thrunorm.lex"
     "$check" --thes "$data/thrunorm.lex" --mythes "$MYTHES_RU"
     echo "$stamp" >"$data/thrunorm.lex.stamp"
+}
+
+# The viewer's two dictionaries from mythes-ru over ru.lex: synon.lex (dictionary 0, the synsets,
+# packed) and anton.lex (dictionary 1, each antonym pair once, plain), with the descriptions and
+# pictures of tools/dictbuild/descriptions; made again when the builder, those files, the source
+# or ru.lex change, and checked through the dictionary server's processor.
+viewer_dict() {
+    local data=$1 tool=$2
+    cmake --build "$tool" --target velt_dictbuild
+    local builder=$tool/tools/dictbuild/velt_dictbuild descriptions=tools/dictbuild/descriptions
+    local version sha stamp
+    version=$(dpkg-query -W -f='${Version}' mythes-ru 2>/dev/null || echo unknown)
+    sha=$(sha256sum <"$MYTHES_RU" | cut -d' ' -f1)
+    cat >>"$data/NOTICE" <<NOTICE
+
+synon.lex and anton.lex, the Russian synonym and antonym dictionaries of Velt's dictionary viewer,
+are converted from th_ru_RU_v2.dat of the Debian package mythes-ru $version (sha256 $sha;
+upstream th_ru_RU_M_aot_and_v2, part of the LibreOffice dictionaries):
+  Copyright: Mikhail Korolyov <mkorolyov@yandex.ru>
+             Yakov Reztsov <yr@myooo.ru>
+  License: LGPL-2.1 (GNU Lesser General Public License, version 2.1)
+tools/dictbuild changed it: synon.lex holds each synonym line as one synset article (a member set
+written once), anton.lex each antonym pair once as an article of its two words; related terms
+are left out; words were lower-cased with ё written as е, empty items, repeats and the headword
+itself dropped, and trailing notes became labels or chose a part of speech, as for thrunorm.lex.
+The descriptions and pictures are Velt's own (tools/dictbuild/descriptions). The words carry the
+class numbers of their ru.lex articles, and the files hold ru.lex's morphology sections (MORF,
+FLEX, 3GRAM, CLSALT): those parts are ru.lex's, CC BY-SA 3.0 as above. synon.lex and anton.lex
+are distributed under the LGPL-2.1.
+NOTICE
+    stamp="$(cat "$builder" "$descriptions"/* | sha256sum | cut -d' ' -f1) $sha $(cat "$data/ru.lex.stamp")"
+    local name kind packed
+    for name in synon anton; do
+        kind=--synonyms packed=--packed
+        [ $name = anton ] && kind=--antonyms packed=
+        if [ -f "$data/$name.lex" ] && [ "$(cat "$data/$name.lex.stamp" 2>/dev/null)" = "$stamp" ]; then
+            echo "== $data/$name.lex is up to date"
+            continue
+        fi
+        echo "== converting the viewer dictionary $data/$name.lex"
+        rm -f "$data/$name.lex.stamp"
+        "$builder" --mythes "$MYTHES_RU" $kind $packed --lex "$data/ru.lex" \
+            --description "$descriptions/$name.xml" --image "$descriptions/$name.bmp" \
+            --out "$data/$name.lex"
+        "$builder" --check "$data/$name.lex"
+        echo "$stamp" >"$data/$name.lex.stamp"
+    done
 }
 
 case ${1:-test} in

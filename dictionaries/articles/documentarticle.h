@@ -125,6 +125,10 @@ public:
     int64_t GetDocsOffset() const {
         return docsOffset_;
     }
+    // The server names the article by the offset it read it from.
+    void SetDocsOffset(int64_t offset) {
+        docsOffset_ = offset;
+    }
 
     int32_t priorityOverride = 0;
     float score = 0.0f;

@@ -108,3 +108,19 @@ int32_t CLexSearcher::GetResults(_VELT_Article* out, int32_t max, bool convert) 
     }
     return n;
 }
+
+void LowerCaseThroughClass(CVELT_IChar* chars, char* text) {
+    if (!chars || !text) return;
+    const size_t length = std::strlen(text);
+    if (length >= static_cast<size_t>(kLowerCaseRoom)) return;
+    char internal[kLowerCaseRoom] = {};
+    char external[kLowerCaseRoom] = {};
+    chars->ToInternalText(text, internal);
+    chars->ToLower(internal);
+    chars->FromInternalText(internal, external, kLowerCaseRoom);
+    // The normalised text never runs past the text's own length.
+    const size_t normalised = std::strlen(external);
+    const size_t kept = normalised < length ? normalised : length;
+    std::memcpy(text, external, kept);
+    text[kept] = '\0';
+}

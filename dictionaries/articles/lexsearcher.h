@@ -61,3 +61,9 @@ private:
     int32_t count_ = 0;
     ThesaurusComponents parts_;
 };
+
+// Lower-cases a code page 1251 text in place through the character class (its internal letter
+// code, as the word index compares); the text keeps its length. Texts of 260 bytes or more, and
+// a missing class, leave it as it is.
+void LowerCaseThroughClass(CVELT_IChar* chars, char* text);
+inline constexpr int32_t kLowerCaseRoom = 260;

@@ -21,7 +21,6 @@ namespace {
 constexpr uint16_t kRussian = 1049;
 constexpr char kQueryPrefix[] = " R 1 ";
 constexpr int32_t kQueryWordMax = 250;
-constexpr int32_t kNormaliseRoom = 260;
 constexpr uint32_t kReferenceMax = 0xFFFFFE;
 
 // The integrity check: the ELLIPSIS checksum against the byte sum of the whole file.
@@ -181,20 +180,7 @@ bool CThesaurus::ParseTitles(const uint8_t* bytes, uint32_t size) {
 }
 
 void CThesaurus::NormaliseWord(char* word) const {
-    CVELT_IChar* chars = searcher_ ? searcher_->GetCharClass() : nullptr;
-    if (!chars) return;
-    const size_t length = std::strlen(word);
-    if (length >= static_cast<size_t>(kNormaliseRoom)) return;
-    char internal[kNormaliseRoom] = {};
-    char external[kNormaliseRoom] = {};
-    chars->ToInternalText(word, internal);
-    chars->ToLower(internal);
-    chars->FromInternalText(internal, external, kNormaliseRoom);
-    // The word keeps its own length: the normalised text never runs past it.
-    const size_t normalised = std::strlen(external);
-    const size_t kept = normalised < length ? normalised : length;
-    std::memcpy(word, external, kept);
-    word[kept] = '\0';
+    LowerCaseThroughClass(searcher_ ? searcher_->GetCharClass() : nullptr, word);
 }
 
 int32_t CThesaurus::Search(char* word) {

@@ -234,6 +234,19 @@ void NotationWriter::WriteRelated(const std::string& headword,
     }
 }
 
+void NotationWriter::WriteAntonymPairs(const std::string& headword,
+                                       const std::vector<std::string>& items) {
+    const std::string h = SplitNote(headword).text;
+    for (const std::string& item : items) {
+        const std::string a = SplitNote(item).text;
+        if (!antonyms_.insert(h < a ? h + '\t' + a : a + '\t' + h).second) continue;
+        const int32_t majority = Majority(headword, {item});
+        out_ += "R 1 " + Token(headword, majority, PreferredPos(headword), nullptr) + "\n";
+        out_ += "R 1 " + Token(item, majority, PreferredPos(item), nullptr) + "\n#\n";
+        ++stats_.antonymPairs;
+    }
+}
+
 std::string NotationWriter::Write(const MyThesText& text) {
     out_ = "Velt thesaurus articles\n";
     for (const MyThesEntry& entry : text.entries) {
@@ -249,21 +262,46 @@ std::string NotationWriter::Write(const MyThesText& text) {
                 items.push_back(item);
             }
             if (items.empty()) continue;
+            const bool all = kind_ == NotationKind::Thesaurus;
             switch (meaning.relation) {
             case Relation::Synonym:
-                WriteSynset(entry.headword, items);
+                if (all || kind_ == NotationKind::Synonyms) WriteSynset(entry.headword, items);
                 break;
             case Relation::Antonym:
-                WriteAntonyms(entry.headword, items);
+                if (all)
+                    WriteAntonyms(entry.headword, items);
+                else if (kind_ == NotationKind::Antonyms)
+                    WriteAntonymPairs(entry.headword, items);
                 break;
             case Relation::Similar:
             case Relation::Related:
-                WriteRelated(entry.headword, items);
+                if (all) WriteRelated(entry.headword, items);
                 break;
             }
         }
     }
     return out_;
+}
+
+bool ContentHolds(const MyThesText& text, const NotationStats& stats, NotationKind kind,
+                  std::string* why) {
+    const int64_t entries = static_cast<int64_t>(text.entries.size());
+    if (entries < 5000)
+        *why = "only " + std::to_string(entries) + " entries (5000 expected)";
+    else if (text.meaningLines < 10000)
+        *why = "only " + std::to_string(text.meaningLines) + " meaning lines (10000 expected)";
+    else if ((text.unknownLabels + text.damagedLabels) * 100 > text.meaningLines)
+        *why = std::to_string(text.unknownLabels + text.damagedLabels) +
+               " meaning lines of unknown or damaged relations (1% at most)";
+    else if (kind != NotationKind::Antonyms && stats.synsets < entries / 2)
+        *why = "only " + std::to_string(stats.synsets) + " synsets for " + std::to_string(entries) +
+               " entries";
+    else if (kind == NotationKind::Antonyms && stats.antonymPairs < 500)
+        *why = "only " + std::to_string(stats.antonymPairs) + " antonym pairs (500 expected)";
+    else if (stats.unknownWords * 5 > stats.classedWords)
+        *why = "ru.lex analyses too few words (" + std::to_string(stats.unknownWords) +
+               " unknown, " + std::to_string(stats.classedWords) + " analysed)";
+    return why->empty();
 }
 
 bool BuildSubDictionary(const std::string& notationPath, const std::string& ruLex,
@@ -297,18 +335,23 @@ bool BuildSubDictionary(const std::string& notationPath, const std::string& ruLe
     return false;
 }
 
-bool AssembleThesaurus(const std::string& ruLex, const std::string& folder, Bytes* out,
-                       std::string* error) {
+bool ReadBuiltSection(const std::string& folder, const char* name, Bytes* out, std::string* error) {
+    if (ReadWhole(folder + "/" + name, out) && !out->empty()) return true;
+    *error = std::string("the built ") + name + " is missing or empty";
+    return false;
+}
+
+bool StartDictionaryRoot(const std::string& ruLex, velt::test::LexWriter* root,
+                         std::string* error) {
+    root->SetLangId(1049);
+    velt::test::LexSectionHeader fields;
+    fields.tag = "TVLNC";
+    root->SetHeaderFields(fields);
     Bytes morphology;
     if (!ReadWhole(ruLex, &morphology)) {
         *error = ruLex + " cannot be read";
         return false;
     }
-    velt::test::LexWriter root;
-    root.SetLangId(1049);
-    velt::test::LexSectionHeader fields;
-    fields.tag = "TVLNC";
-    root.SetHeaderFields(fields);
     velt::test::LexDirectory directory(morphology);
     for (const char* name : {"MORF", "FLEX", "3GRAM", "CLSALT"}) {
         int index = directory.Find(name);
@@ -322,20 +365,24 @@ bool AssembleThesaurus(const std::string& ruLex, const std::string& folder, Byte
             return false;
         }
         const size_t at = directory.SectionPos(static_cast<unsigned>(index));
-        root.Add(name, Bytes(morphology.begin() + static_cast<long>(at),
-                             morphology.begin() +
-                                 static_cast<long>(
-                                     at + directory.SectionSize(static_cast<unsigned>(index)))));
+        root->Add(name, Bytes(morphology.begin() + static_cast<long>(at),
+                              morphology.begin() +
+                                  static_cast<long>(
+                                      at + directory.SectionSize(static_cast<unsigned>(index)))));
     }
+    return true;
+}
+
+bool AssembleThesaurus(const std::string& ruLex, const std::string& folder, Bytes* out,
+                       std::string* error) {
+    velt::test::LexWriter root;
+    if (!StartDictionaryRoot(ruLex, &root, error)) return false;
     root.Add(kThesaurusChecksumSection, Bytes(kThesaurusChecksumSize, 0));
     velt::test::LexWriter nested;
     nested.SetLangId(1049);
     for (const char* name : {"VOCW", "REFS", "DOCS", "TITLES"}) {
         Bytes section;
-        if (!ReadWhole(folder + "/" + name, &section) || section.empty()) {
-            *error = std::string("the built ") + name + " is missing or empty";
-            return false;
-        }
+        if (!ReadBuiltSection(folder, name, &section, error)) return false;
         nested.Add(name, section);
     }
     root.AddContainer("SYNDIC", nested);

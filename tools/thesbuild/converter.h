@@ -41,9 +41,15 @@ struct NotationStats {
     int64_t labels = 0;       // notes kept as labels
 };
 
+// What a notation holds: the thesaurus (every relation), or one viewer dictionary: the synsets
+// alone, or each unordered antonym pair once as one article of two «R 1» lines.
+enum class NotationKind { Thesaurus, Synonyms, Antonyms };
+
 class NotationWriter {
 public:
-    explicit NotationWriter(CVeltBasedFormGenerator* generator) : generator_(generator) {}
+    explicit NotationWriter(CVeltBasedFormGenerator* generator,
+                            NotationKind kind = NotationKind::Thesaurus)
+        : generator_(generator), kind_(kind) {}
 
     // The articles of every entry, each ended by a "#" line, after a first title line.
     std::string Write(const MyThesText& text);
@@ -69,9 +75,11 @@ private:
     int32_t Majority(const std::string& headword, const std::vector<std::string>& items);
     void WriteSynset(const std::string& headword, const std::vector<std::string>& items);
     void WriteAntonyms(const std::string& headword, const std::vector<std::string>& items);
+    void WriteAntonymPairs(const std::string& headword, const std::vector<std::string>& items);
     void WriteRelated(const std::string& headword, const std::vector<std::string>& items);
 
     CVeltBasedFormGenerator* generator_;
+    NotationKind kind_;
     std::map<std::string, std::vector<Reading>> analyses_;
     std::set<std::string> synsets_;
     std::set<std::string> antonyms_;
@@ -79,6 +87,11 @@ private:
     std::string out_;
     NotationStats stats_;
 };
+
+// What a MyThes Russian thesaurus must give at least, for the notation of that kind; another
+// version of the source builds while it does. False with the reason.
+bool ContentHolds(const MyThesText& text, const NotationStats& stats, NotationKind kind,
+                  std::string* why);
 
 // An item's text without its trailing note, the note (empty without one) and the part of
 // speech the note chooses (-1 when it is no part-of-speech note).
@@ -93,6 +106,14 @@ ItemNote SplitNote(const std::string& item);
 // with the reason.
 bool BuildSubDictionary(const std::string& notationPath, const std::string& ruLex,
                         const std::string& folder, std::string* error);
+
+// The root of a Russian thesaurus or explanatory container: LANGID 1049, "TVLNC" in the header,
+// and ru.lex's morphology sections (MORF, FLEX, 3GRAM or TRIG, CLSALT) byte for byte. False,
+// saying why, when one is missing.
+bool StartDictionaryRoot(const std::string& ruLex, velt::test::LexWriter* root, std::string* error);
+// One of the builder's files in `folder` (VOCW, REFS, DOCS, TITLES); false, saying why, when it
+// is missing or empty.
+bool ReadBuiltSection(const std::string& folder, const char* name, Bytes* out, std::string* error);
 
 // The thesaurus container: ru.lex's MORF, FLEX, 3GRAM and CLSALT byte for byte, "ELLIPSIS" and
 // "SYNDIC" with the four files of `folder`, "TVLNC" in the header, the checksum sealed. Fails,

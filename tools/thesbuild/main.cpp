@@ -30,25 +30,6 @@ int Fail(const std::string& why) {
     return 1;
 }
 
-// What a MyThes Russian thesaurus must give at least; another version builds while it does.
-bool ContentHolds(const MyThesText& text, const NotationStats& stats, std::string* why) {
-    const int64_t entries = static_cast<int64_t>(text.entries.size());
-    if (entries < 5000)
-        *why = "only " + std::to_string(entries) + " entries (5000 expected)";
-    else if (text.meaningLines < 10000)
-        *why = "only " + std::to_string(text.meaningLines) + " meaning lines (10000 expected)";
-    else if ((text.unknownLabels + text.damagedLabels) * 100 > text.meaningLines)
-        *why = std::to_string(text.unknownLabels + text.damagedLabels) +
-               " meaning lines of unknown or damaged relations (1% at most)";
-    else if (stats.synsets < entries / 2)
-        *why = "only " + std::to_string(stats.synsets) + " synsets for " + std::to_string(entries) +
-               " entries";
-    else if (stats.unknownWords * 5 > stats.classedWords)
-        *why = "ru.lex analyses too few words (" + std::to_string(stats.unknownWords) +
-               " unknown, " + std::to_string(stats.classedWords) + " analysed)";
-    return why->empty();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -101,7 +82,8 @@ int main(int argc, char** argv) {
         static_cast<long long>(stats.antonymPairs), static_cast<long long>(stats.relatedPairs),
         static_cast<long long>(stats.classedWords), static_cast<long long>(stats.unknownWords),
         static_cast<long long>(stats.labels));
-    if (!ContentHolds(text, stats, &error)) return Fail(source + ": " + error);
+    if (!ContentHolds(text, stats, NotationKind::Thesaurus, &error))
+        return Fail(source + ": " + error);
 
     namespace fs = std::filesystem;
     const fs::path work =

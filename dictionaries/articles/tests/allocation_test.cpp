@@ -12,31 +12,15 @@
 #include "dictionaries/articles/headwordrecord.h"
 #include "dictionaries/articles/lineparser.h"
 #include "dictionaries/articles/morphword.h"
-#include "testsupport/faultseam.h"
+#include "testsupport/allocationfaults.h"
 
 namespace {
 
 using velt::test::ArmedFaults;
 using velt::test::FaultRun;
 
-// Runs the steps with each allocation failed in turn; every run either completes or raises the
-// engine's exception.
 void EveryAllocationFails(const std::function<void()>& steps) {
-    for (const bool persistent : {false, true}) {
-        const int64_t points = velt::test::ForEachFaultPoint(
-            faultseam::Seam::Allocation, persistent, [&](const FaultRun& run) {
-                ArmedFaults faults(run.seam, run.failAt, run.persistent);
-                try {
-                    steps();
-                } catch (const CContext_OutOfMemoryException&) {
-                    EXPECT_GT(faultseam::Failures(run.seam), 0);
-                } catch (const std::bad_alloc&) {
-                    faultseam::Paused paused(faultseam::Seam::Allocation);
-                    ADD_FAILURE() << "std::bad_alloc at allocation " << run.failAt;
-                }
-            });
-        EXPECT_GT(points, 0);
-    }
+    velt::test::EveryAllocationRaises<CContext_OutOfMemoryException>(steps);
 }
 
 TEST(Allocation, ParsingALineRaisesTheEnginesException) {

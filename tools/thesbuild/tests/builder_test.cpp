@@ -13,7 +13,7 @@
 #include "dictionaries/articles/morphword.h"
 #include "dictionaries/format/thesfile.h"
 #include "tools/thesbuild/converter.h"
-#include "tools/thesbuild/tests/buildfixture.h"
+#include "testsupport/thesbuildfixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "dictionaries/format/thesfile.h"
 #include "tools/thesbuild/converter.h"
 #include "tools/thesbuild/mythes.h"
-#include "tools/thesbuild/tests/buildfixture.h"
+#include "testsupport/thesbuildfixture.h"
 
 namespace {
 
