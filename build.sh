@@ -308,7 +308,8 @@ ru.lex, the Russian dictionary of Velt, is a derivative work of the OpenCorpora 
 (OpenCorpora 0.92, revision 394551, http://opencorpora.org/), by the OpenCorpora project and
 its contributors, as compiled by pymorphy2 and shipped in the npm package az 0.2.3 (dicts/).
 It was converted into Velt's dictionary format by tools/lexbuild: forms regrouped into Velt's
-paradigms, ё written as е, forms marked as typos left out.
+paradigms, ё written as е, forms marked as typos or distortions left out, and five common
+misspellings it holds as words (дермантин, подчерк...) left out as the converter's report lists.
 
 The OpenCorpora data is licensed under the Creative Commons Attribution-ShareAlike 3.0 licence
 (CC BY-SA 3.0, https://creativecommons.org/licenses/by-sa/3.0/). ru.lex is distributed under the
