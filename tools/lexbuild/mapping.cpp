@@ -860,6 +860,17 @@ std::string TableAbbreviation(const std::string& text, const std::string& lemma)
     return {};
 }
 
+int NameCaseOverride(const std::string& lemma) {
+    // The lexicon has the adjective украинский only as a place name's (Geox), with no common
+    // lexeme beside it: in capitals, every lower-case украинская would be told to take one.
+    // It has the name Франциско as a common noun, so that сан (a rank) joined to it made
+    // «Сан-франциско» a word.
+    static const std::map<std::string, int> lemmas = {{Utf8ToInternal("украинский"), 0},
+                                                      {Utf8ToInternal("франциско"), 1}};
+    const auto found = lemmas.find(lemma);
+    return found == lemmas.end() ? -1 : found->second;
+}
+
 std::string WrittenForm(const std::string& text, const Tag& tag, const std::string& lemma) {
     if (tag.abbr && tag.pos == "NOUN") {
         // The table by the text, else by the lexeme's lemma (the case of ГОСТ over ГОСТа);
@@ -876,6 +887,8 @@ std::string WrittenForm(const std::string& text, const Tag& tag, const std::stri
             ch = Capital(ch);
         return CaseLike(text, capitals);
     }
+    const int override = NameCaseOverride(lemma);
+    if (override >= 0) return override ? NameCase(text) : text;
     if (!(tag.name || tag.surn || tag.patr || tag.geox || tag.orgn)) return text;
     return NameCase(text);
 }

@@ -76,6 +76,11 @@ std::string Utf8ToInternal(const std::string& text);
 // OpenCorpora writes every text in lower case.
 std::string WrittenForm(const std::string& text, const Tag& tag, const std::string& lemma);
 
+// Words whose lexeme the lexicon tags wrongly as a name or as no name (lemma in the internal
+// code): 0 a common word written in lower case, 1 a name written with its capital, -1 as the
+// tags say.
+int NameCaseOverride(const std::string& lemma);
+
 // A proper name as written: a capital at the start of every part but the lower-case ones.
 std::string NameCase(const std::string& text);
 

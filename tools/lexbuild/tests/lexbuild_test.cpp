@@ -625,6 +625,7 @@ TEST(Mapping, NamesAndAbbreviationsAreWrittenInTheirOwnCase) {
     const Tag surn = ParseTag("NOUN,anim,masc,Surn sing,nomn");
     const Tag plain = ParseTag("NOUN,inan,masc sing,nomn");
     const Tag abbr = ParseTag("NOUN,inan,masc,Fixd,Abbr sing,nomn");
+    const Tag geoxAdjective = ParseTag("ADJF,Geox femn,sing,nomn");
     const struct {
         const char* text;
         const Tag* tag;
@@ -638,6 +639,9 @@ TEST(Mapping, NamesAndAbbreviationsAreWrittenInTheirOwnCase) {
         {"сент-экзюпери", &surn, "", "Сент-Экзюпери"},
         {"москва", &geox, "", "Москва"},
         {"стол", &plain, "", "стол"},
+        // the lexicon's wrong tags: a common adjective as a place name's, a name as a noun's
+        {"украинская", &geoxAdjective, "украинский", "украинская"},
+        {"франциско", &plain, "франциско", "Франциско"},
         // units, calendar, address and short forms in lower case; acronyms in capitals
         {"км", &abbr, "километр", "км"},
         {"г", &abbr, "год", "г"},

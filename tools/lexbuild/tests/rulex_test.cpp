@@ -408,7 +408,9 @@ TEST_F(RuLexTest, NonWordsAreRefused) {
     }
     // Their correct words stay, and so do the refused texts that are other words' forms.
     for (const char16_t* word : {u"дерматин", u"конкурентоспособный", u"почерк", u"езжай",
-                                 u"кладут", u"ехать", u"класть", u"ложу", u"ложи"}) {
+                                 u"кладут", u"ехать", u"класть", u"ложу", u"ложи",
+                                 // a common adjective the lexicon tags as a place name
+                                 u"украинская", u"украинскому"}) {
         SCOPED_TRACE(InternalToUtf8(RusInternal(word)));
         EXPECT_TRUE(checker_->Accepts(RusInternal(word)));
     }
