@@ -111,8 +111,10 @@ bool ParseHostOptions(const std::vector<std::u16string>& args, HostOptions* opti
                 options->encoding = TextEncoding::Auto;
             } else if (text == u"utf-8" || text == u"utf8") {
                 options->encoding = TextEncoding::Utf8;
-            } else if (text == u"utf-16" || text == u"utf16") {
+            } else if (text == u"utf-16" || text == u"utf16" || text == u"utf-16le") {
                 options->encoding = TextEncoding::Utf16;
+            } else if (text == u"utf-16be" || text == u"utf16be") {
+                options->encoding = TextEncoding::Utf16Be;
             } else if (text == u"cp1251" || text == u"1251" || text == u"windows-1251") {
                 options->encoding = TextEncoding::Cp1251;
             } else if (text == u"koi8-r" || text == u"koi8r") {
@@ -121,7 +123,7 @@ bool ParseHostOptions(const std::vector<std::u16string>& args, HostOptions* opti
                 options->encoding = TextEncoding::Cp866;
             } else {
                 *error = "unknown encoding " + Narrow(text) +
-                         " (auto, utf-8, utf-16, cp1251, koi8-r, cp866)";
+                         " (auto, utf-8, utf-16, utf-16be, cp1251, koi8-r, cp866)";
                 return false;
             }
         } else if (arg == u"--suggestions") {
