@@ -139,10 +139,10 @@ std::u16string Resolve(const std::u16string& given, const char16_t* defaultName)
     return given.empty() ? ProgramFolder() + defaultName : FullPath(given);
 }
 
-// A library: the given path as it stands (the loader refuses one that is not full, so that no
-// library is ever taken from the current folder), or the one beside the program.
+// A library: the given path as typed, relative to the current folder or absolute, made full
+// here so that the loader never searches for it; or the one beside the program.
 std::u16string LibraryPath(const std::u16string& given, const char16_t* defaultName) {
-    return given.empty() ? ProgramFolder() + defaultName : given;
+    return Resolve(given, defaultName);
 }
 
 // A user word list the store cannot read as it stands (UTF-8) goes over as a UTF-16 copy in
