@@ -167,7 +167,7 @@ run_host() {
     # on drive Z:), so that its messages name them so.
     local caller=${OLDPWD:-$PWD}
     local win64=${VELT_RUN_BUILD:-build/win64}
-    local have_input= skip_value= a
+    local have_input= skip_value= bench= a
     for a in "$@"; do
         if [ -n "$skip_value" ]; then
             skip_value=
@@ -180,13 +180,20 @@ run_host() {
         # The word stands for the input, passed as it is (no path, no sample text).
         --thesaurus) skip_value=1 have_input=1 ;;
         --encoding | --suggestions | --bench-words | --break-mark) skip_value=1 ;;
-        --bench | --help | -h) have_input=1 ;;
+        --help | -h) have_input=1 ;;
+        --bench) bench=1 ;;
         -*) ;;
         *) have_input=1 ;;
         esac
     done
     local args=("$@")
-    [ -n "$have_input" ] || args+=("$(wine_path "$PWD/tools/velthost/sample/ru-sample.txt")")
+    # The benchmark's words come from a real Russian text the build has, in text order: the
+    # MyThes thesaurus of the Debian package mythes-ru, which the dictionary step reads too.
+    if [ -z "$have_input" ] && [ -n "$bench" ]; then
+        args+=("$(wine_path "$MYTHES_RU")")
+    elif [ -z "$have_input" ]; then
+        args+=("$(wine_path "$PWD/tools/velthost/sample/ru-sample.txt")")
+    fi
 
     # A run through spellbridge.dll registers this build's spellcore and ru.lex behind it.
     local bridge=

@@ -516,13 +516,24 @@ TEST_F(ThesaurusE2E, AntonymsComeOnTheirOwnLine) {
     })) << run.out;
 }
 
-TEST_F(ThesaurusE2E, AWordNotFoundShowsItsNeighbours) {
-    const HostResult run = LookUp(L"домбыр");
+TEST_F(ThesaurusE2E, AWordNotFoundShowsTenNeighboursAndWhatWasMeant) {
+    const HostResult run = LookUp(L"превет");
     EXPECT_EQ(run.exitCode, 0u) << run.err;
     const std::vector<std::string> lines = Lines(run.out);
-    ASSERT_EQ(lines.size(), 2u) << run.out;
-    EXPECT_EQ(lines[1].rfind("not found; nearby: ", 0), 0u) << lines[1];
-    EXPECT_NE(lines[1].find("дом"), std::string::npos) << lines[1];
+    ASSERT_EQ(lines.size(), 4u) << run.out;
+    EXPECT_EQ(lines[1], "not found");
+    EXPECT_EQ(lines[2].rfind("did you mean: ", 0), 0u) << lines[2];
+    EXPECT_NE(lines[2].find("привет"), std::string::npos) << lines[2];
+    ASSERT_EQ(lines[3].rfind("nearby: ", 0), 0u) << lines[3];
+    EXPECT_EQ(std::count(lines[3].begin(), lines[3].end(), ','), 9) << lines[3];
+    EXPECT_NE(lines[3].find("пре"), std::string::npos) << lines[3];
+    // A word of no letter the headwords begin with: no list from «а».
+    const HostResult latin = LookUp(L"xyz");
+    const std::vector<std::string> latinLines = Lines(latin.out);
+    ASSERT_GE(latinLines.size(), 2u) << latin.out;
+    EXPECT_EQ(latinLines[1], "not found");
+    for (const std::string& line : latinLines)
+        EXPECT_NE(line.rfind("nearby: ", 0), 0u) << latin.out;
 }
 
 TEST_F(ThesaurusE2E, ARefusedDictionaryStopsWithItsReason) {
