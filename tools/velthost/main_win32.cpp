@@ -437,6 +437,8 @@ int Bench(const HostOptions& options) {
             return kExitInput;
         }
         text = std::move(decoded.text);
+        // A MyThes thesaurus (what ./build.sh run --bench gives) separates its fields with "|".
+        std::replace(text.begin(), text.end(), u'|', u' ');
         source = ToUtf8(options.input);
     } else {
         // velthost.exe alone has no text of the build: ./build.sh run --bench passes one.
