@@ -219,9 +219,10 @@ bool ReadsAsCp866(std::string_view bytes) {
 
 // Which side of the 16-bit units the NUL bytes fall on: 1 the odd bytes (little-endian UTF-16),
 // 2 the even ones (big-endian), 0 none or not so. A side counts as UTF-16's high bytes only when
-// they look so: eight units at least, NUL (an ASCII character) for one unit in 16 or more and, with
-// the one most common other value (the script's block, 0x04 for Cyrillic), nine in ten of them; a
-// text with a stray NUL has letters of every kind there.
+// they look so: eight units at least, NUL (an ASCII character) for one unit in 16 or more and,
+// with the two most common other values (the script's block, 0x04 for Cyrillic, and the stress
+// marks' 0x03 or the punctuation's 0x20), nine in ten of them; a text with a stray NUL has
+// letters of every kind there.
 int NulSides(std::string_view bytes) {
     uint64_t nul[2] = {}, counts[2][256] = {};
     for (size_t i = 0; i < bytes.size(); ++i) {
@@ -232,9 +233,17 @@ int NulSides(std::string_view bytes) {
     if (nul[0] == 0 && nul[1] == 0) return 0;
     const auto high = [&](int side) {
         const uint64_t total = (bytes.size() + (side ? 0 : 1)) / 2;
-        uint64_t common = 0;
-        for (int b = 1; b < 256; ++b)
-            common = std::max(common, counts[side][b]);
+        uint64_t first = 0, second = 0; // the two most common other values
+        for (int b = 1; b < 256; ++b) {
+            const uint64_t n = counts[side][b];
+            if (n > first) {
+                second = first;
+                first = n;
+            } else if (n > second) {
+                second = n;
+            }
+        }
+        const uint64_t common = first + second;
         return total >= 8 && nul[side] * 16 >= total && nul[1 - side] == 0 &&
                (nul[side] + common) * 10 >= total * 9;
     };

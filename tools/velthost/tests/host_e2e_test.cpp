@@ -236,6 +236,48 @@ TEST_F(HostE2E, InitialsAddressesAndRepeatsOfRealText) {
         << run.out;
 }
 
+// A stress mark stays inside its word, which is checked without it; the same text read in each
+// encoding gives the same findings, and code page 866 unnamed is refused with the hint.
+TEST_F(HostE2E, StressMarksAndEachEncodingGiveTheSameFindings) {
+    VELTHOST_NEEDS_ENGINES();
+    const std::u16string text = u"Моло\u0301ко и хле\u0301б, саба\u0301ка.\n";
+    const auto utf16 = [&](bool big, bool mark) {
+        std::string bytes = mark ? (big ? "\xFE\xFF" : "\xFF\xFE") : "";
+        for (const char16_t unit : text) {
+            const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+            bytes += big ? std::string{high, low} : std::string{low, high};
+        }
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"utf-8", ToUtf8(text)},
+        {"utf-16le without mark", utf16(false, false)},
+        {"utf-16be without mark", utf16(true, false)},
+        {"utf-16be with mark", utf16(true, true)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HostResult run = Run({File("stress.txt", c.bytes)});
+        EXPECT_EQ(run.exitCode, 0u) << run.err;
+        const std::vector<std::string> findings = Findings(run.out);
+        ASSERT_EQ(findings.size(), 1u) << run.out;
+        EXPECT_EQ(findings[0].rfind("1:18: саба\u0301ка: misspelt; suggestions: собака", 0), 0u)
+            << findings[0];
+    }
+    // Code page 866: refused with the hint unless named.
+    const std::wstring cp866 = File("866.txt", "\x8C\xAE\xAB\xAE\xAA\xAE \xA8 \xE5\xAB\xA5\xA1.\n");
+    const HostResult refused = Run({cp866});
+    EXPECT_EQ(refused.exitCode, 2u);
+    EXPECT_NE(refused.err.find("looks like code page 866; use --encoding cp866"), std::string::npos)
+        << refused.err;
+    const HostResult named = Run({L"--encoding", L"cp866", cp866});
+    EXPECT_EQ(named.exitCode, 0u) << named.err;
+    EXPECT_TRUE(Findings(named.out).empty()) << named.out;
+}
+
 TEST_F(HostE2E, HyphenatedTextHasTheHyphenatorsBreaks) {
     VELTHOST_NEEDS_ENGINES();
     const std::u16string words[] = {u"безопасность", u"электростанция", u"переподготовка",
