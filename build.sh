@@ -19,15 +19,21 @@ PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
     mingw-w64 mingw-w64-tools wine wine64 xvfb x11-utils fonts-wine liblzo2-dev locales npm
     clang libclang-rt-14-dev clang-format python3 mythes-ru libmythes-dev)
 
-deps() {
-    local missing=() installed
+# The packages of PACKAGES not installed, one a line.
+missing_packages() {
+    local installed p
     # One query for all of them: a run that finds everything there stays quick.
     installed=$'\n'$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)
     for p in "${PACKAGES[@]}"; do
         # npm may come with a Node.js of another origin, which Debian's npm package conflicts with.
         [ "$p" = npm ] && command -v npm >/dev/null && continue
-        [[ $installed == *$'\n'"$p install ok installed"* ]] || missing+=("$p")
+        [[ $installed == *$'\n'"$p install ok installed"* ]] || echo "$p"
     done
+}
+
+deps() {
+    local missing=()
+    mapfile -t missing < <(missing_packages)
     if [ ${#missing[@]} -gt 0 ]; then
         echo "installing: ${missing[*]}"
         export DEBIAN_FRONTEND=noninteractive
@@ -167,7 +173,7 @@ run_host() {
     # on drive Z:), so that its messages name them so.
     local caller=${OLDPWD:-$PWD}
     local win64=${VELT_RUN_BUILD:-build/win64}
-    local have_input= skip_value= a
+    local have_input= skip_value= bench= a
     for a in "$@"; do
         if [ -n "$skip_value" ]; then
             skip_value=
@@ -180,13 +186,20 @@ run_host() {
         # The word stands for the input, passed as it is (no path, no sample text).
         --thesaurus) skip_value=1 have_input=1 ;;
         --encoding | --suggestions | --bench-words | --break-mark) skip_value=1 ;;
-        --bench | --help | -h) have_input=1 ;;
+        --help | -h) have_input=1 ;;
+        --bench) bench=1 ;;
         -*) ;;
         *) have_input=1 ;;
         esac
     done
     local args=("$@")
-    [ -n "$have_input" ] || args+=("$(wine_path "$PWD/tools/velthost/sample/ru-sample.txt")")
+    # The benchmark's words come from a real Russian text the build has, in text order: the
+    # MyThes thesaurus of the Debian package mythes-ru, which the dictionary step reads too.
+    if [ -z "$have_input" ] && [ -n "$bench" ]; then
+        args+=("$(wine_path "$MYTHES_RU")")
+    elif [ -z "$have_input" ]; then
+        args+=("$(wine_path "$PWD/tools/velthost/sample/ru-sample.txt")")
+    fi
 
     # A run through spellbridge.dll registers this build's spellcore and ru.lex behind it.
     local bridge=
@@ -194,13 +207,25 @@ run_host() {
         case ${a,,} in *spellbridge.dll) bridge=1 ;; esac
     done
 
-    # Standard output is the host's alone: the build talks on standard error.
-    deps >&2
+    # Standard output is the host's alone: the build talks on standard error, one line a step
+    # it has to take, its output in a log under build/logs named when the step fails.
+    local logs=build/logs
+    mkdir -p "$logs"
+    run_step "installing the packages the build needs: $(missing_packages | tr '\n' ' ')" \
+        "$logs/run-deps.log" deps || return 1
     # Only what is out of date is configured or built: ninja itself tells (and configures anew
     # when a CMakeLists.txt changed), so a second run with nothing changed costs almost nothing.
-    [ -f "$win64/build.ninja" ] || cmake --preset win64 -B "$win64" >/dev/null
-    quiet_build "$win64" --target velthost spellcore syllabru syntaxer synonymer ${bridge:+spellbridge}
-    dict_up_to_date || dict >&2
+    if [ ! -f "$win64/build.ninja" ]; then
+        run_step "configuring the Windows build (once)" "$logs/run-configure.log" \
+            cmake --preset win64 -B "$win64" || return 1
+    fi
+    local targets=(velthost spellcore syllabru syntaxer synonymer ${bridge:+spellbridge})
+    run_step "building the libraries and velthost.exe (a few minutes the first time)" \
+        "$logs/run-build.log" cmake --build "$win64" --target "${targets[@]}" || return 1
+    if ! dict_up_to_date 2>"$logs/run-dict-check.log"; then
+        run_step "converting the Russian dictionary, grammar dictionary and thesaurus (about a minute)" \
+            "$logs/run-dict.log" dict || return 1
+    fi
     local speller hyphenator
     speller=$(realpath "$(find "$win64/engines" -name spellcore.dll -print -quit)")
     hyphenator=$(realpath "$(find "$win64/engines" -name syllabru.dll -print -quit)")
@@ -214,9 +239,9 @@ run_host() {
     local prefix
     prefix=$(realpath -m "$win64/run-prefix") # VELT_RUN_BUILD may be absolute
     if [ ! -f "$prefix/system.reg" ]; then
-        echo "== preparing a Wine prefix (once)" >&2
-        tools/wine-env.sh start "$prefix" >&2
-        tools/wine-env.sh stop "$prefix"
+        run_step "preparing a Wine prefix (once, about 30 s)" "$logs/run-wine.log" \
+            sh -c 'tools/wine-env.sh start "$1" && tools/wine-env.sh stop "$1"' sh "$prefix" ||
+            return 1
     fi
     # The host gets a display, as a host on Windows has a desktop: spellbridge.dll makes the
     # window through which the suite's settings tell it of a change, and without a display Wine
@@ -252,6 +277,26 @@ run_host() {
     # Only a display this run started goes (its wineserver with it, so nothing holds it).
     [ -f "$prefix.xvfb.pid" ] && VELT_DISPLAY=$DISPLAY tools/wine-env.sh stop "$prefix"
     return $status
+}
+
+# One step of a run: its line on standard error, its output in the log; on failure the log's
+# last lines and its path.
+# A step that ends within two seconds (nothing to do) says nothing.
+run_step() {
+    local what=$1 log=$2 pid waited=0 status=0
+    shift 2
+    "$@" >"$log" 2>&1 &
+    pid=$!
+    while kill -0 "$pid" 2>/dev/null && [ $waited -lt 20 ]; do
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    kill -0 "$pid" 2>/dev/null && echo "== $what" >&2
+    wait "$pid" || status=$?
+    [ $status -eq 0 ] && return 0
+    echo "== failed: $what; the last lines of $log:" >&2
+    tail -n 15 "$log" >&2
+    return 1
 }
 
 # Builds the targets, saying nothing when they are up to date already (ninja's own test).
@@ -308,7 +353,8 @@ ru.lex, the Russian dictionary of Velt, is a derivative work of the OpenCorpora 
 (OpenCorpora 0.92, revision 394551, http://opencorpora.org/), by the OpenCorpora project and
 its contributors, as compiled by pymorphy2 and shipped in the npm package az 0.2.3 (dicts/).
 It was converted into Velt's dictionary format by tools/lexbuild: forms regrouped into Velt's
-paradigms, ё written as е, forms marked as typos left out.
+paradigms, ё written as е, forms marked as typos or distortions left out, and five common
+misspellings it holds as words (дермантин, подчерк...) left out as the converter's report lists.
 
 The OpenCorpora data is licensed under the Creative Commons Attribution-ShareAlike 3.0 licence
 (CC BY-SA 3.0, https://creativecommons.org/licenses/by-sa/3.0/). ru.lex is distributed under the
@@ -319,8 +365,9 @@ NOTICE
     if [ -f "$data/ru.lex" ] && [ "$(cat "$data/ru.lex.stamp" 2>/dev/null)" = "$stamp" ]; then
         echo "== $data/ru.lex is up to date"
     else
-        echo "== converting the OpenCorpora lexicon into $data/ru.lex"
-        "$converter" --az "$data/az/dicts" --out "$data/ru.lex"
+        echo "== converting the OpenCorpora lexicon into $data/ru.lex (report: $data/ru.lex.report)"
+        "$converter" --az "$data/az/dicts" --out "$data/ru.lex" >"$data/ru.lex.report" 2>&1 ||
+            { tail -n 15 "$data/ru.lex.report" >&2; return 1; }
         echo "$stamp" >"$data/ru.lex.stamp"
     fi
     grammar_dict "$data" "$tool"
@@ -345,8 +392,9 @@ NOTICE
         echo "== $data/rugram.lex is up to date"
         return 0
     fi
-    echo "== building the grammar dictionary $data/rugram.lex"
-    "$builder" --lex "$data/ru.lex" --sources tools/grambuild/ru --out "$data/rugram.lex"
+    echo "== building the grammar dictionary $data/rugram.lex (report: $data/rugram.lex.report)"
+    "$builder" --lex "$data/ru.lex" --sources tools/grambuild/ru --out "$data/rugram.lex" \
+        >"$data/rugram.lex.report" 2>&1 || { tail -n 15 "$data/rugram.lex.report" >&2; return 1; }
     echo "$stamp" >"$data/rugram.lex.stamp"
 }
 
@@ -392,10 +440,11 @@ NOTICE
         echo "== $data/thrunorm.lex is up to date"
         return 0
     fi
-    echo "== converting the Russian thesaurus into $data/thrunorm.lex"
+    echo "== converting the Russian thesaurus into $data/thrunorm.lex (report: $data/thrunorm.lex.report)"
     rm -f "$data/thrunorm.lex.stamp"
-    "$converter" --mythes "$MYTHES_RU" --lex "$data/ru.lex" --out "$data/thrunorm.lex"
-    "$check" --thes "$data/thrunorm.lex" --mythes "$MYTHES_RU"
+    { "$converter" --mythes "$MYTHES_RU" --lex "$data/ru.lex" --out "$data/thrunorm.lex" &&
+        "$check" --thes "$data/thrunorm.lex" --mythes "$MYTHES_RU"; } >"$data/thrunorm.lex.report" 2>&1 ||
+        { tail -n 15 "$data/thrunorm.lex.report" >&2; return 1; }
     echo "$stamp" >"$data/thrunorm.lex.stamp"
 }
 

@@ -469,9 +469,72 @@ void TraceCheck(uint32_t command, const SpellerCheckInput* input, const SpellerC
 
 } // namespace
 
+namespace {
+
+bool IsStressMark(char16_t unit) {
+    return unit == 0x0301 || unit == 0x0300;
+}
+
+// Whether a stress mark follows a letter in [start, start + count).
+bool HasStressMark(const char16_t* text, uint64_t start, uint64_t count) {
+    for (uint64_t i = start + 1; i < start + count; ++i)
+        if (IsStressMark(text[i]) && (ClassifyWideChar(text[i - 1], nullptr, 0) & ctype1::Alpha))
+            return true;
+    return false;
+}
+
+} // namespace
+
+uint32_t CSpell3::CheckUnmarked(uint32_t command, const SpellerCheckInput* input,
+                                SpellerCheckResult* result, uint64_t start, uint64_t count) {
+    if (!unmarked_.Reserve((count + 1) * sizeof(char16_t)) ||
+        !unmarkedAt_.Reserve((count + 1) * sizeof(uint32_t)))
+        return Session(spellstatus::OutOfMemory);
+    auto* text = static_cast<char16_t*>(unmarked_.Data());
+    auto* at = static_cast<uint32_t*>(unmarkedAt_.Data());
+    uint64_t n = 0;
+    for (uint64_t i = start; i < start + count; ++i) {
+        const bool mark = i > start && IsStressMark(input->text[i]) &&
+                          (ClassifyWideChar(input->text[i - 1], nullptr, 0) & ctype1::Alpha);
+        if (mark) continue;
+        at[n] = static_cast<uint32_t>(i);
+        text[n++] = input->text[i];
+    }
+    at[n] = static_cast<uint32_t>(start + count);
+    text[n] = 0;
+    SpellerCheckInput unmarked = *input;
+    unmarked.text = text;
+    unmarked.textLength = static_cast<uint32_t>(n);
+    unmarked.start = 0;
+    unmarked.count = static_cast<uint32_t>(n);
+    const uint32_t status = CheckInner(command, &unmarked, result);
+    // A place inside the range, and a length from it, as the host counts them.
+    const auto place = [&](uint64_t p) { return at[p < n ? p : n]; };
+    const uint32_t errorEnd = place(uint64_t{result->errorPosition} + result->errorLength);
+    result->errorPosition = place(result->errorPosition);
+    result->errorLength = result->errorLength ? errorEnd - result->errorPosition : 0;
+    result->checkedStart = place(result->checkedStart);
+    result->checkedEnd = place(result->checkedEnd);
+    for (uint32_t i = 0; result->list && i < result->count && i < result->listSize; ++i) {
+        SpellerSuggestion& s = result->list[i];
+        const uint32_t end = place(uint64_t{s.position} + s.length);
+        s.position = place(s.position);
+        s.length = end - s.position;
+    }
+    return status;
+}
+
 uint32_t CSpell3::Check(uint32_t command, const SpellerCheckInput* input,
                         SpellerCheckResult* result) {
-    const uint32_t status = CheckInner(command, input, result);
+    // A stress mark keeps its word whole: the check reads the word without it.
+    uint64_t start = 0, count = 0;
+    if (input && input->text && input->start < input->textLength) {
+        start = input->start;
+        count = std::min<uint64_t>(input->count, input->textLength - start);
+    }
+    const uint32_t status = count && result && HasStressMark(input->text, start, count)
+                                ? CheckUnmarked(command, input, result, start, count)
+                                : CheckInner(command, input, result);
     if (velt::trace::On()) [[unlikely]]
         TraceCheck(command, input, result, status);
     // A call for a long list grew the ratings; later calls need only their usual room.

@@ -149,6 +149,12 @@ private:
                strings * sizeof(char16_t) <= wideStrings_.GetCapacity();
     }
     [[gnu::noinline]] bool ReserveCheckBuffers(uint64_t count, uint32_t size);
+    // The call over the range without its stress marks (U+0301, U+0300 after a letter), which
+    // no 8-bit code page holds and which would cut the word in two; the result's places are
+    // the host's again afterwards.
+    [[gnu::noinline]] uint32_t CheckUnmarked(uint32_t command, const SpellerCheckInput* input,
+                                             SpellerCheckResult* result, uint64_t start,
+                                             uint64_t count);
     // [from, from + length) of the host's text into the text buffer; false when a unit has no
     // 8-bit form (the buffer then holds no usable text).
     bool ConvertChunk(const char16_t* text, uint64_t from, uint64_t length);
@@ -205,6 +211,9 @@ private:
     CWorkBuffer strings_;
     CWorkBuffer wideStrings_;
     CWorkBuffer ratings_;
+    // CheckUnmarked's text and, for each of its units and its end, the host's place.
+    CWorkBuffer unmarked_;
+    CWorkBuffer unmarkedAt_;
     Stored* store_ = nullptr;
     size_t storeFirst_ = 0, storeCount_ = 0, storeRoom_ = 0;
     SpellEngineInput input_ = {};

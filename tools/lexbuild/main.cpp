@@ -250,7 +250,7 @@ std::unique_ptr<Allocator> NewAllocator(int group) {
 void AddLexeme(const Options& options, uint32_t paradigm, const std::string& stem,
                std::vector<LexemeForm>& forms, Conversion* c) {
     forms.clear();
-    std::string lemma, lemmaText;
+    std::string lemma, lemmaText, first;
     for (const AzForm& form : c->lexicon.paradigms[paradigm]) {
         forms.push_back({AzPrefixes()[form.prefix] + stem + c->lexicon.suffixes[form.suffix],
                          &c->tags[form.tag]});
@@ -258,11 +258,15 @@ void AddLexeme(const Options& options, uint32_t paradigm, const std::string& ste
         if (!ToInternal(forms.back().text, &text)) continue;
         const Tag& tag = c->tags[form.tag];
         if (lemmaText.empty()) lemmaText = text;
-        if (tag.erro || tag.dist)
+        if (forms.size() == 1) first = text;
+        // A refused form joins the typos: merging adds it to no article, and the coverage check
+        // proves the speller refuses it.
+        const bool wrong = tag.erro || tag.dist || RefusedRow(first, text) >= 0;
+        if (wrong)
             c->typoTexts.push_back(text);
         else
             c->allTexts.push_back(WrittenForm(text, tag, lemmaText));
-        if (!options.refusedPath.empty() && !tag.erro && !tag.dist) {
+        if (!options.refusedPath.empty() && !wrong) {
             if (lemma.empty()) {
                 std::string first;
                 lemma = ToInternal(forms[0].text, &first) ? InternalToUtf8(first) : "?";
@@ -275,7 +279,7 @@ void AddLexeme(const Options& options, uint32_t paradigm, const std::string& ste
         Allocator* allocator = c->allocators[static_cast<size_t>(article.group)].get();
         if (allocator) {
             allocator->Add(std::move(article));
-        } else {
+        } else if (!article.builtIn) {
             c->input.articles.push_back(VocArticle(
                 article.forms[0], {InvariableClass(article.group, article.interrogative)}));
             c->input.forms.push_back(article.forms[0]);
@@ -306,6 +310,13 @@ bool ReadSources(const Options& options, Conversion* c) {
         },
         &error);
     if (!read) return Fail(error);
+    // A row that refuses nothing no longer names a word of the lexicon: the table is out of date.
+    for (size_t i = 0; i < RefusedWords().size(); ++i)
+        if (i >= c->counts.refused.size() || c->counts.refused[i] == 0)
+            return Fail(std::string("refused word not in the lexicon: ") + RefusedWords()[i].lemma);
+    if (c->counts.refusedLost != 0)
+        return Fail(std::to_string(c->counts.refusedLost) +
+                    " good forms would go with the words refused on purpose");
 
     for (const std::string& text : DottedAbbreviations()) {
         c->input.articles.push_back(VocArticle(text, {LayoutOf(kAbbreviation).firstClass}));
@@ -446,6 +457,16 @@ void Report(const Conversion& c, const PhaseClock& clock) {
                 static_cast<unsigned long long>(counts.excluded),
                 static_cast<unsigned long long>(counts.unplaced), c.input.articles.size(),
                 c.image.size(), clock.Total());
+    std::printf("left out as the lexicon marks them: typos (Erro) and distortions (Dist)\n");
+    std::printf("left out on purpose, words the lexicon holds as correct:\n");
+    for (size_t i = 0; i < RefusedWords().size(); ++i) {
+        const RefusedWord& word = RefusedWords()[i];
+        std::printf(
+            "  %s%s%s (%s): %llu forms; %s\n", word.lemma, word.stem[0] ? ", forms " : "",
+            word.stem, word.intended,
+            static_cast<unsigned long long>(i < counts.refused.size() ? counts.refused[i] : 0),
+            word.reason);
+    }
 }
 
 } // namespace

@@ -235,6 +235,7 @@ public:
           ungoverned_(ungoverned) {}
 
     std::vector<MappedArticle> Map(const std::vector<LexemeForm>& forms);
+    void RefuseArticles(const std::string& lemma, std::vector<MappedArticle>* out);
 
 private:
     Bucket& BucketOf(int group, const std::string& key) {
@@ -443,6 +444,8 @@ void LexemeMapper::PlaceVerb(const Tag& tag, const std::string& text) {
 }
 
 std::vector<MappedArticle> LexemeMapper::Map(const std::vector<LexemeForm>& forms) {
+    std::string first;
+    if (!forms.empty() && !ToInternal(forms[0].text, &first)) first.clear();
     std::vector<std::string> texts(forms.size());
     std::vector<bool> usable(forms.size(), false);
     struct Comparative {
@@ -776,8 +779,36 @@ std::vector<MappedArticle> LexemeMapper::Map(const std::vector<LexemeForm>& form
         article.lemma = lemma_;
         out.push_back(std::move(article));
     }
+    RefuseArticles(first, &out);
     counts_->articles += out.size();
     return out;
+}
+
+void LexemeMapper::RefuseArticles(const std::string& lemma, std::vector<MappedArticle>* out) {
+    // An article holding a form refused on purpose stays in its group's allocation, so that the
+    // classes come out as they would with it (leaving it out moves the greedy merging of a full
+    // verb group elsewhere), but it is not stored: its forms are no words.
+    std::set<std::string> refused;
+    for (MappedArticle& article : *out)
+        for (const std::string& text : article.forms) {
+            if (text.empty()) continue;
+            const int row = RefusedRow(lemma, text);
+            if (row < 0) continue;
+            article.builtIn = true;
+            if (!refused.insert(text).second) continue;
+            counts_->refused.resize(RefusedWords().size());
+            ++counts_->refused[static_cast<size_t>(row)];
+        }
+    if (refused.empty()) return;
+    // Its good forms must stay words through another article of the lexeme.
+    std::set<std::string> kept;
+    for (const MappedArticle& article : *out)
+        if (!article.builtIn) kept.insert(article.forms.begin(), article.forms.end());
+    for (const MappedArticle& article : *out)
+        if (article.builtIn)
+            for (const std::string& text : article.forms)
+                if (!text.empty() && !refused.count(text) && !kept.count(text))
+                    ++counts_->refusedLost;
 }
 
 } // namespace
@@ -829,6 +860,17 @@ std::string TableAbbreviation(const std::string& text, const std::string& lemma)
     return {};
 }
 
+int NameCaseOverride(const std::string& lemma) {
+    // The lexicon has the adjective украинский only as a place name's (Geox), with no common
+    // lexeme beside it: in capitals, every lower-case украинская would be told to take one.
+    // It has the name Франциско as a common noun, so that сан (a rank) joined to it made
+    // «Сан-франциско» a word.
+    static const std::map<std::string, int> lemmas = {{Utf8ToInternal("украинский"), 0},
+                                                      {Utf8ToInternal("франциско"), 1}};
+    const auto found = lemmas.find(lemma);
+    return found == lemmas.end() ? -1 : found->second;
+}
+
 std::string WrittenForm(const std::string& text, const Tag& tag, const std::string& lemma) {
     if (tag.abbr && tag.pos == "NOUN") {
         // The table by the text, else by the lexeme's lemma (the case of ГОСТ over ГОСТа);
@@ -845,6 +887,8 @@ std::string WrittenForm(const std::string& text, const Tag& tag, const std::stri
             ch = Capital(ch);
         return CaseLike(text, capitals);
     }
+    const int override = NameCaseOverride(lemma);
+    if (override >= 0) return override ? NameCase(text) : text;
     if (!(tag.name || tag.surn || tag.patr || tag.geox || tag.orgn)) return text;
     return NameCase(text);
 }
@@ -998,6 +1042,35 @@ bool ToInternal(const std::string& text1251, std::string* out) {
     }
     // A word of the dictionary has at least one letter and fits a 63-byte word.
     return !out->empty() && out->size() <= 63 && (*out)[0] != '-';
+}
+
+const std::vector<RefusedWord>& RefusedWords() {
+    static const std::vector<RefusedWord> rows = {
+        {"дермантин", "", "дерматин", "a common misspelling the lexicon holds as a word"},
+        {"конкурентноспособный", "", "конкурентоспособный",
+         "a common misspelling the lexicon holds as a word"},
+        {"подчерк", "", "почерк", "a common misspelling the lexicon holds as a word"},
+        {"ехать", "ехай", "езжай", "colloquial, not standard: the imperative of ехать is езжай"},
+        {"класть", "лож", "кладут",
+         "colloquial, not standard: класть has no forms from лож- (кладу, кладёт, кладут)"},
+    };
+    return rows;
+}
+
+int RefusedRow(const std::string& lemma, const std::string& text) {
+    struct Row {
+        std::string lemma, stem;
+    };
+    static const std::vector<Row> rows = [] {
+        std::vector<Row> out;
+        for (const RefusedWord& word : RefusedWords())
+            out.push_back({Utf8ToInternal(word.lemma), Utf8ToInternal(word.stem)});
+        return out;
+    }();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].lemma == lemma && text.compare(0, rows[i].stem.size(), rows[i].stem) == 0)
+            return static_cast<int>(i);
+    return -1;
 }
 
 std::vector<MappedArticle> MapLexeme(const std::vector<LexemeForm>& forms, MappingCounts* counts,

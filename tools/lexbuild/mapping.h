@@ -76,6 +76,11 @@ std::string Utf8ToInternal(const std::string& text);
 // OpenCorpora writes every text in lower case.
 std::string WrittenForm(const std::string& text, const Tag& tag, const std::string& lemma);
 
+// Words whose lexeme the lexicon tags wrongly as a name or as no name (lemma in the internal
+// code): 0 a common word written in lower case, 1 a name written with its capital, -1 as the
+// tags say.
+int NameCaseOverride(const std::string& lemma);
+
 // A proper name as written: a capital at the start of every part but the lower-case ones.
 std::string NameCase(const std::string& text);
 
@@ -126,6 +131,23 @@ struct MappedArticle {
     std::string key;
 };
 
+// Misspellings the lexicon holds as correct words, left out on purpose: the forms of the
+// lexeme whose first form is `lemma` that begin with `stem` (every form when it is empty). The
+// lexicon marks typos (Erro) and distortions (Dist) itself and those forms are left out too;
+// its colloquial mark (Infr) also stands on good words (щас, бабуля), so a colloquial form that
+// is plainly wrong is named here instead.
+struct RefusedWord {
+    const char* lemma;    // UTF-8
+    const char* stem;     // UTF-8
+    const char* intended; // the correct word, for the report
+    const char* reason;
+};
+const std::vector<RefusedWord>& RefusedWords();
+
+// The index in RefusedWords() of the row that refuses the text (internal code, lower case) of
+// the lexeme whose first form is lemma (internal code), or -1.
+int RefusedRow(const std::string& lemma, const std::string& text);
+
 // What became of the forms of the lexemes mapped so far.
 struct MappingCounts {
     uint64_t forms = 0;    // all forms seen
@@ -134,6 +156,8 @@ struct MappingCounts {
     uint64_t excluded = 0; // typos, distortions, unsupported characters
     uint64_t unplaced = 0; // no place
     uint64_t articles = 0;
+    std::vector<uint64_t> refused; // forms left out by each row of RefusedWords()
+    uint64_t refusedLost = 0;      // good forms that went with a refused article (must be 0)
 };
 
 // One form of a lexeme: its text (1251) and its tag.

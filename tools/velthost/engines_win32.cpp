@@ -757,10 +757,19 @@ bool ReadWholeFile(const std::u16string& path, std::string* bytes, std::string* 
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
+        // One plain sentence: what the path is, or why it cannot be read.
         const DWORD code = GetLastError();
-        *error = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND
-                     ? name + " does not exist"
-                     : name + " cannot be opened: " + SystemMessage(code);
+        const DWORD attributes = GetFileAttributesW(Wide(path));
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            *error = name + " is a folder, not a text file";
+        else if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+            *error = name + " does not exist";
+        else if (code == ERROR_ACCESS_DENIED)
+            *error = name + " cannot be read: you have no permission to read it";
+        else if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION)
+            *error = name + " cannot be read: another program holds it open";
+        else
+            *error = name + " cannot be opened: " + SystemMessage(code);
         return false;
     }
     LARGE_INTEGER size{};

@@ -26,6 +26,30 @@ constexpr StatusName kSessionCodes[] = {
     {145, "no room for another user dictionary"},
 };
 
+// Whether the word at wordStart repeats the one before it across the end of a block of text,
+// which a host with paragraphs never hands the speller as one: a paragraph's end (an empty
+// line between them), or a heading's (the line before ends without final punctuation, and the
+// word after the break starts with a capital, as a sentence does: «8.1.2. APT» then «APT
+// is ...»). A lower-case repetition across a plain line wrap stays a repetition.
+bool AcrossBlockEnd(std::u16string_view text, size_t wordStart) {
+    size_t breaks = 0;
+    size_t at = wordStart;
+    while (at > 0 && IsWhiteSpace(text[at - 1])) {
+        const char16_t ch = text[at - 1];
+        if (ch == u'\n' || (ch == u'\r' && (at >= text.size() || text[at] != u'\n'))) ++breaks;
+        --at;
+    }
+    if (breaks >= 2) return true;
+    if (breaks == 0 || at == 0) return false;
+    const char16_t last = text[at - 1];
+    const bool finalPunctuation = last == u'.' || last == u'!' || last == u'?' ||
+                                  last == u'\u2026' || last == u':' || last == u';';
+    const char16_t first = text[wordStart];
+    const bool capital = (first >= u'A' && first <= u'Z') ||
+                         (first >= u'\u0410' && first <= u'\u042F') || first == u'\u0401';
+    return !finalPunctuation && capital;
+}
+
 // The kind of finding a verify status is, or false for a status a verify never answers.
 bool FindingKindOf(uint32_t status, Finding::Kind* kind) {
     switch (status) {
@@ -94,7 +118,9 @@ private:
             }
             const std::u16string_view word = buffer.substr(answer.errorStart, answer.errorLength);
             const size_t start = piece.start + answer.errorStart;
-            if (!FitsCodePage1251(word)) {
+            if (kind == Finding::Kind::Repeated && AcrossBlockEnd(text_, start)) {
+                // No finding: the next verify goes on from the word as if none had been.
+            } else if (!FitsCodePage1251(word)) {
                 Report(Finding::Kind::OutsideCodePage, start, word.size(), {});
                 ++totals_.outsideCodePage;
             } else {

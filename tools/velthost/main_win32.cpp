@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -139,10 +140,10 @@ std::u16string Resolve(const std::u16string& given, const char16_t* defaultName)
     return given.empty() ? ProgramFolder() + defaultName : FullPath(given);
 }
 
-// A library: the given path as it stands (the loader refuses one that is not full, so that no
-// library is ever taken from the current folder), or the one beside the program.
+// A library: the given path as typed, relative to the current folder or absolute, made full
+// here so that the loader never searches for it; or the one beside the program.
 std::u16string LibraryPath(const std::u16string& given, const char16_t* defaultName) {
-    return given.empty() ? ProgramFolder() + defaultName : given;
+    return Resolve(given, defaultName);
 }
 
 // A user word list the store cannot read as it stands (UTF-8) goes over as a UTF-16 copy in
@@ -436,10 +437,13 @@ int Bench(const HostOptions& options) {
             return kExitInput;
         }
         text = std::move(decoded.text);
-        source = "words of " + ToUtf8(options.input);
+        // A MyThes thesaurus (what ./build.sh run --bench gives) separates its fields with "|".
+        std::replace(text.begin(), text.end(), u'|', u' ');
+        source = ToUtf8(options.input);
     } else {
+        // velthost.exe alone has no text of the build: ./build.sh run --bench passes one.
         text = GenerateBenchText(options.benchWords, 20261217);
-        source = "generated words";
+        source = "generated words from a small pool (not a real text)";
     }
     const uint64_t words = CountWords(text);
     const auto pieces = CutIntoBuffers(text, kHostBufferUnits);
@@ -447,7 +451,23 @@ int Bench(const HostOptions& options) {
     const auto wordAt = [&](const WordSpan& span) {
         return std::u16string_view(text).substr(span.start, span.length);
     };
-    Out("bench: " + std::to_string(words) + " " + source + " in " + std::to_string(pieces.size()) +
+    // Each distinct word once, in the order it first comes: the speller keeps its verdicts, so
+    // a running text's repeated words are answered from memory and the two rates differ.
+    std::u16string distinctText;
+    uint64_t distinct = 0;
+    {
+        std::set<std::u16string_view> seen;
+        ForEachWord(text, [&](WordSpan span) {
+            const std::u16string_view word =
+                std::u16string_view(text).substr(span.start, span.length);
+            if (!seen.insert(word).second) return;
+            ++distinct;
+            distinctText.append(word);
+            distinctText += distinct % 12 ? u' ' : u'\n';
+        });
+    }
+    Out("bench: " + std::to_string(words) + " running words (" + std::to_string(distinct) +
+        " distinct) of " + source + " in text order, in " + std::to_string(pieces.size()) +
         " buffers of at most " + std::to_string(kHostBufferUnits) +
         " characters; libraries and dictionaries loaded before the clock starts");
     int status = kExitRan;
@@ -473,6 +493,14 @@ int Bench(const HostOptions& options) {
             const CheckTotals totals = CheckText(text, &engines.speller, checkOptions, sinks);
             BenchLine("session speller set (SpellerCheck 2)", totals.wordsChecked, totals.flagged,
                       "flagged", SecondsSince(start));
+            {
+                CheckSinks quiet;
+                const auto from = std::chrono::steady_clock::now();
+                const CheckTotals once =
+                    CheckText(distinctText, &engines.speller, checkOptions, quiet);
+                BenchLine("  the distinct words, each once", once.wordsChecked, once.flagged,
+                          "flagged", SecondsSince(from));
+            }
             std::vector<double> times;
             times.reserve(spans.size());
             bool failed = totals.failures != 0;
@@ -648,8 +676,15 @@ int LookUpThesaurus(const HostOptions& options) {
         Err("thesaurus: " + error);
         return kExitEngine;
     }
+    // The speller, for "did you mean" when the word is not found: without it the lookup still
+    // runs, and says why there are no suggestions.
+    Engines engines;
+    std::string spellerError;
+    const bool spelling = OpenSpeller(options, u"", &engines, &spellerError);
+    if (!spelling) Err("thesaurus: no suggestions for a word not found: " + spellerError);
     std::vector<std::string> lines;
-    const bool looked = LookUpWord(thesaurus, options.thesaurusWord, &lines, &error);
+    const bool looked = LookUpWord(thesaurus, options.thesaurusWord, &lines, &error,
+                                   spelling ? &engines.speller : nullptr);
     for (const std::string& line : lines)
         Out(line);
     if (!looked) {

@@ -4,37 +4,42 @@
 namespace velthost {
 
 const char kHostUsage[] =
-    "usage: velthost [options] FILE\n"
-    "Checks the spelling of a Russian text (UTF-8, UTF-16 with its mark, code page 1251,\n"
-    "or with --encoding KOI8-R or code page 866)\n"
-    "through spellcore.dll and, with --hyphenate, hyphenates it through syllabru.dll.\n"
-    "  --grammar               also check its grammar through syntaxer.dll\n"
-    "  --grammar-library FILE  the grammar library, a full path (default: syntaxer.dll\n"
-    "                          beside velthost.exe)\n"
-    "  --grammar-dictionary FILE  the grammar dictionary (default: rugram.lex beside\n"
-    "                          velthost.exe)\n"
+    "usage: ./build.sh run [FILE] [OPTIONS]      (or: velthost.exe [OPTIONS] FILE)\n"
+    "Checks the spelling of a Russian text through spellcore.dll, as an Office host does.\n"
+    "FILE: the text, in UTF-8, UTF-16 (either byte order, with its mark or without), or code\n"
+    "  page 1251; KOI8-R and code page 866 when --encoding names them. ./build.sh run without\n"
+    "  FILE checks its sample text.\n"
+    "  --grammar               also check its grammar (syntaxer.dll)\n"
+    "  --hyphenate             also print the text with its break points (syllabru.dll)\n"
+    "  --break-mark TEXT       what marks a break point (default \xC2\xB7)\n"
+    "  --user-dictionary FILE  a word list whose words are not flagged: its first line is\n"
+    "                          \"#LID 1049\", then one word a line\n"
     "  --thesaurus WORD        look a word or phrase up in the thesaurus (synonymer.dll)\n"
     "                          instead of checking a text: its meanings with their synonyms,\n"
-    "                          antonyms and related words\n"
-    "  --thesaurus-library FILE  the thesaurus library, a full path (default:\n"
-    "                          synonymer.dll beside velthost.exe)\n"
-    "  --thesaurus-dictionary FILE  the thesaurus (default: thrunorm.lex beside\n"
-    "                          velthost.exe)\n"
-    "  --hyphenate             also print the text with its break points\n"
-    "  --break-mark TEXT       what marks a break point (default \xC2\xB7)\n"
-    "  --user-dictionary FILE  a \"#LID 1049\" word list whose words are not flagged\n"
-    "  --dictionary FILE       the main dictionary (default: ru.lex beside velthost.exe)\n"
-    "  --speller FILE          the speller library, a full path (default: spellcore.dll\n"
-    "                          beside velthost.exe)\n"
-    "  --hyphenator FILE       the hyphenator library, a full path (default: syllabru.dll\n"
-    "                          beside velthost.exe)\n"
-    "  --encoding E            auto (default), utf-8, utf-16, cp1251, koi8-r or cp866\n"
+    "                          antonyms and related words; for a word it lacks, the speller's\n"
+    "                          suggestions and ten neighbouring headwords\n"
+    "  --encoding E            auto (default), utf-8, utf-16, utf-16be, cp1251, koi8-r, cp866\n"
     "  --suggestions N         suggestions shown per misspelt word (default 5, 0: none)\n"
-    "  --bench [--bench-words N] [FILE]  time the words of FILE (one word a line, or a\n"
-    "                          text), or N generated words (default 100000), through the\n"
-    "                          session and classic speller sets and the hyphenator set:\n"
-    "                          words per second, and the median and 99th percentile per call\n"
-    "Exit code 0 when the text was checked or the word looked up, whatever was found.\n";
+    "  --bench [FILE]          time the speller and hyphenator sets over the words of FILE in\n"
+    "                          text order (without FILE: the Russian text the build has), with\n"
+    "                          distinct and running words apart; words per second, and the\n"
+    "                          median and 99th percentile per call\n"
+    "  --bench-words N         with --bench and no FILE: time N running words at most\n"
+    "  --help                  this text\n"
+    "Exit codes:\n"
+    "  0  the text was checked or the word looked up, whatever was found\n"
+    "  1  the command line does not parse\n"
+    "  2  the input or the user dictionary cannot be read (missing, a folder, no permission,\n"
+    "     not a text, a damaged word list)\n"
+    "  3  a library or a dictionary cannot be loaded or opened\n"
+    "  4  a call of the speller, hyphenator, grammar checker or thesaurus failed\n"
+    "Paths ./build.sh run passes itself (velthost.exe takes them too; each a path as typed,\n"
+    "relative to the current folder or absolute, made full before loading, never searched\n"
+    "for; by default the file of that name beside velthost.exe):\n"
+    "  --speller FILE (spellcore.dll), --hyphenator FILE (syllabru.dll), --dictionary FILE\n"
+    "  (ru.lex), --grammar-library FILE (syntaxer.dll), --grammar-dictionary FILE\n"
+    "  (rugram.lex), --thesaurus-library FILE (synonymer.dll), --thesaurus-dictionary FILE\n"
+    "  (thrunorm.lex)\n";
 
 namespace {
 
@@ -111,8 +116,10 @@ bool ParseHostOptions(const std::vector<std::u16string>& args, HostOptions* opti
                 options->encoding = TextEncoding::Auto;
             } else if (text == u"utf-8" || text == u"utf8") {
                 options->encoding = TextEncoding::Utf8;
-            } else if (text == u"utf-16" || text == u"utf16") {
+            } else if (text == u"utf-16" || text == u"utf16" || text == u"utf-16le") {
                 options->encoding = TextEncoding::Utf16;
+            } else if (text == u"utf-16be" || text == u"utf16be") {
+                options->encoding = TextEncoding::Utf16Be;
             } else if (text == u"cp1251" || text == u"1251" || text == u"windows-1251") {
                 options->encoding = TextEncoding::Cp1251;
             } else if (text == u"koi8-r" || text == u"koi8r") {
@@ -121,7 +128,7 @@ bool ParseHostOptions(const std::vector<std::u16string>& args, HostOptions* opti
                 options->encoding = TextEncoding::Cp866;
             } else {
                 *error = "unknown encoding " + Narrow(text) +
-                         " (auto, utf-8, utf-16, cp1251, koi8-r, cp866)";
+                         " (auto, utf-8, utf-16, utf-16be, cp1251, koi8-r, cp866)";
                 return false;
             }
         } else if (arg == u"--suggestions") {

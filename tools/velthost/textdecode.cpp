@@ -1,6 +1,7 @@
 // The host's input decoding; see textdecode.h.
 #include "tools/velthost/textdecode.h"
 
+#include <algorithm>
 #include <array>
 
 #include "base/codepages.h"
@@ -110,10 +111,11 @@ bool DecodeUtf8(std::string_view bytes, size_t offset, Decoder* decoder) {
     return true;
 }
 
-bool DecodeUtf16(std::string_view bytes, size_t offset, Decoder* decoder) {
+bool DecodeUtf16(std::string_view bytes, size_t offset, bool bigEndian, Decoder* decoder) {
     const auto unitAt = [&](size_t k) {
-        return static_cast<char16_t>(static_cast<uint8_t>(bytes[k]) |
-                                     (static_cast<uint8_t>(bytes[k + 1]) << 8));
+        const auto low = static_cast<uint8_t>(bytes[k + (bigEndian ? 1 : 0)]);
+        const auto high = static_cast<uint8_t>(bytes[k + (bigEndian ? 0 : 1)]);
+        return static_cast<char16_t>(low | (high << 8));
     };
     size_t i = offset;
     for (; i + 1 < bytes.size(); i += 2) {
@@ -201,6 +203,53 @@ bool ReadsAsKoi8r(std::string_view bytes) {
     return inside != 0 && insideUpper * 2 > inside && turned != 0;
 }
 
+// A code page 866 text read as 1251: its capitals and а to п (0x80 to 0xAF) are 1251's
+// punctuation, quotes and signs, which a Russian 1251 text holds only here and there; its р to
+// я (0xE0 to 0xEF) are 1251's а to п, so they prove nothing.
+bool ReadsAsCp866(std::string_view bytes) {
+    uint64_t high = 0, low866 = 0;
+    for (const char c : bytes) {
+        const auto b = static_cast<uint8_t>(c);
+        if (b < 0x80) continue;
+        ++high;
+        low866 += b <= 0xAF ? 1 : 0;
+    }
+    return high != 0 && low866 * 2 > high;
+}
+
+// Which side of the 16-bit units the NUL bytes fall on: 1 the odd bytes (little-endian UTF-16),
+// 2 the even ones (big-endian), 0 none or not so. A side counts as UTF-16's high bytes only when
+// they look so: eight units at least, NUL (an ASCII character) for one unit in 16 or more and,
+// with the two most common other values (the script's block, 0x04 for Cyrillic, and the stress
+// marks' 0x03 or the punctuation's 0x20), nine in ten of them; a text with a stray NUL has
+// letters of every kind there.
+int NulSides(std::string_view bytes) {
+    uint64_t nul[2] = {}, counts[2][256] = {};
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<uint8_t>(bytes[i]);
+        ++counts[i % 2][b];
+        nul[i % 2] += b == 0 ? 1 : 0;
+    }
+    if (nul[0] == 0 && nul[1] == 0) return 0;
+    const auto high = [&](int side) {
+        const uint64_t total = (bytes.size() + (side ? 0 : 1)) / 2;
+        uint64_t first = 0, second = 0; // the two most common other values
+        for (int b = 1; b < 256; ++b) {
+            const uint64_t n = counts[side][b];
+            if (n > first) {
+                second = first;
+                first = n;
+            } else if (n > second) {
+                second = n;
+            }
+        }
+        const uint64_t common = first + second;
+        return total >= 8 && nul[side] * 16 >= total && nul[1 - side] == 0 &&
+               (nul[side] + common) * 10 >= total * 9;
+    };
+    return high(1) ? 1 : high(0) ? 2 : 0;
+}
+
 // Auto without a mark: UTF-8 unless the first invalid byte comes before any multi-byte sequence.
 TextEncoding GuessEncoding(std::string_view bytes) {
     for (size_t i = 0; i < bytes.size();) {
@@ -240,11 +289,14 @@ bool DecodeText(std::string_view bytes, TextEncoding requested, DecodedText* out
     Decoder decoder(out, error);
     const bool utf8Mark = bytes.substr(0, 3) == "\xEF\xBB\xBF";
     const bool utf16Mark = bytes.substr(0, 2) == "\xFF\xFE";
+    const bool utf16BeMark = bytes.substr(0, 2) == "\xFE\xFF";
     TextEncoding encoding = requested;
     if (encoding == TextEncoding::Auto) {
-        encoding = utf8Mark    ? TextEncoding::Utf8
-                   : utf16Mark ? TextEncoding::Utf16
-                               : GuessEncoding(bytes);
+        const int nulSides = utf8Mark || utf16Mark || utf16BeMark ? 0 : NulSides(bytes);
+        encoding = utf8Mark                       ? TextEncoding::Utf8
+                   : utf16Mark || nulSides == 1   ? TextEncoding::Utf16
+                   : utf16BeMark || nulSides == 2 ? TextEncoding::Utf16Be
+                                                  : GuessEncoding(bytes);
     }
     out->encoding = encoding;
     switch (encoding) {
@@ -253,12 +305,19 @@ bool DecodeText(std::string_view bytes, TextEncoding requested, DecodedText* out
         return DecodeUtf8(bytes, utf8Mark ? 3 : 0, &decoder);
     case TextEncoding::Utf16:
         out->byteOrderMark = utf16Mark;
-        return DecodeUtf16(bytes, utf16Mark ? 2 : 0, &decoder);
+        return DecodeUtf16(bytes, utf16Mark ? 2 : 0, false, &decoder);
+    case TextEncoding::Utf16Be:
+        out->byteOrderMark = utf16BeMark;
+        return DecodeUtf16(bytes, utf16BeMark ? 2 : 0, true, &decoder);
     case TextEncoding::Cp1251:
     case TextEncoding::Koi8r:
     case TextEncoding::Cp866:
     case TextEncoding::Auto:
         break;
+    }
+    // Before the reading: a byte 1251 lacks would otherwise hide what the text is.
+    if (requested == TextEncoding::Auto && ReadsAsCp866(bytes)) {
+        return decoder.Fail(DecodeError::Kind::LooksLikeCp866, 0);
     }
     if (!DecodeSingleByte(bytes, encoding, &decoder)) {
         return false;
@@ -277,6 +336,8 @@ const char* EncodingName(TextEncoding encoding) {
         return "UTF-8";
     case TextEncoding::Utf16:
         return "UTF-16";
+    case TextEncoding::Utf16Be:
+        return "UTF-16 big-endian";
     case TextEncoding::Cp1251:
         return "code page 1251";
     case TextEncoding::Koi8r:
@@ -294,6 +355,8 @@ std::string DescribeDecodeError(const DecodeError& error) {
         return "no error";
     case DecodeError::Kind::LooksLikeKoi8r:
         return "looks like KOI8-R; use --encoding koi8-r";
+    case DecodeError::Kind::LooksLikeCp866:
+        return "looks like code page 866; use --encoding cp866";
     case DecodeError::Kind::InvalidUtf8:
         what = "invalid UTF-8";
         break;
@@ -307,7 +370,10 @@ std::string DescribeDecodeError(const DecodeError& error) {
         what = std::string("a byte that is no character of ") + EncodingName(error.encoding);
         break;
     case DecodeError::Kind::NulByte:
-        what = "a NUL character (not a text file)";
+        what = error.encoding == TextEncoding::Utf16 || error.encoding == TextEncoding::Utf16Be
+                   ? "a NUL character (not a text file)"
+                   : "a NUL byte (not a text file, nor UTF-16 without its mark, whose NUL bytes "
+                     "would all be on one side of its 16-bit units)";
         break;
     }
     return what + " at line " + std::to_string(error.line) + ", column " +

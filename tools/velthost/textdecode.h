@@ -11,7 +11,7 @@
 
 namespace velthost {
 
-enum class TextEncoding { Auto, Utf8, Utf16, Cp1251, Koi8r, Cp866 };
+enum class TextEncoding { Auto, Utf8, Utf16, Utf16Be, Cp1251, Koi8r, Cp866 };
 
 // "UTF-8", "code page 1251", "KOI8-R", ...
 const char* EncodingName(TextEncoding encoding);
@@ -38,7 +38,8 @@ struct DecodeError {
         OddUtf16Length,
         UndefinedByte, // no character of the single-byte encoding
         NulByte,
-        LooksLikeKoi8r // read automatically, the letter cases say KOI8-R, not 1251
+        LooksLikeKoi8r, // read automatically, the letter cases say KOI8-R, not 1251
+        LooksLikeCp866  // read automatically, the letters lie where code page 866 has them
     };
     Kind kind = Kind::None;
     TextEncoding encoding = TextEncoding::Auto; // the one the bytes were read in
@@ -53,13 +54,16 @@ struct DecodedText {
     bool byteOrderMark = false;
 };
 
-// Auto: a UTF-8 or UTF-16LE mark decides; without one the bytes are UTF-8 when they are valid
-// UTF-8, or when a valid multi-byte sequence comes before the first invalid one (a UTF-8 text
-// damaged further on, reported as such); otherwise they are code page 1251, where almost no
-// Russian text is valid UTF-8, unless most Cyrillic letters inside words read as capitals
-// there, as a KOI8-R text does (refused: it is not guessed, the user says so). A NUL byte (a NUL
-// character in UTF-16) is refused: this is not a text file, and the speller would stop reading at
-// it.
+// Auto: a UTF-8 or UTF-16 mark (either order) decides; without one, NUL bytes on one side of
+// the units only (the odd bytes of little-endian UTF-16, where every ASCII character and the
+// high byte of nothing else is 0, the even ones of big-endian) make it UTF-16 of that order;
+// else the bytes are UTF-8 when they are valid UTF-8, or when a valid multi-byte sequence comes
+// before the first invalid one (a UTF-8 text damaged further on, reported as such); otherwise
+// they are code page 1251, where almost no Russian text is valid UTF-8, unless most Cyrillic
+// letters inside words read as capitals there, as a KOI8-R text does, or most letters lie where
+// code page 866 has its Cyrillic and 1251 its punctuation (both refused: they are not guessed,
+// the user says so). A NUL byte (a NUL character in UTF-16) is refused: this is not a text
+// file, and the speller would stop reading at it.
 bool DecodeText(std::string_view bytes, TextEncoding requested, DecodedText* out,
                 DecodeError* error);
 

@@ -83,6 +83,11 @@ bool FitsCodePage1251(std::u16string_view text) {
     if (text.empty()) {
         return true;
     }
+    // A stress mark after a letter is no character of the word: the speller reads it without.
+    std::u16string unmarked;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!(i > 0 && (text[i] == u'\u0301' || text[i] == u'\u0300'))) unmarked += text[i];
+    if (unmarked.size() != text.size()) return FitsCodePage1251(unmarked);
     // UnicodeToAnsiN answers -1 for any character that had to become the default character. It
     // stops at a NUL, so each piece between NULs is asked on its own.
     std::string bytes(text.size() * 2 + 1, '\0');

@@ -1,6 +1,8 @@
 // The host's thesaurus lookup; see thesaurusrun.h.
 #include "tools/velthost/thesaurusrun.h"
 
+#include <algorithm>
+
 #include "tools/velthost/textdecode.h"
 
 namespace velthost {
@@ -26,16 +28,70 @@ std::string Joined(ThesaurusPort& port, const std::vector<ThesaurusItem>& items,
 
 } // namespace
 
+std::vector<std::u16string> NearbyHeadwords(const std::vector<ThesaurusItem>& headwords,
+                                            const std::u16string& word, size_t most) {
+    // Lower case, ё as е, as the thesaurus orders its headwords.
+    const auto folded = [](const std::u16string& text) {
+        std::u16string out = text;
+        for (char16_t& ch : out) {
+            if (ch >= u'\u0410' && ch <= u'\u042F') ch = static_cast<char16_t>(ch + 0x20);
+            if (ch == u'\u0401' || ch == u'\u0451') ch = u'\u0435';
+            if (ch >= u'A' && ch <= u'Z') ch = static_cast<char16_t>(ch + 0x20);
+        }
+        return out;
+    };
+    const std::u16string key = folded(word);
+    const auto common = [&](const std::u16string& text) {
+        size_t n = 0;
+        while (n < text.size() && n < key.size() && text[n] == key[n])
+            ++n;
+        return n;
+    };
+    std::vector<std::u16string> texts;
+    std::vector<size_t> sharing; // indexes of the headwords with the word's first letter
+    for (const ThesaurusItem& item : headwords) {
+        texts.push_back(folded(item.text));
+        if (common(texts.back()) != 0) sharing.push_back(texts.size() - 1);
+    }
+    // Around the place the word would take among them.
+    size_t place = 0;
+    while (place < sharing.size() && texts[sharing[place]] < key)
+        ++place;
+    size_t from = place > most / 2 ? place - most / 2 : 0;
+    if (from + most > sharing.size()) from = sharing.size() > most ? sharing.size() - most : 0;
+    std::vector<std::u16string> out;
+    for (size_t i = from; i < sharing.size() && out.size() < most; ++i)
+        out.push_back(headwords[sharing[i]].text);
+    return out;
+}
+
 bool LookUpWord(ThesaurusPort& port, const std::u16string& word, std::vector<std::string>* lines,
-                std::string* error) {
+                std::string* error, SpellerPort* speller) {
     lines->push_back(ToUtf8(word));
     std::vector<ThesaurusItem> meanings;
     const uint32_t code = port.Check(word, 0, 0, &meanings);
     if (code == thes::kNotFound) {
-        std::string nearby;
-        for (const ThesaurusItem& item : meanings)
-            nearby += (nearby.empty() ? "" : ", ") + ToUtf8(item.text);
-        lines->push_back("not found; nearby: " + nearby);
+        lines->push_back("not found");
+        if (speller) {
+            VerifyAnswer answer;
+            std::vector<std::u16string> suggestions;
+            if (speller->Verify(word, 0, session::kStateStartsSentence, &answer) == session::kOk &&
+                answer.status != session::kOk &&
+                speller->Suggest(word, 5, &suggestions) == session::kOk && !suggestions.empty()) {
+                std::string line = "did you mean: ";
+                for (size_t i = 0; i < suggestions.size(); ++i)
+                    line += (i ? ", " : "") + ToUtf8(suggestions[i]);
+                lines->push_back(line);
+            }
+        }
+        const std::vector<std::u16string> nearby =
+            NearbyHeadwords(meanings, word, kNearbyHeadwords);
+        if (!nearby.empty()) {
+            std::string line = "nearby: ";
+            for (size_t i = 0; i < nearby.size(); ++i)
+                line += (i ? ", " : "") + ToUtf8(nearby[i]);
+            lines->push_back(line);
+        }
         return true;
     }
     if (code != thes::kOk) {

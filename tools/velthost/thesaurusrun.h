@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/velthost/hostrun.h"
+
 namespace velthost {
 
 namespace thes {
@@ -36,11 +38,22 @@ public:
     virtual std::u16string Caption(uint32_t code) = 0;
 };
 
+// At most this many headwords are shown around a word the thesaurus lacks.
+inline constexpr size_t kNearbyHeadwords = 10;
+
 // The lines of the lookup, UTF-8: the word; one line per meaning "N. CAPTION (PART OF SPEECH):
 // synonym, synonym (LABEL), ..."; then "антонимы: ..." and "связанные слова: ..."; or, for a word
-// not found, "not found; nearby: ...". false with a message when a check failed otherwise.
+// not found, "not found", with "did you mean: ..." (the first suggestions) when the speller
+// (when given) flags the word, and "nearby: ..." with the headwords around it (NearbyHeadwords,
+// at most kNearbyHeadwords). false with a message when a check failed otherwise.
 bool LookUpWord(ThesaurusPort& port, const std::u16string& word, std::vector<std::string>* lines,
-                std::string* error);
+                std::string* error, SpellerPort* speller = nullptr);
+
+// The headwords of a not-found answer (in the thesaurus's order) around the word: of those that
+// begin with its first letter, at most `most` around the place the word would take among them;
+// none when no headword begins so.
+std::vector<std::u16string> NearbyHeadwords(const std::vector<ThesaurusItem>& headwords,
+                                            const std::u16string& word, size_t most);
 
 // The reason a dictionary was refused, for OpenLex's code.
 std::string DescribeThesaurusOpenCode(uint32_t code);

@@ -58,6 +58,7 @@ bool ParseWordList(std::string_view bytes, WordList* out, WordListError* error) 
                          (decoded.encoding == TextEncoding::Utf16 && decoded.byteOrderMark);
     const std::u16string_view text = decoded.text;
     size_t lineNumber = 0;
+    bool headerRead = false;
     for (size_t pos = 0; pos <= text.size();) {
         size_t end = pos;
         while (end < text.size() && text[end] != u'\n' && text[end] != u'\r') {
@@ -72,7 +73,16 @@ bool ParseWordList(std::string_view bytes, WordList* out, WordListError* error) 
         if (line.empty()) {
             continue;
         }
-        if (lineNumber == 1 && line.substr(0, 4) == u"#LID") {
+        // The list's first line names its language: "#LID 1049" for Russian.
+        if (!headerRead) {
+            headerRead = true;
+            if (line.substr(0, 4) != u"#LID") {
+                error->message = LineText(lineNumber) +
+                                 ": a user dictionary begins with the line \"#LID 1049\" "
+                                 "(its language, Russian), not with \"" +
+                                 ToUtf8(line.substr(0, 20)) + (line.size() > 20 ? "...\"" : "\"");
+                return false;
+            }
             const int64_t lid = ParseLidLine(line);
             if (lid < 0) {
                 error->message = LineText(lineNumber) + ": the \"#LID\" line needs a decimal "
@@ -94,6 +104,10 @@ bool ParseWordList(std::string_view bytes, WordList* out, WordListError* error) 
             return false;
         }
         out->words.emplace_back(line);
+    }
+    if (!headerRead) {
+        error->message = "an empty user dictionary: it begins with the line \"#LID 1049\"";
+        return false;
     }
     // A list for another Russian sublanguage is still Russian.
     if (out->langId != 0 && !IsSameLanguage(out->langId, kLangRussian)) {

@@ -19,7 +19,7 @@ inline constexpr uint16_t kLangRussian = 0x0419;
 inline constexpr size_t kMaxListWord = 63;
 
 struct WordList {
-    uint16_t langId = 0; // 0 when the list has no "#LID" line
+    uint16_t langId = 0; // from its first line, "#LID 1049"
     std::vector<std::u16string> words;
     TextEncoding encoding = TextEncoding::Auto;
     // Whether the store reads the file as it stands (code page 1251 or UTF-16LE with its mark);

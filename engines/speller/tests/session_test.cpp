@@ -184,6 +184,42 @@ TEST_F(SessionSpeller, PositionsIndexTheHostsTextAndNeverPassIt) {
     EXPECT_EQ(Check(2, huge, 70000 - 65535), 0u);
 }
 
+// A stress mark (U+0301, U+0300) after a letter stays inside its word: the word is checked
+// without it, and the places reported are the host's, the marks within the word counted.
+TEST_F(SessionSpeller, AStressMarkKeepsItsWordWholeAndIsCountedInItsPlace) {
+    const struct {
+        std::u16string text;
+        uint32_t status, position, length;
+    } cases[] = {
+        {u"wa\u0301lk green", 0, 0, 0},
+        {u"walk\u0300 gre\u0301en", 0, 0, 0},
+        {u"wa\u0301lk gre\u0301an", 1, 6, 6},
+        {u"wa\u0301lk\u0301 grean\u0301 walk", 1, 7, 6}, // a mark at the end is the word's
+        {u"gre\u0301a\u0300n", 1, 0, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+        ASSERT_EQ(Check(2, c.text), 0u);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.errorPosition, c.position);
+        EXPECT_EQ(result.errorLength, c.length);
+    }
+    // From a later start, as a host goes on after a report.
+    const std::u16string text = u"gre\u0301an wa\u0301lk gre\u0301an";
+    ASSERT_EQ(Check(2, text, 7), 0u);
+    EXPECT_EQ(result.errorPosition, 13u);
+    EXPECT_EQ(result.errorLength, 6u);
+    EXPECT_EQ(result.checkedStart, 7u);
+    // The suggestions name the marked word's place and come without the mark.
+    ASSERT_EQ(Check(3, text, 13, 6), 0u);
+    const std::vector<std::u16string> offered = Suggestions();
+    EXPECT_NE(std::find(offered.begin(), offered.end(), u"green"), offered.end());
+    for (uint32_t i = 0; i < result.count; ++i) {
+        EXPECT_EQ(list[i].position, 13u);
+        EXPECT_EQ(list[i].length, 6u);
+    }
+}
+
 // Long runs of correct words joined by no blank: the session set checks them in chunks, and no
 // chunk may end inside a word. A run the scanner cannot split is one token, reported whole, as
 // the classic set reports it.

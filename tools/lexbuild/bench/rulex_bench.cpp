@@ -10,8 +10,10 @@
 // converted from (build/data/az/dicts, or VELT_AZ_DICTS), about 20,000 words of every
 // kind and length, as a text would write them (names with a capital); a third of them
 // misspelt by one edit (a changed, swapped or doubled letter) that makes no other word.
-// VELT_BENCH_WORDS names a word file (UTF-8, one word a line, or a text) to take instead, in its
-// own order: the Cyrillic words of it (velthost --bench reads the same file).
+// By default the words are those of a real Russian text in its own order, as a user's: the MyThes
+// thesaurus of the Debian package mythes-ru that the build reads (velthost --bench reads the same
+// file). VELT_BENCH_WORDS names another word file (UTF-8, one word a line, or a text); "mix"
+// takes the lexicon mix above.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,6 +95,8 @@ struct Fixture {
         }
         ok = check && mainVoc && preloadedVoc;
         const char* file = std::getenv("VELT_BENCH_WORDS");
+        if (!file || !file[0]) file = "/usr/share/mythes/th_ru_RU_v2.dat";
+        if (std::string(file) == "mix") file = nullptr;
         ok = ok && BuildWordMix(*checker, AzDictsPath(), file, &mix, &wrong);
     }
     ~Fixture() {
@@ -182,6 +187,9 @@ void BM_Check(benchmark::State& state) {
     state.counters["allocs/word"] =
         static_cast<double>(allocations) / static_cast<double>(f.mix.size());
     state.counters["mix_words"] = static_cast<double>(f.mix.size());
+    // The checks keep no verdicts, but the blocks a word reads stay warm: distinct words apart.
+    state.counters["distinct_words"] =
+        static_cast<double>(std::set<std::string>(f.mix.begin(), f.mix.end()).size());
     state.counters["correct%"] = 100.0 * static_cast<double>(accepted) / std::max(1.0, words);
 }
 BENCHMARK(BM_Check)->ArgNames({"preload", "articles"})->ArgsProduct({{0, 1}, {0, 1}});

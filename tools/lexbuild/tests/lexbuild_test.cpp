@@ -135,6 +135,42 @@ TEST(Mapping, TypoFormsAreLeftOutAndSecondEndingsLeftToTheRules) {
     EXPECT_EQ(counts.excluded, 1u);
 }
 
+TEST(Mapping, RefusedWordsLeaveOnlyTheirOwnLexemesForms) {
+    // A stem row refuses the forms of its lexeme alone: ложу stays a form of ложа.
+    const struct {
+        const char* lemma;
+        const char* text;
+        bool refused;
+    } cases[] = {{"класть", "ложат", true},     {"класть", "кладут", false},
+                 {"ложа", "ложу", false},       {"ехать", "ехайте", true},
+                 {"ехать", "езжай", false},     {"подчерк", "подчерком", true},
+                 {"почерк", "почерком", false}, {"дермантин", "дермантина", true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(RefusedRow(Utf8ToInternal(c.lemma), Utf8ToInternal(c.text)) >= 0, c.refused)
+            << c.lemma << " " << c.text;
+    // The refused variant's article is allocated but not stored; the main one keeps кладут.
+    const Tag pres = ParseTag("VERB,impf,tran plur,3per,pres,indc");
+    const Tag infr = ParseTag("VERB,impf,tran plur,3per,pres,indc,Infr");
+    const Tag infn = ParseTag("INFN,impf,tran");
+    const std::vector<LexemeForm> forms = {{"\xEA\xEB\xE0\xF1\xF2\xFC", &infn}, // класть
+                                           {"\xEA\xEB\xE0\xE4\xF3\xF2", &pres}, // кладут
+                                           {"\xEB\xEE\xE6\xE0\xF2", &infr}};    // ложат
+    MappingCounts counts;
+    const std::vector<MappedArticle> articles = MapLexeme(forms, &counts);
+    size_t stored = 0;
+    for (const MappedArticle& article : articles) {
+        const bool refused =
+            std::count(article.forms.begin(), article.forms.end(), Utf8ToInternal("ложат")) != 0;
+        EXPECT_EQ(article.builtIn, refused);
+        stored += article.builtIn ? 0 : 1;
+    }
+    EXPECT_EQ(stored, 1u);
+    EXPECT_EQ(articles.size(), 2u);
+    ASSERT_EQ(counts.refused.size(), RefusedWords().size());
+    EXPECT_EQ(counts.refused[4], 1u);
+    EXPECT_EQ(counts.refusedLost, 0u);
+}
+
 TEST(Mapping, YoIsFoldedAndDigitsAreRefused) {
     std::string out;
     ASSERT_TRUE(ToInternal("\xB8\xEB\xEA\xE0", &out)); // ёлка
@@ -589,6 +625,7 @@ TEST(Mapping, NamesAndAbbreviationsAreWrittenInTheirOwnCase) {
     const Tag surn = ParseTag("NOUN,anim,masc,Surn sing,nomn");
     const Tag plain = ParseTag("NOUN,inan,masc sing,nomn");
     const Tag abbr = ParseTag("NOUN,inan,masc,Fixd,Abbr sing,nomn");
+    const Tag geoxAdjective = ParseTag("ADJF,Geox femn,sing,nomn");
     const struct {
         const char* text;
         const Tag* tag;
@@ -602,6 +639,9 @@ TEST(Mapping, NamesAndAbbreviationsAreWrittenInTheirOwnCase) {
         {"сент-экзюпери", &surn, "", "Сент-Экзюпери"},
         {"москва", &geox, "", "Москва"},
         {"стол", &plain, "", "стол"},
+        // the lexicon's wrong tags: a common adjective as a place name's, a name as a noun's
+        {"украинская", &geoxAdjective, "украинский", "украинская"},
+        {"франциско", &plain, "франциско", "Франциско"},
         // units, calendar, address and short forms in lower case; acronyms in capitals
         {"км", &abbr, "километр", "км"},
         {"г", &abbr, "год", "г"},

@@ -399,9 +399,20 @@ TEST_F(RuLexTest, NonWordsAreRefused) {
     // Typos OpenCorpora marks, and one-edit changes of common words.
     for (const char16_t* word :
          {u"малако", u"сабака", u"превет", u"скозать", u"стлол", u"кароший", u"читатъ", u"ччитать",
-          u"домм", u"красныйй", u"человекк", u"времяя", u"быыть"}) {
+          u"домм", u"красныйй", u"человекк", u"времяя", u"быыть",
+          // Misspellings the lexicon holds as words, refused on purpose by the converter.
+          u"дермантин", u"дермантина", u"конкурентноспособный", u"подчерк", u"подчерком", u"ехай",
+          u"ехайте", u"ложат", u"ложит"}) {
         SCOPED_TRACE(InternalToUtf8(RusInternal(word)));
         EXPECT_FALSE(checker_->Accepts(RusInternal(word)));
+    }
+    // Their correct words stay, and so do the refused texts that are other words' forms.
+    for (const char16_t* word : {u"дерматин", u"конкурентоспособный", u"почерк", u"езжай",
+                                 u"кладут", u"ехать", u"класть", u"ложу", u"ложи",
+                                 // a common adjective the lexicon tags as a place name
+                                 u"украинская", u"украинскому"}) {
+        SCOPED_TRACE(InternalToUtf8(RusInternal(word)));
+        EXPECT_TRUE(checker_->Accepts(RusInternal(word)));
     }
 }
 

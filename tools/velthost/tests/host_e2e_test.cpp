@@ -236,6 +236,48 @@ TEST_F(HostE2E, InitialsAddressesAndRepeatsOfRealText) {
         << run.out;
 }
 
+// A stress mark stays inside its word, which is checked without it; the same text read in each
+// encoding gives the same findings, and code page 866 unnamed is refused with the hint.
+TEST_F(HostE2E, StressMarksAndEachEncodingGiveTheSameFindings) {
+    VELTHOST_NEEDS_ENGINES();
+    const std::u16string text = u"Моло\u0301ко и хле\u0301б, саба\u0301ка.\n";
+    const auto utf16 = [&](bool big, bool mark) {
+        std::string bytes = mark ? (big ? "\xFE\xFF" : "\xFF\xFE") : "";
+        for (const char16_t unit : text) {
+            const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+            bytes += big ? std::string{high, low} : std::string{low, high};
+        }
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"utf-8", ToUtf8(text)},
+        {"utf-16le without mark", utf16(false, false)},
+        {"utf-16be without mark", utf16(true, false)},
+        {"utf-16be with mark", utf16(true, true)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HostResult run = Run({File("stress.txt", c.bytes)});
+        EXPECT_EQ(run.exitCode, 0u) << run.err;
+        const std::vector<std::string> findings = Findings(run.out);
+        ASSERT_EQ(findings.size(), 1u) << run.out;
+        EXPECT_EQ(findings[0].rfind("1:18: саба\u0301ка: misspelt; suggestions: собака", 0), 0u)
+            << findings[0];
+    }
+    // Code page 866: refused with the hint unless named.
+    const std::wstring cp866 = File("866.txt", "\x8C\xAE\xAB\xAE\xAA\xAE \xA8 \xE5\xAB\xA5\xA1.\n");
+    const HostResult refused = Run({cp866});
+    EXPECT_EQ(refused.exitCode, 2u);
+    EXPECT_NE(refused.err.find("looks like code page 866; use --encoding cp866"), std::string::npos)
+        << refused.err;
+    const HostResult named = Run({L"--encoding", L"cp866", cp866});
+    EXPECT_EQ(named.exitCode, 0u) << named.err;
+    EXPECT_TRUE(Findings(named.out).empty()) << named.out;
+}
+
 TEST_F(HostE2E, HyphenatedTextHasTheHyphenatorsBreaks) {
     VELTHOST_NEEDS_ENGINES();
     const std::u16string words[] = {u"безопасность", u"электростанция", u"переподготовка",
@@ -323,10 +365,12 @@ TEST_F(HostE2E, BadInputGetsAClearMessageAndTheRightExitCode) {
          {L"--dictionary", good, L"--speller", L"Z:\\no\\spellcore.dll", good},
          3,
          "does not exist (build it first)"},
-        {"a library path that is not full",
-         {L"--dictionary", good, L"--hyphenate", L"--speller", L"spellcore.dll", good},
+        // A relative library path is the current folder's, made full: never searched for.
+        {"a relative library path",
+         {L"--dictionary", good, L"--hyphenate", L"--speller", L"no-such-spellcore.dll", good},
          3,
-         "not a full path"},
+         "no-such-spellcore.dll\" does not exist (build it first)"},
+        {"a folder", {scratch_.path().wstring()}, 2, "is a folder, not a text file"},
         {"a speller library that is none",
          {L"--dictionary", good, L"--speller", notDll, good},
          3,
@@ -514,13 +558,24 @@ TEST_F(ThesaurusE2E, AntonymsComeOnTheirOwnLine) {
     })) << run.out;
 }
 
-TEST_F(ThesaurusE2E, AWordNotFoundShowsItsNeighbours) {
-    const HostResult run = LookUp(L"домбыр");
+TEST_F(ThesaurusE2E, AWordNotFoundShowsTenNeighboursAndWhatWasMeant) {
+    const HostResult run = LookUp(L"превет");
     EXPECT_EQ(run.exitCode, 0u) << run.err;
     const std::vector<std::string> lines = Lines(run.out);
-    ASSERT_EQ(lines.size(), 2u) << run.out;
-    EXPECT_EQ(lines[1].rfind("not found; nearby: ", 0), 0u) << lines[1];
-    EXPECT_NE(lines[1].find("дом"), std::string::npos) << lines[1];
+    ASSERT_EQ(lines.size(), 4u) << run.out;
+    EXPECT_EQ(lines[1], "not found");
+    EXPECT_EQ(lines[2].rfind("did you mean: ", 0), 0u) << lines[2];
+    EXPECT_NE(lines[2].find("привет"), std::string::npos) << lines[2];
+    ASSERT_EQ(lines[3].rfind("nearby: ", 0), 0u) << lines[3];
+    EXPECT_EQ(std::count(lines[3].begin(), lines[3].end(), ','), 9) << lines[3];
+    EXPECT_NE(lines[3].find("пре"), std::string::npos) << lines[3];
+    // A word of no letter the headwords begin with: no list from «а».
+    const HostResult latin = LookUp(L"xyz");
+    const std::vector<std::string> latinLines = Lines(latin.out);
+    ASSERT_GE(latinLines.size(), 2u) << latin.out;
+    EXPECT_EQ(latinLines[1], "not found");
+    for (const std::string& line : latinLines)
+        EXPECT_NE(line.rfind("nearby: ", 0), 0u) << latin.out;
 }
 
 TEST_F(ThesaurusE2E, ARefusedDictionaryStopsWithItsReason) {

@@ -142,6 +142,34 @@ TEST(CheckText, ARepeatedWordIsReportedWithoutAskingForSuggestions) {
     EXPECT_TRUE(speller.askedFor.empty());
 }
 
+TEST(CheckText, ARepeatedWordAcrossAHeadingOrParagraphEndIsNoFinding) {
+    const struct {
+        const char16_t* text;
+        size_t findings;
+    } cases[] = {
+        {u"a tool APT\nAPT is a tool", 0},        // a heading, then its text
+        {u"Собака\r\nСобака лает", 0},            // CR LF after the heading
+        {u"лает собака\n\nсобака лает", 0},       // a paragraph's end
+        {u"лает собака\r\n  \r\nсобака лает", 0}, // an empty line of blanks
+        {u"лает собака\nсобака лает", 1},         // a plain line wrap
+        {u"лает собака.\nСобака лает", 0},        // across a sentence's end: none either way
+        {u"лает Собака\nСобака лает", 0},
+        {u"собака лает лает", 1},
+        {u"собака лает\tлает", 1},
+    };
+    for (const auto& c : cases) {
+        FakeSpeller speller = RussianSpeller();
+        speller.known.insert(u"APT");
+        speller.known.insert(u"is");
+        speller.known.insert(u"a");
+        speller.known.insert(u"tool");
+        speller.known.insert(u"Собака");
+        const std::u16string text = c.text;
+        const HostRun run = CheckWith(text, &speller, kHostBufferUnits);
+        EXPECT_EQ(run.findings.size(), c.findings) << ToUtf8(text);
+    }
+}
+
 TEST(CheckText, ForeignAndOverlongWordsAreReportedAsSuchNotAsMisspelt) {
     FakeSpeller speller = RussianSpeller();
     const std::u16string longRun(50, u'ж');

@@ -57,6 +57,24 @@ TEST(DecodeText, ReadsEachEncodingAndPlacesTheFirstError) {
                      "b\0",
                      8),
          TextEncoding::Auto, TextEncoding::Utf16, u"", Kind::UnpairedSurrogate, 1, 2, 4},
+        // Without a mark: the side the NUL bytes are on tells the order.
+        {"utf-16le without mark",
+         std::string("\x22\x04\x38\x04\x48\x04\x35\x04 \0\x35\x04\x34\x04"
+                     "\x35\x04\x48\x04\x4C\x04",
+                     20),
+         TextEncoding::Auto, TextEncoding::Utf16, u"Тише едешь", Kind::None, 0, 0, 0},
+        {"utf-16be without mark",
+         std::string("\x04\x22\x04\x38\x04\x48\x04\x35\0 \x04\x35\x04\x34"
+                     "\x04\x35\x04\x48\x04\x4C",
+                     20),
+         TextEncoding::Auto, TextEncoding::Utf16Be, u"Тише едешь", Kind::None, 0, 0, 0},
+        {"utf-16be with mark", std::string("\xFE\xFF\x04\x3C\x04\x38\0a", 8), TextEncoding::Auto,
+         TextEncoding::Utf16Be, u"миa", Kind::None, 0, 0, 0},
+        {"utf-16be asked", std::string("\x04\x3C\0 ", 4), TextEncoding::Utf16Be,
+         TextEncoding::Utf16Be, u"м ", Kind::None, 0, 0, 0},
+        // NUL bytes on both sides: neither a text nor UTF-16.
+        {"nul on both sides", std::string("ab\0c\0\0defghijklmnopqrst", 24), TextEncoding::Auto,
+         TextEncoding::Utf8, u"", Kind::NulByte, 1, 3, 2},
         {"odd utf-16 length",
          std::string("\xFF\xFE"
                      "a\0b",
@@ -89,7 +107,7 @@ const char kProverbKoi8r[] = "\xF4\xC9\xDB\xC5 \xC5\xC4\xC5\xDB\xD8 - \xC4\xC1\x
 const char kProverb866[] = "\x92\xA8\xE8\xA5 \xA5\xA4\xA5\xE8\xEC - \xA4\xA0\xAB\xEC\xE8\xA5 "
                            "\xA1\xE3\xA4\xA5\xE8\xEC. \xF0\xAB\xAA\xA0";
 
-TEST(DecodeText, ReadsKoi8rAndCp866WhenAskedAndRefusesKoi8rTakenFor1251) {
+TEST(DecodeText, ReadsKoi8rAndCp866WhenAskedAndRefusesEitherTakenFor1251) {
     DecodedText out;
     DecodeError error;
     ASSERT_TRUE(DecodeText(kProverbKoi8r, TextEncoding::Koi8r, &out, &error));
@@ -101,11 +119,19 @@ TEST(DecodeText, ReadsKoi8rAndCp866WhenAskedAndRefusesKoi8rTakenFor1251) {
     EXPECT_EQ(error.kind, DecodeError::Kind::LooksLikeKoi8r);
     EXPECT_EQ(DescribeDecodeError(error), "looks like KOI8-R; use --encoding koi8-r");
     EXPECT_TRUE(out.text.empty());
+    // Code page 866 read as 1251 has its letters on 1251's punctuation: refused the same way.
+    EXPECT_FALSE(DecodeText(kProverb866, TextEncoding::Auto, &out, &error));
+    EXPECT_EQ(error.kind, DecodeError::Kind::LooksLikeCp866);
+    EXPECT_EQ(DescribeDecodeError(error), "looks like code page 866; use --encoding cp866");
+    EXPECT_TRUE(out.text.empty());
     // Asked for 1251, the user gets what was asked for.
     EXPECT_TRUE(DecodeText(kProverbKoi8r, TextEncoding::Cp1251, &out, &error));
-    // A 1251 text, capitals and all, is no KOI8-R text.
-    for (const char* text : {"\xD2\xE8\xF8\xE5 \xE5\xE4\xE5\xF8\xFC", // Тише едешь
-                             "\xC2\xCD\xC8\xCC\xC0\xCD\xC8\xC5 \xd1\xd2\xce\xcf"}) {
+    // A 1251 text, capitals and all, is no KOI8-R text and no 866 one.
+    for (const char* text :
+         {"\xD2\xE8\xF8\xE5 \xE5\xE4\xE5\xF8\xFC - \xE4\xE0\xEB\xFC\xF8\xE5 "
+          "\xE1\xF3\xE4\xE5\xF8\xFC. \xA8\xEB\xEA\xE0 \xAB\xEC\xE8\xF0\xBB \x97 \xB9",
+          "\xD2\xE8\xF8\xE5 \xE5\xE4\xE5\xF8\xFC", // Тише едешь
+          "\xC2\xCD\xC8\xCC\xC0\xCD\xC8\xC5 \xd1\xd2\xce\xcf"}) {
         SCOPED_TRACE(text);
         EXPECT_TRUE(DecodeText(text, TextEncoding::Auto, &out, &error));
         EXPECT_EQ(out.encoding, TextEncoding::Cp1251);
@@ -121,7 +147,8 @@ TEST(DecodeText, ANulByteOfASingleByteTextIsANulWithItsOffset) {
         EXPECT_EQ(error.kind, DecodeError::Kind::NulByte);
         EXPECT_EQ(error.byteOffset, 4u);
         EXPECT_EQ(DescribeDecodeError(error),
-                  "a NUL character (not a text file) at line 2, column 2 (byte 4)");
+                  "a NUL byte (not a text file, nor UTF-16 without its mark, whose NUL bytes "
+                  "would all be on one side of its 16-bit units) at line 2, column 2 (byte 4)");
     }
     DecodedText out;
     DecodeError error;

@@ -95,6 +95,8 @@ TEST(PositionTracker, CountsLinesAndCharactersAsAPersonDoes) {
 
 TEST(FitsCodePage1251, RefusesWhatWouldNeedABestFit) {
     EXPECT_TRUE(FitsCodePage1251(u"ёлка"));
+    EXPECT_TRUE(FitsCodePage1251(u"моло\u0301ко")); // a stress mark is read without
+    EXPECT_FALSE(FitsCodePage1251(u"\u0301"));
     EXPECT_TRUE(FitsCodePage1251(u"€ №"));
     EXPECT_FALSE(FitsCodePage1251(u"café")); // é would become e
     EXPECT_FALSE(FitsCodePage1251(u"ząb"));

@@ -1,6 +1,8 @@
 // The host's thesaurus lookup over a fake port: the order of calls and the lines printed.
 #include "tools/velthost/thesaurusrun.h"
 
+#include "tools/velthost/textdecode.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -59,6 +61,52 @@ TEST(LookUpWord, PrintsMeaningsThenAntonymsAndRelatedWordsAfterAskingEachItem) {
     EXPECT_EQ(port.calls, calls);
 }
 
+// A speller that flags every word and offers two suggestions.
+class FlaggingSpeller : public SpellerPort {
+public:
+    uint32_t Verify(std::u16string_view, size_t, uint32_t, VerifyAnswer* answer) override {
+        *answer = {flags ? session::kStatusUnknownWord : session::kOk, 0, 3};
+        return session::kOk;
+    }
+    uint32_t Suggest(std::u16string_view, size_t, std::vector<std::u16string>* out) override {
+        *out = {u"дым", u"дома"};
+        return session::kOk;
+    }
+    bool flags = true;
+};
+
+TEST(NearbyHeadwords, AtMostTenAroundTheWordAmongThoseThatBeginAsItDoes) {
+    std::vector<ThesaurusItem> headwords;
+    for (const char16_t* w : {u"работа", u"пар", u"превосходный", u"превратить", u"превышать",
+                              u"предмет", u"прежде", u"привет", u"приветливый", u"привести"})
+        headwords.push_back({w, 0});
+    for (int i = 0; i < 30; ++i)
+        headwords.push_back({u"привоз" + std::u16string(1, static_cast<char16_t>(u'а' + i)), 0});
+    const struct {
+        const char16_t* word;
+        std::vector<std::u16string> nearby;
+    } cases[] = {
+        // ten of the п- headwords, from the start: the word's place is near it
+        {u"превет",
+         {u"пар", u"превосходный", u"превратить", u"превышать", u"предмет", u"прежде", u"привет",
+          u"приветливый", u"привести", u"привоза"}},
+        // five before its place and five from it, the case folded
+        {u"Привоз",
+         {u"предмет", u"прежде", u"привет", u"приветливый", u"привести", u"привоза", u"привозб",
+          u"привозв", u"привозг", u"привозд"}},
+        // at the end: the last ten
+        {u"привозя",
+         {u"привозф", u"привозх", u"привозц", u"привозч", u"привозш", u"привозщ", u"привозъ",
+          u"привозы", u"привозь", u"привозэ"}},
+        {u"xyz", {}}, // nothing begins so: no list from «а»
+        {u"ярмарка", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.word));
+        EXPECT_EQ(NearbyHeadwords(headwords, c.word, kNearbyHeadwords), c.nearby);
+    }
+}
+
 TEST(LookUpWord, AWordNotFoundListsItsNeighboursAndAFailureIsAnError) {
     FakeThesaurus port;
     port.meaningsCode = thes::kNotFound;
@@ -66,8 +114,18 @@ TEST(LookUpWord, AWordNotFoundListsItsNeighboursAndAFailureIsAnError) {
     std::vector<std::string> lines;
     std::string error;
     ASSERT_TRUE(LookUpWord(port, u"дом", &lines, &error));
-    EXPECT_EQ(lines, (std::vector<std::string>{"дом", "not found; nearby: домна, домовой"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"дом", "not found", "nearby: домна, домовой"}));
     EXPECT_EQ(port.calls.size(), 1u);
+    // With a speller that flags the word: its first suggestions.
+    FlaggingSpeller speller;
+    lines.clear();
+    ASSERT_TRUE(LookUpWord(port, u"дом", &lines, &error, &speller));
+    EXPECT_EQ(lines, (std::vector<std::string>{"дом", "not found", "did you mean: дым, дома",
+                                               "nearby: домна, домовой"}));
+    speller.flags = false;
+    lines.clear();
+    ASSERT_TRUE(LookUpWord(port, u"дом", &lines, &error, &speller));
+    EXPECT_EQ(lines, (std::vector<std::string>{"дом", "not found", "nearby: домна, домовой"}));
 
     port.meaningsCode = thes::kOk;
     port.meanings = {{u"здание", 0}};

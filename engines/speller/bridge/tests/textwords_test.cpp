@@ -125,6 +125,11 @@ TEST(TextWords, WideWordsAreThoseOfTheirAnsiForm) {
          false,
          {{0, u"x", "x"}, {2, u"y", "y"}, {4, u"\u0105", "?"}, {6, u"\u4E00", "?"}}},
         {u"- " + longWide + u".", false, {{0, u"-", "-"}, {2, longWide + u".", longAnsi + "."}}},
+        // A stress mark stays inside its word, which goes to the session set whole.
+        {u"\u043C\u043E\u043B\u043E\u0301\u043A\u043E \u0434\u0430",
+         false,
+         {{0, u"\u043C\u043E\u043B\u043E\u0301\u043A\u043E", "\xEC\xEE\xEB\xEE?\xEA\xEE"},
+          {8, u"\u0434\u0430", "\xE4\xE0"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.words.size() << " words, special " << c.special);

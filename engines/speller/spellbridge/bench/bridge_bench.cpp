@@ -2,14 +2,21 @@
 // speller's portable code (its exports, linked in) stands behind the bridge as spellcore.dll does
 // in Office, over ru.lex (VELT_RU_LEX, or build/data/ru.lex). Both sets check velthost --bench's
 // generated text in the host's buffers, resuming after each reported word as the host does, so
-// the ratio of the lines is the bridge's own cost; the flagged counts must agree.
+// the ratio of the lines is the bridge's own cost; the flagged counts must agree. The text is
+// real Russian in its own order, as a user's: the MyThes thesaurus of the Debian package
+// mythes-ru that the build reads (VELT_BENCH_TEXT names another text), its first `words`
+// running words.
 //
 //   bridge_bench [words] [rounds]    (default 100000 words, 5 rounds; the best round counts)
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,7 +24,7 @@
 #include "engines/speller/api/exports.h"
 #include "engines/locator/api/syslibrary.h"
 #include "engines/speller/spellbridge/bridgeentries.h"
-#include "tools/velthost/benchtext.h"
+#include "tools/velthost/textdecode.h"
 #include "tools/velthost/textscan.h"
 
 namespace {
@@ -212,7 +219,35 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bridge_bench [words 1-10000000] [rounds 1-1000]\n");
         return 2;
     }
-    const std::u16string text = velthost::GenerateBenchText(words, 20261217);
+    const char* textPath = std::getenv("VELT_BENCH_TEXT");
+    if (!textPath || !textPath[0]) textPath = "/usr/share/mythes/th_ru_RU_v2.dat";
+    std::ifstream in(textPath, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    velthost::DecodedText decoded;
+    velthost::DecodeError decodeError;
+    if (bytes.empty() ||
+        !velthost::DecodeText(bytes, velthost::TextEncoding::Auto, &decoded, &decodeError)) {
+        std::fprintf(stderr, "no text in %s (package mythes-ru, or VELT_BENCH_TEXT)\n", textPath);
+        return 1;
+    }
+    // Its first `words` running words, and how many of them are distinct: the engine keeps its
+    // verdicts, so repeated words are answered from memory.
+    // MyThes separates its fields with "|", which the word scanners do not all take as a blank.
+    std::u16string text = decoded.text;
+    std::replace(text.begin(), text.end(), u'|', u' ');
+    size_t running = 0, cut = text.size();
+    std::set<std::u16string> distinct;
+    velthost::ForEachWord(text, [&](velthost::WordSpan span) {
+        if (running == words) {
+            if (cut == text.size()) cut = span.start;
+            return;
+        }
+        ++running;
+        distinct.insert(text.substr(span.start, span.length));
+    });
+    text.resize(cut);
+    std::printf("%s: %zu running words, %zu distinct, in text order\n", textPath, running,
+                distinct.size());
     std::vector<std::u16string> wide;
     std::vector<std::string> narrow;
     for (const velthost::TextPiece& piece :
