@@ -338,7 +338,8 @@ grammar_dict() {
 
 rugram.lex, the Russian grammar dictionary of Velt, holds the sections of ru.lex (and is a
 derivative work of the OpenCorpora dictionary under the same CC BY-SA 3.0 licence) and the rule
-messages, abbreviations and compound parts written for Velt (tools/grambuild/ru).
+messages, abbreviations, compound parts and summary cue phrases written for Velt
+(tools/grambuild/ru).
 NOTICE
     if [ -f "$data/rugram.lex" ] && [ "$(cat "$data/rugram.lex.stamp" 2>/dev/null)" = "$stamp" ]; then
         echo "== $data/rugram.lex is up to date"
