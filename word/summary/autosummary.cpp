@@ -66,6 +66,7 @@ tagVELTErrorCode CVELT_AutoSummary::QueryInterface(VELT_IID id, void** out) {
 
 void CVELT_AutoSummary::ClearMembers() {
     FreeSummaryTables(&tables_);
+    FreeOccurrenceBlock(&occurrences_);
     sentenceCount_ = characterCount_ = wordCount_ = lengthTotal_ = 0;
     sentenceFile_[0] = occurrenceFile_[0] = '\0';
     sentenceHandle_ = nullptr;
@@ -100,8 +101,9 @@ tagVELTErrorCode CVELT_AutoSummary::Terminate() {
         (void)dictionary_->Terminate(nullptr); // releasing its components cannot fail
         ReleaseAndClear(&dictionary_);
     }
-    if (state_ != EngineState::Constructed) state_ = EngineState::Terminated;
+    state_ = EngineState::Terminated;
     FreeSummaryTables(&tables_);
+    FreeOccurrenceBlock(&occurrences_);
     sentenceCount_ = characterCount_ = wordCount_ = lengthTotal_ = 0;
     CloseSentenceFile();
     DeleteTempFileById(sentenceFile_);

@@ -28,6 +28,7 @@
 
 #include "base/component.h"
 #include "base/files.h"
+#include "word/summary/occurrences.h"
 #include "word/summary/spillstore.h"
 #include "word/summary/summarysection.h"
 
@@ -142,8 +143,11 @@ public:
     tagVELTErrorCode ReleaseSummary() override;
 
     EngineState State() const { return state_; }
-    // The sentence file's name while there is one (for the tests and the summary steps).
+    // The temporary files' names while there are some, and the key words' store (for the tests
+    // and the summary steps).
     const char* SentenceFileName() const { return sentenceFile_; }
+    const char* OccurrenceFileName() const { return occurrenceFile_; }
+    SpillStore* KeyWordStore() { return &keyWordStore_; }
 
 protected:
     ~CVELT_AutoSummary();
@@ -156,14 +160,16 @@ private:
     // Scans and records the sentence the workspace holds, [previousEnd, end) of the piece.
     int32_t TakeSentence(uint16_t previousEnd, uint16_t end, uint16_t heading);
     [[nodiscard]] tagVELTErrorCode RecordSentence(const SentenceRecord& record);
-    // The end of the text: the section is freed, the sentence file closed, TextComplete.
-    void FinishText();
+    // The end of the text: the occurrences flushed into the key-word store and the occurrence
+    // file, the section freed, the sentence file closed, TextComplete. 0 or 2.
+    [[nodiscard]] int32_t FinishText();
     void CloseSentenceFile();
     void ClearMembers();
 
     velt::gram::CVELT_GrammarDic* dictionary_ = nullptr;
     EngineState state_ = EngineState::Constructed;
     SummaryTables tables_;
+    OccurrenceBlock occurrences_;
     int32_t sentenceCount_ = 0;
     int32_t characterCount_ = 0;
     int32_t wordCount_ = 0;

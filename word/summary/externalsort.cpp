@@ -85,6 +85,8 @@ bool CombineStep(RecordStream* writer, const uint8_t* old, uint32_t oldLength, c
     const uint32_t before = *position;
     if (!merge.combine(writer, old, oldLength, run, position, side, merge.extra)) return false;
     if (*position > run.count) return false;
+    // Equal keys may leave the run's records for a later record of the old result.
+    if (side == MergeSide::Equal) return true;
     return side == MergeSide::OldOnly ? *position == before : *position > before;
 }
 

@@ -39,8 +39,8 @@ struct SortedRun {
 uint32_t RunRecordLength(const uint8_t* record);
 
 // Writes one combined record. `old` is the old result's record (none on RunOnly); the callback
-// advances `*runPosition` over every run record it consumed: at least one on RunOnly and Equal,
-// none on OldOnly.
+// advances `*runPosition` over every run record it consumed: at least one on RunOnly, none on
+// OldOnly, any number on Equal (the old record is consumed then, so the merge moves on).
 using RecordCombiner = bool (*)(RecordStream* output, const uint8_t* old, uint32_t oldLength,
                                 const SortedRun& run, uint32_t* runPosition, MergeSide side,
                                 void* extra);

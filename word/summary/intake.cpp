@@ -204,7 +204,7 @@ int32_t CVELT_AutoSummary::ProcessSentences(const char* text, uint16_t length, i
         previousEnd = static_cast<uint16_t>(end);
     }
     if (result == 0 && lastCall && *consumed >= length) lastSentence = true;
-    if (result == 0 && lastSentence) FinishText();
+    if (result == 0 && lastSentence) result = FinishText();
     characterCount_ += *consumed;
     return result;
 }
@@ -232,6 +232,9 @@ int32_t CVELT_AutoSummary::TakeSentence(uint16_t previousEnd, uint16_t end, uint
     if (scanned != VELT_OK) return scanned;
     const tagVELTErrorCode recorded = RecordSentence(record);
     if (recorded != VELT_OK) return recorded;
+    const tagVELTErrorCode collected = CollectSentenceWords(record.number, words, &keyWordStore_,
+                                                            occurrenceFile_, &occurrences_, false);
+    if (collected != VELT_OK) return collected;
     ++sentenceCount_;
     wordCount_ += workspace->wordCount;
     lengthTotal_ += record.length;
@@ -274,8 +277,14 @@ void CVELT_AutoSummary::CloseSentenceFile() {
     sentenceHandle_ = nullptr;
 }
 
-void CVELT_AutoSummary::FinishText() {
+int32_t CVELT_AutoSummary::FinishText() {
+    char none = '\0';
+    const CueWordList nothing{&none, 1, false};
+    const tagVELTErrorCode flushed = CollectSentenceWords(sentenceCount_, nothing, &keyWordStore_,
+                                                          occurrenceFile_, &occurrences_, true);
+    if (flushed != VELT_OK) return flushed;
     FreeSummaryTables(&tables_);
     CloseSentenceFile();
     state_ = EngineState::TextComplete;
+    return 0;
 }

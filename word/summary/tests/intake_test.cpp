@@ -5,7 +5,9 @@
 
 #include <ostream>
 
+#include "store/writers/ruslex.h"
 #include "testsupport/faultseam.h"
+#include "word/summary/tests/storetestkit.h"
 #include "word/summary/tests/summaryengine.h"
 
 // (Beside the record, where the comparisons find them.)
@@ -180,13 +182,35 @@ TEST_F(Intake, ASentenceFileThatCannotBeMadeOrWrittenFailsThePiece) {
     }
 }
 
-TEST_F(Intake, TerminateRemovesTheSentenceFile) {
+TEST_F(Intake, TerminateRemovesTheTemporaryFiles) {
     ASSERT_EQ(Feed("Мы пришли. Лес был зелен.", 0, kPieceDocumentEnd).result, VELT_OK);
-    const std::string name = engine_->SentenceFileName();
-    ASSERT_FALSE(name.empty());
-    EXPECT_TRUE(IsExistingFile(name.c_str()));
+    const std::string names[] = {engine_->SentenceFileName(), engine_->OccurrenceFileName()};
+    for (const std::string& name : names) {
+        ASSERT_FALSE(name.empty());
+        EXPECT_TRUE(IsExistingFile(name.c_str()));
+    }
     EXPECT_EQ(engine_->Terminate(), VELT_OK);
-    EXPECT_FALSE(IsExistingFile(name.c_str()));
+    for (const std::string& name : names)
+        EXPECT_FALSE(IsExistingFile(name.c_str())) << name;
+}
+
+TEST_F(Intake, AnExclusionTakesItsWordsOutOfTheOccurrencesOnly) {
+    ASSERT_EQ(
+        Feed("Таким образом мы победили. Мы пришли таким путём.", 0, kPieceDocumentEnd).result,
+        VELT_OK);
+    std::vector<storekit::Bytes> records;
+    ASSERT_TRUE(storekit::ReadAll(engine_->KeyWordStore(), "ssll", 0, &records));
+    std::vector<std::string> forms;
+    for (const storekit::Bytes& r : records) {
+        const char* word = reinterpret_cast<const char*>(r.data());
+        forms.push_back(velt::test::RusUtf8(word) + "/" + (word + std::strlen(word) + 1));
+    }
+    // "Таким образом" is a stock phrase; "таким" alone is an ordinary word (ё is read as е).
+    const std::vector<std::string> expected = {"мы/1",    "мы/",    "победили/",
+                                               "пришли/", "путем/", "таким/"};
+    EXPECT_EQ(forms, expected);
+    EXPECT_EQ(Records().size(), 2u);
+    EXPECT_EQ(Records()[0].words, 4) << "the sentence keeps its word count";
 }
 
 } // namespace
