@@ -17,7 +17,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
     mingw-w64 mingw-w64-tools wine wine64 xvfb x11-utils fonts-wine liblzo2-dev locales npm
-    clang libclang-rt-14-dev clang-format python3 mythes-ru)
+    clang libclang-rt-14-dev clang-format python3 mythes-ru maint-guide-ru)
 
 deps() {
     local missing=() installed
@@ -325,6 +325,19 @@ NOTICE
     fi
     grammar_dict "$data" "$tool"
     thesaurus_dict "$data" "$tool"
+    summary_text "$data"
+}
+
+# Real Russian prose for the summary engine's end-to-end test and benchmark: the plain-text
+# Debian New Maintainers' Guide of the package maint-guide-ru, with its licence beside it.
+summary_text() {
+    local data=$1 guide=/usr/share/doc/maint-guide-ru
+    if [ ! -f "$guide/maint-guide.ru.txt.gz" ]; then
+        echo "dict: $guide/maint-guide.ru.txt.gz is missing (package maint-guide-ru)" >&2
+        return 0 # the tests that read it skip
+    fi
+    zcat "$guide/maint-guide.ru.txt.gz" >"$data/maint-guide.ru.txt"
+    cp "$guide/copyright" "$data/maint-guide.ru.copyright"
 }
 
 # The Russian grammar dictionary: ru.lex's sections and our texts (tools/grambuild/ru), made

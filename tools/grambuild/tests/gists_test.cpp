@@ -1,6 +1,7 @@
 // The summary section's builder: our gists.txt, its refusals, every line found by the engine's
 // cue scan in a sentence written for it, the same bytes from a second build, and the section of
-// rugram.lex as ./build.sh dict makes it, read through the grammar dictionary.
+// rugram.lex as ./build.sh dict makes it, read through the grammar dictionary and opened by the
+// summary engine.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "store/writers/ruslex.h"
 #include "testsupport/gists_fixture.h"
 #include "tools/grambuild/gistsource.h"
+#include "word/summary/autosummary.h"
 #include "word/summary/summarysection.h"
 
 namespace velt::grambuild {
@@ -163,6 +165,14 @@ TEST(GistsSource, RugramCarriesTheSectionOfOurList) {
     EXPECT_NE(LookUpCueWord("\xA8\xE2\xA0\xAA", 4, tables), 0); // итак
     EXPECT_EQ(dic->CloseMdt(), 0);
     dic->Release();
+    // And the summary engine takes it as its dictionary.
+    CVELT_AutoSummary* engine = nullptr;
+    ASSERT_EQ(CreateCVELT_AutoSummary(nullptr, &engine), VELT_OK);
+    ASSERT_EQ(engine->Init(nullptr), VELT_OK);
+    EXPECT_EQ(engine->OpenMdt(GistsRugramPath().c_str()), VELT_OK);
+    EXPECT_EQ(engine->CloseMdt(), VELT_OK);
+    EXPECT_EQ(engine->Terminate(), VELT_OK);
+    engine->Release();
 }
 
 } // namespace
