@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engines/grammar/gram_dic.h"
+#include "engines/grammar/gram_rules.h"
 #include "testsupport/faultseam.h"
 #include "word/summary/tests/summaryengine.h"
 
@@ -227,6 +228,20 @@ TEST_F(Engine, OpenMdtRefusesADictionaryWithoutASoundSummarySection) {
     }
     EXPECT_EQ(engine_->CheckDictionary(path_.c_str()), VELT_OK);
     EXPECT_EQ(engine_->CheckDictionary(scratch_.file("missing.lex").c_str()), VELT_E_BAD_FILE);
+}
+
+TEST_F(Engine, OneEnginesTerminateLeavesTheRuleTableToTheOthers) {
+    const int members = velt::gram::RuleTableMembers();
+    CVELT_AutoSummary* other = EngineIn(EngineState::Ready);
+    EXPECT_EQ(velt::gram::RuleTableMembers(), members + 1);
+    EXPECT_EQ(other->Terminate(), VELT_OK);
+    other->Release();
+    EXPECT_EQ(velt::gram::RuleTableMembers(), members);
+    const velt::gram::GramRuleTable& table = velt::gram::SharedRuleTable();
+    EXPECT_TRUE(table.filled);
+    EXPECT_GT(table.ruleCount, 0);
+    ASSERT_EQ(Feed("Мы пришли. Лес был зелен.", 0, kPieceParagraphEnd).result, VELT_OK);
+    EXPECT_EQ(Records().size(), 2u);
 }
 
 TEST(SummaryText, LowerAnsiTextLowersRussianAndLatinLettersOnly) {

@@ -205,6 +205,21 @@ TEST(Occurrences, FlushesInsideSentencesAndKeepsDocumentOrder) {
     EXPECT_EQ(ReadStageTwo(&c.keyWords, c.occurrenceFile), expected);
 }
 
+TEST(Occurrences, ASentenceLongerThanTheBlockFlushesWithinItself) {
+    // 20000 words in one sentence: the block is flushed twice inside it, every word kept.
+    Collector c;
+    std::vector<std::string> words;
+    for (int i = 0; i < 20000; ++i)
+        words.push_back(i % 3 ? "лес" : "Река");
+    ASSERT_EQ(c.Add(5, words, true, false), VELT_OK);
+    const Occurrences got = ReadStageTwo(&c.keyWords, c.occurrenceFile);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].first, Form(RusText("лес"), ""));
+    EXPECT_EQ(got[0].second, std::vector<int32_t>(13333, 5));
+    EXPECT_EQ(got[1].first, Form(RusText("река"), "8"));
+    EXPECT_EQ(got[1].second, std::vector<int32_t>(6667, 5));
+}
+
 TEST(Occurrences, AFailedFlushAnswersTwoAndLeavesNoStore) {
     for (bool persistent : {false, true}) {
         const int64_t points = velt::test::ForEachFaultPoint(
