@@ -203,8 +203,13 @@ int32_t CVELT_AutoSummary::ProcessSentences(const char* text, uint16_t length, i
         searchFrom = static_cast<uint16_t>(next);
         previousEnd = static_cast<uint16_t>(end);
     }
-    if (result == 0 && lastCall && *consumed >= length) lastSentence = true;
-    if (result == 0 && lastSentence) result = FinishText();
+    // The text ends here even when its last sentence was skipped.
+    const bool reachedEnd = result == 0 || result == kSentenceSkipped;
+    if (reachedEnd && lastCall && *consumed >= length) lastSentence = true;
+    if (reachedEnd && lastSentence) {
+        const int32_t finished = FinishText();
+        if (finished != 0) result = finished;
+    }
     characterCount_ += *consumed;
     return result;
 }

@@ -164,6 +164,12 @@ TEST_F(Intake, ASentenceTheAnalysisRefusesIsSkippedAndTheNextTaken) {
     EXPECT_EQ(piece.result, VELT_OK);
     EXPECT_EQ(piece.consumed, 331);
     EXPECT_EQ(Records(), (std::vector<SentenceRecord>{{0, 7 + 317, 14, 3, 0, 0}}));
+    // A skipped last sentence still ends the text.
+    const Piece last =
+        Feed("Лес был зелен. Мы " + std::string(300, 'a') + " тут.", 338, kPieceDocumentEnd);
+    EXPECT_EQ(last.result, VELT_OK);
+    EXPECT_EQ(engine_->State(), EngineState::TextComplete);
+    EXPECT_EQ(Records().size(), 2u);
 }
 
 TEST_F(Intake, ASentenceFileThatCannotBeMadeOrWrittenFailsThePiece) {
