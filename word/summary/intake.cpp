@@ -187,6 +187,11 @@ int32_t CVELT_AutoSummary::ProcessSentences(const char* text, uint16_t length, i
             result = VELT_E_NOT_AVAILABLE;
             break;
         }
+        // A sentence that reaches the end of a piece of kind 0 may go on in the next piece.
+        if (kind == kPieceMoreFollows && next >= length) {
+            result = kSentenceCut;
+            break;
+        }
         uint32_t end = uint32_t{bounds.chunkStart} + bounds.length;
         if (end <= previousEnd || end > next) end = next;
         result = AnalyseSentence(dictionary_, &sentence, bounds, &work);

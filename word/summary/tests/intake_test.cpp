@@ -61,6 +61,17 @@ TEST_F(Intake, APieceOfKindZeroLeavesItsCutSentenceForTheNextPiece) {
     EXPECT_EQ(Records(), expected);
 }
 
+TEST_F(Intake, ASentenceEndAtTheEndOfAPieceOfKindZeroWaitsForTheNextPiece) {
+    // "зелен." may be "зелен.ru" or go on with an abbreviation: only the next piece tells.
+    for (const char* text : {"Мы пришли. Лес был зелен.", "Мы пришли. Лес был зелен.  "}) {
+        SCOPED_TRACE(text);
+        const Piece piece = Feed(text, 0, kPieceMoreFollows);
+        EXPECT_EQ(piece.result, VELT_OK);
+        EXPECT_EQ(piece.consumed, 11);
+    }
+    EXPECT_EQ(Records().size(), 2u) << "the first sentence, once for each piece";
+}
+
 TEST_F(Intake, APieceWithoutASentenceEndTakesNothingUntilItsParagraphEnds) {
     Piece piece = Feed("Мы пришли в лес", 40, kPieceMoreFollows);
     EXPECT_EQ(piece.result, VELT_OK);

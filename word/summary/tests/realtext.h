@@ -56,8 +56,7 @@ struct Fed {
 // paragraph's end (4 for a piece cut short that holds no sentence end), kind 2 at the end; a
 // paragraph end counts one character of the document. `repeat` feeds the text so many times.
 inline Fed FeedDocument(CVELT_IAutoSummary* engine, const std::vector<std::string>& paragraphs,
-                        int repeat = 1) {
-    constexpr size_t kPieceMax = 4096;
+                        int repeat = 1, size_t kPieceMax = 4096) {
     Fed fed;
     for (int r = 0; r < repeat && fed.result == VELT_OK; ++r) {
         for (size_t p = 0; p < paragraphs.size() && fed.result == VELT_OK; ++p) {

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <tuple>
 
 #include "word/summary/tests/realtext.h"
 #include "word/summary/tests/summaryengine.h"
@@ -124,6 +125,49 @@ TEST_F(RealText, TheMaintainersGuideGoesInWithTheCheckersSentences) {
     for (const std::string& file : files)
         EXPECT_FALSE(IsExistingFile(file.c_str())) << file;
     engine->Release();
+}
+
+TEST_F(RealText, ShorterPiecesGiveTheSameSentences) {
+    // Pieces of 250 characters cut many sentences; the reader sends each again with the next
+    // piece, so a paragraph's records are those of the whole paragraph. Compared where the
+    // finder's own search stays in one chunk of the working text (paragraphs of at most 1760
+    // characters) and no sentence is as long as a piece (one would be cut short, as kind 4 says).
+    constexpr size_t kShortPiece = 250;
+    std::vector<SentenceRecord> runs[2];
+    for (size_t i = 0; i < 2; ++i) {
+        CVELT_AutoSummary* engine = nullptr;
+        ASSERT_EQ(CreateCVELT_AutoSummary(nullptr, &engine), VELT_OK);
+        ASSERT_EQ(engine->Init(nullptr), VELT_OK);
+        ASSERT_EQ(engine->OpenMdt(dictionary_.c_str()), VELT_OK);
+        const realtext::Fed fed =
+            realtext::FeedDocument(engine, paragraphs_, 1, i ? kShortPiece : 4096);
+        ASSERT_EQ(fed.result, VELT_OK);
+        runs[i] = ReadSentenceFile(engine->SentenceFileName());
+        EXPECT_EQ(engine->Terminate(), VELT_OK);
+        engine->Release();
+    }
+    using Sentence = std::tuple<int32_t, uint16_t, uint16_t>; // end, words, flags
+    size_t at[2] = {0, 0};
+    int32_t position = 0;
+    int cutParagraphs = 0;
+    for (const std::string& paragraph : paragraphs_) {
+        const int32_t end = position + int32_t(paragraph.size());
+        std::vector<Sentence> sentences[2];
+        bool longSentence = false;
+        for (int i = 0; i < 2; ++i) {
+            for (; at[i] < runs[i].size() && runs[i][at[i]].start < end; ++at[i]) {
+                const SentenceRecord& r = runs[i][at[i]];
+                sentences[i].emplace_back(r.start + r.length, r.words, r.flags);
+                longSentence = longSentence || r.length >= kShortPiece;
+            }
+        }
+        if (paragraph.size() <= 1760 && !longSentence) {
+            EXPECT_EQ(sentences[0], sentences[1]) << paragraph.substr(0, 80);
+            if (paragraph.size() > kShortPiece) ++cutParagraphs;
+        }
+        position = end + 1;
+    }
+    EXPECT_GT(cutParagraphs, 10);
 }
 
 } // namespace
