@@ -17,7 +17,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
     mingw-w64 mingw-w64-tools wine wine64 xvfb x11-utils fonts-wine liblzo2-dev locales npm
-    clang libclang-rt-14-dev clang-format python3 mythes-ru libmythes-dev)
+    clang libclang-rt-14-dev clang-format python3 mythes-ru libmythes-dev maint-guide-ru)
 
 # The packages of PACKAGES not installed, one a line.
 missing_packages() {
@@ -373,6 +373,19 @@ NOTICE
     grammar_dict "$data" "$tool"
     thesaurus_dict "$data" "$tool"
     viewer_dict "$data" "$tool"
+    summary_text "$data"
+}
+
+# Real Russian prose for the summary engine's end-to-end test and benchmark: the plain-text
+# Debian New Maintainers' Guide of the package maint-guide-ru, with its licence beside it.
+summary_text() {
+    local data=$1 guide=/usr/share/doc/maint-guide-ru
+    if [ ! -f "$guide/maint-guide.ru.txt.gz" ]; then
+        echo "dict: $guide/maint-guide.ru.txt.gz is missing (package maint-guide-ru)" >&2
+        return 0 # the tests that read it skip
+    fi
+    zcat "$guide/maint-guide.ru.txt.gz" >"$data/maint-guide.ru.txt"
+    cp "$guide/copyright" "$data/maint-guide.ru.copyright"
 }
 
 # The Russian grammar dictionary: ru.lex's sections and our texts (tools/grambuild/ru), made
@@ -386,7 +399,8 @@ grammar_dict() {
 
 rugram.lex, the Russian grammar dictionary of Velt, holds the sections of ru.lex (and is a
 derivative work of the OpenCorpora dictionary under the same CC BY-SA 3.0 licence) and the rule
-messages, abbreviations and compound parts written for Velt (tools/grambuild/ru).
+messages, abbreviations, compound parts and summary cue phrases written for Velt
+(tools/grambuild/ru).
 NOTICE
     if [ -f "$data/rugram.lex" ] && [ "$(cat "$data/rugram.lex.stamp" 2>/dev/null)" = "$stamp" ]; then
         echo "== $data/rugram.lex is up to date"

@@ -163,11 +163,10 @@ int32_t CVELT_Grammar::GetContext(int32_t kind, void** out) {
     return 0;
 }
 
-void CVELT_Grammar::PreparePhaseRules(int phase, GramPhaseRules* rules, uint16_t mode) const {
-    if (!rules || phase < 0 || phase >= kGramPhaseCount) return;
-    const GramRuleTable& table = SharedRuleTable();
-    const int first = table.phaseStart[phase];
-    const int count = std::min(table.phaseStart[phase + 1] - first, kGramPhaseListSize);
+void RuleGroupList(const GramRuleTable& table, int group, uint16_t mode, GramPhaseRules* rules) {
+    if (!rules || group < 0 || group >= kGramPhaseCount) return;
+    const int first = table.phaseStart[group];
+    const int count = std::min(table.phaseStart[group + 1] - first, kGramPhaseListSize);
     const int column = std::min<int>(table.currentSet, kGramColumns - 1);
     rules->count = static_cast<uint16_t>(std::max(count, 0));
     for (int i = 0; i < rules->count; ++i) {
@@ -179,6 +178,10 @@ void CVELT_Grammar::PreparePhaseRules(int phase, GramPhaseRules* rules, uint16_t
         rules->masks[i] = off ? 0 : rule.subKindMask;
     }
     rules->masks[rules->count] = 0;
+}
+
+void CVELT_Grammar::PreparePhaseRules(int phase, GramPhaseRules* rules, uint16_t mode) const {
+    RuleGroupList(SharedRuleTable(), phase, mode, rules);
 }
 
 int32_t CVELT_Grammar::DescribeError(int phase, uint8_t* more, uint8_t variant, const GramHit* hit,

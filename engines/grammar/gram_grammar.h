@@ -75,6 +75,11 @@ struct GramPhaseRules {
     uint32_t masks[kGramPhaseListSize + 1];    // the sub-kind mask of a rule that is on
 };
 
+// The rule list of a group (a phase) of the rule table under its current rule set: a rule is on
+// unless it is ignored, switched off, or keeps its masks (-1) in mode 2 (kept masks). The
+// grammar checker and the summary engine both list rules so.
+void RuleGroupList(const GramRuleTable& table, int group, uint16_t mode, GramPhaseRules* rules);
+
 struct GramSentenceDescriptor {
     const char* text; // the code page 866 copy, positions as in the host's text
     uint16_t start;

@@ -19,6 +19,7 @@
 #include "store/writers/lexbuilder.h"
 #include "store/writers/ruslex.h"
 #include "store/writers/vocwriter.h"
+#include "word/summary/summarysection.h"
 
 namespace velt::grambuild {
 namespace {
@@ -186,10 +187,11 @@ void TagArticles(const std::vector<DictionaryTag>& tags, const std::vector<Artic
 }
 
 bool ReadSources(const std::string& folder, GramSources* out, std::string* error) {
-    std::string messages, abbreviations, parts, tags;
+    std::string messages, abbreviations, parts, tags, gists;
     for (auto [name, text] :
          {std::pair{"messages.txt", &messages}, std::pair{"abbreviations.txt", &abbreviations},
-          std::pair{"compound-parts.txt", &parts}, std::pair{"tags.txt", &tags}}) {
+          std::pair{"compound-parts.txt", &parts}, std::pair{"tags.txt", &tags},
+          std::pair{"gists.txt", &gists}}) {
         if (!ReadText(folder + "/" + name, text)) {
             *error = "cannot read " + folder + "/" + name;
             return false;
@@ -198,6 +200,7 @@ bool ReadSources(const std::string& folder, GramSources* out, std::string* error
     return ParseMessages(messages, &out->messages, error) &&
            ParseAbbreviations(abbreviations, &out->abbreviations, error) &&
            ParseLines(parts, &out->compoundParts) && ParseTags(tags, &out->tags, error) &&
+           ParseGists(gists, &out->gists, error) &&
            ReadPatternSources(folder + "/patterns", &out->patterns, error);
 }
 
@@ -317,6 +320,8 @@ bool BuildGrammarDictionary(const std::string& lexPath, const GramSources& sourc
     std::vector<ArticleLemma> lemmas;
     int16_t abbreviationClass = 0;
     if (!ReadVocabulary(lexPath, &articles, &lemmas, &abbreviationClass, error)) return false;
+    test::Bytes summarySection;
+    if (!gists::EncodeGists(sources.gists, &summarySection, error)) return false;
     test::CompWriter records;
     std::vector<std::string> missing;
     // The pattern rules, their trigger lines beside the tags of the same lemma and group.
@@ -392,6 +397,7 @@ bool BuildGrammarDictionary(const std::string& lexPath, const GramSources& sourc
         writer.Set("ABBR", test::EncodeAbbrLines(sources.compoundParts));
         writer.Set("PATTERN", patterns.pattern);
         writer.Set("FUNCTOR", patterns.functor);
+        writer.Set(kGistsSectionName, summarySection);
         *out = writer.Build();
     } catch (const std::exception& e) {
         packer->Release();

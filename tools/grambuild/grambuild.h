@@ -14,6 +14,7 @@
 #include "morph/article.h"
 #include "store/writers/compwriter.h"
 #include "store/writers/gramdictwriter.h"
+#include "tools/grambuild/gistsource.h"
 #include "tools/grambuild/patterns.h"
 
 namespace velt::grambuild {
@@ -37,6 +38,7 @@ struct GramSources {
     std::vector<std::string> compoundParts; // code page 866
     std::vector<DictionaryTag> tags;
     std::vector<PatternSourceFile> patterns; // ru/patterns/*.pat
+    std::vector<gists::CuePattern> gists;    // ru/gists.txt: the summary section
 };
 
 // The message source: blocks separated by blank lines, each a head, an explanation and
@@ -49,7 +51,8 @@ bool ParseAbbreviations(const std::string& utf8, std::vector<Abbreviation>* out,
 bool ParseLines(const std::string& utf8, std::vector<std::string>* out);
 // "TAG lemma group reason..." lines; false with a message for a line without a group.
 bool ParseTags(const std::string& utf8, std::vector<DictionaryTag>* out, std::string* error);
-// ru/messages.txt, ru/abbreviations.txt, ru/compound-parts.txt and ru/tags.txt of the folder.
+// ru/messages.txt, ru/abbreviations.txt, ru/compound-parts.txt, ru/tags.txt and ru/gists.txt of
+// the folder.
 bool ReadSources(const std::string& folder, GramSources* out, std::string* error);
 
 // The articles of the dictionary's main vocabulary, in its order, and the first class of the

@@ -1,0 +1,173 @@
+// The summary engine end to end over rugram.lex and real Russian prose (the Debian New
+// Maintainers' Guide, see realtext.h): the sentence bounds are the grammar checker's, the
+// counts add up, sentences with cues carry the flags gists.txt gives them, and the temporary
+// files go at Terminate. Skipped when ./build.sh dict has not made the files.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <tuple>
+
+#include "word/summary/tests/realtext.h"
+#include "word/summary/tests/summaryengine.h"
+
+namespace {
+
+using summarytest::ReadSentenceFile;
+using velt::test::Cp1251;
+
+class RealText : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dictionary_ = realtext::FileOf("VELT_RUGRAM_LEX", VELT_RUGRAM_LEX_DEFAULT);
+        text_ = realtext::FileOf("VELT_SUMMARY_TEXT", VELT_SUMMARY_TEXT_DEFAULT);
+        for (const std::string& path : {dictionary_, text_}) {
+            if (!std::filesystem::exists(path)) {
+                GTEST_SKIP() << path << " is not there (./build.sh dict)";
+            }
+        }
+        paragraphs_ = realtext::ReadParagraphs(text_);
+        ASSERT_GT(paragraphs_.size(), 500u);
+    }
+    std::string dictionary_, text_;
+    std::vector<std::string> paragraphs_;
+    int cues_[3] = {}; // sentences that begin with однако, hold например, begin with поэтому
+};
+
+// Whether the sentence's text has the word (1251, lower case) as a whole word, or begins with it.
+bool HasWord(std::string text, const std::string& word, bool first) {
+    LowerAnsiText(text.data());
+    const size_t start = text.find_first_not_of(' ');
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        const auto letter = [](char c) { return uint8_t(c) >= 0xC0 || std::isalnum(uint8_t(c)); };
+        const bool before = at == 0 || !letter(text[at - 1]);
+        const bool after = at + word.size() >= text.size() || !letter(text[at + word.size()]);
+        if (before && after && (!first || at == start)) return true;
+    }
+    return false;
+}
+
+TEST_F(RealText, TheMaintainersGuideGoesInWithTheCheckersSentences) {
+    CVELT_AutoSummary* engine = nullptr;
+    ASSERT_EQ(CreateCVELT_AutoSummary(nullptr, &engine), VELT_OK);
+    ASSERT_EQ(engine->Init(nullptr), VELT_OK);
+    ASSERT_EQ(engine->OpenMdt(dictionary_.c_str()), VELT_OK);
+    const realtext::Fed fed = realtext::FeedDocument(engine, paragraphs_);
+    ASSERT_EQ(fed.result, VELT_OK);
+    ASSERT_EQ(engine->State(), EngineState::TextComplete);
+    const std::vector<SentenceRecord> records = ReadSentenceFile(engine->SentenceFileName());
+    DocStats stats{};
+    ASSERT_EQ(engine->GetDocStats(&stats), VELT_OK);
+    int32_t words = 0;
+    for (const SentenceRecord& r : records)
+        words += r.words;
+    EXPECT_EQ(stats.sentences, int32_t(records.size()));
+    EXPECT_EQ(stats.words, words);
+    EXPECT_EQ(stats.characters, fed.characters - 1) << "the last paragraph has no end mark";
+    EXPECT_GT(words, 20000);
+
+    // The bounds: per paragraph, the ends of the sentences with words as the checker finds
+    // them (paragraphs longer than one piece are cut where the checker's are not).
+    uint16_t handle = 0;
+    ASSERT_TRUE(realtext::OpenChecker(dictionary_, &handle));
+    size_t record = 0;
+    int32_t position = 0;
+    size_t compared = 0;
+    for (const std::string& paragraph : paragraphs_) {
+        std::vector<uint32_t> mine;
+        while (record < records.size() &&
+               records[record].start < position + int32_t(paragraph.size())) {
+            mine.push_back(uint32_t(records[record].start + records[record].length - position));
+            EXPECT_GE(records[record].start, position);
+            ++record;
+        }
+        if (paragraph.size() <= 4096) {
+            std::vector<uint32_t> checker;
+            for (const realtext::CheckedSentence& s :
+                 realtext::CheckerSentences(handle, paragraph)) {
+                if (s.words > 0) checker.push_back(s.end);
+            }
+            EXPECT_EQ(mine, checker) << paragraph.substr(0, 80);
+            compared += checker.size();
+        }
+        // The cues of the sentences of this paragraph.
+        for (size_t r = record - mine.size(); r < record; ++r) {
+            const SentenceRecord& s = records[r];
+            const std::string text = paragraph.substr(size_t(s.start - position), s.length);
+            if (HasWord(text, Cp1251("однако"), true)) {
+                EXPECT_TRUE(s.flags & JoinPrevious) << text;
+                ++cues_[0];
+            }
+            if (HasWord(text, Cp1251("например"), false)) {
+                EXPECT_TRUE(s.flags & 0x0100) << text;
+                ++cues_[1];
+            }
+            if (HasWord(text, Cp1251("поэтому"), true)) {
+                EXPECT_TRUE(s.flags & JoinPrevious) << text;
+                ++cues_[2];
+            }
+        }
+        position += int32_t(paragraph.size()) + 1;
+    }
+    EXPECT_EQ(record, records.size());
+    EXPECT_GT(compared, records.size() * 9 / 10);
+    for (int found : cues_)
+        EXPECT_GT(found, 0);
+    (void)GramCloseMdt(handle);
+    (void)GramTerminate(handle, nullptr);
+
+    // The key words' store spilled to a file; everything goes at Terminate.
+    const std::string files[] = {engine->SentenceFileName(), engine->OccurrenceFileName(),
+                                 engine->KeyWordStore()->fileName};
+    for (const std::string& file : files)
+        EXPECT_TRUE(IsExistingFile(file.c_str())) << file;
+    EXPECT_EQ(engine->Terminate(), VELT_OK);
+    for (const std::string& file : files)
+        EXPECT_FALSE(IsExistingFile(file.c_str())) << file;
+    engine->Release();
+}
+
+TEST_F(RealText, ShorterPiecesGiveTheSameSentences) {
+    // Pieces of 250 characters cut many sentences; the reader sends each again with the next
+    // piece, so a paragraph's records are those of the whole paragraph. Compared where the
+    // finder's own search stays in one chunk of the working text (paragraphs of at most 1760
+    // characters) and no sentence is as long as a piece (one would be cut short, as kind 4 says).
+    constexpr size_t kShortPiece = 250;
+    std::vector<SentenceRecord> runs[2];
+    for (size_t i = 0; i < 2; ++i) {
+        CVELT_AutoSummary* engine = nullptr;
+        ASSERT_EQ(CreateCVELT_AutoSummary(nullptr, &engine), VELT_OK);
+        ASSERT_EQ(engine->Init(nullptr), VELT_OK);
+        ASSERT_EQ(engine->OpenMdt(dictionary_.c_str()), VELT_OK);
+        const realtext::Fed fed =
+            realtext::FeedDocument(engine, paragraphs_, 1, i ? kShortPiece : 4096);
+        ASSERT_EQ(fed.result, VELT_OK);
+        runs[i] = ReadSentenceFile(engine->SentenceFileName());
+        EXPECT_EQ(engine->Terminate(), VELT_OK);
+        engine->Release();
+    }
+    using Sentence = std::tuple<int32_t, uint16_t, uint16_t>; // end, words, flags
+    size_t at[2] = {0, 0};
+    int32_t position = 0;
+    int cutParagraphs = 0;
+    for (const std::string& paragraph : paragraphs_) {
+        const int32_t end = position + int32_t(paragraph.size());
+        std::vector<Sentence> sentences[2];
+        bool longSentence = false;
+        for (int i = 0; i < 2; ++i) {
+            for (; at[i] < runs[i].size() && runs[i][at[i]].start < end; ++at[i]) {
+                const SentenceRecord& r = runs[i][at[i]];
+                sentences[i].emplace_back(r.start + r.length, r.words, r.flags);
+                longSentence = longSentence || r.length >= kShortPiece;
+            }
+        }
+        if (paragraph.size() <= 1760 && !longSentence) {
+            EXPECT_EQ(sentences[0], sentences[1]) << paragraph.substr(0, 80);
+            if (paragraph.size() > kShortPiece) ++cutParagraphs;
+        }
+        position = end + 1;
+    }
+    EXPECT_GT(cutParagraphs, 10);
+}
+
+} // namespace
