@@ -2,14 +2,13 @@
 // each check the same sentences 10,000 times on one handle over the real grammar dictionary;
 // each export holds the handle's lock, so every answer is the one a single thread gets.
 #include <array>
-#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engines/grammar/tests/gram_sentence_fixture.h"
+#include "testsupport/threadrun.h"
 
 namespace velt::gram {
 namespace {
@@ -44,19 +43,11 @@ TEST(GramThreads, FourThreadsOnOneHandleGetTheAnswersOfOne) {
     std::array<Answer, 4> alone{};
     for (size_t i = 0; i < texts.size(); ++i)
         alone[i] = CheckOnce(handle, texts[i]);
-    std::atomic<int> wrong{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t) {
-        threads.emplace_back([&, t] {
-            for (int call = 0; call < 10000; ++call) {
-                const size_t i = static_cast<size_t>(call + t) % texts.size();
-                if (!(CheckOnce(handle, texts[i]) == alone[i])) ++wrong;
-            }
-        });
-    }
-    for (std::thread& thread : threads)
-        thread.join();
-    EXPECT_EQ(wrong.load(), 0);
+    const int wrong = test::CountFailedOnThreads(4, 10000, [&](size_t t, size_t call) {
+        const size_t i = (call + t) % texts.size();
+        return CheckOnce(handle, texts[i]) == alone[i];
+    });
+    EXPECT_EQ(wrong, 0);
     EXPECT_EQ(GramTerminate(handle, nullptr), 0);
 }
 

@@ -2,9 +2,7 @@
 // page cannot hold, positions in the host's text, suggestion paging and the host's buffers.
 #include "engines/speller/tests/spellfixture.h"
 
-#include <atomic>
 #include <fstream>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "base/codepages.h"
 #include "testsupport/dictfixture.h"
 #include "store/writers/vocwriter.h"
+#include "testsupport/threadrun.h"
 
 namespace velt::test {
 namespace {
@@ -651,19 +650,11 @@ TEST_F(SessionSpeller, FourThreadsOnOneSessionGetTheAnswersOfOne) {
         alone.push_back(call(i));
     EXPECT_NE(alone[0].status, 0u) << "a finding to compare";
     EXPECT_NE(alone[1].count, 0u) << "suggestions to compare";
-    std::atomic<int> wrong{0};
-    std::vector<std::thread> threads;
-    for (size_t t = 0; t < 4; ++t) {
-        threads.emplace_back([&, t] {
-            for (size_t n = 0; n < 10000; ++n) {
-                const size_t i = (n + t) % calls.size();
-                if (!(call(i) == alone[i])) ++wrong;
-            }
-        });
-    }
-    for (std::thread& thread : threads)
-        thread.join();
-    EXPECT_EQ(wrong.load(), 0);
+    const int wrong = CountFailedOnThreads(4, 10000, [&](size_t t, size_t n) {
+        const size_t i = (n + t) % calls.size();
+        return call(i) == alone[i];
+    });
+    EXPECT_EQ(wrong, 0);
 }
 
 } // namespace
