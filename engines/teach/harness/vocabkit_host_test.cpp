@@ -696,6 +696,73 @@ TEST_F(Vocabkit, TheAutomaticAddTakesAtMostTheFlagsCountOfHypotheses) {
     }
 }
 
+// Odd arguments through the flat teach set on an open engine: null records and paths, zero
+// lengths and a length past the text. Each answers the set's failure (2; an empty path names no
+// file, 18), never a crash, and a good call after them still works.
+TEST_F(Vocabkit, NullRecordsAndOddLengthsAnswerTheFailure) {
+    if (!std::filesystem::exists(VELT_RU_LEX)) GTEST_SKIP() << "ru.lex is not built";
+    auto init = Bind<TeachInitFn>(module, "TeachInit");
+    auto terminate = Bind<TeachTerminateFn>(module, "TeachTerminate");
+    auto openMdr = Bind<TeachOpenMdrFn>(module, "TeachOpenMdr");
+    auto openUdr = Bind<TeachOpenUdrFn>(module, "TeachOpenUdr");
+    auto check = Bind<TeachCheckFn>(module, "TeachCheck");
+    auto addDlg = Bind<TeachDlgFn>(module, "TeachAddDlg");
+    using ExplainFn =
+        uint16_t (*)(uint32_t, uint32_t, const tagTeachWordRequest*, uint16_t*, uint32_t);
+    using QueryFn = uint16_t (*)(uint32_t, uint32_t, const tagTeachWordQuery*);
+    auto explain = Bind<ExplainFn>(module, "TeachExplainWord");
+    auto addUdr = Bind<QueryFn>(module, "TeachAddUdr");
+    const uint8_t special[10] = {0, '-', 0x1F, 0x1E, 0x97, 0x96, 0x85, 0x0B, 0, 0};
+    uint32_t handle = 0;
+    ASSERT_EQ(init(&handle, 0, special), 0);
+    uint16_t langId = 0x0419;
+    uint32_t mainId = 0, userId = 0;
+    EXPECT_EQ(openMdr(handle, nullptr, &langId, &mainId), kTeachFailed);
+    ASSERT_EQ(openMdr(handle, Windows(VELT_RU_LEX).c_str(), &langId, &mainId), 0);
+    EXPECT_EQ(openUdr(handle, nullptr, &userId, 0), kTeachFailed);
+    EXPECT_EQ(openUdr(handle, "", &userId, 0), kTeachUserNotFound); // no such file
+    const std::string word = InventedVerb();
+    char buffer[64] = {};
+    tagTeachWordInfo info = {};
+    info.buffer = buffer;
+    info.capacity = sizeof buffer;
+    const struct {
+        const char* name;
+        const char* text;
+        uint16_t textLength, wordStart, wordLength;
+    } requests[] = {
+        {"no text", nullptr, 9, 0, 9},
+        {"zero lengths", word.c_str(), 0, 0, 0},
+        {"a word past the text", word.c_str(), static_cast<uint16_t>(word.size()), 4, 60000},
+    };
+    uint16_t count = 0;
+    for (const auto& r : requests) {
+        SCOPED_TRACE(r.name);
+        const tagTeachWordRequest request = {r.text, r.textLength, r.wordStart, r.wordLength, 1,
+                                             0,      &mainId,      &userId};
+        EXPECT_EQ(check(handle, 1, &request, &info), kTeachFailed);
+        EXPECT_EQ(explain(handle, 1, &request, &count, 0), kTeachFailed);
+        EXPECT_EQ(addDlg(handle, &request, &info, 0, nullptr, 0x10000), kTeachFailed);
+    }
+    EXPECT_EQ(check(handle, 1, nullptr, &info), kTeachFailed);
+    EXPECT_EQ(explain(handle, 1, nullptr, &count, 0), kTeachFailed);
+    EXPECT_EQ(addDlg(handle, nullptr, &info, 0, nullptr, 0x10000), kTeachFailed);
+    EXPECT_EQ(addUdr(handle, 1, nullptr), kTeachFailed);
+    // The engine still answers a good request.
+    const tagTeachWordRequest good = {word.c_str(),
+                                      static_cast<uint16_t>(word.size()),
+                                      0,
+                                      static_cast<uint16_t>(word.size()),
+                                      1,
+                                      0,
+                                      &mainId,
+                                      &userId};
+    info.status = 99;
+    EXPECT_EQ(check(handle, 0, &good, &info), 0);
+    EXPECT_EQ(info.status, 1u) << "an unknown word";
+    EXPECT_EQ(terminate(handle, 0), 0);
+}
+
 // A word the automatic add could not save is the export's failure, never a success: over a
 // user dictionary of words already taught, made read-only, or held open by another program
 // that shares no deletion (so the save cannot replace it), TeachAddDlg answers the failure
