@@ -94,4 +94,17 @@ inline std::string Utf8FromCp1251(const std::string& text) {
     return out;
 }
 
+// A code page 1251 word in a case kind: 0 as it stands, 1 its first small letter a capital, 2
+// every small letter a capital (ё and its capital lie outside the run of the others).
+inline std::string InCp1251CaseKind(std::string word, int kind) {
+    for (size_t i = 0; i < word.size() && kind != 0; ++i) {
+        const auto c = static_cast<unsigned char>(word[i]);
+        if (c >= 0xE0 || c == 0xB8) {
+            word[i] = static_cast<char>(c == 0xB8 ? 0xA8 : c - 0x20);
+            if (kind == 1) break;
+        }
+    }
+    return word;
+}
+
 } // namespace velt::test

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "base/langid.h"
+#include "engines/grammar/gram_filecheck.h"
 #include "engines/grammar/gram_seams.h"
 #include "engines/grammar/gram_tables.h"
 #include "morph/analysis.h"
@@ -365,7 +366,7 @@ int32_t CVELT_GrammarDic::OpenMdt(const char* path, uint16_t* language, uint16_t
     if (IsSpecificLangId(fileLanguage) && IsSpecificLangId(*language) &&
         PrimaryLangId(fileLanguage) != PrimaryLangId(*language))
         return kGramBadDictionary;
-    if (OpenGrammarDictionaryFile(path) != 0) {
+    if (CheckGrammarDictionaryFile(path) != VELT_OK || OpenGrammarDictionaryFile(path) != 0) {
         ForgetDictionary();
         return kGramBadDictionary;
     }

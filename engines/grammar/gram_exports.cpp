@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/lock.h"
+
 #include "engines/grammar/gram_grammar.h"
 #include "engines/grammar/gram_rules.h"
 
@@ -14,6 +16,21 @@ struct HandleSlot {
 };
 
 HandleSlot g_slots[kHandleSlots];
+// One lock a handle, held through each call on it: a host that calls from several threads at
+// once gets the calls one after another instead of a damaged object. Re-entrant, for a host
+// that calls again from a window message while a dialog of the handle runs. The locks outlive
+// their handles, so a late caller of an ended handle still finds a lock and then no object.
+VeltLock g_locks[kHandleSlots];
+// Guards the claiming of slots by GramInit.
+VeltLock g_table;
+
+} // namespace
+
+VeltLock* HandleLock(uint16_t handle) {
+    return handle < kHandleSlots ? &g_locks[handle] : nullptr;
+}
+
+namespace {
 
 uint16_t Result(int32_t code) {
     return static_cast<uint16_t>(code);
@@ -29,6 +46,7 @@ uint16_t Register(uint16_t* handle, const GramHostChars* host, GramSetsInfo* set
         (void)object->InitEx(host, sets, reserved); // initialisation cannot fail
     else
         (void)object->Initialize(host, sets, reserved);
+    VeltLockHold hold(g_table);
     for (int i = 0; i < kHandleSlots; ++i) {
         if (g_slots[i].used) continue;
         g_slots[i].object = object;
@@ -57,7 +75,11 @@ CVELT_Grammar* LookUpHandle(uint16_t handle) {
 
 using namespace velt::gram;
 
+// Validate the handle, lock it for the rest of the call, find its object.
 #define GRAM_OBJECT(handle)                                                                        \
+    VeltLock* gramLock = HandleLock(handle);                                                       \
+    if (!gramLock) return kGramInvalid;                                                            \
+    VeltLockHold gramHold(*gramLock);                                                              \
     CVELT_Grammar* object = LookUpHandle(handle);                                                  \
     if (!object) return kGramInvalid
 
@@ -82,8 +104,11 @@ uint16_t GramTerminate(uint16_t handle, void* reserved) {
     GRAM_OBJECT(handle);
     const int32_t result = object->Terminate(reserved);
     CVELT_Grammar* held = g_slots[handle].object;
-    g_slots[handle].object = nullptr;
-    g_slots[handle].used = 0;
+    {
+        VeltLockHold table(g_table);
+        g_slots[handle].object = nullptr;
+        g_slots[handle].used = 0;
+    }
     ReleaseAndClear(&held);
     return Result(result);
 }

@@ -7,6 +7,8 @@
 
 #include "engines/grammar/gram_records.h"
 
+class VeltLock;
+
 namespace velt::gram {
 
 inline constexpr int kHandleSlots = 100;
@@ -17,6 +19,8 @@ class CVELT_Grammar;
 void GramProcessAttach();
 // The object of a handle, or none.
 CVELT_Grammar* LookUpHandle(uint16_t handle);
+// The lock each export holds through a call on the handle (none for a handle beyond the table).
+VeltLock* HandleLock(uint16_t handle);
 
 } // namespace velt::gram
 

@@ -1,8 +1,10 @@
 #include "engines/speller/api/exports.h"
 
 #include <atomic>
+#include <deque>
+#include <map>
 #include <new>
-#include <set>
+#include <vector>
 
 #include "base/langid.h"
 #include "base/lock.h"
@@ -16,45 +18,82 @@ namespace {
 
 uint64_t g_module = 0;
 
-// The live handles of each set. Handles stay the objects' addresses, but only a value this set
-// handed out and has not yet terminated reaches an object. A host checks word by word on one
-// handle, so the handle found last is answered without the lock and the search; its removal
-// forgets it.
+// The live handles of each set, each with its lock. Handles stay the objects' addresses, but
+// only a value this set handed out and has not yet terminated reaches an object. Every call on
+// a handle holds the handle's lock, so a host that calls from several threads at once gets the
+// calls one after another instead of a damaged object (re-entrant, for a host that calls again
+// from a window message while a dialog of the handle runs). A host checks word by word on one
+// handle, so the entry found last is answered without the set's lock and the search; an entry
+// outlives its handle and serves a later one, so a caller still waiting on an ended handle's
+// lock finds it ended.
 class HandleSet {
 public:
+    struct Entry {
+        std::atomic<uint64_t> handle{0}; // 0 while the entry serves no handle
+        VeltLock lock;
+    };
+
     // False when the set cannot take the handle (out of memory).
     bool Add(uint64_t handle) {
         VeltLockHold hold(lock_);
+        Entry* entry = nullptr;
         try {
-            handles_.insert(handle);
+            if (spare_.empty()) {
+                entry = &entries_.emplace_back();
+            } else {
+                entry = spare_.back();
+                spare_.pop_back();
+            }
+            handles_.emplace(handle, entry);
         } catch (const std::bad_alloc&) {
+            if (entry) Spare(entry);
             return false;
         }
+        entry->handle.store(handle, std::memory_order_release);
         return true;
     }
     void Remove(uint64_t handle) {
         VeltLockHold hold(lock_);
-        handles_.erase(handle);
-        if (last_.load(std::memory_order_relaxed) == handle)
-            last_.store(0, std::memory_order_relaxed);
+        const auto found = handles_.find(handle);
+        if (found == handles_.end()) return;
+        Entry* entry = found->second;
+        handles_.erase(found);
+        entry->handle.store(0, std::memory_order_release);
+        if (last_.load(std::memory_order_relaxed) == entry)
+            last_.store(nullptr, std::memory_order_relaxed);
+        Spare(entry);
     }
-    // The handle found last (never 0), which needs neither the lock nor the search.
-    bool IsLast(uint64_t handle) const {
-        return handle != 0 && last_.load(std::memory_order_acquire) == handle;
+    // The entry found last when it serves the handle (never 0): neither the lock nor the search.
+    Entry* Last(uint64_t handle) const {
+        Entry* last = last_.load(std::memory_order_acquire);
+        return handle != 0 && last && last->handle.load(std::memory_order_relaxed) == handle
+                   ? last
+                   : nullptr;
     }
-    bool Contains(uint64_t handle) { return IsLast(handle) || (handle != 0 && Find(handle)); }
+    Entry* Find(uint64_t handle) {
+        if (Entry* last = Last(handle)) return last;
+        if (handle == 0) return nullptr;
+        VeltLockHold hold(lock_);
+        const auto found = handles_.find(handle);
+        if (found == handles_.end()) return nullptr;
+        last_.store(found->second, std::memory_order_release);
+        return found->second;
+    }
 
 private:
-    bool Find(uint64_t handle) {
-        VeltLockHold hold(lock_);
-        if (handles_.count(handle) == 0) return false;
-        last_.store(handle, std::memory_order_release);
-        return true;
+    void Spare(Entry* entry) {
+        try {
+            spare_.push_back(entry);
+        } catch (const std::bad_alloc&) {
+            // Not served again: the entry stays in the list, unused.
+        }
     }
 
     VeltLock lock_;
-    std::set<uint64_t> handles_;
-    std::atomic<uint64_t> last_{0}; // 0, or a handle of the set
+    std::map<uint64_t, Entry*> handles_;
+    std::deque<Entry> entries_; // never moved, never freed before the library goes
+    std::vector<Entry*> spare_;
+    std::atomic<Entry*> last_{nullptr};
 };
 
 // At namespace scope, not made at first use: an entry's look at the last handle then needs no
@@ -77,10 +116,6 @@ template <class Interface> Interface* ObjectOf(uint64_t handle) {
     return reinterpret_cast<Interface*>(static_cast<uintptr_t>(handle));
 }
 
-inline CVELT_ISpeller3* SessionOf(uint64_t handle) {
-    return Sessions().Contains(handle) ? ObjectOf<CVELT_ISpeller3>(handle) : nullptr;
-}
-
 // No C++ exception may reach a host through a C entry: the engine answers its failures in codes,
 // and anything thrown all the same ends the call with out of memory (or an engine error).
 template <class Op> auto Guarded(Op op) -> decltype(op()) {
@@ -93,21 +128,37 @@ template <class Op> auto Guarded(Op op) -> decltype(op()) {
     }
 }
 
-// The shape of every entry that takes a handle: a value its set did not hand out (or has
-// terminated) answers `invalid`; otherwise the operation runs on the object.
+// The shape of every entry that takes a handle: under the handle's lock, the operation runs on
+// the object; a value its set did not hand out, or one terminated (also while this call waited
+// for the lock), answers `invalid`.
 template <class Interface, class Op, class Status>
-[[gnu::noinline]] Status OnSearched(HandleSet& set, uint64_t handle, const Op& op, Status invalid) {
+Status OnEntry(HandleSet::Entry* entry, uint64_t handle, const Op& op, Status invalid) {
     return Guarded([&]() -> Status {
-        return set.Contains(handle) ? op(ObjectOf<Interface>(handle)) : invalid;
+        VeltLockHold hold(entry->lock);
+        if (entry->handle.load(std::memory_order_relaxed) != handle) return invalid;
+        return op(ObjectOf<Interface>(handle));
     });
 }
 
-// A host checks word by word on one handle: the handle found last goes straight to its object,
-// and any other is searched for out of line, so that the entry keeps nothing across that call.
+template <class Interface, class Op, class Status>
+[[gnu::noinline]] Status OnSearched(HandleSet& set, uint64_t handle, const Op& op, Status invalid) {
+    HandleSet::Entry* entry = nullptr;
+    try {
+        entry = set.Find(handle);
+    } catch (...) {
+        return spellstatus::EngineError;
+    }
+    return entry ? OnEntry<Interface>(entry, handle, op, invalid) : invalid;
+}
+
+// A host checks word by word on one handle: the entry found last goes straight to its object,
+// and any other handle is searched for out of line, so that the entry keeps nothing across that
+// call.
 template <class Interface, class Op, class Status>
 Status OnHandle(HandleSet& set, uint64_t handle, const Op& op, Status invalid) {
-    if (!set.IsLast(handle)) return OnSearched<Interface>(set, handle, op, invalid);
-    return Guarded([&]() -> Status { return op(ObjectOf<Interface>(handle)); });
+    HandleSet::Entry* entry = set.Last(handle);
+    if (!entry) return OnSearched<Interface>(set, handle, op, invalid);
+    return OnEntry<Interface>(entry, handle, op, invalid);
 }
 
 template <class Op> uint16_t OnSpeller(uint64_t speller, Op op) {
@@ -416,8 +467,15 @@ uint32_t SpellerAddUdr(uint64_t session, uint64_t lexicon, const char16_t* word)
 
 uint64_t SpellerBuiltinUdr(uint64_t session, uint32_t listKind) {
     // Not a status: an unknown session has no built-in lexicon, 0.
-    CVELT_ISpeller3* object = SessionOf(session);
-    return object ? object->BuiltinUdr(listKind) : 0;
+    try {
+        HandleSet::Entry* entry = Sessions().Find(session);
+        if (!entry) return 0;
+        VeltLockHold hold(entry->lock);
+        if (entry->handle.load(std::memory_order_relaxed) != session) return 0;
+        return ObjectOf<CVELT_ISpeller3>(session)->BuiltinUdr(listKind);
+    } catch (...) {
+        return 0;
+    }
 }
 
 uint32_t SpellerCheck(uint64_t session, uint32_t command, const SpellerCheckInput* input,

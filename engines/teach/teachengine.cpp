@@ -444,7 +444,11 @@ uint16_t CVELT_Teach::OpenUdr(const void* reference, uint32_t* id, uint32_t) {
 }
 
 uint16_t CVELT_Teach::CloseUdr(uint32_t id) {
-    return MapTeachCode(userSlots_.DetachSlot(id) ? VELT_OK : kNoSuchSlot, teachop::CloseUdr);
+    const tagTeachDicSlot* slot = userSlots_.UsedSlot(id);
+    const bool unsaved = slot && (slot->flags & kTeachSlotUnsaved);
+    if (!userSlots_.DetachSlot(id)) return MapTeachCode(kNoSuchSlot, teachop::CloseUdr);
+    // The slot goes either way; its caller hears that a change asked of it was never saved.
+    return MapTeachCode(unsaved ? VELT_E_READ_WRITE : VELT_OK, teachop::CloseUdr);
 }
 
 // ---- options ----
@@ -699,7 +703,25 @@ tagVELTErrorCode CVELT_Teach::Write(uint32_t id, const tagTeachWordQuery* query,
     if (!manager_ || !morf_ || !chars_) return VELT_E_NOT_AVAILABLE;
     TeachSlotCopy copy;
     if (!userSlots_.CopySlot(id, &copy)) return kNoSuchSlot;
-    if (copy.slot.flags & kTeachSlotReadOnly) return VELT_E_BAD_ARGUMENT;
+    WriteStage stage = WriteStage::Refused;
+    const tagVELTErrorCode result = WriteSlot(id, &copy, query, adding, &stage);
+    // A word the dictionary could not take stays a failure of the slot until a later change is
+    // saved. A request refused before the dictionary was asked is only the call's failure; a
+    // re-opening that fails after the save leaves the change in the file.
+    if (result != VELT_OK && stage == WriteStage::Changing) {
+        if (tagTeachDicSlot* slot = userSlots_.FindSlot(id)) slot->flags |= kTeachSlotUnsaved;
+    }
+    return result;
+}
+
+tagVELTErrorCode CVELT_Teach::WriteSlot(uint32_t id, TeachSlotCopy* slotCopy,
+                                        const tagTeachWordQuery* query, bool adding,
+                                        WriteStage* stage) {
+    TeachSlotCopy& copy = *slotCopy;
+    if (copy.slot.flags & kTeachSlotReadOnly) {
+        *stage = WriteStage::Changing;
+        return VELT_E_BAD_ARGUMENT;
+    }
     const bool morphological = (copy.slot.flags & kTeachSlotMorphological) != 0;
     _VELT_Article article = {};
     tagVELTErrorCode result = wordSet_->BuildArticle(query, &article);
@@ -709,6 +731,7 @@ tagVELTErrorCode CVELT_Teach::Write(uint32_t id, const tagTeachWordQuery* query,
     const tagVocSpec request = {morphological ? VELT_VOC_KIND_USER : VELT_VOC_KIND_LIST,
                                 VELT_CID_WORKING_STORAGE, copy.slot.descriptor.path, nullptr};
     CVELT_IVoc* modifier = nullptr;
+    *stage = WriteStage::Changing;
     result = manager_->CreateModifier(&request, &modifier);
     if (result != VELT_OK || !modifier) {
         ReleaseAndClear(&modifier);
@@ -775,6 +798,7 @@ tagVELTErrorCode CVELT_Teach::Write(uint32_t id, const tagTeachWordQuery* query,
     if (result == VELT_OK) result = modifier->Save(nullptr);
     ReleaseAndClear(&modifier);
     if (result != VELT_OK) return result;
+    *stage = WriteStage::Saved;
     uint32_t given = id;
     return OpenUserDictionary(&copy.slot.descriptor, &given);
 }

@@ -32,6 +32,9 @@ static_assert(sizeof(tagTeachDicEntry) == 16);
 inline constexpr uint32_t kTeachSlotReadOnly = 0x1;
 inline constexpr uint32_t kTeachSlotPlainText = 0x2;
 inline constexpr uint32_t kTeachSlotMorphological = 0x4;
+// An add or delete asked of the slot did not reach its file; the next one that does clears it
+// (the re-opening attaches the slot afresh), and closing the slot answers the failure.
+inline constexpr uint32_t kTeachSlotUnsaved = 0x40;
 inline constexpr uint32_t kTeachSlotMainBase = 0x15;
 inline constexpr uint32_t kTeachSlotUserBase = 0x20;
 

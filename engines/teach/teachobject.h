@@ -89,6 +89,10 @@ private:
                                  tagTeachWordInfo* info);
     tagVELTErrorCode CheckWord(const tagTeachWordRequest* request, tagTeachWordInfo* info);
     tagVELTErrorCode Write(uint32_t id, const tagTeachWordQuery* query, bool adding);
+    // How far a change went: refused before the dictionary was asked, asked of it, saved.
+    enum class WriteStage { Refused, Changing, Saved };
+    tagVELTErrorCode WriteSlot(uint32_t id, TeachSlotCopy* copy, const tagTeachWordQuery* query,
+                               bool adding, WriteStage* stage);
     tagVELTErrorCode RunDialog(uint32_t operation, const tagTeachWordRequest* request,
                                tagTeachWordInfo* result, uint64_t callerValue, void* owner,
                                uint32_t flags);

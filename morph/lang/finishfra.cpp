@@ -59,11 +59,37 @@ enum : int32_t {
 tagAnalysisItem* ItemAt(std::vector<tagAnalysisItem>& items, int32_t index) {
     return index >= 1 && index <= static_cast<int32_t>(items.size()) ? &items[index - 1] : nullptr;
 }
+const tagAnalysisItem* ItemAt(const std::vector<tagAnalysisItem>& items, int32_t index) {
+    return index >= 1 && index <= static_cast<int32_t>(items.size()) ? &items[index - 1] : nullptr;
+}
 
 bool IsOneOf(int32_t k, std::initializer_list<int32_t> kinds) {
     for (const int32_t kind : kinds)
         if (k == kind) return true;
     return false;
+}
+
+// The pronouns "y" and "en" after a verb stand in that order, each once (va-t'en, allez-y,
+// donnes-en, mets-y-en): a chain that repeats one or puts "en" before "y" is no French word. A
+// part of another word ends the chain; a part whose items are missing is left to the rules'
+// own loop, which answers it.
+bool CliticsInOrder(const std::vector<tagAnalysisItem>& items, int32_t parts) {
+    const tagAnalysisItem& whole = items[0];
+    int32_t last = 0;
+    for (int32_t part = 1; part < parts; ++part) {
+        const tagAnalysisItem* pattern = ItemAt(items, whole.article.classes[part] & 0xFF);
+        if (!pattern) return true;
+        const tagAnalysisItem* stem = ItemAt(items, pattern->article.classes[0] & 0xFF);
+        if (!stem) return true;
+        const int32_t rank = MatchArticleRecord(kY, stem->article) == 1 ? 1
+                             : MatchArticleRecord(kEnPronoun, stem->article) == 1 ||
+                                     MatchArticleRecord(kEnPreposition, stem->article) == 1
+                                 ? 2
+                                 : 0;
+        if (rank != 0 && rank <= last) return false;
+        last = rank;
+    }
+    return true;
 }
 
 } // namespace
@@ -84,6 +110,7 @@ tagVELTErrorCode CVELT_MorfFra::FinishAnalysis(const tagAnalysisItem* raw, int32
     }
     const tagAnalysisItem& whole = items[0];
     const int32_t parts = ClassCountOf(whole.article);
+    if (!CliticsInOrder(items, parts)) return VELT_OK;
     tagMatchRecord matches[VELT_MATCH_ITEM_ROOM];
     for (int32_t part = 0; part < parts; ++part) {
         tagAnalysisItem* pattern = ItemAt(items, whole.article.classes[part] & 0xFF);

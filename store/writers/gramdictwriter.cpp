@@ -1,5 +1,7 @@
 #include "store/writers/gramdictwriter.h"
 
+#include "engines/grammar/api/gramseal.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -127,8 +129,18 @@ Bytes GramDictWriter::Build() const {
     LexWriter lex;
     lex.SetLangId(langId);
     for (const auto& section : sections_)
-        lex.Add(section.first, section.second);
-    return lex.Build();
+        if (section.first != kGramSealSection) lex.Add(section.first, section.second);
+    if (!sealed) return lex.Build();
+    lex.Add(kGramSealSection, Bytes(kGramSealSize, 0));
+    Bytes image = lex.Build();
+    const LexDirectory directory(image);
+    const size_t at = directory.SectionPos(static_cast<unsigned>(directory.Find(kGramSealSection)));
+    // The CRC first: it counts the seal's own 8 bytes as zero.
+    const uint32_t crc = gramseal::Crc32(0, image.data(), image.size());
+    const uint32_t size = static_cast<uint32_t>(image.size());
+    std::memcpy(image.data() + at, &size, sizeof size);
+    std::memcpy(image.data() + at + 4, &crc, sizeof crc);
+    return image;
 }
 
 } // namespace velt::test

@@ -58,6 +58,9 @@ public:
     GramDictWriter& Drop(const std::string& name);
     bool Has(const std::string& name) const;
     uint16_t langId = 1049;
+    // The whole-file check section "GRAMSEAL" written last (engines/grammar/api/gramseal.h),
+    // in place of one the base had; off only for a file made without it.
+    bool sealed = true;
 
     Bytes Build() const;
 

@@ -882,6 +882,27 @@ struct ReadList {
     size_t dataSize = 0;
 };
 
+bool IsLiteralKind(uint8_t kind) {
+    return kind == gram::kPnWordText || kind == gram::kPnLemma || kind == gram::kPnArticle ||
+           kind == gram::kPnReport || kind == gram::kPnPunctText;
+}
+
+// The compiler's data area holds each literal once, one after another from its first byte:
+// bytes that no literal node covers, or a literal that starts inside another, are not its.
+bool DataAreaIsItsLiterals(const ReadList& list) {
+    std::set<size_t> starts;
+    for (const Node& node : list.nodes)
+        if (IsLiteralKind(node.kind)) starts.insert(node.operand);
+    size_t at = 0;
+    for (const size_t start : starts) {
+        if (start != at || start >= list.dataSize) return false;
+        const void* end = std::memchr(list.data + start, 0, list.dataSize - start);
+        if (!end) return false;
+        at = static_cast<size_t>(static_cast<const uint8_t*>(end) - list.data) + 1;
+    }
+    return at == list.dataSize;
+}
+
 std::string Q(const std::string& prefix, const std::string& text866) {
     return prefix + "\"" + test::RusUtf8(text866) + "\"";
 }
@@ -910,6 +931,12 @@ public:
             const Node node = list_.nodes[n];
             std::string literal;
             const bool hasLiteral = Literal(node.operand, &literal);
+            // The compiler writes no control character into a literal: the dump would not
+            // compile back.
+            if (hasLiteral && IsLiteralKind(node.kind) &&
+                std::any_of(literal.begin(), literal.end(),
+                            [](char c) { return static_cast<uint8_t>(c) < 0x20; }))
+                return Fail(n, "a literal with a control character");
             const size_t tokenAt = tokens->size();
             switch (node.kind) {
             case gram::kPnWordText:
@@ -1183,15 +1210,32 @@ bool DumpPatterns(const test::Bytes& pattern, const test::Bytes& functor, std::s
         return false;
     }
     // Functors: as many as have a body (the offsets rise; a zero after the first ends them).
-    for (int f = 0; f < gram::kFunctorCount; ++f) {
-        const size_t offset = U16(functor, 2 * f);
-        if (f > 0 && offset == 0) break;
-        const size_t at = gram::kFunctorBase + offset;
-        if (at >= functor.size()) break;
+    // Each list fills the bytes up to the next one's offset, or to the end of the section.
+    int functors = 0;
+    while (functors < gram::kFunctorCount && (functors == 0 || U16(functor, 2 * functors) != 0) &&
+           gram::kFunctorBase + U16(functor, 2 * functors) < functor.size())
+        ++functors;
+    for (int f = functors; f < gram::kFunctorCount; ++f) {
+        if (U16(functor, 2 * f) != 0) {
+            *error = "a functor offset after the last functor";
+            return false;
+        }
+    }
+    for (int f = 0; f < functors; ++f) {
+        const size_t at = gram::kFunctorBase + U16(functor, 2 * f);
+        const size_t next =
+            f + 1 < functors ? gram::kFunctorBase + U16(functor, 2 * (f + 1)) : functor.size();
+        if (next <= at) {
+            *error = "functor " + std::to_string(f) + " does not end before the next";
+            return false;
+        }
         ReadList list;
-        if (!ReadUntilListEnd(functor.data() + at, functor.size() - at, &list) ||
-            list.nodes.size() < 3) {
+        if (!ReadUntilListEnd(functor.data() + at, next - at, &list) || list.nodes.size() < 3) {
             *error = "functor " + std::to_string(f) + " without its end node";
+            return false;
+        }
+        if (!DataAreaIsItsLiterals(list)) {
+            *error = "functor " + std::to_string(f) + ": bytes that are none of its literals";
             return false;
         }
         std::vector<std::string> tokens;
@@ -1205,6 +1249,27 @@ bool DumpPatterns(const test::Bytes& pattern, const test::Bytes& functor, std::s
     const size_t count = pattern[0];
     if (1 + 16 * count > std::min(pattern.size(), gram::kPatternDirectoryRead)) {
         *error = "a directory past its bytes";
+        return false;
+    }
+    // The compiler writes the counted entries, zeros to the end of the directory's bytes, then
+    // the entries' data one after another to the end of the section.
+    if (pattern.size() < gram::kPatternDirectoryRead ||
+        std::any_of(pattern.begin() + static_cast<long>(1 + 16 * count),
+                    pattern.begin() + static_cast<long>(gram::kPatternDirectoryRead),
+                    [](uint8_t b) { return b != 0; })) {
+        *error = "directory bytes past its counted entries";
+        return false;
+    }
+    size_t expected = gram::kPatternDirectoryRead;
+    for (size_t e = 0; e < count; ++e) {
+        if (BE32(pattern, 9 + 16 * e) != expected) {
+            *error = "entry " + std::to_string(e) + " does not follow the one before";
+            return false;
+        }
+        expected += BE32(pattern, 13 + 16 * e);
+    }
+    if (expected != pattern.size()) {
+        *error = "bytes after the last entry";
         return false;
     }
     int lastRule = -1;

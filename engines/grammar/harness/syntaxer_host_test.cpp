@@ -23,6 +23,7 @@
 #include "store/writers/gramdictwriter.h"
 #include "testsupport/gramlines.h"
 #include "store/writers/scratch.h"
+#include "testsupport/threadrun.h"
 
 namespace {
 
@@ -144,6 +145,8 @@ protected:
         return reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(GetProcAddress(module_, name)));
     }
     void CheckSentenceTable(const char* table, const std::vector<std::string>& ruleNames);
+    // A handle with the real rugram.lex open, as the host opens it (skips without the file).
+    void OpenRugram(WORD* handle, char* names);
 
     velt::test::ScratchDir scratch_;
     std::string dll_;
@@ -218,25 +221,30 @@ TEST_F(SyntaxerHost, TheHostsOrderOfCallsOverAGrammarDictionary) {
     EXPECT_EQ(terminate(handle, nullptr), 6);
 }
 
+void SyntaxerHost::OpenRugram(WORD* handle, char* names) {
+    const char* given = std::getenv("VELT_RUGRAM_LEX");
+    const std::string lex = given && given[0] ? given : VELT_RUGRAM_LEX_DEFAULT;
+    if (!std::filesystem::exists(lex)) GTEST_SKIP() << lex << " is not built (./build.sh dict)";
+    const HostChars chars = {{183, 15, 172, 45, 151, 150, 133, 0, 13, 13}};
+    HostSets sets = {3, 3, names};
+    ASSERT_EQ(Bind<InitProc>("GramInit")(handle, &chars, &sets, nullptr), 0);
+    WORD language = 1049;
+    ASSERT_EQ(
+        Bind<OpenMdtProc>("GramOpenMdt")(*handle, AnsiPath(lex).c_str(), &language, 0, nullptr), 0);
+}
+
 // A table of real sentences through GramCheck over the real rugram.lex, as the host sees it:
 // per error of the named rules its rule's name, its variants with their messages, the text each
 // edit covers and its new text.
 void SyntaxerHost::CheckSentenceTable(const char* table,
                                       const std::vector<std::string>& ruleNames) {
-    const char* given = std::getenv("VELT_RUGRAM_LEX");
-    const std::string lex = given && given[0] ? given : VELT_RUGRAM_LEX_DEFAULT;
-    if (!std::filesystem::exists(lex)) GTEST_SKIP() << lex << " is not built (./build.sh dict)";
     auto check = Bind<CheckProc>("GramCheck");
     auto getError = Bind<GetErrorProc>("GramGetError");
     auto information = Bind<InformationProc>("GramGetErrorInformation");
-    const HostChars chars = {{183, 15, 172, 45, 151, 150, 133, 0, 13, 13}};
     char names[6 * 40] = {};
-    HostSets sets = {3, 3, names};
     WORD handle = 0;
-    ASSERT_EQ(Bind<InitProc>("GramInit")(&handle, &chars, &sets, nullptr), 0);
-    WORD language = 1049;
-    ASSERT_EQ(
-        Bind<OpenMdtProc>("GramOpenMdt")(handle, AnsiPath(lex).c_str(), &language, 0, nullptr), 0);
+    OpenRugram(&handle, names);
+    if (IsSkipped() || HasFatalFailure()) return;
     const BYTE options[4] = {0, 0, 1, 1};
     for (const velt::test::GrammarCase& c : velt::test::ReadGrammarTable(table)) {
         const std::string text = velt::test::Cp1251(c.sentence);
@@ -275,6 +283,48 @@ TEST_F(SyntaxerHost, PunctuationFormsEuphonyAndMixedTokensOfRealSentences) {
 // sentence beside it.
 TEST_F(SyntaxerHost, PatternRulesOfRealSentences) {
     CheckSentenceTable(velt::gram::kPatternSentences, velt::gram::PatternRuleNames());
+}
+
+// Several threads on one handle: a host fault, but one the library survives. Four threads
+// check sentences with findings 10,000 times each on one handle over rugram.lex; every answer
+// (code and result record) is the one a single thread gets.
+TEST_F(SyntaxerHost, FourThreadsOnOneHandleGetTheAnswersOfOne) {
+    auto check = Bind<CheckProc>("GramCheck");
+    char names[6 * 40] = {};
+    WORD handle = 0;
+    OpenRugram(&handle, names);
+    if (IsSkipped() || HasFatalFailure()) return;
+    const BYTE options[4] = {0, 0, 1, 1};
+    std::vector<std::string> texts;
+    for (const char* sentence : velt::gram::kDescribedSentences)
+        if (texts.size() < 4) texts.push_back(velt::test::Cp1251(sentence));
+    ASSERT_FALSE(texts.empty());
+    struct Answer {
+        WORD code;
+        HostResult result;
+        bool operator==(const Answer& other) const {
+            return code == other.code && std::memcmp(&result, &other.result, sizeof result) == 0;
+        }
+    };
+    auto call = [&](size_t i) {
+        const HostBlock block{static_cast<WORD>(texts[i].size()), 0, 1, texts[i].c_str()};
+        Answer answer{};
+        answer.code = check(handle, 1, options, &block, &answer.result);
+        return answer;
+    };
+    std::vector<Answer> alone;
+    int findings = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        alone.push_back(call(i));
+        const HostResult& r = alone.back().result;
+        findings += r.classCounts[0] + r.classCounts[1] + r.classCounts[2];
+    }
+    EXPECT_GT(findings, 0) << "findings to compare";
+    const int wrong = velt::test::CountFailedOnThreads(4, 10000, [&](size_t t, size_t n) {
+        return call((n + t) % texts.size()) == alone[(n + t) % texts.size()];
+    });
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(Bind<HandleProc>("GramTerminate")(handle, nullptr), 0);
 }
 
 // velthost's benchmark over its generated text: every active error of these sentences is

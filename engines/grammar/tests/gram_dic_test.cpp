@@ -57,6 +57,8 @@ TEST_F(GramDictionary, EveryFailedOpenAnswersSevenAndAGoodOpenFollows) {
     };
     test::GramDictWriter ukrainian = GrammarDictionary();
     ukrainian.langId = 1058;
+    test::GramDictWriter unsealed = GrammarDictionary();
+    unsealed.sealed = false;
     const Case cases[] = {
         {scratch_.file("missing.lex"), 1049},
         {Save("ua.lex", ukrainian.Build()), 1049},
@@ -72,6 +74,7 @@ TEST_F(GramDictionary, EveryFailedOpenAnswersSevenAndAGoodOpenFollows) {
                                 .Build()),
          1049},
         {Save("notrig.lex", GrammarDictionary().Drop("TRIG").Build()), 1049},
+        {Save("unsealed.lex", unsealed.Build()), 1049}, // no whole-file check
         {longPath, 1049},
     };
     const uint16_t h = Init();

@@ -22,6 +22,7 @@
 #include "testsupport/prt_fixture.h"
 #include "testsupport/rus_fixture.h"
 #include "store/writers/scratch.h"
+#include "testsupport/threadrun.h"
 #include "testsupport/spelldict.h"
 
 namespace {
@@ -777,6 +778,61 @@ private:
     HostLexRecord main_ = {};
     wchar_t wide_[256] = {};
 };
+
+// Several threads on one session handle: a host fault, but one the library survives. Four
+// threads verify and ask suggestions 10,000 times each on one session over the Russian test
+// dictionary; every answer is the one a single thread gets.
+TEST_F(Spellcore, FourThreadsOnOneSessionGetTheAnswersOfOne) {
+    const std::string file = WriteRussianDictionary(scratch);
+    ASSERT_FALSE(file.empty());
+    auto init = Bind<SpellerInitFn>("SpellerInit");
+    auto openLex = Bind<SpellerOpenLexFn>("SpellerOpenLex");
+    auto check = Bind<SpellerCheckFn>("SpellerCheck");
+    auto terminate = Bind<SpellerTerminateFn>("SpellerTerminate");
+    uint64_t session = 0;
+    const uint32_t params = 0x03000000;
+    ASSERT_EQ(init(&session, &params), 0u);
+    const std::string path = WindowsPath(file);
+    const std::wstring pathW(path.begin(), path.end());
+    HostLexInfo lex = {pathW.c_str(), 0, 4, 0};
+    HostLexRecord main = {};
+    ASSERT_EQ(openLex(session, &lex, &main), 0u);
+    struct Answer {
+        uint32_t code, position, length, status, count;
+        std::wstring strings;
+        bool operator==(const Answer&) const = default;
+    };
+    const std::vector<std::pair<uint32_t, std::wstring>> calls = {
+        {2, L"\u0437\u0435\u043b\u0435\u043d\u044b\u0439 \u043b\u0438\u0441"}, // зеленый лис
+        {3, L"\u043b\u0438\u0441"},                                            // лис
+        {2, L"\u043b\u0435\u0441 \u0438 \u0440\u0443\u043a\u0430"},            // лес и рука
+    };
+    auto call = [&](size_t i) {
+        const std::wstring& text = calls[i].second;
+        HostSpellerInput input = {text.c_str(), &main.handle, text.size(), 1, 0, 0, text.size()};
+        wchar_t strings[256] = {};
+        HostSuggestion list[16] = {};
+        HostSpellerResult result = {};
+        result.strings = strings;
+        result.list = list;
+        result.listSize = 16;
+        result.size = 256;
+        const uint32_t code = check(session, calls[i].first, &input, &result);
+        return Answer{code,          result.position,
+                      result.length, result.status,
+                      result.count,  std::wstring(strings, result.used < 256 ? result.used : 256)};
+    };
+    std::vector<Answer> alone;
+    for (size_t i = 0; i < calls.size(); ++i)
+        alone.push_back(call(i));
+    EXPECT_EQ(alone[0].status, 1u) << "a finding to compare";
+    EXPECT_NE(alone[1].count, 0u) << "suggestions to compare";
+    const int wrong = velt::test::CountFailedOnThreads(4, 10000, [&](size_t t, size_t n) {
+        return call((n + t) % calls.size()) == alone[(n + t) % calls.size()];
+    });
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(terminate(session, 0), 0u);
+}
 
 std::string SaveDictionary(const velt::test::EuroLexBuilder& builder,
                            const velt::test::ScratchDir& scratch, const char* name) {

@@ -207,6 +207,41 @@ TEST_F(SpellcoreTeach, AFileReplacedByGarbageBeforeTheTeachCallStaysAsItIs) {
     EXPECT_NE(Verify(Ansi("гуглишь")), kSpellOk);
 }
 
+// A word the teach path could not save is SpellAddUdr's failure: the user dictionary made
+// read-only, or held open by another program that shares no deletion (the save cannot replace
+// it), stays byte for byte as it was and the word unknown; once the fault is gone the same add
+// teaches it.
+TEST_F(SpellcoreTeach, AWordTheTeachPathCouldNotSaveIsAFailureAndARetryTeachesIt) {
+    const std::string file = Windows(scratch_.file("user.udr"));
+    for (const bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "held open");
+        const std::string before = FileBytes(file);
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (readOnly) {
+            ASSERT_TRUE(SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY));
+        } else {
+            held = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               0, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        }
+        const std::string word = readOnly ? "гуглить" : "стримить";
+        const std::string form = readOnly ? "гуглишь" : "стримишь";
+        script_.node = 31;
+        std::snprintf(script_.want, sizeof script_.want, "%s", Ansi(word).c_str());
+        EXPECT_NE(Word("SpellAddUdr", Ansi(word)), kSpellOk);
+        EXPECT_NE(script_.writeAnswer, 0) << "the engine was asked and refused";
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+        if (readOnly) {
+            ASSERT_TRUE(SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL));
+        }
+        EXPECT_EQ(FileBytes(file), before);
+        EXPECT_NE(Verify(Ansi(form)), kSpellOk) << "not reported as learnt";
+        EXPECT_EQ(Word("SpellAddUdr", Ansi(word)), kSpellOk) << "the retry";
+        EXPECT_EQ(Verify(Ansi(form)), kSpellOk);
+        EXPECT_NE(FileBytes(file), before);
+    }
+}
+
 // The built vocabkit.dll itself, registered for 1049 with ru.lex: spellcore's teach path runs
 // its automatic add and delete dialogs, and a timer answers a dialog that shows with its
 // selected reading (Add, or Delete). The library is built beside the scripted one.

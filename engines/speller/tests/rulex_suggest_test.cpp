@@ -7,6 +7,9 @@
 
 #include <random>
 
+#include "base/codepages.h"
+#include "testsupport/cp1251text.h"
+
 namespace velt::test {
 namespace {
 
@@ -123,11 +126,13 @@ TEST(RuLexSuggestions, EverySuggestionIsAcceptedByTheSameCheck) {
     for (const OptionSet& set : sets) {
         ASSERT_EQ(SpellOptions(speller, set.options), 0);
         for (const char16_t* word : kWords) {
-            for (int edit = 0; edit < 4; ++edit) {
+            for (int edit = 0; edit < 12; ++edit) {
                 ClassicCall call;
                 call.mains = {mdr.handle};
                 call.state = set.state;
-                call.text = edit == 0 ? Cp1251(word) : WithOneEdit(Cp1251(word), &random);
+                // Each case kind, as typed and with a typing error.
+                const std::string typed = velt::test::InCp1251CaseKind(Cp1251(word), edit % 3);
+                call.text = edit < 3 ? typed : WithOneEdit(typed, &random);
                 ASSERT_EQ(call.Run(speller, 3), 0);
                 for (const std::string& suggestion : call.Strings()) {
                     ++offered;

@@ -4,12 +4,14 @@
 
 #include <fstream>
 #include <tuple>
+#include <vector>
 
 #include "engines/speller/spell3.h"
 #include "engines/speller/wordscanner.h"
 #include "base/codepages.h"
 #include "testsupport/dictfixture.h"
 #include "store/writers/vocwriter.h"
+#include "testsupport/threadrun.h"
 
 namespace velt::test {
 namespace {
@@ -644,6 +646,51 @@ TEST(SessionInit, NeedsInterfaceVersionThree) {
     info = {one, 0, 0, 0, 1, 0};
     EXPECT_EQ(SpellerVersion(&info), 0u);
     EXPECT_EQ(one[0], 0);
+}
+
+// Several threads on one session: a host fault, but one the library survives. Four threads
+// each verify and ask suggestions 10,000 times on one handle; each export holds the handle's
+// lock, so every answer is the one a single thread gets.
+TEST_F(SessionSpeller, FourThreadsOnOneSessionGetTheAnswersOfOne) {
+    struct Answer {
+        uint32_t code = 0;
+        uint32_t errorPosition = 0, errorLength = 0, status = 0, count = 0, used = 0;
+        std::u16string strings;
+        bool operator==(const Answer&) const = default;
+    };
+    const std::vector<std::pair<uint32_t, std::u16string>> calls = {
+        {2, u"green qqqx walk"}, {3, u"gren"}, {2, u"zab green walk"}, {3, u"walkk"}};
+    auto call = [&](size_t i) {
+        const std::u16string& text = calls[i].second;
+        const uint64_t lexicon = main;
+        SpellerCheckInput input = {text.c_str(), &lexicon, text.size(), 1, 0, 0, text.size()};
+        char16_t buffer[256] = {};
+        SpellerSuggestion entries[16] = {};
+        SpellerCheckResult out = {};
+        out.strings = buffer;
+        out.list = entries;
+        out.listSize = 16;
+        out.size = 256;
+        Answer answer;
+        answer.code = SpellerCheck(session, calls[i].first, &input, &out);
+        answer.errorPosition = out.errorPosition;
+        answer.errorLength = out.errorLength;
+        answer.status = out.status;
+        answer.count = out.count;
+        answer.used = out.used;
+        answer.strings.assign(buffer, out.used < 256 ? out.used : 256);
+        return answer;
+    };
+    std::vector<Answer> alone;
+    for (size_t i = 0; i < calls.size(); ++i)
+        alone.push_back(call(i));
+    EXPECT_NE(alone[0].status, 0u) << "a finding to compare";
+    EXPECT_NE(alone[1].count, 0u) << "suggestions to compare";
+    const int wrong = CountFailedOnThreads(4, 10000, [&](size_t t, size_t n) {
+        const size_t i = (n + t) % calls.size();
+        return call(i) == alone[i];
+    });
+    EXPECT_EQ(wrong, 0);
 }
 
 } // namespace

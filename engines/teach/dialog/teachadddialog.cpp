@@ -417,9 +417,12 @@ bool CTeach_AddDlg::InitAdd() {
             words_.Entries().Count() == 1) {
             const TeachHypothesisEntry* item = hypotheses_.At(hypotheses_.Selected());
             const TeachDictionaryEntry* dictionary = dictionaries_.Current();
-            if (item && dictionary && item->dictionaryMask == (1u << (dictionary->id & 31)) &&
-                AddWord() == 1)
+            if (item && dictionary && item->dictionaryMask == (1u << (dictionary->id & 31))) {
+                // Unattended, a word not learnt ends the dialog with the failure; showing it
+                // instead would leave the caller waiting for a person who may not be there.
+                if (AddWord() != 1) SetError(kTeachEndFailed);
                 return false;
+            }
         }
     }
     if (words_.Entries().Count() >= 2 || !words_.EditIsOneWord()) words_.DropDown();
@@ -443,7 +446,11 @@ INT_PTR CTeach_AddDlg::OnInitDialog(WPARAM wParam, LPARAM lParam) {
                 if (batchLimit_ && added >= batchLimit_) break;
                 hypotheses_.Select(i);
                 ShowHypothesis();
-                AddWord();
+                // The first word not learnt ends the batch with the failure.
+                if (AddWord() != 1) {
+                    SetError(kTeachEndFailed);
+                    break;
+                }
                 ++added;
             }
             EndDialog(error_);
@@ -463,6 +470,7 @@ BOOL CTeach_AddDlg::OnOK() {
                 return TRUE;
             }
             if (AddWord() == 1) return EndDialog(error_);
+            ReportFailedAdd();
             return TRUE;
         },
         TRUE);

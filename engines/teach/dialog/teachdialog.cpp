@@ -6,6 +6,7 @@
 #include "base/faultseam.h"
 #include "base/langid.h"
 #include "base/ui/drawing.h"
+#include "base/ui/messagedialog.h"
 #include "base/ui/module.h"
 #include "base/ui/resources.h"
 #include "engines/teach/dialog/teachids.h"
@@ -77,6 +78,18 @@ struct TeachHelpPopup {
 static_assert(sizeof(TeachHelpPopup) == 72);
 
 } // namespace
+
+static INT_PTR ShowTeachMessage(HWND owner, const char* text, const char* caption, UINT style,
+                                uint16_t langId) {
+    return ShowMessageDialog(owner, text, caption, style, langId, nullptr, nullptr);
+}
+static TeachMessageFunc g_message = &ShowTeachMessage;
+
+TeachMessageFunc SetTeachMessage(TeachMessageFunc message) {
+    TeachMessageFunc previous = g_message;
+    g_message = message ? message : &ShowTeachMessage;
+    return previous;
+}
 
 TeachViewerFunc SetTeachViewer(TeachViewerFunc viewer) {
     TeachViewerFunc previous = g_viewer;
@@ -966,7 +979,29 @@ int CTeach_Dlg::AddWord() {
     const uint32_t id = dictionaries_.CurrentId();
     const bool done = entry && id && CommitChange(true, id) == 0;
     if (!done) WarningBeep(MB_ICONEXCLAMATION);
+    // A word the engine did not save is the dialog's error: an unattended add that ends here
+    // never reports it as learnt.
+    if (!done && entry && id) SetError(kTeachEndFailed);
     return done ? 1 : 0;
+}
+
+void CTeach_Dlg::ReportFailedAdd() {
+    if (!error_) return;
+    error_ = 0;
+    TeachSlotCopy copy;
+    const uint32_t id = dictionaries_.CurrentId();
+    const bool readOnly =
+        id && source_->CopyUserSlot(id, &copy) && (copy.slot.flags & kTeachSlotReadOnly);
+    char text[256] = {};
+    char caption[64] = {};
+    HMODULE module = GetModuleInstance();
+    if (LoadStringForLanguage(readOnly ? IDS_TEACH_READ_ONLY : IDS_TEACH_NOT_SAVED, text,
+                              sizeof text, interfaceLanguage_, module) <= 0 ||
+        LoadStringForLanguage(IDS_TEACH_ERROR_CAPTION, caption, sizeof caption, interfaceLanguage_,
+                              module) <= 0)
+        return; // without its texts the beep of the failed add is all the user gets
+    // OK is its only button: the answer says nothing.
+    (void)g_message(GetHwnd(), text, caption, MB_ICONEXCLAMATION | MB_OK, interfaceLanguage_);
 }
 
 int CTeach_Dlg::DeleteWord() {
@@ -977,8 +1012,13 @@ int CTeach_Dlg::DeleteWord() {
         return 0;
     }
     const uint32_t bit = 1u << (dictionary->id & 31);
-    if (!(entry->dictionaryMask & bit) || CommitChange(false, dictionary->id) != 0) {
+    if (!(entry->dictionaryMask & bit)) {
         WarningBeep(MB_ICONEXCLAMATION);
+        return 0;
+    }
+    if (CommitChange(false, dictionary->id) != 0) {
+        // The word stays: the command's error beeps, an unattended delete ends with it.
+        SetError(kTeachEndFailed);
         return 0;
     }
     entry->dictionaryMask &= ~bit;

@@ -63,6 +63,12 @@ using TeachViewerFunc = tagVELTErrorCode (*)(const TeachViewerRecord& record,
                                              uint32_t mode);
 TeachViewerFunc SetTeachViewer(TeachViewerFunc viewer);
 
+// The message box that tells the user a word was not added (the library's message dialog:
+// ShowMessageDialog without a font or icon of its own); tests put a recorder in its place.
+using TeachMessageFunc = INT_PTR (*)(HWND owner, const char* text, const char* caption, UINT style,
+                                     uint16_t langId);
+TeachMessageFunc SetTeachMessage(TeachMessageFunc message);
+
 // The hint popup of a control from the help file's hints in English and Russian interfaces
 // (HTML Help's text popup, owned by popupOwner, at the mouse when it is inside the control,
 // else at the control's corner); other interfaces open the help file at the fallback context,
@@ -296,6 +302,10 @@ public:
     }
     uint32_t PendingError() const { return error_; }
     void Beep();
+    // Tells the user, in a message box, why the add just failed (the dictionary cannot be
+    // changed, or it could not be saved) and clears the pending error; the word stays in the
+    // word box for another try.
+    void ReportFailedAdd();
 
     // 0 on success, else the engine's answer (or 2 / 6 of the dialog).
     uint16_t CommitChange(bool adding, uint32_t dictionaryId);

@@ -181,6 +181,10 @@ INT_PTR CTeach_DelDlg::OnInitDialog(WPARAM wParam, LPARAM lParam) {
             }
             if (automatic == 0x20000 || (automatic == 0x10000 && shown == 1)) {
                 if (DeleteWord() == 1) return 0;
+                if (error_) {
+                    EndDialog(error_);
+                    return 0;
+                }
             }
         }
         return 1;

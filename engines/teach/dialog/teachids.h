@@ -49,6 +49,10 @@
 #define IDS_VOC_TYPE_MORPHOLOGICAL 55
 // "Word &List:" (42 is the teach dialogs' "Word:").
 #define IDS_VOC_WORD_LIST 56
+// Why an add failed, in the message box of the teach dialogs.
+#define IDS_TEACH_READ_ONLY 57
+#define IDS_TEACH_NOT_SAVED 58
+#define IDS_TEACH_ERROR_CAPTION 59
 
 // Images.
 #define IDB_VOC_FORM_HEAD 102

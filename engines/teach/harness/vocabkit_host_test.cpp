@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -351,6 +352,34 @@ using TeachDlgFn = uint16_t (*)(uint32_t, const tagTeachWordRequest*, tagTeachWo
                                 void*, uint32_t);
 using TeachNoArgFn = uint16_t (*)(uint32_t);
 
+// TeachAddDlg for the word over one main and one user dictionary, with a timer that closes a
+// dialog that shows: the answer, and in `shown` the dialogs closed.
+uint16_t CallAddDialog(TeachDlgFn addDlg, uint32_t handle, const std::string& word,
+                       uint32_t* mainId, uint32_t* userId, uint32_t flags, int* shown) {
+    char buffer[256] = {};
+    uint32_t resultIds[4] = {};
+    tagTeachWordInfo result = {};
+    result.buffer = buffer;
+    result.capacity = sizeof buffer;
+    result.ids = resultIds;
+    result.idCapacity = 4;
+    uint64_t owner[6] = {};
+    tagTeachWordRequest request = {word.c_str(),
+                                   static_cast<uint16_t>(word.size()),
+                                   0,
+                                   static_cast<uint16_t>(word.size()),
+                                   1,
+                                   1,
+                                   mainId,
+                                   userId};
+    const UINT_PTR closer = SetTimer(nullptr, 0, 1500, &CloseThreadDialogs);
+    g_dialogsClosed = 0;
+    const uint16_t answer = addDlg(handle, &request, &result, 0, owner, flags);
+    KillTimer(nullptr, closer);
+    *shown = g_dialogsClosed;
+    return answer;
+}
+
 TEST_F(Vocabkit, TheTeachSetAsAHostUsesIt) {
     uint16_t version[5] = {};
     ASSERT_EQ(Bind<TeachVersionFn>(module, "TeachVersion")(version), 0);
@@ -401,27 +430,9 @@ TEST_F(Vocabkit, TheTeachSetAsAHostUsesIt) {
 
     // Automatic add: the engine learns 0x10000, the dialog takes at most two hypotheses
     // without showing.
-    char buffer[256] = {};
-    uint32_t resultIds[4] = {};
-    tagTeachWordInfo result = {};
-    result.buffer = buffer;
-    result.capacity = sizeof buffer;
-    result.ids = resultIds;
-    result.idCapacity = 4;
-    uint64_t owner[6] = {};
-    tagTeachWordRequest request = {word.c_str(),
-                                   static_cast<uint16_t>(word.size()),
-                                   0,
-                                   static_cast<uint16_t>(word.size()),
-                                   1,
-                                   1,
-                                   &mainId,
-                                   &userId};
-    const UINT_PTR closer = SetTimer(nullptr, 0, 1500, &CloseThreadDialogs);
-    g_dialogsClosed = 0;
-    EXPECT_EQ(addDlg(handle, &request, &result, 0, owner, 0x10002), 0);
-    KillTimer(nullptr, closer);
-    EXPECT_EQ(g_dialogsClosed, 0) << "the add dialog showed";
+    int shown = 0;
+    EXPECT_EQ(CallAddDialog(addDlg, handle, word, &mainId, &userId, 0x10002, &shown), 0);
+    EXPECT_EQ(shown, 0) << "the add dialog showed";
     EXPECT_EQ(status(handle, &answer), 0u) << "taught";
 
     // Handles 0, never issued and (below) stale reach nothing.
@@ -593,6 +604,52 @@ void WriteUserDictionary(CVELT_IVocManager* manager, const std::string& path,
     voc->Release();
 }
 
+// One add dialog through the flat set over ru.lex and the user dictionary at `path`, as a host
+// drives it: a fresh engine, the main and the user dictionary opened, `beforeAdd` run, the add
+// with the flags (a timer closes a dialog that shows), the user dictionary closed, the engine
+// terminated.
+struct FlatAdd {
+    uint16_t answer = 99;
+    int shown = 0;
+    uint16_t closed = 99;
+};
+FlatAdd AddThroughTheFlatSet(HMODULE module, const std::string& path, const std::string& word,
+                             uint32_t flags, const std::function<void()>& beforeAdd = {}) {
+    auto init = Bind<TeachInitFn>(module, "TeachInit");
+    auto terminate = Bind<TeachTerminateFn>(module, "TeachTerminate");
+    auto openMdr = Bind<TeachOpenMdrFn>(module, "TeachOpenMdr");
+    auto openUdr = Bind<TeachOpenUdrFn>(module, "TeachOpenUdr");
+    auto closeUdr = Bind<TeachCloseFn>(module, "TeachCloseUdr");
+    auto addDlg = Bind<TeachDlgFn>(module, "TeachAddDlg");
+    FlatAdd outcome;
+    const uint8_t special[10] = {0, '-', 0x1F, 0x1E, 0x97, 0x96, 0x85, 0x0B, 0, 0};
+    uint32_t handle = 0;
+    EXPECT_EQ(init(&handle, 0, special), 0);
+    uint16_t langId = 0x0419;
+    uint32_t mainId = 0, userId = 0;
+    EXPECT_EQ(openMdr(handle, Windows(VELT_RU_LEX).c_str(), &langId, &mainId), 0);
+    EXPECT_EQ(openUdr(handle, path.c_str(), &userId, 0), 0);
+    if (beforeAdd) beforeAdd();
+    outcome.answer = CallAddDialog(addDlg, handle, word, &mainId, &userId, flags, &outcome.shown);
+    outcome.closed = closeUdr(handle, userId);
+    EXPECT_EQ(terminate(handle, 0), 0);
+    return outcome;
+}
+
+int32_t ArticleCount(CVELT_IVocManager* manager, const std::string& path) {
+    const tagVocSpec user{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, path.c_str(), nullptr};
+    int32_t articles = -1;
+    uint16_t language = 0;
+    EXPECT_EQ(manager->GetVocCount(&user, &articles, &language), VELT_OK);
+    return articles;
+}
+
+const std::string& InventedVerb() {
+    static const std::string word =
+        Ansi(L"\x043A\x0443\x0440\x0434\x044F\x0447\x0438\x0442\x044C"); // курдячить
+    return word;
+}
+
 // The automatic add through the flat set: the engine learns only bit 0x10000 (batch mode) and
 // the dialog the whole flags, whose low 16 bits limit the batch. Batch mode with no limit adds
 // every hypothesis of an invented verb (more than two), a limit of two adds two, one adds one, and
@@ -602,59 +659,19 @@ TEST_F(Vocabkit, TheAutomaticAddTakesAtMostTheFlagsCountOfHypotheses) {
     if (!std::filesystem::exists(VELT_RU_LEX)) GTEST_SKIP() << "ru.lex is not built";
     RussianCore core;
     ASSERT_TRUE(core.Open());
-    auto init = Bind<TeachInitFn>(module, "TeachInit");
-    auto terminate = Bind<TeachTerminateFn>(module, "TeachTerminate");
-    auto openMdr = Bind<TeachOpenMdrFn>(module, "TeachOpenMdr");
-    auto openUdr = Bind<TeachOpenUdrFn>(module, "TeachOpenUdr");
-    auto closeUdr = Bind<TeachCloseFn>(module, "TeachCloseUdr");
-    auto addDlg = Bind<TeachDlgFn>(module, "TeachAddDlg");
-    const std::string word =
-        Ansi(L"\x043A\x0443\x0440\x0434\x044F\x0447\x0438\x0442\x044C"); // курдячить
-    // Runs the add dialog over a fresh morphological user dictionary: its answer, whether it
-    // showed, and the articles the dictionary holds after.
+    // Over a fresh morphological user dictionary: the add's answer, whether it showed, and the
+    // articles the dictionary holds after.
     struct Outcome {
         uint16_t answer;
         int shown;
         int32_t articles;
     };
     auto run = [&](uint32_t flags) {
-        Outcome outcome = {99, 0, -1};
         const std::string path = Windows(scratch.file("user" + std::to_string(flags) + ".voc"));
         WriteUserDictionary(core.manager, path, {});
-        const uint8_t special[10] = {0, '-', 0x1F, 0x1E, 0x97, 0x96, 0x85, 0x0B, 0, 0};
-        uint32_t handle = 0;
-        EXPECT_EQ(init(&handle, 0, special), 0);
-        uint16_t langId = 0x0419;
-        uint32_t mainId = 0, userId = 0;
-        EXPECT_EQ(openMdr(handle, Windows(VELT_RU_LEX).c_str(), &langId, &mainId), 0);
-        EXPECT_EQ(openUdr(handle, path.c_str(), &userId, 0), 0);
-        char buffer[256] = {};
-        uint32_t resultIds[4] = {};
-        tagTeachWordInfo result = {};
-        result.buffer = buffer;
-        result.capacity = sizeof buffer;
-        result.ids = resultIds;
-        result.idCapacity = 4;
-        uint64_t owner[6] = {};
-        tagTeachWordRequest request = {word.c_str(),
-                                       static_cast<uint16_t>(word.size()),
-                                       0,
-                                       static_cast<uint16_t>(word.size()),
-                                       1,
-                                       1,
-                                       &mainId,
-                                       &userId};
-        const UINT_PTR closer = SetTimer(nullptr, 0, 1500, &CloseThreadDialogs);
-        g_dialogsClosed = 0;
-        outcome.answer = addDlg(handle, &request, &result, 0, owner, flags);
-        KillTimer(nullptr, closer);
-        outcome.shown = g_dialogsClosed;
-        EXPECT_EQ(closeUdr(handle, userId), 0);
-        EXPECT_EQ(terminate(handle, 0), 0);
-        const tagVocSpec user{VELT_VOC_KIND_USER, VELT_CID_WORKING_STORAGE, path.c_str(), nullptr};
-        uint16_t language = 0;
-        EXPECT_EQ(core.manager->GetVocCount(&user, &outcome.articles, &language), VELT_OK);
-        return outcome;
+        const FlatAdd add = AddThroughTheFlatSet(module, path, InventedVerb(), flags);
+        EXPECT_EQ(add.closed, 0);
+        return Outcome{add.answer, add.shown, ArticleCount(core.manager, path)};
     };
     const Outcome all = run(0x10000);
     EXPECT_EQ(all.answer, 0);
@@ -676,6 +693,115 @@ TEST_F(Vocabkit, TheAutomaticAddTakesAtMostTheFlagsCountOfHypotheses) {
         EXPECT_EQ(got.answer, c.answer);
         EXPECT_EQ(got.shown > 0, c.shown);
         EXPECT_EQ(got.articles, c.articles);
+    }
+}
+
+// Odd arguments through the flat teach set on an open engine: null records and paths, zero
+// lengths and a length past the text. Each answers the set's failure (2; an empty path names no
+// file, 18), never a crash, and a good call after them still works.
+TEST_F(Vocabkit, NullRecordsAndOddLengthsAnswerTheFailure) {
+    if (!std::filesystem::exists(VELT_RU_LEX)) GTEST_SKIP() << "ru.lex is not built";
+    auto init = Bind<TeachInitFn>(module, "TeachInit");
+    auto terminate = Bind<TeachTerminateFn>(module, "TeachTerminate");
+    auto openMdr = Bind<TeachOpenMdrFn>(module, "TeachOpenMdr");
+    auto openUdr = Bind<TeachOpenUdrFn>(module, "TeachOpenUdr");
+    auto check = Bind<TeachCheckFn>(module, "TeachCheck");
+    auto addDlg = Bind<TeachDlgFn>(module, "TeachAddDlg");
+    using ExplainFn =
+        uint16_t (*)(uint32_t, uint32_t, const tagTeachWordRequest*, uint16_t*, uint32_t);
+    using QueryFn = uint16_t (*)(uint32_t, uint32_t, const tagTeachWordQuery*);
+    auto explain = Bind<ExplainFn>(module, "TeachExplainWord");
+    auto addUdr = Bind<QueryFn>(module, "TeachAddUdr");
+    const uint8_t special[10] = {0, '-', 0x1F, 0x1E, 0x97, 0x96, 0x85, 0x0B, 0, 0};
+    uint32_t handle = 0;
+    ASSERT_EQ(init(&handle, 0, special), 0);
+    uint16_t langId = 0x0419;
+    uint32_t mainId = 0, userId = 0;
+    EXPECT_EQ(openMdr(handle, nullptr, &langId, &mainId), kTeachFailed);
+    ASSERT_EQ(openMdr(handle, Windows(VELT_RU_LEX).c_str(), &langId, &mainId), 0);
+    EXPECT_EQ(openUdr(handle, nullptr, &userId, 0), kTeachFailed);
+    EXPECT_EQ(openUdr(handle, "", &userId, 0), kTeachUserNotFound); // no such file
+    const std::string word = InventedVerb();
+    char buffer[64] = {};
+    tagTeachWordInfo info = {};
+    info.buffer = buffer;
+    info.capacity = sizeof buffer;
+    const struct {
+        const char* name;
+        const char* text;
+        uint16_t textLength, wordStart, wordLength;
+    } requests[] = {
+        {"no text", nullptr, 9, 0, 9},
+        {"zero lengths", word.c_str(), 0, 0, 0},
+        {"a word past the text", word.c_str(), static_cast<uint16_t>(word.size()), 4, 60000},
+    };
+    uint16_t count = 0;
+    for (const auto& r : requests) {
+        SCOPED_TRACE(r.name);
+        const tagTeachWordRequest request = {r.text, r.textLength, r.wordStart, r.wordLength, 1,
+                                             0,      &mainId,      &userId};
+        EXPECT_EQ(check(handle, 1, &request, &info), kTeachFailed);
+        EXPECT_EQ(explain(handle, 1, &request, &count, 0), kTeachFailed);
+        EXPECT_EQ(addDlg(handle, &request, &info, 0, nullptr, 0x10000), kTeachFailed);
+    }
+    EXPECT_EQ(check(handle, 1, nullptr, &info), kTeachFailed);
+    EXPECT_EQ(explain(handle, 1, nullptr, &count, 0), kTeachFailed);
+    EXPECT_EQ(addDlg(handle, nullptr, &info, 0, nullptr, 0x10000), kTeachFailed);
+    EXPECT_EQ(addUdr(handle, 1, nullptr), kTeachFailed);
+    // The engine still answers a good request.
+    const tagTeachWordRequest good = {word.c_str(),
+                                      static_cast<uint16_t>(word.size()),
+                                      0,
+                                      static_cast<uint16_t>(word.size()),
+                                      1,
+                                      0,
+                                      &mainId,
+                                      &userId};
+    info.status = 99;
+    EXPECT_EQ(check(handle, 0, &good, &info), 0);
+    EXPECT_EQ(info.status, 1u) << "an unknown word";
+    EXPECT_EQ(terminate(handle, 0), 0);
+}
+
+// A word the automatic add could not save is the export's failure, never a success: over a
+// user dictionary of words already taught, made read-only, or held open by another program
+// that shares no deletion (so the save cannot replace it), TeachAddDlg answers the failure
+// without showing, the file stays byte for byte as it was, and TeachCloseUdr answers the
+// failure too. Once the fault is gone the same add saves the word beside the old ones.
+TEST_F(Vocabkit, AnAutomaticAddThatCouldNotSaveAnswersTheFailure) {
+    if (!std::filesystem::exists(VELT_RU_LEX)) GTEST_SKIP() << "ru.lex is not built";
+    RussianCore core;
+    ASSERT_TRUE(core.Open());
+    const std::vector<_VELT_Article> taught = MainArticles(core.manager, 3, 997);
+    ASSERT_EQ(taught.size(), 3u);
+    for (const bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "held open without deletion");
+        const std::string path =
+            Windows(scratch.file(std::string("user-") + (readOnly ? "ro" : "held") + ".voc"));
+        WriteUserDictionary(core.manager, path, taught);
+        const std::string before = FileBytes(path);
+        if (readOnly) {
+            ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+        }
+        HANDLE held = INVALID_HANDLE_VALUE;
+        const FlatAdd failed = AddThroughTheFlatSet(module, path, InventedVerb(), 0x10001, [&] {
+            if (readOnly) return;
+            held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               0, nullptr);
+            EXPECT_NE(held, INVALID_HANDLE_VALUE);
+        });
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+        if (readOnly) {
+            ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL));
+        }
+        EXPECT_EQ(failed.answer, kTeachFailed);
+        EXPECT_EQ(failed.shown, 0) << "the add dialog showed";
+        EXPECT_EQ(failed.closed, kTeachFailed) << "the close after the failed save";
+        EXPECT_EQ(FileBytes(path), before);
+        const FlatAdd retry = AddThroughTheFlatSet(module, path, InventedVerb(), 0x10001);
+        EXPECT_EQ(retry.answer, 0);
+        EXPECT_EQ(retry.closed, 0);
+        EXPECT_EQ(ArticleCount(core.manager, path), 4) << "the three taught before and the new one";
     }
 }
 

@@ -592,6 +592,10 @@ TEST_F(TeachOverRuLex, RefusedWrites) {
               kTeachSlotReadOnly);
     EXPECT_EQ(engine_->AddUdr(readOnly, &query), kTeachFailed);
     EXPECT_EQ(FileText(morphPath), before);
+    // The word the read-only dictionary could not take is the close's failure too; a request
+    // refused before any dictionary was asked is not.
+    EXPECT_EQ(engine_->CloseUdr(readOnly), kTeachFailed);
+    EXPECT_EQ(engine_->CloseUdr(morph), 0);
 }
 
 // Every file step and allocation of a write, failed once and from then on: a failed write
@@ -660,7 +664,9 @@ TEST_F(TeachOverRuLex, EveryFaultPointOfTheWriterLeavesTheFilesAsTheyWere) {
                                 EXPECT_TRUE(backup == older || (morphological && backup == file));
                             }
                             EXPECT_FALSE(std::filesystem::exists(backupPath + ".tmp"));
-                            EXPECT_EQ(engine_->CloseUdr(id), 0);
+                            // A change that never reached the file is the close's failure too.
+                            const bool unsaved = result != 0 && FileText(path) == file;
+                            EXPECT_EQ(engine_->CloseUdr(id), unsaved ? kTeachFailed : 0);
                         });
                     EXPECT_GT(runs, 1);
                     std::printf("faults %d, after the save %d\n", runs, lateFailures);

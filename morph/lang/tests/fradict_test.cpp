@@ -21,11 +21,33 @@ TEST_F(FraCheckTest, ElisionsThroughTheChecker) {
         const char* word;
         bool correct;
     } kCases[] = {
-        {"homme", true},     {"l'homme", true},    {"l'école", true},   {"c'est", true},
-        {"j'y", true},       {"qu'il", true},      {"jusqu'à", true},   {"j'aime", true},
-        {"m'en", true},      {"s'il", true},       {"L'Homme", true},   {"l'héros", false},
-        {"j'homme", false},  {"c'homme", false},   {"jusqu'en", false}, {"j'aimons", false},
-        {"l'maison", false}, {"homme-ème", false},
+        {"homme", true},
+        {"l'homme", true},
+        {"l'école", true},
+        {"c'est", true},
+        {"j'y", true},
+        {"qu'il", true},
+        {"jusqu'à", true},
+        {"j'aime", true},
+        {"m'en", true},
+        {"s'il", true},
+        {"L'Homme", true},
+        {"l'héros", false},
+        {"j'homme", false},
+        {"c'homme", false},
+        {"jusqu'en", false},
+        {"j'aimons", false},
+        {"l'maison", false},
+        {"homme-ème", false},
+        // Clitic chains: "y" before "en", each once.
+        {"es-y", true},
+        {"aime-en", true},
+        {"aime-y-en", true},
+        {"es-y-y", false},
+        {"es-y-y-y", false},
+        {"aime-en-en", false},
+        {"aime-en-y", false},
+        {"es-en-en", false},
     };
     for (const auto& c : kCases)
         EXPECT_EQ(Correct(c.word), c.correct) << c.word;

@@ -252,6 +252,38 @@ TEST(PatternDump, BytesTheCompilerDoesNotWriteAreRefused) {
     wrongKind[record + 2] = 40; // no block head
     EXPECT_FALSE(DumpPatterns(wrongKind, out.functor, &dump, &error));
     EXPECT_NE(error.find("block head of kind 40"), std::string::npos) << error;
+
+    // Damage that used to dump, each refused with its reason.
+    Bytes fewer = out.pattern;
+    ASSERT_EQ(fewer[0], 2);
+    fewer[0] = 1; // the second entry still there
+    Bytes moved = out.functor;
+    ASSERT_NE(U16(moved, 2), 0) << "the fixture's second functor";
+    moved[2] = static_cast<uint8_t>(moved[2] + 1);
+    Bytes control = out.pattern;
+    const uint32_t data = BE32(control, 9);
+    const size_t comma = Cp866(control, data, BE32(control, 13)).find(std::string(",\0", 2));
+    ASSERT_NE(comma, std::string::npos) << "the fixture's literal \",\"";
+    control[data + comma] = 0x01;
+    const struct {
+        const char* name;
+        const Bytes& pattern;
+        const Bytes& functor;
+        const char* reason;
+    } cases[] = {
+        {"a directory counting fewer entries than it holds", fewer, out.functor,
+         "directory bytes past its counted entries"},
+        {"a functor offset moved by one", out.pattern, moved, "functor 0: bytes that are none"},
+        {"a literal with a control character", control, out.functor,
+         "a literal with a control character"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        error.clear();
+        EXPECT_FALSE(DumpPatterns(c.pattern, c.functor, &dump, &error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    EXPECT_TRUE(DumpPatterns(out.pattern, out.functor, &dump, &error)) << error;
 }
 
 } // namespace

@@ -98,6 +98,14 @@ protected:
             h.forms.push_back(Cp1251(f));
         return h;
     }
+    // Another engine with the slots, the lemmas and the first `count` hypotheses of engine_.
+    void ScriptFirstHypotheses(FakeTeach* engine, size_t count) const {
+        engine->slots = engine_.slots;
+        engine->lemmas = engine_.lemmas;
+        engine->hypotheses.assign(engine_.hypotheses.begin(), engine_.hypotheses.begin() + count);
+        // A single hypothesis starts in the plain-text state: a fixed word form.
+        if (count == 1) engine->hypotheses[0].group = -2;
+    }
     INT_PTR Run(ScriptedAddDialog& dialog) {
         dialog.request = &request_;
         dialog.result = result_;
@@ -132,12 +140,7 @@ TEST_F(AddDialogTest, AutomaticModeAddsAnUnambiguousWordWithoutShowing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeTeach engine;
-        engine.slots = engine_.slots;
-        engine.lemmas = engine_.lemmas;
-        engine.hypotheses.assign(engine_.hypotheses.begin(),
-                                 engine_.hypotheses.begin() + c.hypotheses);
-        // A single hypothesis starts in the plain-text state: a fixed word form.
-        if (c.hypotheses == 1) engine.hypotheses[0].group = -2;
+        ScriptFirstHypotheses(&engine, c.hypotheses);
         flags_ = 0x2120000;
         ScriptedAddDialog dialog(engine);
         EXPECT_EQ(Run(dialog), c.end);
@@ -160,6 +163,97 @@ TEST_F(AddDialogTest, BatchModeAddsUpToTheLimit) {
         EXPECT_EQ(Run(dialog), kTeachEndDone);
         EXPECT_EQ(engine_.Count("AddUdr"), limit ? 2 : 5);
     }
+}
+
+struct ShownMessage {
+    std::string text;
+    std::string caption;
+    UINT style;
+};
+std::vector<ShownMessage> g_messages;
+INT_PTR RecordMessage(HWND, const char* text, const char* caption, UINT style, uint16_t) {
+    g_messages.push_back({text ? text : "", caption ? caption : "", style});
+    return IDOK;
+}
+
+// A word the engine did not save never leaves the dialog as learnt: unattended, the dialog ends
+// with the failure instead of showing itself; interactively the user is told why, in the
+// interface language, and the dialog stays open with the word for another try.
+TEST_F(AddDialogTest, AWordTheEngineDidNotSaveIsNeverReportedAsLearnt) {
+    const TeachMessageFunc previous = SetTeachMessage(&RecordMessage);
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        uint32_t engineFlags;
+        size_t hypotheses;
+        int adds;
+    };
+    const Case unattended[] = {
+        {"automatic", 0x2120000, 0, 1, 1},
+        {"batch: the first failure ends it", 0, 1, 2, 1},
+    };
+    for (const Case& c : unattended) {
+        SCOPED_TRACE(c.name);
+        g_messages.clear();
+        FakeTeach engine;
+        ScriptFirstHypotheses(&engine, c.hypotheses);
+        engine.engineFlags = c.engineFlags;
+        engine.addAnswer = kTeachFailed;
+        flags_ = c.flags;
+        ScriptedAddDialog dialog(engine);
+        EXPECT_EQ(Run(dialog), kTeachEndFailed);
+        EXPECT_EQ(dialog.initAnswer, 0) << "never shown";
+        EXPECT_EQ(engine.Count("AddUdr"), c.adds);
+        EXPECT_TRUE(g_messages.empty());
+    }
+
+    struct Told {
+        const char* name;
+        uint32_t slotFlags;
+        uint16_t language;
+        const char* text;
+        const char* caption;
+    };
+    const Told told[] = {
+        {"save failed", 0, 0x0409, "The word was not added: the dictionary could not be saved.",
+         "Error"},
+        {"read-only", kTeachSlotReadOnly, 0x0409,
+         "The word was not added: the dictionary cannot be changed.", "Error"},
+        {"in Russian", 0, 0x0419, "Слово не добавлено: словарь не удалось сохранить.", "Ошибка"},
+    };
+    for (const Told& t : told) {
+        SCOPED_TRACE(t.name);
+        g_messages.clear();
+        g_beeps = 0;
+        engine_.calls.clear();
+        engine_.slots[0x20] = {"user", t.slotFlags};
+        engine_.langs[1] = t.language;
+        engine_.addAnswer = kTeachFailed;
+        flags_ = 0;
+        ScriptedAddDialog dialog(engine_);
+        std::string word;
+        dialog.script = [&](ScriptedAddDialog& d) {
+            SetFocus(d.Item(IDC_TEACH_HYPOTHESES));
+            SendMessageW(d.GetHwnd(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(d.Item(IDOK)));
+            EXPECT_EQ(d.PendingError(), 0u) << "told, not carried to the next command";
+            word = d.CurrentWord().text;
+            // The next try succeeds and ends the dialog.
+            engine_.addAnswer = 0;
+            SendMessageW(d.GetHwnd(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(d.Item(IDOK)));
+        };
+        EXPECT_EQ(Run(dialog), kTeachEndDone);
+        EXPECT_EQ(engine_.Count("AddUdr"), 2);
+        EXPECT_EQ(word, Cp1251("куздра"));
+        EXPECT_EQ(g_beeps, 1);
+        ASSERT_EQ(g_messages.size(), 1u);
+        EXPECT_EQ(g_messages[0].text, Cp1251(t.text));
+        EXPECT_EQ(g_messages[0].caption, Cp1251(t.caption));
+        EXPECT_EQ(g_messages[0].style, static_cast<UINT>(MB_ICONEXCLAMATION | MB_OK));
+    }
+    engine_.langs[1] = 0x0419;
+    SetTeachMessage(previous);
 }
 
 TEST_F(AddDialogTest, LemmasFillTheWordBoxAndTwoOpenTheDropDown) {

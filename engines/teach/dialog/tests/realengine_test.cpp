@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdio>
+#include <memory>
 #include <cstdlib>
 #include <random>
 #include <set>
@@ -14,11 +16,14 @@
 
 #include "testsupport/uitest.h"
 #include "engines/teach/dialog/teachadddialog.h"
+#include "engines/teach/dialog/teachhomdialog.h"
 #include "engines/teach/dialog/teachids.h"
 #include "engines/teach/dialog/teachrunner.h"
 #include "engines/teach/dialog/tests/scripteddialog.h"
 #include "testsupport/rulexfixture.h"
 #include "testsupport/cp1251text.h"
+#include "testsupport/faultseam.h"
+#include "testsupport/winepath.h"
 
 namespace {
 
@@ -36,6 +41,11 @@ public:
     }
     bool ended = false;
     INT_PTR endCode = -1;
+};
+
+class ScriptedDelDialog : public ScriptedDialog<CTeach_DelDlg, ScriptedDelDialog> {
+public:
+    explicit ScriptedDelDialog(TeachDialogSource& source) : ScriptedDialog(nullptr, &source) {}
 };
 
 RandomAddDialog* g_dialog = nullptr;
@@ -65,6 +75,9 @@ protected:
         RuLexTeachTest::SetUp();
         if (IsSkipped()) return;
         previousBeep_ = SetWarningBeep(&RecordBeep);
+        // A refused Add tells the user in a message box, which would wait for a click.
+        previousMessage_ = SetTeachMessage(
+            [](HWND, const char*, const char*, UINT, uint16_t) -> INT_PTR { return IDOK; });
         OpenMain();
         userPath_ = dir_.file("user.voc");
         MakeEmpty(userPath_, VELT_VOC_KIND_USER);
@@ -73,6 +86,7 @@ protected:
     }
     void TearDown() override {
         if (previousBeep_) SetWarningBeep(previousBeep_);
+        SetTeachMessage(previousMessage_);
         RuLexTeachTest::TearDown();
     }
 
@@ -153,6 +167,7 @@ protected:
     uint32_t userId_ = 0;
     std::string word_;
     WarningBeepFunc previousBeep_ = nullptr;
+    TeachMessageFunc previousMessage_ = nullptr;
 };
 
 TEST_F(RandomAddDialogRun, RandomUserLeavesExactlyTheWordsItAdded) {
@@ -193,6 +208,129 @@ TEST_F(RandomAddDialogRun, RandomUserLeavesExactlyTheWordsItAdded) {
     for (const char* utf8 : kWords) {
         const std::string word = Cp1251(utf8);
         EXPECT_EQ(Status(word, {}, {userId_}), added.count(word) ? 0u : 1u) << utf8;
+    }
+}
+
+// Every file step of the dialogs' commits failed from then on: an add in batch mode
+// (the automatic add of the flat set), an add by OK, a delete by the delete dialog's button.
+// A failure is the dialog's end code or its message, never a success: the file is then as it
+// was (or already holds the whole change when only the re-opening after the save failed), the
+// close answers a change that never reached the file, and a retry without faults saves it.
+int g_commitBeeps = 0;
+class DialogCommitFaults : public RuLexTeachTest {
+protected:
+    void SetUp() override {
+        RuLexTeachTest::SetUp();
+        if (IsSkipped()) return;
+        previousBeep_ = SetWarningBeep([](UINT) { ++g_commitBeeps; });
+        previousMessage_ = SetTeachMessage(
+            [](HWND, const char*, const char*, UINT, uint16_t) -> INT_PTR { return IDOK; });
+        OpenMain();
+    }
+    void TearDown() override {
+        if (previousBeep_) SetWarningBeep(previousBeep_);
+        SetTeachMessage(previousMessage_);
+        RuLexTeachTest::TearDown();
+    }
+    enum class Commit { Batch, Ok, Delete };
+    // The dialog's answer: its end code, or for OK the answer of the first Add.
+    // The faults of `run` are armed around the commit alone (for the batch, around the whole
+    // dialog, which commits while it starts).
+    INT_PTR Run(Commit commit, TeachEngineSource& source, const std::string& word, uint32_t userId,
+                const velt::test::FaultRun* run = nullptr) {
+        auto arm = [&] {
+            return std::make_unique<velt::test::ArmedFaults>(run->seam, run->failAt,
+                                                             run->persistent);
+        };
+        const tagTeachWordRequest request = {word.c_str(),
+                                             static_cast<uint16_t>(word.size()),
+                                             0,
+                                             static_cast<uint16_t>(word.size()),
+                                             1,
+                                             1,
+                                             &mainId_,
+                                             &userId};
+        if (commit == Commit::Delete) {
+            ScriptedDelDialog dialog(source);
+            dialog.request = &request;
+            INT_PTR answer = -1;
+            dialog.script = [&](ScriptedDelDialog& d) {
+                // The command's error is its beep.
+                const int beeps = g_commitBeeps;
+                auto armed = run ? arm() : nullptr;
+                SendMessageW(d.GetHwnd(), WM_COMMAND, MAKEWPARAM(IDC_TEACH_DELETE, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(d.Item(IDC_TEACH_DELETE)));
+                answer = g_commitBeeps != beeps ? kTeachEndFailed : kTeachEndDone;
+            };
+            const INT_PTR end = dialog.DoModal();
+            return end == kScriptDone ? answer : end;
+        }
+        (void)object()->SetDialogFlags(commit == Commit::Batch ? 0x10000 : 0);
+        RandomAddDialog dialog(source);
+        dialog.request = &request;
+        dialog.flags = commit == Commit::Batch ? 1 : 0;
+        dialog.script = [&](RandomAddDialog& d) {
+            SetFocus(d.Item(IDC_TEACH_HYPOTHESES));
+            auto armed = run ? arm() : nullptr;
+            SendMessageW(d.GetHwnd(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(d.Item(IDOK)));
+        };
+        auto armed = run && commit == Commit::Batch ? arm() : nullptr;
+        const INT_PTR end = dialog.DoModal();
+        armed.reset();
+        (void)object()->SetDialogFlags(0);
+        // OK that failed leaves the dialog open: the script then ends it.
+        return end == kScriptDone ? kTeachEndFailed : end;
+    }
+
+    WarningBeepFunc previousBeep_ = nullptr;
+    TeachMessageFunc previousMessage_ = nullptr;
+};
+
+TEST_F(DialogCommitFaults, EveryFileFaultOfACommitIsItsFailureAndARetrySavesIt) {
+    TeachEngineSource source(object());
+    const std::string word = Cp1251("куздра");
+    const std::string form = Cp1251("куздрой");
+    for (const Commit commit : {Commit::Batch, Commit::Ok, Commit::Delete}) {
+        // From the failing step on, as a disk that fills; the engine's own tests fail each step
+        // once as well.
+        {
+            const bool persistent = true;
+            SCOPED_TRACE(static_cast<int>(commit));
+            int runs = 0;
+            velt::test::ForEachFaultPoint(
+                faultseam::Seam::File, persistent, [&](const velt::test::FaultRun& run) {
+                    const std::string path = dir_.file("fault" + std::to_string(++runs) + ".voc");
+                    MakeEmpty(path, VELT_VOC_KIND_USER);
+                    uint32_t id = OpenUser(path);
+                    ASSERT_NE(id, 0u);
+                    if (commit == Commit::Delete) {
+                        ASSERT_EQ(Run(Commit::Batch, source, word, id), kTeachEndDone);
+                    }
+                    const std::string before = FileBytes(path);
+                    const INT_PTR answer = Run(commit, source, word, id, &run);
+                    const bool changed = FileBytes(path) != before;
+                    const bool wanted = commit != Commit::Delete; // the word known after
+                    if (answer == kTeachEndDone) {
+                        EXPECT_TRUE(changed);
+                        EXPECT_EQ(Status(form, {}, {id}), wanted ? 0u : 1u);
+                        EXPECT_EQ(engine_->CloseUdr(id), 0);
+                        return;
+                    }
+                    EXPECT_EQ(answer, kTeachEndFailed);
+                    // Only the re-opening after a completed save fails so late.
+                    EXPECT_EQ(engine_->CloseUdr(id), changed ? 0 : kTeachFailed);
+                    id = OpenUser(path);
+                    if (!changed) {
+                        EXPECT_EQ(Status(form, {}, {id}), wanted ? 1u : 0u) << "as it was";
+                        EXPECT_EQ(Run(commit, source, word, id), kTeachEndDone) << "the retry";
+                    }
+                    EXPECT_EQ(Status(form, {}, {id}), wanted ? 0u : 1u);
+                    EXPECT_EQ(engine_->CloseUdr(id), 0);
+                });
+            EXPECT_GT(runs, 1);
+            std::printf("commit %d: %d fault points\n", static_cast<int>(commit), runs - 1);
+        }
     }
 }
 
