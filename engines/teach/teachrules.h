@@ -85,6 +85,10 @@ public:
     virtual uint16_t GetDefaultClass();
     virtual uint32_t GetCheckFlags();
     virtual uint32_t IsExcludedWord(const char* word);
+    // 1 when the lower word ends as forms met in text do and lemmas seldom do (a past, an
+    // instrumental or genitive plural): its hypotheses that explain the ending come before
+    // those that take the word for its own lemma. Not a slot of the rules table.
+    virtual uint32_t EndsAsTextForm(const char* word);
     // Gives the article the word's stem and capitalisation: 1 when the article kept its own
     // case pattern, 0 when it took the word's (or was refused). exact: the case kinds agree.
     virtual uint32_t ApplyWordStem(_VELT_Article* article, const tagTeachWordAnalysis* analysis,
@@ -182,6 +186,7 @@ public:
     uint32_t ApplyWordStem(_VELT_Article* article, const tagTeachWordAnalysis* analysis,
                            uint16_t cut, uint32_t* exact) override;
     tagVELTErrorCode ApplyNounFlags(tagTeachWordItem* item, tagArticleInfo* info) override;
+    uint32_t EndsAsTextForm(const char* word) override;
 
 protected:
     ~CTeach_CustomRus() = default;

@@ -1,5 +1,6 @@
 // The eight languages' rules: their constants, creators and the hooks each overrides.
 #include <cstring>
+#include <string_view>
 #include <iterator>
 #include <new>
 #include <vector>
@@ -322,6 +323,74 @@ constexpr int kRussianNounGroup = 0;
 constexpr int kRussianVerbGroupA = 16;
 constexpr int kRussianVerbGroupB = 17;
 
+// The verb prefixes that make a perfective, in code page 866 (без бес в вз вс во воз вос вы до
+// за из ис на над недо низ нис о об обо от ото пере по под подо пре пред при про раз рас разо
+// роз рос с со у).
+constexpr const char* kRussianVerbPrefixes[] = {"\xA1\xA5\xA7",
+                                                "\xA1\xA5\xE1",
+                                                "\xA2",
+                                                "\xA2\xA7",
+                                                "\xA2\xE1",
+                                                "\xA2\xAE",
+                                                "\xA2\xAE\xA7",
+                                                "\xA2\xAE\xE1",
+                                                "\xA2\xEB",
+                                                "\xA4\xAE",
+                                                "\xA7\xA0",
+                                                "\xA8\xA7",
+                                                "\xA8\xE1",
+                                                "\xAD\xA0",
+                                                "\xAD\xA0\xA4",
+                                                "\xAD\xA5\xA4\xAE",
+                                                "\xAD\xA8\xA7",
+                                                "\xAD\xA8\xE1",
+                                                "\xAE",
+                                                "\xAE\xA1",
+                                                "\xAE\xA1\xAE",
+                                                "\xAE\xE2",
+                                                "\xAE\xE2\xAE",
+                                                "\xAF\xA5\xE0\xA5",
+                                                "\xAF\xAE",
+                                                "\xAF\xAE\xA4",
+                                                "\xAF\xAE\xA4\xAE",
+                                                "\xAF\xE0\xA5",
+                                                "\xAF\xE0\xA5\xA4",
+                                                "\xAF\xE0\xA8",
+                                                "\xAF\xE0\xAE",
+                                                "\xE0\xA0\xA7",
+                                                "\xE0\xA0\xE1",
+                                                "\xE0\xA0\xA7\xAE",
+                                                "\xE0\xAE\xA7",
+                                                "\xE0\xAE\xE1",
+                                                "\xE1",
+                                                "\xE1\xAE",
+                                                "\xE3"};
+
+// The longest verb prefix the text begins with that leaves at least two letters; none: empty.
+std::string_view VerbPrefixOf(const char* text, size_t length) {
+    std::string_view best;
+    for (const char* prefix : kRussianVerbPrefixes) {
+        const std::string_view p(prefix);
+        if (p.size() + 2 <= length && p.size() > best.size() &&
+            std::string_view(text, p.size()) == p)
+            best = p;
+    }
+    return best;
+}
+
+// A perfective analog whose aspect comes from a prefix the new word lacks (накормить for
+// шеймить): most dictionary verbs of an ending are prefixed perfectives, so without this an
+// unprefixed new verb would be read as perfective.
+bool PerfectiveByAnotherPrefix(CVELT_IMorf* morphology, _VELT_Article* article, const char* word) {
+    tagArticleInfo info = {};
+    if (morphology->GetArticleInfo(article, &info) != VELT_OK) return false;
+    if (!(info.flags & kTeachInfoPerfective)) return false;
+    const size_t own = strnlen(article->word, sizeof article->word - 1);
+    const std::string_view prefix = VerbPrefixOf(article->word, own);
+    if (prefix.empty()) return false;
+    return std::string_view(word).substr(0, prefix.size()) != prefix;
+}
+
 } // namespace
 
 CTeach_CustomRus::CTeach_CustomRus(CVELT_IUnknown* outer, uint16_t langId, uint16_t termLangId)
@@ -347,6 +416,9 @@ uint32_t CTeach_CustomRus::ApplyWordStem(_VELT_Article* article,
         article->classes[4] = static_cast<int16_t>(article->classes[4] & ~3);
         if (article->classes[4] == 0 && article->classCount == 5) article->classCount = 4;
     }
+    if ((group == kRussianVerbGroupA || group == kRussianVerbGroupB) &&
+        PerfectiveByAnotherPrefix(morphology_, article, analysis->lowerWord))
+        return 0;
     if (group == kRussianVerbGroupA || (group == kRussianVerbGroupB && article->classCount > 3)) {
         // Bits 2 to 4 of the fourth class number: how many letters the stem's vowel
         // alternation spans from the end.
@@ -373,6 +445,17 @@ uint32_t CTeach_CustomRus::ApplyWordStem(_VELT_Article* article,
         }
     }
     return ApplyStemAndCase(article, analysis, cut, exact);
+}
+
+uint32_t CTeach_CustomRus::EndsAsTextForm(const char* word) {
+    // -ла -ло -ли, -ами -ями, -ов -ев in code page 866.
+    constexpr const char* kEndings[] = {"\xAB\xA0",     "\xAB\xAE", "\xAB\xA8", "\xA0\xAC\xA8",
+                                        "\xEF\xAC\xA8", "\xAE\xA2", "\xA5\xA2"};
+    if (!word) return 0;
+    const std::string_view text(word);
+    for (const std::string_view ending : kEndings)
+        if (text.size() > ending.size() + 2 && text.ends_with(ending)) return 1;
+    return 0;
 }
 
 tagVELTErrorCode CTeach_CustomRus::ApplyNounFlags(tagTeachWordItem* item, tagArticleInfo* info) {

@@ -20,6 +20,7 @@ constexpr uint16_t kGroupCapitals = 0x10; // proper names: not for a word writte
 constexpr uint16_t kGroupMixed = 0x1;     // words of mixed case allowed
 constexpr uint32_t kStateLetterFits = 0x4;
 constexpr uint32_t kStateUnchanged = 0x40;
+constexpr uint32_t kStateOwnLemma = 0x2;  // the normal form is the word as typed
 constexpr uint32_t kStateAnalog = 0x24;   // bits 2 and 5
 constexpr uint32_t kStateExplicit = 0x6C; // bits 2, 3, 5 and 6
 constexpr uint8_t kLevelSynthesised = 2;
@@ -151,6 +152,32 @@ tagVELTErrorCode CSynthSet::Offer(const tagTeachWordItem& item) {
 }
 
 // ---- dictionary analogs ----
+
+CSynthSet::ParadigmKey CSynthSet::ParadigmKeyOf(const _VELT_Article& article) {
+    const int16_t group = article.groupIndex;
+    const bool oneForm = group >= 0 && (morf_->GetGroupFlags(group) & kGroupOneForm);
+    return {group, TeachClassAt(article, 0), oneForm ? int16_t{0} : TeachClassAt(article, 1)};
+}
+
+void CSynthSet::RankBySupport(const std::vector<AnalogSupport>& support, uint16_t best,
+                              std::vector<tagTeachWordItem>* analogs) {
+    // The class weight counts a paradigm's words in the whole dictionary, so between analogs of
+    // one score it would put an adverb before a noun for any word: the words that end as this
+    // one does decide first, the weight only among paradigms they support equally.
+    for (tagTeachWordItem& a : *analogs) {
+        if (a.state & kStateUnchanged) continue;
+        const ParadigmKey key = ParadigmKeyOf(a.article);
+        uint32_t count = 0;
+        for (const AnalogSupport& s : support)
+            if (s.key == key && s.score + 2 >= best) ++count;
+        a.extra2 = static_cast<uint16_t>(std::min<uint32_t>(count, 0xFF) << 8 | (a.extra2 >> 8));
+        a.descriptor = TeachItemDescriptor(a);
+    }
+    std::stable_sort(analogs->begin(), analogs->end(),
+                     [](const tagTeachWordItem& x, const tagTeachWordItem& y) {
+                         return x.descriptor > y.descriptor;
+                     });
+}
 
 tagVELTErrorCode CSynthSet::CollectStemNeighbours(size_t ending, std::vector<_VELT_Article>* list) {
     list->clear();
@@ -299,6 +326,7 @@ tagVELTErrorCode CSynthSet::FindAnalogs(uint32_t allowed, std::vector<tagTeachWo
     }
     uint16_t best = 0;
     std::vector<_VELT_Article> neighbours;
+    std::vector<AnalogSupport> support;
     for (size_t e = longest + 1; e-- > 0;) {
         if (!(endings.perLength[e] & VELT_FLEX_MAIN_ENDING)) continue;
         if ((r = CollectStemNeighbours(e, &neighbours)) != VELT_OK) return r;
@@ -315,6 +343,7 @@ tagVELTErrorCode CSynthSet::FindAnalogs(uint32_t allowed, std::vector<tagTeachWo
             if (rules_->ApplyWordStem(&a, &analysis_, static_cast<uint16_t>(e), &exact) == 0)
                 continue;
             best = std::max(best, s);
+            support.push_back({ParadigmKeyOf(a), s});
             if (s > best / 2 && s + 2 >= best) {
                 tagTeachWordItem item = {};
                 item.article = a;
@@ -326,6 +355,7 @@ tagVELTErrorCode CSynthSet::FindAnalogs(uint32_t allowed, std::vector<tagTeachWo
         }
     }
     PruneAnalogs(analogs);
+    RankBySupport(support, best, analogs);
     if (analogs->empty() && defaultGroup_ >= 0) {
         tagTeachWordItem item = {};
         CopyText(item.article.word, sizeof item.article.word, analysis_.lowerWord, wordLength_);
@@ -652,11 +682,33 @@ void CSynthSet::FinishSynthSet() {
     for (size_t i = 0; i < items_.size(); ++i)
         if (!removed[i]) items_[kept++] = items_[i];
     items_.resize(kept);
+    TextFormsFirst();
     std::stable_sort(items_.begin(), items_.end(),
                      [](const tagTeachWordItem& a, const tagTeachWordItem& b) {
                          if (a.descriptor != b.descriptor) return a.descriptor > b.descriptor;
                          return a.wordClass < b.wordClass;
                      });
+}
+
+void CSynthSet::TextFormsFirst() {
+    if (!rules_->EndsAsTextForm(analysis_.lowerWord)) return;
+    const auto ownLemma = [](const tagTeachWordItem& item) {
+        return (item.state & kStateOwnLemma) != 0 && item.article.groupIndex != kNoParadigm;
+    };
+    const bool explained =
+        std::any_of(items_.begin(), items_.end(), [&](const tagTeachWordItem& i) {
+            return i.article.groupIndex != kNoParadigm && !ownLemma(i);
+        });
+    if (!explained) return;
+    // Within its level the word taken as its own lemma keeps its place among its kind, below
+    // every reading that explains the ending.
+    for (tagTeachWordItem& item : items_) {
+        if (!ownLemma(item)) continue;
+        tagTeachWordItem lowered = item;
+        lowered.extra = 0;
+        lowered.state &= ~kStateOwnLemma;
+        item.descriptor = TeachItemDescriptor(lowered);
+    }
 }
 
 tagVELTErrorCode CSynthSet::Fill(CVELT_Teach* engine, const tagTeachDicEntry* entries,
