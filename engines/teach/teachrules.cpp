@@ -170,7 +170,11 @@ uint32_t CTeach_ICustom::GetCheckFlags() {
     return checkFlags;
 }
 
-uint32_t CTeach_ICustom::EndsAsTextForm(const char*) {
+uint32_t CTeach_ICustom::ReadingPreference(const char*) {
+    return kTeachPreferNone;
+}
+
+uint32_t CTeach_ICustom::IsUnlikelyForNewWord(const tagTeachWordItem&) {
     return 0;
 }
 

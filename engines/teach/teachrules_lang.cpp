@@ -447,14 +447,62 @@ uint32_t CTeach_CustomRus::ApplyWordStem(_VELT_Article* article,
     return ApplyStemAndCase(article, analysis, cut, exact);
 }
 
-uint32_t CTeach_CustomRus::EndsAsTextForm(const char* word) {
-    // -ла -ло -ли, -ами -ями, -ов -ев in code page 866.
-    constexpr const char* kEndings[] = {"\xAB\xA0",     "\xAB\xAE", "\xAB\xA8", "\xA0\xAC\xA8",
-                                        "\xEF\xAC\xA8", "\xAE\xA2", "\xA5\xA2"};
-    if (!word) return 0;
+namespace {
+
+// The aspect a new verb's letters tell: a verb in -нуть may be perfective without a prefix
+// (лайкнуть), -ывать and -ивать make an imperfective of a prefixed one; по- and до- and the
+// one-letter prefixes begin too many unprefixed stems (постить, донатить) to tell.
+uint32_t VerbAspectPreference(std::string_view verb, std::string_view ending) {
+    constexpr std::string_view kNut = "\xAD\xE3\xE2\xEC";
+    constexpr std::string_view kSecondary[] = {"\xEB\xA2\xA0\xE2\xEC", "\xA8\xA2\xA0\xE2\xEC"};
+    constexpr std::string_view kUnclear[] = {"\xAF\xAE", "\xA4\xAE"};
+    if (ending == kNut) return 0;
+    const std::string_view prefix = VerbPrefixOf(verb.data(), verb.size());
+    if (prefix.empty()) return kTeachPreferImperfective;
+    if (prefix.size() < 2 || prefix == kUnclear[0] || prefix == kUnclear[1]) return 0;
+    for (const std::string_view secondary : kSecondary)
+        if (verb.ends_with(secondary)) return 0;
+    return kTeachPreferPerfective;
+}
+
+} // namespace
+
+uint32_t CTeach_CustomRus::ReadingPreference(const char* word) {
+    // In code page 866: the infinitives new verbs take, -ить -ать -нуть (-овать ends as -ать),
+    // with or without -ся (not -еть, which nouns such as сеть share); the text forms -ла -ло
+    // -ли, -ами -ями, -ов -ев.
+    constexpr const char* kInfinitives[] = {"\xA8\xE2\xEC", "\xA0\xE2\xEC", "\xAD\xE3\xE2\xEC"};
+    constexpr const char* kTextForms[] = {"\xAB\xA0",     "\xAB\xAE", "\xAB\xA8", "\xA0\xAC\xA8",
+                                          "\xEF\xAC\xA8", "\xAE\xA2", "\xA5\xA2"};
+    constexpr std::string_view kReflexive = "\xE1\xEF";
+    if (!word) return kTeachPreferNone;
     const std::string_view text(word);
-    for (const std::string_view ending : kEndings)
-        if (text.size() > ending.size() + 2 && text.ends_with(ending)) return 1;
+    const std::string_view verb =
+        text.ends_with(kReflexive) ? text.substr(0, text.size() - kReflexive.size()) : text;
+    for (const std::string_view ending : kInfinitives)
+        if (verb.size() > ending.size() + 1 && verb.ends_with(ending))
+            return kTeachPreferVerb | VerbAspectPreference(verb, ending);
+    for (const std::string_view ending : kTextForms)
+        if (text.size() > ending.size() + 2 && text.ends_with(ending)) return kTeachPreferTextForm;
+    return kTeachPreferNone;
+}
+
+uint32_t CTeach_CustomRus::IsUnlikelyForNewWord(const tagTeachWordItem& item) {
+    // A perfective with a gerund in -я, -а (-ясь, -ась), as придя has: a new perfective takes
+    // the past gerund in -в.
+    constexpr int kPerfectiveGerund = 13;
+    constexpr std::string_view kPresentGerunds[] = {"\xEF", "\xA0", "\xEF\xE1\xEC", "\xA0\xE1\xEC"};
+    if (!morphology_ || item.article.groupIndex < 0 || item.formCount <= kPerfectiveGerund ||
+        !item.forms || !item.forms[kPerfectiveGerund])
+        return 0;
+    _VELT_Article article = item.article;
+    tagArticleInfo info = {};
+    if (morphology_->GetArticleInfo(&article, &info) != VELT_OK || info.category != kTeachPosVerb ||
+        !(info.flags & kTeachInfoPerfective))
+        return 0;
+    const std::string_view gerund(item.forms[kPerfectiveGerund]);
+    for (const std::string_view ending : kPresentGerunds)
+        if (gerund.size() > ending.size() && gerund.ends_with(ending)) return 1;
     return 0;
 }
 

@@ -20,9 +20,10 @@ constexpr uint16_t kGroupCapitals = 0x10; // proper names: not for a word writte
 constexpr uint16_t kGroupMixed = 0x1;     // words of mixed case allowed
 constexpr uint32_t kStateLetterFits = 0x4;
 constexpr uint32_t kStateUnchanged = 0x40;
-constexpr uint32_t kStateOwnLemma = 0x2;  // the normal form is the word as typed
-constexpr uint32_t kStateAnalog = 0x24;   // bits 2 and 5
-constexpr uint32_t kStateExplicit = 0x6C; // bits 2, 3, 5 and 6
+constexpr uint32_t kStateOwnLemma = 0x2;    // the normal form is the word as typed
+constexpr uint32_t kVerbRead = 0x80000000u; // VerbFlags: a verb, whatever its other flags
+constexpr uint32_t kStateAnalog = 0x24;     // bits 2 and 5
+constexpr uint32_t kStateExplicit = 0x6C;   // bits 2, 3, 5 and 6
 constexpr uint8_t kLevelSynthesised = 2;
 constexpr uint8_t kLevelDoubtful = 1;
 constexpr int16_t kNoParadigm = -2;
@@ -682,7 +683,7 @@ void CSynthSet::FinishSynthSet() {
     for (size_t i = 0; i < items_.size(); ++i)
         if (!removed[i]) items_[kept++] = items_[i];
     items_.resize(kept);
-    TextFormsFirst();
+    ApplyReadingPreference();
     std::stable_sort(items_.begin(), items_.end(),
                      [](const tagTeachWordItem& a, const tagTeachWordItem& b) {
                          if (a.descriptor != b.descriptor) return a.descriptor > b.descriptor;
@@ -690,23 +691,63 @@ void CSynthSet::FinishSynthSet() {
                      });
 }
 
-void CSynthSet::TextFormsFirst() {
-    if (!rules_->EndsAsTextForm(analysis_.lowerWord)) return;
-    const auto ownLemma = [](const tagTeachWordItem& item) {
-        return (item.state & kStateOwnLemma) != 0 && item.article.groupIndex != kNoParadigm;
+uint32_t CSynthSet::VerbFlags(const tagTeachWordItem& item) {
+    if (item.article.groupIndex == kNoParadigm) return 0;
+    _VELT_Article article = item.article;
+    tagArticleInfo info = {};
+    if (morf_->GetArticleInfo(&article, &info) != VELT_OK || info.category != kTeachPosVerb)
+        return 0;
+    return info.flags | kVerbRead;
+}
+
+void CSynthSet::ApplyReadingPreference() {
+    const uint32_t preference = rules_->ReadingPreference(analysis_.lowerWord);
+    // The readings that yield: those the rules find unlikely for a new word; for a text form,
+    // those that take the word for its own lemma; for an infinitive, all but the verbs of the
+    // aspect the word's letters tell.
+    std::vector<bool> yields(items_.size(), false), unlikely(items_.size(), false);
+    bool others = false;
+    uint8_t topLevel = 0;
+    // A defective verb (most forms missing, as impersonal verbs are) yields to a whole one.
+    const auto defective = [&](const tagTeachWordItem& item) {
+        uint16_t present = 0;
+        for (uint16_t f = 0; f < item.formCount; ++f)
+            present += item.forms[f] != missing_ ? 1 : 0;
+        return present * 2 < item.formCount;
     };
-    const bool explained =
-        std::any_of(items_.begin(), items_.end(), [&](const tagTeachWordItem& i) {
-            return i.article.groupIndex != kNoParadigm && !ownLemma(i);
-        });
-    if (!explained) return;
-    // Within its level the word taken as its own lemma keeps its place among its kind, below
-    // every reading that explains the ending.
-    for (tagTeachWordItem& item : items_) {
-        if (!ownLemma(item)) continue;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const tagTeachWordItem& item = items_[i];
+        if (!IsFromDictionary(item) && item.level < kTeachLevelDictionary &&
+            rules_->IsUnlikelyForNewWord(item)) {
+            yields[i] = unlikely[i] = true;
+        } else if (preference & kTeachPreferVerb) {
+            const uint32_t verb = VerbFlags(item);
+            yields[i] =
+                !verb || defective(item) ||
+                ((preference & kTeachPreferImperfective) && (verb & kTeachInfoPerfective)) ||
+                ((preference & kTeachPreferPerfective) && (verb & kTeachInfoImperfective));
+        } else if (preference == kTeachPreferTextForm) {
+            yields[i] =
+                (item.state & kStateOwnLemma) != 0 && item.article.groupIndex != kNoParadigm;
+        }
+        if (!yields[i] && item.article.groupIndex != kNoParadigm) {
+            others = true;
+            topLevel = std::max(topLevel, item.level);
+        }
+    }
+    if (!others) return;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (!yields[i]) continue;
+        tagTeachWordItem& item = items_[i];
         tagTeachWordItem lowered = item;
         lowered.extra = 0;
         lowered.state &= ~kStateOwnLemma;
+        if ((preference & kTeachPreferVerb) || unlikely[i]) {
+            // Below every other reading, and never in a level above theirs: the dialog's first
+            // query looks at the highest level first.
+            lowered.state = 0;
+            item.level = std::min(item.level, topLevel);
+        }
         item.descriptor = TeachItemDescriptor(lowered);
     }
 }

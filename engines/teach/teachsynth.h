@@ -55,8 +55,11 @@ public:
     tagVELTErrorCode CollectPrefixRecords(int16_t group, uint32_t heads, uint32_t tails,
                                           std::vector<tagSynthPrefix>* records);
     void FinishSynthSet();
-    // Where the word ends as a text form, its readings as its own lemma rank below the others.
-    void TextFormsFirst();
+    // The rules' preference for the word's ending: the readings it puts first rank above the
+    // others.
+    void ApplyReadingPreference();
+    // The verb's article flags with the top bit set; 0 for any other reading.
+    uint32_t VerbFlags(const tagTeachWordItem& item);
 
 protected:
     ~CSynthSet();

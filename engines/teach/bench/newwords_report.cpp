@@ -30,53 +30,48 @@ const NewWord kWords[] = {
     {"дедлайн", "закон", "дедлайнов"},
     {"лайфхак", "парк", "лайфхаками"},
     {"коворкинг", "митинг", "коворкингах"},
-    {"стартап", "клип", "стартапами"},
     {"фидбэк", "парк", "фидбэку"},
     {"лонгрид", "сайт", "лонгридов"},
-    {"апгрейд", "сайт", "апгрейдами"},
     {"вебинар", "семинар", "вебинарах"},
     {"подкаст", "тост", "подкастами"},
-    {"скриншот", "сайт", "скриншотов"},
     {"челлендж", "пейзаж", "челленджами"},
     {"краудфандинг", "митинг", "краудфандингом"},
     {"мерч", "матч", "мерчем"},
     {"стрим", "режим", "стримами"},
-    {"тред", "сайт", "тредов"},
     {"лутбокс", "бокс", "лутбоксами"},
+    {"хакатон", "закон", "хакатонами"},
+    {"каршеринг", "митинг", "каршеринга"},
+    {"тимбилдинг", "митинг", "тимбилдингами"},
+    {"дашборд", "сайт", "дашбордами"},
+    {"маркетплейс", "бокс", "маркетплейсах"},
     // masculine animate nouns
     {"тиктокер", "менеджер", "тиктокерами"},
     {"инфлюенсер", "менеджер", "инфлюенсеров"},
     {"донатер", "менеджер", "донатерам"},
-    {"геймер", "менеджер", "геймерами"},
-    {"стример", "менеджер", "стримеров"},
     {"ютубер", "менеджер", "ютуберами"},
     {"косплеер", "менеджер", "косплеерами"},
     {"айтишник", "школьник", "айтишникам"},
     {"зумер", "менеджер", "зумеров"},
+    {"фолловер", "менеджер", "фолловерами"},
     // feminine nouns
     {"движуха", "краюха", "движухами"},
     {"флешка", "чашка", "флешками"},
-    {"прога", "дорога", "прогами"},
     {"айтишница", "ученица", "айтишницами"},
     {"кофемашина", "машина", "кофемашинами"},
     {"аватарка", "марка", "аватарками"},
-    {"франшиза", "виза", "франшизами"},
     {"геолокация", "станция", "геолокациями"},
-    {"монетизация", "станция", "монетизации"},
     {"нейросеть", "сеть", "нейросетями"},
-    {"токсичность", "честность", "токсичностью"},
     // neuter nouns, declined and indeclinable
     {"селфи", "кафе", "селфи"},
     {"смузи", "кафе", "смузи"},
     {"эмодзи", "кафе", "эмодзи"},
     {"инфополе", "поле", "инфополями"},
-    {"импортозамещение", "замещение", "импортозамещения"},
     // adjectives
-    {"кринжовый", "ковровый", "кринжового"},
-    {"трендовый", "ковровый", "трендовую"},
-    {"фейковый", "ковровый", "фейковыми"},
+    {"кринжовый", "фруктовый", "кринжового"},
+    {"трендовый", "фруктовый", "трендовую"},
+    {"фейковый", "фруктовый", "фейковыми"},
     {"криптовалютный", "валютный", "криптовалютной"},
-    {"мемный", "кабинетный", "мемного"},
+    {"мемный", "фруктовый", "мемного"},
     {"геймерский", "детский", "геймерскую"},
     // imperfective verbs
     {"шеймить", "кормить", "шеймила"},
@@ -90,11 +85,14 @@ const NewWord kWords[] = {
     {"флудить", "будить", "флудила"},
     {"спамить", "кормить", "спамили"},
     {"постить", "гостить", "постила"},
-    {"копипастить", "хрустить", "копипастили"},
-    {"юзать", "дерзать", "юзала"},
+    {"копипастить", "грустить", "копипастили"},
+    {"рофлить", "пилить", "рофлили"},
+    {"байтить", "тратить", "байтила"},
+    {"пранковать", "голосовать", "пранковали"},
+    {"юзать", "читать", "юзала"},
     {"чилить", "пилить", "чилили"},
     {"мьютить", "шутить", "мьютила"},
-    {"бустить", "хрустить", "бустили"},
+    {"бустить", "грустить", "бустили"},
     // perfective verbs
     {"зафрендить", "заградить", "зафрендила"},
     {"тапнуть", "шагнуть", "тапнула"},
@@ -104,6 +102,7 @@ const NewWord kWords[] = {
     {"расшарить", "ударить", "расшарила"},
     {"отфотошопить", "отлепить", "отфотошопили"},
     {"заскринить", "заменить", "заскринила"},
+    {"загуглить", "заменить", "загуглила"},
 };
 // clang-format on
 
@@ -267,11 +266,6 @@ struct Outcome {
     std::string first; // the first hypothesis, for the listing
 };
 
-bool Right(const Reading& r, const Reading& model, const std::set<std::string>& forms,
-           const std::string& lemma) {
-    return r.lemma == lemma && r.forms == forms && r.description == model.description;
-}
-
 } // namespace
 
 NewWordsOptions ParseNewWordsOptions(int argc, char** argv, const char* defaultLex) {
@@ -304,39 +298,54 @@ int RunNewWordsReport(CVELT_ITeach* engine, uint32_t mainId, bool verbose, const
             ++skipped;
             continue;
         }
-        // The model's reading of the dictionary whose lemma is the model.
+        // The model's readings: those of the dictionary whose lemma is the model (a word may
+        // have two of one kind, a qualitative and a relative adjective: either is right).
         const std::string modelText = Ansi(word.model);
         const uint16_t homonyms = reporter.Explain(0, modelText);
-        Reading model;
-        for (uint16_t i = 0; i < homonyms && model.lemma.empty(); ++i) {
+        std::vector<Reading> models;
+        for (uint16_t i = 0; i < homonyms; ++i) {
             Reading r = reporter.ReadingOf(i);
-            if (r.lemma == modelText) model = r;
+            if (r.lemma == modelText) {
+                r.forms = Transplant(r, lemma);
+                models.push_back(std::move(r));
+            }
         }
-        if (model.lemma.empty()) {
+        if (models.empty()) {
             std::printf("skipped %s: no reading of %s\n", word.lemma, word.model);
             ++skipped;
             continue;
         }
-        const std::set<std::string> forms = Transplant(model, lemma);
+        // The model reading a hypothesis is compared with: the one of its description.
+        const auto modelFor = [&](const Reading& r) -> const Reading& {
+            for (const Reading& m : models)
+                if (m.description == r.description) return m;
+            return models.front();
+        };
+        const auto right = [&](const Reading& r) {
+            const Reading& m = modelFor(r);
+            return r.lemma == lemma && r.forms == m.forms && r.description == m.description;
+        };
         for (int mode = 0; mode < 2; ++mode) {
             const std::string typed = Ansi(mode == 0 ? word.lemma : word.text);
             Outcome o;
-            o.expected = forms.size();
             const uint16_t count = reporter.Explain(1, typed);
             const std::vector<uint16_t> list = reporter.FirstQuery(count);
+            std::string modelDescription = models.front().description;
             for (size_t i = 0; i < list.size(); ++i) {
                 const Reading r = reporter.ReadingOf(list[i]);
+                const std::set<std::string>& forms = modelFor(r).forms;
                 if (i == 0) {
+                    modelDescription = modelFor(r).description;
+                    o.expected = forms.size();
                     o.formsRight = r.forms == forms;
-                    o.readingRight = Right(r, model, forms, lemma);
+                    o.readingRight = right(r);
                     for (const std::string& f : forms)
                         o.accepted += r.forms.count(f);
                     for (const std::string& f : r.forms)
                         o.wrong += forms.count(f) ? 0 : 1;
                     o.first = Utf8(r.lemma) + " " + Utf8(r.description);
                 }
-                if (o.position < 0 && Right(r, model, forms, lemma))
-                    o.position = static_cast<int>(i);
+                if (o.position < 0 && right(r)) o.position = static_cast<int>(i);
                 if (verbose && i < 6) {
                     std::string missing, extra;
                     for (const std::string& f : forms)
@@ -348,9 +357,10 @@ int RunNewWordsReport(CVELT_ITeach* engine, uint32_t mainId, bool verbose, const
                                 Utf8(r.description).c_str(), missing.c_str(), extra.c_str());
                 }
             }
+            if (list.empty()) o.expected = models.front().forms.size();
             if (o.position < 0)
                 for (uint16_t i = 0; i < count && o.anywhere < 0; ++i)
-                    if (Right(reporter.ReadingOf(i), model, forms, lemma)) o.anywhere = i;
+                    if (right(reporter.ReadingOf(i))) o.anywhere = i;
             Totals& t = totals[mode];
             ++t.words;
             t.formsRight += o.formsRight;
@@ -366,7 +376,7 @@ int RunNewWordsReport(CVELT_ITeach* engine, uint32_t mainId, bool verbose, const
                             "forms, %zu wrong\n",
                             mode == 0 ? "lemma" : "form", Utf8(typed).c_str(),
                             o.readingRight ? "ok " : "BAD", o.first.c_str(), word.model,
-                            Utf8(model.description).c_str(), o.position + 1,
+                            Utf8(modelDescription).c_str(), o.position + 1,
                             o.anywhere >= 0
                                 ? (" (set item " + std::to_string(o.anywhere) + ")").c_str()
                                 : "",

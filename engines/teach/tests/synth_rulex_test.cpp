@@ -238,6 +238,12 @@ TEST_F(SynthOverRuLex, TheFirstHypothesisOfARealNewWordHasItsReadingAndForms) {
         {"флудить", "флудить", "imperfective verb", "флужу", nullptr},
         {"шеймить", "шеймить", "imperfective verb", "шеймлю", nullptr},
         {"отфотошопить", "отфотошопить", "perfective verb", "отфотошоплю", "отфотошопя"},
+        {"расшарить", "расшарить", "perfective verb", "расшарю", "расшаря"},
+        {"зачекиниться", "зачекиниться", "perfective verb", "зачекинился", "зачекинясь"},
+        // A verb in -нуть may be perfective without a prefix.
+        {"тапнуть", "тапнуть", "perfective verb", "тапну", "тапнуя"},
+        // An infinitive is read as a verb before a noun such as нить.
+        {"майнить", "майнить", "imperfective verb", "майню", "майнитью"},
         // A text form is read as a form before it is read as its own lemma.
         {"юзала", "юзать", "imperfective verb", "юзаю", "юзалами"},
         {"кешбэками", "кешбэк", "inanimate noun, masculine", "кешбэку", nullptr},
