@@ -210,4 +210,24 @@ TEST_F(Thrunorm, EveryCompatibleSynonymCarriesTheAskedFeatures) {
                 ::testing::PrintToString(plain).c_str());
 }
 
+// An adverb that reads as an adjective's short form: a synonym adjective without short forms is
+// shown as written, never in another case.
+TEST_F(Thrunorm, AnAdverbsAdjectiveSynonymsStayAsWrittenWithoutShortForms) {
+    const struct {
+        const char* adverb;
+        const char* written;
+        std::vector<const char*> wrong;
+    } cases[] = {
+        {"несправедливо", "вопиющий", {"вопиющего", "вопиющему", "вопиющее"}},
+        {"быстро", "борзый", {"борзого", "борзому", "борзое"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.adverb);
+        const std::vector<std::string> all = AllSynonyms(c.adverb);
+        EXPECT_TRUE(Holds(all, c.written));
+        for (const char* wrong : c.wrong)
+            EXPECT_FALSE(Holds(all, wrong)) << wrong;
+    }
+}
+
 } // namespace
