@@ -230,4 +230,22 @@ TEST_F(Thrunorm, AnAdverbsAdjectiveSynonymsStayAsWrittenWithoutShortForms) {
     }
 }
 
+// The meanings of the asked reading's own part of speech come before those reached through
+// another part of speech's articles: тайну gives the noun тайна's meanings first.
+TEST_F(Thrunorm, TheAskedReadingsOwnPartOfSpeechComesFirst) {
+    const Answer meanings = Ask("тайну", 0);
+    ASSERT_EQ(meanings.code, kThesaurusFound);
+    ASSERT_FALSE(meanings.codes.empty());
+    EXPECT_EQ(meanings.codes[0], thescode::Noun) << meanings.items[0];
+    bool other = false;
+    for (size_t i = 0; i < meanings.codes.size(); ++i) {
+        if (meanings.codes[i] == thescode::AntonymsItem ||
+            meanings.codes[i] == thescode::RelatedItem)
+            break;
+        if (meanings.codes[i] != thescode::Noun) other = true;
+        EXPECT_FALSE(other && meanings.codes[i] == thescode::Noun) << meanings.items[i];
+    }
+    EXPECT_TRUE(other) << "the adjective's meanings are still listed";
+}
+
 } // namespace
