@@ -1,5 +1,6 @@
 // The eight languages' rules: their constants, creators and the hooks each overrides.
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <iterator>
 #include <new>
@@ -469,19 +470,36 @@ uint32_t VerbAspectPreference(std::string_view verb, std::string_view ending) {
 
 uint32_t CTeach_CustomRus::ReadingPreference(const char* word) {
     // In code page 866: the infinitives new verbs take, -ить -ать -нуть (-овать ends as -ать),
-    // with or without -ся (not -еть, which nouns such as сеть share); the text forms -ла -ло
-    // -ли, -ами -ями, -ов -ев.
+    // with or without -ся (not -еть, which nouns such as сеть share), and their pasts; the text
+    // forms -ла -ло -ли, -ами -ями, -ов -ев.
     constexpr const char* kInfinitives[] = {"\xA8\xE2\xEC", "\xA0\xE2\xEC", "\xAD\xE3\xE2\xEC"};
     constexpr const char* kTextForms[] = {"\xAB\xA0",     "\xAB\xAE", "\xAB\xA8", "\xA0\xAC\xA8",
                                           "\xEF\xAC\xA8", "\xAE\xA2", "\xA5\xA2"};
-    constexpr std::string_view kReflexive = "\xE1\xEF";
+    constexpr std::string_view kReflexive = "\xE1\xEF", kReflexiveAfterVowel = "\xE1\xEC";
+    constexpr std::string_view kPastAfterStem[] = {"\xAB\xA0", "\xAB\xAE", "\xAB\xA8"};
+    constexpr std::string_view kPastReflexive = "\xAB"; // -лся: the -л of the masculine
+    constexpr std::string_view kTi = "\xE2\xEC";
     if (!word) return kTeachPreferNone;
     const std::string_view text(word);
-    const std::string_view verb =
-        text.ends_with(kReflexive) ? text.substr(0, text.size() - kReflexive.size()) : text;
-    for (const std::string_view ending : kInfinitives)
-        if (verb.size() > ending.size() + 1 && verb.ends_with(ending))
-            return kTeachPreferVerb | VerbAspectPreference(verb, ending);
+    const bool reflexive = text.ends_with(kReflexive) || text.ends_with(kReflexiveAfterVowel);
+    const std::string_view verb = reflexive ? text.substr(0, text.size() - 2) : text;
+    const auto infinitive = [&](std::string_view form) -> uint32_t {
+        for (const std::string_view ending : kInfinitives)
+            if (form.size() > ending.size() + 1 && form.ends_with(ending))
+                return kTeachPreferVerb | VerbAspectPreference(form, ending);
+        return 0;
+    };
+    if (const uint32_t asInfinitive = infinitive(verb)) return asInfinitive;
+    // A past (-ла -ло -ли, -лся -лась -лось -лись) of a verb whose infinitive would end as a new
+    // verb's does: the stem with -ть (хейтила: хейтить) tells the verb and its aspect.
+    std::string_view stem;
+    for (const std::string_view past : kPastAfterStem)
+        if (verb.size() > past.size() + 2 && verb.ends_with(past))
+            stem = verb.substr(0, verb.size() - past.size());
+    if (stem.empty() && reflexive && verb.size() > 3 && verb.ends_with(kPastReflexive))
+        stem = verb.substr(0, verb.size() - kPastReflexive.size());
+    if (!stem.empty())
+        if (const uint32_t asPast = infinitive(std::string(stem) + std::string(kTi))) return asPast;
     for (const std::string_view ending : kTextForms)
         if (text.size() > ending.size() + 2 && text.ends_with(ending)) return kTeachPreferTextForm;
     return kTeachPreferNone;

@@ -246,6 +246,8 @@ TEST_F(SynthOverRuLex, TheFirstHypothesisOfARealNewWordHasItsReadingAndForms) {
         {"майнить", "майнить", "imperfective verb", "майню", "майнитью"},
         // A text form is read as a form before it is read as its own lemma.
         {"юзала", "юзать", "imperfective verb", "юзаю", "юзалами"},
+        {"хейтила", "хейтить", "imperfective verb", "хейтил", "хейтилам"},
+        {"майнили", "майнить", "imperfective verb", "майню", "майнилями"},
         {"кешбэками", "кешбэк", "inanimate noun, masculine", "кешбэку", nullptr},
     };
     const uint32_t user = NewUser("user.voc", VELT_VOC_KIND_USER);
