@@ -444,7 +444,10 @@ tools/thesbuild changed it: each synonym line became one synset article (a membe
 once), each antonym a pair of articles and its mirror, each similar or related term a pair of
 related words; words were lower-cased with ё written as е, empty items, repeats and the
 headword itself dropped; trailing notes became labels («шуточн.» as «шутл.») or chose a part of
-speech; five damaged relation labels were read by their known prefix. The words carry the
+speech; five damaged relation labels were read by their known prefix; items that are damage
+of the source were mended (a doubled last letter: дорогаа as дорога) or left out (one letter a
+line of content words cannot hold, two letters ru.lex does not know, rows of a table of ours),
+counted in the converter's report. The words carry the
 class numbers of their ru.lex articles, and the file holds ru.lex's morphology sections (MORF,
 FLEX, 3GRAM, CLSALT): those parts are ru.lex's, CC BY-SA 3.0 as above. thrunorm.lex is
 distributed under the LGPL-2.1.

@@ -63,29 +63,6 @@ constexpr Alternative kAlternatives[] = {
     {17, 13, {13, 14, -1}}, {17, 14, {14, 13, -1}},
 };
 
-// The forms an adjective form-set key (13 to 17) stands for; -1 ends a set.
-const int16_t* FormSet(int32_t key) {
-    static const int16_t k13[] = {0, 2, 3, 4, 5, -1};
-    static const int16_t k14[] = {6, 7, 8, 18, -1};
-    static const int16_t k15[] = {1, 2, 3, 4, 5, -1};
-    static const int16_t k16[] = {9, 10, 11, 12, -1};
-    static const int16_t k17[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 18, -1};
-    switch (key) {
-    case 13:
-        return k13;
-    case 14:
-        return k14;
-    case 15:
-        return k15;
-    case 16:
-        return k16;
-    case 17:
-        return k17;
-    default:
-        return nullptr;
-    }
-}
-
 int16_t FirstClass(const _VELT_Article& article) {
     return article.classCount >= 1 ? article.classes[0] : int16_t{0};
 }
@@ -351,15 +328,11 @@ tagVELTErrorCode MatchRun::MatchFormsOfClass1() {
         (wordClass == kNumeral && !(ti.flags & kOrdinal)) ||
         (wordClass == kAdjective && (target_->flags & kAnalogDerivedItem)))
         return VELT_OK;
+    // Only the forms themselves: a short form (13 to 17) the target lacks gives nothing rather
+    // than full forms of other cases (несправедливо is no вопиющего), and the caller keeps the
+    // synonym as written.
     for (int32_t i = 0; i < n_ && chosenCount < max_; ++i)
         if (ExistsInTarget(codes_[i].form)) Add(codes_[i].form);
-    if (chosenCount == 0) {
-        for (int32_t i = 0; i < n_; ++i) {
-            const int16_t* set = FormSet(codes_[i].form);
-            for (; set && *set >= 0 && chosenCount < max_; ++set)
-                if (ExistsInTarget(*set)) Add(*set);
-        }
-    }
     return Emit();
 }
 

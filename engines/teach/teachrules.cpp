@@ -170,6 +170,14 @@ uint32_t CTeach_ICustom::GetCheckFlags() {
     return checkFlags;
 }
 
+uint32_t CTeach_ICustom::ReadingPreference(const char*) {
+    return kTeachPreferNone;
+}
+
+uint32_t CTeach_ICustom::IsUnlikelyForNewWord(const tagTeachWordItem&) {
+    return 0;
+}
+
 uint32_t CTeach_ICustom::IsExcludedWord(const char* word) {
     if (!exclusions || !word) return 0;
     const size_t length = strnlen(word, kWordSize);

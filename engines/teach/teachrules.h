@@ -60,6 +60,20 @@ inline constexpr uint32_t kTeachInfoStrong = 1u << 25;
 inline constexpr uint32_t kTeachInfoReflexive = 1u << 30;
 inline constexpr uint32_t kTeachFurtherBothLives = 0x100; // second flags
 
+// Reading preferences: none; the word ends as forms met in text do and lemmas seldom do (a
+// past, an instrumental or genitive plural): the readings that explain the ending come before
+// those that take the word for its own lemma; the word ends as an infinitive: the verbs come
+// before every other reading.
+inline constexpr uint32_t kTeachPreferNone = 0;
+inline constexpr uint32_t kTeachPreferTextForm = 1;
+inline constexpr uint32_t kTeachPreferVerb = 2;
+// With kTeachPreferVerb: the word has no prefix that makes a perfective, so the imperfective
+// readings come before the perfective ones.
+inline constexpr uint32_t kTeachPreferImperfective = 4;
+// With kTeachPreferVerb: the word begins with a prefix that makes a perfective, so the
+// perfective readings come first.
+inline constexpr uint32_t kTeachPreferPerfective = 8;
+
 class CTeach_ICustom : public CVELT_IUnknown, public _TeachCustomInfo {
 public:
     // The record's fields are copied (the exclusion list whole) and the tree is built over the
@@ -85,6 +99,12 @@ public:
     virtual uint16_t GetDefaultClass();
     virtual uint32_t GetCheckFlags();
     virtual uint32_t IsExcludedWord(const char* word);
+    // Which readings of a new word the synthesis ranks first for its ending (kTeachPrefer...).
+    // Not a slot of the rules table.
+    virtual uint32_t ReadingPreference(const char* word);
+    // 1 when a synthesised reading of a new word is one new words seldom take (it then ranks
+    // below the others). Not a slot of the rules table.
+    virtual uint32_t IsUnlikelyForNewWord(const tagTeachWordItem& item);
     // Gives the article the word's stem and capitalisation: 1 when the article kept its own
     // case pattern, 0 when it took the word's (or was refused). exact: the case kinds agree.
     virtual uint32_t ApplyWordStem(_VELT_Article* article, const tagTeachWordAnalysis* analysis,
@@ -182,6 +202,8 @@ public:
     uint32_t ApplyWordStem(_VELT_Article* article, const tagTeachWordAnalysis* analysis,
                            uint16_t cut, uint32_t* exact) override;
     tagVELTErrorCode ApplyNounFlags(tagTeachWordItem* item, tagArticleInfo* info) override;
+    uint32_t ReadingPreference(const char* word) override;
+    uint32_t IsUnlikelyForNewWord(const tagTeachWordItem& item) override;
 
 protected:
     ~CTeach_CustomRus() = default;

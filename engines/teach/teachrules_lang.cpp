@@ -1,5 +1,7 @@
 // The eight languages' rules: their constants, creators and the hooks each overrides.
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <iterator>
 #include <new>
 #include <vector>
@@ -322,6 +324,74 @@ constexpr int kRussianNounGroup = 0;
 constexpr int kRussianVerbGroupA = 16;
 constexpr int kRussianVerbGroupB = 17;
 
+// The verb prefixes that make a perfective, in code page 866 (без бес в вз вс во воз вос вы до
+// за из ис на над недо низ нис о об обо от ото пере по под подо пре пред при про раз рас разо
+// роз рос с со у).
+constexpr const char* kRussianVerbPrefixes[] = {"\xA1\xA5\xA7",
+                                                "\xA1\xA5\xE1",
+                                                "\xA2",
+                                                "\xA2\xA7",
+                                                "\xA2\xE1",
+                                                "\xA2\xAE",
+                                                "\xA2\xAE\xA7",
+                                                "\xA2\xAE\xE1",
+                                                "\xA2\xEB",
+                                                "\xA4\xAE",
+                                                "\xA7\xA0",
+                                                "\xA8\xA7",
+                                                "\xA8\xE1",
+                                                "\xAD\xA0",
+                                                "\xAD\xA0\xA4",
+                                                "\xAD\xA5\xA4\xAE",
+                                                "\xAD\xA8\xA7",
+                                                "\xAD\xA8\xE1",
+                                                "\xAE",
+                                                "\xAE\xA1",
+                                                "\xAE\xA1\xAE",
+                                                "\xAE\xE2",
+                                                "\xAE\xE2\xAE",
+                                                "\xAF\xA5\xE0\xA5",
+                                                "\xAF\xAE",
+                                                "\xAF\xAE\xA4",
+                                                "\xAF\xAE\xA4\xAE",
+                                                "\xAF\xE0\xA5",
+                                                "\xAF\xE0\xA5\xA4",
+                                                "\xAF\xE0\xA8",
+                                                "\xAF\xE0\xAE",
+                                                "\xE0\xA0\xA7",
+                                                "\xE0\xA0\xE1",
+                                                "\xE0\xA0\xA7\xAE",
+                                                "\xE0\xAE\xA7",
+                                                "\xE0\xAE\xE1",
+                                                "\xE1",
+                                                "\xE1\xAE",
+                                                "\xE3"};
+
+// The longest verb prefix the text begins with that leaves at least two letters; none: empty.
+std::string_view VerbPrefixOf(const char* text, size_t length) {
+    std::string_view best;
+    for (const char* prefix : kRussianVerbPrefixes) {
+        const std::string_view p(prefix);
+        if (p.size() + 2 <= length && p.size() > best.size() &&
+            std::string_view(text, p.size()) == p)
+            best = p;
+    }
+    return best;
+}
+
+// A perfective analog whose aspect comes from a prefix the new word lacks (накормить for
+// шеймить): most dictionary verbs of an ending are prefixed perfectives, so without this an
+// unprefixed new verb would be read as perfective.
+bool PerfectiveByAnotherPrefix(CVELT_IMorf* morphology, _VELT_Article* article, const char* word) {
+    tagArticleInfo info = {};
+    if (morphology->GetArticleInfo(article, &info) != VELT_OK) return false;
+    if (!(info.flags & kTeachInfoPerfective)) return false;
+    const size_t own = strnlen(article->word, sizeof article->word - 1);
+    const std::string_view prefix = VerbPrefixOf(article->word, own);
+    if (prefix.empty()) return false;
+    return std::string_view(word).substr(0, prefix.size()) != prefix;
+}
+
 } // namespace
 
 CTeach_CustomRus::CTeach_CustomRus(CVELT_IUnknown* outer, uint16_t langId, uint16_t termLangId)
@@ -347,6 +417,9 @@ uint32_t CTeach_CustomRus::ApplyWordStem(_VELT_Article* article,
         article->classes[4] = static_cast<int16_t>(article->classes[4] & ~3);
         if (article->classes[4] == 0 && article->classCount == 5) article->classCount = 4;
     }
+    if ((group == kRussianVerbGroupA || group == kRussianVerbGroupB) &&
+        PerfectiveByAnotherPrefix(morphology_, article, analysis->lowerWord))
+        return 0;
     if (group == kRussianVerbGroupA || (group == kRussianVerbGroupB && article->classCount > 3)) {
         // Bits 2 to 4 of the fourth class number: how many letters the stem's vowel
         // alternation spans from the end.
@@ -373,6 +446,82 @@ uint32_t CTeach_CustomRus::ApplyWordStem(_VELT_Article* article,
         }
     }
     return ApplyStemAndCase(article, analysis, cut, exact);
+}
+
+namespace {
+
+// The aspect a new verb's letters tell: a verb in -нуть may be perfective without a prefix
+// (лайкнуть), -ывать and -ивать make an imperfective of a prefixed one; по- and до- and the
+// one-letter prefixes begin too many unprefixed stems (постить, донатить) to tell.
+uint32_t VerbAspectPreference(std::string_view verb, std::string_view ending) {
+    constexpr std::string_view kNut = "\xAD\xE3\xE2\xEC";
+    constexpr std::string_view kSecondary[] = {"\xEB\xA2\xA0\xE2\xEC", "\xA8\xA2\xA0\xE2\xEC"};
+    constexpr std::string_view kUnclear[] = {"\xAF\xAE", "\xA4\xAE"};
+    if (ending == kNut) return 0;
+    const std::string_view prefix = VerbPrefixOf(verb.data(), verb.size());
+    if (prefix.empty()) return kTeachPreferImperfective;
+    if (prefix.size() < 2 || prefix == kUnclear[0] || prefix == kUnclear[1]) return 0;
+    for (const std::string_view secondary : kSecondary)
+        if (verb.ends_with(secondary)) return 0;
+    return kTeachPreferPerfective;
+}
+
+} // namespace
+
+uint32_t CTeach_CustomRus::ReadingPreference(const char* word) {
+    // In code page 866: the infinitives new verbs take, -ить -ать -нуть (-овать ends as -ать),
+    // with or without -ся (not -еть, which nouns such as сеть share), and their pasts; the text
+    // forms -ла -ло -ли, -ами -ями, -ов -ев.
+    constexpr const char* kInfinitives[] = {"\xA8\xE2\xEC", "\xA0\xE2\xEC", "\xAD\xE3\xE2\xEC"};
+    constexpr const char* kTextForms[] = {"\xAB\xA0",     "\xAB\xAE", "\xAB\xA8", "\xA0\xAC\xA8",
+                                          "\xEF\xAC\xA8", "\xAE\xA2", "\xA5\xA2"};
+    constexpr std::string_view kReflexive = "\xE1\xEF", kReflexiveAfterVowel = "\xE1\xEC";
+    constexpr std::string_view kPastAfterStem[] = {"\xAB\xA0", "\xAB\xAE", "\xAB\xA8"};
+    constexpr std::string_view kPastReflexive = "\xAB"; // -лся: the -л of the masculine
+    constexpr std::string_view kTi = "\xE2\xEC";
+    if (!word) return kTeachPreferNone;
+    const std::string_view text(word);
+    const bool reflexive = text.ends_with(kReflexive) || text.ends_with(kReflexiveAfterVowel);
+    const std::string_view verb = reflexive ? text.substr(0, text.size() - 2) : text;
+    const auto infinitive = [&](std::string_view form) -> uint32_t {
+        for (const std::string_view ending : kInfinitives)
+            if (form.size() > ending.size() + 1 && form.ends_with(ending))
+                return kTeachPreferVerb | VerbAspectPreference(form, ending);
+        return 0;
+    };
+    if (const uint32_t asInfinitive = infinitive(verb)) return asInfinitive;
+    // A past (-ла -ло -ли, -лся -лась -лось -лись) of a verb whose infinitive would end as a new
+    // verb's does: the stem with -ть (хейтила: хейтить) tells the verb and its aspect.
+    std::string_view stem;
+    for (const std::string_view past : kPastAfterStem)
+        if (verb.size() > past.size() + 2 && verb.ends_with(past))
+            stem = verb.substr(0, verb.size() - past.size());
+    if (stem.empty() && reflexive && verb.size() > 3 && verb.ends_with(kPastReflexive))
+        stem = verb.substr(0, verb.size() - kPastReflexive.size());
+    if (!stem.empty())
+        if (const uint32_t asPast = infinitive(std::string(stem) + std::string(kTi))) return asPast;
+    for (const std::string_view ending : kTextForms)
+        if (text.size() > ending.size() + 2 && text.ends_with(ending)) return kTeachPreferTextForm;
+    return kTeachPreferNone;
+}
+
+uint32_t CTeach_CustomRus::IsUnlikelyForNewWord(const tagTeachWordItem& item) {
+    // A perfective with a gerund in -я, -а (-ясь, -ась), as придя has: a new perfective takes
+    // the past gerund in -в.
+    constexpr int kPerfectiveGerund = 13;
+    constexpr std::string_view kPresentGerunds[] = {"\xEF", "\xA0", "\xEF\xE1\xEC", "\xA0\xE1\xEC"};
+    if (!morphology_ || item.article.groupIndex < 0 || item.formCount <= kPerfectiveGerund ||
+        !item.forms || !item.forms[kPerfectiveGerund])
+        return 0;
+    _VELT_Article article = item.article;
+    tagArticleInfo info = {};
+    if (morphology_->GetArticleInfo(&article, &info) != VELT_OK || info.category != kTeachPosVerb ||
+        !(info.flags & kTeachInfoPerfective))
+        return 0;
+    const std::string_view gerund(item.forms[kPerfectiveGerund]);
+    for (const std::string_view ending : kPresentGerunds)
+        if (gerund.size() > ending.size() && gerund.ends_with(ending)) return 1;
+    return 0;
 }
 
 tagVELTErrorCode CTeach_CustomRus::ApplyNounFlags(tagTeachWordItem* item, tagArticleInfo* info) {

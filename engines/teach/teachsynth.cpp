@@ -20,8 +20,10 @@ constexpr uint16_t kGroupCapitals = 0x10; // proper names: not for a word writte
 constexpr uint16_t kGroupMixed = 0x1;     // words of mixed case allowed
 constexpr uint32_t kStateLetterFits = 0x4;
 constexpr uint32_t kStateUnchanged = 0x40;
-constexpr uint32_t kStateAnalog = 0x24;   // bits 2 and 5
-constexpr uint32_t kStateExplicit = 0x6C; // bits 2, 3, 5 and 6
+constexpr uint32_t kStateOwnLemma = 0x2;    // the normal form is the word as typed
+constexpr uint32_t kVerbRead = 0x80000000u; // VerbFlags: a verb, whatever its other flags
+constexpr uint32_t kStateAnalog = 0x24;     // bits 2 and 5
+constexpr uint32_t kStateExplicit = 0x6C;   // bits 2, 3, 5 and 6
 constexpr uint8_t kLevelSynthesised = 2;
 constexpr uint8_t kLevelDoubtful = 1;
 constexpr int16_t kNoParadigm = -2;
@@ -151,6 +153,32 @@ tagVELTErrorCode CSynthSet::Offer(const tagTeachWordItem& item) {
 }
 
 // ---- dictionary analogs ----
+
+CSynthSet::ParadigmKey CSynthSet::ParadigmKeyOf(const _VELT_Article& article) {
+    const int16_t group = article.groupIndex;
+    const bool oneForm = group >= 0 && (morf_->GetGroupFlags(group) & kGroupOneForm);
+    return {group, TeachClassAt(article, 0), oneForm ? int16_t{0} : TeachClassAt(article, 1)};
+}
+
+void CSynthSet::RankBySupport(const std::vector<AnalogSupport>& support, uint16_t best,
+                              std::vector<tagTeachWordItem>* analogs) {
+    // The class weight counts a paradigm's words in the whole dictionary, so between analogs of
+    // one score it would put an adverb before a noun for any word: the words that end as this
+    // one does decide first, the weight only among paradigms they support equally.
+    for (tagTeachWordItem& a : *analogs) {
+        if (a.state & kStateUnchanged) continue;
+        const ParadigmKey key = ParadigmKeyOf(a.article);
+        uint32_t count = 0;
+        for (const AnalogSupport& s : support)
+            if (s.key == key && s.score + 2 >= best) ++count;
+        a.extra2 = static_cast<uint16_t>(std::min<uint32_t>(count, 0xFF) << 8 | (a.extra2 >> 8));
+        a.descriptor = TeachItemDescriptor(a);
+    }
+    std::stable_sort(analogs->begin(), analogs->end(),
+                     [](const tagTeachWordItem& x, const tagTeachWordItem& y) {
+                         return x.descriptor > y.descriptor;
+                     });
+}
 
 tagVELTErrorCode CSynthSet::CollectStemNeighbours(size_t ending, std::vector<_VELT_Article>* list) {
     list->clear();
@@ -299,6 +327,7 @@ tagVELTErrorCode CSynthSet::FindAnalogs(uint32_t allowed, std::vector<tagTeachWo
     }
     uint16_t best = 0;
     std::vector<_VELT_Article> neighbours;
+    std::vector<AnalogSupport> support;
     for (size_t e = longest + 1; e-- > 0;) {
         if (!(endings.perLength[e] & VELT_FLEX_MAIN_ENDING)) continue;
         if ((r = CollectStemNeighbours(e, &neighbours)) != VELT_OK) return r;
@@ -315,6 +344,7 @@ tagVELTErrorCode CSynthSet::FindAnalogs(uint32_t allowed, std::vector<tagTeachWo
             if (rules_->ApplyWordStem(&a, &analysis_, static_cast<uint16_t>(e), &exact) == 0)
                 continue;
             best = std::max(best, s);
+            support.push_back({ParadigmKeyOf(a), s});
             if (s > best / 2 && s + 2 >= best) {
                 tagTeachWordItem item = {};
                 item.article = a;
@@ -326,6 +356,7 @@ tagVELTErrorCode CSynthSet::FindAnalogs(uint32_t allowed, std::vector<tagTeachWo
         }
     }
     PruneAnalogs(analogs);
+    RankBySupport(support, best, analogs);
     if (analogs->empty() && defaultGroup_ >= 0) {
         tagTeachWordItem item = {};
         CopyText(item.article.word, sizeof item.article.word, analysis_.lowerWord, wordLength_);
@@ -652,11 +683,73 @@ void CSynthSet::FinishSynthSet() {
     for (size_t i = 0; i < items_.size(); ++i)
         if (!removed[i]) items_[kept++] = items_[i];
     items_.resize(kept);
+    ApplyReadingPreference();
     std::stable_sort(items_.begin(), items_.end(),
                      [](const tagTeachWordItem& a, const tagTeachWordItem& b) {
                          if (a.descriptor != b.descriptor) return a.descriptor > b.descriptor;
                          return a.wordClass < b.wordClass;
                      });
+}
+
+uint32_t CSynthSet::VerbFlags(const tagTeachWordItem& item) {
+    if (item.article.groupIndex == kNoParadigm) return 0;
+    _VELT_Article article = item.article;
+    tagArticleInfo info = {};
+    if (morf_->GetArticleInfo(&article, &info) != VELT_OK || info.category != kTeachPosVerb)
+        return 0;
+    return info.flags | kVerbRead;
+}
+
+void CSynthSet::ApplyReadingPreference() {
+    const uint32_t preference = rules_->ReadingPreference(analysis_.lowerWord);
+    // The readings that yield: those the rules find unlikely for a new word; for a text form,
+    // those that take the word for its own lemma; for an infinitive, all but the verbs of the
+    // aspect the word's letters tell.
+    std::vector<bool> yields(items_.size(), false), unlikely(items_.size(), false);
+    bool others = false;
+    uint8_t topLevel = 0;
+    // A defective verb (most forms missing, as impersonal verbs are) yields to a whole one.
+    const auto defective = [&](const tagTeachWordItem& item) {
+        uint16_t present = 0;
+        for (uint16_t f = 0; f < item.formCount; ++f)
+            present += item.forms[f] != missing_ ? 1 : 0;
+        return present * 2 < item.formCount;
+    };
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const tagTeachWordItem& item = items_[i];
+        if (!IsFromDictionary(item) && item.level < kTeachLevelDictionary &&
+            rules_->IsUnlikelyForNewWord(item)) {
+            yields[i] = unlikely[i] = true;
+        } else if (preference & kTeachPreferVerb) {
+            const uint32_t verb = VerbFlags(item);
+            yields[i] =
+                !verb || defective(item) ||
+                ((preference & kTeachPreferImperfective) && (verb & kTeachInfoPerfective)) ||
+                ((preference & kTeachPreferPerfective) && (verb & kTeachInfoImperfective));
+        } else if (preference == kTeachPreferTextForm) {
+            yields[i] =
+                (item.state & kStateOwnLemma) != 0 && item.article.groupIndex != kNoParadigm;
+        }
+        if (!yields[i] && item.article.groupIndex != kNoParadigm) {
+            others = true;
+            topLevel = std::max(topLevel, item.level);
+        }
+    }
+    if (!others) return;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (!yields[i]) continue;
+        tagTeachWordItem& item = items_[i];
+        tagTeachWordItem lowered = item;
+        lowered.extra = 0;
+        lowered.state &= ~kStateOwnLemma;
+        if ((preference & kTeachPreferVerb) || unlikely[i]) {
+            // Below every other reading, and never in a level above theirs: the dialog's first
+            // query looks at the highest level first.
+            lowered.state = 0;
+            item.level = std::min(item.level, topLevel);
+        }
+        item.descriptor = TeachItemDescriptor(lowered);
+    }
 }
 
 tagVELTErrorCode CSynthSet::Fill(CVELT_Teach* engine, const tagTeachDicEntry* entries,

@@ -55,11 +55,32 @@ public:
     tagVELTErrorCode CollectPrefixRecords(int16_t group, uint32_t heads, uint32_t tails,
                                           std::vector<tagSynthPrefix>* records);
     void FinishSynthSet();
+    // The rules' preference for the word's ending: the readings it puts first rank above the
+    // others.
+    void ApplyReadingPreference();
+    // The verb's article flags with the top bit set; 0 for any other reading.
+    uint32_t VerbFlags(const tagTeachWordItem& item);
 
 protected:
     ~CSynthSet();
 
 private:
+    // A paradigm as the class alternatives key it: group, first and second class numbers.
+    struct ParadigmKey {
+        int16_t group, row, variant;
+        bool operator==(const ParadigmKey&) const = default;
+    };
+    // A dictionary word that fits the new word's end, its paradigm and score.
+    struct AnalogSupport {
+        ParadigmKey key;
+        uint16_t score;
+    };
+    ParadigmKey ParadigmKeyOf(const _VELT_Article& article);
+    // Orders the analogs of one score by how many of the fitting dictionary words (within two
+    // letters of the best score) share their paradigm, the class weight after that.
+    void RankBySupport(const std::vector<AnalogSupport>& support, uint16_t best,
+                       std::vector<tagTeachWordItem>* analogs);
+
     tagVELTErrorCode Open(CVELT_Teach* engine);
     tagVELTErrorCode GenerateCandidates(const tagTeachDicEntry* entries, uint64_t count);
     tagVELTErrorCode AddCandidates(const std::vector<tagTeachWordItem>& list, int16_t group,

@@ -7,6 +7,7 @@
 #include "dictionaries/articles/documentarticle.h"
 #include "dictionaries/articles/headwordrecord.h"
 #include "dictionaries/articles/lineparser.h"
+#include "dictionaries/articles/morphword.h"
 #include "engines/thesaurus/thesaurus.h"
 
 namespace {
@@ -37,6 +38,7 @@ bool CThesaurus::CollectSynonyms(CObjectCollection<CSynonym>* collection) {
         }
         ++groupCounter_;
     }
+    OwnPartOfSpeechFirst(collection);
     collection->Sort(true);
     int32_t group = -1, previous = 0;
     for (int32_t i = 0; i < collection->GetCount(); ++i) {
@@ -158,6 +160,49 @@ bool CThesaurus::MakeForms(CSynonym* synonym, int32_t reading, const _VELT_Artic
     }
     FreeAnalogousForms(forms, n);
     return replaced || (n > 0 && !appended);
+}
+
+int32_t CThesaurus::ReadingPartOfSpeech(int32_t reading) const {
+    if (reading < 0 || reading >= readingCount_) return -1;
+    std::unique_ptr<CMorphWord> word(
+        CMorphWord::FromArticleRecord(readings_[reading], generator_->GetCharClass(), 3));
+    uint8_t info[16] = {};
+    if (!generator_->GetArticleInfo(*word, info)) return -1;
+    int32_t pos = -1;
+    std::memcpy(&pos, info, sizeof pos);
+    return pos;
+}
+
+void CThesaurus::OwnPartOfSpeechFirst(CObjectCollection<CSynonym>* collection) {
+    if (wordCount_ != 1 || groupCounter_ <= 0) return;
+    int32_t readingPos[kReadingsRoom];
+    for (int32_t k = 0; k < kReadingsRoom; ++k)
+        readingPos[k] = -2; // not asked yet
+    // Per group: 1 its head is of its reading's part of speech, 2 of another, 0 unknown.
+    std::unique_ptr<int8_t[]> kind(ARTICLE_NEW_ARRAY(int8_t, groupCounter_));
+    std::memset(kind.get(), 0, static_cast<size_t>(groupCounter_));
+    bool own = false, other = false;
+    for (int32_t i = 0; i < collection->GetCount(); ++i) {
+        const CSynonym* synonym = collection->GetAt(i);
+        const int32_t r = synonym->readingIndex;
+        if (!synonym->head || synonym->group < 0 || synonym->group >= groupCounter_ || r < 0 ||
+            r >= kReadingsRoom)
+            continue;
+        if (readingPos[r] == -2) readingPos[r] = ReadingPartOfSpeech(r);
+        int32_t headPos = -1;
+        std::memcpy(&headPos, synonym->info, sizeof headPos);
+        if (readingPos[r] < 0) continue;
+        const bool same = headPos == readingPos[r];
+        kind[synonym->group] = same ? 1 : 2;
+        (same ? own : other) = true;
+    }
+    if (!own || !other) return;
+    // The groups of another part of speech keep their order after every group of the own one.
+    for (int32_t i = 0; i < collection->GetCount(); ++i) {
+        CSynonym* synonym = collection->GetAt(i);
+        if (synonym->group >= 0 && synonym->group < groupCounter_ && kind[synonym->group] == 2)
+            synonym->group += groupCounter_;
+    }
 }
 
 // Whether every form of the looked-up word's reading is the word itself (an indeclinable such

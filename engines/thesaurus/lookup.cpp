@@ -56,7 +56,13 @@ int32_t CThesaurus::LookUp(char* word, int32_t mode, ThesaurusResult* result, in
     SynonymCache& cache = Cache();
     if (!cache.collection) cache.collection = ARTICLE_NEW(CObjectCollection<CSynonym>);
     int32_t code = kThesaurusFound;
-    if (word && *word && std::strcmp(word, cache.word) == 0) {
+    // The cache keeps the word as the host wrote it: the search lowers it and reads ё as е in
+    // place, and a key of the searched text would never match the next ask of a word with ё.
+    char asked[kCachedWordRoom] = {};
+    if (word) std::strncpy(asked, word, kCachedWordRoom - 1);
+    if (word && *word && std::strcmp(asked, cache.word) == 0) {
+        // The converter gets the text a search would have left.
+        NormaliseWord(word);
         code = kThesaurusNoArticle;
     } else {
         EmptyCache(cache);
@@ -75,8 +81,7 @@ int32_t CThesaurus::LookUp(char* word, int32_t mode, ThesaurusResult* result, in
             return kThesaurusNotFound;
         }
         if (!CollectSynonyms(cache.collection)) return kThesaurusNoArticle;
-        std::strncpy(cache.word, word, kCachedWordRoom - 1);
-        cache.word[kCachedWordRoom - 1] = '\0';
+        std::memcpy(cache.word, asked, kCachedWordRoom);
     }
     CSynonymsConverter converter(cache.collection, meaningCount_, word, generator_.get());
     if (converter.Convert(mode, result, selector)) code = kThesaurusFound;

@@ -104,6 +104,11 @@ private:
                    CObjectCollection<CSynonym>* collection);
     bool CanReach(uint32_t reference, int32_t docsOffset);
     bool IsIndeclinableReading(int32_t reading);
+    // Moves the meanings of another part of speech than the asked reading's after those of its
+    // own (тайну: the noun тайна's meanings before the adjective тайный's).
+    void OwnPartOfSpeechFirst(CObjectCollection<CSynonym>* collection);
+    // The part of speech of a reading of the asked word, -1 when the morphology has none.
+    int32_t ReadingPartOfSpeech(int32_t reading) const;
     // The forms the indeclinable test compares.
     static constexpr int32_t kFormsTried = 64;
 

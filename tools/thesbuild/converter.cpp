@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string_view>
 
 #include "dictionaries/articles/dictbuilder.h"
 #include "dictionaries/articles/formgenerator.h"
@@ -24,6 +25,20 @@ const std::string kJocularTable = "\xF8\xF3\xF2\xEB.";    // шутл.
 // ru.lex's one-form invariable class: the word as written.
 const char kInvariable[] = "$504&0";
 constexpr int32_t kFormsTried = 64;
+
+// Items of the source the rules would misjudge, in code page 1251: the item and the word it
+// stands for (empty: a piece of a word or a typo, left out; kKeep: a word ru.lex lacks).
+constexpr char kKeep[] = "=";
+struct FragmentMend {
+    const char* fragment;
+    const char* word;
+};
+constexpr FragmentMend kFragmentMends[] = {
+    {"\xE4\xEE\xF1\xF2\xEE\xE9\xED\xFB\xE9\xF1\xEA\xE8\xE9", ""}, // достойныйский
+    {"\xE7\xEA\xE8", ""},                                         // зки
+    {"\xE7\xF1\xFF", ""},                                         // зся
+    {"\xEE\xF0", kKeep},                                          // ор (вопль, рёв)
+};
 
 struct PosNote {
     const char* note; // code page 1251
@@ -247,6 +262,52 @@ void NotationWriter::WriteAntonymPairs(const std::string& headword,
     }
 }
 
+bool NotationWriter::MendFragment(std::string* item, const std::string& headword,
+                                  const std::vector<std::string>& line) {
+    const ItemNote note = SplitNote(*item);
+    const std::vector<std::string> words = Words(Sanitise(note.text));
+    if (words.size() != 1 || note.text != words[0]) return true;
+    const std::string& word = words[0];
+    const std::vector<Reading>& readings = Analyse(word);
+    const size_t n = word.size();
+    for (const FragmentMend& row : kFragmentMends)
+        if (word == row.fragment) {
+            if (row.word == std::string_view(kKeep)) return true;
+            if (!*row.word) {
+                ++stats_.droppedFragments;
+                return false;
+            }
+            *item = row.word + item->substr(n);
+            ++stats_.mendedFragments;
+            return true;
+        }
+    if (n == 1) {
+        // One letter in a line of nouns, adjectives, verbs or adverbs is what is left of a longer
+        // word (оставлять|п|бежать) unless it reads as one of them.
+        const int32_t majority = Majority(headword, line);
+        if (majority >= 0 && majority <= 3 &&
+            std::none_of(readings.begin(), readings.end(),
+                         [&](const Reading& r) { return r.pos == majority; })) {
+            ++stats_.droppedFragments;
+            return false;
+        }
+        return true;
+    }
+    if (!readings.empty()) return true;
+    // A doubled last letter where the word without it is one of ru.lex (дорогаа).
+    if (n >= 3 && word[n - 1] == word[n - 2] && !Analyse(word.substr(0, n - 1)).empty()) {
+        *item = word.substr(0, n - 1) + item->substr(n);
+        ++stats_.mendedFragments;
+        return true;
+    }
+    // Two letters ru.lex does not know: a piece of a word.
+    if (n == 2) {
+        ++stats_.droppedFragments;
+        return false;
+    }
+    return true;
+}
+
 std::string NotationWriter::Write(const MyThesText& text) {
     out_ = "Velt thesaurus articles\n";
     for (const MyThesEntry& entry : text.entries) {
@@ -256,7 +317,8 @@ std::string NotationWriter::Write(const MyThesText& text) {
             // Empty items, repeats within the line and the headword itself are dropped.
             std::vector<std::string> items;
             std::set<std::string> seen = {h};
-            for (const std::string& item : meaning.items) {
+            for (std::string item : meaning.items) {
+                if (!MendFragment(&item, entry.headword, meaning.items)) continue;
                 const std::string base = SplitNote(item).text;
                 if (Words(Sanitise(base)).empty() || !seen.insert(base).second) continue;
                 items.push_back(item);

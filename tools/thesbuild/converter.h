@@ -14,6 +14,10 @@
 //   multiword items carry no class numbers; the builder indexes them under every analysis.
 // - A trailing note becomes a label on the item's last word («шуточн.» as «шутл.»); «(гл.)»,
 //   «(сущ.)», «(прил.)» and «(нареч.)» choose the analyses of that part of speech instead.
+// - A one-word item that is a damage of the source is mended or left out: a row of the table
+//   of mends; one letter in a line of nouns, adjectives, verbs or adverbs that it cannot be;
+//   of the words ru.lex does not analyse, a doubled last letter (дорогаа) when the word without
+//   it is analysed, and two letters.
 #pragma once
 
 #include <cstdint>
@@ -36,9 +40,11 @@ struct NotationStats {
     int64_t antonymPairs = 0;
     int64_t relatedPairs = 0;
     int64_t repeatedSynsets = 0;
-    int64_t classedWords = 0; // one-word items written as a ru.lex article
-    int64_t unknownWords = 0; // written in the invariable class
-    int64_t labels = 0;       // notes kept as labels
+    int64_t classedWords = 0;     // one-word items written as a ru.lex article
+    int64_t unknownWords = 0;     // written in the invariable class
+    int64_t labels = 0;           // notes kept as labels
+    int64_t mendedFragments = 0;  // damaged items written as the word they stand for
+    int64_t droppedFragments = 0; // items that are only a piece of a word, left out
 };
 
 // What a notation holds: the thesaurus (every relation), or one viewer dictionary: the synsets
@@ -72,6 +78,10 @@ private:
         int32_t form = -1; // first form equal to the word
     };
     const std::vector<Reading>& Analyse(const std::string& word);
+    // A one-word item of the headword's line that is a piece of a word or a typo of the
+    // source: mended in place (true), or false when it is left out; counted either way.
+    bool MendFragment(std::string* item, const std::string& headword,
+                      const std::vector<std::string>& line);
     int32_t Majority(const std::string& headword, const std::vector<std::string>& items);
     void WriteSynset(const std::string& headword, const std::vector<std::string>& items);
     void WriteAntonyms(const std::string& headword, const std::vector<std::string>& items);

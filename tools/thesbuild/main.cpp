@@ -77,11 +77,12 @@ int main(int argc, char** argv) {
     std::printf(
         "articles: %lld synsets (%lld repeated ones left out), %lld antonym pairs, %lld "
         "related pairs; %lld words analysed by ru.lex, %lld written as invariable, %lld "
-        "notes as labels\n",
+        "notes as labels; %lld damaged items mended, %lld word pieces left out\n",
         static_cast<long long>(stats.synsets), static_cast<long long>(stats.repeatedSynsets),
         static_cast<long long>(stats.antonymPairs), static_cast<long long>(stats.relatedPairs),
         static_cast<long long>(stats.classedWords), static_cast<long long>(stats.unknownWords),
-        static_cast<long long>(stats.labels));
+        static_cast<long long>(stats.labels), static_cast<long long>(stats.mendedFragments),
+        static_cast<long long>(stats.droppedFragments));
     if (!ContentHolds(text, stats, NotationKind::Thesaurus, &error))
         return Fail(source + ": " + error);
 

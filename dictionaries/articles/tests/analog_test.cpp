@@ -363,7 +363,7 @@ TEST_F(AnalogOverRussian, MatchersChooseTheTargetsForms) {
         {"both substantives: as adjectives", "больн", "рабоч", {4}, 3, {4}},
         // Adjectives.
         {"adjective: the same forms while under max", "бел", "нов", {1, 2, 3, 4}, 3, {1, 2, 3}},
-        {"adjective: a form-set key", "бел", "нов", {13}, 3, {0, 2, 3}},
+        {"adjective: a short form the target lacks gives nothing", "бел", "нов", {13}, 3, {}},
         {"adjective to ordinal numeral", "бел", "перв", {2}, 3, {2}},
         {"adjective to cardinal numeral: nothing", "бел", "пят", {2}, 3, {}},
         {"adjective to noun: nothing", "бел", "рук", {2}, 3, {}},

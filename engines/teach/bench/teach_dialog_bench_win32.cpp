@@ -14,14 +14,13 @@
 #include <vector>
 
 #include "engines/teach/api/teachapi.h"
+#include "engines/teach/bench/vocabkit_engine_win32.h"
 #include "testsupport/cp1251text.h"
 #include "testsupport/winepath.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using CreateInstanceFn = tagVELTErrorCode (*)(CVELT_IUnknown*, uint64_t, void**, uint16_t, uint16_t,
-                                              uint32_t);
 
 Clock::time_point g_shown;
 bool g_isShown = false;
@@ -91,27 +90,10 @@ void Report(const char* name, std::vector<double> times) {
 
 int main(int argc, char** argv) {
     const std::string lex = argc > 1 ? argv[1] : VELT_RU_LEX_DEFAULT;
-    HMODULE module = LoadLibraryA(Windows(VELT_VOCABKIT_PATH).c_str());
-    if (!module) {
-        std::printf("vocabkit.dll not loaded\n");
-        return 1;
-    }
-    auto create = reinterpret_cast<CreateInstanceFn>(
-        reinterpret_cast<void*>(GetProcAddress(module, "DLL_CreateInstance")));
-    void* out = nullptr;
-    if (!create || create(nullptr, 104, &out, 0x0419, 0x0419, 0) != VELT_OK) {
-        std::printf("no teach engine\n");
-        return 1;
-    }
-    auto* engine = static_cast<CVELT_ITeach*>(out);
-    const uint8_t special[10] = {0, '-', 0x1F, 0x1E, 0x97, 0x96, 0x85, 0x0B, 0, 0};
-    uint16_t langId = 0x0419;
-    uint32_t mainId = 0;
-    if (engine->Init(0, special) != 0 ||
-        engine->OpenMdr(Windows(lex).c_str(), &langId, &mainId) != 0) {
-        std::printf("%s not opened\n", lex.c_str());
-        return 1;
-    }
+    VocabkitEngine opened;
+    if (!OpenVocabkitEngine(VELT_VOCABKIT_PATH, lex, 0x0419, &opened)) return 1;
+    CVELT_ITeach* engine = opened.engine;
+    const uint32_t mainId = opened.mainId;
     HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, &WatchShow, nullptr, GetCurrentThreadId());
     const UINT_PTR timer = SetTimer(nullptr, 0, 1, &TypeAndClose);
     const std::vector<std::string> words = Words();
@@ -141,9 +123,6 @@ int main(int argc, char** argv) {
     UnhookWindowsHookEx(hook);
     Report("AddDlg to the dialog shown", shown);
     Report("typed word to the filled hypotheses", g_analyse);
-    engine->CloseMdr(mainId);
-    engine->Terminate(0);
-    engine->Release();
-    FreeLibrary(module);
+    CloseVocabkitEngine(&opened);
     return 0;
 }

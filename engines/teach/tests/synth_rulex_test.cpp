@@ -203,6 +203,70 @@ TEST_F(SynthOverRuLex, MatchArticleClassTeachesTheCandidateOfTheClass) {
     EXPECT_EQ(Status(other, {}, {first}), 1u);
 }
 
+// The add dialog's first query: the best reading of the dictionary level, else of any level.
+uint16_t FirstHypothesis(CVELT_ITeach* engine) {
+    tagTeachWordQuery query = {};
+    query.itemIndex = 0xFFFF;
+    query.subclass = 0xFFFE;
+    query.caseMode = 3;
+    for (uint8_t level : {uint8_t{3}, uint8_t{0}}) {
+        query.minimumLevel = level;
+        tagTeachFilterResult result = {};
+        EXPECT_EQ(engine->Filtrate(&query, &result, 0), 0);
+        if (result.bestIndex != 0xFFFF) return result.bestIndex;
+    }
+    return 0xFFFF;
+}
+
+// Real new words as the dialog first offers them: typed as the lemma or as met in text, the
+// first hypothesis's lemma, reading, a form it must have and one it must not.
+TEST_F(SynthOverRuLex, TheFirstHypothesisOfARealNewWordHasItsReadingAndForms) {
+    const struct {
+        const char* typed;
+        const char* lemma;
+        const char* reading;
+        const char* form;
+        const char* notForm;
+    } cases[] = {
+        // Nouns whose ending many adverbs share: the nouns that end alike decide.
+        {"кешбэк", "кешбэк", "inanimate noun, masculine", "кешбэками", "кешбэкы"},
+        {"дедлайн", "дедлайн", "inanimate noun, masculine", "дедлайнов", "дедлайнью"},
+        {"смузи", "смузи", "inanimate noun, neuter", "смузи", nullptr},
+        // An unprefixed verb is not read as perfective from prefixed analogs, and keeps its
+        // present gerund; a prefixed one stays perfective without one.
+        {"донатить", "донатить", "imperfective verb", "донатя", "донащу"},
+        {"флудить", "флудить", "imperfective verb", "флужу", nullptr},
+        {"шеймить", "шеймить", "imperfective verb", "шеймлю", nullptr},
+        {"отфотошопить", "отфотошопить", "perfective verb", "отфотошоплю", "отфотошопя"},
+        {"расшарить", "расшарить", "perfective verb", "расшарю", "расшаря"},
+        {"зачекиниться", "зачекиниться", "perfective verb", "зачекинился", "зачекинясь"},
+        // A verb in -нуть may be perfective without a prefix.
+        {"тапнуть", "тапнуть", "perfective verb", "тапну", "тапнуя"},
+        // An infinitive is read as a verb before a noun such as нить.
+        {"майнить", "майнить", "imperfective verb", "майню", "майнитью"},
+        // A text form is read as a form before it is read as its own lemma.
+        {"юзала", "юзать", "imperfective verb", "юзаю", "юзалами"},
+        {"хейтила", "хейтить", "imperfective verb", "хейтил", "хейтилам"},
+        {"майнили", "майнить", "imperfective verb", "майню", "майнилями"},
+        {"кешбэками", "кешбэк", "inanimate noun, masculine", "кешбэку", nullptr},
+    };
+    const uint32_t user = NewUser("user.voc", VELT_VOC_KIND_USER);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const uint16_t count = Explain(External(c.typed), user);
+        ASSERT_GT(count, 0);
+        const uint16_t first = FirstHypothesis(engine_);
+        ASSERT_NE(first, 0xFFFF);
+        EXPECT_EQ(Info(1024, first), External(c.lemma));
+        EXPECT_EQ(Info(1026, first), c.reading);
+        const std::string forms = Info(1025, first);
+        EXPECT_NE(forms.find("|" + External(c.form) + "|"), std::string::npos) << forms;
+        if (c.notForm) {
+            EXPECT_EQ(forms.find("|" + External(c.notForm) + "|"), std::string::npos) << forms;
+        }
+    }
+}
+
 std::string Bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

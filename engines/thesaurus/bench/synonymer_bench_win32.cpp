@@ -1,6 +1,7 @@
-// ThesaurusCheck through synonymer.dll as a host calls it, under Wine: for 30 asked forms, mode 0
-// (a new word each time: the synonym cache misses) and mode 1 for every item of its meanings
-// (the cache holds the word). Prints the median, the 99th percentile and the mean per call.
+// ThesaurusCheck through synonymer.dll as a host calls it, under Wine: for 32 asked forms (two
+// written with ё), mode 0 (a new word each time: the synonym cache misses) and mode 1 for every
+// item of its meanings (the cache holds the word). Prints the median, the 99th percentile and the
+// mean per call.
 //   synonymer_bench SYNONYMER.DLL THRUNORM.LEX [ROUNDS]
 #include <windows.h>
 
@@ -14,12 +15,12 @@
 
 namespace {
 
-const wchar_t* const kForms[] = {L"домами",   L"дома",   L"столом",   L"машины",   L"дорогу",
-                                 L"книгами",  L"городе", L"человека", L"красивую", L"большого",
-                                 L"быстрыми", L"новой",  L"добрые",   L"старым",   L"хорошему",
-                                 L"бежал",    L"думали", L"говорила", L"идут",     L"смотрит",
-                                 L"работаем", L"пишу",   L"сделал",   L"начнут",   L"быстро",
-                                 L"громко",   L"умными", L"светлая",  L"дом",      L"большой"};
+const wchar_t* const kForms[] = {
+    L"домами",   L"дома",     L"столом",   L"машины",   L"дорогу", L"книгами", L"городе",
+    L"человека", L"красивую", L"большого", L"быстрыми", L"новой",  L"добрые",  L"старым",
+    L"хорошему", L"бежал",    L"думали",   L"говорила", L"идут",   L"смотрит", L"работаем",
+    L"пишу",     L"сделал",   L"начнут",   L"быстро",   L"громко", L"умными",  L"светлая",
+    L"дом",      L"большой",  L"тёмной",   L"пришёл"};
 
 void Report(const char* what, std::vector<double> times) {
     if (times.empty()) return;

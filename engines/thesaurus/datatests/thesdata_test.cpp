@@ -210,4 +210,42 @@ TEST_F(Thrunorm, EveryCompatibleSynonymCarriesTheAskedFeatures) {
                 ::testing::PrintToString(plain).c_str());
 }
 
+// An adverb that reads as an adjective's short form: a synonym adjective without short forms is
+// shown as written, never in another case.
+TEST_F(Thrunorm, AnAdverbsAdjectiveSynonymsStayAsWrittenWithoutShortForms) {
+    const struct {
+        const char* adverb;
+        const char* written;
+        std::vector<const char*> wrong;
+    } cases[] = {
+        {"несправедливо", "вопиющий", {"вопиющего", "вопиющему", "вопиющее"}},
+        {"быстро", "борзый", {"борзого", "борзому", "борзое"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.adverb);
+        const std::vector<std::string> all = AllSynonyms(c.adverb);
+        EXPECT_TRUE(Holds(all, c.written));
+        for (const char* wrong : c.wrong)
+            EXPECT_FALSE(Holds(all, wrong)) << wrong;
+    }
+}
+
+// The meanings of the asked reading's own part of speech come before those reached through
+// another part of speech's articles: тайну gives the noun тайна's meanings first.
+TEST_F(Thrunorm, TheAskedReadingsOwnPartOfSpeechComesFirst) {
+    const Answer meanings = Ask("тайну", 0);
+    ASSERT_EQ(meanings.code, kThesaurusFound);
+    ASSERT_FALSE(meanings.codes.empty());
+    EXPECT_EQ(meanings.codes[0], thescode::Noun) << meanings.items[0];
+    bool other = false;
+    for (size_t i = 0; i < meanings.codes.size(); ++i) {
+        if (meanings.codes[i] == thescode::AntonymsItem ||
+            meanings.codes[i] == thescode::RelatedItem)
+            break;
+        if (meanings.codes[i] != thescode::Noun) other = true;
+        EXPECT_FALSE(other && meanings.codes[i] == thescode::Noun) << meanings.items[i];
+    }
+    EXPECT_TRUE(other) << "the adjective's meanings are still listed";
+}
+
 } // namespace

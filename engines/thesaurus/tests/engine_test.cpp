@@ -282,6 +282,15 @@ TEST(EngineLookUp, TheCacheAnswersTheSameLowerCaseWordWithoutSearching) {
     EXPECT_STREQ(engine->GetCurrentWord(), Cp1251("лес").c_str());
     EXPECT_EQ(again.Items(), first.Items());
     EXPECT_GT(again.record.usedLength, 0);
+    // Written with ё, which the search reads as е: asked again, the cache answers.
+    word = Cp1251("лёс");
+    ASSERT_EQ(engine->LookUp(word.data(), 0, &again.record, 0), kThesaurusFound);
+    EXPECT_EQ(again.Items(), first.Items());
+    ASSERT_GT(engine->Search(other.data()), 0);
+    word = Cp1251("лёс");
+    EXPECT_EQ(engine->LookUp(word.data(), 0, &again.record, 0), kThesaurusFound);
+    EXPECT_STREQ(engine->GetCurrentWord(), Cp1251("рука").c_str());
+    EXPECT_EQ(again.Items(), first.Items());
 
     // A word not found: its neighbours, every code 0x88, 7; and the cache forgets the last word.
     HostResult missing(40, 16);

@@ -82,6 +82,32 @@ TEST_F(Converter, EachRelationBecomesItsArticles) {
     EXPECT_EQ(read.damagedLabels, 1);
 }
 
+TEST_F(Converter, DamagedItemsAreMendedOrLeftOutAndCounted) {
+    const struct {
+        const char* what;
+        const char* entries;
+        const char* notation;
+        int64_t mended, dropped;
+    } cases[] = {
+        {"a doubled last letter, the word without it known", "лес|1\n(синоним)|столл|рука\n",
+         "R 1 лес$1 0 0&0\nR 1 стол$4 0 0&0\nR 1 рук$0 0 0&0\n#\n", 1, 0},
+        {"one letter in a line of nouns", "лес|1\n(синоним)|стол|п|рука\n",
+         "R 1 лес$1 0 0&0\nR 1 стол$4 0 0&0\nR 1 рук$0 0 0&0\n#\n", 0, 1},
+        {"two letters the dictionary lacks", "лес|1\n(синоним)|ра|стол\n",
+         "R 1 лес$1 0 0&0\nR 1 стол$4 0 0&0\n#\n", 0, 1},
+        {"a typo of the table left out, a word of the table kept",
+         "лес|1\n(синоним)|достойныйский|ор\n", "R 1 лес$1 0 0&0\nR 1 ор$504&0\n#\n", 0, 1},
+        {"a word the dictionary lacks with no sign of damage stays", "лес|1\n(синоним)|борр|бор\n",
+         "R 1 лес$1 0 0&0\nR 1 борр$504&0\nR 1 бор$504&0\n#\n", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Notation(c.entries), c.notation);
+        EXPECT_EQ(writer_->Stats().mendedFragments, c.mended);
+        EXPECT_EQ(writer_->Stats().droppedFragments, c.dropped);
+    }
+}
+
 TEST_F(Converter, ATextOfAnotherLayoutStopsTheReaderSayingWhere) {
     const struct {
         const char* text;
