@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <set>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -323,10 +324,12 @@ int CheckFile(const HostOptions& options) {
     // With the grammar check both kinds of findings are merged in text order; without it the
     // spelling findings go out as they come.
     std::vector<std::pair<size_t, std::string>> lines;
+    std::set<std::pair<size_t, size_t>> spelled; // the stretches the speller reported
     CheckSinks sinks;
     sinks.finding = [&](const Finding& finding) {
         if (options.grammar) {
             lines.emplace_back(finding.start, FormatFinding(finding, text));
+            spelled.emplace(finding.start, finding.length);
         } else {
             Out(FormatFinding(finding, text));
         }
@@ -342,6 +345,9 @@ int CheckFile(const HostOptions& options) {
         };
         grammarSinks.failure = [&](const GrammarFailure& failure) {
             Err(FormatGrammarFailure(failure));
+        };
+        grammarSinks.spelled = [&](size_t start, size_t length) {
+            return spelled.count({start, length}) != 0;
         };
         grammarTotals = CheckGrammar(text, &engines.grammar, grammarSinks);
         std::stable_sort(lines.begin(), lines.end(),

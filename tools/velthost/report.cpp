@@ -65,10 +65,16 @@ std::string FormatGrammarFinding(const GrammarFinding& finding, std::u16string_v
     std::string line = std::to_string(finding.line) + ":" + std::to_string(finding.column) + ": ";
     line += ShownText(text.substr(finding.start, finding.length));
     line += ": grammar: " + ToUtf8(finding.rule) + ": " + ToUtf8(finding.message);
-    for (size_t i = 0; i < finding.variants.size(); ++i) {
-        line += i == 0 ? "; variants: " : ", ";
-        line += "\"" + ToUtf8(finding.variants[i].first) + "\" -> \"" +
-                ToUtf8(finding.variants[i].second) + "\"";
+    const std::u16string_view marked = text.substr(finding.start, finding.length);
+    bool first = true;
+    for (const GrammarFinding::Variant& v : finding.variants) {
+        // A mark of the finding's own text says nothing the line has not said; a mark elsewhere
+        // is shown without an arrow, which would read as a deletion.
+        if (!v.replaces && v.marked == marked) continue;
+        line += first ? "; variants: " : ", ";
+        first = false;
+        line += "\"" + ToUtf8(v.marked) + "\"";
+        if (v.replaces) line += " -> \"" + ToUtf8(v.replacement) + "\"";
     }
     return line;
 }

@@ -20,6 +20,22 @@
 namespace velt::gram {
 namespace {
 
+// The whole check on what real prose shows: correct sentences that must stay clean, errors that
+// must be found with the variant they need, texts that must not stop the check.
+// A sentence, then its findings indented by two ("none" for none).
+constexpr char kProseSentences[] =
+    R"table(# A word of Latin and Cyrillic letters is reported once, with the letters to change.
+Это мaшина.
+  Латиница и кириллица: 2 Латинская буква в русском слове: замените ее русской: "a" -> "а"
+# The token classes' messages say what the class is.
+Он пришёл во-время.
+  Классы слов: 1 Слово пишется слитно: "во-время"
+  Форма слова: 1 Сомнительное сложное слово: "во-время"
+Считали сегодня1 дни.
+  Классы слов: 1 В слове цифра стоит рядом с буквами: "сегодня1"
+  Цифра вместо знака: 2 Цифра {1} вместо знака {!}: набрано без клавиши Shift: "1" -> "!"
+)table";
+
 class RealWordPhases : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -39,6 +55,11 @@ protected:
     std::vector<std::string> Findings(const std::string& text) {
         text_ = text;
         return RealFindings(handle_, *object_, text_, 4, 7);
+    }
+    // The findings of every phase.
+    std::vector<std::string> AllFindings(const std::string& text) {
+        text_ = text;
+        return RealFindings(handle_, *object_, text_, 0, 8);
     }
 
     uint16_t handle_ = 0;
@@ -139,6 +160,42 @@ TEST_F(RealWordPhases, InnerPhrasesWithPhasesFourToSevenOff) {
     EXPECT_EQ(found, 0);
     EXPECT_EQ(bitmap[0], 0);
     EXPECT_EQ(bitmap[8], 0);
+}
+
+TEST_F(RealWordPhases, TheWholeCheckOnRealProse) {
+    for (const test::GrammarCase& c : test::ReadGrammarTable(kProseSentences)) {
+        const std::vector<std::string> got = AllFindings(Cp1251(c.sentence));
+        EXPECT_EQ(got, c.findings) << "table line " << c.line << ": " << c.sentence;
+    }
+}
+
+// A character code page 1251 lacks comes to the engine as 0x1A: a replacement copying it would
+// write that byte into the text, so the error keeps its mark without one.
+TEST_F(RealWordPhases, NoReplacementCarriesACharacterTheHostCouldNotGive) {
+    const std::string text = Cp1251("Откройте меню Поиск \x1A Найти.");
+    EXPECT_EQ(AllFindings(text),
+              (std::vector<std::string>{"Прописная буква: 1 Прописная буква внутри предложения: "
+                                        "возможно, пропущена точка: \" \x1A Н\""}));
+}
+
+// A token of 256 characters and more (a path, a key, a run of letters) is one unit of the
+// too-long class; the check reads past it to the rest of the sentence and paragraph.
+TEST_F(RealWordPhases, ATokenOfAnyLengthIsOneUnitAndTheCheckGoesOn) {
+    for (const size_t length : {255u, 256u, 300u, 511u, 600u}) {
+        SCOPED_TRACE(length);
+        const std::string token(length, '\xE0'); // "а" of code page 1251
+        const std::string text = Cp1251("Мы видели ") + token + Cp1251(" и москва большая.");
+        EXPECT_EQ(AllFindings(text),
+                  (std::vector<std::string>{
+                      "Классы слов: 1 Слово длиннее 31 знака: оно не проверено: \"" +
+                          test::Utf8FromCp1251(token) + "\"",
+                      "Классы слов: 1 Имя собственное пишется с заглавной буквы: \"москва\""}));
+        GramTextBlock block{static_cast<uint16_t>(text.size()), 0, 1, text.c_str()};
+        const GramCheckOptions options{{0, 0, 1, 1}};
+        GramCheckResult result{};
+        EXPECT_EQ(GramCheck(handle_, 1, &options, &block, &result), 1);
+        EXPECT_EQ(result.length, text.size());
+    }
 }
 
 } // namespace
