@@ -73,8 +73,10 @@ private:
                 break; // the rest of the paragraph cannot be walked
             }
             ++totals_.sentences;
+            const uint64_t before = totals_.errors;
             for (uint16_t i = 0; i < sentence.errors; ++i)
                 ReportError(block, sentence, i);
+            if (totals_.errors != before) ++totals_.flaggedSentences;
             if (sentence.next == 0) break;
             start += sentence.next;
         }

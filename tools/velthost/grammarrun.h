@@ -89,7 +89,8 @@ struct GrammarFailure {
 
 struct GrammarTotals {
     uint64_t sentences = 0;
-    uint64_t errors = 0; // findings reported
+    uint64_t errors = 0;           // findings reported
+    uint64_t flaggedSentences = 0; // sentences with at least one finding
     uint64_t failures = 0;
 };
 

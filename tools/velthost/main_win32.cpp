@@ -565,9 +565,19 @@ int Bench(const HostOptions& options) {
             // The failed calls are kept for after the clock, each with its place: the first
             // few are shown, enough to find the sentence and the call.
             std::vector<GrammarFailure> failures;
+            std::vector<std::pair<std::u16string, uint64_t>> perRule;
             GrammarSinks sinks;
             sinks.failure = [&](const GrammarFailure& failure) {
                 if (failures.size() < kBenchFailuresShown) failures.push_back(failure);
+            };
+            sinks.finding = [&](const GrammarFinding& finding) {
+                for (auto& [rule, count] : perRule) {
+                    if (rule == finding.rule) {
+                        ++count;
+                        return;
+                    }
+                }
+                perRule.emplace_back(finding.rule, 1);
             };
             const auto start = std::chrono::steady_clock::now();
             const GrammarTotals totals = CheckGrammar(text, &engines.grammar, sinks);
@@ -585,6 +595,8 @@ int Bench(const HostOptions& options) {
                           static_cast<unsigned long long>(totals.sentences),
                           static_cast<unsigned long long>(totals.errors), seconds);
             Out(line);
+            for (const std::string& ruleLine : FormatGrammarRuleCounts(perRule, totals))
+                Out(ruleLine);
             char note[100];
             std::snprintf(note, sizeof note, "grammar: %.0f sentences per second",
                           seconds > 0 ? totals.sentences / seconds : 0.0);

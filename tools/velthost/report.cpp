@@ -79,6 +79,28 @@ std::string FormatGrammarFinding(const GrammarFinding& finding, std::u16string_v
     return line;
 }
 
+std::vector<std::string>
+FormatGrammarRuleCounts(const std::vector<std::pair<std::u16string, uint64_t>>& perRule,
+                        const GrammarTotals& totals) {
+    const double sentences = static_cast<double>(std::max<uint64_t>(totals.sentences, 1));
+    std::vector<std::pair<std::u16string, uint64_t>> rules = perRule;
+    std::stable_sort(rules.begin(), rules.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::vector<std::string> lines;
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "grammar findings: %.1f per 1,000 sentences, %.2f%% of sentences with any",
+                  1000.0 * static_cast<double>(totals.errors) / sentences,
+                  100.0 * static_cast<double>(totals.flaggedSentences) / sentences);
+    lines.emplace_back(line);
+    for (const auto& [rule, count] : rules) {
+        std::snprintf(line, sizeof line, "%8.1f  ",
+                      1000.0 * static_cast<double>(count) / sentences);
+        lines.push_back(line + ToUtf8(rule));
+    }
+    return lines;
+}
+
 std::string FormatGrammarFailure(const GrammarFailure& failure) {
     std::string line = "the grammar checker's " + failure.what + " failed at line " +
                        std::to_string(failure.line) + ", column " + std::to_string(failure.column) +

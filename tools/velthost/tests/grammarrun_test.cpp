@@ -269,6 +269,36 @@ TEST(GrammarCheck, ATokenClassErrorOnAWordTheSpellerFlaggedIsDropped) {
     EXPECT_EQ(CheckWith(text, &fake).lines.size(), 3u);
 }
 
+TEST(GrammarCheck, TheBenchmarkCountsFindingsByRulePerThousandSentences) {
+    FakeGrammar fake;
+    ScriptedError a, b;
+    a.needle = "a";
+    a.rule = u"Правило А";
+    b.needle = "b";
+    b.rule = u"B";
+    a.variants = b.variants = {Replace(0, 1, "c")};
+    fake.errors = {a, b};
+    std::vector<std::pair<std::u16string, uint64_t>> perRule;
+    GrammarSinks sinks;
+    sinks.finding = [&](const GrammarFinding& f) {
+        auto at = std::find_if(perRule.begin(), perRule.end(),
+                               [&](const auto& r) { return r.first == f.rule; });
+        if (at == perRule.end())
+            perRule.emplace_back(f.rule, 1);
+        else
+            ++at->second;
+    };
+    // Eight sentences; three flagged, one of them twice.
+    const GrammarTotals totals = CheckGrammar(u"b. x. a b. x. x. b. x. x.", &fake, sinks);
+    EXPECT_EQ(totals.sentences, 8u);
+    EXPECT_EQ(totals.errors, 4u);
+    EXPECT_EQ(totals.flaggedSentences, 3u);
+    EXPECT_EQ(FormatGrammarRuleCounts(perRule, totals),
+              (std::vector<std::string>{
+                  "grammar findings: 500.0 per 1,000 sentences, 37.50% of sentences with any",
+                  "   375.0  B", "   125.0  Правило А"}));
+}
+
 TEST(GrammarCheck, TheSummaryCountsSentencesAndErrors) {
     GrammarTotals grammar;
     grammar.sentences = 7;
