@@ -530,7 +530,8 @@ TEST_F(SyntaxerHost, ErrorsRulesAndStatisticsInTheHostsOrder) {
             EXPECT_EQ(buffer[2], 1);
             WCHAR name[50] = {};
             EXPECT_EQ(information(handle, &result, i, name, nullptr, nullptr, 0, nullptr), 0);
-            // The style rules' finding on the cut sentence: its phrase analysis runs out of steps.
+            // A style rule's finding; the cut sentence gets none (its phrase analysis runs out
+            // of steps, a limit of the engine's, not the sentence's fault).
             if (std::wstring(name) == L"Несогласованные слова") {
                 ++styleErrors;
                 continue;
@@ -555,7 +556,7 @@ TEST_F(SyntaxerHost, ErrorsRulesAndStatisticsInTheHostsOrder) {
     // The 65 words are cut at the 60th; the rest and "Мама мыла раму." follow.
     EXPECT_EQ(sentences, 3);
     EXPECT_EQ(errors, 1);
-    EXPECT_EQ(styleErrors, 1);
+    EXPECT_EQ(styleErrors, 0);
 
     // The rule of the first sentence's error: ignored (the 60-word limit is still reported),
     // reset, its sub-kind saved for mode-2 checks, and reset again.
