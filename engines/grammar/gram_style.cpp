@@ -280,6 +280,7 @@ bool RunPrepositionBeforeVerb(const GramWorkspace* ws, GramHit* hit, int start, 
         uint8_t tagged = 0;
         if (WordHasLemma(ws, static_cast<uint16_t>(i), 1, "PRE_VERB", &tagged) == 0 && tagged)
             continue;
+        if (IsCapitalsOfAnotherWord(ws, static_cast<uint16_t>(i))) continue;
         const bool na = w.TextIs("на");
         bool preposition = false;
         for (int k = 0; k < w.Count(); ++k)

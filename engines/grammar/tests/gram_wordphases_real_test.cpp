@@ -27,6 +27,27 @@ constexpr char kProseSentences[] =
     R"table(# A word of Latin and Cyrillic letters is reported once, with the letters to change.
 Это мaшина.
   Латиница и кириллица: 2 Латинская буква в русском слове: замените ее русской: "a" -> "а"
+# Надо, ПО and В are read as what they are.
+Надо помнить: пароль никому не сообщают.
+  none
+Репутацию надо время от времени подмачивать.
+  none
+Это ПО работает на сервере.
+  none
+Во первых, это неправда.
+  none
+Он пришёл для играть.
+  Предлог перед глаголом: 0 После предлога стоит глагол: "для играть"
+Мы смотрели над играть.
+  Предлог перед глаголом: 0 После предлога стоит глагол: "над играть"
+# A pattern's noun slot takes a noun, with no mark before it; an introductory comma is not
+# asked after the conjunction «однако» opening a sentence.
+Вы должны знать правила.
+  none
+Доступ разрешён с любого узла.
+  none
+Однако при случайных сбоях данные теряются.
+  none
 # The token classes' messages say what the class is.
 Он пришёл во-время.
   Классы слов: 1 Слово пишется слитно: "во-время"

@@ -5,6 +5,5 @@ record
   trigger конечно/10 ^C
   trigger наверное/10 ^C
   trigger видимо/10 ^C
-  trigger однако/10 ^C
   pattern anchor 0 min 2: ^ bound report"," _
 end
