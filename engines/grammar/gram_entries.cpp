@@ -48,6 +48,27 @@ bool WordIs(const SentenceWord& w, const char* utf8) {
            std::memcmp(w.text, t.data(), t.size()) == 0;
 }
 
+// «тот» and «весь» before a comma and the word that opens a clause («часть того, что», «у тех,
+// кто», «для того, чтобы», «до того, как»): the pronoun the clause stands for, a noun.
+bool IsCorrelativeBeforeClause(const GramWorkspace& ws, int j, int words) {
+    if (j + 1 >= words || !(ws.words[j].runFlags & kRunComma)) return false;
+    const SentenceWord& w = ws.words[j];
+    static const char* const kPronouns[] = {"тот",  "того",  "тому",  "тем",  "том",  "та",
+                                            "той",  "ту",    "то",    "те",   "тех",  "теми",
+                                            "весь", "всего", "всему", "всем", "всём", "вся",
+                                            "всей", "всю",   "все",   "всё",  "всех", "всеми"};
+    static const char* const kOpeners[] = {"что", "кто",  "чтобы",  "как",  "когда",
+                                           "где", "куда", "откуда", "чего", "кого",
+                                           "чем", "кем",  "кому",   "чему"};
+    bool pronoun = false;
+    for (const char* t : kPronouns)
+        pronoun = pronoun || WordIs(w, t);
+    if (!pronoun) return false;
+    for (const char* t : kOpeners)
+        if (WordIs(ws.words[j + 1], t)) return true;
+    return false;
+}
+
 bool HasForm(const SentenceReading& s, int form) {
     return (s.formSet[form / 8] & (0x80 >> (form % 8))) != 0;
 }
@@ -571,6 +592,12 @@ int32_t BuildFeatureEntries(CVELT_Grammar* grammar) {
             const int alone = CheckPrepositionWithoutNoun(context, &ws, j);
             if (alone == 1) ok = AddShort(context, kKindUnknown);
             if (alone == 2) ok = AddShort(context, kKindWholeToken);
+        }
+        if (ok && IsCorrelativeBeforeClause(ws, j, words)) {
+            context->entrySwapLock = 1;
+            const int e = AddFeatureEntry(context, 0, kEntryLong, nullptr);
+            context->entrySwapLock = lock;
+            ok = e >= 0;
         }
         // A word alone in quotation marks («слово "дом"») may stand for a noun.
         if (ok && ws.text && word.workingPosition > 0) {

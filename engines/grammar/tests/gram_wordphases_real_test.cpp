@@ -40,6 +40,15 @@ constexpr char kProseSentences[] =
   Предлог перед глаголом: 0 После предлога стоит глагол: "для играть"
 Мы смотрели над играть.
   Предлог перед глаголом: 0 После предлога стоит глагол: "над играть"
+# «тот» and «весь» before the clause they stand for.
+Польза - лишь часть того, что имеет значение.
+  none
+Поистине многие люди читают только для того, чтобы иметь право не думать.
+  none
+Никто не хранит тайны лучше того, кто ее не знает.
+  none
+Я люблю тех, кто любит меня.
+  none
 # A pattern's noun slot takes a noun, with no mark before it; an introductory comma is not
 # asked after the conjunction «однако» opening a sentence.
 Вы должны знать правила.
