@@ -69,6 +69,35 @@ bool IsCorrelativeBeforeClause(const GramWorkspace& ws, int j, int words) {
     return false;
 }
 
+// The pronominal adjectives that stand for a noun without one after them («Не завидуй другим»,
+// «Одно дело…», «каждому своё», «всех не переспоришь»): one of their forms with no noun reading
+// in the next word, or with a mark after it.
+bool IsSubstantivePronoun(const GramWorkspace& ws, int j, int words) {
+    static const char* const kForms[] = {
+        "другой", "другая", "другое",    "другие",    "другого",   "другому",   "другим",
+        "другом", "другую", "других",    "другими",   "один",      "одна",      "одно",
+        "одни",   "одного", "одному",    "одним",     "одном",     "одну",      "одной",
+        "одних",  "одними", "каждый",    "каждая",    "каждое",    "каждого",   "каждому",
+        "каждым", "каждом", "каждую",    "каждой",    "сам",       "сама",      "само",
+        "сами",   "самого", "самому",    "самим",     "самом",     "саму",      "самой",
+        "самих",  "самими", "остальное", "остальные", "остальных", "остальным", "остальными",
+        "иное",   "иные",   "иных",      "иным",      "иными",     "всего",     "всему",
+        "всем",   "все",    "всех",      "всеми"};
+    const SentenceWord& w = ws.words[j];
+    bool listed = false;
+    for (const char* t : kForms)
+        listed = listed || WordIs(w, t);
+    if (!listed) return false;
+    if (j + 1 >= words || (w.runFlags & kRunNotSingleBlank) || !ws.readings) return true;
+    const SentenceWord& next = ws.words[j + 1];
+    for (int r = 0; r < next.readingCount + next.secondReadingCount; ++r) {
+        const int at = next.firstReading + r;
+        if (at < 0 || at >= kSentenceReadingLimit) break;
+        if (ws.readings[at].form.group == 0) return false;
+    }
+    return true;
+}
+
 bool HasForm(const SentenceReading& s, int form) {
     return (s.formSet[form / 8] & (0x80 >> (form % 8))) != 0;
 }
@@ -593,7 +622,7 @@ int32_t BuildFeatureEntries(CVELT_Grammar* grammar) {
             if (alone == 1) ok = AddShort(context, kKindUnknown);
             if (alone == 2) ok = AddShort(context, kKindWholeToken);
         }
-        if (ok && IsCorrelativeBeforeClause(ws, j, words)) {
+        if (ok && (IsCorrelativeBeforeClause(ws, j, words) || IsSubstantivePronoun(ws, j, words))) {
             context->entrySwapLock = 1;
             const int e = AddFeatureEntry(context, 0, kEntryLong, nullptr);
             context->entrySwapLock = lock;

@@ -49,6 +49,13 @@ constexpr char kProseSentences[] =
   none
 Я люблю тех, кто любит меня.
   none
+# Pronominal adjectives standing for a noun.
+Не завидуй другим.
+  none
+Одно дело говорить, другое дело делать.
+  none
+Всем нравится весна.
+  none
 # A pattern's noun slot takes a noun, with no mark before it; an introductory comma is not
 # asked after the conjunction «однако» opening a sentence.
 Вы должны знать правила.
