@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engines/grammar/gram_features.h"
 #include "engines/grammar/gram_fixed.h"
@@ -48,6 +50,20 @@ bool WordIs(const SentenceWord& w, const char* utf8) {
            std::memcmp(w.text, t.data(), t.size()) == 0;
 }
 
+// Whether the word's lower-case text is one of the forms (UTF-8, converted once per list).
+template <size_t N> bool WordIsOneOf(const SentenceWord& w, const char* const (&utf8)[N]) {
+    static const std::vector<std::string> forms = [&utf8] {
+        std::vector<std::string> out;
+        for (const char* t : utf8)
+            out.push_back(Cp866(t));
+        return out;
+    }();
+    const size_t n = strnlen(w.text, sizeof w.text);
+    for (const std::string& f : forms)
+        if (f.size() == n && std::memcmp(w.text, f.data(), n) == 0) return true;
+    return false;
+}
+
 // «тот» and «весь» before a comma and the word that opens a clause («часть того, что», «у тех,
 // кто», «для того, чтобы», «до того, как»): the pronoun the clause stands for, a noun.
 bool IsCorrelativeBeforeClause(const GramWorkspace& ws, int j, int words) {
@@ -60,13 +76,7 @@ bool IsCorrelativeBeforeClause(const GramWorkspace& ws, int j, int words) {
     static const char* const kOpeners[] = {"что", "кто",  "чтобы",  "как",  "когда",
                                            "где", "куда", "откуда", "чего", "кого",
                                            "чем", "кем",  "кому",   "чему"};
-    bool pronoun = false;
-    for (const char* t : kPronouns)
-        pronoun = pronoun || WordIs(w, t);
-    if (!pronoun) return false;
-    for (const char* t : kOpeners)
-        if (WordIs(ws.words[j + 1], t)) return true;
-    return false;
+    return WordIsOneOf(w, kPronouns) && WordIsOneOf(ws.words[j + 1], kOpeners);
 }
 
 // The pronominal adjectives that stand for a noun without one after them («Не завидуй другим»,
@@ -84,10 +94,7 @@ bool IsSubstantivePronoun(const GramWorkspace& ws, int j, int words) {
         "иное",   "иные",   "иных",      "иным",      "иными",     "всего",     "всему",
         "всем",   "все",    "всех",      "всеми"};
     const SentenceWord& w = ws.words[j];
-    bool listed = false;
-    for (const char* t : kForms)
-        listed = listed || WordIs(w, t);
-    if (!listed) return false;
+    if (!WordIsOneOf(w, kForms)) return false;
     if (j + 1 >= words || (w.runFlags & kRunNotSingleBlank) || !ws.readings) return true;
     const SentenceWord& next = ws.words[j + 1];
     for (int r = 0; r < next.readingCount + next.secondReadingCount; ++r) {
