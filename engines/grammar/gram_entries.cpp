@@ -210,7 +210,9 @@ int32_t BuildWith(CVELT_Grammar* grammar, CVELT_IMorf* morf, int j, int r,
     for (int n = 0; n < 20; ++n)
         if (s.formSet[n / 8] & (0x80 >> (n % 8))) forms[count++] = static_cast<uint8_t>(n);
     // A relative word ("какой", "который", "каковой"): the search of its antecedent, which
-    // flags one standing in the relative word's own clause.
+    // flags one standing in the relative word's own clause. Right after the comma, with its
+    // antecedent before it, the word is the noun of its clause («женщин, которые любят»).
+    bool relativeNoun = false;
     if (codes.group == 11 && count > 0 && j > 0 && (word.lookUpFlags & 0x0F) != 5 &&
         (word.lookUpFlags & 0x0F) != 1) {
         const char* normal = ws.readingForms[at];
@@ -220,13 +222,14 @@ int32_t BuildWith(CVELT_Grammar* grammar, CVELT_IMorf* morf, int j, int r,
                             length >= 3 && std::memcmp(word.text + length - 3, "-\xE2\xAE", 3) == 0;
         if (IsLemmaInWordList(context, 4, normal, strnlen(normal, kReadingFormText), codes.group) &&
             !toWord)
-            (void)FindAgreeingAntecedent(context, forms, count, j, &ws);
+            relativeNoun = FindAgreeingAntecedent(context, forms, count, j, &ws) == 1 &&
+                           (ws.words[j - 1].runFlags & kRunComma); // no preposition before it
     }
     const bool twoPart = (word.lookUpFlags & 0x0F) == 5;
     // A special word read as a noun: its entry of kind 0 with the adjective's features instead.
     if ((codes.group == 1 || codes.group == 11) && !twoPart && count > 0) {
         uint8_t special = 0;
-        if (CheckSpecialWord(grammar, j, r, &special) == 0 && special != 0) {
+        if (relativeNoun || (CheckSpecialWord(grammar, j, r, &special) == 0 && special != 0)) {
             tagArticleInfo info{-1, 0, 0, 0};
             _VELT_Article article = item.article;
             if (morf && morf->GetArticleInfo(&article, &info) != VELT_OK) info = {-1, 0, 0, 0};
@@ -234,6 +237,7 @@ int32_t BuildWith(CVELT_Grammar* grammar, CVELT_IMorf* morf, int j, int r,
             if (e < 0 || SetAdjectiveFeatures(context, e, static_cast<uint8_t>(info.flags), forms,
                                               count) != 0)
                 return kGramInvalid;
+            if (relativeNoun) FeatureEntry(context, e)[1 + kFeatureBitmapBytes] |= 0x04;
             return 0;
         }
     }

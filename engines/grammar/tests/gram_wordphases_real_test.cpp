@@ -56,6 +56,11 @@ constexpr char kProseSentences[] =
   none
 Всем нравится весна.
   none
+# «который» right after its noun and the comma is the noun of its clause.
+Я люблю женщин, которые любят меня.
+  none
+Единственным человеком, который просил её выйти замуж, была её мать.
+  none
 # A pattern's noun slot takes a noun, with no mark before it; an introductory comma is not
 # asked after the conjunction «однако» opening a sentence.
 Вы должны знать правила.
