@@ -5,5 +5,15 @@ record
   trigger конечно/10 ^C
   trigger наверное/10 ^C
   trigger видимо/10 ^C
+  trigger кстати/10 ^C
+  trigger например/10 ^C
+  trigger во-первых/10 ^C
+  trigger во-вторых/10 ^C
+  trigger в-третьих/10 ^C
+  trigger по-моему/10 ^C
+  trigger по-видимому/10 ^C
+  trigger разумеется/10 ^C
+  trigger впрочем/10 ^C
+  trigger итак/10 ^C
   pattern anchor 0 min 2: ^ bound report"," _
 end
