@@ -105,6 +105,64 @@ bool IsSubstantivePronoun(const GramWorkspace& ws, int j, int words) {
     return true;
 }
 
+// An adjective in the instrumental after a link verb, with no noun after it: the predicate
+// («стать счастливым», «будет считаться правильной», «может быть неполной»).
+bool IsPredicativeInstrumental(const GramWorkspace& ws, int j, int words) {
+    if (j == 0 || !ws.readings) return false;
+    const SentenceWord& w = ws.words[j];
+    static const std::vector<std::string> endings = [] {
+        std::vector<std::string> out;
+        for (const char* e : {"ым", "им", "ыми", "ими", "ой", "ей", "ою", "ею"})
+            out.push_back(Cp866(e));
+        return out;
+    }();
+    const size_t n = strnlen(w.text, sizeof w.text);
+    bool ending = false;
+    for (const std::string& t : endings)
+        ending =
+            ending || (n > t.size() && std::memcmp(w.text + n - t.size(), t.data(), t.size()) == 0);
+    if (!ending) return false;
+    // A participle is read by its adjective codes.
+    const auto groups = [&](const SentenceWord& x, int group) {
+        for (int r = 0; r < x.readingCount; ++r) {
+            const int at = x.firstReading + r;
+            if (at < 0 || at >= kSentenceReadingLimit) break;
+            const SentenceReading& s = ws.readings[at];
+            if (((s.flags & 0x3F) ? s.second : s.form).group == group) return true;
+        }
+        return false;
+    };
+    if (!groups(w, 1) || groups(w, 0)) return false;
+    if (j + 1 < words && !(w.runFlags & kRunNotSingleBlank) && groups(ws.words[j + 1], 0))
+        return false;
+    static const char* const kLinks[] = {
+        "быть",        "стать",      "становиться",  "считаться", "казаться", "оказаться",
+        "оказываться", "оставаться", "остаться",     "являться",  "явиться",  "делаться",
+        "сделаться",   "называться", "притворяться", "выглядеть", "родиться", "умереть",
+        "лежать",      "считать",    "делать",       "сделать",   "находить", "найти"};
+    static const std::vector<std::string> links = [] {
+        std::vector<std::string> out;
+        for (const char* t : kLinks)
+            out.push_back(Cp866(t));
+        return out;
+    }();
+    for (int k = std::max(0, j - 3); k < j; ++k) {
+        const SentenceWord& v = ws.words[k];
+        if (k < j - 1 && (v.runFlags & kRunNotSingleBlank)) continue;
+        for (int r = 0; r < v.readingCount; ++r) {
+            const int at = v.firstReading + r;
+            if (at < 0 || at >= kSentenceReadingLimit) break;
+            const int g = ws.readings[at].form.group;
+            if (g != 16 && g != 17) continue;
+            const char* normal = ws.readingForms[at];
+            const size_t m = strnlen(normal, kReadingFormText);
+            for (const std::string& l : links)
+                if (l.size() == m && std::memcmp(normal, l.data(), m) == 0) return true;
+        }
+    }
+    return false;
+}
+
 bool HasForm(const SentenceReading& s, int form) {
     return (s.formSet[form / 8] & (0x80 >> (form % 8))) != 0;
 }
@@ -633,7 +691,8 @@ int32_t BuildFeatureEntries(CVELT_Grammar* grammar) {
             if (alone == 1) ok = AddShort(context, kKindUnknown);
             if (alone == 2) ok = AddShort(context, kKindWholeToken);
         }
-        if (ok && (IsCorrelativeBeforeClause(ws, j, words) || IsSubstantivePronoun(ws, j, words))) {
+        if (ok && (IsCorrelativeBeforeClause(ws, j, words) || IsSubstantivePronoun(ws, j, words) ||
+                   IsPredicativeInstrumental(ws, j, words))) {
             context->entrySwapLock = 1;
             const int e = AddFeatureEntry(context, 0, kEntryLong, nullptr);
             context->entrySwapLock = lock;

@@ -90,6 +90,15 @@ constexpr char kProseSentences[] =
   Вводные слова: 2 После слова {По-моему} нужна запятая: "" -> ","
 По-видимому он прав.
   Вводные слова: 2 После слова {По-видимому} нужна запятая: "" -> ","
+# An adjective in the instrumental after a link verb is its predicate.
+Её тело лежало невостребованным много дней.
+  none
+Если принарядить, даже бревно станет красивым.
+  none
+Сборка может быть неполной.
+  none
+Он притворяется одураченным.
+  none
 # Determiner-like adjectives lead a phrase in any order.
 Данная справочная страница не полна.
   none
