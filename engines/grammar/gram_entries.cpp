@@ -65,9 +65,10 @@ template <size_t N> bool WordIsOneOf(const SentenceWord& w, const char* const (&
 }
 
 // «тот» and «весь» before a comma and the word that opens a clause («часть того, что», «у тех,
-// кто», «для того, чтобы», «до того, как»): the pronoun the clause stands for, a noun.
+// кто», «для того, чтобы», «до того, как»), or after the comma of a sentence that such a word
+// opens («Кто сгорел, того…»): the pronoun the clause stands for, a noun.
 bool IsCorrelativeBeforeClause(const GramWorkspace& ws, int j, int words) {
-    if (j + 1 >= words || !(ws.words[j].runFlags & kRunComma)) return false;
+    if (j + 1 >= words) return false;
     const SentenceWord& w = ws.words[j];
     static const char* const kPronouns[] = {"тот",  "того",  "тому",  "тем",  "том",  "та",
                                             "той",  "ту",    "то",    "те",   "тех",  "теми",
@@ -76,7 +77,10 @@ bool IsCorrelativeBeforeClause(const GramWorkspace& ws, int j, int words) {
     static const char* const kOpeners[] = {"что", "кто",  "чтобы",  "как",  "когда",
                                            "где", "куда", "откуда", "чего", "кого",
                                            "чем", "кем",  "кому",   "чему"};
-    return WordIsOneOf(w, kPronouns) && WordIsOneOf(ws.words[j + 1], kOpeners);
+    if (!WordIsOneOf(w, kPronouns)) return false;
+    if ((w.runFlags & kRunComma) && WordIsOneOf(ws.words[j + 1], kOpeners)) return true;
+    // After the clause: «Кто сгорел, того не подожжёшь».
+    return j > 0 && (ws.words[j - 1].runFlags & kRunComma) && WordIsOneOf(ws.words[0], kOpeners);
 }
 
 // The pronominal adjectives that stand for a noun without one after them («Не завидуй другим»,

@@ -49,6 +49,10 @@ constexpr char kProseSentences[] =
   none
 Я люблю тех, кто любит меня.
   none
+Кто сгорел, того не подожжёшь.
+  none
+Кто кричит, того плохо слышно.
+  none
 # Pronominal adjectives standing for a noun.
 Не завидуй другим.
   none
