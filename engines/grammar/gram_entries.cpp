@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engines/grammar/gram_features.h"
 #include "engines/grammar/gram_fixed.h"
@@ -46,6 +48,123 @@ bool WordIs(const SentenceWord& w, const char* utf8) {
     const std::string t = Cp866(utf8);
     return strnlen(w.text, sizeof w.text) == t.size() &&
            std::memcmp(w.text, t.data(), t.size()) == 0;
+}
+
+// Whether the word's lower-case text is one of the forms (UTF-8, converted once per list).
+template <size_t N> bool WordIsOneOf(const SentenceWord& w, const char* const (&utf8)[N]) {
+    static const std::vector<std::string> forms = [&utf8] {
+        std::vector<std::string> out;
+        for (const char* t : utf8)
+            out.push_back(Cp866(t));
+        return out;
+    }();
+    const size_t n = strnlen(w.text, sizeof w.text);
+    for (const std::string& f : forms)
+        if (f.size() == n && std::memcmp(w.text, f.data(), n) == 0) return true;
+    return false;
+}
+
+// «тот» and «весь» before a comma and the word that opens a clause («часть того, что», «у тех,
+// кто», «для того, чтобы», «до того, как»), or after the comma of a sentence that such a word
+// opens («Кто сгорел, того…»): the pronoun the clause stands for, a noun.
+bool IsCorrelativeBeforeClause(const GramWorkspace& ws, int j, int words) {
+    if (j + 1 >= words) return false;
+    const SentenceWord& w = ws.words[j];
+    static const char* const kPronouns[] = {"тот",  "того",  "тому",  "тем",  "том",  "та",
+                                            "той",  "ту",    "то",    "те",   "тех",  "теми",
+                                            "весь", "всего", "всему", "всем", "всём", "вся",
+                                            "всей", "всю",   "все",   "всё",  "всех", "всеми"};
+    static const char* const kOpeners[] = {"что", "кто",  "чтобы",  "как",  "когда",
+                                           "где", "куда", "откуда", "чего", "кого",
+                                           "чем", "кем",  "кому",   "чему"};
+    if (!WordIsOneOf(w, kPronouns)) return false;
+    if ((w.runFlags & kRunComma) && WordIsOneOf(ws.words[j + 1], kOpeners)) return true;
+    // After the clause: «Кто сгорел, того не подожжёшь».
+    return j > 0 && (ws.words[j - 1].runFlags & kRunComma) && WordIsOneOf(ws.words[0], kOpeners);
+}
+
+// The pronominal adjectives that stand for a noun without one after them («Не завидуй другим»,
+// «Одно дело…», «каждому своё», «всех не переспоришь»): one of their forms with no noun reading
+// in the next word, or with a mark after it.
+bool IsSubstantivePronoun(const GramWorkspace& ws, int j, int words) {
+    static const char* const kForms[] = {
+        "другой", "другая", "другое",    "другие",    "другого",   "другому",   "другим",
+        "другом", "другую", "других",    "другими",   "один",      "одна",      "одно",
+        "одни",   "одного", "одному",    "одним",     "одном",     "одну",      "одной",
+        "одних",  "одними", "каждый",    "каждая",    "каждое",    "каждого",   "каждому",
+        "каждым", "каждом", "каждую",    "каждой",    "сам",       "сама",      "само",
+        "сами",   "самого", "самому",    "самим",     "самом",     "саму",      "самой",
+        "самих",  "самими", "остальное", "остальные", "остальных", "остальным", "остальными",
+        "иное",   "иные",   "иных",      "иным",      "иными",     "всего",     "всему",
+        "всем",   "все",    "всех",      "всеми"};
+    const SentenceWord& w = ws.words[j];
+    if (!WordIsOneOf(w, kForms)) return false;
+    if (j + 1 >= words || (w.runFlags & kRunNotSingleBlank) || !ws.readings) return true;
+    const SentenceWord& next = ws.words[j + 1];
+    for (int r = 0; r < next.readingCount + next.secondReadingCount; ++r) {
+        const int at = next.firstReading + r;
+        if (at < 0 || at >= kSentenceReadingLimit) break;
+        if (ws.readings[at].form.group == 0) return false;
+    }
+    return true;
+}
+
+// An adjective in the instrumental after a link verb, with no noun after it: the predicate
+// («стать счастливым», «будет считаться правильной», «может быть неполной»).
+bool IsPredicativeInstrumental(const GramWorkspace& ws, int j, int words) {
+    if (j == 0 || !ws.readings) return false;
+    const SentenceWord& w = ws.words[j];
+    static const std::vector<std::string> endings = [] {
+        std::vector<std::string> out;
+        for (const char* e : {"ым", "им", "ыми", "ими", "ой", "ей", "ою", "ею"})
+            out.push_back(Cp866(e));
+        return out;
+    }();
+    const size_t n = strnlen(w.text, sizeof w.text);
+    bool ending = false;
+    for (const std::string& t : endings)
+        ending =
+            ending || (n > t.size() && std::memcmp(w.text + n - t.size(), t.data(), t.size()) == 0);
+    if (!ending) return false;
+    // A participle is read by its adjective codes.
+    const auto groups = [&](const SentenceWord& x, int group) {
+        for (int r = 0; r < x.readingCount; ++r) {
+            const int at = x.firstReading + r;
+            if (at < 0 || at >= kSentenceReadingLimit) break;
+            const SentenceReading& s = ws.readings[at];
+            if (((s.flags & 0x3F) ? s.second : s.form).group == group) return true;
+        }
+        return false;
+    };
+    if (!groups(w, 1) || groups(w, 0)) return false;
+    if (j + 1 < words && !(w.runFlags & kRunNotSingleBlank) && groups(ws.words[j + 1], 0))
+        return false;
+    static const char* const kLinks[] = {
+        "быть",        "стать",      "становиться",  "считаться", "казаться", "оказаться",
+        "оказываться", "оставаться", "остаться",     "являться",  "явиться",  "делаться",
+        "сделаться",   "называться", "притворяться", "выглядеть", "родиться", "умереть",
+        "лежать",      "считать",    "делать",       "сделать",   "находить", "найти"};
+    static const std::vector<std::string> links = [] {
+        std::vector<std::string> out;
+        for (const char* t : kLinks)
+            out.push_back(Cp866(t));
+        return out;
+    }();
+    for (int k = std::max(0, j - 3); k < j; ++k) {
+        const SentenceWord& v = ws.words[k];
+        if (k < j - 1 && (v.runFlags & kRunNotSingleBlank)) continue;
+        for (int r = 0; r < v.readingCount; ++r) {
+            const int at = v.firstReading + r;
+            if (at < 0 || at >= kSentenceReadingLimit) break;
+            const int g = ws.readings[at].form.group;
+            if (g != 16 && g != 17) continue;
+            const char* normal = ws.readingForms[at];
+            const size_t m = strnlen(normal, kReadingFormText);
+            for (const std::string& l : links)
+                if (l.size() == m && std::memcmp(normal, l.data(), m) == 0) return true;
+        }
+    }
+    return false;
 }
 
 bool HasForm(const SentenceReading& s, int form) {
@@ -153,7 +272,9 @@ int32_t BuildWith(CVELT_Grammar* grammar, CVELT_IMorf* morf, int j, int r,
     for (int n = 0; n < 20; ++n)
         if (s.formSet[n / 8] & (0x80 >> (n % 8))) forms[count++] = static_cast<uint8_t>(n);
     // A relative word ("какой", "который", "каковой"): the search of its antecedent, which
-    // flags one standing in the relative word's own clause.
+    // flags one standing in the relative word's own clause. Right after the comma, with its
+    // antecedent before it, the word is the noun of its clause («женщин, которые любят»).
+    bool relativeNoun = false;
     if (codes.group == 11 && count > 0 && j > 0 && (word.lookUpFlags & 0x0F) != 5 &&
         (word.lookUpFlags & 0x0F) != 1) {
         const char* normal = ws.readingForms[at];
@@ -163,13 +284,14 @@ int32_t BuildWith(CVELT_Grammar* grammar, CVELT_IMorf* morf, int j, int r,
                             length >= 3 && std::memcmp(word.text + length - 3, "-\xE2\xAE", 3) == 0;
         if (IsLemmaInWordList(context, 4, normal, strnlen(normal, kReadingFormText), codes.group) &&
             !toWord)
-            (void)FindAgreeingAntecedent(context, forms, count, j, &ws);
+            relativeNoun = FindAgreeingAntecedent(context, forms, count, j, &ws) == 1 &&
+                           (ws.words[j - 1].runFlags & kRunComma); // no preposition before it
     }
     const bool twoPart = (word.lookUpFlags & 0x0F) == 5;
     // A special word read as a noun: its entry of kind 0 with the adjective's features instead.
     if ((codes.group == 1 || codes.group == 11) && !twoPart && count > 0) {
         uint8_t special = 0;
-        if (CheckSpecialWord(grammar, j, r, &special) == 0 && special != 0) {
+        if (relativeNoun || (CheckSpecialWord(grammar, j, r, &special) == 0 && special != 0)) {
             tagArticleInfo info{-1, 0, 0, 0};
             _VELT_Article article = item.article;
             if (morf && morf->GetArticleInfo(&article, &info) != VELT_OK) info = {-1, 0, 0, 0};
@@ -177,6 +299,7 @@ int32_t BuildWith(CVELT_Grammar* grammar, CVELT_IMorf* morf, int j, int r,
             if (e < 0 || SetAdjectiveFeatures(context, e, static_cast<uint8_t>(info.flags), forms,
                                               count) != 0)
                 return kGramInvalid;
+            if (relativeNoun) FeatureEntry(context, e)[1 + kFeatureBitmapBytes] |= 0x04;
             return 0;
         }
     }
@@ -571,6 +694,13 @@ int32_t BuildFeatureEntries(CVELT_Grammar* grammar) {
             const int alone = CheckPrepositionWithoutNoun(context, &ws, j);
             if (alone == 1) ok = AddShort(context, kKindUnknown);
             if (alone == 2) ok = AddShort(context, kKindWholeToken);
+        }
+        if (ok && (IsCorrelativeBeforeClause(ws, j, words) || IsSubstantivePronoun(ws, j, words) ||
+                   IsPredicativeInstrumental(ws, j, words))) {
+            context->entrySwapLock = 1;
+            const int e = AddFeatureEntry(context, 0, kEntryLong, nullptr);
+            context->entrySwapLock = lock;
+            ok = e >= 0;
         }
         // A word alone in quotation marks («слово "дом"») may stand for a noun.
         if (ok && ws.text && word.workingPosition > 0) {

@@ -18,6 +18,8 @@ constexpr size_t kRuleNameBytes = 100;
 constexpr size_t kRuleNameChars = 49;
 constexpr size_t kFixedTextChars = 65;
 constexpr uint16_t kCodePage = 1251;
+// The byte a host writes for a character its code page lacks.
+constexpr char kGramUnknownChar = 0x1A;
 // The sentence locator's sub-kind of a sentence longer than the user's limit.
 constexpr uint16_t kSentenceOverLimit = 3;
 // "Беглая гласная" in code page 1251.
@@ -219,7 +221,20 @@ int32_t CVELT_Grammar::GetError(const GramTextBlock* block, const GramCheckResul
         }
         const size_t messageLength = std::strlen(message);
         const uint16_t editCount = std::min<uint16_t>(d.editCount, kGramMaxEdits);
-        const bool carriesText = !(d.kind == 0 || d.kind == 1 || d.kind == 4 || d.kind == 5);
+        bool carriesText = !(d.kind == 0 || d.kind == 1 || d.kind == 4 || d.kind == 5);
+        // 0x1A stands for a character the host's code page lacks: a replacement copying it would
+        // write that mark into the text in place of the character. The error keeps its mark; a
+        // later variant is not given.
+        bool foreign = false;
+        for (uint16_t j = 0; carriesText && j < editCount; ++j)
+            if (d.edits[j].text && std::memchr(d.edits[j].text, kGramUnknownChar,
+                                               strnlen(d.edits[j].text, kReplacementMax)))
+                foreign = true;
+        if (foreign && v > 0) break;
+        if (foreign) {
+            carriesText = false;
+            d.kind = 1;
+        }
 
         // Lay the variant out first: a variant that does not fit the buffer is not given.
         size_t editsAt = cursor;

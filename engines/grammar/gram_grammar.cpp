@@ -18,6 +18,7 @@ constexpr uint16_t kModeTokenClasses = 3;
 constexpr uint16_t kModeBoundsOnly = 4;
 constexpr int kPatternPhase = 8;
 constexpr int kTokenClassPhase = 1;
+constexpr int kMixedTokenPhase = 7;
 
 // One description with the buffers the duplicate test gives it.
 struct ScratchDescription {
@@ -191,6 +192,30 @@ int32_t CVELT_Grammar::DescribeError(int phase, uint8_t* more, uint8_t variant, 
     return g_slots.describers[phase](this, more, variant, hit, wordCount_, description);
 }
 
+void CVELT_Grammar::DropTokenClassHitsOfMixedWords() {
+    // A word of Latin and Cyrillic letters is a hit of the token classes and of the mixed tokens'
+    // rule 1; the latter names the letters to change, so the word is reported once, by it.
+    const auto mixedAt = [&](uint16_t word) {
+        for (int i = 0; i < store_.count; ++i) {
+            const GramHit& h = store_.hits[i];
+            if (store_.phases[i] == kMixedTokenPhase && h.rule == 1 && h.firstWord == word)
+                return true;
+        }
+        return false;
+    };
+    int kept = 0;
+    for (int i = 0; i < store_.count; ++i) {
+        const GramHit& h = store_.hits[i];
+        if (store_.phases[i] == kTokenClassPhase && h.value1 == 7 && h.value2 == 1 &&
+            mixedAt(h.firstWord))
+            continue;
+        store_.hits[kept] = h;
+        store_.phases[kept] = store_.phases[i];
+        ++kept;
+    }
+    store_.count = static_cast<uint8_t>(kept);
+}
+
 void CVELT_Grammar::StoreHit(const GramHit& hit, int phase) {
     store_.hits[store_.count] = hit;
     store_.phases[store_.count] = static_cast<uint8_t>(phase);
@@ -362,6 +387,7 @@ int32_t CVELT_Grammar::Check(uint16_t mode, const GramCheckOptions* options,
             code = g_slots.innerPhrases(this, wordCount_);
         for (int phase = 3; phase <= kPatternPhase && code == 0 && !full; ++phase)
             code = RunPhase(phase, mode, &full);
+        DropTokenClassHitsOfMixedWords();
     }
     // Step 22.
     if (!full && hasSavedSentenceHit_ && (rulePhases || code != 0)) StoreHit(savedSentenceHit_, 0);

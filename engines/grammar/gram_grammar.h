@@ -303,6 +303,7 @@ private:
     int32_t RunPhase(int phase, uint16_t mode, bool* full);
     bool IsDuplicatePatternHit(const GramHit& hit);
     void StoreHit(const GramHit& hit, int phase);
+    void DropTokenClassHitsOfMixedWords();
     // Ensures at least size bytes, zeroed when new; false when memory runs out.
     bool EnsureWork(size_t size, size_t reuseBelow);
 

@@ -175,7 +175,7 @@ int32_t AnalysePhraseReadings(CVELT_IGrammarDic* grammar, uint16_t first, uint16
 int AnalyseSentencePhrases(GramSentenceContext* context, const uint8_t* const* entries) {
     if (!context || !entries) return kSentenceNoContext;
     GramPhraseState& state = context->phrase;
-    if (state.stepsUsed >= kPhraseStepBudget) return kSentenceTooLarge;
+    if (state.stepsUsed >= kPhraseStepBudget) return kSentenceOutOfSteps;
     ++state.stepsUsed;
     ++state.combinations;
     PhraseWorkspace* w = &state.workspace;
@@ -219,7 +219,7 @@ int AnalyseSentencePhrases(GramSentenceContext* context, const uint8_t* const* e
     }
     const LinkSearchResult found =
         SearchLinkAssignment(context, entries, prepositions, partitive, &skip);
-    if (found.cost > kPhraseStepBudget) return kSentenceTooLarge;
+    if (found.cost > kPhraseStepBudget) return kSentenceOutOfSteps;
     int t = found.type;
     int left = marked;
     if (t == -1 && marked > 0) {
@@ -265,6 +265,11 @@ int32_t SearchReadingCombinations(GramSentenceContext* context) {
     } slots = {};
     while (true) {
         const int r = AnalyseSentencePhrases(context, entries);
+        if (r == kSentenceOutOfSteps) {
+            // Our budget, not the sentence's fault: nothing analysed, so no rule reports on it.
+            state.analysisResult = 0;
+            return 0;
+        }
         if (r < 0) return r == kSentenceNothing ? 0 : -r;
         if (!remembered) {
             state.sentenceType = static_cast<int8_t>(r);

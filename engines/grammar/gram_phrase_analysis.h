@@ -11,6 +11,8 @@
 namespace velt::gram {
 
 // Sentence types of AnalyseSentencePhrases.
+// The step budget is spent: a limit of ours, so the sentence counts as not analysed.
+inline constexpr int kSentenceOutOfSteps = -3;
 inline constexpr int kSentenceNoContext = -2;
 inline constexpr int kSentenceNothing = -1;
 inline constexpr int kSentenceNothingFound = 3;
@@ -33,10 +35,11 @@ int TryReadingCombination(GramSentenceContext* context, const uint8_t* const* en
 bool MatchSpanEnds(GramSentenceContext* context, int first, int last, uint8_t* bitmap,
                    int bitmapLength);
 // The sentence type of one combination of the whole sentence; spends one step of the
-// sentence's budget (11 once it is spent).
+// sentence's budget (kSentenceOutOfSteps once it is spent).
 int AnalyseSentencePhrases(GramSentenceContext* context, const uint8_t* const* entries);
 // Runs AnalyseSentencePhrases over every combination of the sentence's words: 1 when the search
-// ran through, 0 or a code when an analysis ended it, 2 when it could not start.
+// ran through, 0 or a code when an analysis ended it (0 with the analysis result 0 when the
+// step budget ran out), 2 when it could not start.
 int32_t SearchReadingCombinations(GramSentenceContext* context);
 // The first word in the 8-byte set, -1 none.
 int FirstBitOfWordSet(const uint8_t* set);

@@ -260,6 +260,18 @@ bool IsLetterI(uint8_t c) {
     return c == kI;
 }
 
+// Whether the two words joined by a hyphen are a known word (lower case, code page 866).
+bool IsHyphenedWord(CVELT_Grammar* grammar, const char* first, const char* second) {
+    char joined[2 * 60 + 2] = {};
+    const size_t a = strnlen(first, 59), b = strnlen(second, 59);
+    std::memcpy(joined, first, a);
+    joined[a] = '-';
+    std::memcpy(joined + a + 1, second, b);
+    int16_t unitClass = 0;
+    return AnalyseTextAsUnit(static_cast<CVELT_GrammarDic*>(grammar), joined, &unitClass) == 0 &&
+           unitClass == 1;
+}
+
 } // namespace
 
 const char* PrepositionTableEntry(int i) {
@@ -487,6 +499,11 @@ int32_t CheckPrepositionFormRules(void* subject, GramHit* hit, uint16_t wordCoun
             value1 = 1;
         }
         if (value1 < 0) continue;
+        // The long form proposed short only when it is the preposition: «надо» the
+        // predicative is another word, and «во» before «первых» is half of «во-первых».
+        if (pair <= 10 && value1 == 1 &&
+            (HasOtherThanPrepositionReading(workspace, p) || IsHyphenedWord(grammar, lowered, t)))
+            continue;
         hit->hitClass = 3;
         hit->rule = 0;
         hit->subKind = static_cast<uint16_t>(pair);

@@ -1091,8 +1091,8 @@ int32_t SplitSentenceIntoWords(CVELT_IGrammarDic* dic, const GramSentenceDescrip
                 last = true;
             }
         }
-        word.workingLength = static_cast<uint8_t>(context->unitEnd - context->unitStart);
-        word.sourceLength = static_cast<uint8_t>(map[context->unitEnd] - map[context->unitStart]);
+        word.workingLength = static_cast<uint16_t>(context->unitEnd - context->unitStart);
+        word.sourceLength = static_cast<uint16_t>(map[context->unitEnd] - map[context->unitStart]);
         ++filled;
         if (last) break;
         if (wordUnits && context->unitEnd >= tokenEnd) wordUnits = false;

@@ -75,9 +75,9 @@ inline constexpr int16_t kUnitLatinCaseEnding = -19;
 struct SentenceWord {
     char text[96]; // lower case, hyphens as "-", at most 30 characters and a NUL
     int16_t sourcePosition;
-    uint8_t sourceLength;
+    uint16_t sourceLength; // a token may be longer than 255 (a path, a key)
     uint16_t workingPosition;
-    uint8_t workingLength;
+    uint16_t workingLength;
     uint16_t kind; // 0 not analysed, 1 unit reader, 2 whole token
     int16_t unitClass;
     uint8_t lookUpFlags;

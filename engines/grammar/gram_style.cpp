@@ -280,6 +280,7 @@ bool RunPrepositionBeforeVerb(const GramWorkspace* ws, GramHit* hit, int start, 
         uint8_t tagged = 0;
         if (WordHasLemma(ws, static_cast<uint16_t>(i), 1, "PRE_VERB", &tagged) == 0 && tagged)
             continue;
+        if (IsCapitalsOfAnotherWord(ws, static_cast<uint16_t>(i))) continue;
         const bool na = w.TextIs("на");
         bool preposition = false;
         for (int k = 0; k < w.Count(); ++k)
@@ -356,10 +357,17 @@ int32_t RunPhraseRules(CVELT_Grammar* grammar, GramHit* hit, const uint8_t* flag
         hit->value2 = static_cast<int16_t>(value2);
         *found = true;
     };
-    if (flags[4] && type == 8 && f) {
+    // The relative-word test's flag: an antecedent that agrees with the relative word was found
+    // beyond the clause, so the words between them are not the sentence's fault.
+    const bool antecedent = context->agreementFlag != 0;
+    const bool outsideAntecedent =
+        !antecedent || key < context->agreeingWord || key > context->agreementLaterWord;
+    if (flags[4] && type == 8 && f && !antecedent) {
         words(2, 3, type, limit2);
-    } else if (flags[6] && (type == 3 || (type == 5 && p == 0 && !KeyWordIsPlainClass2(ws, key)) ||
-                            type == 6 || type == 7 || (type == 8 && !f) || type == 11)) {
+    } else if (flags[6] &&
+               ((type == 3 && !antecedent) ||
+                (type == 5 && p == 0 && !KeyWordIsPlainClass2(ws, key) && outsideAntecedent) ||
+                type == 6 || type == 7 || (type == 8 && !f) || type == 11)) {
         words(3, type == 3 || type == 11 ? 2 : 3, type, p);
     } else if (flags[8] && type == 4) {
         words(4, 2, 4, 0);

@@ -337,6 +337,44 @@ int32_t GetWordCaseKind(const GramWorkspace* workspace, uint16_t index, uint8_t*
     return 0;
 }
 
+bool HasOtherThanPrepositionReading(const GramWorkspace* workspace, uint16_t index) {
+    WordDescription word{};
+    WordReading readings[kReadingRoom] = {};
+    if (GetSentenceWord(workspace, index, &word, readings) != 0) return false;
+    const int count = std::min(word.readingCount + word.secondReadingCount, kReadingRoom);
+    for (int r = 0; r < count; ++r)
+        if (readings[r].category != 2) return true;
+    return false;
+}
+
+namespace {
+
+// Two letters or more, all capitals of code page 866.
+bool WrittenInCapitals(const WordDescription& word) {
+    if (word.length < 2) return false;
+    for (int i = 0; i < word.length; ++i) {
+        const auto c = static_cast<uint8_t>(word.source[i]);
+        if (!(c >= 0x80 && c <= 0x9F)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool IsCapitalsOfAnotherWord(const GramWorkspace* workspace, uint16_t index) {
+    WordDescription word{};
+    WordReading readings[kReadingRoom] = {};
+    if (GetSentenceWord(workspace, index, &word, readings) != 0 || !WrittenInCapitals(word))
+        return false;
+    if (HasOtherThanPrepositionReading(workspace, index)) return true;
+    // A heading in capitals has its preposition in capitals too; one word in capitals among
+    // words in lower case is an abbreviation.
+    WordDescription next{};
+    if (GetSentenceWord(workspace, static_cast<uint16_t>(index + 1), &next, readings) != 0)
+        return false;
+    return !WrittenInCapitals(next);
+}
+
 int32_t WordHasLemma(const GramWorkspace* workspace, uint16_t index, int selector, const char* name,
                      uint8_t* out) {
     if (!out) return kGramInvalid;

@@ -51,6 +51,12 @@ int32_t WordTextEquals(const GramWorkspace* workspace, const GramSentenceContext
 int32_t GetWordCaseKind(const GramWorkspace* workspace, uint16_t index, uint8_t* kind, uint8_t* ok);
 int32_t WordHasLemma(const GramWorkspace* workspace, uint16_t index, int selector, const char* name,
                      uint8_t* out);
+// Whether a word with a preposition reading is written as another word: two letters or more all
+// in capitals with a reading of another part of speech, or before a word not in capitals («ПО»,
+// the software, not «по»).
+bool IsCapitalsOfAnotherWord(const GramWorkspace* workspace, uint16_t index);
+// Whether a word has a reading that is not a preposition («надо» the predicative).
+bool HasOtherThanPrepositionReading(const GramWorkspace* workspace, uint16_t index);
 int32_t FindInAbbreviationList(const GramWorkspace* workspace, const char* word, size_t length,
                                const char* next, size_t nextLength, uint8_t* out);
 int32_t AnalyseTextAsUnit(CVELT_IGrammarDic* dic, const char* text, int16_t* unitClass);

@@ -671,6 +671,7 @@ uint16_t GrammarEngine::Check(const std::string& block, uint16_t start, GrammarS
     sentence->next = result_.next;
     sentence->errors = static_cast<uint16_t>(result_.classCounts[0] + result_.classCounts[1] +
                                              result_.classCounts[2]);
+    sentence->tokenClassErrors = result_.classCounts[0];
     return code;
 }
 

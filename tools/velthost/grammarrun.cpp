@@ -73,8 +73,10 @@ private:
                 break; // the rest of the paragraph cannot be walked
             }
             ++totals_.sentences;
+            const uint64_t before = totals_.errors;
             for (uint16_t i = 0; i < sentence.errors; ++i)
                 ReportError(block, sentence, i);
+            if (totals_.errors != before) ++totals_.flaggedSentences;
             if (sentence.next == 0) break;
             start += sentence.next;
         }
@@ -109,13 +111,16 @@ private:
         }
         finding.start = paragraph_.start + at;
         finding.length = end - at;
+        if (index < sentence.tokenClassErrors && sinks_.spelled &&
+            sinks_.spelled(finding.start, finding.length))
+            return;
         if (!variants.empty()) finding.message = DropEmphasisMarks(FromCp1251(variants[0].message));
         for (const GrammarVariant& v : variants) {
             if (!v.hasEdit) continue;
             const size_t from = std::min<size_t>(v.position, paragraph_.length);
             const size_t count = std::min<size_t>(v.length, paragraph_.length - from);
-            finding.variants.emplace_back(Shown(text_.substr(paragraph_.start + from, count)),
-                                          v.hasText ? FromCp1251(v.text) : std::u16string());
+            finding.variants.push_back({Shown(text_.substr(paragraph_.start + from, count)),
+                                        v.hasText, v.hasText ? FromCp1251(v.text) : u""});
         }
         Place(finding.start, &finding.line, &finding.column);
         ++totals_.errors;

@@ -35,6 +35,9 @@ struct GrammarSentence {
     uint16_t length = 0;
     uint16_t next = 0;
     uint16_t errors = 0; // the sum of the three class counts
+    // The errors of class 1, which come first: the token classes' (an unknown or ill-written
+    // word).
+    uint16_t tokenClassErrors = 0;
 };
 
 // One variant of an error, with the first of its edits (the one a host applies).
@@ -68,8 +71,13 @@ struct GrammarFinding {
     uint64_t column = 0;
     std::u16string rule;
     std::u16string message; // the emphasis marks dropped
-    // Each variant's first edit: the text it replaces and its replacement ("" deletes).
-    std::vector<std::pair<std::u16string, std::u16string>> variants;
+    struct Variant {
+        std::u16string marked;      // the text the edit spans
+        bool replaces = false;      // false: the edit only marks the text
+        std::u16string replacement; // "" with replaces deletes
+    };
+    // Each variant's first edit.
+    std::vector<Variant> variants;
 };
 
 struct GrammarFailure {
@@ -81,13 +89,17 @@ struct GrammarFailure {
 
 struct GrammarTotals {
     uint64_t sentences = 0;
-    uint64_t errors = 0; // findings reported
+    uint64_t errors = 0;           // findings reported
+    uint64_t flaggedSentences = 0; // sentences with at least one finding
     uint64_t failures = 0;
 };
 
 struct GrammarSinks {
     std::function<void(const GrammarFinding&)> finding;
     std::function<void(const GrammarFailure&)> failure;
+    // Whether the speller reported this stretch of the text (start, length): a token-class
+    // finding on it would mark the word a second time, and is dropped.
+    std::function<bool(size_t, size_t)> spelled;
 };
 
 // The paragraphs of a text: each line run up to a blank line, cut at a line break (or, in a

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <set>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -324,10 +325,12 @@ int CheckFile(const HostOptions& options) {
     // With the grammar check both kinds of findings are merged in text order; without it the
     // spelling findings go out as they come.
     std::vector<std::pair<size_t, std::string>> lines;
+    std::set<std::pair<size_t, size_t>> spelled; // the stretches the speller reported
     CheckSinks sinks;
     sinks.finding = [&](const Finding& finding) {
         if (options.grammar) {
             lines.emplace_back(finding.start, FormatFinding(finding, text));
+            spelled.emplace(finding.start, finding.length);
         } else {
             Out(FormatFinding(finding, text));
         }
@@ -343,6 +346,9 @@ int CheckFile(const HostOptions& options) {
         };
         grammarSinks.failure = [&](const GrammarFailure& failure) {
             Err(FormatGrammarFailure(failure));
+        };
+        grammarSinks.spelled = [&](size_t start, size_t length) {
+            return spelled.count({start, length}) != 0;
         };
         grammarTotals = CheckGrammar(text, &engines.grammar, grammarSinks);
         std::stable_sort(lines.begin(), lines.end(),
@@ -587,9 +593,19 @@ int Bench(const HostOptions& options) {
             // The failed calls are kept for after the clock, each with its place: the first
             // few are shown, enough to find the sentence and the call.
             std::vector<GrammarFailure> failures;
+            std::vector<std::pair<std::u16string, uint64_t>> perRule;
             GrammarSinks sinks;
             sinks.failure = [&](const GrammarFailure& failure) {
                 if (failures.size() < kBenchFailuresShown) failures.push_back(failure);
+            };
+            sinks.finding = [&](const GrammarFinding& finding) {
+                for (auto& [rule, count] : perRule) {
+                    if (rule == finding.rule) {
+                        ++count;
+                        return;
+                    }
+                }
+                perRule.emplace_back(finding.rule, 1);
             };
             const auto start = std::chrono::steady_clock::now();
             const GrammarTotals totals = CheckGrammar(text, &engines.grammar, sinks);
@@ -607,6 +623,8 @@ int Bench(const HostOptions& options) {
                           static_cast<unsigned long long>(totals.sentences),
                           static_cast<unsigned long long>(totals.errors), seconds);
             Out(line);
+            for (const std::string& ruleLine : FormatGrammarRuleCounts(perRule, totals))
+                Out(ruleLine);
             char note[100];
             std::snprintf(note, sizeof note, "grammar: %.0f sentences per second",
                           seconds > 0 ? totals.sentences / seconds : 0.0);

@@ -65,12 +65,40 @@ std::string FormatGrammarFinding(const GrammarFinding& finding, std::u16string_v
     std::string line = std::to_string(finding.line) + ":" + std::to_string(finding.column) + ": ";
     line += ShownText(text.substr(finding.start, finding.length));
     line += ": grammar: " + ToUtf8(finding.rule) + ": " + ToUtf8(finding.message);
-    for (size_t i = 0; i < finding.variants.size(); ++i) {
-        line += i == 0 ? "; variants: " : ", ";
-        line += "\"" + ToUtf8(finding.variants[i].first) + "\" -> \"" +
-                ToUtf8(finding.variants[i].second) + "\"";
+    const std::u16string_view marked = text.substr(finding.start, finding.length);
+    bool first = true;
+    for (const GrammarFinding::Variant& v : finding.variants) {
+        // A mark of the finding's own text says nothing the line has not said; a mark elsewhere
+        // is shown without an arrow, which would read as a deletion.
+        if (!v.replaces && v.marked == marked) continue;
+        line += first ? "; variants: " : ", ";
+        first = false;
+        line += "\"" + ToUtf8(v.marked) + "\"";
+        if (v.replaces) line += " -> \"" + ToUtf8(v.replacement) + "\"";
     }
     return line;
+}
+
+std::vector<std::string>
+FormatGrammarRuleCounts(const std::vector<std::pair<std::u16string, uint64_t>>& perRule,
+                        const GrammarTotals& totals) {
+    const double sentences = static_cast<double>(std::max<uint64_t>(totals.sentences, 1));
+    std::vector<std::pair<std::u16string, uint64_t>> rules = perRule;
+    std::stable_sort(rules.begin(), rules.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::vector<std::string> lines;
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "grammar findings: %.1f per 1,000 sentences, %.2f%% of sentences with any",
+                  1000.0 * static_cast<double>(totals.errors) / sentences,
+                  100.0 * static_cast<double>(totals.flaggedSentences) / sentences);
+    lines.emplace_back(line);
+    for (const auto& [rule, count] : rules) {
+        std::snprintf(line, sizeof line, "%8.1f  ",
+                      1000.0 * static_cast<double>(count) / sentences);
+        lines.push_back(line + ToUtf8(rule));
+    }
+    return lines;
 }
 
 std::string FormatGrammarFailure(const GrammarFailure& failure) {

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "tools/velthost/grammarrun.h"
 #include "tools/velthost/hostrun.h"
@@ -19,6 +21,11 @@ std::string FormatFinding(const Finding& finding, std::u16string_view text);
 // "LINE:COLUMN: TEXT: grammar: RULE: MESSAGE; variants: "OLD" -> "NEW", ..."
 std::string FormatGrammarFinding(const GrammarFinding& finding, std::u16string_view text);
 std::string FormatGrammarFailure(const GrammarFailure& failure);
+// The benchmark's lines of the findings by rule over a corpus of sentences: the share of
+// sentences with any, then each rule's findings per 1,000 sentences, the most first.
+std::vector<std::string>
+FormatGrammarRuleCounts(const std::vector<std::pair<std::u16string, uint64_t>>& perRule,
+                        const GrammarTotals& totals);
 std::string FormatFailure(const EngineFailure& failure);
 std::string FormatSummary(const CheckTotals& totals, double seconds,
                           const GrammarTotals* grammar = nullptr);

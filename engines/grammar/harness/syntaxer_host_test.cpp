@@ -580,7 +580,8 @@ TEST_F(SyntaxerHost, ErrorsRulesAndStatisticsInTheHostsOrder) {
             EXPECT_EQ(buffer[2], 1);
             WCHAR name[50] = {};
             EXPECT_EQ(information(handle, &result, i, name, nullptr, nullptr, 0, nullptr), 0);
-            // The style rules' finding on the cut sentence: its phrase analysis runs out of steps.
+            // A style rule's finding; the cut sentence gets none (its phrase analysis runs out
+            // of steps, a limit of the engine's, not the sentence's fault).
             if (std::wstring(name) == L"Несогласованные слова") {
                 ++styleErrors;
                 continue;
@@ -605,7 +606,7 @@ TEST_F(SyntaxerHost, ErrorsRulesAndStatisticsInTheHostsOrder) {
     // The 65 words are cut at the 60th; the rest and "Мама мыла раму." follow.
     EXPECT_EQ(sentences, 3);
     EXPECT_EQ(errors, 1);
-    EXPECT_EQ(styleErrors, 1);
+    EXPECT_EQ(styleErrors, 0);
 
     // The rule of the first sentence's error: ignored (the 60-word limit is still reported),
     // reset, its sub-kind saved for mode-2 checks, and reset again.
@@ -1176,15 +1177,15 @@ TEST_F(SyntaxerHost, TokenClassAndStyleErrorsOfRealSentences) {
         {"Мы были в Москве.", {}},
         {"Это сказал Пушкин.", {}},
         {"доМ стоит.", rows({"Классы слов|1|В слове заглавная буква стоит не на месте"})},
-        {"сегодня1 тепло.", rows({"Классы слов|1|В слове цифры смешаны с буквами",
+        {"сегодня1 тепло.", rows({"Классы слов|1|В слове цифра стоит рядом с буквами",
                                   "Цифра вместо знака|2|Цифра {1} вместо знака {!}: набрано без "
                                   "клавиши Shift|!"})},
         {"пол-часа прошло.",
          rows({"Классы слов|1|\"Пол\" с существительным пишется слитно или через дефис"})},
         {"поляблока съел.",
          rows({"Классы слов|1|\"Пол\" перед гласной в слове пишется через дефис"})},
-        {"Он пришёл во-время.", rows({"Классы слов|1|Это сочетание пишется раздельно",
-                                      "Форма слова|1|Сомнительное сложное слово"})},
+        {"Он пришёл во-время.",
+         rows({"Классы слов|1|Слово пишется слитно", "Форма слова|1|Сомнительное сложное слово"})},
         {"Рассмотрение вопроса улучшения качества подготовки специалистов завершено.",
          rows({"Цепочка родительных падежей|1|Больше {3} существительных в родительном падеже "
                "подряд: перестройте фразу"})},

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,6 +70,57 @@ TEST_F(RealPatternRules, RealSentencesAndTheirFindings) {
         const std::vector<std::string> got = Findings(Cp1251(c.sentence));
         EXPECT_EQ(got, c.findings) << "table line " << c.line << ": " << c.sentence;
     }
+}
+
+// The examples kept beside the pattern entries (tools/grambuild/ru/patterns): "# report:
+// SENTENCE" (optionally "=> VARIANT", a text the finding's line must hold) must get a finding of
+// the file's rule, "# pass: SENTENCE" none of it. The rule's name is its head in messages.txt.
+TEST_F(RealPatternRules, TheExamplesBesideThePatternEntries) {
+    const std::filesystem::path sources(VELT_GRAMMAR_SOURCES);
+    if (!std::filesystem::exists(sources / "messages.txt"))
+        GTEST_SKIP() << sources.string() << " is not readable here";
+    std::map<int, std::string> names; // rule number -> name
+    {
+        std::ifstream in(sources / "messages.txt");
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("8.", 0) == 0) {
+                const size_t dot = line.find(". ", 2);
+                if (dot != std::string::npos)
+                    names[std::atoi(line.c_str() + 2)] = line.substr(dot + 2);
+            }
+    }
+    int examples = 0;
+    for (const auto& file : std::filesystem::directory_iterator(sources / "patterns")) {
+        if (file.path().extension() != ".pat") continue;
+        std::ifstream in(file.path());
+        int rule = -1, number = 0;
+        for (std::string line; std::getline(in, line);) {
+            ++number;
+            if (line.rfind("rule ", 0) == 0) rule = std::atoi(line.c_str() + 5);
+            const size_t hash = line.find_first_not_of(' ');
+            if (hash == std::string::npos || line.compare(hash, 2, "# ") != 0) continue;
+            const std::string comment = line.substr(hash + 2);
+            const bool report = comment.rfind("report: ", 0) == 0;
+            if (!report && comment.rfind("pass: ", 0) != 0) continue;
+            std::string sentence = comment.substr(report ? 8 : 6), variant;
+            if (const size_t arrow = sentence.find(" => "); arrow != std::string::npos) {
+                variant = sentence.substr(arrow + 4);
+                sentence.resize(arrow);
+            }
+            const std::string where =
+                file.path().filename().string() + ":" + std::to_string(number);
+            ASSERT_TRUE(names.count(rule)) << where << ": no rule 8." << rule << " in messages.txt";
+            const std::string head = names[rule] + ":";
+            bool found = false;
+            for (const std::string& f : Findings(Cp1251(sentence.c_str())))
+                if (f.rfind(head, 0) == 0 &&
+                    (variant.empty() || f.find(variant) != std::string::npos))
+                    found = true;
+            EXPECT_EQ(found, report) << where << ": " << sentence;
+            ++examples;
+        }
+    }
+    EXPECT_GT(examples, 0);
 }
 
 // Every error of a checked sentence gets its variants with a whole message: a message number

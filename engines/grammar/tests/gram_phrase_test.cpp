@@ -282,11 +282,18 @@ TEST_F(PhraseTest, StepBudgetIsSharedAcrossTheSentence) {
     EXPECT_GE(f_.context_->phrase.stepsUsed, 2);
     // The budget nearly spent: the link search's step passes it.
     f_.context_->phrase.stepsUsed = kPhraseStepBudget - 1;
-    EXPECT_EQ(Analyse(), kSentenceTooLarge);
+    EXPECT_EQ(Analyse(), kSentenceOutOfSteps);
     // Spent: the analysis answers at once.
-    EXPECT_EQ(Analyse(), kSentenceTooLarge);
+    EXPECT_EQ(Analyse(), kSentenceOutOfSteps);
     ResetPhraseResults(f_.context_);
     EXPECT_EQ(Analyse(), kSentenceNothing);
+    // The search over the combinations then leaves the sentence not analysed (no rule reports on
+    // it), though the combinations before had a type.
+    f_.Sentence({{"в", {Preposition({kPrep})}}, {"дом", {Noun(Combos(kNom, 0, 0, 0))}}});
+    ResetPhraseResults(f_.context_);
+    f_.context_->phrase.stepsUsed = kPhraseStepBudget;
+    EXPECT_EQ(SearchReadingCombinations(f_.context_), 0);
+    EXPECT_EQ(f_.context_->phrase.analysisResult, 0);
 }
 
 TEST_F(PhraseTest, SearchOverCombinationsEndsAtAFineReading) {

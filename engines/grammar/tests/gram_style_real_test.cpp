@@ -139,6 +139,9 @@ TEST_F(RealStyle, SentencesAndTheirCorrectForms) {
         {"Он пришёл для работы.", ""},
         {"После поговорим.", ""}, // "после" is tagged PRE_VERB
         {"Дом, который построил отец, который жил у моря, который шумит.", "2.9:0@0"},
+        // The relative word's antecedent agrees beyond its clause (the antecedent flag): the
+        // words between are no sentence that fails to agree.
+        {"Обязательный тэг, в котором определяется цветовое пространство.", "1.0:2@1"},
         {"Дом, который построил отец, который жил у моря.", ""},
     };
     for (const Case& c : cases)
@@ -463,12 +466,16 @@ TEST_F(RealEntries, SuperlativesAndFormsAfterBoleeCarryTheirMark) {
         {"Это ближайший дом.", 1, true},
         {"Это более красивый дом.", 2, true}, // after "более"
         {"Это красивый дом.", 1, false},
-        {"Это дальнейший план.", 1, false},       // word list 12
-        {"Дом, который построил отец.", 1, true}, // a relative word of list 4
+        {"Это дальнейший план.", 1, false}, // word list 12
+        // A relative word of list 4 whose antecedent stands before its comma: the noun of its
+        // clause, still marked.
+        {"Дом, который построил отец.", 1, true},
     };
     for (const Case& c : cases) {
         Hits(c.sentence);
-        const uint8_t* adjective = Entry(c.word, 1) ? Entry(c.word, 1) : Entry(c.word, 11);
+        const uint8_t* adjective = Entry(c.word, 1)    ? Entry(c.word, 1)
+                                   : Entry(c.word, 11) ? Entry(c.word, 11)
+                                                       : Entry(c.word, 0);
         ASSERT_TRUE(adjective) << c.sentence << ": " << Kinds(c.word);
         EXPECT_EQ((adjective[1 + kFeatureBitmapBytes] & 0x04) != 0, c.marked) << c.sentence;
     }

@@ -20,6 +20,107 @@
 namespace velt::gram {
 namespace {
 
+// The whole check on what real prose shows: correct sentences that must stay clean, errors that
+// must be found with the variant they need, texts that must not stop the check.
+// A sentence, then its findings indented by two ("none" for none).
+constexpr char kProseSentences[] =
+    R"table(# A word of Latin and Cyrillic letters is reported once, with the letters to change.
+Это мaшина.
+  Латиница и кириллица: 2 Латинская буква в русском слове: замените ее русской: "a" -> "а"
+# Надо, ПО and В are read as what they are.
+Надо помнить: пароль никому не сообщают.
+  none
+Репутацию надо время от времени подмачивать.
+  none
+Это ПО работает на сервере.
+  none
+Во первых, это неправда.
+  none
+Он пришёл для играть.
+  Предлог перед глаголом: 0 После предлога стоит глагол: "для играть"
+Мы смотрели над играть.
+  Предлог перед глаголом: 0 После предлога стоит глагол: "над играть"
+# «тот» and «весь» before the clause they stand for.
+Польза - лишь часть того, что имеет значение.
+  none
+Поистине многие люди читают только для того, чтобы иметь право не думать.
+  none
+Никто не хранит тайны лучше того, кто ее не знает.
+  none
+Я люблю тех, кто любит меня.
+  none
+Кто сгорел, того не подожжёшь.
+  none
+Кто кричит, того плохо слышно.
+  none
+# Pronominal adjectives standing for a noun.
+Не завидуй другим.
+  none
+Одно дело говорить, другое дело делать.
+  none
+Всем нравится весна.
+  none
+# «который» right after its noun and the comma is the noun of its clause.
+Я люблю женщин, которые любят меня.
+  none
+Единственным человеком, который просил её выйти замуж, была её мать.
+  none
+# A pattern's noun slot takes a noun, with no mark before it; an introductory comma is not
+# asked after the conjunction «однако» opening a sentence.
+Вы должны знать правила.
+  none
+Доступ разрешён с любого узла.
+  none
+Однако при случайных сбоях данные теряются.
+  none
+# The introductory words opening a sentence take a comma, and none where one stands.
+Конечно, он прав.
+  none
+Кстати он прав.
+  Вводные слова: 2 После слова {Кстати} нужна запятая: "" -> ","
+Например он прав.
+  Вводные слова: 2 После слова {Например} нужна запятая: "" -> ","
+Во-первых это неправда.
+  Вводные слова: 2 После слова {Во-первых} нужна запятая: "" -> ","
+Во-вторых это неправда.
+  Вводные слова: 2 После слова {Во-вторых} нужна запятая: "" -> ","
+Впрочем он прав.
+  Вводные слова: 2 После слова {Впрочем} нужна запятая: "" -> ","
+Итак мы пришли.
+  Вводные слова: 2 После слова {Итак} нужна запятая: "" -> ","
+Разумеется он прав.
+  Вводные слова: 2 После слова {Разумеется} нужна запятая: "" -> ","
+По-моему он прав.
+  Вводные слова: 2 После слова {По-моему} нужна запятая: "" -> ","
+По-видимому он прав.
+  Вводные слова: 2 После слова {По-видимому} нужна запятая: "" -> ","
+# An adjective in the instrumental after a link verb is its predicate.
+Её тело лежало невостребованным много дней.
+  none
+Если принарядить, даже бревно станет красивым.
+  none
+Сборка может быть неполной.
+  none
+Он притворяется одураченным.
+  none
+# Determiner-like adjectives lead a phrase in any order.
+Данная справочная страница не полна.
+  none
+Лучшая семейная дипломатия - это дипломатия полного взаимного доверия.
+  none
+Эти нити работают с общей глобальной памятью.
+  none
+Неверное максимальное количество операций на инструкцию.
+  none
+# The token classes' messages say what the class is.
+Он пришёл во-время.
+  Классы слов: 1 Слово пишется слитно: "во-время"
+  Форма слова: 1 Сомнительное сложное слово: "во-время"
+Считали сегодня1 дни.
+  Классы слов: 1 В слове цифра стоит рядом с буквами: "сегодня1"
+  Цифра вместо знака: 2 Цифра {1} вместо знака {!}: набрано без клавиши Shift: "1" -> "!"
+)table";
+
 class RealWordPhases : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -39,6 +140,11 @@ protected:
     std::vector<std::string> Findings(const std::string& text) {
         text_ = text;
         return RealFindings(handle_, *object_, text_, 4, 7);
+    }
+    // The findings of every phase.
+    std::vector<std::string> AllFindings(const std::string& text) {
+        text_ = text;
+        return RealFindings(handle_, *object_, text_, 0, 8);
     }
 
     uint16_t handle_ = 0;
@@ -139,6 +245,42 @@ TEST_F(RealWordPhases, InnerPhrasesWithPhasesFourToSevenOff) {
     EXPECT_EQ(found, 0);
     EXPECT_EQ(bitmap[0], 0);
     EXPECT_EQ(bitmap[8], 0);
+}
+
+TEST_F(RealWordPhases, TheWholeCheckOnRealProse) {
+    for (const test::GrammarCase& c : test::ReadGrammarTable(kProseSentences)) {
+        const std::vector<std::string> got = AllFindings(Cp1251(c.sentence));
+        EXPECT_EQ(got, c.findings) << "table line " << c.line << ": " << c.sentence;
+    }
+}
+
+// A character code page 1251 lacks comes to the engine as 0x1A: a replacement copying it would
+// write that byte into the text, so the error keeps its mark without one.
+TEST_F(RealWordPhases, NoReplacementCarriesACharacterTheHostCouldNotGive) {
+    const std::string text = Cp1251("Откройте меню Поиск \x1A Найти.");
+    EXPECT_EQ(AllFindings(text),
+              (std::vector<std::string>{"Прописная буква: 1 Прописная буква внутри предложения: "
+                                        "возможно, пропущена точка: \" \x1A Н\""}));
+}
+
+// A token of 256 characters and more (a path, a key, a run of letters) is one unit of the
+// too-long class; the check reads past it to the rest of the sentence and paragraph.
+TEST_F(RealWordPhases, ATokenOfAnyLengthIsOneUnitAndTheCheckGoesOn) {
+    for (const size_t length : {255u, 256u, 300u, 511u, 600u}) {
+        SCOPED_TRACE(length);
+        const std::string token(length, '\xE0'); // "а" of code page 1251
+        const std::string text = Cp1251("Мы видели ") + token + Cp1251(" и москва большая.");
+        EXPECT_EQ(AllFindings(text),
+                  (std::vector<std::string>{
+                      "Классы слов: 1 Слово длиннее 31 знака: оно не проверено: \"" +
+                          test::Utf8FromCp1251(token) + "\"",
+                      "Классы слов: 1 Имя собственное пишется с заглавной буквы: \"москва\""}));
+        GramTextBlock block{static_cast<uint16_t>(text.size()), 0, 1, text.c_str()};
+        const GramCheckOptions options{{0, 0, 1, 1}};
+        GramCheckResult result{};
+        EXPECT_EQ(GramCheck(handle_, 1, &options, &block, &result), 1);
+        EXPECT_EQ(result.length, text.size());
+    }
 }
 
 } // namespace

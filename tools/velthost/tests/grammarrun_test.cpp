@@ -2,6 +2,8 @@
 // calls and the findings' places and texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,7 @@ struct ScriptedError {
     uint16_t code = gram::kOk;
     std::vector<GrammarVariant> variants; // positions from the needle's start
     std::u16string rule = u"R";
+    bool tokenClass = false; // an error of class 1, which the engine puts first
 };
 
 class FakeGrammar : public GrammarPort {
@@ -79,7 +82,11 @@ public:
             const size_t at = block.find(e.needle, start);
             if (at != std::string::npos && at < end) found_.push_back({&e, at});
         }
+        std::stable_partition(found_.begin(), found_.end(),
+                              [](const Found& f) { return f.error->tokenClass; });
         s->errors = static_cast<uint16_t>(found_.size());
+        s->tokenClassErrors = static_cast<uint16_t>(std::count_if(
+            found_.begin(), found_.end(), [](const Found& f) { return f.error->tokenClass; }));
         return found_.empty() ? gram::kOk : gram::kErrorsFound;
     }
     uint16_t IsRuleIgnored(uint16_t index) override {
@@ -130,9 +137,13 @@ struct Checked {
     std::vector<std::string> failures;
 };
 
-Checked CheckWith(std::u16string_view text, FakeGrammar* fake) {
+Checked CheckWith(std::u16string_view text, FakeGrammar* fake,
+                  const std::set<std::pair<size_t, size_t>>& spelled = {}) {
     Checked run;
     GrammarSinks sinks;
+    sinks.spelled = [&](size_t start, size_t length) {
+        return spelled.count({start, length}) != 0;
+    };
     sinks.finding = [&](const GrammarFinding& f) {
         run.lines.push_back(FormatGrammarFinding(f, text));
     };
@@ -148,7 +159,7 @@ TEST(GrammarCheck, SentenceAfterSentenceAParagraphAtATime) {
     ScriptedError deletion;
     deletion.needle = "\xEE\xED \xEE\xED";                                // "он он"
     GrammarVariant del = Replace(2, 3, "", "{\xEF\xEE\xE2\xF2\xEE\xF0}"); // "{повтор}"
-    del.hasText = false;
+    del.text.clear();
     deletion.variants = {del, Replace(0, 2, "\xCE\xED")};
     deletion.rule = u"Повтор";
     ScriptedError ignored;
@@ -216,6 +227,76 @@ TEST(GrammarCheck, FailuresAreReportedAndTheWalkGoesOn) {
                   "the grammar checker's GramIsRuleIgnored failed at line 1, column 5 with 13"}));
     EXPECT_EQ(run.totals.failures, 2u);
     EXPECT_EQ(run.totals.sentences, 2u);
+}
+
+TEST(GrammarCheck, AMarkIsNotShownAsADeletion) {
+    FakeGrammar fake;
+    ScriptedError marked;
+    marked.needle = "bb";
+    GrammarVariant mark = Replace(0, 2, "");
+    mark.hasText = false;
+    GrammarVariant elsewhere = Replace(3, 2, "");
+    elsewhere.hasText = false;
+    marked.variants = {mark, elsewhere, Replace(0, 2, "")};
+    fake.errors = {marked};
+    const Checked run = CheckWith(u"a bb cc.", &fake);
+    // The mark of the finding's own text is the line itself; another mark has no arrow; a
+    // replacement by nothing is a deletion.
+    EXPECT_EQ(run.lines, (std::vector<std::string>{
+                             "1:3: bb: grammar: R: m; variants: \"cc\", \"bb\" -> \"\""}));
+}
+
+TEST(GrammarCheck, ATokenClassErrorOnAWordTheSpellerFlaggedIsDropped) {
+    FakeGrammar fake;
+    GrammarVariant mark = Replace(0, 3, "");
+    mark.hasText = false;
+    ScriptedError unknown; // the token classes' mark of an unknown word
+    unknown.needle = "xyz";
+    unknown.tokenClass = true;
+    unknown.variants = {mark};
+    ScriptedError agreement = unknown; // another rule's mark of the same word stays
+    agreement.tokenClass = false;
+    agreement.rule = u"A";
+    ScriptedError other = unknown; // a token class on a word the speller passed stays
+    other.needle = "qqq";
+    fake.errors = {agreement, unknown, other};
+    const std::u16string text = u"a xyz. qqq b.";
+    const Checked run = CheckWith(text, &fake, {{2, 3}});
+    EXPECT_EQ(run.lines,
+              (std::vector<std::string>{"1:3: xyz: grammar: A: m", "1:8: qqq: grammar: R: m"}));
+    EXPECT_EQ(run.totals.errors, 2u);
+    // A host that runs no speller keeps every finding.
+    EXPECT_EQ(CheckWith(text, &fake).lines.size(), 3u);
+}
+
+TEST(GrammarCheck, TheBenchmarkCountsFindingsByRulePerThousandSentences) {
+    FakeGrammar fake;
+    ScriptedError a, b;
+    a.needle = "a";
+    a.rule = u"Правило А";
+    b.needle = "b";
+    b.rule = u"B";
+    a.variants = b.variants = {Replace(0, 1, "c")};
+    fake.errors = {a, b};
+    std::vector<std::pair<std::u16string, uint64_t>> perRule;
+    GrammarSinks sinks;
+    sinks.finding = [&](const GrammarFinding& f) {
+        auto at = std::find_if(perRule.begin(), perRule.end(),
+                               [&](const auto& r) { return r.first == f.rule; });
+        if (at == perRule.end())
+            perRule.emplace_back(f.rule, 1);
+        else
+            ++at->second;
+    };
+    // Eight sentences; three flagged, one of them twice.
+    const GrammarTotals totals = CheckGrammar(u"b. x. a b. x. x. b. x. x.", &fake, sinks);
+    EXPECT_EQ(totals.sentences, 8u);
+    EXPECT_EQ(totals.errors, 4u);
+    EXPECT_EQ(totals.flaggedSentences, 3u);
+    EXPECT_EQ(FormatGrammarRuleCounts(perRule, totals),
+              (std::vector<std::string>{
+                  "grammar findings: 500.0 per 1,000 sentences, 37.50% of sentences with any",
+                  "   375.0  B", "   125.0  Правило А"}));
 }
 
 TEST(GrammarCheck, TheSummaryCountsSentencesAndErrors) {

@@ -447,26 +447,20 @@ TEST_F(HostE2E, GrammarFindingsStandAmongTheSpellingOnesAtTheirSentencesFirstLin
                                 L"--grammar-dictionary", grammarDictionary_, File("g.txt", text)});
     EXPECT_EQ(run.exitCode, 0u) << run.err;
     const auto findings = Findings(run.out);
-    // Each sentence's findings: the style rules' (the cut sentence's phrase analysis runs out of
-    // steps), the length rule's; the misspelt word's spelling and token class.
-    ASSERT_EQ(findings.size(), 6u) << run.out << run.err;
-    const std::string start = ": Вчера вечером мы с братом долго гуляли п\xE2\x80\xA6 (342 "
-                              "characters): grammar: ";
-    const std::string style = start + "Несогласованные слова: Предложение слишком сложно для "
-                                      "проверки согласования";
-    const std::string grammar = start + "Длина предложения: Предложение длиннее 59 "
-                                        "слов и проверено не до конца";
-    EXPECT_EQ(findings[0], "1:1" + style);
-    EXPECT_EQ(findings[1], "1:1" + grammar);
-    EXPECT_EQ(findings[2].rfind("3:18: малоко: misspelt; suggestions: ", 0), 0u) << findings[2];
-    EXPECT_EQ(findings[3], "3:18: малоко: grammar: Классы слов: Проверьте написание слова; "
-                           "variants: \"малоко\" -> \"\"");
-    EXPECT_EQ(findings[4], "5:1" + style);
-    EXPECT_EQ(findings[5], "5:1" + grammar);
+    // Each sentence's findings: the length rule's (the style rules make none: the cut sentence's
+    // phrase analysis runs out of steps, a limit of the engine's); the misspelt word's spelling,
+    // its token class not again.
+    ASSERT_EQ(findings.size(), 3u) << run.out << run.err;
+    const std::string grammar = ": Вчера вечером мы с братом долго гуляли п\xE2\x80\xA6 (342 "
+                                "characters): grammar: Длина предложения: Предложение длиннее 59 "
+                                "слов и проверено не до конца";
+    EXPECT_EQ(findings[0], "1:1" + grammar);
+    EXPECT_EQ(findings[1].rfind("3:18: малоко: misspelt; suggestions: ", 0), 0u) << findings[1];
+    EXPECT_EQ(findings[2], "5:1" + grammar);
     // Each long sentence is cut at its 60th word and goes on as a sentence of its own.
     const auto lines = Lines(run.out);
     ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines.back().find(", flagged: 1, sentences: 5, grammar errors: 5, time: "),
+    EXPECT_NE(lines.back().find(", flagged: 1, sentences: 5, grammar errors: 2, time: "),
               std::string::npos)
         << lines.back();
     EXPECT_TRUE(run.err.empty()) << run.err;
