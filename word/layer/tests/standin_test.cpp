@@ -106,14 +106,14 @@ TEST_F(StandInTest, FindUnderstandsWordsWildcardsAndWholeWords) {
     stand.SetText(u"The cat sat on the mat.\r");
     struct Case {
         const char* text;
-        uint32_t values; // bit 2 whole words, bit 3 wildcards, bit 0 upwards
+        uint32_t values; // bit 1 whole words, bit 3 wildcards, bit 0 upwards
         bool found;
         int32_t start;
         int32_t end;
     };
     const Case cases[] = {
         {"<cat>", 0x08, true, 4, 7}, {"[ms]at", 0x08, true, 8, 11}, {"s*n", 0x08, true, 8, 14},
-        {"at>", 0x08, true, 5, 7},   {"at", 0x04, false, 0, 0},     {"the", 0x04, true, 15, 18},
+        {"at>", 0x08, true, 5, 7},   {"at", 0x02, false, 0, 0},     {"the", 0x02, true, 15, 18},
         {"<at", 0x08, false, 0, 0},  {"mat", 0x00, true, 19, 22},
     };
     for (const Case& c : cases) {
