@@ -31,7 +31,17 @@ Pattern Compile(const std::u16string& text, bool wildcards) {
     return p;
 }
 
-bool MatchAt(const std::u16string& text, size_t pos, const Pattern& p, size_t item, size_t* end) {
+// Case folding of the find without 207: ASCII and Cyrillic letters.
+char16_t Fold(char16_t c) {
+    if ((c >= u'A' && c <= u'Z') || (c >= 0x0410 && c <= 0x042F))
+        return static_cast<char16_t>(c + 0x20);
+    if (c >= 0x0400 && c <= 0x040F) return static_cast<char16_t>(c + 0x50);
+    return c;
+}
+
+bool MatchAt(const std::u16string& text, size_t pos, const Pattern& p, size_t item, size_t* end,
+             bool fold) {
+    auto at = [&](size_t i) { return fold ? Fold(text[i]) : text[i]; };
     if (item == p.items.size()) {
         *end = pos;
         return true;
@@ -40,24 +50,24 @@ bool MatchAt(const std::u16string& text, size_t pos, const Pattern& p, size_t it
     if (it == u"<") {
         const bool start =
             pos < text.size() && IsWordChar(text[pos]) && (pos == 0 || !IsWordChar(text[pos - 1]));
-        return start && MatchAt(text, pos, p, item + 1, end);
+        return start && MatchAt(text, pos, p, item + 1, end, fold);
     }
     if (it == u">") {
         const bool stop =
             pos > 0 && IsWordChar(text[pos - 1]) && (pos == text.size() || !IsWordChar(text[pos]));
-        return stop && MatchAt(text, pos, p, item + 1, end);
+        return stop && MatchAt(text, pos, p, item + 1, end, fold);
     }
     if (it == u"*") {
         for (size_t q = pos; q <= text.size(); ++q)
-            if (MatchAt(text, q, p, item + 1, end)) return true;
+            if (MatchAt(text, q, p, item + 1, end, fold)) return true;
         return false;
     }
     if (pos >= text.size()) return false;
     if (it[0] == u'[' && it.size() >= 1) {
-        if (it.find(text[pos], 1) == std::u16string::npos) return false;
-        return MatchAt(text, pos + 1, p, item + 1, end);
+        if (it.find(at(pos), 1) == std::u16string::npos) return false;
+        return MatchAt(text, pos + 1, p, item + 1, end, fold);
     }
-    return text[pos] == it[0] && MatchAt(text, pos + 1, p, item + 1, end);
+    return at(pos) == it[0] && MatchAt(text, pos + 1, p, item + 1, end, fold);
 }
 
 bool IsRussian(const std::u16string& language) {
@@ -121,14 +131,6 @@ const Toolbar* FindToolbar(const std::vector<Toolbar>& toolbars, const std::u16s
     return nullptr;
 }
 
-// Case folding of the find without 207: ASCII and Cyrillic letters.
-char16_t Fold(char16_t c) {
-    if ((c >= u'A' && c <= u'Z') || (c >= 0x0410 && c <= 0x042F))
-        return static_cast<char16_t>(c + 0x20);
-    if (c >= 0x0400 && c <= 0x040F) return static_cast<char16_t>(c + 0x50);
-    return c;
-}
-
 // The conditions of a 112 or 117.
 WordStand::FindSpec SpecOf(const Call& c) {
     WordStand::FindSpec spec;
@@ -155,16 +157,14 @@ std::optional<Range> FindNext(const Document& doc, const WordStand::FindSpec& sp
         return std::nullopt;
     }
     if (spec.text.empty()) return std::nullopt;
-    std::u16string text = doc.text;
+    const std::u16string& text = doc.text;
     std::u16string what = spec.text;
-    if (!spec.matchCase) {
-        std::transform(text.begin(), text.end(), text.begin(), Fold);
-        std::transform(what.begin(), what.end(), what.begin(), Fold);
-    }
+    if (!spec.matchCase) std::transform(what.begin(), what.end(), what.begin(), Fold);
     const Pattern pattern = Compile(what, spec.wildcards);
     auto matchAt = [&](size_t pos) -> std::optional<Range> {
         size_t end = 0;
-        if (!MatchAt(text, pos, pattern, 0, &end) || end == pos) return std::nullopt;
+        if (!MatchAt(text, pos, pattern, 0, &end, !spec.matchCase) || end == pos)
+            return std::nullopt;
         if (spec.wholeWords && ((pos > 0 && IsWordChar(text[pos - 1])) ||
                                 (end < text.size() && IsWordChar(text[end]))))
             return std::nullopt;
