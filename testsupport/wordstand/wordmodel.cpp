@@ -568,8 +568,24 @@ int16_t WordStand::Run(const Call& c) {
         c.String(i >= 1 && i <= static_cast<int32_t>(toolbars.size()) ? toolbars[i - 1].name : u"");
         return 0;
     }
-    case 33140:
-        toolbars.push_back({c.PS(0), {}});
+    case 33140: { // removes button (position 1) of toolbar (position 0)
+        Toolbar* toolbar = const_cast<Toolbar*>(FindToolbar(toolbars, c.PS(0)));
+        const int32_t i = c.P(1);
+        if (!toolbar || i < 1 || i > static_cast<int32_t>(toolbar->buttons.size()))
+            return kNoButton;
+        toolbar->buttons.erase(toolbar->buttons.begin() + (i - 1));
+        return 0;
+    }
+    case 586: // a new toolbar named by field 1
+        if (!FindToolbar(toolbars, c.FS(1))) toolbars.push_back({c.FS(1), {}});
+        return 0;
+    case 323: // deletes the toolbar named by field 479
+        toolbars.erase(
+            std::remove_if(toolbars.begin(), toolbars.end(),
+                           [&](const Toolbar& t) { return SameNoCase(t.name, c.FS(479)); }),
+            toolbars.end());
+        return 0;
+    case 432: // a key assignment: logged only
         return 0;
     case 33141: {
         Toolbar* toolbar = const_cast<Toolbar*>(FindToolbar(toolbars, c.PS(0)));

@@ -33,6 +33,7 @@ inline constexpr int16_t kNotInTable = 509;      // 139 outside a table
 inline constexpr int16_t kNoBookmark = 5101;     // 122 or 32793 with an unknown bookmark
 inline constexpr int16_t kNoWindow = 5102;       // 32866 with an unknown window name
 inline constexpr int16_t kBeyondEnd = 512;       // 33137 with a position beyond the end
+inline constexpr int16_t kNoButton = 5103;       // 33140 with no such toolbar or button
 
 // One record as Word received it.
 struct LoggedArg {

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "word/addin/registercommands.h"
 #include "word/layer/wordbasicobject.h"
 
 namespace {
@@ -116,14 +117,18 @@ int16_t CVELT_WApiMngrWB::DocCommandSequence() {
     return word_->NewDocumentFromActive();
 }
 
-int16_t CVELT_WApiMngrWB::RegisterCommands(int16_t, uint16_t, const int32_t*, int32_t,
-                                           const WllCommandRecord*, int32_t,
-                                           const WllCommandCodeRecord*, int32_t,
-                                           const WllMenuRecord*, int32_t, const WllToolbarRecord*,
-                                           int32_t, const WllButtonRecord*, int32_t, void*) {
-    // The registration worker belongs to the add-in framework, which this library does not link
-    // yet: refused, never reported as done.
-    return worderror::NotSupported;
+int16_t CVELT_WApiMngrWB::RegisterCommands(int16_t addInId, uint16_t language,
+                                           const int32_t* commandIds, int32_t commandIdCount,
+                                           const WllCommandRecord* commands, int32_t commandCount,
+                                           const WllCommandCodeRecord* codes, int32_t codeCount,
+                                           const WllMenuRecord* menus, int32_t menuCount,
+                                           const WllToolbarRecord* toolbars, int32_t toolbarCount,
+                                           const WllButtonRecord* buttons, int32_t buttonCount,
+                                           void* resourceModule) {
+    return RegisterWordCommands(word_, static_cast<uint16_t>(addInId), language, commandIds,
+                                commandIdCount, commands, commandCount, codes, codeCount, menus,
+                                menuCount, toolbars, toolbarCount, buttons, buttonCount,
+                                resourceModule);
 }
 
 // The operations one Word command each.

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "word/formsearch/tests/mngrtest.h"
+#include "word/addin/wllrecords.h"
 #include "word/formsearch/wapimngrwb.h"
 
 namespace {
@@ -420,6 +421,25 @@ TEST_F(WordAccessTest, AFailingCommandsStatusIsTheOperationsAnswer) {
         stand.FailCall(row.commands.front(), 0, 4321);
         EXPECT_EQ(row.run(*manager), 4321);
     }
+}
+
+TEST_F(WordAccessTest, RegisteringCommandsRunsTheRegistrationOnTheManagersObject) {
+    const int32_t on[] = {0, 1};
+    const WllCommandRecord commands[] = {{0, "VeltFind", 0}, {1, "VeltReplace", 0}};
+    const WllMenuRecord menus[] = {{0, 5, 1, 0, 0}, {1, 5, 2, 0, 0}};
+    ASSERT_EQ(manager->RegisterCommands(7, 1049, on, 2, commands, 2, nullptr, 0, menus, 2, nullptr,
+                                        0, nullptr, 0, nullptr),
+              0);
+    ASSERT_EQ(stand.macros.size(), 2u);
+    EXPECT_EQ(stand.macros[1], (std::pair<int16_t, std::u16string>{7, u"VeltReplace"}));
+    ASSERT_EQ(stand.menus[u"Tools"].size(), 2u);
+    EXPECT_EQ(stand.menus[u"Tools"][0].macro, u"VeltFind");
+    // A failing toolbar query is its answer.
+    const WllToolbarRecord toolbars[] = {{0, "VELT"}};
+    stand.FailCall(33173, 0, 4321);
+    EXPECT_EQ(manager->RegisterCommands(7, 1049, on, 2, commands, 2, nullptr, 0, nullptr, 0,
+                                        toolbars, 1, nullptr, 0, nullptr),
+              4321);
 }
 
 TEST_F(WordAccessTest, OperationsWithoutAWordCommandAnswerAtOnce) {
