@@ -614,8 +614,15 @@ int16_t WordStand::Run(const Call& c) {
     case 33249:
         c.Long(wordWindow);
         return 0;
-    case 32894:
-        c.String(selectionLanguage);
+    case 32894: {
+        auto range = doc.languages.upper_bound(sel.start);
+        c.String(range == doc.languages.begin() ? selectionLanguage : std::prev(range)->second);
+        return 0;
+    }
+    case 224: // a dialog whose fields the stand keeps: set ones stored, read ones answered
+        for (int i = 0; i < c.count; ++i)
+            if (c.args[i].field != 0 && wordarg::DirectionOf(c.args[i]) == wordarg::In)
+                dialogFields[{224, c.args[i].field}] = static_cast<int16_t>(c.IntOf(&c.args[i]));
         return 0;
     case 32789:
         c.String(doc.text.substr(sel.start, sel.end - sel.start));

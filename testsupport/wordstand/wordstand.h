@@ -92,6 +92,9 @@ struct Document {
     std::vector<std::u16string> markers;
     std::u16string summaryTitle;   // field 98
     std::u16string summarySubject; // field 101
+    // Language names by the start of the character range they cover (to the next start); 32894
+    // answers the one at the selection's start, the stand's selectionLanguage outside them.
+    std::map<int32_t, std::u16string> languages;
 
     // Keeps the per-character vectors as long as the text.
     void Normalise();

@@ -133,6 +133,27 @@ TEST_F(StandInTest, FindUnderstandsWordsWildcardsAndWholeWords) {
     EXPECT_EQ(stand.Doc().selection.start, 20);
 }
 
+TEST_F(StandInTest, TheLanguageFollowsTheCharacterRangesAndDialogFieldsAreKept) {
+    stand.selectionLanguage = u"English (US)";
+    stand.Doc().languages[16] = u"Русский";
+    stand.Doc().languages[28] = u"Deutsch";
+    struct Case {
+        int32_t position;
+        uint16_t langId;
+    };
+    for (const Case& c : {Case{3, 1033}, Case{16, 1049}, Case{20, 1049}, Case{30, 1031}}) {
+        SCOPED_TRACE(c.position);
+        ASSERT_EQ(word->SetSelRange(c.position, c.position), 0);
+        uint16_t langId = 0;
+        ASSERT_EQ(word->GetSelectionLanguage(&langId), 0);
+        EXPECT_EQ(langId, c.langId);
+    }
+    ASSERT_EQ(word->RunCommandWithField(224, 304, 1), 0);
+    int32_t value = -1;
+    ASSERT_EQ(word->GetDialogFieldValue(224, 304, &value), 0);
+    EXPECT_EQ(value, 1);
+}
+
 TEST_F(StandInTest, ScreenUpdatingStatusAndWindowsAreKept) {
     ASSERT_EQ(word->SetScreenUpdating(0), 0);
     int32_t updating = -1;
