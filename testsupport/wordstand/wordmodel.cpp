@@ -31,7 +31,17 @@ Pattern Compile(const std::u16string& text, bool wildcards) {
     return p;
 }
 
-bool MatchAt(const std::u16string& text, size_t pos, const Pattern& p, size_t item, size_t* end) {
+// Case folding of the find without 207: ASCII and Cyrillic letters.
+char16_t Fold(char16_t c) {
+    if ((c >= u'A' && c <= u'Z') || (c >= 0x0410 && c <= 0x042F))
+        return static_cast<char16_t>(c + 0x20);
+    if (c >= 0x0400 && c <= 0x040F) return static_cast<char16_t>(c + 0x50);
+    return c;
+}
+
+bool MatchAt(const std::u16string& text, size_t pos, const Pattern& p, size_t item, size_t* end,
+             bool fold) {
+    auto at = [&](size_t i) { return fold ? Fold(text[i]) : text[i]; };
     if (item == p.items.size()) {
         *end = pos;
         return true;
@@ -40,24 +50,24 @@ bool MatchAt(const std::u16string& text, size_t pos, const Pattern& p, size_t it
     if (it == u"<") {
         const bool start =
             pos < text.size() && IsWordChar(text[pos]) && (pos == 0 || !IsWordChar(text[pos - 1]));
-        return start && MatchAt(text, pos, p, item + 1, end);
+        return start && MatchAt(text, pos, p, item + 1, end, fold);
     }
     if (it == u">") {
         const bool stop =
             pos > 0 && IsWordChar(text[pos - 1]) && (pos == text.size() || !IsWordChar(text[pos]));
-        return stop && MatchAt(text, pos, p, item + 1, end);
+        return stop && MatchAt(text, pos, p, item + 1, end, fold);
     }
     if (it == u"*") {
         for (size_t q = pos; q <= text.size(); ++q)
-            if (MatchAt(text, q, p, item + 1, end)) return true;
+            if (MatchAt(text, q, p, item + 1, end, fold)) return true;
         return false;
     }
     if (pos >= text.size()) return false;
     if (it[0] == u'[' && it.size() >= 1) {
-        if (it.find(text[pos], 1) == std::u16string::npos) return false;
-        return MatchAt(text, pos + 1, p, item + 1, end);
+        if (it.find(at(pos), 1) == std::u16string::npos) return false;
+        return MatchAt(text, pos + 1, p, item + 1, end, fold);
     }
-    return text[pos] == it[0] && MatchAt(text, pos + 1, p, item + 1, end);
+    return at(pos) == it[0] && MatchAt(text, pos + 1, p, item + 1, end, fold);
 }
 
 bool IsRussian(const std::u16string& language) {
@@ -121,43 +131,141 @@ const Toolbar* FindToolbar(const std::vector<Toolbar>& toolbars, const std::u16s
     return nullptr;
 }
 
-// 112 and 117: the first match from the selection's end (or, upwards, before its start).
-std::optional<Range> FindNext(const Document& doc, const Call& c, const std::u16string& style) {
-    const std::u16string text = c.FS(404);
-    const bool wildcards = c.F(755) != 0;
-    const bool wholeWord = c.F(207) != 0;
-    const bool format = c.F(203) != 0;
-    const bool up = c.F(217) != 0;
-    if (text.empty() && format && !style.empty()) {
+// The conditions of a 112 or 117.
+WordStand::FindSpec SpecOf(const Call& c) {
+    WordStand::FindSpec spec;
+    spec.text = c.FS(404);
+    spec.wildcards = c.F(755) != 0;
+    spec.wholeWords = c.F(206) != 0;
+    spec.matchCase = c.F(207) != 0;
+    spec.up = c.F(217) != 0;
+    spec.format = c.F(203) != 0;
+    spec.wrap = c.F(381) != 0;
+    return spec;
+}
+
+// The first match from the selection's end (or, upwards, before its start); with wrap, then from
+// the other end of the document.
+std::optional<Range> FindNext(const Document& doc, const WordStand::FindSpec& spec,
+                              const std::u16string& style) {
+    if (spec.text.empty() && spec.format && !style.empty()) {
         for (auto& [start, name] : doc.styles) {
-            const bool after = up ? start < doc.selection.start : start >= doc.selection.end;
+            const bool after = spec.up ? start < doc.selection.start : start >= doc.selection.end;
             if (after && SameNoCase(name, style))
                 return Range{start, doc.NextParagraphStart(start)};
         }
         return std::nullopt;
     }
-    if (text.empty()) return std::nullopt;
-    const Pattern pattern = Compile(text, wildcards);
+    if (spec.text.empty()) return std::nullopt;
+    const std::u16string& text = doc.text;
+    std::u16string what = spec.text;
+    if (!spec.matchCase) std::transform(what.begin(), what.end(), what.begin(), Fold);
+    const Pattern pattern = Compile(what, spec.wildcards);
     auto matchAt = [&](size_t pos) -> std::optional<Range> {
         size_t end = 0;
-        if (!MatchAt(doc.text, pos, pattern, 0, &end) || end == pos) return std::nullopt;
-        if (wholeWord && ((pos > 0 && IsWordChar(doc.text[pos - 1])) ||
-                          (end < doc.text.size() && IsWordChar(doc.text[end]))))
+        if (!MatchAt(text, pos, pattern, 0, &end, !spec.matchCase) || end == pos)
             return std::nullopt;
-        if (format && !style.empty()) {
+        if (spec.wholeWords && ((pos > 0 && IsWordChar(text[pos - 1])) ||
+                                (end < text.size() && IsWordChar(text[end]))))
+            return std::nullopt;
+        if (spec.format && !style.empty()) {
             auto it = doc.styles.find(doc.ParagraphStart(static_cast<int32_t>(pos)));
             if (it == doc.styles.end() || !SameNoCase(it->second, style)) return std::nullopt;
         }
         return Range{static_cast<int32_t>(pos), static_cast<int32_t>(end)};
     };
-    if (up) {
+    const int32_t length = doc.Length();
+    if (spec.up) {
         for (int32_t pos = doc.selection.start - 1; pos >= 0; --pos)
             if (auto found = matchAt(pos)) return found;
+        if (spec.wrap)
+            for (int32_t pos = length - 1; pos >= doc.selection.start; --pos)
+                if (auto found = matchAt(pos)) return found;
     } else {
-        for (size_t pos = doc.selection.end; pos < doc.text.size(); ++pos)
+        for (int32_t pos = doc.selection.end; pos < length; ++pos)
             if (auto found = matchAt(pos)) return found;
+        if (spec.wrap)
+            for (int32_t pos = 0; pos < doc.selection.end && pos < length; ++pos)
+                if (auto found = matchAt(pos)) return found;
     }
     return std::nullopt;
+}
+
+// A word of the moves and of extend mode: letters, digits, '-' and apostrophes.
+bool IsWordUnitChar(char16_t c) {
+    return IsWordChar(c) || c == u'-' || c == u'\'' || c == 0x2019;
+}
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\t' || c == 0x00A0;
+}
+bool EndsSentence(char16_t c) {
+    return c == u'.' || c == u'!' || c == u'?';
+}
+
+// The word around a position, with its trailing blanks.
+Range WordAround(const Document& doc, int32_t position) {
+    const std::u16string& t = doc.text;
+    const int32_t last = doc.Length() - 1;
+    int32_t start = std::clamp(position, 0, last);
+    while (start > 0 && IsWordUnitChar(t[start - 1]))
+        --start;
+    int32_t end = std::clamp(position, 0, last);
+    if (end < last && !IsWordUnitChar(t[end]) && !IsBlank(t[end])) ++end;
+    while (end < last && IsWordUnitChar(t[end]))
+        ++end;
+    while (end < last && IsBlank(t[end]))
+        ++end;
+    return {start, end};
+}
+
+// The sentence around a range, with its trailing blanks, within its paragraph.
+Range SentenceAround(const Document& doc, Range range) {
+    const std::u16string& t = doc.text;
+    const int32_t paragraph = doc.ParagraphStart(range.start);
+    const int32_t next = doc.NextParagraphStart(range.start);
+    const int32_t paragraphEnd = next > paragraph && t[next - 1] == u'\r' ? next - 1 : next;
+    int32_t start = range.start;
+    while (start > paragraph && !EndsSentence(t[start - 1]))
+        --start;
+    while (start < range.start && IsBlank(t[start]))
+        ++start;
+    int32_t end = std::max(range.end, range.start);
+    while (end < paragraphEnd && !EndsSentence(t[end]))
+        ++end;
+    while (end < paragraphEnd && EndsSentence(t[end]))
+        ++end;
+    while (end < paragraphEnd && IsBlank(t[end]))
+        ++end;
+    return {start, end};
+}
+
+// 49154: to the start of the current or previous word.
+int32_t WordLeftOf(const Document& doc, int32_t p) {
+    const std::u16string& t = doc.text;
+    while (p > 0 && IsBlank(t[p - 1]))
+        --p;
+    if (p > 0 && IsWordUnitChar(t[p - 1])) {
+        while (p > 0 && IsWordUnitChar(t[p - 1]))
+            --p;
+    } else if (p > 0) {
+        --p;
+    }
+    return p;
+}
+
+// 49155: to the start of the next word.
+int32_t WordRightOf(const Document& doc, int32_t p) {
+    const std::u16string& t = doc.text;
+    const int32_t last = doc.Length() - 1;
+    if (p < last && IsWordUnitChar(t[p])) {
+        while (p < last && IsWordUnitChar(t[p]))
+            ++p;
+    } else if (p < last && !IsBlank(t[p])) {
+        ++p;
+    }
+    while (p < last && IsBlank(t[p]))
+        ++p;
+    return std::min(p, last);
 }
 
 } // namespace
@@ -179,9 +287,45 @@ int16_t WordStand::Run(const Call& c) {
     case 33136:
         c.Long(sel.end);
         return 0;
-    case 33137:
+    case 33137: // Word refuses a position beyond the document's end
+        if (c.P(0) > doc.Length() || c.P(1) > doc.Length()) return kBeyondEnd;
         sel = Clamp(doc, c.P(0), c.P(1));
         return 0;
+    case 33244:
+        c.Short(sel.end >= last ? -1 : 0);
+        return 0;
+    case 33245:
+        c.Short(sel.start == 0 ? -1 : 0);
+        return 0;
+    case 32920: // extend mode on, then the word, then the sentence
+        if (!extendMode) {
+            extendMode = true;
+            extendUnit = 0;
+        } else if (extendUnit == 0) {
+            extendUnit = 1;
+            const Range word = WordAround(doc, sel.start);
+            sel = {word.start, std::max(word.end, sel.end)};
+        } else {
+            extendUnit = 2;
+            sel = SentenceAround(doc, sel);
+        }
+        return 0;
+    case 72:
+        extendMode = false;
+        extendUnit = 0;
+        return 0;
+    case 49154:
+    case 49155: {
+        const bool right = c.command == 49155;
+        int32_t p = right ? sel.end : sel.start;
+        for (int32_t i = 0; i < std::max(1, c.P(0)); ++i)
+            p = right ? WordRightOf(doc, p) : WordLeftOf(doc, p);
+        if (c.P(1) != 0)
+            (right ? sel.end : sel.start) = p;
+        else
+            sel = {p, p};
+        return 0;
+    }
     case 33138: { // the text of a range; an embedded object reads as nothing
         const Range range = Clamp(doc, c.P(0), c.P(1));
         std::u16string text;
@@ -202,13 +346,11 @@ int16_t WordStand::Run(const Call& c) {
         else
             sel = {last, last};
         return 0;
-    case 49152:
-        sel = sel.start == sel.end ? Range{std::max(0, sel.start - 1), std::max(0, sel.start - 1)}
-                                   : Range{sel.start, sel.start};
+    case 49152: // collapse to the start or the end; a collapsed selection stays
+        sel = {sel.start, sel.start};
         return 0;
     case 49153:
-        sel = sel.start == sel.end ? Range{std::min(last, sel.end + 1), std::min(last, sel.end + 1)}
-                                   : Range{sel.end, sel.end};
+        sel = {sel.end, sel.end};
         return 0;
     case 49159: { // to the start of the next paragraph; in the last one, to its end
         int32_t p = sel.end;
@@ -288,21 +430,22 @@ int16_t WordStand::Run(const Call& c) {
     case 115:
         findStyle = c.FS(167);
         return 0;
-    case 112: {
-        const auto found = FindNext(doc, c, findStyle);
+    case 112:
+    case 24: { // 24 repeats the last find from the selection
+        if (c.command == 112) lastFind = SpecOf(c);
+        const auto found = lastFind ? FindNext(doc, *lastFind, findStyle) : std::nullopt;
         findFound = found.has_value();
         if (found) sel = *found;
         return 0;
     }
-    case 117: {
+    case 117: { // the first occurrence from the selection, replaced and selected
         const std::u16string with = c.FS(205);
-        int replaced = 0;
-        while (auto found = FindNext(doc, c, findStyle)) {
+        const auto found = FindNext(doc, SpecOf(c), findStyle);
+        findFound = found.has_value();
+        if (found) {
             ReplaceRange(doc, *found, with);
-            ++replaced;
-            if (c.F(480) == 0) break;
+            sel = {found->start, found->start + static_cast<int32_t>(with.size())};
         }
-        findFound = replaced > 0;
         return 0;
     }
     case 32983:
@@ -341,8 +484,12 @@ int16_t WordStand::Run(const Call& c) {
     case 33007:
         longWork = static_cast<int16_t>(c.P(0));
         return 0;
+    case 33046: // the stand's meaning: the selection's end back over the blanks before it
+        while (sel.end > 0 && IsBlank(doc.text[sel.end - 1]))
+            --sel.end;
+        sel.start = std::min(sel.start, sel.end);
+        return 0;
     case 32804:
-    case 33046:
         return 0;
     case 49193:
     case 32839:
@@ -421,8 +568,24 @@ int16_t WordStand::Run(const Call& c) {
         c.String(i >= 1 && i <= static_cast<int32_t>(toolbars.size()) ? toolbars[i - 1].name : u"");
         return 0;
     }
-    case 33140:
-        toolbars.push_back({c.PS(0), {}});
+    case 33140: { // removes button (position 1) of toolbar (position 0)
+        Toolbar* toolbar = const_cast<Toolbar*>(FindToolbar(toolbars, c.PS(0)));
+        const int32_t i = c.P(1);
+        if (!toolbar || i < 1 || i > static_cast<int32_t>(toolbar->buttons.size()))
+            return kNoButton;
+        toolbar->buttons.erase(toolbar->buttons.begin() + (i - 1));
+        return 0;
+    }
+    case 586: // a new toolbar named by field 1
+        if (!FindToolbar(toolbars, c.FS(1))) toolbars.push_back({c.FS(1), {}});
+        return 0;
+    case 323: // deletes the toolbar named by field 479
+        toolbars.erase(
+            std::remove_if(toolbars.begin(), toolbars.end(),
+                           [&](const Toolbar& t) { return SameNoCase(t.name, c.FS(479)); }),
+            toolbars.end());
+        return 0;
+    case 432: // a key assignment: logged only
         return 0;
     case 33141: {
         Toolbar* toolbar = const_cast<Toolbar*>(FindToolbar(toolbars, c.PS(0)));
@@ -451,11 +614,18 @@ int16_t WordStand::Run(const Call& c) {
     case 33249:
         c.Long(wordWindow);
         return 0;
-    case 32894:
-        c.String(selectionLanguage);
+    case 32894: {
+        auto range = doc.languages.upper_bound(sel.start);
+        c.String(range == doc.languages.begin() ? selectionLanguage : std::prev(range)->second);
+        return 0;
+    }
+    case 224: // a dialog whose fields the stand keeps: set ones stored, read ones answered
+        for (int i = 0; i < c.count; ++i)
+            if (c.args[i].field != 0 && wordarg::DirectionOf(c.args[i]) == wordarg::In)
+                dialogFields[{224, c.args[i].field}] = static_cast<int16_t>(c.IntOf(&c.args[i]));
         return 0;
     case 32789:
-        c.String(commandString);
+        c.String(doc.text.substr(sel.start, sel.end - sel.start));
         return 0;
     default:
         return kUnknownCommand;

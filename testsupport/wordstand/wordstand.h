@@ -32,6 +32,8 @@ inline constexpr int16_t kProtected = 5003;      // 503 on a protected document
 inline constexpr int16_t kNotInTable = 509;      // 139 outside a table
 inline constexpr int16_t kNoBookmark = 5101;     // 122 or 32793 with an unknown bookmark
 inline constexpr int16_t kNoWindow = 5102;       // 32866 with an unknown window name
+inline constexpr int16_t kBeyondEnd = 512;       // 33137 with a position beyond the end
+inline constexpr int16_t kNoButton = 5103;       // 33140 with no such toolbar or button
 
 // One record as Word received it.
 struct LoggedArg {
@@ -90,6 +92,9 @@ struct Document {
     std::vector<std::u16string> markers;
     std::u16string summaryTitle;   // field 98
     std::u16string summarySubject; // field 101
+    // Language names by the start of the character range they cover (to the next start); 32894
+    // answers the one at the selection's start, the stand's selectionLanguage outside them.
+    std::map<int32_t, std::u16string> languages;
 
     // Keeps the per-character vectors as long as the text.
     void Normalise();
@@ -158,9 +163,23 @@ public:
     std::vector<Toolbar> toolbars;
     std::vector<uint16_t> pastedImages; // 33169 calls: the position given
     std::map<std::pair<uint16_t, uint16_t>, int16_t> dialogFields; // (command, field) -> value
-    // Word's find: the text and conditions of the last 112, and whether it found.
+    // Word's find: the style of 115, the conditions of the last 112 (which 24 repeats), and
+    // whether it found.
     std::u16string findStyle;
     bool findFound = false;
+    struct FindSpec {
+        std::u16string text;
+        bool wildcards = false;
+        bool wholeWords = false;
+        bool matchCase = false;
+        bool up = false;
+        bool format = false;
+        bool wrap = false;
+    };
+    std::optional<FindSpec> lastFind;
+    // Extend mode of 32920 and the unit it has grown the selection to (0 none, 1 word, 2 sentence).
+    bool extendMode = false;
+    int extendUnit = 0;
     std::u16string clipboard;
 
     // Faults and answers.

@@ -176,7 +176,7 @@ TEST_F(RecordsTest, WordsOwnErrorPassesUpUnchangedAndTheLongResultIsCopiedAllThe
     EXPECT_EQ(word->GetSelectionStart(&start), 4321);
     EXPECT_EQ(start, 77);
     // A command the stand does not know answers its own code, passed up as it is.
-    EXPECT_EQ(word->RunCommand72(), wordstand::kUnknownCommand);
+    EXPECT_EQ(word->RunCommand742(), wordstand::kUnknownCommand);
 }
 
 TEST_F(RecordsTest, TheDispatcherIsLookedUpOnceAndCached) {

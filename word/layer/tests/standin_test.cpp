@@ -106,14 +106,14 @@ TEST_F(StandInTest, FindUnderstandsWordsWildcardsAndWholeWords) {
     stand.SetText(u"The cat sat on the mat.\r");
     struct Case {
         const char* text;
-        uint32_t values; // bit 2 whole words, bit 3 wildcards, bit 0 upwards
+        uint32_t values; // bit 1 whole words, bit 3 wildcards, bit 0 upwards
         bool found;
         int32_t start;
         int32_t end;
     };
     const Case cases[] = {
         {"<cat>", 0x08, true, 4, 7}, {"[ms]at", 0x08, true, 8, 11}, {"s*n", 0x08, true, 8, 14},
-        {"at>", 0x08, true, 5, 7},   {"at", 0x04, false, 0, 0},     {"the", 0x04, true, 15, 18},
+        {"at>", 0x08, true, 5, 7},   {"at", 0x02, false, 0, 0},     {"the", 0x02, true, 15, 18},
         {"<at", 0x08, false, 0, 0},  {"mat", 0x00, true, 19, 22},
     };
     for (const Case& c : cases) {
@@ -131,6 +131,27 @@ TEST_F(StandInTest, FindUnderstandsWordsWildcardsAndWholeWords) {
     ASSERT_EQ(word->SetSelRange(23, 23), 0);
     ASSERT_EQ(word->FindWithOptions("at", 0x01, 0x0F, 1251), 0);
     EXPECT_EQ(stand.Doc().selection.start, 20);
+}
+
+TEST_F(StandInTest, TheLanguageFollowsTheCharacterRangesAndDialogFieldsAreKept) {
+    stand.selectionLanguage = u"English (US)";
+    stand.Doc().languages[16] = u"Русский";
+    stand.Doc().languages[28] = u"Deutsch";
+    struct Case {
+        int32_t position;
+        uint16_t langId;
+    };
+    for (const Case& c : {Case{3, 1033}, Case{16, 1049}, Case{20, 1049}, Case{30, 1031}}) {
+        SCOPED_TRACE(c.position);
+        ASSERT_EQ(word->SetSelRange(c.position, c.position), 0);
+        uint16_t langId = 0;
+        ASSERT_EQ(word->GetSelectionLanguage(&langId), 0);
+        EXPECT_EQ(langId, c.langId);
+    }
+    ASSERT_EQ(word->RunCommandWithField(224, 304, 1), 0);
+    int32_t value = -1;
+    ASSERT_EQ(word->GetDialogFieldValue(224, 304, &value), 0);
+    EXPECT_EQ(value, 1);
 }
 
 TEST_F(StandInTest, ScreenUpdatingStatusAndWindowsAreKept) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "testsupport/wordstand/wordhost.h"
 #include "word/layer/addincaller.h"
 #include "word/layer/tests/wordtest.h"
 
@@ -12,27 +13,7 @@ namespace {
 
 using namespace wordtest;
 
-std::u16string ClipboardText() {
-    std::u16string text;
-    if (!OpenClipboard(nullptr)) return u"(not opened)";
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
-        if (auto* units = static_cast<const char16_t*>(GlobalLock(data))) {
-            text = units;
-            GlobalUnlock(data);
-        }
-    CloseClipboard();
-    return text;
-}
-
-void PutClipboardText(const std::u16string& text) {
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
-    std::memcpy(GlobalLock(block), text.c_str(), (text.size() + 1) * sizeof(char16_t));
-    GlobalUnlock(block);
-    SetClipboardData(CF_UNICODETEXT, block);
-    CloseClipboard();
-}
+using wordstand::ClipboardText;
 
 class WinLayerTest : public WordTest {
 protected:
@@ -45,7 +26,7 @@ protected:
 };
 
 TEST_F(WinLayerTest, AButtonImageGoesThroughTheClipboardAndTheUsersTextComesBack) {
-    PutClipboardText(u"what the user copied");
+    ASSERT_TRUE(wordstand::PutClipboardText(u"what the user copied"));
     bool bitmapDuringCommand = false, textDuringCommand = true;
     stand.onCommand = [&](uint16_t command) {
         if (command != 33169) return;
@@ -63,7 +44,7 @@ TEST_F(WinLayerTest, AButtonImageGoesThroughTheClipboardAndTheUsersTextComesBack
 }
 
 TEST_F(WinLayerTest, AButtonWithImageIsAddedThenGivenItsImage) {
-    PutClipboardText(u"kept");
+    ASSERT_TRUE(wordstand::PutClipboardText(u"kept"));
     stand.toolbars = {{u"Velt", {u"A"}}};
     CVELT_IWordBasic* word = Make(false);
     HBITMAP bitmap = CreateBitmap(16, 16, 1, 32, nullptr);
