@@ -692,6 +692,9 @@ int FindAgreeingAntecedent(GramSentenceContext* context, const uint8_t* forms, i
     for (int k = c - 1; k >= 0; --k) {
         const int noun = FirstEntryOfKind(context, k, c, 0);
         if (noun < 0) continue;
+        // A preposition read as its letter's name («в который раз», «В каком...») is no
+        // antecedent: taking it put the clause's comma after the preposition.
+        if (FirstEntryOfKind(context, k, c, 2) >= 0) continue;
         if (k <= boundary) ++nouns;
         uint8_t mask = 14;
         if (kakoy || (forms[0] >= 9 && forms[0] <= 12 && k > 0 &&

@@ -143,7 +143,8 @@ const PrepositionTable& Table() {
 
 // Code page 866 letters the tests name.
 constexpr uint8_t kVe = 0xA2, kEf = 0xE4, kEl = 0xAB, kSoft = 0xEC, kI = 0xA8, kEm = 0xAC,
-                  kEr = 0xE0, kShcha = 0xE9, kEs = 0xE1, kZe = 0xA7, kZhe = 0xA6, kSha = 0xE8;
+                  kEn = 0xAD, kEr = 0xE0, kShcha = 0xE9, kEs = 0xE1, kZe = 0xA7, kZhe = 0xA6,
+                  kSha = 0xE8;
 constexpr char kWhat[] = "\xE7\xE2\xAE";                   // что
 constexpr char kField[] = "\xAF\xAE\xAB\xA5";              // поле
 constexpr char kCleanSpec[] = "\xE7\xA8\xE1\xE2$301 12 0"; // чист: forms of чистый
@@ -504,6 +505,17 @@ int32_t CheckPrepositionFormRules(void* subject, GramHit* hit, uint16_t wordCoun
         if (pair <= 10 && value1 == 1 &&
             (HasOtherThanPrepositionReading(workspace, p) || IsHyphenedWord(grammar, lowered, t)))
             continue;
+        // No list asks for the short form here: it is only the default. Before a consonant and
+        // a sonorant (во дни, во прах, ко злу, во многой) and со before вс (со всадником) the
+        // long form is the language's own bookish choice, so calling it wrong would change a
+        // correct text.
+        if (pair <= 10 && value1 == 1 && state == 0) {
+            const uint8_t second = next.at(1);
+            const bool sonorant = second == kEl || second == kEm || second == kEn || second == kEr;
+            if ((IsConsonant(next.at(0)) && sonorant) ||
+                (pair == 9 && next.at(0) == kVe && second == kEs))
+                continue;
+        }
         hit->hitClass = 3;
         hit->rule = 0;
         hit->subKind = static_cast<uint16_t>(pair);

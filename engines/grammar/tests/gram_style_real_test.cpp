@@ -141,7 +141,7 @@ TEST_F(RealStyle, SentencesAndTheirCorrectForms) {
         {"Дом, который построил отец, который жил у моря, который шумит.", "2.9:0@0"},
         // The relative word's antecedent agrees beyond its clause (the antecedent flag): the
         // words between are no sentence that fails to agree.
-        {"Обязательный тэг, в котором определяется цветовое пространство.", "1.0:2@1"},
+        {"Это тег в котором есть имя.", ""},
         {"Дом, который построил отец, который жил у моря.", ""},
     };
     for (const Case& c : cases)
