@@ -29,6 +29,7 @@
 namespace {
 
 constexpr int32_t kFirstLineRoom = 1024;
+constexpr int32_t kStemVariantRoom = 64; // more than any paradigm's stems
 
 void CopyPath(char* out, const char* path) {
     if (path) std::strncpy(out, path, 259);
@@ -298,6 +299,7 @@ void CDictionaryParser::AddWords(CMorphWord** words, int32_t wordCount,
                 delete word;
                 throw;
             }
+            AddStemVariants(*word);
         } else {
             std::unique_ptr<CMorphWord> owned(word);
             ExpandWord(word);
@@ -335,6 +337,28 @@ void CDictionaryParser::ExpandWord(CMorphWord* word) {
             CMorphWord::FromArticleRecord(found[k], generator->GetCharClass(), word->GetLineType());
         made->SetRecordIndex(word->GetRecordIndex());
         made->SetLanguage(word->GetLanguage());
+        try {
+            (void)words_.Add(made, false); // -1 only for a unique add
+        } catch (...) {
+            delete made;
+            throw;
+        }
+        AddStemVariants(*made);
+    }
+}
+
+void CDictionaryParser::AddStemVariants(const CMorphWord& word) {
+    CVeltBasedFormGenerator* generator =
+        word.GetLanguage() == generator1_->GetLanguage() ? generator1_ : generator2_;
+    _VELT_Article article;
+    if (!generator->IsReady() || !word.ToArticleRecord(&article, generator->GetCharClass())) return;
+    _VELT_Article variants[kStemVariantRoom];
+    const int32_t count = generator->GetStemVariants(article, variants, kStemVariantRoom);
+    for (int32_t k = 0; k < count; ++k) {
+        CMorphWord* made = CMorphWord::FromArticleRecord(variants[k], generator->GetCharClass(),
+                                                         word.GetLineType());
+        made->SetRecordIndex(word.GetRecordIndex());
+        made->SetLanguage(word.GetLanguage());
         try {
             (void)words_.Add(made, false); // -1 only for a unique add
         } catch (...) {

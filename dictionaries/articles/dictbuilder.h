@@ -108,6 +108,9 @@ private:
     void AddWords(CMorphWord** words, int32_t wordCount, CAdditionalInformation** records,
                   int32_t recordCount);
     void ExpandWord(CMorphWord* word);
+    // The word's other stems (a paradigm that alternates its stem) into the index, under the
+    // word's record, so that every form of the headword finds it.
+    void AddStemVariants(const CMorphWord& word);
     void AddLink(uint32_t recordIndex, uint32_t linkedIndex);
 
     CArticleParser* parser_ = nullptr;

@@ -48,6 +48,15 @@ int32_t CopyAsWritten(const CMorphWord& word, char* out) {
 constexpr int16_t kParadigmGroupAdjectives = 1;
 constexpr int16_t kClassBitsCleared = 0xC0;
 
+// A paradigm group 1 reading with 4 class numbers is stored without bits 6 and 7 of the fourth,
+// and without the fourth when it becomes 0.
+void TrimStoredClasses(_VELT_Article* record) {
+    if (record->groupIndex == kParadigmGroupAdjectives && record->classCount == 4) {
+        record->classes[3] = static_cast<int16_t>(record->classes[3] & ~kClassBitsCleared);
+        if (record->classes[3] == 0) record->classCount = 3;
+    }
+}
+
 } // namespace
 
 tagVELTErrorCode CreateLanguageObject(CVELT_IUnknown* outer, CVELT_Object** out, uint16_t langId) {
@@ -170,6 +179,10 @@ bool CVeltBasedFormGenerator::GetArticleInfo(const CMorphWord& word, uint8_t* ou
 int32_t CVeltBasedFormGenerator::AnalyseWord(const char* text, _VELT_Article* out) const {
     char internal[sizeof(_VELT_Article::word)];
     if (!ready_ || !text || !ToInternal(chars_, text, internal)) return 0;
+    return QueryInternal(internal, out);
+}
+
+int32_t CVeltBasedFormGenerator::QueryInternal(const char* internal, _VELT_Article* out) const {
     const tagWordRequest request = {VELT_REQUEST_WORD, 0, 1, internal};
     tagWordResult result = {};
     result.kind = VELT_RESULT_ARTICLES;
@@ -196,14 +209,45 @@ int32_t CVeltBasedFormGenerator::GetArticles(const CMorphWord& word, _VELT_Artic
         }
     }
     for (int32_t i = count - 1; i >= 0; --i) {
-        _VELT_Article& record = records[i];
-        record.addInfoIndex = static_cast<int32_t>(word.GetRecordIndex());
-        if (record.groupIndex == kParadigmGroupAdjectives && record.classCount == 4) {
-            record.classes[3] = static_cast<int16_t>(record.classes[3] & ~kClassBitsCleared);
-            if (record.classes[3] == 0) record.classCount = 3;
-        }
+        records[i].addInfoIndex = static_cast<int32_t>(word.GetRecordIndex());
+        TrimStoredClasses(&records[i]);
     }
     if (count > 0) std::memcpy(out, records, sizeof(_VELT_Article) * static_cast<size_t>(count));
+    return count;
+}
+
+int32_t CVeltBasedFormGenerator::GetStemVariants(const _VELT_Article& article, _VELT_Article* out,
+                                                 int32_t room) const {
+    constexpr int32_t kStemNumber = 2;
+    if (!ready_ || article.classCount <= kStemNumber) return 0;
+    _VELT_Article own = article;
+    tagVELT_Forms forms;
+    if (morf_->GetCasedForms(&own, &forms) != VELT_OK) return 0;
+    auto sameParadigm = [&](const _VELT_Article& r) {
+        if (r.classCount != article.classCount) return false;
+        for (int16_t c = 0; c < r.classCount; ++c)
+            if (c != kStemNumber && r.classes[c] != article.classes[c]) return false;
+        return r.classes[kStemNumber] != article.classes[kStemNumber];
+    };
+    int32_t count = 0;
+    for (int16_t f = 0; f < forms.count && count < room; ++f) {
+        const char* form = forms.forms[f];
+        if (!form || !form[0] || form[0] == VELT_MISSING_FORM[0]) continue;
+        _VELT_Article found[kLookupRoom];
+        const int32_t readings = QueryInternal(form, found);
+        for (int32_t r = 0; r < readings && count < room; ++r) {
+            TrimStoredClasses(&found[r]);
+            if (!sameParadigm(found[r])) continue;
+            bool known = false;
+            for (int32_t k = 0; k < count && !known; ++k)
+                known = out[k].classes[kStemNumber] == found[r].classes[kStemNumber] &&
+                        std::strncmp(out[k].word, found[r].word, sizeof out[k].word) == 0;
+            if (known) continue;
+            out[count] = found[r];
+            out[count].addInfoIndex = article.addInfoIndex;
+            ++count;
+        }
+    }
     return count;
 }
 

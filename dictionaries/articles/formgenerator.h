@@ -66,6 +66,12 @@ public:
     // headword record (byte 140); a paradigm group 1 reading with 4 class numbers loses bits 6
     // and 7 of the fourth, and the fourth itself when it becomes 0.
     int32_t GetArticles(const CMorphWord& word, _VELT_Article* out) const;
+    // The other stems of an article whose paradigm alternates its stem (иной, иного; пройти,
+    // пройдёт): the records the analysis of its forms stores, same paradigm and alternation,
+    // another stem number, stamped with the article's headword record, into out (room
+    // records). The analysis of a form finds only its own stem, so an index that is to find
+    // every form holds each. Answers the number.
+    int32_t GetStemVariants(const _VELT_Article& article, _VELT_Article* out, int32_t room) const;
     // Every existing form of every reading of the text, each ended by NUL, the list by an empty
     // text, in a new heap list (delete[]). Answers the number of forms.
     int32_t CollectAllForms(const char* text, char** out) const;
@@ -85,6 +91,8 @@ public:
 
 private:
     void ReleaseComponents();
+    // The readings' articles of a word in the internal code into out (kLookupRoom records).
+    int32_t QueryInternal(const char* internal, _VELT_Article* out) const;
 
     bool ready_ = false;
     char path_[1023] = {};

@@ -248,4 +248,23 @@ TEST_F(Thrunorm, TheAskedReadingsOwnPartOfSpeechComesFirst) {
     EXPECT_TRUE(other) << "the adjective's meanings are still listed";
 }
 
+// A paradigm that alternates its stem stores each stem apart (иной, иного; пройти, пройдёт):
+// every form of such a headword finds its meanings, in its own form.
+TEST_F(Thrunorm, EveryFormOfAStemAlternatingHeadwordIsFound) {
+    const struct {
+        const char* asked;
+        const char* synonym;
+    } cases[] = {
+        {"иного", "другого"},     {"иная", "другая"},         {"плохое", "худое"},
+        {"хорошего", "доброго"},  {"лучше", "добрее"},        {"пройдёт", "прекратится"},
+        {"найдётся", "отыщется"}, {"пройдет", "прекратится"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        EXPECT_EQ(Ask(c.asked, 0).code, kThesaurusFound);
+        const std::vector<std::string> all = AllSynonyms(c.asked);
+        EXPECT_TRUE(Holds(all, c.synonym)) << ::testing::PrintToString(all);
+    }
+}
+
 } // namespace
