@@ -325,6 +325,52 @@ NOTICE
     fi
     grammar_dict "$data" "$tool"
     thesaurus_dict "$data" "$tool"
+    spell_uk_source "$data"
+}
+
+# The Ukrainian source: spell-uk 1.8.0 (GPL/LGPL 2 or later) as Debian's source package
+# ispell-uk ships it, since its binary packages carry no tags. The orig tarball alone comes
+# through a source list and package lists of the build's own (the machine's mirror and key, a
+# deb-src line), never the machine's, and is pinned by its hash.
+SPELL_UK_SOURCE=ispell-uk=1.8.0+dfsg-1
+SPELL_UK_TARBALL=ispell-uk_1.8.0+dfsg.orig.tar.xz
+SPELL_UK_SHA256=482e2fe7b4a7739332833f539be362aad352ec484407cac2a6ec428bb5c9b19f
+
+spell_uk_source() {
+    local data=$1 apt=$1/apt tarball=$1/$SPELL_UK_TARBALL
+    if [ ! -f "$tarball" ] || ! echo "$SPELL_UK_SHA256  $tarball" | sha256sum -c --status; then
+        rm -f "$tarball"
+        local mirror key
+        mirror=$(sed -n 's/^URIs:[[:space:]]*\([^[:space:]]*\).*/\1/p' /etc/apt/sources.list.d/*.sources \
+            2>/dev/null | grep -v -e security -e nodesource | head -n1)
+        key=$(sed -n 's/^Signed-By:[[:space:]]*\(.*debian-archive-keyring.gpg\)/\1/p' \
+            /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n1)
+        mirror=${mirror:-http://deb.debian.org/debian}
+        key=${key:-/usr/share/keyrings/debian-archive-keyring.gpg}
+        rm -rf "$apt"
+        mkdir -p "$apt/lists/partial" "$apt/parts" "$apt/cache/archives/partial"
+        echo "deb-src [signed-by=$key] $mirror bookworm main" >"$apt/sources.list"
+        local options=(-o "Dir::Etc::SourceList=$(realpath "$apt/sources.list")"
+            -o "Dir::Etc::SourceParts=$(realpath "$apt/parts")"
+            -o "Dir::State::Lists=$(realpath "$apt/lists")" -o "Dir::Cache=$(realpath "$apt/cache")"
+            -o Debug::NoLocking=1 -o APT::Sandbox::User=root)
+        apt-get "${options[@]}" update -q >/dev/null
+        (cd "$data" && apt-get "${options[@]}" source --download-only --tar-only -q \
+            "$SPELL_UK_SOURCE" >/dev/null)
+    fi
+    unpack_pinned "$tarball" "$SPELL_UK_SHA256" "$data/spell-uk"
+}
+
+# An archive checked against its pinned hash, then unpacked (its top folder dropped) unless the
+# folder is newer.
+unpack_pinned() {
+    local archive=$1 sha=$2 folder=$3
+    echo "$sha  $archive" | sha256sum -c --status ||
+        { echo "dict: $archive does not have the pinned sha256 $sha" >&2 && return 1; }
+    [ -f "$folder/.unpacked" ] && [ ! "$archive" -nt "$folder/.unpacked" ] && return 0
+    rm -rf "$folder" && mkdir -p "$folder"
+    tar -xf "$archive" -C "$folder" --strip-components=1 --no-same-owner
+    touch "$folder/.unpacked"
 }
 
 # The Russian grammar dictionary: ru.lex's sections and our texts (tools/grambuild/ru), made
