@@ -185,6 +185,7 @@ std::vector<Lexeme> ExpandEntry(const ListEntry& entry, const AffixTable& affixe
                                 ExpansionReport* report) {
     if (entry.tagged) {
         Lexeme lexeme = NewLexeme(entry.lemma.empty() ? entry.word : entry.lemma, 0, entry);
+        lexeme.tagged = true;
         for (const std::string& reading : ExpandReadings(entry.tags))
             AddUnique(&lexeme, {entry.word, Finish(reading, entry)});
         if (lexeme.forms.empty()) return {};

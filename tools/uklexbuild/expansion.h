@@ -24,7 +24,8 @@ struct TaggedForm {
 
 struct Lexeme {
     std::string lemma;
-    char prefix = 0; // the prefix flag that made it, 0 for the entry's own word
+    char prefix = 0;     // the prefix flag that made it, 0 for the entry's own word
+    bool tagged = false; // one form of a tagged line
     bool person = false;
     bool male = false;
     std::vector<TaggedForm> forms; // the lemma's own readings first

@@ -1,16 +1,20 @@
-// The readers over the real spell-uk 1.8.0 source that ./build.sh dict unpacks (skipped without
-// it): every line reads, every flag a list names has its rules, and the counts of the source's
-// rules, erroneous and rare words hold.
+// The converter's reading side over the real spell-uk 1.8.0 source that ./build.sh dict unpacks
+// (skipped without it): every line reads, every flag a list names has its rules, the source's
+// counts of rules and erroneous words hold, and its lexemes take their form numbers.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <unordered_set>
+#include <map>
+#include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "tools/uklexbuild/expansion.h"
+#include "tools/uklexbuild/mapping.h"
 #include "tools/uklexbuild/source.h"
 
 namespace velt::uklexbuild {
@@ -21,12 +25,18 @@ std::string SpellUkPath() {
     return given && given[0] ? given : VELT_SPELL_UK_DEFAULT;
 }
 
-TEST(SpellUkSourceTest, TheWholeSourceReadsAndExpands) {
-    if (!std::filesystem::exists(SpellUkPath() + "/src/Affix/uk_affix.tag"))
-        GTEST_SKIP() << SpellUkPath() << " is not unpacked (./build.sh dict)";
+class SpellUkSourceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(SpellUkPath() + "/src/Affix/uk_affix.tag"))
+            GTEST_SKIP() << SpellUkPath() << " is not unpacked (./build.sh dict)";
+        std::string error;
+        ASSERT_TRUE(ReadSpellUk(SpellUkPath(), &source, &error)) << error;
+    }
     SpellUkSource source;
-    std::string error;
-    ASSERT_TRUE(ReadSpellUk(SpellUkPath(), &source, &error)) << error;
+};
+
+TEST_F(SpellUkSourceTest, TheWholeSourceReadsExpandsAndMaps) {
     size_t suffixRules = 0, prefixRules = 0;
     for (const auto& [flag, rules] : source.affixes.Flags())
         (rules.prefix ? prefixRules : suffixRules) += rules.rules.size();
@@ -37,8 +47,9 @@ TEST(SpellUkSourceTest, TheWholeSourceReadsAndExpands) {
     ExpansionReport report;
     size_t lexemes = 0, forms = 0, bad = 0, vocatives = 0;
     std::unordered_set<std::string> texts, good;
+    std::vector<Lexeme> all;
     for (const ListEntry& entry : source.entries) {
-        for (const Lexeme& lexeme : ExpandEntry(entry, source.affixes, &report)) {
+        for (Lexeme& lexeme : ExpandEntry(entry, source.affixes, &report)) {
             ++lexemes;
             for (const TaggedForm& form : lexeme.forms) {
                 ++forms;
@@ -49,6 +60,7 @@ TEST(SpellUkSourceTest, TheWholeSourceReadsAndExpands) {
                     good.insert(form.text);
                 if (form.reading.find("v_kly") != std::string::npos) ++vocatives;
             }
+            all.push_back(std::move(lexeme));
         }
     }
     EXPECT_TRUE(report.unknownFlags.empty()) << report.unknownFlags.front();
@@ -56,12 +68,91 @@ TEST(SpellUkSourceTest, TheWholeSourceReadsAndExpands) {
                 ":bad %zu, vocatives %zu, flags that fit nothing %zu\n",
                 source.entries.size(), lexemes, forms, texts.size(), good.size(), bad, vocatives,
                 report.inapplicable.size());
-    for (size_t i = 0; i < report.inapplicable.size() && i < 5; ++i)
-        std::printf("  %s\n", report.inapplicable[i].c_str());
     // The source's size: some 135,000 lemmas, well over two million tagged forms.
     EXPECT_GT(source.entries.size(), 120000u);
     EXPECT_GT(forms, 2000000u);
     EXPECT_GT(bad, 10000u);
+
+    MappingCounts counts;
+    std::vector<std::string> lost;
+    std::map<int, size_t> perGroup;
+    for (const Lexeme& lexeme : JoinTagged(std::move(all)))
+        for (const MappedArticle& article : MapLexeme(lexeme, &counts, &lost))
+            ++perGroup[article.group];
+    std::printf("mapped: %llu forms, %llu placed, %llu left to the rules, %llu erroneous left "
+                "out, %llu unplaced; %llu articles\n",
+                static_cast<unsigned long long>(counts.forms),
+                static_cast<unsigned long long>(counts.placed),
+                static_cast<unsigned long long>(counts.rules),
+                static_cast<unsigned long long>(counts.excluded),
+                static_cast<unsigned long long>(counts.unplaced),
+                static_cast<unsigned long long>(counts.articles));
+    for (const auto& [group, count] : perGroup)
+        std::printf("  group %2d: %zu articles\n", group, count);
+    EXPECT_EQ(counts.placed + counts.rules + counts.excluded + counts.unplaced, counts.forms);
+    EXPECT_EQ(lost.size(), counts.unplaced);
+    // What is not placed is the pronoun adjectives and the untagged forms of exceptions.lst:
+    // well under a five-hundredth of the forms.
+    EXPECT_LT(counts.unplaced * 500, counts.forms);
+    EXPECT_EQ(perGroup.count(kSurname), 0u); // names.lst does not tell surnames from names
+}
+
+// The lexemes of the source at their numbers, through the reader, the expansion and the mapping.
+TEST_F(SpellUkSourceTest, RealLexemesTakeTheirFormNumbers) {
+    using Forms = std::map<int, std::string>;
+    struct Case {
+        const char* lemma;
+        int group;
+        Forms some; // forms of the lemma's first article
+    } const cases[] = {
+        {"стіл", kNoun, {{1, "стола"}, {2, "столу"}, {6, "столом"}, {8, "столі"}, {9, "столу"}}},
+        {"хата", kNoun, {{0, "хата"}, {5, "хату"}, {6, "хатою"}, {14, "хат"}}},
+        {"кінь", kNoun, {{1, "коня"}, {4, "коневі"}, {11, "коне"}, {14, "коней"}, {20, "кіньми"}}},
+        {"ім'я", kNoun, {{1, "імені"}, {6, "ім'ям"}, {7, "іменем"}, {13, "імена"}}},
+        {"день", kNoun, {{1, "дня"}, {6, "днем"}, {14, "днів"}}},
+        {"червоний",
+         kAdjective,
+         {{1, "червоне"}, {2, "червоного"}, {6, "червона"}, {12, "червоних"}}},
+        {"читати",
+         kImperfective,
+         {{1, "читаю"}, {7, "читатиму"}, {22, "читаючи"}, {23, "читавши"}, {26, "читано"}}},
+        // spell-uk lists the participles as adjectives of their own: they stay adjectives.
+        {"читаний", kAdjective, {{0, "читаний"}, {2, "читаного"}, {6, "читана"}}},
+        {"прочитати", kPerfective, {{1, "прочитаю"}, {7, "прочитав"}, {15, "прочитавши"}}},
+        {"сміятися", kImperfective, {{1, "сміюся"}, {14, "сміявся"}, {22, "сміючись"}}},
+        {"бути", kImperfective, {{0, "бути"}, {14, "був"}, {18, "будь"}}},
+        {"іти", kImperfective, {{1, "іду"}, {14, "ішов"}, {18, "іди"}}},
+        {"він", kPersonalPronoun, {{0, "він"}, {1, "його"}, {2, "йому"}}},
+        {"один", kGenderNumeral, {{0, "один"}, {2, "одного"}, {5, "однім"}, {6, "одна"}}},
+        {"два", kQuantitative, {{0, "два"}, {1, "двох"}, {4, "двома"}}},
+        {"убити", kPerfective, {{0, "убити"}, {1, "уб'ю"}, {7, "убив"}}},
+        {"Шевченко", kNoun, {{0, "Шевченко"}, {1, "Шевченка"}, {6, "Шевченком"}}},
+        {"Київ", kNoun, {{0, "Київ"}, {1, "Києва"}, {9, "Києві"}}},
+    };
+    std::set<std::string> wanted = {"вбити"};
+    for (const Case& c : cases)
+        wanted.insert(c.lemma);
+    std::vector<Lexeme> lexemes;
+    for (const ListEntry& entry : source.entries)
+        if (wanted.count(entry.word) || wanted.count(entry.lemma))
+            for (Lexeme& lexeme : ExpandEntry(entry, source.affixes, nullptr))
+                lexemes.push_back(std::move(lexeme));
+    std::map<std::string, std::vector<MappedArticle>> articles;
+    MappingCounts counts;
+    for (const Lexeme& lexeme : JoinTagged(std::move(lexemes)))
+        for (MappedArticle& article : MapLexeme(lexeme, &counts))
+            articles[lexeme.lemma].push_back(std::move(article));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lemma);
+        ASSERT_FALSE(articles[c.lemma].empty());
+        const MappedArticle& article = articles[c.lemma].front();
+        EXPECT_EQ(article.group, c.group);
+        for (const auto& [form, text] : c.some)
+            EXPECT_EQ(article.forms.at(static_cast<size_t>(form)), text) << "form " << form;
+    }
+    // The н- forms of він make its second article.
+    ASSERT_GE(articles["він"].size(), 2u);
+    EXPECT_EQ(articles["він"][1].forms[1], "нього");
 }
 
 } // namespace
