@@ -244,6 +244,7 @@ bool LeftToRules(int group, const Reading& r) {
 int FormCount(int group) {
     switch (group) {
     case kNoun:
+    case kSurname:
         return 22;
     case kAdjective:
         return 31;

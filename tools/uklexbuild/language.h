@@ -1,0 +1,32 @@
+// uk.lex's language for the converters' core (tools/lexcore): the Ukrainian letter code the
+// dictionary stores, the 20 groups with their class ranges, the letters a "*" may stand for,
+// and the LanguageSpec and GroupRules the allocator and the writer take.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tools/lexcore/allocator.h"
+#include "tools/lexcore/lexout.h"
+
+namespace velt::uklexbuild {
+
+inline constexpr uint16_t kUkrLangId = 1058;
+
+// UTF-8 Ukrainian as the internal code, capitals kept; the apostrophes ʼ (U+02BC) and ’
+// (U+2019) become "'", "-" and "." stay. False for a character the dictionary cannot hold
+// (digits, Latin letters, the Russian ё ы э ъ and anything else).
+bool ToInternal(const std::string& utf8, std::string* out);
+
+// The group table of uk.lex's MORF: the class ranges of the 20 groups (ascending, as the
+// morphology's group search needs), their flags, form counts and the classes the allocator may
+// use (at most 255 a group, which CLSALT counts).
+const lexcore::GroupLayout& UkrLayoutOf(int group);
+
+// The consonants of the internal code without й.
+const std::string& UkrWildcardLetters();
+
+lexcore::GroupRules UkrainianGroupRules(int group);
+const lexcore::LanguageSpec& UkrainianLanguage();
+
+} // namespace velt::uklexbuild

@@ -1,0 +1,98 @@
+// uk.lex's letter code and group table, and the core's allocator over Ukrainian groups.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "morph/lang/charrus.h"
+#include "tools/uklexbuild/language.h"
+#include "tools/uklexbuild/mapping.h"
+
+namespace velt::uklexbuild {
+namespace {
+
+TEST(SpellUkLetterCode, UkrainianLettersApostrophesAndMarksConvertOthersAreRefused) {
+    struct Case {
+        const char* utf8;
+        const char* internal; // nullptr: refused
+    } const cases[] = {
+        {"м'ята", "\xAC'\xEF\xE2\xA0"},
+        {"м\u02BCята", "\xAC'\xEF\xE2\xA0"}, // the modifier letter apostrophe
+        {"м\u2019ята", "\xAC'\xEF\xE2\xA0"}, // the right single quotation mark
+        {"т.", "\xE2."},
+        {"ы", nullptr}, // Russian letters Ukrainian does not write
+        {"ё", nullptr},
+        {"a", nullptr}, // Latin
+        {"2", nullptr},
+        {"їжак є", nullptr}, // a space is no letter
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        std::string out;
+        EXPECT_EQ(ToInternal(c.utf8, &out), c.internal != nullptr);
+        if (c.internal) {
+            EXPECT_EQ(out, c.internal);
+        }
+    }
+    // The letters the Russian code lacks at the places the Ukrainian one gives them.
+    std::string out;
+    ASSERT_TRUE(ToInternal("Івано-Франківськ", &out));
+    EXPECT_EQ(static_cast<uint8_t>(out[0]), VELT_UKR_CAPITAL_I);
+    EXPECT_EQ(out[5], '-');
+    ASSERT_TRUE(ToInternal("їєґҐ", &out));
+    EXPECT_EQ(static_cast<uint8_t>(out[0]), VELT_UKR_SMALL_YI);
+    EXPECT_EQ(static_cast<uint8_t>(out[1]), VELT_UKR_SMALL_YE);
+    EXPECT_EQ(static_cast<uint8_t>(out[2]), VELT_UKR_SMALL_GHE);
+    EXPECT_EQ(static_cast<uint8_t>(out[3]), VELT_UKR_CAPITAL_GHE);
+}
+
+TEST(SpellUkGroups, TheClassRangesAscendWithoutGapsAndHoldTheirLimits) {
+    int next = 0;
+    for (int g = 0; g < kGroupCount; ++g) {
+        SCOPED_TRACE(g);
+        const lexcore::GroupLayout& layout = UkrLayoutOf(g);
+        EXPECT_EQ(layout.firstClass, next);
+        EXPECT_LE(layout.classLimit, std::min<int>(layout.classCount, 255));
+        EXPECT_EQ(layout.forms, FormCount(g));
+        next = layout.firstClass + layout.classCount;
+    }
+    EXPECT_EQ(next, 1400);
+    // The adverb flags read the class numbers up to 507 and 508-509 (the predicatives).
+    EXPECT_EQ(UkrLayoutOf(kPredicative).firstClass, 508);
+    EXPECT_EQ(UkrLayoutOf(kAdverb).firstClass + UkrLayoutOf(kAdverb).classCount, 504);
+    // Class 303, the participles' own, lies in the adjectives.
+    EXPECT_LT(UkrLayoutOf(kAdjective).firstClass, 303);
+    EXPECT_EQ(UkrainianLanguage().groups.size(), static_cast<size_t>(kGroupCount));
+    EXPECT_EQ(UkrainianLanguage().langId, 1058);
+}
+
+// Nouns of one declension share a class; a stem alternation (кінь, коня) takes "*" rows.
+TEST(SpellUkGroups, TheCoreAllocatorTakesUkrainianNouns) {
+    lexcore::Allocator allocator(UkrainianGroupRules(kNoun));
+    allocator.candidateThreshold = 2;
+    const auto add = [&](std::vector<const char*> forms) {
+        MappedArticle article;
+        article.group = kNoun;
+        article.forms.resize(22);
+        for (size_t f = 0; f < forms.size(); ++f) {
+            if (forms[f][0]) {
+                ASSERT_TRUE(ToInternal(forms[f], &article.forms[f]));
+            }
+        }
+        allocator.Add(article);
+    };
+    add({"хата", "хати", "", "хаті"});
+    add({"мапа", "мапи", "", "мапі"});
+    add({"липа", "липи", "", "липі"});
+    std::string error;
+    ASSERT_TRUE(allocator.Run(&error)) << error;
+    const auto& placements = allocator.Placements();
+    ASSERT_EQ(placements.size(), 3u);
+    EXPECT_EQ(placements[0].classNumber, placements[1].classNumber);
+    EXPECT_EQ(placements[1].classNumber, placements[2].classNumber);
+    EXPECT_GE(placements[0].classNumber, 0);
+    EXPECT_LT(placements[0].classNumber, 300);
+}
+
+} // namespace
+} // namespace velt::uklexbuild
