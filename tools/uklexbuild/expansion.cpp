@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_set>
 #include <utility>
 
 namespace velt::uklexbuild {
@@ -86,11 +87,22 @@ Lexeme NewLexeme(const std::string& lemma, char prefix, const ListEntry& entry) 
     return lexeme;
 }
 
-void AddUnique(Lexeme* lexeme, TaggedForm form) {
-    for (const TaggedForm& have : lexeme->forms)
-        if (have.text == form.text && have.reading == form.reading) return;
-    lexeme->forms.push_back(std::move(form));
-}
+// The forms of a lexeme, each text and reading once (a verb has some 300: a set, not a scan).
+class UniqueForms {
+public:
+    explicit UniqueForms(Lexeme* lexeme) : lexeme_(lexeme) {
+        for (const TaggedForm& form : lexeme->forms)
+            seen_.insert(form.text + '\n' + form.reading);
+    }
+    void Add(TaggedForm form) {
+        if (seen_.insert(form.text + '\n' + form.reading).second)
+            lexeme_->forms.push_back(std::move(form));
+    }
+
+private:
+    Lexeme* lexeme_;
+    std::unordered_set<std::string> seen_;
+};
 
 std::string Where(const ListEntry& entry) {
     return entry.file + ":" + std::to_string(entry.line) + ": ";
@@ -103,6 +115,7 @@ std::vector<Lexeme> ExpandWord(const std::string& word, char prefix, const ListE
     Lexeme own = NewLexeme(word, prefix, entry);
     const std::string reflexiveLemma = IsReflexiveWord(word) ? word : word + "ся";
     Lexeme reflexive = NewLexeme(reflexiveLemma, prefix, entry);
+    UniqueForms reflexiveForms(&reflexive);
     std::vector<Lexeme> adverbs;
     std::vector<std::pair<TaggedForm, std::string>> patronymics; // form, its gender
     std::vector<TaggedForm> derived;
@@ -133,7 +146,7 @@ std::vector<Lexeme> ExpandWord(const std::string& word, char prefix, const ListE
                     adverb.forms.push_back(std::move(form));
                     adverbs.push_back(std::move(adverb));
                 } else if (IsReflexiveReading(reading) && !IsReflexiveWord(word)) {
-                    AddUnique(&reflexive, std::move(form));
+                    reflexiveForms.Add(std::move(form));
                 } else {
                     derived.push_back(std::move(form));
                 }
@@ -144,8 +157,9 @@ std::vector<Lexeme> ExpandWord(const std::string& word, char prefix, const ListE
                                            std::string(1, flag) + " fits \"" + word + "\"");
     }
     own.forms.push_back({word, Finish(BaseReading(word, derived), entry)});
+    UniqueForms ownForms(&own);
     for (TaggedForm& form : derived)
-        AddUnique(&own, std::move(form));
+        ownForms.Add(std::move(form));
     std::vector<Lexeme> out;
     out.push_back(std::move(own));
     if (!reflexive.forms.empty()) {
@@ -163,8 +177,9 @@ std::vector<Lexeme> ExpandWord(const std::string& word, char prefix, const ListE
         if (form.reading.rfind("noun:f:v_naz", 0) == 0 && feminine.empty()) feminine = form.text;
     }
     Lexeme male = NewLexeme(masculine, prefix, entry), female = NewLexeme(feminine, prefix, entry);
+    UniqueForms maleForms(&male), femaleForms(&female);
     for (auto& [form, gender] : patronymics)
-        AddUnique(gender == "f" && !feminine.empty() ? &female : &male, std::move(form));
+        (gender == "f" && !feminine.empty() ? femaleForms : maleForms).Add(std::move(form));
     for (Lexeme* patronymic : {&male, &female}) {
         if (patronymic->forms.empty()) continue;
         if (patronymic->lemma.empty()) patronymic->lemma = patronymic->forms.front().text;
@@ -186,8 +201,9 @@ std::vector<Lexeme> ExpandEntry(const ListEntry& entry, const AffixTable& affixe
     if (entry.tagged) {
         Lexeme lexeme = NewLexeme(entry.lemma.empty() ? entry.word : entry.lemma, 0, entry);
         lexeme.tagged = true;
+        UniqueForms forms(&lexeme);
         for (const std::string& reading : ExpandReadings(entry.tags))
-            AddUnique(&lexeme, {entry.word, Finish(reading, entry)});
+            forms.Add({entry.word, Finish(reading, entry)});
         if (lexeme.forms.empty()) return {};
         return {std::move(lexeme)};
     }

@@ -9,7 +9,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -36,64 +35,67 @@ protected:
     SpellUkSource source;
 };
 
-TEST_F(SpellUkSourceTest, TheWholeSourceReadsExpandsAndMaps) {
+TEST_F(SpellUkSourceTest, TheWholeSourceReadsAndEveryFlagHasItsRules) {
     size_t suffixRules = 0, prefixRules = 0;
     for (const auto& [flag, rules] : source.affixes.Flags())
         (rules.prefix ? prefixRules : suffixRules) += rules.rules.size();
     // The file's 4,799 SFX and 7 PFX lines, less one header line a flag.
     EXPECT_EQ(suffixRules + prefixRules + source.affixes.Flags().size(), 4806u);
     EXPECT_EQ(prefixRules + 3, 7u);
-
-    ExpansionReport report;
-    size_t lexemes = 0, forms = 0, bad = 0, vocatives = 0;
-    std::unordered_set<std::string> texts, good;
-    std::vector<Lexeme> all;
+    // Some 135,000 lemmas and tagged lines; every flag they name has rules.
+    EXPECT_GT(source.entries.size(), 120000u);
+    size_t bad = 0;
     for (const ListEntry& entry : source.entries) {
+        for (const char flag : entry.flags)
+            ASSERT_NE(source.affixes.Find(flag), nullptr)
+                << entry.file << ":" << entry.line << ": flag " << flag;
+        bad += entry.file == "twisters.lst";
+    }
+    EXPECT_GT(bad, 1000u);
+}
+
+// Every twentieth entry and every tagged line (the sanitizers make the whole source slow; the
+// converter's run reports it whole): the forms all find their place, the rules, the erroneous
+// set or the short list of what the mapping does not place.
+TEST_F(SpellUkSourceTest, ASampleOfTheSourceExpandsAndMaps) {
+    ExpansionReport report;
+    std::vector<Lexeme> sample;
+    size_t forms = 0, bad = 0;
+    for (size_t i = 0; i < source.entries.size(); ++i) {
+        const ListEntry& entry = source.entries[i];
+        if (i % 20 != 0 && !entry.tagged) continue;
         for (Lexeme& lexeme : ExpandEntry(entry, source.affixes, &report)) {
-            ++lexemes;
             for (const TaggedForm& form : lexeme.forms) {
                 ++forms;
-                texts.insert(form.text);
-                if (IsBad(form.reading))
-                    ++bad;
-                else
-                    good.insert(form.text);
-                if (form.reading.find("v_kly") != std::string::npos) ++vocatives;
+                bad += IsBad(form.reading);
             }
-            all.push_back(std::move(lexeme));
+            sample.push_back(std::move(lexeme));
         }
     }
-    EXPECT_TRUE(report.unknownFlags.empty()) << report.unknownFlags.front();
-    std::printf("entries %zu, lexemes %zu, tagged forms %zu (%zu distinct, %zu of them correct), "
-                ":bad %zu, vocatives %zu, flags that fit nothing %zu\n",
-                source.entries.size(), lexemes, forms, texts.size(), good.size(), bad, vocatives,
-                report.inapplicable.size());
-    // The source's size: some 135,000 lemmas, well over two million tagged forms.
-    EXPECT_GT(source.entries.size(), 120000u);
-    EXPECT_GT(forms, 2000000u);
-    EXPECT_GT(bad, 10000u);
-
+    EXPECT_TRUE(report.unknownFlags.empty());
+    EXPECT_TRUE(report.inapplicable.empty()) << report.inapplicable.front();
     MappingCounts counts;
     std::vector<std::string> lost;
     std::map<int, size_t> perGroup;
-    for (const Lexeme& lexeme : JoinTagged(std::move(all)))
+    for (const Lexeme& lexeme : JoinTagged(std::move(sample)))
         for (const MappedArticle& article : MapLexeme(lexeme, &counts, &lost))
             ++perGroup[article.group];
-    std::printf("mapped: %llu forms, %llu placed, %llu left to the rules, %llu erroneous left "
-                "out, %llu unplaced; %llu articles\n",
-                static_cast<unsigned long long>(counts.forms),
-                static_cast<unsigned long long>(counts.placed),
+    std::printf("sample: %zu forms (%zu erroneous); %llu placed, %llu left to the rules, %llu "
+                "unplaced; %llu articles\n",
+                forms, bad, static_cast<unsigned long long>(counts.placed),
                 static_cast<unsigned long long>(counts.rules),
-                static_cast<unsigned long long>(counts.excluded),
                 static_cast<unsigned long long>(counts.unplaced),
                 static_cast<unsigned long long>(counts.articles));
-    for (const auto& [group, count] : perGroup)
-        std::printf("  group %2d: %zu articles\n", group, count);
+    EXPECT_EQ(counts.forms, forms);
+    EXPECT_EQ(counts.excluded, bad);
     EXPECT_EQ(counts.placed + counts.rules + counts.excluded + counts.unplaced, counts.forms);
     EXPECT_EQ(lost.size(), counts.unplaced);
-    // What is not placed is the pronoun adjectives and the untagged forms of exceptions.lst:
-    // well under a five-hundredth of the forms.
-    EXPECT_LT(counts.unplaced * 500, counts.forms);
+    // What is not placed is the pronoun adjectives and the untagged forms of exceptions.lst,
+    // all of them in the sample, which holds every tagged line: 2,581 of its 114,858 forms
+    // (3,449 of the whole source's 2,185,799).
+    EXPECT_LT(counts.unplaced * 20, counts.forms);
+    EXPECT_GT(perGroup[kNoun], 1000u);
+    EXPECT_GT(perGroup[kImperfective], 100u);
     EXPECT_EQ(perGroup.count(kSurname), 0u); // names.lst does not tell surnames from names
 }
 
