@@ -365,59 +365,87 @@ bool Allocator::Run(std::string* error) {
     };
     // Each round weighs the smallest classes only: moving a large one never pays.
     constexpr size_t kTriedPerRound = 40;
-    while (usedCount() > limit) {
-        int bestClass = -1;
-        size_t bestScore = 0;
-        std::vector<std::pair<int, Fit>> bestMoves;
-        std::vector<size_t> tried;
-        for (size_t c = pinnedCount; c < classes.size(); ++c)
-            if (!members[c].empty() && !universal(c)) tried.push_back(c);
-        std::stable_sort(tried.begin(), tried.end(),
-                         [&](size_t x, size_t y) { return members[x].size() < members[y].size(); });
-        if (tried.size() > kTriedPerRound) tried.resize(kTriedPerRound);
-        for (const size_t c : tried) {
-            active[c] = false;
-            std::set<std::string> fresh;
-            std::vector<std::pair<int, Fit>> moves;
-            bool movable = true;
-            for (const size_t a : members[c]) {
-                if (!assign(a, 63, false) && !assign(a, 63, true)) {
-                    movable = false;
-                    break;
-                }
-                for (const std::string& t : fits[a].alternations)
-                    if (!textUse.count(t)) fresh.insert(t);
-                moves.emplace_back(chosen[a], fits[a]);
-            }
-            // Put the class back as it was; the best one is moved below.
-            active[c] = true;
-            for (const size_t a : members[c])
-                chosen[a] = static_cast<int>(c);
-            if (!movable) continue;
-            const size_t score = fresh.size() * 1000 + members[c].size();
-            if (bestClass < 0 || score < bestScore) {
-                bestClass = static_cast<int>(c);
-                bestScore = score;
-                bestMoves = std::move(moves);
+    // With emptyEndingClasses, when no class can move, classes of empty endings (one for each
+    // set of forms) take the articles with their forms whole in the alternations, and the
+    // merging goes on.
+    for (int pass = 0; pass < (emptyEndingClasses ? 2 : 1); ++pass) {
+        if (pass == 1) {
+            std::set<int> used(chosen.begin(), chosen.end());
+            for (size_t c = 0; c < pinnedCount; ++c)
+                used.insert(static_cast<int>(c));
+            if (static_cast<int>(used.size()) <= limit) break;
+            std::set<uint32_t> masks;
+            for (size_t a = 0; a < articles_.size(); ++a)
+                masks.insert(MaskOf(articles_[a]));
+            for (const uint32_t mask : masks) {
+                std::vector<std::string> row(forms, kMissing);
+                for (size_t f = 0; f < forms; ++f)
+                    if (mask & (1u << f)) row[f].clear();
+                const auto [it, made] = classIndex.emplace(row, static_cast<int>(classes.size()));
+                if (!made) continue;
+                classes.push_back(row);
+                fixedRow.push_back(-1);
+                classPin.push_back(nullptr);
+                active.push_back(true);
+                members.emplace_back();
+                indexClass(it->second);
             }
         }
-        // fits[] of the tried articles were overwritten: restore them from the kept moves or
-        // recompute below for the class that stays.
-        if (bestClass < 0) break;
-        active[static_cast<size_t>(bestClass)] = false;
-        const std::vector<size_t> moved = members[static_cast<size_t>(bestClass)];
-        members[static_cast<size_t>(bestClass)].clear();
-        for (size_t k = 0; k < moved.size(); ++k) {
-            const size_t a = moved[k];
-            chosen[a] = bestMoves[k].first;
-            fits[a] = bestMoves[k].second;
-            members[static_cast<size_t>(chosen[a])].push_back(a);
-            for (const std::string& t : fits[a].alternations)
-                ++textUse[t];
-            for (const auto& [f, text] : fits[a].added)
-                articles_[a].forms[f] = text;
-            addedForms_ += fits[a].added.size();
-            fits[a].added.clear();
+        while (usedCount() > limit) {
+            int bestClass = -1;
+            size_t bestScore = 0;
+            std::vector<std::pair<int, Fit>> bestMoves;
+            std::vector<size_t> tried;
+            for (size_t c = pinnedCount; c < classes.size(); ++c)
+                if (!members[c].empty() && !universal(c)) tried.push_back(c);
+            std::stable_sort(tried.begin(), tried.end(), [&](size_t x, size_t y) {
+                return members[x].size() < members[y].size();
+            });
+            if (tried.size() > kTriedPerRound) tried.resize(kTriedPerRound);
+            for (const size_t c : tried) {
+                active[c] = false;
+                std::set<std::string> fresh;
+                std::vector<std::pair<int, Fit>> moves;
+                bool movable = true;
+                for (const size_t a : members[c]) {
+                    if (!assign(a, 63, false) && !assign(a, 63, true)) {
+                        movable = false;
+                        break;
+                    }
+                    for (const std::string& t : fits[a].alternations)
+                        if (!textUse.count(t)) fresh.insert(t);
+                    moves.emplace_back(chosen[a], fits[a]);
+                }
+                // Put the class back as it was; the best one is moved below.
+                active[c] = true;
+                for (const size_t a : members[c])
+                    chosen[a] = static_cast<int>(c);
+                if (!movable) continue;
+                const size_t score = fresh.size() * 1000 + members[c].size();
+                if (bestClass < 0 || score < bestScore) {
+                    bestClass = static_cast<int>(c);
+                    bestScore = score;
+                    bestMoves = std::move(moves);
+                }
+            }
+            // fits[] of the tried articles were overwritten: restore them from the kept moves or
+            // recompute below for the class that stays.
+            if (bestClass < 0) break;
+            active[static_cast<size_t>(bestClass)] = false;
+            const std::vector<size_t> moved = members[static_cast<size_t>(bestClass)];
+            members[static_cast<size_t>(bestClass)].clear();
+            for (size_t k = 0; k < moved.size(); ++k) {
+                const size_t a = moved[k];
+                chosen[a] = bestMoves[k].first;
+                fits[a] = bestMoves[k].second;
+                members[static_cast<size_t>(chosen[a])].push_back(a);
+                for (const std::string& t : fits[a].alternations)
+                    ++textUse[t];
+                for (const auto& [f, text] : fits[a].added)
+                    articles_[a].forms[f] = text;
+                addedForms_ += fits[a].added.size();
+                fits[a].added.clear();
+            }
         }
     }
     // Articles whose tries overwrote their fit get it back from their own class.

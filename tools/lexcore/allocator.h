@@ -139,6 +139,9 @@ public:
     // Form numbers a class never adds to an article that lacks them (a verb's passive
     // participles: an intransitive verb has none).
     std::vector<size_t> neverAdded;
+    // A small group of irregular paradigms (numerals) whose rows no other class can take: such
+    // articles may go whole into the alternations of a class of empty endings.
+    bool emptyEndingClasses = false;
 
     // False with a message naming the limit and the group.
     bool Run(std::string* error);

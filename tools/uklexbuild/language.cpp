@@ -96,6 +96,15 @@ lexcore::GroupRules UkrainianGroupRules(int group) {
     return rules;
 }
 
+void ConfigureAllocator(int group, lexcore::Allocator* allocator) {
+    // Measured over spell-uk 1.8.0: at 20 the nouns' rare rows leave 261 alternation texts
+    // (limit 256); at 300, 231.
+    allocator->candidateThreshold = 300;
+    allocator->emptyEndingClasses = group == kQuantitative;
+    if (group == kImperfective) allocator->neverAdded = {24, 25};
+    if (group == kPerfective) allocator->neverAdded = {16};
+}
+
 const lexcore::LanguageSpec& UkrainianLanguage() {
     static const lexcore::LanguageSpec spec = [] {
         lexcore::LanguageSpec out;

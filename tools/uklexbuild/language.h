@@ -27,6 +27,11 @@ const lexcore::GroupLayout& UkrLayoutOf(int group);
 const std::string& UkrWildcardLetters();
 
 lexcore::GroupRules UkrainianGroupRules(int group);
+// The allocator's settings that make spell-uk's paradigms fit a group's limits: only rows
+// shared by many articles are offered as classes (the rest merge into them, with the forms a
+// class adds), the numerals may go whole into alternations, and no verb gains a passive
+// participle it lacks (an intransitive verb has none).
+void ConfigureAllocator(int group, lexcore::Allocator* allocator);
 const lexcore::LanguageSpec& UkrainianLanguage();
 
 } // namespace velt::uklexbuild

@@ -1,7 +1,9 @@
 // uk.lex's letter code and group table, and the core's allocator over Ukrainian groups.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "morph/lang/charrus.h"
 #include "tools/uklexbuild/language.h"
@@ -92,6 +94,65 @@ TEST(SpellUkGroups, TheCoreAllocatorTakesUkrainianNouns) {
     EXPECT_EQ(placements[1].classNumber, placements[2].classNumber);
     EXPECT_GE(placements[0].classNumber, 0);
     EXPECT_LT(placements[0].classNumber, 300);
+}
+
+// Quantitative numerals decline each their own way: with room for fewer classes than they have
+// rows, they go whole into the alternations of a class of empty endings and rebuild as written.
+TEST(SpellUkGroups, IrregularNumeralsFitTheirFewClasses) {
+    const std::vector<std::vector<const char*>> numerals = {
+        {"два", "двох", "двом", "два", "двома", "двох"},
+        {"три", "трьох", "трьом", "три", "трьома", "трьох"},
+        {"сім", "семи", "семи", "сім", "сьома", "семи"},
+        {"сорок", "сорока", "сорока", "сорок", "сорока", "сорока"},
+    };
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty);
+        lexcore::Allocator allocator(UkrainianGroupRules(kQuantitative));
+        ConfigureAllocator(kQuantitative, &allocator);
+        allocator.emptyEndingClasses = empty;
+        allocator.classLimit = 2;
+        for (const auto& forms : numerals) {
+            MappedArticle article;
+            article.group = kQuantitative;
+            article.forms.resize(static_cast<size_t>(FormCount(kQuantitative)));
+            for (size_t f = 0; f < forms.size(); ++f)
+                ASSERT_TRUE(ToInternal(forms[f], &article.forms[f]));
+            allocator.Add(article);
+        }
+        std::string error;
+        if (!empty) {
+            EXPECT_FALSE(allocator.Run(&error));
+            EXPECT_EQ(error, "group 13: needs 4 classes, the limit is 2");
+            continue;
+        }
+        ASSERT_TRUE(allocator.Run(&error)) << error;
+        std::set<int> classes;
+        const lexcore::GroupTables& tables = allocator.Tables();
+        for (size_t a = 0; a < allocator.Count(); ++a) {
+            const lexcore::Placement& placement = allocator.Placements()[a];
+            classes.insert(placement.classNumber);
+            const auto& endings = tables.endings[static_cast<size_t>(placement.classNumber - 580)];
+            const auto& row = tables.alternationRows[static_cast<size_t>(placement.row)];
+            // Every form is the stored word's stem (the word less its base alternation), the
+            // form's alternation with its "*" from the word, and its ending.
+            const std::string& word = placement.words.front().second;
+            const std::string& base =
+                tables.alternations[row[static_cast<size_t>(placement.baseForm)]];
+            const size_t stem = word.size() - base.size();
+            for (size_t f = 0; f < 6; ++f) {
+                std::string alternation = tables.alternations[row[f]];
+                for (size_t k = 0, star = 0; k < base.size(); ++k)
+                    if (base[k] == '*') {
+                        star = alternation.find('*', star);
+                        if (star != std::string::npos) alternation[star] = word[stem + k];
+                    }
+                EXPECT_EQ(word.substr(0, stem) + alternation + endings[f],
+                          allocator.Articles()[a].forms[f])
+                    << a << " form " << f;
+            }
+        }
+        EXPECT_LE(classes.size(), 2u);
+    }
 }
 
 } // namespace
