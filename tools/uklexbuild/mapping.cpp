@@ -390,6 +390,27 @@ std::vector<MappedArticle> MapLexeme(const Lexeme& lexeme, MappingCounts* counts
             counts->rules += slot.size() - kept.size();
             slot = std::move(kept);
         }
+    // Every imperfective verb has the -тиму future, made from its infinitive; spell-uk lists it
+    // for some verbs only, and the rows with and without it would double the group's classes.
+    if (group == kImperfective) {
+        static const size_t kFuture[] = {7, 8, 9, 10, 12, 13};
+        static const char* const kEndings[] = {"му", "меш", "ме", "мемо", "мете", "муть"};
+        static const char* const kReflexive[] = {"муся",   "мешся",  "меться",
+                                                 "мемося", "метеся", "муться"};
+        bool listed = false;
+        for (const size_t slot : kFuture)
+            listed = listed || !texts[slot].empty();
+        for (const std::string& infinitive : listed ? std::vector<std::string>{} : texts[0]) {
+            const bool reflexive = EndsWith(infinitive, "тися");
+            if (!reflexive && !EndsWith(infinitive, "ти")) continue; // читать, a spoken form
+            const std::string stem = infinitive.substr(0, infinitive.size() - (reflexive ? 4 : 0));
+            for (size_t k = 0; k < 6; ++k) {
+                const std::string text = stem + (reflexive ? kReflexive[k] : kEndings[k]);
+                if (!has(kFuture[k], text)) texts[kFuture[k]].push_back(text);
+            }
+            counts->future += 6;
+        }
+    }
     size_t variants = 0;
     for (const std::vector<std::string>& slot : texts)
         variants = std::max(variants, slot.size());

@@ -57,6 +57,7 @@ struct MappingCounts {
     uint64_t excluded = 0; // erroneous
     uint64_t unplaced = 0; // no place (a part of speech or a form not mapped)
     uint64_t articles = 0;
+    uint64_t future = 0; // -тиму forms made from an imperfective verb's infinitive
 };
 
 // The forms of tagged lines (one lexeme each: pronouns.lst, the further readings of tags.lst)
