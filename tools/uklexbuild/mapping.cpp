@@ -421,8 +421,12 @@ std::vector<MappedArticle> MapLexeme(const Lexeme& lexeme, MappingCounts* counts
         article.lemma = lexeme.lemma;
         article.key = v == 0 ? "" : "v" + std::to_string(v);
         article.forms.resize(formCount);
+        // A verb's variant holds only the texts where it differs: copies of the whole paradigm
+        // that differ in one ending would each need a class (and the verb groups have no second
+        // numbers to hold them).
+        const bool verb = group == kImperfective || group == kPerfective;
         for (size_t slot = 0; slot < formCount; ++slot)
-            if (!texts[slot].empty())
+            if (!texts[slot].empty() && (!verb || v == 0 || v < texts[slot].size()))
                 article.forms[slot] = texts[slot][std::min(v, texts[slot].size() - 1)];
         out.push_back(std::move(article));
     }
