@@ -47,6 +47,52 @@ bool ToInternal(const std::string& utf8, std::string* out) {
     return !out->empty();
 }
 
+int CaseKindOf(const std::string& text, std::string* lower, std::vector<int16_t>* bitmap) {
+    lower->clear();
+    bitmap->clear();
+    size_t letters = 0, upper = 0;
+    bool initial = false;
+    for (const char ch : text) {
+        if (ch == '-' || ch == '\'' || ch == '.') {
+            lower->push_back(ch);
+            continue;
+        }
+        // Through code page 1251, where the capitals are А-Я and Ґ Є І Ї.
+        uint8_t external = UkrToExternal(static_cast<uint8_t>(ch));
+        bool capital = true;
+        if (external >= 0xC0 && external <= 0xDF)
+            external = static_cast<uint8_t>(external + 0x20);
+        else if (external == 0xA5)
+            external = 0xB4;
+        else if (external == 0xAA)
+            external = 0xBA;
+        else if (external == 0xB2)
+            external = 0xB3;
+        else if (external == 0xAF)
+            external = 0xBF;
+        else
+            capital = false;
+        if (capital) {
+            ++upper;
+            initial = initial || letters == 0;
+            if (bitmap->size() <= letters / 8) bitmap->resize(letters / 8 + 1, 0);
+            (*bitmap)[letters / 8] =
+                static_cast<int16_t>((*bitmap)[letters / 8] | 1 << (letters % 8));
+        }
+        lower->push_back(static_cast<char>(UkrToInternal(external)));
+        ++letters;
+    }
+    int kind = 3;
+    if (upper == 0)
+        kind = 0;
+    else if (upper == letters)
+        kind = 2;
+    else if (upper == 1 && initial)
+        kind = 1;
+    if (kind != 3) bitmap->clear();
+    return kind;
+}
+
 const lexcore::GroupLayout& UkrLayoutOf(int group) {
     // {first class, class count, flags, forms, classes the allocator may use}
     constexpr uint16_t kRule = VELT_GF_CASE_RULE, kOne = VELT_GF_NO_ENDINGS;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tools/lexcore/allocator.h"
 #include "tools/lexcore/lexout.h"
@@ -17,6 +18,11 @@ inline constexpr uint16_t kUkrLangId = 1058;
 // (U+2019) become "'", "-" and "." stay. False for a character the dictionary cannot hold
 // (digits, Latin letters, the Russian ё ы э ъ and anything else).
 bool ToInternal(const std::string& utf8, std::string* out);
+
+// The case kind of a text in the internal code (0 lower case, 1 capital initial, 2 all
+// capitals, 3 mixed, with the capital-letter bitmap: bit k of byte k / 8 for the k-th letter,
+// "-" and "'" not counted), and the text in lower case.
+int CaseKindOf(const std::string& text, std::string* lower, std::vector<int16_t>* bitmap);
 
 // The group table of uk.lex's MORF: the class ranges of the 20 groups (ascending, as the
 // morphology's group search needs), their flags, form counts and the classes the allocator may

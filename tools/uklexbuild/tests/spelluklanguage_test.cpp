@@ -48,6 +48,34 @@ TEST(SpellUkLetterCode, UkrainianLettersApostrophesAndMarksConvertOthersAreRefus
     EXPECT_EQ(static_cast<uint8_t>(out[3]), VELT_UKR_CAPITAL_GHE);
 }
 
+TEST(SpellUkLetterCode, CaseKindsAndTheCapitalBitmap) {
+    struct Case {
+        const char* written;
+        int kind;
+        std::vector<int16_t> bitmap;
+        const char* lower;
+    } const cases[] = {
+        {"хата", 0, {}, "хата"},
+        {"Київ", 1, {}, "київ"},
+        {"Ґалаґан", 1, {}, "ґалаґан"},
+        {"ЮНІСЕФ", 2, {}, "юнісеф"},
+        {"Івано-Франківськ", 3, {1 | 1 << 5}, "івано-франківськ"},
+        {"Д'Артаньян", 3, {1 | 1 << 1}, "д'артаньян"}, // the apostrophe is no letter
+        {"ЄвроБанк", 3, {1 | 1 << 4}, "євробанк"},
+        {"прем'єр-міністрЇ", 3, {0, 1 << 5}, "прем'єр-міністрї"}, // the second byte
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        std::string internal, lower, expected;
+        ASSERT_TRUE(ToInternal(c.written, &internal));
+        ASSERT_TRUE(ToInternal(c.lower, &expected));
+        std::vector<int16_t> bitmap;
+        EXPECT_EQ(CaseKindOf(internal, &lower, &bitmap), c.kind);
+        EXPECT_EQ(bitmap, c.bitmap);
+        EXPECT_EQ(lower, expected);
+    }
+}
+
 TEST(SpellUkGroups, TheClassRangesAscendWithoutGapsAndHoldTheirLimits) {
     int next = 0;
     for (int g = 0; g < kGroupCount; ++g) {
