@@ -47,7 +47,9 @@ std::vector<test::ClsAltClassDesc> ClsAltClasses(const LanguageSpec& language, i
         if (article.classCount < 1 || GroupOfClass(language, article.classes[0]) != group) continue;
         const int row = article.classes[0] - first;
         if (row < 0 || static_cast<size_t>(row) >= classCount) continue;
-        const int variant = tables && article.classCount > 1 ? article.classes[1] : 0;
+        // The second class number: the stem alternation row, or the case kind of a group
+        // without endings (an abbreviation); the readers look a record up by it either way.
+        const int variant = article.classCount > 1 ? article.classes[1] : 0;
         RecordUse& use = uses[static_cast<size_t>(row)][variant];
         ++use.lemmas;
         const size_t length = strnlen(article.word, sizeof article.word);

@@ -27,12 +27,17 @@
 namespace velt::lexcore {
 namespace {
 
-bool ArticleLess(const _VELT_Article& a, const _VELT_Article& b) {
-    const int words = std::strcmp(a.word, b.word);
-    if (words != 0) return words < 0;
-    return std::lexicographical_compare(a.classes, a.classes + a.classCount, b.classes,
-                                        b.classes + b.classCount);
-}
+// The vocabulary's order: the words as the language's letters order them (byte order when it
+// gives none), then the class numbers.
+struct ArticleLess {
+    int32_t (*compare)(const char* a, const char* b) = nullptr;
+    bool operator()(const _VELT_Article& a, const _VELT_Article& b) const {
+        const int words = compare ? compare(a.word, b.word) : std::strcmp(a.word, b.word);
+        if (words != 0) return words < 0;
+        return std::lexicographical_compare(a.classes, a.classes + a.classCount, b.classes,
+                                            b.classes + b.classCount);
+    }
+};
 
 bool ArticleSame(const _VELT_Article& a, const _VELT_Article& b) {
     return std::strcmp(a.word, b.word) == 0 && a.classCount == b.classCount &&
@@ -134,7 +139,8 @@ bool WriteVocabulary(const LanguageSpec& spec, const std::string& tablesPath,
 
 } // namespace
 
-std::vector<_VELT_Article> InverseArticles(const std::vector<_VELT_Article>& articles) {
+std::vector<_VELT_Article> InverseArticles(const std::vector<_VELT_Article>& articles,
+                                           const LanguageSpec* language) {
     std::vector<_VELT_Article> inverse;
     inverse.reserve(articles.size());
     for (const _VELT_Article& article : articles) {
@@ -143,7 +149,8 @@ std::vector<_VELT_Article> InverseArticles(const std::vector<_VELT_Article>& art
         inverse.push_back(VocArticle(
             word, std::vector<int16_t>(article.classes, article.classes + article.classCount)));
     }
-    std::sort(inverse.begin(), inverse.end(), ArticleLess);
+    std::sort(inverse.begin(), inverse.end(),
+              ArticleLess{language ? language->compareWords : nullptr});
     inverse.erase(std::unique(inverse.begin(), inverse.end(), ArticleSame), inverse.end());
     return inverse;
 }
@@ -208,7 +215,7 @@ void AddParticipleEndings(const std::vector<ParticipleTable>& participles, test:
 
 bool BuildLex(LexInput& input, const LanguageSpec& language, const std::string& work,
               test::Bytes* out, std::string* error) {
-    std::sort(input.articles.begin(), input.articles.end(), ArticleLess);
+    std::sort(input.articles.begin(), input.articles.end(), ArticleLess{language.compareWords});
     input.articles.erase(std::unique(input.articles.begin(), input.articles.end(), ArticleSame),
                          input.articles.end());
 
@@ -286,7 +293,7 @@ bool BuildLex(LexInput& input, const LanguageSpec& language, const std::string& 
                                                    &comm, &noTrigrams, error, "COMM");
     // The inverse vocabulary: every word reversed, its classes kept, for the teach engine's
     // search by ending.
-    std::vector<_VELT_Article> inverse = InverseArticles(input.articles);
+    std::vector<_VELT_Article> inverse = InverseArticles(input.articles, &language);
     test::Bytes inve, noInverseTrigrams;
     const bool inverted = written && common &&
                           WriteVocabulary(language, tablesPath, inverse, {}, work + ".inve", &inve,

@@ -54,6 +54,9 @@ struct LanguageSpec {
     // the class of new words, which always has a CLSALT record.
     int genderGroup = 0;
     int16_t newWordClass = 0;
+    // The order of the vocabulary's words as the language's letter object compares them (null:
+    // byte order).
+    int32_t (*compareWords)(const char* a, const char* b) = nullptr;
     // The endings the language's rules make from a class row of a group, which the inflection
     // table must hold too; none when null.
     std::function<std::vector<std::string>(int group, const std::vector<std::string>& row)>
@@ -66,7 +69,8 @@ struct LanguageSpec {
 
 // The articles of the inverse vocabulary ("INVE"): each word reversed in the internal code with
 // its class numbers, sorted and made unique.
-std::vector<_VELT_Article> InverseArticles(const std::vector<_VELT_Article>& articles);
+std::vector<_VELT_Article> InverseArticles(const std::vector<_VELT_Article>& articles,
+                                           const LanguageSpec* language = nullptr);
 // One vocabulary article: the stored word and its class numbers, trailing zeros dropped (but
 // the base form of an article with a stem-alternation row: its variants name theirs).
 _VELT_Article VocArticle(const std::string& word, std::vector<int16_t> classes);

@@ -1,6 +1,7 @@
 #include "tools/uklexbuild/language.h"
 
 #include "base/codepages.h"
+#include "base/component.h"
 #include "morph/lang/charrus.h"
 #include "morph/langtable.h"
 #include "morph/morftables.h"
@@ -165,6 +166,13 @@ const lexcore::LanguageSpec& UkrainianLanguage() {
         out.gramAlphabet += "-'";
         // The three auxiliary tables of the Ukrainian inflection (the participles).
         out.auxiliaryTables = 3;
+        // The vocabulary's order is the Ukrainian letter object's: apostrophes aside and ґ as
+        // г first, then by the letters' weights.
+        out.compareWords = [](const char* a, const char* b) {
+            // Kept for the program's life.
+            static CVELT_CharUkr* const chars = new VeltObject<CVELT_CharUkr>();
+            return chars->CompareText(a, b);
+        };
         out.genderGroup = kNoun;
         out.newWordClass = UkrLayoutOf(kNoun).firstClass;
         return out;
