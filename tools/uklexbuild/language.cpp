@@ -173,6 +173,26 @@ const lexcore::LanguageSpec& UkrainianLanguage() {
             static CVELT_CharUkr* const chars = new VeltObject<CVELT_CharUkr>();
             return chars->CompareText(a, b);
         };
+        // A reflexive verb form may be written with "сь" after a vowel, в or й; the
+        // morphology reads it through its "ся" form, once the inflection table leads the word
+        // there: the "сь" spelling of every such ending.
+        out.ruleEndings = [](int group, const std::vector<std::string>& row) {
+            std::vector<std::string> endings;
+            if (group != kImperfective && group != kPerfective) return endings;
+            std::string sia, s, before;
+            if (!ToInternal("ся", &sia) || !ToInternal("сь", &s) ||
+                !ToInternal("авеийоую", &before))
+                return endings;
+            for (const std::string& ending : row) {
+                if (ending == lexcore::kMissing || ending.size() < sia.size() ||
+                    ending.compare(ending.size() - sia.size(), sia.size(), sia) != 0)
+                    continue;
+                const std::string stem = ending.substr(0, ending.size() - sia.size());
+                if (!stem.empty() && before.find(stem.back()) == std::string::npos) continue;
+                endings.push_back(stem + s);
+            }
+            return endings;
+        };
         out.genderGroup = kNoun;
         out.newWordClass = UkrLayoutOf(kNoun).firstClass;
         return out;
