@@ -48,6 +48,30 @@ bool ToInternal(const std::string& utf8, std::string* out) {
     return !out->empty();
 }
 
+std::string FromInternal(const std::string& text) {
+    std::string out;
+    for (const char ch : text) {
+        if (ch == '\'' || ch == '-' || ch == '.') {
+            out.push_back(ch);
+            continue;
+        }
+        const char external[2] = {static_cast<char>(UkrToExternal(static_cast<uint8_t>(ch))), 0};
+        char16_t converted[2] = {};
+        const char16_t wide = AnsiToUnicode(converted, external, 2, 1251) > 0 ? converted[0] : u'?';
+        if (wide < 0x80) {
+            out.push_back(static_cast<char>(wide));
+        } else if (wide < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | wide >> 6));
+            out.push_back(static_cast<char>(0x80 | (wide & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xE0 | wide >> 12));
+            out.push_back(static_cast<char>(0x80 | (wide >> 6 & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (wide & 0x3F)));
+        }
+    }
+    return out;
+}
+
 int CaseKindOf(const std::string& text, std::string* lower, std::vector<int16_t>* bitmap) {
     lower->clear();
     bitmap->clear();

@@ -19,6 +19,9 @@ inline constexpr uint16_t kUkrLangId = 1058;
 // (digits, Latin letters, the Russian ё ы э ъ and anything else).
 bool ToInternal(const std::string& utf8, std::string* out);
 
+// The internal code back to UTF-8 (the apostrophe as "'"), for messages and lists.
+std::string FromInternal(const std::string& text);
+
 // The case kind of a text in the internal code (0 lower case, 1 capital initial, 2 all
 // capitals, 3 mixed, with the capital-letter bitmap: bit k of byte k / 8 for the k-th letter,
 // "-" and "'" not counted), and the text in lower case.

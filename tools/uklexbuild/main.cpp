@@ -222,7 +222,7 @@ bool SelfCheck(const Options& options, Conversion* c, const std::string& path, P
     if (!options.refusedPath.empty()) {
         std::ofstream list(options.refusedPath);
         for (const std::string& text : refused)
-            list << velt::lexcore::InternalToUtf8(text) << '\n';
+            list << FromInternal(text) << '\n';
         if (!list) return Fail("cannot write " + options.refusedPath);
     }
     clock->Done("checking words");

@@ -73,6 +73,7 @@ TEST(SpellUkLetterCode, CaseKindsAndTheCapitalBitmap) {
         EXPECT_EQ(CaseKindOf(internal, &lower, &bitmap), c.kind);
         EXPECT_EQ(bitmap, c.bitmap);
         EXPECT_EQ(lower, expected);
+        EXPECT_EQ(FromInternal(internal), c.written);
     }
 }
 
