@@ -302,7 +302,7 @@ dict() {
     fi
     cmake -S . -B "$tool" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" >/dev/null
-    cmake --build "$tool" --target velt_lexbuild
+    cmake --build "$tool" --target velt_lexbuild velt_uklexbuild
     cat >"$data/NOTICE" <<'NOTICE'
 ru.lex, the Russian dictionary of Velt, is a derivative work of the OpenCorpora dictionary
 (OpenCorpora 0.92, revision 394551, http://opencorpora.org/), by the OpenCorpora project and
@@ -325,7 +325,38 @@ NOTICE
     fi
     grammar_dict "$data" "$tool"
     thesaurus_dict "$data" "$tool"
-    spell_uk_source "$data"
+    spell_uk_source "$data" && uk_dict "$data" "$tool"
+}
+
+# The Ukrainian dictionary from the spell-uk source, made again when the converter (with the
+# core linked in) or the pinned tarball changes.
+uk_dict() {
+    local data=$1 tool=$2 converter=$2/tools/uklexbuild/velt_uklexbuild stamp
+    cat >>"$data/NOTICE" <<'NOTICE'
+
+uk.lex, the Ukrainian dictionary of Velt, is a derivative work of spell-uk 1.8.0 (2014), the
+Ukrainian spelling dictionary, copyright (C) 1999-2014 Vladimir Yakovchuk, Oleg Podgurniy,
+Dmytro Kovalyov, Maksym Polyakov, Andriy Rysin, Valentyn Solomko, Volodymyr M. Lisivka, Eugeniy
+Meshcheryakov and the others its Copyright file names, as shipped in the Debian source package
+ispell-uk 1.8.0+dfsg-1 (src/Affix/uk_affix.tag, src/Dictionary/*.lst).
+It was converted into Velt's dictionary format by tools/uklexbuild: forms regrouped into
+Velt's paradigms, words stored in lower case with their case, forms marked as erroneous (:bad)
+left out. It has the spelling before the 2019 orthography, as its source does.
+
+spell-uk is licensed under the GNU General Public License or the GNU Lesser General Public
+License, version 2 or (at your option) any later version. uk.lex is distributed under the same
+licences.
+NOTICE
+    stamp="$(sha256sum <"$converter" | cut -d' ' -f1) $SPELL_UK_SHA256"
+    if [ -f "$data/uk.lex" ] && [ "$(cat "$data/uk.lex.stamp" 2>/dev/null)" = "$stamp" ]; then
+        echo "== $data/uk.lex is up to date"
+        return 0
+    fi
+    echo "== converting the spell-uk source into $data/uk.lex"
+    local started=$SECONDS
+    "$converter" --spell-uk "$data/spell-uk" --out "$data/uk.lex" || return 1
+    echo "$stamp" >"$data/uk.lex.stamp"
+    echo "== uk.lex converted in $((SECONDS - started)) s"
 }
 
 # The Ukrainian source: spell-uk 1.8.0 (GPL/LGPL 2 or later) as Debian's source package
