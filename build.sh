@@ -347,7 +347,7 @@ dict() {
     fi
     cmake -S . -B "$tool" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" >/dev/null
-    cmake --build "$tool" --target velt_lexbuild
+    cmake --build "$tool" --target velt_lexbuild velt_uklexbuild
     cat >"$data/NOTICE" <<'NOTICE'
 ru.lex, the Russian dictionary of Velt, is a derivative work of the OpenCorpora dictionary
 (OpenCorpora 0.92, revision 394551, http://opencorpora.org/), by the OpenCorpora project and
@@ -374,6 +374,7 @@ NOTICE
     thesaurus_dict "$data" "$tool"
     viewer_dict "$data" "$tool"
     summary_text "$data"
+    spell_uk_source "$data" && uk_dict "$data" "$tool"
 }
 
 # Real Russian prose for the summary engine's end-to-end test and benchmark: the plain-text
@@ -386,6 +387,82 @@ summary_text() {
     fi
     zcat "$guide/maint-guide.ru.txt.gz" >"$data/maint-guide.ru.txt"
     cp "$guide/copyright" "$data/maint-guide.ru.copyright"
+}
+
+# The Ukrainian dictionary from the spell-uk source, made again when the converter (with the
+# core linked in) or the pinned tarball changes.
+uk_dict() {
+    local data=$1 tool=$2 converter=$2/tools/uklexbuild/velt_uklexbuild stamp
+    cat >>"$data/NOTICE" <<'NOTICE'
+
+uk.lex, the Ukrainian dictionary of Velt, is a derivative work of spell-uk 1.8.0 (2014), the
+Ukrainian spelling dictionary, copyright (C) 1999-2014 Vladimir Yakovchuk, Oleg Podgurniy,
+Dmytro Kovalyov, Maksym Polyakov, Andriy Rysin, Valentyn Solomko, Volodymyr M. Lisivka, Eugeniy
+Meshcheryakov and the others its Copyright file names, as shipped in the Debian source package
+ispell-uk 1.8.0+dfsg-1 (src/Affix/uk_affix.tag, src/Dictionary/*.lst).
+It was converted into Velt's dictionary format by tools/uklexbuild: forms regrouped into
+Velt's paradigms, words stored in lower case with their case, forms marked as erroneous (:bad)
+left out. It has the spelling before the 2019 orthography, as its source does.
+
+spell-uk is licensed under the GNU General Public License or the GNU Lesser General Public
+License, version 2 or (at your option) any later version. uk.lex is distributed under the same
+licences.
+NOTICE
+    stamp="$(sha256sum <"$converter" | cut -d' ' -f1) $SPELL_UK_SHA256"
+    if [ -f "$data/uk.lex" ] && [ "$(cat "$data/uk.lex.stamp" 2>/dev/null)" = "$stamp" ]; then
+        echo "== $data/uk.lex is up to date"
+        return 0
+    fi
+    echo "== converting the spell-uk source into $data/uk.lex"
+    local started=$SECONDS
+    "$converter" --spell-uk "$data/spell-uk" --out "$data/uk.lex" || return 1
+    echo "$stamp" >"$data/uk.lex.stamp"
+    echo "== uk.lex converted in $((SECONDS - started)) s"
+}
+
+# The Ukrainian source: spell-uk 1.8.0 (GPL/LGPL 2 or later) as Debian's source package
+# ispell-uk ships it, since its binary packages carry no tags. The orig tarball alone comes
+# through a source list and package lists of the build's own (the machine's mirror and key, a
+# deb-src line), never the machine's, and is pinned by its hash.
+SPELL_UK_SOURCE=ispell-uk=1.8.0+dfsg-1
+SPELL_UK_TARBALL=ispell-uk_1.8.0+dfsg.orig.tar.xz
+SPELL_UK_SHA256=482e2fe7b4a7739332833f539be362aad352ec484407cac2a6ec428bb5c9b19f
+
+spell_uk_source() {
+    local data=$1 apt=$1/apt tarball=$1/$SPELL_UK_TARBALL
+    if [ ! -f "$tarball" ] || ! echo "$SPELL_UK_SHA256  $tarball" | sha256sum -c --status; then
+        rm -f "$tarball"
+        local mirror key
+        mirror=$(sed -n 's/^URIs:[[:space:]]*\([^[:space:]]*\).*/\1/p' /etc/apt/sources.list.d/*.sources \
+            2>/dev/null | grep -v -e security -e nodesource | head -n1)
+        key=$(sed -n 's/^Signed-By:[[:space:]]*\(.*debian-archive-keyring.gpg\)/\1/p' \
+            /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n1)
+        mirror=${mirror:-http://deb.debian.org/debian}
+        key=${key:-/usr/share/keyrings/debian-archive-keyring.gpg}
+        rm -rf "$apt"
+        mkdir -p "$apt/lists/partial" "$apt/parts" "$apt/cache/archives/partial"
+        echo "deb-src [signed-by=$key] $mirror bookworm main" >"$apt/sources.list"
+        local options=(-o "Dir::Etc::SourceList=$(realpath "$apt/sources.list")"
+            -o "Dir::Etc::SourceParts=$(realpath "$apt/parts")"
+            -o "Dir::State::Lists=$(realpath "$apt/lists")" -o "Dir::Cache=$(realpath "$apt/cache")"
+            -o Debug::NoLocking=1 -o APT::Sandbox::User=root)
+        apt-get "${options[@]}" update -q >/dev/null
+        (cd "$data" && apt-get "${options[@]}" source --download-only --tar-only -q \
+            "$SPELL_UK_SOURCE" >/dev/null)
+    fi
+    unpack_pinned "$tarball" "$SPELL_UK_SHA256" "$data/spell-uk"
+}
+
+# An archive checked against its pinned hash, then unpacked (its top folder dropped) unless the
+# folder is newer.
+unpack_pinned() {
+    local archive=$1 sha=$2 folder=$3
+    echo "$sha  $archive" | sha256sum -c --status ||
+        { echo "dict: $archive does not have the pinned sha256 $sha" >&2 && return 1; }
+    [ -f "$folder/.unpacked" ] && [ ! "$archive" -nt "$folder/.unpacked" ] && return 0
+    rm -rf "$folder" && mkdir -p "$folder"
+    tar -xf "$archive" -C "$folder" --strip-components=1 --no-same-owner
+    touch "$folder/.unpacked"
 }
 
 # The Russian grammar dictionary: ru.lex's sections and our texts (tools/grambuild/ru), made

@@ -80,7 +80,7 @@ public:
         : articles_(articles), lemmas_(lemmas) {}
     bool Resolve(const std::string& lemma, const std::string& pos, std::string* article, int* group,
                  std::string* why) const override;
-    // The classes the allocator pins (tools/lexbuild/allocator.cpp) keep their numbers.
+    // The classes the allocator pins (tools/lexbuild/rulanguage.cpp) keep their numbers.
     bool IsPinnedClass(int number) const override;
 
 private:

@@ -1,134 +1,49 @@
-// The class allocator: turns the articles of one paradigm group into ending rows (classes),
-// stem alternation rows and stored words, under the limits the MORF readers impose (classes of
-// the group's number range, 256 alternation texts and rows per group, 256 endings per form).
-//
-// Each article's forms are split into an invariable stem, a per-form stem alternation and an
-// ending. Frequent ending rows become classes; an article takes the class that leaves it the
-// shortest alternations, and a consonant run repeated in every alternation becomes "*"
-// wildcards (сон: "о*" / "*"), so that many stems share one alternation row. Rare classes are
-// merged into others through longer alternations until the limits hold; when they cannot hold
-// the allocation fails with a message naming the limit and the group. Inputs are processed in
-// a fixed order, so the same articles always give the same tables.
+// ru.lex's groups for the allocator of tools/lexcore: the group table, the class numbers other
+// components hard-code (pins), the reflexive model classes, and the Russian rules that compare
+// an ending whole, which the allocator keeps to (noun form 4 "ой"/"ей" with "ою"/"ею", the
+// comparative "ее" with "ей", the perfective joint imperative).
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "tools/lexbuild/mapping.h"
+#include "tools/lexcore/allocator.h"
 
 namespace velt::lexbuild {
 
+using lexcore::ClassPin;
+using lexcore::GroupLayout;
+using lexcore::GroupRules;
+using lexcore::GroupTables;
+using lexcore::kMaxAlternationRows;
+using lexcore::kMaxAlternationTexts;
+using lexcore::kMaxEndingsPerForm;
+using lexcore::kMissing;
+using lexcore::NaturalRow;
+using lexcore::Placement;
+
 // The group table of ru.lex's MORF.
-struct GroupLayout {
-    int16_t firstClass;
-    int16_t classCount; // the class number range
-    uint16_t flags;
-    int forms;
-    int classLimit; // classes the allocator may use (CLSALT counts at most 255 per group)
-};
 const GroupLayout& LayoutOf(int group);
 
 // The letters a "*" may stand for: the consonants of the internal code without й.
 const std::string& WildcardLetters();
 
-inline constexpr int kMaxAlternationTexts = 256;
-inline constexpr int kMaxAlternationRows = 256;
-inline constexpr int kMaxEndingsPerForm = 256;
-inline const std::string kMissing = "-";
-
-// A class number another component hard-codes: its row of endings (kMissing for no form), or
-// the lexeme (lemma and article key) whose own ending row it is, and optionally an alternation
-// row and base form the pinned article must take.
-struct ClassPin {
-    int group;
-    int16_t classNumber;
-    std::vector<std::string> endings;
-    std::string lemma;
-    std::string key;
-    int row = -1;
-    std::vector<std::string> rowTexts; // the pinned alternation row, when row >= 0
-    const char* why = "";
-    // Or the article whose first form is this text (internal code).
-    std::string base = {};
-};
 const std::vector<ClassPin>& ClassPins();
 
 // The reflexive "model" class numbers of a verb group (57 imperfective, 52 perfective); the
 // allocator gives them to the reflexive classes, most used first.
 std::vector<int16_t> ReflexiveModelClasses(int group);
 
-// Where one article went.
-struct Placement {
-    int16_t classNumber = 0;
-    int row = 0;
-    int baseForm = 0;
-    // One stored word per distinct stem variant: (its first form, the word). The first is the
-    // base variant.
-    std::vector<std::pair<int, std::string>> words;
-};
+// The layout, letters, models and rule hooks of one Russian group.
+GroupRules RussianGroupRules(int group);
 
-struct GroupTables {
-    std::vector<std::vector<std::string>> endings; // [class row][form]
-    std::vector<std::string> alternations;         // [0] is ""
-    std::vector<std::vector<uint8_t>> alternationRows;
-};
-
-// The endings of an article's forms after the letters they all share (kMissing for no form).
-std::vector<std::string> NaturalRow(const MappedArticle& article);
-
-class Allocator {
+// The core's allocator over a Russian group.
+class Allocator : public lexcore::Allocator {
 public:
-    explicit Allocator(int group, std::vector<ClassPin> pins = {});
-
-    void Add(MappedArticle article) { articles_.push_back(std::move(article)); }
-    size_t Count() const { return articles_.size(); }
-    const std::vector<MappedArticle>& Articles() const { return articles_; }
-
-    // Minimum count of articles for a natural ending row to be offered to others.
-    int candidateThreshold = 20;
-    // Longest alternation text an article may take before rare classes are merged.
-    size_t maxAlternation = 3;
-    // Overrides of the limits, for tests.
-    int classLimit = -1;
-    int textLimit = kMaxAlternationTexts;
-    int rowLimit = kMaxAlternationRows;
-    // Texts a class may not add to an article it takes in with more forms than it has (the
-    // lexicon's typos): sorted.
-    std::vector<std::string> forbidden;
-    // Form numbers a class never adds to an article that lacks them (a verb's passive
-    // participles: an intransitive verb has none).
-    std::vector<size_t> neverAdded;
-
-    // False with a message naming the limit and the group.
-    bool Run(std::string* error);
-
-    const GroupTables& Tables() const { return tables_; }
-    // Forms the merging gave articles that lacked them (a class with more forms took them in).
-    size_t AddedForms() const { return addedForms_; }
-    const std::vector<Placement>& Placements() const { return placements_; }
-
-private:
-    struct Fit {
-        size_t stem = 0;
-        std::vector<std::string> alternations; // per form, empty for missing forms
-        size_t cost = 0;
-        // Forms the class has and the article had not: (form, text).
-        std::vector<std::pair<size_t, std::string>> added;
-    };
-    // fill: the class may have forms the article lacks; they take the base form's stem.
-    bool Evaluate(const MappedArticle& article, const std::vector<std::string>& endings,
-                  size_t limit, Fit* fit, bool fill = false) const;
-
-    int group_;
-    GroupLayout layout_;
-    std::vector<ClassPin> pins_;
-    std::vector<MappedArticle> articles_;
-    GroupTables tables_;
-    std::vector<Placement> placements_;
-    size_t addedForms_ = 0;
+    explicit Allocator(int group, std::vector<ClassPin> pins = {})
+        : lexcore::Allocator(RussianGroupRules(group), std::move(pins)) {}
 };
 
 } // namespace velt::lexbuild

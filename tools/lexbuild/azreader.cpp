@@ -86,13 +86,6 @@ struct Dawg {
 
 } // namespace
 
-bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 bool ParseStringArray(const std::string& json, std::vector<std::string>* out, std::string* error) {
     out->clear();
     size_t i = 0;

@@ -13,7 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "tools/lexcore/lexout.h"
+
 namespace velt::lexbuild {
+
+using lexcore::ReadFileBytes;
 
 // One form of a paradigm: indexes into the suffix, tag and prefix tables.
 struct AzForm {
@@ -60,7 +64,5 @@ bool ReadAzTables(const std::string& folder, AzLexicon* out, std::string* error)
 bool ForEachLexeme(const std::string& folder, const AzLexicon& lexicon,
                    const std::function<void(uint32_t paradigm, const std::string& stem)>& visit,
                    std::string* error);
-
-bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* out);
 
 } // namespace velt::lexbuild

@@ -1,27 +1,20 @@
-// The "CLSALT" records of ru.lex: one per class and stem alternation row in use, and always one
-// for the default class of new words (502), which the teach engine's last-resort analog takes.
-// A record's value is the class's weight as a model for new words (the number of lemmas of that
-// class and row, 0 below three, so that rare classes serve only as analogs of dictionary
-// words), its 7-bit value the genders of the class's nouns (bit 0 masculine, 1 feminine,
-// 2 neuter), and its data the letters seen just before the stem alternation in the class's
-// words ("!" when the alternation starts the word), NUL-terminated.
+// ru.lex's "CLSALT" records through the core's (tools/lexcore/clsalt.h), always with one for the
+// default class of new words (502).
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "morph/article.h"
-#include "store/writers/clsaltwriter.h"
-#include "tools/lexbuild/allocator.h"
+#include "tools/lexbuild/lexout.h"
+#include "tools/lexcore/clsalt.h"
 
 namespace velt::lexbuild {
 
-inline constexpr int16_t kDefaultNewWordClass = 502;
-// Classes with fewer lemmas get the weight 0.
-inline constexpr uint32_t kClsAltRareBelow = 3;
+using lexcore::ClsAltClasses;
+using lexcore::kClsAltRareBelow;
 
-// The class descriptions of group `group` (`classCount` rows; tables none for a one-form group)
-// over the vocabulary's articles.
+inline constexpr int16_t kDefaultNewWordClass = 502;
+
 std::vector<test::ClsAltClassDesc> ClsAltClasses(int group, size_t classCount,
                                                  const GroupTables* tables,
                                                  const std::vector<_VELT_Article>& articles);

@@ -23,6 +23,7 @@
 #include "tools/lexbuild/lexout.h"
 #include "tools/lexbuild/mapping.h"
 #include "tools/lexbuild/selfcheck.h"
+#include "tools/lexcore/phaseclock.h"
 
 using namespace velt::lexbuild;
 
@@ -176,22 +177,7 @@ struct Options {
     size_t sample = 50000;
 };
 
-// Prints each step's time since the one before.
-class PhaseClock {
-public:
-    void Done(const char* name) {
-        const auto now = std::chrono::steady_clock::now();
-        std::printf("%s: %.1f s\n", name, std::chrono::duration<double>(now - phaseStart_).count());
-        phaseStart_ = now;
-    }
-    double Total() const {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-    }
-
-private:
-    const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::time_point phaseStart_ = started_;
-};
+using velt::lexcore::PhaseClock;
 
 // What the conversion gathers from the lexicon on its way to the container.
 struct Conversion {

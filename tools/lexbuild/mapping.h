@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "tools/lexbuild/prepositions.h"
+#include "tools/lexcore/allocator.h"
 
 namespace velt::lexbuild {
+
+using lexcore::MappedArticle;
 
 // The groups of ru.lex's MORF, by index.
 enum Group : int {
@@ -106,30 +109,6 @@ std::vector<size_t> PassiveParticipleForms(int group);
 
 // The number of forms of each group.
 int FormCount(int group);
-
-// An article to store: its group, the text of each form number (empty: no such form) and the
-// fourth and fifth class numbers.
-struct MappedArticle {
-    int group = 0;
-    std::vector<std::string> forms;
-    int16_t fourth = 0;
-    int16_t fifth = 0;
-    // The capital-letter bitmap of a mixed-case article (case kind 3): the class numbers after
-    // the one that holds the case kind.
-    std::vector<int16_t> capitals;
-    // An interrogative adverb (где, когда): it takes no particle, they have words of their own
-    // (где-то).
-    bool interrogative = false;
-    // An article for its class only, which a component builds itself (the auxiliary "буд"):
-    // allocated, not stored in the vocabulary.
-    bool builtIn = false;
-    // A participle's article (adjective group), and its kind: "pres pssv", "past actv", ...
-    std::string participle;
-    bool reflexive = false;
-    // The lemma (internal code) and the article's key inside the lexeme, for the pinned classes.
-    std::string lemma;
-    std::string key;
-};
 
 // Misspellings the lexicon holds as correct words, left out on purpose: the forms of the
 // lexeme whose first form is `lemma` that begin with `stem` (every form when it is empty). The

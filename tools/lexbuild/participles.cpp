@@ -112,14 +112,4 @@ std::vector<ParticipleTable> ParticipleTables(const std::vector<const GroupTable
     return out;
 }
 
-void AddParticipleEndings(const std::vector<ParticipleTable>& participles, test::FlexWriter* flex) {
-    for (size_t i = 0; i < participles.size(); ++i) {
-        const unsigned table = static_cast<unsigned>(i);
-        for (const std::string& ending : participles[i].endings)
-            flex->SelectAux(ending, table);
-        for (const std::string& letters : participles[i].letters)
-            flex->AddAuxEnding(table, letters);
-    }
-}
-
 } // namespace velt::lexbuild

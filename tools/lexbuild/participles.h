@@ -13,19 +13,13 @@
 #include "morph/article.h"
 #include "store/writers/flexwriter.h"
 #include "tools/lexbuild/allocator.h"
+#include "tools/lexcore/lexout.h"
 
 namespace velt::lexbuild {
 
-// One auxiliary table's letters (as they stand in the word) and the adjective endings that
-// lead to it.
-struct ParticipleTable {
-    std::vector<std::string> letters;
-    std::vector<std::string> endings;
-    size_t dropped = 0; // verb classes whose participle letters did not fit the table
-};
-
-// An auxiliary table holds at most 63 entries (its child numbers have 6 bits).
-inline constexpr size_t kMaxAuxEntries = 63;
+using lexcore::AddParticipleEndings;
+using lexcore::kMaxAuxEntries;
+using lexcore::ParticipleTable;
 
 // The six tables from the verb groups' ending rows (tables: one per group, null without
 // endings) and the adjective rows of the participle classes; articles weigh each class row by
@@ -33,8 +27,5 @@ inline constexpr size_t kMaxAuxEntries = 63;
 // of the fewest articles are left out (their participles stay only in the participle articles).
 std::vector<ParticipleTable> ParticipleTables(const std::vector<const GroupTables*>& tables,
                                               const std::vector<_VELT_Article>& articles);
-
-// Writes the tables into the inflection's auxiliary tables 0-5.
-void AddParticipleEndings(const std::vector<ParticipleTable>& participles, test::FlexWriter* flex);
 
 } // namespace velt::lexbuild

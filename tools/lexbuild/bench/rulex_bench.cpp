@@ -35,6 +35,7 @@
 #include "tools/lexbuild/bench/wordmix.h"
 #include "tools/lexbuild/selfcheck.h"
 
+using velt::lexbuild::BuildWordMix;
 using velt::lexbuild::OpenedLex;
 using velt::lexbuild::WordChecker;
 

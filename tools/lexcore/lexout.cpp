@@ -1,9 +1,11 @@
-#include "tools/lexbuild/lexout.h"
+#include "tools/lexcore/lexout.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <stdexcept>
 
@@ -14,53 +16,48 @@
 #include "store/vocabulary.h"
 #include "store/vocmanager.h"
 #include "store/vocmodify.h"
-#include "tools/lexbuild/azreader.h"
 #include "store/writers/clsaltwriter.h"
-#include "tools/lexbuild/clsalt.h"
+#include "tools/lexcore/clsalt.h"
 #include "store/writers/flexwriter.h"
 #include "store/writers/morfwriter.h"
 #include "morph/trigram.h"
 #include "store/writers/memfile.h"
 #include "store/writers/trigramwriter.h"
 
-namespace velt::lexbuild {
+namespace velt::lexcore {
 namespace {
 
-bool ArticleLess(const _VELT_Article& a, const _VELT_Article& b) {
-    const int words = std::strcmp(a.word, b.word);
-    if (words != 0) return words < 0;
-    return std::lexicographical_compare(a.classes, a.classes + a.classCount, b.classes,
-                                        b.classes + b.classCount);
-}
+// The vocabulary's order: the words as the language's letters order them (byte order when it
+// gives none), then the class numbers.
+struct ArticleLess {
+    int32_t (*compare)(const char* a, const char* b) = nullptr;
+    bool operator()(const _VELT_Article& a, const _VELT_Article& b) const {
+        const int words = compare ? compare(a.word, b.word) : std::strcmp(a.word, b.word);
+        if (words != 0) return words < 0;
+        return std::lexicographical_compare(a.classes, a.classes + a.classCount, b.classes,
+                                            b.classes + b.classCount);
+    }
+};
 
 bool ArticleSame(const _VELT_Article& a, const _VELT_Article& b) {
     return std::strcmp(a.word, b.word) == 0 && a.classCount == b.classCount &&
            std::equal(a.classes, a.classes + a.classCount, b.classes);
 }
 
-// The Russian alphabet of the trigram model: а-я in the internal code, the hyphen.
-std::string GramAlphabet() {
-    std::string letters;
-    for (int c = 0xA0; c <= 0xAF; ++c)
-        letters.push_back(static_cast<char>(c));
-    for (int c = 0xE0; c <= 0xEF; ++c)
-        letters.push_back(static_cast<char>(c));
-    letters.push_back('-');
-    return letters;
-}
-
-// The vocabulary through the product's writer: a Russian language object opens the tables
+// The vocabulary through the product's writer: the language's object opens the tables
 // (morphology for the word count, the packers), a vocabulary manager over it makes the new
 // dictionary file, and the file's first 64 bytes give way to a section header.
-bool WriteVocabulary(const std::string& tablesPath, const std::vector<_VELT_Article>& articles,
+bool WriteVocabulary(const LanguageSpec& spec, const std::string& tablesPath,
+                     const std::vector<_VELT_Article>& articles,
                      const std::vector<std::string>& forms, const std::string& vocPath,
                      test::Bytes* section, test::Bytes* trigrams, std::string* error,
                      const char* kind = "VOCW", bool growKey = false) {
     CVELT_Object* language = nullptr;
-    tagVELTErrorCode r = CreateObjectRus(nullptr, &language, kRusLangId);
+    tagVELTErrorCode r = spec.createObject(nullptr, &language, spec.langId);
     if (r != VELT_OK || !language) {
         if (language) language->Release();
-        *error = "the Russian language object cannot be made: " + std::to_string(r);
+        *error = std::string("the ") + spec.name +
+                 " language object cannot be made: " + std::to_string(r);
         return false;
     }
     const ComponentRequest list[] = {
@@ -110,9 +107,9 @@ bool WriteVocabulary(const std::string& tablesPath, const std::vector<_VELT_Arti
         return finish("the saved vocabulary cannot be read");
     test::LexSectionHeader header;
     header.kind = kind;
-    header.langId = kRusLangId;
+    header.langId = spec.langId;
     // Bytes 28 (value areas) and 32 are the file's; byte 33, the packing mode, says the
-    // language's own packing, which the Russian vocabulary reads without a "PACK" section.
+    // language's own packing, which the vocabulary reads without a "PACK" section.
     bytes[33] = std::max<uint8_t>(bytes[33], VELT_VOC_PACKING_LANGUAGE);
     header.version = static_cast<uint16_t>(bytes[33] << 8 | bytes[32]);
     for (size_t at = 28; at < 32; ++at)
@@ -142,11 +139,8 @@ bool WriteVocabulary(const std::string& tablesPath, const std::vector<_VELT_Arti
 
 } // namespace
 
-const std::string& MorfLetterSet() {
-    return WildcardLetters();
-}
-
-std::vector<_VELT_Article> InverseArticles(const std::vector<_VELT_Article>& articles) {
+std::vector<_VELT_Article> InverseArticles(const std::vector<_VELT_Article>& articles,
+                                           const LanguageSpec* language) {
     std::vector<_VELT_Article> inverse;
     inverse.reserve(articles.size());
     for (const _VELT_Article& article : articles) {
@@ -155,15 +149,10 @@ std::vector<_VELT_Article> InverseArticles(const std::vector<_VELT_Article>& art
         inverse.push_back(VocArticle(
             word, std::vector<int16_t>(article.classes, article.classes + article.classCount)));
     }
-    std::sort(inverse.begin(), inverse.end(), ArticleLess);
+    std::sort(inverse.begin(), inverse.end(),
+              ArticleLess{language ? language->compareWords : nullptr});
     inverse.erase(std::unique(inverse.begin(), inverse.end(), ArticleSame), inverse.end());
     return inverse;
-}
-
-int16_t InvariableClass(int group, bool interrogative) {
-    if (group == kAdverb) return interrogative ? 503 : 502;
-    if (group == kPredicative) return 508;
-    return LayoutOf(group).firstClass;
 }
 
 _VELT_Article VocArticle(const std::string& word, std::vector<int16_t> classes) {
@@ -207,85 +196,39 @@ std::vector<_VELT_Article> GroupArticles(const Allocator& allocator, bool builtI
     return out;
 }
 
-std::vector<std::string> RuleEndings(int group, const std::vector<std::string>& row) {
-    // ой ою ей ею ее ей те сь: the texts of the morphology's variant and joint-imperative rules.
-    static const std::string kOy = "\xAE\xA9", kOyu = "\xAE\xEE", kEy = "\xA5\xA9",
-                             kEyu = "\xA5\xEE", kEe = "\xA5\xA5", kTe = "\xE2\xA5",
-                             kSj = "\xE1\xEC";
-    std::vector<std::string> out;
-    const auto at = [&row](size_t form) -> const std::string& {
-        static const std::string none = kMissing;
-        return form < row.size() ? row[form] : none;
-    };
-    if (group == kNoun || group == kNumeral) {
-        if (at(4) == kOy) out.push_back(kOyu);
-        if (at(4) == kEy) out.push_back(kEyu);
-    } else if (group == kAdjective) {
-        if (at(17) == kEe) out.push_back(kEy);
-    } else if (group == kPronounAdjective) {
-        if (at(7) == kOy) out.push_back(kOyu);
-        if (at(7) == kEy) out.push_back(kEyu);
-    } else if ((group == kPerfective || group == kImperfective) && at(4) != kMissing) {
-        // Form 4 with "те" before its reflexive "ся", which becomes "сь": пойдем-те, вернем-тесь.
-        const std::string& e = at(4);
-        const size_t s = e.find('\xE1');
-        out.push_back(s == std::string::npos ? e + kTe : e.substr(0, s) + kTe + kSj);
-    }
-    return out;
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
 }
 
-namespace {
-
-std::vector<uint8_t> NumeralAttributes(int group, int firstClass, const GroupTables& tables,
-                                       const std::vector<_VELT_Article>& articles) {
-    std::vector<uint8_t> out(tables.endings.size(), 0);
-    if (group != kNumeral && group != kCollective) return out;
-    // The numeral's forms stand for its case in the plural of the genders it counts: half 11
-    // of the attribute masculine and neuter (два, оба, полтора), 12 feminine (две, обе,
-    // полторы), 10 every gender. So «день-два» finds the plural of «день» in «два».
-    static const std::set<std::string> kMasculine = {"\xA4\xA2\xA0", "\xAE\xA1\xA0",
-                                                     "\xAF\xAE\xAB\xE2\xAE\xE0\xA0"};
-    static const std::set<std::string> kFeminine = {"\xA4\xA2\xA5", "\xAE\xA1\xA5",
-                                                    "\xAF\xAE\xAB\xE2\xAE\xE0\xEB"};
-    std::vector<int> half(out.size(), -1);
-    for (const _VELT_Article& article : articles) {
-        const size_t row = static_cast<size_t>(article.classes[0] - firstClass);
-        // The class number alone names the group here: the articles carry no group yet.
-        if (article.classCount < 1 || article.classes[0] < firstClass || row >= out.size())
-            continue;
-        const std::string& ending = tables.endings[row].empty() ? kMissing : tables.endings[row][0];
-        const std::string text = std::string(article.word, article.wordLength) +
-                                 (ending == kMissing ? std::string() : ending);
-        const int own = kMasculine.count(text) ? 11 : kFeminine.count(text) ? 12 : 10;
-        half[row] = half[row] < 0 || half[row] == own ? own : 10;
+void AddParticipleEndings(const std::vector<ParticipleTable>& participles, test::FlexWriter* flex) {
+    for (size_t i = 0; i < participles.size(); ++i) {
+        const unsigned table = static_cast<unsigned>(i);
+        for (const std::string& ending : participles[i].endings)
+            flex->SelectAux(ending, table);
+        for (const std::string& letters : participles[i].letters)
+            flex->AddAuxEnding(table, letters);
     }
-    for (size_t r = 0; r < out.size(); ++r) {
-        const int number = firstClass + static_cast<int>(r);
-        out[r] = static_cast<uint8_t>((half[r] < 0 ? 10 : half[r]) * 2);
-        // Bit 0: the nominative heads a numeral phrase over a genitive singular (два дня), the
-        // classes the feature entries flag.
-        if (group == kNumeral && number >= 554 && number <= 561) out[r] |= 0x01;
-    }
-    return out;
 }
 
-} // namespace
-
-bool BuildLex(LexInput& input, const std::string& work, test::Bytes* out, std::string* error) {
-    std::sort(input.articles.begin(), input.articles.end(), ArticleLess);
+bool BuildLex(LexInput& input, const LanguageSpec& language, const std::string& work,
+              test::Bytes* out, std::string* error) {
+    std::sort(input.articles.begin(), input.articles.end(), ArticleLess{language.compareWords});
     input.articles.erase(std::unique(input.articles.begin(), input.articles.end(), ArticleSame),
                          input.articles.end());
 
     test::MorfWriter morf;
-    morf.SetLangId(kRusLangId).SetLetterSet(MorfLetterSet());
-    test::FlexWriter flex(6);
+    morf.SetLangId(language.langId).SetLetterSet(language.letterSet);
+    test::FlexWriter flex(language.auxiliaryTables);
     flex.AddEnding("");
     AddParticipleEndings(input.participles, &flex);
     test::ClsAltWriter clsalt;
-    clsalt.SetLangId(kRusLangId);
-    for (int g = 0; g < kGroupCount; ++g) {
-        const GroupLayout& layout = LayoutOf(g);
-        const GroupTables* tables = input.tables[static_cast<size_t>(g)];
+    clsalt.SetLangId(language.langId);
+    for (size_t g = 0; g < language.groups.size(); ++g) {
+        const GroupLayout& layout = language.groups[g];
+        const GroupTables* tables = g < input.tables.size() ? input.tables[g] : nullptr;
         std::vector<test::ClsAltClassDesc> classes;
         if (!tables) {
             morf.AddGroup(layout.firstClass, layout.classCount, layout.flags,
@@ -296,13 +239,16 @@ bool BuildLex(LexInput& input, const std::string& work, test::Bytes* out, std::s
             entry.endings = tables->endings;
             entry.alternations = tables->alternations;
             entry.alternationRows = tables->alternationRows;
-            entry.attributes = NumeralAttributes(g, layout.firstClass, *tables, input.articles);
+            if (language.attributes)
+                entry.attributes = language.attributes(static_cast<int>(g), layout.firstClass,
+                                                       *tables, input.articles);
             morf.AddGroup(layout.firstClass, layout.classCount, layout.flags, entry);
             for (const auto& row : tables->endings) {
                 for (const std::string& ending : row)
                     if (ending != kMissing) flex.AddEnding(ending);
-                for (const std::string& ending : RuleEndings(g, row))
-                    flex.AddEnding(ending);
+                if (language.ruleEndings)
+                    for (const std::string& ending : language.ruleEndings(static_cast<int>(g), row))
+                        flex.AddEnding(ending);
             }
             classes.resize(tables->endings.size());
         }
@@ -310,19 +256,20 @@ bool BuildLex(LexInput& input, const std::string& work, test::Bytes* out, std::s
             *error = "group " + std::to_string(g) + ": more than 255 classes for CLSALT";
             return false;
         }
-        classes = ClsAltClasses(g, classes.size(), tables, input.articles);
+        classes =
+            ClsAltClasses(language, static_cast<int>(g), classes.size(), tables, input.articles);
         clsalt.AddGroup(static_cast<uint16_t>(layout.firstClass), classes);
     }
 
     test::GramSection gram;
     gram.version = 512;
-    gram.langId = kRusLangId;
-    gram.alphabet = GramAlphabet();
+    gram.langId = language.langId;
+    gram.alphabet = language.gramAlphabet;
     gram.tableA = gram.EmptyTable();
     gram.tableB = gram.EmptyTable();
 
     test::LexWriter tables;
-    tables.SetLangId(kRusLangId);
+    tables.SetLangId(language.langId);
     try {
         tables.Add("MORF", morf).Add("FLEX", flex).Add("COMM", test::Bytes{});
         tables.Add("3GRAM", gram).Add("CLSALT", clsalt);
@@ -337,25 +284,25 @@ bool BuildLex(LexInput& input, const std::string& work, test::Bytes* out, std::s
         return false;
     }
     test::Bytes trigrams;
-    const bool written = WriteVocabulary(tablesPath, input.articles, input.forms, work + ".voc",
-                                         &voc, &trigrams, error);
-    // The common words: none, but a vocabulary with its header, which the Russian vocabulary
-    // reads to choose its packing.
+    const bool written = WriteVocabulary(language, tablesPath, input.articles, input.forms,
+                                         work + ".voc", &voc, &trigrams, error);
+    // The common words: none, but a vocabulary with its header, which the vocabulary reads to
+    // choose its packing.
     test::Bytes comm, noTrigrams;
-    const bool common = written && WriteVocabulary(tablesPath, {}, {}, work + ".comm", &comm,
-                                                   &noTrigrams, error, "COMM");
+    const bool common = written && WriteVocabulary(language, tablesPath, {}, {}, work + ".comm",
+                                                   &comm, &noTrigrams, error, "COMM");
     // The inverse vocabulary: every word reversed, its classes kept, for the teach engine's
     // search by ending.
-    std::vector<_VELT_Article> inverse = InverseArticles(input.articles);
+    std::vector<_VELT_Article> inverse = InverseArticles(input.articles, &language);
     test::Bytes inve, noInverseTrigrams;
     const bool inverted = written && common &&
-                          WriteVocabulary(tablesPath, inverse, {}, work + ".inve", &inve,
+                          WriteVocabulary(language, tablesPath, inverse, {}, work + ".inve", &inve,
                                           &noInverseTrigrams, error, "INVE", true);
     std::remove(tablesPath.c_str());
     if (!written || !common || !inverted) return false;
     try {
         test::LexWriter lex;
-        lex.SetLangId(kRusLangId);
+        lex.SetLangId(language.langId);
         lex.Add("MORF", morf).Add("FLEX", flex).Add("VOCW", voc).Add("COMM", comm);
         lex.Add("3GRAM", trigrams).Add("CLSALT", clsalt).Add("INVE", inve);
         *out = lex.Build();
@@ -366,4 +313,4 @@ bool BuildLex(LexInput& input, const std::string& work, test::Bytes* out, std::s
     return true;
 }
 
-} // namespace velt::lexbuild
+} // namespace velt::lexcore

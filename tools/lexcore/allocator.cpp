@@ -1,9 +1,9 @@
-#include "tools/lexbuild/allocator.h"
+#include "tools/lexcore/allocator.h"
 
 #include <algorithm>
 #include <set>
 
-namespace velt::lexbuild {
+namespace velt::lexcore {
 namespace {
 
 uint32_t MaskOf(const MappedArticle& article) {
@@ -31,276 +31,18 @@ bool EndsWith(const std::string& text, const std::string& tail) {
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-std::string Skeleton(const std::string& text) {
+std::string Skeleton(const std::string& text, const std::string& letters) {
     std::string out;
     for (const char ch : text)
-        if (WildcardLetters().find(ch) != std::string::npos) out.push_back(ch);
+        if (letters.find(ch) != std::string::npos) out.push_back(ch);
     return out;
-}
-
-// The row of an adjective-type participle class: full forms 0-12 and 18, short 13-16.
-std::vector<std::string> AdjectiveRow(const std::vector<std::string>& full,
-                                      const std::vector<std::string>& shortForms,
-                                      const std::string& second) {
-    std::vector<std::string> row = full;
-    row.insert(row.end(), shortForms.begin(), shortForms.end());
-    row.push_back(kMissing);
-    row.push_back(second);
-    return row;
-}
-
-// Texts in the internal code.
-const std::vector<std::string> kHardFull =
-    {
-        "\xEB\xA9", "\xAE\xA5", "\xAE\xA3\xAE", "\xAE\xAC\xE3", "\xEB\xAC",
-        "\xAE\xAC", "\xA0\xEF", "\xAE\xA9",     "\xE3\xEE",     "\xEB\xA5",
-        "\xEB\xE5", "\xEB\xAC", "\xEB\xAC\xA8"}; // ый ое ого ому ым ом ая ой ую ые ых ым ыми
-const std::vector<std::string> kHardShort = {"", "\xA0", "\xAE", "\xEB"}; // "" а о ы
-const std::vector<std::string> kSoftFull =
-    {
-        "\xA8\xA9", "\xA5\xA5", "\xA5\xA3\xAE", "\xA5\xAC\xE3", "\xA8\xAC",
-        "\xA5\xAC", "\xA0\xEF", "\xA5\xA9",     "\xE3\xEE",     "\xA8\xA5",
-        "\xA8\xE5", "\xA8\xAC", "\xA8\xAC\xA8"}; // ий ее его ему им ем ая ей ую ие их им ими
-const std::vector<std::string> kNoShort = {kMissing, kMissing, kMissing, kMissing};
-const std::string kSya = "\xE1\xEF"; // ся
-
-std::vector<std::string> Reflexive(std::vector<std::string> row) {
-    for (std::string& ending : row)
-        if (ending != kMissing) ending += kSya;
-    return row;
-}
-
-// A row whose ending of a form the Russian rules vary carries stem letters before the text the
-// rules compare whole (noun form 4 "ой"/"ей" with "ою"/"ею", the comparative "ее" with "ей"):
-// with "кой" or "нее" the rules never make абазинкою or абажурней.
-bool HidesRuleEnding(int group, const std::vector<std::string>& row) {
-    const auto hides = [&row](size_t form, const char* text) {
-        return form < row.size() && row[form].size() > 2 && EndsWith(row[form], text);
-    };
-    if (group == kNoun) return hides(4, "\xAE\xA9") || hides(4, "\xA5\xA9"); // ой ей
-    if (group == kAdjective) return hides(17, "\xA5\xA5");                   // ее
-    // The joint imperative reads form 4's ending up to its first с as the part before "ся":
-    // an с of the stem there (бро + сим for бросим) leaves бросимте unmade.
-    if (group == kPerfective && row.size() > 4) {
-        const std::string& e = row[4];
-        const size_t s = e.find('\xE1');
-        return e != kMissing && s != std::string::npos &&
-               e.compare(s, std::string::npos, kSya) != 0;
-    }
-    return false;
-}
-
-// For an article whose own row hides a rule's ending: the row with the letters before that
-// ending moved into the stem (басня: басн + я ... басен as басн + ""; бросить: брос + им ...
-// брошу as брош + у), a class others of its kind can share through alternation rows; empty
-// when a form does not go that way.
-std::vector<std::string> DerivedRow(int group, const MappedArticle& article,
-                                    const std::vector<std::string>& natural) {
-    const size_t form = group == kNoun || group == kPerfective ? 4
-                        : group == kAdjective                  ? 17
-                                                               : natural.size();
-    if (form >= natural.size() || article.forms[form].empty()) return {};
-    const std::string& text = article.forms[form];
-    const size_t lcp = text.size() - natural[form].size();
-    // The rule's texts have two letters; a verb's form 4 gives up its letters to its first с.
-    const size_t moved =
-        group == kPerfective ? natural[form].find('\xE1') + 1 : natural[form].size() - 2;
-    if (moved == 0 || lcp == 0 || moved > natural[form].size()) return {};
-    const std::string stem = text.substr(0, lcp + moved);
-    const char last = stem.back();
-    std::vector<std::string> row(natural.size(), kMissing);
-    for (size_t f = 0; f < natural.size(); ++f) {
-        const std::string& written = article.forms[f];
-        if (written.empty()) continue;
-        if (written.compare(0, stem.size(), stem) == 0) {
-            row[f] = written.substr(stem.size());
-            continue;
-        }
-        // The moved letters changed (басен, брошу): after the last of them, else as many.
-        const size_t at = written.rfind(last);
-        if (at != std::string::npos && at >= lcp)
-            row[f] = written.substr(at + 1);
-        else if (written.size() > lcp + moved)
-            row[f] = written.substr(lcp + moved);
-        else
-            return {};
-    }
-    return row;
-}
-
-// Alternations of vowels and "*" wildcards only; for adjectives also the н of -нный / -н
-// (авторизованный, авторизован), the participles' own row; for perfective verbs any (their
-// texts are few).
-bool WildOnly(int group, const std::vector<std::string>& alternations) {
-    if (group == kPerfective) return true;
-    for (const std::string& text : alternations)
-        for (const char ch : text)
-            if (WildcardLetters().find(ch) != std::string::npos &&
-                !(group == kAdjective && ch == '\xAD'))
-                return false;
-    return true;
 }
 
 } // namespace
 
-const GroupLayout& LayoutOf(int group) {
-    // Groups 1 and 2 as the Russian module's built-in table has them: the adjectives 300-479
-    // (they use some 130 classes), the prepositions 480-499, a class for each set of cases.
-    static const GroupLayout kLayouts[kGroupCount] = {
-        {0, 300, 1, 12, 255},   {300, 180, 1, 19, 180},  {480, 20, 0, 6, 20}, {500, 2, 2, 1, 2},
-        {502, 2, 2, 1, 2},      {504, 2, 2, 1, 2},       {506, 4, 2, 1, 4},   {510, 2, 2, 1, 2},
-        {512, 2, 2, 1, 2},      {514, 2, 2, 1, 2},       {516, 3, 2, 1, 3},   {519, 21, 1, 19, 21},
-        {540, 7, 1, 6, 7},      {547, 3, 1, 19, 3},      {550, 30, 0, 6, 30}, {580, 20, 0, 6, 20},
-        {600, 264, 0, 20, 255}, {864, 1136, 0, 17, 255}, {2000, 48, 7, 1, 48}};
-    return kLayouts[group >= 0 && group < kGroupCount ? group : 0];
-}
-
-const std::string& WildcardLetters() {
-    // б в г д ж з к л м н п р с т ф х ц ч ш щ
-    static const std::string letters =
-        "\xA1\xA2\xA3\xA4\xA6\xA7\xAA\xAB\xAC\xAD\xAF\xE0\xE1\xE2\xE4\xE5\xE6\xE7\xE8\xE9";
-    return letters;
-}
-
-std::vector<int16_t> ReflexiveModelClasses(int group) {
-    // The class numbers the grammar rules and the reflexive-suffix rule single out as models;
-    // the reading chosen for them is "the reflexive classes".
-    static const std::vector<std::pair<int16_t, int16_t>> kImperfectiveModels = {
-        {600, 600}, {603, 603}, {606, 606}, {609, 610}, {619, 619}, {625, 630}, {658, 669},
-        {675, 675}, {704, 704}, {708, 717}, {727, 728}, {738, 738}, {760, 763}, {765, 766},
-        {769, 771}, {777, 777}, {779, 780}, {785, 787}, {793, 794}, {796, 796}};
-    static const std::vector<std::pair<int16_t, int16_t>> kPerfectiveModels = {
-        {864, 894}, {897, 897}, {917, 925}, {937, 939}, {955, 959}, {961, 963}};
-    std::vector<int16_t> out;
-    const auto* ranges = group == kImperfective ? &kImperfectiveModels
-                         : group == kPerfective ? &kPerfectiveModels
-                                                : nullptr;
-    if (!ranges) return out;
-    for (const auto& [first, last] : *ranges)
-        for (int n = first; n <= last; ++n)
-            out.push_back(static_cast<int16_t>(n));
-    return out;
-}
-
-const std::vector<ClassPin>& ClassPins() {
-    static const std::vector<ClassPin> pins = [] {
-        std::vector<ClassPin> list;
-        ClassPin indeclinable{kNoun,
-                              154,
-                              std::vector<std::string>(12, ""),
-                              "",
-                              "",
-                              -1,
-                              {},
-                              "the default noun of words built without a dictionary: indeclinable"};
-        list.push_back(indeclinable);
-        ClassPin presentPassive{kAdjective,
-                                300,
-                                AdjectiveRow(kHardFull, kHardShort, "\xAE\xEE"),
-                                "",
-                                "p pres pssv",
-                                -1,
-                                {},
-                                "present passive participle in -ый"};
-        list.push_back(presentPassive);
-        // н in the full forms, none in the short ones: читанный / читан.
-        std::vector<std::string> row9(19, "\xAD");
-        for (int f = 13; f <= 16; ++f)
-            row9[static_cast<size_t>(f)] = "";
-        row9[17] = "";
-        ClassPin pastPassive{kAdjective,
-                             304,
-                             AdjectiveRow(kHardFull, kHardShort, "\xAE\xEE"),
-                             "",
-                             "p past pssv",
-                             9,
-                             row9,
-                             "past passive participle in -нный / -н (alternation row 9)"};
-        list.push_back(pastPassive);
-        ClassPin pastPassiveT{kAdjective,
-                              314,
-                              AdjectiveRow(kHardFull, kHardShort, "\xAE\xEE"),
-                              "",
-                              "p past pssv",
-                              -1,
-                              {},
-                              "past passive participle without the н row (-тый / -т): the reading "
-                              "chosen for a number whose meaning is left open"};
-        list.push_back(pastPassiveT);
-        ClassPin active{kAdjective,
-                        336,
-                        AdjectiveRow(kSoftFull, kNoShort, "\xA5\xEE"),
-                        "",
-                        "p",
-                        -1,
-                        {},
-                        "active participle in -щий / -ший"};
-        list.push_back(active);
-        ClassPin activeReflexive{kAdjective,
-                                 340,
-                                 Reflexive(AdjectiveRow(kSoftFull, kNoShort, "\xA5\xEE")),
-                                 "",
-                                 "p",
-                                 -1,
-                                 {},
-                                 "active participle in -щийся / -шийся"};
-        list.push_back(activeReflexive);
-        // чист + ый ... чищ + е: the preposition rule's article "чист$301 12 0" (во чистом поле).
-        std::vector<std::string> cleanRow(19, "\xE1\xE2"); // ст
-        cleanRow[17] = "\xE9";                             // щ
-        std::vector<std::string> cleanEndings = AdjectiveRow(kHardFull, kHardShort, "\xAE\xEE");
-        cleanEndings[17] = "\xA5"; // е
-        list.push_back({kAdjective, 301, cleanEndings, "\xE7\xA8\xE1\xE2\xEB\xA9", "A", 12,
-                        cleanRow, "чистый, the adjective of во чистом поле"});
-        list.push_back(
-            {kPronounAdjective, 526, {}, "\xAA\xAE\xE2\xAE\xE0\xEB\xA9", "A", -1, {}, "который"});
-        list.push_back({kPronounAdjective, 531, {}, "\xED\xE2\xAE\xE2", "A", -1, {}, "этот"});
-        list.push_back({kPronounAdjective, 534, {}, "\xE2\xAE\xE2", "A", -1, {}, "тот"});
-        // Numerals: the agreement rules read the gender from the class number.
-        const auto byBase = [&list](int group, int16_t number, const char* base, const char* why) {
-            ClassPin pin{group, number, {}, "", "", -1, {}, why};
-            pin.base = base;
-            list.push_back(pin);
-        };
-        byBase(kNumeral, 554, "\xA4\xA2\xA0", "два: not feminine (flag 1)");
-        byBase(kNumeral, 556, "\xA4\xA2\xA5", "две: feminine (flag 1)");
-        // The other numerals over a genitive singular (flag 1 for 554-561): три, четыре,
-        // полтора and полторы, so that no numeral over a genitive plural takes those classes.
-        byBase(kNumeral, 557, "\xAF\xAE\xAB\xE2\xAE\xE0\xEB", "полторы: feminine (flag 1)");
-        byBase(kNumeral, 558, "\xE2\xE0\xA8", "три (flag 1)");
-        byBase(kNumeral, 559, "\xE7\xA5\xE2\xEB\xE0\xA5", "четыре (flag 1)");
-        byBase(kNumeral, 561, "\xAF\xAE\xAB\xE2\xAE\xE0\xA0", "полтора (flag 1)");
-        // The rest of 554-561 stays empty: a numeral over a genitive plural there (несколько)
-        // would be read as one over a genitive singular. No article's key begins with "-".
-        for (const int16_t number : {int16_t{555}, int16_t{560}})
-            list.push_back({kNumeral,
-                            number,
-                            std::vector<std::string>(6, kMissing),
-                            "",
-                            "-",
-                            -1,
-                            {},
-                            "kept empty: flag 1 without a numeral of it"});
-        byBase(kCollective, 580, "\xAE\xA1\xA0", "оба: masculine and neuter");
-        byBase(kCollective, 582, "\xAE\xA1\xA5", "обе: feminine");
-        // Above 583 the grammar reads a collective over a genitive plural (двое суток).
-        byBase(kCollective, 584, "\xA4\xA2\xAE\xA5", "двое (flags 1 and 2)");
-        byBase(kCollective, 585, "\xE2\xE0\xAE\xA5", "трое (flags 1 and 2)");
-        list.push_back({kPerfective,
-                        941,
-                        {},
-                        "\xA1\xEB\xE2\xEC",
-                        "bud",
-                        59,
-                        std::vector<std::string>(17, ""),
-                        "the future of быть, буду ... будут, for the analytic future"});
-        return list;
-    }();
-    return pins;
-}
-
-Allocator::Allocator(int group, std::vector<ClassPin> pins)
-    : group_(group), layout_(LayoutOf(group)), pins_(std::move(pins)) {}
+Allocator::Allocator(GroupRules rules, std::vector<ClassPin> pins)
+    : rules_(std::move(rules)), group_(rules_.group), layout_(rules_.layout),
+      pins_(std::move(pins)) {}
 
 std::vector<std::string> NaturalRow(const MappedArticle& article) {
     size_t lcp = std::string::npos;
@@ -376,7 +118,7 @@ bool Allocator::Evaluate(const MappedArticle& article, const std::vector<std::st
         fit->alternations[f] = residues[f].substr(lcp);
         if (fit->alternations[f].size() > limit) return false;
         fit->cost += fit->alternations[f].size();
-        const std::string s = Skeleton(fit->alternations[f]);
+        const std::string s = Skeleton(fit->alternations[f], rules_.wildcardLetters);
         if (firstAlt) {
             skeleton = s;
             firstAlt = false;
@@ -388,7 +130,7 @@ bool Allocator::Evaluate(const MappedArticle& article, const std::vector<std::st
     if (wild && !skeleton.empty()) {
         for (std::string& alternation : fit->alternations)
             for (char& ch : alternation)
-                if (WildcardLetters().find(ch) != std::string::npos) ch = '*';
+                if (rules_.wildcardLetters.find(ch) != std::string::npos) ch = '*';
     }
     // Forms the class adds take the base form's stem variant.
     fit->added.clear();
@@ -425,9 +167,12 @@ bool Allocator::Run(std::string* error) {
     std::map<std::vector<std::string>, int> classIndex;
     std::vector<std::vector<std::string>> natural(articles_.size());
     std::vector<bool> naturalHides(articles_.size());
+    const auto hides = [this](const std::vector<std::string>& row) {
+        return rules_.hidesRuleEnding && rules_.hidesRuleEnding(row);
+    };
     for (size_t a = 0; a < articles_.size(); ++a) {
         natural[a] = NaturalRow(articles_[a]);
-        naturalHides[a] = HidesRuleEnding(group_, natural[a]);
+        naturalHides[a] = hides(natural[a]);
     }
     for (const ClassPin& pin : pins_) {
         if (pin.classNumber < layout_.firstClass || pin.classNumber >= layout_.firstClass + limit)
@@ -457,17 +202,16 @@ bool Allocator::Run(std::string* error) {
     // they take a class that stores them whole, where the rule never runs (полубанкою).
     std::map<std::vector<std::string>, int> derived;
     for (size_t a = 0; a < articles_.size(); ++a)
-        if (naturalHides[a]) {
-            const std::vector<std::string> row = DerivedRow(group_, articles_[a], natural[a]);
-            if (!row.empty() && !HidesRuleEnding(group_, row)) ++derived[row];
+        if (naturalHides[a] && rules_.derivedRow) {
+            const std::vector<std::string> row = rules_.derivedRow(articles_[a], natural[a]);
+            if (!row.empty() && !hides(row)) ++derived[row];
         }
     for (const auto& [row, count] : derived)
         frequency[row] += count;
     std::vector<std::pair<int, const std::vector<std::string>*>> frequent;
-    // So is a noun row whose form 4 is the rule's ending itself (вожатая: вожат + ой).
+    // So is a row the rules read whole.
     const auto keepsRuleEnding = [this](const std::vector<std::string>& row) {
-        return group_ == kNoun && row.size() > 4 &&
-               (row[4] == "\xAE\xA9" || row[4] == "\xA5\xA9"); // ой ей
+        return rules_.keepsRuleEnding && rules_.keepsRuleEnding(row);
     };
     for (const auto& [row, count] : frequency) {
         const auto d = derived.find(row);
@@ -547,9 +291,9 @@ bool Allocator::Run(std::string* error) {
                 fit.cost += 8 * fit.added.size();
                 // Only stems whose moved letters become "*" wildcards are taken that way: the
                 // alternation texts are few.
-                if (HidesRuleEnding(group_, classes[static_cast<size_t>(c)]))
+                if (hides(classes[static_cast<size_t>(c)]))
                     fit.cost += 100000;
-                else if (naturalHides[a] && !WildOnly(group_, fit.alternations))
+                else if (naturalHides[a] && rules_.wildOnly && !rules_.wildOnly(fit.alternations))
                     fit.cost += 200000;
                 if (countTexts) {
                     std::set<std::string> fresh;
@@ -621,59 +365,87 @@ bool Allocator::Run(std::string* error) {
     };
     // Each round weighs the smallest classes only: moving a large one never pays.
     constexpr size_t kTriedPerRound = 40;
-    while (usedCount() > limit) {
-        int bestClass = -1;
-        size_t bestScore = 0;
-        std::vector<std::pair<int, Fit>> bestMoves;
-        std::vector<size_t> tried;
-        for (size_t c = pinnedCount; c < classes.size(); ++c)
-            if (!members[c].empty() && !universal(c)) tried.push_back(c);
-        std::stable_sort(tried.begin(), tried.end(),
-                         [&](size_t x, size_t y) { return members[x].size() < members[y].size(); });
-        if (tried.size() > kTriedPerRound) tried.resize(kTriedPerRound);
-        for (const size_t c : tried) {
-            active[c] = false;
-            std::set<std::string> fresh;
-            std::vector<std::pair<int, Fit>> moves;
-            bool movable = true;
-            for (const size_t a : members[c]) {
-                if (!assign(a, 63, false) && !assign(a, 63, true)) {
-                    movable = false;
-                    break;
-                }
-                for (const std::string& t : fits[a].alternations)
-                    if (!textUse.count(t)) fresh.insert(t);
-                moves.emplace_back(chosen[a], fits[a]);
-            }
-            // Put the class back as it was; the best one is moved below.
-            active[c] = true;
-            for (const size_t a : members[c])
-                chosen[a] = static_cast<int>(c);
-            if (!movable) continue;
-            const size_t score = fresh.size() * 1000 + members[c].size();
-            if (bestClass < 0 || score < bestScore) {
-                bestClass = static_cast<int>(c);
-                bestScore = score;
-                bestMoves = std::move(moves);
+    // With emptyEndingClasses, when no class can move, classes of empty endings (one for each
+    // set of forms) take the articles with their forms whole in the alternations, and the
+    // merging goes on.
+    for (int pass = 0; pass < (emptyEndingClasses ? 2 : 1); ++pass) {
+        if (pass == 1) {
+            std::set<int> used(chosen.begin(), chosen.end());
+            for (size_t c = 0; c < pinnedCount; ++c)
+                used.insert(static_cast<int>(c));
+            if (static_cast<int>(used.size()) <= limit) break;
+            std::set<uint32_t> masks;
+            for (size_t a = 0; a < articles_.size(); ++a)
+                masks.insert(MaskOf(articles_[a]));
+            for (const uint32_t mask : masks) {
+                std::vector<std::string> row(forms, kMissing);
+                for (size_t f = 0; f < forms; ++f)
+                    if (mask & (1u << f)) row[f].clear();
+                const auto [it, made] = classIndex.emplace(row, static_cast<int>(classes.size()));
+                if (!made) continue;
+                classes.push_back(row);
+                fixedRow.push_back(-1);
+                classPin.push_back(nullptr);
+                active.push_back(true);
+                members.emplace_back();
+                indexClass(it->second);
             }
         }
-        // fits[] of the tried articles were overwritten: restore them from the kept moves or
-        // recompute below for the class that stays.
-        if (bestClass < 0) break;
-        active[static_cast<size_t>(bestClass)] = false;
-        const std::vector<size_t> moved = members[static_cast<size_t>(bestClass)];
-        members[static_cast<size_t>(bestClass)].clear();
-        for (size_t k = 0; k < moved.size(); ++k) {
-            const size_t a = moved[k];
-            chosen[a] = bestMoves[k].first;
-            fits[a] = bestMoves[k].second;
-            members[static_cast<size_t>(chosen[a])].push_back(a);
-            for (const std::string& t : fits[a].alternations)
-                ++textUse[t];
-            for (const auto& [f, text] : fits[a].added)
-                articles_[a].forms[f] = text;
-            addedForms_ += fits[a].added.size();
-            fits[a].added.clear();
+        while (usedCount() > limit) {
+            int bestClass = -1;
+            size_t bestScore = 0;
+            std::vector<std::pair<int, Fit>> bestMoves;
+            std::vector<size_t> tried;
+            for (size_t c = pinnedCount; c < classes.size(); ++c)
+                if (!members[c].empty() && !universal(c)) tried.push_back(c);
+            std::stable_sort(tried.begin(), tried.end(), [&](size_t x, size_t y) {
+                return members[x].size() < members[y].size();
+            });
+            if (tried.size() > kTriedPerRound) tried.resize(kTriedPerRound);
+            for (const size_t c : tried) {
+                active[c] = false;
+                std::set<std::string> fresh;
+                std::vector<std::pair<int, Fit>> moves;
+                bool movable = true;
+                for (const size_t a : members[c]) {
+                    if (!assign(a, 63, false) && !assign(a, 63, true)) {
+                        movable = false;
+                        break;
+                    }
+                    for (const std::string& t : fits[a].alternations)
+                        if (!textUse.count(t)) fresh.insert(t);
+                    moves.emplace_back(chosen[a], fits[a]);
+                }
+                // Put the class back as it was; the best one is moved below.
+                active[c] = true;
+                for (const size_t a : members[c])
+                    chosen[a] = static_cast<int>(c);
+                if (!movable) continue;
+                const size_t score = fresh.size() * 1000 + members[c].size();
+                if (bestClass < 0 || score < bestScore) {
+                    bestClass = static_cast<int>(c);
+                    bestScore = score;
+                    bestMoves = std::move(moves);
+                }
+            }
+            // fits[] of the tried articles were overwritten: restore them from the kept moves or
+            // recompute below for the class that stays.
+            if (bestClass < 0) break;
+            active[static_cast<size_t>(bestClass)] = false;
+            const std::vector<size_t> moved = members[static_cast<size_t>(bestClass)];
+            members[static_cast<size_t>(bestClass)].clear();
+            for (size_t k = 0; k < moved.size(); ++k) {
+                const size_t a = moved[k];
+                chosen[a] = bestMoves[k].first;
+                fits[a] = bestMoves[k].second;
+                members[static_cast<size_t>(chosen[a])].push_back(a);
+                for (const std::string& t : fits[a].alternations)
+                    ++textUse[t];
+                for (const auto& [f, text] : fits[a].added)
+                    articles_[a].forms[f] = text;
+                addedForms_ += fits[a].added.size();
+                fits[a].added.clear();
+            }
         }
     }
     // Articles whose tries overwrote their fit get it back from their own class.
@@ -715,16 +487,15 @@ bool Allocator::Run(std::string* error) {
     // Reflexive verb classes take the numbers the rules read as reflexive models first; the
     // other classes leave those numbers to them while there are others free.
     std::vector<bool> model(static_cast<size_t>(limit), false);
-    for (const int16_t number : ReflexiveModelClasses(group_)) {
+    for (const int16_t number : rules_.reflexiveModels) {
         const int row = number - layout_.firstClass;
         if (row >= 0 && row < limit) model[static_cast<size_t>(row)] = true;
     }
     const auto reflexive = [&](size_t c) {
         for (const std::string& ending : classes[c])
-            if (ending != kMissing && ending.size() >= 2 &&
-                (ending.compare(ending.size() - 2, 2, "\xE1\xEF") == 0 ||
-                 ending.compare(ending.size() - 2, 2, "\xE1\xEC") == 0))
-                return true;
+            if (ending != kMissing)
+                for (const std::string& tail : rules_.reflexiveEndings)
+                    if (EndsWith(ending, tail)) return true;
         return false;
     };
     const auto place = [&](size_t c, bool wantModel) {
@@ -840,4 +611,4 @@ bool Allocator::Run(std::string* error) {
     return true;
 }
 
-} // namespace velt::lexbuild
+} // namespace velt::lexcore

@@ -1,19 +1,19 @@
-#include "tools/lexbuild/clsalt.h"
+#include "tools/lexcore/clsalt.h"
 
 #include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
 
-#include "tools/lexbuild/mapping.h"
+#include "tools/lexcore/lexout.h"
 
-namespace velt::lexbuild {
+namespace velt::lexcore {
 
 namespace {
 
-int GroupOfClass(int16_t number) {
-    for (int g = kGroupCount - 1; g >= 0; --g)
-        if (number >= LayoutOf(g).firstClass) return g;
+int GroupOfClass(const LanguageSpec& language, int16_t number) {
+    for (int g = static_cast<int>(language.groups.size()) - 1; g >= 0; --g)
+        if (number >= language.groups[static_cast<size_t>(g)].firstClass) return g;
     return -1;
 }
 
@@ -35,30 +35,32 @@ size_t AlternationLength(const GroupTables* tables, const _VELT_Article& article
 
 } // namespace
 
-std::vector<test::ClsAltClassDesc> ClsAltClasses(int group, size_t classCount,
-                                                 const GroupTables* tables,
+std::vector<test::ClsAltClassDesc> ClsAltClasses(const LanguageSpec& language, int group,
+                                                 size_t classCount, const GroupTables* tables,
                                                  const std::vector<_VELT_Article>& articles) {
-    const int16_t first = LayoutOf(group).firstClass;
+    const int16_t first = language.groups[static_cast<size_t>(group)].firstClass;
+    const int16_t newWordClass = language.newWordClass;
     // Per row: the records by variant, and the genders of the row's nouns.
     std::vector<std::map<int, RecordUse>> uses(classCount);
     std::vector<uint8_t> genders(classCount, 0);
     for (const _VELT_Article& article : articles) {
-        if (article.classCount < 1 || GroupOfClass(article.classes[0]) != group) continue;
+        if (article.classCount < 1 || GroupOfClass(language, article.classes[0]) != group) continue;
         const int row = article.classes[0] - first;
         if (row < 0 || static_cast<size_t>(row) >= classCount) continue;
-        const int variant = tables && article.classCount > 1 ? article.classes[1] : 0;
+        // The second class number: the stem alternation row, or the case kind of a group
+        // without endings (an abbreviation); the readers look a record up by it either way.
+        const int variant = article.classCount > 1 ? article.classes[1] : 0;
         RecordUse& use = uses[static_cast<size_t>(row)][variant];
         ++use.lemmas;
         const size_t length = strnlen(article.word, sizeof article.word);
         const size_t alternation = std::min(AlternationLength(tables, article), length);
         use.letters.insert(static_cast<uint8_t>(
             length == alternation ? '!' : article.word[length - alternation - 1]));
-        if (group == kNoun && article.classCount > 3)
+        if (group == language.genderGroup && article.classCount > 3)
             genders[static_cast<size_t>(row)] |= static_cast<uint8_t>(article.classes[3] & 7);
     }
-    if (kDefaultNewWordClass >= first &&
-        static_cast<size_t>(kDefaultNewWordClass - first) < classCount)
-        (void)uses[static_cast<size_t>(kDefaultNewWordClass - first)][0];
+    if (newWordClass >= first && static_cast<size_t>(newWordClass - first) < classCount)
+        (void)uses[static_cast<size_t>(newWordClass - first)][0];
     std::vector<test::ClsAltClassDesc> classes(classCount);
     for (size_t row = 0; row < classCount; ++row) {
         for (const auto& [variant, use] : uses[row]) {
@@ -77,4 +79,4 @@ std::vector<test::ClsAltClassDesc> ClsAltClasses(int group, size_t classCount,
     return classes;
 }
 
-} // namespace velt::lexbuild
+} // namespace velt::lexcore

@@ -1,4 +1,4 @@
-#include "tools/lexbuild/selfcheck.h"
+#include "tools/lexcore/selfcheck.h"
 
 #include <cstring>
 
@@ -11,9 +11,9 @@
 #include "morph/langobject.h"
 #include "morph/langtable.h"
 #include "morph/morftables.h"
-#include "tools/lexbuild/lexout.h"
+#include "tools/lexcore/lexout.h"
 
-namespace velt::lexbuild {
+namespace velt::lexcore {
 
 OpenedLex::~OpenedLex() {
     if (morf_) morf_->Release();
@@ -23,10 +23,11 @@ OpenedLex::~OpenedLex() {
     }
 }
 
-bool OpenedLex::Open(const std::string& path, std::string* error) {
-    tagVELTErrorCode result = CreateObjectRus(nullptr, &language_, kRusLangId);
+bool OpenedLex::Open(const LanguageSpec& language, const std::string& path, std::string* error) {
+    tagVELTErrorCode result = language.createObject(nullptr, &language_, language.langId);
     if (result != VELT_OK || !language_) {
-        *error = "the Russian language object cannot be made: " + std::to_string(result);
+        *error = std::string("the ") + language.name +
+                 " language object cannot be made: " + std::to_string(result);
         return false;
     }
     const ComponentRequest list[] = {
@@ -42,7 +43,8 @@ bool OpenedLex::Open(const std::string& path, std::string* error) {
     };
     result = language_->OpenFile(path.c_str(), list);
     if (result != VELT_OK) {
-        *error = "the Russian language object does not open it: " + std::to_string(result);
+        *error = std::string("the ") + language.name +
+                 " language object does not open it: " + std::to_string(result);
         return false;
     }
     void* out = nullptr;
@@ -82,7 +84,7 @@ bool WordChecker::Accepts(const std::string& text) {
     if (!Ready()) return false;
     // As the speller lists a main dictionary: selected, so that word parts are looked up in it.
     const tagVocListEntry list[] = {{voc_, VELT_VOCLIST_MAY_STOP | VELT_VOCLIST_SELECT, 1}};
-    // The speller's verdict: the word's parts through the Russian enumerator and the completion
+    // The speller's verdict: the word's parts through the language's enumerator and the completion
     // rules (prefixes, particles, joints), not only the whole word's articles.
     uint32_t verdict = 0;
     return check_->CheckByArticles(list, 1, text.c_str(), VELT_CHECK_STOP_FIRST, &verdict) ==
@@ -262,4 +264,4 @@ uint64_t CompareInverse(const OpenedLex& lex, const std::vector<_VELT_Article>& 
     return differences + missing;
 }
 
-} // namespace velt::lexbuild
+} // namespace velt::lexcore
