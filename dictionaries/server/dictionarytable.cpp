@@ -133,41 +133,42 @@ int32_t CDictionaryTable::WriteSearchResult(IResultDocument* document, Dictionar
     return kOk;
 }
 
-int32_t CDictionaryTable::GetSurrounding(int32_t dictionary, const char16_t* text, int32_t* count,
-                                         int32_t* match, DictionaryList* list) {
+template <class Ask>
+int32_t CDictionaryTable::ListHeadwords(int32_t dictionary, const char16_t* text, bool outsGiven,
+                                        Ask&& ask) {
     VeltLockHold hold(lock_);
-    if (!IsValid(dictionary) || !text || !count || !match || !list) return kInvalidArg;
+    if (!IsValid(dictionary) || !text || !outsGiven) return kInvalidArg;
     return Guarded([&] {
         char converted[kSearchTextRoom];
         Convert(text, converted, true);
-        *count = slots_[dictionary].processor->GetSurrounding(
-            converted, list, CDictionaryProcessor::kSurroundingWidth, match);
+        ask(*slots_[dictionary].processor, converted);
         return kOk;
     });
+}
+
+int32_t CDictionaryTable::GetSurrounding(int32_t dictionary, const char16_t* text, int32_t* count,
+                                         int32_t* match, DictionaryList* list) {
+    return ListHeadwords(dictionary, text, count && match && list,
+                         [&](CDictionaryProcessor& processor, const char* converted) {
+                             *count = processor.GetSurrounding(
+                                 converted, list, CDictionaryProcessor::kSurroundingWidth, match);
+                         });
 }
 
 int32_t CDictionaryTable::GetFastTyping(int32_t dictionary, const char16_t* input,
                                         DictionaryList* list, int32_t* count) {
-    VeltLockHold hold(lock_);
-    if (!IsValid(dictionary) || !input || !list || !count) return kInvalidArg;
-    return Guarded([&] {
-        char converted[kSearchTextRoom];
-        Convert(input, converted, true);
-        *count = slots_[dictionary].processor->GetFastTyping(converted, list);
-        return kOk;
-    });
+    return ListHeadwords(dictionary, input, list && count,
+                         [&](CDictionaryProcessor& processor, const char* converted) {
+                             *count = processor.GetFastTyping(converted, list);
+                         });
 }
 
 int32_t CDictionaryTable::SuggestPhrase(int32_t dictionary, const char16_t* phrase,
                                         DictionaryList* list, int32_t* found) {
-    VeltLockHold hold(lock_);
-    if (!IsValid(dictionary) || !phrase || !list || !found) return kInvalidArg;
-    return Guarded([&] {
-        char converted[kSearchTextRoom];
-        Convert(phrase, converted, true);
-        *found = slots_[dictionary].processor->SuggestPhrase(converted, list);
-        return kOk;
-    });
+    return ListHeadwords(dictionary, phrase, list && found,
+                         [&](CDictionaryProcessor& processor, const char* converted) {
+                             *found = processor.SuggestPhrase(converted, list);
+                         });
 }
 
 int32_t CDictionaryTable::GetDictionaryImage(int32_t dictionary, std::unique_ptr<uint8_t[]>* image,

@@ -86,6 +86,10 @@ private:
     int32_t OpenSlot(const char16_t* path, int32_t* index);
     int32_t Search(int32_t dictionary, const char16_t* text, int32_t cursor, int32_t* found);
     int32_t WriteSearchResult(IResultDocument* document, DictionaryText* out, bool* present);
+    // A headword list: the checks (`outsGiven`: every out pointer is there), the lock, the text
+    // folded, then the request.
+    template <class Ask>
+    int32_t ListHeadwords(int32_t dictionary, const char16_t* text, bool outsGiven, Ask&& ask);
 
     VeltLock lock_;
     std::unique_ptr<Slot[]> slots_;

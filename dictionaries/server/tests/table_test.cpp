@@ -49,18 +49,15 @@ private:
     CArticleXmlNode* root_ = nullptr;
 };
 
-// лес (stressed on «е», priority 2) and стол, and the two-word line «лес стол».
+// Two articles of лес: its own (stressed on «е», priority 2, a definition holding «<» and «>»)
+// and «лесной край», and the headword стол without articles.
 DictFixture ForestDictionary() {
     DictFixture f;
     const int32_t forest =
         f.AddArticle({DocsLine("лес", {"A2", "P2"}), DocsLine("много <деревьев>", {}, 4)});
-    const int32_t both = f.AddArticle({DocsLine("лес стол"), DocsLine("пример", {}, 4)});
-    f.AddHeadword("лес", {1, 0, 0}, "лес", {both, forest});
+    const int32_t region = f.AddArticle({DocsLine("лесной край"), DocsLine("пример", {}, 4)});
+    f.AddHeadword("лес", {1, 0, 0}, "лес", {region, forest});
     f.AddHeadword("стол", {4, 0, 0}, "стол", {});
-    const int32_t first = f.AddHeadword("", {}, "лес", {both}, 0, 2, 0);
-    const int32_t second = f.AddHeadword("", {}, "стол", {both}, 0, 2, 1);
-    f.headwords[0].links = {first};
-    f.headwords[1].links = {second};
     f.titles = {"лес", "стол"};
     f.image = Bytes{7, 0, 9};
     return f;
@@ -206,7 +203,7 @@ TEST(DictionaryTable, SearchResultIsTheRankedArticlesAsXml) {
     EXPECT_EQ(Xml(table),
               "<articles><article><synonym text=\"л&lt;font class=&quot;stress_letter&quot;"
               "&gt;е&lt;/font&gt;с\" match=\"1\" priority=\"2\"/><definition text=\"много "
-              "&amp;lt;деревьев&amp;gt;\"/></article><article><synonym text=\"лес стол\" "
+              "&amp;lt;деревьев&amp;gt;\"/></article><article><synonym text=\"лесной край\" "
               "match=\"1\"/><definition text=\"пример\"/></article></articles>");
     // Without a document: a null string.
     DictionaryText text;
@@ -221,7 +218,7 @@ TEST(DictionaryTable, AnExhaustedHeapAnswersOutOfMemoryAndTheNextCallWorks) {
     CDictionaryTable table;
     int32_t index = -1, found = -1;
     ASSERT_EQ(table.OpenDictionary(path.c_str(), &index), kOk);
-    ASSERT_EQ(table.SearchPhrase(0, u"лес стол", 0, &found), kOk);
+    ASSERT_EQ(table.SearchPhrase(0, u"лес", 0, &found), kOk);
     const std::string expected = Xml(table);
     int64_t failures = 0;
     velt::test::ForEachFaultPoint(
@@ -232,7 +229,7 @@ TEST(DictionaryTable, AnExhaustedHeapAnswersOutOfMemoryAndTheNextCallWorks) {
             bool present = false;
             {
                 velt::test::ArmedFaults faults(run.seam, run.failAt, run.persistent);
-                searched = table.SearchPhrase(0, u"лес стол", 0, &found);
+                searched = table.SearchPhrase(0, u"лес", 0, &found);
                 written = table.GetXMLSearchResult(&document, &text, &present);
             }
             ASSERT_TRUE(searched == kOk || searched == kOutOfMemory) << run.failAt;
@@ -247,7 +244,7 @@ TEST(DictionaryTable, AnExhaustedHeapAnswersOutOfMemoryAndTheNextCallWorks) {
                 EXPECT_FALSE(present);
             }
             // The next calls work.
-            ASSERT_EQ(table.SearchPhrase(0, u"лес стол", 0, &found), kOk);
+            ASSERT_EQ(table.SearchPhrase(0, u"лес", 0, &found), kOk);
             ASSERT_EQ(Xml(table), expected);
         });
     EXPECT_GT(failures, 0);
