@@ -19,24 +19,16 @@
 #include "dictionaries/articles/tests/rusfixture.h"
 #include "dictionaries/articles/tests/testtext.h"
 #include "dictionaries/articles/xmltextdocument.h"
+#include "testsupport/xmlelement.h"
 
 namespace {
 
 using articles_test::Cp1251;
 using namespace articles;
 
-// A parsed element, its attributes in document order, in UTF-8.
-struct Element {
-    std::string name;
-    std::vector<std::pair<std::string, std::string>> attributes;
-    std::vector<Element> children;
-
-    const std::string* Attribute(const std::string& key) const {
-        for (const auto& [k, v] : attributes)
-            if (k == key) return &v;
-        return nullptr;
-    }
-};
+using Element = velt::test::XmlElement;
+using Expected = velt::test::XmlElement;
+using velt::test::ExpectElement;
 
 std::string ToUtf8(const std::u16string& text) {
     std::string out;
@@ -94,22 +86,6 @@ bool Parse(const std::u16string& xml, Element* root) {
     XML_ParserFree(parser);
     *root = std::move(state.root);
     return parsed;
-}
-
-// The expected form of an element: name, attributes in order, children.
-struct Expected {
-    std::string name;
-    std::vector<std::pair<std::string, std::string>> attributes;
-    std::vector<Expected> children = {};
-};
-
-void ExpectElement(const Element& actual, const Expected& expected) {
-    SCOPED_TRACE(expected.name);
-    EXPECT_EQ(actual.name, expected.name);
-    EXPECT_EQ(actual.attributes, expected.attributes);
-    ASSERT_EQ(actual.children.size(), expected.children.size());
-    for (size_t i = 0; i < expected.children.size(); ++i)
-        ExpectElement(actual.children[i], expected.children[i]);
 }
 
 struct LineSpec {

@@ -49,20 +49,6 @@ private:
     CArticleXmlNode* root_ = nullptr;
 };
 
-// Two articles of лес: its own (stressed on «е», priority 2, a definition holding «<» and «>»)
-// and «лесной край», and the headword стол without articles.
-DictFixture ForestDictionary() {
-    DictFixture f;
-    const int32_t forest =
-        f.AddArticle({DocsLine("лес", {"A2", "P2"}), DocsLine("много <деревьев>", {}, 4)});
-    const int32_t region = f.AddArticle({DocsLine("лесной край"), DocsLine("пример", {}, 4)});
-    f.AddHeadword("лес", {1, 0, 0}, "лес", {region, forest});
-    f.AddHeadword("стол", {4, 0, 0}, "стол", {});
-    f.titles = {"лес", "стол"};
-    f.image = Bytes{7, 0, 9};
-    return f;
-}
-
 // The XML of the last search, or "null" without one.
 std::string Xml(CDictionaryTable& table) {
     ResultDocument document;
@@ -137,11 +123,10 @@ TEST(DictionaryTable, The257thPathFindsNoSlot) {
 }
 
 TEST(DictionaryTable, MissingArgumentsAndBadIndexesChangeNothing) {
-    velt::test::ScratchDir scratch;
-    const std::u16string path = Wide(ForestDictionary().Save(scratch));
-    CDictionaryTable table;
+    ForestTable forest;
+    CDictionaryTable& table = forest.table;
+    const std::u16string& path = forest.path;
     int32_t index = -1, found = 0, count = 0, match = 0, size = 3;
-    ASSERT_EQ(table.OpenDictionary(path.c_str(), &index), kOk);
     ASSERT_EQ(table.SearchPhrase(0, u"лес", 0, &found), kOk);
     const std::string before = Xml(table);
     ASSERT_NE(before, "null");
@@ -188,11 +173,9 @@ TEST(DictionaryTable, MissingArgumentsAndBadIndexesChangeNothing) {
 }
 
 TEST(DictionaryTable, SearchResultIsTheRankedArticlesAsXml) {
-    velt::test::ScratchDir scratch;
-    const std::u16string path = Wide(ForestDictionary().Save(scratch));
-    CDictionaryTable table;
-    int32_t index = -1, found = -1;
-    ASSERT_EQ(table.OpenDictionary(path.c_str(), &index), kOk);
+    ForestTable forest;
+    CDictionaryTable& table = forest.table;
+    int32_t found = -1;
     EXPECT_EQ(Xml(table), "null"); // no search yet
     ASSERT_EQ(table.SearchPhrase(0, u"дом", 0, &found), kOk);
     EXPECT_EQ(found, 0);
@@ -213,11 +196,9 @@ TEST(DictionaryTable, SearchResultIsTheRankedArticlesAsXml) {
 }
 
 TEST(DictionaryTable, AnExhaustedHeapAnswersOutOfMemoryAndTheNextCallWorks) {
-    velt::test::ScratchDir scratch;
-    const std::u16string path = Wide(ForestDictionary().Save(scratch));
-    CDictionaryTable table;
-    int32_t index = -1, found = -1;
-    ASSERT_EQ(table.OpenDictionary(path.c_str(), &index), kOk);
+    ForestTable forest;
+    CDictionaryTable& table = forest.table;
+    int32_t found = -1;
     ASSERT_EQ(table.SearchPhrase(0, u"лес", 0, &found), kOk);
     const std::string expected = Xml(table);
     int64_t failures = 0;
