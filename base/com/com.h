@@ -15,6 +15,8 @@ namespace velt::com {
 void LockModule();
 void UnlockModule();
 LONG ModuleLockCount();
+// The event set each time the count falls to 0 (none: no event).
+void SetModuleIdleEvent(HANDLE event);
 
 // The type library of the running program (TYPELIB 1 of its file): none when it has none.
 ITypeLib* LoadOwnTypeLib();

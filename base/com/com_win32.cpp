@@ -5,6 +5,7 @@ namespace velt::com {
 namespace {
 
 LONG moduleLocks = 0;
+HANDLE idleEvent = nullptr;
 
 } // namespace
 
@@ -13,7 +14,11 @@ void LockModule() {
 }
 
 void UnlockModule() {
-    InterlockedDecrement(&moduleLocks);
+    if (InterlockedDecrement(&moduleLocks) == 0 && idleEvent) SetEvent(idleEvent);
+}
+
+void SetModuleIdleEvent(HANDLE event) {
+    idleEvent = event;
 }
 
 LONG ModuleLockCount() {
