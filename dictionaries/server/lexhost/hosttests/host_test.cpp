@@ -12,47 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "dictionaries/server/lexhost/hosttests/lexhostprocess.h"
 #include "lexhost_h.h"
 #include "testsupport/sectionfixture.h"
-#include "testsupport/winepath.h"
 
 namespace {
 
+using namespace lexhost_test;
 using velt::test::DocsLine;
 
 constexpr wchar_t kClassKey[] = L"CLSID\\{D04C59B4-7834-47D7-B824-91E0478F94F0}";
-
-std::wstring Wide(const std::string& ascii) {
-    return std::wstring(ascii.begin(), ascii.end());
-}
-
-const std::wstring& LexhostPath() {
-    static const std::wstring path = Wide(Windows(VELT_LEXHOST_EXE));
-    return path;
-}
-
-// Starts lexhost.exe with the arguments; its process handle, or none.
-HANDLE Start(const std::wstring& arguments) {
-    std::wstring command = L"\"" + LexhostPath() + L"\" " + arguments;
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(LexhostPath().c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &process))
-        return nullptr;
-    CloseHandle(process.hThread);
-    return process.hProcess;
-}
-
-// Runs a switch to its end: the exit code, or -2 when the program did not end within 30 s.
-LONG RunSwitch(const std::wstring& arguments) {
-    HANDLE process = Start(arguments);
-    if (!process) return -3;
-    DWORD code = static_cast<DWORD>(-2);
-    if (WaitForSingleObject(process, 30000) == WAIT_OBJECT_0) GetExitCodeProcess(process, &code);
-    CloseHandle(process);
-    return static_cast<LONG>(code);
-}
 
 // The default (or named) text value of the key under the root; "<none>" when missing.
 std::wstring Value(HKEY root, const std::wstring& key, const wchar_t* name = nullptr) {
