@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,60 @@ TEST_F(LocalServer, ActivationStartsTheServerWhichAnswersAndEndsAfterTheLastRele
     // Held, the server keeps running; released, it ends by itself (wide bounds: a behaviour).
     Sleep(3000);
     EXPECT_TRUE(LexhostRuns());
+    server->Release();
+    EXPECT_TRUE(EndsWithin(20000));
+}
+
+// The second client: this program run again, given a path the first client opened and the
+// index it got (skipped when not started so).
+TEST_F(LocalServer, SecondClientSeesTheFirstClientsTable) {
+    const char* path = std::getenv("VELT_LEXHOST_SHARED_PATH");
+    const char* index = std::getenv("VELT_LEXHOST_SHARED_INDEX");
+    if (!path || !index) GTEST_SKIP() << "run by TwoClientsShareOneObject";
+    IDictionariesServer* server = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_DictionariesServer, nullptr, CLSCTX_LOCAL_SERVER,
+                               IID_IDictionariesServer, reinterpret_cast<void**>(&server)),
+              S_OK);
+    BSTR bstrPath = SysAllocString(Wide(path).c_str());
+    LONG opened = -1;
+    EXPECT_EQ(server->OpenDictionary(bstrPath, &opened), S_OK);
+    EXPECT_EQ(opened, std::atol(index));
+    SysFreeString(bstrPath);
+    server->Release();
+}
+
+TEST_F(LocalServer, TwoClientsShareOneObject) {
+    IDictionariesServer* server = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_DictionariesServer, nullptr, CLSCTX_LOCAL_SERVER,
+                               IID_IDictionariesServer, reinterpret_cast<void**>(&server)),
+              S_OK);
+    LONG index = -1;
+    for (const char* name : {"first.lex", "second.lex"}) {
+        const std::string path = Windows(SaveDictionary(scratch_, 1, name));
+        BSTR bstrPath = SysAllocString(Wide(path).c_str());
+        ASSERT_EQ(server->OpenDictionary(bstrPath, &index), S_OK);
+        SysFreeString(bstrPath);
+        SetEnvironmentVariableA("VELT_LEXHOST_SHARED_PATH", path.c_str());
+    }
+    SetEnvironmentVariableA("VELT_LEXHOST_SHARED_INDEX", std::to_string(index).c_str());
+    wchar_t self[MAX_PATH + 1];
+    const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
+    ASSERT_TRUE(length > 0 && length <= MAX_PATH);
+    std::wstring command = L"\"" + std::wstring(self) +
+                           L"\" --gtest_filter=LocalServer.SecondClientSeesTheFirstClientsTable";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child = {};
+    ASSERT_TRUE(CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &child));
+    SetEnvironmentVariableA("VELT_LEXHOST_SHARED_PATH", nullptr);
+    SetEnvironmentVariableA("VELT_LEXHOST_SHARED_INDEX", nullptr);
+    CloseHandle(child.hThread);
+    ASSERT_EQ(WaitForSingleObject(child.hProcess, 60000), static_cast<DWORD>(WAIT_OBJECT_0));
+    DWORD code = 1;
+    EXPECT_TRUE(GetExitCodeProcess(child.hProcess, &code));
+    EXPECT_EQ(code, 0u); // the child's test passed: the same index
+    CloseHandle(child.hProcess);
     server->Release();
     EXPECT_TRUE(EndsWithin(20000));
 }
