@@ -31,6 +31,10 @@ std::vector<Bytes> Corpus() {
                       0x04,       'w', 2, 0, 0,  0,   4,  0,  0,  0,  0x28, 0, 0, 0x80, 0});
     corpus.push_back({1,   0, 0, 0, 0xAA, 3, 0x19, 0x04, 2, 0, 'a', 'b', 1, 0, 0, 0, 2, 0, 'P',
                       '3', 1, 0, 0, 0,    0, 0,    0,    0, 0, 0,   0,   0, 0, 0, 0, 0, 0, 0});
+    // A DOCS article whose text and label hold markup characters, with a stress label.
+    corpus.push_back({1, 0, 0, 0, 0xAA, 3,   0x19, 0x04, 4, 0, '<', 'b', '>', '&', 2, 0,
+                      0, 0, 2, 0, 'A',  '1', 0,    0,    3, 0, '<', 'i', '>', 0,   0, 0,
+                      0, 0, 0, 0, 0,    0,   0,    0,    0, 0, 0,   0,   0,   0,   0, 0});
     return corpus;
 }
 

@@ -25,6 +25,11 @@ class CVELT_IFile;
 class CArticleLineParser;
 class CArticleParser;
 class CVeltBasedFormGenerator;
+class CArticleXmlNode;
+class IArticleXmlDocument;
+namespace articles {
+struct StressPositions;
+}
 
 inline constexpr uint8_t kDocsLineMarker = 0xAA;
 inline constexpr int32_t kDocsLinesMax = 100;
@@ -114,6 +119,14 @@ public:
     void ComputeRelevance(int32_t cursor);
     bool IsLess(const CDocumentArticle& other) const override;
     bool IsGreater(const CDocumentArticle& other) const override;
+
+    // The article as an "article" element of the document, one child per line of type 2 to 5
+    // (articlexml.cpp); none when the document cannot make it. The caller appends it to
+    // "articles" and releases it.
+    CArticleXmlNode* WriteXml(IArticleXmlDocument* document);
+    // The line's element in the document WriteXml remembered; none for lines of types 0, 1
+    // and 6, and for an element the document cannot make whole.
+    CArticleXmlNode* WriteLineXml(const CDocumentLine& line);
 #endif
 
     int32_t GetLineCount() const {
@@ -139,6 +152,18 @@ private:
     CDocumentLine* AppendLine(uint16_t language);
     bool ExactMatch(const char* search) const;
     bool UncontainedMatch(const char* search) const;
+#ifndef VELT_ARTICLES_SYNONYMER
+    CArticleXmlNode* CreateTextElement(const char16_t* name, const char* text,
+                                       const articles::StressPositions* stress);
+    bool SetTextAttribute(CArticleXmlNode* element, const char16_t* name, const char* text,
+                          const articles::StressPositions* stress);
+    bool SetIntAttribute(CArticleXmlNode* element, const char16_t* name, int32_t value);
+    // Appends a "partofspeech" or "label" child; false when the document cannot make it.
+    bool AppendLabelElement(CArticleXmlNode* parent, const char16_t* name, const char* text);
+    // Applies the label rule to each label of the line, noting whether one made a part of
+    // speech; false when the element's priority cannot be set.
+    bool WriteLabels(CArticleXmlNode* element, const CDocumentLine& line, bool* partOfSpeech);
+#endif
 
     CArticleParser* source_ = nullptr;
     bool valid_ = false;
@@ -147,4 +172,6 @@ private:
     int32_t lineCount_ = 0;
     CDocumentLine** lines_ = nullptr;
     int64_t docsOffset_ = -1;
+    // The document the article is being written into (not owned).
+    IArticleXmlDocument* xmlDocument_ = nullptr;
 };

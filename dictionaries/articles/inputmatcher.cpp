@@ -45,6 +45,11 @@ CInputMatcher::CInputMatcher(const char* input, CVeltBasedFormGenerator* generat
         }
     } catch (...) {
         delete parser;
+        // A constructor that raises runs no destructor: the forms collected so far go here.
+        for (Entry& entry : entries_) {
+            delete[] entry.forms;
+            entry.forms = nullptr;
+        }
         throw;
     }
     delete parser;

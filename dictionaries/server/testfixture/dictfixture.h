@@ -15,6 +15,7 @@
 #include "base/codepages.h"
 #include "dictionaries/articles/documentarticle.h"
 #include "dictionaries/articles/formgenerator.h"
+#include "dictionaries/server/dictionarytable.h"
 #include "dictionaries/server/dictprocessor.h"
 #include "testsupport/sectionfixture.h"
 
@@ -85,5 +86,31 @@ inline std::vector<std::string> Found(CDictionaryProcessor& processor, const std
     }
     return out;
 }
+
+// Two articles of лес: its own (stressed on «е», priority 2, a definition holding «<» and «>»)
+// and «лесной край», and the headword стол without articles.
+inline DictFixture ForestDictionary() {
+    DictFixture f;
+    const int32_t forest =
+        f.AddArticle({DocsLine("лес", {"A2", "P2"}), DocsLine("много <деревьев>", {}, 4)});
+    const int32_t region = f.AddArticle({DocsLine("лесной край"), DocsLine("пример", {}, 4)});
+    f.AddHeadword("лес", {1, 0, 0}, "лес", {region, forest});
+    f.AddHeadword("стол", {4, 0, 0}, "стол", {});
+    f.titles = {"лес", "стол"};
+    f.image = Bytes{7, 0, 9};
+    return f;
+}
+
+// The forest dictionary saved and opened in slot 0 of a server table.
+struct ForestTable {
+    ForestTable() : path(Wide(ForestDictionary().Save(scratch))) {
+        int32_t index = -1;
+        EXPECT_EQ(table.OpenDictionary(path.c_str(), &index), dictresult::kOk);
+        EXPECT_EQ(index, 0);
+    }
+    velt::test::ScratchDir scratch;
+    std::u16string path;
+    CDictionaryTable table;
+};
 
 } // namespace dictserver_test
