@@ -8,6 +8,7 @@
 #include "hosts/hostlink/names.h"
 #include "hosts/hostlink/suitekeys.h"
 #include "hosts/hostlink/textfit.h"
+#include "hosts/hostlink/win32/configtext.h"
 #include "registry/win32/hostfiles.h"
 
 namespace hostlink {
@@ -30,19 +31,6 @@ bool ReadDword(HKEY root, const char* key, const char* name, DWORD* value) {
     if (type != REG_DWORD || size != sizeof data) return false;
     *value = data;
     return true;
-}
-
-// A non-empty text value; ReadConfigValue ends it inside the buffer.
-bool ReadText(HKEY root, const char* key, const char* name, char (&out)[kPathSize]) {
-    DWORD size = sizeof out;
-    DWORD type = REG_NONE;
-    out[0] = 0;
-    if (ReadConfigValue(root, key, name, out, &size, &type) != ERROR_SUCCESS) return false;
-    if (type != REG_SZ && type != REG_EXPAND_SZ) {
-        out[0] = 0;
-        return false;
-    }
-    return out[0] != 0;
 }
 
 bool AttachStateKey(int kind, int language, const char* applicationId,
@@ -186,8 +174,8 @@ int ProofingToolFilesExist(HKEY root, const char* key, const char* languageSubke
     }
     char dictionary[kPathSize];
     char engine[kPathSize];
-    if (!ReadText(root, entryKey, "Dictionary", dictionary)) return 0;
-    if (!ReadText(root, entryKey, "Engine", engine)) return 0;
+    if (!ReadConfigText(root, entryKey, "Dictionary", dictionary) || !dictionary[0]) return 0;
+    if (!ReadConfigText(root, entryKey, "Engine", engine) || !engine[0]) return 0;
     return FileExists(dictionary) && FileExists(engine) ? 1 : 0;
 }
 

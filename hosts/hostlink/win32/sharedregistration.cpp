@@ -10,6 +10,7 @@
 #include "hosts/hostlink/suitekeys.h"
 #include "hosts/hostlink/textfit.h"
 #include "hosts/hostlink/win32/attachstate.h"
+#include "hosts/hostlink/win32/configtext.h"
 #include "hosts/hostlink/win32/suitefolders.h"
 #include "registry/pathjoin.h"
 #include "registry/win32/regaccess.h"
@@ -21,19 +22,6 @@ namespace {
 LONG WriteText(HKEY root, const char* key, const char* name, const char* text) {
     return WriteConfigValue(root, key, name, REG_SZ, text,
                             static_cast<DWORD>(std::strlen(text) + 1));
-}
-
-// A text value ending inside 260 bytes, empty when absent or of another type.
-bool ReadText(HKEY root, const char* key, const char* name, char (&out)[kPathSize]) {
-    DWORD size = sizeof out;
-    DWORD type = REG_NONE;
-    out[0] = 0;
-    if (ReadConfigValue(root, key, name, out, &size, &type) != ERROR_SUCCESS ||
-        (type != REG_SZ && type != REG_EXPAND_SZ)) {
-        out[0] = 0;
-        return false;
-    }
-    return true;
 }
 
 bool KeyIsEmpty(HKEY root, const char* key) {
@@ -115,9 +103,9 @@ int SaveProofingConnection(const char* folder, const char* toolKeyName, const ch
     }
     char currentEngine[kPathSize];
     char currentDictionary[kPathSize];
-    const bool haveEngine = ReadText(HKEY_LOCAL_MACHINE, shared, "Engine", currentEngine);
+    const bool haveEngine = ReadConfigText(HKEY_LOCAL_MACHINE, shared, "Engine", currentEngine);
     const bool haveDictionary =
-        ReadText(HKEY_LOCAL_MACHINE, shared, "Dictionary", currentDictionary);
+        ReadConfigText(HKEY_LOCAL_MACHINE, shared, "Dictionary", currentDictionary);
     if (!haveEngine || !haveDictionary) {
         // The saved state records that there was no tool.
         currentEngine[0] = 0;
@@ -152,8 +140,9 @@ int RestoreProofingConnection(const char* toolKeyName, int language) {
     }
     char engine[kPathSize];
     char dictionary[kPathSize];
-    ReadText(HKEY_LOCAL_MACHINE, saved, "Engine", engine);
-    ReadText(HKEY_LOCAL_MACHINE, saved, "Dictionary", dictionary);
+    // A saved value that cannot be read reads as empty: there was no tool.
+    (void)ReadConfigText(HKEY_LOCAL_MACHINE, saved, "Engine", engine);
+    (void)ReadConfigText(HKEY_LOCAL_MACHINE, saved, "Dictionary", dictionary);
     if (engine[0] && dictionary[0]) {
         return WriteText(HKEY_LOCAL_MACHINE, shared, "Dictionary", dictionary) == ERROR_SUCCESS &&
                        WriteText(HKEY_LOCAL_MACHINE, shared, "Engine", engine) == ERROR_SUCCESS
@@ -164,7 +153,7 @@ int RestoreProofingConnection(const char* toolKeyName, int language) {
     char folder[kPathSize];
     uint32_t folderLength = 0;
     char current[kPathSize];
-    if (!ReadText(HKEY_LOCAL_MACHINE, shared, "Engine", current) || !current[0]) return 1;
+    if (!ReadConfigText(HKEY_LOCAL_MACHINE, shared, "Engine", current) || !current[0]) return 1;
     if (!GetSuiteUninstallFolder(folder, sizeof folder, &folderLength) ||
         strncasecmp(current, folder, folderLength) != 0) {
         return 1; // another program's entry stays

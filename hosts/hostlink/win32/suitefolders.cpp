@@ -7,25 +7,10 @@
 #include "hosts/hostlink/suitekeys.h"
 #include "hosts/hostlink/textfit.h"
 #include "hosts/hostlink/win32/attachstate.h"
+#include "hosts/hostlink/win32/configtext.h"
 #include "registry/win32/regaccess.h"
 
 namespace hostlink {
-
-namespace {
-
-bool ReadConfigText(const char* key, const char* name, char (&out)[kPathSize]) {
-    DWORD size = sizeof out;
-    DWORD type = REG_NONE;
-    out[0] = 0;
-    if (ReadConfigValue(HKEY_LOCAL_MACHINE, key, name, out, &size, &type) != ERROR_SUCCESS ||
-        (type != REG_SZ && type != REG_EXPAND_SZ)) {
-        out[0] = 0;
-        return false;
-    }
-    return out[0] != 0;
-}
-
-} // namespace
 
 int GetSuiteFolder(char* out, uint32_t size, int language) {
     if (!out || size == 0) return 0;
@@ -34,7 +19,7 @@ int GetSuiteFolder(char* out, uint32_t size, int language) {
     char key[kPathSize];
     char folder[kPathSize];
     if (!major || !BuildOptionsKey(major, language, key, sizeof key) ||
-        !ReadConfigText(key, "Velt startup dir", folder)) {
+        !ReadConfigText(HKEY_LOCAL_MACHINE, key, "Velt startup dir", folder) || !folder[0]) {
         return 0;
     }
     return FormatFitting(out, size, "%s", folder);
