@@ -68,6 +68,10 @@ public:
     // The part of speech ru.lex gives a word first (its first analysis whose normal form is the
     // word), -1 when it has none.
     int32_t PreferredPos(const std::string& item);
+    // A one-word item of the headword's line that is a piece of a word or a typo of the
+    // source: mended in place (true), or false when it is left out; counted either way.
+    bool MendFragment(std::string* item, const std::string& headword,
+                      const std::vector<std::string>& line);
 
 private:
     struct Reading {
@@ -78,10 +82,6 @@ private:
         int32_t form = -1; // first form equal to the word
     };
     const std::vector<Reading>& Analyse(const std::string& word);
-    // A one-word item of the headword's line that is a piece of a word or a typo of the
-    // source: mended in place (true), or false when it is left out; counted either way.
-    bool MendFragment(std::string* item, const std::string& headword,
-                      const std::vector<std::string>& line);
     int32_t Majority(const std::string& headword, const std::vector<std::string>& items);
     void WriteSynset(const std::string& headword, const std::vector<std::string>& items);
     void WriteAntonyms(const std::string& headword, const std::vector<std::string>& items);

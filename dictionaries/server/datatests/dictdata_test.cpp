@@ -25,6 +25,8 @@
 #include "dictionaries/server/testfixture/dictfixture.h"
 #include "testsupport/cp1251text.h"
 #include "testsupport/sectionfixture.h"
+#include "tools/thesbuild/converter.h"
+#include "tools/thesbuild/mythes.h"
 
 namespace {
 
@@ -162,15 +164,31 @@ std::vector<std::string> OneWordHeadwords() {
 
 // The items libmythes lists for the headword under the relation, folded; items with other
 // characters than Cyrillic letters, '-' and blanks are left out, a trailing note dropped.
-std::vector<std::string> Listed(MyThes& thesaurus, const std::string& utf8, const char* relation) {
+// With `mends`, an item the converter takes for a damage of the source is expected as the
+// converter mends it, or not at all when it leaves it out (counted in `dropped`).
+std::vector<std::string> Listed(MyThes& thesaurus, const std::string& utf8, const char* relation,
+                                velt::thesbuild::NotationWriter* mends = nullptr,
+                                int64_t* dropped = nullptr) {
     std::vector<std::string> items;
     mentry* meanings = nullptr;
     const int count = thesaurus.Lookup(utf8.c_str(), static_cast<int>(utf8.size()), &meanings);
     const std::string head = Folded(Cp1251(utf8));
     for (int m = 0; m < count; ++m) {
         if (std::strncmp(meanings[m].defn, relation, std::strlen(relation)) != 0) continue;
+        std::vector<std::string> line; // as the converter reads it
+        for (int k = 0; k < meanings[m].count; ++k)
+            line.push_back(velt::thesbuild::NormaliseCp1251(Cp1251(meanings[m].psyns[k])));
         for (int k = 0; k < meanings[m].count; ++k) {
             std::string item = Folded(Cp1251(meanings[m].psyns[k]));
+            if (mends) {
+                std::string mended = line[static_cast<size_t>(k)];
+                if (!mends->MendFragment(&mended, velt::thesbuild::NormaliseCp1251(Cp1251(utf8)),
+                                         line)) {
+                    ++*dropped;
+                    continue;
+                }
+                if (mended != line[static_cast<size_t>(k)]) item = Folded(mended);
+            }
             const size_t note = item.find(" (");
             if (note != std::string::npos && item.back() == ')') item.resize(note);
             while (!item.empty() && item.back() == ' ')
@@ -187,6 +205,9 @@ std::vector<std::string> Listed(MyThes& thesaurus, const std::string& utf8, cons
 
 TEST_F(ViewerDictionaries, EveryItemLibMyThesListsIsALineOfAFoundArticle) {
     MyThes thesaurus(kMyThesIndex, kMyThesText);
+    CVeltBasedFormGenerator morphology(DataPath("ru.lex").c_str(), 1049);
+    ASSERT_TRUE(morphology.Open()) << DataPath("ru.lex");
+    velt::thesbuild::NotationWriter mends(&morphology);
     const std::vector<std::string> words = OneWordHeadwords();
     ASSERT_GT(words.size(), 5000u);
     const struct {
@@ -203,18 +224,19 @@ TEST_F(ViewerDictionaries, EveryItemLibMyThesListsIsALineOfAFoundArticle) {
         std::vector<std::string> chosen;
         for (size_t i = 0; i < 300; ++i)
             chosen.push_back(with[i * with.size() / 300]);
-        int64_t items = 0, missing = 0;
+        int64_t items = 0, missing = 0, dropped = 0;
         for (const std::string& word : chosen) {
             const std::set<std::string> lines =
                 Lines(*processors_[kind.dictionary], Cp1251(word), 0);
-            for (const std::string& item : Listed(thesaurus, word, kind.relation)) {
+            for (const std::string& item :
+                 Listed(thesaurus, word, kind.relation, &mends, &dropped)) {
                 ++items;
                 if (lines.count(item)) continue;
                 if (++missing <= 10)
                     ADD_FAILURE() << word << ": «" << Utf8Of(item) << "» is in no article found";
             }
         }
-        EXPECT_EQ(missing, 0) << "of " << items << " items";
+        EXPECT_EQ(missing, 0) << "of " << items << " items (" << dropped << " left out)";
         EXPECT_GE(items, 300);
     }
 }

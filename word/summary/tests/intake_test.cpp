@@ -167,22 +167,6 @@ TEST_F(Intake, TheHostsDashesAreDashesAndItsEllipsisIsNot) {
     }
 }
 
-TEST_F(Intake, ASentenceTheAnalysisRefusesIsSkippedAndTheNextTaken) {
-    // A token of 300 letters is more than the word analysis takes: its sentence (the Latin word
-    // after the stop starts none) is skipped with its blank, the next one is the first record.
-    const Piece piece =
-        Feed("Мы пришли. " + std::string(300, 'a') + " тут. Лес был зелен.", 7, kPieceParagraphEnd);
-    EXPECT_EQ(piece.result, VELT_OK);
-    EXPECT_EQ(piece.consumed, 331);
-    EXPECT_EQ(Records(), (std::vector<SentenceRecord>{{0, 7 + 317, 14, 3, 0, 0}}));
-    // A skipped last sentence still ends the text.
-    const Piece last =
-        Feed("Лес был зелен. Мы " + std::string(300, 'a') + " тут.", 338, kPieceDocumentEnd);
-    EXPECT_EQ(last.result, VELT_OK);
-    EXPECT_EQ(engine_->State(), EngineState::TextComplete);
-    EXPECT_EQ(Records().size(), 2u);
-}
-
 TEST_F(Intake, ASentenceFileThatCannotBeMadeOrWrittenFailsThePiece) {
     for (int64_t failAt : {1, 2, 3}) {
         SCOPED_TRACE(failAt);

@@ -170,4 +170,39 @@ TEST_F(RealText, ShorterPiecesGiveTheSameSentences) {
     EXPECT_GT(cutParagraphs, 10);
 }
 
+TEST_F(RealText, ASentenceTheAnalysisRefusesIsSkippedAndTheNextTaken) {
+    // The word analysis holds 150 readings a sentence: 59 times «все» (pronoun, adjective,
+    // particle, each in several cases) is more, so the sentence is refused. It is skipped with
+    // its blank and the next one is taken. (The small dictionary has no word of so many
+    // readings, and a token of any length is one unit the analysis takes.)
+    std::string many;
+    for (int i = 0; i < 59; ++i)
+        many += i ? " все" : "Все";
+    CVELT_AutoSummary* engine = nullptr;
+    ASSERT_EQ(CreateCVELT_AutoSummary(nullptr, &engine), VELT_OK);
+    ASSERT_EQ(engine->Init(nullptr), VELT_OK);
+    ASSERT_EQ(engine->OpenMdt(dictionary_.c_str()), VELT_OK);
+    const auto feed = [&](const std::string& utf8, int32_t position, int16_t kind) {
+        const std::string text = Cp1251(utf8);
+        uint16_t consumed = 0;
+        const tagVELTErrorCode result = engine->ProcessBuffer(
+            text.c_str(), position, uint16_t(text.size()), 0, &consumed, kind);
+        EXPECT_EQ(result, VELT_OK) << utf8;
+        return consumed;
+    };
+    // 11 + 235 + 2 + 14 characters.
+    EXPECT_EQ(feed("Мы пришли. " + many + ". Лес был зелен.", 7, kPieceParagraphEnd), 262);
+    using Fields = std::tuple<int32_t, int32_t, uint16_t, uint16_t, uint16_t>;
+    std::vector<Fields> records;
+    for (const SentenceRecord& r : ReadSentenceFile(engine->SentenceFileName()))
+        records.emplace_back(r.number, r.start, r.length, r.words, r.flags);
+    EXPECT_EQ(records, (std::vector<Fields>{{0, 7, 10, 2, 0}, {1, 7 + 248, 14, 3, 0}}));
+    // A skipped last sentence still ends the text.
+    EXPECT_EQ(feed("Лес был зелен. " + many + ".", 269, kPieceDocumentEnd), 251);
+    EXPECT_EQ(engine->State(), EngineState::TextComplete);
+    EXPECT_EQ(ReadSentenceFile(engine->SentenceFileName()).size(), 3u);
+    EXPECT_EQ(engine->Terminate(), VELT_OK);
+    engine->Release();
+}
+
 } // namespace
