@@ -135,6 +135,15 @@ protected:
         EXPECT_EQ(api_.openMdr()(speller, "ignored.lex", nullptr, 0, 0, 1049, mdr), 0);
         return speller;
     }
+    // A session with the main lexicon open, as the browser add-in opens it (empty main path).
+    uint64_t OpenSession(LexRecord* record) {
+        uint64_t session = 0;
+        const uint32_t v3 = 0x03000000;
+        EXPECT_EQ(api_.speInit()(&session, &v3), 0u);
+        const LexInfo info = {L"", 0, 4, 1049};
+        EXPECT_EQ(api_.speOpenLex()(session, &info, record), 0u);
+        return session;
+    }
     uint16_t Classic(uint64_t speller, uint16_t command, const std::string& text,
                      CheckResult* result, char* strings, uint16_t size) {
         CheckInput input = {
@@ -628,6 +637,55 @@ TEST_F(Bridge, NullRecordsAndOddLengthsAnswerTheFailure) {
     EXPECT_EQ(api_.speAddChangeUdr()(session, 1, nullptr, L"b"), 4u);
     ASSERT_EQ(api_.speCheck()(session, 1, &in, &out), 0u);
     EXPECT_EQ(out.status, 0u);
+    EXPECT_EQ(api_.speCloseLex()(session, record.handle, 0), 0u);
+    EXPECT_EQ(api_.speTerminate()(session, 0), 0u);
+}
+
+// «а-а» in each case kind, and its typos, through both sets of the bridge over spellcore: every
+// suggestion handed out is a text the same set accepts.
+TEST_F(Bridge, EverySuggestionForAHyphenatedInterjectionIsAccepted) {
+    registration_.reset();
+    Register("Normal", 1);
+    const std::wstring texts[] = {L"а-а", L"А-а", L"А-А", L"а-аа", L"А-аа", L"аа-а"};
+    Mdr mdr{};
+    const uint64_t speller = OpenClassic(&mdr);
+    char strings[512];
+    CheckResult result{};
+    int offered = 0;
+    for (const std::wstring& text : texts) {
+        ASSERT_EQ(Classic(speller, 3, ToCodePage(text), &result, strings, sizeof strings), 0);
+        for (const std::string& suggestion : Texts(strings, result.count)) {
+            ++offered;
+            CheckResult verdict{};
+            char room[64];
+            ASSERT_EQ(Classic(speller, 1, suggestion, &verdict, room, sizeof room), 0);
+            EXPECT_EQ(verdict.status, 0) << "classic: " << ToCodePage(text, CP_UTF8) << " -> "
+                                         << ToCodePage(FromCodePage(suggestion), CP_UTF8);
+        }
+    }
+    EXPECT_EQ(api_.terminate()(speller, 0), 0);
+    LexRecord record{};
+    const uint64_t session = OpenSession(&record);
+    wchar_t wide[512];
+    const auto check = [&](const std::wstring& text, uint32_t command, SpellerResult* out) {
+        SpellerInput input = {text.c_str(), &record.handle, text.size(), 1, 0, 0, text.size()};
+        *out = {};
+        out->strings = wide;
+        out->size = 512;
+        return api_.speCheck()(session, command, &input, out);
+    };
+    for (const std::wstring& text : texts) {
+        SpellerResult out{};
+        ASSERT_EQ(check(text, 3, &out), 0u);
+        for (const std::wstring& suggestion : Texts(wide, out.count)) {
+            ++offered;
+            SpellerResult verdict{};
+            ASSERT_EQ(check(suggestion, 1, &verdict), 0u);
+            EXPECT_EQ(verdict.status, 0u) << "session: " << ToCodePage(text, CP_UTF8) << " -> "
+                                          << ToCodePage(suggestion, CP_UTF8);
+        }
+    }
+    EXPECT_GT(offered, 10);
     EXPECT_EQ(api_.speCloseLex()(session, record.handle, 0), 0u);
     EXPECT_EQ(api_.speTerminate()(session, 0), 0u);
 }
