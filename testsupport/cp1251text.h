@@ -2,7 +2,9 @@
 // Ё and ё, the guillemets, the dashes and ASCII (anything else becomes "?"), and back.
 #pragma once
 
+#include <random>
 #include <string>
+#include <utility>
 
 #include "base/cyrillic.h"
 
@@ -103,6 +105,46 @@ inline std::string InCp1251CaseKind(std::string word, int kind) {
             word[i] = static_cast<char>(c == 0xB8 ? 0xA8 : c - 0x20);
             if (kind == 1) break;
         }
+    }
+    return word;
+}
+
+// A code page 1251 word with one typing error: a letter left out, doubled, swapped with the
+// next, replaced or added, a capital in the wrong place, or a hyphen put in or taken out.
+inline std::string WithOneEdit(std::string word, std::mt19937* random) {
+    const auto pick = [&](size_t n) { return n == 0 ? 0 : static_cast<size_t>((*random)() % n); };
+    const char letter = static_cast<char>(0xE0 + pick(32)); // а to я in 1251
+    const size_t at = pick(word.size());
+    switch (pick(8)) {
+    case 0:
+        if (word.size() > 1) word.erase(at, 1);
+        break;
+    case 1:
+        word.insert(at, 1, word[at]);
+        break;
+    case 2:
+        if (at + 1 < word.size()) std::swap(word[at], word[at + 1]);
+        break;
+    case 3:
+        word[at] = letter;
+        break;
+    case 4:
+        word.insert(at, 1, letter);
+        break;
+    case 5: {
+        const auto c = static_cast<uint8_t>(word[at]);
+        if (c >= 0xE0) word[at] = static_cast<char>(c - 0x20); // a capital inside
+        break;
+    }
+    case 6:
+        word.insert(at, 1, '-');
+        break;
+    default:
+        if (const size_t hyphen = word.find('-'); hyphen != std::string::npos)
+            word.erase(hyphen, 1);
+        else
+            word += letter;
+        break;
     }
     return word;
 }

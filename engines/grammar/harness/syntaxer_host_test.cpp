@@ -327,6 +327,72 @@ TEST_F(SyntaxerHost, FourThreadsOnOneHandleGetTheAnswersOfOne) {
     EXPECT_EQ(Bind<HandleProc>("GramTerminate")(handle, nullptr), 0);
 }
 
+// Null records and odd lengths on an open handle, as a host may pass them: each answers the
+// set's failure (2; 9 without a handle to fill; 7 for a dictionary that cannot be opened), an
+// empty or absent text answers that nothing was checked, and the handle still checks a
+// sentence after them.
+TEST_F(SyntaxerHost, NullRecordsAndOddLengthsAnswerTheFailure) {
+    const HostChars chars = {{183, 15, 172, 45, 151, 150, 133, 0, 13, 13}};
+    char spare[6 * 40] = {};
+    HostSets spareSets = {3, 3, spare};
+    EXPECT_EQ(Bind<InitProc>("GramInit")(nullptr, &chars, &spareSets, nullptr), 9);
+    EXPECT_EQ(Bind<VersionProc>("GramVersion")(nullptr), 2);
+    char names[6 * 40] = {};
+    WORD handle = 0;
+    OpenRugram(&handle, names);
+    if (IsSkipped() || HasFatalFailure()) return;
+    auto check = Bind<CheckProc>("GramCheck");
+    auto getError = Bind<GetErrorProc>("GramGetError");
+    auto information = Bind<InformationProc>("GramGetErrorInformation");
+    const BYTE options[4] = {0, 0, 1, 1};
+    const std::string text = velt::test::Cp1251(velt::gram::kDescribedSentences[0]);
+    const HostBlock block{static_cast<WORD>(text.size()), 0, 1, text.c_str()};
+    HostResult result = {};
+    EXPECT_EQ(check(handle, 1, nullptr, &block, &result), 2) << "no options";
+    EXPECT_EQ(check(handle, 1, options, nullptr, &result), 2) << "no block";
+    EXPECT_EQ(check(handle, 1, options, &block, nullptr), 2) << "no result";
+    const struct {
+        const char* name;
+        HostBlock block;
+    } empties[] = {
+        {"no text", {9, 0, 1, nullptr}},
+        {"a zero length", {0, 0, 1, text.c_str()}},
+        {"a start past the text", {static_cast<WORD>(text.size()), 60000, 1, text.c_str()}},
+    };
+    for (const auto& e : empties) {
+        SCOPED_TRACE(e.name);
+        result = {};
+        result.classCounts[0] = 77;
+        EXPECT_EQ(check(handle, 1, options, &e.block, &result), 5) << "nothing to check";
+        EXPECT_EQ(result.classCounts[0] + result.classCounts[1] + result.classCounts[2], 0);
+    }
+    BYTE info[3077] = {};
+    EXPECT_EQ(getError(handle, nullptr, &result, 0, info), 2);
+    EXPECT_EQ(getError(handle, &block, nullptr, 0, info), 2);
+    EXPECT_EQ(getError(handle, &block, &result, 0, nullptr), 2);
+    EXPECT_EQ(information(handle, nullptr, 0, nullptr, nullptr, nullptr, 0, nullptr), 2);
+    EXPECT_EQ(Bind<ErrorProc>("GramIsRuleIgnored")(handle, nullptr, 0), 2);
+    EXPECT_EQ(Bind<ErrorProc>("GramSaveRule")(handle, nullptr, 0), 2);
+    EXPECT_EQ(Bind<IgnoreProc>("GramIgnoreRule")(handle, nullptr, 0, info), 2);
+    EXPECT_EQ(Bind<AddStatsProc>("GramAddStats")(handle, nullptr, nullptr), 2);
+    // A path that names no dictionary is refused; over the open one it changes nothing.
+    auto openMdt = Bind<OpenMdtProc>("GramOpenMdt");
+    WORD language = 1049;
+    EXPECT_EQ(openMdt(handle, nullptr, &language, 0, nullptr), 7) << "no path";
+    EXPECT_EQ(openMdt(handle, text.c_str(), nullptr, 0, nullptr), 7) << "no language";
+    WORD fresh = 0;
+    ASSERT_EQ(Bind<InitProc>("GramInit")(&fresh, &chars, &spareSets, nullptr), 0);
+    for (const char* path : {static_cast<const char*>(nullptr), "", "Z:\\no\\such.lex"}) {
+        EXPECT_EQ(openMdt(fresh, path, &language, 0, nullptr), 7) << (path ? path : "null");
+    }
+    EXPECT_EQ(Bind<HandleProc>("GramTerminate")(fresh, nullptr), 0);
+    result = {};
+    ASSERT_EQ(check(handle, 1, options, &block, &result), 1) << "the sentence's findings";
+    EXPECT_GT(result.classCounts[0] + result.classCounts[1] + result.classCounts[2], 0);
+    EXPECT_EQ(Bind<HandleOnlyProc>("GramCloseMdt")(handle), 0);
+    EXPECT_EQ(Bind<HandleProc>("GramTerminate")(handle, nullptr), 0);
+}
+
 // velthost's benchmark over its generated text: every active error of these sentences is
 // described with a whole message (GramGetError 0), in the host's order of calls and with its
 // special characters.

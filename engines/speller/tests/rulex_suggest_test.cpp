@@ -67,53 +67,26 @@ const char16_t* const kWords[] = {
     u"ну-ка",
 };
 
-// One typing error: a letter left out, doubled, swapped with the next, replaced or added, a
-// capital in the wrong place, or a hyphen put in or taken out.
-std::string WithOneEdit(std::string word, std::mt19937* random) {
-    const auto pick = [&](size_t n) { return n == 0 ? 0 : static_cast<size_t>((*random)() % n); };
-    const char letter = static_cast<char>(0xE0 + pick(32)); // а to я in 1251
-    const size_t at = pick(word.size());
-    switch (pick(8)) {
-    case 0:
-        if (word.size() > 1) word.erase(at, 1);
-        break;
-    case 1:
-        word.insert(at, 1, word[at]);
-        break;
-    case 2:
-        if (at + 1 < word.size()) std::swap(word[at], word[at + 1]);
-        break;
-    case 3:
-        word[at] = letter;
-        break;
-    case 4:
-        word.insert(at, 1, letter);
-        break;
-    case 5: {
-        const auto c = static_cast<uint8_t>(word[at]);
-        if (c >= 0xE0) word[at] = static_cast<char>(c - 0x20); // a capital inside
-        break;
+// A classic speller over ru.lex.
+class RuLexSuggestions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = RuLexPath();
+        if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " not built (./build.sh dict)";
+        ASSERT_EQ(SpellInit(&speller, &kHostChars), 0);
+        ASSERT_EQ(SpellOpenMdr(speller, path.c_str(), nullptr, 0, 0, 0, &mdr), 0);
     }
-    case 6:
-        word.insert(at, 1, '-');
-        break;
-    default:
-        if (const size_t hyphen = word.find('-'); hyphen != std::string::npos)
-            word.erase(hyphen, 1);
-        else
-            word += letter;
-        break;
+    void TearDown() override {
+        if (speller) {
+            EXPECT_EQ(SpellTerminate(speller, 1), 0);
+        }
     }
-    return word;
-}
-
-TEST(RuLexSuggestions, EverySuggestionIsAcceptedByTheSameCheck) {
-    const std::string path = RuLexPath();
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " not built (./build.sh dict)";
+    std::string path;
     uint64_t speller = 0;
-    ASSERT_EQ(SpellInit(&speller, &kHostChars), 0);
     SpellMdrRecord mdr = {};
-    ASSERT_EQ(SpellOpenMdr(speller, path.c_str(), nullptr, 0, 0, 0, &mdr), 0);
+};
+
+TEST_F(RuLexSuggestions, EverySuggestionIsAcceptedByTheSameCheck) {
     struct OptionSet {
         uint32_t options;
         uint16_t state;
@@ -154,18 +127,83 @@ TEST(RuLexSuggestions, EverySuggestionIsAcceptedByTheSameCheck) {
         }
     }
     EXPECT_GT(offered, 500u) << "the typos get suggestions at all";
-    EXPECT_EQ(SpellTerminate(speller, 1), 0);
 }
 
-TEST(RuLexSuggestions, ATypedYoIsKeptInTheSuggestions) {
+// «а-а» capitalised as a sentence starts it was once a suggestion the check refused. Every
+// suggestion for it in each case kind and for its typos is accepted, by the classic set and by
+// the session set alike, and both sets give the word itself one verdict.
+TEST_F(RuLexSuggestions, AHyphenatedInterjectionInEveryCaseKindInBothSets) {
+    uint64_t session = 0;
+    const SpellerInitParams params = {0x03000000};
+    ASSERT_EQ(SpellerInit(&session, &params), 0u);
+    std::u16string widePath(path.begin(), path.end());
+    SpellerLexInfo info = {widePath.c_str(), 0, kLexMain, 0x0419};
+    SpellerLexRecord record = {};
+    ASSERT_EQ(SpellerOpenLex(session, &info, &record), 0u);
+    // The classic set's status of a text, and the session set's.
+    const auto classic = [&](const std::string& text, uint16_t state) {
+        ClassicCall reset;
+        reset.mains = {mdr.handle};
+        EXPECT_EQ(reset.Run(speller, 2), 0);
+        ClassicCall call;
+        call.mains = {mdr.handle};
+        call.state = state;
+        call.text = text;
+        EXPECT_EQ(call.Run(speller, 2), 0);
+        return call.result.status;
+    };
+    const auto sessionCall = [&](const std::u16string& text, uint32_t command, uint32_t state,
+                                 std::vector<std::u16string>* suggestions) {
+        char16_t strings[512] = {};
+        SpellerCheckResult result = {};
+        result.strings = strings;
+        result.size = 512;
+        SpellerCheckInput input = {text.c_str(), &record.handle, text.size(), 1, state, 0,
+                                   text.size()};
+        EXPECT_EQ(SpellerCheck(session, command, &input, &result), 0u);
+        for (size_t at = 0, i = 0; suggestions && i < result.count && at < result.used; ++i) {
+            suggestions->emplace_back(strings + at);
+            at += suggestions->back().size() + 1;
+        }
+        return result.status;
+    };
+    const char16_t* const texts[] = {u"а-а",  u"А-а",  u"А-А", u"а-аа",
+                                     u"А-аа", u"аа-а", u"Аа",  u"А-а-а"};
+    for (uint16_t state : {0, 1, 2}) {
+        for (int kind = 0; kind < 3; ++kind) {
+            // Both sets give the word the same verdict.
+            const std::string word = velt::test::InCp1251CaseKind(Cp1251(u"а-а"), kind);
+            std::u16string wide;
+            for (unsigned char c : word)
+                wide += c == '-' ? u'-' : static_cast<char16_t>(0x0410 + (c - 0xC0));
+            EXPECT_EQ(sessionCall(wide, 2, state, nullptr), classic(word, state))
+                << Utf8(word) << " state " << state;
+        }
+        for (const char16_t* text : texts) {
+            ClassicCall call;
+            call.mains = {mdr.handle};
+            call.state = state;
+            call.text = Cp1251(text);
+            ASSERT_EQ(call.Run(speller, 3), 0);
+            for (const std::string& suggestion : call.Strings())
+                EXPECT_EQ(classic(suggestion, state), 0)
+                    << "state " << state << ": for \"" << Utf8(call.text) << "\" \""
+                    << Utf8(suggestion) << "\"";
+            std::vector<std::u16string> offered;
+            sessionCall(text, 3, state, &offered);
+            for (const std::u16string& suggestion : offered)
+                EXPECT_EQ(sessionCall(suggestion, 2, state, nullptr), 0u)
+                    << "session state " << state << ": for \"" << Utf8(Cp1251(text)) << "\" \""
+                    << Utf8(Cp1251(suggestion)) << "\"";
+        }
+    }
+    EXPECT_EQ(SpellerCloseLex(session, record.handle, 0), 0u);
+    EXPECT_EQ(SpellerTerminate(session, 0), 0u);
+}
+
+TEST_F(RuLexSuggestions, ATypedYoIsKeptInTheSuggestions) {
     // The dictionary writes ё as е; the speller hands a suggestion out with the ё typed where
     // the edit aligns it with the suggestion's е, and with е where none was typed.
-    const std::string path = RuLexPath();
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " not built (./build.sh dict)";
-    uint64_t speller = 0;
-    ASSERT_EQ(SpellInit(&speller, &kHostChars), 0);
-    SpellMdrRecord mdr = {};
-    ASSERT_EQ(SpellOpenMdr(speller, path.c_str(), nullptr, 0, 0, 0, &mdr), 0);
     const struct {
         const char16_t *typed, *first;
     } cases[] = {{u"расотёт", u"растёт"}, {u"расотет", u"растет"}, {u"звёздый", u"звёздой"}};
@@ -184,7 +222,6 @@ TEST(RuLexSuggestions, ATypedYoIsKeptInTheSuggestions) {
         ASSERT_EQ(check.Run(speller, 2), 0);
         EXPECT_EQ(check.result.status, 0) << Utf8(check.text);
     }
-    EXPECT_EQ(SpellTerminate(speller, 1), 0);
 }
 
 } // namespace

@@ -179,6 +179,7 @@ TEST(SynonymerSession, CheckRefusesBadQueriesWithTheirCodes) {
         const char* what;
         int32_t mode, length, handles, selector, capacity, textSize;
         uint32_t code;
+        bool noWord = false;
     } cases[] = {
         {"mode 2", 2, 3, 1, 0, 16, 64, kNotSupported},
         {"two lex handles", 0, 3, 2, 0, 16, 64, kBadRecord},
@@ -187,13 +188,21 @@ TEST(SynonymerSession, CheckRefusesBadQueriesWithTheirCodes) {
         {"negative selector", 1, 3, 1, -1, 16, 64, kBadRecord},
         {"no code room", 0, 3, 1, 0, 0, 64, kBadRecord},
         {"no text room", 0, 3, 1, 0, 16, 0, kBadRecord},
+        {"no lex handle", 0, 3, 0, 0, 16, 64, kBadRecord},
+        {"negative lex handles", 0, 3, -1, 0, 16, 64, kBadRecord},
+        {"negative code room", 0, 3, 1, 0, -16, 64, kBadRecord},
+        {"negative text room", 1, 3, 1, 0, 16, -64, kBadRecord},
+        {"no word with a length", 0, 3, 1, 0, 16, 64, kBadRecord, true},
+        {"the smallest negative length", 0, INT32_MIN, 1, 0, 16, 64, kBadRecord},
     };
     std::u16string longWord(256, u'д');
     for (const auto& c : cases) {
         HostBuffers buffers;
         buffers.record.codeCapacity = c.capacity;
         buffers.record.textSize = c.textSize;
-        ThesaurusQuery query{c.length == 256 ? longWord.c_str() : word.c_str(),
+        ThesaurusQuery query{c.noWord          ? nullptr
+                             : c.length == 256 ? longWord.c_str()
+                                               : word.c_str(),
                              &handle,
                              c.length,
                              c.handles,

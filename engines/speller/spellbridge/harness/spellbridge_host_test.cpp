@@ -135,6 +135,15 @@ protected:
         EXPECT_EQ(api_.openMdr()(speller, "ignored.lex", nullptr, 0, 0, 1049, mdr), 0);
         return speller;
     }
+    // A session with the main lexicon open, as the browser add-in opens it (empty main path).
+    uint64_t OpenSession(LexRecord* record) {
+        uint64_t session = 0;
+        const uint32_t v3 = 0x03000000;
+        EXPECT_EQ(api_.speInit()(&session, &v3), 0u);
+        const LexInfo info = {L"", 0, 4, 1049};
+        EXPECT_EQ(api_.speOpenLex()(session, &info, record), 0u);
+        return session;
+    }
     uint16_t Classic(uint64_t speller, uint16_t command, const std::string& text,
                      CheckResult* result, char* strings, uint16_t size) {
         CheckInput input = {
@@ -544,6 +553,141 @@ TEST_F(Bridge, DeadHandlesAndSmallBuffersTouchNothing) {
             EXPECT_EQ(guard[i], 0x5A) << size << " " << i;
     }
     EXPECT_EQ(api_.terminate()(live, 0), 0);
+}
+
+// Null records and odd lengths through both sets on a live session: each answers its set's
+// failure, never a success with nothing done. An absent or empty text is the empty input (0,
+// status 0), and the session still checks a word after them.
+TEST_F(Bridge, NullRecordsAndOddLengthsAnswerTheFailure) {
+    Mdr mdr{};
+    const uint64_t speller = OpenClassic(&mdr);
+    EXPECT_EQ(api_.init()(nullptr, &kChars), 2);
+    uint16_t language = 0;
+    EXPECT_EQ(api_.verifyMdr()("any.lex", 1049, nullptr), 2);
+    EXPECT_EQ(api_.verifyMdr()("any.lex", 1049, &language), 0);
+    char strings[64];
+    CheckResult result{};
+    const std::string word = ToCodePage(L"молоко");
+    CheckInput input = {static_cast<uint16_t>(word.size()), 0, 0, 0, word.data(), nullptr, nullptr};
+    EXPECT_EQ(api_.check()(speller, 1, &input, nullptr), 2) << "no result record";
+    for (uint16_t command : {0, 5, 0xFFFF}) {
+        EXPECT_EQ(Classic(speller, command, word, &result, strings, sizeof strings), 2) << command;
+    }
+    result = {};
+    result.status = 77;
+    EXPECT_EQ(api_.check()(speller, 1, nullptr, &result), 0) << "the empty input";
+    EXPECT_EQ(result.status, 0);
+    input.length = 0;
+    result.status = 77;
+    EXPECT_EQ(api_.check()(speller, 1, &input, &result), 0) << "a zero length";
+    EXPECT_EQ(result.status, 0);
+    uint64_t udr = 0;
+    uint32_t readOnly = 0;
+    EXPECT_EQ(api_.openUdr()(speller, nullptr, 1, 0xFFFE, &udr, &readOnly), 4);
+    EXPECT_EQ(api_.openUdr()(speller, "", 1, 0xFFFE, &udr, &readOnly), 4);
+    EXPECT_EQ(api_.addUdr()(speller, 0, nullptr), 4);
+    EXPECT_EQ(api_.addChangeUdr()(speller, 0xFFFD, nullptr, "b"), 4);
+    EXPECT_EQ(api_.getSizeUdr()(speller, 0xFFFD, nullptr), 2);
+    ASSERT_EQ(Classic(speller, 1, word, &result, strings, sizeof strings), 0);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(api_.terminate()(speller, 0), 0);
+
+    EXPECT_EQ(api_.speVersion()(nullptr), 2u);
+    const uint32_t v3 = 0x03000000;
+    uint64_t session = 0;
+    EXPECT_EQ(api_.speInit()(nullptr, &v3), 2u);
+    EXPECT_EQ(api_.speInit()(&session, nullptr), 5u);
+    ASSERT_EQ(api_.speInit()(&session, &v3), 0u);
+    EXPECT_EQ(api_.speOpenLex()(session, nullptr, nullptr), 2u) << "no lexicon named";
+    LexInfo info = {L"", 0, 4, 1049};
+    LexRecord record{};
+    ASSERT_EQ(api_.speOpenLex()(session, &info, &record), 0u);
+    const std::wstring wide = L"молоко";
+    wchar_t room[64];
+    SpellerResult out{};
+    out.strings = room;
+    out.size = 64;
+    const struct {
+        const char* name;
+        const wchar_t* text;
+        uint64_t length;
+        uint32_t start;
+        uint64_t count;
+    } empties[] = {
+        {"no text", nullptr, 6, 0, 6},
+        {"a zero length", wide.c_str(), 0, 0, 6},
+        {"a zero count", wide.c_str(), 6, 0, 0},
+        {"a start past the text", wide.c_str(), 6, 9, 6},
+    };
+    for (const auto& e : empties) {
+        SCOPED_TRACE(e.name);
+        SpellerInput in = {e.text, &record.handle, e.length, 1, 0, e.start, e.count};
+        out.status = 77;
+        EXPECT_EQ(api_.speCheck()(session, 1, &in, &out), 0u);
+        EXPECT_EQ(out.status, 0u);
+    }
+    SpellerInput in = {wide.c_str(), &record.handle, wide.size(), 1, 0, 0, wide.size()};
+    EXPECT_EQ(api_.speCheck()(session, 1, &in, nullptr), 2u) << "no result record";
+    EXPECT_EQ(api_.speCheck()(session, 9, &in, &out), 2u) << "no such command";
+    uint64_t found = 0;
+    EXPECT_EQ(api_.speGetSession()(1049, nullptr), 1u);
+    EXPECT_EQ(api_.speGetSession()(1049, &found), 0u);
+    EXPECT_EQ(api_.speGetOptions()(session, 0, nullptr), 2u);
+    EXPECT_EQ(api_.speAddUdr()(session, 0, nullptr), 4u);
+    EXPECT_EQ(api_.speAddChangeUdr()(session, 1, nullptr, L"b"), 4u);
+    ASSERT_EQ(api_.speCheck()(session, 1, &in, &out), 0u);
+    EXPECT_EQ(out.status, 0u);
+    EXPECT_EQ(api_.speCloseLex()(session, record.handle, 0), 0u);
+    EXPECT_EQ(api_.speTerminate()(session, 0), 0u);
+}
+
+// «а-а» in each case kind, and its typos, through both sets of the bridge over spellcore: every
+// suggestion handed out is a text the same set accepts.
+TEST_F(Bridge, EverySuggestionForAHyphenatedInterjectionIsAccepted) {
+    registration_.reset();
+    Register("Normal", 1);
+    const std::wstring texts[] = {L"а-а", L"А-а", L"А-А", L"а-аа", L"А-аа", L"аа-а"};
+    Mdr mdr{};
+    const uint64_t speller = OpenClassic(&mdr);
+    char strings[512];
+    CheckResult result{};
+    int offered = 0;
+    for (const std::wstring& text : texts) {
+        ASSERT_EQ(Classic(speller, 3, ToCodePage(text), &result, strings, sizeof strings), 0);
+        for (const std::string& suggestion : Texts(strings, result.count)) {
+            ++offered;
+            CheckResult verdict{};
+            char room[64];
+            ASSERT_EQ(Classic(speller, 1, suggestion, &verdict, room, sizeof room), 0);
+            EXPECT_EQ(verdict.status, 0) << "classic: " << ToCodePage(text, CP_UTF8) << " -> "
+                                         << ToCodePage(FromCodePage(suggestion), CP_UTF8);
+        }
+    }
+    EXPECT_EQ(api_.terminate()(speller, 0), 0);
+    LexRecord record{};
+    const uint64_t session = OpenSession(&record);
+    wchar_t wide[512];
+    const auto check = [&](const std::wstring& text, uint32_t command, SpellerResult* out) {
+        SpellerInput input = {text.c_str(), &record.handle, text.size(), 1, 0, 0, text.size()};
+        *out = {};
+        out->strings = wide;
+        out->size = 512;
+        return api_.speCheck()(session, command, &input, out);
+    };
+    for (const std::wstring& text : texts) {
+        SpellerResult out{};
+        ASSERT_EQ(check(text, 3, &out), 0u);
+        for (const std::wstring& suggestion : Texts(wide, out.count)) {
+            ++offered;
+            SpellerResult verdict{};
+            ASSERT_EQ(check(suggestion, 1, &verdict), 0u);
+            EXPECT_EQ(verdict.status, 0u) << "session: " << ToCodePage(text, CP_UTF8) << " -> "
+                                          << ToCodePage(suggestion, CP_UTF8);
+        }
+    }
+    EXPECT_GT(offered, 10);
+    EXPECT_EQ(api_.speCloseLex()(session, record.handle, 0), 0u);
+    EXPECT_EQ(api_.speTerminate()(session, 0), 0u);
 }
 
 TEST_F(Bridge, APathOf260BytesOrMoreIsRefused) {

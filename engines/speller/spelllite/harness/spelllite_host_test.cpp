@@ -897,6 +897,45 @@ TEST_F(LiteHost, BesideSpellbridgeEachKeepsItsWindowAndSessions) {
 // Not a test: the sample's words as the agent checks them (command 1 a word) against
 // spellcore's own exports in the same run. By hand:
 //   sentinel.exe --gtest_also_run_disabled_tests --gtest_filter=*Benchmark*
+// Null records and odd lengths on an open session, as either host calls: each answers the
+// failure (2; 4 for a word the lists cannot take), a zero length the empty answer, and the
+// session still checks a word after them.
+TEST_F(LiteHost, NullRecordsAndOddLengthsAnswerTheFailure) {
+    EXPECT_EQ(lite_.init(nullptr, &kChars), 2);
+    const uint64_t handle = Session(Chars{});
+    const std::string word = ToCodePage(L"молоко");
+    CheckInput input = {static_cast<uint16_t>(word.size()), 0, 0, 0, word.data(), nullptr, nullptr};
+    char strings[64];
+    CheckResult result{};
+    result.strings = strings;
+    result.size = sizeof strings;
+    EXPECT_EQ(lite_.check(handle, 1, nullptr, &result), 2) << "no input record";
+    EXPECT_EQ(lite_.check(handle, 1, &input, nullptr), 2) << "no result record";
+    for (uint16_t command : {0, 5, 0xFFFF}) {
+        EXPECT_EQ(lite_.check(handle, command, &input, &result), 2) << command;
+    }
+    const struct {
+        const char* name;
+        const char* text;
+        uint16_t length;
+    } empties[] = {{"no text", nullptr, 6}, {"a zero length", word.data(), 0}};
+    for (const auto& e : empties) {
+        SCOPED_TRACE(e.name);
+        CheckInput in = {e.length, 0, 0, 0, e.text, nullptr, nullptr};
+        result.status = 77;
+        EXPECT_EQ(lite_.check(handle, 1, &in, &result), 0);
+        EXPECT_EQ(result.status, 0);
+    }
+    EXPECT_EQ(lite_.getLid(handle, nullptr), 2);
+    EXPECT_EQ(lite_.setLid(handle, 0), 2);
+    EXPECT_EQ(lite_.add(handle, 0, nullptr, nullptr), 4);
+    EXPECT_EQ(lite_.add(handle, 0, "", nullptr), 4);
+    EXPECT_EQ(lite_.del(handle, 0, nullptr), 4);
+    ASSERT_EQ(Check(handle, 1, word, &result, strings, sizeof strings), 0);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(lite_.terminate(handle, 0), 0);
+}
+
 TEST_F(LiteHost, DISABLED_BenchmarkAgainstSpellcore) {
     std::vector<std::string> words;
     for (const Word& w : Words(ToCodePage(FromUtf8(ReadFile(VELT_SAMPLE_TEXT))))) {
