@@ -1,5 +1,7 @@
 #include "word/summary/keywords.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -7,6 +9,7 @@
 
 #include "engines/grammar/gram_tables.h"
 #include "word/summary/externalsort.h"
+#include "word/summary/occurrences.h"
 #include "word/summary/summarysection.h"
 
 namespace {
@@ -70,30 +73,36 @@ bool WriteGroup(RecordStream* writer, const std::vector<std::vector<uint8_t>>& v
     return WriteByte(writer, 0);
 }
 
+// A step that reads the key-word store into a new one: the new store with a writer on it and a
+// reader on the old. On failure nothing is left open and both stores are freed.
+tagVELTErrorCode OpenStoreStep(SpillStore* keyWords, SpillStore* output, RecordStream* reader,
+                               RecordStream* writer) {
+    *output = SpillStore{};
+    output->io = keyWords->io;
+    if (!InitSpillStore(output)) {
+        FreeSpillStore(keyWords);
+        return VELT_E_OUT_OF_MEMORY;
+    }
+    if (!OpenRecordStream(writer, output, StreamMode::Write) ||
+        !OpenRecordStream(reader, keyWords, StreamMode::Read)) {
+        if (writer->store != nullptr) (void)CloseRecordStream(writer); // nothing written yet
+        FreeSpillStore(output);
+        FreeSpillStore(keyWords);
+        return VELT_E_NOT_AVAILABLE;
+    }
+    return VELT_OK;
+}
+
 } // namespace
 
 tagVELTErrorCode GroupWordForms(SpillStore* keyWords, uint32_t* distinct) {
     *distinct = 0;
     if (IsSpillStoreEmpty(*keyWords)) return VELT_E_NOT_AVAILABLE;
     SpillStore output{};
-    output.io = keyWords->io;
-    if (!InitSpillStore(&output)) {
-        FreeSpillStore(keyWords);
-        return VELT_E_OUT_OF_MEMORY;
-    }
     RecordStream reader{};
     RecordStream writer{};
-    if (!OpenRecordStream(&reader, keyWords, StreamMode::Read)) {
-        FreeSpillStore(&output);
-        FreeSpillStore(keyWords);
-        return VELT_E_NOT_AVAILABLE;
-    }
-    if (!OpenRecordStream(&writer, &output, StreamMode::Write)) {
-        (void)CloseRecordStream(&reader); // a reader's close writes nothing
-        FreeSpillStore(&output);
-        FreeSpillStore(keyWords);
-        return VELT_E_NOT_AVAILABLE;
-    }
+    const tagVELTErrorCode opened = OpenStoreStep(keyWords, &output, &reader, &writer);
+    if (opened != VELT_OK) return opened;
     // The records are copied: the reader's buffer moves on refills.
     std::vector<std::vector<uint8_t>> variants;
     bool ok = true;
@@ -212,4 +221,263 @@ tagVELTErrorCode WriteKeyWordList(char* out, uint16_t size, SpillStore* keyWords
     out[used] = '\0';
     if (result != VELT_OK) FreeSpillStore(keyWords);
     return result;
+}
+
+namespace {
+
+struct LemmaEntry {
+    std::string text; // empty for the marker the first group writes out
+    int32_t caseFlags;
+    int32_t weight;
+    int32_t offset;
+};
+
+// Case-blind order with the bytes deciding ties: entries equal in it are the same lemma.
+int CompareLemmas(const char* left, const char* right) {
+    const int order = CompareNoCase866(left, right);
+    return order != 0 ? order : std::strcmp(left, right);
+}
+
+// The word forms of the stage-3 records, one at a time.
+class WordFormReader {
+public:
+    explicit WordFormReader(RecordStream* stream) : stream_(stream) {}
+    // False at the end of the store or on a damaged record (the stream's `failed`).
+    bool Next(std::string* word, std::string* pattern, int32_t* count, int32_t* offset) {
+        while (position_ >= record_.size() || record_[position_] == 0) {
+            uint32_t length = 0;
+            const uint8_t* record = ReadStageThree(stream_, &length);
+            if (record == nullptr) return false;
+            record_.assign(record, record + length);
+            position_ = 4; // the group's total count
+        }
+        const char* at = TextAt(record_.data() + position_);
+        *word = at;
+        at += word->size() + 1;
+        *pattern = at;
+        at += pattern->size() + 1;
+        *count = LoadInt32(reinterpret_cast<const uint8_t*>(at));
+        *offset = LoadInt32(reinterpret_cast<const uint8_t*>(at) + 4);
+        position_ = size_t(reinterpret_cast<const uint8_t*>(at) + 8 - record_.data());
+        return true;
+    }
+
+private:
+    RecordStream* stream_;
+    std::vector<uint8_t> record_;
+    size_t position_ = 0;
+};
+
+class Lemmatiser {
+public:
+    explicit Lemmatiser(SpillStore* keyWords) { overflow_.io = keyWords->io; }
+    ~Lemmatiser() {
+        if (overflowWriter_.store != nullptr) (void)CloseRecordStream(&overflowWriter_);
+        FreeSpillStore(&overflow_);
+    }
+    Lemmatiser(const Lemmatiser&) = delete;
+    Lemmatiser& operator=(const Lemmatiser&) = delete;
+
+    std::vector<LemmaEntry> entries{LemmaEntry{"", 0, 0, 0}};
+
+    // Places the entry in lemma order; a lemma below every entry held (one whose place was
+    // written out already) goes to the overflow store. False when the overflow fails.
+    bool Insert(const char* text, int32_t weight, int32_t caseFlags, int32_t offset) {
+        if (entries.size() >= kLemmaEntries) return true;
+        size_t after = entries.size();
+        while (after > 0 && CompareNoCase866(entries[after - 1].text.c_str(), text) > 0)
+            --after;
+        if (after > 0) {
+            entries.insert(entries.begin() + std::ptrdiff_t(after),
+                           LemmaEntry{text, caseFlags, weight, offset});
+            return true;
+        }
+        if (overflowWriter_.store == nullptr) {
+            if (!InitSpillStore(&overflow_)) return false;
+            if (!OpenRecordStream(&overflowWriter_, &overflow_, StreamMode::Write)) return false;
+        }
+        return WriteInt32(&overflowWriter_, weight) && WriteString(&overflowWriter_, text) &&
+               WriteInt32(&overflowWriter_, offset) && WriteInt32(&overflowWriter_, -1);
+    }
+
+    // Writes the leading group (none for the marker) and removes it. False when a write fails.
+    bool WriteFirstGroup(RecordStream* output) {
+        const std::string text = entries.front().text;
+        std::vector<size_t> group;
+        for (size_t i = 0; i < entries.size() && entries[i].text == text; ++i)
+            group.push_back(i);
+        const size_t run = group.size();
+        // A capitalised lemma takes its sentence-initial forms unless a lower-case form of the
+        // same word shows that the word is written in lower case too.
+        std::string lowered = text;
+        if (!lowered.empty()) lowered[0] = char(ToLower866(uint8_t(lowered[0])));
+        std::vector<size_t> initial;
+        bool join = entries.front().caseFlags == kCaseCapitalised;
+        for (size_t i = run;
+             i < entries.size() && CompareNoCase866(entries[i].text.c_str(), text.c_str()) == 0;
+             ++i) {
+            if (entries[i].text == text) group.push_back(i);
+            if (entries[i].text != lowered || lowered == text) continue;
+            initial.push_back(i);
+            join = join && entries[i].caseFlags != kCaseLower;
+        }
+        if (join) group.insert(group.end(), initial.begin(), initial.end());
+        bool ok = true;
+        if (!text.empty()) {
+            int32_t weight = 0;
+            for (size_t i : group)
+                weight += entries[i].weight;
+            ok = WriteInt32(output, weight) && WriteString(output, text.c_str());
+            for (size_t i : group)
+                ok = ok && WriteInt32(output, entries[i].offset);
+            ok = ok && WriteInt32(output, -1);
+        }
+        std::sort(group.begin(), group.end());
+        for (size_t k = group.size(); k-- > 0;) {
+            entries.erase(entries.begin() + std::ptrdiff_t(group[k]));
+        }
+        return ok;
+    }
+
+    bool HasOverflow() const { return overflowWriter_.store != nullptr; }
+    // The overflow's stage-4 records, their writer closed.
+    SpillStore* CloseOverflow(bool* ok) {
+        *ok = CloseRecordStream(&overflowWriter_);
+        return &overflow_;
+    }
+
+private:
+    SpillStore overflow_{};
+    RecordStream overflowWriter_{};
+};
+
+int CompareStageFourLemmas(const uint8_t* left, const uint8_t* right) {
+    return CompareLemmas(TextAt(left + 4), TextAt(right + 4));
+}
+
+// The offsets of a stage-4 record written after the record's count and lemma.
+bool WriteOffsets(RecordStream* output, const uint8_t* record) {
+    const uint8_t* at = record + 4 + std::strlen(TextAt(record + 4)) + 1;
+    for (; LoadInt32(at) != -1; at += 4) {
+        if (!WriteInt32(output, LoadInt32(at))) return false;
+    }
+    return true;
+}
+
+// Stage-4 records of one lemma folded into one: the counts added, the offsets one after the
+// other.
+bool CombineLemmas(RecordStream* output, const uint8_t* old, uint32_t oldLength,
+                   const SortedRun& run, uint32_t* position, MergeSide side, void*) {
+    if (side == MergeSide::OldOnly) return WriteBytes(output, old, oldLength);
+    const uint8_t* key = side == MergeSide::RunOnly ? run.records[*position] : old;
+    std::vector<const uint8_t*> parts;
+    if (side == MergeSide::Equal) parts.push_back(old);
+    while (*position < run.count && CompareStageFourLemmas(run.records[*position], key) == 0) {
+        parts.push_back(run.records[(*position)++]);
+    }
+    int32_t count = 0;
+    for (const uint8_t* part : parts)
+        count += LoadInt32(part);
+    bool ok = WriteInt32(output, count) && WriteString(output, TextAt(key + 4));
+    for (const uint8_t* part : parts)
+        ok = ok && WriteOffsets(output, part);
+    return ok && WriteInt32(output, -1);
+}
+
+// The output and the overflow in one store, sorted by lemma with equal lemmas combined.
+tagVELTErrorCode MergeOverflow(SpillStore* output, SpillStore* overflow) {
+    SpillStore both{};
+    both.io = output->io;
+    if (!InitSpillStore(&both)) return VELT_E_OUT_OF_MEMORY;
+    RecordStream writer{};
+    bool ok = OpenRecordStream(&writer, &both, StreamMode::Write);
+    for (SpillStore* part : {output, overflow}) {
+        RecordStream reader{};
+        if (!ok || IsSpillStoreEmpty(*part)) continue;
+        ok = OpenRecordStream(&reader, part, StreamMode::Read);
+        uint32_t length = 0;
+        while (ok) {
+            const uint8_t* record = ReadStageFour(&reader, &length);
+            if (record == nullptr) break;
+            ok = WriteBytes(&writer, record, length);
+        }
+        ok = ok && !reader.failed;
+        if (reader.store != nullptr) (void)CloseRecordStream(&reader);
+    }
+    if (writer.store != nullptr && !CloseRecordStream(&writer)) ok = false;
+    tagVELTErrorCode result = ok ? VELT_OK : VELT_E_NOT_AVAILABLE;
+    if (ok) {
+        const SortKeyDescriptor key{CompareStageFourLemmas, ReadStageFour};
+        const MergeDescriptor merge{true,    CompareStageFourLemmas, ReadStageFour, WritePlain,
+                                    nullptr, CombineLemmas,          nullptr};
+        result = SortStore(output, &both, key, merge, 0);
+    }
+    FreeSpillStore(&both);
+    if (result != VELT_OK) FreeSpillStore(output);
+    return result;
+}
+
+} // namespace
+
+tagVELTErrorCode LemmatiseKeyWords(SpillStore* keyWords, bool nounsAndAdjectivesOnly,
+                                   LemmaCandidateFinder finder, void* context) {
+    const char* allowed = nounsAndAdjectivesOnly ? "nj" : "njv";
+    SpillStore output{};
+    RecordStream reader{};
+    RecordStream writer{};
+    const tagVELTErrorCode opened = OpenStoreStep(keyWords, &output, &reader, &writer);
+    if (opened != VELT_OK) return opened;
+    tagVELTErrorCode result = VELT_OK;
+    {
+        Lemmatiser lemmas(keyWords);
+        WordFormReader forms(&reader);
+        LemmaCandidate candidates[kMaxLemmaCandidates];
+        char texts[kCandidateTextSize];
+        bool more = true;
+        std::string word;
+        std::string pattern;
+        while (result == VELT_OK) {
+            int32_t count = 0;
+            int32_t offset = 0;
+            while (result == VELT_OK && more && lemmas.entries.size() < kLemmaEntriesRead) {
+                more = forms.Next(&word, &pattern, &count, &offset);
+                if (!more) break;
+                int32_t caseFlags = pattern.empty() ? kCaseLower : kCaseOther;
+                if (pattern == "1") {
+                    caseFlags = kCaseSentenceInitial;
+                    pattern = "8";
+                } else if (pattern == "8") {
+                    caseFlags = kCaseCapitalised;
+                }
+                ApplyCasePattern(word.data(), pattern.c_str());
+                uint32_t found = finder(context, word.c_str(), caseFlags, count, candidates, texts,
+                                        sizeof texts);
+                if (found > kMaxLemmaCandidates) found = kMaxLemmaCandidates;
+                for (uint32_t i = 0; i < found && result == VELT_OK; ++i) {
+                    const LemmaCandidate& c = candidates[i];
+                    if (c.letter != 0 && std::strchr(allowed, c.letter) == nullptr) continue;
+                    if (!lemmas.Insert(c.text, c.weight, caseFlags, offset)) {
+                        result = VELT_E_NOT_AVAILABLE;
+                    }
+                }
+            }
+            if (reader.failed) result = VELT_E_NOT_AVAILABLE;
+            if (result != VELT_OK || lemmas.entries.empty()) break;
+            if (!lemmas.WriteFirstGroup(&writer)) result = VELT_E_NOT_AVAILABLE;
+        }
+        (void)CloseRecordStream(&reader); // a reader's close writes nothing
+        if (!CloseRecordStream(&writer) && result == VELT_OK) result = VELT_E_NOT_AVAILABLE;
+        FreeSpillStore(keyWords);
+        if (result == VELT_OK && lemmas.HasOverflow()) {
+            bool closed = false;
+            SpillStore* overflow = lemmas.CloseOverflow(&closed);
+            result = closed ? MergeOverflow(&output, overflow) : VELT_E_NOT_AVAILABLE;
+        }
+    }
+    if (result != VELT_OK) {
+        FreeSpillStore(&output);
+        return result;
+    }
+    *keyWords = output;
+    return VELT_OK;
 }

@@ -45,3 +45,33 @@ uint32_t ReadQfMarkers(const char* text, size_t length);
 // 2 for a damaged store. The store is freed on failure.
 [[nodiscard]] tagVELTErrorCode WriteKeyWordList(char* out, uint16_t size, SpillStore* keyWords,
                                                 uint16_t count);
+
+// One lemma a word form may have: its text (code page 866, in the finder's text buffer), its
+// weight and the class letter of its reading ('n', 'j', 'v'; 0 for a word without readings).
+struct LemmaCandidate {
+    const char* text;
+    int32_t weight;
+    char letter;
+};
+inline constexpr uint32_t kMaxLemmaCandidates = 10;
+inline constexpr uint32_t kCandidateTextSize = 331;
+inline constexpr uint32_t kLemmaEntries = 200;
+inline constexpr uint32_t kLemmaEntriesRead = 190;
+
+// Case flags of a word form for its lemmas.
+inline constexpr int32_t kCaseLower = 0;
+inline constexpr int32_t kCaseOther = 1;
+inline constexpr int32_t kCaseCapitalised = 2;      // "8" inside a sentence
+inline constexpr int32_t kCaseSentenceInitial = 10; // "8" as a sentence's first word
+
+// The candidates of a word form (its letter case given back) with its count: how many were
+// written to `out` (at most kMaxLemmaCandidates), their texts in `buffer`.
+using LemmaCandidateFinder = uint32_t (*)(void* context, const char* word, int32_t caseFlags,
+                                          int32_t count, LemmaCandidate* out, char* buffer,
+                                          uint32_t size);
+
+// Stage 3 (sorted by word) into stage 4: every word form's candidates of the allowed classes
+// ("nj", or "njv" without `nounsAndAdjectivesOnly`, and those without readings) merged by lemma.
+// 0, 2 for a damaged store or a failed file, 6 when memory fails; the store is empty on failure.
+[[nodiscard]] tagVELTErrorCode LemmatiseKeyWords(SpillStore* keyWords, bool nounsAndAdjectivesOnly,
+                                                 LemmaCandidateFinder finder, void* context);

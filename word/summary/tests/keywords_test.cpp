@@ -2,13 +2,19 @@
 // additional information and the key-word list with its buffer limits.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/writers/ruslex.h"
 #include "testsupport/cp1251text.h"
 #include "word/summary/keywords.h"
+#include "word/summary/occurrences.h"
+#include "word/summary/summarysection.h"
 #include "word/summary/tests/storetestkit.h"
 
 namespace {
@@ -180,6 +186,173 @@ TEST(WriteKeyWordList, BufferLimits) {
     ASSERT_TRUE(storekit::WriteAll(&h.store, records));
     EXPECT_EQ(WriteKeyWordList(unused, 4, &h.store, 0), VELT_OK);
     EXPECT_EQ(unused[0], 'x'); // no words asked: nothing written
+}
+
+// Stage 3 of one word: its variants as (pattern, count, offset).
+struct Variant {
+    const char* pattern;
+    int32_t count;
+    int32_t offset;
+};
+Bytes StageThree(const std::string& word, const std::vector<Variant>& variants) {
+    Bytes out;
+    int32_t total = 0;
+    for (const Variant& v : variants) {
+        out = out + StageTwo(word.c_str(), v.pattern, v.count, v.offset);
+        total += v.count;
+    }
+    return Int(total) + out + Str("");
+}
+
+// A finder over a table of lower-case words and their lemmas as the grammar dictionary gives
+// them; a capitalised form inside a sentence gets a capitalised lemma, an unknown word is its
+// own lemma without class.
+struct FakeDictionary {
+    std::map<std::string, std::vector<std::pair<std::string, char>>> lemmas;
+    std::vector<std::pair<std::string, int32_t>> asked; // word and case flags
+
+    static uint32_t Find(void* context, const char* word, int32_t caseFlags, int32_t count,
+                         LemmaCandidate* out, char* buffer, uint32_t size) {
+        auto* self = static_cast<FakeDictionary*>(context);
+        self->asked.emplace_back(word, caseFlags);
+        std::string lower = word;
+        for (char& c : lower)
+            c = char(ToLower866(uint8_t(c)));
+        const auto known = self->lemmas.find(lower);
+        std::vector<std::pair<std::string, char>> readings = {{word, 0}};
+        if (known != self->lemmas.end()) readings = known->second;
+        uint32_t found = 0;
+        size_t used = 0;
+        for (auto [text, letter] : readings) {
+            if (letter != 0 && caseFlags == kCaseCapitalised)
+                text[0] = char(ToUpper866(uint8_t(text[0])));
+            if (used + text.size() + 2 > size) break;
+            std::memcpy(buffer + used, text.c_str(), text.size() + 1);
+            out[found++] = LemmaCandidate{buffer + used, count, letter};
+            used += text.size() + 1;
+        }
+        return found;
+    }
+};
+
+// Stage 4 as lemma -> (count, offsets in the order written).
+using Lemmas = std::vector<std::pair<std::string, std::pair<int32_t, std::vector<int32_t>>>>;
+Lemmas ReadStageFour(SpillStore* store) {
+    std::vector<Bytes> records;
+    EXPECT_TRUE(storekit::ReadAll(store, "ls|l", 0, &records));
+    Lemmas out;
+    for (const Bytes& r : records) {
+        const char* lemma = reinterpret_cast<const char*>(r.data() + 4);
+        std::vector<int32_t> offsets;
+        for (size_t at = 4 + std::strlen(lemma) + 1; LoadInt32(r.data() + at) != -1; at += 4)
+            offsets.push_back(LoadInt32(r.data() + at));
+        out.push_back({lemma, {LoadInt32(r.data()), offsets}});
+    }
+    return out;
+}
+
+std::string R(const char* utf8) {
+    return RusText(utf8);
+}
+
+TEST(LemmatiseKeyWords, FormsMergeIntoLemmasOfTheAllowedClasses) {
+    FakeDictionary dict;
+    dict.lemmas = {
+        {R("дом"), {{R("дом"), 'n'}}},
+        {R("дома"), {{R("дом"), 'n'}, {R("дома"), '?'}}},
+        {R("бежал"), {{R("бежать"), 'v'}}},
+        {R("красный"), {{R("красный"), 'j'}}},
+    };
+    const std::vector<Bytes> groups = {
+        StageThree("word", {{"8", 1, 32}}),      StageThree(R("бежал"), {{"", 4, 0}}),
+        StageThree(R("дом"), {{"", 2, 8}}),      StageThree(R("дома"), {{"", 3, 16}}),
+        StageThree(R("красный"), {{"", 1, 24}}),
+    };
+    const Lemmas nounsAndVerbs = {
+        {"Word", {1, {32}}},
+        {R("бежать"), {4, {0}}},
+        {R("дом"), {5, {8, 16}}},
+        {R("красный"), {1, {24}}},
+    };
+    for (const bool nounsOnly : {false, true}) {
+        StoreGuard g;
+        ASSERT_TRUE(storekit::WriteAll(&g.store, groups));
+        ASSERT_EQ(LemmatiseKeyWords(&g.store, nounsOnly, FakeDictionary::Find, &dict), VELT_OK);
+        Lemmas expected = nounsAndVerbs;
+        if (nounsOnly) expected.erase(expected.begin() + 1);
+        EXPECT_EQ(ReadStageFour(&g.store), expected) << nounsOnly;
+    }
+    // The word forms reach the finder with their letter case back.
+    EXPECT_EQ(dict.asked.front(), (std::pair<std::string, int32_t>{"Word", kCaseCapitalised}));
+}
+
+TEST(LemmatiseKeyWords, CapitalisedNameTakesItsSentenceInitialFormsUnlessWrittenLowerToo) {
+    FakeDictionary dict;
+    dict.lemmas = {
+        {R("москва"), {{R("москва"), 'n'}}},
+        {R("москве"), {{R("москва"), 'n'}}},
+    };
+    // Inside sentences ("8") and at a sentence's start ("1").
+    const Bytes name = StageThree(R("москва"), {{"8", 2, 0}, {"1", 1, 8}});
+    {
+        StoreGuard g;
+        ASSERT_TRUE(storekit::WriteAll(&g.store, {name}));
+        ASSERT_EQ(LemmatiseKeyWords(&g.store, true, FakeDictionary::Find, &dict), VELT_OK);
+        EXPECT_EQ(ReadStageFour(&g.store), (Lemmas{{R("Москва"), {3, {0, 8}}}}));
+        EXPECT_EQ(dict.asked[1].second, kCaseSentenceInitial);
+        EXPECT_EQ(dict.asked[1].first, R("Москва"));
+    }
+    // A lower-case form of the same lemma keeps the two spellings apart.
+    StoreGuard g;
+    ASSERT_TRUE(storekit::WriteAll(&g.store, {name, StageThree(R("москве"), {{"", 4, 16}})}));
+    ASSERT_EQ(LemmatiseKeyWords(&g.store, true, FakeDictionary::Find, &dict), VELT_OK);
+    EXPECT_EQ(ReadStageFour(&g.store),
+              (Lemmas{{R("Москва"), {2, {0}}}, {R("москва"), {5, {8, 16}}}}));
+}
+
+TEST(LemmatiseKeyWords, LemmasAfterTheWrittenOnesComeBackThroughTheOverflow) {
+    // 230 word forms; the late ones have lemmas that sort before lemmas already written, and
+    // one of them is such a written lemma.
+    FakeDictionary dict;
+    std::vector<Bytes> groups;
+    std::map<std::string, std::pair<int32_t, std::multiset<int32_t>>> model;
+    for (int i = 0; i < 230; ++i) {
+        char word[8];
+        char lemma[8];
+        std::snprintf(word, sizeof word, "w%03d", i);
+        if (i < 200)
+            std::snprintf(lemma, sizeof lemma, "m%03d", i / 2);
+        else if (i % 3 == 0)
+            std::snprintf(lemma, sizeof lemma, "m%03d", i % 7);
+        else
+            std::snprintf(lemma, sizeof lemma, "a%03d", i % 11);
+        dict.lemmas[word] = {{lemma, 'n'}};
+        groups.push_back(StageThree(word, {{"", i + 1, 8 * i}}));
+        model[lemma].first += i + 1;
+        model[lemma].second.insert(8 * i);
+    }
+    StoreGuard g;
+    ASSERT_TRUE(storekit::WriteAll(&g.store, groups));
+    ASSERT_EQ(LemmatiseKeyWords(&g.store, true, FakeDictionary::Find, &dict), VELT_OK);
+    const Lemmas got = ReadStageFour(&g.store);
+    ASSERT_EQ(got.size(), model.size());
+    auto expected = model.begin();
+    for (const auto& [lemma, data] : got) {
+        EXPECT_EQ(lemma, expected->first);
+        EXPECT_EQ(data.first, expected->second.first) << lemma;
+        EXPECT_EQ(std::multiset<int32_t>(data.second.begin(), data.second.end()),
+                  expected->second.second)
+            << lemma;
+        ++expected;
+    }
+}
+
+TEST(LemmatiseKeyWords, DamagedStoreGivesTwoAndLeavesItEmpty) {
+    FakeDictionary dict;
+    StoreGuard g;
+    ASSERT_TRUE(storekit::WriteAll(&g.store, {StageThree("a", {{"", 1, 0}}), Int(3) + Str("b")}));
+    EXPECT_EQ(LemmatiseKeyWords(&g.store, true, FakeDictionary::Find, &dict), VELT_E_NOT_AVAILABLE);
+    EXPECT_TRUE(IsSpillStoreEmpty(g.store));
 }
 
 } // namespace
