@@ -1,0 +1,44 @@
+// Sentence weighting and selection of the summary engine: the key words' lemmas give every
+// sentence a score, its length and cue flags adjust it, and the sentences are taken in the order
+// of their weights (with the neighbours they need) and graded by the share of the text's
+// characters the summary covers once they are in it.
+//
+// Intermediate stores (8-byte records, little-endian):
+//   pairs: sentence number, sum of its key words' counts; by sentence number
+//   weighted sentences: sentence number, weight; by weight, the highest first
+//
+// What must stay true: no sentence but a heading under the heading rule reaches the heading
+// weight; a sentence whose cues make its weight negative never appears in a summary.
+#pragma once
+
+#include <cstdint>
+
+#include "base/errors.h"
+#include "word/summary/spillstore.h"
+
+inline constexpr int32_t kHeadingWeight = 10000000;
+inline constexpr int32_t kHighestScore = 9999999;
+
+// The flags of CreateSummary.
+inline constexpr uint16_t kGradeEverySentence = 0x0001; // grade on after the size is passed
+inline constexpr uint16_t kHeadingRule = 0x0002;        // headings first, class 0
+
+// The size's units.
+inline constexpr uint16_t kUnitCharacters = 1;
+inline constexpr uint16_t kUnitWords = 2;
+inline constexpr uint16_t kUnitSentences = 3;
+
+// The length factor (out of 256) of a sentence of n words.
+int32_t LengthFactor(int32_t words);
+
+// Pairs from the stage-4 key-word store and the occurrence file, which is deleted in every case;
+// the key-word store is freed. 0, 2 for an empty store, a damaged record or a file failure, 6
+// when memory fails.
+[[nodiscard]] tagVELTErrorCode BuildSentenceWeights(SpillStore* pairs, SpillStore* keyWords,
+                                                    const char* occurrenceFile);
+
+// The pairs (in `store`) into weighted sentences (back in `store`) over the sentence file, for
+// a document of `words` words. 0, 2 or 6; the store is empty on failure.
+[[nodiscard]] tagVELTErrorCode WeighSentences(SpillStore* store, const char* sentenceFile,
+                                              int32_t words, uint32_t size, uint16_t unit,
+                                              uint16_t flags);

@@ -1,0 +1,165 @@
+// Sentence weighting over built stores and sentence files: the pairs of the key words'
+// sentences, the score and its length factor, the cue adjustments by window position, the
+// heading rule and the ranking's limit.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "word/summary/selection.h"
+#include "word/summary/tests/selectionkit.h"
+
+namespace {
+
+using selectionkit::Int32Bytes;
+using selectionkit::Pairs;
+using selectionkit::ReadPairs;
+using selectionkit::Sentence;
+using selectionkit::SentenceFileBytes;
+using selectionkit::TempFile;
+using selectionkit::WritePairs;
+using storekit::Bytes;
+using storekit::Int;
+using storekit::operator+;
+using storekit::StoreGuard;
+using storekit::Str;
+
+TEST(LengthFactor, StepsByWordCount) {
+    const std::pair<int32_t, int32_t> cases[] = {{0, 256},  {9, 256},  {10, 251}, {20, 201},
+                                                 {21, 191}, {29, 111}, {30, 100}, {500, 100}};
+    for (auto [words, factor] : cases)
+        EXPECT_EQ(LengthFactor(words), factor) << words;
+}
+
+Bytes Lemma(int32_t count, const char* text, std::vector<int32_t> offsets) {
+    Bytes out = Int(count) + Str(text);
+    for (int32_t o : offsets)
+        out = out + Int(o);
+    return out + Int(-1);
+}
+
+TEST(BuildSentenceWeights, OnePairPerSentenceWithTheSumOfItsLemmasCounts) {
+    // Lists at 0: {0, 2}, at 12: {2}, at 20: {1, 2}.
+    TempFile occurrences(Int32Bytes({0, 2, -1, 2, -1, 1, 2, -1}));
+    ASSERT_TRUE(occurrences.ok);
+    StoreGuard keyWords;
+    ASSERT_TRUE(storekit::WriteAll(&keyWords.store, {Lemma(3, "a", {0, 12}), Lemma(2, "b", {20})}));
+    StoreGuard pairs;
+    ASSERT_EQ(BuildSentenceWeights(&pairs.store, &keyWords.store, occurrences.name), VELT_OK);
+    EXPECT_EQ(ReadPairs(&pairs.store), (Pairs{{0, 3}, {1, 2}, {2, 8}}));
+    EXPECT_TRUE(IsSpillStoreEmpty(keyWords.store));
+    EXPECT_FALSE(IsExistingFile(occurrences.name));
+}
+
+TEST(BuildSentenceWeights, DamagedInputGivesTwoAndTheOccurrenceFileGoes) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> file;
+        Bytes lemma;
+    };
+    const Case cases[] = {
+        {"empty sentence list", {-1}, Lemma(1, "a", {0})},
+        {"list running past the end", {0, 1}, Lemma(1, "a", {0})},
+        {"offset past the end", {0, -1}, Lemma(1, "a", {400})},
+        {"offsets without their end", {0, -1}, Int(1) + Str("a") + Int(0)},
+    };
+    for (const Case& c : cases) {
+        TempFile occurrences(Int32Bytes(c.file));
+        StoreGuard keyWords;
+        ASSERT_TRUE(storekit::WriteAll(&keyWords.store, {c.lemma}));
+        StoreGuard pairs;
+        EXPECT_EQ(BuildSentenceWeights(&pairs.store, &keyWords.store, occurrences.name),
+                  VELT_E_NOT_AVAILABLE)
+            << c.what;
+        EXPECT_TRUE(IsSpillStoreEmpty(pairs.store)) << c.what;
+        EXPECT_FALSE(IsExistingFile(occurrences.name)) << c.what;
+    }
+    StoreGuard empty;
+    StoreGuard pairs;
+    TempFile occurrences(Int32Bytes({0, -1}));
+    EXPECT_EQ(BuildSentenceWeights(&pairs.store, &empty.store, occurrences.name),
+              VELT_E_NOT_AVAILABLE);
+}
+
+// Weighs the sentences with the pairs; the weighted sentences in rank order.
+Pairs Weigh(const std::vector<Sentence>& sentences, const Pairs& pairs, int32_t words,
+            uint16_t flags = 0, uint32_t size = 0, uint16_t unit = kUnitCharacters) {
+    TempFile file(SentenceFileBytes(sentences));
+    EXPECT_TRUE(file.ok);
+    StoreGuard store;
+    EXPECT_TRUE(WritePairs(&store.store, pairs));
+    EXPECT_EQ(WeighSentences(&store.store, file.name, words, size, unit, flags), VELT_OK);
+    return ReadPairs(&store.store);
+}
+
+TEST(WeighSentences, ScoreScaledByTheWordCountAndTheLengthFactor) {
+    // sum x 65536 / words, then x factor / 256: 10 x 65536 / 100 = 6553; x 201 / 256 = 5145.
+    const Pairs got =
+        Weigh({{0, 10, 5, 0}, {10, 10, 20, 0}, {20, 10, 40, 0}}, {{0, 10}, {1, 10}, {2, 10}}, 100);
+    EXPECT_EQ(got, (Pairs{{0, 6553}, {1, 5145}, {2, 2559}}));
+    // A document without words divides by 1; sentences without key words weigh 0.
+    EXPECT_EQ(Weigh({{0, 10, 5, 0}, {10, 10, 5, 0}}, {{1, 1}}, 0), (Pairs{{1, 65536}, {0, 0}}));
+}
+
+TEST(WeighSentences, LargeSumsRankFirstBelowTheHeadingWeight) {
+    // 70000 x 65536 wraps in 32 bits; the sentence stays the best one, under a heading.
+    const Pairs got = Weigh({{0, 10, 5, Heading}, {10, 10, 5, 0}, {20, 10, 5, 0}},
+                            {{1, 70000}, {2, 3}}, 1, kHeadingRule);
+    EXPECT_EQ(got, (Pairs{{0, kHeadingWeight}, {1, kHighestScore}, {2, 3 * 65536}}));
+    // Without the heading rule a heading is weighed as any sentence.
+    EXPECT_EQ(Weigh({{0, 10, 5, Heading}}, {{0, 2}}, 65536), (Pairs{{0, 2}}));
+}
+
+TEST(WeighSentences, EachCueInItsWindowPosition) {
+    // Three sentences of base weight 50000 (sum 50000 over 65536 words); the cue flag on one.
+    struct Case {
+        int sentence;
+        uint16_t flag;
+        int32_t weight; // of that sentence; -1: dropped
+    };
+    const Case cases[] = {
+        {1, 0x0002, 52000}, {1, 0x0010, 70000}, {1, 0x0080, 30000}, {1, 0x0004, 52000},
+        {1, 0x0020, 70000}, {1, 0x0100, 30000}, {1, 0x0400, -1},    {1, 0x0008, 52000},
+        {1, 0x0040, 70000}, {1, 0x0200, 30000}, {1, 0x0012, 52000}, // the first of a group only
+        {1, 0x0006, 54000},                                         // one of each position's group
+        {0, 0x0008, 50000}, {0, 0x0040, 50000}, // the first sentence is never in the later position
+        {2, 0x0002, 52000}, {0, 0x0004, 52000},
+    };
+    for (const Case& c : cases) {
+        std::vector<Sentence> sentences = {{0, 10, 5, 0}, {10, 10, 5, 0}, {20, 10, 5, 0}};
+        sentences[size_t(c.sentence)].flags = c.flag;
+        const Pairs got =
+            Weigh(sentences, {{0, 50000}, {1, 50000}, {2, 50000}}, 65536, kGradeEverySentence);
+        int32_t weight = -1;
+        for (auto [number, w] : got) {
+            if (number == c.sentence)
+                weight = w;
+            else
+                EXPECT_EQ(w, 50000) << c.flag;
+        }
+        EXPECT_EQ(weight, c.weight) << "sentence " << c.sentence << " flag " << c.flag;
+    }
+}
+
+TEST(WeighSentences, SentencesAskedWithoutFlagsRankOneMoreThanTheSize) {
+    std::vector<Sentence> sentences;
+    Pairs pairs;
+    for (int i = 0; i < 8; ++i) {
+        sentences.push_back({10 * i, 10, 5, 0});
+        pairs.emplace_back(i, i + 1);
+    }
+    EXPECT_EQ(Weigh(sentences, pairs, 65536, 0, 3, kUnitSentences),
+              (Pairs{{7, 8}, {6, 7}, {5, 6}, {4, 5}}));
+    EXPECT_EQ(Weigh(sentences, pairs, 65536, kGradeEverySentence, 3, kUnitSentences).size(), 8u);
+    EXPECT_EQ(Weigh(sentences, pairs, 65536, 0, 3, kUnitWords).size(), 8u);
+}
+
+TEST(WeighSentences, MissingSentenceFileGivesTwo) {
+    StoreGuard store;
+    ASSERT_TRUE(WritePairs(&store.store, {{0, 1}}));
+    EXPECT_EQ(WeighSentences(&store.store, "/nonexistent/velt-sentences", 10, 0, 1, 0),
+              VELT_E_NOT_AVAILABLE);
+    EXPECT_TRUE(IsSpillStoreEmpty(store.store));
+}
+
+} // namespace
