@@ -296,3 +296,238 @@ tagVELTErrorCode WeighSentences(SpillStore* store, const char* sentenceFile, int
     FreeSpillStore(&weighted);
     return result;
 }
+
+namespace {
+
+constexpr uint32_t kTakenSize = 10;
+constexpr uint32_t kGradedSize = 12;
+
+const uint8_t* ReadTaken(RecordStream* stream, uint32_t* length) {
+    return ReadFixedRecord(stream, kTakenSize, length);
+}
+const uint8_t* ReadGraded(RecordStream* stream, uint32_t* length) {
+    return ReadFixedRecord(stream, kGradedSize, length);
+}
+// The graded sentence without its number: the SummaryRecord.
+bool WriteSummaryRecord(RecordStream* stream, const uint8_t* record, uint32_t) {
+    return WriteBytes(stream, record + 4, sizeof(SummaryRecord));
+}
+
+// One sentence of the file taken: marked Selected unless it was already, its size added.
+class SentenceFile {
+public:
+    explicit SentenceFile(FileHandle file) : file_(file) {
+        const uint32_t bytes = GetFileSizeOfHandle(file);
+        count = bytes == kFileFailure ? 0 : int32_t(bytes / sizeof(SentenceRecord));
+    }
+    // False on a file failure.
+    bool Take(int32_t number, uint16_t unit, uint32_t* total, SentenceRecord* record,
+              bool* already) {
+        const int32_t at = number * int32_t{sizeof(SentenceRecord)};
+        if (number < 0 || number >= count || SeekFileHandle(file_, at, 0) != uint32_t(at)) {
+            return false;
+        }
+        if (ReadFileHandle(file_, record, sizeof *record) != int32_t{sizeof *record}) return false;
+        *already = (record->flags & Selected) != 0;
+        if (*already) return true;
+        record->flags = uint16_t(record->flags | Selected);
+        if (SeekFileHandle(file_, at, 0) != uint32_t(at) ||
+            WriteFileHandle(file_, record, sizeof *record) != int32_t{sizeof *record}) {
+            return false;
+        }
+        const uint32_t add = unit == kUnitCharacters ? record->length
+                             : unit == kUnitWords    ? record->words
+                                                     : 1;
+        *total = *total + add < *total ? UINT32_MAX : *total + add;
+        return true;
+    }
+    int32_t count = 0;
+
+private:
+    FileHandle file_;
+};
+
+struct Selection {
+    uint32_t size;
+    uint16_t unit;
+    uint16_t flags;
+    uint64_t all;
+    uint32_t total = 0;
+    uint64_t running = 0;
+    int32_t groupWeight = kHeadingWeight;
+    uint32_t groupSize = 0;
+    uint32_t taken = 0;
+    uint32_t c = 0;
+    uint8_t classByte = 100;
+    bool stopped = false;
+    ClassHistogram histogram{};
+
+    void CloseGroup(int32_t weight) {
+        uint32_t e = 0;
+        if ((flags & kHeadingRule) && groupWeight == kHeadingWeight) {
+            c = 0;
+        } else if (!(flags & kGradeEverySentence)) {
+            c = 100;
+        } else {
+            c = uint32_t(running * 100 / all);
+            e = uint64_t(c) * all < running * 100 ? 1 : 0;
+            if (c + e > 100) c = 100 - e;
+        }
+        histogram.counts[c + e] += int32_t(groupSize);
+        groupSize = 0;
+        groupWeight = weight;
+    }
+
+    // One weighted sentence with the neighbours it takes along. False on a file or store
+    // failure.
+    bool TakeRanked(SentenceFile* file, RecordStream* takenOut, int32_t number, int32_t weight) {
+        int32_t cur = number;
+        int walk = 0;
+        int32_t next = -1;
+        while (true) {
+            SentenceRecord record{};
+            bool already = false;
+            if (!file->Take(cur, unit, &total, &record, &already)) return false;
+            const bool first = walk == 0;
+            if (first) walk = -1;
+            if ((first || walk == 1) && (record.flags & OpenEnd)) {
+                next = cur + 1 < file->count ? cur + 1 : -1;
+            }
+            if (!already) {
+                if (total > size && !(flags & kGradeEverySentence)) {
+                    // Headings still come in, but the size stays: the next sentence stops.
+                    classByte = 100;
+                    if (weight != kHeadingWeight) {
+                        // The headings' group is complete: only the ranked sentences' open
+                        // group is left out.
+                        if (groupWeight == kHeadingWeight) CloseGroup(weight);
+                        stopped = true;
+                        return true;
+                    }
+                } else if (total > size) {
+                    classByte = uint8_t(c);
+                    size = UINT32_MAX;
+                }
+                if (weight != groupWeight) CloseGroup(weight);
+                running += record.length;
+                if (!WriteInt32(takenOut, cur) || !WriteInt32(takenOut, record.start) ||
+                    !WriteBytes(takenOut, &record.length, 2)) {
+                    return false;
+                }
+                ++taken;
+                ++groupSize;
+            }
+            if (walk == 1 && already) return true;
+            if (walk == -1) {
+                if (!already && (record.flags & JoinPrevious) && cur > 0) {
+                    --cur;
+                    continue;
+                }
+                walk = 1;
+            }
+            if (next == -1) return true;
+            cur = next;
+            next = -1;
+        }
+    }
+};
+
+} // namespace
+
+tagVELTErrorCode AssignClasses(SpillStore* graded, SpillStore* takenStore, uint32_t taken,
+                               uint32_t excluded, ClassHistogram* histogram) {
+    FreeSpillStore(graded);
+    graded->io = takenStore->io;
+    if (!InitSpillStore(graded)) return VELT_E_OUT_OF_MEMORY;
+    RecordStream reader{};
+    RecordStream writer{};
+    bool ok = OpenRecordStream(&writer, graded, StreamMode::Write) &&
+              OpenRecordStream(&reader, takenStore, StreamMode::Read);
+    uint32_t i = 0;
+    for (uint32_t n = 0; ok && n + excluded < taken; ++n) {
+        uint32_t length = 0;
+        const uint8_t* record = ReadTaken(&reader, &length);
+        if (record == nullptr) {
+            ok = false;
+            break;
+        }
+        while (histogram->counts[i] == 0 && i < 100)
+            ++i;
+        --histogram->counts[i];
+        ok = WriteBytes(&writer, record, kTakenSize) && WriteByte(&writer, uint8_t(i)) &&
+             WriteByte(&writer, 0);
+    }
+    if (reader.store != nullptr) (void)CloseRecordStream(&reader); // a reader writes nothing
+    if (writer.store != nullptr && !CloseRecordStream(&writer)) ok = false;
+    if (!ok) FreeSpillStore(graded);
+    return ok ? VELT_OK : VELT_E_NOT_AVAILABLE;
+}
+
+tagVELTErrorCode SelectSentences(SpillStore* store, const char* sentenceFile, int32_t characters,
+                                 uint32_t size, uint16_t unit, uint16_t flags, uint8_t* grade) {
+    *grade = 0;
+    Selection selection{size, unit, flags, uint64_t(characters > 0 ? characters : 1)};
+    SpillStore taken{};
+    taken.io = store->io;
+    tagVELTErrorCode result = VELT_OK;
+    FileHandle file = OpenFileHandleA(sentenceFile, filemode::ReadWrite);
+    if (!IsValidFileHandle(file)) file = nullptr;
+    RecordStream reader{};
+    RecordStream writer{};
+    if (!InitSpillStore(&taken)) {
+        result = VELT_E_OUT_OF_MEMORY;
+    } else if (file == nullptr || !OpenRecordStream(&writer, &taken, StreamMode::Write) ||
+               (!IsSpillStoreEmpty(*store) &&
+                !OpenRecordStream(&reader, store, StreamMode::Read))) {
+        result = VELT_E_NOT_AVAILABLE;
+    }
+    if (result == VELT_OK) {
+        SentenceFile sentences(file);
+        uint32_t length = 0;
+        while (!selection.stopped && reader.store != nullptr) {
+            const uint8_t* ranked = ReadPair(&reader, &length);
+            if (ranked == nullptr) break;
+            if (!selection.TakeRanked(&sentences, &writer, LoadInt32(ranked),
+                                      LoadInt32(ranked + 4))) {
+                result = VELT_E_NOT_AVAILABLE;
+                break;
+            }
+        }
+        if (reader.store != nullptr && reader.failed) result = VELT_E_NOT_AVAILABLE;
+        if (result == VELT_OK && !selection.stopped) {
+            selection.histogram.counts[selection.groupWeight == kHeadingWeight ? 0 : 100] +=
+                int32_t(selection.groupSize);
+            selection.groupSize = 0;
+            if (selection.classByte == 100) selection.classByte = 101;
+        }
+    }
+    if (reader.store != nullptr) (void)CloseRecordStream(&reader); // a reader writes nothing
+    if (writer.store != nullptr && !CloseRecordStream(&writer) && result == VELT_OK) {
+        result = VELT_E_NOT_AVAILABLE;
+    }
+    if (file != nullptr) (void)CloseFileHandle(file);
+    (void)DeleteFilePath(sentenceFile);
+    FreeSpillStore(store);
+    if (result == VELT_OK && selection.taken == 0) {
+        if (!InitSpillStore(store)) result = VELT_E_OUT_OF_MEMORY;
+    } else if (result == VELT_OK) {
+        SpillStore graded{};
+        result = AssignClasses(&graded, &taken, selection.taken, selection.groupSize,
+                               &selection.histogram);
+        if (result == VELT_OK) {
+            const SortKeyDescriptor key{CompareFirstAscending, ReadGraded};
+            const MergeDescriptor merge{false,      CompareFirstAscending, ReadGraded,
+                                        WritePlain, WriteSummaryRecord,    nullptr,
+                                        nullptr};
+            result = SortStore(store, &graded, key, merge, 0);
+        }
+        FreeSpillStore(&graded);
+    }
+    FreeSpillStore(&taken);
+    if (result != VELT_OK) {
+        FreeSpillStore(store);
+        return result;
+    }
+    *grade = selection.classByte;
+    return VELT_OK;
+}

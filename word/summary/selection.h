@@ -42,3 +42,24 @@ int32_t LengthFactor(int32_t words);
 [[nodiscard]] tagVELTErrorCode WeighSentences(SpillStore* store, const char* sentenceFile,
                                               int32_t words, uint32_t size, uint16_t unit,
                                               uint16_t flags);
+
+// The weighted sentences (in `store`) taken in rank order, with the sentences before them that
+// they join and those after that they run on into, until the size (in the unit) is passed; the
+// sentence file is marked as they are taken and deleted at the end. `store` then holds the
+// graded SummaryRecords in document order, and `grade` tells where the size was passed: with
+// kGradeEverySentence the rounded-down percentage of the last group closed before it, else
+// 100; 101 when the whole text fits. 0, 2 or 6; the store is empty on failure.
+[[nodiscard]] tagVELTErrorCode SelectSentences(SpillStore* store, const char* sentenceFile,
+                                               int32_t characters, uint32_t size, uint16_t unit,
+                                               uint16_t flags, uint8_t* grade);
+
+// The class histogram: per class 0 to 100, the sentences of that class.
+struct ClassHistogram {
+    int32_t counts[101];
+};
+// The taken sentences (10 bytes: number, start, length) in the order taken, as many as `taken`
+// minus `excluded`, into graded sentences (12 bytes: number, start, length, class, 0) by the
+// histogram. 0, 2 or 6.
+[[nodiscard]] tagVELTErrorCode AssignClasses(SpillStore* graded, SpillStore* takenStore,
+                                             uint32_t taken, uint32_t excluded,
+                                             ClassHistogram* histogram);

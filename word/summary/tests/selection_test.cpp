@@ -3,6 +3,7 @@
 // heading rule and the ranking's limit.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,166 @@ TEST(WeighSentences, MissingSentenceFileGivesTwo) {
     EXPECT_EQ(WeighSentences(&store.store, "/nonexistent/velt-sentences", 10, 0, 1, 0),
               VELT_E_NOT_AVAILABLE);
     EXPECT_TRUE(IsSpillStoreEmpty(store.store));
+}
+
+// A summary record as (start, class).
+using Graded = std::vector<std::pair<int32_t, int>>;
+struct Selected {
+    Graded records;
+    uint8_t grade = 0;
+    bool fileLeft = true;
+};
+
+// Sentence n starts at 1000 x n, so a record's start names its sentence.
+Selected Select(std::vector<Sentence> sentences, const Pairs& ranked, uint32_t size, uint16_t unit,
+                uint16_t flags) {
+    int32_t characters = 0;
+    for (size_t i = 0; i < sentences.size(); ++i) {
+        sentences[i].start = int32_t(1000 * i);
+        characters += sentences[i].length;
+    }
+    TempFile file(SentenceFileBytes(sentences));
+    EXPECT_TRUE(file.ok);
+    StoreGuard store;
+    EXPECT_TRUE(WritePairs(&store.store, ranked));
+    Selected out;
+    EXPECT_EQ(SelectSentences(&store.store, file.name, characters, size, unit, flags, &out.grade),
+              VELT_OK);
+    out.fileLeft = IsExistingFile(file.name);
+    RecordStream reader{};
+    if (!IsSpillStoreEmpty(store.store) &&
+        OpenRecordStream(&reader, &store.store, StreamMode::Read)) {
+        uint32_t length = 0;
+        while (const uint8_t* r = ReadFixedRecord(&reader, sizeof(SummaryRecord), &length)) {
+            SummaryRecord record;
+            std::memcpy(&record, r, sizeof record);
+            EXPECT_EQ(record.zero, 0);
+            out.records.emplace_back(record.start / 1000, record.grade);
+        }
+        (void)CloseRecordStream(&reader);
+    }
+    return out;
+}
+
+std::vector<Sentence> Plain(int count, uint16_t length = 100) {
+    return std::vector<Sentence>(size_t(count), Sentence{0, length, 5, 0});
+}
+
+TEST(SelectSentences, SentencesAskedStopAtTheOpenGroup) {
+    // Four ranked (the weighting's limit for 3 sentences): the third's group is open at the stop.
+    const Selected got =
+        Select(Plain(6), {{4, 40}, {1, 30}, {5, 20}, {0, 10}}, 3, kUnitSentences, 0);
+    EXPECT_EQ(got.records, (Graded{{1, 100}, {4, 100}}));
+    EXPECT_EQ(got.grade, 100);
+    EXPECT_FALSE(got.fileLeft);
+}
+
+TEST(SelectSentences, NeighboursTakenAlong) {
+    struct Case {
+        const char* what;
+        std::vector<uint16_t> flags; // per sentence
+        Pairs ranked;
+        std::vector<int32_t> taken;
+    };
+    const Case cases[] = {
+        {"joins walk back", {0, 0, JoinPrevious, JoinPrevious, 0}, {{3, 9}}, {1, 2, 3}},
+        {"never past sentence 0", {JoinPrevious, JoinPrevious, 0}, {{1, 9}}, {0, 1}},
+        {"never past a taken one", {0, 0, JoinPrevious, JoinPrevious}, {{1, 9}, {3, 8}}, {1, 2, 3}},
+        {"open ends run on", {0, OpenEnd, OpenEnd, 0, 0}, {{1, 9}}, {1, 2, 3}},
+        {"open end of the last sentence", {0, 0, OpenEnd}, {{2, 9}}, {2}},
+        {"both ways", {0, OpenEnd, JoinPrevious | OpenEnd, 0, 0}, {{2, 9}}, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Sentence> sentences = Plain(int(c.flags.size()));
+        for (size_t i = 0; i < c.flags.size(); ++i)
+            sentences[i].flags = c.flags[i];
+        const Selected got = Select(sentences, c.ranked, 100000, kUnitCharacters, 0);
+        std::vector<int32_t> taken;
+        for (auto [sentence, grade] : got.records)
+            taken.push_back(sentence);
+        EXPECT_EQ(taken, c.taken) << c.what;
+        EXPECT_EQ(got.grade, 101) << c.what;
+    }
+}
+
+TEST(SelectSentences, ClassesAreTheCoveredShareRoundedUp) {
+    struct Case {
+        const char* what;
+        std::vector<uint16_t> lengths;
+        Pairs ranked;
+        uint32_t size;
+        uint16_t flags;
+        Graded records;
+        uint8_t grade;
+    };
+    const Case cases[] = {
+        {"300 of 1000 characters graded on",
+         std::vector<uint16_t>(10, 100),
+         {{0, 10}, {1, 9}, {2, 8}, {3, 7}, {4, 6}, {5, 5}, {6, 4}, {7, 3}, {8, 2}, {9, 1}},
+         300,
+         kGradeEverySentence,
+         {{0, 10},
+          {1, 20},
+          {2, 30},
+          {3, 40},
+          {4, 50},
+          {5, 60},
+          {6, 70},
+          {7, 80},
+          {8, 90},
+          {9, 100}},
+         20},
+        {"rounded up",
+         {155, 245, 300, 300},
+         {{0, 4}, {1, 3}, {2, 2}, {3, 1}},
+         300,
+         kGradeEverySentence,
+         {{0, 16}, {1, 40}, {2, 70}, {3, 100}},
+         0},
+        {"equal weights one class",
+         {100, 100, 100},
+         {{2, 5}, {0, 5}, {1, 3}},
+         1000,
+         kGradeEverySentence,
+         {{0, 67}, {1, 100}, {2, 67}},
+         101},
+        {"the whole text fits",
+         {100, 100, 100},
+         {{2, 5}, {0, 4}, {1, 3}},
+         300,
+         0,
+         {{0, 100}, {1, 100}, {2, 100}},
+         101},
+        {"headings at class 0",
+         {100, 100, 100, 100},
+         {{0, kHeadingWeight}, {2, kHeadingWeight}, {3, 7}, {1, 6}},
+         100,
+         kGradeEverySentence | kHeadingRule,
+         {{0, 0}, {1, 100}, {2, 0}, {3, 75}},
+         0},
+        {"headings pass the size without grading on",
+         {100, 100, 100, 100},
+         {{0, kHeadingWeight}, {2, kHeadingWeight}, {3, 7}, {1, 6}},
+         100,
+         kHeadingRule,
+         {{0, 0}, {2, 0}},
+         100},
+    };
+    for (const Case& c : cases) {
+        std::vector<Sentence> sentences;
+        for (uint16_t length : c.lengths)
+            sentences.push_back({0, length, 5, 0});
+        const Selected got = Select(sentences, c.ranked, c.size, kUnitCharacters, c.flags);
+        EXPECT_EQ(got.records, c.records) << c.what;
+        EXPECT_EQ(got.grade, c.grade) << c.what;
+    }
+}
+
+TEST(SelectSentences, NothingRankedGivesAnEmptySummary) {
+    const Selected got = Select(Plain(3), {}, 100, kUnitCharacters, 0);
+    EXPECT_TRUE(got.records.empty());
+    EXPECT_EQ(got.grade, 101);
+    EXPECT_FALSE(got.fileLeft);
 }
 
 } // namespace
