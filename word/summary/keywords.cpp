@@ -481,3 +481,19 @@ tagVELTErrorCode LemmatiseKeyWords(SpillStore* keyWords, bool nounsAndAdjectives
     *keyWords = output;
     return VELT_OK;
 }
+
+tagVELTErrorCode ComputeKeyWords(SpillStore* keyWords, uint16_t count, bool nounsAndAdjectivesOnly,
+                                 LemmaCandidateFinder finder, void* context, char* buffer,
+                                 uint16_t size) {
+    uint32_t distinct = 0;
+    tagVELTErrorCode result = GroupWordForms(keyWords, &distinct);
+    if (result == VELT_OK) result = SortGroupsByCount(keyWords, distinct * 10 / 100);
+    if (result == VELT_OK) result = SortGroupsByWord(keyWords);
+    if (result == VELT_OK) {
+        result = LemmatiseKeyWords(keyWords, nounsAndAdjectivesOnly, finder, context);
+    }
+    if (result == VELT_OK) result = SortLemmasByCount(keyWords);
+    if (result == VELT_OK) result = WriteKeyWordList(buffer, size, keyWords, count);
+    if (result != VELT_OK) FreeSpillStore(keyWords);
+    return result;
+}

@@ -75,3 +75,12 @@ using LemmaCandidateFinder = uint32_t (*)(void* context, const char* word, int32
 // 0, 2 for a damaged store or a failed file, 6 when memory fails; the store is empty on failure.
 [[nodiscard]] tagVELTErrorCode LemmatiseKeyWords(SpillStore* keyWords, bool nounsAndAdjectivesOnly,
                                                  LemmaCandidateFinder finder, void* context);
+
+// The key-word steps over the stage-2 store, each replacing it: grouping, the most frequent
+// tenth of the word forms (all when that is none), lemmas, and the list of the `count` most
+// frequent lemmas into the buffer; the store is left in stage 4 for the summary. The first
+// failure frees the store and is returned.
+[[nodiscard]] tagVELTErrorCode ComputeKeyWords(SpillStore* keyWords, uint16_t count,
+                                               bool nounsAndAdjectivesOnly,
+                                               LemmaCandidateFinder finder, void* context,
+                                               char* buffer, uint16_t size);

@@ -531,3 +531,47 @@ tagVELTErrorCode SelectSentences(SpillStore* store, const char* sentenceFile, in
     *grade = selection.classByte;
     return VELT_OK;
 }
+
+tagVELTErrorCode BuildSummary(SpillStore* summary, SpillStore* keyWords, const char* occurrenceFile,
+                              const char* sentenceFile, const DocStats& stats, uint32_t size,
+                              uint16_t unit, uint16_t flags, uint8_t* grade) {
+    *grade = 0;
+    FreeSpillStore(summary);
+    const auto total = [](int32_t value) { return uint32_t(value > 0 ? value : 0); };
+    uint32_t limit = 0;
+    if (unit == 0) {
+        // In 64 bits: a large text's characters times the percentage pass 32 bits.
+        size = uint32_t(uint64_t(size < 100 ? size : 100) * total(stats.characters) / 100);
+        unit = kUnitCharacters;
+    }
+    switch (unit) {
+    case kUnitCharacters:
+        limit = total(stats.characters);
+        break;
+    case kUnitWords:
+        limit = total(stats.words);
+        break;
+    case kUnitSentences:
+        limit = total(stats.sentences);
+        break;
+    default:
+        FreeSpillStore(keyWords);
+        if (occurrenceFile != nullptr && occurrenceFile[0] != '\0') {
+            (void)DeleteFilePath(occurrenceFile);
+        }
+        (void)DeleteFilePath(sentenceFile);
+        return VELT_E_NOT_AVAILABLE;
+    }
+    if (size > limit) size = limit;
+    tagVELTErrorCode result = BuildSentenceWeights(summary, keyWords, occurrenceFile);
+    if (result == VELT_OK) {
+        result = WeighSentences(summary, sentenceFile, stats.words, size, unit, flags);
+    }
+    if (result == VELT_OK) {
+        result = SelectSentences(summary, sentenceFile, stats.characters, size, unit, flags, grade);
+    } else {
+        (void)DeleteFilePath(sentenceFile);
+    }
+    if (result != VELT_OK) FreeSpillStore(summary);
+    return result;
+}

@@ -63,3 +63,14 @@ struct ClassHistogram {
 [[nodiscard]] tagVELTErrorCode AssignClasses(SpillStore* graded, SpillStore* takenStore,
                                              uint32_t taken, uint32_t excluded,
                                              ClassHistogram* histogram);
+
+struct DocStats;
+// CreateSummary's steps: the size in its unit (a percentage of the characters for unit 0,
+// limited to 100; else limited to the text's total in the unit), the pairs of the stage-4
+// key-word store and the occurrence file, the weighting and the selection over the sentence
+// file. Both files are deleted and the key-word store freed; `summary` holds the
+// SummaryRecords. 0, 2 (also for an unknown unit) or 6; the summary store is empty on failure.
+[[nodiscard]] tagVELTErrorCode BuildSummary(SpillStore* summary, SpillStore* keyWords,
+                                            const char* occurrenceFile, const char* sentenceFile,
+                                            const DocStats& stats, uint32_t size, uint16_t unit,
+                                            uint16_t flags, uint8_t* grade);

@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "store/writers/ruslex.h"
+#include "testsupport/cp1251text.h"
+#include "word/summary/keywords.h"
 #include "word/summary/selection.h"
+#include "word/summary/summarysection.h"
 #include "word/summary/tests/selectionkit.h"
 
 namespace {
@@ -24,6 +29,7 @@ using storekit::Int;
 using storekit::operator+;
 using storekit::StoreGuard;
 using storekit::Str;
+using velt::test::RusText;
 
 TEST(LengthFactor, StepsByWordCount) {
     const std::pair<int32_t, int32_t> cases[] = {{0, 256},  {9, 256},  {10, 251}, {20, 201},
@@ -321,6 +327,78 @@ TEST(SelectSentences, NothingRankedGivesAnEmptySummary) {
     EXPECT_TRUE(got.records.empty());
     EXPECT_EQ(got.grade, 101);
     EXPECT_FALSE(got.fileLeft);
+}
+
+// A finder for the pipeline test: the word forms' lemmas by table, with their counts.
+uint32_t TableLemmas(void*, const char* word, int32_t caseFlags, int32_t count, LemmaCandidate* out,
+                     char* buffer, uint32_t) {
+    const std::string w = word;
+    std::string lemma = w;
+    if (w == RusText("дома")) lemma = RusText("дом");
+    if (caseFlags == kCaseSentenceInitial) lemma[0] = char(ToLower866(uint8_t(lemma[0])));
+    std::memcpy(buffer, lemma.c_str(), lemma.size() + 1);
+    out[0] = LemmaCandidate{buffer, count, 'n'};
+    return 1;
+}
+
+TEST(BuildSummary, KeyWordsToGradedSentencesOverBuiltFiles) {
+    // Four sentences of 100 characters and 3 words; the occurrence lists of four word forms.
+    TempFile occurrences(Int32Bytes({0, 1, 3, -1, 1, 3, -1, 2, -1, 2, -1}));
+    TempFile sentences(
+        SentenceFileBytes({{0, 100, 3, 0}, {100, 100, 3, 0}, {200, 100, 3, 0}, {300, 100, 3, 0}}));
+    ASSERT_TRUE(occurrences.ok && sentences.ok);
+    StoreGuard keyWords;
+    ASSERT_TRUE(storekit::WriteAll(&keyWords.store,
+                                   {Str(RusText("дом").c_str()) + Str("") + Int(3) + Int(0),
+                                    Str(RusText("дома").c_str()) + Str("") + Int(2) + Int(16),
+                                    Str(RusText("лес").c_str()) + Str("") + Int(1) + Int(28),
+                                    Str(RusText("москва").c_str()) + Str("8") + Int(1) + Int(36)}));
+    char list[321];
+    ASSERT_EQ(ComputeKeyWords(&keyWords.store, 10, true, TableLemmas, nullptr, list, sizeof list),
+              VELT_OK);
+    std::vector<std::string> words;
+    for (const char* p = list; *p != '\0'; p += std::strlen(p) + 1)
+        words.emplace_back(p);
+    ASSERT_EQ(words.size(), 3u);
+    EXPECT_EQ(words[0], velt::test::Cp1251("дом"));
+    EXPECT_EQ(std::set<std::string>(words.begin() + 1, words.end()),
+              (std::set<std::string>{velt::test::Cp1251("лес"), velt::test::Cp1251("Москва")}));
+
+    // Half of the characters, graded on, headings first: weights 10 x 65536 / 12 for
+    // sentences 1 and 3 (one group), 5 and 2 x 65536 / 12 for sentences 0 and 2.
+    StoreGuard summary;
+    uint8_t grade = 9;
+    ASSERT_EQ(BuildSummary(&summary.store, &keyWords.store, occurrences.name, sentences.name,
+                           DocStats{4, 12, 400}, 50, 0, kGradeEverySentence | kHeadingRule, &grade),
+              VELT_OK);
+    std::vector<std::pair<int32_t, int>> records;
+    RecordStream reader{};
+    ASSERT_TRUE(OpenRecordStream(&reader, &summary.store, StreamMode::Read));
+    uint32_t length = 0;
+    while (const uint8_t* r = ReadFixedRecord(&reader, 8, &length)) {
+        records.emplace_back(LoadInt32(r), r[6]);
+    }
+    (void)CloseRecordStream(&reader);
+    EXPECT_EQ(records,
+              (std::vector<std::pair<int32_t, int>>{{0, 75}, {100, 50}, {200, 100}, {300, 50}}));
+    EXPECT_EQ(grade, 0);
+    EXPECT_FALSE(IsExistingFile(occurrences.name));
+    EXPECT_FALSE(IsExistingFile(sentences.name));
+}
+
+TEST(BuildSummary, UnknownUnitGivesTwoAndRemovesTheFiles) {
+    TempFile occurrences(Int32Bytes({0, -1}));
+    TempFile sentences(SentenceFileBytes({{0, 10, 1, 0}}));
+    StoreGuard keyWords;
+    ASSERT_TRUE(storekit::WriteAll(&keyWords.store, {Lemma(1, "a", {0})}));
+    StoreGuard summary;
+    uint8_t grade = 0;
+    EXPECT_EQ(BuildSummary(&summary.store, &keyWords.store, occurrences.name, sentences.name,
+                           DocStats{1, 1, 10}, 5, 4, 0, &grade),
+              VELT_E_NOT_AVAILABLE);
+    EXPECT_TRUE(IsSpillStoreEmpty(summary.store));
+    EXPECT_FALSE(IsExistingFile(occurrences.name));
+    EXPECT_FALSE(IsExistingFile(sentences.name));
 }
 
 } // namespace
