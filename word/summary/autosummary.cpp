@@ -7,6 +7,8 @@
 #include "engines/grammar/gram_dic.h"
 #include "engines/grammar/gram_tables.h"
 #include "store/container/storage.h"
+#include "word/summary/keywords.h"
+#include "word/summary/selection.h"
 
 using velt::gram::CVELT_GrammarDic;
 
@@ -159,16 +161,21 @@ tagVELTErrorCode CVELT_AutoSummary::GetDocStats(DocStats* stats) {
     return VELT_OK;
 }
 
-tagVELTErrorCode CVELT_AutoSummary::GetKeyWords(uint16_t, uint8_t, char* buffer, uint16_t size) {
+tagVELTErrorCode CVELT_AutoSummary::GetKeyWords(uint16_t count, uint8_t nounsAndAdjectives,
+                                                char* buffer, uint16_t size) {
     if (buffer != nullptr && size > 0) buffer[0] = '\0';
     if (state_ != EngineState::TextComplete) return VELT_E_NOT_AVAILABLE;
     // Set before the work and kept on failure: the key words are computed once.
     state_ = EngineState::KeyWordsReady;
-    // The key-word steps (grouping, lemmas, the list) are not part of this engine yet.
-    return VELT_E_NOT_AVAILABLE;
+    // A text without words has the empty list (its zero written above).
+    if (IsSpillStoreEmpty(keyWordStore_)) return VELT_OK;
+    // The lemmas come from the finder given; the grammar dictionary's own is not built yet.
+    if (lemmaFinder_ == nullptr) return VELT_E_NOT_AVAILABLE;
+    return ComputeKeyWords(&keyWordStore_, count, nounsAndAdjectives != 0, lemmaFinder_,
+                           lemmaContext_, buffer, size);
 }
 
-tagVELTErrorCode CVELT_AutoSummary::CreateSummary(uint32_t, uint16_t unit, uint16_t,
+tagVELTErrorCode CVELT_AutoSummary::CreateSummary(uint32_t size, uint16_t unit, uint16_t flags,
                                                   uint8_t* grade) {
     if (grade != nullptr) *grade = 0;
     if (state_ != EngineState::KeyWordsReady) return VELT_E_NOT_AVAILABLE;
@@ -176,9 +183,20 @@ tagVELTErrorCode CVELT_AutoSummary::CreateSummary(uint32_t, uint16_t unit, uint1
     FreeSpillStore(&summaryStore_);
     // No sentence was recorded: an empty summary.
     if (sentenceFile_[0] == '\0') return VELT_OK;
-    if (unit > 3) return VELT_E_NOT_AVAILABLE;
-    // The weighting and selection steps are not part of this engine yet.
-    return VELT_E_NOT_AVAILABLE;
+    // Sentences without a word have no key words: an empty summary too.
+    if (wordCount_ == 0 && IsSpillStoreEmpty(keyWordStore_) && unit <= kUnitSentences) {
+        DeleteTempFileById(sentenceFile_);
+        DeleteTempFileById(occurrenceFile_);
+        return VELT_OK;
+    }
+    uint8_t graded = 0;
+    const tagVELTErrorCode result = BuildSummary(
+        &summaryStore_, &keyWordStore_, occurrenceFile_, sentenceFile_,
+        DocStats{sentenceCount_, wordCount_, characterCount_}, size, unit, flags, &graded);
+    // Both files are gone now, whatever the result.
+    sentenceFile_[0] = occurrenceFile_[0] = '\0';
+    if (grade != nullptr) *grade = graded;
+    return result;
 }
 
 tagVELTErrorCode CVELT_AutoSummary::GetSummary(uint8_t lowest, uint8_t highest,

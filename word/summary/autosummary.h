@@ -28,6 +28,7 @@
 
 #include "base/component.h"
 #include "base/files.h"
+#include "word/summary/keywords.h"
 #include "word/summary/occurrences.h"
 #include "word/summary/spillstore.h"
 #include "word/summary/summarysection.h"
@@ -148,6 +149,11 @@ public:
     const char* SentenceFileName() const { return sentenceFile_; }
     const char* OccurrenceFileName() const { return occurrenceFile_; }
     SpillStore* KeyWordStore() { return &keyWordStore_; }
+    // Where GetKeyWords gets the lemmas of a word form.
+    void SetLemmaFinder(LemmaCandidateFinder finder, void* context) {
+        lemmaFinder_ = finder;
+        lemmaContext_ = context;
+    }
 
 protected:
     ~CVELT_AutoSummary();
@@ -181,6 +187,8 @@ private:
     SpillStore summaryStore_ = {};
     RecordStream summaryReader_ = {};
     RecordStream* openReader_ = nullptr;
+    LemmaCandidateFinder lemmaFinder_ = nullptr;
+    void* lemmaContext_ = nullptr;
 };
 
 // A new engine (reference count 1, aggregated under the outer object when one is given); the

@@ -135,7 +135,7 @@ TEST(GramSources, OurTagsNameTheirLemmas) {
     for (const DictionaryTag& t : sources.tags)
         kinds.insert(t.tag);
     EXPECT_EQ(kinds, (std::set<std::string>{"ADJ5", "ADJKACH", "ADJNE", "NEIZM-", "POPRIHOD",
-                                            "PREPN", "PRE_VERB", "PROF"}));
+                                            "PREPN", "PRE_VERB", "PROF", "STOP"}));
 }
 
 std::string RugramPath() {
