@@ -105,3 +105,17 @@ void SetVeltVersion(int version) {
 }
 
 } // extern "C"
+
+// Every frame row of the export table names a function defined above; a family row declares its
+// six exports with the families' signatures (the .def names all six, so the link wants them).
+#define HOSTLINK_EXPORT(name) static_assert(sizeof(&name) != 0);
+#define HOSTLINK_FAMILY(suffix, ...)                                                               \
+    extern "C" int Exist##suffix(int kind, int language, void*, void*);                            \
+    extern "C" int Attach##suffix(int kind, int language, void*, void*);                           \
+    extern "C" int Detach##suffix(int kind, int language, void*, void*);                           \
+    extern "C" int Check##suffix(int kind, int language, void*, void*);                            \
+    extern "C" int Avail##suffix(int kind, int language, void*, void*);                            \
+    extern "C" int Info##suffix(void*, void*, char* text, uint32_t* length);
+#include "hosts/hostlink/dll/exports.inc"
+#undef HOSTLINK_FAMILY
+#undef HOSTLINK_EXPORT

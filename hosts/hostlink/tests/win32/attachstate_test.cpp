@@ -1,13 +1,22 @@
 // The attach-state record over a scratch registry seeded as the suite leaves it: what each
 // writer puts down per kind, where the English tool is looked for, the supplement list, a
-// missing suite, and the bridge configuration reading back what hostlink wrote.
+// missing suite, and both readers (the bridge configuration and the product registry classes)
+// reading back what hostlink wrote.
 #include "hosts/hostlink/win32/attachstate.h"
 
 #include "hosts/hostlink/tests/support/hostregistry.h"
 
+#include <gmock/gmock.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engines/speller/bridge/win32/bridgeconfig.h"
 #include "hosts/hostlink/names.h"
 #include "hosts/hostlink/suitekeys.h"
+#include "registry/win32/regvelt.h"
+#include "registry/win32/testhooks.h"
 
 namespace hostlink {
 namespace {
@@ -224,6 +233,70 @@ TEST_F(AttachState, TheBridgeConfigurationReadsTheRecordBack) {
                                          sizeof supplements),
               0u);
     EXPECT_STREQ(supplements, "Normal,Medical");
+}
+
+// The same record through the product registry classes of version 10, as they see it from inside
+// a Word 2003 process: the host's name and version come from the program's file.
+class AttachStateOfVersion10 : public hostlinktest::HostRegistryTest {
+protected:
+    void SetUp() override {
+        HostRegistryTest::SetUp();
+        SeedSuite(10);
+    }
+    void TearDown() override {
+        SetMainExecutablePathForTesting(nullptr);
+        HostRegistryTest::TearDown();
+    }
+};
+
+TEST_F(AttachStateOfVersion10, TheProductRegistryClassesReadTheRecordBack) {
+    const std::string proofing = "SOFTWARE\\Tervalonic\\Velt\\10.0\\Proofing Tools";
+    const std::string list = proofing + "\\Spelling\\1049";
+    SetString(HKEY_LOCAL_MACHINE, (list + "\\Normal").c_str(), "Dictionary",
+              installFolder() + "\\n.lex");
+    SetString(HKEY_LOCAL_MACHINE, (list + "\\Medical").c_str(), "Dictionary",
+              installFolder() + "\\m.lex");
+    SeedEntryWithFiles(HKEY_LOCAL_MACHINE, proofing + "\\Spelling", 2057, "Original",
+                       Folder("office"));
+    char state[kPathSize];
+    ASSERT_TRUE(BuildAttachStateKey(10, "WINWORD", "11.0", GetToolKeyName(0, 1), 1049, state,
+                                    sizeof state));
+    ASSERT_EQ(WriteHostToolStateEx(state, 0, 1049, 1049, 1), 1);
+
+    char program[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, program, sizeof program);
+    std::string word(program, length);
+    word.resize(word.rfind('\\') + 1);
+    const std::string winword = Folder("Office11") + "\\WINWORD.EXE";
+    ASSERT_TRUE(CopyFileA((word + "fixtures\\word11.dll").c_str(), winword.c_str(), FALSE));
+    SetMainExecutablePathForTesting(winword.c_str());
+    std::unique_ptr<CRegVELT10> reader(CreateRegVELT10(1049));
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->HostName(), "WINWORD");
+    EXPECT_EQ(reader->HostVersion(), "11.0");
+
+    DWORD value = 0;
+    ASSERT_EQ(reader->GetAction(0, &value), 0);
+    EXPECT_EQ(value, 1u);
+    ASSERT_EQ(reader->GetLearning(0, &value), 0);
+    EXPECT_EQ(value, 1u);
+    uint16_t original = 0;
+    ASSERT_EQ(reader->GetOriginalLid(0, &original), 0);
+    EXPECT_EQ(original, 2057);
+    char supplements[kPathSize] = "";
+    ASSERT_EQ(reader->GetSupplementDictionaries(supplements), 0);
+    EXPECT_STREQ(supplements, "Normal,Medical");
+    std::vector<std::string> switchedOn;
+    for (int walk = 0;; ++walk) {
+        char name[kPathSize];
+        char path[kPathSize];
+        RegDictionaryEntry entry{};
+        entry.name = name;
+        entry.path = path;
+        if (reader->EnumSupplementDictionaries(walk, &entry) != 0) break;
+        if (entry.flags & kDictionarySwitchedOn) switchedOn.push_back(name);
+    }
+    EXPECT_THAT(switchedOn, ::testing::UnorderedElementsAre("Normal", "Medical"));
 }
 
 } // namespace

@@ -1,0 +1,56 @@
+# Makes hostlink.dll's .def from its export table.
+#   cmake -DTABLE=exports.inc -DOUTPUT=hostlink.def [-DEXPECTED=file] -P hostlinkdef.cmake
+# Rows are HOSTLINK_EXPORT(name) and HOSTLINK_FAMILY(suffix, ...); "//" lines and blank lines are
+# passed over, anything else is refused, as is a name given twice. With EXPECTED the made file
+# must equal it (the generator's own test).
+cmake_minimum_required(VERSION 3.20)
+
+# An indented line is printed as it is, not wrapped: the place stays on one line.
+function(refuse text)
+    message(FATAL_ERROR "hostlinkdef:\n  ${text}")
+endfunction()
+foreach(required TABLE OUTPUT)
+    if(NOT DEFINED ${required})
+        refuse("${required} is not given")
+    endif()
+endforeach()
+
+file(STRINGS ${TABLE} rows)
+set(names "")
+set(number 0)
+foreach(row IN LISTS rows)
+    math(EXPR number "${number} + 1")
+    string(STRIP "${row}" row)
+    if(row STREQUAL "" OR row MATCHES "^//")
+        continue()
+    endif()
+    if(row MATCHES "^HOSTLINK_EXPORT\\(([A-Za-z_][A-Za-z0-9_]*)\\)$")
+        set(row_names ${CMAKE_MATCH_1})
+    elseif(row MATCHES "^HOSTLINK_FAMILY\\(([A-Za-z_][A-Za-z0-9_]*)(,.*)?\\)$")
+        set(row_names "")
+        foreach(prefix Exist Attach Detach Check Avail Info)
+            list(APPEND row_names ${prefix}${CMAKE_MATCH_1})
+        endforeach()
+    else()
+        refuse("${TABLE}:${number}: not a table row: ${row}")
+    endif()
+    foreach(name IN LISTS row_names)
+        if(name IN_LIST names)
+            refuse("${TABLE}:${number}: ${name} is named twice")
+        endif()
+        list(APPEND names ${name})
+    endforeach()
+endforeach()
+
+set(text "LIBRARY hostlink.dll\nEXPORTS\n")
+foreach(name IN LISTS names)
+    string(APPEND text "    ${name}\n")
+endforeach()
+file(WRITE ${OUTPUT} "${text}")
+
+if(DEFINED EXPECTED)
+    file(READ ${EXPECTED} expected)
+    if(NOT text STREQUAL expected)
+        refuse("${OUTPUT} differs from ${EXPECTED}")
+    endif()
+endif()
