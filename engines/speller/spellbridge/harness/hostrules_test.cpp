@@ -79,14 +79,27 @@ protected:
             return {};
         }
         CloseHandle(write);
+        // Reads what the pipe holds until the program has ended, not until every write end is
+        // closed: a process the program's start brought up (Wine's desktop) may inherit the
+        // write end and keep it open, and a read to the end would then never return.
         std::string output;
-        char buffer[512];
-        DWORD got = 0;
-        while (::ReadFile(read, buffer, sizeof buffer, &got, nullptr) && got) {
-            output.append(buffer, got);
+        const auto drain = [&] {
+            char buffer[512];
+            DWORD available = 0, got = 0;
+            while (PeekNamedPipe(read, nullptr, 0, nullptr, &available, nullptr) && available &&
+                   ::ReadFile(read, buffer, sizeof buffer, &got, nullptr) && got)
+                output.append(buffer, got);
+        };
+        const ULONGLONG deadline = GetTickCount64() + 30000;
+        bool ended = false;
+        while (!ended && GetTickCount64() < deadline) {
+            drain();
+            ended = WaitForSingleObject(process.hProcess, 20) == WAIT_OBJECT_0;
         }
+        drain();
         CloseHandle(read);
-        WaitForSingleObject(process.hProcess, 30000);
+        EXPECT_TRUE(ended) << command << " did not end in 30 s";
+        if (!ended) TerminateProcess(process.hProcess, 1);
         DWORD code = 0;
         GetExitCodeProcess(process.hProcess, &code);
         if (exitCode) *exitCode = code;
