@@ -267,4 +267,32 @@ TEST_F(Thrunorm, EveryFormOfAStemAlternatingHeadwordIsFound) {
     }
 }
 
+// A headword is put in the asked form in every list that holds it, its own article's as another
+// article's. The thesaurus has both манер (masculine: на свой манер) and манера: asked образа,
+// манер's article lists манера, its genitive, and метода's article lists манеры, the genitive
+// of манера; neither lemma is listed as written.
+TEST_F(Thrunorm, AHeadwordTakesTheAskedFormInEveryListThatHoldsIt) {
+    const struct {
+        const char* asked;
+        const char* caption;
+        const char* formed;
+        const char* written;
+    } cases[] = {
+        {"образа", "способа", "манера", "манер"},
+        {"образа", "метода", "манеры", "манер"},
+        {"образом", "способом", "манером", "манер"},
+        {"образом", "методой", "манерой", "манера"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.asked) + " / " + c.caption);
+        const Answer meanings = Ask(c.asked, 0);
+        ASSERT_EQ(meanings.code, kThesaurusFound);
+        const auto at = std::find(meanings.items.begin(), meanings.items.end(), c.caption);
+        ASSERT_NE(at, meanings.items.end()) << ::testing::PrintToString(meanings.items);
+        const Answer list = Ask(c.asked, 1, static_cast<int32_t>(at - meanings.items.begin()));
+        EXPECT_TRUE(Holds(list.items, c.formed)) << ::testing::PrintToString(list.items);
+        EXPECT_FALSE(Holds(list.items, c.written)) << ::testing::PrintToString(list.items);
+    }
+}
+
 } // namespace
