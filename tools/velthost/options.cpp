@@ -5,7 +5,8 @@ namespace velthost {
 
 const char kHostUsage[] =
     "usage: ./build.sh run [FILE] [OPTIONS]      (or: velthost.exe [OPTIONS] FILE)\n"
-    "Checks the spelling of a Russian text through spellcore.dll, as an Office host does.\n"
+    "Checks the spelling of a Russian (with --language uk, Ukrainian) text through spellcore.dll,\n"
+    "as an Office host does.\n"
     "FILE: the text, in UTF-8, UTF-16 (either byte order, with its mark or without), or code\n"
     "  page 1251; KOI8-R and code page 866 when --encoding names them. ./build.sh run without\n"
     "  FILE checks its sample text.\n"
