@@ -186,13 +186,22 @@ run_host() {
         --thesaurus-library | --thesaurus-dictionary) skip_value=1 ;;
         # The word stands for the input, passed as it is (no path, no sample text).
         --thesaurus) skip_value=1 have_input=1 ;;
-        --encoding | --suggestions | --bench-words | --break-mark) skip_value=1 ;;
+        --encoding | --suggestions | --bench-words | --break-mark | --language) skip_value=1 ;;
         --help | -h) have_input=1 ;;
         --bench) bench=1 ;;
         -*) ;;
         *) have_input=1 ;;
         esac
     done
+    # --language picks the dictionary, hyphenator and registration (ru: 1049, uk: 1058).
+    local language=ru lid=1049 lex=ru.lex syllab=syllabru.dll prev=
+    for a in "$@"; do
+        [ "$prev" = --language ] && language=$a
+        prev=$a
+    done
+    if [ "$language" = uk ]; then
+        lid=1058 lex=uk.lex syllab=syllabua.dll
+    fi
     local args=("$@")
     # The benchmark's words come from a real Russian text the build has, in text order: the
     # MyThes thesaurus of the Debian package mythes-ru, which the dictionary step reads too.
@@ -202,7 +211,7 @@ run_host() {
         args+=("$(wine_path "$PWD/tools/velthost/sample/ru-sample.txt")")
     fi
 
-    # A run through spellbridge.dll registers this build's spellcore and ru.lex behind it.
+    # A run through spellbridge.dll registers this build's spellcore and ru.lex (uk.lex) behind it.
     local bridge=
     for a in "${args[@]}"; do
         case ${a,,} in *spellbridge.dll) bridge=1 ;; esac
@@ -220,7 +229,7 @@ run_host() {
         run_step "configuring the Windows build (once)" "$logs/run-configure.log" \
             cmake --preset win64 -B "$win64" || return 1
     fi
-    local targets=(velthost spellcore syllabru syntaxer synonymer ${bridge:+spellbridge})
+    local targets=(velthost spellcore syllabru syllabua syntaxer synonymer ${bridge:+spellbridge})
     run_step "building the libraries and velthost.exe (a few minutes the first time)" \
         "$logs/run-build.log" cmake --build "$win64" --target "${targets[@]}" || return 1
     if ! dict_up_to_date 2>"$logs/run-dict-check.log"; then
@@ -229,7 +238,7 @@ run_host() {
     fi
     local speller hyphenator
     speller=$(realpath "$(find "$win64/engines" -name spellcore.dll -print -quit)")
-    hyphenator=$(realpath "$(find "$win64/engines" -name syllabru.dll -print -quit)")
+    hyphenator=$(realpath "$(find "$win64/engines" -name "$syllab" -print -quit)")
     local grammar grammar_dictionary
     grammar=$(realpath "$(find "$win64/engines" -name syntaxer.dll -print -quit)")
     grammar_dictionary=$(realpath -m "${VELT_DICT_DATA:-build/data}/rugram.lex")
@@ -255,9 +264,9 @@ run_host() {
     VELT_DISPLAY=$DISPLAY tools/wine-env.sh display "$prefix" >&2
     local exe dictionary
     exe=$(realpath "$win64/tools/velthost/velthost.exe")
-    dictionary=$(realpath -m "${VELT_DICT_DATA:-build/data}/ru.lex")
+    dictionary=$(realpath -m "${VELT_DICT_DATA:-build/data}/$lex")
     if [ -n "$bridge" ]; then
-        local normal='HKLM\Software\Tervalonic\Velt\10.0\Proofing Tools\Spelling\1049\Normal'
+        local normal="HKLM\\Software\\Tervalonic\\Velt\\10.0\\Proofing Tools\\Spelling\\$lid\\Normal"
         local uninstall='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Velt'
         WINEPREFIX=$prefix WINEDEBUG=-all wine reg add "$uninstall\10.0" /f >/dev/null
         WINEPREFIX=$prefix WINEDEBUG=-all wine reg add "$normal" /v Engine /t REG_SZ \

@@ -139,7 +139,7 @@ bool SessionSpeller::Bind(const HostLibrary& library, std::string* error) {
 }
 
 bool SessionSpeller::Open(const std::u16string& mainPath, const std::u16string& userPath,
-                          std::string* error) {
+                          uint16_t language, std::string* error) {
     const api::SpellerInitParams params{api::kApiVersion3, 0};
     uint32_t code = init_(&session_, &params);
     if (code != session::kOk || session_ == 0) {
@@ -154,7 +154,7 @@ bool SessionSpeller::Open(const std::u16string& mainPath, const std::u16string& 
         return false;
     }
     const auto open = [&](const std::u16string& path, uint32_t type, const char* what) {
-        const api::SpellerLexInfo info{path.c_str(), 0, type, api::kLangRussian};
+        const api::SpellerLexInfo info{path.c_str(), 0, type, language};
         api::SpellerLexRecord record{};
         code = openLex_(session_, &info, &record);
         if (code != session::kOk) {
@@ -271,7 +271,7 @@ bool SessionHyphenator::Bind(const HostLibrary& library, std::string* error) {
            BindEntry(library, api::kOrdHyphenatorCheck, "HyphenatorCheck", &check_, error);
 }
 
-bool SessionHyphenator::Open(std::string* error) {
+bool SessionHyphenator::Open(uint16_t language, std::string* error) {
     const api::HyphenatorParams params{api::kApiVersion3, 0};
     uint32_t code = init_(&instance_, &params);
     if (code != session::kOk || instance_ == 0) {
@@ -280,7 +280,7 @@ bool SessionHyphenator::Open(std::string* error) {
         return false;
     }
     // An empty path: the rules compiled into the library.
-    const api::HyphenatorLexIn in{u"", 0, api::kHyphLexMain, api::kLangRussian};
+    const api::HyphenatorLexIn in{u"", 0, api::kHyphLexMain, language};
     api::HyphenatorLexOut out{};
     code = openLex_(instance_, &in, &out);
     if (code != session::kOk) {
@@ -350,7 +350,7 @@ bool ClassicSpeller::Bind(const HostLibrary& library, std::string* error) {
            BindEntry(library, api::kOrdSpellCheck, "SpellCheck", &check_, error);
 }
 
-bool ClassicSpeller::Open(const std::u16string& mainPath, std::string* error) {
+bool ClassicSpeller::Open(const std::u16string& mainPath, uint16_t language, std::string* error) {
     // The host's own codes, as the session object builds them.
     const api::SpellSpecialChars chars{
         {0x00, '-', 0xAD, 0x1E, 0x97, 0x96, 0x85, ' ', ' ', 0x0D, 0x0A}};
@@ -365,7 +365,7 @@ bool ClassicSpeller::Open(const std::u16string& mainPath, std::string* error) {
         *error = "the path " + Shown(mainPath) + " has no form in the ANSI code page";
         return false;
     }
-    code = openMdr_(speller_, path.c_str(), "", 0, 0, api::kLangRussian, &main_);
+    code = openMdr_(speller_, path.c_str(), "", 0, 0, language, &main_);
     if (code != 0) {
         *error = "SpellOpenMdr answered " + std::to_string(code);
         return false;

@@ -53,7 +53,8 @@ public:
     bool Bind(const HostLibrary& library, std::string* error);
     // SpellerInit, then the main dictionary (and the user dictionary when one is given) opened.
     // false with a message; whatever was opened is closed again by Close or the destructor.
-    bool Open(const std::u16string& mainPath, const std::u16string& userPath, std::string* error);
+    bool Open(const std::u16string& mainPath, const std::u16string& userPath, uint16_t language,
+              std::string* error);
     // Closes the lexicons and ends the session; a failing close is reported, never dropped.
     bool Close(std::string* error);
 
@@ -75,12 +76,12 @@ private:
     std::vector<api::SpellerSuggestion> suggestionList_;
 };
 
-// The session hyphenator set over one session with the Russian lexicon open.
+// The session hyphenator set over one session with the language's lexicon open.
 class SessionHyphenator : public HyphenatorPort {
 public:
     ~SessionHyphenator() override;
     bool Bind(const HostLibrary& library, std::string* error);
-    bool Open(std::string* error);
+    bool Open(uint16_t language, std::string* error);
     bool Close(std::string* error);
     uint32_t Hyphenate(std::u16string_view word, std::vector<uint8_t>* breaks) override;
 
@@ -100,7 +101,7 @@ class ClassicSpeller {
 public:
     ~ClassicSpeller();
     bool Bind(const HostLibrary& library, std::string* error);
-    bool Open(const std::u16string& mainPath, std::string* error);
+    bool Open(const std::u16string& mainPath, uint16_t language, std::string* error);
     bool Close(std::string* error);
     // Verifies the whole 8-bit buffer, from finding to finding; the number of findings, or -1
     // when a call failed.

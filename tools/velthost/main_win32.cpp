@@ -189,8 +189,8 @@ private:
 
 // The user's word list, read and checked; the path the speller is given (the list itself, or a
 // UTF-16 copy of a UTF-8 list). Empty path with false on error.
-bool PrepareUserDictionary(const std::u16string& given, TempCopy* copy, std::u16string* path,
-                           std::string* error) {
+bool PrepareUserDictionary(const std::u16string& given, uint16_t language, TempCopy* copy,
+                           std::u16string* path, std::string* error) {
     const std::u16string full = FullPath(given);
     std::string bytes;
     if (full.empty() || !ReadWholeFile(full, &bytes, error, given)) {
@@ -199,7 +199,7 @@ bool PrepareUserDictionary(const std::u16string& given, TempCopy* copy, std::u16
     }
     WordList list;
     WordListError listError;
-    if (!ParseWordList(bytes, &list, &listError)) {
+    if (!ParseWordList(bytes, language, &list, &listError)) {
         *error = "user dictionary \"" + ToUtf8(given) + "\": " + listError.message;
         return false;
     }
@@ -233,7 +233,8 @@ struct Engines {
 
 bool OpenSpeller(const HostOptions& options, const std::u16string& userPath, Engines* engines,
                  std::string* error) {
-    const std::u16string mainPath = Resolve(options.mainDictionary, u"ru.lex");
+    const std::u16string mainPath =
+        Resolve(options.mainDictionary, DefaultDictionary(options.language));
     if (mainPath.empty() || !FileExists(mainPath)) {
         *error = "the main dictionary \"" +
                  ToUtf8(options.mainDictionary.empty() ? mainPath : options.mainDictionary) +
@@ -243,14 +244,15 @@ bool OpenSpeller(const HostOptions& options, const std::u16string& userPath, Eng
     return engines->spellerLibrary.Load(LibraryPath(options.spellerLibrary, u"spellcore.dll"),
                                         error) &&
            engines->speller.Bind(engines->spellerLibrary, error) &&
-           engines->speller.Open(mainPath, userPath, error);
+           engines->speller.Open(mainPath, userPath, options.language, error);
 }
 
 bool OpenHyphenator(const HostOptions& options, Engines* engines, std::string* error) {
-    return engines->hyphenatorLibrary.Load(LibraryPath(options.hyphenatorLibrary, u"syllabru.dll"),
-                                           error) &&
+    return engines->hyphenatorLibrary.Load(
+               LibraryPath(options.hyphenatorLibrary, DefaultHyphenator(options.language)),
+               error) &&
            engines->hyphenator.Bind(engines->hyphenatorLibrary, error) &&
-           engines->hyphenator.Open(error);
+           engines->hyphenator.Open(options.language, error);
 }
 
 bool OpenGrammar(const HostOptions& options, Engines* engines, std::string* error) {
@@ -295,7 +297,8 @@ int CheckFile(const HostOptions& options) {
     TempCopy userCopy;
     std::u16string userPath;
     if (!options.userDictionary.empty() &&
-        !PrepareUserDictionary(options.userDictionary, &userCopy, &userPath, &error)) {
+        !PrepareUserDictionary(options.userDictionary, options.language, &userCopy, &userPath,
+                               &error)) {
         Err(error);
         return kExitInput;
     }
@@ -537,7 +540,8 @@ int Bench(const HostOptions& options) {
         ClassicSpeller classic;
         if (!library.Load(LibraryPath(options.spellerLibrary, u"spellcore.dll"), &error) ||
             !classic.Bind(library, &error) ||
-            !classic.Open(Resolve(options.mainDictionary, u"ru.lex"), &error)) {
+            !classic.Open(Resolve(options.mainDictionary, DefaultDictionary(options.language)),
+                          options.language, &error)) {
             Err("classic speller set: " + error);
             status = kExitEngine;
         } else {
@@ -748,6 +752,10 @@ int Main(int argc, wchar_t** argv) {
         out.Write(kHostUsage);
         out.Flush();
         return kExitRan;
+    }
+    if (const std::string refusal = LanguageRefusal(options); !refusal.empty()) {
+        Err(refusal);
+        return kExitInput;
     }
     const int status = options.thesaurus ? LookUpThesaurus(options)
                        : options.bench   ? Bench(options)

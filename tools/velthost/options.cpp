@@ -5,10 +5,14 @@ namespace velthost {
 
 const char kHostUsage[] =
     "usage: ./build.sh run [FILE] [OPTIONS]      (or: velthost.exe [OPTIONS] FILE)\n"
-    "Checks the spelling of a Russian text through spellcore.dll, as an Office host does.\n"
+    "Checks the spelling of a Russian (with --language uk, Ukrainian) text through spellcore.dll,\n"
+    "as an Office host does.\n"
     "FILE: the text, in UTF-8, UTF-16 (either byte order, with its mark or without), or code\n"
     "  page 1251; KOI8-R and code page 866 when --encoding names them. ./build.sh run without\n"
     "  FILE checks its sample text.\n"
+    "  --language L            ru (default) or uk: the language of the text, its dictionary\n"
+    "                          (ru.lex, uk.lex) and hyphenator (syllabru.dll, syllabua.dll);\n"
+    "                          --grammar and --thesaurus are Russian only\n"
     "  --grammar               also check its grammar (syntaxer.dll)\n"
     "  --hyphenate             also print the text with its break points (syllabru.dll)\n"
     "  --break-mark TEXT       what marks a break point (default \xC2\xB7)\n"
@@ -83,6 +87,16 @@ bool ParseHostOptions(const std::vector<std::u16string>& args, HostOptions* opti
         std::u16string text;
         if (arg == u"--help" || arg == u"-h") {
             options->help = true;
+        } else if (arg == u"--language") {
+            if (!value(&text)) return false;
+            if (text == u"ru") {
+                options->language = kHostRussian;
+            } else if (text == u"uk") {
+                options->language = kHostUkrainian;
+            } else {
+                *error = "unknown language " + Narrow(text) + " (ru, uk)";
+                return false;
+            }
         } else if (arg == u"--hyphenate") {
             options->hyphenate = true;
         } else if (arg == u"--grammar") {
@@ -169,6 +183,24 @@ bool ParseHostOptions(const std::vector<std::u16string>& args, HostOptions* opti
         return false;
     }
     return true;
+}
+
+std::string LanguageRefusal(const HostOptions& options) {
+    if (options.language == kHostRussian || options.help ||
+        (!options.grammar && !options.thesaurus)) {
+        return {};
+    }
+    return std::string(options.grammar ? "--grammar" : "--thesaurus") +
+           " is for Russian only: there is no Ukrainian grammar checker or thesaurus; run "
+           "without it, or with --language ru";
+}
+
+const char16_t* DefaultDictionary(uint16_t language) {
+    return language == kHostUkrainian ? u"uk.lex" : u"ru.lex";
+}
+
+const char16_t* DefaultHyphenator(uint16_t language) {
+    return language == kHostUkrainian ? u"syllabua.dll" : u"syllabru.dll";
 }
 
 } // namespace velthost

@@ -9,7 +9,12 @@
 
 namespace velthost {
 
+// The languages the host checks: Russian, and Ukrainian for spelling and hyphenation only.
+inline constexpr uint16_t kHostRussian = 0x0419;
+inline constexpr uint16_t kHostUkrainian = 0x0422;
+
 struct HostOptions {
+    uint16_t language = kHostRussian; // --language ru|uk
     std::u16string input;             // the text to check (required unless --bench)
     std::u16string userDictionary;    // --user-dictionary
     std::u16string mainDictionary;    // --dictionary; empty: ru.lex beside the program
@@ -34,6 +39,14 @@ struct HostOptions {
 // false with a message for a command line that does not parse.
 bool ParseHostOptions(const std::vector<std::u16string>& args, HostOptions* options,
                       std::string* error);
+
+// A command that parses but asks for what the language lacks (the grammar checker and the
+// thesaurus are Russian only): its message, or empty.
+std::string LanguageRefusal(const HostOptions& options);
+
+// The files a language uses when no path names them.
+const char16_t* DefaultDictionary(uint16_t language);
+const char16_t* DefaultHyphenator(uint16_t language);
 
 extern const char kHostUsage[];
 

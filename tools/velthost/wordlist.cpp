@@ -41,7 +41,7 @@ int64_t ParseLidLine(std::u16string_view line) {
 
 } // namespace
 
-bool ParseWordList(std::string_view bytes, WordList* out, WordListError* error) {
+bool ParseWordList(std::string_view bytes, uint16_t language, WordList* out, WordListError* error) {
     *out = WordList{};
     DecodedText decoded;
     DecodeError decodeError;
@@ -109,10 +109,11 @@ bool ParseWordList(std::string_view bytes, WordList* out, WordListError* error) 
         error->message = "an empty user dictionary: it begins with the line \"#LID 1049\"";
         return false;
     }
-    // A list for another Russian sublanguage is still Russian.
-    if (out->langId != 0 && !IsSameLanguage(out->langId, kLangRussian)) {
-        error->message = "the list is for language " + std::to_string(out->langId) +
-                         ", not Russian (" + std::to_string(kLangRussian) + ")";
+    // A list for another sublanguage is still of the language.
+    if (out->langId != 0 && !IsSameLanguage(out->langId, language)) {
+        error->message = "the list is for language " + std::to_string(out->langId) + ", not " +
+                         (IsSameLanguage(language, kLangRussian) ? "Russian" : "Ukrainian") + " (" +
+                         std::to_string(language) + ")";
         return false;
     }
     return true;

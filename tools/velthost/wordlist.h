@@ -31,7 +31,8 @@ struct WordListError {
     std::string message; // names the line
 };
 
-bool ParseWordList(std::string_view bytes, WordList* out, WordListError* error);
+// language: the one the list must be for (a sublanguage of it will do).
+bool ParseWordList(std::string_view bytes, uint16_t language, WordList* out, WordListError* error);
 
 // The list in the store's UTF-16LE form: mark, "#LID <id>", one word a line, CR LF line ends.
 std::string EncodeWordListUtf16(const WordList& list);

@@ -218,6 +218,54 @@ TEST_F(HostE2E, ReportsEachMisspellingAtItsPlaceWithTheIntendedWordAndNothingEls
     EXPECT_EQ(findings[2].rfind("3:7: квазиглоттер: misspelt", 0), 0u) << findings[2];
 }
 
+// Ukrainian through uk.lex and syllabua.dll: the first articles of the Constitution of Ukraine,
+// with one typo put in.
+TEST_F(HostE2E, UkrainianTextIsCheckedAgainstUkLex) {
+    const std::wstring dictionary = PathFromEnvironment(L"VELTHOST_DICTIONARY_UK");
+    const std::wstring hyphenator = PathFromEnvironment(L"VELTHOST_HYPHENATOR_UK");
+    if (!Exists(speller_) || !Exists(dictionary) || !Exists(hyphenator)) {
+        GTEST_SKIP() << "spellcore.dll, syllabua.dll or uk.lex not built yet: "
+                     << Narrow(dictionary);
+    }
+    const std::vector<std::wstring> uk = {L"--language", L"uk",           L"--dictionary",
+                                          dictionary,    L"--hyphenator", hyphenator};
+    const auto run = [&](std::vector<std::wstring> args) {
+        args.insert(args.begin(), uk.begin(), uk.end());
+        return Run(args);
+    };
+    const std::wstring text =
+        File("uk.txt", "Україна є суверенна і незалежна, демократична, соціальна, правова "
+                       "держава.\n"
+                       "Права і свабоди людини та їх гарантії визначають зміст і спрямованість "
+                       "діяльності держави.\n");
+    HostResult result = run({text});
+    EXPECT_EQ(result.exitCode, 0u) << result.err;
+    auto findings = Findings(result.out);
+    ASSERT_EQ(findings.size(), 1u) << result.out << result.err;
+    EXPECT_EQ(findings[0].rfind("2:9: свабоди: misspelt; suggestions: свободи", 0), 0u)
+        << findings[0];
+
+    // A Ukrainian user dictionary ("#LID 1058") reaches the speller; a Russian one is refused.
+    result = run({L"--user-dictionary", File("uk-words.txt", "#LID 1058\nсвабоди\n"), text});
+    EXPECT_EQ(result.exitCode, 0u) << result.err;
+    EXPECT_TRUE(Findings(result.out).empty()) << result.out;
+    result = run({L"--user-dictionary", File("ru-words.txt", "#LID 1049\nсвабоди\n"), text});
+    EXPECT_EQ(result.exitCode, 2u) << result.out;
+    EXPECT_NE(result.err.find("1049, not Ukrainian (1058)"), std::string::npos) << result.err;
+
+    result = run({L"--hyphenate", text});
+    EXPECT_EQ(result.exitCode, 0u) << result.err;
+    EXPECT_NE(result.out.find("дер\u00B7жа\u00B7ва"), std::string::npos) << result.out;
+
+    // Russian only: a clear refusal before anything is loaded.
+    result = run({L"--grammar", text});
+    EXPECT_EQ(result.exitCode, 2u) << result.out;
+    EXPECT_NE(result.err.find("--grammar is for Russian only"), std::string::npos) << result.err;
+    result = run({L"--thesaurus", L"держава"});
+    EXPECT_EQ(result.exitCode, 2u) << result.out;
+    EXPECT_NE(result.err.find("--thesaurus is for Russian only"), std::string::npos) << result.err;
+}
+
 // Real text as a user writes it: initials on a surname, addresses, and repeats that are none.
 TEST_F(HostE2E, InitialsAddressesAndRepeatsOfRealText) {
     VELTHOST_NEEDS_ENGINES();

@@ -46,6 +46,7 @@ TEST(ParseHostOptions, ReadsEveryOptionAndRefusesWhatDoesNotParse) {
         {{u"--colour", u"a.txt"}, "unknown option --colour"},
         {{u"--thesaurus"}, "--thesaurus needs a value"},
         {{u"--thesaurus", u"дом", u"a.txt"}, "no input file"},
+        {{u"--language", u"be", u"a.txt"}, "unknown language be (ru, uk)"},
     };
     for (const auto& c : bad) {
         SCOPED_TRACE(c.message);
@@ -59,6 +60,36 @@ TEST(ParseHostOptions, ReadsEveryOptionAndRefusesWhatDoesNotParse) {
         ASSERT_TRUE(ParseHostOptions({u"--encoding", name, u"a.txt"}, &options, &error)) << error;
         EXPECT_EQ(options.encoding, encoding);
     }
+}
+
+TEST(LanguageRefusal, UkrainianHasNoGrammarCheckerOrThesaurus) {
+    const struct {
+        std::vector<std::u16string> args;
+        uint16_t language;
+        const char* refusal; // empty: runs
+    } cases[] = {
+        {{u"a.txt"}, kHostRussian, ""},
+        {{u"--language", u"uk", u"--hyphenate", u"a.txt"}, kHostUkrainian, ""},
+        {{u"--language", u"uk", u"--language", u"ru", u"--grammar", u"a.txt"}, kHostRussian, ""},
+        {{u"--language", u"uk", u"--grammar", u"a.txt"},
+         kHostUkrainian,
+         "--grammar is for Russian"},
+        {{u"--thesaurus", u"дім", u"--language", u"uk"},
+         kHostUkrainian,
+         "--thesaurus is for Russian"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        HostOptions options;
+        std::string error;
+        ASSERT_TRUE(ParseHostOptions(c.args, &options, &error)) << error;
+        EXPECT_EQ(options.language, c.language);
+        const std::string refusal = LanguageRefusal(options);
+        EXPECT_EQ(refusal.empty(), *c.refusal == 0) << refusal;
+        EXPECT_EQ(refusal.find(c.refusal), 0u) << refusal;
+    }
+    EXPECT_EQ(DefaultDictionary(kHostUkrainian), std::u16string(u"uk.lex"));
+    EXPECT_EQ(DefaultHyphenator(kHostUkrainian), std::u16string(u"syllabua.dll"));
 }
 
 TEST(GenerateBenchText, GivesExactlyTheWordsAskedForTheSameEveryRun) {

@@ -91,11 +91,35 @@ TEST(ParseWordList, ReadsTheStoreFormsAndUtf8AndRefusesBadLists) {
         SCOPED_TRACE(c.name);
         WordList list;
         WordListError error;
-        ASSERT_EQ(ParseWordList(c.bytes, &list, &error), c.ok) << error.message;
+        ASSERT_EQ(ParseWordList(c.bytes, kLangRussian, &list, &error), c.ok) << error.message;
         if (c.ok) {
             EXPECT_EQ(list.langId, c.langId);
             EXPECT_EQ(list.words, c.words);
             EXPECT_EQ(list.storeReadable, c.storeReadable);
+        } else {
+            EXPECT_NE(error.message.find(c.message), std::string::npos) << error.message;
+        }
+    }
+}
+
+TEST(ParseWordList, TakesOnlyAListOfTheLanguageChecked) {
+    const struct {
+        const char* bytes;
+        uint16_t language;
+        const char* message; // empty: accepted
+    } cases[] = {
+        {"#LID 1058\r\n\xB3\xEC'\xFF\r\n", 0x0422, ""},
+        {"#LID 1049\r\n\xEC\xE8\xF0\r\n", 0x0422, "1049, not Ukrainian (1058)"},
+        {"#LID 1058\r\n\xEC\xE8\xF0\r\n", 0x0419, "1058, not Russian (1049)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        WordList list;
+        WordListError error;
+        const bool ok = ParseWordList(c.bytes, c.language, &list, &error);
+        EXPECT_EQ(ok, *c.message == 0) << error.message;
+        if (ok) {
+            EXPECT_EQ(list.words, std::vector<std::u16string>{u"ім'я"});
         } else {
             EXPECT_NE(error.message.find(c.message), std::string::npos) << error.message;
         }
@@ -109,7 +133,7 @@ TEST(EncodeWordListUtf16, WritesTheStoreFormThatReadsBack) {
     EXPECT_EQ(bytes.substr(0, 12), std::string("\xFF\xFE#\0L\0I\0D\0 \0", 12));
     WordList back;
     WordListError error;
-    ASSERT_TRUE(ParseWordList(bytes, &back, &error)) << error.message;
+    ASSERT_TRUE(ParseWordList(bytes, kLangRussian, &back, &error)) << error.message;
     EXPECT_EQ(back.langId, kLangRussian);
     EXPECT_EQ(back.words, list.words);
     EXPECT_TRUE(back.storeReadable);
