@@ -1,6 +1,7 @@
 // The auto-summary engine object: creation, the component queries, the lifecycle and the state
 // checks of every operation. The text intake is intake.cpp. See autosummary.h.
 #include "word/summary/autosummary.h"
+#include "word/summary/lemmafinder.h"
 
 #include <cstring>
 
@@ -169,10 +170,11 @@ tagVELTErrorCode CVELT_AutoSummary::GetKeyWords(uint16_t count, uint8_t nounsAnd
     state_ = EngineState::KeyWordsReady;
     // A text without words has the empty list (its zero written above).
     if (IsSpillStoreEmpty(keyWordStore_)) return VELT_OK;
-    // The lemmas come from the finder given; the grammar dictionary's own is not built yet.
-    if (lemmaFinder_ == nullptr) return VELT_E_NOT_AVAILABLE;
-    return ComputeKeyWords(&keyWordStore_, count, nounsAndAdjectives != 0, lemmaFinder_,
-                           lemmaContext_, buffer, size);
+    // The lemmas come from the grammar dictionary unless a finder was given.
+    const LemmaCandidateFinder finder = lemmaFinder_ ? lemmaFinder_ : FindLemmaCandidates;
+    void* context = lemmaFinder_ ? lemmaContext_ : dictionary_;
+    return ComputeKeyWords(&keyWordStore_, count, nounsAndAdjectives != 0, finder, context, buffer,
+                           size);
 }
 
 tagVELTErrorCode CVELT_AutoSummary::CreateSummary(uint32_t size, uint16_t unit, uint16_t flags,

@@ -149,7 +149,7 @@ public:
     const char* SentenceFileName() const { return sentenceFile_; }
     const char* OccurrenceFileName() const { return occurrenceFile_; }
     SpillStore* KeyWordStore() { return &keyWordStore_; }
-    // Where GetKeyWords gets the lemmas of a word form.
+    // Where GetKeyWords gets the lemmas of a word form (none: the grammar dictionary's).
     void SetLemmaFinder(LemmaCandidateFinder finder, void* context) {
         lemmaFinder_ = finder;
         lemmaContext_ = context;

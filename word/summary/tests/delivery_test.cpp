@@ -99,14 +99,22 @@ TEST_F(Delivery, WholeOrderGivesSentencesOfTheTextByLevel) {
     EXPECT_EQ(engine_->ReleaseSummary(), VELT_OK);
 }
 
-TEST_F(Delivery, WithoutALemmaFinderKeyWordsAndSummaryAnswerTwo) {
-    // Without a finder the lemmas cannot be had: 2, and the summary that follows reads nothing.
-    (void)Read("Мы пришли.");
-    char list[16] = "x";
-    EXPECT_EQ(engine_->GetKeyWords(10, 1, list, sizeof list), VELT_E_NOT_AVAILABLE);
-    EXPECT_EQ(list[0], '\0');
-    uint8_t grade = 9;
-    EXPECT_EQ(engine_->CreateSummary(25, 0, 3, &grade), VELT_E_NOT_AVAILABLE);
+TEST_F(Delivery, WithoutAFinderTheDictionaryGivesTheLemmas) {
+    // The test dictionary has no readings for these words: each is its own lemma, as spelled,
+    // and the capitalised first word shares the lemma of its lower-case form.
+    const std::vector<SentenceRecord> sentences =
+        Read("Лес был зелен. Мы пришли в лес. Лес шумел и лес молчал. Мы ушли. Дом стоял.");
+    ASSERT_EQ(sentences.size(), 5u);
+    char list[321] = "x";
+    ASSERT_EQ(engine_->GetKeyWords(10, 1, list, sizeof list), VELT_OK);
+    std::string first(list);
+    LowerAnsiText(first.data());
+    EXPECT_EQ(first, velt::test::Cp1251("лес"));
+    uint8_t grade = 0;
+    ASSERT_EQ(engine_->CreateSummary(25, 0, kGradeEverySentence | kHeadingRule, &grade), VELT_OK);
+    const std::vector<SummaryRecord> quarter = Level(25);
+    ASSERT_EQ(quarter.size(), 1u);
+    EXPECT_EQ(quarter.front().start, sentences[2].start);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "store/writers/ruslex.h"
 #include "testsupport/cp1251text.h"
 #include "word/summary/keywords.h"
+#include "word/summary/lemmafinder.h"
 #include "word/summary/occurrences.h"
 #include "word/summary/summarysection.h"
 #include "word/summary/tests/storetestkit.h"
@@ -353,6 +354,24 @@ TEST(LemmatiseKeyWords, DamagedStoreGivesTwoAndLeavesItEmpty) {
     ASSERT_TRUE(storekit::WriteAll(&g.store, {StageThree("a", {{"", 1, 0}}), Int(3) + Str("b")}));
     EXPECT_EQ(LemmatiseKeyWords(&g.store, true, FakeDictionary::Find, &dict), VELT_E_NOT_AVAILABLE);
     EXPECT_TRUE(IsSpillStoreEmpty(g.store));
+}
+
+TEST(LemmaClassLetter, ParadigmGroupsGiveTheirLetters) {
+    struct Case {
+        int32_t code;
+        int32_t fourth;
+        char letter;
+    };
+    // Nouns, adjectives (an adjective group with a noun's fourth code counts as a noun),
+    // pronoun adjectives and pronouns dropped, numerals and abbreviations never key words,
+    // verbs, and codes past the table's end dropped.
+    const Case cases[] = {{0, 0, 'n'},  {1, 0, 'j'},  {1, 1, 'n'},  {1, 2, 'n'},     {1, 4, 'j'},
+                          {2, 0, '-'},  {11, 0, '-'}, {12, 0, '-'}, {13, 0, '?'},    {15, 0, '?'},
+                          {16, 0, 'v'}, {17, 0, 'v'}, {18, 0, '?'}, {19, 0, 'j'},    {22, 0, 'j'},
+                          {23, 0, '-'}, {24, 0, '-'}, {-1, 0, '-'}, {0x7FFF, 0, '-'}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(LemmaClassLetter(c.code, c.fourth), c.letter) << c.code << " " << c.fourth;
+    }
 }
 
 } // namespace

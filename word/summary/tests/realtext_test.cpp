@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstring>
 #include <filesystem>
+#include <set>
 #include <tuple>
 
+#include "engines/grammar/gram_tables.h"
+#include "word/summary/keywords.h"
+#include "word/summary/lemmafinder.h"
 #include "word/summary/tests/realtext.h"
 #include "word/summary/tests/summaryengine.h"
 
@@ -201,6 +206,85 @@ TEST_F(RealText, ASentenceTheAnalysisRefusesIsSkippedAndTheNextTaken) {
     EXPECT_EQ(feed("Лес был зелен. " + many + ".", 269, kPieceDocumentEnd), 251);
     EXPECT_EQ(engine->State(), EngineState::TextComplete);
     EXPECT_EQ(ReadSentenceFile(engine->SentenceFileName()).size(), 3u);
+    EXPECT_EQ(engine->Terminate(), VELT_OK);
+    engine->Release();
+}
+
+} // namespace
+
+namespace {
+
+// 1251 text into 866 as the engine holds it.
+std::string Cp866(const std::string& ansi) {
+    std::string out = ansi;
+    for (char& c : out) {
+        const uint8_t b = uint8_t(c);
+        if (b >= 0x80) c = char(velt::gram::kCp1251ToCp866[b - 0x80]);
+    }
+    return out;
+}
+
+TEST_F(RealText, KeyWordsAreLemmasAndEachLevelHoldsTheIntakesSentences) {
+    CVELT_AutoSummary* engine = nullptr;
+    ASSERT_EQ(CreateCVELT_AutoSummary(nullptr, &engine), VELT_OK);
+    ASSERT_EQ(engine->Init(nullptr), VELT_OK);
+    ASSERT_EQ(engine->OpenMdt(dictionary_.c_str()), VELT_OK);
+    ASSERT_EQ(realtext::FeedDocument(engine, paragraphs_).result, VELT_OK);
+    const std::vector<SentenceRecord> sentences = ReadSentenceFile(engine->SentenceFileName());
+    ASSERT_GT(sentences.size(), 1000u);
+    char list[321];
+    ASSERT_EQ(engine->GetKeyWords(10, 1, list, sizeof list), VELT_OK);
+    std::vector<std::string> words;
+    for (const char* p = list; *p != '\0'; p += std::strlen(p) + 1)
+        words.emplace_back(p);
+    ASSERT_EQ(words.size(), 10u);
+    // Each is the normal form of its own reading, and none is a word tagged as naming no topic.
+    void* grammar = nullptr;
+    ASSERT_EQ(engine->QueryInterface(kIidGrammarDictionary, &grammar), VELT_OK);
+    LemmaCandidate candidates[kMaxLemmaCandidates];
+    char texts[kCandidateTextSize];
+    for (const std::string& word : words) {
+        const std::string own = Cp866(word);
+        const uint32_t found = FindLemmaCandidates(grammar, own.c_str(), kCaseLower, 4, candidates,
+                                                   texts, sizeof texts);
+        bool itself = false;
+        for (uint32_t i = 0; i < found; ++i)
+            itself =
+                itself || (candidates[i].letter != 0 && own == candidates[i].text &&
+                           candidates[i].weight > 0 && std::strchr("nj", candidates[i].letter));
+        EXPECT_TRUE(itself);
+        for (const char* stop : {"время", "раз", "случай", "образ", "часть"})
+            EXPECT_NE(word, Cp1251(stop));
+    }
+    static_cast<velt::gram::CVELT_GrammarDic*>(grammar)->Release();
+
+    uint8_t grade = 0;
+    ASSERT_EQ(engine->CreateSummary(25, 0, 3, &grade), VELT_OK);
+    std::set<std::pair<int32_t, uint16_t>> known;
+    for (const SentenceRecord& s : sentences)
+        known.insert({s.start, s.length});
+    size_t previous = 0;
+    for (uint8_t level : {10, 25, 101}) {
+        std::vector<SummaryRecord> records;
+        SummaryRecord piece[64];
+        uint32_t count = 0;
+        int32_t end = 0;
+        while (end == 0) {
+            ASSERT_EQ(engine->GetSummary(0, level, piece, sizeof piece, &count, &end), VELT_OK);
+            records.insert(records.end(), piece, piece + count);
+        }
+        EXPECT_GT(records.size(), previous) << int(level);
+        for (size_t i = 0; i < records.size(); ++i) {
+            EXPECT_TRUE(known.count({records[i].start, records[i].length})) << int(level);
+            if (i > 0) {
+                EXPECT_GE(records[i].start, records[i - 1].start + records[i - 1].length);
+            }
+        }
+        if (level == 101) {
+            EXPECT_LE(records.size(), sentences.size());
+        }
+        previous = records.size();
+    }
     EXPECT_EQ(engine->Terminate(), VELT_OK);
     engine->Release();
 }
