@@ -133,58 +133,58 @@ const Toolbar* FindToolbar(const std::vector<Toolbar>& toolbars, const std::u16s
 
 // The conditions of a 112 or 117.
 WordStand::FindSpec SpecOf(const Call& c) {
-    WordStand::FindSpec spec;
-    spec.text = c.FS(404);
-    spec.wildcards = c.F(755) != 0;
-    spec.wholeWords = c.F(206) != 0;
-    spec.matchCase = c.F(207) != 0;
-    spec.up = c.F(217) != 0;
-    spec.format = c.F(203) != 0;
-    spec.wrap = c.F(381) != 0;
-    return spec;
+    WordStand::FindSpec query;
+    query.text = c.FS(404);
+    query.wildcards = c.F(755) != 0;
+    query.wholeWords = c.F(206) != 0;
+    query.matchCase = c.F(207) != 0;
+    query.up = c.F(217) != 0;
+    query.format = c.F(203) != 0;
+    query.wrap = c.F(381) != 0;
+    return query;
 }
 
 // The first match from the selection's end (or, upwards, before its start); with wrap, then from
 // the other end of the document.
-std::optional<Range> FindNext(const Document& doc, const WordStand::FindSpec& spec,
+std::optional<Range> FindNext(const Document& doc, const WordStand::FindSpec& query,
                               const std::u16string& style) {
-    if (spec.text.empty() && spec.format && !style.empty()) {
+    if (query.text.empty() && query.format && !style.empty()) {
         for (auto& [start, name] : doc.styles) {
-            const bool after = spec.up ? start < doc.selection.start : start >= doc.selection.end;
+            const bool after = query.up ? start < doc.selection.start : start >= doc.selection.end;
             if (after && SameNoCase(name, style))
                 return Range{start, doc.NextParagraphStart(start)};
         }
         return std::nullopt;
     }
-    if (spec.text.empty()) return std::nullopt;
+    if (query.text.empty()) return std::nullopt;
     const std::u16string& text = doc.text;
-    std::u16string what = spec.text;
-    if (!spec.matchCase) std::transform(what.begin(), what.end(), what.begin(), Fold);
-    const Pattern pattern = Compile(what, spec.wildcards);
+    std::u16string what = query.text;
+    if (!query.matchCase) std::transform(what.begin(), what.end(), what.begin(), Fold);
+    const Pattern pattern = Compile(what, query.wildcards);
     auto matchAt = [&](size_t pos) -> std::optional<Range> {
         size_t end = 0;
-        if (!MatchAt(text, pos, pattern, 0, &end, !spec.matchCase) || end == pos)
+        if (!MatchAt(text, pos, pattern, 0, &end, !query.matchCase) || end == pos)
             return std::nullopt;
-        if (spec.wholeWords && ((pos > 0 && IsWordChar(text[pos - 1])) ||
-                                (end < text.size() && IsWordChar(text[end]))))
+        if (query.wholeWords && ((pos > 0 && IsWordChar(text[pos - 1])) ||
+                                 (end < text.size() && IsWordChar(text[end]))))
             return std::nullopt;
-        if (spec.format && !style.empty()) {
+        if (query.format && !style.empty()) {
             auto it = doc.styles.find(doc.ParagraphStart(static_cast<int32_t>(pos)));
             if (it == doc.styles.end() || !SameNoCase(it->second, style)) return std::nullopt;
         }
         return Range{static_cast<int32_t>(pos), static_cast<int32_t>(end)};
     };
     const int32_t length = doc.Length();
-    if (spec.up) {
+    if (query.up) {
         for (int32_t pos = doc.selection.start - 1; pos >= 0; --pos)
             if (auto found = matchAt(pos)) return found;
-        if (spec.wrap)
+        if (query.wrap)
             for (int32_t pos = length - 1; pos >= doc.selection.start; --pos)
                 if (auto found = matchAt(pos)) return found;
     } else {
         for (int32_t pos = doc.selection.end; pos < length; ++pos)
             if (auto found = matchAt(pos)) return found;
-        if (spec.wrap)
+        if (query.wrap)
             for (int32_t pos = 0; pos < doc.selection.end && pos < length; ++pos)
                 if (auto found = matchAt(pos)) return found;
     }

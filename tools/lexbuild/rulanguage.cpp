@@ -382,7 +382,7 @@ const std::string& MorfLetterSet() {
 }
 
 const LanguageSpec& RussianLanguage() {
-    static const LanguageSpec spec = [] {
+    static const LanguageSpec languageSpec = [] {
         LanguageSpec s;
         s.langId = kRusLangId;
         s.name = "Russian";
@@ -398,7 +398,7 @@ const LanguageSpec& RussianLanguage() {
         s.attributes = NumeralAttributes;
         return s;
     }();
-    return spec;
+    return languageSpec;
 }
 
 bool BuildLex(LexInput& input, const std::string& work, test::Bytes* out, std::string* error) {

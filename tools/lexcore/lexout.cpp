@@ -47,16 +47,16 @@ bool ArticleSame(const _VELT_Article& a, const _VELT_Article& b) {
 // The vocabulary through the product's writer: the language's object opens the tables
 // (morphology for the word count, the packers), a vocabulary manager over it makes the new
 // dictionary file, and the file's first 64 bytes give way to a section header.
-bool WriteVocabulary(const LanguageSpec& spec, const std::string& tablesPath,
+bool WriteVocabulary(const LanguageSpec& languageSpec, const std::string& tablesPath,
                      const std::vector<_VELT_Article>& articles,
                      const std::vector<std::string>& forms, const std::string& vocPath,
                      test::Bytes* section, test::Bytes* trigrams, std::string* error,
                      const char* kind = "VOCW", bool growKey = false) {
     CVELT_Object* language = nullptr;
-    tagVELTErrorCode r = spec.createObject(nullptr, &language, spec.langId);
+    tagVELTErrorCode r = languageSpec.createObject(nullptr, &language, languageSpec.langId);
     if (r != VELT_OK || !language) {
         if (language) language->Release();
-        *error = std::string("the ") + spec.name +
+        *error = std::string("the ") + languageSpec.name +
                  " language object cannot be made: " + std::to_string(r);
         return false;
     }
@@ -107,7 +107,7 @@ bool WriteVocabulary(const LanguageSpec& spec, const std::string& tablesPath,
         return finish("the saved vocabulary cannot be read");
     test::LexSectionHeader header;
     header.kind = kind;
-    header.langId = spec.langId;
+    header.langId = languageSpec.langId;
     // Bytes 28 (value areas) and 32 are the file's; byte 33, the packing mode, says the
     // language's own packing, which the vocabulary reads without a "PACK" section.
     bytes[33] = std::max<uint8_t>(bytes[33], VELT_VOC_PACKING_LANGUAGE);

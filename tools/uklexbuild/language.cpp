@@ -177,7 +177,7 @@ void ConfigureAllocator(int group, lexcore::Allocator* allocator) {
 }
 
 const lexcore::LanguageSpec& UkrainianLanguage() {
-    static const lexcore::LanguageSpec spec = [] {
+    static const lexcore::LanguageSpec languageSpec = [] {
         lexcore::LanguageSpec out;
         out.langId = kUkrLangId;
         out.name = "Ukrainian";
@@ -221,7 +221,7 @@ const lexcore::LanguageSpec& UkrainianLanguage() {
         out.newWordClass = UkrLayoutOf(kNoun).firstClass;
         return out;
     }();
-    return spec;
+    return languageSpec;
 }
 
 } // namespace velt::uklexbuild

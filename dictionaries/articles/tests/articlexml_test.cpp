@@ -105,13 +105,13 @@ class ArticleXml : public articles_test::GeneratorTest {
 protected:
     std::unique_ptr<CDocumentArticle> Article(const std::vector<LineSpec>& lines) {
         auto article = std::make_unique<CDocumentArticle>(generator_.get(), generator_.get());
-        for (const LineSpec& spec : lines) {
+        for (const LineSpec& row : lines) {
             EXPECT_TRUE(article->AddLine(nullptr));
             CDocumentLine* line = article->GetLine(article->GetLineCount() - 1);
-            line->lineType = spec.type;
-            line->SetText(Cp1251(spec.text).c_str());
-            line->matchMark = spec.match;
-            for (const char* label : spec.labels)
+            line->lineType = row.type;
+            line->SetText(Cp1251(row.text).c_str());
+            line->matchMark = row.match;
+            for (const char* label : row.labels)
                 line->AddLabel(Cp1251(label).c_str(), 0);
         }
         return article;
