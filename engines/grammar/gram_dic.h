@@ -12,7 +12,7 @@
 
 #include "engines/grammar/gram_patternmatch.h"
 #include "engines/grammar/gram_phrase_records.h"
-#include "engines/grammar/gram_records.h"
+#include "engines/grammar/api/gram_records.h"
 #include "engines/grammar/gram_rules.h"
 #include "engines/grammar/gram_sentence_records.h"
 #include "base/component.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engines/grammar/gram_phasekit.h"
-#include "engines/grammar/gram_records.h"
+#include "engines/grammar/api/gram_records.h"
 
 namespace velt::gram {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engines/grammar/gram_records.h"
+#include "engines/grammar/api/gram_records.h"
 
 class VeltLock;
 

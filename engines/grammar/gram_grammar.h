@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "engines/grammar/gram_dic.h"
-#include "engines/grammar/gram_records.h"
+#include "engines/grammar/api/gram_records.h"
 
 namespace velt::gram {
 

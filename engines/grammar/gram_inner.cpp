@@ -6,7 +6,7 @@
 #include "engines/grammar/gram_entries.h"
 #include "engines/grammar/gram_phasekit.h"
 #include "engines/grammar/gram_phrase_analysis.h"
-#include "engines/grammar/gram_records.h"
+#include "engines/grammar/api/gram_records.h"
 #include "engines/grammar/gram_wordtests.h"
 
 namespace velt::gram {

@@ -8,7 +8,7 @@
 #include "base/cyrillic.h"
 #include "engines/grammar/gram_context.h"
 #include "engines/grammar/gram_phasekit.h"
-#include "engines/grammar/gram_records.h"
+#include "engines/grammar/api/gram_records.h"
 #include "engines/grammar/gram_wordtests.h"
 
 namespace velt::gram {

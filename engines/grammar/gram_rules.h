@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engines/grammar/gram_records.h"
+#include "engines/grammar/api/gram_records.h"
 
 namespace velt::gram {
 

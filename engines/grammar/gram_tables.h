@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engines/grammar/gram_records.h"
+#include "engines/grammar/api/gram_records.h"
 
 namespace velt::gram {
 
