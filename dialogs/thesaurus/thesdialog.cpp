@@ -8,6 +8,7 @@
 
 #include "base/ui/module.h"
 #include "dialogs/common/moduledialogfont.h"
+#include "dialogs/common/modulesettings.h"
 #include "dialogs/thesaurus/thesconnection.h"
 #include "dialogs/thesaurus/thesresource.h"
 #include "engines/speller/bridge/win32/bridgeconfig.h"
@@ -264,36 +265,18 @@ void CloseDialog(DialogContext* context) {
     context->history.clear();
 }
 
-// A text value of at most 259 characters: false when it is missing, of another type, empty or
-// too long (ReadConfigValue never cuts it).
-bool ReadModuleText(const char* name, char* text) {
-    DWORD size = kConfigTextSize, type = 0;
-    const LONG result =
-        ReadRegistryValueExpanded(HKEY_LOCAL_MACHINE, kModuleKey, name, text, &size, &type);
-    if (result == ERROR_SUCCESS && (type == REG_SZ || type == REG_EXPAND_SZ) && text[0])
-        return true;
-    text[0] = 0;
-    return false;
-}
-
-bool ReadProductText(const HostInfo& host, const char* name, char* text) {
-    DWORD size = kConfigTextSize, type = 0;
-    const uint32_t result =
-        ReadProductSetting(&host, toolkind::Thesaurus, 1049, name, text, &size, &type);
-    if (result == 0 && (type == REG_SZ || type == REG_EXPAND_SZ) && text[0]) return true;
-    text[0] = 0;
-    return false;
-}
-
 // The engine and the dictionary: both from the host program's product entry, else both from
 // the thesaurus module's key.
 bool FindPaths(char* engine, char* dictionary) {
     HostInfo host{};
-    if (FillHostRecord(&host) == 0 && ReadProductText(host, "Engine", engine) &&
-        ReadProductText(host, "Dictionary", dictionary))
+    if (FillHostRecord(&host) == 0 &&
+        ReadProductToolText(host, toolkind::Thesaurus, "Engine", engine) &&
+        ReadProductToolText(host, toolkind::Thesaurus, "Dictionary", dictionary))
         return true;
     engine[0] = dictionary[0] = 0;
-    if (ReadModuleText("Engine", engine) && ReadModuleText("Dictionary", dictionary)) return true;
+    if (ReadModuleKeyText(kModuleKey, "Engine", engine) &&
+        ReadModuleKeyText(kModuleKey, "Dictionary", dictionary))
+        return true;
     engine[0] = dictionary[0] = 0;
     return false;
 }
