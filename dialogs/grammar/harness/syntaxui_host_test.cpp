@@ -489,4 +489,87 @@ TEST_F(SyntaxuiHost, WithThePathsFoundNowhereTheDialogIsInertAndKeepsTheStoredCh
     EXPECT_TRUE(host.log().empty());
 }
 
+class SyntaxuiFakeEngine : public SyntaxuiHost {
+protected:
+    // The module key naming an engine, a dictionary file that exists and a font folder.
+    void RegisterModule(const std::string& engine) {
+        dictionary_ = scratch_.file("fake.lex");
+        std::ofstream(dictionary_) << "fake";
+        registration_.String(HKEY_LOCAL_MACHINE, kModuleKey, "Engine", engine);
+        registration_.String(HKEY_LOCAL_MACHINE, kModuleKey, "Dictionary", dictionary_);
+        const std::string folder = scratch_.file("fonts");
+        CreateDirectoryA(folder.c_str(), nullptr);
+        font_ = folder + "\\VSSRF204.FON";
+        ASSERT_TRUE(CopyFileA("Z:\\usr\\share\\wine\\fonts\\sserifer.fon", font_.c_str(), FALSE));
+        registration_.String(HKEY_LOCAL_MACHINE, kModuleKey, "FontDir", folder);
+    }
+    std::string dictionary_, font_;
+};
+
+TEST_F(SyntaxuiFakeEngine, AnEngineThatDoesNotStartEndsTheDialogAndLeavesNothingBehind) {
+    struct Case {
+        const char* what;
+        std::string engine;
+    } cases[] = {
+        {"no GramStats", Windows(VELT_FAKE_GRAM_NOSTATS_PATH)},
+        {"GramInit fails", Windows(VELT_FAKE_GRAM_NOINIT_PATH)},
+        {"GramOpenMdt fails", Windows(VELT_FAKE_GRAM_NOMDT_PATH)},
+        // Never looked for along a search path.
+        {"bare name", "fake_gram.dll"},
+    };
+    registration_.Dword(HKEY_LOCAL_MACHINE, kModuleKey, "Options", 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RegisterModule(c.engine);
+        // One registration of the font file of our own: the module takes back only its own.
+        ASSERT_NE(AddFontResourceExA(font_.c_str(), FR_PRIVATE, nullptr), 0);
+        GrammarHost host({"Тут ошибка."});
+        Script script;
+        EXPECT_EQ(Run(&host, &script), kGrammarCheckRan);
+        EXPECT_EQ(GetModuleHandleA(c.engine.c_str()), nullptr);
+        EXPECT_TRUE(RemoveFontResourceExA(font_.c_str(), FR_PRIVATE, nullptr));
+        EXPECT_FALSE(RemoveFontResourceExA(font_.c_str(), FR_PRIVATE, nullptr));
+        bool found = false;
+        EXPECT_EQ(ReadOptions(kModuleKey, &found), 3u) << "a failed start stores no rule set";
+        EXPECT_EQ(host.Count("GetParagraph:"), 0u);
+    }
+}
+
+TEST_F(SyntaxuiFakeEngine, AnEditOutsideTheParagraphIsShownWithChangeDisabled) {
+    const std::string engine = Windows(VELT_FAKE_GRAM_PATH);
+    RegisterModule(engine);
+    GrammarHost host({"Тут ошибка.", "Слово вне текста."});
+    Script script;
+    script.steps = {
+        ShowsError("Тут ошибка."),
+        Do([](HWND dialog) {
+            EXPECT_EQ(RichText(dialog, IDC_GRAM_VARIANTS), L"ошибка is wrong");
+            // Both rich edits carry the module's font from the font folder.
+            for (const int id : {IDC_GRAM_ERROR, IDC_GRAM_VARIANTS}) {
+                CHARFORMAT2W format = {};
+                format.cbSize = sizeof format;
+                SendDlgItemMessageW(dialog, id, EM_GETCHARFORMAT, SCF_DEFAULT,
+                                    reinterpret_cast<LPARAM>(&format));
+                EXPECT_STREQ(format.szFaceName, L"Velt SSerif Cyr") << id;
+            }
+            Press(dialog, IDC_GRAM_CHANGE);
+        }),
+        ShowsError("Слово вне текста."),
+        Do([](HWND dialog) {
+            EXPECT_FALSE(Enabled(dialog, IDC_GRAM_CHANGE));
+            EXPECT_FALSE(Bold(FormatAt(dialog, IDC_GRAM_ERROR, 0, 17)));
+            Press(dialog, IDC_GRAM_CHANGE); // as a stray message would: nothing is changed
+        }),
+        ShowsError("Слово вне текста."),
+        Do([](HWND dialog) { Press(dialog, IDCANCEL); }),
+    };
+    EXPECT_EQ(Run(&host, &script), kGrammarCheckRan);
+    const std::vector<std::string> expected = {"Тут правка.", "Слово вне текста."};
+    EXPECT_EQ(host.Paragraphs(), expected);
+    EXPECT_EQ(GetModuleHandleA(engine.c_str()), nullptr);
+    bool found = false;
+    EXPECT_EQ(ReadOptions(kModuleKey, &found), 0u); // the rule set in use, written on closing
+    EXPECT_TRUE(found);
+}
+
 } // namespace
