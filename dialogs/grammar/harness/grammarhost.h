@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,9 @@ public:
         return out;
     }
     const std::vector<std::string>& log() const { return log_; }
+    // Called as each sentence is shown, and as each paragraph is asked for (false: the end).
+    std::function<void()> onSelect;
+    std::function<void(bool)> onParagraph;
     size_t Count(const std::string& prefix) const {
         size_t n = 0;
         for (const std::string& line : log_)
@@ -78,7 +82,11 @@ private:
         std::free(host->delivered_);
         host->delivered_ = nullptr;
         *text = nullptr;
-        if (position < 0 || static_cast<size_t>(position) >= host->text_.size()) return 0;
+        if (position < 0 || static_cast<size_t>(position) >= host->text_.size()) {
+            if (host->onParagraph) host->onParagraph(false);
+            return 0;
+        }
+        if (host->onParagraph) host->onParagraph(true);
         const size_t mark = host->text_.find('\r', position);
         const size_t end = mark == std::string::npos ? host->text_.size() : mark + 1;
         const std::string paragraph = host->text_.substr(position, end - position);
@@ -98,6 +106,7 @@ private:
     static int SelectRange(int start, int stop) {
         current_->log_.push_back("SelectRange:" + std::to_string(start) + ":" +
                                  std::to_string(stop));
+        if (current_->onSelect) current_->onSelect();
         return 1;
     }
 
