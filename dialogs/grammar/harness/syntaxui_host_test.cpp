@@ -118,6 +118,18 @@ void Key(HWND control, WPARAM key, wchar_t character = 0) {
     SendMessageW(control, WM_KEYUP, key, scan | 0xC0000001);
 }
 
+// The mouse over a character of the variants control, pressed as the dialog sees it.
+void ClickVariantText(HWND dialog, LONG character) {
+    HWND variants = GetDlgItem(dialog, IDC_GRAM_VARIANTS);
+    POINTL at = {};
+    SendMessageW(variants, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&at), character);
+    POINT point = {at.x + 2, at.y + 3};
+    ClientToScreen(variants, &point);
+    SetCursorPos(point.x, point.y);
+    SendMessageW(dialog, WM_SETCURSOR, reinterpret_cast<WPARAM>(variants),
+                 MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+}
+
 Step Until(std::function<bool(HWND)> done) {
     return done;
 }
@@ -417,6 +429,14 @@ TEST_F(SyntaxuiHost, VariantKeysActivationAndTheExplanation) {
             const CHARRANGE at = Selection(dialog, IDC_GRAM_VARIANTS);
             return at.cpMin == first.cpMin && at.cpMax == first.cpMax;
         }),
+        // A click on the second variant's text selects it, one on the first goes back.
+        Do([&](HWND dialog) { ClickVariantText(dialog, second.cpMin); }),
+        Until([&](HWND dialog) {
+            return Selection(dialog, IDC_GRAM_VARIANTS).cpMin == second.cpMin;
+        }),
+        Do([&](HWND dialog) { ClickVariantText(dialog, first.cpMin); }),
+        Until(
+            [&](HWND dialog) { return Selection(dialog, IDC_GRAM_VARIANTS).cpMin == first.cpMin; }),
         Do([](HWND dialog) {
             // Deactivated, then activated by a mouse click: the buttons wait for Resume.
             SendMessageW(dialog, WM_ACTIVATE, WA_INACTIVE, 0);

@@ -79,6 +79,21 @@ TEST_F(GramWalk, ErrorsOfIgnoredRulesAreNotFetched) {
     EXPECT_EQ(gram_.ErrorIndex(), 2); // at the total: the dialog moves on
 }
 
+TEST_F(GramWalk, TheSentenceEngineFetchesUnitsWithoutAskingForIgnoredRules) {
+    GramFunctions table = fakegram::Table();
+    table.GramGetWord = table.GramGetError;
+    gram_.UseFunctions(table, 7);
+    engine().errors = {fakegram::Scripted("bad", 3)};
+    engine().ignored[3] = true;
+    ASSERT_EQ(gram_.CheckNextSentence("A bad one.", &host_), 1);
+    char* unit = nullptr;
+    const uint8_t* buffer = nullptr;
+    EXPECT_EQ(gram_.GetNextUnit(&unit, &buffer), 0);
+    EXPECT_STREQ(unit, "A bad one.");
+    EXPECT_NE(buffer, nullptr);
+    delete[] unit;
+}
+
 TEST_F(GramWalk, EngineAnswersThatWouldRunAwayAreHeldIn) {
     struct Case {
         const char* what;
