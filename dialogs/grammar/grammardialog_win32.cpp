@@ -12,7 +12,7 @@
 #include "base/ui/module.h"
 #include "base/ui/sysfont.h"
 #include "dialogs/common/modulesettings.h"
-#include "dialogs/grammar/grammarresource.h"
+#include "dialogs/grammar/api/grammarresource.h"
 #include "dialogs/grammar/grammarstate.h"
 #include "engines/speller/bridge/win32/bridgeconfig.h"
 
@@ -299,9 +299,10 @@ void ShowCurrentGrammarError(GrammarDlgState* state, HWND dialog) {
     SetFocus(error);
     const LONG caret = state->gram.Caret() == kGramNoCaret ? 0 : state->gram.Caret();
     Select(error, caret, caret);
-    const int start = state->host->ParagraphStart + static_cast<int>(state->gram.PieceStart()) +
-                      state->gram.Position();
-    (void)state->host->SelectRange(start, start + state->gram.SentenceEnd() + 1); // the host's
+    const size_t at = state->gram.PieceStart() + state->gram.Position();
+    const int start = state->host->ParagraphStart + static_cast<int>(at);
+    const int length = static_cast<int>(SentenceLength(*state));
+    (void)state->host->SelectRange(start, start + length + 1); // its answer is not used
 }
 
 void ShowFinished(HWND dialog) {

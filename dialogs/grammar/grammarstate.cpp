@@ -43,6 +43,13 @@ size_t SentenceAt(const GrammarDlgState& state) {
 
 } // namespace
 
+size_t SentenceLength(const GrammarDlgState& state) {
+    const size_t at = SentenceAt(state);
+    const size_t size = state.paragraphText.size();
+    const size_t rest = at < size ? size - at : 0;
+    return state.gram.SentenceEnd() < rest ? state.gram.SentenceEnd() : rest;
+}
+
 bool ReplaceInParagraph(GrammarDlgState* state, const char* text, size_t a, size_t b) {
     std::string& paragraph = state->paragraphText;
     if (a > paragraph.size() || b > paragraph.size() - a) return false;
@@ -139,11 +146,8 @@ bool ApplyChangeText(GrammarDlgState* state, const char* editedText) {
     CGramMan& gram = state->gram;
     bool changed = false;
     if (state->edited) {
-        // The engine's sentence end reaches no further than the paragraph.
-        const size_t at = SentenceAt(*state);
-        const size_t rest = at < state->paragraphText.size() ? state->paragraphText.size() - at : 0;
-        const size_t length = gram.SentenceEnd() < rest ? gram.SentenceEnd() : rest;
-        changed = ReplaceInParagraph(state, editedText ? editedText : "", at, length);
+        changed = ReplaceInParagraph(state, editedText ? editedText : "", SentenceAt(*state),
+                                     SentenceLength(*state));
     } else if (state->selectedVariant >= 0 &&
                static_cast<size_t>(state->selectedVariant) < state->error.count) {
         const GramVariantView& variant = state->error.variants[state->selectedVariant];

@@ -80,6 +80,9 @@ bool ApplyChangeText(GrammarDlgState* state, const char* editedText);
 // (false), paragraph after paragraph through GetParagraph.
 bool WalkToNextError(GrammarDlgState* state);
 
+// The engine's sentence end, held to what the paragraph holds from the sentence on.
+size_t SentenceLength(const GrammarDlgState& state);
+
 // Fetches the current error into the state and reads its variants; false when there is none
 // to show.
 bool FetchCurrentError(GrammarDlgState* state);

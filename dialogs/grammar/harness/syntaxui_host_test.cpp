@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "dialogs/grammar/api/gramhostcallbacks.h"
-#include "dialogs/grammar/grammarresource.h"
+#include "dialogs/grammar/api/grammarresource.h"
 #include "dialogs/grammar/harness/grammarhost.h"
 #include "store/writers/scratch.h"
 #include "testsupport/dialogscript.h"

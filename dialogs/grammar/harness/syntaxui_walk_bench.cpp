@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "dialogs/grammar/api/gramhostcallbacks.h"
-#include "dialogs/grammar/grammarresource.h"
+#include "dialogs/grammar/api/grammarresource.h"
 #include "dialogs/grammar/harness/grammarhost.h"
 #include "engines/grammar/api/gram_records.h"
 #include "testsupport/dialogscript.h"

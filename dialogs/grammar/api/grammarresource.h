@@ -1,4 +1,5 @@
-// Dialog 101 of syntaxui, its controls, strings and icon.
+// Dialog 101 of syntaxui, its controls, strings and icon: the ids a host or its tests drive the
+// dialog by.
 #pragma once
 
 #define IDD_GRAMMAR 101
