@@ -198,4 +198,24 @@ TEST_F(DialogWork, UndoingAnExcludedRuleSwitchesItBackOn) {
     EXPECT_TRUE(FetchCurrentError(&state_)); // its error shows again
 }
 
+TEST_F(DialogWork, AfterAChangeTheSentenceIsExaminedAgainWithoutTheSkippedError) {
+    Host("A bad ugly worse.\r");
+    fakegram::Current().errors = {fakegram::Scripted("bad", 3, "good"),
+                                  fakegram::Scripted("worse", 4, "fine"),
+                                  fakegram::Scripted("ugly", 5, "nice")};
+    ASSERT_TRUE(Next());
+    EXPECT_STREQ(state_.error.variants[0].message, "{bad} is wrong");
+    ASSERT_EQ(state_.gram.SaveRule(kGramCurrentError), 0); // Skip
+    state_.gram.SetErrorIndex(1);
+    ASSERT_TRUE(FetchCurrentError(&state_));
+    state_.selectedVariant = 0;
+    EXPECT_STREQ(state_.error.variants[0].message, "{worse} is wrong");
+    ASSERT_TRUE(ApplyChangeText(&state_, nullptr));
+    EXPECT_EQ(state_.gram.CheckMode(), 2);
+    ASSERT_TRUE(Next());
+    EXPECT_EQ(fakegram::Current().checks.back().mode, 2);
+    EXPECT_STREQ(state_.sentence.get(), "A bad ugly fine.");
+    EXPECT_STREQ(state_.error.variants[0].message, "{ugly} is wrong");
+}
+
 } // namespace
