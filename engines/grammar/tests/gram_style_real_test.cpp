@@ -143,6 +143,13 @@ TEST_F(RealStyle, SentencesAndTheirCorrectForms) {
         // words between are no sentence that fails to agree.
         {"Это тег в котором есть имя.", ""},
         {"Дом, который построил отец, который жил у моря.", ""},
+        // Groups nested in one another, side by side: a chain of genitives between the subject
+        // and its predicate closes up as a whole, and a predicate that does not agree is found.
+        {"Регистр символов ключевых слов не важен.", ""},
+        {"Список типов искомых служб пуст!", ""},
+        {"Контроль целостности страниц данных включён.", ""},
+        {"Строка ссылается на переменную оболочки с пустым именем.", ""},
+        {"Регистр символов слов не важна.", "2.3:8@4-4"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Hits(c.sentence), c.hits) << c.sentence;
