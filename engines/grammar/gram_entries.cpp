@@ -167,6 +167,60 @@ bool IsPredicativeInstrumental(const GramWorkspace& ws, int j, int words) {
     return false;
 }
 
+// An adjective or participle in a full form with neither a noun nor another adjective after it,
+// in a sentence with a verb or a dash: it names the one who has the quality or what has it
+// («Честный боится преступления», «Сердце умного подобно весам», «говорить хорошее о себе»,
+// «Красивая и добрая - диво не малое»). Without a verb or a dash the sentence is only a
+// modifier and stays one («Очень красивый.»); a short form is a predicate, never a noun.
+bool IsSubstantiveAdjective(const GramWorkspace& ws, int j, int words) {
+    if (!ws.readings) return false;
+    const SentenceWord& w = ws.words[j];
+    static const std::vector<std::string> endings = [] {
+        std::vector<std::string> out;
+        for (const char* e :
+             {"ый",  "ий", "ой", "ая", "яя", "ое", "ее", "ые", "ие", "ого", "его", "ому",
+              "ему", "ым", "им", "ом", "ем", "ую", "юю", "ей", "ых", "их",  "ыми", "ими"})
+            out.push_back(Cp866(e));
+        return out;
+    }();
+    const auto FullAdjective = [&](const SentenceWord& x) {
+        const size_t n = strnlen(x.text, sizeof x.text);
+        for (const std::string& t : endings)
+            if (n > t.size() + 1 && std::memcmp(x.text + n - t.size(), t.data(), t.size()) == 0)
+                return true;
+        return false;
+    };
+    if (!FullAdjective(w)) return false;
+    const auto groups = [&](const SentenceWord& x, int group) {
+        for (int r = 0; r < x.readingCount; ++r) {
+            const int at = x.firstReading + r;
+            if (at < 0 || at >= kSentenceReadingLimit) break;
+            const SentenceReading& s = ws.readings[at];
+            if (((s.flags & 0x3F) ? s.second : s.form).group == group) return true;
+        }
+        return false;
+    };
+    if (!groups(w, 1) || groups(w, 0)) return false;
+    // The word before a noun or a full adjective is their modifier; a preposition (with the
+    // letter-name noun readings of в, о, с) opens a group of its own.
+    if (j + 1 < words && !(w.runFlags & kRunNotSingleBlank)) {
+        const SentenceWord& next = ws.words[j + 1];
+        if (!groups(next, 2) && (groups(next, 0) || (groups(next, 1) && FullAdjective(next))))
+            return false;
+    }
+    for (int k = 0; k < words; ++k) {
+        if (k != j && (groups(ws.words[k], 16) || groups(ws.words[k], 17))) return true;
+        // A dash between two words stands for the verb left out.
+        if (k + 1 < words && ws.text) {
+            const SentenceWord& a = ws.words[k];
+            for (int c = a.workingPosition + a.workingLength; c < ws.words[k + 1].workingPosition;
+                 ++c)
+                if (ws.text[c] == '-' && ws.text[c - 1] == ' ') return true;
+        }
+    }
+    return false;
+}
+
 bool HasForm(const SentenceReading& s, int form) {
     return (s.formSet[form / 8] & (0x80 >> (form % 8))) != 0;
 }
@@ -695,8 +749,9 @@ int32_t BuildFeatureEntries(CVELT_Grammar* grammar) {
             if (alone == 1) ok = AddShort(context, kKindUnknown);
             if (alone == 2) ok = AddShort(context, kKindWholeToken);
         }
-        if (ok && (IsCorrelativeBeforeClause(ws, j, words) || IsSubstantivePronoun(ws, j, words) ||
-                   IsPredicativeInstrumental(ws, j, words))) {
+        if (ok &&
+            (IsCorrelativeBeforeClause(ws, j, words) || IsSubstantivePronoun(ws, j, words) ||
+             IsPredicativeInstrumental(ws, j, words) || IsSubstantiveAdjective(ws, j, words))) {
             context->entrySwapLock = 1;
             const int e = AddFeatureEntry(context, 0, kEntryLong, nullptr);
             context->entrySwapLock = lock;
