@@ -756,6 +756,16 @@ int32_t BuildFeatureEntries(CVELT_Grammar* grammar) {
             const int e = AddFeatureEntry(context, 0, kEntryLong, nullptr);
             context->entrySwapLock = lock;
             ok = e >= 0;
+            // The word standing for a noun keeps its case, number and gender, so that a
+            // preposition or a modifier before it agrees with it («от одной», «самое интересное»).
+            uint8_t* noun = ok ? FeatureEntry(context, e) : nullptr;
+            for (int m = first; noun && m < e; ++m) {
+                const uint8_t* modifier = FeatureEntry(context, m);
+                const uint8_t kind = modifier ? EntryKind(modifier[0]) : 0;
+                if (kind != 1 && kind != 11 && kind != 12 && kind != 13) continue;
+                std::memcpy(noun + 1, modifier + 1, kFeatureBitmapBytes);
+                break;
+            }
         }
         // A word alone in quotation marks («слово "дом"») may stand for a noun.
         if (ok && ws.text && word.workingPosition > 0) {

@@ -164,6 +164,13 @@ TEST_F(RealStyle, SentencesAndTheirCorrectForms) {
          "невозможного.",
          ""},
         {"У нас красивая дом.", "2.3:8@2-2"},
+        // Such a word keeps its case, number and gender for the preposition or the modifier
+        // before it.
+        {"Легче семь женщин пленить, чем отделаться от одной.", ""},
+        {"Только по одному из них выполняются определённые проверки.", ""},
+        {"Ум берет один барьер за другим, глупость вообще не знает преград.", ""},
+        {"Чуть ли не все самое интересное в жизни совершается ниже пояса.", ""},
+        {"Он отделался от другими.", "2.3:8@3-3"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Hits(c.sentence), c.hits) << c.sentence;
