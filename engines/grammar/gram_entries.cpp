@@ -83,8 +83,26 @@ bool IsCorrelativeBeforeClause(const GramWorkspace& ws, int j, int words) {
     return j > 0 && (ws.words[j - 1].runFlags & kRunComma) && WordIsOneOf(ws.words[0], kOpeners);
 }
 
+// A word with the ending of a full adjective form (a short form is a predicate).
+bool HasFullAdjectiveEnding(const SentenceWord& x) {
+    static const std::vector<std::string> endings = [] {
+        std::vector<std::string> out;
+        for (const char* e :
+             {"ый",  "ий", "ой", "ая", "яя", "ое", "ее", "ые", "ие", "ого", "его", "ому",
+              "ему", "ым", "им", "ом", "ем", "ую", "юю", "ей", "ых", "их",  "ыми", "ими"})
+            out.push_back(Cp866(e));
+        return out;
+    }();
+    const size_t n = strnlen(x.text, sizeof x.text);
+    for (const std::string& t : endings)
+        if (n > t.size() + 1 && std::memcmp(x.text + n - t.size(), t.data(), t.size()) == 0)
+            return true;
+    return false;
+}
+
 // The pronominal adjectives that stand for a noun without one after them («Не завидуй другим»,
-// «Одно дело…», «каждому своё», «всех не переспоришь»): one of their forms with no noun reading
+// «Одно дело…», «каждому своё», «всех не переспоришь», «Кроме того», «у того винт», «брать его
+// таким»): one of their forms with no noun reading
 // in the next word, or with a mark after it.
 bool IsSubstantivePronoun(const GramWorkspace& ws, int j, int words) {
     static const char* const kForms[] = {
@@ -97,14 +115,21 @@ bool IsSubstantivePronoun(const GramWorkspace& ws, int j, int words) {
         "самих",  "самими", "остальное", "остальные", "остальных", "остальным", "остальными",
         "иное",   "иные",   "иных",      "иным",      "иными",     "всего",     "всему",
         "всем",   "все",    "всех",      "всеми"};
+    // The demonstratives, which before an adjective are its determiner («тот другой»).
+    static const char* const kDemonstratives[] = {
+        "тот", "того", "тому", "тем",   "том",    "та",    "той",   "ту",    "то",
+        "те",  "тех",  "теми", "таким", "такими", "такой", "такое", "такие", "таких"};
     const SentenceWord& w = ws.words[j];
-    if (!WordIsOneOf(w, kForms)) return false;
+    const bool demonstrative = WordIsOneOf(w, kDemonstratives);
+    if (!demonstrative && !WordIsOneOf(w, kForms)) return false;
     if (j + 1 >= words || (w.runFlags & kRunNotSingleBlank) || !ws.readings) return true;
     const SentenceWord& next = ws.words[j + 1];
     for (int r = 0; r < next.readingCount + next.secondReadingCount; ++r) {
         const int at = next.firstReading + r;
         if (at < 0 || at >= kSentenceReadingLimit) break;
-        if (ws.readings[at].form.group == 0) return false;
+        const int group = ws.readings[at].form.group;
+        const bool modifier = group == 1 || (group >= 11 && group <= 14);
+        if (group == 0 || (demonstrative && modifier && HasFullAdjectiveEnding(next))) return false;
     }
     return true;
 }
@@ -175,22 +200,7 @@ bool IsPredicativeInstrumental(const GramWorkspace& ws, int j, int words) {
 bool IsSubstantiveAdjective(const GramWorkspace& ws, int j, int words) {
     if (!ws.readings) return false;
     const SentenceWord& w = ws.words[j];
-    static const std::vector<std::string> endings = [] {
-        std::vector<std::string> out;
-        for (const char* e :
-             {"ый",  "ий", "ой", "ая", "яя", "ое", "ее", "ые", "ие", "ого", "его", "ому",
-              "ему", "ым", "им", "ом", "ем", "ую", "юю", "ей", "ых", "их",  "ыми", "ими"})
-            out.push_back(Cp866(e));
-        return out;
-    }();
-    const auto FullAdjective = [&](const SentenceWord& x) {
-        const size_t n = strnlen(x.text, sizeof x.text);
-        for (const std::string& t : endings)
-            if (n > t.size() + 1 && std::memcmp(x.text + n - t.size(), t.data(), t.size()) == 0)
-                return true;
-        return false;
-    };
-    if (!FullAdjective(w)) return false;
+    if (!HasFullAdjectiveEnding(w)) return false;
     const auto groups = [&](const SentenceWord& x, int group) {
         for (int r = 0; r < x.readingCount; ++r) {
             const int at = x.firstReading + r;
@@ -205,7 +215,8 @@ bool IsSubstantiveAdjective(const GramWorkspace& ws, int j, int words) {
     // letter-name noun readings of в, о, с) opens a group of its own.
     if (j + 1 < words && !(w.runFlags & kRunNotSingleBlank)) {
         const SentenceWord& next = ws.words[j + 1];
-        if (!groups(next, 2) && (groups(next, 0) || (groups(next, 1) && FullAdjective(next))))
+        if (!groups(next, 2) &&
+            (groups(next, 0) || (groups(next, 1) && HasFullAdjectiveEnding(next))))
             return false;
     }
     for (int k = 0; k < words; ++k) {
