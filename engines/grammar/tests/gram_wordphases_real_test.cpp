@@ -27,6 +27,32 @@ constexpr char kProseSentences[] =
     R"table(# A word of Latin and Cyrillic letters is reported once, with the letters to change.
 Это мaшина.
   Латиница и кириллица: 2 Латинская буква в русском слове: замените ее русской: "a" -> "а"
+# Where the standard language takes either form of a preposition, the short one written stays;
+# where it takes the long one only, the short one is still reported.
+Расчёсывая волосы в направлении от лба к затылку, мужчина глупеет.
+  none
+Он остался в мнении, что прав.
+  none
+Трудно оставаться на плаву, купаясь в славе.
+  none
+Функция работает с временем и датой.
+  none
+Я видел это в сне.
+  Форма предлога: 2 Перед этим словом пишется предлог {во}: "в" -> "во"
+# Two adjectives change places only where the second is a quality one and the first is not a
+# superlative: a relative second word is left where it stands.
+Их храм - прусский генеральный штаб.
+  none
+Существуют экономические сексуальные стимулы.
+  none
+Самые раскаленные места в аду предназначены для тех, кто во времена великих моральных испытаний хранил нейтралитет.
+  none
+Репозиторий не обновлён, и будут использованы предыдущие индексные файлы.
+  none
+Если ядро считает файл с установленным эффективным файловым мандатным битом не отзывчивым к мандатам, то выполняются проверки, описанные далее.
+  none
+Мы купили деревянный красивый дом.
+  Порядок прилагательных: 2 Поменяйте прилагательные местами: "деревянный красивый" -> "красивый деревянный"
 # Надо, ПО and В are read as what they are.
 Надо помнить: пароль никому не сообщают.
   none
