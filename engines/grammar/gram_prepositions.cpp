@@ -535,14 +535,15 @@ int32_t CheckPrepositionFormRules(void* subject, GramHit* hit, uint16_t wordCoun
             (HasOtherThanPrepositionReading(workspace, p) || IsHyphenedWord(grammar, lowered, t)))
             continue;
         // No list asks for the short form here: it is only the default. Before a consonant and
-        // a sonorant (во дни, во прах, ко злу, во многой) and со before вс (со всадником) the
-        // long form is the language's own bookish choice, so calling it wrong would change a
-        // correct text.
+        // a sonorant (во дни, во прах, ко злу, во многой), со before вс (со всадником) and во
+        // before щ (во щах) the long form is the language's own bookish choice, so calling it
+        // wrong would change a correct text.
         if (pair <= 10 && value1 == 1 && state == 0) {
             const uint8_t second = next.at(1);
             const bool sonorant = second == kEl || second == kEm || second == kEn || second == kEr;
             if ((IsConsonant(next.at(0)) && sonorant) ||
-                (pair == 9 && next.at(0) == kVe && second == kEs))
+                (pair == 9 && next.at(0) == kVe && second == kEs) ||
+                (pair == 1 && next.at(0) == kShcha))
                 continue;
         }
         hit->hitClass = 3;

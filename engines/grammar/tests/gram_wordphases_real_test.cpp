@@ -37,6 +37,8 @@ constexpr char kProseSentences[] =
   none
 Функция работает с временем и датой.
   none
+Корову надвое разрубили: зад доили, а перед во щах варили.
+  none
 Я видел это в сне.
   Форма предлога: 2 Перед этим словом пишется предлог {во}: "в" -> "во"
 # Two adjectives change places only where the second is a quality one and the first is not a
