@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engines/grammar/gram_features.h"
+#include "engines/grammar/gram_phrase.h"
 #include "engines/grammar/gram_fixed.h"
 #include "engines/grammar/gram_units.h"
 #include "engines/grammar/gram_wordaccess.h"
@@ -695,6 +696,47 @@ void ReorderWordEntries(GramSentenceContext* context, const GramWorkspace& ws) {
     }
 }
 
+// A preposition hidden by another reading of its word: the name of the letter («к», «с», «в»)
+// or a gerund («благодаря»). When the next word has an entry in a case the preposition governs
+// («к ему», «с им», «благодаря нему»), the word is the preposition only, so that the rules on
+// what follows a preposition see it.
+void KeepGoverningPrepositions(GramSentenceContext* context, const GramWorkspace& ws, int words) {
+    for (int j = 0; j + 1 < words; ++j) {
+        const SentenceWord& w = ws.words[j];
+        if (!ws.readings || (w.runFlags & kRunNotSingleBlank) || (w.lookUpFlags & 0x0F) == 5)
+            continue;
+        const int first = context->wordEntries[j].firstEntry;
+        const int end = context->wordEntries[j + 1].firstEntry;
+        if (first < 0 || end - first < 2) continue;
+        int preposition = -1;
+        for (int e = first; e < end && preposition < 0; ++e) {
+            const uint8_t* entry = FeatureEntry(context, e);
+            if (entry && EntryKind(entry[0]) == 2) preposition = e;
+        }
+        if (preposition < 0) continue;
+        bool oneLetter = strnlen(w.text, sizeof w.text) == 1, gerund = true;
+        for (int r = 0; r < w.readingCount; ++r) {
+            const int at = w.firstReading + r;
+            if (at < 0 || at >= kSentenceReadingLimit) break;
+            const int group = ws.readings[at].form.group;
+            if (group != 2 && group != 16 && group != 17) gerund = false;
+        }
+        if (!oneLetter && !gerund) continue;
+        const int nextEnd = j + 2 < words ? context->wordEntries[j + 2].firstEntry
+                                          : static_cast<int>(context->entryCount);
+        const uint8_t* governor = FeatureEntry(context, preposition);
+        bool governed = false;
+        for (int e = end; e < nextEnd && !governed; ++e) {
+            const uint8_t* entry = FeatureEntry(context, e);
+            const uint8_t kind = entry ? EntryKind(entry[0]) : 2;
+            governed = (kind == 0 || kind == 12) && BitmapsAgree(governor + 1, entry + 1);
+        }
+        if (!governed) continue;
+        SwapEntries(context, preposition, end - 1);
+        context->wordEntries[j].firstEntry = static_cast<int16_t>(end - 1);
+    }
+}
+
 void BuildReadingEntries(CVELT_Grammar* grammar, int j, int r) {
     if (!grammar) return;
     CVELT_IMorf* morf = MorfOf(grammar);
@@ -801,6 +843,7 @@ int32_t BuildFeatureEntries(CVELT_Grammar* grammar) {
     if (morf) morf->Release();
     context->wordCount = static_cast<int16_t>(words);
     if (code == 0 && words > 1) ReorderWordEntries(context, ws);
+    if (code == 0 && words > 1) KeepGoverningPrepositions(context, ws, words);
     return code;
 }
 

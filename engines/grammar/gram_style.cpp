@@ -310,6 +310,16 @@ bool RunPrepositionBeforeVerb(const GramWorkspace* ws, GramHit* hit, int start, 
 }
 
 // The phrase-analysis rules 2 to 6 of one sentence: true with a hit.
+// A word whose entries were narrowed to its preposition (a letter's name or a gerund set aside
+// before the case it governs: «благодаря ему»): as plain a preposition as one with no other
+// reading.
+bool IsPrepositionOnly(GramSentenceContext* context, int word) {
+    if (word < 0 || word >= context->wordCount) return false;
+    const int begin = WordEntryBegin(context, word), end = WordEntryEnd(context, word);
+    const uint8_t* entry = end - begin == 1 ? FeatureEntry(context, begin) : nullptr;
+    return entry && EntryKind(entry[0]) == 2;
+}
+
 int32_t RunPhraseRules(CVELT_Grammar* grammar, GramHit* hit, const uint8_t* flags, bool* found) {
     *found = false;
     GramSentenceContext* context = &grammar->Sentence();
@@ -364,10 +374,10 @@ int32_t RunPhraseRules(CVELT_Grammar* grammar, GramHit* hit, const uint8_t* flag
         !antecedent || key < context->agreeingWord || key > context->agreementLaterWord;
     if (flags[4] && type == 8 && f && !antecedent) {
         words(2, 3, type, limit2);
-    } else if (flags[6] &&
-               ((type == 3 && !antecedent) ||
-                (type == 5 && p == 0 && !KeyWordIsPlainClass2(ws, key) && outsideAntecedent) ||
-                type == 6 || type == 7 || (type == 8 && !f) || type == 11)) {
+    } else if (flags[6] && ((type == 3 && !antecedent) ||
+                            (type == 5 && p == 0 && !KeyWordIsPlainClass2(ws, key) &&
+                             !IsPrepositionOnly(context, key) && outsideAntecedent) ||
+                            type == 6 || type == 7 || (type == 8 && !f) || type == 11)) {
         words(3, type == 3 || type == 11 ? 2 : 3, type, p);
     } else if (flags[8] && type == 4) {
         words(4, 2, 4, 0);
