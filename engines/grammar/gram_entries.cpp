@@ -281,6 +281,22 @@ uint8_t* Bitmap(GramSentenceContext* context, int e) {
     return entry ? entry + 1 : nullptr;
 }
 
+// Whether the relative word j opens its clause: the comma right before it, or before the noun
+// that governs it. (After a preposition the link search cannot yet tie the preposition to it.)
+bool OpensItsClause(const GramWorkspace& ws, int j) {
+    if (ws.words[j - 1].runFlags & kRunComma) return true;
+    if (j < 2 || !(ws.words[j - 2].runFlags & kRunComma) || !ws.readings) return false;
+    const SentenceWord& before = ws.words[j - 1];
+    if (before.runFlags & kRunNotSingleBlank) return false;
+    for (int r = 0; r < before.readingCount; ++r) {
+        const int at = before.firstReading + r;
+        if (at < 0 || at >= kSentenceReadingLimit) break;
+        const int group = ws.readings[at].form.group;
+        if (group == 0) return true;
+    }
+    return false;
+}
+
 void SwapEntries(GramSentenceContext* context, int a, int b) {
     if (a == b || a < 0 || b < 0 || a >= context->entryCount || b >= context->entryCount) return;
     std::swap(context->entryAt[a], context->entryAt[b]);
@@ -338,8 +354,9 @@ int32_t BuildWith(CVELT_Grammar* grammar, CVELT_IMorf* morf, int j, int r,
     for (int n = 0; n < 20; ++n)
         if (s.formSet[n / 8] & (0x80 >> (n % 8))) forms[count++] = static_cast<uint8_t>(n);
     // A relative word ("какой", "который", "каковой"): the search of its antecedent, which
-    // flags one standing in the relative word's own clause. Right after the comma, with its
-    // antecedent before it, the word is the noun of its clause («женщин, которые любят»).
+    // flags one standing in the relative word's own clause. Right after the comma, or after the
+    // noun right after it, with its antecedent before it, the word is the noun of its clause
+    // («женщин, которые любят», «те, природа которых»).
     bool relativeNoun = false;
     if (codes.group == 11 && count > 0 && j > 0 && (word.lookUpFlags & 0x0F) != 5 &&
         (word.lookUpFlags & 0x0F) != 1) {
@@ -350,8 +367,8 @@ int32_t BuildWith(CVELT_Grammar* grammar, CVELT_IMorf* morf, int j, int r,
                             length >= 3 && std::memcmp(word.text + length - 3, "-\xE2\xAE", 3) == 0;
         if (IsLemmaInWordList(context, 4, normal, strnlen(normal, kReadingFormText), codes.group) &&
             !toWord)
-            relativeNoun = FindAgreeingAntecedent(context, forms, count, j, &ws) == 1 &&
-                           (ws.words[j - 1].runFlags & kRunComma); // no preposition before it
+            relativeNoun =
+                FindAgreeingAntecedent(context, forms, count, j, &ws) == 1 && OpensItsClause(ws, j);
     }
     const bool twoPart = (word.lookUpFlags & 0x0F) == 5;
     // A special word read as a noun: its entry of kind 0 with the adjective's features instead.
@@ -365,7 +382,9 @@ int32_t BuildWith(CVELT_Grammar* grammar, CVELT_IMorf* morf, int j, int r,
             if (e < 0 || SetAdjectiveFeatures(context, e, static_cast<uint8_t>(info.flags), forms,
                                               count) != 0)
                 return kGramInvalid;
-            if (relativeNoun) FeatureEntry(context, e)[1 + kFeatureBitmapBytes] |= 0x04;
+            // The mark of a clause's first word.
+            if (relativeNoun && (ws.words[j - 1].runFlags & kRunComma))
+                FeatureEntry(context, e)[1 + kFeatureBitmapBytes] |= 0x04;
             return 0;
         }
     }

@@ -177,6 +177,12 @@ TEST_F(RealStyle, SentencesAndTheirCorrectForms) {
         {"Для того чтобы скрыться от полиции ей достаточно было снять макияж.", ""},
         {"Надо брать его таким, каков он есть.", ""},
         {"Музыка - есть радость души, которая вычисляет, сама того не сознавая.", ""},
+        // A relative word after the noun that opens its clause is that clause's noun too, when
+        // its antecedent agrees with it.
+        {"Растение, достоинства которого пока еще не открыты.", ""},
+        {"Глубокие идеи похожи на те чистые воды, прозрачность которых затемнена их же "
+         "глубиной.",
+         ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Hits(c.sentence), c.hits) << c.sentence;

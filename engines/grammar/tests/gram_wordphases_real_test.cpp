@@ -69,6 +69,10 @@ constexpr char kProseSentences[] =
   none
 Я говорил с ним.
   none
+# A relative word that does not agree with the noun before the clause is still found.
+Брак - это книга, первые страницы который написаны стихами, а остальные прозой.
+  Несогласованные слова: 0 Проверьте согласование слов в предложении
+  Запятая перед который: 2 После слова {страницы} нужна запятая: "" -> ","
 # Надо, ПО and В are read as what they are.
 Надо помнить: пароль никому не сообщают.
   none
