@@ -292,8 +292,8 @@ int CheckColloquialFormRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start
 
 // Rule 13's test on the two words: the first the relative adjective, the second the quality
 // one. ru.lex gives comparatives to many relative adjectives («нравственнее», «культурнее»), so
-// a second word with a relative suffix in its stem («генеральный», «постоянные», «мандатным»)
-// or a superlative first word («величайших», «богатейшей») is no pair the rule may swap.
+// a second word with a relative suffix in its stem («генеральный», «разрешительные») or a
+// superlative first word («величайших», «богатейшей») is no pair the rule may swap.
 bool QualityPairCanSwap(const Word& first, const Word& second) {
     const std::string_view a = first.lower(), b = second.lower();
     const std::string_view firstStem = a.substr(0, a.size() > 2 ? a.size() - 2 : 0);
@@ -302,7 +302,7 @@ bool QualityPairCanSwap(const Word& first, const Word& second) {
         if (firstStem.find(superlative) != std::string_view::npos) return false;
     for (const std::string_view relative :
          {"ск"_ru, "цк"_ru, "альн"_ru, "ичн"_ru, "янн"_ru, "енн"_ru, "анн"_ru, "урн"_ru, "ктн"_ru,
-          "атн"_ru, "ксн"_ru, "ов"_ru, "ев"_ru})
+          "атн"_ru, "ксн"_ru, "тельн"_ru, "ов"_ru, "ев"_ru})
         if (secondStem.find(relative) != std::string_view::npos) return false;
     return true;
 }
