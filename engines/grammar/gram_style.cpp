@@ -329,6 +329,11 @@ int32_t RunPhraseRules(CVELT_Grammar* grammar, GramHit* hit, const uint8_t* flag
     context->searchDepth = static_cast<uint8_t>(limit2 ? std::min(limit2, 255) : 60);
     if (BuildFeatureEntries(grammar) != 0) return kGramOutOfRange;
     ResetPhraseResults(context);
+    // A word the dictionary does not know (unit class 2, reported by phase 1) has no readings,
+    // so the words that depend on it find nothing to agree with: the analysis cannot read the
+    // sentence and says nothing of its phrases («…отсоединён ли виджет»).
+    for (int i = 0; i < ws->wordCount && i < kSentenceWordLimit; ++i)
+        if (ws->words[i].kind == 1 && ws->words[i].unitClass == 2) return 0;
     const int32_t r = SearchReadingCombinations(context);
     if (r == 2) return kGramOutOfRange;
     if (r != 1) return 0;

@@ -71,6 +71,10 @@ constexpr char kProseSentences[] =
   none
 Я говорил с ним.
   none
+# A word the dictionary does not know is reported, and its sentence's phrases are not: the words
+# that depend on it have nothing to agree with.
+Булево значение, показывающее, отсоединён ли дочерний виджет.
+  Классы слов: 1 Проверьте написание слова: "виджет"
 # A relative word that does not agree with the noun before the clause is still found.
 Брак - это книга, первые страницы который написаны стихами, а остальные прозой.
   Несогласованные слова: 0 Проверьте согласование слов в предложении
