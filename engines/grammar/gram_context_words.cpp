@@ -12,6 +12,7 @@
 namespace velt::gram {
 
 using context::FirstForm;
+using context::IsGerundLike;
 using context::IsTestedConsonant;
 using context::OneOf;
 using context::ParticipleFlags;
@@ -28,12 +29,6 @@ uint8_t Lower(char c) {
 }
 bool Letter(char c, const context::Ru& lower) {
     return Lower(c) == static_cast<uint8_t>(lower.text[0]);
-}
-
-bool IsGerundLike(const WordReading& r) {
-    const int form = FirstForm(r);
-    return (r.category == 16 && r.flags == 0 && (form == 9 || form == 16 || form == 17)) ||
-           (r.category == 17 && r.flags == 0 && (form == 13 || form == 14));
 }
 
 // Rule 5's walk over the readings of the word before the particle: the bits, or -1 when a
