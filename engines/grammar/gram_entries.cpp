@@ -85,6 +85,8 @@ bool IsCorrelativeBeforeClause(const GramWorkspace& ws, int j, int words) {
 }
 
 // A word with the ending of a full adjective form (a short form is a predicate).
+bool HasForm(const SentenceReading& s, int form);
+
 bool HasFullAdjectiveEnding(const SentenceWord& x) {
     static const std::vector<std::string> endings = [] {
         std::vector<std::string> out;
@@ -94,7 +96,10 @@ bool HasFullAdjectiveEnding(const SentenceWord& x) {
             out.push_back(Cp866(e));
         return out;
     }();
-    const size_t n = strnlen(x.text, sizeof x.text);
+    size_t n = strnlen(x.text, sizeof x.text);
+    // A reflexive participle's ending stands before its «-ся» («опирающийся», «боровшихся»).
+    static const std::string reflexive = Cp866("ся");
+    if (n > 4 && std::memcmp(x.text + n - 2, reflexive.data(), 2) == 0) n -= 2;
     for (const std::string& t : endings)
         if (n > t.size() + 1 && std::memcmp(x.text + n - t.size(), t.data(), t.size()) == 0)
             return true;
@@ -211,17 +216,62 @@ bool IsSubstantiveAdjective(const GramWorkspace& ws, int j, int words) {
         }
         return false;
     };
+    // The comparative form of an adjective (form 17): «Здоровый нищий счастливее больного».
+    const auto comparative = [&](const SentenceWord& x) {
+        for (int r = 0; r < x.readingCount; ++r) {
+            const int at = x.firstReading + r;
+            if (at < 0 || at >= kSentenceReadingLimit) break;
+            const SentenceReading& s = ws.readings[at];
+            if (s.form.group == 1 && (s.formSet[2] & 0x40)) return true;
+        }
+        return false;
+    };
+    // Whether a full adjective's form can agree with the next word's noun form in number and
+    // case. The adjective's forms 0-8 are singular (nominative masculine and neuter, genitive,
+    // dative, instrumental, prepositional, nominative, oblique and accusative feminine), 9-12
+    // plural (nominative, genitive, dative, instrumental); a noun's forms are the six cases,
+    // singular then plural. A form outside these agrees, as the rule did before.
+    const auto agree = [&](const SentenceWord& adjective, const SentenceWord& noun) {
+        static const uint8_t kCases[13] = {0x09, 0x09, 0x0A, 0x04, 0x10, 0x20, 0x01,
+                                           0x36, 0x08, 0x09, 0x2A, 0x04, 0x10};
+        const auto forms = [&](const SentenceWord& x, int group, uint32_t* set) {
+            for (int r = 0; r < x.readingCount; ++r) {
+                const int at = x.firstReading + r;
+                if (at < 0 || at >= kSentenceReadingLimit) break;
+                const SentenceReading& s = ws.readings[at];
+                if (((s.flags & 0x3F) ? s.second : s.form).group != group) continue;
+                for (int form = 0; form < 24; ++form)
+                    if (HasForm(s, form)) *set |= 1u << form;
+            }
+        };
+        uint32_t a = 0, n = 0;
+        forms(adjective, 1, &a);
+        forms(noun, 0, &n);
+        if ((a & ~0x1FFFu) || (n & ~0xFFFu) || !a || !n) return true;
+        for (int f = 0; f < 13; ++f)
+            for (int g = 0; g < 12; ++g)
+                if ((a >> f & 1) && (n >> g & 1) && (f >= 9) == (g >= 6) &&
+                    (kCases[f] >> (g % 6) & 1))
+                    return true;
+        return false;
+    };
     if (!groups(w, 1) || groups(w, 0)) return false;
     // The word before a noun or a full adjective is their modifier; a preposition (with the
-    // letter-name noun readings of в, о, с) opens a group of its own.
+    // letter-name noun readings of в, о, с) opens a group of its own. A noun it cannot agree
+    // with is a participle's object or a word of its own («обогнавшие время», «Равным
+    // превосходства не прощаются»).
     if (j + 1 < words && !(w.runFlags & kRunNotSingleBlank)) {
         const SentenceWord& next = ws.words[j + 1];
+        // A comparative («счастливее») is a predicate, never a modifier's noun.
         if (!groups(next, 2) &&
-            (groups(next, 0) || (groups(next, 1) && HasFullAdjectiveEnding(next))))
+            ((groups(next, 0) && agree(w, next)) ||
+             (groups(next, 1) && !comparative(next) && HasFullAdjectiveEnding(next))))
             return false;
     }
     for (int k = 0; k < words; ++k) {
-        if (k != j && (groups(ws.words[k], 16) || groups(ws.words[k], 17))) return true;
+        if (k != j &&
+            (groups(ws.words[k], 16) || groups(ws.words[k], 17) || comparative(ws.words[k])))
+            return true;
         // A dash between two words stands for the verb left out.
         if (k + 1 < words && ws.text) {
             const SentenceWord& a = ws.words[k];
