@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engines/grammar/gram_compound.h"
 #include "engines/grammar/gram_entries.h"
@@ -320,6 +321,30 @@ bool IsPrepositionOnly(GramSentenceContext* context, int word) {
     return entry && EntryKind(entry[0]) == 2;
 }
 
+// A predicate adjective or participle after a form of «быть» or a relative word, with «бы» or
+// «не» between («Был поставлен на довольствие», «должен быть выключен», «будь уверен», «был бы
+// неполным», «которая доступна нескольким нитям»): its subject is left out or is the relative
+// word, so that it agrees with nothing is no fault of the sentence.
+bool IsPredicateAfterLinkVerb(const GramWorkspace* ws, int key) {
+    static const std::vector<std::string> links = [] {
+        std::vector<std::string> out;
+        for (const char* t : {"быть", "был", "была", "было", "были", "будь", "будьте", "буду",
+                              "будешь", "будет", "будем", "будете", "будут"})
+            out.push_back(Cp866(t));
+        return out;
+    }();
+    static const std::string bi = Cp866("бы"), ne = Cp866("не"), kotor = Cp866("котор");
+    for (int k = key - 1; k >= 0 && k >= key - 3; --k) {
+        const Word w = Fetch(ws, k);
+        if (w.code != 0 || (w.d.runFlags & kRunNotSingleBlank)) return false;
+        const std::string text = w.d.lowered;
+        if (text == bi || text == ne) continue;
+        return std::find(links.begin(), links.end(), text) != links.end() ||
+               (text.size() > kotor.size() && text.compare(0, kotor.size(), kotor) == 0);
+    }
+    return false;
+}
+
 int32_t RunPhraseRules(CVELT_Grammar* grammar, GramHit* hit, const uint8_t* flags, bool* found) {
     *found = false;
     GramSentenceContext* context = &grammar->Sentence();
@@ -379,10 +404,12 @@ int32_t RunPhraseRules(CVELT_Grammar* grammar, GramHit* hit, const uint8_t* flag
         !antecedent || key < context->agreeingWord || key > context->agreementLaterWord;
     if (flags[4] && type == 8 && f && !antecedent) {
         words(2, 3, type, limit2);
-    } else if (flags[6] && ((type == 3 && !antecedent) ||
-                            (type == 5 && p == 0 && !KeyWordIsPlainClass2(ws, key) &&
-                             !IsPrepositionOnly(context, key) && outsideAntecedent) ||
-                            type == 6 || type == 7 || (type == 8 && !f) || type == 11)) {
+    } else if (flags[6] &&
+               ((type == 3 && !antecedent) ||
+                (type == 5 && p == 0 && !KeyWordIsPlainClass2(ws, key) &&
+                 !IsPrepositionOnly(context, key) && outsideAntecedent) ||
+                type == 6 || type == 7 || (type == 8 && !f && !IsPredicateAfterLinkVerb(ws, key)) ||
+                type == 11)) {
         words(3, type == 3 || type == 11 ? 2 : 3, type, p);
     } else if (flags[8] && type == 4) {
         words(4, 2, 4, 0);
