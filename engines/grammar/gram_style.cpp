@@ -345,6 +345,47 @@ bool IsPredicateAfterLinkVerb(const GramWorkspace* ws, int key) {
     return false;
 }
 
+// A relative word one or two words after the comma that ends its noun («корабль, на котором»,
+// «существо, от которого», «стол, из-за которого», «приборы, с помощью которого»): when the
+// nearest noun before the comma agrees with it, it stands next to its noun, behind the
+// preposition or noun that governs it.
+bool RelativeWordNearItsNoun(GramSentenceContext* context, const GramWorkspace* ws, int key) {
+    if (!ws->readings || key < 2 || key >= ws->wordCount || key >= kSentenceWordLimit) return false;
+    int comma = -1;
+    for (int k = key - 1; k >= key - 3 && k >= 0 && comma < 0; --k) {
+        if (ws->words[k].runFlags & kRunComma)
+            comma = k;
+        else if (ws->words[k].runFlags & kRunNotSingleBlank)
+            return false;
+    }
+    if (comma < 0 || comma == key - 1) return false;
+    const SentenceWord& w = ws->words[key];
+    uint8_t forms[20];
+    int count = 0;
+    for (int r = 0; r < w.readingCount && count == 0; ++r) {
+        const int at = w.firstReading + r;
+        if (at < 0 || at >= kSentenceReadingLimit) break;
+        const SentenceReading& s = ws->readings[at];
+        if (((s.flags & 0x3F) ? s.second : s.form).group != 11) continue;
+        for (int n = 0; n < 20; ++n)
+            if (s.formSet[n / 8] & (0x80 >> (n % 8))) forms[count++] = static_cast<uint8_t>(n);
+    }
+    if (count == 0) return false;
+    // The search over the nearest noun before the comma only, leaving the sentence's flags.
+    const uint8_t depth = context->searchDepth, flag = context->agreementFlag;
+    const int16_t result = context->relativeWordResult, agreeing = context->agreeingWord,
+                  later = context->agreementLaterWord;
+    context->searchDepth = 1;
+    context->relativeWordResult = 0;
+    const bool near = FindAgreeingAntecedent(context, forms, count, key, ws) == 1;
+    context->searchDepth = depth;
+    context->agreementFlag = flag;
+    context->relativeWordResult = result;
+    context->agreeingWord = agreeing;
+    context->agreementLaterWord = later;
+    return near;
+}
+
 int32_t RunPhraseRules(CVELT_Grammar* grammar, GramHit* hit, const uint8_t* flags, bool* found) {
     *found = false;
     GramSentenceContext* context = &grammar->Sentence();
@@ -403,7 +444,7 @@ int32_t RunPhraseRules(CVELT_Grammar* grammar, GramHit* hit, const uint8_t* flag
     const bool outsideAntecedent =
         !antecedent || key < context->agreeingWord || key > context->agreementLaterWord;
     if (flags[4] && type == 8 && f && !antecedent) {
-        words(2, 3, type, limit2);
+        if (!RelativeWordNearItsNoun(context, ws, key)) words(2, 3, type, limit2);
     } else if (flags[6] &&
                ((type == 3 && !antecedent) ||
                 (type == 5 && p == 0 && !KeyWordIsPlainClass2(ws, key) &&

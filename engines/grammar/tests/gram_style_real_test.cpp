@@ -164,6 +164,13 @@ TEST_F(RealStyle, SentencesAndTheirCorrectForms) {
          "невозможного.",
          ""},
         {"У нас красивая дом.", "2.3:8@2-2"},
+        // A relative word behind the preposition or noun that governs it stands next to its
+        // noun when the noun before the comma agrees with it; one farther off is still found.
+        {"Семья - корабль, на котором командует помощник капитана.", ""},
+        {"Потрясающая женщина - это женщина, от которой всех трясёт.", ""},
+        {"Зеркало - примитивный прибор, с помощью которого женщина опаздывает на свидание.", ""},
+        {"Власть - это такой стол, из-за которого никто добровольно не встает.", ""},
+        {"Я купил книгу в магазине, на которой лежала пыль.", "2.2:8@6-6"},
         // A predicate after a form of «быть» or a relative word agrees with the subject left
         // out or with the relative word.
         {"Был поставлен на довольствие малым.", ""},
