@@ -20,6 +20,7 @@ using context::Arguments;
 using context::BeginsWithOneOf;
 using context::FirstForm;
 using context::HasForm;
+using context::IsGerundLike;
 using context::OneOf;
 using context::ParticipleFlags;
 using context::operator""_ru;
@@ -97,18 +98,34 @@ struct CountedWordGroup {
     int counts[kGroupCount] = {};
 };
 
+// Readings that hide a function word from rule 2: the name of a letter (the noun «и», «в», «с»
+// beside the conjunction or preposition of one letter) and a verb form of a preposition («для»,
+// «при», «благодаря»). Counted by them, every «и» and «в» of a long sentence was a noun.
+bool HidesFunctionWord(const Word& w, const WordReading& r) {
+    const int16_t c = r.category;
+    if (c != 0 && c != 16 && c != 17) return false;
+    bool function = false, preposition = false;
+    for (int k = 0; k < w.readings(); ++k) {
+        function = function || (w.r[k].category >= 2 && w.r[k].category <= 10);
+        preposition = preposition || w.r[k].category == 2;
+    }
+    return c == 0 ? w.length() == 1 && function : preposition;
+}
+
 // Rule 2's group of one word, or -1 when it is not counted; adds the conjunction groups itself.
 int GroupOfWord(const Sentence& s, const Word& w, uint16_t n, CountedWordGroup* groups) {
     bool conjunctionCounted = false;
     for (int k = 0; k < w.readings(); ++k) {
         const WordReading& r = w.r[k];
         const int16_t c = r.category;
+        if (HidesFunctionWord(w, r)) continue;
         if (c == 0) return kNouns;
         if (c == 1) {
             if (w.first() > 0x9F) return kAdjectives;
             continue;
         }
-        if ((c == 16 || c == 17) && !ParticipleFlags(r)) {
+        // The dictionary marks no gerund with flags: its form tells it from the verbs.
+        if ((c == 16 || c == 17) && !ParticipleFlags(r) && !IsGerundLike(r)) {
             if (w.length() > 2 && (BeginsAnyCase(w, "был"_ru) || BeginsAnyCase(w, "буд"_ru)))
                 return -1;
             return kVerbs;

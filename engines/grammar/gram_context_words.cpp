@@ -12,6 +12,7 @@
 namespace velt::gram {
 
 using context::FirstForm;
+using context::IsGerundLike;
 using context::IsTestedConsonant;
 using context::OneOf;
 using context::ParticipleFlags;
@@ -28,12 +29,6 @@ uint8_t Lower(char c) {
 }
 bool Letter(char c, const context::Ru& lower) {
     return Lower(c) == static_cast<uint8_t>(lower.text[0]);
-}
-
-bool IsGerundLike(const WordReading& r) {
-    const int form = FirstForm(r);
-    return (r.category == 16 && r.flags == 0 && (form == 9 || form == 16 || form == 17)) ||
-           (r.category == 17 && r.flags == 0 && (form == 13 || form == 14));
 }
 
 // Rule 5's walk over the readings of the word before the particle: the bits, or -1 when a
@@ -290,6 +285,23 @@ int CheckColloquialFormRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start
     return 0;
 }
 
+// Rule 13's test on the two words: the first the relative adjective, the second the quality
+// one. ru.lex gives comparatives to many relative adjectives («нравственнее», «культурнее»), so
+// a second word with a relative suffix in its stem («генеральный», «разрешительные») or a
+// superlative first word («величайших», «богатейшей») is no pair the rule may swap.
+bool QualityPairCanSwap(const Word& first, const Word& second) {
+    const std::string_view a = first.lower(), b = second.lower();
+    const std::string_view firstStem = a.substr(0, a.size() > 2 ? a.size() - 2 : 0);
+    const std::string_view secondStem = b.substr(0, b.size() > 2 ? b.size() - 2 : 0);
+    for (const std::string_view superlative : {"ейш"_ru, "айш"_ru})
+        if (firstStem.find(superlative) != std::string_view::npos) return false;
+    for (const std::string_view relative :
+         {"ск"_ru, "цк"_ru, "альн"_ru, "ичн"_ru, "янн"_ru, "енн"_ru, "анн"_ru, "урн"_ru, "ктн"_ru,
+          "атн"_ru, "ксн"_ru, "тельн"_ru, "ов"_ru, "ев"_ru})
+        if (secondStem.find(relative) != std::string_view::npos) return false;
+    return true;
+}
+
 int CheckAdjectiveOrderRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start, uint16_t n,
                             uint16_t rule) {
     const Sentence s(grammar);
@@ -318,7 +330,10 @@ int CheckAdjectiveOrderRule(CVELT_Grammar* grammar, GramHit* hit, uint16_t start
         uint16_t j = static_cast<uint16_t>(a + 1);
         for (; j < n; ++j)
             if (s.Fetch(j, &noun) && noun.anyReading(0)) break;
-        if (j < n && s.Accepts(static_cast<uint16_t>(a - 1), j, n) && s.Accepts(a, j, n))
+        Word previous;
+        if (j < n && s.Fetch(static_cast<uint16_t>(a - 1), &previous) &&
+            QualityPairCanSwap(previous, w) && s.Accepts(static_cast<uint16_t>(a - 1), j, n) &&
+            s.Accepts(a, j, n))
             return Record(hit, 3, rule, 0, static_cast<uint16_t>(a - 1), a);
         r = 0;
     }

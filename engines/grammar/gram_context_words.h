@@ -102,6 +102,12 @@ inline bool HasForm(const WordReading& r, int form) {
 inline bool ParticipleFlags(const WordReading& r) {
     return (r.flags & 0x3F) != 0;
 }
+// A gerund of the dictionary: a verb reading whose first form is a gerund's («видя», «прочитав»).
+inline bool IsGerundLike(const WordReading& r) {
+    const int form = FirstForm(r);
+    return (r.category == 16 && r.flags == 0 && (form == 9 || form == 16 || form == 17)) ||
+           (r.category == 17 && r.flags == 0 && (form == 13 || form == 14));
+}
 
 // The words of the sentence fetched once for one call of the phase function: every rule reads
 // them again and again, and nothing changes them during a call. A fetch outside a call (a

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engines/grammar/gram_features.h"
+#include "engines/grammar/gram_phrase.h"
 #include "engines/grammar/gram_fixed.h"
 #include "engines/grammar/gram_units.h"
 #include "engines/grammar/gram_wordaccess.h"
@@ -83,8 +84,31 @@ bool IsCorrelativeBeforeClause(const GramWorkspace& ws, int j, int words) {
     return j > 0 && (ws.words[j - 1].runFlags & kRunComma) && WordIsOneOf(ws.words[0], kOpeners);
 }
 
+// A word with the ending of a full adjective form (a short form is a predicate).
+bool HasForm(const SentenceReading& s, int form);
+
+bool HasFullAdjectiveEnding(const SentenceWord& x) {
+    static const std::vector<std::string> endings = [] {
+        std::vector<std::string> out;
+        for (const char* e :
+             {"ый",  "ий", "ой", "ая", "яя", "ое", "ее", "ые", "ие", "ого", "его", "ому",
+              "ему", "ым", "им", "ом", "ем", "ую", "юю", "ей", "ых", "их",  "ыми", "ими"})
+            out.push_back(Cp866(e));
+        return out;
+    }();
+    size_t n = strnlen(x.text, sizeof x.text);
+    // A reflexive participle's ending stands before its «-ся» («опирающийся», «боровшихся»).
+    static const std::string reflexive = Cp866("ся");
+    if (n > 4 && std::memcmp(x.text + n - 2, reflexive.data(), 2) == 0) n -= 2;
+    for (const std::string& t : endings)
+        if (n > t.size() + 1 && std::memcmp(x.text + n - t.size(), t.data(), t.size()) == 0)
+            return true;
+    return false;
+}
+
 // The pronominal adjectives that stand for a noun without one after them («Не завидуй другим»,
-// «Одно дело…», «каждому своё», «всех не переспоришь»): one of their forms with no noun reading
+// «Одно дело…», «каждому своё», «всех не переспоришь», «Кроме того», «у того винт», «брать его
+// таким»): one of their forms with no noun reading
 // in the next word, or with a mark after it.
 bool IsSubstantivePronoun(const GramWorkspace& ws, int j, int words) {
     static const char* const kForms[] = {
@@ -97,14 +121,21 @@ bool IsSubstantivePronoun(const GramWorkspace& ws, int j, int words) {
         "самих",  "самими", "остальное", "остальные", "остальных", "остальным", "остальными",
         "иное",   "иные",   "иных",      "иным",      "иными",     "всего",     "всему",
         "всем",   "все",    "всех",      "всеми"};
+    // The demonstratives, which before an adjective are its determiner («тот другой»).
+    static const char* const kDemonstratives[] = {
+        "тот", "того", "тому", "тем",   "том",    "та",    "той",   "ту",    "то",
+        "те",  "тех",  "теми", "таким", "такими", "такой", "такое", "такие", "таких"};
     const SentenceWord& w = ws.words[j];
-    if (!WordIsOneOf(w, kForms)) return false;
+    const bool demonstrative = WordIsOneOf(w, kDemonstratives);
+    if (!demonstrative && !WordIsOneOf(w, kForms)) return false;
     if (j + 1 >= words || (w.runFlags & kRunNotSingleBlank) || !ws.readings) return true;
     const SentenceWord& next = ws.words[j + 1];
     for (int r = 0; r < next.readingCount + next.secondReadingCount; ++r) {
         const int at = next.firstReading + r;
         if (at < 0 || at >= kSentenceReadingLimit) break;
-        if (ws.readings[at].form.group == 0) return false;
+        const int group = ws.readings[at].form.group;
+        const bool modifier = group == 1 || (group >= 11 && group <= 14);
+        if (group == 0 || (demonstrative && modifier && HasFullAdjectiveEnding(next))) return false;
     }
     return true;
 }
@@ -167,6 +198,91 @@ bool IsPredicativeInstrumental(const GramWorkspace& ws, int j, int words) {
     return false;
 }
 
+// An adjective or participle in a full form with neither a noun nor another adjective after it,
+// in a sentence with a verb or a dash: it names the one who has the quality or what has it
+// («Честный боится преступления», «Сердце умного подобно весам», «говорить хорошее о себе»,
+// «Красивая и добрая - диво не малое»). Without a verb or a dash the sentence is only a
+// modifier and stays one («Очень красивый.»); a short form is a predicate, never a noun.
+bool IsSubstantiveAdjective(const GramWorkspace& ws, int j, int words) {
+    if (!ws.readings) return false;
+    const SentenceWord& w = ws.words[j];
+    if (!HasFullAdjectiveEnding(w)) return false;
+    const auto groups = [&](const SentenceWord& x, int group) {
+        for (int r = 0; r < x.readingCount; ++r) {
+            const int at = x.firstReading + r;
+            if (at < 0 || at >= kSentenceReadingLimit) break;
+            const SentenceReading& s = ws.readings[at];
+            if (((s.flags & 0x3F) ? s.second : s.form).group == group) return true;
+        }
+        return false;
+    };
+    // The comparative form of an adjective (form 17): «Здоровый нищий счастливее больного».
+    const auto comparative = [&](const SentenceWord& x) {
+        for (int r = 0; r < x.readingCount; ++r) {
+            const int at = x.firstReading + r;
+            if (at < 0 || at >= kSentenceReadingLimit) break;
+            const SentenceReading& s = ws.readings[at];
+            if (s.form.group == 1 && (s.formSet[2] & 0x40)) return true;
+        }
+        return false;
+    };
+    // Whether a full adjective's form can agree with the next word's noun form in number and
+    // case. The adjective's forms 0-8 are singular (nominative masculine and neuter, genitive,
+    // dative, instrumental, prepositional, nominative, oblique and accusative feminine), 9-12
+    // plural (nominative, genitive, dative, instrumental); a noun's forms are the six cases,
+    // singular then plural. A form outside these agrees, as the rule did before.
+    const auto agree = [&](const SentenceWord& adjective, const SentenceWord& noun) {
+        static const uint8_t kCases[13] = {0x09, 0x09, 0x0A, 0x04, 0x10, 0x20, 0x01,
+                                           0x36, 0x08, 0x09, 0x2A, 0x04, 0x10};
+        const auto forms = [&](const SentenceWord& x, int group, uint32_t* set) {
+            for (int r = 0; r < x.readingCount; ++r) {
+                const int at = x.firstReading + r;
+                if (at < 0 || at >= kSentenceReadingLimit) break;
+                const SentenceReading& s = ws.readings[at];
+                if (((s.flags & 0x3F) ? s.second : s.form).group != group) continue;
+                for (int form = 0; form < 24; ++form)
+                    if (HasForm(s, form)) *set |= 1u << form;
+            }
+        };
+        uint32_t a = 0, n = 0;
+        forms(adjective, 1, &a);
+        forms(noun, 0, &n);
+        if ((a & ~0x1FFFu) || (n & ~0xFFFu) || !a || !n) return true;
+        for (int f = 0; f < 13; ++f)
+            for (int g = 0; g < 12; ++g)
+                if ((a >> f & 1) && (n >> g & 1) && (f >= 9) == (g >= 6) &&
+                    (kCases[f] >> (g % 6) & 1))
+                    return true;
+        return false;
+    };
+    if (!groups(w, 1) || groups(w, 0)) return false;
+    // The word before a noun or a full adjective is their modifier; a preposition (with the
+    // letter-name noun readings of в, о, с) opens a group of its own. A noun it cannot agree
+    // with is a participle's object or a word of its own («обогнавшие время», «Равным
+    // превосходства не прощаются»).
+    if (j + 1 < words && !(w.runFlags & kRunNotSingleBlank)) {
+        const SentenceWord& next = ws.words[j + 1];
+        // A comparative («счастливее») is a predicate, never a modifier's noun.
+        if (!groups(next, 2) &&
+            ((groups(next, 0) && agree(w, next)) ||
+             (groups(next, 1) && !comparative(next) && HasFullAdjectiveEnding(next))))
+            return false;
+    }
+    for (int k = 0; k < words; ++k) {
+        if (k != j &&
+            (groups(ws.words[k], 16) || groups(ws.words[k], 17) || comparative(ws.words[k])))
+            return true;
+        // A dash between two words stands for the verb left out.
+        if (k + 1 < words && ws.text) {
+            const SentenceWord& a = ws.words[k];
+            for (int c = a.workingPosition + a.workingLength; c < ws.words[k + 1].workingPosition;
+                 ++c)
+                if (ws.text[c] == '-' && ws.text[c - 1] == ' ') return true;
+        }
+    }
+    return false;
+}
+
 bool HasForm(const SentenceReading& s, int form) {
     return (s.formSet[form / 8] & (0x80 >> (form % 8))) != 0;
 }
@@ -213,6 +329,22 @@ bool WordHasEntryKind(GramSentenceContext* context, int j, int end, uint8_t kind
 uint8_t* Bitmap(GramSentenceContext* context, int e) {
     uint8_t* entry = FeatureEntry(context, e);
     return entry ? entry + 1 : nullptr;
+}
+
+// Whether the relative word j opens its clause: the comma right before it, or before the noun
+// that governs it. (After a preposition the link search cannot yet tie the preposition to it.)
+bool OpensItsClause(const GramWorkspace& ws, int j) {
+    if (ws.words[j - 1].runFlags & kRunComma) return true;
+    if (j < 2 || !(ws.words[j - 2].runFlags & kRunComma) || !ws.readings) return false;
+    const SentenceWord& before = ws.words[j - 1];
+    if (before.runFlags & kRunNotSingleBlank) return false;
+    for (int r = 0; r < before.readingCount; ++r) {
+        const int at = before.firstReading + r;
+        if (at < 0 || at >= kSentenceReadingLimit) break;
+        const int group = ws.readings[at].form.group;
+        if (group == 0) return true;
+    }
+    return false;
 }
 
 void SwapEntries(GramSentenceContext* context, int a, int b) {
@@ -272,8 +404,9 @@ int32_t BuildWith(CVELT_Grammar* grammar, CVELT_IMorf* morf, int j, int r,
     for (int n = 0; n < 20; ++n)
         if (s.formSet[n / 8] & (0x80 >> (n % 8))) forms[count++] = static_cast<uint8_t>(n);
     // A relative word ("какой", "который", "каковой"): the search of its antecedent, which
-    // flags one standing in the relative word's own clause. Right after the comma, with its
-    // antecedent before it, the word is the noun of its clause («женщин, которые любят»).
+    // flags one standing in the relative word's own clause. Right after the comma, or after the
+    // noun right after it, with its antecedent before it, the word is the noun of its clause
+    // («женщин, которые любят», «те, природа которых»).
     bool relativeNoun = false;
     if (codes.group == 11 && count > 0 && j > 0 && (word.lookUpFlags & 0x0F) != 5 &&
         (word.lookUpFlags & 0x0F) != 1) {
@@ -284,8 +417,8 @@ int32_t BuildWith(CVELT_Grammar* grammar, CVELT_IMorf* morf, int j, int r,
                             length >= 3 && std::memcmp(word.text + length - 3, "-\xE2\xAE", 3) == 0;
         if (IsLemmaInWordList(context, 4, normal, strnlen(normal, kReadingFormText), codes.group) &&
             !toWord)
-            relativeNoun = FindAgreeingAntecedent(context, forms, count, j, &ws) == 1 &&
-                           (ws.words[j - 1].runFlags & kRunComma); // no preposition before it
+            relativeNoun =
+                FindAgreeingAntecedent(context, forms, count, j, &ws) == 1 && OpensItsClause(ws, j);
     }
     const bool twoPart = (word.lookUpFlags & 0x0F) == 5;
     // A special word read as a noun: its entry of kind 0 with the adjective's features instead.
@@ -299,7 +432,9 @@ int32_t BuildWith(CVELT_Grammar* grammar, CVELT_IMorf* morf, int j, int r,
             if (e < 0 || SetAdjectiveFeatures(context, e, static_cast<uint8_t>(info.flags), forms,
                                               count) != 0)
                 return kGramInvalid;
-            if (relativeNoun) FeatureEntry(context, e)[1 + kFeatureBitmapBytes] |= 0x04;
+            // The mark of a clause's first word.
+            if (relativeNoun && (ws.words[j - 1].runFlags & kRunComma))
+                FeatureEntry(context, e)[1 + kFeatureBitmapBytes] |= 0x04;
             return 0;
         }
     }
@@ -630,6 +765,47 @@ void ReorderWordEntries(GramSentenceContext* context, const GramWorkspace& ws) {
     }
 }
 
+// A preposition hidden by another reading of its word: the name of the letter («к», «с», «в»)
+// or a gerund («благодаря»). When the next word has an entry in a case the preposition governs
+// («к ему», «с им», «благодаря нему»), the word is the preposition only, so that the rules on
+// what follows a preposition see it.
+void KeepGoverningPrepositions(GramSentenceContext* context, const GramWorkspace& ws, int words) {
+    for (int j = 0; j + 1 < words; ++j) {
+        const SentenceWord& w = ws.words[j];
+        if (!ws.readings || (w.runFlags & kRunNotSingleBlank) || (w.lookUpFlags & 0x0F) == 5)
+            continue;
+        const int first = context->wordEntries[j].firstEntry;
+        const int end = context->wordEntries[j + 1].firstEntry;
+        if (first < 0 || end - first < 2) continue;
+        int preposition = -1;
+        for (int e = first; e < end && preposition < 0; ++e) {
+            const uint8_t* entry = FeatureEntry(context, e);
+            if (entry && EntryKind(entry[0]) == 2) preposition = e;
+        }
+        if (preposition < 0) continue;
+        bool oneLetter = strnlen(w.text, sizeof w.text) == 1, gerund = true;
+        for (int r = 0; r < w.readingCount; ++r) {
+            const int at = w.firstReading + r;
+            if (at < 0 || at >= kSentenceReadingLimit) break;
+            const int group = ws.readings[at].form.group;
+            if (group != 2 && group != 16 && group != 17) gerund = false;
+        }
+        if (!oneLetter && !gerund) continue;
+        const int nextEnd = j + 2 < words ? context->wordEntries[j + 2].firstEntry
+                                          : static_cast<int>(context->entryCount);
+        const uint8_t* governor = FeatureEntry(context, preposition);
+        bool governed = false;
+        for (int e = end; e < nextEnd && !governed; ++e) {
+            const uint8_t* entry = FeatureEntry(context, e);
+            const uint8_t kind = entry ? EntryKind(entry[0]) : 2;
+            governed = (kind == 0 || kind == 12) && BitmapsAgree(governor + 1, entry + 1);
+        }
+        if (!governed) continue;
+        SwapEntries(context, preposition, end - 1);
+        context->wordEntries[j].firstEntry = static_cast<int16_t>(end - 1);
+    }
+}
+
 void BuildReadingEntries(CVELT_Grammar* grammar, int j, int r) {
     if (!grammar) return;
     CVELT_IMorf* morf = MorfOf(grammar);
@@ -695,12 +871,23 @@ int32_t BuildFeatureEntries(CVELT_Grammar* grammar) {
             if (alone == 1) ok = AddShort(context, kKindUnknown);
             if (alone == 2) ok = AddShort(context, kKindWholeToken);
         }
-        if (ok && (IsCorrelativeBeforeClause(ws, j, words) || IsSubstantivePronoun(ws, j, words) ||
-                   IsPredicativeInstrumental(ws, j, words))) {
+        if (ok &&
+            (IsCorrelativeBeforeClause(ws, j, words) || IsSubstantivePronoun(ws, j, words) ||
+             IsPredicativeInstrumental(ws, j, words) || IsSubstantiveAdjective(ws, j, words))) {
             context->entrySwapLock = 1;
             const int e = AddFeatureEntry(context, 0, kEntryLong, nullptr);
             context->entrySwapLock = lock;
             ok = e >= 0;
+            // The word standing for a noun keeps its case, number and gender, so that a
+            // preposition or a modifier before it agrees with it («от одной», «самое интересное»).
+            uint8_t* noun = ok ? FeatureEntry(context, e) : nullptr;
+            for (int m = first; noun && m < e; ++m) {
+                const uint8_t* modifier = FeatureEntry(context, m);
+                const uint8_t kind = modifier ? EntryKind(modifier[0]) : 0;
+                if (kind != 1 && kind != 11 && kind != 12 && kind != 13) continue;
+                std::memcpy(noun + 1, modifier + 1, kFeatureBitmapBytes);
+                break;
+            }
         }
         // A word alone in quotation marks («слово "дом"») may stand for a noun.
         if (ok && ws.text && word.workingPosition > 0) {
@@ -725,6 +912,7 @@ int32_t BuildFeatureEntries(CVELT_Grammar* grammar) {
     if (morf) morf->Release();
     context->wordCount = static_cast<int16_t>(words);
     if (code == 0 && words > 1) ReorderWordEntries(context, ws);
+    if (code == 0 && words > 1) KeepGoverningPrepositions(context, ws, words);
     return code;
 }
 

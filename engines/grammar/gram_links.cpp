@@ -317,13 +317,18 @@ int CheckGroupNesting(Search* s) {
             first[g] = std::min(first[g], position[t]);
             last[g] = std::max(last[g], position[t]);
         }
+        // The items after a removed slot close up over it; which items are after it is told by
+        // the positions the pass started with, as a slot removed before it in the same pass has
+        // already moved them.
+        int start[kMaxItems];
+        std::copy(position, position + s->T, start);
         bool any = false;
         for (int g = 0; g < G; ++g) {
             if (removed[g] || count[g] != last[g] - first[g] + 1) continue;
             removed[g] = any = true;
             --left;
             for (int t = 0; t < s->T; ++t)
-                if (position[t] > last[g]) position[t] -= count[g];
+                if (start[t] > last[g]) position[t] -= count[g];
         }
         if (!any) return -1;
     }

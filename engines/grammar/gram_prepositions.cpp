@@ -257,6 +257,34 @@ struct NextWord {
     }
 };
 
+// The words before which the standard language takes either form of the preposition: the list
+// names the bookish long one («во мнении», «во славе», «со временем» the set phrase, «ото лба»),
+// but the short one written there is correct («в мнении», «купаясь в славе», «с временем»,
+// «от лба»), so it is never called wrong.
+bool EitherFormIsStandard(int pair, const NextWord& next) {
+    static const char* const kIn[] = {"мнение", "мнении", "мнениях", "славе"};
+    static const char* const kWith[] = {"времени",   "временем", "времен", "временами",
+                                        "вниманием", "вкусом",   "вкусами"};
+    const auto oneOf = [&](const auto& words) {
+        for (const char* w : words) {
+            const std::string t = ToCp866(w);
+            if (t.size() == next.length && std::memcmp(t.data(), next.t, t.size()) == 0)
+                return true;
+        }
+        return false;
+    };
+    switch (pair) {
+    case 1:
+        return oneOf(kIn);
+    case 9:
+        return oneOf(kWith);
+    case 10:
+        return next.in(kL255);
+    default:
+        return false;
+    }
+}
+
 bool IsLetterI(uint8_t c) {
     return c == kI;
 }
@@ -500,20 +528,22 @@ int32_t CheckPrepositionFormRules(void* subject, GramHit* hit, uint16_t wordCoun
             value1 = 1;
         }
         if (value1 < 0) continue;
+        if (pair <= 10 && value1 == 0 && EitherFormIsStandard(pair, next)) continue;
         // The long form proposed short only when it is the preposition: «надо» the
         // predicative is another word, and «во» before «первых» is half of «во-первых».
         if (pair <= 10 && value1 == 1 &&
             (HasOtherThanPrepositionReading(workspace, p) || IsHyphenedWord(grammar, lowered, t)))
             continue;
         // No list asks for the short form here: it is only the default. Before a consonant and
-        // a sonorant (во дни, во прах, ко злу, во многой) and со before вс (со всадником) the
-        // long form is the language's own bookish choice, so calling it wrong would change a
-        // correct text.
+        // a sonorant (во дни, во прах, ко злу, во многой), со before вс (со всадником) and во
+        // before щ (во щах) the long form is the language's own bookish choice, so calling it
+        // wrong would change a correct text.
         if (pair <= 10 && value1 == 1 && state == 0) {
             const uint8_t second = next.at(1);
             const bool sonorant = second == kEl || second == kEm || second == kEn || second == kEr;
             if ((IsConsonant(next.at(0)) && sonorant) ||
-                (pair == 9 && next.at(0) == kVe && second == kEs))
+                (pair == 9 && next.at(0) == kVe && second == kEs) ||
+                (pair == 1 && next.at(0) == kShcha))
                 continue;
         }
         hit->hitClass = 3;

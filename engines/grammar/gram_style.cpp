@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engines/grammar/gram_compound.h"
 #include "engines/grammar/gram_entries.h"
@@ -310,6 +311,81 @@ bool RunPrepositionBeforeVerb(const GramWorkspace* ws, GramHit* hit, int start, 
 }
 
 // The phrase-analysis rules 2 to 6 of one sentence: true with a hit.
+// A word whose entries were narrowed to its preposition (a letter's name or a gerund set aside
+// before the case it governs: «благодаря ему»): as plain a preposition as one with no other
+// reading.
+bool IsPrepositionOnly(GramSentenceContext* context, int word) {
+    if (word < 0 || word >= context->wordCount) return false;
+    const int begin = WordEntryBegin(context, word), end = WordEntryEnd(context, word);
+    const uint8_t* entry = end - begin == 1 ? FeatureEntry(context, begin) : nullptr;
+    return entry && EntryKind(entry[0]) == 2;
+}
+
+// A predicate adjective or participle after a form of «быть» or a relative word, with «бы» or
+// «не» between («Был поставлен на довольствие», «должен быть выключен», «будь уверен», «был бы
+// неполным», «которая доступна нескольким нитям»): its subject is left out or is the relative
+// word, so that it agrees with nothing is no fault of the sentence.
+bool IsPredicateAfterLinkVerb(const GramWorkspace* ws, int key) {
+    static const std::vector<std::string> links = [] {
+        std::vector<std::string> out;
+        for (const char* t : {"быть", "был", "была", "было", "были", "будь", "будьте", "буду",
+                              "будешь", "будет", "будем", "будете", "будут"})
+            out.push_back(Cp866(t));
+        return out;
+    }();
+    static const std::string bi = Cp866("бы"), ne = Cp866("не"), kotor = Cp866("котор");
+    for (int k = key - 1; k >= 0 && k >= key - 3; --k) {
+        const Word w = Fetch(ws, k);
+        if (w.code != 0 || (w.d.runFlags & kRunNotSingleBlank)) return false;
+        const std::string text = w.d.lowered;
+        if (text == bi || text == ne) continue;
+        return std::find(links.begin(), links.end(), text) != links.end() ||
+               (text.size() > kotor.size() && text.compare(0, kotor.size(), kotor) == 0);
+    }
+    return false;
+}
+
+// A relative word one or two words after the comma that ends its noun («корабль, на котором»,
+// «существо, от которого», «стол, из-за которого», «приборы, с помощью которого»): when the
+// nearest noun before the comma agrees with it, it stands next to its noun, behind the
+// preposition or noun that governs it.
+bool RelativeWordNearItsNoun(GramSentenceContext* context, const GramWorkspace* ws, int key) {
+    if (!ws->readings || key < 2 || key >= ws->wordCount || key >= kSentenceWordLimit) return false;
+    int comma = -1;
+    for (int k = key - 1; k >= key - 3 && k >= 0 && comma < 0; --k) {
+        if (ws->words[k].runFlags & kRunComma)
+            comma = k;
+        else if (ws->words[k].runFlags & kRunNotSingleBlank)
+            return false;
+    }
+    if (comma < 0 || comma == key - 1) return false;
+    const SentenceWord& w = ws->words[key];
+    uint8_t forms[20];
+    int count = 0;
+    for (int r = 0; r < w.readingCount && count == 0; ++r) {
+        const int at = w.firstReading + r;
+        if (at < 0 || at >= kSentenceReadingLimit) break;
+        const SentenceReading& s = ws->readings[at];
+        if (((s.flags & 0x3F) ? s.second : s.form).group != 11) continue;
+        for (int n = 0; n < 20; ++n)
+            if (s.formSet[n / 8] & (0x80 >> (n % 8))) forms[count++] = static_cast<uint8_t>(n);
+    }
+    if (count == 0) return false;
+    // The search over the nearest noun before the comma only, leaving the sentence's flags.
+    const uint8_t depth = context->searchDepth, flag = context->agreementFlag;
+    const int16_t result = context->relativeWordResult, agreeing = context->agreeingWord,
+                  later = context->agreementLaterWord;
+    context->searchDepth = 1;
+    context->relativeWordResult = 0;
+    const bool near = FindAgreeingAntecedent(context, forms, count, key, ws) == 1;
+    context->searchDepth = depth;
+    context->agreementFlag = flag;
+    context->relativeWordResult = result;
+    context->agreeingWord = agreeing;
+    context->agreementLaterWord = later;
+    return near;
+}
+
 int32_t RunPhraseRules(CVELT_Grammar* grammar, GramHit* hit, const uint8_t* flags, bool* found) {
     *found = false;
     GramSentenceContext* context = &grammar->Sentence();
@@ -319,6 +395,11 @@ int32_t RunPhraseRules(CVELT_Grammar* grammar, GramHit* hit, const uint8_t* flag
     context->searchDepth = static_cast<uint8_t>(limit2 ? std::min(limit2, 255) : 60);
     if (BuildFeatureEntries(grammar) != 0) return kGramOutOfRange;
     ResetPhraseResults(context);
+    // A word the dictionary does not know (unit class 2, reported by phase 1) has no readings,
+    // so the words that depend on it find nothing to agree with: the analysis cannot read the
+    // sentence and says nothing of its phrases («…отсоединён ли виджет»).
+    for (int i = 0; i < ws->wordCount && i < kSentenceWordLimit; ++i)
+        if (ws->words[i].kind == 1 && ws->words[i].unitClass == 2) return 0;
     const int32_t r = SearchReadingCombinations(context);
     if (r == 2) return kGramOutOfRange;
     if (r != 1) return 0;
@@ -363,11 +444,13 @@ int32_t RunPhraseRules(CVELT_Grammar* grammar, GramHit* hit, const uint8_t* flag
     const bool outsideAntecedent =
         !antecedent || key < context->agreeingWord || key > context->agreementLaterWord;
     if (flags[4] && type == 8 && f && !antecedent) {
-        words(2, 3, type, limit2);
+        if (!RelativeWordNearItsNoun(context, ws, key)) words(2, 3, type, limit2);
     } else if (flags[6] &&
                ((type == 3 && !antecedent) ||
-                (type == 5 && p == 0 && !KeyWordIsPlainClass2(ws, key) && outsideAntecedent) ||
-                type == 6 || type == 7 || (type == 8 && !f) || type == 11)) {
+                (type == 5 && p == 0 && !KeyWordIsPlainClass2(ws, key) &&
+                 !IsPrepositionOnly(context, key) && outsideAntecedent) ||
+                type == 6 || type == 7 || (type == 8 && !f && !IsPredicateAfterLinkVerb(ws, key)) ||
+                type == 11)) {
         words(3, type == 3 || type == 11 ? 2 : 3, type, p);
     } else if (flags[8] && type == 4) {
         words(4, 2, 4, 0);

@@ -243,7 +243,10 @@ TEST_F(GramPrepositionPhase, EachPairChoosesItsFormByTheNextWord) {
         {"с", "всхлипом", {4}, nullptr},
         {"со", "вчерашним", {4}, nullptr},
         {"со", "домом", {4}, "с"},
-        {"от", "льда", {1}, "ото"},
+        {"от", "льда", {1}, nullptr}, // «от льда» and «ото льда» are both standard
+        {"в", "мнении", {5}, nullptr}, // «в мнении» beside the bookish «во мнении»
+        {"с", "временем", {4}, nullptr}, // «с временем» beside the set «со временем»
+        {"в", "сне", {5}, "во"},
         {"ото", "всех", {1}, nullptr},
         {"о", "этом", {5}, "об"},
         {"об", "стене", {5}, "о"},

@@ -27,6 +27,58 @@ constexpr char kProseSentences[] =
     R"table(# A word of Latin and Cyrillic letters is reported once, with the letters to change.
 Это мaшина.
   Латиница и кириллица: 2 Латинская буква в русском слове: замените ее русской: "a" -> "а"
+# Where the standard language takes either form of a preposition, the short one written stays;
+# where it takes the long one only, the short one is still reported.
+Расчёсывая волосы в направлении от лба к затылку, мужчина глупеет.
+  none
+Он остался в мнении, что прав.
+  none
+Трудно оставаться на плаву, купаясь в славе.
+  none
+Функция работает с временем и датой.
+  none
+Корову надвое разрубили: зад доили, а перед во щах варили.
+  none
+Я видел это в сне.
+  Форма предлога: 2 Перед этим словом пишется предлог {во}: "в" -> "во"
+# Two adjectives change places only where the second is a quality one and the first is not a
+# superlative: a relative second word is left where it stands.
+Их храм - прусский генеральный штаб.
+  none
+Существуют экономические сексуальные стимулы.
+  none
+Самые раскаленные места в аду предназначены для тех, кто во времена великих моральных испытаний хранил нейтралитет.
+  none
+Репозиторий не обновлён, и будут использованы предыдущие индексные файлы.
+  none
+Если ядро считает файл с установленным эффективным файловым мандатным битом не отзывчивым к мандатам, то выполняются проверки, описанные далее.
+  none
+Заметим, что ограничивающий набор скрывает файловые разрешительные мандаты, но не наследуемые мандаты.
+  none
+Мы купили деревянный красивый дом.
+  Порядок прилагательных: 2 Поменяйте прилагательные местами: "деревянный красивый" -> "красивый деревянный"
+# A preposition that is also a letter's name (к, с) or a gerund (благодаря) is the preposition
+# before a word in a case it governs: the pronoun after it is checked.
+Я подошёл к ему.
+  Местоимение после предлога: 2 Пишите {нему} вместо {ему}: "ему" -> "нему"
+Я говорил с ей.
+  Местоимение после предлога: 2 Пишите {ней} вместо {ей}: "ей" -> "ней"
+Благодаря нему мы успели.
+  Местоимение после предлога: 2 Пишите {ему} вместо {нему}: "нему" -> "ему"
+Благодаря ему мы успели.
+  none
+Я подошёл к нему.
+  none
+Я говорил с ним.
+  none
+# A word the dictionary does not know is reported, and its sentence's phrases are not: the words
+# that depend on it have nothing to agree with.
+Булево значение, показывающее, отсоединён ли дочерний виджет.
+  Классы слов: 1 Проверьте написание слова: "виджет"
+# A relative word that does not agree with the noun before the clause is still found.
+Брак - это книга, первые страницы который написаны стихами, а остальные прозой.
+  Несогласованные слова: 0 Проверьте согласование слов в предложении
+  Запятая перед который: 2 После слова {страницы} нужна запятая: "" -> ","
 # Надо, ПО and В are read as what they are.
 Надо помнить: пароль никому не сообщают.
   none
