@@ -325,6 +325,7 @@ int CheckFile(const HostOptions& options) {
     g_progress = &progress;
     CheckOptions checkOptions;
     checkOptions.suggestions = options.suggestions;
+    checkOptions.modifierApostrophe = options.language == kHostUkrainian;
     // With the grammar check both kinds of findings are merged in text order; without it the
     // spelling findings go out as they come.
     std::vector<std::pair<size_t, std::string>> lines;
