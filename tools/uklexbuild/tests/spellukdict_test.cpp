@@ -54,6 +54,16 @@ TEST(SpellUkDictionary, TheSpellerAcceptsWordsAsWrittenAndRefusesErrors) {
         {"Івано-Франківськ", true}, // mixed case
         {"івано-франківськ", false},
         {"ЮНІСЕФ", true},
+        {"моїми", true}, // pronoun adjectives
+        {"котрихсь", true},
+        {"будь-чиєю", true},
+        {"когось", true}, // pronouns declined by case
+        {"нічим", true},
+        {"Абрамовичам", true}, // a patronymic's plural
+        {"Кеннеді", true},     // an indeclinable name
+        {"кеннеді", false},
+        {"цур", true}, // an interjection
+        {"моїмм", false},
         {"авіапаливо", false}, // spell-uk's :bad (twisters.lst)
         {"абсорбуючий", false},
         {"стілл", false}, // typos
