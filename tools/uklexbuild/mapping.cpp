@@ -446,6 +446,18 @@ std::vector<MappedArticle> MapLexeme(const Lexeme& lexeme, MappingCounts* counts
             counts->future += 6;
         }
     }
+    // A noun's genders are its fourth class number (1 masculine, 2 feminine, 4 neuter), as the
+    // morphology reads and writes them; a noun of none (a plural-only one, a name without
+    // tags) has all three, as the morphology gives one.
+    int16_t genders = 0;
+    if (group == kNoun) {
+        for (const Reading& r : readings)
+            genders = static_cast<int16_t>(genders | (r.gender == 'm'   ? 1
+                                                      : r.gender == 'f' ? 2
+                                                      : r.gender == 'n' ? 4
+                                                                        : 0));
+        if (genders == 0) genders = 7;
+    }
     size_t variants = 0;
     for (const std::vector<std::string>& slot : texts)
         variants = std::max(variants, slot.size());
@@ -455,6 +467,7 @@ std::vector<MappedArticle> MapLexeme(const Lexeme& lexeme, MappingCounts* counts
         article.group = group;
         article.lemma = lexeme.lemma;
         article.key = v == 0 ? "" : "v" + std::to_string(v);
+        article.fourth = genders;
         article.forms.resize(formCount);
         // A verb's variant holds only the texts where it differs: copies of the whole paradigm
         // that differ in one ending would each need a class (and the verb groups have no second

@@ -295,6 +295,32 @@ TEST(SpellUkMapping, EachKindOfLexemeGoesToItsGroupAndFormNumbers) {
     }
 }
 
+// The morphology reads a noun's genders from its fourth class number and writes them back
+// there, all three for a noun without one.
+TEST(SpellUkMapping, ANounsGendersAreItsFourthClassNumber) {
+    const struct {
+        Lexeme lexeme;
+        int16_t fourth;
+    } cases[] = {
+        {Make("стіл", {{"стіл", "noun:m:v_naz"}, {"столи", "noun:p:v_naz"}}), 1},
+        {Make("хата", {{"хата", "noun:f:v_naz"}}), 2},
+        {Make("кіно", {{"кіно", "noun:n:nv"}}), 4},
+        {Make("сирота", {{"сирота", "noun:m:v_naz"}, {"сирота", "noun:f:v_naz"}}), 3},
+        {Make("двері", {{"двері", "noun:p:v_naz"}, {"дверей", "noun:p:v_rod"}}), 7},
+        {Make("Кеннеді", {{"Кеннеді", "unknown"}}), 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lexeme.lemma);
+        MappingCounts counts;
+        const std::vector<MappedArticle> articles = MapLexeme(c.lexeme, &counts);
+        ASSERT_FALSE(articles.empty());
+        for (const MappedArticle& article : articles)
+            EXPECT_EQ(article.fourth, c.fourth);
+    }
+    MappingCounts counts;
+    EXPECT_EQ(MapLexeme(Make("червоний", {{"червоний", "adj:m:v_naz"}}), &counts)[0].fourth, 0);
+}
+
 TEST(SpellUkMapping, ErroneousFormsAreLeftOutAndUnmappedOnesReported) {
     MappingCounts counts;
     std::vector<std::string> unplaced;
