@@ -270,6 +270,13 @@ TEST_F(HostE2E, UkrainianTextIsCheckedAgainstUkLex) {
     EXPECT_EQ(result.exitCode, 0u) << result.err;
     EXPECT_NE(result.out.find("дер\u00B7жа\u00B7ва"), std::string::npos) << result.out;
 
+    // The benchmark times the Ukrainian speller and hyphenator, not the Russian grammar.
+    result = run({L"--bench", text});
+    EXPECT_EQ(result.exitCode, 0u) << result.err;
+    EXPECT_NE(result.out.find("session speller set"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("grammar checker ("), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("grammar: not timed (Russian only)"), std::string::npos);
+
     // Russian only: a clear refusal before anything is loaded.
     result = run({L"--grammar", text});
     EXPECT_EQ(result.exitCode, 2u) << result.out;
