@@ -612,16 +612,16 @@ MANPAGES_UK_SHA256=7ad64b12010584a6cc10a341ba561a6774e8493166524f386bcd9fd7cbebd
 # A package (name=version) checked against its hash and unpacked into folder unless it is
 # newer than the folder.
 unpack_deb() {
-    local spec=$1 sha=$2 folder=$3 debs=$4 name=${1%%=*} deb
+    local package=$1 sha=$2 folder=$3 debs=$4 name=${1%%=*} deb
     mkdir -p "$debs"
     deb=$(find "$debs" -name "${name}_*.deb" -print -quit)
     if [ -z "$deb" ] || ! echo "$sha  $deb" | sha256sum -c --status; then
         find "$debs" -name "${name}_*.deb" -delete
-        (cd "$debs" && apt-get download -q "$spec" >/dev/null 2>&1)
+        (cd "$debs" && apt-get download -q "$package" >/dev/null 2>&1)
         deb=$(find "$debs" -name "${name}_*.deb" -print -quit)
     fi
     if [ -z "$deb" ] || ! echo "$sha  $deb" | sha256sum -c --status; then
-        echo "langcheck: ${deb:-$spec} does not have the pinned sha256 $sha" >&2
+        echo "langcheck: ${deb:-$package} does not have the pinned sha256 $sha" >&2
         return 1
     fi
     [ -f "$folder/.unpacked" ] && [ ! "$deb" -nt "$folder/.unpacked" ] && return 0
