@@ -14,14 +14,15 @@
 #                      host does; builds what is missing first; OPTIONS go to velthost
 #   ./build.sh langcheck [uk]   velthost beside hunspell over real text (the man pages of
 #                      manpages-uk): the words each flags and seeded typos scored by each
-#                      speller's suggestions, in build/data/langcheck/LANGUAGE
+#                      speller's suggestions, and syllabua's breaks beside hyphen-uk's
+#                      patterns, in build/data/langcheck/LANGUAGE
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
     mingw-w64 mingw-w64-tools wine wine64 xvfb x11-utils fonts-wine liblzo2-dev locales npm
     clang libclang-rt-14-dev clang-format python3 mythes-ru libmythes-dev maint-guide-ru
-    libexpat1-dev libwine-dev hunspell)
+    libexpat1-dev libwine-dev hunspell libhyphen-dev)
 
 # The packages of PACKAGES not installed, one a line.
 missing_packages() {
@@ -607,6 +608,8 @@ NOTICE
 HUNSPELL_UK=hunspell-uk=1:7.5.0-1
 HUNSPELL_UK_SHA256=8191ea5162b30f7ce5ad1bedd618590d1a8094bffeffb9745fd2035b6631a14a
 MANPAGES_UK=manpages-uk=4.18.1-1
+HYPHEN_UK=hyphen-uk=1:7.5.0-1
+HYPHEN_UK_SHA256=6b6cb458a6a8af4d6dd21b150fec0b3b3835d8f631c1ef4b9fc3c1487cc2d760
 MANPAGES_UK_SHA256=7ad64b12010584a6cc10a341ba561a6774e8493166524f386bcd9fd7cbebdd5b
 
 # A package (name=version) checked against its hash and unpacked into folder unless it is
@@ -644,6 +647,7 @@ langcheck() {
     mkdir -p "$out"
     unpack_deb "$HUNSPELL_UK" "$HUNSPELL_UK_SHA256" "$anchors/hunspell-uk" "$data/debs"
     unpack_deb "$MANPAGES_UK" "$MANPAGES_UK_SHA256" "$anchors/manpages-uk" "$data/debs"
+    unpack_deb "$HYPHEN_UK" "$HYPHEN_UK_SHA256" "$anchors/hyphen-uk" "$data/debs"
     [ -f "$data/uk.lex" ] || dict
     cmake -S . -B "$tool" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" >/dev/null
@@ -665,7 +669,11 @@ langcheck() {
     sed 's/^/^/' "$out/typos-words.txt" | "${anchor[@]}" -a >"$out/typos-anchor.txt"
     "$checker" score --typos "$out/typos.txt" --ours "$out/typos-ours.txt" \
         --anchor "$out/typos-anchor.txt" >"$out/score.txt"
-    cat "$out/compare.txt" "$out/score.txt"
+    # The break points syllabua gives beside those of hyphen-uk's patterns through libhyphen.
+    run_host --language uk "$(realpath "$out/text.txt")" --hyphenate >"$out/hyphenated.txt"
+    "$checker" hyphens --ours "$out/hyphenated.txt" \
+        --patterns "$anchors/hyphen-uk/usr/share/hyphen/hyph_uk_UA.dic" >"$out/hyphens.txt"
+    cat "$out/compare.txt" "$out/score.txt" "$out/hyphens.txt"
 }
 
 case ${1:-test} in

@@ -1,6 +1,7 @@
 #include "tools/langcheck/langcheck.h"
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 
 namespace velt::langcheck {
@@ -406,6 +407,84 @@ Score ScoreTypos(const std::vector<Typo>& typos, const Answers& answers) {
         if (place < 5) ++score.firstFive;
     }
     return score;
+}
+
+std::map<std::string, Breaks> ReadHyphenated(std::string_view text, std::string_view mark,
+                                             const std::u32string& alphabet) {
+    const std::u32string letters = Decode(text), sign = Decode(mark);
+    std::map<std::string, Breaks> out;
+    const size_t n = letters.size();
+    const auto isMark = [&](size_t i) {
+        return !sign.empty() && letters.compare(i, sign.size(), sign) == 0;
+    };
+    for (size_t i = 0; i < n;) {
+        if (!IsLetter(letters[i])) {
+            ++i;
+            continue;
+        }
+        std::u32string word;
+        Breaks breaks;
+        bool ours = true;
+        while (i < n) {
+            if (IsLetter(letters[i])) {
+                const char32_t c = Lower(letters[i++]);
+                ours = ours && alphabet.find(c) != std::u32string::npos;
+                word += c;
+                continue;
+            }
+            // A mark or a joiner belongs to the word only between two of its letters.
+            const size_t width = isMark(i) ? sign.size() : IsJoiner(letters[i]) ? 1 : 0;
+            const size_t next = i + width;
+            if (width == 0 || next >= n ||
+                !(IsLetter(letters[next]) ||
+                  (width == 1 && isMark(next) && next + sign.size() < n &&
+                   IsLetter(letters[next + sign.size()]))))
+                break;
+            if (width == 1 && IsJoiner(letters[i]) && !isMark(i)) {
+                ours = ours && letters[i] != U'-';
+                word += U'\'';
+            } else {
+                breaks.push_back(word.size());
+            }
+            i += width;
+        }
+        if (ours) out.emplace(Encode(word), std::move(breaks));
+    }
+    return out;
+}
+
+std::string Marked(std::string_view word, const Breaks& breaks, std::string_view mark) {
+    const std::u32string letters = Decode(word);
+    std::string out;
+    size_t next = 0;
+    for (size_t i = 0; i < letters.size(); ++i) {
+        if (next < breaks.size() && breaks[next] == i) {
+            out += mark;
+            ++next;
+        }
+        out += Encode(letters.substr(i, 1));
+    }
+    return out;
+}
+
+BreakComparison CompareBreaks(const std::map<std::string, Breaks>& ours,
+                              const std::map<std::string, Breaks>& anchor) {
+    BreakComparison c;
+    for (const auto& [word, mine] : ours) {
+        const auto theirs = anchor.find(word);
+        if (theirs == anchor.end()) continue;
+        ++c.words;
+        std::vector<size_t> common;
+        std::set_intersection(mine.begin(), mine.end(), theirs->second.begin(),
+                              theirs->second.end(), std::back_inserter(common));
+        c.ours += mine.size();
+        c.anchor += theirs->second.size();
+        c.common += common.size();
+        c.same += mine == theirs->second;
+        if (common.size() < mine.size()) c.oursExtra.push_back(word);
+        if (common.size() < theirs->second.size()) c.anchorExtra.push_back(word);
+    }
+    return c;
 }
 
 } // namespace velt::langcheck

@@ -73,4 +73,29 @@ struct Score {
 // word's place among its suggestions.
 Score ScoreTypos(const std::vector<Typo>& typos, const Answers& answers);
 
+// A word's break points: the places, in letters from the word's start, before which it may be
+// broken across lines, ascending.
+using Breaks = std::vector<size_t>;
+
+// The words of a hyphenated text (velthost --hyphenate's text, mark between the parts) and the
+// breaks marked in each, by the word in lower case with its apostrophe as ' (the form the
+// patterns are written in); the first occurrence's breaks are kept. Only words of the alphabet's
+// letters and apostrophes count: a hyphen is a break of its own, which no pattern gives.
+std::map<std::string, Breaks> ReadHyphenated(std::string_view text, std::string_view mark,
+                                             const std::u32string& alphabet);
+
+// The word with mark at each of its breaks.
+std::string Marked(std::string_view word, const Breaks& breaks, std::string_view mark);
+
+struct BreakComparison {
+    size_t words = 0, same = 0;              // words both hyphenated, with the same breaks
+    size_t ours = 0, anchor = 0, common = 0; // break points in all
+    std::vector<std::string> oursExtra;      // words with a break the anchor does not give
+    std::vector<std::string> anchorExtra;    // words with a break ours does not give
+};
+
+// Our breaks beside the anchor's, word by word (words the anchor has no answer for left out).
+BreakComparison CompareBreaks(const std::map<std::string, Breaks>& ours,
+                              const std::map<std::string, Breaks>& anchor);
+
 } // namespace velt::langcheck

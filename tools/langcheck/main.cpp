@@ -10,6 +10,10 @@
 //       each speller's share of the typos flagged and with the intended word first and among
 //       the first five suggestions (velthost's report and hunspell -a's answers over the typos,
 //       one a line)
+//   velt_langcheck hyphens --ours HYPHENATED --patterns DIC [--mark M] [--sample N]
+//       the break points of velthost --hyphenate's text (after the report and its empty line)
+//       beside those libhyphen gives with a language's patterns (hyphen-* packages), word by
+//       word: built only where libhyphen-dev was found
 // The language is Ukrainian for now (its alphabet decides which words are the text's).
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +25,10 @@
 
 #include "tools/langcheck/langcheck.h"
 
+#if VELT_LANGCHECK_LIBHYPHEN
+#include <hyphen.h>
+#endif
+
 namespace {
 
 using namespace velt::langcheck;
@@ -31,7 +39,9 @@ int Usage() {
                          "[--sample N]\n"
                          "       velt_langcheck typos --text TEXT --ours REPORT --anchor LIST "
                          "[--count N] [--seed S]\n"
-                         "       velt_langcheck score --typos TYPOS --ours REPORT --anchor PIPE\n");
+                         "       velt_langcheck score --typos TYPOS --ours REPORT --anchor PIPE\n"
+                         "       velt_langcheck hyphens --ours HYPHENATED --patterns DIC "
+                         "[--mark M] [--sample N]\n");
     return 2;
 }
 
@@ -89,6 +99,87 @@ bool ReadInputs(const std::map<std::string, std::string>& values, Inputs* in) {
     in->ours = ReadHostReport(report);
     in->anchor = ReadAnchorList(list);
     return true;
+}
+
+#if VELT_LANGCHECK_LIBHYPHEN
+// The patterns' breaks of each word: no part shorter than two letters, as a typesetter keeps
+// them (the same least parts as our hyphenator).
+bool PatternBreaks(const std::string& path, const std::map<std::string, Breaks>& words,
+                   std::map<std::string, Breaks>* out) {
+    HyphenDict* dict = hnj_hyphen_load(path.c_str());
+    if (!dict) {
+        std::fprintf(stderr, "velt_langcheck: cannot load the patterns %s\n", path.c_str());
+        return false;
+    }
+    std::vector<char> hyphens;
+    for (const auto& entry : words) {
+        const std::string& word = entry.first;
+        hyphens.assign(word.size() + 5, 0);
+        char** rep = nullptr;
+        int* pos = nullptr;
+        int* cut = nullptr;
+        if (hnj_hyphen_hyphenate3(dict, word.c_str(), static_cast<int>(word.size()), hyphens.data(),
+                                  nullptr, &rep, &pos, &cut, 2, 2, 2, 2) != 0)
+            continue;
+        if (rep) { // these patterns have no replacements: such a word is not compared
+            for (size_t i = 0; i < word.size(); ++i)
+                std::free(rep[i]);
+            std::free(rep);
+            std::free(pos);
+            std::free(cut);
+            continue;
+        }
+        // With UTF-8 patterns the answer is by letter: an odd value is a break after it.
+        size_t letters = 0;
+        for (const char c : word)
+            letters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        Breaks breaks;
+        for (size_t i = 0; i + 1 < letters; ++i)
+            if (hyphens[i] & 1) breaks.push_back(i + 1);
+        (*out)[word] = std::move(breaks);
+    }
+    hnj_hyphen_free(dict);
+    return true;
+}
+#endif
+
+int Hyphens(const std::map<std::string, std::string>& values, size_t sample) {
+#if VELT_LANGCHECK_LIBHYPHEN
+    std::string hyphenated;
+    if (!ReadFile(values.at("--ours"), &hyphenated)) return 1;
+    // The hyphenated text follows the report's lines after an empty line.
+    const size_t blank = hyphenated.rfind('\n', 0) == 0 ? 0 : hyphenated.find("\n\n");
+    if (blank == std::string::npos) {
+        std::fprintf(stderr, "velt_langcheck: %s has no hyphenated text\n",
+                     values.at("--ours").c_str());
+        return 1;
+    }
+    const std::string mark = values.count("--mark") ? values.at("--mark") : "\xC2\xB7";
+    const std::map<std::string, Breaks> ours =
+        ReadHyphenated(std::string_view(hyphenated).substr(blank), mark, UkrainianAlphabet());
+    std::map<std::string, Breaks> anchor;
+    if (!PatternBreaks(values.at("--patterns"), ours, &anchor)) return 1;
+    const BreakComparison c = CompareBreaks(ours, anchor);
+    std::printf("distinct words: %zu, the same breaks: %zu (%.1f%%)\n", c.words, c.same,
+                Percent(c.same, c.words));
+    std::printf("break points: ours %zu, the patterns' %zu, both %zu (%.1f%% of ours, %.1f%% of "
+                "the patterns')\n",
+                c.ours, c.anchor, c.common, Percent(c.common, c.ours), Percent(c.common, c.anchor));
+    const auto print = [&](const char* name, const std::vector<std::string>& words) {
+        std::printf("%s: %zu\n", name, words.size());
+        for (const std::string& word : Sample(words, sample))
+            std::printf("  ours %s, the patterns %s\n", Marked(word, ours.at(word), "-").c_str(),
+                        Marked(word, anchor.at(word), "-").c_str());
+    };
+    print("words with a break only ours gives", c.oursExtra);
+    print("words with a break only the patterns give", c.anchorExtra);
+    return 0;
+#else
+    (void)values;
+    (void)sample;
+    std::fprintf(stderr, "velt_langcheck: built without libhyphen (libhyphen-dev)\n");
+    return 2;
+#endif
 }
 
 } // namespace
@@ -169,6 +260,16 @@ int main(int argc, char** argv) {
                         name, s.typos, s.flagged, Percent(s.flagged, s.typos), s.first,
                         Percent(s.first, s.typos), s.firstFive, Percent(s.firstFive, s.typos));
         return 0;
+    }
+    if (command == "hyphens") {
+        if (!Options(
+                argc, argv,
+                {{"--ours", true}, {"--patterns", true}, {"--mark", false}, {"--sample", false}},
+                &values))
+            return Usage();
+        unsigned long sample = 20;
+        if (values.count("--sample") && !Number(values["--sample"], &sample)) return Usage();
+        return Hyphens(values, sample);
     }
     return Usage();
 }

@@ -153,5 +153,32 @@ TEST(LangcheckScore, CountsFlaggedTyposAndTheIntendedWordsPlace) {
     EXPECT_EQ(s.firstFive, 2u);
 }
 
+TEST(LangcheckHyphens, ReadsTheMarkedBreaksOfEachWordInLowerCase) {
+    const std::map<std::string, Breaks> words = ReadHyphenated(
+        "КО·РОТ·КИЙ опис: сто·рін·ка, сто·рінка ·край· м\u2019я·со сім'·я по-ук·ра·їн·сь·ки "
+        "Ка·фе café·bar",
+        "\xC2\xB7", UkrainianAlphabet());
+    const std::map<std::string, Breaks> expected = {
+        {"короткий", {2, 5}}, {"опис", {}},   {"сторінка", {3, 6}}, // the first one kept
+        {"край", {}},         {"м'ясо", {3}}, {"сім'я", {4}},       {"кафе", {2}},
+    };
+    EXPECT_EQ(words, expected); // the hyphen's word and the Latin ones are not compared
+    EXPECT_EQ(Marked("м'ясо", {3}, "-"), "м'я-со");
+    EXPECT_EQ(Marked("опис", {}, "-"), "опис");
+}
+
+TEST(LangcheckHyphens, ComparesTheBreaksWordByWord) {
+    const BreakComparison c = CompareBreaks(
+        {{"сторінка", {3, 6}}, {"написання", {2, 4, 7}}, {"липкий", {3}}, {"тільки", {3}}},
+        {{"сторінка", {3, 6}}, {"написання", {4, 6, 7}}, {"липкий", {2, 3}}});
+    EXPECT_EQ(c.words, 3u); // тільки has no answer of the anchor's
+    EXPECT_EQ(c.same, 1u);
+    EXPECT_EQ(c.ours, 6u);
+    EXPECT_EQ(c.anchor, 7u);
+    EXPECT_EQ(c.common, 5u);
+    EXPECT_EQ(c.oursExtra, std::vector<std::string>{"написання"});
+    EXPECT_EQ(c.anchorExtra, (std::vector<std::string>{"липкий", "написання"}));
+}
+
 } // namespace
 } // namespace velt::langcheck
