@@ -56,9 +56,9 @@ void Write(const Value& v, std::string* out) {
         *out += '{';
         for (size_t i = 0; i < v.members.size(); ++i) {
             if (i) *out += ',';
-            WriteString(v.members[i].first, out);
+            WriteString(v.members[i].name, out);
             *out += ':';
-            Write(v.members[i].second, out);
+            Write(v.members[i], out);
         }
         *out += '}';
         break;
@@ -66,15 +66,13 @@ void Write(const Value& v, std::string* out) {
 }
 
 bool Same(const Value& a, const Value& b) {
-    if (a.kind != b.kind || a.boolean != b.boolean || a.text != b.text ||
+    if (a.kind != b.kind || a.boolean != b.boolean || a.text != b.text || a.name != b.name ||
         a.items.size() != b.items.size() || a.members.size() != b.members.size())
         return false;
     for (size_t i = 0; i < a.items.size(); ++i)
         if (!Same(a.items[i], b.items[i])) return false;
     for (size_t i = 0; i < a.members.size(); ++i)
-        if (a.members[i].first != b.members[i].first ||
-            !Same(a.members[i].second, b.members[i].second))
-            return false;
+        if (!Same(a.members[i], b.members[i])) return false;
     return true;
 }
 

@@ -204,12 +204,12 @@ private:
         for (;;) {
             if (Peek() != '"') return Fail("no member name");
             out->members.emplace_back();
-            if (!ParseString(&out->members.back().first)) return false;
+            if (!ParseString(&out->members.back().name)) return false;
             Space();
             if (Peek() != ':') return Fail("no ':' after a member name");
             ++at_;
             Space();
-            if (!ParseValue(&out->members.back().second, depth)) return false;
+            if (!ParseValue(&out->members.back(), depth)) return false;
             Space();
             if (Peek() == '}') {
                 ++at_;
@@ -229,8 +229,8 @@ private:
 } // namespace
 
 const Value* Value::Find(std::string_view name) const {
-    for (const auto& [key, value] : members)
-        if (key == name) return &value;
+    for (const Value& member : members)
+        if (member.name == name) return &member;
     return nullptr;
 }
 

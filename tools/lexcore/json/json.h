@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace velt::lexcore::json {
@@ -15,9 +14,10 @@ struct Value {
     enum class Kind { kNull, kBool, kNumber, kString, kArray, kObject };
     Kind kind = Kind::kNull;
     bool boolean = false;
-    std::string text;                                   // a string, or a number as written
-    std::vector<Value> items;                           // an array's
-    std::vector<std::pair<std::string, Value>> members; // an object's, in order
+    std::string text;           // a string, or a number as written
+    std::string name;           // an object member's
+    std::vector<Value> items;   // an array's
+    std::vector<Value> members; // an object's, in order, each with its name
 
     // The first member of that name, or null (also for a value that is no object); a linear
     // search, for the few named slots of an entry (a big object is read by going through it).

@@ -19,15 +19,15 @@ TEST(Json, ReadsNestedSlotsInOrderAndFindsThem) {
     ASSERT_TRUE(Parse(text, &root, &error)) << error;
     ASSERT_EQ(root.kind, Kind::kObject);
     ASSERT_EQ(root.members.size(), 3u);
-    EXPECT_EQ(root.members[0].first, "parlare");
-    EXPECT_EQ(root.members[2].first, "vuoto");
+    EXPECT_EQ(root.members[0].name, "parlare");
+    EXPECT_EQ(root.members[2].name, "vuoto");
     const Value* verb = root.Find("parlare");
     ASSERT_NE(verb, nullptr);
     const Value* pres = verb->Find("ind") ? verb->Find("ind")->Find("pres") : nullptr;
     ASSERT_NE(pres, nullptr);
     ASSERT_NE(pres->FindString("P3"), nullptr);
     EXPECT_EQ(*pres->FindString("P3"), "parlano");
-    EXPECT_EQ(pres->members[0].first, "S1");
+    EXPECT_EQ(pres->members[0].name, "S1");
     EXPECT_EQ(*verb->FindString("ger"), "parlando");
     // A missing slot, a slot that is no string, a look-up in what is no object.
     EXPECT_EQ(pres->Find("P1"), nullptr);
