@@ -12,13 +12,17 @@
 #   ./build.sh run [FILE] [OPTIONS]   the suite's main job: check FILE (default: the sample
 #                      text) under Wine through spellcore.dll and syllabru.dll, as an Office
 #                      host does; builds what is missing first; OPTIONS go to velthost
+#   ./build.sh langcheck [uk]   velthost beside hunspell over real text (the man pages of
+#                      manpages-uk): the words each flags and seeded typos scored by each
+#                      speller's suggestions, and syllabua's breaks beside hyphen-uk's
+#                      patterns, in build/data/langcheck/LANGUAGE
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
     mingw-w64 mingw-w64-tools wine wine64 xvfb x11-utils fonts-wine liblzo2-dev locales npm
     clang libclang-rt-14-dev clang-format python3 mythes-ru libmythes-dev maint-guide-ru
-    libexpat1-dev libwine-dev)
+    libexpat1-dev libwine-dev hunspell libhyphen-dev)
 
 # The packages of PACKAGES not installed, one a line.
 missing_packages() {
@@ -599,6 +603,79 @@ NOTICE
     done
 }
 
+# The anchor speller's dictionary and the real text of a language's comparison: pinned Debian
+# packages fetched with apt-get download and unpacked into the build tree, never installed.
+HUNSPELL_UK=hunspell-uk=1:7.5.0-1
+HUNSPELL_UK_SHA256=8191ea5162b30f7ce5ad1bedd618590d1a8094bffeffb9745fd2035b6631a14a
+MANPAGES_UK=manpages-uk=4.18.1-1
+HYPHEN_UK=hyphen-uk=1:7.5.0-1
+HYPHEN_UK_SHA256=6b6cb458a6a8af4d6dd21b150fec0b3b3835d8f631c1ef4b9fc3c1487cc2d760
+MANPAGES_UK_SHA256=7ad64b12010584a6cc10a341ba561a6774e8493166524f386bcd9fd7cbebdd5b
+
+# A package (name=version) checked against its hash and unpacked into folder unless it is
+# newer than the folder.
+unpack_deb() {
+    local package=$1 sha=$2 folder=$3 debs=$4 name=${1%%=*} deb
+    mkdir -p "$debs"
+    deb=$(find "$debs" -name "${name}_*.deb" -print -quit)
+    if [ -z "$deb" ] || ! echo "$sha  $deb" | sha256sum -c --status; then
+        find "$debs" -name "${name}_*.deb" -delete
+        (cd "$debs" && apt-get download -q "$package" >/dev/null 2>&1)
+        deb=$(find "$debs" -name "${name}_*.deb" -print -quit)
+    fi
+    if [ -z "$deb" ] || ! echo "$sha  $deb" | sha256sum -c --status; then
+        echo "langcheck: ${deb:-$package} does not have the pinned sha256 $sha" >&2
+        return 1
+    fi
+    [ -f "$folder/.unpacked" ] && [ ! "$deb" -nt "$folder/.unpacked" ] && return 0
+    rm -rf "$folder" && mkdir -p "$folder"
+    dpkg-deb -x "$deb" "$folder"
+    touch "$folder/.unpacked"
+}
+
+# velthost (through ./build.sh run) beside hunspell with the language's hunspell dictionary:
+# the text's distinct words each flags, then 1000 seeded typos of words both accept, scored by
+# the intended word's place among each one's suggestions.
+langcheck() {
+    local language=${1:-uk}
+    if [ "$language" != uk ]; then
+        echo "langcheck: no anchor for the language $language" >&2
+        return 2
+    fi
+    local data=${VELT_DICT_DATA:-build/data} tool=${VELT_DICT_BUILD:-build/lexbuild}
+    local out=$data/langcheck/$language anchors=$data/anchors
+    mkdir -p "$out"
+    unpack_deb "$HUNSPELL_UK" "$HUNSPELL_UK_SHA256" "$anchors/hunspell-uk" "$data/debs"
+    unpack_deb "$MANPAGES_UK" "$MANPAGES_UK_SHA256" "$anchors/manpages-uk" "$data/debs"
+    unpack_deb "$HYPHEN_UK" "$HYPHEN_UK_SHA256" "$anchors/hyphen-uk" "$data/debs"
+    [ -f "$data/uk.lex" ] || dict
+    cmake -S . -B "$tool" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" >/dev/null
+    quiet_build "$tool" --target velt_langcheck
+    local checker=$tool/tools/langcheck/velt_langcheck
+    local anchor=(env LC_ALL=C.UTF-8 hunspell -i UTF-8 -d
+        "$(realpath "$anchors/hunspell-uk/usr/share/hunspell/uk_UA")")
+    # The text: every page of the package in name order, roff requests and escapes dropped.
+    find "$anchors/manpages-uk/usr/share/man" -name '*.gz' | LC_ALL=C sort | xargs zcat |
+        "$checker" text >"$out/text.txt"
+    run_host --language uk "$(realpath "$out/text.txt")" >"$out/ours.txt"
+    "${anchor[@]}" -l <"$out/text.txt" | LC_ALL=C sort -u >"$out/anchor.txt"
+    local inputs=(--text "$out/text.txt" --ours "$out/ours.txt" --anchor "$out/anchor.txt")
+    "$checker" compare "${inputs[@]}" >"$out/compare.txt"
+    "$checker" typos "${inputs[@]}" --count 1000 --seed 1 >"$out/typos.txt"
+    cut -f1 "$out/typos.txt" >"$out/typos-words.txt"
+    run_host --language uk "$(realpath "$out/typos-words.txt")" >"$out/typos-ours.txt"
+    # "^" before each line: hunspell -a reads a line that starts otherwise as a command.
+    sed 's/^/^/' "$out/typos-words.txt" | "${anchor[@]}" -a >"$out/typos-anchor.txt"
+    "$checker" score --typos "$out/typos.txt" --ours "$out/typos-ours.txt" \
+        --anchor "$out/typos-anchor.txt" >"$out/score.txt"
+    # The break points syllabua gives beside those of hyphen-uk's patterns through libhyphen.
+    run_host --language uk "$(realpath "$out/text.txt")" --hyphenate >"$out/hyphenated.txt"
+    "$checker" hyphens --ours "$out/hyphenated.txt" \
+        --patterns "$anchors/hyphen-uk/usr/share/hyphen/hyph_uk_UA.dic" >"$out/hyphens.txt"
+    cat "$out/compare.txt" "$out/score.txt" "$out/hyphens.txt"
+}
+
 case ${1:-test} in
 deps) deps ;;
 build) build ;;
@@ -614,12 +691,16 @@ run)
     shift
     run_host "$@"
     ;;
+langcheck)
+    shift
+    langcheck "$@"
+    ;;
 test)
     deps
     test_all
     ;;
 *)
-    echo "usage: $0 [deps|build|test|dict|fuzz|run [FILE] [OPTIONS]]" >&2
+    echo "usage: $0 [deps|build|test|dict|fuzz|run [FILE] [OPTIONS]|langcheck [uk]]" >&2
     exit 2
     ;;
 esac

@@ -21,9 +21,22 @@ constexpr size_t kPathRoom = 260;
 constexpr size_t kEntryRoom = 128;
 constexpr uint32_t kTraceWordRoom = 64; // a trace line shows this much of a reported range
 constexpr uint32_t kRatingDefault = 256;
+constexpr uint16_t kLangUkrainian = 0x0422;
+// The apostrophe as Ukrainian typesetting writes it (a letter code page 1251 lacks), and the
+// typographic one its keyboards type.
+constexpr char16_t kModifierApostrophe = u'\u02BC';
+constexpr char16_t kRightQuote = u'\u2019';
 
 uint32_t Session(uint16_t status) {
     return MapSessionResult(status);
+}
+
+bool IsStressMark(char16_t unit) {
+    return unit == 0x0301 || unit == 0x0300;
+}
+
+bool IsLetter(char16_t unit) {
+    return (ClassifyWideChar(unit, nullptr, 0) & ctype1::Alpha) != 0;
 }
 
 // The code page of a LANGID, or the system's ANSI code page without one.
@@ -103,7 +116,7 @@ CSpell3::CSpell3(CVELT_IUnknown* outer, CVELT_ISpeller* speller, uint16_t langua
         ex_ = static_cast<CVELT_ISpellerEx*>(ex);
     if (language) {
         language_ = language;
-        UseCodePage(CodePageOf(language));
+        UseLanguage(language);
     }
     input_.mainList = mainList_;
     input_.userList = userList_;
@@ -252,7 +265,7 @@ uint32_t CSpell3::OpenLex(const SpellerLexInfo* info, SpellerLexRecord* record) 
         return Session(spellstatus::NotSupported);
     }
     if (status != 0) return Session(status);
-    if (entry.main && language_ == 0 && language != 0xFFFF) UseCodePage(CodePageOf(language));
+    if (entry.main && language_ == 0 && language != 0xFFFF) UseLanguage(language);
     resolved_ = false;
     if (!lexicons_.Insert(&entry)) return Session(spellstatus::OutOfMemory);
     if (record->copyrightLength && record->copyright) record->copyright[0] = 0;
@@ -285,11 +298,31 @@ uint32_t CSpell3::CloseLex(uint64_t lexicon, int32_t force) {
     return 0;
 }
 
+void CSpell3::UseLanguage(uint16_t language) {
+    UseCodePage(CodePageOf(language));
+    wordApostrophes_ = language == kLangUkrainian;
+}
+
+bool CSpell3::IsWordApostrophe(const char16_t* text, uint64_t i, uint64_t start,
+                               uint64_t end) const {
+    if (!wordApostrophes_ || (text[i] != kModifierApostrophe && text[i] != kRightQuote))
+        return false;
+    if (i == start || i + 1 >= end || !IsLetter(text[i + 1])) return false;
+    // A stress mark on the letter before is the letter's.
+    const uint64_t before = i - 1 > start && IsStressMark(text[i - 1]) ? i - 2 : i - 1;
+    return IsLetter(text[before]);
+}
+
 // ---- word operations ----
 
 bool CSpell3::Narrow(const char16_t* word, char* out, size_t room) const {
     const size_t units = StringLengthW(word);
-    return UnicodeToAnsi(out, word, room, codePage_) == static_cast<int64_t>(units);
+    if (!wordApostrophes_ || units >= kEntryRoom)
+        return UnicodeToAnsi(out, word, room, codePage_) == static_cast<int64_t>(units);
+    char16_t plain[kEntryRoom] = {};
+    for (size_t i = 0; i < units; ++i)
+        plain[i] = IsWordApostrophe(word, i, 0, units) ? u'\'' : word[i];
+    return UnicodeToAnsi(out, plain, room, codePage_) == static_cast<int64_t>(units);
 }
 
 uint32_t CSpell3::AddUdr(uint64_t lexicon, const char16_t* word) {
@@ -471,10 +504,6 @@ void TraceCheck(uint32_t command, const SpellerCheckInput* input, const SpellerC
 
 namespace {
 
-bool IsStressMark(char16_t unit) {
-    return unit == 0x0301 || unit == 0x0300;
-}
-
 // Whether a stress mark follows a letter in [start, start + count).
 bool HasStressMark(const char16_t* text, uint64_t start, uint64_t count) {
     for (uint64_t i = start + 1; i < start + count; ++i)
@@ -485,29 +514,30 @@ bool HasStressMark(const char16_t* text, uint64_t start, uint64_t count) {
 
 } // namespace
 
-uint32_t CSpell3::CheckUnmarked(uint32_t command, const SpellerCheckInput* input,
-                                SpellerCheckResult* result, uint64_t start, uint64_t count) {
-    if (!unmarked_.Reserve((count + 1) * sizeof(char16_t)) ||
-        !unmarkedAt_.Reserve((count + 1) * sizeof(uint32_t)))
+uint32_t CSpell3::CheckRewritten(uint32_t command, const SpellerCheckInput* input,
+                                 SpellerCheckResult* result, uint64_t start, uint64_t count) {
+    if (!rewritten_.Reserve((count + 1) * sizeof(char16_t)) ||
+        !rewrittenAt_.Reserve((count + 1) * sizeof(uint32_t)))
         return Session(spellstatus::OutOfMemory);
-    auto* text = static_cast<char16_t*>(unmarked_.Data());
-    auto* at = static_cast<uint32_t*>(unmarkedAt_.Data());
+    auto* text = static_cast<char16_t*>(rewritten_.Data());
+    auto* at = static_cast<uint32_t*>(rewrittenAt_.Data());
+    const uint64_t end = start + count;
     uint64_t n = 0;
-    for (uint64_t i = start; i < start + count; ++i) {
+    for (uint64_t i = start; i < end; ++i) {
         const bool mark = i > start && IsStressMark(input->text[i]) &&
                           (ClassifyWideChar(input->text[i - 1], nullptr, 0) & ctype1::Alpha);
         if (mark) continue;
         at[n] = static_cast<uint32_t>(i);
-        text[n++] = input->text[i];
+        text[n++] = IsWordApostrophe(input->text, i, start, end) ? u'\'' : input->text[i];
     }
-    at[n] = static_cast<uint32_t>(start + count);
+    at[n] = static_cast<uint32_t>(end);
     text[n] = 0;
-    SpellerCheckInput unmarked = *input;
-    unmarked.text = text;
-    unmarked.textLength = static_cast<uint32_t>(n);
-    unmarked.start = 0;
-    unmarked.count = static_cast<uint32_t>(n);
-    const uint32_t status = CheckInner(command, &unmarked, result);
+    SpellerCheckInput rewritten = *input;
+    rewritten.text = text;
+    rewritten.textLength = static_cast<uint32_t>(n);
+    rewritten.start = 0;
+    rewritten.count = static_cast<uint32_t>(n);
+    const uint32_t status = CheckInner(command, &rewritten, result);
     // A place inside the range, and a length from it, as the host counts them.
     const auto place = [&](uint64_t p) { return at[p < n ? p : n]; };
     const uint32_t errorEnd = place(uint64_t{result->errorPosition} + result->errorLength);
@@ -526,15 +556,27 @@ uint32_t CSpell3::CheckUnmarked(uint32_t command, const SpellerCheckInput* input
 
 uint32_t CSpell3::Check(uint32_t command, const SpellerCheckInput* input,
                         SpellerCheckResult* result) {
-    // A stress mark keeps its word whole: the check reads the word without it.
+    // A stress mark keeps its word whole: the check reads the word without it. A Ukrainian
+    // word's apostrophe is read as the plain one, and its suggestions keep the writer's mark.
     uint64_t start = 0, count = 0;
     if (input && input->text && input->start < input->textLength) {
         start = input->start;
         count = std::min<uint64_t>(input->count, input->textLength - start);
     }
-    const uint32_t status = count && result && HasStressMark(input->text, start, count)
-                                ? CheckUnmarked(command, input, result, start, count)
-                                : CheckInner(command, input, result);
+    bool apostrophes = false;
+    if (wordApostrophes_ && count) {
+        char16_t mark = u'\'';
+        for (uint64_t i = start; i < start + count && !apostrophes; ++i)
+            if (IsWordApostrophe(input->text, i, start, start + count)) {
+                apostrophes = true;
+                mark = input->text[i];
+            }
+        if (command == spellcmd::Suggest) suggestionApostrophe_ = mark;
+    }
+    const uint32_t status =
+        count && result && (apostrophes || HasStressMark(input->text, start, count))
+            ? CheckRewritten(command, input, result, start, count)
+            : CheckInner(command, input, result);
     if (velt::trace::On()) [[unlikely]]
         TraceCheck(command, input, result, status);
     // A call for a long list grew the ratings; later calls need only their usual room.
@@ -862,7 +904,9 @@ void CSpell3::HandOut(SpellerCheckResult* result) {
         for (size_t i = 0; i < n; ++i) {
             const char one[2] = {first.text[i], 0};
             char16_t wide[2] = {};
-            out[i] = AnsiToUnicode(wide, one, 2, codePage_) == 1 ? wide[0] : u'?';
+            out[i] = one[0] == '\''                                ? suggestionApostrophe_
+                     : AnsiToUnicode(wide, one, 2, codePage_) == 1 ? wide[0]
+                                                                   : u'?';
         }
         out[n] = 0;
         if (ratings && result->count < ratings_.GetCapacity())

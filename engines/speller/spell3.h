@@ -149,12 +149,16 @@ private:
                strings * sizeof(char16_t) <= wideStrings_.GetCapacity();
     }
     [[gnu::noinline]] bool ReserveCheckBuffers(uint64_t count, uint32_t size);
-    // The call over the range without its stress marks (U+0301, U+0300 after a letter), which
-    // no 8-bit code page holds and which would cut the word in two; the result's places are
-    // the host's again afterwards.
-    [[gnu::noinline]] uint32_t CheckUnmarked(uint32_t command, const SpellerCheckInput* input,
-                                             SpellerCheckResult* result, uint64_t start,
-                                             uint64_t count);
+    // The call over the range as the engine reads it: without its stress marks (U+0301, U+0300
+    // after a letter), which no 8-bit code page holds and which would cut the word in two, and
+    // with a Ukrainian word's apostrophe written as U+02BC or U+2019 made the plain one; the
+    // result's places are the host's again afterwards.
+    [[gnu::noinline]] uint32_t CheckRewritten(uint32_t command, const SpellerCheckInput* input,
+                                              SpellerCheckResult* result, uint64_t start,
+                                              uint64_t count);
+    // Whether unit i of [start, end) is an apostrophe the language writes as U+02BC or U+2019
+    // inside a word (a letter on each side); never for a language without them.
+    bool IsWordApostrophe(const char16_t* text, uint64_t i, uint64_t start, uint64_t end) const;
     // [from, from + length) of the host's text into the text buffer; false when a unit has no
     // 8-bit form (the buffer then holds no usable text).
     bool ConvertChunk(const char16_t* text, uint64_t from, uint64_t length);
@@ -165,7 +169,8 @@ private:
     [[gnu::noinline]] uint32_t CheckChunks(uint32_t command, const SpellerCheckInput* input,
                                            uint64_t start, uint64_t end,
                                            SpellerCheckResult* result);
-    // The 8-bit form of a word (under 128 characters); false when a character has none.
+    // The 8-bit form of a word (under 128 characters, a word apostrophe as the plain one);
+    // false when a character has none.
     bool Narrow(const char16_t* word, char* out, size_t room) const;
     // One verify of the engine over [from, to) of the host's text: UTF-16, or the 8-bit text
     // that the text buffer holds.
@@ -197,6 +202,12 @@ private:
         codePage_ = codePage;
         narrowTable_ = NarrowTable(codePage);
     }
+    // The code page of a language, and whether its words write the apostrophe as U+02BC or
+    // U+2019 too (Ukrainian, as its typesetting and keyboards do).
+    void UseLanguage(uint16_t language);
+    bool wordApostrophes_ = false;
+    // The apostrophe of the word a suggestion call was given, which its suggestions keep.
+    char16_t suggestionApostrophe_ = u'\'';
     uint32_t options_ = 0;
     uint32_t option2_ = 256;
     SpellSpecialChars special_ = {};
@@ -211,9 +222,9 @@ private:
     CWorkBuffer strings_;
     CWorkBuffer wideStrings_;
     CWorkBuffer ratings_;
-    // CheckUnmarked's text and, for each of its units and its end, the host's place.
-    CWorkBuffer unmarked_;
-    CWorkBuffer unmarkedAt_;
+    // CheckRewritten's text and, for each of its units and its end, the host's place.
+    CWorkBuffer rewritten_;
+    CWorkBuffer rewrittenAt_;
     Stored* store_ = nullptr;
     size_t storeFirst_ = 0, storeCount_ = 0, storeRoom_ = 0;
     SpellEngineInput input_ = {};

@@ -1,6 +1,7 @@
 #include "tools/uklexbuild/affixes.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace velt::uklexbuild {
 namespace {
@@ -183,6 +184,40 @@ std::vector<std::string> ExpandReadings(std::string_view tags) {
     return out;
 }
 
+namespace {
+
+// The readings an untagged suffix rule's comment names in the grammars' abbreviations, after
+// the flag's part of speech: "(Р.З.ч.м.)" is the genitive and the accusative (capitals), of the
+// masculine (ч, ж, с) plural (о singular, м plural). spell-uk leaves only its patronymics'
+// plural forms so. None when the comment names no case and number.
+std::vector<std::string> CommentReadings(std::string_view comment, const std::string& pos) {
+    const size_t open = comment.rfind('(');
+    const size_t close = comment.find(')', open == std::string_view::npos ? 0 : open);
+    if (pos.empty() || open == std::string_view::npos || close == std::string_view::npos) return {};
+    static const std::pair<const char*, const char*> kCases[] = {
+        {"Н", "v_naz"}, {"Р", "v_rod"}, {"Д", "v_dav"}, {"З", "v_zna"},
+        {"О", "v_oru"}, {"М", "v_mis"}, {"К", "v_kly"}};
+    static const std::pair<const char*, const char*> kGenders[] = {
+        {"ч", "m"}, {"ж", "f"}, {"с", "n"}};
+    std::vector<std::string> cases;
+    std::string gender, number;
+    for (const std::string_view part : Split(comment.substr(open + 1, close - open - 1), ".")) {
+        for (const auto& [letter, name] : kCases)
+            if (part == letter) cases.push_back(name);
+        for (const auto& [letter, name] : kGenders)
+            if (part == letter) gender = name;
+        if (part == "о") number = "s";
+        if (part == "м") number = "p";
+    }
+    if (cases.empty() || number.empty() || (number == "s" && gender.empty())) return {};
+    std::vector<std::string> out;
+    for (const std::string& c : cases)
+        out.push_back(pos + ":" + (number == "p" ? "p" : gender) + ":" + c);
+    return out;
+}
+
+} // namespace
+
 bool AffixTable::Read(std::string_view text, const std::string& file, std::string* error) {
     flags_.clear();
     // The flag whose rules follow, with the count its header declares.
@@ -193,11 +228,23 @@ bool AffixTable::Read(std::string_view text, const std::string& file, std::strin
         flags_.clear();
         return false;
     };
+    // The comments of the open flag's untagged suffix rules, read once the flag's part of
+    // speech is known.
+    std::vector<std::pair<size_t, std::string>> untagged;
     const auto closeOpen = [&]() {
         if (open && static_cast<int>(open->rules.size()) != declared)
             return fail(headerLine, "flag " + std::string(1, open->flag) + " declares " +
                                         std::to_string(declared) + " rules, " +
                                         std::to_string(open->rules.size()) + " follow");
+        if (open && !untagged.empty()) {
+            std::string pos;
+            for (const AffixRule& rule : open->rules)
+                if (!rule.readings.empty() && pos.empty())
+                    pos = rule.readings.front().substr(0, rule.readings.front().find(':'));
+            for (const auto& [index, comment] : untagged)
+                open->rules[index].readings = CommentReadings(comment, pos);
+        }
+        untagged.clear();
         return true;
     };
     int number = 0;
@@ -239,7 +286,10 @@ bool AffixTable::Read(std::string_view text, const std::string& file, std::strin
         rule.add = fields[3] == "0" ? "" : std::string(fields[3]);
         if (!rule.condition.Parse(fields[4]))
             return fail(number, "a damaged condition \"" + std::string(fields[4]) + "\"");
-        if (at != std::string_view::npos) rule.readings = ExpandReadings(line.substr(at + 1));
+        if (at != std::string_view::npos)
+            rule.readings = ExpandReadings(line.substr(at + 1));
+        else if (!prefix && hash != std::string_view::npos)
+            untagged.emplace_back(open->rules.size(), std::string(line.substr(hash + 1)));
         open->rules.push_back(std::move(rule));
     }
     if (!closeOpen()) return false;

@@ -41,7 +41,9 @@ struct AffixRule {
     std::string strip; // UTF-8, empty for "0"
     std::string add;
     Condition condition;
-    std::vector<std::string> readings; // expanded: one "pos:...:case" each, none when untagged
+    // Expanded: one "pos:...:case" each; an untagged suffix rule's are those its comment names
+    // ("(Р.З.ч.м.)"), else none.
+    std::vector<std::string> readings;
     int line = 0;
 };
 

@@ -91,28 +91,38 @@ std::vector<int> NounSlots(const Reading& r) {
     return r.number == 'p' ? kPlural[c] : kSingular[c];
 }
 
-// Adjective-like declension (adjectives, ordinals, один): masculine and neuter share the
-// oblique cases; an accusative like the nominative or genitive has no number of its own.
+// Adjective-like declension (adjectives, ordinals, один, pronoun adjectives): masculine and
+// neuter share the oblique cases; an accusative like the nominative or genitive has no number
+// of its own. A pronoun adjective's forms stand as its layout shows them: the masculine and
+// neuter with a second locative text (моєму and моїм) at 6, the feminine with each case, the
+// plural.
 std::vector<int> AdjectiveSlots(const Reading& r, int group) {
     const int c = CaseIndex(r.caseName);
-    if (c == kNone) return {};
+    if (c == kNone || c > 5) return {};
+    struct Table {
+        int masculine[6], feminine[6], plural[6];
+    };
     // nominative genitive dative accusative instrumental locative
-    static const int kMasculine[] = {0, 2, 3, kNone, 4, 5};
-    static const int kFeminine[] = {6, 7, 8, 9, 10, 8};
-    static const int kPluralForms[] = {11, 12, 13, kNone, 14, 12};
-    if (c > 5) return {};
+    static const Table kAdjectives = {
+        {0, 2, 3, kNone, 4, 5}, {6, 7, 8, 9, 10, 8}, {11, 12, 13, kNone, 14, 12}};
+    static const Table kPronouns = {
+        {0, 2, 3, kNone, 4, 5}, {7, 8, 9, 10, 11, 12}, {13, 14, 15, kNone, 16, 17}};
+    const bool pronoun = group == kPronounAdjective;
+    const Table& table = pronoun ? kPronouns : kAdjectives;
+    const bool masculine = r.gender != 'f' && r.number != 'p';
     int slot = kNone;
     if (r.gender == 'f')
-        slot = kFeminine[c];
+        slot = table.feminine[c];
     else if (r.number == 'p')
-        slot = kPluralForms[c];
+        slot = table.plural[c];
     else if (r.gender == 'n' && c == 0)
         slot = 1;
     else
-        slot = kMasculine[c];
+        slot = table.masculine[c];
     if (slot == kNone) return {};
+    if (masculine && c == 5 && pronoun) return {5, 6};
     // один: the locative одному is the dative's text, однім is form 5.
-    if (group == kGenderNumeral && r.gender != 'f' && r.number != 'p' && c == 5) return {3, 5};
+    if (masculine && c == 5 && group == kGenderNumeral) return {3, 5};
     return {slot};
 }
 
@@ -172,6 +182,15 @@ std::vector<int> VerbSlots(const Reading& r, const std::string& text, bool perfe
     return {};
 }
 
+bool HasCapital(const std::string& word) {
+    for (const char32_t letter : DecodeUtf8(word))
+        if ((letter >= U'A' && letter <= U'Z') || (letter >= U'\u0410' && letter <= U'\u042F') ||
+            letter == U'\u0404' || letter == U'\u0406' || letter == U'\u0407' ||
+            letter == U'\u0490')
+            return true;
+    return false;
+}
+
 const std::set<std::string>& PersonalPronouns() {
     static const std::set<std::string> words = {"я",  "ти", "він",  "вона", "воно",
                                                 "ми", "ви", "вони", "себе"};
@@ -193,13 +212,27 @@ int GroupOf(const Lexeme& lexeme, const std::vector<Reading>& readings) {
     if (pos == "noun") return kNoun;
     if (pos == "adj") return kAdjective;
     if (pos == "prep") return kPreposition;
-    if (pos == "intj") return kInterjection;
+    if (pos == "intj" || pos == "excl") return kInterjection;
     if (pos == "adv") return kAdverb;
     if (pos == "conj") return kConjunction;
     if (pos == "part") return kParticle;
     if (pos == "predic") return kPredicative;
+    // A word of one form written with a capital (Кеннеді, Монтевідео, ДНК) is an indeclinable
+    // name: a noun, whose group keeps its case.
+    if (pos == "unknown" && HasCapital(lexeme.lemma)) return kNoun;
     if (pos == "insert" || pos == "unknown") return kOtherInvariable;
-    if (pos == "pron") return PersonalPronouns().count(lexeme.lemma) ? kPersonalPronoun : kNone;
+    if (pos == "pron") {
+        if (PersonalPronouns().count(lexeme.lemma)) return kPersonalPronoun;
+        // Declined by gender and number (мій, цей, котрийсь): a pronoun adjective; by case alone
+        // (хто, що, ніхто), as the personal ones; not at all (його, анічогісінько), invariable.
+        bool gendered = false, declined = false;
+        for (const Reading& r : readings) {
+            gendered |= r.gender == 'f' || r.number == 'p';
+            declined |= !r.caseName.empty() && !r.indeclinable;
+        }
+        if (!declined) return kInvariable;
+        return gendered ? kPronounAdjective : kPersonalPronoun;
+    }
     if (pos == "numr") {
         for (const Reading& r : readings)
             if (r.gender == 'f' && lexeme.lemma == "один") return kGenderNumeral;
@@ -216,6 +249,7 @@ std::vector<int> SlotsOf(int group, const Reading& r, const std::string& text) {
     case kAdjective:
     case kOrdinal:
     case kGenderNumeral:
+    case kPronounAdjective:
         return AdjectiveSlots(r, group);
     case kPersonalPronoun:
     case kQuantitative:
@@ -233,7 +267,8 @@ std::vector<int> SlotsOf(int group, const Reading& r, const std::string& text) {
 // or genitive, an adjective's vocative, a participle's oblique forms (class 303 declines it).
 bool LeftToRules(int group, const Reading& r) {
     if (group == kImperfective || group == kPerfective) return r.pos == "adj";
-    if (group == kAdjective || group == kGenderNumeral || group == kOrdinal)
+    if (group == kAdjective || group == kGenderNumeral || group == kOrdinal ||
+        group == kPronounAdjective)
         return r.caseName == "v_zna" || r.caseName == "v_kly";
     if (group == kCollective) return r.caseName == "v_zna" || r.caseName == "v_mis";
     return false;
@@ -331,10 +366,10 @@ std::vector<MappedArticle> MapLexeme(const Lexeme& lexeme, MappingCounts* counts
     const auto has = [&](size_t slot, const std::string& text) {
         return std::find(texts[slot].begin(), texts[slot].end(), text) != texts[slot].end();
     };
-    // An indeclinable noun has one text at every number.
+    // An indeclinable noun (an untagged name among them) has one text at every number.
     bool indeclinable = group == kNoun;
     for (const Reading& r : readings)
-        indeclinable = indeclinable && r.indeclinable;
+        indeclinable = indeclinable && (r.indeclinable || r.pos == "unknown");
     for (size_t i = 0; i < forms.size(); ++i) {
         const Reading& r = readings[i];
         const std::string& text = forms[i]->text;
@@ -411,6 +446,18 @@ std::vector<MappedArticle> MapLexeme(const Lexeme& lexeme, MappingCounts* counts
             counts->future += 6;
         }
     }
+    // A noun's genders are its fourth class number (1 masculine, 2 feminine, 4 neuter), as the
+    // morphology reads and writes them; a noun of none (a plural-only one, a name without
+    // tags) has all three, as the morphology gives one.
+    int16_t genders = 0;
+    if (group == kNoun) {
+        for (const Reading& r : readings)
+            genders = static_cast<int16_t>(genders | (r.gender == 'm'   ? 1
+                                                      : r.gender == 'f' ? 2
+                                                      : r.gender == 'n' ? 4
+                                                                        : 0));
+        if (genders == 0) genders = 7;
+    }
     size_t variants = 0;
     for (const std::vector<std::string>& slot : texts)
         variants = std::max(variants, slot.size());
@@ -420,6 +467,7 @@ std::vector<MappedArticle> MapLexeme(const Lexeme& lexeme, MappingCounts* counts
         article.group = group;
         article.lemma = lexeme.lemma;
         article.key = v == 0 ? "" : "v" + std::to_string(v);
+        article.fourth = genders;
         article.forms.resize(formCount);
         // A verb's variant holds only the texts where it differs: copies of the whole paradigm
         // that differ in one ending would each need a class (and the verb groups have no second

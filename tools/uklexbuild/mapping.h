@@ -1,7 +1,9 @@
 // The mapping of spell-uk's lexemes onto uk.lex's articles: which paradigm group a lexeme
-// belongs to and at which form number each of its forms stands. Nouns, adjectives (and the
-// participles the lists carry as adjectives), verbs of either aspect, personal pronouns, the
-// numerals and the one-form groups are mapped; a form the morphology makes itself (a verb's
+// belongs to and at which form number each of its forms stands. Nouns (an untagged word with a
+// capital among them, an indeclinable name), adjectives (and the participles the lists carry as
+// adjectives), verbs of either aspect, pronoun adjectives (by gender and number), the pronouns
+// declined by case alone (personal ones, хто, що), the numerals and the one-form groups are
+// mapped; a form the morphology makes itself (a verb's
 // participle declined through class 303, the "-сь" form of a reflexive verb read through its
 // "-ся" form) is counted as left to the rules, and an erroneous (":bad") form is left out.
 //

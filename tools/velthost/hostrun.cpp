@@ -50,6 +50,14 @@ bool AcrossBlockEnd(std::u16string_view text, size_t wordStart) {
     return !finalPunctuation && capital;
 }
 
+// The word with U+02BC written as the plain apostrophe.
+std::u16string PlainApostrophes(std::u16string_view word) {
+    std::u16string plain(word);
+    for (char16_t& ch : plain)
+        if (ch == u'\u02BC') ch = u'\'';
+    return plain;
+}
+
 // The kind of finding a verify status is, or false for a status a verify never answers.
 bool FindingKindOf(uint32_t status, Finding::Kind* kind) {
     switch (status) {
@@ -120,7 +128,8 @@ private:
             const size_t start = piece.start + answer.errorStart;
             if (kind == Finding::Kind::Repeated && AcrossBlockEnd(text_, start)) {
                 // No finding: the next verify goes on from the word as if none had been.
-            } else if (!FitsCodePage1251(word)) {
+            } else if (!FitsCodePage1251(options_.modifierApostrophe ? PlainApostrophes(word)
+                                                                     : std::u16string(word))) {
                 Report(Finding::Kind::OutsideCodePage, start, word.size(), {});
                 ++totals_.outsideCodePage;
             } else {

@@ -96,6 +96,9 @@ struct CheckOptions {
     size_t bufferUnits = kHostBufferUnits;
     size_t suggestions = 5; // per misspelt word; 0 asks for none
     bool askSuggestions = true;
+    // The language writes its apostrophe as U+02BC too (Ukrainian), which the speller reads as
+    // the plain one: a word with it is no word outside the code page.
+    bool modifierApostrophe = false;
 };
 
 struct CheckSinks {

@@ -325,6 +325,7 @@ int CheckFile(const HostOptions& options) {
     g_progress = &progress;
     CheckOptions checkOptions;
     checkOptions.suggestions = options.suggestions;
+    checkOptions.modifierApostrophe = options.language == kHostUkrainian;
     // With the grammar check both kinds of findings are merged in text order; without it the
     // spelling findings go out as they come.
     std::vector<std::pair<size_t, std::string>> lines;
@@ -591,7 +592,9 @@ int Bench(const HostOptions& options) {
     // The grammar checker over the same text: sentences per second through GramCheck and, for
     // each active error, GramGetError and the rule's name.
     std::string grammarNote = "grammar: not timed (no syntaxer.dll or rugram.lex)";
-    {
+    // The grammar checker is Russian's: another language's text is not timed through it.
+    if (options.language != kHostRussian) grammarNote = "grammar: not timed (Russian only)";
+    if (options.language == kHostRussian) {
         Engines engines;
         if (OpenGrammar(options, &engines, &error)) {
             // The failed calls are kept for after the clock, each with its place: the first

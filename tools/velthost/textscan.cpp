@@ -37,7 +37,9 @@ bool IsWordCharacter(char16_t ch) {
 }
 
 bool IsWordJoiner(char16_t ch) {
-    return ch == u'-' || ch == u'\'' || ch == 0x2019 || ch == 0x00AD || ch == 0x2011;
+    // U+02BC: the apostrophe as Ukrainian typesetting writes it (мʼясо).
+    return ch == u'-' || ch == u'\'' || ch == 0x2019 || ch == 0x02BC || ch == 0x00AD ||
+           ch == 0x2011;
 }
 
 std::vector<TextPiece> CutIntoBuffers(std::u16string_view text, size_t limit) {

@@ -38,8 +38,8 @@ struct WordSpan {
     size_t length = 0;
 };
 
-// Words: runs of letters and digits, with a hyphen or an apostrophe inside one (по-русски,
-// д'Артаньян) kept in it. Calls sink(WordSpan) for each, in order.
+// Words: runs of letters and digits, with a hyphen or an apostrophe (', U+2019, U+02BC) inside
+// one (по-русски, д'Артаньян, мʼясо) kept in it. Calls sink(WordSpan) for each, in order.
 template <typename Sink> void ForEachWord(std::u16string_view text, Sink&& sink);
 size_t CountWords(std::u16string_view text);
 

@@ -388,6 +388,70 @@ TEST_F(ParadigmDialog, TheConvertedRussianDictionaryShowsAVerbWithItsParticiples
     EXPECT_EQ(script.next, script.steps.size());
 }
 
+// uk.lex as ./build.sh dict converts it from spell-uk (skipped where it is not built): читати's
+// paradigm with its adverbial participles and impersonal form. spell-uk lists the participles
+// (читаний, читаючий) as adjectives of their own, so they keep their own adjective table,
+// which the window shows when they are looked up; the verb's participle cells stay empty.
+TEST_F(ParadigmDialog, TheConvertedUkrainianDictionaryShowsReadingWithItsParticiples) {
+    const std::u16string path = HostWidePath(VELT_UK_LEX);
+    if (GetFileAttributesW(reinterpret_cast<const wchar_t*>(path.c_str())) ==
+        INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << VELT_UK_LEX << " is not built (./build.sh dict)";
+    Open(VELT_UK_LEX, 1058, 1033);
+    const auto has = [](const std::vector<std::string>& texts, const char* text) {
+        for (const std::string& t : texts)
+            if (t == text) return true;
+        return false;
+    };
+    // The forms' cells hold the language's code page, 1251.
+    const auto cp1251 = [](const wchar_t* word) {
+        char buffer[64] = {};
+        WideCharToMultiByte(1251, 0, word, -1, buffer, sizeof buffer, nullptr, nullptr);
+        return std::string(buffer);
+    };
+    int ticks = 0;
+    Script script;
+    script.steps = {
+        [](HWND dialog) {
+            EXPECT_EQ(Text(dialog, 1009), L"\u0447\u0438\u0442\u0430\u0454");     // читає
+            return Text(dialog, 1013) == L"\u0447\u0438\u0442\u0430\u0442\u0438"; // читати
+        },
+        [&](HWND dialog) {
+            const std::vector<std::string> forms = FormTexts(dialog);
+            for (const wchar_t* form : {
+                     L"\u0447\u0438\u0442\u0430\u044e",                   // читаю
+                     L"\u0447\u0438\u0442\u0430\u0442\u0438\u043c\u0443", // читатиму
+                     L"\u0447\u0438\u0442\u0430\u0432",                   // читав
+                     L"\u0447\u0438\u0442\u0430\u0439",                   // читай
+                     L"\u0447\u0438\u0442\u0430\u044e\u0447\u0438",       // читаючи
+                     L"\u0447\u0438\u0442\u0430\u0432\u0448\u0438",       // читавши
+                     L"\u0447\u0438\u0442\u0430\u043d\u043e",             // читано
+                 })
+                EXPECT_TRUE(has(forms, cp1251(form).c_str())) << forms.size();
+            RedrawWindow(dialog, nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            return true;
+        },
+        Screenshot(&ticks, ".verb"),
+        [&](HWND dialog) {
+            EXPECT_EQ(SendDlgItemMessageW(dialog, 1005, kFcmSelectTable, -1, 0), 0);
+            Type(dialog, L"\u0447\u0438\u0442\u0430\u043d\u043e\u0433\u043e"); // читаного
+            Press(dialog, IDOK);
+            EXPECT_EQ(Text(dialog, 1013), L"\u0447\u0438\u0442\u0430\u043d\u0438\u0439");
+            const std::vector<std::string> forms = FormTexts(dialog);
+            EXPECT_TRUE(has(forms, cp1251(L"\u0447\u0438\u0442\u0430\u043d\u0430").c_str()));
+            EXPECT_TRUE(
+                has(forms, cp1251(L"\u0447\u0438\u0442\u0430\u043d\u0438\u043c\u0438").c_str()));
+            return true;
+        },
+        Screenshot(&ticks, ".participle"),
+        ClearAndClose(),
+    };
+    HostReturnBuf out;
+    EXPECT_EQ(Show(u"\u0447\u0438\u0442\u0430\u0454 ", 0, 0, &script, &out), 0);
+    EXPECT_EQ(script.next, script.steps.size());
+}
+
 // The Italian row with its paradigm template: a reflexive verb's person forms come with their
 // pronouns, "mi " to "si ", before them.
 TEST_F(ParadigmDialog, AnItalianReflexiveVerbShowsItsPronouns) {

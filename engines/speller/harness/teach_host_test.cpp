@@ -1,10 +1,11 @@
-// Teaching Russian words through spellcore.dll as a host does, over the real teach engine: the
+// Teaching words through spellcore.dll as a host does, over the real teach engine: the
 // teach registration names vocabkit_scripted.dll (vocabkit with a stand-in for the dialogs'
 // user) and ru.lex; SpellAddUdr teaches each new word into a morphological user dictionary,
 // SpellCheck then accepts its forms and still refuses a wrong one, the suggestions for the
 // wrong one offer a taught form, and SpellDelUdr makes the forms unknown again. The same path
-// runs once more through the built vocabkit.dll itself, its own dialogs answered by a timer. The
-// fake vocabkit's tests (wordops_host_test.cpp) keep the refusals and the cancel path.
+// runs once more through the built vocabkit.dll itself, its own dialogs answered by a timer, for
+// Russian over ru.lex and for Ukrainian over uk.lex. The fake vocabkit's tests
+// (wordops_host_test.cpp) keep the refusals and the cancel path.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr char kTeachKey[] = "SOFTWARE\\Tervalonic\\Teach\\1049";
 constexpr uint16_t kSpellOk = 0;
 constexpr int kDeleteButton = 1046; // the delete dialog's "Delete"
 
@@ -41,21 +41,19 @@ std::string Ansi(const std::string& utf8) {
     return std::string(text, static_cast<size_t>(m));
 }
 
-void SetText(const char* name, const std::string& text) {
-    SetTeachValue(kTeachKey, name, text);
-}
-
 using velt::test::RussianTable;
 using velt::test::TaughtWord;
 
 class SpellcoreTeach : public ::testing::Test {
 protected:
     void SetUp() override {
-        lex_ = VELT_RU_LEX;
-        if (!std::filesystem::exists(lex_)) GTEST_SKIP() << "ru.lex is not built (./build.sh dict)";
+        lex_ = Lex();
+        if (!std::filesystem::exists(lex_))
+            GTEST_SKIP() << lex_ << " is not built (./build.sh dict)";
+        teachKey_ = "SOFTWARE\\Tervalonic\\Teach\\" + std::to_string(Language());
         module_ = LoadLibraryA(Windows(VELT_SPELLCORE_PATH).c_str());
         ASSERT_NE(module_, nullptr);
-        RegDeleteKeyA(HKEY_LOCAL_MACHINE, kTeachKey);
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, teachKey_.c_str());
         SetText("Engine", Windows(Engine()));
         SetText("Dictionary", Windows(lex_));
         char address[32];
@@ -69,7 +67,8 @@ protected:
         // Start flag 1: the user dictionaries are morphological.
         HostWordStart start = {sizeof start, 0x1, 0, nullptr, nullptr, 0};
         ASSERT_EQ(
-            Bind<VeltInitFn>("SpellVeltInit")(&speller_, kHostSpecialChars, 0x0419, 0, &start), 0);
+            Bind<VeltInitFn>("SpellVeltInit")(&speller_, kHostSpecialChars, Language(), 0, &start),
+            0);
         ASSERT_EQ(Bind<OpenMdrFn>("SpellOpenMdr")(speller_, Windows(lex_).c_str(), nullptr, 0, 0, 0,
                                                   &mdr_),
                   0);
@@ -86,14 +85,19 @@ protected:
             using TerminateFn = uint16_t (*)(uint64_t, int32_t);
             EXPECT_EQ(Bind<TerminateFn>("SpellTerminate")(speller_, 0), 0);
         }
-        RegDeleteKeyA(HKEY_LOCAL_MACHINE, kTeachKey);
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, teachKey_.c_str());
         _putenv_s("VELT_SCRIPTED_TEACH_LOG", "");
         if (module_) FreeLibrary(module_);
         EXPECT_EQ(GetModuleHandleA("vocabkit_scripted.dll"), nullptr);
         EXPECT_EQ(GetModuleHandleA("vocabkit.dll"), nullptr);
     }
-    // The teach library the registration names.
+    // The teach library the registration names, the language and its main dictionary.
     virtual std::string Engine() const { return VELT_VOCABKIT_SCRIPTED_PATH; }
+    virtual uint16_t Language() const { return 0x0419; }
+    virtual std::string Lex() const { return VELT_RU_LEX; }
+    void SetText(const char* name, const std::string& text) {
+        SetTeachValue(teachKey_.c_str(), name, text);
+    }
     template <class F> F Bind(const char* name) {
         return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
     }
@@ -123,7 +127,7 @@ protected:
         return Bind<WordFn>(name)(speller_, udr_, word.c_str());
     }
 
-    std::string lex_;
+    std::string lex_, teachKey_;
     velt::test::ScratchDir scratch_;
     HMODULE module_ = nullptr;
     uint64_t speller_ = 0;
@@ -280,6 +284,27 @@ TEST_F(SpellcoreRealTeach, AnInventedNounIsTaughtAcceptedInAnotherFormAndRemoved
     EXPECT_NE(FileBytes(file), before) << "the reading was saved";
     ASSERT_EQ(Answered("SpellDelUdr", Ansi("куздра"), kDeleteButton, &shown), kSpellOk);
     for (const char* form : {"куздра", "куздрой", "куздру"})
+        EXPECT_NE(Verify(Ansi(form)), kSpellOk) << form;
+}
+
+// The same through vocabkit.dll registered for 1058 with uk.lex: an invented noun in -а.
+class SpellcoreRealTeachUkrainian : public SpellcoreRealTeach {
+protected:
+    uint16_t Language() const override { return 0x0422; }
+    std::string Lex() const override { return VELT_UK_LEX; }
+};
+
+TEST_F(SpellcoreRealTeachUkrainian, AnInventedNounIsTaughtAcceptedInAnotherFormAndRemoved) {
+    ASSERT_TRUE(std::filesystem::exists(Engine())) << Engine();
+    for (const char* form : {"кузябра", "кузяброю", "кузябру"})
+        ASSERT_NE(Verify(Ansi(form)), kSpellOk) << form;
+    bool shown = false;
+    ASSERT_EQ(Answered("SpellAddUdr", Ansi("кузябра"), IDOK, &shown), kSpellOk);
+    for (const char* form : {"кузяброю", "кузябру", "кузябрі"})
+        EXPECT_EQ(Verify(Ansi(form)), kSpellOk) << form << (shown ? " (dialog answered)" : "");
+    EXPECT_NE(Verify(Ansi("кузяброх")), kSpellOk) << "a form no reading has";
+    ASSERT_EQ(Answered("SpellDelUdr", Ansi("кузябра"), kDeleteButton, &shown), kSpellOk);
+    for (const char* form : {"кузябра", "кузяброю"})
         EXPECT_NE(Verify(Ansi(form)), kSpellOk) << form;
 }
 

@@ -4,11 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
+
+#include "morph/langobject.h"
+#include "morph/morftables.h"
+#include "store/vocabulary.h"
+#include "store/vocfactory.h"
 
 #include "tools/lexcore/selfcheck.h"
 #include "tools/uklexbuild/language.h"
+#include "tools/uklexbuild/mapping.h"
 
 namespace velt::uklexbuild {
 namespace {
@@ -54,6 +63,16 @@ TEST(SpellUkDictionary, TheSpellerAcceptsWordsAsWrittenAndRefusesErrors) {
         {"Івано-Франківськ", true}, // mixed case
         {"івано-франківськ", false},
         {"ЮНІСЕФ", true},
+        {"моїми", true}, // pronoun adjectives
+        {"котрихсь", true},
+        {"будь-чиєю", true},
+        {"когось", true}, // pronouns declined by case
+        {"нічим", true},
+        {"Абрамовичам", true}, // a patronymic's plural
+        {"Кеннеді", true},     // an indeclinable name
+        {"кеннеді", false},
+        {"цур", true}, // an interjection
+        {"моїмм", false},
         {"авіапаливо", false}, // spell-uk's :bad (twisters.lst)
         {"абсорбуючий", false},
         {"стілл", false}, // typos
@@ -66,6 +85,65 @@ TEST(SpellUkDictionary, TheSpellerAcceptsWordsAsWrittenAndRefusesErrors) {
         ASSERT_TRUE(ToInternal(c.word, &internal));
         EXPECT_EQ(checker.Accepts(internal), c.accepted);
     }
+}
+
+// The group of an article by its first class number.
+int GroupOfClass(int16_t first) {
+    for (int g = 0; g < kGroupCount; ++g) {
+        const lexcore::GroupLayout& layout = UkrLayoutOf(g);
+        if (first >= layout.firstClass && first < layout.firstClass + layout.classCount) return g;
+    }
+    return -1;
+}
+
+// What the morphology tells of an article, given back to it, leaves its class numbers as the
+// converter wrote them, in every group.
+TEST(SpellUkDictionary, ArticleInfoReadAndSetBackKeepsEveryArticlesClasses) {
+    if (!std::filesystem::exists(UkLexPath()))
+        GTEST_SKIP() << UkLexPath() << " is not built (./build.sh dict)";
+    lexcore::OpenedLex opened;
+    std::string error;
+    ASSERT_TRUE(opened.Open(UkrainianLanguage(), UkLexPath(), &error)) << error;
+    void* out = nullptr;
+    ASSERT_EQ(opened.Language()->QueryInterface(VELT_CID_INVERSE_VOC, &out), VELT_OK);
+    auto* inverse = static_cast<CVELT_IVoc*>(static_cast<CVELT_IUnknown*>(out));
+    CVELT_IEnumVoc* enumerator = nullptr;
+    ASSERT_EQ(inverse->Enumerate(0, &enumerator, VELT_ENUM_REQUEST_ARTICLES), VELT_OK);
+    std::map<int, uint64_t> seen, changed;
+    for (;;) {
+        _VELT_Article article = {};
+        tagWordResult item = {};
+        item.slots = 1;
+        item.buffer = &article;
+        uint64_t size = VELT_ENUM_ITEM_SIZE;
+        if (enumerator->Next(&item, &size) != VELT_OK || item.count == 0) break;
+        const int group = article.classCount > 0 ? GroupOfClass(article.classes[0]) : -1;
+        ++seen[group];
+        tagArticleInfo info = {};
+        _VELT_Article copy = article;
+        ASSERT_EQ(opened.Morf()->GetArticleInfo(&copy, &info), VELT_OK);
+        ASSERT_EQ(opened.Morf()->SetArticleInfo(&copy, &info), VELT_OK);
+        // Trailing zeros are no class numbers: the morphology writes the ones it sets.
+        const auto numbers = [](const _VELT_Article& a) {
+            std::vector<int16_t> out(a.classes, a.classes + a.classCount);
+            while (!out.empty() && out.back() == 0)
+                out.pop_back();
+            return out;
+        };
+        const bool same = numbers(copy) == numbers(article);
+        if (!same) ++changed[group];
+    }
+    enumerator->Release();
+    inverse->Release();
+    EXPECT_EQ(seen.count(-1), 0u) << "an article outside every group";
+    // Every group the converter fills is there (ordinals and surnames have no articles).
+    for (int g = 0; g < kGroupCount; ++g)
+        if (g != kOrdinal && g != kSurname) {
+            EXPECT_GT(seen[g], 0u) << "group " << g;
+        }
+    for (const auto& [group, count] : changed)
+        ADD_FAILURE() << "group " << group << ": " << count << " of " << seen[group]
+                      << " articles changed";
 }
 
 } // namespace

@@ -216,6 +216,59 @@ TEST(SpellUkMapping, EachKindOfLexemeGoesToItsGroupAndFormNumbers) {
         {Make("два", {{"два", "numr:m:v_naz"}, {"двох", "numr:v_rod"}, {"двома", "numr:v_oru"}}),
          kQuantitative,
          {{{0, "два"}, {1, "двох"}, {4, "двома"}}}},
+        // A pronoun adjective by its layout: masculine and neuter (a second locative at 6),
+        // feminine, plural; the masculine accusative like the nominative has no number.
+        {Make("мій", {{"мій", "pron:m:v_naz"},
+                      {"мій", "pron:m:v_zna"},
+                      {"мого", "pron:m:v_rod"},
+                      {"моєму", "pron:m:v_dav"},
+                      {"моєму", "pron:m:v_mis"},
+                      {"моїм", "pron:m:v_oru"},
+                      {"моїм", "pron:m:v_mis"},
+                      {"моїм", "pron:p:v_dav"},
+                      {"моє", "pron:n:v_naz"},
+                      {"моя", "pron:f:v_naz"},
+                      {"моїй", "pron:f:v_dav"},
+                      {"мою", "pron:f:v_zna"},
+                      {"моїй", "pron:f:v_mis"},
+                      {"мої", "pron:p:v_naz"},
+                      {"моїх", "pron:p:v_rod"},
+                      {"моїх", "pron:p:v_mis"}}),
+         kPronounAdjective,
+         {{{0, "мій"},
+           {1, "моє"},
+           {2, "мого"},
+           {3, "моєму"},
+           {4, "моїм"},
+           {5, "моєму"},
+           {6, "моїм"},
+           {7, "моя"},
+           {9, "моїй"},
+           {10, "мою"},
+           {12, "моїй"},
+           {13, "мої"},
+           {14, "моїх"},
+           {15, "моїм"},
+           {17, "моїх"}}}},
+        // A pronoun declined by case alone goes with the personal ones; one not declined at all
+        // is invariable.
+        {Make("хто", {{"хто", "pron:m:v_naz"},
+                      {"кого", "pron:m:v_rod"},
+                      {"кому", "pron:m:v_dav"},
+                      {"ким", "pron:m:v_oru"},
+                      {"кім", "pron:m:v_mis"}}),
+         kPersonalPronoun,
+         {{{0, "хто"}, {1, "кого"}, {2, "кому"}, {4, "ким"}, {5, "кім"}}}},
+        {Make("його", {{"його", "pron:nv"}}), kInvariable, {{{0, "його"}}}},
+        {Make("цур", {{"цур", "excl"}}), kInterjection, {{{0, "цур"}}}},
+        // An untagged word with a capital is an indeclinable name; without one, invariable.
+        {Make("Кеннеді", {{"Кеннеді", "unknown"}}), kNoun, {[] {
+             Forms all;
+             for (int f = 0; f < 22; ++f)
+                 if (f != 11 && f != 12) all[f] = "Кеннеді";
+             return all;
+         }()}},
+        {Make("тощо", {{"тощо", "unknown"}}), kOtherInvariable, {{{0, "тощо"}}}},
         {Make("треба", {{"треба", "predic"}}), kPredicative, {{{0, "треба"}}}},
         {Make("ЮНІСЕФ", {{"ЮНІСЕФ", "noun:m:nv:abbr"}}), kAbbreviation, {{{0, "ЮНІСЕФ"}}}},
         // Names keep their case.
@@ -242,6 +295,32 @@ TEST(SpellUkMapping, EachKindOfLexemeGoesToItsGroupAndFormNumbers) {
     }
 }
 
+// The morphology reads a noun's genders from its fourth class number and writes them back
+// there, all three for a noun without one.
+TEST(SpellUkMapping, ANounsGendersAreItsFourthClassNumber) {
+    const struct {
+        Lexeme lexeme;
+        int16_t fourth;
+    } cases[] = {
+        {Make("стіл", {{"стіл", "noun:m:v_naz"}, {"столи", "noun:p:v_naz"}}), 1},
+        {Make("хата", {{"хата", "noun:f:v_naz"}}), 2},
+        {Make("кіно", {{"кіно", "noun:n:nv"}}), 4},
+        {Make("сирота", {{"сирота", "noun:m:v_naz"}, {"сирота", "noun:f:v_naz"}}), 3},
+        {Make("двері", {{"двері", "noun:p:v_naz"}, {"дверей", "noun:p:v_rod"}}), 7},
+        {Make("Кеннеді", {{"Кеннеді", "unknown"}}), 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lexeme.lemma);
+        MappingCounts counts;
+        const std::vector<MappedArticle> articles = MapLexeme(c.lexeme, &counts);
+        ASSERT_FALSE(articles.empty());
+        for (const MappedArticle& article : articles)
+            EXPECT_EQ(article.fourth, c.fourth);
+    }
+    MappingCounts counts;
+    EXPECT_EQ(MapLexeme(Make("червоний", {{"червоний", "adj:m:v_naz"}}), &counts)[0].fourth, 0);
+}
+
 TEST(SpellUkMapping, ErroneousFormsAreLeftOutAndUnmappedOnesReported) {
     MappingCounts counts;
     std::vector<std::string> unplaced;
@@ -258,14 +337,12 @@ TEST(SpellUkMapping, ErroneousFormsAreLeftOutAndUnmappedOnesReported) {
     ASSERT_EQ(hata.size(), 1u);
     EXPECT_EQ(FilledOf(hata[0]), (Forms{{0, "хата"}}));
     EXPECT_EQ(counts.excluded, 3u);
-    // A pronoun adjective, and forms without a case, are not placed and say so.
-    EXPECT_TRUE(MapLexeme(Make("цей", {{"цей", "pron:m:v_naz"}}), &counts, &unplaced).empty());
+    // Forms without a case are not placed and say so.
     EXPECT_TRUE(MapLexeme(Make("матір", {{"матір", "noun:unknown"}, {"матері", "noun:unknown"}}),
                           &counts, &unplaced)
                     .empty());
-    EXPECT_EQ(unplaced, (std::vector<std::string>{"цей pron:m:v_naz", "матір noun:unknown",
-                                                  "матері noun:unknown"}));
-    EXPECT_EQ(counts.unplaced, 3u);
+    EXPECT_EQ(unplaced, (std::vector<std::string>{"матір noun:unknown", "матері noun:unknown"}));
+    EXPECT_EQ(counts.unplaced, 2u);
 }
 
 TEST(SpellUkMapping, TaggedLinesJoinTheLexemeOfTheirLemmaAndPartOfSpeech) {

@@ -84,10 +84,13 @@ const char kAffixes[] = "# a comment line\n"
                         "SFX W ий о [^жшщ]ий # швидкий швидко @ adv\n"
                         "SFX V Y 1\n"
                         "SFX V ий ого ий # швидкий швидкого @ adj:m:v_rod/v_zna\n"
-                        "SFX p Y 3\n"
+                        "SFX p Y 6\n"
                         "SFX p о ович о # Петро Петрович @ noun:m:v_naz\n"
                         "SFX p о івна о # Петро Петрівна @ noun:f:v_naz\n"
                         "SFX p о івни о # Петро Петрівни @ noun:f:v_rod\n"
+                        "SFX p о овичів о # Петро Петровичів (Р.З.ч.м.)\n"
+                        "SFX p о овичу о # Петро Петровичу (Д.М.ч.о.)\n"
+                        "SFX p о овичко о # Петро Петровичко (пестл.)\n"
                         "PFX Z Y 1\n"
                         "PFX Z 0 не . # голосний > неголосний\n"
                         "PFX X Y 2\n"
@@ -118,6 +121,13 @@ TEST(SpellUkAffixes, ReadsFlagsRulesStripZeroAndReadings) {
     EXPECT_TRUE(x->prefix);
     EXPECT_TRUE(x->rules[0].readings.empty());
     EXPECT_EQ(table.Find('Q'), nullptr);
+    // Untagged suffix rules read the cases their comment names, after the flag's part of speech.
+    const AffixFlag* p = table.Find('p');
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->rules.size(), 6u);
+    EXPECT_EQ(p->rules[3].readings, (std::vector<std::string>{"noun:p:v_rod", "noun:p:v_zna"}));
+    EXPECT_EQ(p->rules[4].readings, (std::vector<std::string>{"noun:m:v_dav", "noun:m:v_mis"}));
+    EXPECT_TRUE(p->rules[5].readings.empty());
 
     struct Case {
         char flag;

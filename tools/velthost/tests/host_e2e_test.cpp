@@ -218,8 +218,8 @@ TEST_F(HostE2E, ReportsEachMisspellingAtItsPlaceWithTheIntendedWordAndNothingEls
     EXPECT_EQ(findings[2].rfind("3:7: квазиглоттер: misspelt", 0), 0u) << findings[2];
 }
 
-// Ukrainian through uk.lex and syllabua.dll: the first articles of the Constitution of Ukraine,
-// with one typo put in.
+// Ukrainian through uk.lex and syllabua.dll: articles 1, 3 and 51 of the Constitution of
+// Ukraine, with typos put in.
 TEST_F(HostE2E, UkrainianTextIsCheckedAgainstUkLex) {
     const std::wstring dictionary = PathFromEnvironment(L"VELTHOST_DICTIONARY_UK");
     const std::wstring hyphenator = PathFromEnvironment(L"VELTHOST_HYPHENATOR_UK");
@@ -245,6 +245,19 @@ TEST_F(HostE2E, UkrainianTextIsCheckedAgainstUkLex) {
     EXPECT_EQ(findings[0].rfind("2:9: свабоди: misspelt; suggestions: свободи", 0), 0u)
         << findings[0];
 
+    // The apostrophe as typesetting writes it (U+02BC) and as a keyboard types it (U+2019):
+    // words checked whole, a misspelt one offered with the writer's mark.
+    const std::wstring marks =
+        File("uk-marks.txt", "Людина, її життя і здоровʼя, честь і гідність.\n"
+                             "Сімʼя, дитинство, материнство і батьківство охороняються "
+                             "державою; сімм’я.\n");
+    result = run({marks});
+    EXPECT_EQ(result.exitCode, 0u) << result.err;
+    findings = Findings(result.out);
+    ASSERT_EQ(findings.size(), 1u) << result.out << result.err;
+    EXPECT_EQ(findings[0].rfind("2:68: сімм’я: misspelt; suggestions: сім’я", 0), 0u)
+        << findings[0];
+
     // A Ukrainian user dictionary ("#LID 1058") reaches the speller; a Russian one is refused.
     result = run({L"--user-dictionary", File("uk-words.txt", "#LID 1058\nсвабоди\n"), text});
     EXPECT_EQ(result.exitCode, 0u) << result.err;
@@ -256,6 +269,13 @@ TEST_F(HostE2E, UkrainianTextIsCheckedAgainstUkLex) {
     result = run({L"--hyphenate", text});
     EXPECT_EQ(result.exitCode, 0u) << result.err;
     EXPECT_NE(result.out.find("дер\u00B7жа\u00B7ва"), std::string::npos) << result.out;
+
+    // The benchmark times the Ukrainian speller and hyphenator, not the Russian grammar.
+    result = run({L"--bench", text});
+    EXPECT_EQ(result.exitCode, 0u) << result.err;
+    EXPECT_NE(result.out.find("session speller set"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("grammar checker ("), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("grammar: not timed (Russian only)"), std::string::npos);
 
     // Russian only: a clear refusal before anything is loaded.
     result = run({L"--grammar", text});

@@ -81,10 +81,12 @@ struct HostRun {
     CheckTotals totals;
 };
 
-HostRun CheckWith(std::u16string_view text, FakeSpeller* speller, size_t bufferUnits) {
+HostRun CheckWith(std::u16string_view text, FakeSpeller* speller, size_t bufferUnits,
+                  bool modifierApostrophe = false) {
     HostRun run;
     CheckOptions options;
     options.bufferUnits = bufferUnits;
+    options.modifierApostrophe = modifierApostrophe;
     options.suggestions = 2;
     CheckSinks sinks;
     sinks.finding = [&](const Finding& f) { run.findings.push_back(f); };
@@ -195,6 +197,25 @@ TEST(CheckText, ForeignAndOverlongWordsAreReportedAsSuchNotAsMisspelt) {
     EXPECT_EQ(FormatSummary(run.totals, 0.25),
               "words checked: 4, flagged: 1, outside code page 1251: 1, too long to check: 1, "
               "time: 0.250 s");
+}
+
+// A Ukrainian word with the apostrophe as U+02BC is one word and, flagged, a misspelling with
+// suggestions; for a language that does not write it so, it is a word outside the code page.
+TEST(CheckText, AUkrainianWordWithTheModifierApostropheIsCheckedWhole) {
+    FakeSpeller speller;
+    speller.known = {u"сім\u02BCя"};
+    speller.suggestions[u"м\u02BCясл"] = {u"м\u02BCясо"};
+    const std::u16string text = u"сім\u02BCя м\u02BCясл";
+    const HostRun ukrainian = CheckWith(text, &speller, 100, true);
+    ASSERT_EQ(ukrainian.findings.size(), 1u);
+    EXPECT_EQ(ukrainian.findings[0].kind, Finding::Kind::Misspelt);
+    EXPECT_EQ(ukrainian.findings[0].start, 6u);
+    EXPECT_EQ(ukrainian.findings[0].length, 5u);
+    EXPECT_EQ(ukrainian.findings[0].suggestions, std::vector<std::u16string>{u"м\u02BCясо"});
+    EXPECT_EQ(ukrainian.totals.wordsChecked, 2u);
+    const HostRun other = CheckWith(text, &speller, 100, false);
+    ASSERT_EQ(other.findings.size(), 1u);
+    EXPECT_EQ(other.findings[0].kind, Finding::Kind::OutsideCodePage);
 }
 
 TEST(CheckText, AFailedCallIsReportedAndTheNextBufferStillChecked) {

@@ -68,10 +68,12 @@ TEST(CutIntoBuffers, ARunLongerThanABufferGoesWholeAndMarked) {
 
 TEST(ForEachWord, KeepsHyphenatedAndApostrophedWordsWhole) {
     std::vector<std::u16string> words;
-    const std::u16string text = u"По-русски, д'Артаньян — 1999 -не ёж- ударе\u0301ние";
+    const std::u16string text = u"По-русски, д'Артаньян — 1999 -не ёж- ударе\u0301ние "
+                                u"м\u02BCясо сім\u2019я \u2018п\u2019ять\u2019";
     ForEachWord(text, [&](WordSpan w) { words.emplace_back(text.substr(w.start, w.length)); });
-    const std::vector<std::u16string> expected = {u"По-русски", u"д'Артаньян", u"1999",
-                                                  u"не",        u"ёж",         u"ударе\u0301ние"};
+    const std::vector<std::u16string> expected = {u"По-русски",  u"д'Артаньян", u"1999",
+                                                  u"не",         u"ёж",         u"ударе\u0301ние",
+                                                  u"м\u02BCясо", u"сім\u2019я", u"п\u2019ять"};
     EXPECT_EQ(words, expected);
     EXPECT_EQ(CountWords(text), expected.size());
 }
