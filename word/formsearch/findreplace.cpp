@@ -5,6 +5,7 @@
 #include <new>
 
 #include "base/langid.h"
+#include "base/strings.h"
 #include "dictionaries/articles/analog.h"
 #include "morph/article_compare.h"
 #include "morph/charclass.h"
@@ -66,7 +67,7 @@ bool HoldsArticle(const tagAnalysisItem* items, int32_t count, const _VELT_Artic
 // The word and its lowered form, as MatchForm compares them.
 void PrepareQuery(CVELT_IChar* chars, const char* word, tagMatchQuery* query) {
     std::memset(query, 0, sizeof *query);
-    std::strncpy(query->word, word, sizeof query->word - 1);
+    CopyStringTruncated(query->word, word, sizeof query->word);
     std::memcpy(query->normalized, query->word, sizeof query->normalized);
     chars->ToLower(query->normalized);
 }
@@ -325,7 +326,7 @@ int32_t CVELT_FindReplace::InitMorphology(const char* path, uint16_t langId) {
         return result;
     if (!manager_ && (result = CreateCommonManager(nullptr, &manager_, language_)) != VELT_OK)
         return result;
-    std::strncpy(mainPath_, path, sizeof mainPath_ - 1);
+    CopyStringTruncated(mainPath_, path, sizeof mainPath_);
     // The Russian object packs with its own built-in tables: ru.lex holds no packing section.
     const ComponentRequest list[] = {
         {VELT_REQ_MORF, VELT_CID_DICTIONARY_STORAGE, nullptr},
@@ -776,8 +777,7 @@ int32_t CVELT_FindReplace::BuildFormText(const tagAnalysisItem* reading, const t
         std::memcpy(out + a + 1, first, b + 1);
         return 0;
     }
-    std::strncpy(out, first, static_cast<size_t>(size) - 1);
-    out[size - 1] = 0;
+    CopyStringTruncated(out, first, static_cast<uint32_t>(size));
     return 0;
 }
 
@@ -967,7 +967,7 @@ int32_t CVELT_FindReplace::ShowDialog() {
 
 void CVELT_FindReplace::SetLastHit(const char* text) {
     std::memset(lastHit_, 0, sizeof lastHit_);
-    if (text) std::strncpy(lastHit_, text, sizeof lastHit_ - 1);
+    if (text) CopyStringTruncated(lastHit_, text, sizeof lastHit_);
 }
 
 void CVELT_FindReplace::SetSearchReadingCount(uint16_t count) {
