@@ -9,6 +9,7 @@
 #include <set>
 
 #include "testsupport/rulexpath.h"
+#include "morph/charclass.h"
 #include "testsupport/winepath.h"
 #include "word/formsearch/tests/formtest.h"
 
@@ -200,6 +201,30 @@ TEST_F(RuLexSearchTest, OtherPairsOfWords) {
     for (const auto& row : rows)
         EXPECT_EQ(ReplaceAll(row.text, row.search, row.replacement, row.choices), row.expected)
             << row.search;
+}
+
+TEST_F(RuLexSearchTest, ASecondFormNumberBuildsTheAnalyticForm) {
+    const std::string word = Cp("читать");
+    tagWordSpan span = {word.c_str(), 6, 0, 6, 0};
+    tagAnalysisItem items[kFindReadingRoom];
+    tagListBuffer list = {0, kFindReadingRoom, 0, items};
+    ASSERT_EQ(engine_->AnalyseWord(&span, &list), 0);
+    ASSERT_GT(list.count, 0);
+    const struct {
+        tagMatchRecord pair;
+        const char* expected;
+    } rows[] = {{{0, 3, 0}, "будет читать"}, {{0, 6, 0}, "будут читать"}, {{0, 0, 0}, "читать"}};
+    for (const auto& row : rows) {
+        char text[kFindWordSize];
+        ASSERT_EQ(engine_->BuildFormText(&items[0], row.pair, text, sizeof text), 0);
+        char ansi[kFindWordSize];
+        engine_->GetChars()->FromInternalText(text, ansi, sizeof ansi);
+        EXPECT_EQ(Utf8(ansi), row.expected);
+    }
+    char small[8];
+    ASSERT_EQ(engine_->BuildFormText(&items[0], rows[0].pair, small, sizeof small), 0);
+    EXPECT_STREQ(small, ""); // an analytic form that does not fit is none
+    EXPECT_EQ(engine_->BuildFormText(nullptr, rows[0].pair, small, sizeof small), 24);
 }
 
 TEST_F(RuLexSearchTest, ListWordFormsHoldsTheFormsAndNoGap) {
