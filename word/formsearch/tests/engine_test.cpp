@@ -100,6 +100,12 @@ TEST_F(EngineTest, ASecondOpenAddsNothing) {
     EXPECT_EQ(engine_->MainSlots().GetDictionary(3), nullptr);
     EXPECT_EQ(Readings("кота").size(), 1u); // not once per copy
     EXPECT_EQ(windows_.made, 1);
+    // Closed, the engine starts over.
+    EXPECT_EQ(engine_->Close(), 0);
+    EXPECT_EQ(engine_->GetChars(), nullptr);
+    ASSERT_EQ(engine_->Open(), 0);
+    EXPECT_EQ(Readings("кота").size(), 1u);
+    EXPECT_EQ(engine_->MainSlots().GetDictionary(3), nullptr);
 }
 
 TEST_F(EngineTest, AnEngineOpenedClosedAndReleasedIsFreed) {

@@ -165,6 +165,18 @@ TEST_F(SearchRunTest, ReplaceAllCountsItsReplacements) {
     EXPECT_EQ(run_->Hits(), 3);
 }
 
+TEST_F(SearchRunTest, AHitPassedOverWithFindIsNoReplacement) {
+    Start("кот кот кот", "кот", 0);
+    face_.replacement = Cp("слон");
+    ASSERT_EQ(engine_->SetMode(1), 0);
+    EXPECT_EQ(run_->OnReplace(false), frcode::Accepted); // the first hit, its form offered
+    EXPECT_EQ(run_->DoFind(true), frcode::Accepted);     // passed over: the second
+    EXPECT_EQ(run_->OnReplace(false), frcode::Accepted); // replaced, the third found
+    EXPECT_EQ(host_->Text(), Cp("кот слон кот"));
+    EXPECT_EQ(face_.status, Cp("Сделано замен: 1"));
+    EXPECT_EQ(run_->Hits(), 3);
+}
+
 TEST_F(SearchRunTest, AReplacementOfAnotherPartOfSpeechIsReportedOnce) {
     Start("кот кота коту", "кот", 0);
     face_.replacement = Cp("белый");
