@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/componentids.h"
 #include "base/langid.h"
 #include "base/strings.h"
 #include "dictionaries/articles/analog.h"
@@ -184,13 +185,13 @@ tagVELTErrorCode CVELT_FindReplace::QueryInterface(VELT_IID id, void** out) {
     case 1:
     case 2:
         return GiveSelf(static_cast<CVELT_IUnknown*>(this), out);
-    case 5:
+    case VELT_CID_CHAR:
         object = chars_;
         break;
-    case 19:
+    case VELT_CID_VOC_MANAGER:
         object = manager_;
         break;
-    case 27:
+    case VELT_CID_MORF:
         object = morf_;
         break;
     default:
@@ -454,7 +455,7 @@ int32_t CVELT_FindReplace::AttachUserDictionary(velt::tagVocDescriptor* descript
         // vocabulary and attached when the first main dictionary opens.
         if (language_) return frcode::NotAvailable;
     }
-    if (reserved != -2) return VELT_E_BAD_ARGUMENT;
+    if (reserved != kUserReservedNumber) return VELT_E_BAD_ARGUMENT;
     const bool reservedSlot = requested >= -4 && requested <= -2;
     uint32_t type = descriptor->type;
     if (type == velt::kVocTypeFromFile && reservedSlot) type = velt::kVocTypeWordList;
@@ -492,7 +493,7 @@ int32_t CVELT_FindReplace::AttachUserDictionary(velt::tagVocDescriptor* descript
     const uint32_t used =
         userSlots_.AttachSlot(SlotId(requested), voc, nullptr, descriptor, kUserSlotFlags);
     ReleaseAndClear(&voc);
-    if (used == 0) return 73;
+    if (used == 0) return frcode::NoUserSlot;
     *slot = static_cast<int16_t>(used);
     return VELT_OK;
 }

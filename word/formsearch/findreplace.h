@@ -31,16 +31,19 @@ class CVELT_FindReplace;
 // The engine's own answers besides the core's codes.
 namespace frcode {
 inline constexpr int32_t Ok = 0;
-inline constexpr int32_t NotAvailable = 2;     // registry, dialog, access or manager missing
-inline constexpr int32_t NoAgreement = 11;     // no replacement reading agrees with the search
-inline constexpr int32_t NoMainSlot = 12;      // every main-dictionary slot in use
-inline constexpr int32_t BadArgument = 24;     // a form operation's argument missing or bad
-inline constexpr int32_t CaseDiffers = 25;     // match case: a reading is written otherwise
-inline constexpr int32_t Accepted = 9995;      // a hit was accepted
-inline constexpr int32_t Unchanged = 9996;     // nothing changed or nothing to do
-inline constexpr int32_t NoTranslation = 9997; // an error code the context has no row for
-inline constexpr int32_t SearchEnded = 9998;   // the search ended
-inline constexpr int32_t AccessFailed = 9999;  // the document access failed
+inline constexpr int32_t NotAvailable = 2;          // registry, dialog, access or manager missing
+inline constexpr int32_t NoSearchReadings = 7;      // the search word has no reading
+inline constexpr int32_t NoReplacementReadings = 8; // nor the replacement word
+inline constexpr int32_t NoAgreement = 11;          // no replacement reading agrees with the search
+inline constexpr int32_t NoMainSlot = 12;           // every main-dictionary slot in use
+inline constexpr int32_t BadArgument = 24;          // a form operation's argument missing or bad
+inline constexpr int32_t CaseDiffers = 25;          // match case: a reading is written otherwise
+inline constexpr int32_t NoUserSlot = 73;           // every user-dictionary slot in use
+inline constexpr int32_t Accepted = 9995;           // a hit was accepted
+inline constexpr int32_t Unchanged = 9996;          // nothing changed or nothing to do
+inline constexpr int32_t NoTranslation = 9997;      // an error code the context has no row for
+inline constexpr int32_t SearchEnded = 9998;        // the search ended
+inline constexpr int32_t AccessFailed = 9999;       // the document access failed
 } // namespace frcode
 
 // Word span flag: compare with the word's capitalisation.
@@ -55,6 +58,8 @@ inline constexpr int32_t kFindVariantRoom = 20;  // article variants
 inline constexpr int32_t kFindPatternSize = 500; // pattern, 499 characters and the terminator
 inline constexpr int32_t kFindSlotCount = 10;
 inline constexpr int32_t kFindMainDialog = 102; // the find dialog's resource
+// The reserved number OpenUserDictionary takes.
+inline constexpr int16_t kUserReservedNumber = -2;
 
 // A word inside a text, or (with `data` pointing at tagAnalysisItem records) a reading list whose
 // count stands in `length`.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "base/componentids.h"
 #include "base/langid.h"
 #include "morph/charclass.h"
 #include "word/formsearch/formmatch.h"
@@ -17,13 +18,19 @@ struct CharsRef {
     CVELT_IChar* chars = nullptr;
     explicit CharsRef(CVELT_FindReplace* engine) {
         void* given = nullptr;
-        if (engine->QueryInterface(5, &given) == VELT_OK)
+        if (engine->QueryInterface(VELT_CID_CHAR, &given) == VELT_OK)
             chars = static_cast<CVELT_IChar*>(static_cast<CVELT_IUnknown*>(given));
     }
     ~CharsRef() { ReleaseAndClear(&chars); }
     CharsRef(const CharsRef&) = delete;
     CharsRef& operator=(const CharsRef&) = delete;
 };
+
+// Every field Word's find has is sent with a search, and every one of a replacement.
+constexpr uint16_t kSearchMask = 255;
+constexpr uint16_t kReplaceMask = 2047;
+// An offered form is the field's text only as it is written.
+constexpr uint32_t kCompareAsWritten = 0x1000;
 
 bool Accepts(int32_t result) {
     return result == 0 || result == frcode::Unchanged;
@@ -74,7 +81,8 @@ int32_t CFind_Search::SearchDocument(const char* forms, uint16_t bytes, uint16_t
     Collapse(access, false);
     const uint16_t flags = SearchFlags();
     const uint32_t codePage = CodePage();
-    if (access->BeginSearch(pattern, flags, 255, codePage) != 0) return frcode::AccessFailed;
+    if (access->BeginSearch(pattern, flags, kSearchMask, codePage) != 0)
+        return frcode::AccessFailed;
     for (;;) {
         int32_t found = 0;
         if (access->GetFound(&found) != 0) return frcode::AccessFailed;
@@ -101,7 +109,8 @@ int32_t CFind_Search::SearchDocument(const char* forms, uint16_t bytes, uint16_t
             hits_ ? AskWrapAfterHits(access, inSelection_, atStart_, atEnd_, forward_)
                   : AskWrap(access, inSelection_, atStart_, atEnd_, forward_);
         if (answer != kAnswerYes) return frcode::SearchEnded;
-        if (access->BeginSearch(pattern, flags, 255, codePage) != 0) return frcode::AccessFailed;
+        if (access->BeginSearch(pattern, flags, kSearchMask, codePage) != 0)
+            return frcode::AccessFailed;
     }
 }
 
@@ -256,7 +265,7 @@ int32_t CFind_Search::ReplaceCurrent() {
     (void)face_->GetReplacementText(replacement, sizeof replacement); // empty replaces by none
     forward_ = face_->IsForward();
     Collapse(access, true);
-    if (access->ReplaceHit(hit, replacement, SearchFlags(), 2047, codePage) != 0)
+    if (access->ReplaceHit(hit, replacement, SearchFlags(), kReplaceMask, codePage) != 0)
         return frcode::AccessFailed;
     // The status counts what was replaced: a hit passed over with Find is none.
     ++replacements_;
@@ -336,8 +345,8 @@ int32_t CFind_Search::AnalyseSearchWord() {
     if (analysed != 0) return analysed;
     engine_->SetSearchReadingCount(list.count);
     if (list.count == 0) {
-        OfferToAddWord(text, 7);
-        return 7;
+        OfferToAddWord(text, frcode::NoSearchReadings);
+        return frcode::NoSearchReadings;
     }
     return BuildSearchForms(text, matchCase);
 }
@@ -353,7 +362,7 @@ bool CFind_Search::IsOfferedForm(const char* text) {
     char a[kFindWordSize] = {}, b[kFindWordSize] = {};
     chars.chars->ToInternalText(item, a);
     chars.chars->ToInternalText(text, b);
-    return chars.chars->CompareWords(a, b, 0x1000) == VELT_CW_EQUAL;
+    return chars.chars->CompareWords(a, b, kCompareAsWritten) == VELT_CW_EQUAL;
 }
 
 int32_t CFind_Search::AnalyseReplacementWord() {
@@ -370,14 +379,15 @@ int32_t CFind_Search::AnalyseReplacementWord() {
     if (analysed != 0) return analysed;
     engine_->SetReplacementReadingCount(list.count);
     if (list.count == 0) {
-        OfferToAddWord(text, 8);
-        return 8;
+        OfferToAddWord(text, frcode::NoReplacementReadings);
+        return frcode::NoReplacementReadings;
     }
     return 0;
 }
 
 void CFind_Search::OfferToAddWord(const char* word, int32_t kind) {
-    const int32_t ids[] = {kind == 7 ? findtext::AddSearchWord : findtext::AddReplacementWord};
+    const int32_t ids[] = {kind == frcode::NoSearchReadings ? findtext::AddSearchWord
+                                                            : findtext::AddReplacementWord};
     if (face_->MessageBox(ids, 1, findtext::Caption, true) == kAnswerYes && word && word[0])
         (void)AddWordToUserDictionary(word); // its result is not shown
 }

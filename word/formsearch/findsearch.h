@@ -86,6 +86,7 @@ public:
     int32_t AnalyseSearchWord();
     int32_t AnalyseReplacementWord();
     int32_t CheckReplacementAgreement();
+    // kind: frcode::NoSearchReadings or frcode::NoReplacementReadings.
     void OfferToAddWord(const char* word, int32_t kind);
 
     uint16_t Hits() const { return hits_; }
