@@ -45,28 +45,14 @@ std::string FortunesText() {
 }
 
 struct Engine {
-    formtest::RegisteredList registered;
-    formtest::WindowLog windows;
+    formtest::OpenedEngine opened;
     CVELT_FindReplace* engine = nullptr;
 
     bool Open() {
         const std::string path = DictionaryPath();
-        if (path.empty()) return false;
-        registered.dictionaries = {{path, "Normal", 1, 1}};
-        formtest::g_registered = &registered;
-        formtest::g_windows = &windows;
-        return CreateFindReplace(nullptr, &engine, 0, 0, 0, formtest::MakeListSource,
-                                 formtest::MakeLoggedWindow) == VELT_OK &&
-               engine->Open() == 0 && engine->UseCallbackAccess() == 0 &&
-               engine->SetHostCallback(
-                   1, reinterpret_cast<void*>(&formtest::TextHost::Operation)) == 0 &&
-               engine->SetHostCallback(2, reinterpret_cast<void*>(&formtest::TextHost::Find)) == 0;
-    }
-    ~Engine() {
-        if (engine) {
-            (void)engine->Close();
-            engine->Release();
-        }
+        if (path.empty() || !opened.Open(path, true)) return false;
+        engine = opened.engine;
+        return true;
     }
 };
 

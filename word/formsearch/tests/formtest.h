@@ -135,6 +135,41 @@ inline CFind_Window* MakeLoggedWindow(CVELT_FindReplace*, uint16_t, intptr_t) {
     return new LoggedWindow(g_windows);
 }
 
+// An engine made and opened over one dictionary registered as "Normal", on the callback road
+// over TextHost when asked; closed and released with the holder.
+class OpenedEngine {
+public:
+    OpenedEngine() = default;
+    OpenedEngine(const OpenedEngine&) = delete;
+    OpenedEngine& operator=(const OpenedEngine&) = delete;
+    ~OpenedEngine() {
+        if (engine) {
+            (void)engine->Close();
+            engine->Release();
+        }
+        g_registered = nullptr;
+        g_windows = nullptr;
+    }
+    // False when any step fails.
+    bool Open(const std::string& path, bool callbackRoad) {
+        registered.dictionaries = {{path, "Normal", 1, 1}};
+        g_registered = &registered;
+        g_windows = &windows;
+        if (CreateFindReplace(nullptr, &engine, 0, 0, 0, MakeListSource, MakeLoggedWindow) !=
+                VELT_OK ||
+            engine->Open() != 0 || !engine->GetMorf())
+            return false;
+        if (!callbackRoad) return true;
+        return engine->UseCallbackAccess() == 0 &&
+               engine->SetHostCallback(1, reinterpret_cast<void*>(&TextHost::Operation)) == 0 &&
+               engine->SetHostCallback(2, reinterpret_cast<void*>(&TextHost::Find)) == 0;
+    }
+
+    RegisteredList registered;
+    WindowLog windows;
+    CVELT_FindReplace* engine = nullptr;
+};
+
 // The dialog's controls as a script: field texts, box states, the answers the message boxes
 // give in turn (Yes when the queue is empty), and every box shown.
 class ScriptedFace : public CFind_Face {

@@ -44,31 +44,18 @@ protected:
         path_ = DictionaryPath();
         if (path_.empty()) GTEST_SKIP() << "ru.lex is not built (./build.sh dict)";
         live_ = VeltLiveReferences();
+        opened_ = std::make_unique<formtest::OpenedEngine>();
 #ifdef _WIN32
-        registered_.dictionaries = {{ Windows(path_), "Normal", 1, 1 }};
+        ASSERT_TRUE(opened_->Open(Windows(path_), true));
 #else
-        registered_.dictionaries = {{path_, "Normal", 1, 1}};
+        ASSERT_TRUE(opened_->Open(path_, true));
 #endif
-        formtest::g_registered = &registered_;
-        formtest::g_windows = &windows_;
-        ASSERT_EQ(CreateFindReplace(nullptr, &engine_, 0, 0, 0, formtest::MakeListSource,
-                                    formtest::MakeLoggedWindow),
-                  VELT_OK);
-        ASSERT_EQ(engine_->Open(), 0);
-        ASSERT_NE(engine_->GetMorf(), nullptr);
-        ASSERT_EQ(engine_->UseCallbackAccess(), 0);
-        ASSERT_EQ(engine_->SetHostCallback(1, reinterpret_cast<void*>(&TextHost::Operation)), 0);
-        ASSERT_EQ(engine_->SetHostCallback(2, reinterpret_cast<void*>(&TextHost::Find)), 0);
+        engine_ = opened_->engine;
     }
     void TearDown() override {
         run_.reset();
         host_.reset();
-        if (engine_) {
-            (void)engine_->Close();
-            engine_->Release();
-        }
-        formtest::g_registered = nullptr;
-        formtest::g_windows = nullptr;
+        opened_.reset();
         EXPECT_TRUE(path_.empty() || VeltLiveReferences() == live_);
     }
     // A run over the text (code page 1251) from its start.
@@ -118,8 +105,7 @@ protected:
     }
 
     std::string path_;
-    formtest::RegisteredList registered_;
-    formtest::WindowLog windows_;
+    std::unique_ptr<formtest::OpenedEngine> opened_;
     CVELT_FindReplace* engine_ = nullptr;
     ScriptedFace face_;
     std::unique_ptr<TextHost> host_;

@@ -14,30 +14,14 @@ using formtest::Cp;
 class WordRoadTest : public wordtest::WordTest {
 protected:
     void SetUp() override {
-        registered_.dictionaries = {
-            {formtest::SaveFormFixture(dir_, "fixture.lex"), "Normal", 1, 1}};
-        formtest::g_registered = &registered_;
-        formtest::g_windows = &windows_;
-        ASSERT_EQ(CreateFindReplace(nullptr, &engine_, 0, 0, 0, formtest::MakeListSource,
-                                    formtest::MakeLoggedWindow),
-                  VELT_OK);
-        ASSERT_EQ(engine_->Open(), 0);
+        ASSERT_TRUE(opened_.Open(formtest::SaveFormFixture(dir_, "fixture.lex"), false));
+        engine_ = opened_.engine;
         ASSERT_EQ(engine_->UseWordBasicAccess(), 0);
         run_ = std::make_unique<CFind_Search>(engine_, &face_);
     }
-    void TearDown() override {
-        run_.reset();
-        if (engine_) {
-            (void)engine_->Close();
-            engine_->Release();
-        }
-        formtest::g_registered = nullptr;
-        formtest::g_windows = nullptr;
-    }
 
     velt::test::ScratchDir dir_;
-    formtest::RegisteredList registered_;
-    formtest::WindowLog windows_;
+    formtest::OpenedEngine opened_;
     CVELT_FindReplace* engine_ = nullptr;
     formtest::ScriptedFace face_;
     std::unique_ptr<CFind_Search> run_;
