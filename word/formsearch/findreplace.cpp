@@ -257,6 +257,12 @@ int32_t CVELT_FindReplace::OpenRegisteredDictionaries() {
         tagDictionaryRef ref = {};
         (void)OpenDictionary(entry.path, langId_, &ref);
     }
+    OpenUserDictionaries();
+    return 0;
+}
+
+void CVELT_FindReplace::OpenUserDictionaries() {
+    velt::tagVocDescriptor entry = {};
     for (int32_t i = 0; i < kFindSlotCount; ++i) {
         entry = {};
         if (registry_->NextDictionaryEntry(i, &entry, 0) != 0) break;
@@ -270,7 +276,45 @@ int32_t CVELT_FindReplace::OpenRegisteredDictionaries() {
             (void)OpenUserDictionary(asPath, -2, &slot, &flags, nullptr);
         }
     }
-    return 0;
+}
+
+int32_t CVELT_FindReplace::AddWordToUserDictionary(const char* word, void* owner,
+                                                   SysTeachCreator creator) {
+    CSYS_ITeach* teach = nullptr;
+    int32_t result = creator ? creator(nullptr, &teach, langId_, uiLangId_, 0) : 2;
+    if (result == 0 && !teach) result = 2;
+    bool initialised = false;
+    if (result == 0) {
+        result = teach->Init();
+        initialised = result == 0;
+    }
+    if (result == 0) result = teach->Open(nullptr);
+    if (result == 0) {
+        const velt::tagVocDescriptor* inUse[kFindSlotCount - 1] = {};
+        uint16_t count = 0;
+        for (uint32_t id = 1; id < static_cast<uint32_t>(kFindSlotCount); ++id)
+            if (userSlots_.UsedSlot(id))
+                if (const velt::tagVocDescriptor* descriptor = userSlots_.GetDescriptor(id))
+                    inUse[count++] = descriptor;
+        tagTeachDicList list = {count, 0, inUse};
+        result = teach->AddDlg(&list, word, owner, 0);
+        if (result == 0) {
+            if (!registry_) {
+                result = 2;
+            } else {
+                // The taught word is in the dictionary's file: reopen so the search finds it.
+                userSlots_.DetachAllSlots();
+                OpenUserDictionaries();
+            }
+        }
+    }
+    if (result == 72) result = 0; // the user cancelled
+    if (teach) {
+        if (initialised) (void)teach->Close();
+        (void)teach->Term();
+        teach->Release();
+    }
+    return TranslateEngineError(result, 6);
 }
 
 void CVELT_FindReplace::ReleaseMorphology() {

@@ -15,6 +15,7 @@
 #include "base/component.h"
 #include "base/containers.h"
 #include "engines/speller/api/vocdescriptor.h"
+#include "engines/teach/api/iteach.h"
 #include "engines/teach/teachengine.h"
 #include "morph/analysis.h"
 #include "word/formsearch/wapimngr.h"
@@ -186,6 +187,10 @@ public:
                          tagCasePattern* out);
     int32_t IsOnlySpecialFormMatch(const tagArticleInfo& info, const tagMatchRecord* matches,
                                    int32_t count) const;
+    // Teaches the word into one of the user dictionaries in use through the teach dialog of the
+    // creator's object, owned by the window given, then opens the user dictionaries again so that
+    // the search finds it. Every failure translates to 9997 (context 6); the user's cancel is 0.
+    int32_t AddWordToUserDictionary(const char* word, void* owner, SysTeachCreator creator);
     // At most 63 bytes and the terminator.
     void SetLastHit(const char* text);
 
@@ -221,6 +226,8 @@ protected:
 
 private:
     int32_t OpenRegisteredDictionaries();
+    // The registry's active user dictionaries into free user slots, those open passed over.
+    void OpenUserDictionaries();
     int32_t InitMorphology(const char* path, uint16_t langId);
     int32_t AttachUserDictionary(velt::tagVocDescriptor* descriptor, int16_t reserved,
                                  int16_t* slot, uint32_t* flags);

@@ -96,6 +96,8 @@ protected:
     // Puts the word into a user dictionary through the teach dialog; the portable run has no
     // teach object and answers 2.
     virtual int32_t AddWordToUserDictionary(const char* word);
+    // The text is the replacement box's selected item, written the same.
+    bool IsOfferedForm(const char* text);
 
 private:
     // The forms list and pattern of the readings held, with the given match case.
@@ -104,7 +106,6 @@ private:
     uint16_t SearchFlags() const;
     uint32_t CodePage() const;
     void Collapse(CVELT_IWApiMngr* access, bool towardsHit);
-    bool IsOfferedForm(const char* text);
 
     CVELT_FindReplace* engine_;
     CFind_Face* face_;

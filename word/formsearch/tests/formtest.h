@@ -28,6 +28,57 @@ inline std::string Utf8(const std::string& cp1251) {
     return velt::test::Utf8FromCp1251(cp1251);
 }
 
+// Every form of дом, then words that only look like one: the paragraph of our own that follows
+// the real text in the end-to-end runs.
+constexpr const char* kDomParagraph =
+    "\nСтарый дом стоял у реки. Возле дома росли липы, к дому вела тропа. Мы гордились домом и "
+    "часто говорили о доме. В городе много домов, к новым домам ведут улицы, между домами растут "
+    "деревья, а в домах горит свет. Дом культуры открыт до вечера. ДОМАМИ на вывесках зовут "
+    "целые кварталы. Вечером мы пошли домой мимо домика лесника; домашний хлеб пах дымом, а "
+    "домовой, говорят, жил за печью. Из Домодедово прилетел самолёт, а водомер показал расход "
+    "воды.\n";
+
+// The words of the text that are forms of дом, in text order (UTF-8).
+inline std::vector<std::string> FormsOfDomIn(const std::u16string& text) {
+    static const char* const kForms[] = {"дом",   "дома",  "дому",   "домом", "доме",
+                                         "домов", "домам", "домами", "домах"};
+    std::vector<std::string> found;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = at;
+        while (end < text.size() && wordstand::IsWordChar(text[end]))
+            ++end;
+        if (end == at) {
+            ++at;
+            continue;
+        }
+        std::u16string lower = text.substr(at, end - at);
+        for (char16_t& c : lower)
+            if (c >= 0x0410 && c <= 0x042F) c = static_cast<char16_t>(c + 0x20);
+        const std::string word = Utf8(wordstand::ToBytes(lower, 1251));
+        for (const char* form : kForms)
+            if (word == form)
+                found.push_back(Utf8(wordstand::ToBytes(text.substr(at, end - at), 1251)));
+        at = end;
+    }
+    return found;
+}
+
+// The forms ListWordForms gives for a word (UTF-8), in its order; result its answer.
+inline std::vector<std::string> ListedForms(CVELT_IFindReplace* engine, const std::string& utf8,
+                                            int32_t* result = nullptr) {
+    const std::string word = Cp(utf8);
+    tagWordSpan span = {word.c_str(), static_cast<uint16_t>(word.size()), 0,
+                        static_cast<uint16_t>(word.size()), 0};
+    std::vector<char> text(4000);
+    tagListBuffer list = {0, static_cast<uint16_t>(text.size()), 0, text.data()};
+    const int32_t answer = engine->ListWordForms(&span, &list);
+    if (result) *result = answer;
+    std::vector<std::string> forms;
+    for (size_t at = 0; answer == 0 && at < list.used; at += std::strlen(text.data() + at) + 1)
+        forms.push_back(Utf8(text.data() + at));
+    return forms;
+}
+
 // The invented dictionary: animate кот and слон, inanimate стол, лес, the adjective белый, the
 // imperfective читать with its four participles as words and the perfective прочитать with its
 // two. With another LANGID the header names that language.

@@ -20,15 +20,6 @@ using formtest::ScriptedFace;
 using formtest::TextHost;
 using formtest::Utf8;
 
-// Every form of дом, then words that only look like one.
-constexpr const char* kParagraph =
-    "\nСтарый дом стоял у реки. Возле дома росли липы, к дому вела тропа. Мы гордились домом и "
-    "часто говорили о доме. В городе много домов, к новым домам ведут улицы, между домами растут "
-    "деревья, а в домах горит свет. Дом культуры открыт до вечера. ДОМАМИ на вывесках зовут "
-    "целые кварталы. Вечером мы пошли домой мимо домика лесника; домашний хлеб пах дымом, а "
-    "домовой, говорят, жил за печью. Из Домодедово прилетел самолёт, а водомер показал расход "
-    "воды.\n";
-
 std::string ReadFile(const std::string& path) {
 #ifdef _WIN32
     return FileBytes(path);
@@ -101,7 +92,7 @@ protected:
         return Utf8(host_->Text());
     }
     std::string SampleText() const {
-        return Cp(ReadFile(VELT_SAMPLE_TEXT)) + Cp(kParagraph);
+        return Cp(ReadFile(VELT_SAMPLE_TEXT)) + Cp(formtest::kDomParagraph);
     }
 
     std::string path_;
@@ -122,25 +113,8 @@ TEST_F(RuLexSearchTest, FindAcceptsEveryFormOfTheLemmaAndNothingElse) {
          result = run_->DoFind(true))
         hits.push_back(Utf8(face_.search));
     // The words of the text that are forms of дом, in text order.
-    const std::set<std::string> forms = {"дом",   "дома",  "дому",   "домом", "доме",
-                                         "домов", "домам", "домами", "домах"};
-    std::vector<std::string> expected;
-    const std::u16string wide = wordstand::FromBytes(text, 1251);
-    for (size_t at = 0; at < wide.size();) {
-        size_t end = at;
-        while (end < wide.size() && wordstand::IsWordChar(wide[end]))
-            ++end;
-        if (end > at) {
-            const std::string word = wordstand::ToBytes(wide.substr(at, end - at), 1251);
-            std::u16string lower = wide.substr(at, end - at);
-            for (char16_t& c : lower)
-                if (c >= 0x0410 && c <= 0x042F) c = static_cast<char16_t>(c + 0x20);
-            if (forms.count(Utf8(wordstand::ToBytes(lower, 1251)))) expected.push_back(Utf8(word));
-            at = end;
-        } else {
-            ++at;
-        }
-    }
+    const std::vector<std::string> expected =
+        formtest::FormsOfDomIn(wordstand::FromBytes(text, 1251));
     EXPECT_EQ(hits, expected);
     for (const char* form : {"дом", "дома", "дому", "домом", "доме", "домов", "домам", "домами",
                              "домах", "Дом", "ДОМАМИ"})
@@ -214,14 +188,10 @@ TEST_F(RuLexSearchTest, ASecondFormNumberBuildsTheAnalyticForm) {
 }
 
 TEST_F(RuLexSearchTest, ListWordFormsHoldsTheFormsAndNoGap) {
-    const std::string word = Cp("дом");
-    tagWordSpan span = {word.c_str(), 3, 0, 3, 0};
-    char text[4000];
-    tagListBuffer list = {0, sizeof text, 0, text};
-    ASSERT_EQ(engine_->ListWordForms(&span, &list), 0);
-    std::set<std::string> forms;
-    for (size_t at = 0; at < list.used; at += std::strlen(text + at) + 1)
-        forms.insert(Utf8(text + at));
+    int32_t result = -1;
+    const std::vector<std::string> listed = formtest::ListedForms(engine_, "дом", &result);
+    ASSERT_EQ(result, 0);
+    const std::set<std::string> forms(listed.begin(), listed.end());
     for (const char* form :
          {"дом", "дома", "дому", "домом", "доме", "домов", "домам", "домами", "домах"})
         EXPECT_TRUE(forms.count(form)) << form;
