@@ -17,6 +17,7 @@
 #include "testsupport/cp1251text.h"
 #include "testsupport/dialogscript.h"
 #include "testsupport/rulexpath.h"
+#include "testsupport/screenshot.h"
 #include "testsupport/suiteregistration.h"
 #include "testsupport/winepath.h"
 #include "testsupport/wordstand/wordhost.h"
@@ -106,6 +107,36 @@ RECT ChildRect(HWND dialog, int id) {
     return rect;
 }
 
+// The rows of the window's image that hold anything but its background (the colour of its
+// top-left corner), counted as bands of adjacent rows: one per line of text.
+int InkBands(HWND window) {
+    RepaintForImage(window);
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    // Inside the list's border.
+    const COLORREF background = GetPixel(memory, 2, 2);
+    int bands = 0;
+    bool inBand = false;
+    for (int y = 2; y < height - 2; ++y) {
+        bool ink = false;
+        for (int x = 2; x < width - 2 && !ink; ++x)
+            ink = GetPixel(memory, x, y) != background;
+        if (ink && !inBand) ++bands;
+        inBand = ink;
+    }
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return bands;
+}
+
 class FormsearchHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -159,6 +190,11 @@ protected:
         script.steps.push_back([this, answers, at = size_t{0}](HWND box) mutable {
             if (GetDlgItem(box, 999)) return false; // the find dialog itself
             boxes_.push_back(Utf8(Text(GetDlgItem(box, 0xFFFF))));
+            if (!boxShot_.empty()) {
+                EXPECT_EQ(Text(box), LoadedString(host_->Module(), 3012, 1049));
+                EXPECT_TRUE(SaveWindowImage(box, ScreenshotPath(boxShot_)));
+                boxShot_.clear();
+            }
             const int answer = at < answers.size() ? answers[at++] : IDNO;
             PostMessageW(box, WM_COMMAND, GetDlgItem(box, IDNO) ? answer : IDOK, 0);
             return false; // every later box too
@@ -224,6 +260,7 @@ protected:
     std::string ruLex_;
     HWND dialog_ = nullptr;
     std::vector<std::string> boxes_;
+    std::string boxShot_; // the next message box's screenshot
 };
 
 TEST_F(FormsearchHostTest, TheExportTableHoldsTheEightNamesAtOrdinals2To9) {
@@ -322,6 +359,10 @@ TEST_F(FormsearchHostTest, FindSelectsEachFormOfTheWordInTextOrder) {
         if (boxes_.size() > before) break;
         hits.push_back(Field(999));
         EXPECT_EQ(Selected(), hits.back());
+        if (hits.size() == 1) {
+            EXPECT_EQ(Text(dialog_), LoadedString(host_->Module(), 3012, 1049));
+            EXPECT_TRUE(SaveWindowImage(dialog_, ScreenshotPath("FormsearchFind")));
+        }
     }
     const std::vector<std::string> expected = formtest::FormsOfDomIn(stand.Doc().text);
     EXPECT_EQ(hits, expected);
@@ -329,6 +370,7 @@ TEST_F(FormsearchHostTest, FindSelectsEachFormOfTheWordInTextOrder) {
     // A run begun in the middle asks at the end to go on from the start, after hits without
     // "not found".
     boxes_.clear();
+    boxShot_ = "FormsearchWrapQuestion";
     stand.Doc().selection = {stand.Doc().Length() / 2, stand.Doc().Length() / 2};
     SetField(999, "дом");
     size_t found = 0;
@@ -370,6 +412,15 @@ TEST_F(FormsearchHostTest, ReplacementsOfOtherPartsOfSpeechAndUnknownForms) {
     EXPECT_NE(std::find(items.begin(), items.end(), "стола"), items.end());
     EXPECT_NE(std::find(items.begin(), items.end(), "столы"), items.end());
     EXPECT_TRUE(SendMessageW(GetDlgItem(dialog_, 997), CB_GETDROPPEDSTATE, 0, 0));
+    // The two forms stand as two painted rows of the dropped list.
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(GetDlgItem(dialog_, 997), &info));
+    EXPECT_EQ(Text(dialog_), LoadedString(host_->Module(), 3013, 1049));
+    EXPECT_TRUE(SaveWindowImage(dialog_, ScreenshotPath("FormsearchReplaceForms")));
+    EXPECT_TRUE(SaveWindowImage(info.hwndList, ScreenshotPath("FormsearchReplaceFormsList")));
+    EXPECT_EQ(InkBands(info.hwndList), static_cast<int>(items.size()));
+    EXPECT_EQ(items.size(), 2u);
     SendMessageW(GetDlgItem(dialog_, 997), CB_SHOWDROPDOWN, FALSE, 0);
     // A verb for a noun: the parts of speech disagree, once.
     stand.SetText(AsDocument("Старый дом стоял у реки. Возле дома росли липы.\n"));
@@ -381,6 +432,22 @@ TEST_F(FormsearchHostTest, ReplacementsOfOtherPartsOfSpeechAndUnknownForms) {
     Click(995);
     EXPECT_EQ(boxes_, (std::vector<std::string>{"Несоответствие частей речи!"}));
     EXPECT_EQ(stand.Doc().text, before);
+}
+
+TEST_F(FormsearchHostTest, AnUnknownWordIsOfferedForTeachingAndNoSearchesNothing) {
+    ASSERT_EQ(host_->AutoOpen(kAddInId), 1);
+    dialog_ = RunWordMacro("VeltFind");
+    ASSERT_NE(dialog_, nullptr);
+    stand.Doc().selection = {5, 5};
+    SetField(999, "кадабрамонить");
+    ASSERT_TRUE(Enabled(998));
+    const size_t calls = stand.log.size();
+    Click(998, {IDNO});
+    EXPECT_EQ(boxes_, (std::vector<std::string>{"Слова для поиска нет в словаре ВЕЛТ. Добавить?"}));
+    EXPECT_EQ(stand.Doc().selection.start, 5);
+    EXPECT_EQ(stand.Doc().selection.end, 5);
+    for (size_t i = calls; i < stand.log.size(); ++i)
+        EXPECT_NE(stand.log[i].command, 112) << "searched";
 }
 
 TEST_F(FormsearchHostTest, ButtonsFollowTheirFieldsAndTheKeysReachTheDialog) {
