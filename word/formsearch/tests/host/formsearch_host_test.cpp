@@ -8,16 +8,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engines/teach/harness/scripted/api/scriptlog.h"
 #include "testsupport/cp1251text.h"
 #include "testsupport/dialogscript.h"
 #include "testsupport/rulexpath.h"
 #include "testsupport/screenshot.h"
+#include "store/writers/scratch.h"
 #include "testsupport/suiteregistration.h"
 #include "testsupport/winepath.h"
 #include "testsupport/wordstand/wordhost.h"
@@ -448,6 +451,49 @@ TEST_F(FormsearchHostTest, AnUnknownWordIsOfferedForTeachingAndNoSearchesNothing
     EXPECT_EQ(stand.Doc().selection.end, 5);
     for (size_t i = calls; i < stand.log.size(); ++i)
         EXPECT_NE(stand.log[i].command, 112) << "searched";
+}
+
+TEST_F(FormsearchHostTest, YesTeachesTheWordIntoTheRegisteredUserDictionary) {
+    // The registered user dictionary, and vocabkit_scripted as the teach engine playing the add
+    // dialog's user: the verb's paradigm of the script's node.
+    velt::test::ScratchDir scratch;
+    const std::string user = scratch.file("user.udr");
+    std::fclose(std::fopen(user.c_str(), "wb"));
+    const std::string users = registration_.Prefix() + "\\User Dictionaries\\FormsearchHost";
+    registration_.String(HKEY_LOCAL_MACHINE, users, "Dictionary", Windows(user));
+    registration_.Dword(HKEY_LOCAL_MACHINE, users, "LID", 1049);
+    registration_.Dword(HKEY_LOCAL_MACHINE, users, "Active", 1);
+    const std::string teach = "SOFTWARE\\Tervalonic\\Teach\\1049";
+    registration_.String(HKEY_LOCAL_MACHINE, teach, "Engine", Windows(VELT_VOCABKIT_SCRIPTED));
+    registration_.String(HKEY_LOCAL_MACHINE, teach, "Dictionary", Windows(ruLex_));
+    ScriptedTeachLog script = {};
+    script.node = 31;
+    const std::string lemma = velt::test::Cp1251("кадабрамонить");
+    std::snprintf(script.want, sizeof script.want, "%s", lemma.c_str());
+    char address[32];
+    std::snprintf(address, sizeof address, "%llx",
+                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(&script)));
+    _putenv_s("VELT_SCRIPTED_TEACH_LOG", address);
+
+    stand.SetText(AsDocument("Они кадабрамонят каждый день, а вчера он кадабрамонил.\n"));
+    ASSERT_EQ(host_->AutoOpen(kAddInId), 1);
+    dialog_ = RunWordMacro("VeltFind");
+    ASSERT_NE(dialog_, nullptr);
+    stand.Doc().selection = {0, 0};
+    SetField(999, "кадабрамонить");
+    Click(998, {IDYES});
+    _putenv_s("VELT_SCRIPTED_TEACH_LOG", "");
+    EXPECT_EQ(boxes_, (std::vector<std::string>{"Слова для поиска нет в словаре ВЕЛТ. Добавить?"}));
+    EXPECT_EQ(script.adds, 1);
+    EXPECT_EQ(script.userCount, 1);
+    EXPECT_EQ(script.writeAnswer, 0);
+    EXPECT_EQ(std::string(script.word), lemma);
+    // The dictionaries were opened again: the word is known now, no offer comes, and a search
+    // runs to the document's end.
+    boxes_.clear();
+    Click(998);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].rfind("Достигнут конец документа.", 0), 0u) << boxes_[0];
 }
 
 TEST_F(FormsearchHostTest, ButtonsFollowTheirFieldsAndTheKeysReachTheDialog) {
