@@ -45,8 +45,13 @@ std::u16string U16(const std::string& utf8) {
 std::string Utf8(const std::u16string& text) {
     return velt::test::Utf8FromCp1251(wordstand::ToBytes(text, 1251));
 }
+// A window's text, Ukrainian letters included.
 std::string Utf8(const std::wstring& text) {
-    return Utf8(std::u16string(text.begin(), text.end()));
+    std::string out(text.size() * 3 + 1, '\0');
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
+                                      out.data(), static_cast<int>(out.size()), nullptr, nullptr);
+    out.resize(static_cast<size_t>(n > 0 ? n : 0));
+    return out;
 }
 
 // Every text of w4-41's end-to-end run: the stand-in's sample text and our paragraph.
@@ -597,6 +602,35 @@ TEST_F(FormsearchHostTest, TheFactoryMakesAnUnopenedEngineOfInterface300) {
         EXPECT_NE(std::find(forms.begin(), forms.end(), form), forms.end()) << form;
     EXPECT_EQ(engine->Close(), 0);
     EXPECT_EQ(engine->Release(), 0u);
+}
+
+TEST_F(FormsearchHostTest, TheInterfaceLanguageChoosesTheDialogsTable) {
+    const FactoryFn create = Bind<FactoryFn>("DLL_CreateInstance");
+    const struct {
+        uint16_t language;
+        const char* caption;
+        const char* find;
+    } rows[] = {{0, "Find and replace (all forms)", "&Find"},
+                {1049, "Найти и заменить (во всех формах)", "&Найти"},
+                {1058, "Знайти й замінити (в усіх формах)", "&Знайти"},
+                {1036, "Find and replace (all forms)", "&Find"}}; // no table: English
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.language);
+        void* out = nullptr;
+        ASSERT_EQ(create(nullptr, 300, &out, 0, row.language, 0), VELT_OK);
+        auto* engine = static_cast<CVELT_IFindReplace*>(out);
+        ASSERT_EQ(engine->Open(), 0);
+        ASSERT_EQ(engine->SetMode(1), 0);
+        ASSERT_EQ(engine->ShowDialog(), 0);
+        Pump();
+        dialog_ = FindDialog();
+        ASSERT_NE(dialog_, nullptr);
+        EXPECT_EQ(Utf8(Text(dialog_)), row.caption);
+        EXPECT_EQ(Field(998), row.find);
+        EXPECT_EQ(engine->Close(), 0);
+        EXPECT_FALSE(IsWindow(dialog_));
+        EXPECT_EQ(engine->Release(), 0u);
+    }
 }
 
 TEST(FormsearchNoMessageTest, WithoutItsMessageNoEngineIsMade) {
