@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -397,6 +398,7 @@ TEST_F(FormsearchHostTest, ReplaceAllThroughTheDialogGivesTheExpectedText) {
     ASSERT_EQ(host_->AutoOpen(kAddInId), 1);
     dialog_ = RunWordMacro("VeltReplace");
     ASSERT_NE(dialog_, nullptr);
+    const size_t hits = formtest::FormsOfDomIn(stand.Doc().text).size();
     const std::vector<std::string> stops =
         ReplaceAll("дом", "здание", {{"дому", "зданию"}, {"доме", "здании"}});
     EXPECT_EQ(stops, (std::vector<std::string>{"дому", "доме"}));
@@ -405,7 +407,20 @@ TEST_F(FormsearchHostTest, ReplaceAllThroughTheDialogGivesTheExpectedText) {
     const std::string expected =
         FileBytes(Windows(std::string(VELT_FORMSEARCH_DATA) + "/dom-zdanie.txt"));
     EXPECT_EQ(Utf8(text), expected);
-    EXPECT_EQ(Field(986).rfind("Сделано замен: ", 0), 0u) << Field(986);
+    EXPECT_EQ(Field(986), "Сделано замен: " + std::to_string(hits));
+    // Each replacement through Word's replace command, as a whole word with its case kept.
+    size_t replaces = 0;
+    for (const auto& call : stand.log) {
+        if (call.command != 117) continue;
+        ++replaces;
+        std::map<uint16_t, int64_t> fields;
+        for (const auto& arg : call.args)
+            fields[arg.field] = arg.value;
+        EXPECT_EQ(fields[206], 1);
+        EXPECT_EQ(fields[755], 1);
+        EXPECT_EQ(fields[483], 1);
+    }
+    EXPECT_EQ(replaces, hits);
 }
 
 TEST_F(FormsearchHostTest, ReplacementsOfOtherPartsOfSpeechAndUnknownForms) {
