@@ -19,7 +19,7 @@
 
 #include "testsupport/cp1251text.h"
 #include "testsupport/rulexpath.h"
-#include "word/formsearch/tests/formtest.h"
+#include "word/formsearch/tests/support/formtest.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "morph/charclass.h"
 #include "morph/morftables.h"
-#include "word/formsearch/tests/formtest.h"
+#include "word/formsearch/tests/support/formtest.h"
 
 namespace {
 

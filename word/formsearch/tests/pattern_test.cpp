@@ -10,7 +10,7 @@
 #include "store/writers/ruslex.h"
 #include "word/formsearch/findreplace.h"
 #include "word/formsearch/formmatch.h"
-#include "word/formsearch/tests/formtest.h"
+#include "word/formsearch/tests/support/formtest.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "testsupport/rulexpath.h"
 #include "morph/charclass.h"
 #include "testsupport/winepath.h"
-#include "word/formsearch/tests/formtest.h"
+#include "word/formsearch/tests/support/formtest.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "word/formsearch/tests/formtest.h"
+#include "word/formsearch/tests/support/formtest.h"
 
 namespace {
 

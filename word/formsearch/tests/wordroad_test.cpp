@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "word/formsearch/tests/formtest.h"
+#include "word/formsearch/tests/support/formtest.h"
 #include "word/layer/tests/wordtest.h"
 
 namespace {

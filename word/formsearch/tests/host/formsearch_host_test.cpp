@@ -27,7 +27,7 @@
 #include "testsupport/wordstand/wordhost.h"
 #include "testsupport/wordstand/wordstand.h"
 #include "word/formsearch/findreplace.h"
-#include "word/formsearch/tests/formtest.h"
+#include "word/formsearch/tests/support/formtest.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "testsupport/regkeys.h"
-#include "word/formsearch/tests/formtest.h"
+#include "word/formsearch/tests/support/formtest.h"
 #include "word/formsearch/win32/regsource.h"
 
 namespace {

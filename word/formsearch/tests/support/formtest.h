@@ -16,7 +16,7 @@
 #include "testsupport/wordstand/wordstand.h"
 #include "word/formsearch/findreplace.h"
 #include "word/formsearch/findsearch.h"
-#include "word/formsearch/tests/texthost.h"
+#include "word/formsearch/tests/support/texthost.h"
 
 namespace formtest {
 
