@@ -31,6 +31,17 @@ const WllMenuRecord kMenus[] = {
     {1, 2, 14, 0, IDS_REPLACE_COMMAND},
 };
 
+// A host that unloads the library without Word's remove would leave the dialog and its thread
+// hook running code that is gone: the engine is closed with the library.
+struct EngineAtUnload {
+    ~EngineAtUnload() {
+        if (!g_engine) return;
+        (void)g_engine->Close(); // Close answers 0
+        g_engine->Release();
+        g_engine = nullptr;
+    }
+} g_engineAtUnload;
+
 UINT RegisterVeltMessage() {
 #if defined(FORMSEARCH_NO_MESSAGE)
     return 0; // the test build whose registration fails

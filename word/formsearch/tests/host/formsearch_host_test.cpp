@@ -598,6 +598,24 @@ TEST_F(FormsearchHostTest, HostRoadReplacesTheSameWordsAsWordsRoad) {
               "деревья.\n");
 }
 
+TEST_F(FormsearchHostTest, AHostThatUnloadsTheLibraryLeavesNoWindowNorHookBehind) {
+    ASSERT_EQ(Bind<InitFn>("VeltAddInInit")(), 0);
+    ASSERT_EQ(Bind<ShowFn>("VeltFind2")(nullptr, nullptr), 0);
+    Pump();
+    dialog_ = FindDialog();
+    ASSERT_NE(dialog_, nullptr);
+    HWND search = GetDlgItem(dialog_, 999);
+    host_.reset(); // unloaded without Word's remove
+    EXPECT_FALSE(IsWindow(dialog_));
+    // The thread's messages still flow: a hook left behind would run freed code here.
+    HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr, nullptr,
+                                nullptr);
+    PostMessageW(edit, WM_KEYDOWN, VK_TAB, 0);
+    PostMessageW(search, WM_KEYDOWN, VK_RETURN, 0);
+    Pump();
+    DestroyWindow(edit);
+}
+
 TEST_F(FormsearchHostTest, TheFactoryMakesAnUnopenedEngineOfInterface300) {
     const FactoryFn create = Bind<FactoryFn>("DLL_CreateInstance");
     void* out = reinterpret_cast<void*>(1);
