@@ -104,6 +104,22 @@ TEST_F(TeachTest, ATaughtWordIsFoundAfterTheUserDictionariesReopen) {
     EXPECT_EQ(engine_->UserSlots().GetDescriptor(2), nullptr); // reopened, not added twice
 }
 
+TEST_F(TeachTest, FindFindsAWordTaughtIntoAWordList) {
+    const std::string word = Cp("кадабра");
+    ASSERT_EQ(engine_->AddWordToUserDictionary(word.c_str(), nullptr, MakeScriptedTeach), 0);
+    ASSERT_EQ(engine_->UseCallbackAccess(), 0);
+    ASSERT_EQ(engine_->SetHostCallback(1, reinterpret_cast<void*>(&formtest::TextHost::Operation)),
+              0);
+    ASSERT_EQ(engine_->SetHostCallback(2, reinterpret_cast<void*>(&formtest::TextHost::Find)), 0);
+    formtest::TextHost host(Cp("Слово кадабра и кот."));
+    formtest::ScriptedFace face;
+    face.search = word;
+    CFind_Search run(engine_, &face);
+    EXPECT_EQ(run.DoFind(true), frcode::Accepted);
+    EXPECT_EQ(face.search, word);
+    EXPECT_TRUE(face.boxes.empty());
+}
+
 TEST_F(TeachTest, FailuresAre9997AndTheTeachObjectIsAlwaysEnded) {
     struct Case {
         int32_t init, open, add;
