@@ -13,8 +13,13 @@ int32_t CVELT_FindReplace::BuildSearchFormArray(const tagWordSpan* readings, tag
     formArray_.RemoveAll();
     const tagAnalysisItem* items = readings->Items();
     const uint16_t n = readings->length < kFindReadingRoom ? readings->length : kFindReadingRoom;
-    for (uint16_t i = 0; i < n; ++i)
-        if (AddArticleForms(items[i].article, true) != 0) return VELT_E_OUT_OF_MEMORY;
+    for (uint16_t i = 0; i < n; ++i) {
+        // A word list's entry has no paradigm to inflect (the morphology would invent forms from
+        // bare endings): its own form is the one to find.
+        const bool paradigm = items[i].article.groupIndex != VELT_GROUP_NO_PARADIGM;
+        if ((paradigm ? AddArticleForms(items[i].article, true) : AddForm(items[i].text)) != 0)
+            return VELT_E_OUT_OF_MEMORY;
+    }
     uint32_t bytes = 0;
     for (int32_t i = 0; i < formArray_.GetCount(); ++i)
         bytes += static_cast<uint32_t>(std::strlen(FormArrayAt(i)) + 1);

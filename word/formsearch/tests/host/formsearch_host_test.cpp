@@ -495,7 +495,7 @@ TEST_F(FormsearchHostTest, YesTeachesTheWordIntoTheRegisteredUserDictionary) {
                   static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(&script)));
     _putenv_s("VELT_SCRIPTED_TEACH_LOG", address);
 
-    stand.SetText(AsDocument("Они кадабрамонят каждый день, а вчера он кадабрамонил.\n"));
+    stand.SetText(AsDocument("Надо кадабрамонить, говорят они.\n"));
     ASSERT_EQ(host_->AutoOpen(kAddInId), 1);
     dialog_ = RunWordMacro("VeltFind");
     ASSERT_NE(dialog_, nullptr);
@@ -508,12 +508,12 @@ TEST_F(FormsearchHostTest, YesTeachesTheWordIntoTheRegisteredUserDictionary) {
     EXPECT_EQ(script.userCount, 1);
     EXPECT_EQ(script.writeAnswer, 0);
     EXPECT_EQ(std::string(script.word), lemma);
-    // The dictionaries were opened again: the word is known now, no offer comes, and a search
-    // runs to the document's end.
+    // The dictionaries were opened again: the word is known now, no offer comes, and Find finds
+    // it (the registered dictionary is a word list: the word has no other forms).
     boxes_.clear();
     Click(998);
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].rfind("Достигнут конец документа.", 0), 0u) << boxes_[0];
+    EXPECT_TRUE(boxes_.empty()) << boxes_[0];
+    EXPECT_EQ(Selected(), "кадабрамонить");
 }
 
 TEST_F(FormsearchHostTest, ButtonsFollowTheirFieldsAndTheKeysReachTheDialog) {
