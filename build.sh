@@ -22,7 +22,7 @@ cd "$(dirname "$0")"
 PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
     mingw-w64 mingw-w64-tools wine wine64 xvfb x11-utils fonts-wine liblzo2-dev locales npm
     clang libclang-rt-14-dev clang-format python3 mythes-ru libmythes-dev maint-guide-ru
-    libexpat1-dev libwine-dev hunspell libhyphen-dev)
+    libexpat1-dev libwine-dev hunspell libhyphen-dev fortunes-ru)
 
 # The packages of PACKAGES not installed, one a line.
 missing_packages() {

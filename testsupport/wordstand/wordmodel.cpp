@@ -632,4 +632,27 @@ int16_t WordStand::Run(const Call& c) {
     }
 }
 
+std::optional<std::pair<size_t, size_t>> FindInText(const std::u16string& text, size_t from,
+                                                    const std::u16string& pattern, bool wildcards,
+                                                    bool matchCase, bool up) {
+    if (pattern.empty()) return std::nullopt;
+    std::u16string what = pattern;
+    if (!matchCase) std::transform(what.begin(), what.end(), what.begin(), Fold);
+    const Pattern compiled = Compile(what, wildcards);
+    const auto at = [&](size_t pos) -> std::optional<std::pair<size_t, size_t>> {
+        size_t end = 0;
+        if (!MatchAt(text, pos, compiled, 0, &end, !matchCase) || end == pos) return std::nullopt;
+        return std::make_pair(pos, end);
+    };
+    if (from > text.size()) from = text.size();
+    if (up) {
+        for (size_t pos = from; pos-- > 0;)
+            if (auto found = at(pos)) return found;
+        return std::nullopt;
+    }
+    for (size_t pos = from; pos < text.size(); ++pos)
+        if (auto found = at(pos)) return found;
+    return std::nullopt;
+}
+
 } // namespace wordstand

@@ -233,6 +233,13 @@ int16_t Dispatch(intptr_t command, intptr_t options, intptr_t count, WordCommand
 // Posts a keyboard message to the calling thread's queue (Win32; natively nothing).
 void PostKey(uintptr_t key);
 
+// Word's find over a text, for hosts of other kinds that the tests play: the first match from
+// `from` on (upwards: the last one that begins before it), with '<', '>', "[...]" and '*' when
+// wildcards are on, letters folded unless matchCase; none when there is none.
+std::optional<std::pair<size_t, size_t>> FindInText(const std::u16string& text, size_t from,
+                                                    const std::u16string& pattern, bool wildcards,
+                                                    bool matchCase, bool up);
+
 // UTF-16 and the 8-bit text of a code page, for tests that compare what was sent.
 std::u16string FromBytes(const std::string& bytes, uint32_t codePage);
 std::string ToBytes(const std::u16string& text, uint32_t codePage);
