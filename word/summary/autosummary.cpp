@@ -168,8 +168,9 @@ tagVELTErrorCode CVELT_AutoSummary::GetKeyWords(uint16_t count, uint8_t nounsAnd
     if (state_ != EngineState::TextComplete) return VELT_E_NOT_AVAILABLE;
     // Set before the work and kept on failure: the key words are computed once.
     state_ = EngineState::KeyWordsReady;
-    // A text without words has the empty list (its zero written above).
-    if (IsSpillStoreEmpty(keyWordStore_)) return VELT_OK;
+    // A text without words has the empty list (its zero written above); the end of the text
+    // leaves an empty store that the grouping would take for one a failure emptied.
+    if (IsSpillStoreEmpty(keyWordStore_) || wordCount_ == 0) return VELT_OK;
     // The lemmas come from the grammar dictionary unless a finder was given.
     const LemmaCandidateFinder finder = lemmaFinder_ ? lemmaFinder_ : FindLemmaCandidates;
     void* context = lemmaFinder_ ? lemmaContext_ : dictionary_;
