@@ -214,6 +214,10 @@ TEST_F(RealText, ASentenceTheAnalysisRefusesIsSkippedAndTheNextTaken) {
 
 namespace {
 
+// The current-position cues of gists.txt that lower a sentence's weight.
+constexpr uint16_t kCueExample = 0x0100;  // например, к примеру: -20000
+constexpr uint16_t kCueSetApart = 0x0400; // "Пример: ..." : -1000000
+
 // 1251 text into 866 as the engine holds it.
 std::string Cp866(const std::string& ansi) {
     std::string out = ansi;
@@ -281,7 +285,24 @@ TEST_F(RealText, KeyWordsAreLemmasAndEachLevelHoldsTheIntakesSentences) {
             }
         }
         if (level == 101) {
-            EXPECT_LE(records.size(), sentences.size());
+            // The whole text but the sentences whose cues make their weight negative: "Пример:"
+            // (-1000000) always, an example's "например" (-20000) over a low key-word score.
+            std::set<int32_t> held;
+            for (const SummaryRecord& r : records)
+                held.insert(r.start);
+            size_t examples = 0, examplesHeld = 0;
+            for (const SentenceRecord& s : sentences) {
+                const bool example = s.flags & kCueExample, apart = s.flags & kCueSetApart;
+                examples += example;
+                examplesHeld += example && held.count(s.start);
+                if (apart) {
+                    EXPECT_FALSE(held.count(s.start)) << s.number;
+                } else if (!example) {
+                    EXPECT_TRUE(held.count(s.start)) << s.number;
+                }
+            }
+            EXPECT_GT(examplesHeld, 0u) << "a strong sentence survives its example cue";
+            EXPECT_LT(examplesHeld, examples);
         }
         previous = records.size();
     }
