@@ -8,7 +8,11 @@
 
 #include "tools/velthost/tests/summaryport.h"
 #include "tools/velthost/textdecode.h"
-#include "word/summary/tests/summaryengine.h"
+#include "word/summary/summarysection.h"
+#include "store/writers/lexwriter.h"
+#include "store/writers/scratch.h"
+#include "testsupport/gists_fixture.h"
+#include "testsupport/gram_dictionary.h"
 
 namespace velthost {
 namespace {
@@ -16,8 +20,10 @@ namespace {
 class HostSummary : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::vector<uint8_t> section = velt::test::EncodeCues(velt::test::SmallCueSet());
-        dictionary_ = summarytest::SaveDictionary(scratch_, "summary.lex", &section);
+        velt::test::GramDictWriter writer = velt::gram::GrammarDictionary();
+        writer.Set(kGistsSectionName, velt::test::EncodeCues(velt::test::SmallCueSet()));
+        dictionary_ = scratch_.file("summary.lex");
+        ASSERT_TRUE(velt::test::SaveBytes(dictionary_, writer.Build()));
         ASSERT_EQ(port_.Open(dictionary_), 0u);
     }
     SummaryOutcome Summarise(const std::u16string& text, uint32_t percent) {

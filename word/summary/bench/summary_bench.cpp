@@ -1,10 +1,10 @@
 // The summary engine's text intake over rugram.lex and the Debian New Maintainers' Guide (see
-// tests/realtext.h), in words per second, beside the grammar checker's sentence finder (GramCheck
-// mode 4) over the same paragraphs; and the resident memory the intake of the text and of the
-// text ten times over adds. The whole engine (intake, key words, the summary at 25 %, reading
-// it) in words per second, timed in turn with the open summariser ots (Debian's ots, "ots -d ru
-// -r 25" over the same file) when it is installed, and its peak resident memory for the text and
-// ten times it. VELT_RUGRAM_LEX and VELT_SUMMARY_TEXT name other files.
+// testsupport/summarytext.h), in words per second, beside the grammar checker's sentence finder
+// (GramCheck mode 4) over the same paragraphs; and the resident memory the intake of the text and
+// of the text ten times over adds. The whole engine (intake, key words, the summary at 25 %,
+// reading it) in words per second, timed in turn with the open summariser ots (Debian's ots, "ots
+// -d ru -r 25" over the same file) when it is installed, and its peak resident memory for the text
+// and ten times it. VELT_RUGRAM_LEX and VELT_SUMMARY_TEXT name other files.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "word/summary/tests/realtext.h"
+#include "testsupport/summarytext.h"
 
 namespace {
 

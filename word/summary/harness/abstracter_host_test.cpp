@@ -16,7 +16,7 @@
 #include "store/writers/scratch.h"
 #include "testsupport/hostdecl.h"
 #include "word/summary/api/summaryapi.h"
-#include "word/summary/tests/realtext.h"
+#include "testsupport/summarytext.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The summary engine end to end over rugram.lex and real Russian prose (the Debian New
-// Maintainers' Guide, see realtext.h): the sentence bounds are the grammar checker's, the
-// counts add up, sentences with cues carry the flags gists.txt gives them, and the temporary
-// files go at Terminate. Skipped when ./build.sh dict has not made the files.
+// Maintainers' Guide, see testsupport/summarytext.h): the sentence bounds are the grammar
+// checker's, the counts add up, sentences with cues carry the flags gists.txt gives them, and the
+// temporary files go at Terminate. Skipped when ./build.sh dict has not made the files.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -13,7 +13,7 @@
 #include "engines/grammar/gram_tables.h"
 #include "word/summary/keywords.h"
 #include "word/summary/lemmafinder.h"
-#include "word/summary/tests/realtext.h"
+#include "testsupport/summarytext.h"
 #include "word/summary/tests/summaryengine.h"
 
 namespace {

@@ -1,7 +1,7 @@
-// Real Russian prose for the summary engine's end-to-end test and benchmark: the plain-text
-// Debian New Maintainers' Guide (package maint-guide-ru, put into build/data by ./build.sh dict),
-// cut into paragraphs in code page 1251 and fed as the document reader does; and the sentence
-// ends the grammar checker's finder gives for the same paragraphs (GramCheck mode 4).
+// Real Russian prose for the summary engine's end-to-end tests, harness and benchmark: the
+// plain-text Debian New Maintainers' Guide (package maint-guide-ru, put into build/data by
+// ./build.sh dict), cut into paragraphs in code page 1251 and fed as the document reader does; and
+// the sentence ends the grammar checker's finder gives for the same paragraphs (GramCheck mode 4).
 #pragma once
 
 #include <algorithm>
