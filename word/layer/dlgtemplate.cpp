@@ -188,4 +188,15 @@ TemplateTexts ReadTemplateTexts(const uint8_t* data, size_t size) {
     return texts;
 }
 
+int32_t GetWindowsPlatformKind(OsVersionSource source) {
+    OsTraits traits;
+    DetectOsVersionTraits(traits, source);
+    if (!traits.detected || traits.windowsLevel == 0) return 0;
+    if (IsNtLevel6OrLater(traits)) {
+        OsVersionRecord record;
+        return source(&record) && record.majorVersion == 5 ? 6 : 5;
+    }
+    return traits.windowsLevel;
+}
+
 } // namespace dlgtemplate

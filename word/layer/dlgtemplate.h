@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "base/systraits.h"
+
 namespace dlgtemplate {
 
 inline constexpr uint32_t kDsSetFont = 0x0040;
@@ -79,5 +81,11 @@ struct TemplateTexts {
     std::vector<ItemText> items;
 };
 TemplateTexts ReadTemplateTexts(const uint8_t* data, size_t size);
+
+// The platform kind of the running Windows from its version record: 0 when the source does not
+// answer, 2 Win32s, 4 the 95/98 family, 3 NT 3.x, 6 NT 5.x, 5 NT 4 and every other NT (6 and
+// later answer 5, unlike the base library's level 6).
+inline constexpr int32_t kPlatformWin9x = 4;
+int32_t GetWindowsPlatformKind(OsVersionSource source = VeltGetOsVersion);
 
 } // namespace dlgtemplate

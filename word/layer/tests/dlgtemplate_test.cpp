@@ -200,6 +200,29 @@ TEST_P(Formats, ATemplateCutShortIsLeftAsItIs) {
     }
 }
 
+OsVersionRecord g_version;
+bool g_answers = true;
+bool Version(OsVersionRecord* record) {
+    if (g_answers) *record = g_version;
+    return g_answers;
+}
+
+TEST(DlgTemplate, ThePlatformKindOfEachWindows) {
+    const struct {
+        uint32_t platform, major, minor;
+        int32_t kind;
+    } cases[] = {{0, 3, 1, 2}, {1, 4, 0, 4}, {1, 4, 90, 4}, {2, 3, 51, 3},
+                 {2, 4, 0, 5}, {2, 5, 1, 6}, {2, 6, 1, 5},  {2, 10, 0, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.major);
+        g_version = OsVersionRecord{c.platform, c.major, c.minor, 0};
+        EXPECT_EQ(GetWindowsPlatformKind(Version), c.kind);
+    }
+    g_answers = false;
+    EXPECT_EQ(GetWindowsPlatformKind(Version), 0);
+    g_answers = true;
+}
+
 INSTANTIATE_TEST_SUITE_P(DlgTemplate, Formats, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Extended" : "Plain"; });
 
