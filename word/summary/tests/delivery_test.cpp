@@ -118,7 +118,8 @@ TEST_F(Delivery, WithoutAFinderTheDictionaryGivesTheLemmas) {
 }
 
 TEST_F(Delivery, ATextWithoutWordsHasTheEmptyListAndNoSummary) {
-    for (const char* text : {"", " ... "}) {
+    // Numbers alone are words with no lemma: no key word either.
+    for (const char* text : {"", " ... ", "12 - 15."}) {
         SCOPED_TRACE(text);
         TearDown();
         SetUp();
