@@ -257,7 +257,8 @@ TEST_F(RealText, KeyWordsAreLemmasAndEachLevelHoldsTheIntakesSentences) {
                 itself || (candidates[i].letter != 0 && own == candidates[i].text &&
                            candidates[i].weight > 0 && std::strchr("nj", candidates[i].letter));
         EXPECT_TRUE(itself);
-        for (const char* stop : {"время", "раз", "случай", "образ", "часть"})
+        // (в, с, к and о are also read as the nouns naming the letters.)
+        for (const char* stop : {"время", "раз", "случай", "образ", "часть", "в", "с", "к", "о"})
             EXPECT_NE(word, Cp1251(stop));
     }
     static_cast<velt::gram::CVELT_GrammarDic*>(grammar)->Release();
