@@ -149,6 +149,12 @@ int ReplaceTemplateFont(uint8_t* data, size_t size, const char* name, uint16_t p
     return 1;
 }
 
+void SetThreeDimensionalLook(uint8_t* data, const Layout& layout, int32_t platformKind) {
+    const uint32_t style =
+        platformKind == kPlatformWin9x ? layout.style | kDs3dLook : layout.style & ~kDs3dLook;
+    PutDword(data + layout.styleOffset, style);
+}
+
 int RenumberUnnamedControls(uint8_t* data, size_t size) {
     Layout layout;
     std::vector<Item> items;

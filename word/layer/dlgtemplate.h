@@ -27,6 +27,8 @@ inline constexpr uint16_t kClassButton = 0x0080;
 inline constexpr uint16_t kClassStatic = 0x0082;
 // The first number an unnamed control gets; the next ones count down.
 inline constexpr uint32_t kFirstUnnamedId = 65534;
+// The platform kind of the 95/98 family (GetWindowsPlatformKind).
+inline constexpr int32_t kPlatformWin9x = 4;
 
 struct Layout {
     bool extended = false;
@@ -64,6 +66,9 @@ bool ReadItems(const uint8_t* data, size_t size, const Layout& layout, std::vect
 int ReplaceTemplateFont(uint8_t* data, size_t size, const char* name, uint16_t pointSize,
                         size_t spare);
 
+// DS_3DLOOK in the template's style: set for the 95/98 family, cleared for every other kind.
+void SetThreeDimensionalLook(uint8_t* data, const Layout& layout, int32_t platformKind);
+
 // Gives every unnamed item (identifier 0xFFFF, in DLGITEMTEMPLATEEX 0xFFFFFFFF) a number from
 // 65534 down, in template order; how many were numbered (0 for a template that does not parse).
 int RenumberUnnamedControls(uint8_t* data, size_t size);
@@ -85,7 +90,6 @@ TemplateTexts ReadTemplateTexts(const uint8_t* data, size_t size);
 // The platform kind of the running Windows from its version record: 0 when the source does not
 // answer, 2 Win32s, 4 the 95/98 family, 3 NT 3.x, 6 NT 5.x, 5 NT 4 and every other NT (6 and
 // later answer 5, unlike the base library's level 6).
-inline constexpr int32_t kPlatformWin9x = 4;
 int32_t GetWindowsPlatformKind(OsVersionSource source = VeltGetOsVersion);
 
 } // namespace dlgtemplate

@@ -115,11 +115,7 @@ INT_PTR RunDialogTemplate(HINSTANCE module, const char* name, HWND owner, DLGPRO
         return RunFromResource(module, name, owner, procedure, parameter, modal);
     }
     const int32_t kind = PlatformKind();
-    uint32_t style = layout.style;
-    style = kind == dlgtemplate::kPlatformWin9x ? style | dlgtemplate::kDs3dLook
-                                                : style & ~dlgtemplate::kDs3dLook;
-    for (int i = 0; i < 4; ++i)
-        bytes[layout.styleOffset + i] = static_cast<uint8_t>(style >> (8 * i));
+    dlgtemplate::SetThreeDimensionalLook(bytes, layout, kind);
     if ((typeface != nullptr && typeface[0] != '\0') || pointSize != 0) {
         (void)dlgtemplate::ReplaceTemplateFont(bytes, size, typeface, pointSize,
                                                GlobalSize(copy) - size); // a refusal keeps it

@@ -185,6 +185,20 @@ TEST_P(Formats, TheSpareBytesAreComparedWithTheRealGrowth) {
     EXPECT_EQ(items.size(), kItems.size());
 }
 
+TEST_P(Formats, TheThreeDimensionalLookIsThe95FamilysOnly) {
+    for (const uint32_t style : {kDsSetFont, kDsSetFont | kDs3dLook}) {
+        for (const int32_t kind : {0, 2, 3, 4, 5, 6}) {
+            SCOPED_TRACE(kind);
+            std::vector<uint8_t> t = Builder(GetParam()).Build(style, u"", u"Arial", kItems);
+            Layout layout;
+            ASSERT_TRUE(ReadLayout(t.data(), t.size(), &layout));
+            SetThreeDimensionalLook(t.data(), layout, kind);
+            ASSERT_TRUE(ReadLayout(t.data(), t.size(), &layout));
+            EXPECT_EQ(layout.style, kind == 4 ? style | kDs3dLook : kDsSetFont);
+        }
+    }
+}
+
 TEST_P(Formats, ATemplateCutShortIsLeftAsItIs) {
     const std::vector<uint8_t> whole =
         Builder(GetParam()).Build(kDsSetFont, u"Итог", u"Arial", kItems);

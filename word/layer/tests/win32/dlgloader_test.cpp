@@ -18,6 +18,11 @@ bool Windows98(OsVersionRecord* record) {
     return true;
 }
 
+bool WindowsNt351(OsVersionRecord* record) {
+    *record = OsVersionRecord{2, 3, 51, 1057};
+    return true;
+}
+
 int g_initialised = 0;
 LPARAM g_parameter = 0;
 INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM, LPARAM second) {
@@ -98,6 +103,21 @@ TEST_F(DialogLoader, OnThe95FamilyControlsAreNumberedAndTextsSetThroughTheCodePa
     // Through English's code page the Cyrillic letters have no bytes.
     ASSERT_NE(Make(nullptr, nullptr, Procedure, 0x0409), nullptr);
     EXPECT_EQ(Text(GetDlgItem(dialog_, 65534)), L"???????:");
+}
+
+TEST_F(DialogLoader, OnNt3WithoutAFontTheCallersProcedureRunsFromTheStart) {
+    // The resource asks for DS_3DLOOK: kept on the 95/98 family.
+    SetDialogLoaderVersionSource(Windows98);
+    ASSERT_NE(Make(nullptr, nullptr), nullptr);
+    EXPECT_NE(GetWindowLongW(dialog_, GWL_STYLE) & DS_3DLOOK, 0);
+    DestroyWindow(dialog_);
+    // (The dialog manager itself gives NT's dialogs the look: the copy's style is tested in
+    // DlgTemplate.)
+    SetDialogLoaderVersionSource(WindowsNt351);
+    ASSERT_NE(Make(nullptr, nullptr), nullptr);
+    // Neither the 95 family nor a font: the caller's procedure from the start, no numbers.
+    EXPECT_EQ(GetWindowLongPtrA(dialog_, DWLP_DLGPROC), reinterpret_cast<LONG_PTR>(Procedure));
+    EXPECT_EQ(GetDlgItem(dialog_, 65534), nullptr);
 }
 
 TEST_F(DialogLoader, ANullProcedureMissingResourceAndModalAnswer) {
