@@ -11,27 +11,10 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "store/writers/lexwriter.h"
-#include "store/writers/scratch.h"
-#include "testsupport/gists_fixture.h"
+#include "word/summary/fuzz/fuzzdictionary.h"
 #include "word/summary/summaryset.h"
 
 namespace {
-
-const std::string& DictionaryPath() {
-    static velt::test::ScratchDir scratch;
-    static const std::string path = [] {
-        velt::test::GramDictWriter writer = velt::gram::GrammarDictionary();
-        std::vector<uint8_t> section;
-        std::string error;
-        if (velt::gists::EncodeGists(velt::test::SmallCueSet(), &section, &error)) {
-            writer.Set(kGistsSectionName, section);
-        }
-        const std::string file = scratch.file("summary.lex");
-        return velt::test::SaveBytes(file, writer.Build()) ? file : std::string();
-    }();
-    return path;
-}
 
 struct Piece {
     std::string text;
@@ -68,13 +51,13 @@ bool Answer(uint32_t code) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzcheck::Begin("summarytext_fuzz", data, size);
-    FUZZ_CHECK(!DictionaryPath().empty());
+    FUZZ_CHECK(!SummaryFuzzDictionary().empty());
     uint8_t choice[10] = {};
     const size_t head = size < sizeof choice ? size : sizeof choice;
     if (head > 0) std::memcpy(choice, data, head);
     uint32_t handle = 0;
     FUZZ_CHECK(summaryset::SummaryInit(&handle, nullptr) == 0 && handle != 0);
-    FUZZ_CHECK(summaryset::SummaryOpenMdt(handle, DictionaryPath().c_str()) == 0);
+    FUZZ_CHECK(summaryset::SummaryOpenMdt(handle, SummaryFuzzDictionary().c_str()) == 0);
 
     int32_t position = 0;
     bool fed = true;
