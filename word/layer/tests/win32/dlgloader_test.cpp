@@ -24,8 +24,10 @@ bool WindowsNt351(OsVersionRecord* record) {
 }
 
 int g_initialised = 0;
+int g_userMessages = 0;
 LPARAM g_parameter = 0;
 INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM, LPARAM second) {
+    if (message == WM_USER) ++g_userMessages;
     if (message == WM_INITDIALOG) {
         ++g_initialised;
         g_parameter = second;
@@ -86,6 +88,12 @@ TEST_F(DialogLoader, OnNtEveryControlGetsTheFontAndNothingIsRenumbered) {
     EXPECT_EQ(std::wstring(own.lfFaceName), L"Arial");
     EXPECT_EQ(GetWindowLongPtrA(dialog_, DWLP_DLGPROC), reinterpret_cast<LONG_PTR>(Procedure))
         << "after WM_INITDIALOG the caller's procedure takes over";
+    // The context went with the creation call: the subclass procedure reaches no one now.
+    g_userMessages = 0;
+    EXPECT_EQ(DialogTemplateSubclassProc(dialog_, WM_USER, 0, 0), 0);
+    EXPECT_EQ(g_userMessages, 0);
+    SendMessageW(dialog_, WM_USER, 0, 0);
+    EXPECT_EQ(g_userMessages, 1);
 }
 
 TEST_F(DialogLoader, OnThe95FamilyControlsAreNumberedAndTextsSetThroughTheCodePage) {
