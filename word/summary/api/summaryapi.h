@@ -87,10 +87,23 @@ struct Export {
     const char* name;
 };
 inline constexpr Export kExports[] = {
-    {10, "SummaryInit"},          {11, "SummaryTerminate"},   {12, "SummaryOpenMdt"},
-    {13, "SummaryCloseMdt"},      {14, "SummaryOpenUdvelt"},  {15, "SummaryCloseUdvelt"},
-    {16, "SummaryProcessBuffer"}, {17, "SummaryGetDocStats"}, {18, "SummaryGetKeyWords"},
-    {19, "SummaryCreateSummary"}, {20, "SummaryGetSummary"},  {21, "SummaryReleaseSummary"},
+    {10, "SummaryInit"},
+    {11, "SummaryTerminate"},
+    {12, "SummaryOpenMdt"},
+    {13, "SummaryCloseMdt"},
+    {14, "SummaryOpenUdvelt"},
+    {15, "SummaryCloseUdvelt"},
+    {16, "SummaryProcessBuffer"},
+    {17, "SummaryGetDocStats"},
+    {18, "SummaryGetKeyWords"},
+    {19, "SummaryCreateSummary"},
+    {20, "SummaryGetSummary"},
+    {21, "SummaryReleaseSummary"},
+    // The window procedures of the add-in's control classes.
+    {22, "s_iconbtn_IconButtonWndFn"},
+    {23, "PercentControlProc"},
+    {24, "PercentLineProc"},
+    {25, "BmpRadioButtonProc"},
 };
 
 } // namespace summaryapi

@@ -198,6 +198,26 @@ TEST_F(AbstracterHost, EachSummaryExportIsOneAddressByNameAndByOrdinal) {
     EXPECT_EQ(names, expected);
 }
 
+TEST_F(AbstracterHost, TheControlsBitmapsAreTheLibrarysResources) {
+    // Cells as the controls draw them: the checkerboard 8 x 8 of one bit, the arrows two-half.
+    const struct {
+        const char* name;
+        LONG width, height;
+        WORD bits;
+    } bitmaps[] = {{"CHESS_BMP", 8, 8, 1}, {"DECREASE_BMP", 4, 14, 0}, {"INCREASE_BMP", 4, 14, 0}};
+    for (const auto& b : bitmaps) {
+        SCOPED_TRACE(b.name);
+        HBITMAP bitmap = LoadBitmapA(module_, b.name);
+        ASSERT_NE(bitmap, nullptr);
+        BITMAP info = {};
+        ASSERT_EQ(GetObjectA(bitmap, sizeof(info), &info), static_cast<int>(sizeof(info)));
+        EXPECT_EQ(info.bmWidth, b.width);
+        EXPECT_EQ(info.bmHeight, b.height);
+        EXPECT_EQ(info.bmBitsPixel == 1, b.bits == 1);
+        DeleteObject(bitmap);
+    }
+}
+
 TEST_F(AbstracterHost, TheCallingOrderOverRugramGivesTheEnginesOwnSummary) {
     if (!RealData(60)) GTEST_SKIP() << "rugram.lex or the text is not there (./build.sh dict)";
     const Outcome engine = EngineOutcome(dictionary_, paragraphs_);
