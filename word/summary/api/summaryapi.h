@@ -87,6 +87,8 @@ struct Export {
     const char* name;
 };
 inline constexpr Export kExports[] = {
+    {1, "wdAutoOpen"},
+    {2, "wdAutoRemove"},
     {10, "SummaryInit"},
     {11, "SummaryTerminate"},
     {12, "SummaryOpenMdt"},
