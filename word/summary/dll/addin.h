@@ -20,6 +20,19 @@ inline constexpr uint16_t kRussian = 1049;
 inline constexpr int kOptionBitmaps = 4;
 inline constexpr int kBarBitmaps = 5;
 
+// The dialogs' own font, "Velt SSerif Cyr" of 8 points in the Cyrillic character set, from the
+// file "VSSrf204.fon" in the folder the summary key's "Dir" names. Zeros when there is none.
+struct AddInDialogFont {
+    int32_t pointSize = 0;
+    char* path = nullptr; // the file added to the system's font table (owned)
+    const char* faceName = nullptr;
+    HFONT font = nullptr;
+};
+
+inline constexpr char kSummaryKey[] = "SOFTWARE\\Tervalonic\\Summary";
+inline constexpr char kFontFolderValue[] = "Dir";
+inline constexpr char kDialogFontFile[] = "VSSrf204.fon";
+
 struct AddInState {
     int16_t context = 0;
     CAddInBasicCaller* host = nullptr;
@@ -32,11 +45,17 @@ struct AddInState {
     HBITMAP optionBitmaps[kOptionBitmaps] = {};
     // "HIGHLIGHT_BMP", "HIDDEN_BMP", "KEY_BMP", "PREVIOUS_BMP", "NEXT_BMP".
     HBITMAP barBitmaps[kBarBitmaps] = {};
+    AddInDialogFont dialogFont;
 };
 
 AddInState& State();
 HINSTANCE GetAddInInstance();
 int32_t IsWordRussian();
+
+// 1 when the font exists afterwards; without the folder value or the file, 0 and the dialogs
+// keep their templates' font.
+int32_t RegisterAddInDialogFont();
+void RemoveAddInDialogFont();
 
 // Routed Word operations (a Word error: 0 success).
 int16_t SetCodePage(uint32_t codePage);

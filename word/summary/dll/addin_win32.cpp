@@ -3,9 +3,11 @@
 // it back, so that Word's next try can register them again.
 #include "word/summary/dll/addin.h"
 
-#include <iterator>
+#include <cstdlib>
+#include <cstring>
 
 #include "base/component.h"
+#include "base/platform/registry_win32.h"
 #include "base/ui/module.h"
 #include "word/layer/addincaller.h"
 #include "word/layer/api/wordcommand.h"
@@ -52,6 +54,7 @@ void DeleteBitmaps(HBITMAP* bitmaps, int count) {
 // registered changes nothing.
 void ReleaseResources() {
     HINSTANCE instance = GetAddInInstance();
+    RemoveAddInDialogFont();
     UnregisterIconButtonClass(instance);
     UnregisterPercentControlClass(instance);
     DeleteBitmaps(g_state.barBitmaps, kBarBitmaps);
@@ -61,6 +64,7 @@ void ReleaseResources() {
 
 bool MakeResources() {
     HINSTANCE instance = GetAddInInstance();
+    (void)RegisterAddInDialogFont(); // without it the dialogs keep their templates' font
     if (!RegisterBmpRadioButtonClass(instance)) return false;
     if (!LoadBitmaps(instance, kOptionBitmapNames, g_state.optionBitmaps, kOptionBitmaps))
         return false;
@@ -103,7 +107,62 @@ int32_t OpenFailed() {
     return 0;
 }
 
+constexpr char kDialogFace[] = "Velt SSerif Cyr";
+constexpr int32_t kDialogPoints = 8;
+
+void BroadcastFontChange() {
+    SendMessageTimeoutA(HWND_BROADCAST, WM_FONTCHANGE, 0, 0, SMTO_ABORTIFHUNG, 1000, nullptr);
+}
+
+// The font file's path from the summary key, or false.
+bool DialogFontPath(char (&path)[MAX_PATH]) {
+    DWORD size = static_cast<DWORD>(sizeof(path) - sizeof(kDialogFontFile) - 1);
+    DWORD type = 0;
+    if (ReadRegistryValue(HKEY_LOCAL_MACHINE, kSummaryKey, kFontFolderValue, path, &size, &type) !=
+            ERROR_SUCCESS ||
+        (type != REG_SZ && type != REG_EXPAND_SZ))
+        return false;
+    path[size < sizeof(path) ? size : sizeof(path) - 1] = '\0';
+    size_t length = std::strlen(path);
+    if (length == 0) return false;
+    if (path[length - 1] != '\\') path[length++] = '\\';
+    std::memcpy(path + length, kDialogFontFile, sizeof(kDialogFontFile));
+    return true;
+}
+
 } // namespace
+
+int32_t RegisterAddInDialogFont() {
+    AddInDialogFont& record = g_state.dialogFont;
+    record = AddInDialogFont{kDialogPoints, nullptr, kDialogFace, nullptr};
+    char path[MAX_PATH] = {};
+    if (!DialogFontPath(path) || AddFontResourceA(path) == 0) return 0;
+    record.path = _strdup(path);
+    if (!record.path) {
+        RemoveFontResourceA(path); // nothing would remove it later
+        return 0;
+    }
+    HDC screen = GetDC(nullptr);
+    const int perInch = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen) ReleaseDC(nullptr, screen);
+    record.font = CreateFontA(-MulDiv(kDialogPoints, perInch, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0,
+                              RUSSIAN_CHARSET, 0, 0, 0, 0, kDialogFace);
+    if (!record.font) return 0;
+    BroadcastFontChange();
+    return 1;
+}
+
+void RemoveAddInDialogFont() {
+    AddInDialogFont& record = g_state.dialogFont;
+    bool removed = false;
+    if (record.font) removed = DeleteObject(record.font) != FALSE;
+    if (record.path) {
+        removed = RemoveFontResourceA(record.path) != FALSE;
+        std::free(record.path);
+    }
+    if (removed) BroadcastFontChange();
+    record = AddInDialogFont{};
+}
 
 AddInState& State() {
     return g_state;

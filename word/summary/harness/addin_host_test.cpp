@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "store/writers/scratch.h"
+#include "testsupport/regkeys.h"
 #include "testsupport/wordstand/wordhost.h"
 #include "testsupport/wordstand/wordstand.h"
 #include "word/layer/wordfields.h"
@@ -100,6 +103,57 @@ TEST_F(AddInHost, AFailedFirstOpenLeavesNothingAndTheNextOneSucceeds) {
     EXPECT_EQ(Registered(), 4);
     EXPECT_EQ(host.AutoRemove(), 0);
     EXPECT_EQ(Registered(), 0);
+}
+
+// The dialog font from a copy of one of Wine's Cyrillic bitmap fonts, named as the add-in's.
+class DialogFont : public AddInHost {
+protected:
+    static constexpr char kKey[] = "SOFTWARE\\Tervalonic\\Summary";
+    void SetUp() override {
+        AddInHost::SetUp();
+        const std::filesystem::path wine = "/usr/share/wine/fonts/sserifer.fon";
+        if (!std::filesystem::exists(wine)) GTEST_SKIP() << "no Wine bitmap font at " << wine;
+        std::filesystem::copy_file(wine, scratch.path() / "VSSrf204.fon");
+        velt::test::SetString(HKEY_LOCAL_MACHINE, kKey, "Dir", scratch.path().string());
+        font = (scratch.path() / "VSSrf204.fon").string();
+    }
+    void TearDown() override {
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+            RegDeleteValueA(key, "Dir");
+            RegCloseKey(key);
+        }
+    }
+    // Whether the file is in the system's font table: taken out to see, and put back.
+    bool InFontTable() const {
+        if (!RemoveFontResourceA(font.c_str())) return false;
+        EXPECT_NE(AddFontResourceA(font.c_str()), 0);
+        return true;
+    }
+
+    velt::test::ScratchDir scratch;
+    std::string font;
+};
+
+TEST_F(DialogFont, IsAddedAtTheFirstOpenAndRemovedAtTheLastClose) {
+    EXPECT_FALSE(InFontTable());
+    ASSERT_EQ(host.AutoOpen(1), 1);
+    EXPECT_TRUE(InFontTable());
+    ASSERT_EQ(host.AutoOpen(1), 1);
+    EXPECT_EQ(host.AutoRemove(), 0);
+    EXPECT_TRUE(InFontTable()) << "one open is still counted";
+    EXPECT_EQ(host.AutoRemove(), 0);
+    EXPECT_FALSE(InFontTable());
+}
+
+TEST_F(DialogFont, AMissingFileOrFolderStillOpens) {
+    std::filesystem::remove(font);
+    ASSERT_EQ(host.AutoOpen(1), 1);
+    EXPECT_EQ(Registered(), 4);
+    EXPECT_EQ(host.AutoRemove(), 0);
+    velt::test::SetString(HKEY_LOCAL_MACHINE, kKey, "Dir", "");
+    ASSERT_EQ(host.AutoOpen(1), 1);
+    EXPECT_EQ(host.AutoRemove(), 0);
 }
 
 } // namespace
