@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 // Percent control and percent line.
 constexpr UINT AS_GETPERCENT = 2996;
 constexpr UINT AS_SETPERCENT = 2997;
@@ -64,3 +66,13 @@ LRESULT CALLBACK PercentControlProc(HWND window, UINT message, WPARAM wParam, LP
 LRESULT CALLBACK PercentLineProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK BmpRadioButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 }
+
+// The add-in's failure message in a warning box with OK, captioned "ВЕЛТ Аннотация": the
+// system's Unicode box for a Unicode owner, else the dialog-built box with the Russian captions
+// in `font` (none: the language's default dialog font). Nothing when both errors are 0. The main
+// dictionary's path comes from the summary key's "Dictionary". Answers the box's result, 0 when
+// nothing was shown.
+INT_PTR ShowSummaryError(HWND owner, int32_t addInError, int16_t wordError, HFONT font);
+// 8-bit text and caption in code page 1251, shown with `type` in the owner's kind of box.
+INT_PTR ShowAddInMessage(HWND owner, const char* text, const char* caption, UINT type,
+                         uint16_t langId, HFONT font, HICON icon);

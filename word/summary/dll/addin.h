@@ -57,6 +57,9 @@ int32_t IsWordRussian();
 int32_t RegisterAddInDialogFont();
 void RemoveAddInDialogFont();
 
+// The failure message over the active window, in the dialog font (nothing when both are 0).
+void ReportSummaryError(int32_t addInError, int16_t wordError);
+
 // Routed Word operations (a Word error: 0 success).
 int16_t SetCodePage(uint32_t codePage);
 int16_t GetLanguage(uint16_t* out);

@@ -164,6 +164,11 @@ void RemoveAddInDialogFont() {
     record = AddInDialogFont{};
 }
 
+void ReportSummaryError(int32_t addInError, int16_t wordError) {
+    // The box's answer is OK, the only button.
+    (void)ShowSummaryError(GetActiveWindow(), addInError, wordError, g_state.dialogFont.font);
+}
+
 AddInState& State() {
     return g_state;
 }
