@@ -106,6 +106,7 @@ inline constexpr Export kExports[] = {
     {23, "PercentControlProc"},
     {24, "PercentLineProc"},
     {25, "BmpRadioButtonProc"},
+    {26, "MainDlgProc"},
 };
 
 } // namespace summaryapi

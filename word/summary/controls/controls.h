@@ -76,3 +76,11 @@ INT_PTR ShowSummaryError(HWND owner, int32_t addInError, int16_t wordError, HFON
 // 8-bit text and caption in code page 1251, shown with `type` in the owner's kind of box.
 INT_PTR ShowAddInMessage(HWND owner, const char* text, const char* caption, UINT type,
                          uint16_t langId, HFONT font, HICON icon);
+
+// Dialog 2016, the summary options: its procedure takes the caller's summaryoptions record as
+// the WM_INITDIALOG parameter and fills it at OK (confirmed 1), clears it at Cancel. The four
+// mode pictures are the add-in's, set before the dialog runs (none: no pictures).
+void SetOptionsDialogBitmaps(const HBITMAP* fourBitmaps);
+// A text of code page 1251 on a window: converted to UTF-16 for a Unicode window.
+void SetControlText(HWND window, const char* text);
+extern "C" INT_PTR CALLBACK MainDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

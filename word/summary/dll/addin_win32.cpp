@@ -59,6 +59,7 @@ void ReleaseResources() {
     UnregisterPercentControlClass(instance);
     DeleteBitmaps(g_state.barBitmaps, kBarBitmaps);
     UnregisterBmpRadioButtonClass(instance);
+    SetOptionsDialogBitmaps(nullptr);
     DeleteBitmaps(g_state.optionBitmaps, kOptionBitmaps);
 }
 
@@ -68,6 +69,7 @@ bool MakeResources() {
     if (!RegisterBmpRadioButtonClass(instance)) return false;
     if (!LoadBitmaps(instance, kOptionBitmapNames, g_state.optionBitmaps, kOptionBitmaps))
         return false;
+    SetOptionsDialogBitmaps(g_state.optionBitmaps);
     if (!RegisterIconButtonClass(instance) || !RegisterPercentControlClass(instance)) return false;
     return LoadBitmaps(instance, kBarBitmapNames, g_state.barBitmaps, kBarBitmaps);
 }

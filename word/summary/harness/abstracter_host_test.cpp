@@ -198,13 +198,20 @@ TEST_F(AbstracterHost, EachSummaryExportIsOneAddressByNameAndByOrdinal) {
     EXPECT_EQ(names, expected);
 }
 
-TEST_F(AbstracterHost, TheControlsBitmapsAreTheLibrarysResources) {
-    // Cells as the controls draw them: the checkerboard 8 x 8 of one bit, the arrows two-half.
+TEST_F(AbstracterHost, TheBitmapsAndTheOptionsDialogAreTheLibrarysResources) {
+    // Cells as the controls draw them: the checkerboard 8 x 8 of one bit, the others image over
+    // mask.
     const struct {
         const char* name;
         LONG width, height;
         WORD bits;
-    } bitmaps[] = {{"CHESS_BMP", 8, 8, 1}, {"DECREASE_BMP", 4, 14, 0}, {"INCREASE_BMP", 4, 14, 0}};
+    } bitmaps[] = {
+        {"CHESS_BMP", 8, 8, 1},        {"DECREASE_BMP", 4, 14, 0},   {"INCREASE_BMP", 4, 14, 0},
+        {"SUM_HIGHLIGHT", 40, 100, 0}, {"SUM_HIDDEN", 40, 100, 0},   {"SUM_TOP", 40, 100, 0},
+        {"SUM_NEW", 40, 100, 0},       {"HIGHLIGHT_BMP", 10, 20, 0}, {"HIDDEN_BMP", 10, 20, 0},
+        {"KEY_BMP", 10, 20, 0},        {"PREVIOUS_BMP", 10, 20, 0},  {"NEXT_BMP", 10, 20, 0}};
+    EXPECT_NE(FindResourceA(module_, MAKEINTRESOURCEA(2016), MAKEINTRESOURCEA(5)), nullptr)
+        << "the options dialog";
     for (const auto& b : bitmaps) {
         SCOPED_TRACE(b.name);
         HBITMAP bitmap = LoadBitmapA(module_, b.name);
