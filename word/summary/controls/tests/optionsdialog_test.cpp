@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "testsupport/dialogscript.h"
+#include "testsupport/screenshot.h"
 #include "word/summary/controls/controls.h"
 #include "word/summary/summaryoptions.h"
 
@@ -168,6 +171,44 @@ TEST_F(OptionsDialog, CancelClearsTheWholeRecord) {
     EXPECT_EQ(record.flags, 0);
     EXPECT_EQ(record.confirmed, 0);
     EXPECT_EQ(record.stats.sentences + record.stats.words + record.stats.characters, 0u);
+}
+
+// One screenshot per mode: the selection frame moves with the mode, so the four images differ,
+// and only the selected picture carries the caption-coloured frame.
+TEST_F(OptionsDialog, EachModeShowsItsSelectionFrame) {
+    std::vector<std::string> images;
+    std::vector<std::vector<COLORREF>> frames;
+    SummaryOptions record{};
+    Run(&record, {[&](HWND d) {
+        for (int mode = 0; mode < 4; ++mode) {
+            SendDlgItemMessageW(d, kModeIds[mode], WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+            const std::string path = ScreenshotPath("summary_options_mode" + std::to_string(mode));
+            EXPECT_TRUE(SaveWindowImage(d, path));
+            std::ifstream in(path, std::ios::binary);
+            images.emplace_back(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
+            std::vector<COLORREF> frame;
+            for (int id : kModeIds) {
+                HWND button = GetDlgItem(d, id);
+                HDC dc = GetDC(button);
+                frame.push_back(GetPixel(dc, 7, 30));
+                ReleaseDC(button, dc);
+            }
+            frames.push_back(frame);
+        }
+        return Press(d, IDOK);
+    }});
+    ASSERT_EQ(images.size(), 4u);
+    const COLORREF caption = GetSysColor(COLOR_ACTIVECAPTION);
+    for (int mode = 0; mode < 4; ++mode) {
+        SCOPED_TRACE(mode);
+        EXPECT_GT(images[mode].size(), 1000u);
+        for (int other = 0; other < mode; ++other)
+            EXPECT_NE(images[mode], images[other]);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(frames[mode][i] == caption, i == mode) << i;
+    }
+    EXPECT_EQ(record.mode, 3);
 }
 
 } // namespace
