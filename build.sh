@@ -180,18 +180,23 @@ run_host() {
     local win64=${VELT_RUN_BUILD:-build/win64}
     local have_input= skip_value= bench= a
     for a in "$@"; do
-        if [ -n "$skip_value" ]; then
+        if [ "$skip_value" = digits ]; then
+            skip_value=
+            [[ $a =~ ^[0-9]+$ ]] && continue
+        elif [ -n "$skip_value" ]; then
             skip_value=
             continue
         fi
         case $a in
         --user-dictionary | --dictionary | --speller | --hyphenator) skip_value=1 ;;
         --grammar-library | --grammar-dictionary) skip_value=1 ;;
-        --thesaurus-library | --thesaurus-dictionary) skip_value=1 ;;
+        --thesaurus-library | --thesaurus-dictionary | --summary-library) skip_value=1 ;;
         # The word stands for the input, passed as it is (no path, no sample text).
         --thesaurus) skip_value=1 have_input=1 ;;
         --encoding | --suggestions | --bench-words | --break-mark | --language) skip_value=1 ;;
         --help | -h) have_input=1 ;;
+        # Its percentage, when digits follow, is no input.
+        --summary) skip_value=digits ;;
         --bench) bench=1 ;;
         -*) ;;
         *) have_input=1 ;;
@@ -233,7 +238,7 @@ run_host() {
         run_step "configuring the Windows build (once)" "$logs/run-configure.log" \
             cmake --preset win64 -B "$win64" || return 1
     fi
-    local targets=(velthost spellcore syllabru syllabua syntaxer synonymer ${bridge:+spellbridge})
+    local targets=(velthost spellcore syllabru syllabua syntaxer synonymer abstracter ${bridge:+spellbridge})
     run_step "building the libraries and velthost.exe (a few minutes the first time)" \
         "$logs/run-build.log" cmake --build "$win64" --target "${targets[@]}" || return 1
     if ! dict_up_to_date 2>"$logs/run-dict-check.log"; then
@@ -249,6 +254,8 @@ run_host() {
     local thesaurus thesaurus_dictionary
     thesaurus=$(realpath "$(find "$win64/engines" -name synonymer.dll -print -quit)")
     thesaurus_dictionary=$(realpath -m "${VELT_DICT_DATA:-build/data}/thrunorm.lex")
+    local summary
+    summary=$(realpath "$(find "$win64/word" -name abstracter.wll -print -quit)")
     # A prefix of its own, kept between runs (the tests make theirs anew each time).
     local prefix
     prefix=$(realpath -m "$win64/run-prefix") # VELT_RUN_BUILD may be absolute
@@ -286,7 +293,8 @@ run_host() {
         --dictionary "$(wine_path "$dictionary")" --grammar-library "$(wine_path "$grammar")" \
         --grammar-dictionary "$(wine_path "$grammar_dictionary")" \
         --thesaurus-library "$(wine_path "$thesaurus")" \
-        --thesaurus-dictionary "$(wine_path "$thesaurus_dictionary")" "${args[@]}" || status=$?
+        --thesaurus-dictionary "$(wine_path "$thesaurus_dictionary")" \
+        --summary-library "$(wine_path "$summary")" "${args[@]}" || status=$?
     cd - >/dev/null
     # Only a display this run started goes (its wineserver with it, so nothing holds it).
     [ -f "$prefix.xvfb.pid" ] && VELT_DISPLAY=$DISPLAY tools/wine-env.sh stop "$prefix"

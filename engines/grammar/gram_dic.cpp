@@ -594,6 +594,19 @@ int32_t CVELT_GrammarDic::OpenUserDictionaryPart(const std::string& path) {
     return 0;
 }
 
+int32_t CVELT_GrammarDic::AddUserDictionaryPath(const char* path) {
+    if (!path || strnlen(path, kGramPathSize) >= kGramPathSize) return VELT_E_BAD_ARGUMENT;
+    for (const std::string& known : userPaths_) {
+        if (known == path) return 0;
+    }
+    try {
+        userPaths_.emplace_back(path);
+    } catch (const std::bad_alloc&) {
+        return VELT_E_OUT_OF_MEMORY;
+    }
+    return 0;
+}
+
 int32_t CVELT_GrammarDic::BeginText() {
     for (const std::string& path : userPaths_)
         (void)OpenUserDictionaryPart(path); // one that does not open is skipped

@@ -255,6 +255,9 @@ public:
     // The table itself, for parts made outside the layer (the tests' invented parts).
     GrammarPartTable& PartTable() { return parts_; }
     const std::vector<std::string>& UserDictionaryPaths() const { return userPaths_; }
+    // Adds a user dictionary to the list BeginText opens, when the same path is not there yet:
+    // 0, 50 for none or a path of kGramPathSize bytes or more (never cut), 6 when memory fails.
+    int32_t AddUserDictionaryPath(const char* path);
     GramWorkspace& Workspace() { return workspace_; }
     GramSentenceContext& Sentence() { return sentence_; }
     CVELT_IChar* CharClass() const { return char_; }

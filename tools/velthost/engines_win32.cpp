@@ -717,6 +717,124 @@ uint16_t GrammarEngine::RuleName(uint16_t index, std::u16string* name) {
     return code;
 }
 
+// ---- summary set
+
+namespace {
+
+// The export's ordinal from the caller's table.
+uint16_t SummaryOrdinal(const char* name) {
+    for (const summaryapi::Export& e : summaryapi::kExports) {
+        if (std::strcmp(e.name, name) == 0) return static_cast<uint16_t>(e.ordinal);
+    }
+    return 0;
+}
+
+// Binds the export by ordinal, refusing a library whose name gives another address.
+template <typename Fn>
+bool BindSummaryEntry(const HostLibrary& library, const char* name, Fn* out, std::string* error) {
+    if (!BindEntry(library, SummaryOrdinal(name), name, out, error)) return false;
+    if (library.NamedEntry(name, error) != reinterpret_cast<void*>(*out)) {
+        *error = Shown(library.path()) + ": " + name + " is not its ordinal's entry";
+        *out = nullptr;
+        return false;
+    }
+    return true;
+}
+
+std::string SummaryCodeText(const char* call, uint32_t code) {
+    return std::string(call) + " answered " + std::to_string(code);
+}
+
+} // namespace
+
+SummaryLibrary::~SummaryLibrary() {
+    std::string ignored;
+    (void)Close(&ignored); // a close that matters is the caller's, which reports it
+}
+
+bool SummaryLibrary::Bind(const HostLibrary& library, std::string* error) {
+    return BindSummaryEntry(library, "SummaryInit", &init_, error) &&
+           BindSummaryEntry(library, "SummaryTerminate", &terminate_, error) &&
+           BindSummaryEntry(library, "SummaryOpenMdt", &openMdt_, error) &&
+           BindSummaryEntry(library, "SummaryCloseMdt", &closeMdt_, error) &&
+           BindSummaryEntry(library, "SummaryProcessBuffer", &processBuffer_, error) &&
+           BindSummaryEntry(library, "SummaryGetDocStats", &getDocStats_, error) &&
+           BindSummaryEntry(library, "SummaryGetKeyWords", &getKeyWords_, error) &&
+           BindSummaryEntry(library, "SummaryCreateSummary", &createSummary_, error) &&
+           BindSummaryEntry(library, "SummaryGetSummary", &getSummary_, error) &&
+           BindSummaryEntry(library, "SummaryReleaseSummary", &releaseSummary_, error);
+}
+
+bool SummaryLibrary::Open(const std::u16string& dictionaryPath, std::string* error) {
+    const summaryapi::HostChars host{};
+    uint32_t code = init_(&handle_, &host);
+    if (code != 0) {
+        handle_ = 0;
+        *error = SummaryCodeText("SummaryInit", code);
+        return false;
+    }
+    const std::string path = AnsiPath(dictionaryPath);
+    if (path.empty()) {
+        *error = "the grammar dictionary path " + Shown(dictionaryPath) +
+                 " has characters the ANSI code page lacks";
+        return false;
+    }
+    code = openMdt_(handle_, path.c_str());
+    if (code != 0) {
+        *error = "the grammar dictionary " + Shown(dictionaryPath) +
+                 " was refused (SummaryOpenMdt " + std::to_string(code) + ")";
+        return false;
+    }
+    dictionaryOpen_ = true;
+    return true;
+}
+
+bool SummaryLibrary::Close(std::string* error) {
+    if (handle_ == 0) return true;
+    bool ok = true;
+    if (releaseSummary_(handle_) != 0) {
+        *error = "SummaryReleaseSummary failed";
+        ok = false;
+    }
+    if (dictionaryOpen_) {
+        const uint32_t code = closeMdt_(handle_);
+        if (code != 0) {
+            *error = SummaryCodeText("SummaryCloseMdt", code);
+            ok = false;
+        }
+        dictionaryOpen_ = false;
+    }
+    const uint32_t code = terminate_(handle_);
+    handle_ = 0;
+    if (code != 0) {
+        *error = SummaryCodeText("SummaryTerminate", code);
+        ok = false;
+    }
+    return ok;
+}
+
+uint32_t SummaryLibrary::ProcessBuffer(const char* text, int32_t position, uint16_t length,
+                                       uint16_t* consumed, uint16_t kind) {
+    return processBuffer_(handle_, text, position, length, 0, consumed, kind);
+}
+
+uint32_t SummaryLibrary::GetDocStats(summaryapi::Stats* stats) {
+    return getDocStats_(handle_, stats);
+}
+
+uint32_t SummaryLibrary::GetKeyWords(uint16_t count, char* buffer, uint16_t size) {
+    return getKeyWords_(handle_, count, 1, buffer, size);
+}
+
+uint32_t SummaryLibrary::CreateSummary(uint32_t percent, uint8_t* level) {
+    return createSummary_(handle_, percent, summaryapi::kUnitPercent, kSummaryFlags, level);
+}
+
+uint32_t SummaryLibrary::GetSummary(uint8_t lowest, uint8_t highest, summaryapi::Record* records,
+                                    uint32_t size, uint32_t* count, int32_t* done) {
+    return getSummary_(handle_, lowest, highest, records, size, count, done);
+}
+
 std::u16string FullPath(const std::u16string& path) {
     const DWORD n = GetFullPathNameW(Wide(path), 0, nullptr, nullptr);
     if (n == 0) {

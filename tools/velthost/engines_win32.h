@@ -11,6 +11,7 @@
 #include "tools/velthost/grammarrun.h"
 #include "tools/velthost/hostapi.h"
 #include "tools/velthost/hostrun.h"
+#include "tools/velthost/summaryrun.h"
 #include "tools/velthost/thesaurusrun.h"
 
 namespace velthost {
@@ -191,6 +192,40 @@ private:
     std::vector<char16_t> text_ = std::vector<char16_t>(8192);
     std::vector<uint32_t> codes_ = std::vector<uint32_t>(1024);
     char16_t word_[64] = {};
+};
+
+// abstracter.wll's Summary set over one engine: SummaryInit and SummaryOpenMdt at Open, then
+// the port's calls, then SummaryReleaseSummary, SummaryCloseMdt and SummaryTerminate at Close.
+// Each export is bound by ordinal and checked against its name.
+class SummaryLibrary : public SummaryPort {
+public:
+    ~SummaryLibrary() override;
+    bool Bind(const HostLibrary& library, std::string* error);
+    bool Open(const std::u16string& dictionaryPath, std::string* error);
+    // A failing close is reported, never dropped.
+    bool Close(std::string* error);
+
+    uint32_t ProcessBuffer(const char* text, int32_t position, uint16_t length, uint16_t* consumed,
+                           uint16_t kind) override;
+    uint32_t GetDocStats(summaryapi::Stats* stats) override;
+    uint32_t GetKeyWords(uint16_t count, char* buffer, uint16_t size) override;
+    uint32_t CreateSummary(uint32_t percent, uint8_t* level) override;
+    uint32_t GetSummary(uint8_t lowest, uint8_t highest, summaryapi::Record* records, uint32_t size,
+                        uint32_t* count, int32_t* done) override;
+
+private:
+    summaryapi::Init init_ = nullptr;
+    summaryapi::Terminate terminate_ = nullptr;
+    summaryapi::OpenMdt openMdt_ = nullptr;
+    summaryapi::CloseMdt closeMdt_ = nullptr;
+    summaryapi::ProcessBuffer processBuffer_ = nullptr;
+    summaryapi::GetDocStats getDocStats_ = nullptr;
+    summaryapi::GetKeyWords getKeyWords_ = nullptr;
+    summaryapi::CreateSummary createSummary_ = nullptr;
+    summaryapi::GetSummary getSummary_ = nullptr;
+    summaryapi::ReleaseSummary releaseSummary_ = nullptr;
+    uint32_t handle_ = 0;
+    bool dictionaryOpen_ = false;
 };
 
 // The full form of a path as the system resolves it (a relative one against the current folder,

@@ -723,6 +723,40 @@ int LookUpThesaurus(const HostOptions& options) {
     return kExitRan;
 }
 
+// --summary: the text summarised through abstracter.wll as the add-in's command does.
+int SummariseFile(const HostOptions& options) {
+    DecodedText decoded;
+    if (!ReadInput(options, &decoded)) return kExitInput;
+    const std::u16string dictionary = Resolve(options.grammarDictionary, u"rugram.lex");
+    if (dictionary.empty()) {
+        Err("the grammar dictionary \"" + ToUtf8(options.grammarDictionary) + "\" is no path");
+        return kExitEngine;
+    }
+    HostLibrary library;
+    SummaryLibrary summary;
+    std::string error;
+    if (!library.Load(LibraryPath(options.summaryLibrary, u"abstracter.wll"), &error) ||
+        !summary.Bind(library, &error) || !summary.Open(dictionary, &error)) {
+        Err("summary: " + error);
+        return kExitEngine;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    SummaryOutcome outcome;
+    if (!SummariseText(decoded.text, options.summaryPercent, &summary, &outcome, &error)) {
+        Err("summary: " + error);
+        return kExitSpellerFailed;
+    }
+    const double seconds = SecondsSince(start);
+    for (const std::string& line :
+         FormatSummaryReport(decoded.text, options.summaryPercent, outcome, seconds))
+        Out(line);
+    if (!summary.Close(&error)) {
+        Err("summary: " + error);
+        return kExitSpellerFailed;
+    }
+    return kExitRan;
+}
+
 int Main(int argc, wchar_t** argv) {
     HostStream out(STD_OUTPUT_HANDLE, stdout);
     HostStream err(STD_ERROR_HANDLE, stderr);
@@ -760,9 +794,10 @@ int Main(int argc, wchar_t** argv) {
         Err(refusal);
         return kExitInput;
     }
-    const int status = options.thesaurus ? LookUpThesaurus(options)
-                       : options.bench   ? Bench(options)
-                                         : CheckFile(options);
+    const int status = options.summary     ? SummariseFile(options)
+                       : options.thesaurus ? LookUpThesaurus(options)
+                       : options.bench     ? Bench(options)
+                                           : CheckFile(options);
     out.Flush();
     return status;
 }

@@ -1,6 +1,8 @@
 // The host's command line; see options.h.
 #include "tools/velthost/options.h"
 
+#include <algorithm>
+
 namespace velthost {
 
 const char kHostUsage[] =
@@ -22,6 +24,9 @@ const char kHostUsage[] =
     "                          instead of checking a text: its meanings with their synonyms,\n"
     "                          antonyms and related words; for a word it lacks, the speller's\n"
     "                          suggestions and ten neighbouring headwords\n"
+    "  --summary [PERCENT]     summarise the text instead (abstracter.wll, rugram.lex): its\n"
+    "                          key words, counts, and the sentences of the summary of PERCENT\n"
+    "                          % of its characters (0 to 101, default 25) with line and column\n"
     "  --encoding E            auto (default), utf-8, utf-16, utf-16be, cp1251, koi8-r, cp866\n"
     "  --suggestions N         suggestions shown per misspelt word (default 5, 0: none)\n"
     "  --bench [FILE]          time the speller and hyphenator sets over the words of FILE in\n"
@@ -43,7 +48,7 @@ const char kHostUsage[] =
     "  --speller FILE (spellcore.dll), --hyphenator FILE (syllabru.dll), --dictionary FILE\n"
     "  (ru.lex), --grammar-library FILE (syntaxer.dll), --grammar-dictionary FILE\n"
     "  (rugram.lex), --thesaurus-library FILE (synonymer.dll), --thesaurus-dictionary FILE\n"
-    "  (thrunorm.lex)\n";
+    "  (thrunorm.lex), --summary-library FILE (abstracter.wll)\n";
 
 namespace {
 
@@ -112,6 +117,18 @@ bool ParseHostOptions(const std::vector<std::u16string>& args, HostOptions* opti
             if (!value(&options->thesaurusLibrary)) return false;
         } else if (arg == u"--thesaurus-dictionary") {
             if (!value(&options->thesaurusDictionary)) return false;
+        } else if (arg == u"--summary") {
+            options->summary = true;
+            // The percentage may follow; a file of digits alone is named as ./25.
+            const bool digits = i + 1 < args.size() && !args[i + 1].empty() &&
+                                std::all_of(args[i + 1].begin(), args[i + 1].end(),
+                                            [](char16_t c) { return c >= u'0' && c <= u'9'; });
+            if (digits && !ParseCount(args[++i], 101, &options->summaryPercent)) {
+                *error = "--summary takes a percentage from 0 to 101";
+                return false;
+            }
+        } else if (arg == u"--summary-library") {
+            if (!value(&options->summaryLibrary)) return false;
         } else if (arg == u"--bench") {
             options->bench = true;
         } else if (arg == u"--user-dictionary") {
@@ -170,6 +187,10 @@ bool ParseHostOptions(const std::vector<std::u16string>& args, HostOptions* opti
     if (options->help) {
         return true;
     }
+    if (options->summary && (options->thesaurus || options->bench)) {
+        *error = "--summary summarises a text: no --thesaurus and no --bench with it";
+        return false;
+    }
     if (options->thesaurus) {
         // The word stands for the input.
         if (!options->input.empty() || options->bench) {
@@ -187,8 +208,12 @@ bool ParseHostOptions(const std::vector<std::u16string>& args, HostOptions* opti
 
 std::string LanguageRefusal(const HostOptions& options) {
     if (options.language == kHostRussian || options.help ||
-        (!options.grammar && !options.thesaurus)) {
+        (!options.grammar && !options.thesaurus && !options.summary)) {
         return {};
+    }
+    if (options.summary) {
+        return "--summary is for Russian only: the summary's dictionary is rugram.lex; run "
+               "without --language uk";
     }
     return std::string(options.grammar ? "--grammar" : "--thesaurus") +
            " is for Russian only: there is no Ukrainian grammar checker or thesaurus; run "

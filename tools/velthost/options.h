@@ -29,6 +29,9 @@ struct HostOptions {
     std::u16string thesaurusWord;
     std::u16string thesaurusLibrary;    // --thesaurus-library; empty: synonymer.dll beside it
     std::u16string thesaurusDictionary; // --thesaurus-dictionary; empty: thrunorm.lex beside it
+    bool summary = false;          // --summary [PERCENT]: summarise the text instead of checking it
+    uint32_t summaryPercent = 25;  // 0 to 101
+    std::u16string summaryLibrary; // --summary-library; empty: abstracter.wll beside the program
     std::u16string breakMark = u"\u00B7";
     uint32_t suggestions = 5;
     bool bench = false;

@@ -71,6 +71,7 @@ void CVELT_AutoSummary::ClearMembers() {
     FreeSummaryTables(&tables_);
     FreeOccurrenceBlock(&occurrences_);
     sentenceCount_ = characterCount_ = wordCount_ = lengthTotal_ = 0;
+    keyWordsFailed_ = false;
     sentenceFile_[0] = occurrenceFile_[0] = '\0';
     sentenceHandle_ = nullptr;
     keyWordStore_ = SpillStore{};
@@ -168,13 +169,17 @@ tagVELTErrorCode CVELT_AutoSummary::GetKeyWords(uint16_t count, uint8_t nounsAnd
     if (state_ != EngineState::TextComplete) return VELT_E_NOT_AVAILABLE;
     // Set before the work and kept on failure: the key words are computed once.
     state_ = EngineState::KeyWordsReady;
-    // A text without words has the empty list (its zero written above).
-    if (IsSpillStoreEmpty(keyWordStore_)) return VELT_OK;
+    // A text without words has the empty list (its zero written above); the end of the text
+    // leaves an empty store that the grouping would take for one a failure emptied.
+    if (IsSpillStoreEmpty(keyWordStore_) || wordCount_ == 0) return VELT_OK;
     // The lemmas come from the grammar dictionary unless a finder was given.
     const LemmaCandidateFinder finder = lemmaFinder_ ? lemmaFinder_ : FindLemmaCandidates;
     void* context = lemmaFinder_ ? lemmaContext_ : dictionary_;
-    return ComputeKeyWords(&keyWordStore_, count, nounsAndAdjectives != 0, finder, context, buffer,
-                           size);
+    keyWordsFailed_ = true;
+    const tagVELTErrorCode result = ComputeKeyWords(&keyWordStore_, count, nounsAndAdjectives != 0,
+                                                    finder, context, buffer, size);
+    keyWordsFailed_ = result != VELT_OK;
+    return result;
 }
 
 tagVELTErrorCode CVELT_AutoSummary::CreateSummary(uint32_t size, uint16_t unit, uint16_t flags,
@@ -185,8 +190,9 @@ tagVELTErrorCode CVELT_AutoSummary::CreateSummary(uint32_t size, uint16_t unit, 
     FreeSpillStore(&summaryStore_);
     // No sentence was recorded: an empty summary.
     if (sentenceFile_[0] == '\0') return VELT_OK;
-    // Sentences without a word have no key words: an empty summary too.
-    if (wordCount_ == 0 && IsSpillStoreEmpty(keyWordStore_) && unit <= kUnitSentences) {
+    // Sentences without a word, or whose words gave no lemma (numbers alone), have no key
+    // words: an empty summary too. A store a failure emptied stays a failure.
+    if (!keyWordsFailed_ && IsSpillStoreEmpty(keyWordStore_) && unit <= kUnitSentences) {
         DeleteTempFileById(sentenceFile_);
         DeleteTempFileById(occurrenceFile_);
         return VELT_OK;

@@ -187,6 +187,7 @@ private:
     SpillStore summaryStore_ = {};
     RecordStream summaryReader_ = {};
     RecordStream* openReader_ = nullptr;
+    bool keyWordsFailed_ = false; // GetKeyWords failed: its emptied store is no empty text
     LemmaCandidateFinder lemmaFinder_ = nullptr;
     void* lemmaContext_ = nullptr;
 };

@@ -164,8 +164,11 @@ uint32_t ReadQfMarkers(const char* text, size_t length) {
     uint32_t bits = 0;
     size_t start = 0;
     while (start < length) {
-        const void* feed = std::memchr(text + start, '\n', length - start);
-        const size_t end = feed != nullptr ? size_t(static_cast<const char*>(feed) - text) : length;
+        // The dictionary's records end each line with a zero (the grammar checker's format);
+        // a line feed ends one too.
+        size_t end = start;
+        while (end < length && text[end] != '\n' && text[end] != '\0')
+            ++end;
         const std::string_view line(text + start, end - start);
         if (line == kStop) bits |= kQfStop;
         if (line == kBonus) bits |= kQfBonus;

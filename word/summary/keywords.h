@@ -35,8 +35,9 @@ int CompareNoCase866(const char* left, const char* right);
 
 inline constexpr uint32_t kQfStop = 1;
 inline constexpr uint32_t kQfBonus = 2;
-// The markers of a word's additional information: lines "QF STOP" and "QF BONUS" (ended by line
-// feeds or the text's end); the OR of their bits.
+// The markers of a word's additional information: lines "QF STOP" and "QF BONUS" (ended by a
+// zero, as the dictionary's records end them, by a line feed, or by the text's end); the OR of
+// their bits.
 uint32_t ReadQfMarkers(const char* text, size_t length);
 
 // Writes up to `count` distinct lemmas of the stage-4 store (sorted by count), each cut at its

@@ -16,6 +16,7 @@
 #include "testsupport/gram_patterns_table.h"
 #include "store/writers/scratch.h"
 #include "tools/velthost/hostapi.h"
+#include "tools/velthost/tests/summaryport.h"
 #include "tools/velthost/textdecode.h"
 
 namespace velthost {
@@ -653,6 +654,66 @@ TEST_F(ThesaurusE2E, ARefusedDictionaryStopsWithItsReason) {
         EXPECT_EQ(run.exitCode, 3u) << c.reason;
         EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
     }
+}
+
+// --summary through abstracter.wll against the same text through the Summary set linked in.
+class SummaryE2E : public HostE2E {
+protected:
+    void SetUp() override {
+        HostE2E::SetUp();
+        summary_ = PathFromEnvironment(L"VELTHOST_SUMMARY");
+        text_ = PathFromEnvironment(L"VELTHOST_SUMMARY_TEXT");
+        if (!Exists(summary_) || !Exists(grammarDictionary_) || !Exists(text_)) {
+            GTEST_SKIP() << "abstracter.wll, rugram.lex or the text not built yet";
+        }
+    }
+    HostResult Summarise(const std::vector<std::wstring>& args) {
+        std::vector<std::wstring> all = {L"--summary-library", summary_, L"--grammar-dictionary",
+                                         grammarDictionary_};
+        all.insert(all.end(), args.begin(), args.end());
+        return Run(all);
+    }
+    std::wstring summary_, text_;
+};
+
+TEST_F(SummaryE2E, TheSummaryPrintedIsTheSetsOwnAtItsLinesAndColumns) {
+    // The text's first 120 lines: a short document of real prose.
+    std::string bytes;
+    {
+        std::ifstream in(std::filesystem::path(text_), std::ios::binary);
+        std::string line;
+        for (int n = 0; n < 120 && std::getline(in, line); ++n)
+            bytes += line + "\n";
+    }
+    const std::wstring file = File("short.txt", bytes);
+    const HostResult run = Summarise({L"--summary", L"25", file});
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+
+    DecodedText decoded;
+    DecodeError decodeError;
+    ASSERT_TRUE(DecodeText(bytes, TextEncoding::Utf8, &decoded, &decodeError));
+    LinkedSummary linked;
+    ASSERT_EQ(linked.Open(Narrow(grammarDictionary_)), 0u);
+    SummaryOutcome outcome;
+    std::string error;
+    ASSERT_TRUE(SummariseText(decoded.text, 25, &linked, &outcome, &error)) << error;
+    ASSERT_GT(outcome.sentences.size(), 3u);
+    std::vector<std::string> expected = FormatSummaryReport(decoded.text, 25, outcome, 0);
+    expected.pop_back(); // the time differs
+    std::vector<std::string> printed = Lines(run.out);
+    ASSERT_EQ(printed.size(), expected.size() + 1) << run.out;
+    EXPECT_EQ(printed.back().rfind("time: ", 0), 0u);
+    printed.pop_back();
+    EXPECT_EQ(printed, expected);
+    EXPECT_EQ(printed[2],
+              "summary at 25 %: " + std::to_string(outcome.sentences.size()) + " sentences");
+}
+
+TEST_F(SummaryE2E, APercentPastTheWholeTextIsRefused) {
+    const HostResult run = Summarise({L"--summary", L"102", File("a.txt", "Дом стоял.")});
+    EXPECT_EQ(run.exitCode, 1u);
+    EXPECT_NE(run.err.find("--summary takes a percentage from 0 to 101"), std::string::npos)
+        << run.err;
 }
 
 } // namespace

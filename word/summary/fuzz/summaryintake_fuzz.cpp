@@ -8,27 +8,10 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "store/writers/lexwriter.h"
-#include "store/writers/scratch.h"
-#include "testsupport/gists_fixture.h"
+#include "word/summary/fuzz/fuzzdictionary.h"
 #include "word/summary/autosummary.h"
 
 namespace {
-
-const std::string& DictionaryPath() {
-    static velt::test::ScratchDir scratch;
-    static const std::string path = [] {
-        velt::test::GramDictWriter writer = velt::gram::GrammarDictionary();
-        std::vector<uint8_t> section;
-        std::string error;
-        if (velt::gists::EncodeGists(velt::test::SmallCueSet(), &section, &error)) {
-            writer.Set(kGistsSectionName, section);
-        }
-        const std::string file = scratch.file("summary.lex");
-        return velt::test::SaveBytes(file, writer.Build()) ? file : std::string();
-    }();
-    return path;
-}
 
 struct PieceText {
     std::string text;
@@ -56,11 +39,11 @@ std::vector<PieceText> Pieces(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzcheck::Begin("summaryintake_fuzz", data, size);
-    FUZZ_CHECK(!DictionaryPath().empty());
+    FUZZ_CHECK(!SummaryFuzzDictionary().empty());
     CVELT_AutoSummary* engine = nullptr;
     FUZZ_CHECK(CreateCVELT_AutoSummary(nullptr, &engine) == VELT_OK);
     FUZZ_CHECK(engine->Init(nullptr) == VELT_OK);
-    FUZZ_CHECK(engine->OpenMdt(DictionaryPath().c_str()) == VELT_OK);
+    FUZZ_CHECK(engine->OpenMdt(SummaryFuzzDictionary().c_str()) == VELT_OK);
     int32_t position = 0;
     tagVELTErrorCode result = VELT_OK;
     for (const PieceText& piece : Pieces(data, size)) {

@@ -117,5 +117,22 @@ TEST_F(Delivery, WithoutAFinderTheDictionaryGivesTheLemmas) {
     EXPECT_EQ(quarter.front().start, sentences[2].start);
 }
 
+TEST_F(Delivery, ATextWithoutWordsHasTheEmptyListAndNoSummary) {
+    // Numbers alone are words with no lemma: no key word either.
+    for (const char* text : {"", " ... ", "12 - 15."}) {
+        SCOPED_TRACE(text);
+        TearDown();
+        SetUp();
+        (void)Read(text);
+        char list[321] = "x";
+        ASSERT_EQ(engine_->GetKeyWords(10, 1, list, sizeof list), VELT_OK);
+        EXPECT_EQ(list[0], '\0');
+        uint8_t grade = 77;
+        ASSERT_EQ(engine_->CreateSummary(25, 0, kGradeEverySentence, &grade), VELT_OK);
+        EXPECT_EQ(grade, 0);
+        EXPECT_TRUE(Level(101).empty());
+    }
+}
+
 } // namespace
 } // namespace summarytest

@@ -123,6 +123,10 @@ TEST(ReadQfMarkers, WholeLinesOnly) {
     for (const Case& c : cases) {
         EXPECT_EQ(ReadQfMarkers(c.text, std::strlen(c.text)), c.bits) << c.text;
     }
+    // Records as the dictionary holds them: each line ended by a zero, the zero counted.
+    const std::string stop("QF PROF\0QF STOP\0", 16), bonus("QF BONUS\0", 9);
+    EXPECT_EQ(ReadQfMarkers(stop.data(), stop.size()), kQfStop);
+    EXPECT_EQ(ReadQfMarkers(bonus.data(), bonus.size()), kQfBonus);
     // The length bounds the text: a marker cut by it is no marker.
     EXPECT_EQ(ReadQfMarkers("QF STOP", 6), 0u);
 }

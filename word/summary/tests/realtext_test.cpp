@@ -1,7 +1,7 @@
 // The summary engine end to end over rugram.lex and real Russian prose (the Debian New
-// Maintainers' Guide, see realtext.h): the sentence bounds are the grammar checker's, the
-// counts add up, sentences with cues carry the flags gists.txt gives them, and the temporary
-// files go at Terminate. Skipped when ./build.sh dict has not made the files.
+// Maintainers' Guide, see testsupport/summarytext.h): the sentence bounds are the grammar
+// checker's, the counts add up, sentences with cues carry the flags gists.txt gives them, and the
+// temporary files go at Terminate. Skipped when ./build.sh dict has not made the files.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -13,7 +13,7 @@
 #include "engines/grammar/gram_tables.h"
 #include "word/summary/keywords.h"
 #include "word/summary/lemmafinder.h"
-#include "word/summary/tests/realtext.h"
+#include "testsupport/summarytext.h"
 #include "word/summary/tests/summaryengine.h"
 
 namespace {
@@ -214,6 +214,10 @@ TEST_F(RealText, ASentenceTheAnalysisRefusesIsSkippedAndTheNextTaken) {
 
 namespace {
 
+// The current-position cues of gists.txt that lower a sentence's weight.
+constexpr uint16_t kCueExample = 0x0100;  // например, к примеру: -20000
+constexpr uint16_t kCueSetApart = 0x0400; // "Пример: ..." : -1000000
+
 // 1251 text into 866 as the engine holds it.
 std::string Cp866(const std::string& ansi) {
     std::string out = ansi;
@@ -253,7 +257,8 @@ TEST_F(RealText, KeyWordsAreLemmasAndEachLevelHoldsTheIntakesSentences) {
                 itself || (candidates[i].letter != 0 && own == candidates[i].text &&
                            candidates[i].weight > 0 && std::strchr("nj", candidates[i].letter));
         EXPECT_TRUE(itself);
-        for (const char* stop : {"время", "раз", "случай", "образ", "часть"})
+        // (в, с, к and о are also read as the nouns naming the letters.)
+        for (const char* stop : {"время", "раз", "случай", "образ", "часть", "в", "с", "к", "о"})
             EXPECT_NE(word, Cp1251(stop));
     }
     static_cast<velt::gram::CVELT_GrammarDic*>(grammar)->Release();
@@ -281,7 +286,24 @@ TEST_F(RealText, KeyWordsAreLemmasAndEachLevelHoldsTheIntakesSentences) {
             }
         }
         if (level == 101) {
-            EXPECT_LE(records.size(), sentences.size());
+            // The whole text but the sentences whose cues make their weight negative: "Пример:"
+            // (-1000000) always, an example's "например" (-20000) over a low key-word score.
+            std::set<int32_t> held;
+            for (const SummaryRecord& r : records)
+                held.insert(r.start);
+            size_t examples = 0, examplesHeld = 0;
+            for (const SentenceRecord& s : sentences) {
+                const bool example = s.flags & kCueExample, apart = s.flags & kCueSetApart;
+                examples += example;
+                examplesHeld += example && held.count(s.start);
+                if (apart) {
+                    EXPECT_FALSE(held.count(s.start)) << s.number;
+                } else if (!example) {
+                    EXPECT_TRUE(held.count(s.start)) << s.number;
+                }
+            }
+            EXPECT_GT(examplesHeld, 0u) << "a strong sentence survives its example cue";
+            EXPECT_LT(examplesHeld, examples);
         }
         previous = records.size();
     }

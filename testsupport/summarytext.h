@@ -1,9 +1,10 @@
-// Real Russian prose for the summary engine's end-to-end test and benchmark: the plain-text
-// Debian New Maintainers' Guide (package maint-guide-ru, put into build/data by ./build.sh dict),
-// cut into paragraphs in code page 1251 and fed as the document reader does; and the sentence
-// ends the grammar checker's finder gives for the same paragraphs (GramCheck mode 4).
+// Real Russian prose for the summary engine's end-to-end tests, harness and benchmark: the
+// plain-text Debian New Maintainers' Guide (package maint-guide-ru, put into build/data by
+// ./build.sh dict), cut into paragraphs in code page 1251 and fed as the document reader does; and
+// the sentence ends the grammar checker's finder gives for the same paragraphs (GramCheck mode 4).
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -55,8 +56,10 @@ struct Fed {
 // Feeds the paragraphs as the reader does: pieces of at most 4096 characters, kind 1 at a
 // paragraph's end (4 for a piece cut short that holds no sentence end), kind 2 at the end; a
 // paragraph end counts one character of the document. `repeat` feeds the text so many times.
-inline Fed FeedDocument(CVELT_IAutoSummary* engine, const std::vector<std::string>& paragraphs,
-                        int repeat = 1, size_t kPieceMax = 4096) {
+// `send(text, position, length, kind, consumed)` hands a piece to an engine or a library.
+template <class Send>
+inline Fed FeedPieces(const std::vector<std::string>& paragraphs, Send send, int repeat = 1,
+                      size_t kPieceMax = 4096) {
     Fed fed;
     for (int r = 0; r < repeat && fed.result == VELT_OK; ++r) {
         for (size_t p = 0; p < paragraphs.size() && fed.result == VELT_OK; ++p) {
@@ -69,14 +72,14 @@ inline Fed FeedDocument(CVELT_IAutoSummary* engine, const std::vector<std::strin
                 int16_t kind = ends ? (lastParagraph ? kPieceDocumentEnd : kPieceParagraphEnd)
                                     : kPieceMoreFollows;
                 uint16_t consumed = 0;
-                fed.result = engine->ProcessBuffer(text.c_str() + at, fed.characters + int32_t(at),
-                                                   uint16_t(length), 0, &consumed, kind);
+                fed.result = tagVELTErrorCode(send(text.c_str() + at, fed.characters + int32_t(at),
+                                                   uint16_t(length), kind, &consumed));
                 ++fed.pieces;
                 if (fed.result == VELT_OK && consumed == 0 && kind == kPieceMoreFollows) {
                     kind = 4; // a piece with no sentence end in it, cut short
                     fed.result =
-                        engine->ProcessBuffer(text.c_str() + at, fed.characters + int32_t(at),
-                                              uint16_t(length), 0, &consumed, kind);
+                        tagVELTErrorCode(send(text.c_str() + at, fed.characters + int32_t(at),
+                                              uint16_t(length), kind, &consumed));
                 }
                 at += consumed;
                 if (consumed == 0) break;
@@ -85,6 +88,17 @@ inline Fed FeedDocument(CVELT_IAutoSummary* engine, const std::vector<std::strin
         }
     }
     return fed;
+}
+
+inline Fed FeedDocument(CVELT_IAutoSummary* engine, const std::vector<std::string>& paragraphs,
+                        int repeat = 1, size_t kPieceMax = 4096) {
+    return FeedPieces(
+        paragraphs,
+        [engine](const char* text, int32_t position, uint16_t length, int16_t kind,
+                 uint16_t* consumed) {
+            return engine->ProcessBuffer(text, position, length, 0, consumed, kind);
+        },
+        repeat, kPieceMax);
 }
 
 // A grammar handle open on the dictionary as the summary engine opens its own: no special
