@@ -5,7 +5,8 @@
 
 #include <cstring>
 
-int main() {
+// A windows program, as the suite's are: no console is made for it.
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     char path[MAX_PATH + 16];
     const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return 2;
