@@ -158,6 +158,28 @@ TEST_F(WordFormsInWord, AnEnglishSentenceOpensTheEnglishDictionaries) {
     ASSERT_EQ(host->AutoRemove(), 1);
 }
 
+TEST_F(WordFormsInWord, TextOfNoLanguageEndsTheCommandWithoutAMessage) {
+    stand.SetText(u"Мы видели дом.\r");
+    stand.selectionLanguage = u"(no proofing)";
+    stand.wordWindow = 0;
+    ASSERT_EQ(host->AutoOpen(3), 1);
+    stand.Doc().selection = {11, 11};
+    fake.Reset();
+    velt::test::DialogScript script;
+    script.steps = {[](HWND dialog) {
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        return true;
+    }};
+    velt::test::RunDialogScript(&script, 1500, 50, [&] {
+        Run("VELT_WordForms");
+        return 0;
+    });
+    EXPECT_FALSE(script.sawDialog);
+    EXPECT_EQ(fake.Log(), ""); // no engine was opened
+    EXPECT_EQ(stand.Doc().selection.start, 11);
+    ASSERT_EQ(host->AutoRemove(), 1);
+}
+
 TEST_F(WordFormsInWord, AFailureIsShownWithItsTextAndTheLanguagesName) {
     struct Case {
         const char* name;
