@@ -36,6 +36,23 @@ TEST_F(WordForms, SimpleWformOpensTheEngineAndItsDictionariesInTheProxysOrder) {
                           "Close 101 1;Close 100 1;Terminate 1;Release;");
 }
 
+TEST_F(WordForms, TheSupplementsNamedByTheSpellingToolOpenAsMainDictionaries) {
+    fake.RegisterFor(registration, 1049);
+    for (const char* name : {"Normal", "Original", "Medical", "Legal"})
+        registration.ProofingTool("Spelling", 1049, name, "",
+                                  std::string("C:\\dict\\") + name + ".lex");
+    // Named, but "Normal" and "Original" are never supplements; "Legal" is not named.
+    registration.String(HKEY_LOCAL_MACHINE,
+                        registration.ProductKey("docaddin_host_tests", "11.0", "Spelling", 1049),
+                        "Supplement dictionaries", "Normal Original Medical");
+    registration.UserDictionary("Mine", 1049, 1, "C:\\user\\mine.udr");
+    EXPECT_EQ(Simple(L"дом", 1049), 0);
+    EXPECT_NE(fake.Log().find("Open 1 C:\\dict\\main.lex;Open 1 C:\\dict\\Medical.lex;"
+                              "Open 2 C:\\user\\mine.udr;CreateContext;"),
+              std::string::npos)
+        << fake.Log();
+}
+
 TEST_F(WordForms, FailuresAreSkippedRetriedOrAnswered) {
     fake.RegisterFor(registration, 1049);
     registration.UserDictionary("Broken", 1049, 1, "C:\\user\\broken.udr");
