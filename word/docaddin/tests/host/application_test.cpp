@@ -5,6 +5,9 @@
 
 #include <vector>
 
+#include "base/ui/messagedialog.h"
+#include "testsupport/dialogscript.h"
+
 namespace {
 
 using docaddintest::DocaddinHost;
@@ -133,6 +136,31 @@ TEST_F(Application, AddInInitMakesItsThreeCommandsOnceAndNotTheViewer) {
     EXPECT_EQ(folder.Recorded("lexviewer.exe", 500), "");
     Run("VELT_Setup");
     EXPECT_EQ(folder.Recorded("configurator.exe"), "\"" + folder.Path() + "configurator.exe\"");
+}
+
+// A second initialisation keeps the font the first one made: the setup command made then still
+// shows its message in a font that exists.
+TEST_F(Application, AddInInitAgainKeepsTheFontItsCommandsHold) {
+    Setting("UI Font", "");
+    EXPECT_EQ(AddInInit(), 0);
+    EXPECT_EQ(AddInInit(), 0);
+    folder.Remove("configurator.exe");
+    velt::test::DialogScript script;
+    bool fontExists = false;
+    script.steps = {[&](HWND dialog) {
+        const auto font =
+            reinterpret_cast<HFONT>(SendDlgItemMessageW(dialog, kMessageTextId, WM_GETFONT, 0, 0));
+        LOGFONTW record{};
+        fontExists = font && GetObjectW(font, sizeof record, &record) != 0;
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        return true;
+    }};
+    velt::test::RunDialogScript(&script, 20000, 50, [&] {
+        Run("VELT_Setup");
+        return 0;
+    });
+    EXPECT_TRUE(script.sawDialog);
+    EXPECT_TRUE(fontExists);
 }
 
 TEST_F(Application, ARegistrationErrorAnswers0AndTheMacrosStillRun) {
