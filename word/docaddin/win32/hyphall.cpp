@@ -1,8 +1,130 @@
-// The hyphenate-document command's creator. The command itself belongs to the hyphenation side
-// of the library; until it is there the command is left out.
-#include "word/docaddin/win32/veltwlib.h"
+// The hyphenate command's object and its creator. Inside Word the command is not made yet: its
+// dialog belongs to the Word road, and without it Word keeps the four other macros.
+#include "word/docaddin/win32/hyphall.h"
 
-tagVELTErrorCode CreateHyphAllCmd(CVELT_IUnknown*, CVELT_ICmd** out, const CommandContext*) {
-    if (out) *out = nullptr;
-    return VELT_E_NOT_SUPPORTED;
+#include <cstring>
+
+#include "base/files.h"
+#include "base/sysutil.h"
+#include "base/ui/module.h"
+#include "word/api/hyphenator_iface.h"
+#include "word/docaddin/win32/veltwlib.h"
+#include "word/hyphproxies.h"
+#include "word/layer/wordbasic.h"
+
+namespace {
+
+constexpr const char* kDefaultEngine = "syllabru.dll";
+constexpr const char* kDefaultDictionary = "hyrunorm.lex";
+constexpr uint16_t kDefaultEngineLanguage = 1049; // the interface language the engine reports in
+
+// A file beside this library, fully qualified (the proxy loads nothing else).
+bool BesideLibrary(const char* name, char* path, uint32_t size) {
+    return GetModuleFileNameAnsi(GetModuleInstance(), path, size) &&
+           ReplaceFileName(path, size, name);
+}
+
+} // namespace
+
+CHyphAll::CHyphAll(CVELT_IUnknown* outer, const CommandContext& context)
+    : CVELT_ICmd(outer), word_(AddRefed(context.word)),
+      interfaceLanguage_(context.interfaceLanguage), wordMajorVersion_(context.wordMajorVersion),
+      dialogFont_(context.dialogFont) {
+    if (context.helpFile) {
+        std::strncpy(helpFile_, context.helpFile, sizeof helpFile_ - 1);
+        helpFile_[sizeof helpFile_ - 1] = 0;
+    }
+}
+
+CHyphAll::~CHyphAll() {
+    // A host that never finalised still lets the engine go.
+    (void)Finalize();
+    ReleaseAndClear(&word_);
+}
+
+tagVELTErrorCode CHyphAll::QueryInterface(VELT_IID id, void** out) {
+    return AnswerOwnQuery(static_cast<CVELT_ICmd*>(this), id, out);
+}
+
+tagVELTErrorCode CHyphAll::Execute() {
+    return VELT_E_NOT_AVAILABLE; // made only without Word: there is no document
+}
+
+tagVELTErrorCode CHyphAll::LoadDefaultHyphenator(uint16_t language) {
+    (void)Finalize(); // one hyphenator at a time
+    char engine[kSysPathCapacity];
+    char dictionary[kSysPathCapacity];
+    if (!BesideLibrary(kDefaultEngine, engine, sizeof engine) ||
+        !BesideLibrary(kDefaultDictionary, dictionary, sizeof dictionary))
+        return VELT_E_NOT_AVAILABLE;
+    const tagHyphInitInfo info{sizeof(tagHyphInitInfo), kHyphFlagNoSecondEngine, options_.quality};
+    CVELT_IHyphenator* hyphenator = nullptr;
+    if (CreateHyphenatorProxy(VELT_IID_HYPHENATOR, nullptr, reinterpret_cast<void**>(&hyphenator),
+                              language, kDefaultEngineLanguage, &info, engine) != VELT_OK ||
+        !hyphenator)
+        return VELT_E_NOT_AVAILABLE;
+    if (hyphenator->Init() != hyphcode16::Ok) {
+        hyphenator->Release();
+        return VELT_E_NOT_AVAILABLE;
+    }
+    if (hyphenator->OpenLang(language, dictionary) != hyphcode16::Ok) {
+        (void)hyphenator->Terminate(); // the load has failed already
+        hyphenator->Release();
+        return VELT_E_NOT_AVAILABLE;
+    }
+    hyphenator_ = hyphenator;
+    openLanguage_ = language;
+    return VELT_OK;
+}
+
+tagVELTErrorCode CHyphAll::InitHyphenator(uint16_t language, uint32_t code, uint32_t quality) {
+    options_.language = language;
+    const tagVELTErrorCode loaded = LoadDefaultHyphenator(language);
+    if (loaded != VELT_OK) return loaded;
+    options_.quality = quality;
+    // A code that would give an empty mark, wrap to another character or take part of words
+    // keeps the mark there is.
+    char mark[4];
+    std::memcpy(mark, options_.mark, sizeof mark);
+    mark[0] = static_cast<char>(code & 0xFF);
+    if (code >= 1 && code <= 255 && IsUsableMark(mark))
+        std::memcpy(options_.mark, mark, sizeof mark);
+    return VELT_OK;
+}
+
+int CHyphAll::RehyphenateWord(char* text, size_t bufferSize) {
+    return ::RehyphenateWord(hyphenator_, options_, text, bufferSize);
+}
+
+tagVELTErrorCode CHyphAll::HyphBuffer(char* text) {
+    HyphenateHostBuffer(hyphenator_, options_, text);
+    return VELT_OK;
+}
+
+tagVELTErrorCode CHyphAll::Finalize() {
+    if (hyphenator_ && openLanguage_ != kNoOpenLanguage)
+        (void)hyphenator_->CloseLang(openLanguage_); // released below whatever it answers
+    openLanguage_ = kNoOpenLanguage;
+    if (hyphenator_) {
+        (void)hyphenator_->Terminate();
+        ReleaseAndClear(&hyphenator_);
+    }
+    return VELT_OK;
+}
+
+tagVELTErrorCode CreateHyphAllCmd(CVELT_IUnknown* outer, CVELT_ICmd** out,
+                                  const CommandContext* context) {
+    if (!out || !context) return VELT_E_BAD_ARGUMENT;
+    *out = nullptr;
+    if (context->word) return VELT_E_NOT_SUPPORTED; // Word's road needs the dialog
+    CHyphAll* command = nullptr;
+    const tagVELTErrorCode code = NewComponent(&command, outer, *context);
+    if (code != VELT_OK) return code;
+    *out = command;
+    return VELT_OK;
+}
+
+CHyphAll* HyphAllCommand() {
+    // Only CreateHyphAllCmd fills the command's place.
+    return static_cast<CHyphAll*>(VeltWLib().Command(veltcmd::HyphAll));
 }

@@ -34,11 +34,12 @@ public:
         Copy(VELT_DOCADDIN, "docaddin.wll");
         Copy(VELT_LEXVIEWER, "lexviewer.exe");
         Copy(VELT_CONFIGURATOR, "configurator.exe");
+        Copy(VELT_SYLLABRU_PATH, "syllabru.dll"); // the hyphenator the host road loads
     }
     ~InstallFolder() {
         for (const char* name :
-             {"docaddin.wll", "lexviewer.exe", "configurator.exe", "lexviewer.exe.cmdline",
-              "configurator.exe.cmdline", "Tutorial.chm"})
+             {"docaddin.wll", "syllabru.dll", "lexviewer.exe", "configurator.exe",
+              "lexviewer.exe.cmdline", "configurator.exe.cmdline", "Tutorial.chm"})
             DeleteFileA((path_ + name).c_str());
         RemoveDirectoryA(path_.c_str());
     }

@@ -1,0 +1,47 @@
+// docaddin.wll's hyphenation exports for hosts other than Word: the short road InitHyphenator,
+// HyphenateSingleWord per word and FinalizeHyphenator, and VELT_HyphBuffer and
+// VELT_FinalizeHyphenator after VELT_AddInInit. Each works on the application object's
+// hyphenate command; before it is made a buffer answers 1 and an initialisation E_FAIL.
+#include <cstdint>
+
+#include "word/docaddin/win32/hyphall.h"
+#include "word/docaddin/win32/veltwlib.h"
+
+namespace {
+
+constexpr int32_t kFail = static_cast<int32_t>(0x80004005); // E_FAIL
+
+int32_t HyphBuffer(char* text) {
+    CHyphAll* command = HyphAllCommand();
+    if (!command) return 1;
+    return command->HyphBuffer(text);
+}
+
+} // namespace
+
+extern "C" {
+
+int32_t InitHyphenator(uint16_t language, uint32_t code, uint32_t quality) {
+    (void)VeltWLib().InitWithoutWord(); // the command below tells whether it worked
+    CHyphAll* command = HyphAllCommand();
+    if (!command) return kFail;
+    return command->InitHyphenator(language, code, quality);
+}
+
+int32_t VELT_HyphBuffer(char* text) {
+    return HyphBuffer(text);
+}
+
+int32_t HyphenateSingleWord(char* text) {
+    return HyphBuffer(text);
+}
+
+void VELT_FinalizeHyphenator() {
+    if (CHyphAll* command = HyphAllCommand()) (void)command->Finalize(); // always 0
+}
+
+int32_t FinalizeHyphenator() {
+    VELT_FinalizeHyphenator();
+    return 0;
+}
+}
