@@ -1,7 +1,8 @@
 // docaddin.wll's hyphenation exports for hosts other than Word: the short road InitHyphenator,
 // HyphenateSingleWord per word and FinalizeHyphenator, and VELT_HyphBuffer and
-// VELT_FinalizeHyphenator after VELT_AddInInit. Each works on the application object's
-// hyphenate command; before it is made a buffer answers 1 and an initialisation E_FAIL.
+// VELT_FinalizeHyphenator after VELT_AddInInit, and the run's questions (VELT_ShowDialog). Each
+// works on the application object's hyphenate command; before it is made a buffer answers 1 and an
+// initialisation E_FAIL.
 #include <cstdint>
 
 #include "word/docaddin/win32/hyphall.h"
@@ -43,5 +44,31 @@ void VELT_FinalizeHyphenator() {
 int32_t FinalizeHyphenator() {
     VELT_FinalizeHyphenator();
     return 0;
+}
+
+// Types 1 to 4 ask or tell through the hyphenation sink, 5 to 8 about removing marks.
+int32_t VELT_ShowDialog(int32_t type, intptr_t, intptr_t, intptr_t) {
+    CHyphAll* command = HyphAllCommand();
+    if (!command) return kFail;
+    switch (type) {
+    case 1:
+        return command->ShowDialog1();
+    case 2:
+        return command->ShowDialog2();
+    case 3:
+        return command->ShowDialog3();
+    case 4:
+        return command->ShowDialog4();
+    case 5:
+        return command->ShowDialog5();
+    case 6:
+        return command->ShowDialog6();
+    case 7:
+        return command->ShowDialog7();
+    case 8:
+        return command->ShowDialog8();
+    default:
+        return kFail;
+    }
 }
 }

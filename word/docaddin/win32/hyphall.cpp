@@ -2,9 +2,13 @@
 // dialog belongs to the Word road, and without it Word keeps the four other macros.
 #include "word/docaddin/win32/hyphall.h"
 
+#include <windows.h>
+
 #include <cstring>
 
 #include "base/files.h"
+#include "base/ui/messagedialog.h"
+#include "base/ui/resources.h"
 #include "base/sysutil.h"
 #include "base/ui/module.h"
 #include "word/api/hyphenator_iface.h"
@@ -17,6 +21,26 @@ namespace {
 constexpr const char* kDefaultEngine = "syllabru.dll";
 constexpr const char* kDefaultDictionary = "hyrunorm.lex";
 constexpr uint16_t kDefaultEngineLanguage = 1049; // the interface language the engine reports in
+
+// The run's strings.
+namespace text {
+constexpr unsigned Caption = 128;
+constexpr unsigned Status = 138;
+constexpr unsigned AfterSelection = 139;
+constexpr unsigned FromStart = 140;
+constexpr unsigned Complete = 141;
+constexpr unsigned AfterStop = 142;
+constexpr unsigned UnCaption = 229;
+constexpr unsigned UnAfterSelection = 231;
+constexpr unsigned UnFromStart = 232;
+constexpr unsigned UnComplete = 233;
+constexpr unsigned UnAfterStop = 234;
+} // namespace text
+
+constexpr unsigned kQuestion = MB_YESNO | MB_ICONQUESTION;   // 36
+constexpr unsigned kWarning = MB_YESNO | MB_ICONEXCLAMATION; // 52
+constexpr unsigned kInformation = MB_ICONINFORMATION;        // 64
+constexpr size_t kMessageRoom = 512;
 
 // A file beside this library, fully qualified (the proxy loads nothing else).
 bool BesideLibrary(const char* name, char* path, uint32_t size) {
@@ -109,6 +133,119 @@ tagVELTErrorCode CHyphAll::Finalize() {
         (void)hyphenator_->Terminate();
         ReleaseAndClear(&hyphenator_);
     }
+    return VELT_OK;
+}
+
+template <class Ask> tagVELTErrorCode CHyphAll::AskSink(Ask ask) {
+    CVELT_ICmdSink* sink = nullptr;
+    const tagVELTErrorCode made =
+        CreateHyphSink(nullptr, &sink, word_, interfaceLanguage_, dialogFont_);
+    if (made != VELT_OK) return made;
+    const tagVELTErrorCode answer = ask(sink);
+    sink->Release();
+    return answer;
+}
+
+tagVELTErrorCode CHyphAll::ShowDialog1() {
+    return AskSink([](CVELT_ICmdSink* sink) { return sink->AskContinueFromStart(); });
+}
+tagVELTErrorCode CHyphAll::ShowDialog2() {
+    return AskSink([](CVELT_ICmdSink* sink) { return sink->AskContinueAfterSelection(); });
+}
+tagVELTErrorCode CHyphAll::ShowDialog3() {
+    return AskSink([](CVELT_ICmdSink* sink) { return sink->OnEnd(VELT_OK, 1); });
+}
+tagVELTErrorCode CHyphAll::ShowDialog4() {
+    return AskSink([](CVELT_ICmdSink* sink) { return sink->AskContinueAfterStop(); });
+}
+
+tagVELTErrorCode CHyphAll::ShowUnhyphenation(unsigned textId, unsigned flags, tagVELTErrorCode no) {
+    char message[kMessageRoom] = {};
+    char caption[255] = {};
+    LoadStringForLanguage(text::UnCaption, caption, sizeof caption, interfaceLanguage_, nullptr);
+    LoadStringForLanguage(textId, message, sizeof message, interfaceLanguage_, nullptr);
+    const HWND focus = GetFocus();
+    const INT_PTR pressed =
+        ShowMessageDialog(focus ? GetParent(focus) : nullptr, message, caption, flags,
+                          interfaceLanguage_, static_cast<HFONT>(dialogFont_), nullptr);
+    return pressed == IDYES || no == VELT_OK ? VELT_OK : no;
+}
+
+tagVELTErrorCode CHyphAll::ShowDialog5() {
+    return ShowUnhyphenation(text::UnFromStart, kQuestion, VELT_E_END_OF_DATA);
+}
+tagVELTErrorCode CHyphAll::ShowDialog6() {
+    return ShowUnhyphenation(text::UnAfterSelection, kQuestion, VELT_E_END_OF_DATA);
+}
+tagVELTErrorCode CHyphAll::ShowDialog7() {
+    return ShowUnhyphenation(text::UnComplete, kInformation, VELT_OK);
+}
+tagVELTErrorCode CHyphAll::ShowDialog8() {
+    return ShowUnhyphenation(text::UnAfterStop, kWarning, VELT_E_STOPPED);
+}
+
+CHyphISink::CHyphISink(CVELT_IUnknown* outer, CVELT_IWordBasic* word, uint16_t interfaceLanguage,
+                       void* font)
+    : CVELT_ICmdSink(outer), word_(AddRefed(word)), interfaceLanguage_(interfaceLanguage),
+      font_(font), owner_(GetActiveWindow()) {
+    LoadStringForLanguage(text::Caption, caption_, sizeof caption_, interfaceLanguage_, nullptr);
+}
+
+CHyphISink::~CHyphISink() {
+    ReleaseAndClear(&word_);
+}
+
+tagVELTErrorCode CHyphISink::QueryInterface(VELT_IID id, void** out) {
+    return AnswerOwnQuery(static_cast<CVELT_ICmdSink*>(this), id, out);
+}
+
+tagVELTErrorCode CHyphISink::OnBegin() {
+    char status[kMessageRoom] = {};
+    if (LoadStringForLanguage(text::Status, status, sizeof status, interfaceLanguage_, nullptr) &&
+        word_)
+        (void)word_->SetStatusText(status); // a hint only: the run goes on without it
+    return VELT_OK;
+}
+
+tagVELTErrorCode CHyphISink::OnEnd(tagVELTErrorCode result, int32_t showMessage) {
+    if (word_) (void)word_->SetStatusText(""); // as in OnBegin
+    char message[kMessageRoom] = {};
+    if (showMessage &&
+        LoadStringForLanguage(text::Complete, message, sizeof message, interfaceLanguage_, nullptr))
+        (void)ShowMessageDialog(static_cast<HWND>(owner_), message, caption_, kInformation,
+                                interfaceLanguage_, static_cast<HFONT>(font_),
+                                nullptr); // one button: nothing to answer
+    return result;
+}
+
+tagVELTErrorCode CHyphISink::Ask(unsigned textId, unsigned flags, tagVELTErrorCode no) {
+    char message[kMessageRoom] = {};
+    if (!LoadStringForLanguage(textId, message, sizeof message, interfaceLanguage_, nullptr))
+        return no;
+    const INT_PTR pressed =
+        ShowMessageDialog(static_cast<HWND>(owner_), message, caption_, flags, interfaceLanguage_,
+                          static_cast<HFONT>(font_), nullptr);
+    return pressed == IDYES ? VELT_OK : no;
+}
+
+tagVELTErrorCode CHyphISink::AskContinueAfterSelection() {
+    return Ask(text::AfterSelection, kQuestion, VELT_E_END_OF_DATA);
+}
+tagVELTErrorCode CHyphISink::AskContinueFromStart() {
+    return Ask(text::FromStart, kQuestion, VELT_E_END_OF_DATA);
+}
+tagVELTErrorCode CHyphISink::AskContinueAfterStop() {
+    return Ask(text::AfterStop, kWarning, VELT_E_STOPPED);
+}
+
+tagVELTErrorCode CreateHyphSink(CVELT_IUnknown* outer, CVELT_ICmdSink** out, CVELT_IWordBasic* word,
+                                uint16_t interfaceLanguage, void* font) {
+    if (!out) return VELT_E_BAD_ARGUMENT;
+    *out = nullptr;
+    CHyphISink* sink = nullptr;
+    const tagVELTErrorCode code = NewComponent(&sink, outer, word, interfaceLanguage, font);
+    if (code != VELT_OK) return code;
+    *out = sink;
     return VELT_OK;
 }
 

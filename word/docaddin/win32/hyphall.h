@@ -31,6 +31,18 @@ public:
     virtual tagVELTErrorCode HyphBuffer(char* text);
     // Closes the language and releases the hyphenator. 0.
     virtual tagVELTErrorCode Finalize();
+    // The run's questions and final message through the hyphenation sink: 1 continue from the
+    // start, 2 continue after the selection, 3 the end message, 4 continue after ESC.
+    virtual tagVELTErrorCode ShowDialog1();
+    virtual tagVELTErrorCode ShowDialog2();
+    virtual tagVELTErrorCode ShowDialog3();
+    virtual tagVELTErrorCode ShowDialog4();
+    // The questions of removing marks, which the host does itself: 5 continue from the start,
+    // 6 continue after the selection, 7 the end message, 8 continue after ESC.
+    virtual tagVELTErrorCode ShowDialog5();
+    virtual tagVELTErrorCode ShowDialog6();
+    virtual tagVELTErrorCode ShowDialog7();
+    virtual tagVELTErrorCode ShowDialog8();
 
     tagVELTErrorCode LoadDefaultHyphenator(uint16_t language);
     int RehyphenateWord(char* text, size_t bufferSize);
@@ -42,6 +54,10 @@ protected:
     ~CHyphAll();
 
 private:
+    // Runs one operation of a fresh hyphenation sink; 6 when the sink cannot be made.
+    template <class Ask> tagVELTErrorCode AskSink(Ask ask);
+    tagVELTErrorCode ShowUnhyphenation(unsigned textId, unsigned flags, tagVELTErrorCode no);
+
     CVELT_IWordBasic* word_ = nullptr;
     CVELT_IHyphenator* hyphenator_ = nullptr;
     uint16_t openLanguage_ = kNoOpenLanguage;
@@ -51,6 +67,39 @@ private:
     void* dialogFont_ = nullptr;
     char helpFile_[260] = {};
 };
+
+// The hyphenation sink: the status text, the questions at the end of the selection, at the end of
+// the document and after ESC, and the final message, in the interface language.
+class CHyphISink : public CVELT_ICmdSink {
+public:
+    CHyphISink(CVELT_IUnknown* outer, CVELT_IWordBasic* word, uint16_t interfaceLanguage,
+               void* font);
+    tagVELTErrorCode QueryInterface(VELT_IID id, void** out) override;
+    tagVELTErrorCode OnBegin() override;
+    tagVELTErrorCode OnEnd(tagVELTErrorCode result, int32_t showMessage) override;
+    tagVELTErrorCode AskContinueAfterSelection() override;
+    tagVELTErrorCode AskContinueFromStart() override;
+    tagVELTErrorCode AskContinueAfterStop() override;
+
+protected:
+    ~CHyphISink();
+
+private:
+    // The answer to a Yes/No question: 0 for Yes, else `no`; `no` without asking when the
+    // string is missing.
+    tagVELTErrorCode Ask(unsigned textId, unsigned flags, tagVELTErrorCode no);
+
+    CVELT_IWordBasic* word_ = nullptr;
+    uint16_t interfaceLanguage_ = 0;
+    void* font_ = nullptr;
+    void* owner_ = nullptr;
+    char caption_[255] = {};
+};
+
+// *out none unless 0; 6 when out of memory.
+[[nodiscard]] tagVELTErrorCode CreateHyphSink(CVELT_IUnknown* outer, CVELT_ICmdSink** out,
+                                              CVELT_IWordBasic* word, uint16_t interfaceLanguage,
+                                              void* font);
 
 // The application object's hyphenate command, none before it is made.
 CHyphAll* HyphAllCommand();

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "base/ui/messagedialog.h"
 #include "testsupport/cp1251text.h"
+#include "testsupport/dialogscript.h"
 #include "word/api/hyphenator_iface.h"
 #include "word/docaddin/tests/host/docaddinhost.h"
 
@@ -25,6 +27,7 @@ using InitHyphenatorFn = int32_t (*)(uint16_t, uint32_t, uint32_t);
 using BufferFn = int32_t (*)(char*);
 using FinalizeFn = int32_t (*)();
 using VoidFn = void (*)();
+using ShowDialogFn = int32_t (*)(int32_t, intptr_t, intptr_t, intptr_t);
 
 constexpr int32_t kFail = static_cast<int32_t>(0x80004005);
 
@@ -110,6 +113,33 @@ protected:
         return buffer;
     }
     int32_t Finalize() { return Bind<FinalizeFn>("FinalizeHyphenator")(); }
+
+    // A call that shows one message box, answered with `button`: the box's caption and text and
+    // the call's answer.
+    struct Shown {
+        std::wstring caption;
+        std::wstring text;
+        int32_t answer = -1;
+    };
+    template <class Call> Shown Answer(int button, Call call) {
+        Shown shown;
+        velt::test::DialogScript script;
+        script.steps = {[&](HWND dialog) {
+            wchar_t buffer[512] = {};
+            GetWindowTextW(dialog, buffer, 512);
+            shown.caption = buffer;
+            GetDlgItemTextW(dialog, kMessageTextId, buffer, 512);
+            shown.text = buffer;
+            PostMessageW(dialog, WM_COMMAND, button, 0);
+            return true;
+        }};
+        velt::test::RunDialogScript(&script, 20000, 50, [&] {
+            shown.answer = call();
+            return 0;
+        });
+        EXPECT_TRUE(script.sawDialog);
+        return shown;
+    }
 };
 
 TEST_F(HyphHostRoad, EveryWordGetsTheMarkAtSyllabrusBreakPoints) {
@@ -186,6 +216,65 @@ TEST_F(HyphHostRoad, ATextTheCodePageCouldNotShowStays) {
     EXPECT_EQ(Hyphenate(text, "HyphenateSingleWord", &answer), text);
     EXPECT_EQ(answer, 0);
     EXPECT_EQ(Finalize(), 0);
+}
+
+TEST_F(HyphHostRoad, TheQuestionsOfARunAndTheirAnswers) {
+    auto show = Bind<ShowDialogFn>("VELT_ShowDialog");
+    ASSERT_NE(show, nullptr);
+    EXPECT_EQ(show(2, 0, 0, 0), kFail); // no command yet
+    Setting("UI LID", "1033");
+    ASSERT_EQ(AddInInit(), 0);
+    EXPECT_EQ(show(9, 0, 0, 0), kFail);
+    EXPECT_EQ(show(0, 0, 0, 0), kFail);
+
+    struct Case {
+        int32_t type;
+        int button; // what the user presses
+        const wchar_t* caption;
+        const wchar_t* text;
+        int32_t answer;
+    };
+    const Case cases[] = {
+        {2, IDYES, L"VELT Hyphenation",
+         L"Hyphenation of the selected text is complete.\nDo you want to hyphenate the remainder "
+         L"of the document?",
+         0},
+        {2, IDNO, L"VELT Hyphenation", nullptr, 60},
+        {1, IDNO, L"VELT Hyphenation",
+         L"The end of the document is reached.\nDo you want to continue at the beginning?", 60},
+        {4, IDNO, L"VELT Hyphenation", L"Hyphenation is interrupted.\nDo you want to continue?",
+         72},
+        {4, IDYES, L"VELT Hyphenation", nullptr, 0},
+        {3, IDOK, L"VELT Hyphenation", L"Hyphenation is complete.", 0},
+        {5, IDNO, L"VELT Unhyphenation",
+         L"The end of the document is reached.\nDo you want to continue from the beginning?", 60},
+        {6, IDYES, L"VELT Unhyphenation",
+         L"Unhyphenation of the selected text is complete.\nDo you want to unhyphenate the "
+         L"remainder of the document?",
+         0},
+        {7, IDOK, L"VELT Unhyphenation", L"Unhyphenation is complete.", 0},
+        {8, IDNO, L"VELT Unhyphenation", L"UnHyphenation interrupted\nDo you want to continue?",
+         72},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const Shown shown = Answer(c.button, [&] { return show(c.type, 0, 0, 0); });
+        EXPECT_EQ(shown.answer, c.answer);
+        EXPECT_EQ(shown.caption, c.caption);
+        if (c.text) {
+            EXPECT_EQ(shown.text, c.text);
+        }
+    }
+}
+
+TEST_F(HyphHostRoad, TheQuestionsInRussian) {
+    Setting("UI LID", "1049");
+    ASSERT_EQ(AddInInit(), 0);
+    const Shown shown =
+        Answer(IDOK, [&] { return Bind<ShowDialogFn>("VELT_ShowDialog")(3, 0, 0, 0); });
+    EXPECT_EQ(shown.answer, 0);
+    EXPECT_EQ(shown.caption, L"ВЕЛТ Расстановка переносов");
+    EXPECT_EQ(shown.text, L"Расстановка переносов закончена.");
 }
 
 TEST_F(HyphHostRoad, WordKeepsItsFourMacrosWhileTheCommandIsOnlyForHosts) {
