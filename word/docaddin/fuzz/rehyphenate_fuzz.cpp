@@ -10,7 +10,7 @@
 #include "fuzz/fuzz_check.h"
 #include "word/api/hyphenator_iface.h"
 #include "word/docaddin/rehyphenate.h"
-#include "word/docaddin/tests/fakes/answeringhyphenator.h"
+#include "testsupport/answeringhyphenator.h"
 
 namespace {
 

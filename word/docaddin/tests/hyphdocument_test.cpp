@@ -10,7 +10,7 @@
 #include "testsupport/cp1251text.h"
 #include "testsupport/wordstand/wordstand.h"
 #include "word/docaddin/hyphdocument.h"
-#include "word/docaddin/tests/fakes/answeringhyphenator.h"
+#include "testsupport/answeringhyphenator.h"
 #include "word/layer/wordbasicobject.h"
 
 namespace {
