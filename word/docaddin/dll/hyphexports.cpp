@@ -5,7 +5,10 @@
 // initialisation E_FAIL.
 #include <cstdint>
 
+#include <windows.h>
+
 #include "word/docaddin/win32/hyphall.h"
+#include "word/docaddin/win32/unhyphdlg.h"
 #include "word/docaddin/win32/veltwlib.h"
 
 namespace {
@@ -70,5 +73,18 @@ int32_t VELT_ShowDialog(int32_t type, intptr_t, intptr_t, intptr_t) {
     default:
         return kFail;
     }
+}
+}
+
+extern "C" {
+
+// Dialog 112: the mark a host is to remove, as its decimal code (0 for a mark that is not a
+// number, and after Cancel). 0.
+int32_t VELT_UnHyphGetSymbol(uint16_t interfaceLanguage, int32_t* code) {
+    const HWND focus = GetFocus();
+    CUnHyphDlg dialog(focus ? GetParent(focus) : nullptr, interfaceLanguage);
+    const INT_PTR pressed = dialog.DoModal();
+    if (code) *code = pressed == IDOK ? CodeOfMarkText(dialog.MarkText()) : 0;
+    return 0;
 }
 }

@@ -15,6 +15,7 @@
 #include "base/ui/messagedialog.h"
 #include "testsupport/cp1251text.h"
 #include "testsupport/dialogscript.h"
+#include "testsupport/screenshot.h"
 #include "word/api/hyphenator_iface.h"
 #include "word/docaddin/tests/host/docaddinhost.h"
 
@@ -28,6 +29,7 @@ using BufferFn = int32_t (*)(char*);
 using FinalizeFn = int32_t (*)();
 using VoidFn = void (*)();
 using ShowDialogFn = int32_t (*)(int32_t, intptr_t, intptr_t, intptr_t);
+using UnHyphFn = int32_t (*)(uint16_t, int32_t*);
 
 constexpr int32_t kFail = static_cast<int32_t>(0x80004005);
 
@@ -275,6 +277,52 @@ TEST_F(HyphHostRoad, TheQuestionsInRussian) {
     EXPECT_EQ(shown.answer, 0);
     EXPECT_EQ(shown.caption, L"ВЕЛТ Расстановка переносов");
     EXPECT_EQ(shown.text, L"Расстановка переносов закончена.");
+}
+
+TEST_F(HyphHostRoad, TheMarkToRemoveAsItsCode) {
+    auto getSymbol = Bind<UnHyphFn>("VELT_UnHyphGetSymbol");
+    ASSERT_NE(getSymbol, nullptr);
+    struct Case {
+        const wchar_t* typed; // none: the default code as the dialog offers it
+        int button;
+        int32_t code;
+    };
+    const Case cases[] = {{nullptr, IDOK, 31}, {L"-", IDOK, 0}, {L"31", IDOK, 31},
+                          {L" 045", IDOK, 45}, {L"~", IDOK, 0}, {L"", IDOK, 31},
+                          {L"-", IDCANCEL, 0}};
+    bool shot = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed ? std::string(c.typed, c.typed + wcslen(c.typed)) : "default");
+        velt::test::DialogScript script;
+        std::wstring caption;
+        std::wstring offered;
+        script.steps = {[&](HWND dialog) {
+            wchar_t buffer[512] = {};
+            GetWindowTextW(dialog, buffer, 512);
+            caption = buffer;
+            GetDlgItemTextW(dialog, 1005, buffer, 512);
+            offered = buffer;
+            if (!shot) {
+                const std::string path = ScreenshotPath("DocaddinUnHyphDialog");
+                EXPECT_TRUE(SaveWindowImage(dialog, path)) << path;
+                shot = true;
+            }
+            if (c.typed) SetDlgItemTextW(dialog, 1005, c.typed);
+            PostMessageW(dialog, WM_COMMAND, c.button, 0);
+            return true;
+        }};
+        int32_t code = -1;
+        int32_t answer = -1;
+        velt::test::RunDialogScript(&script, 20000, 50, [&] {
+            answer = getSymbol(1033, &code);
+            return 0;
+        });
+        EXPECT_TRUE(script.sawDialog);
+        EXPECT_EQ(answer, 0);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(caption, L"VELT Unhyphenation");
+        EXPECT_EQ(offered, L"31");
+    }
 }
 
 TEST_F(HyphHostRoad, WordKeepsItsFourMacrosWhileTheCommandIsOnlyForHosts) {
