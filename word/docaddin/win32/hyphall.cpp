@@ -12,6 +12,7 @@
 #include "base/sysutil.h"
 #include "base/ui/module.h"
 #include "word/api/hyphenator_iface.h"
+#include "word/docaddin/win32/hyphstrings.h"
 #include "word/docaddin/win32/veltwlib.h"
 #include "word/hyphproxies.h"
 #include "word/layer/wordbasic.h"
@@ -21,21 +22,6 @@ namespace {
 constexpr const char* kDefaultEngine = "syllabru.dll";
 constexpr const char* kDefaultDictionary = "hyrunorm.lex";
 constexpr uint16_t kDefaultEngineLanguage = 1049; // the interface language the engine reports in
-
-// The run's strings.
-namespace text {
-constexpr unsigned Caption = 128;
-constexpr unsigned Status = 138;
-constexpr unsigned AfterSelection = 139;
-constexpr unsigned FromStart = 140;
-constexpr unsigned Complete = 141;
-constexpr unsigned AfterStop = 142;
-constexpr unsigned UnCaption = 229;
-constexpr unsigned UnAfterSelection = 231;
-constexpr unsigned UnFromStart = 232;
-constexpr unsigned UnComplete = 233;
-constexpr unsigned UnAfterStop = 234;
-} // namespace text
 
 constexpr unsigned kQuestion = MB_YESNO | MB_ICONQUESTION;   // 36
 constexpr unsigned kWarning = MB_YESNO | MB_ICONEXCLAMATION; // 52
@@ -162,7 +148,8 @@ tagVELTErrorCode CHyphAll::ShowDialog4() {
 tagVELTErrorCode CHyphAll::ShowUnhyphenation(unsigned textId, unsigned flags, tagVELTErrorCode no) {
     char message[kMessageRoom] = {};
     char caption[255] = {};
-    LoadStringForLanguage(text::UnCaption, caption, sizeof caption, interfaceLanguage_, nullptr);
+    LoadStringForLanguage(hyphtext::UnCaption, caption, sizeof caption, interfaceLanguage_,
+                          nullptr);
     LoadStringForLanguage(textId, message, sizeof message, interfaceLanguage_, nullptr);
     const HWND focus = GetFocus();
     const INT_PTR pressed =
@@ -172,23 +159,24 @@ tagVELTErrorCode CHyphAll::ShowUnhyphenation(unsigned textId, unsigned flags, ta
 }
 
 tagVELTErrorCode CHyphAll::ShowDialog5() {
-    return ShowUnhyphenation(text::UnFromStart, kQuestion, VELT_E_END_OF_DATA);
+    return ShowUnhyphenation(hyphtext::UnFromStart, kQuestion, VELT_E_END_OF_DATA);
 }
 tagVELTErrorCode CHyphAll::ShowDialog6() {
-    return ShowUnhyphenation(text::UnAfterSelection, kQuestion, VELT_E_END_OF_DATA);
+    return ShowUnhyphenation(hyphtext::UnAfterSelection, kQuestion, VELT_E_END_OF_DATA);
 }
 tagVELTErrorCode CHyphAll::ShowDialog7() {
-    return ShowUnhyphenation(text::UnComplete, kInformation, VELT_OK);
+    return ShowUnhyphenation(hyphtext::UnComplete, kInformation, VELT_OK);
 }
 tagVELTErrorCode CHyphAll::ShowDialog8() {
-    return ShowUnhyphenation(text::UnAfterStop, kWarning, VELT_E_STOPPED);
+    return ShowUnhyphenation(hyphtext::UnAfterStop, kWarning, VELT_E_STOPPED);
 }
 
 CHyphISink::CHyphISink(CVELT_IUnknown* outer, CVELT_IWordBasic* word, uint16_t interfaceLanguage,
                        void* font)
     : CVELT_ICmdSink(outer), word_(AddRefed(word)), interfaceLanguage_(interfaceLanguage),
       font_(font), owner_(GetActiveWindow()) {
-    LoadStringForLanguage(text::Caption, caption_, sizeof caption_, interfaceLanguage_, nullptr);
+    LoadStringForLanguage(hyphtext::Caption, caption_, sizeof caption_, interfaceLanguage_,
+                          nullptr);
 }
 
 CHyphISink::~CHyphISink() {
@@ -201,7 +189,8 @@ tagVELTErrorCode CHyphISink::QueryInterface(VELT_IID id, void** out) {
 
 tagVELTErrorCode CHyphISink::OnBegin() {
     char status[kMessageRoom] = {};
-    if (LoadStringForLanguage(text::Status, status, sizeof status, interfaceLanguage_, nullptr) &&
+    if (LoadStringForLanguage(hyphtext::Status, status, sizeof status, interfaceLanguage_,
+                              nullptr) &&
         word_)
         (void)word_->SetStatusText(status); // a hint only: the run goes on without it
     return VELT_OK;
@@ -210,8 +199,8 @@ tagVELTErrorCode CHyphISink::OnBegin() {
 tagVELTErrorCode CHyphISink::OnEnd(tagVELTErrorCode result, int32_t showMessage) {
     if (word_) (void)word_->SetStatusText(""); // as in OnBegin
     char message[kMessageRoom] = {};
-    if (showMessage &&
-        LoadStringForLanguage(text::Complete, message, sizeof message, interfaceLanguage_, nullptr))
+    if (showMessage && LoadStringForLanguage(hyphtext::Complete, message, sizeof message,
+                                             interfaceLanguage_, nullptr))
         (void)ShowMessageDialog(static_cast<HWND>(owner_), message, caption_, kInformation,
                                 interfaceLanguage_, static_cast<HFONT>(font_),
                                 nullptr); // one button: nothing to answer
@@ -229,13 +218,13 @@ tagVELTErrorCode CHyphISink::Ask(unsigned textId, unsigned flags, tagVELTErrorCo
 }
 
 tagVELTErrorCode CHyphISink::AskContinueAfterSelection() {
-    return Ask(text::AfterSelection, kQuestion, VELT_E_END_OF_DATA);
+    return Ask(hyphtext::AfterSelection, kQuestion, VELT_E_END_OF_DATA);
 }
 tagVELTErrorCode CHyphISink::AskContinueFromStart() {
-    return Ask(text::FromStart, kQuestion, VELT_E_END_OF_DATA);
+    return Ask(hyphtext::FromStart, kQuestion, VELT_E_END_OF_DATA);
 }
 tagVELTErrorCode CHyphISink::AskContinueAfterStop() {
-    return Ask(text::AfterStop, kWarning, VELT_E_STOPPED);
+    return Ask(hyphtext::AfterStop, kWarning, VELT_E_STOPPED);
 }
 
 tagVELTErrorCode CreateHyphSink(CVELT_IUnknown* outer, CVELT_ICmdSink** out, CVELT_IWordBasic* word,

@@ -8,20 +8,8 @@
 #include "base/langid.h"
 #include "base/ui/resources.h"
 #include "word/docaddin/rehyphenate.h"
+#include "word/docaddin/win32/hyphstrings.h"
 #include "word/docaddin/win32/runcmds.h"
-
-namespace {
-
-namespace text {
-constexpr UINT CodeLabel = 134;
-constexpr UINT DefaultCode = 135;
-constexpr UINT Help = 227;
-constexpr UINT Cancel = 228;
-constexpr UINT Caption = 229;
-constexpr UINT Description = 230;
-} // namespace text
-
-} // namespace
 
 CUnHyphDlg::CUnHyphDlg(HWND parent, uint16_t interfaceLanguage)
     : DL_Dialog(kUnHyphDialog, parent), interfaceLanguage_(interfaceLanguage) {}
@@ -37,11 +25,11 @@ void CUnHyphDlg::SetText(int control, UINT stringId) {
 
 INT_PTR CUnHyphDlg::OnInitDialog(WPARAM wParam, LPARAM lParam) {
     const INT_PTR result = DL_Dialog::OnInitDialog(wParam, lParam);
-    SetText(0, text::Caption);
-    SetText(hyphdlg::Description, text::Description);
-    SetText(hyphdlg::CodeLabel, text::CodeLabel);
-    SetText(IDCANCEL, text::Cancel);
-    SetText(hyphdlg::Help, text::Help);
+    SetText(0, hyphtext::UnCaption);
+    SetText(hyphdlg::Description, hyphtext::UnDescription);
+    SetText(hyphdlg::CodeLabel, hyphtext::CodeLabel);
+    SetText(IDCANCEL, hyphtext::Cancel);
+    SetText(hyphdlg::Help, hyphtext::Help);
     char16_t ok[64] = {};
     GetButtonCaptionW(caption::Ok, ok, 64, interfaceLanguage_);
     SetDlgItemTextW(GetHwnd(), IDOK, reinterpret_cast<const wchar_t*>(ok));
@@ -49,7 +37,7 @@ INT_PTR CUnHyphDlg::OnInitDialog(WPARAM wParam, LPARAM lParam) {
     SendMessageW(code, CB_RESETCONTENT, 0, 0);
     SendMessageW(code, CB_LIMITTEXT, 3, 0);
     wchar_t defaultCode[16] = {};
-    LoadStringForLanguageW(text::DefaultCode, defaultCode, 16, interfaceLanguage_, nullptr);
+    LoadStringForLanguageW(hyphtext::DefaultCode, defaultCode, 16, interfaceLanguage_, nullptr);
     SendMessageW(code, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(defaultCode));
     SendMessageW(code, CB_SETCURSEL, 0, 0);
     return result;
@@ -59,8 +47,8 @@ BOOL CUnHyphDlg::OnOK() {
     char field[64] = {};
     GetDlgItemTextA(GetHwnd(), hyphdlg::Code, field, sizeof field);
     char defaultCode[16] = {};
-    LoadStringForLanguage(text::DefaultCode, defaultCode, sizeof defaultCode, interfaceLanguage_,
-                          nullptr);
+    LoadStringForLanguage(hyphtext::DefaultCode, defaultCode, sizeof defaultCode,
+                          interfaceLanguage_, nullptr);
     ReadCodeText(field, defaultCode, mark_);
     return EndDialog(IDOK);
 }
