@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "base/files.h"
@@ -85,6 +86,44 @@ tagVELTErrorCode CHyphAll::LoadDefaultHyphenator(uint16_t language) {
     hyphenator_ = hyphenator;
     openLanguage_ = language;
     return VELT_OK;
+}
+
+void CHyphAll::BuildModuleList() {
+    modules_ = FindHyphModules(wordMajorVersion_, interfaceLanguage_);
+}
+
+int CHyphAll::LoadHyphenator(uint16_t language) {
+    (void)Finalize(); // one hyphenator at a time
+    const HyphModule* module = FindHyphModule(modules_, language);
+    const tagHyphInitInfo info{sizeof(tagHyphInitInfo),
+                               (options_.options & kHyphEnglish) ? kHyphFlagSecondEngine
+                                                                 : kHyphFlagNoSecondEngine,
+                               options_.quality};
+    CVELT_IHyphenator* hyphenator = nullptr;
+    bool loaded = CreateHyphenatorProxy(
+                      VELT_IID_HYPHENATOR, nullptr, reinterpret_cast<void**>(&hyphenator), language,
+                      interfaceLanguage_, &info, module ? module->engine : nullptr) == VELT_OK &&
+                  hyphenator;
+    if (loaded && hyphenator->Init() != hyphcode16::Ok) loaded = false;
+    if (loaded &&
+        hyphenator->OpenLang(language, module ? module->dictionary : nullptr) != hyphcode16::Ok) {
+        (void)hyphenator->Terminate(); // the load has failed already
+        loaded = false;
+    }
+    if (loaded) {
+        hyphenator_ = hyphenator;
+        openLanguage_ = language;
+        return 1;
+    }
+    if (hyphenator) hyphenator->Release();
+    char message[3 * MAX_PATH];
+    std::snprintf(message, sizeof message,
+                  "Cannot load the hyphenation module for (%d)\nEngine: '%s'\nDictionary: '%s'\n",
+                  language, module ? module->engine : "unknown",
+                  module ? module->dictionary : "unknown");
+    (void)MessageBoxA(GetActiveWindow(), message, "VELT Hyphenation",
+                      MB_OK | MB_ICONWARNING); // one button: nothing to answer
+    return 0;
 }
 
 tagVELTErrorCode CHyphAll::InitHyphenator(uint16_t language, uint32_t code, uint32_t quality) {

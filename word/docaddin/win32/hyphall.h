@@ -7,9 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "word/docaddin/command.h"
 #include "word/docaddin/rehyphenate.h"
+#include "word/docaddin/win32/hyphmodules.h"
 
 class CVELT_IHyphenator;
 
@@ -45,6 +47,12 @@ public:
     virtual tagVELTErrorCode ShowDialog8();
 
     tagVELTErrorCode LoadDefaultHyphenator(uint16_t language);
+    // The modules registered for this Word (none outside it: version 0).
+    void BuildModuleList();
+    // The hyphenator of the module list's language, or the one the proxy finds for a language the
+    // list lacks. 1; 0 after a warning that names the language, engine and dictionary.
+    int LoadHyphenator(uint16_t language);
+    const std::vector<HyphModule>& Modules() const { return modules_; }
     int RehyphenateWord(char* text, size_t bufferSize);
 
     const HyphOptions& Options() const { return options_; }
@@ -60,6 +68,7 @@ private:
 
     CVELT_IWordBasic* word_ = nullptr;
     CVELT_IHyphenator* hyphenator_ = nullptr;
+    std::vector<HyphModule> modules_;
     uint16_t openLanguage_ = kNoOpenLanguage;
     HyphOptions options_;
     uint16_t interfaceLanguage_ = 0;

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "testsupport/dialogscript.h"
 #include "testsupport/suiteregistration.h"
 #include "testsupport/wordstand/wordhost.h"
 #include "testsupport/wordstand/wordstand.h"
@@ -67,6 +68,33 @@ private:
     }
     std::string path_;
 };
+
+// A call that shows one message box, answered with `button`: the box's caption, the text of its
+// control `textId`, and whether the box showed.
+struct ShownBox {
+    std::wstring caption;
+    std::wstring text;
+    bool shown = false;
+};
+template <class Call> ShownBox AnswerBox(int button, int textId, Call call) {
+    ShownBox box;
+    velt::test::DialogScript script;
+    script.steps = {[&](HWND dialog) {
+        wchar_t buffer[1024] = {};
+        GetWindowTextW(dialog, buffer, 1024);
+        box.caption = buffer;
+        GetDlgItemTextW(dialog, textId, buffer, 1024);
+        box.text = buffer;
+        PostMessageW(dialog, WM_COMMAND, button, 0);
+        return true;
+    }};
+    velt::test::RunDialogScript(&script, 20000, 50, [&] {
+        call();
+        return 0;
+    });
+    box.shown = script.sawDialog;
+    return box;
+}
 
 using MacroFn = void (*)();
 using InitFn = int32_t (*)();

@@ -116,8 +116,7 @@ protected:
     }
     int32_t Finalize() { return Bind<FinalizeFn>("FinalizeHyphenator")(); }
 
-    // A call that shows one message box, answered with `button`: the box's caption and text and
-    // the call's answer.
+    // A call that shows one message box, answered with `button`, and the call's answer.
     struct Shown {
         std::wstring caption;
         std::wstring text;
@@ -125,21 +124,11 @@ protected:
     };
     template <class Call> Shown Answer(int button, Call call) {
         Shown shown;
-        velt::test::DialogScript script;
-        script.steps = {[&](HWND dialog) {
-            wchar_t buffer[512] = {};
-            GetWindowTextW(dialog, buffer, 512);
-            shown.caption = buffer;
-            GetDlgItemTextW(dialog, kMessageTextId, buffer, 512);
-            shown.text = buffer;
-            PostMessageW(dialog, WM_COMMAND, button, 0);
-            return true;
-        }};
-        velt::test::RunDialogScript(&script, 20000, 50, [&] {
-            shown.answer = call();
-            return 0;
-        });
-        EXPECT_TRUE(script.sawDialog);
+        const docaddintest::ShownBox box =
+            docaddintest::AnswerBox(button, kMessageTextId, [&] { shown.answer = call(); });
+        EXPECT_TRUE(box.shown);
+        shown.caption = box.caption;
+        shown.text = box.text;
         return shown;
     }
 };
