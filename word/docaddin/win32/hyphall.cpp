@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/files.h"
@@ -12,6 +13,7 @@
 #include "base/ui/resources.h"
 #include "base/sysutil.h"
 #include "base/ui/module.h"
+#include "engines/locator/api/sysregistry.h"
 #include "word/api/hyphenator_iface.h"
 #include "word/docaddin/win32/hyphstrings.h"
 #include "word/docaddin/win32/veltwlib.h"
@@ -86,6 +88,72 @@ tagVELTErrorCode CHyphAll::LoadDefaultHyphenator(uint16_t language) {
     hyphenator_ = hyphenator;
     openLanguage_ = language;
     return VELT_OK;
+}
+
+namespace {
+
+constexpr const char* kOptionsKey = "SOFTWARE\\Tervalonic\\Velt WLL\\HyphAll";
+constexpr uint32_t kStoredNewspaper = 2;
+constexpr uint32_t kDefaultOptionBits = kHyphCapitals | kHyphEnglish;
+
+bool ReadDword(CSYS_IRegistry* settings, const char* name, uint32_t* value) {
+    uint32_t size = sizeof *value;
+    uint32_t type = 0;
+    return settings->QueryValue(name, value, &size, &type) == 0 && type == REG_DWORD &&
+           size == sizeof *value;
+}
+
+bool ReadText(CSYS_IRegistry* settings, const char* name, char* text, uint32_t room) {
+    uint32_t size = room;
+    uint32_t type = 0;
+    std::memset(text, 0, room);
+    return settings->QueryValue(name, text, &size, &type) == 0 && type == REG_SZ;
+}
+
+} // namespace
+
+int CHyphAll::LoadOptions(HyphOptions* options) {
+    const uint16_t language = options->language;
+    *options = HyphOptions{};
+    options->language = language;
+    CSYS_IRegistry* settings = nullptr;
+    if (CreateRegistry(nullptr, &settings, nullptr, kOptionsKey) != VELT_OK) return 0;
+    uint32_t value = 0;
+    options->quality = ReadDword(settings, "Quality", &value) && value == kStoredNewspaper
+                           ? kQualityNewspaper
+                           : kQualityBook;
+    options->options = ReadDword(settings, "Options", &value) ? value : kDefaultOptionBits;
+    char text[MAX_PATH] = {};
+    if (options->language == 0 && ReadText(settings, "LID", text, sizeof text))
+        options->language = static_cast<uint16_t>(std::strtoul(text, nullptr, 10));
+    if (!ReadText(settings, "Symbols", text, sizeof text)) std::strcpy(text, "31");
+    LoadSymbols(text, options);
+    settings->Release();
+    return 1;
+}
+
+int CHyphAll::SaveOptions(HyphOptions* options, const char* markText) {
+    CSYS_IRegistry* settings = nullptr;
+    if (CreateRegistry(nullptr, &settings, nullptr, kOptionsKey) != VELT_OK) return 0;
+    const uint32_t quality = options->quality == kQualityNewspaper ? kStoredNewspaper : 1;
+    char language[16];
+    std::snprintf(language, sizeof language, "%u", options->language);
+    char symbols[MAX_PATH];
+    FormatSymbols(markText, *options, symbols, sizeof symbols);
+    bool written = settings->SetValue("Quality", REG_DWORD, &quality, sizeof quality) == 0;
+    written =
+        settings->SetValue("Options", REG_DWORD, &options->options, sizeof options->options) == 0 &&
+        written;
+    written = settings->SetValue("LID", REG_SZ, language,
+                                 static_cast<uint32_t>(std::strlen(language) + 1)) == 0 &&
+              written;
+    written = settings->SetValue("Symbols", REG_SZ, symbols,
+                                 static_cast<uint32_t>(std::strlen(symbols) + 1)) == 0 &&
+              written;
+    settings->Release();
+    // The stored list read back gives the mark and the list the dialog shows next time.
+    LoadSymbols(symbols, options);
+    return written ? 1 : 0;
 }
 
 void CHyphAll::BuildModuleList() {

@@ -53,6 +53,13 @@ public:
     // list lacks. 1; 0 after a warning that names the language, engine and dictionary.
     int LoadHyphenator(uint16_t language);
     const std::vector<HyphModule>& Modules() const { return modules_; }
+    // The dialog's settings under "SOFTWARE\Tervalonic\Velt WLL\HyphAll": the record keeps its
+    // language (the stored "LID" is taken only for language 0). 1; 0 when the settings cannot be
+    // reached.
+    static int LoadOptions(HyphOptions* options);
+    // Stores the record with `markText`, the code as typed, as the current mark, and takes that
+    // mark into the record. 1; 0 when a value could not be written.
+    static int SaveOptions(HyphOptions* options, const char* markText);
     int RehyphenateWord(char* text, size_t bufferSize);
 
     const HyphOptions& Options() const { return options_; }
