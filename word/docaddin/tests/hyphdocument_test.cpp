@@ -32,6 +32,7 @@ protected:
         breaks[Cp1251("пошли")] = {1};
         breaks[Cp1251("реке")] = {1};
         breaks[Cp1251("молоко")] = {1, 3};
+        breaks[Cp1251("ло")] = {0}; // a piece of молоко, should Word ever hand it out alone
         hyphenator = new VeltObject<AnsweringHyphenator>();
         hyphenator->answer = [this](const char* text, tagHyphResult* result) {
             const auto found = breaks.find(text);
@@ -75,6 +76,14 @@ TEST_F(HyphDocumentTest, EveryWordGetsItsMarksAndASecondRunChangesNothing) {
 
     EXPECT_TRUE(Run());
     EXPECT_EQ(stand.Doc().text, kHyphenated);
+}
+
+TEST_F(HyphDocumentTest, AWordWithItsMarksIsStillOneWord) {
+    stand.SetText(u"молоко\r");
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(stand.Doc().text, u"мо\x1Fло\x1Fко\r");
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(stand.Doc().text, u"мо\x1Fло\x1Fко\r");
 }
 
 TEST_F(HyphDocumentTest, ADisplayAlreadyOnIsLeftAlone) {

@@ -15,6 +15,7 @@
 #include "base/ui/module.h"
 #include "engines/locator/api/sysregistry.h"
 #include "word/api/hyphenator_iface.h"
+#include "word/docaddin/hyphdocument.h"
 #include "word/docaddin/win32/hyphstrings.h"
 #include "word/docaddin/win32/veltwlib.h"
 #include "word/hyphproxies.h"
@@ -154,6 +155,16 @@ int CHyphAll::SaveOptions(HyphOptions* options, const char* markText) {
     // The stored list read back gives the mark and the list the dialog shows next time.
     LoadSymbols(symbols, options);
     return written ? 1 : 0;
+}
+
+int CHyphAll::HyphenateDocument(uint16_t language) {
+    if (!word_) return 0;
+    CVELT_ICmdSink* sink = nullptr;
+    if (CreateHyphSink(nullptr, &sink, word_, interfaceLanguage_, dialogFont_) != VELT_OK) return 0;
+    const bool ok =
+        ::HyphenateDocument(word_, hyphenator_, options_, language, interfaceLanguage_, sink);
+    sink->Release();
+    return ok ? 1 : 0;
 }
 
 void CHyphAll::BuildModuleList() {

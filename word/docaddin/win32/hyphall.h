@@ -53,6 +53,9 @@ public:
     // list lacks. 1; 0 after a warning that names the language, engine and dictionary.
     int LoadHyphenator(uint16_t language);
     const std::vector<HyphModule>& Modules() const { return modules_; }
+    // The open hyphenator over the Word document, with the hyphenation sink's status text,
+    // questions and final message. 1 when the walk ended well; 0 also without Word.
+    int HyphenateDocument(uint16_t language);
     // The dialog's settings under "SOFTWARE\Tervalonic\Velt WLL\HyphAll": the record keeps its
     // language (the stored "LID" is taken only for language 0). 1; 0 when the settings cannot be
     // reached.
