@@ -37,9 +37,13 @@ bool IsHyphWordChar(unsigned char ch) {
 
 bool IsUsableMark(const char* mark) {
     if (!mark || !*mark) return false;
-    for (size_t i = 0; i < 3 && mark[i]; ++i) {
+    const size_t length = strnlen(mark, 3);
+    for (size_t i = 0; i < length; ++i) {
         const auto ch = static_cast<unsigned char>(mark[i]);
         if ((ch < 128 && IsHyphWordChar(ch)) || IsCp1251Letter(ch)) return false;
+        // Beside the letter it follows, a longer mark holding a byte the word takes could join
+        // the user's own characters into a mark that the next run removes.
+        if (length > 1 && ch >= 128) return false;
     }
     return true;
 }

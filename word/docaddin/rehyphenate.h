@@ -40,7 +40,8 @@ bool IsHyphWordChar(unsigned char ch);
 
 // Whether a mark may be used. A mark that could be part of a word would take the user's own
 // hyphens, apostrophes and letters with it when old marks are removed; so it may hold none of
-// '-', '\'', '`', an ASCII letter or a letter of code page 1251. An empty mark is refused too.
+// '-', '\'', '`', an ASCII letter or a letter of code page 1251, and a mark of two or three
+// characters none above 127 (which words take in). An empty mark is refused too.
 bool IsUsableMark(const char* mark);
 
 // The mark a typed or stored code stands for: a code beginning with a digit is the one character

@@ -196,11 +196,11 @@ TEST(MarkTest, CodesGiveMarksOrAreRefused) {
         std::string mark;
     };
     const Case cases[] = {
-        {"31", true, "\x1F"}, {"045", false, ""},    {"0", false, ""},  {"256", false, ""},
-        {"9999", false, ""},  {"173", true, "\xAD"}, {"~", true, "~"},  {"~~~", true, "~~~"},
-        {"-", false, ""},     {"'", false, ""},      {"`", false, ""},  {"a", false, ""},
-        {"~a", false, ""},    {"\xB8", false, ""},   {"39", false, ""}, {"65", false, ""},
-        {"", false, ""},
+        {"31", true, "\x1F"}, {"045", false, ""},    {"0", false, ""},      {"256", false, ""},
+        {"9999", false, ""},  {"173", true, "\xAD"}, {"~", true, "~"},      {"~~~", true, "~~~"},
+        {"-", false, ""},     {"'", false, ""},      {"`", false, ""},      {"a", false, ""},
+        {"~a", false, ""},    {"~\xAD", false, ""},  {"~\x8B!", false, ""}, {"\xB8", false, ""},
+        {"39", false, ""},    {"65", false, ""},     {"", false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
