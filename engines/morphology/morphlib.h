@@ -25,8 +25,6 @@ class CVELT_IVocManager;
 class CVELT_ICheck;
 struct tagVocListEntry;
 
-inline constexpr VELT_IID VELT_IID_MORPHLIB = 603;
-
 using VELT_ManagerCreator = tagVELTErrorCode (*)(CVELT_IUnknown* outer, CVELT_IVocManager** out,
                                                  CVELT_IUnknown* language);
 
@@ -164,29 +162,6 @@ private:
 // The UTF-16 path in the system ANSI code page, exactly: 50 for none or a character the code
 // page lacks, 53 for more than 259 bytes.
 tagVELTErrorCode ConvertDictionaryPath(const char16_t* path, char* out, size_t size);
-
-class CVELT_IMorphLib : public CVELT_IUnknown {
-public:
-    using CVELT_IUnknown::CVELT_IUnknown;
-
-    virtual tagVELTErrorCode Reserved(void* argument) = 0;
-    virtual tagVELTErrorCode Initialize() = 0;
-    virtual tagVELTErrorCode Terminate(uint8_t unused) = 0;
-    virtual tagVELTErrorCode SetOption(int32_t type, int32_t value) = 0;
-    virtual tagVELTErrorCode GetOption(int32_t type, int32_t* out) = 0;
-    virtual tagVELTErrorCode OpenDictionary(const tagMorphLexDesc* desc,
-                                            tagMorphLexResult* result) = 0;
-    virtual tagVELTErrorCode CloseDictionary(void* handle, uint8_t unused) = 0;
-    virtual tagVELTErrorCode CreateContext(void** out) = 0;
-    virtual tagVELTErrorCode ReleaseContext(void* context) = 0;
-    virtual tagVELTErrorCode Query(void* context, const tagMorphRequest* request,
-                                   const tagMorphInput* input, _MorphReturnBuf* out) = 0;
-    virtual tagVELTErrorCode ShowParadigm(void* context, const tagMorphDialogRequest* request,
-                                          const tagMorphInput* input, _MorphReturnBuf* out) = 0;
-
-protected:
-    ~CVELT_IMorphLib() = default;
-};
 
 class CVELT_MorphLib : public CVELT_IMorphLib, public CVELT_Proof {
 public:

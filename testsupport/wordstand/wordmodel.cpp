@@ -192,8 +192,9 @@ std::optional<Range> FindNext(const Document& doc, const WordStand::FindSpec& qu
 }
 
 // A word of the moves and of extend mode: letters, digits, '-' and apostrophes.
+// Word's optional hyphen (31) stands inside the word it breaks.
 bool IsWordUnitChar(char16_t c) {
-    return IsWordChar(c) || c == u'-' || c == u'\'' || c == 0x2019;
+    return IsWordChar(c) || c == u'-' || c == u'\'' || c == 0x2019 || c == 0x1F;
 }
 bool IsBlank(char16_t c) {
     return c == u' ' || c == u'\t' || c == 0x00A0;
