@@ -524,6 +524,23 @@ uint32_t CTeach_CustomRus::IsUnlikelyForNewWord(const tagTeachWordItem& item) {
     return 0;
 }
 
+uint32_t CTeach_CustomRus::IsRareFormOfNewWord(const tagTeachWordItem& item, const char* word) {
+    // An adjective's short form: a new adjective is met in its full forms, and a word that ends
+    // as one (подкаст, дедлайнов) is far more often a noun's form.
+    constexpr uint32_t kAdjectiveClass = 2; // the word class the item's reading gives adjectives
+    constexpr int kFullForms = 13, kShortFormsEnd = 17;
+    if (!word || item.wordClass != kAdjectiveClass || !item.forms ||
+        item.formCount < kShortFormsEnd)
+        return 0;
+    bool asShort = false;
+    for (int f = 0; f < kShortFormsEnd; ++f) {
+        if (!item.forms[f] || std::strcmp(item.forms[f], word) != 0) continue;
+        if (f < kFullForms) return 0;
+        asShort = true;
+    }
+    return asShort ? 1 : 0;
+}
+
 tagVELTErrorCode CTeach_CustomRus::ApplyNounFlags(tagTeachWordItem* item, tagArticleInfo* info) {
     if (!item || !info) return VELT_E_BAD_ARGUMENT;
     if (info->category == kTeachPosVerb && !IsFromDictionary(*item)) {

@@ -76,8 +76,9 @@ private:
         uint16_t score;
     };
     ParadigmKey ParadigmKeyOf(const _VELT_Article& article);
-    // Orders the analogs of one score by how many of the fitting dictionary words (within two
-    // letters of the best score) share their paradigm, the class weight after that.
+    // Orders the analogs of one score by how many of the fitting dictionary words (within three
+    // letters of the best score) share their paradigm, the class weight after that; an analog
+    // one letter ahead of a far better supported one ties with it.
     void RankBySupport(const std::vector<AnalogSupport>& support, uint16_t best,
                        std::vector<tagTeachWordItem>* analogs);
 

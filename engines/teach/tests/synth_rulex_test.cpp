@@ -232,6 +232,16 @@ TEST_F(SynthOverRuLex, TheFirstHypothesisOfARealNewWordHasItsReadingAndForms) {
         {"кешбэк", "кешбэк", "inanimate noun, masculine", "кешбэками", "кешбэкы"},
         {"дедлайн", "дедлайн", "inanimate noun, masculine", "дедлайнов", "дедлайнью"},
         {"смузи", "смузи", "inanimate noun, neuter", "смузи", nullptr},
+        // A word that ends as an adjective's short form is a noun (подкастый, дедлайновый are
+        // met in their full forms), and an indeclinable adjective does not outrank the nouns.
+        {"подкаст", "подкаст", "inanimate noun, masculine", "подкастами", "подкастая"},
+        {"челлендж", "челлендж", "inanimate noun, masculine", "челленджами", nullptr},
+        {"дедлайнов", "дедлайн", "inanimate noun, masculine", "дедлайну", "дедлайнова"},
+        // One dictionary word with a letter more in common (каста, an animate -инг) does not
+        // outweigh the paradigm that many words ending alike share.
+        {"подкастами", "подкаст", "inanimate noun, masculine", "подкастов", "подкастой"},
+        {"челленджами", "челлендж", "inanimate noun, masculine", "челленджем", "челленджой"},
+        {"коворкинг", "коворкинг", "inanimate noun, masculine", "коворкингах", nullptr},
         // An unprefixed verb is not read as perfective from prefixed analogs, and keeps its
         // present gerund; a prefixed one stays perfective without one.
         {"донатить", "донатить", "imperfective verb", "донатя", "донащу"},
@@ -240,6 +250,10 @@ TEST_F(SynthOverRuLex, TheFirstHypothesisOfARealNewWordHasItsReadingAndForms) {
         {"отфотошопить", "отфотошопить", "perfective verb", "отфотошоплю", "отфотошопя"},
         {"расшарить", "расшарить", "perfective verb", "расшарю", "расшаря"},
         {"зачекиниться", "зачекиниться", "perfective verb", "зачекинился", "зачекинясь"},
+        // Readings of one descriptor keep the order they were made in, not their addresses':
+        // вейпить's right reading ties with a perfective one of вейпью.
+        {"вейпить", "вейпить", "imperfective verb", "вейплю", "вейпью"},
+        {"вейпила", "вейпить", "imperfective verb", "вейпя", "вейпьют"},
         // A verb in -нуть may be perfective without a prefix.
         {"тапнуть", "тапнуть", "perfective verb", "тапну", "тапнуя"},
         // An infinitive is read as a verb before a noun such as нить.
