@@ -451,8 +451,10 @@ uint32_t CTeach_CustomRus::ApplyWordStem(_VELT_Article* article,
 namespace {
 
 // The aspect a new verb's letters tell: a verb in -нуть may be perfective without a prefix
-// (лайкнуть), -ывать and -ивать make an imperfective of a prefixed one; по- and до- and the
-// one-letter prefixes begin too many unprefixed stems (постить, донатить) to tell.
+// (лайкнуть), -ывать and -ивать make an imperfective of a prefixed one; по- and до- begin too
+// many unprefixed stems (постить, донатить) and perfectives of new verbs (погуглить) alike to
+// tell; a new verb beginning as с- or в- is most often a loan without a prefix (стримить,
+// спамить, свайпить), whose right reading the dictionary's prefixed perfectives would outvote.
 uint32_t VerbAspectPreference(std::string_view verb, std::string_view ending) {
     constexpr std::string_view kNut = "\xAD\xE3\xE2\xEC";
     constexpr std::string_view kSecondary[] = {"\xEB\xA2\xA0\xE2\xEC", "\xA8\xA2\xA0\xE2\xEC"};
@@ -460,7 +462,8 @@ uint32_t VerbAspectPreference(std::string_view verb, std::string_view ending) {
     if (ending == kNut) return 0;
     const std::string_view prefix = VerbPrefixOf(verb.data(), verb.size());
     if (prefix.empty()) return kTeachPreferImperfective;
-    if (prefix.size() < 2 || prefix == kUnclear[0] || prefix == kUnclear[1]) return 0;
+    if (prefix.size() < 2) return kTeachPreferImperfective;
+    if (prefix == kUnclear[0] || prefix == kUnclear[1]) return 0;
     for (const std::string_view secondary : kSecondary)
         if (verb.ends_with(secondary)) return 0;
     return kTeachPreferPerfective;
@@ -525,16 +528,25 @@ uint32_t CTeach_CustomRus::IsUnlikelyForNewWord(const tagTeachWordItem& item) {
 }
 
 uint32_t CTeach_CustomRus::IsRareFormOfNewWord(const tagTeachWordItem& item, const char* word) {
+    constexpr uint32_t kAdjectiveClass = 2, kVerbClass = 3; // as the item's reading gives them
+    if (!word || !item.forms) return 0;
+    const std::string_view text(word);
+    // A new verb in -овать has the suffix -ова-, which gives way to -у- in the present
+    // (хайповать, хайпую): a verb whose stem keeps it (уповать, уповаю) teaches хайповаю.
+    constexpr std::string_view kOvat = "\xAE\xA2\xA0\xE2\xEC", kOvayu = "\xAE\xA2\xA0\xEE";
+    if (item.wordClass == kVerbClass && item.normalForm &&
+        std::string_view(item.normalForm).ends_with(kOvat)) {
+        for (uint16_t f = 0; f < item.formCount; ++f)
+            if (item.forms[f] && std::string_view(item.forms[f]).ends_with(kOvayu)) return 1;
+        return 0;
+    }
     // An adjective's short form: a new adjective is met in its full forms, and a word that ends
     // as one (подкаст, дедлайнов) is far more often a noun's form.
-    constexpr uint32_t kAdjectiveClass = 2; // the word class the item's reading gives adjectives
     constexpr int kFullForms = 13, kShortFormsEnd = 17;
-    if (!word || item.wordClass != kAdjectiveClass || !item.forms ||
-        item.formCount < kShortFormsEnd)
-        return 0;
+    if (item.wordClass != kAdjectiveClass || item.formCount < kShortFormsEnd) return 0;
     bool asShort = false;
     for (int f = 0; f < kShortFormsEnd; ++f) {
-        if (!item.forms[f] || std::strcmp(item.forms[f], word) != 0) continue;
+        if (!item.forms[f] || text != item.forms[f]) continue;
         if (f < kFullForms) return 0;
         asShort = true;
     }

@@ -254,6 +254,12 @@ TEST_F(SynthOverRuLex, TheFirstHypothesisOfARealNewWordHasItsReadingAndForms) {
         // вейпить's right reading ties with a perfective one of вейпью.
         {"вейпить", "вейпить", "imperfective verb", "вейплю", "вейпью"},
         {"вейпила", "вейпить", "imperfective verb", "вейпя", "вейпьют"},
+        // A new verb's -ова- gives way to -у- in the present, whatever уповать keeps.
+        {"хайповать", "хайповать", "imperfective verb", "хайпую", "хайповаю"},
+        {"пранковали", "пранковать", "imperfective verb", "пранкуют", "пранковают"},
+        // с- and в- begin new loans without a prefix: imperfective, with a present gerund.
+        {"стримить", "стримить", "imperfective verb", "стримя", nullptr},
+        {"спамили", "спамить", "imperfective verb", "спамя", nullptr},
         // A verb in -нуть may be perfective without a prefix.
         {"тапнуть", "тапнуть", "perfective verb", "тапну", "тапнуя"},
         // An infinitive is read as a verb before a noun such as нить.
