@@ -109,6 +109,9 @@ public:
     // a new word is seldom met in, of any level: it then ranks below the others. Not a slot of
     // the rules table.
     virtual uint32_t IsRareFormOfNewWord(const tagTeachWordItem& item, const char* word);
+    // Among readings of one rank and word class, the one of the higher value comes first (0 for
+    // all by default). Not a slot of the rules table.
+    virtual uint32_t RankAmongEquals(const tagTeachWordItem& item);
     // Gives the article the word's stem and capitalisation: 1 when the article kept its own
     // case pattern, 0 when it took the word's (or was refused). exact: the case kinds agree.
     virtual uint32_t ApplyWordStem(_VELT_Article* article, const tagTeachWordAnalysis* analysis,
@@ -209,6 +212,7 @@ public:
     uint32_t ReadingPreference(const char* word) override;
     uint32_t IsUnlikelyForNewWord(const tagTeachWordItem& item) override;
     uint32_t IsRareFormOfNewWord(const tagTeachWordItem& item, const char* word) override;
+    uint32_t RankAmongEquals(const tagTeachWordItem& item) override;
 
 protected:
     ~CTeach_CustomRus() = default;

@@ -553,6 +553,17 @@ uint32_t CTeach_CustomRus::IsRareFormOfNewWord(const tagTeachWordItem& item, con
     return asShort ? 1 : 0;
 }
 
+uint32_t CTeach_CustomRus::RankAmongEquals(const tagTeachWordItem& item) {
+    // An indeclinable inanimate loan is neuter (кафе, смузи, эмодзи), whatever gender the few
+    // analogs that end alike have. The item's noun flags: neuter 0x4, inanimate 0x20, no other
+    // forms 0x20000000.
+    constexpr uint32_t kNounClass = 0, kNeuterInanimate = 0x24, kInvariable = 0x20000000u;
+    return item.wordClass == kNounClass && (item.flagsA & kNeuterInanimate) == kNeuterInanimate &&
+                   (item.flagsA & kInvariable)
+               ? 1
+               : 0;
+}
+
 tagVELTErrorCode CTeach_CustomRus::ApplyNounFlags(tagTeachWordItem* item, tagArticleInfo* info) {
     if (!item || !info) return VELT_E_BAD_ARGUMENT;
     if (info->category == kTeachPosVerb && !IsFromDictionary(*item)) {

@@ -719,9 +719,10 @@ void CSynthSet::FinishSynthSet() {
     items_.resize(kept);
     ApplyReadingPreference();
     std::stable_sort(items_.begin(), items_.end(),
-                     [](const tagTeachWordItem& a, const tagTeachWordItem& b) {
+                     [this](const tagTeachWordItem& a, const tagTeachWordItem& b) {
                          if (a.descriptor != b.descriptor) return a.descriptor > b.descriptor;
-                         return a.wordClass < b.wordClass;
+                         if (a.wordClass != b.wordClass) return a.wordClass < b.wordClass;
+                         return rules_->RankAmongEquals(a) > rules_->RankAmongEquals(b);
                      });
 }
 

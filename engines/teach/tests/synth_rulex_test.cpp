@@ -232,6 +232,8 @@ TEST_F(SynthOverRuLex, TheFirstHypothesisOfARealNewWordHasItsReadingAndForms) {
         {"кешбэк", "кешбэк", "inanimate noun, masculine", "кешбэками", "кешбэкы"},
         {"дедлайн", "дедлайн", "inanimate noun, masculine", "дедлайнов", "дедлайнью"},
         {"смузи", "смузи", "inanimate noun, neuter", "смузи", nullptr},
+        // An indeclinable inanimate loan is neuter, whatever its few analogs are.
+        {"эмодзи", "эмодзи", "inanimate noun, neuter", "эмодзи", nullptr},
         // A word that ends as an adjective's short form is a noun (подкастый, дедлайновый are
         // met in their full forms), and an indeclinable adjective does not outrank the nouns.
         {"подкаст", "подкаст", "inanimate noun, masculine", "подкастами", "подкастая"},
