@@ -182,6 +182,11 @@ tagVELTErrorCode MatchRun::MatchFormsOfClass4() {
     if (const tagVELTErrorCode r = Info(target_, &ti); r != VELT_OK) return r;
     if (ti.flags & kPersonal) return MatchFullForms();
     if (ti.flags & kPronominal) return SelectMatchingForm(true);
+    // A pronoun declined as an adjective (этот, другой) gives an adjective its own form codes
+    // (эта: данная), as one adjective gives another; else its synonyms stayed in base form.
+    tagArticleInfo si;
+    if (const tagVELTErrorCode r = Info(source_, &si); r != VELT_OK) return r;
+    if (ti.category == kAdjective && (si.flags & kPronominal)) return SelectMatchingForm(true);
     return VELT_E_BAD_ARGUMENT;
 }
 
