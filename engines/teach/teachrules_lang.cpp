@@ -501,6 +501,11 @@ uint32_t CTeach_CustomRus::ReadingPreference(const char* word) {
             stem = verb.substr(0, verb.size() - past.size());
     if (stem.empty() && reflexive && verb.size() > 3 && verb.ends_with(kPastReflexive))
         stem = verb.substr(0, verb.size() - kPastReflexive.size());
+    // The masculine past in -ил of a verb in -ить (стримил): nouns in -ил are few, unlike those
+    // in -ал, -ел (сериал, отель), which stay nouns.
+    constexpr std::string_view kPastIl = "\xA8\xAB";
+    if (stem.empty() && !reflexive && verb.size() > kPastIl.size() + 2 && verb.ends_with(kPastIl))
+        stem = verb.substr(0, verb.size() - kPastReflexive.size());
     if (!stem.empty())
         if (const uint32_t asPast = infinitive(std::string(stem) + std::string(kTi))) return asPast;
     for (const std::string_view ending : kTextForms)

@@ -270,6 +270,7 @@ TEST_F(SynthOverRuLex, TheFirstHypothesisOfARealNewWordHasItsReadingAndForms) {
         {"юзала", "юзать", "imperfective verb", "юзаю", "юзалами"},
         {"хейтила", "хейтить", "imperfective verb", "хейтил", "хейтилам"},
         {"майнили", "майнить", "imperfective verb", "майню", "майнилями"},
+        {"стримил", "стримить", "imperfective verb", "стримлю", "стримилами"},
         {"кешбэками", "кешбэк", "inanimate noun, masculine", "кешбэку", nullptr},
     };
     const uint32_t user = NewUser("user.voc", VELT_VOC_KIND_USER);
