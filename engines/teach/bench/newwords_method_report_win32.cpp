@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engines/speller/harness/spellhost.h"
+#include "engines/speller/api/spellrecords.h"
 #include "engines/teach/bench/newwords_report.h"
 #include "engines/teach/bench/vocabkit_engine_win32.h"
 #include "testsupport/cp1251text.h"
@@ -44,8 +44,13 @@ public:
     bool Open(const std::string& lex) {
         module_ = LoadLibraryA(Windows(VELT_SPELLCORE_PATH).c_str());
         if (!module_) return false;
-        HostWordStart start = {sizeof start, 0x1, 0, nullptr, nullptr, 0}; // morphological
-        if (Bind<InitFn>("SpellVeltInit")(&speller_, kHostSpecialChars, 0x0419, 0, &start) != 0)
+        SpellStartRecord start = {};
+        start.size = sizeof start;
+        start.flags = kStartMorphologicalUdr;
+        // A Russian host's special characters (code page 1251).
+        const SpellSpecialChars special = {0,    '-',  0x1F,      0x1E,     0x97,
+                                           0x96, 0x85, {0x0B, 0}, {0x0D, 0}};
+        if (Bind<InitFn>("SpellVeltInit")(&speller_, &special, 0x0419, 0, &start) != 0)
             return false;
         return Bind<OpenMdrFn>("SpellOpenMdr")(speller_, Windows(lex).c_str(), nullptr, 0, 0, 0,
                                                &mdr_) == 0;
@@ -70,10 +75,10 @@ public:
             [&] { return Bind<WordFn>("SpellAddUdr")(speller_, udr_, word.c_str()); });
     }
     bool Accepts(const std::string& text) {
-        HostWordCheckInput input = {
+        SpellCheckInput input = {
             static_cast<uint16_t>(text.size()), 1, 1, 0, text.data(), &mdr_.handle, &udr_};
         char strings[1024] = {};
-        HostWordCheckResult result = {};
+        SpellCheckResult result = {};
         result.strings = strings;
         result.size = sizeof strings;
         const uint16_t status = Bind<CheckFn>("SpellCheck")(speller_, 1, &input, &result);
@@ -81,15 +86,15 @@ public:
     }
 
 private:
-    using InitFn = uint16_t (*)(uint64_t*, const void*, uint16_t, uint16_t, const HostWordStart*);
+    using InitFn = uint16_t (*)(uint64_t*, const void*, uint16_t, uint16_t,
+                                const SpellStartRecord*);
     using OpenMdrFn = uint16_t (*)(uint64_t, const char*, const char*, int32_t, int32_t, uint16_t,
-                                   HostWordMdr*);
+                                   SpellMdrRecord*);
     using OpenUdrFn = uint16_t (*)(uint64_t, const char*, int32_t, uint16_t, uint64_t*, uint32_t*);
     using CloseUdrFn = uint16_t (*)(uint64_t, uint64_t, int32_t);
     using TerminateFn = uint16_t (*)(uint64_t, int32_t);
     using WordFn = uint16_t (*)(uint64_t, uint64_t, const char*);
-    using CheckFn = uint16_t (*)(uint64_t, uint16_t, const HostWordCheckInput*,
-                                 HostWordCheckResult*);
+    using CheckFn = uint16_t (*)(uint64_t, uint16_t, const SpellCheckInput*, SpellCheckResult*);
     template <class F> F Bind(const char* name) {
         return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
     }
@@ -97,7 +102,7 @@ private:
     HMODULE module_ = nullptr;
     uint64_t speller_ = 0;
     uint64_t udr_ = 0;
-    HostWordMdr mdr_ = {};
+    SpellMdrRecord mdr_ = {};
 };
 
 // The instrumental in -ою, -ею of a word whose model has it beside its -ой, -ей (краюхою): the
