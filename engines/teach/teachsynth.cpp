@@ -718,12 +718,49 @@ void CSynthSet::FinishSynthSet() {
         if (!removed[i]) items_[kept++] = items_[i];
     items_.resize(kept);
     ApplyReadingPreference();
+    PreferNarrowerOfEvenReadings();
     std::stable_sort(items_.begin(), items_.end(),
                      [this](const tagTeachWordItem& a, const tagTeachWordItem& b) {
                          if (a.descriptor != b.descriptor) return a.descriptor > b.descriptor;
                          if (a.wordClass != b.wordClass) return a.wordClass < b.wordClass;
                          return rules_->RankAmongEquals(a) > rules_->RankAmongEquals(b);
                      });
+}
+
+void CSynthSet::PreferNarrowerOfEvenReadings() {
+    // A form the taught reading lacks is one the user adds later; a wrong form it has hides a
+    // misspelling for good. So where the words ending alike hardly tell a qualitative and a
+    // relative adjective apart (фейковый), the one without the other's short forms and
+    // comparative comes first. Verbs are left alone: whether a new one has its passive
+    // participles is its transitivity, which no letter tells.
+    constexpr uint32_t kEvenPercent = 125; // the larger support at most 1.25 times the smaller
+    constexpr uint32_t kAdjectiveClass = 2;
+    const auto support = [](const tagTeachWordItem& item) { return uint32_t{item.extra2} >> 8; };
+    const auto within = [&](const tagTeachWordItem& narrow, const tagTeachWordItem& wide) {
+        if (narrow.formCount != wide.formCount || !narrow.forms || !wide.forms) return false;
+        bool fewer = false;
+        for (uint16_t f = 0; f < narrow.formCount; ++f) {
+            if (narrow.forms[f] == wide.forms[f]) continue;
+            if (narrow.forms[f] != missing_) return false;
+            fewer = true;
+        }
+        return fewer;
+    };
+    std::vector<uint32_t> raised(items_.size(), 0);
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const tagTeachWordItem& narrow = items_[i];
+        if (narrow.wordClass != kAdjectiveClass) continue;
+        for (const tagTeachWordItem& wide : items_) {
+            if (&wide == &narrow || wide.descriptor <= narrow.descriptor ||
+                wide.wordClass != narrow.wordClass || wide.level != narrow.level ||
+                wide.extra != narrow.extra || (wide.state & kStateUnchanged) ||
+                support(wide) * 100 > support(narrow) * kEvenPercent || !within(narrow, wide))
+                continue;
+            raised[i] = std::max(raised[i], wide.descriptor + 1);
+        }
+    }
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (raised[i]) items_[i].descriptor = raised[i];
 }
 
 uint32_t CSynthSet::VerbFlags(const tagTeachWordItem& item) {

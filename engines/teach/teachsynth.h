@@ -58,6 +58,9 @@ public:
     // The rules' preference for the word's ending: the readings it puts first rank above the
     // others.
     void ApplyReadingPreference();
+    // Of two adjective readings of one level that the dictionary supports about evenly, the one
+    // whose forms are a part of the other's ranks first.
+    void PreferNarrowerOfEvenReadings();
     // The verb's article flags with the top bit set; 0 for any other reading.
     uint32_t VerbFlags(const tagTeachWordItem& item);
 

@@ -239,6 +239,10 @@ TEST_F(SynthOverRuLex, TheFirstHypothesisOfARealNewWordHasItsReadingAndForms) {
         {"подкаст", "подкаст", "inanimate noun, masculine", "подкастами", "подкастая"},
         {"челлендж", "челлендж", "inanimate noun, masculine", "челленджами", nullptr},
         {"дедлайнов", "дедлайн", "inanimate noun, masculine", "дедлайну", "дедлайнова"},
+        // Of a qualitative and a relative reading about evenly supported, the one without
+        // short forms and a comparative.
+        {"фейковый", "фейковый", "relative adjective", "фейковыми", "фейкова"},
+        {"фейковыми", "фейковый", "relative adjective", "фейковую", "фейковее"},
         // One dictionary word with a letter more in common (каста, an animate -инг) does not
         // outweigh the paradigm that many words ending alike share.
         {"подкастами", "подкаст", "inanimate noun, masculine", "подкастов", "подкастой"},
