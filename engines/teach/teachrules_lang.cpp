@@ -545,6 +545,14 @@ uint32_t CTeach_CustomRus::IsRareFormOfNewWord(const tagTeachWordItem& item, con
             if (item.forms[f] && std::string_view(item.forms[f]).ends_with(kOvayu)) return 1;
         return 0;
     }
+    // A stem without a vowel (стр- of стрить, стрий for стрим): the few such words (брить,
+    // ждать) are old, and a new word's stem has its vowel.
+    constexpr std::string_view kVowels = "\xA0\xA5\xF1\xA8\xAE\xE3\xEB\xED\xEE\xEF";
+    const std::string_view stem(item.article.word,
+                                strnlen(item.article.word, sizeof item.article.word - 1));
+    if (!stem.empty() && item.formCount > 1 &&
+        stem.find_first_of(kVowels) == std::string_view::npos)
+        return 1;
     // An adjective's short form: a new adjective is met in its full forms, and a word that ends
     // as one (подкаст, дедлайнов) is far more often a noun's form.
     constexpr int kFullForms = 13, kShortFormsEnd = 17;

@@ -294,6 +294,16 @@ TEST_F(SynthOverRuLex, TheFirstHypothesisOfARealNewWordHasItsReadingAndForms) {
     }
 }
 
+// A stem without a vowel is no new word's: стрим is not taught as a form of стрить or стрий
+// (which accepted стрю, стрил, стрия...), whatever reading of its own comes first.
+TEST_F(SynthOverRuLex, NoFirstHypothesisHasAStemWithoutAVowel) {
+    const uint32_t user = NewUser("user.voc", VELT_VOC_KIND_USER);
+    ASSERT_GT(Explain(External("стрим"), user), 0);
+    const uint16_t first = FirstHypothesis(engine_);
+    ASSERT_NE(first, 0xFFFF);
+    EXPECT_EQ(Info(1024, first), External("стрим")) << Info(1026, first);
+}
+
 std::string Bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
