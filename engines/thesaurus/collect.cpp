@@ -23,6 +23,7 @@ bool IsSynonymLine(int32_t type) {
 bool CThesaurus::CollectSynonyms(CObjectCollection<CSynonym>* collection) {
     groupCounter_ = 0;
     meaningCount_ = 0;
+    FreeKnownForms();
     knownSynonymCount_ = knownReadingCount_ = 0;
     for (int8_t& known : indeclinable_)
         known = -1;
@@ -162,8 +163,8 @@ int32_t CThesaurus::SynonymReadings(const char* word, const _VELT_Article** read
 bool CThesaurus::MakeForms(CSynonym* synonym, int32_t reading, const _VELT_Article& target,
                            CObjectCollection<CSynonym>* collection) {
     char** forms = nullptr;
-    const int32_t n =
-        generator_->BuildAnalogousForms(currentWord_, readings_[reading], target, &forms);
+    bool owned = true;
+    const int32_t n = AnalogousForms(reading, target, &forms, &owned);
     bool replaced = false, appended = false;
     try {
         for (int32_t j = 0; j < n; ++j) {
@@ -206,11 +207,54 @@ bool CThesaurus::MakeForms(CSynonym* synonym, int32_t reading, const _VELT_Artic
             }
         }
     } catch (...) {
-        FreeAnalogousForms(forms, n);
+        if (owned) FreeAnalogousForms(forms, n);
         throw;
     }
-    FreeAnalogousForms(forms, n);
+    if (owned) FreeAnalogousForms(forms, n);
     return replaced || (n > 0 && !appended);
+}
+
+int32_t CThesaurus::AnalogousForms(int32_t reading, const _VELT_Article& target, char*** forms,
+                                   bool* owned) {
+    *owned = true;
+    const bool kept = knownReadings_ && &target >= &knownReadings_[0] &&
+                      &target < &knownReadings_[0] + knownReadingCount_;
+    const int32_t index = kept ? static_cast<int32_t>(&target - &knownReadings_[0]) : -1;
+    if (kept && knownForms_)
+        for (int32_t i = knownFormHeads_[index]; i >= 0; i = knownForms_[i].next)
+            if (knownForms_[i].reading == reading) {
+                *forms = knownForms_[i].forms;
+                *owned = false;
+                return knownForms_[i].count;
+            }
+    const int32_t n =
+        generator_->BuildAnalogousForms(currentWord_, readings_[reading], target, forms);
+    if (!kept || knownFormCount_ >= kKnownFormsRoom) return n;
+    if (!knownForms_) {
+        try {
+            std::unique_ptr<int32_t[]> heads(ARTICLE_NEW_ARRAY(int32_t, kKnownReadingsRoom));
+            knownForms_.reset(ARTICLE_NEW_ARRAY(KnownForms, kKnownFormsRoom));
+            knownFormHeads_ = std::move(heads);
+        } catch (...) {
+            knownForms_.reset();
+            FreeAnalogousForms(*forms, n);
+            throw;
+        }
+        for (int32_t i = 0; i < kKnownReadingsRoom; ++i)
+            knownFormHeads_[i] = -1;
+    }
+    knownForms_[knownFormCount_] = {index, reading, *forms, n, knownFormHeads_[index]};
+    knownFormHeads_[index] = knownFormCount_++;
+    *owned = false;
+    return n;
+}
+
+void CThesaurus::FreeKnownForms() {
+    for (int32_t i = 0; i < knownFormCount_; ++i) {
+        FreeAnalogousForms(knownForms_[i].forms, knownForms_[i].count);
+        knownFormHeads_[knownForms_[i].target] = -1;
+    }
+    knownFormCount_ = 0;
 }
 
 int32_t CThesaurus::ReadingPartOfSpeech(int32_t reading) const {

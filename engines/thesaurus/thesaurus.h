@@ -122,6 +122,20 @@ private:
     static constexpr int32_t kKnownSynonymsRoom = 512;
     static constexpr int32_t kKnownReadingsRoom = 2048;
     static constexpr int32_t kKnownSlots = 1024; // a power of two, twice the words' room
+    // The analogous forms of a reading of the asked word for a synonym's reading: made once
+    // per search for a reading SynonymReadings keeps. Answers the count; the forms stay the
+    // engine's (FreeKnownForms) when *owned is false, else they are the caller's.
+    int32_t AnalogousForms(int32_t reading, const _VELT_Article& target, char*** forms,
+                           bool* owned);
+    void FreeKnownForms();
+    struct KnownForms {
+        int32_t target; // the index of the synonym's reading among the kept ones
+        int32_t reading;
+        char** forms;
+        int32_t count;
+        int32_t next; // the next entry of the same target, -1 none
+    };
+    static constexpr int32_t kKnownFormsRoom = 2048;
 
     std::unique_ptr<CLexSearcher> searcher_;
     std::unique_ptr<CVeltBasedFormGenerator> generator_;
@@ -161,6 +175,9 @@ private:
     int32_t knownSynonymCount_ = 0;
     int32_t knownReadingCount_ = 0;
     _VELT_Article scratchReadings_[kReadingsRoom] = {};
+    std::unique_ptr<KnownForms[]> knownForms_;
+    std::unique_ptr<int32_t[]> knownFormHeads_; // per kept reading: its first entry, -1 none
+    int32_t knownFormCount_ = 0;
 };
 
 // The process-wide synonym cache of the lookups: the collection of the last word found and that
