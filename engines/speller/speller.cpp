@@ -831,18 +831,18 @@ uint16_t CVELT_Speller::Terminate(int32_t force) {
 
 // ---- the dictionaries of a request ----
 
-CEnumDics::CEnumDics(CVELT_Speller* speller, uint64_t mainCount, uint64_t userCount,
-                     const uint64_t* userList, int mode)
+CEnumDic::CEnumDic(CVELT_Speller* speller, uint64_t mainCount, uint64_t userCount,
+                   const uint64_t* userList, int mode)
     : speller_(speller), mainCount_(mainCount), userCount_(userList ? userCount : 0),
       userList_(userList), mode_(mode) {
     speller_->AddRef();
 }
 
-CEnumDics::~CEnumDics() {
+CEnumDic::~CEnumDic() {
     speller_->Release();
 }
 
-tagVELTErrorCode CEnumDics::Next(void* item, uint64_t* size) {
+tagVELTErrorCode CEnumDic::Next(void* item, uint64_t* size) {
     if (!item || !size) return VELT_E_BAD_ARGUMENT;
     for (;;) {
         const tagDicSlot* slot = nullptr;
@@ -874,13 +874,13 @@ tagVELTErrorCode CEnumDics::Next(void* item, uint64_t* size) {
     }
 }
 
-tagVELTErrorCode CEnumDics::Skip(uint64_t) {
+tagVELTErrorCode CEnumDic::Skip(uint64_t) {
     return VELT_E_NOT_SUPPORTED;
 }
-tagVELTErrorCode CEnumDics::Reset() {
+tagVELTErrorCode CEnumDic::Reset() {
     return VELT_E_NOT_SUPPORTED;
 }
-tagVELTErrorCode CEnumDics::Clone(CVELT_IEnum** out) {
+tagVELTErrorCode CEnumDic::Clone(CVELT_IEnum** out) {
     if (out) *out = nullptr;
     return VELT_E_NOT_SUPPORTED;
 }
@@ -891,9 +891,9 @@ tagVELTErrorCode CVELT_Speller::MakeDicList(const SpellEngineInput* input, int m
     const uint64_t userCount = input->userList ? input->userCount : 0;
     VerifyListMemo& kept = verifyList_;
     // Lives for this call only: on the stack, so a verify allocates nothing for it.
-    VeltObject<CEnumDics> enumeration(this, input->mainCount, input->userCount, input->userList,
-                                      mode);
-    CEnumDics* dictionaries = &enumeration;
+    VeltObject<CEnumDic> enumeration(this, input->mainCount, input->userCount, input->userList,
+                                     mode);
+    CEnumDic* dictionaries = &enumeration;
     tagVELTErrorCode result = VELT_OK;
     bool onlyMain = true;
     for (;;) {

@@ -223,7 +223,7 @@ protected:
     ~CVELT_Speller();
 
 private:
-    friend class CEnumDics;
+    friend class CEnumDic;
 
     // One verify call's word and stages (verify.cpp).
     struct VerifyPass;
@@ -414,10 +414,10 @@ tagVELTErrorCode CreateSpeller(CVELT_IUnknown* outer, CVELT_Speller** out, uint1
 // The dictionaries one request uses, in order: the exclusion dictionary (modes 2 and 3), the
 // main slots 1 .. main count (modes 2 and 3), the request's user handles (all modes; read-only
 // ones left out in mode 4). Slots without vocabulary are passed over.
-class CEnumDics : public CVELT_IEnum {
+class CEnumDic : public CVELT_IEnum {
 public:
-    CEnumDics(CVELT_Speller* speller, uint64_t mainCount, uint64_t userCount,
-              const uint64_t* userList, int mode);
+    CEnumDic(CVELT_Speller* speller, uint64_t mainCount, uint64_t userCount,
+             const uint64_t* userList, int mode);
 
     // A copy of the next slot; size 88. 60 (size 0) after the last.
     tagVELTErrorCode Next(void* item, uint64_t* size) override;
@@ -426,7 +426,7 @@ public:
     tagVELTErrorCode Clone(CVELT_IEnum** out) override;
 
 protected:
-    ~CEnumDics();
+    ~CEnumDic();
 
 private:
     CVELT_Speller* speller_;

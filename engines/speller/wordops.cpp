@@ -150,7 +150,7 @@ tagVELTErrorCode CVELT_Speller::TeachAdd(uint64_t* udr, const char* word) {
         want(h);
 
     // The enumeration in teach mode leaves out read-only dictionaries and empty slots.
-    VeltObject<CEnumDics> enumeration(this, 0, wanted, handles, kEnumTeach);
+    VeltObject<CEnumDic> enumeration(this, 0, wanted, handles, kEnumTeach);
     const velt::tagVocDescriptor* descriptors[kRegularSlots] = {};
     uint64_t listed[kRegularSlots] = {};
     uint16_t count = 0, current = 0;
