@@ -182,6 +182,14 @@ tagVELTErrorCode MatchRun::MatchFormsOfClass4() {
     if (const tagVELTErrorCode r = Info(target_, &ti); r != VELT_OK) return r;
     if (ti.flags & kPersonal) return MatchFullForms();
     if (ti.flags & kPronominal) return SelectMatchingForm(true);
+    // A pronoun declined as an adjective (этот, другой) gives an adjective or an ordinal its
+    // own form codes (эта: данная, другую: вторую), as one adjective gives another; else its
+    // synonyms stayed in base form.
+    tagArticleInfo si;
+    if (const tagVELTErrorCode r = Info(source_, &si); r != VELT_OK) return r;
+    const bool declinedAlike =
+        ti.category == kAdjective || (ti.category == kNumeral && (ti.flags & kOrdinal));
+    if (declinedAlike && (si.flags & kPronominal)) return SelectMatchingForm(true);
     return VELT_E_BAD_ARGUMENT;
 }
 

@@ -178,6 +178,14 @@ uint32_t CTeach_ICustom::IsUnlikelyForNewWord(const tagTeachWordItem&) {
     return 0;
 }
 
+uint32_t CTeach_ICustom::IsRareFormOfNewWord(const tagTeachWordItem&, const char*) {
+    return 0;
+}
+
+uint32_t CTeach_ICustom::RankAmongEquals(const tagTeachWordItem&) {
+    return 0;
+}
+
 uint32_t CTeach_ICustom::IsExcludedWord(const char* word) {
     if (!exclusions || !word) return 0;
     const size_t length = strnlen(word, kWordSize);

@@ -105,6 +105,13 @@ public:
     // 1 when a synthesised reading of a new word is one new words seldom take (it then ranks
     // below the others). Not a slot of the rules table.
     virtual uint32_t IsUnlikelyForNewWord(const tagTeachWordItem& item);
+    // 1 when the reading takes the typed word (lower case, the language's code page) for a form
+    // a new word is seldom met in, of any level: it then ranks below the others. Not a slot of
+    // the rules table.
+    virtual uint32_t IsRareFormOfNewWord(const tagTeachWordItem& item, const char* word);
+    // Among readings of one rank and word class, the one of the higher value comes first (0 for
+    // all by default). Not a slot of the rules table.
+    virtual uint32_t RankAmongEquals(const tagTeachWordItem& item);
     // Gives the article the word's stem and capitalisation: 1 when the article kept its own
     // case pattern, 0 when it took the word's (or was refused). exact: the case kinds agree.
     virtual uint32_t ApplyWordStem(_VELT_Article* article, const tagTeachWordAnalysis* analysis,
@@ -204,6 +211,8 @@ public:
     tagVELTErrorCode ApplyNounFlags(tagTeachWordItem* item, tagArticleInfo* info) override;
     uint32_t ReadingPreference(const char* word) override;
     uint32_t IsUnlikelyForNewWord(const tagTeachWordItem& item) override;
+    uint32_t IsRareFormOfNewWord(const tagTeachWordItem& item, const char* word) override;
+    uint32_t RankAmongEquals(const tagTeachWordItem& item) override;
 
 protected:
     ~CTeach_CustomRus() = default;

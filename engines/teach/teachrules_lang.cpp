@@ -451,8 +451,10 @@ uint32_t CTeach_CustomRus::ApplyWordStem(_VELT_Article* article,
 namespace {
 
 // The aspect a new verb's letters tell: a verb in -нуть may be perfective without a prefix
-// (лайкнуть), -ывать and -ивать make an imperfective of a prefixed one; по- and до- and the
-// one-letter prefixes begin too many unprefixed stems (постить, донатить) to tell.
+// (лайкнуть), -ывать and -ивать make an imperfective of a prefixed one; по- and до- begin too
+// many unprefixed stems (постить, донатить) and perfectives of new verbs (погуглить) alike to
+// tell; a new verb beginning as с- or в- is most often a loan without a prefix (стримить,
+// спамить, свайпить), whose right reading the dictionary's prefixed perfectives would outvote.
 uint32_t VerbAspectPreference(std::string_view verb, std::string_view ending) {
     constexpr std::string_view kNut = "\xAD\xE3\xE2\xEC";
     constexpr std::string_view kSecondary[] = {"\xEB\xA2\xA0\xE2\xEC", "\xA8\xA2\xA0\xE2\xEC"};
@@ -460,7 +462,8 @@ uint32_t VerbAspectPreference(std::string_view verb, std::string_view ending) {
     if (ending == kNut) return 0;
     const std::string_view prefix = VerbPrefixOf(verb.data(), verb.size());
     if (prefix.empty()) return kTeachPreferImperfective;
-    if (prefix.size() < 2 || prefix == kUnclear[0] || prefix == kUnclear[1]) return 0;
+    if (prefix.size() < 2) return kTeachPreferImperfective;
+    if (prefix == kUnclear[0] || prefix == kUnclear[1]) return 0;
     for (const std::string_view secondary : kSecondary)
         if (verb.ends_with(secondary)) return 0;
     return kTeachPreferPerfective;
@@ -498,6 +501,11 @@ uint32_t CTeach_CustomRus::ReadingPreference(const char* word) {
             stem = verb.substr(0, verb.size() - past.size());
     if (stem.empty() && reflexive && verb.size() > 3 && verb.ends_with(kPastReflexive))
         stem = verb.substr(0, verb.size() - kPastReflexive.size());
+    // The masculine past in -ил of a verb in -ить (стримил): nouns in -ил are few, unlike those
+    // in -ал, -ел (сериал, отель), which stay nouns.
+    constexpr std::string_view kPastIl = "\xA8\xAB";
+    if (stem.empty() && !reflexive && verb.size() > kPastIl.size() + 2 && verb.ends_with(kPastIl))
+        stem = verb.substr(0, verb.size() - kPastReflexive.size());
     if (!stem.empty())
         if (const uint32_t asPast = infinitive(std::string(stem) + std::string(kTi))) return asPast;
     for (const std::string_view ending : kTextForms)
@@ -522,6 +530,51 @@ uint32_t CTeach_CustomRus::IsUnlikelyForNewWord(const tagTeachWordItem& item) {
     for (const std::string_view ending : kPresentGerunds)
         if (gerund.size() > ending.size() && gerund.ends_with(ending)) return 1;
     return 0;
+}
+
+uint32_t CTeach_CustomRus::IsRareFormOfNewWord(const tagTeachWordItem& item, const char* word) {
+    constexpr uint32_t kAdjectiveClass = 2, kVerbClass = 3; // as the item's reading gives them
+    if (!word || !item.forms) return 0;
+    const std::string_view text(word);
+    // A new verb in -овать has the suffix -ова-, which gives way to -у- in the present
+    // (хайповать, хайпую): a verb whose stem keeps it (уповать, уповаю) teaches хайповаю.
+    constexpr std::string_view kOvat = "\xAE\xA2\xA0\xE2\xEC", kOvayu = "\xAE\xA2\xA0\xEE";
+    if (item.wordClass == kVerbClass && item.normalForm &&
+        std::string_view(item.normalForm).ends_with(kOvat)) {
+        for (uint16_t f = 0; f < item.formCount; ++f)
+            if (item.forms[f] && std::string_view(item.forms[f]).ends_with(kOvayu)) return 1;
+        return 0;
+    }
+    // A stem without a vowel (стр- of стрить, стрий for стрим): the few such words (брить,
+    // ждать) are old, and a new word's stem has its vowel.
+    constexpr std::string_view kVowels = "\xA0\xA5\xF1\xA8\xAE\xE3\xEB\xED\xEE\xEF";
+    const std::string_view stem(item.article.word,
+                                strnlen(item.article.word, sizeof item.article.word - 1));
+    if (!stem.empty() && item.formCount > 1 &&
+        stem.find_first_of(kVowels) == std::string_view::npos)
+        return 1;
+    // An adjective's short form: a new adjective is met in its full forms, and a word that ends
+    // as one (подкаст, дедлайнов) is far more often a noun's form.
+    constexpr int kFullForms = 13, kShortFormsEnd = 17;
+    if (item.wordClass != kAdjectiveClass || item.formCount < kShortFormsEnd) return 0;
+    bool asShort = false;
+    for (int f = 0; f < kShortFormsEnd; ++f) {
+        if (!item.forms[f] || text != item.forms[f]) continue;
+        if (f < kFullForms) return 0;
+        asShort = true;
+    }
+    return asShort ? 1 : 0;
+}
+
+uint32_t CTeach_CustomRus::RankAmongEquals(const tagTeachWordItem& item) {
+    // An indeclinable inanimate loan is neuter (кафе, смузи, эмодзи), whatever gender the few
+    // analogs that end alike have. The item's noun flags: neuter 0x4, inanimate 0x20, no other
+    // forms 0x20000000.
+    constexpr uint32_t kNounClass = 0, kNeuterInanimate = 0x24, kInvariable = 0x20000000u;
+    return item.wordClass == kNounClass && (item.flagsA & kNeuterInanimate) == kNeuterInanimate &&
+                   (item.flagsA & kInvariable)
+               ? 1
+               : 0;
 }
 
 tagVELTErrorCode CTeach_CustomRus::ApplyNounFlags(tagTeachWordItem* item, tagArticleInfo* info) {

@@ -30,6 +30,12 @@ constexpr int16_t kNoParadigm = -2;
 constexpr tagVELTErrorCode kRefused = static_cast<tagVELTErrorCode>(79);
 // CollectStemNeighbours stops this many entries beyond the key.
 constexpr int kNeighbourRun = 50;
+// RankBySupport: the dictionary words that count for a paradigm fit within this many letters of
+// the best analog; a paradigm that this many of them, and this many times as many as another
+// analog's, share outweighs that analog's one letter more.
+constexpr uint16_t kSupportWindow = 3;
+constexpr uint32_t kOutweighingSupport = 4;
+constexpr uint32_t kOutweighingRatio = 5;
 constexpr size_t kMaxEnding = VELT_FLEX_MAX_LENGTH;
 
 template <class T> tagVELTErrorCode QueryPart(CVELT_IUnknown* object, VELT_IID id, T** out) {
@@ -165,13 +171,35 @@ void CSynthSet::RankBySupport(const std::vector<AnalogSupport>& support, uint16_
     // The class weight counts a paradigm's words in the whole dictionary, so between analogs of
     // one score it would put an adverb before a noun for any word: the words that end as this
     // one does decide first, the weight only among paradigms they support equally.
-    for (tagTeachWordItem& a : *analogs) {
+    std::vector<uint32_t> counts(analogs->size(), 0);
+    for (size_t i = 0; i < analogs->size(); ++i) {
+        tagTeachWordItem& a = (*analogs)[i];
         if (a.state & kStateUnchanged) continue;
         const ParadigmKey key = ParadigmKeyOf(a.article);
-        uint32_t count = 0;
         for (const AnalogSupport& s : support)
-            if (s.key == key && s.score + 2 >= best) ++count;
-        a.extra2 = static_cast<uint16_t>(std::min<uint32_t>(count, 0xFF) << 8 | (a.extra2 >> 8));
+            if (s.key == key && s.score + kSupportWindow >= best) ++counts[i];
+        a.extra2 =
+            static_cast<uint16_t>(std::min<uint32_t>(counts[i], 0xFF) << 8 | (a.extra2 >> 8));
+    }
+    // One letter more in common with a single dictionary word (каста for подкастами, a rare
+    // animate -инг) does not outweigh a paradigm that many words ending alike share: such an
+    // analog gives up its letter, and the support orders the two.
+    std::vector<uint16_t> scores;
+    scores.reserve(analogs->size());
+    for (size_t i = 0; i < analogs->size(); ++i) {
+        uint16_t score = (*analogs)[i].extra;
+        for (size_t j = 0; j < analogs->size(); ++j)
+            if (!((*analogs)[i].state & kStateUnchanged) &&
+                !((*analogs)[j].state & kStateUnchanged) && (*analogs)[j].extra + 1 == score &&
+                counts[j] >= kOutweighingSupport &&
+                counts[j] >= kOutweighingRatio * std::max<uint32_t>(counts[i], 1))
+                score = (*analogs)[j].extra;
+        scores.push_back(score);
+    }
+    for (size_t i = 0; i < analogs->size(); ++i) {
+        tagTeachWordItem& a = (*analogs)[i];
+        if (a.state & kStateUnchanged) continue;
+        a.extra = scores[i];
         a.descriptor = TeachItemDescriptor(a);
     }
     std::stable_sort(analogs->begin(), analogs->end(),
@@ -641,17 +669,23 @@ tagVELTErrorCode CSynthSet::GenerateCandidates(const tagTeachDicEntry* entries, 
 // ---- the set ----
 
 void CSynthSet::FinishSynthSet() {
-    std::stable_sort(items_.begin(), items_.end(),
-                     [](const tagTeachWordItem& a, const tagTeachWordItem& b) {
-                         return std::less<const char**>()(a.forms, b.forms);
-                     });
+    // Items of one form list are found by sorting on the list's address; the survivors keep the
+    // order they were offered in, so that readings of one descriptor rank alike on every heap.
+    std::vector<size_t> order(items_.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+        return std::less<const char**>()(items_[a].forms, items_[b].forms);
+    });
     std::vector<bool> removed(items_.size(), false);
-    for (size_t start = 0; start < items_.size();) {
+    for (size_t start = 0; start < order.size();) {
         size_t end = start + 1;
-        while (end < items_.size() && items_[end].forms == items_[start].forms)
+        while (end < order.size() && items_[order[end]].forms == items_[order[start]].forms)
             ++end;
-        for (size_t i = start; i < end; ++i) {
-            for (size_t j = i + 1; j < end && !removed[i]; ++j) {
+        for (size_t x = start; x < end; ++x) {
+            const size_t i = order[x];
+            for (size_t y = x + 1; y < end && !removed[i]; ++y) {
+                const size_t j = order[y];
                 if (removed[j]) continue;
                 const tagTeachWordItem& a = items_[i];
                 const tagTeachWordItem& b = items_[j];
@@ -684,11 +718,49 @@ void CSynthSet::FinishSynthSet() {
         if (!removed[i]) items_[kept++] = items_[i];
     items_.resize(kept);
     ApplyReadingPreference();
+    PreferNarrowerOfEvenReadings();
     std::stable_sort(items_.begin(), items_.end(),
-                     [](const tagTeachWordItem& a, const tagTeachWordItem& b) {
+                     [this](const tagTeachWordItem& a, const tagTeachWordItem& b) {
                          if (a.descriptor != b.descriptor) return a.descriptor > b.descriptor;
-                         return a.wordClass < b.wordClass;
+                         if (a.wordClass != b.wordClass) return a.wordClass < b.wordClass;
+                         return rules_->RankAmongEquals(a) > rules_->RankAmongEquals(b);
                      });
+}
+
+void CSynthSet::PreferNarrowerOfEvenReadings() {
+    // A form the taught reading lacks is one the user adds later; a wrong form it has hides a
+    // misspelling for good. So where the words ending alike hardly tell a qualitative and a
+    // relative adjective apart (фейковый), the one without the other's short forms and
+    // comparative comes first. Verbs are left alone: whether a new one has its passive
+    // participles is its transitivity, which no letter tells.
+    constexpr uint32_t kEvenPercent = 125; // the larger support at most 1.25 times the smaller
+    constexpr uint32_t kAdjectiveClass = 2;
+    const auto support = [](const tagTeachWordItem& item) { return uint32_t{item.extra2} >> 8; };
+    const auto within = [&](const tagTeachWordItem& narrow, const tagTeachWordItem& wide) {
+        if (narrow.formCount != wide.formCount || !narrow.forms || !wide.forms) return false;
+        bool fewer = false;
+        for (uint16_t f = 0; f < narrow.formCount; ++f) {
+            if (narrow.forms[f] == wide.forms[f]) continue;
+            if (narrow.forms[f] != missing_) return false;
+            fewer = true;
+        }
+        return fewer;
+    };
+    std::vector<uint32_t> raised(items_.size(), 0);
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const tagTeachWordItem& narrow = items_[i];
+        if (narrow.wordClass != kAdjectiveClass) continue;
+        for (const tagTeachWordItem& wide : items_) {
+            if (&wide == &narrow || wide.descriptor <= narrow.descriptor ||
+                wide.wordClass != narrow.wordClass || wide.level != narrow.level ||
+                wide.extra != narrow.extra || (wide.state & kStateUnchanged) ||
+                support(wide) * 100 > support(narrow) * kEvenPercent || !within(narrow, wide))
+                continue;
+            raised[i] = std::max(raised[i], wide.descriptor + 1);
+        }
+    }
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (raised[i]) items_[i].descriptor = raised[i];
 }
 
 uint32_t CSynthSet::VerbFlags(const tagTeachWordItem& item) {
@@ -717,8 +789,10 @@ void CSynthSet::ApplyReadingPreference() {
     };
     for (size_t i = 0; i < items_.size(); ++i) {
         const tagTeachWordItem& item = items_[i];
-        if (!IsFromDictionary(item) && item.level < kTeachLevelDictionary &&
-            rules_->IsUnlikelyForNewWord(item)) {
+        const bool rareForm = !(item.state & kStateUnchanged) &&
+                              rules_->IsRareFormOfNewWord(item, analysis_.lowerWord);
+        if (rareForm || (!IsFromDictionary(item) && item.level < kTeachLevelDictionary &&
+                         rules_->IsUnlikelyForNewWord(item))) {
             yields[i] = unlikely[i] = true;
         } else if (preference & kTeachPreferVerb) {
             const uint32_t verb = VerbFlags(item);

@@ -58,6 +58,9 @@ public:
     // The rules' preference for the word's ending: the readings it puts first rank above the
     // others.
     void ApplyReadingPreference();
+    // Of two adjective readings of one level that the dictionary supports about evenly, the one
+    // whose forms are a part of the other's ranks first.
+    void PreferNarrowerOfEvenReadings();
     // The verb's article flags with the top bit set; 0 for any other reading.
     uint32_t VerbFlags(const tagTeachWordItem& item);
 
@@ -76,8 +79,9 @@ private:
         uint16_t score;
     };
     ParadigmKey ParadigmKeyOf(const _VELT_Article& article);
-    // Orders the analogs of one score by how many of the fitting dictionary words (within two
-    // letters of the best score) share their paradigm, the class weight after that.
+    // Orders the analogs of one score by how many of the fitting dictionary words (within three
+    // letters of the best score) share their paradigm, the class weight after that; an analog
+    // one letter ahead of a far better supported one ties with it.
     void RankBySupport(const std::vector<AnalogSupport>& support, uint16_t best,
                        std::vector<tagTeachWordItem>* analogs);
 

@@ -3,6 +3,7 @@
 // sorted and renumbered.
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "dictionaries/articles/documentarticle.h"
 #include "dictionaries/articles/headwordrecord.h"
@@ -22,6 +23,8 @@ bool IsSynonymLine(int32_t type) {
 bool CThesaurus::CollectSynonyms(CObjectCollection<CSynonym>* collection) {
     groupCounter_ = 0;
     meaningCount_ = 0;
+    FreeKnownForms();
+    knownSynonymCount_ = knownReadingCount_ = 0;
     for (int8_t& known : indeclinable_)
         known = -1;
     if (!collection) return false;
@@ -90,9 +93,8 @@ void CThesaurus::AddSynonym(CSynonym* synonym, int32_t reading, int32_t docsOffs
     try {
         if (wordCount_ == 1 && reading >= 0 && reading < readingCount_ &&
             !IsIndeclinableReading(reading)) {
-            _VELT_Article found[kReadingsRoom];
-            searcher_->Lookup(synonym->GetWord());
-            const int32_t count = searcher_->GetResults(found, kReadingsRoom, false);
+            const _VELT_Article* found = nullptr;
+            const int32_t count = SynonymReadings(synonym->GetWord(), &found);
             for (int32_t k = 0; k < count; ++k) {
                 const _VELT_Article& q = found[k];
                 if (count > 1 && q.addInfoIndex != readings_[reading].addInfoIndex &&
@@ -113,19 +115,69 @@ void CThesaurus::AddSynonym(CSynonym* synonym, int32_t reading, int32_t docsOffs
     if (synonym->head) ++meaningCount_;
 }
 
+int32_t CThesaurus::SynonymReadings(const char* word, const _VELT_Article** readings) {
+    if (!knownSlots_) {
+        std::unique_ptr<SynonymReadingsEntry[]> words(
+            ARTICLE_NEW_ARRAY(SynonymReadingsEntry, kKnownSynonymsRoom));
+        std::unique_ptr<_VELT_Article[]> found(
+            ARTICLE_NEW_ARRAY(_VELT_Article, kKnownReadingsRoom));
+        knownSlots_.reset(ARTICLE_NEW_ARRAY(int32_t, kKnownSlots));
+        knownSynonyms_ = std::move(words);
+        knownReadings_ = std::move(found);
+        knownSynonymCount_ = 0;
+    }
+    if (knownSynonymCount_ == 0)
+        for (int32_t i = 0; i < kKnownSlots; ++i)
+            knownSlots_[i] = -1;
+    const size_t length = std::strlen(word);
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < length; ++i)
+        hash = (hash ^ static_cast<unsigned char>(word[i])) * 16777619u;
+    int32_t slot = static_cast<int32_t>(hash & (kKnownSlots - 1));
+    for (; knownSlots_[slot] >= 0; slot = (slot + 1) & (kKnownSlots - 1)) {
+        const SynonymReadingsEntry& entry = knownSynonyms_[knownSlots_[slot]];
+        if (std::strcmp(entry.word, word) == 0) {
+            *readings = &knownReadings_[entry.first];
+            return entry.count;
+        }
+    }
+    // Past the room (or a word too long to keep) the dictionary is asked each time.
+    const bool kept = knownSynonymCount_ < kKnownSynonymsRoom &&
+                      knownReadingCount_ + kReadingsRoom <= kKnownReadingsRoom &&
+                      length < static_cast<size_t>(kWordRoom);
+    _VELT_Article* into = kept ? &knownReadings_[knownReadingCount_] : scratchReadings_;
+    searcher_->Lookup(word);
+    const int32_t count = searcher_->GetResults(into, kReadingsRoom, false);
+    *readings = into;
+    if (kept) {
+        SynonymReadingsEntry& entry = knownSynonyms_[knownSynonymCount_];
+        std::memcpy(entry.word, word, length + 1);
+        entry.first = knownReadingCount_;
+        entry.count = count;
+        knownSlots_[slot] = knownSynonymCount_++;
+        knownReadingCount_ += count > 0 ? count : 0;
+    }
+    return count;
+}
+
 bool CThesaurus::MakeForms(CSynonym* synonym, int32_t reading, const _VELT_Article& target,
                            CObjectCollection<CSynonym>* collection) {
     char** forms = nullptr;
-    const int32_t n =
-        generator_->BuildAnalogousForms(currentWord_, readings_[reading], target, &forms);
+    bool owned = true;
+    const int32_t n = AnalogousForms(reading, target, &forms, &owned);
     bool replaced = false, appended = false;
     try {
         for (int32_t j = 0; j < n; ++j) {
             CSynonym* clone = synonym->Clone();
             clone->SetWord(forms[j]);
             clone->generatedForm = true;
+            // A generated form equals only a synonym of its own meaning, and the meaning being
+            // collected is the collection's tail: the earlier meanings are not compared.
+            int32_t first = collection->GetCount();
+            while (first > 0 && collection->GetAt(first - 1)->group == clone->group)
+                --first;
             CSynonym* duplicate = nullptr;
-            for (int32_t i = 0; i < collection->GetCount() && !duplicate; ++i)
+            for (int32_t i = first; i < collection->GetCount() && !duplicate; ++i)
                 if (collection->GetAt(i)->IsEqual(*clone)) duplicate = collection->GetAt(i);
             if (duplicate) {
                 delete clone;
@@ -155,11 +207,54 @@ bool CThesaurus::MakeForms(CSynonym* synonym, int32_t reading, const _VELT_Artic
             }
         }
     } catch (...) {
-        FreeAnalogousForms(forms, n);
+        if (owned) FreeAnalogousForms(forms, n);
         throw;
     }
-    FreeAnalogousForms(forms, n);
+    if (owned) FreeAnalogousForms(forms, n);
     return replaced || (n > 0 && !appended);
+}
+
+int32_t CThesaurus::AnalogousForms(int32_t reading, const _VELT_Article& target, char*** forms,
+                                   bool* owned) {
+    *owned = true;
+    const bool kept = knownReadings_ && &target >= &knownReadings_[0] &&
+                      &target < &knownReadings_[0] + knownReadingCount_;
+    const int32_t index = kept ? static_cast<int32_t>(&target - &knownReadings_[0]) : -1;
+    if (kept && knownForms_)
+        for (int32_t i = knownFormHeads_[index]; i >= 0; i = knownForms_[i].next)
+            if (knownForms_[i].reading == reading) {
+                *forms = knownForms_[i].forms;
+                *owned = false;
+                return knownForms_[i].count;
+            }
+    const int32_t n =
+        generator_->BuildAnalogousForms(currentWord_, readings_[reading], target, forms);
+    if (!kept || knownFormCount_ >= kKnownFormsRoom) return n;
+    if (!knownForms_) {
+        try {
+            std::unique_ptr<int32_t[]> heads(ARTICLE_NEW_ARRAY(int32_t, kKnownReadingsRoom));
+            knownForms_.reset(ARTICLE_NEW_ARRAY(KnownForms, kKnownFormsRoom));
+            knownFormHeads_ = std::move(heads);
+        } catch (...) {
+            knownForms_.reset();
+            FreeAnalogousForms(*forms, n);
+            throw;
+        }
+        for (int32_t i = 0; i < kKnownReadingsRoom; ++i)
+            knownFormHeads_[i] = -1;
+    }
+    knownForms_[knownFormCount_] = {index, reading, *forms, n, knownFormHeads_[index]};
+    knownFormHeads_[index] = knownFormCount_++;
+    *owned = false;
+    return n;
+}
+
+void CThesaurus::FreeKnownForms() {
+    for (int32_t i = 0; i < knownFormCount_; ++i) {
+        FreeAnalogousForms(knownForms_[i].forms, knownForms_[i].count);
+        knownFormHeads_[knownForms_[i].target] = -1;
+    }
+    knownFormCount_ = 0;
 }
 
 int32_t CThesaurus::ReadingPartOfSpeech(int32_t reading) const {

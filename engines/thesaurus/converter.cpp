@@ -150,17 +150,13 @@ void CSynonymsConverter::ReplaceCaptions() {
 void CSynonymsConverter::ReplaceCaption(int32_t k, const char* avoided, bool excludeHeads) {
     const int32_t at = heads_[k];
     const int32_t group = collection_->GetAt(at)->group;
+    // A group's synonyms stand together (the collection renumbers them so): its bounds are
+    // found from the head outwards, not by a walk over every other meaning.
     int32_t low = at, high = at;
-    for (int32_t i = 0; i < at; ++i)
-        if (collection_->GetAt(i)->group == group) {
-            low = i;
-            break;
-        }
-    for (int32_t i = collection_->GetCount() - 1; i > at; --i)
-        if (collection_->GetAt(i)->group == group) {
-            high = i;
-            break;
-        }
+    while (low > 0 && collection_->GetAt(low - 1)->group == group)
+        --low;
+    while (high + 1 < collection_->GetCount() && collection_->GetAt(high + 1)->group == group)
+        ++high;
     // The avoided caption is copied: heads_[k] may be the head that holds it.
     char avoid[CSynonym::kWordMax + 1] = {};
     if (avoided) std::memcpy(avoid, avoided, strnlen(avoided, CSynonym::kWordMax));

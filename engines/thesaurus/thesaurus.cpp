@@ -85,6 +85,7 @@ CThesaurus::CThesaurus() {
 }
 
 CThesaurus::~CThesaurus() {
+    FreeKnownForms();
     Unload();
     delete[] walkStack_;
     delete[] walkNext_;

@@ -111,6 +111,31 @@ private:
     int32_t ReadingPartOfSpeech(int32_t reading) const;
     // The forms the indeclinable test compares.
     static constexpr int32_t kFormsTried = 64;
+    // The readings of a synonym, as the dictionary gives them: a word stands in many meanings
+    // of one search, and is looked up once per search. Answers the count and their place.
+    int32_t SynonymReadings(const char* word, const _VELT_Article** readings);
+    struct SynonymReadingsEntry {
+        char word[kWordRoom];
+        int32_t first;
+        int32_t count;
+    };
+    static constexpr int32_t kKnownSynonymsRoom = 512;
+    static constexpr int32_t kKnownReadingsRoom = 2048;
+    static constexpr int32_t kKnownSlots = 1024; // a power of two, twice the words' room
+    // The analogous forms of a reading of the asked word for a synonym's reading: made once
+    // per search for a reading SynonymReadings keeps. Answers the count; the forms stay the
+    // engine's (FreeKnownForms) when *owned is false, else they are the caller's.
+    int32_t AnalogousForms(int32_t reading, const _VELT_Article& target, char*** forms,
+                           bool* owned);
+    void FreeKnownForms();
+    struct KnownForms {
+        int32_t target; // the index of the synonym's reading among the kept ones
+        int32_t reading;
+        char** forms;
+        int32_t count;
+        int32_t next; // the next entry of the same target, -1 none
+    };
+    static constexpr int32_t kKnownFormsRoom = 2048;
 
     std::unique_ptr<CLexSearcher> searcher_;
     std::unique_ptr<CVeltBasedFormGenerator> generator_;
@@ -143,6 +168,16 @@ private:
     int8_t indeclinable_[kReadingsRoom] = {};
     CAdditionalInformation** walkStack_ = nullptr;
     int32_t* walkNext_ = nullptr;
+    // The synonyms looked up in this search (made at the first), emptied by each search.
+    std::unique_ptr<SynonymReadingsEntry[]> knownSynonyms_;
+    std::unique_ptr<_VELT_Article[]> knownReadings_;
+    std::unique_ptr<int32_t[]> knownSlots_; // open addressing by the word's hash, -1 empty
+    int32_t knownSynonymCount_ = 0;
+    int32_t knownReadingCount_ = 0;
+    _VELT_Article scratchReadings_[kReadingsRoom] = {};
+    std::unique_ptr<KnownForms[]> knownForms_;
+    std::unique_ptr<int32_t[]> knownFormHeads_; // per kept reading: its first entry, -1 none
+    int32_t knownFormCount_ = 0;
 };
 
 // The process-wide synonym cache of the lookups: the collection of the last word found and that

@@ -266,7 +266,77 @@ struct Outcome {
     std::string first; // the first hypothesis, for the listing
 };
 
+// The model's readings on the new word's stem: those of the dictionary whose lemma is the model
+// (a word may have two of one kind, a qualitative and a relative adjective: either is right).
+std::vector<Reading> ModelReadings(Reporter& reporter, const NewWord& word,
+                                   const std::string& lemma) {
+    const std::string modelText = Ansi(word.model);
+    const uint16_t homonyms = reporter.Explain(0, modelText);
+    std::vector<Reading> models;
+    for (uint16_t i = 0; i < homonyms; ++i) {
+        Reading r = reporter.ReadingOf(i);
+        if (r.lemma == modelText) {
+            r.forms = Transplant(r, lemma);
+            models.push_back(std::move(r));
+        }
+    }
+    return models;
+}
+
 } // namespace
+
+std::vector<NewWordCase> CollectNewWordCases(CVELT_ITeach* engine, uint32_t mainId,
+                                             const char* only) {
+    Reporter reporter(engine, mainId);
+    std::vector<NewWordCase> cases;
+    for (const NewWord& word : kWords) {
+        if (only && std::strcmp(only, word.lemma) != 0) continue;
+        const std::string lemma = Ansi(word.lemma);
+        if (reporter.Status(lemma) == 0) continue;
+        const std::vector<Reading> models = ModelReadings(reporter, word, lemma);
+        if (models.empty()) continue;
+        for (int mode = 0; mode < 2; ++mode) {
+            NewWordCase c;
+            c.lemma = word.lemma;
+            c.mode = mode;
+            c.typed = Ansi(mode == 0 ? word.lemma : word.text);
+            // Of two models of one kind the one the dialog's best hypothesis describes.
+            const uint16_t count = reporter.Explain(1, c.typed);
+            const std::vector<uint16_t> list = reporter.FirstQuery(count);
+            const Reading* model = &models.front();
+            if (!list.empty()) {
+                const Reading best = reporter.ReadingOf(list.front());
+                for (const Reading& m : models)
+                    if (m.description == best.description) model = &m;
+            }
+            for (const std::string& f : model->forms)
+                if (f[0] != '?') c.expected.insert(f);
+            size_t common = 0;
+            while (common < model->lemma.size() && common < lemma.size() &&
+                   model->lemma[model->lemma.size() - 1 - common] ==
+                       lemma[lemma.size() - 1 - common])
+                ++common;
+            c.modelStem = model->lemma.substr(0, model->lemma.size() - common);
+            c.stem = lemma.substr(0, lemma.size() - common);
+            // An abbreviation's form with its full stop is the word itself to a speller.
+            for (uint16_t i = 0; i < count; ++i)
+                for (const std::string& f : reporter.ReadingOf(i).forms)
+                    if (!c.expected.count(f) && f.find('.') == std::string::npos)
+                        c.others.insert(f);
+            cases.push_back(std::move(c));
+        }
+    }
+    if (reporter.failed) cases.clear();
+    return cases;
+}
+
+const char* NewWordsModeName(int mode) {
+    return mode == 0 ? "the lemma" : "a text form";
+}
+
+double NewWordsPercent(size_t part, size_t whole) {
+    return whole ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0;
+}
 
 NewWordsOptions ParseNewWordsOptions(int argc, char** argv, const char* defaultLex) {
     NewWordsOptions options;
@@ -298,18 +368,7 @@ int RunNewWordsReport(CVELT_ITeach* engine, uint32_t mainId, bool verbose, const
             ++skipped;
             continue;
         }
-        // The model's readings: those of the dictionary whose lemma is the model (a word may
-        // have two of one kind, a qualitative and a relative adjective: either is right).
-        const std::string modelText = Ansi(word.model);
-        const uint16_t homonyms = reporter.Explain(0, modelText);
-        std::vector<Reading> models;
-        for (uint16_t i = 0; i < homonyms; ++i) {
-            Reading r = reporter.ReadingOf(i);
-            if (r.lemma == modelText) {
-                r.forms = Transplant(r, lemma);
-                models.push_back(std::move(r));
-            }
-        }
+        const std::vector<Reading> models = ModelReadings(reporter, word, lemma);
         if (models.empty()) {
             std::printf("skipped %s: no reading of %s\n", word.lemma, word.model);
             ++skipped;
@@ -386,17 +445,15 @@ int RunNewWordsReport(CVELT_ITeach* engine, uint32_t mainId, bool verbose, const
     std::printf("\n%d words (%d skipped)\n", totals[0].words, skipped);
     for (int mode = 0; mode < 2; ++mode) {
         const Totals& t = totals[mode];
-        const double n = t.words ? t.words : 1;
+        const size_t n = static_cast<size_t>(t.words);
         std::printf("typed as %s: first hypothesis right in forms %d (%.1f%%), in forms and "
                     "reading %d (%.1f%%); expected forms accepted %.1f%%; wrong forms accepted %zu "
                     "in %zu words; right one 1st %d, 2nd %d, 3rd %d, later %d, none %d\n",
-                    mode == 0 ? "the lemma" : "a text form", t.formsRight, 100.0 * t.formsRight / n,
-                    t.readingRight, 100.0 * t.readingRight / n,
-                    t.expected
-                        ? 100.0 * static_cast<double>(t.accepted) / static_cast<double>(t.expected)
-                        : 0.0,
-                    t.wrong, t.wrongWords, t.positions[0], t.positions[1], t.positions[2],
-                    t.positions[3], t.positions[4]);
+                    NewWordsModeName(mode), t.formsRight,
+                    NewWordsPercent(static_cast<size_t>(t.formsRight), n), t.readingRight,
+                    NewWordsPercent(static_cast<size_t>(t.readingRight), n),
+                    NewWordsPercent(t.accepted, t.expected), t.wrong, t.wrongWords, t.positions[0],
+                    t.positions[1], t.positions[2], t.positions[3], t.positions[4]);
     }
     return reporter.failed ? 1 : 0;
 }

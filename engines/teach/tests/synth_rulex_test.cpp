@@ -232,6 +232,22 @@ TEST_F(SynthOverRuLex, TheFirstHypothesisOfARealNewWordHasItsReadingAndForms) {
         {"кешбэк", "кешбэк", "inanimate noun, masculine", "кешбэками", "кешбэкы"},
         {"дедлайн", "дедлайн", "inanimate noun, masculine", "дедлайнов", "дедлайнью"},
         {"смузи", "смузи", "inanimate noun, neuter", "смузи", nullptr},
+        // An indeclinable inanimate loan is neuter, whatever its few analogs are.
+        {"эмодзи", "эмодзи", "inanimate noun, neuter", "эмодзи", nullptr},
+        // A word that ends as an adjective's short form is a noun (подкастый, дедлайновый are
+        // met in their full forms), and an indeclinable adjective does not outrank the nouns.
+        {"подкаст", "подкаст", "inanimate noun, masculine", "подкастами", "подкастая"},
+        {"челлендж", "челлендж", "inanimate noun, masculine", "челленджами", nullptr},
+        {"дедлайнов", "дедлайн", "inanimate noun, masculine", "дедлайну", "дедлайнова"},
+        // Of a qualitative and a relative reading about evenly supported, the one without
+        // short forms and a comparative.
+        {"фейковый", "фейковый", "relative adjective", "фейковыми", "фейкова"},
+        {"фейковыми", "фейковый", "relative adjective", "фейковую", "фейковее"},
+        // One dictionary word with a letter more in common (каста, an animate -инг) does not
+        // outweigh the paradigm that many words ending alike share.
+        {"подкастами", "подкаст", "inanimate noun, masculine", "подкастов", "подкастой"},
+        {"челленджами", "челлендж", "inanimate noun, masculine", "челленджем", "челленджой"},
+        {"коворкинг", "коворкинг", "inanimate noun, masculine", "коворкингах", nullptr},
         // An unprefixed verb is not read as perfective from prefixed analogs, and keeps its
         // present gerund; a prefixed one stays perfective without one.
         {"донатить", "донатить", "imperfective verb", "донатя", "донащу"},
@@ -240,6 +256,16 @@ TEST_F(SynthOverRuLex, TheFirstHypothesisOfARealNewWordHasItsReadingAndForms) {
         {"отфотошопить", "отфотошопить", "perfective verb", "отфотошоплю", "отфотошопя"},
         {"расшарить", "расшарить", "perfective verb", "расшарю", "расшаря"},
         {"зачекиниться", "зачекиниться", "perfective verb", "зачекинился", "зачекинясь"},
+        // Readings of one descriptor keep the order they were made in, not their addresses':
+        // вейпить's right reading ties with a perfective one of вейпью.
+        {"вейпить", "вейпить", "imperfective verb", "вейплю", "вейпью"},
+        {"вейпила", "вейпить", "imperfective verb", "вейпя", "вейпьют"},
+        // A new verb's -ова- gives way to -у- in the present, whatever уповать keeps.
+        {"хайповать", "хайповать", "imperfective verb", "хайпую", "хайповаю"},
+        {"пранковали", "пранковать", "imperfective verb", "пранкуют", "пранковают"},
+        // с- and в- begin new loans without a prefix: imperfective, with a present gerund.
+        {"стримить", "стримить", "imperfective verb", "стримя", nullptr},
+        {"спамили", "спамить", "imperfective verb", "спамя", nullptr},
         // A verb in -нуть may be perfective without a prefix.
         {"тапнуть", "тапнуть", "perfective verb", "тапну", "тапнуя"},
         // An infinitive is read as a verb before a noun such as нить.
@@ -248,6 +274,7 @@ TEST_F(SynthOverRuLex, TheFirstHypothesisOfARealNewWordHasItsReadingAndForms) {
         {"юзала", "юзать", "imperfective verb", "юзаю", "юзалами"},
         {"хейтила", "хейтить", "imperfective verb", "хейтил", "хейтилам"},
         {"майнили", "майнить", "imperfective verb", "майню", "майнилями"},
+        {"стримил", "стримить", "imperfective verb", "стримлю", "стримилами"},
         {"кешбэками", "кешбэк", "inanimate noun, masculine", "кешбэку", nullptr},
     };
     const uint32_t user = NewUser("user.voc", VELT_VOC_KIND_USER);
@@ -265,6 +292,16 @@ TEST_F(SynthOverRuLex, TheFirstHypothesisOfARealNewWordHasItsReadingAndForms) {
             EXPECT_EQ(forms.find("|" + External(c.notForm) + "|"), std::string::npos) << forms;
         }
     }
+}
+
+// A stem without a vowel is no new word's: стрим is not taught as a form of стрить or стрий
+// (which accepted стрю, стрил, стрия...), whatever reading of its own comes first.
+TEST_F(SynthOverRuLex, NoFirstHypothesisHasAStemWithoutAVowel) {
+    const uint32_t user = NewUser("user.voc", VELT_VOC_KIND_USER);
+    ASSERT_GT(Explain(External("стрим"), user), 0);
+    const uint16_t first = FirstHypothesis(engine_);
+    ASSERT_NE(first, 0xFFFF);
+    EXPECT_EQ(Info(1024, first), External("стрим")) << Info(1026, first);
 }
 
 std::string Bytes(const std::string& path) {

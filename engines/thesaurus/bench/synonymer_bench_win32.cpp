@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,10 @@ void Report(const char* what, std::vector<double> times) {
     for (const double t : times)
         sum += t;
     const size_t p99 = std::min(times.size() - 1, times.size() * 99 / 100);
-    std::printf("%s: %zu calls, median %.1f us, 99th percentile %.1f us, mean %.1f us\n", what,
-                times.size(), times[times.size() / 2], times[p99], sum / times.size());
+    std::printf("%s: %zu calls, median %.1f us, 99th percentile %.1f us, max %.1f us, mean %.1f "
+                "us\n",
+                what, times.size(), times[times.size() / 2], times[p99], times.back(),
+                sum / times.size());
 }
 
 } // namespace
@@ -83,6 +86,7 @@ int wmain(int argc, wchar_t** argv) {
     ThesaurusResult result{text.data(), codes.data(), word, 8192, 512, 0, 0, 0, 0};
     const uint64_t handle = out.handle;
     std::vector<double> mode0, mode1;
+    std::vector<double> perForm(std::size(kForms));
     const auto timed = [&](const wchar_t* form, int32_t mode, int32_t selector,
                            std::vector<double>* times) {
         ThesaurusQuery query{reinterpret_cast<const char16_t*>(form),
@@ -98,13 +102,19 @@ int wmain(int argc, wchar_t** argv) {
         return answer;
     };
     for (int r = 0; r < rounds; ++r)
-        for (const wchar_t* form : kForms) {
+        for (size_t f = 0; f < std::size(kForms); ++f) {
+            const wchar_t* form = kForms[f];
+            const size_t before = mode0.size();
             if (timed(form, 0, 0, &mode0) != 0) continue;
+            perForm[f] = std::max(perForm[f], mode0[before]);
             const int32_t items = result.itemCount;
             for (int32_t i = 0; i < items; ++i)
                 (void)timed(form, 1, i, &mode1);
         }
     Report("ThesaurusCheck mode 0 (meanings, a new word)", mode0);
+    const size_t worst = std::max_element(perForm.begin(), perForm.end()) - perForm.begin();
+    std::printf("the slowest new word: %.1f us (word %zu of the list)\n", perForm[worst],
+                worst + 1);
     Report("ThesaurusCheck mode 1 (a meaning's list, cached)", mode1);
     const bool closed = closeLex(id, handle) == 0 && terminate(id) == 0;
     FreeLibrary(module);

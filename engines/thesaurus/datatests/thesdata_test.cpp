@@ -118,8 +118,15 @@ TEST_F(Thrunorm, SynonymsTakeTheAskedForm) {
         const char* asked;
         const char* synonym;
     } cases[] = {
-        {"красивую", "прекрасную"}, {"бежал", "мчался"},      {"думали", "полагали"},
-        {"быстрого", "скорого"},    {"говорила", "сообщала"},
+        {"красивую", "прекрасную"},
+        {"бежал", "мчался"},
+        {"думали", "полагали"},
+        {"быстрого", "скорого"},
+        {"говорила", "сообщала"},
+        // A pronoun declined as an adjective gives its adjective synonyms its form.
+        {"эта", "данная"},
+        {"этого", "данного"},
+        {"всех", "целых"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.asked);
