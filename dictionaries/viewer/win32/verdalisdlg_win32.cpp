@@ -44,7 +44,7 @@ int LoadUIString(UINT id, char* buffer, int size, uint16_t langId) {
 
 CVerdalisDlg::CVerdalisDlg(UINT resourceId, HWND parent, bool nt, const char* installFolder,
                            const char* word)
-    : DL_Dialog(resourceId, parent), nt_(nt) {
+    : DL_ResizableDialog(resourceId, parent), nt_(nt) {
     if (installFolder) std::snprintf(installFolder_, sizeof installFolder_, "%s", installFolder);
     if (word) std::snprintf(lastWord_, sizeof lastWord_, "%s", word);
 }
@@ -84,7 +84,7 @@ void CVerdalisDlg::ClientSize(int* width, int* height) const {
 }
 
 INT_PTR CVerdalisDlg::OnInitDialog(WPARAM wParam, LPARAM lParam) {
-    (void)DL_Dialog::OnInitDialog(wParam, lParam); // centres; answers 1
+    (void)DL_ResizableDialog::OnInitDialog(wParam, lParam); // the grip, centred; answers 1
     dialogWindow_ = GetHwnd();
     (void)wordBox_.SetHwnd(GetDlgItem(kViewerWordBoxId));
     (void)list_.SetHwnd(GetDlgItem(kListId));
@@ -202,11 +202,11 @@ LRESULT CVerdalisDlg::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM
         (void)ShowWindow(GetHwnd(), SW_RESTORE);
         (void)ShowWindow(GetHwnd(), SW_SHOWNORMAL);
     }
-    return DL_Dialog::OnMessage(window, message, wParam, lParam);
+    return DL_ResizableDialog::OnMessage(window, message, wParam, lParam);
 }
 
 LRESULT CVerdalisDlg::OnSize(HWND window, UINT type, int width, int height) {
-    const LRESULT result = DL_Dialog::OnSize(window, type, width, height);
+    const LRESULT result = DL_ResizableDialog::OnSize(window, type, width, height);
     if (type == SIZE_MINIMIZED) return result;
     const int widthChange = previousClientWidth_ - width;
     RECT list = {}, word = {};
@@ -221,10 +221,10 @@ LRESULT CVerdalisDlg::OnSize(HWND window, UINT type, int width, int height) {
 
 LRESULT CVerdalisDlg::OnClose(HWND window) {
     SaveHistory();
-    return DL_Dialog::OnClose(window);
+    return DL_ResizableDialog::OnClose(window);
 }
 
 BOOL CVerdalisDlg::OnCancel() {
     SaveHistory();
-    return DL_Dialog::OnCancel();
+    return DL_ResizableDialog::OnCancel();
 }

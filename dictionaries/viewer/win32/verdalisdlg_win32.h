@@ -14,6 +14,7 @@
 #include "base/ui/dialog.h"
 #include "base/ui/window.h"
 #include "dictionaries/viewer/viewerhistory.h"
+#include "dictionaries/viewer/win32/sizebox_win32.h"
 
 struct IDictionariesServer;
 
@@ -25,7 +26,7 @@ constexpr size_t kViewerResultBufferSize = 102400;
 // end mark '#'; answers its length.
 int LoadUIString(UINT id, char* buffer, int size, uint16_t langId);
 
-class CVerdalisDlg : public DL_Dialog {
+class CVerdalisDlg : public DL_ResizableDialog {
 public:
     CVerdalisDlg(UINT resourceId, HWND parent, bool nt, const char* installFolder,
                  const char* word);

@@ -201,6 +201,15 @@ TEST_F(Viewer, AnEmptyStartShowsA380x430DialogCentredAndTheEvent) {
     SetWindowPos(dialog, nullptr, 0, 0, 480, 430, SWP_NOMOVE | SWP_NOZORDER);
     EXPECT_EQ(Width(RectOf(GetDlgItem(dialog, 1003))), list + 100);
     EXPECT_EQ(Width(RectOf(GetDlgItem(dialog, 1001))), word + 100);
+    // The grip keeps the client area's corner.
+    HWND grip = FindWindowExW(dialog, nullptr, L"TVL_SizeBoxWndClass", nullptr);
+    ASSERT_TRUE(grip);
+    RECT client = {};
+    GetClientRect(dialog, &client);
+    POINT corner = {client.right, client.bottom};
+    ClientToScreen(dialog, &corner);
+    EXPECT_EQ(RectOf(grip).right, corner.x);
+    EXPECT_EQ(RectOf(grip).bottom, corner.y);
     // Minimised and restored: the layout stays.
     ShowWindow(dialog, SW_MINIMIZE);
     ShowWindow(dialog, SW_RESTORE);
