@@ -13,11 +13,9 @@
 #include <vector>
 
 #include "dictionaries/server/lexhost/hosttests/lexhostprocess.h"
-#include "testsupport/sectionfixture.h"
+#include "dictionaries/viewer/win32/hosttests/viewerstage.h"
 
 namespace {
-
-using velt::test::DocsLine;
 
 const std::wstring kViewerExe = lexhost_test::Wide(Windows(VELT_LEXVIEWER_EXE));
 constexpr const char* kDictionaries[] = {"synon.lex",  "anton.lex", "paron.lex",
@@ -125,11 +123,7 @@ protected:
     std::wstring Program() const { return folder_ + L"lexviewer.exe"; }
 
     void SaveDictionary(const std::string& name) {
-        velt::test::SectionFixture f;
-        const int32_t forest = f.AddArticle({DocsLine("лес"), DocsLine("деревья", {}, 4)});
-        f.AddHeadword("лес", {1, 0, 0}, "лес", {forest});
-        f.titles = {"лес"};
-        (void)f.Save(scratch_, name);
+        (void)viewer_test::SaveViewerDictionary(scratch_, name); // the path is the folder's
     }
 
     // Starts the staged program with the arguments; its process id.

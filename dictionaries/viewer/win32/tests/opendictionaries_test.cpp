@@ -12,11 +12,9 @@
 #include "dictionaries/viewer/win32/verdalisapp_win32.h"
 #include "dictionaries/viewer/win32/verdalisdlg_win32.h"
 #include "lexhost_h.h"
-#include "testsupport/sectionfixture.h"
+#include "dictionaries/viewer/win32/hosttests/viewerstage.h"
 
 namespace {
-
-using velt::test::DocsLine;
 
 class ViewerServer : public ::testing::Test {
 protected:
@@ -31,11 +29,7 @@ protected:
     void TearDown() override { CoUninitialize(); }
 
     std::string Save(const std::string& name) {
-        velt::test::SectionFixture f;
-        const int32_t forest = f.AddArticle({DocsLine("лес"), DocsLine("деревья", {}, 4)});
-        f.AddHeadword("лес", {1, 0, 0}, "лес", {forest});
-        f.titles = {"лес"};
-        return f.Save(scratch_, name);
+        return viewer_test::SaveViewerDictionary(scratch_, name);
     }
 
     velt::test::ScratchDir scratch_;
