@@ -13,8 +13,8 @@
 #include <tlhelp32.h>
 #include <vector>
 
-#include "dictionaries/server/lexhost/hosttests/lexhostprocess.h"
-#include "dictionaries/viewer/win32/hosttests/viewerstage.h"
+#include "testsupport/lexhostprocess.h"
+#include "testsupport/viewerstage.h"
 #include "lexhost_h.h"
 
 namespace {

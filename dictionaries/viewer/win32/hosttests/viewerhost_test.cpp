@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "dictionaries/server/lexhost/hosttests/lexhostprocess.h"
-#include "dictionaries/viewer/win32/hosttests/viewerstage.h"
+#include "testsupport/lexhostprocess.h"
+#include "testsupport/viewerstage.h"
 
 namespace {
 
@@ -110,7 +110,12 @@ protected:
 
     void TearDown() override {
         for (PROCESS_INFORMATION& p : started_) {
-            if (WaitForSingleObject(p.hProcess, 0) == WAIT_TIMEOUT) {
+            // A viewer that ends by its close releases lexhost, which then ends in its turn; a
+            // terminated one would keep lexhost waiting for it.
+            for (const wchar_t* title : {L"Russian Almanac", L"Fatal Error!"})
+                if (HWND dialog = DialogOf(p.dwProcessId, title))
+                    PostMessageW(dialog, WM_CLOSE, 0, 0);
+            if (WaitForSingleObject(p.hProcess, 10000) == WAIT_TIMEOUT) {
                 TerminateProcess(p.hProcess, 1);
                 WaitForSingleObject(p.hProcess, 5000);
             }

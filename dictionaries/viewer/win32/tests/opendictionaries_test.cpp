@@ -8,11 +8,11 @@
 #include <set>
 #include <string>
 
-#include "dictionaries/server/lexhost/hosttests/lexhostprocess.h"
+#include "testsupport/lexhostprocess.h"
 #include "dictionaries/viewer/win32/verdalisapp_win32.h"
 #include "dictionaries/viewer/win32/verdalisdlg_win32.h"
 #include "lexhost_h.h"
-#include "dictionaries/viewer/win32/hosttests/viewerstage.h"
+#include "testsupport/viewerstage.h"
 
 namespace {
 
