@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "dictionaries/server/lexhost/hosttests/lexhostprocess.h"
+#include "testsupport/lexhostprocess.h"
 #include "lexhost_h.h"
 #include "testsupport/sectionfixture.h"
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "dictionaries/server/lexhost/hosttests/lexhostprocess.h"
+#include "testsupport/lexhostprocess.h"
 #include "lexhost_h.h"
 #include "testsupport/winepath.h"
 

@@ -1,5 +1,6 @@
-// lexhost.exe as the tests start it: its path (the build's, through Wine's Z: drive), a start
-// with arguments, and a registration switch run to its exit code.
+// lexhost.exe as the server's and the viewer's tests start it: its path (the build's, through
+// Wine's Z: drive; the includer defines VELT_LEXHOST_EXE), a start with arguments, and a
+// registration switch run to its exit code.
 #pragma once
 
 #include <windows.h>
