@@ -233,14 +233,9 @@ void Describe(const tagArticleInfo& info, bool brazilian, int32_t column, char* 
 } // namespace
 
 int32_t PrtLabelColumnOf(uint16_t langId) {
-    switch (PrimaryLangId(langId)) {
-    case 22:
-        return kPortuguese;
-    case 25:
-        return kRussian;
-    default:
-        return kEnglish;
-    }
+    static constexpr uint16_t kColumns[] = {primarylang::kEnglish, primarylang::kPortuguese,
+                                            primarylang::kRussian};
+    return velt::euro::LabelColumnOf(langId, kColumns);
 }
 
 tagVELTErrorCode CVELT_MorfPrt::ParseClassLabel(const char* label, int16_t length, int16_t* code) {
@@ -337,16 +332,14 @@ tagVELTErrorCode CVELT_MorfPrt::GetArticleInfo(_VELT_Article* article, tagArticl
 tagVELTErrorCode CVELT_MorfPrt::DescribeArticle(_VELT_Article* article, const tagArticleInfo* info,
                                                 uint16_t langId, char* text, char* label,
                                                 int32_t textSize, int32_t labelSize) {
-    tagArticleInfo own;
-    const tagVELTErrorCode result =
-        velt::euro::StartDescription(this, article, info, text, textSize, label, labelSize, &own);
-    if (result != VELT_OK) return result;
-    const int32_t column = PrtLabelColumnOf(langId);
     const bool brazilian = CharClass() && CharClass()->GetLangId() == 1046;
-    if (text && textSize > 0) Describe(own, brazilian, column, text, textSize);
-    if (label && labelSize > 0)
-        velt::morf::CopyCut(label, labelSize, PrtLabelTable[ShortLabelRow(own)][column]);
-    return VELT_OK;
+    const auto describe = [brazilian](const tagArticleInfo& own, int32_t column, char* out,
+                                      int32_t size) {
+        Describe(own, brazilian, column, out, size);
+    };
+    return velt::euro::DescribeInColumn(this, article, info, PrtLabelColumnOf(langId),
+                                        PrtLabelTable, text, label, textSize, labelSize, describe,
+                                        ShortLabelRow);
 }
 
 tagVELTErrorCode CVELT_MorfPrt::EnumForms(const char* word, uint32_t flags, CVELT_IEnum** out) {
