@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "morph/analysis.h"
-#include "morph/chareuro.h"
+#include "store/charclass/chareuro.h"
 #include "morph/enumwf.h"
 #include "morph/lang/enumwfita.h"
 #include "morph/lang/morfcyr.h" // the part-of-speech codes

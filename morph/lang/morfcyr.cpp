@@ -7,7 +7,7 @@
 
 #include "base/langid.h"
 #include "morph/analysis.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/lang/rusletters.h"
 #include "morph/morf.h"
 #include "morph/morfinternal.h"
