@@ -38,8 +38,8 @@ public:
     CLangConfig* Config() override { return &config_; }
     const BridgeServices* Services() override { return &DefaultBridgeServices(); }
 
-    uint32_t StartNotify() override { return Notify().Start(); }
-    void StopNotify() override { (void)Notify().Stop(); }
+    uint32_t StartNotifyThread() override { return Notify().StartNotifyThread(); }
+    void StopNotifyThread() override { (void)Notify().StopNotifyThread(); }
     uint32_t TakeConfigChanged() override { return Notify().TakeConfigChanged(); }
 
     void ReportManagerFailure() override {
