@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/suitekey.h"
 #include "base/ui/module.h"
 #include "dialogs/common/moduledialogfont.h"
 #include "dialogs/thesaurus/thesconnection.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr UINT kRefresh = WM_USER + 1;
 constexpr int kWordRoom = 260;
 constexpr UINT kAnsiCodePage = 1251;
-constexpr const char* kModuleKey = "SOFTWARE\\Tervalonic\\Modules\\Thesaurus\\1049";
 constexpr uint32_t kAntonymsItem = 0x40;
 constexpr uint32_t kRelatedItem = 0x41;
 constexpr uint32_t kSynonym = 0x80;
@@ -268,8 +268,9 @@ void CloseDialog(DialogContext* context) {
 // too long (ReadConfigValue never cuts it).
 bool ReadModuleText(const char* name, char* text) {
     DWORD size = kConfigTextSize, type = 0;
-    const LONG result =
-        ReadRegistryValueExpanded(HKEY_LOCAL_MACHINE, kModuleKey, name, text, &size, &type);
+    const LONG result = ReadRegistryValueExpanded(
+        HKEY_LOCAL_MACHINE, SuiteKey({"Modules", "Thesaurus", "1049"}).c_str(), name, text, &size,
+        &type);
     if (result == ERROR_SUCCESS && (type == REG_SZ || type == REG_EXPAND_SZ) && text[0])
         return true;
     text[0] = 0;
