@@ -30,6 +30,18 @@ tagVELTErrorCode ParseLabelRows(const LabelTable& table, int32_t first, int32_t 
     return VELT_E_NO_INFORMATION;
 }
 
+void SetInvariableCategory(tagArticleInfo* info, int16_t classNumber,
+                           std::span<const InvariableClass> classes) {
+    for (const InvariableClass& row : classes) {
+        if (row.classNumber == classNumber) {
+            info->category = row.category;
+            info->flags |= row.flags;
+            return;
+        }
+    }
+    info->category = VELT_POS_INVARIABLE;
+}
+
 tagVELTErrorCode StartDescription(CVELT_IMorf* morf, _VELT_Article* article,
                                   const tagArticleInfo* info, char* text, int32_t textSize,
                                   char* label, int32_t labelSize, tagArticleInfo* own) {

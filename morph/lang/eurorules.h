@@ -1,10 +1,12 @@
 // What the West European modules share: the caption column of a label table, reading a short
 // class label from its rows, a description over the language's own describer and short-label
-// row, and the working copy of the raw items that FinishAnalysis rewrites with its segments.
+// row, the part of speech of an invariable word's class, and the working copy of the raw items that
+// FinishAnalysis rewrites with its segments.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "base/langid.h"
@@ -74,6 +76,18 @@ DescribeInColumn(CVELT_IMorf* morf, _VELT_Article* article, const tagArticleInfo
         velt::morf::CopyCut(label, labelSize, table.Cell(row, column));
     return VELT_OK;
 }
+
+// The part of speech a class number of the invariable group names, with the flags it adds.
+struct InvariableClass {
+    int16_t classNumber;
+    int32_t category;
+    uint32_t flags;
+};
+
+// Gives an invariable word the part of speech of the row naming its first class number (adding
+// the row's flags); a class number no row names leaves it a plain invariable word.
+void SetInvariableCategory(tagArticleInfo* info, int16_t classNumber,
+                           std::span<const InvariableClass> classes);
 
 // One segment of a raw reading: its pattern item and its stem item.
 struct Segment {

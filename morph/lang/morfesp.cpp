@@ -256,22 +256,15 @@ tagVELTErrorCode CVELT_MorfEsp::GetArticleInfo(_VELT_Article* article, tagArticl
     case VELT_ESP_ADVERB:
         info->category = VELT_POS_ADVERB;
         break;
-    case VELT_ESP_INVARIABLE:
-        switch (first) {
-        case 422:
-            info->category = VELT_POS_PREPOSITION;
-            break;
-        case 423:
-            info->category = VELT_POS_CONJUNCTION;
-            break;
-        case 424:
-            info->category = VELT_POS_INTERJECTION;
-            break;
-        default:
-            info->category = VELT_POS_INVARIABLE;
-            break;
-        }
+    case VELT_ESP_INVARIABLE: {
+        static constexpr velt::euro::InvariableClass kClasses[] = {
+            {422, VELT_POS_PREPOSITION, 0},
+            {423, VELT_POS_CONJUNCTION, 0},
+            {424, VELT_POS_INTERJECTION, 0},
+        };
+        velt::euro::SetInvariableCategory(info, first, kClasses);
         break;
+    }
     case VELT_ESP_ABBREVIATION:
         info->category = VELT_POS_ABBREVIATION;
         break;

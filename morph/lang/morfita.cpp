@@ -299,29 +299,17 @@ tagVELTErrorCode CVELT_MorfIta::GetArticleInfo(_VELT_Article* article, tagArticl
         info->category = VELT_POS_NUMERAL;
         info->flags |= VELT_ITA_ORDINAL;
         break;
-    case VELT_ITA_INVARIABLE:
-        switch (ClassNumber(*article, 1)) {
-        case 421:
-            info->category = VELT_POS_NUMERAL;
-            info->flags |= VELT_ITA_CARDINAL;
-            break;
-        case 422:
-            info->category = VELT_POS_PREPOSITION;
-            break;
-        case 423:
-            info->category = VELT_POS_CONJUNCTION;
-            break;
-        case 424:
-            info->category = VELT_POS_INTERJECTION;
-            break;
-        case 425:
-            info->category = VELT_POS_PARTICLE;
-            break;
-        default:
-            info->category = VELT_POS_INVARIABLE;
-            break;
-        }
+    case VELT_ITA_INVARIABLE: {
+        static constexpr velt::euro::InvariableClass kClasses[] = {
+            {421, VELT_POS_NUMERAL, VELT_ITA_CARDINAL},
+            {422, VELT_POS_PREPOSITION, 0},
+            {423, VELT_POS_CONJUNCTION, 0},
+            {424, VELT_POS_INTERJECTION, 0},
+            {425, VELT_POS_PARTICLE, 0},
+        };
+        velt::euro::SetInvariableCategory(info, ClassNumber(*article, 1), kClasses);
         break;
+    }
     case VELT_ITA_NUMERAL:
         info->category = VELT_POS_NUMERAL;
         info->extra |= VELT_ITA_NUMERAL_GROUP11;

@@ -301,25 +301,16 @@ tagVELTErrorCode CVELT_MorfPrt::GetArticleInfo(_VELT_Article* article, tagArticl
         info->flags |= VELT_PRT_ORDINAL;
         break;
     case VELT_PRT_INVARIABLE_OTHER:
-    case VELT_PRT_INVARIABLE:
-        switch (first) {
-        case 520:
-            info->category = VELT_POS_ADVERB;
-            break;
-        case 522:
-            info->category = VELT_POS_PREPOSITION;
-            break;
-        case 523:
-            info->category = VELT_POS_CONJUNCTION;
-            break;
-        case 524:
-            info->category = VELT_POS_INTERJECTION;
-            break;
-        default:
-            info->category = VELT_POS_INVARIABLE;
-            break;
-        }
+    case VELT_PRT_INVARIABLE: {
+        static constexpr velt::euro::InvariableClass kClasses[] = {
+            {520, VELT_POS_ADVERB, 0},
+            {522, VELT_POS_PREPOSITION, 0},
+            {523, VELT_POS_CONJUNCTION, 0},
+            {524, VELT_POS_INTERJECTION, 0},
+        };
+        velt::euro::SetInvariableCategory(info, first, kClasses);
         break;
+    }
     case VELT_PRT_ABBREVIATION:
         info->category = VELT_POS_ABBREVIATION;
         break;
