@@ -42,6 +42,13 @@ void SetInvariableCategory(tagArticleInfo* info, int16_t classNumber,
     info->category = VELT_POS_INVARIABLE;
 }
 
+tagArticleInfo ArticleInfoOf(CVELT_IMorf* morf, const _VELT_Article& article) {
+    _VELT_Article copy = article;
+    tagArticleInfo info = {VELT_POS_NONE, 0, 0, 0};
+    if (morf->GetArticleInfo(&copy, &info) != VELT_OK) info = {VELT_POS_NONE, 0, 0, 0};
+    return info;
+}
+
 tagVELTErrorCode StartDescription(CVELT_IMorf* morf, _VELT_Article* article,
                                   const tagArticleInfo* info, char* text, int32_t textSize,
                                   char* label, int32_t labelSize, tagArticleInfo* own) {

@@ -1,7 +1,7 @@
 // What the West European modules share: the caption column of a label table, reading a short
 // class label from its rows, a description over the language's own describer and short-label
-// row, the part of speech of an invariable word's class, and the working copy of the raw items that
-// FinishAnalysis rewrites with its segments.
+// row, the part of speech of an invariable word's class, an analysis item's article information,
+// and the working copy of the raw items that FinishAnalysis rewrites with its segments.
 #pragma once
 
 #include <cstddef>
@@ -88,6 +88,10 @@ struct InvariableClass {
 // the row's flags); a class number no row names leaves it a plain invariable word.
 void SetInvariableCategory(tagArticleInfo* info, int16_t classNumber,
                            std::span<const InvariableClass> classes);
+
+// What the morphology tells of an analysis item's article (GetArticleInfo over a copy, the item
+// stays as it is); the part of speech none, without flags, when it tells nothing.
+tagArticleInfo ArticleInfoOf(CVELT_IMorf* morf, const _VELT_Article& article);
 
 // One segment of a raw reading: its pattern item and its stem item.
 struct Segment {

@@ -169,10 +169,7 @@ tagVELTErrorCode CVELT_MorfIta::FinishAnalysis(const tagAnalysisItem* raw, int32
         return CharClass() ? CharClass()->ToLowerChar(c) : c;
     };
     const auto infoOf = [this](const tagAnalysisItem* item) {
-        _VELT_Article copy = item->article;
-        tagArticleInfo info = {VELT_POS_NONE, 0, 0, 0};
-        if (GetArticleInfo(&copy, &info) != VELT_OK) info = {VELT_POS_NONE, 0, 0, 0};
-        return info;
+        return velt::euro::ArticleInfoOf(this, item->article);
     };
     tagMatchRecord matches[VELT_MATCH_ITEM_ROOM];
     const auto hasMatch = [&](const tagAnalysisItem* item, const uint8_t* list) {
