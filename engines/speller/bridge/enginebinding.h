@@ -202,7 +202,7 @@ public:
     void Shutdown();
 
     // The record's text, walked into words in this binding's language and special characters;
-    // a walked word (the record's text, or its terminated copy) goes to the engine as it is.
+    // a walked word (the record's text is its terminated copy) goes to the engine as it is.
     uint32_t Verify(SpellCheckRecord* record, const WalkedWord<char>* walked = nullptr);
     uint32_t VerifyW(SpellCheckRecordW* record, const WalkedWord<char16_t>* walked = nullptr);
     uint32_t Suggest(SpellCheckRecord* record);

@@ -535,14 +535,11 @@ uint32_t CLangSpeller::VerifyRecord(Record* record, const WalkedWord<RecordChar<
     if (!record || !record->text || !record->answer) return kBadArgument;
     const size_t length = record->textLength ? record->textLength : TextLength(record->text);
     // The engines get a terminated copy of the word; a word fits the stack buffer, so the
-    // per-word path allocates nothing (only a longer text is copied to the heap). A walked
-    // word is its text object's terminated copy already: it goes as it is.
+    // per-word path allocates nothing (only a longer text is copied to the heap).
     Char shortText[kBridgeWordRoom + 1];
     std::basic_string<Char> longText;
     const Char* textCopy = shortText;
-    if (walked && record->text[length] == 0) {
-        textCopy = record->text;
-    } else if (length <= kBridgeWordRoom) {
+    if (length <= kBridgeWordRoom) {
         std::copy(record->text, record->text + length, shortText);
         shortText[length] = 0;
     } else {

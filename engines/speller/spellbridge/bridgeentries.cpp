@@ -193,22 +193,18 @@ public:
     using Char = std::remove_const_t<std::remove_pointer_t<decltype(Record::text)>>;
     static constexpr bool kWide = sizeof(Char) == 2;
 
-    // walked: the text is that word of the session's walk, terminated (the engines need not
-    // walk it again); any other text is copied with two terminators. answerSize: the host's
-    // buffer size. 0, or kFail when the language object could not answer.
+    // walked: the text is that word of the session's walk (the engines need not walk it
+    // again). The text is copied with two terminators. answerSize: the host's buffer size. 0,
+    // or kFail when the language object could not answer.
     uint32_t Run(CSpellSession& session, const Char* text, size_t length, uint32_t state,
                  uint32_t answerSize, const WalkedWord<Char>* walked) {
-        const Char* checked = text;
-        if (!walked) {
-            Char* copy = shortCopy_;
-            if (length > kBridgeWordRoom) {
-                longCopy_.assign(length + 2, 0);
-                copy = longCopy_.data();
-            }
-            std::memcpy(copy, text, length * sizeof(Char));
-            copy[length] = copy[length + 1] = 0;
-            checked = copy;
+        Char* checked = shortCopy_;
+        if (length > kBridgeWordRoom) {
+            longCopy_.assign(length + 2, 0);
+            checked = longCopy_.data();
         }
+        std::memcpy(checked, text, length * sizeof(Char));
+        checked[length] = checked[length + 1] = 0;
         Char* answer = answer_;
         if (answerSize > kShortAnswer) {
             if constexpr (kWide) {
