@@ -277,7 +277,7 @@ run_host() {
     exe=$(realpath "$win64/tools/velthost/velthost.exe")
     dictionary=$(realpath -m "${VELT_DICT_DATA:-build/data}/$lex")
     if [ -n "$bridge" ]; then
-        local normal="HKLM\\Software\\Tervalonic\\Velt\\10.0\\Proofing Tools\\Spelling\\$lid\\Normal"
+        local normal="HKLM\\SOFTWARE\\Tervalonic\\Velt\\10.0\\Proofing Tools\\Spelling\\$lid\\Normal"
         local uninstall='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Velt'
         WINEPREFIX=$prefix WINEDEBUG=-all wine reg add "$uninstall\10.0" /f >/dev/null
         WINEPREFIX=$prefix WINEDEBUG=-all wine reg add "$normal" /v Engine /t REG_SZ \

@@ -1,6 +1,6 @@
 // The Cyrillic letters the core compares with by code, named once: their UTF-16 code units and
 // their code page 1251 bytes, under the same names. The languages' internal letter code has its
-// own names beside its conversion (morph/lang/charrus.h).
+// own names beside its conversion (store/charclass/charrus.h).
 #pragma once
 
 #include <cstdint>

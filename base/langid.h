@@ -13,6 +13,18 @@ constexpr uint16_t PrimaryLangId(uint16_t langId) {
     return static_cast<uint16_t>(langId & 0x3FF);
 }
 
+// The primary languages the language modules caption their tables in.
+namespace primarylang {
+inline constexpr uint16_t kGerman = 0x07;
+inline constexpr uint16_t kEnglish = 0x09;
+inline constexpr uint16_t kSpanish = 0x0A;
+inline constexpr uint16_t kFrench = 0x0C;
+inline constexpr uint16_t kItalian = 0x10;
+inline constexpr uint16_t kPortuguese = 0x16;
+inline constexpr uint16_t kRussian = 0x19;
+inline constexpr uint16_t kUkrainian = 0x22;
+} // namespace primarylang
+
 // Specific: a primary language other than 0, and not "any language" (0xFFFF).
 constexpr bool IsSpecificLangId(uint16_t langId) {
     return PrimaryLangId(langId) != 0 && langId != kAnyLangId;

@@ -59,8 +59,9 @@ set(VELT_UNITY_OWN_FILE
     morph/lang/tests/finishprt_test.cpp
     morph/lang/tests/finishrus_test.cpp
     morph/lang/tests/templateukr_test.cpp
-    morph/tests/chareuro_test.cpp
     registry/tests/win32/toollookup_test.cpp
+    store/charclass/tests/chareuro_test.cpp
+    store/charclass/tests/charrus_test.cpp
     store/tests/vocindex_test.cpp
     engines/speller/bridge/tests/fakes/fake_engine.cpp)
 

@@ -20,7 +20,7 @@
 #include "morph/clsalt.h"
 #include "morph/flex.h"
 #include "morph/factory.h"
-#include "morph/lang/charrus.h"
+#include "store/charclass/charrus.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"
 #include "store/container/exstorage.h"

@@ -12,7 +12,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "morph/analysis.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "base/component.h"
 #include "morph/langobject.h"
 #include "store/dmdic.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "morph/analysis.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "base/component.h"
 #include "base/errors.h"
 #include "morph/morftables.h"

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "morph/analysis.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/check.h"
 #include "base/component.h"
 #include "morph/enumwf.h"

@@ -23,7 +23,7 @@
 #include <new>
 
 #include "morph/analysis.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "base/component.h"
 #include "base/errors.h"
 

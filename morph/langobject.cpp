@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/trigram.h"
 #include "store/container/exstorage.h"
 #include "store/container/storage.h"

@@ -1,7 +1,7 @@
 #include "morph/langtable.h"
 
-#include "morph/charclass.h"
-#include "morph/chareuro.h"
+#include "store/charclass/charclass.h"
+#include "store/charclass/chareuro.h"
 #include "morph/flex.h"
 #include "morph/lang/addinfo.h"
 #include "morph/lang/addinfodeu.h"
@@ -15,7 +15,7 @@
 #include "morph/lang/templateukr.h"
 #include "morph/lang/vocdeu.h"
 #include "morph/lang/vocrus.h"
-#include "morph/lang/charrus.h"
+#include "store/charclass/charrus.h"
 #include "morph/template.h"
 #include "store/packing.h"
 #include "store/packprefix.h"

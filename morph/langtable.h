@@ -14,9 +14,9 @@
 
 #include <cstdint>
 
-#include "morph/chareuro.h"
+#include "store/charclass/chareuro.h"
 #include "morph/factory.h"
-#include "morph/lang/charrus.h"
+#include "store/charclass/charrus.h"
 #include "morph/lang/morfcyr.h"
 #include "morph/lang/morfdeu.h"
 #include "morph/lang/morfeng.h"

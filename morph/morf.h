@@ -13,7 +13,7 @@
 
 #include "morph/analysis.h"
 #include "morph/article.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/morftables.h"
 
 // Minimum class-number counts that SetClassNumber keeps.

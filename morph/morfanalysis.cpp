@@ -2,7 +2,7 @@
 // analysis of a word read in parts, and the walks over match records.
 #include <cstring>
 
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/enumwf.h"
 #include "morph/morf.h"
 #include "morph/morfinternal.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "morph/articlecode.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/morf.h"
 #include "morph/morfinternal.h"
 

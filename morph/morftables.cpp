@@ -5,7 +5,7 @@
 
 #include "base/langid.h"
 #include "morph/article.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/langobject.h"
 #include "store/container/bytes.h"
 #include "store/container/section.h"

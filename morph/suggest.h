@@ -14,7 +14,7 @@
 #include "base/containers.h"
 #include "morph/analysis.h"
 #include "morph/article.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/check.h"
 #include "base/component.h"
 #include "morph/morftables.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/langobject.h"
 #include "store/container/file.h"
 #include "store/container/section.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "morph/article.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/clsalt.h"
 #include "morph/morfinternal.h"
 #include "morph/morftables.h"

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr const char* kSuiteRoot = "Software\\Tervalonic\\Velt";
-
 bool SameText(const char* a, const char* b) {
     return strcasecmp(a, b) == 0;
 }
@@ -19,16 +17,12 @@ bool IsOneOf(const char* name, std::initializer_list<const char*> names) {
     return false;
 }
 
-// "Software\Tervalonic\Velt\L" for the per-language layout, "...\M.0" otherwise.
+// "SOFTWARE\Tervalonic\Velt\L" for the per-language layout, "...\M.0" otherwise.
 std::string VersionRoot(const SuiteLayout& layout) {
-    std::string root = kSuiteRoot;
-    root += '\\';
     if (layout.majorVersion == kPerLanguageLayout) {
-        root += std::to_string(layout.language);
-    } else {
-        root += std::to_string(layout.majorVersion) + ".0";
+        return SuiteKey({kSuiteProduct, std::to_string(layout.language).c_str()});
     }
-    return root;
+    return SuiteVersionKey(layout.majorVersion);
 }
 
 bool Keep(std::string key, std::string* out) {

@@ -4,15 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "base/suitekey.h"
+
 char* BuildSuiteKey(char* out, uint32_t size, const char* product, const char* languageText,
                     const char* part1, const char* part2) {
-    std::string key = "SOFTWARE\\Tervalonic";
-    for (const char* part : {product, languageText, part1, part2}) {
-        if (part && *part) {
-            key += '\\';
-            key += part;
-        }
-    }
+    const std::string key = SuiteKey({product, languageText, part1, part2});
     if (key.size() >= size) {
         if (size > 0) out[0] = 0;
         return nullptr;

@@ -5,12 +5,13 @@
 
 #include <cstdint>
 
-inline constexpr uint32_t kRegistryKeySize = 260; // every key buffer of the library
-inline constexpr const char* kSuiteProduct = "Velt";
+#include "base/suitekey.h"
 
-// "SOFTWARE\Tervalonic", then a backslash and each of product, language text, part 1 and part 2
-// that is given and not empty. Answers the output; none, with the output emptied, when it does
-// not fit.
+inline constexpr uint32_t kRegistryKeySize = 260; // every key buffer of the library
+inline constexpr const char* kSuiteProduct = kSuiteProductName;
+
+// SuiteKey of product, language text, part 1 and part 2, into the caller's buffer. Answers the
+// output; none, with the output emptied, when it does not fit.
 char* BuildSuiteKey(char* out, uint32_t size, const char* product, const char* languageText,
                     const char* part1, const char* part2);
 

@@ -5,7 +5,7 @@
 
 #include "base/componentids.h"
 #include "morph/article_compare.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "store/packruscompact.h"
 
 namespace {

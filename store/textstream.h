@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "base/containers.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "base/errors.h"
 #include "store/container/file.h"
 

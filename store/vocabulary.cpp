@@ -11,7 +11,7 @@
 #include "base/trace.h"
 #include "morph/analysis.h"
 #include "morph/article_compare.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "store/container/bytes.h"
 #include "store/container/exstorage.h"
 #include "store/container/section.h"

@@ -6,7 +6,7 @@
 
 #include "base/strings.h"
 #include "base/trace.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/flex.h"
 #include "morph/morf.h"
 #include "morph/morftables.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "morph/analysis.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 
 class CVELT_IMorf;
 class CVELT_I3Gram;

@@ -7,7 +7,7 @@
 
 #include "base/faultseam.h"
 #include "base/langid.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "base/componentids.h"
 #include "morph/morftables.h"
 #include "store/container/file.h"

@@ -10,7 +10,7 @@
 #include "base/componentids.h"
 #include "base/faultseam.h"
 #include "base/strings.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/morftables.h"
 #include "store/container/storage.h"
 

@@ -8,7 +8,7 @@
 #include "base/langid.h"
 #include "base/platform.h"
 #include "base/strings.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "base/componentids.h"
 #include "morph/morftables.h"
 #include "store/container/bytes.h"

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "morph/article_compare.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "base/componentids.h"
 #include "store/container/bytes.h"
 #include "store/container/file.h"

@@ -4,7 +4,7 @@
 
 #include "base/files.h"
 #include "base/langid.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/factory.h"
 #include "base/componentids.h"
 #include "store/dmdic.h"

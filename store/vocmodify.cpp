@@ -5,7 +5,7 @@
 
 #include "base/langid.h"
 #include "morph/article_compare.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/morftables.h"
 #include "store/packing.h"
 #include "store/vocmanager.h"

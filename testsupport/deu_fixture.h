@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "morph/chareuro.h"
+#include "store/charclass/chareuro.h"
 #include "morph/lang/morfdeu.h"
 #include "testsupport/langmorf_fixture.h"
 #include "morph/langtable.h"

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "morph/analysis.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/factory.h"
 #include "morph/flex.h"
 #include "morph/langobject.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "morph/chareuro.h"
+#include "store/charclass/chareuro.h"
 #include "morph/lang/morfeng.h"
 #include "testsupport/langmorf_fixture.h"
 #include "morph/langtable.h"

@@ -1,6 +1,6 @@
 #include "testsupport/eurolex.h"
 
-#include "morph/chareuro.h"
+#include "store/charclass/chareuro.h"
 #include "store/packing.h"
 #include "store/writers/flexwriter.h"
 #include "store/writers/vocwriter.h"

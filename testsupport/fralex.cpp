@@ -4,7 +4,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "morph/chareuro.h"
+#include "store/charclass/chareuro.h"
 #include "morph/langtable.h"
 #include "store/packing.h"
 #include "store/writers/compwriter.h"

@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "base/cyrillic.h"
-#include "morph/lang/charrus.h"
+#include "store/charclass/charrus.h"
 #include "morph/lang/morfrus.h"
 #include "morph/langtable.h"
 #include "testsupport/tables_fixture.h"

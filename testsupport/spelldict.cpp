@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "store/packing.h"
 #include "store/voclayout.h"
 #include "testsupport/dictfixture.h"

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/suitekey.h"
 #include "testsupport/regkeys.h"
 
 namespace velt::test {
@@ -22,16 +23,15 @@ namespace velt::test {
 inline constexpr const char* kRegistrationMarker = "VeltTestRegistration";
 inline constexpr const char* kUninstallVeltKey =
     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Velt";
-inline constexpr const char* kTervalonicKey = "Software\\Tervalonic";
 
 class SuiteRegistration {
 public:
     // The suite's major version, the uninstall subkey ("10.0") and the product prefix
-    // ("Software\Tervalonic\Velt\10.0").
+    // ("SOFTWARE\Tervalonic\Velt\10.0").
     explicit SuiteRegistration(int majorVersion = 10) : major_(majorVersion) {
         RemoveMarked(HKEY_LOCAL_MACHINE, kUninstallVeltKey);
-        RemoveMarked(HKEY_LOCAL_MACHINE, kTervalonicKey);
-        RemoveMarked(HKEY_CURRENT_USER, kTervalonicKey);
+        RemoveMarked(HKEY_LOCAL_MACHINE, SuiteKey().c_str());
+        RemoveMarked(HKEY_CURRENT_USER, SuiteKey().c_str());
         RemoveMarked(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Shared Tools\\Proofing Tools");
     }
     ~SuiteRegistration() {
@@ -51,9 +51,7 @@ public:
     SuiteRegistration(const SuiteRegistration&) = delete;
     SuiteRegistration& operator=(const SuiteRegistration&) = delete;
 
-    std::string Prefix() const {
-        return "Software\\Tervalonic\\Velt\\" + std::to_string(major_) + ".0";
-    }
+    std::string Prefix() const { return SuiteVersionKey(major_); }
 
     // Writers that remember what they create.
     void String(HKEY root, const std::string& key, const char* name, const std::string& text,

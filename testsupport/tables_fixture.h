@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/factory.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/factory.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"

@@ -29,7 +29,7 @@
 #include <utility>
 #include <vector>
 
-#include "morph/lang/charrus.h"
+#include "store/charclass/charrus.h"
 #include "morph/lang/morfukr.h"
 #include "testsupport/langmorf_fixture.h"
 #include "morph/langtable.h"

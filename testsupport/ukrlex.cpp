@@ -6,7 +6,7 @@
 #include <set>
 
 #include "base/cyrillic.h"
-#include "morph/lang/charrus.h"
+#include "store/charclass/charrus.h"
 #include "morph/langobject.h"
 #include "morph/langtable.h"
 #include "store/packing.h"

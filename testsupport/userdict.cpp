@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "base/langid.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/factory.h"
 #include "morph/flex.h"
 #include "morph/langobject.h"

@@ -10,7 +10,7 @@
 #include "base/ui/drawing.h"
 #include "base/ui/winnames.h"
 #include "morph/article.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/morftables.h"
 #include "morph/template.h"
 

@@ -9,7 +9,7 @@
 #include "base/langid.h"
 #include "base/ui/drawing.h"
 #include "base/ui/formcontrol.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/template.h"
 
 namespace formctl {

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "base/suitekey.h"
 #include "base/ui/dialogfont.h"
 #include "base/ui/drawing.h"
 #include "engines/speller/bridge/win32/bridgeconfig.h"
@@ -14,17 +16,16 @@ constexpr int kPoints = 8;
 } // namespace
 
 bool FindModuleFontFolder(const char* module, char* folder, unsigned long size) {
-    if (!module || !folder || size < kConfigTextSize) return false;
+    // An empty module would read the parent's key.
+    if (!module || !*module || !folder || size < kConfigTextSize) return false;
     folder[0] = 0;
     if (GetStartupDir(folder) == 1 && folder[0]) return true;
-    char key[kConfigTextSize];
-    const int length =
-        std::snprintf(key, sizeof key, "SOFTWARE\\Tervalonic\\Modules\\%s\\1049", module);
-    if (length <= 0 || length >= static_cast<int>(sizeof key)) return false;
+    const std::string key = SuiteKey({"Modules", module, "1049"});
+    if (key.size() >= kConfigTextSize) return false;
     DWORD bytes = kConfigTextSize;
     DWORD type = 0;
-    if (ReadRegistryValueExpanded(HKEY_LOCAL_MACHINE, key, "FontDir", folder, &bytes, &type) !=
-            ERROR_SUCCESS ||
+    if (ReadRegistryValueExpanded(HKEY_LOCAL_MACHINE, key.c_str(), "FontDir", folder, &bytes,
+                                  &type) != ERROR_SUCCESS ||
         (type != REG_SZ && type != REG_EXPAND_SZ) || !folder[0]) {
         folder[0] = 0;
         return false;

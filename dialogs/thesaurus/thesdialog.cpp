@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/suitekey.h"
 #include "base/ui/module.h"
 #include "dialogs/common/moduledialogfont.h"
 #include "dialogs/common/modulesettings.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr UINT kRefresh = WM_USER + 1;
 constexpr int kWordRoom = 260;
 constexpr UINT kAnsiCodePage = 1251;
-constexpr const char* kModuleKey = "SOFTWARE\\Tervalonic\\Modules\\Thesaurus\\1049";
 constexpr uint32_t kAntonymsItem = 0x40;
 constexpr uint32_t kRelatedItem = 0x41;
 constexpr uint32_t kSynonym = 0x80;
@@ -274,8 +274,9 @@ bool FindPaths(char* engine, char* dictionary) {
         ReadProductToolText(host, toolkind::Thesaurus, "Dictionary", dictionary))
         return true;
     engine[0] = dictionary[0] = 0;
-    if (ReadModuleKeyText(kModuleKey, "Engine", engine) &&
-        ReadModuleKeyText(kModuleKey, "Dictionary", dictionary))
+    const std::string moduleKey = SuiteKey({"Modules", "Thesaurus", "1049"});
+    if (ReadModuleKeyText(moduleKey.c_str(), "Engine", engine) &&
+        ReadModuleKeyText(moduleKey.c_str(), "Dictionary", dictionary))
         return true;
     engine[0] = dictionary[0] = 0;
     return false;

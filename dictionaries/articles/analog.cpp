@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/langobject.h"
 
 namespace {

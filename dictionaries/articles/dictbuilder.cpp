@@ -14,7 +14,7 @@
 #include "dictionaries/articles/morphword.h"
 #include "dictionaries/articles/synonym.h"
 #include "dictionaries/format/thesfile.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "base/component.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"

@@ -7,7 +7,7 @@
 #include "base/langid.h"
 #include "dictionaries/articles/analog.h"
 #include "dictionaries/articles/morphword.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/langobject.h"
 #include "morph/langtable.h"
 #include "morph/morf.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "dictionaries/articles/thesdic.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"
 #include "store/vocabulary.h"

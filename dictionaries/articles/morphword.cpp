@@ -6,7 +6,7 @@
 
 #include "dictionaries/articles/headwordrecord.h"
 #include "morph/article.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 
 namespace articles {
 

@@ -13,7 +13,7 @@
 #include "dictionaries/articles/morphword.h"
 #include "dictionaries/format/thesfile.h"
 #include "dictionaries/lzo/lzo.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 
 namespace {
 

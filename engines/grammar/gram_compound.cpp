@@ -9,7 +9,7 @@
 #include "engines/grammar/gram_units.h"
 #include "engines/grammar/gram_wordtests.h"
 #include "morph/article.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"
 

@@ -9,7 +9,7 @@
 #include "engines/grammar/gram_seams.h"
 #include "engines/grammar/gram_tables.h"
 #include "morph/analysis.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/check.h"
 #include "morph/factory.h"
 #include "morph/langobject.h"

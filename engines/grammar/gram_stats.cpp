@@ -5,7 +5,7 @@
 
 #include "engines/grammar/gram_tables.h"
 #include "engines/grammar/gram_wordaccess.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 
 namespace velt::gram {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "base/langid.h"
 #include "engines/hyphenator/hyph_engine.h"
-#include "morph/lang/charrus.h"
+#include "store/charclass/charrus.h"
 
 const HyphLanguageEntry kHyphLanguageTable[kHyphLanguageEntries] = {
 #if VELT_HYPH_UKRAINIAN

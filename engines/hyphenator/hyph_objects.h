@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "word/api/hyphenator_iface.h"
 
 // ---- language table ----

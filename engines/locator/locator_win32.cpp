@@ -5,29 +5,33 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "base/langid.h"
+#include "base/suitekey.h"
 #include "engines/locator/api/sysregistry.h"
 #include "engines/locator/api/syslibrary.h"
 
 namespace {
 
 constexpr char kProofingRoot[] = "SOFTWARE\\Microsoft\\Shared Tools\\Proofing Tools\\";
-constexpr char kSuiteRoot[] = "SOFTWARE\\Tervalonic\\";
+
+// Where a row's subkey sits: below Office's shared proofing key or below the suite's key.
+enum class RowRoot { kProofing, kSuite };
 
 struct LocatorRow {
     VELT_IID kinds[3];
     int kindCount;
-    const char* root;
+    RowRoot root;
     const char* subkey;
 };
 
 constexpr LocatorRow kRows[] = {
-    {{300, 301}, 2, kProofingRoot, "Hyphenation\\%u\\Normal"},
-    {{200, 201}, 2, kProofingRoot, "Spelling\\%u\\Normal"},
-    {{321, 322}, 2, kProofingRoot, "Grammar\\%u\\Normal"},
-    {{103, 102, 104}, 3, kSuiteRoot, "Teach\\%u"},
-    {{603}, 1, kSuiteRoot, "Morph\\%u"},
+    {{300, 301}, 2, RowRoot::kProofing, "Hyphenation\\%u\\Normal"},
+    {{200, 201}, 2, RowRoot::kProofing, "Spelling\\%u\\Normal"},
+    {{321, 322}, 2, RowRoot::kProofing, "Grammar\\%u\\Normal"},
+    {{103, 102, 104}, 3, RowRoot::kSuite, "Teach\\%u"},
+    {{603}, 1, RowRoot::kSuite, "Morph\\%u"},
 };
 constexpr int kHyphenatorRow = 0;
 constexpr char kHyphenatorRetry[] = "Hyphenate\\%u\\Normal";
@@ -76,7 +80,11 @@ tagVELTErrorCode LocateComponent(VELT_IID kind, uint16_t langId, char* enginePat
         char key[kSysKeyPathCapacity];
         char tail[kSysKeyPathCapacity];
         std::snprintf(tail, sizeof tail, subkey, static_cast<unsigned>(langId));
-        std::snprintf(key, sizeof key, "%s%s", row->root, tail);
+        if (row->root == RowRoot::kSuite) {
+            std::snprintf(key, sizeof key, "%s", SuiteKey({tail}).c_str());
+        } else {
+            std::snprintf(key, sizeof key, "%s%s", kProofingRoot, tail);
+        }
 
         CSYS_IRegistry* registry = nullptr;
         tagVELTErrorCode code = CreateRegistry(nullptr, &registry, nullptr, key);

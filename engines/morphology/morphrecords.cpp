@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/codepages.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/morftables.h"
 
 mrb_t::~mrb_t() {

@@ -9,7 +9,7 @@
 #include "base/files.h"
 #include "base/langid.h"
 #include "morph/article.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/clsalt.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"

@@ -5,7 +5,7 @@
 #include "base/codepages.h"
 #include "base/langid.h"
 #include "engines/morphology/morphlib.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/check.h"
 #include "morph/factory.h"
 #include "morph/langobject.h"

@@ -4,7 +4,7 @@
 #include "base/codepages.h"
 #include "engines/morphology/morphlib.h"
 #include "morph/article.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/check.h"
 #include "morph/morftables.h"
 #include "morph/suggest.h"

@@ -19,7 +19,7 @@
 #include "engines/speller/wordscanner.h"
 #include "engines/teach/api/iteach.h"
 #include "engines/speller/api/vocdescriptor.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/check.h"
 #include "base/component.h"
 #include "morph/langtable.h"

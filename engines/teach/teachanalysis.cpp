@@ -5,7 +5,7 @@
 #include "engines/speller/wordscanner.h"
 #include "engines/teach/teachobject.h"
 #include "morph/article.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/morftables.h"
 #include "morph/validate.h"
 

@@ -9,7 +9,7 @@
 #include "engines/teach/teachsynth.h"
 #include "engines/teach/teachenum.h"
 #include "engines/teach/teachwordset.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/check.h"
 #include "morph/morftables.h"
 #include "morph/template.h"

@@ -25,7 +25,7 @@
 #include <cstdint>
 
 #include "morph/article.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 
 // Class and subclass of an item the rules could not describe.
 inline constexpr uint32_t kTeachClassNone = 0xFFFFFFFFu;

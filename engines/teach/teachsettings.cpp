@@ -161,8 +161,7 @@ tagVELTErrorCode LoadTeachSettings(TeachSettings* settings, TeachSettingsPlatfor
     Release3D(*settings, *platform);
 
     char keyPath[64];
-    std::snprintf(keyPath, sizeof keyPath, "%s\\%u", kTeachSettingsKey,
-                  static_cast<unsigned>(dictLangId));
+    std::snprintf(keyPath, sizeof keyPath, "%s", TeachSettingsKey(dictLangId).c_str());
     CSYS_IRegistry* registry = nullptr;
     if (platform->MakeRegistry(keyPath, &registry) != VELT_OK || !registry) return VELT_OK;
 

@@ -13,12 +13,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engines/locator/api/sysregistry.h"
 #include "base/component.h"
+#include "base/suitekey.h"
 
 inline constexpr size_t kTeachPathSize = 260;
-inline constexpr char kTeachSettingsKey[] = "SOFTWARE\\Tervalonic\\Teach";
+// "SOFTWARE\Tervalonic\Teach\<LANGID>": the teach settings of one dictionary language.
+inline std::string TeachSettingsKey(uint16_t langId) {
+    return SuiteKey({"Teach", std::to_string(langId).c_str()});
+}
 
 // Registry value type of the text values.
 inline constexpr uint32_t kTeachRegSz = 1;

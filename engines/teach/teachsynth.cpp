@@ -5,7 +5,7 @@
 #include <new>
 
 #include "morph/article_compare.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/check.h"
 #include "morph/flex.h"
 #include "morph/morftables.h"

@@ -7,7 +7,7 @@
 #include "morph/analysis.h"
 #include "morph/article.h"
 #include "morph/article_compare.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/check.h"
 #include "morph/morftables.h"
 

@@ -12,7 +12,7 @@
 #include "dictionaries/articles/thesdic.h"
 #include "dictionaries/format/thesfile.h"
 #include "dictionaries/lzo/lzo.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "base/component.h"
 #include "store/container/storage.h"
 

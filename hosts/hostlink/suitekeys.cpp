@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
+#include "base/suitekey.h"
 #include "hosts/hostlink/textfit.h"
 
 namespace hostlink {
@@ -22,44 +24,51 @@ int Refuse(char* out, uint32_t size) {
     return 0;
 }
 
+int KeyFitting(const std::string& key, char* out, uint32_t size) {
+    return FormatFitting(out, size, "%s", key.c_str());
+}
+
+std::string Decimal(int number) {
+    return std::to_string(number);
+}
+
 } // namespace
 
 int GetProductVersionSubkey(int majorVersion, char* out, uint32_t size) {
-    return FormatFitting(out, size, "%s\\%d.0", "Velt", majorVersion);
+    return FormatFitting(out, size, "%s\\%d.0", kSuiteProductName, majorVersion);
 }
 
 int GetProductKey(int majorVersion, char* out, uint32_t size) {
-    return FormatFitting(out, size, "%s\\%s\\%d.0", kMakerKey, "Velt", majorVersion);
+    return KeyFitting(SuiteVersionKey(majorVersion), out, size);
 }
 
 int BuildAttachStateKey(int majorVersion, const char* applicationId, const char* applicationVersion,
                         const char* toolKeyName, int language, char* out, uint32_t size) {
     if (!AllNamed({applicationId, applicationVersion, toolKeyName})) return Refuse(out, size);
-    return FormatFitting(out, size, "%s\\Velt\\%d.0\\Products\\%s\\%s\\%s\\%d", kMakerKey,
-                         majorVersion, applicationId, applicationVersion, toolKeyName, language);
+    return KeyFitting(SuiteVersionKey(majorVersion, {"Products", applicationId, applicationVersion,
+                                                     toolKeyName, Decimal(language).c_str()}),
+                      out, size);
 }
 
 int BuildSuiteProofingKey(int majorVersion, const char* toolKeyName, int language, char* out,
                           uint32_t size) {
     if (!AllNamed({toolKeyName})) return Refuse(out, size);
-    if (language == 0) {
-        return FormatFitting(out, size, "%s\\Velt\\%d.0\\Proofing Tools\\%s", kMakerKey,
-                             majorVersion, toolKeyName);
-    }
-    return FormatFitting(out, size, "%s\\Velt\\%d.0\\Proofing Tools\\%s\\%d", kMakerKey,
-                         majorVersion, toolKeyName, language);
+    const std::string level = language == 0 ? std::string() : Decimal(language);
+    return KeyFitting(SuiteVersionKey(majorVersion, {"Proofing Tools", toolKeyName, level.c_str()}),
+                      out, size);
 }
 
 int BuildSavedConnectionKey(int majorVersion, const char* toolKeyName, int language, char* out,
                             uint32_t size) {
     if (!AllNamed({toolKeyName})) return Refuse(out, size);
-    return FormatFitting(out, size, "%s\\Velt\\%d.0\\Saved connections\\%s\\%d\\%s", kMakerKey,
-                         majorVersion, toolKeyName, language, kNormalEntry);
+    return KeyFitting(SuiteVersionKey(majorVersion, {"Saved connections", toolKeyName,
+                                                     Decimal(language).c_str(), kNormalEntry}),
+                      out, size);
 }
 
 int BuildOptionsKey(int majorVersion, int language, char* out, uint32_t size) {
-    return FormatFitting(out, size, "%s\\Velt\\%d.0\\Options\\%d", kMakerKey, majorVersion,
-                         language);
+    return KeyFitting(SuiteVersionKey(majorVersion, {"Options", Decimal(language).c_str()}), out,
+                      size);
 }
 
 int BuildSharedProofingEntryKey(const char* toolKeyName, int language, char* out, uint32_t size) {

@@ -9,7 +9,6 @@
 
 namespace hostlink {
 
-inline constexpr const char* kMakerKey = "SOFTWARE\\Tervalonic";
 inline constexpr const char* kSharedProofingKey =
     "SOFTWARE\\Microsoft\\Shared Tools\\Proofing Tools";
 inline constexpr const char* kWord95ProofingKey = "Software\\Microsoft\\Word\\7.0\\Proofing Tools";
@@ -20,7 +19,7 @@ inline constexpr const char* kOriginalEntry = "Original";
 
 // "Velt\6.0" for major version 6.
 int GetProductVersionSubkey(int majorVersion, char* out, uint32_t size);
-// "SOFTWARE\Tervalonic\Velt\6.0".
+// SuiteVersionKey: "SOFTWARE\Tervalonic\Velt\6.0".
 int GetProductKey(int majorVersion, char* out, uint32_t size);
 // The product key, "Products", application id, application version, tool key name and language:
 // the attach-state record of one host, tool and language.

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "morph/analysis.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "base/component.h"
 
 class CVELT_IVoc;

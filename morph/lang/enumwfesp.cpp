@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "morph/analysis.h"
-#include "morph/chareuro.h"
+#include "store/charclass/chareuro.h"
 #include "morph/lang/enumwfprt.h" // SetItemWord
 #include "morph/lang/eurorules.h"
 #include "morph/lang/morfcyr.h" // the part-of-speech codes

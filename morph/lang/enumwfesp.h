@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/enumwf.h"
 
 // The mark the enumerator sets in a rewritten stem's feature mask.

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "morph/analysis.h"
-#include "morph/charclass.h"
-#include "morph/chareuro.h"
+#include "store/charclass/charclass.h"
+#include "store/charclass/chareuro.h"
 #include "morph/lang/morfita.h"
 
 namespace {

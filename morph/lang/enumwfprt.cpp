@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "morph/analysis.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/lang/morfprt.h"
 
 // Accented letters in the West European internal code.

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "morph/analysis.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 
 const char* const kRusJoints[] = {"-",          ".",    "-\xAF\xE0\xA5", "-\xAF\xA5\xE0\xA5",
                                   "-\xAD\xA0-", nullptr}; // -пре -пере -на-

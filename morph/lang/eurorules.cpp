@@ -8,15 +8,15 @@
 
 namespace velt::euro {
 
-tagVELTErrorCode ParseLabelRows(const char* const (*table)[3], int32_t first, int32_t count,
+tagVELTErrorCode ParseLabelRows(const LabelTable& table, int32_t first, int32_t count,
                                 int32_t columns, const LabelCode* codes, int16_t invariableFirst,
                                 const char* label, int16_t length, int16_t* code) {
-    if (!label || !code || !table || !codes) return VELT_E_BAD_ARGUMENT;
+    if (!label || !code || !table.cells || !codes) return VELT_E_BAD_ARGUMENT;
     *code = -1;
     if (length < 0) return VELT_E_NO_INFORMATION;
     for (int32_t column = 0; column < columns; ++column) {
         for (int32_t row = first; row < first + count; ++row) {
-            const char* cell = table[row][column];
+            const char* cell = table.Cell(row, column);
             if (std::strlen(cell) != static_cast<size_t>(length) ||
                 std::memcmp(cell, label, static_cast<size_t>(length)) != 0)
                 continue;
@@ -28,6 +28,25 @@ tagVELTErrorCode ParseLabelRows(const char* const (*table)[3], int32_t first, in
         }
     }
     return VELT_E_NO_INFORMATION;
+}
+
+void SetInvariableCategory(tagArticleInfo* info, int16_t classNumber,
+                           std::span<const InvariableClass> classes) {
+    for (const InvariableClass& row : classes) {
+        if (row.classNumber == classNumber) {
+            info->category = row.category;
+            info->flags |= row.flags;
+            return;
+        }
+    }
+    info->category = VELT_POS_INVARIABLE;
+}
+
+tagArticleInfo ArticleInfoOf(CVELT_IMorf* morf, const _VELT_Article& article) {
+    _VELT_Article copy = article;
+    tagArticleInfo info = {VELT_POS_NONE, 0, 0, 0};
+    if (morf->GetArticleInfo(&copy, &info) != VELT_OK) info = {VELT_POS_NONE, 0, 0, 0};
+    return info;
 }
 
 tagVELTErrorCode StartDescription(CVELT_IMorf* morf, _VELT_Article* article,

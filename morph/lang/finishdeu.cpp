@@ -5,6 +5,7 @@
 #include "morph/analysis.h"
 #include "morph/lang/addinfo.h"
 #include "morph/lang/enumwfdeu.h"
+#include "morph/lang/eurorules.h"
 #include "morph/lang/morfcyr.h" // the part-of-speech codes
 #include "morph/lang/morfdeu.h"
 #include "morph/morfinternal.h"
@@ -50,10 +51,7 @@ tagVELTErrorCode CVELT_MorfDeu::FinishAnalysis(const tagAnalysisItem* raw, int32
     const int32_t parts = velt::morf::ClassCountOf(whole.article);
     if (parts < 1) return VELT_OK;
     const auto categoryOf = [this](const tagAnalysisItem* item) {
-        _VELT_Article copy = item->article;
-        tagArticleInfo info = {VELT_POS_NONE, 0, 0, 0};
-        (void)GetArticleInfo(&copy, &info); // always 0
-        return info.category;
+        return velt::euro::ArticleInfoOf(this, item->article).category;
     };
     for (int32_t j = 0; j + 1 < parts; ++j) {
         const tagAnalysisItem* left = SegmentStem(raw, count, j);

@@ -7,6 +7,7 @@
 
 #include "morph/analysis.h"
 #include "morph/enumwf.h"
+#include "morph/lang/eurorules.h"
 #include "morph/lang/morfcyr.h" // the part-of-speech codes
 #include "morph/lang/morffra.h"
 #include "morph/morf.h"
@@ -122,9 +123,7 @@ tagVELTErrorCode CVELT_MorfFra::FinishAnalysis(const tagAnalysisItem* raw, int32
         if (!(S.categories & (VELT_PART_OPENER | VELT_PART_CLOSER))) continue;
         if (T.article.groupIndex == VELT_GROUP_NO_PARADIGM) continue;
 
-        _VELT_Article copy = T.article;
-        tagArticleInfo info = {VELT_POS_NONE, 0, 0, 0};
-        if (GetArticleInfo(&copy, &info) != VELT_OK) info = {VELT_POS_NONE, 0, 0, 0};
+        const tagArticleInfo info = velt::euro::ArticleInfoOf(this, T.article);
         const int32_t k = info.category;
         const uint32_t F = info.flags;
         const uint32_t F3 = info.extra;

@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "morph/analysis.h"
-#include "morph/chareuro.h"
+#include "store/charclass/chareuro.h"
 #include "morph/enumwf.h"
 #include "morph/lang/enumwfita.h"
+#include "morph/lang/eurorules.h"
 #include "morph/lang/morfcyr.h" // the part-of-speech codes
 #include "morph/lang/morfita.h"
 #include "morph/morf.h"
@@ -108,10 +109,6 @@ uint8_t Folded(uint8_t c) {
     return base ? base : c;
 }
 
-tagAnalysisItem* ItemAt(std::vector<tagAnalysisItem>& items, int32_t index) {
-    return index >= 1 && index <= static_cast<int32_t>(items.size()) ? &items[index - 1] : nullptr;
-}
-
 // Writes the text as the article's word.
 void SetWord(_VELT_Article* article, const char* text) {
     const size_t n = strnlen(text, sizeof article->word - 1);
@@ -126,12 +123,6 @@ size_t WordLength(const _VELT_Article& article) {
 size_t TextLength(const char* text) {
     return strnlen(text, kText);
 }
-
-// A segment: its pattern item and its stem item.
-struct Segment {
-    tagAnalysisItem* pattern;
-    tagAnalysisItem* stem;
-};
 
 } // namespace
 
@@ -162,33 +153,15 @@ int CVELT_MorfIta::HaveFormPair(const _VELT_Article& a, const _VELT_Article& b,
 
 tagVELTErrorCode CVELT_MorfIta::FinishAnalysis(const tagAnalysisItem* raw, int32_t count,
                                                tagAnalysisItem* out, int32_t* capacity) {
-    if (!capacity) return VELT_E_BAD_ARGUMENT;
-    const int32_t room = *capacity;
-    *capacity = 0;
-    if (count < 0 || (count > 0 && !raw)) return VELT_E_BAD_ARGUMENT;
-    if (count == 0) return VELT_OK;
     // The rules rewrite the items; the caller's stay as they were.
-    std::vector<tagAnalysisItem> items;
-    try {
-        items.assign(raw, raw + count);
-    } catch (const std::bad_alloc&) {
-        return VELT_E_OUT_OF_MEMORY;
-    }
+    velt::euro::RawCopy raws;
+    const tagVELTErrorCode begun = raws.Begin(raw, count, capacity);
+    if (begun != VELT_OK || count == 0) return begun;
+    const int32_t room = raws.room;
+    std::vector<tagAnalysisItem>& items = raws.items;
+    const std::vector<velt::euro::Segment>& segments = raws.segments;
+    const int32_t parts = static_cast<int32_t>(segments.size());
     tagAnalysisItem& whole = items[0];
-    const int32_t parts = ClassCountOf(whole.article);
-    std::vector<Segment> segments;
-    try {
-        segments.reserve(static_cast<size_t>(parts > 0 ? parts : 0));
-    } catch (const std::bad_alloc&) {
-        return VELT_E_OUT_OF_MEMORY;
-    }
-    for (int32_t k = 0; k < parts; ++k) {
-        tagAnalysisItem* pattern = ItemAt(items, whole.article.classes[k] & 0xFF);
-        if (!pattern) return VELT_E_BAD_ARGUMENT;
-        tagAnalysisItem* stem = ItemAt(items, pattern->article.classes[0] & 0xFF);
-        if (!stem) return VELT_E_BAD_ARGUMENT;
-        segments.push_back({pattern, stem});
-    }
     const auto lower = [this](char* text) {
         if (CharClass()) CharClass()->ToLower(text);
     };
@@ -196,10 +169,7 @@ tagVELTErrorCode CVELT_MorfIta::FinishAnalysis(const tagAnalysisItem* raw, int32
         return CharClass() ? CharClass()->ToLowerChar(c) : c;
     };
     const auto infoOf = [this](const tagAnalysisItem* item) {
-        _VELT_Article copy = item->article;
-        tagArticleInfo info = {VELT_POS_NONE, 0, 0, 0};
-        if (GetArticleInfo(&copy, &info) != VELT_OK) info = {VELT_POS_NONE, 0, 0, 0};
-        return info;
+        return velt::euro::ArticleInfoOf(this, item->article);
     };
     tagMatchRecord matches[VELT_MATCH_ITEM_ROOM];
     const auto hasMatch = [&](const tagAnalysisItem* item, const uint8_t* list) {
@@ -208,7 +178,7 @@ tagVELTErrorCode CVELT_MorfIta::FinishAnalysis(const tagAnalysisItem* raw, int32
     };
 
     // Phase A: the affixes of each segment.
-    for (const Segment& s : segments) {
+    for (const velt::euro::Segment& s : segments) {
         tagAnalysisItem& S = *s.pattern;
         tagAnalysisItem& T = *s.stem;
         if (!(S.categories & (VELT_PART_OPENER | VELT_PART_CLOSER))) continue;

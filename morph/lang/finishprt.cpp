@@ -180,10 +180,7 @@ tagVELTErrorCode CVELT_MorfPrt::FinishAnalysis(const tagAnalysisItem* raw, int32
     const int32_t parts = static_cast<int32_t>(segments.size());
     tagAnalysisItem& whole = items[0];
     const auto infoOf = [this](const tagAnalysisItem* item) {
-        _VELT_Article copy = item->article;
-        tagArticleInfo info = {VELT_POS_NONE, 0, 0, 0};
-        if (GetArticleInfo(&copy, &info) != VELT_OK) info = {VELT_POS_NONE, 0, 0, 0};
-        return info;
+        return velt::euro::ArticleInfoOf(this, item->article);
     };
     const auto lower = [this](char* text) {
         if (CharClass()) CharClass()->ToLower(text);

@@ -4,7 +4,7 @@
 
 #include "morph/analysis.h"
 #include "morph/article_compare.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/lang/addinfo.h"
 #include "morph/lang/enumwfrus.h"
 #include "morph/lang/featuresrus.h"

@@ -7,7 +7,7 @@
 
 #include "base/langid.h"
 #include "morph/analysis.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/lang/rusletters.h"
 #include "morph/morf.h"
 #include "morph/morfinternal.h"
@@ -439,11 +439,11 @@ inline constexpr uint8_t kHyphenClass = 16;
 
 int32_t CyrLabelColumnOf(uint16_t langId) {
     switch (PrimaryLangId(langId)) {
-    case 25:
+    case primarylang::kRussian:
         return VELT_CYR_RUSSIAN;
-    case 34:
+    case primarylang::kUkrainian:
         return VELT_CYR_UKRAINIAN;
-    case 7:
+    case primarylang::kGerman:
         return VELT_CYR_GERMAN;
     default:
         return VELT_CYR_ENGLISH;

@@ -5,6 +5,7 @@
 #include "base/langid.h"
 #include "base/strings.h"
 #include "morph/article.h"
+#include "morph/lang/eurorules.h"
 #include "morph/lang/morfcyr.h" // the part-of-speech codes
 #include "morph/morfinternal.h"
 
@@ -145,14 +146,9 @@ enum : int32_t {
 };
 
 int32_t ColumnOf(uint16_t langId) {
-    switch (PrimaryLangId(langId)) {
-    case 7:
-        return kGerman;
-    case 0x19:
-        return kRussian;
-    default:
-        return kEnglish;
-    }
+    static constexpr uint16_t kColumns[] = {primarylang::kEnglish, primarylang::kGerman,
+                                            primarylang::kRussian};
+    return velt::euro::LabelColumnOf(langId, kColumns);
 }
 
 // Appends to what the text holds, within its size.
@@ -532,17 +528,7 @@ tagVELTErrorCode CVELT_MorfDeu::SetArticleInfo(_VELT_Article* article, const tag
 tagVELTErrorCode CVELT_MorfDeu::DescribeArticle(_VELT_Article* article, const tagArticleInfo* info,
                                                 uint16_t langId, char* text, char* label,
                                                 int32_t textSize, int32_t labelSize) {
-    if (text && textSize > 0) text[0] = '\0';
-    if (label && labelSize > 0) label[0] = '\0';
-    tagArticleInfo own = {VELT_POS_NONE, 0, 0, 0};
-    if (info)
-        own = *info;
-    else
-        (void)GetArticleInfo(article, &own); // always 0; no article leaves part of speech -1
-    const int32_t column = ColumnOf(langId);
-    if (text && textSize > 0) Describe(own, column, text, textSize);
-    const int32_t row = LabelRow(own);
-    if (label && labelSize > 0 && row >= 0)
-        velt::morf::CopyCut(label, labelSize, DeuLabelTable[row][column]);
-    return VELT_OK;
+    // Finding the information never fails here: no article leaves part of speech -1.
+    return velt::euro::DescribeInColumn(this, article, info, ColumnOf(langId), DeuLabelTable, text,
+                                        label, textSize, labelSize, Describe, LabelRow);
 }

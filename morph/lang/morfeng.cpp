@@ -4,8 +4,9 @@
 
 #include "base/langid.h"
 #include "morph/article.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/enumwf.h"
+#include "morph/lang/eurorules.h"
 #include "morph/lang/morfcyr.h" // the part-of-speech codes
 #include "morph/langobject.h"
 #include "morph/morf.h"
@@ -115,14 +116,9 @@ inline constexpr int16_t kCapitalisedClass = 410;
 inline constexpr int32_t kBitmapFirst = 4;
 
 int32_t ColumnOf(uint16_t langId) {
-    switch (PrimaryLangId(langId)) {
-    case 7:
-        return kGerman;
-    case 0x19:
-        return kRussian;
-    default:
-        return kEnglish;
-    }
+    static constexpr uint16_t kColumns[] = {primarylang::kEnglish, primarylang::kRussian,
+                                            primarylang::kGerman};
+    return velt::euro::LabelColumnOf(langId, kColumns);
 }
 
 int32_t DescriptionRow(const tagArticleInfo& info) {
@@ -445,17 +441,12 @@ tagVELTErrorCode CVELT_MorfEng::GetArticleInfo(_VELT_Article* article, tagArticl
 tagVELTErrorCode CVELT_MorfEng::DescribeArticle(_VELT_Article* article, const tagArticleInfo* info,
                                                 uint16_t langId, char* text, char* label,
                                                 int32_t textSize, int32_t labelSize) {
-    if (text && textSize > 0) text[0] = '\0';
-    if (label && labelSize > 0) label[0] = '\0';
-    tagArticleInfo own = {VELT_POS_NONE, 0, 0, 0};
-    if (info)
-        own = *info;
-    else
-        (void)GetArticleInfo(article, &own); // always 0; no article leaves part of speech -1
-    const int32_t column = ColumnOf(langId);
-    if (text) velt::morf::CopyCut(text, textSize, EngLabelTable[DescriptionRow(own)][column]);
-    if (label) velt::morf::CopyCut(label, labelSize, EngLabelTable[LabelRow(own)][column]);
-    return VELT_OK;
+    const auto describe = [](const tagArticleInfo& own, int32_t column, char* out, int32_t size) {
+        velt::morf::CopyCut(out, size, EngLabelTable[DescriptionRow(own)][column]);
+    };
+    // Finding the information never fails here: no article leaves part of speech -1.
+    return velt::euro::DescribeInColumn(this, article, info, ColumnOf(langId), EngLabelTable, text,
+                                        label, textSize, labelSize, describe, LabelRow);
 }
 
 uint32_t CVELT_MorfEng::GetArticleCode(_VELT_Article* article) {

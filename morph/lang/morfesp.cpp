@@ -192,14 +192,9 @@ void Describe(const tagArticleInfo& info, int32_t column, char* text, int32_t si
 } // namespace
 
 int32_t EspLabelColumnOf(uint16_t langId) {
-    switch (PrimaryLangId(langId)) {
-    case 10:
-        return kSpanish;
-    case 25:
-        return kRussian;
-    default:
-        return kEnglish;
-    }
+    static constexpr uint16_t kColumns[] = {primarylang::kEnglish, primarylang::kSpanish,
+                                            primarylang::kRussian};
+    return velt::euro::LabelColumnOf(langId, kColumns);
 }
 
 tagVELTErrorCode CVELT_MorfEsp::ParseClassLabel(const char* label, int16_t length, int16_t* code) {
@@ -261,22 +256,15 @@ tagVELTErrorCode CVELT_MorfEsp::GetArticleInfo(_VELT_Article* article, tagArticl
     case VELT_ESP_ADVERB:
         info->category = VELT_POS_ADVERB;
         break;
-    case VELT_ESP_INVARIABLE:
-        switch (first) {
-        case 422:
-            info->category = VELT_POS_PREPOSITION;
-            break;
-        case 423:
-            info->category = VELT_POS_CONJUNCTION;
-            break;
-        case 424:
-            info->category = VELT_POS_INTERJECTION;
-            break;
-        default:
-            info->category = VELT_POS_INVARIABLE;
-            break;
-        }
+    case VELT_ESP_INVARIABLE: {
+        static constexpr velt::euro::InvariableClass kClasses[] = {
+            {422, VELT_POS_PREPOSITION, 0},
+            {423, VELT_POS_CONJUNCTION, 0},
+            {424, VELT_POS_INTERJECTION, 0},
+        };
+        velt::euro::SetInvariableCategory(info, first, kClasses);
         break;
+    }
     case VELT_ESP_ABBREVIATION:
         info->category = VELT_POS_ABBREVIATION;
         break;
@@ -296,15 +284,9 @@ tagVELTErrorCode CVELT_MorfEsp::SetArticleInfo(_VELT_Article* article, const tag
 tagVELTErrorCode CVELT_MorfEsp::DescribeArticle(_VELT_Article* article, const tagArticleInfo* info,
                                                 uint16_t langId, char* text, char* label,
                                                 int32_t textSize, int32_t labelSize) {
-    tagArticleInfo own;
-    const tagVELTErrorCode result =
-        velt::euro::StartDescription(this, article, info, text, textSize, label, labelSize, &own);
-    if (result != VELT_OK) return result;
-    const int32_t column = EspLabelColumnOf(langId);
-    if (text && textSize > 0) Describe(own, column, text, textSize);
-    const int32_t row = ShortLabelRow(own);
-    if (label && labelSize > 0 && row >= 0) velt::morf::CopyCut(label, labelSize, Row(row, column));
-    return VELT_OK;
+    return velt::euro::DescribeInColumn(this, article, info, EspLabelColumnOf(langId),
+                                        EspLabelTable, text, label, textSize, labelSize, Describe,
+                                        ShortLabelRow);
 }
 
 tagVELTErrorCode CVELT_MorfEsp::EnumForms(const char* word, uint32_t flags, CVELT_IEnum** out) {

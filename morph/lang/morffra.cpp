@@ -5,6 +5,7 @@
 #include "base/langid.h"
 #include "morph/article.h"
 #include "morph/lang/enumwffra.h"
+#include "morph/lang/eurorules.h"
 #include "morph/lang/morfcyr.h" // the part-of-speech codes
 #include "morph/morfinternal.h"
 
@@ -247,44 +248,36 @@ void Describe(const tagArticleInfo& info, int32_t column, char* text, int32_t si
 } // namespace
 
 int32_t FraLabelColumnOf(uint16_t langId) {
-    switch (PrimaryLangId(langId)) {
-    case 7:
-        return kGerman;
-    case 12:
-        return kFrench;
-    case 25:
-        return kRussian;
-    default:
-        return kEnglish;
-    }
+    static constexpr uint16_t kColumns[] = {primarylang::kEnglish, primarylang::kFrench,
+                                            primarylang::kRussian, primarylang::kGerman};
+    return velt::euro::LabelColumnOf(langId, kColumns);
 }
 
 tagVELTErrorCode CVELT_MorfFra::ParseClassLabel(const char* label, int16_t length, int16_t* code) {
-    if (!label || !code) return VELT_E_BAD_ARGUMENT;
-    *code = -1;
-    if (length < 0) return VELT_E_NO_INFORMATION;
-    // The invariable words of group 8 by label row 31 to 36.
-    static const int16_t kInvariableClasses[] = {451, 450, 454, 455, 456, 457};
-    static const int16_t kCodes[] = {0, 0x3000, 0x1000, 0x2000, 1, 3, 5, 6, 7};
-    for (int32_t column = kEnglish; column <= kRussian; ++column) {
-        for (int32_t row = kFirstLabel; row <= kLastLabel; ++row) {
-            const char* cell = FraLabelTable[row][column];
-            if (std::strlen(cell) != static_cast<size_t>(length) ||
-                std::memcmp(cell, label, static_cast<size_t>(length)) != 0)
-                continue;
-            if (row <= 30) {
-                *code = kCodes[row - kFirstLabel];
-            } else if (row <= 36) {
-                const int32_t offset =
-                    kInvariableClasses[row - 31] - GetGroupFirstClass(VELT_FRA_INVARIABLE);
-                *code = static_cast<int16_t>(VELT_FRA_INVARIABLE | (offset & 0xFF) << 8);
-            } else {
-                *code = VELT_FRA_ABBREVIATION;
-            }
-            return VELT_OK;
-        }
-    }
-    return VELT_E_NO_INFORMATION;
+    // Codes of rows 22-37; rows 31-36 name the class of an invariable word of group 8.
+    static const velt::euro::LabelCode kCodes[] = {
+        {0, 0},
+        {0x3000, 0},
+        {0x1000, 0},
+        {0x2000, 0},
+        {1, 0},
+        {3, 0},
+        {5, 0},
+        {6, 0},
+        {7, 0},
+        {VELT_FRA_INVARIABLE, 451},
+        {VELT_FRA_INVARIABLE, 450},
+        {VELT_FRA_INVARIABLE, 454},
+        {VELT_FRA_INVARIABLE, 455},
+        {VELT_FRA_INVARIABLE, 456},
+        {VELT_FRA_INVARIABLE, 457},
+        {VELT_FRA_ABBREVIATION, 0},
+    };
+    static_assert(sizeof kCodes / sizeof *kCodes == kLastLabel - kFirstLabel + 1);
+    // The German column is not searched.
+    return velt::euro::ParseLabelRows(FraLabelTable, kFirstLabel, kLastLabel - kFirstLabel + 1,
+                                      kRussian + 1, kCodes, GetGroupFirstClass(VELT_FRA_INVARIABLE),
+                                      label, length, code);
 }
 
 tagVELTErrorCode CVELT_MorfFra::GetArticleInfo(_VELT_Article* article, tagArticleInfo* info) {
@@ -387,21 +380,9 @@ tagVELTErrorCode CVELT_MorfFra::SetArticleInfo(_VELT_Article* article, const tag
 tagVELTErrorCode CVELT_MorfFra::DescribeArticle(_VELT_Article* article, const tagArticleInfo* info,
                                                 uint16_t langId, char* text, char* label,
                                                 int32_t textSize, int32_t labelSize) {
-    if (text && textSize > 0) text[0] = '\0';
-    if (label && labelSize > 0) label[0] = '\0';
-    tagArticleInfo own = {VELT_POS_NONE, 0, 0, 0};
-    if (info) {
-        own = *info;
-    } else if (article) {
-        const tagVELTErrorCode result = GetArticleInfo(article, &own);
-        if (result != VELT_OK) return result;
-    }
-    const int32_t column = FraLabelColumnOf(langId);
-    if (text && textSize > 0) Describe(own, column, text, textSize);
-    const int32_t row = ShortLabelRow(own);
-    if (label && labelSize > 0 && row >= 0)
-        velt::morf::CopyCut(label, labelSize, FraLabelTable[row][column]);
-    return VELT_OK;
+    return velt::euro::DescribeInColumn(this, article, info, FraLabelColumnOf(langId),
+                                        FraLabelTable, text, label, textSize, labelSize, Describe,
+                                        ShortLabelRow);
 }
 
 tagVELTErrorCode CVELT_MorfFra::EnumForms(const char* word, uint32_t flags, CVELT_IEnum** out) {

@@ -5,6 +5,7 @@
 #include "base/langid.h"
 #include "base/strings.h"
 #include "morph/article.h"
+#include "morph/lang/eurorules.h"
 #include "morph/lang/morfcyr.h" // the part-of-speech codes
 #include "morph/morfinternal.h"
 
@@ -227,37 +228,21 @@ void Describe(const tagArticleInfo& info, int32_t column, char* text, int32_t si
 } // namespace
 
 int32_t ItaLabelColumnOf(uint16_t langId) {
-    switch (PrimaryLangId(langId)) {
-    case 16:
-        return kItalian;
-    case 25:
-        return kRussian;
-    default:
-        return kEnglish;
-    }
+    static constexpr uint16_t kColumns[] = {primarylang::kEnglish, primarylang::kItalian,
+                                            primarylang::kRussian};
+    return velt::euro::LabelColumnOf(langId, kColumns);
 }
 
 tagVELTErrorCode CVELT_MorfIta::ParseClassLabel(const char* label, int16_t length, int16_t* code) {
-    if (!label || !code) return VELT_E_BAD_ARGUMENT;
-    *code = -1;
-    for (int32_t column = kEnglish; column <= kRussian; ++column) {
-        for (int32_t row = kFirstLabel; row <= kLastLabel; ++row) {
-            const char* cell = ItaLabelTable[row][column];
-            if (length < 0 || std::strlen(cell) != static_cast<size_t>(length) ||
-                std::memcmp(cell, label, static_cast<size_t>(length)) != 0)
-                continue;
-            static const int16_t kCodes[] = {0,  0x1000, 0x2000, 0x3000, 1, 2, 8,
-                                             10, 14,     3,      4,      9, 10};
-            if (row < 37) {
-                *code = kCodes[row - kFirstLabel];
-            } else {
-                const int32_t offset = 422 + (row - 37) - GetGroupFirstClass(VELT_ITA_INVARIABLE);
-                *code = static_cast<int16_t>(VELT_ITA_INVARIABLE | (offset & 0xFF) << 8);
-            }
-            return VELT_OK;
-        }
-    }
-    return VELT_E_NO_INFORMATION;
+    // Codes of rows 24-39; the last three name the class of an invariable word.
+    static const velt::euro::LabelCode kCodes[] = {
+        {0, 0},  {0x1000, 0}, {0x2000, 0}, {0x3000, 0}, {1, 0},  {2, 0},    {8, 0},    {10, 0},
+        {14, 0}, {3, 0},      {4, 0},      {9, 0},      {10, 0}, {10, 422}, {10, 423}, {10, 424},
+    };
+    static_assert(sizeof kCodes / sizeof *kCodes == kLastLabel - kFirstLabel + 1);
+    return velt::euro::ParseLabelRows(ItaLabelTable, kFirstLabel, kLastLabel - kFirstLabel + 1,
+                                      kRussian + 1, kCodes, GetGroupFirstClass(VELT_ITA_INVARIABLE),
+                                      label, length, code);
 }
 
 tagVELTErrorCode CVELT_MorfIta::GetArticleInfo(_VELT_Article* article, tagArticleInfo* info) {
@@ -314,29 +299,17 @@ tagVELTErrorCode CVELT_MorfIta::GetArticleInfo(_VELT_Article* article, tagArticl
         info->category = VELT_POS_NUMERAL;
         info->flags |= VELT_ITA_ORDINAL;
         break;
-    case VELT_ITA_INVARIABLE:
-        switch (ClassNumber(*article, 1)) {
-        case 421:
-            info->category = VELT_POS_NUMERAL;
-            info->flags |= VELT_ITA_CARDINAL;
-            break;
-        case 422:
-            info->category = VELT_POS_PREPOSITION;
-            break;
-        case 423:
-            info->category = VELT_POS_CONJUNCTION;
-            break;
-        case 424:
-            info->category = VELT_POS_INTERJECTION;
-            break;
-        case 425:
-            info->category = VELT_POS_PARTICLE;
-            break;
-        default:
-            info->category = VELT_POS_INVARIABLE;
-            break;
-        }
+    case VELT_ITA_INVARIABLE: {
+        static constexpr velt::euro::InvariableClass kClasses[] = {
+            {421, VELT_POS_NUMERAL, VELT_ITA_CARDINAL},
+            {422, VELT_POS_PREPOSITION, 0},
+            {423, VELT_POS_CONJUNCTION, 0},
+            {424, VELT_POS_INTERJECTION, 0},
+            {425, VELT_POS_PARTICLE, 0},
+        };
+        velt::euro::SetInvariableCategory(info, ClassNumber(*article, 1), kClasses);
         break;
+    }
     case VELT_ITA_NUMERAL:
         info->category = VELT_POS_NUMERAL;
         info->extra |= VELT_ITA_NUMERAL_GROUP11;
@@ -407,18 +380,7 @@ tagVELTErrorCode CVELT_MorfIta::SetArticleInfo(_VELT_Article* article, const tag
 tagVELTErrorCode CVELT_MorfIta::DescribeArticle(_VELT_Article* article, const tagArticleInfo* info,
                                                 uint16_t langId, char* text, char* label,
                                                 int32_t textSize, int32_t labelSize) {
-    if (text && textSize > 0) text[0] = '\0';
-    if (label && labelSize > 0) label[0] = '\0';
-    tagArticleInfo own = {VELT_POS_NONE, 0, 0, 0};
-    if (info) {
-        own = *info;
-    } else if (article) {
-        const tagVELTErrorCode result = GetArticleInfo(article, &own);
-        if (result != VELT_OK) return result;
-    }
-    const int32_t column = ItaLabelColumnOf(langId);
-    if (text && textSize > 0) Describe(own, column, text, textSize);
-    if (label && labelSize > 0)
-        velt::morf::CopyCut(label, labelSize, ItaLabelTable[ShortLabelRow(own)][column]);
-    return VELT_OK;
+    return velt::euro::DescribeInColumn(this, article, info, ItaLabelColumnOf(langId),
+                                        ItaLabelTable, text, label, textSize, labelSize, Describe,
+                                        ShortLabelRow);
 }

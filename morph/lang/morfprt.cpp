@@ -233,14 +233,9 @@ void Describe(const tagArticleInfo& info, bool brazilian, int32_t column, char* 
 } // namespace
 
 int32_t PrtLabelColumnOf(uint16_t langId) {
-    switch (PrimaryLangId(langId)) {
-    case 22:
-        return kPortuguese;
-    case 25:
-        return kRussian;
-    default:
-        return kEnglish;
-    }
+    static constexpr uint16_t kColumns[] = {primarylang::kEnglish, primarylang::kPortuguese,
+                                            primarylang::kRussian};
+    return velt::euro::LabelColumnOf(langId, kColumns);
 }
 
 tagVELTErrorCode CVELT_MorfPrt::ParseClassLabel(const char* label, int16_t length, int16_t* code) {
@@ -306,25 +301,16 @@ tagVELTErrorCode CVELT_MorfPrt::GetArticleInfo(_VELT_Article* article, tagArticl
         info->flags |= VELT_PRT_ORDINAL;
         break;
     case VELT_PRT_INVARIABLE_OTHER:
-    case VELT_PRT_INVARIABLE:
-        switch (first) {
-        case 520:
-            info->category = VELT_POS_ADVERB;
-            break;
-        case 522:
-            info->category = VELT_POS_PREPOSITION;
-            break;
-        case 523:
-            info->category = VELT_POS_CONJUNCTION;
-            break;
-        case 524:
-            info->category = VELT_POS_INTERJECTION;
-            break;
-        default:
-            info->category = VELT_POS_INVARIABLE;
-            break;
-        }
+    case VELT_PRT_INVARIABLE: {
+        static constexpr velt::euro::InvariableClass kClasses[] = {
+            {520, VELT_POS_ADVERB, 0},
+            {522, VELT_POS_PREPOSITION, 0},
+            {523, VELT_POS_CONJUNCTION, 0},
+            {524, VELT_POS_INTERJECTION, 0},
+        };
+        velt::euro::SetInvariableCategory(info, first, kClasses);
         break;
+    }
     case VELT_PRT_ABBREVIATION:
         info->category = VELT_POS_ABBREVIATION;
         break;
@@ -337,16 +323,14 @@ tagVELTErrorCode CVELT_MorfPrt::GetArticleInfo(_VELT_Article* article, tagArticl
 tagVELTErrorCode CVELT_MorfPrt::DescribeArticle(_VELT_Article* article, const tagArticleInfo* info,
                                                 uint16_t langId, char* text, char* label,
                                                 int32_t textSize, int32_t labelSize) {
-    tagArticleInfo own;
-    const tagVELTErrorCode result =
-        velt::euro::StartDescription(this, article, info, text, textSize, label, labelSize, &own);
-    if (result != VELT_OK) return result;
-    const int32_t column = PrtLabelColumnOf(langId);
     const bool brazilian = CharClass() && CharClass()->GetLangId() == 1046;
-    if (text && textSize > 0) Describe(own, brazilian, column, text, textSize);
-    if (label && labelSize > 0)
-        velt::morf::CopyCut(label, labelSize, PrtLabelTable[ShortLabelRow(own)][column]);
-    return VELT_OK;
+    const auto describe = [brazilian](const tagArticleInfo& own, int32_t column, char* out,
+                                      int32_t size) {
+        Describe(own, brazilian, column, out, size);
+    };
+    return velt::euro::DescribeInColumn(this, article, info, PrtLabelColumnOf(langId),
+                                        PrtLabelTable, text, label, textSize, labelSize, describe,
+                                        ShortLabelRow);
 }
 
 tagVELTErrorCode CVELT_MorfPrt::EnumForms(const char* word, uint32_t flags, CVELT_IEnum** out) {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/lang/addinfo.h"
 #include "morph/lang/enumwfrus.h"
 #include "morph/lang/rusletters.h"

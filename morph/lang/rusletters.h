@@ -1,6 +1,6 @@
 // Letters in the internal letter code of both Cyrillic languages (code page 866 places) that
 // their rules compare with, named once; the Ukrainian letters Russian lacks are named beside
-// the conversion (morph/lang/charrus.h), and the letters' UTF-16 and code page 1251 values in
+// the conversion (store/charclass/charrus.h), and the letters' UTF-16 and code page 1251 values in
 // base/cyrillic.h.
 #pragma once
 

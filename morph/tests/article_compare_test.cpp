@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "morph/article_compare.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 
 namespace {
 

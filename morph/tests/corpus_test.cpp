@@ -14,7 +14,7 @@
 
 #include "base/codepages.h"
 #include "base/langid.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/check.h"
 #include "base/component.h"
 #include "morph/langobject.h"

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/enumwf.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/factory.h"
 #include "store/container/exstorage.h"
 #include "store/container/storage.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/langobject.h"
 #include "store/container/storage.h"
 #include "store/writers/clsaltwriter.h"

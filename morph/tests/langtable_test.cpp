@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "morph/charclass.h"
-#include "morph/chareuro.h"
+#include "store/charclass/charclass.h"
+#include "store/charclass/chareuro.h"
 #include "morph/flex.h"
 #include "morph/lang/addinfo.h"
 #include "morph/lang/addinfodeu.h"
 #include "morph/lang/addinfofra.h"
-#include "morph/lang/charrus.h"
+#include "store/charclass/charrus.h"
 #include "morph/lang/templatedeu.h"
 #include "morph/lang/templateeng.h"
 #include "morph/lang/templateesp.h"

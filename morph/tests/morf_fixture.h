@@ -24,7 +24,7 @@
 #include <tuple>
 #include <vector>
 
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/morf.h"
 #include "testsupport/tables_fixture.h"
 #include "store/writers/morfwriter.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "morph/lang/charrus.h"
+#include "store/charclass/charrus.h"
 #include "morph/morftables.h"
 #include "testsupport/tables_fixture.h"
 #include "store/container/section.h"

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "morph/charclass.h"
-#include "morph/chareuro.h"
+#include "store/charclass/charclass.h"
+#include "store/charclass/chareuro.h"
 #include "morph/check.h"
-#include "morph/lang/charrus.h"
+#include "store/charclass/charrus.h"
 #include "morph/langobject.h"
 #include "morph/suggest.h"
 #include "testsupport/dictfixture.h"

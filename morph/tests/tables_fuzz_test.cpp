@@ -8,7 +8,7 @@
 
 #include "morph/clsalt.h"
 #include "morph/flex.h"
-#include "morph/lang/charrus.h"
+#include "store/charclass/charrus.h"
 #include "morph/morftables.h"
 #include "testsupport/tables_fixture.h"
 #include "store/writers/morfwriter.h"

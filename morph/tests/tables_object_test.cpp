@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/clsalt.h"
 #include "morph/flex.h"
 #include "morph/morftables.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/langobject.h"
 #include "morph/trigram.h"
 #include "store/container/section.h"

@@ -46,25 +46,25 @@ TEST(RegVeltLayout, KeysOfThePerLanguageAndPerVersionLayouts) {
     std::string key;
     const SuiteLayout v5{5, 1049};
     ASSERT_TRUE(BuildProductsKey(v5, "WINWORD", "11.0", &products));
-    EXPECT_EQ(products, "Software\\Tervalonic\\Velt\\1049\\Products\\WINWORD\\11.0\\");
+    EXPECT_EQ(products, "SOFTWARE\\Tervalonic\\Velt\\1049\\Products\\WINWORD\\11.0\\");
     ASSERT_TRUE(BuildToolKey(v5, products, 3, 1, &key));
     EXPECT_EQ(key, products + "Hyphenate\\1049");
     ASSERT_TRUE(BuildOptionsKey(v5, &key));
-    EXPECT_EQ(key, "Software\\Tervalonic\\Velt\\1049\\Options");
+    EXPECT_EQ(key, "SOFTWARE\\Tervalonic\\Velt\\1049\\Options");
     ASSERT_TRUE(BuildDictionaryListKey(v5, 1, &key));
-    EXPECT_EQ(key, "Software\\Tervalonic\\Velt\\1049\\User Dictionaries");
+    EXPECT_EQ(key, "SOFTWARE\\Tervalonic\\Velt\\1049\\User Dictionaries");
 
     const SuiteLayout v8{8, 1049};
     ASSERT_TRUE(BuildProductsKey(v8, "WINWORD", "11.0", &products));
-    EXPECT_EQ(products, "Software\\Tervalonic\\Velt\\8.0\\Products\\WINWORD\\11.0\\");
+    EXPECT_EQ(products, "SOFTWARE\\Tervalonic\\Velt\\8.0\\Products\\WINWORD\\11.0\\");
     ASSERT_TRUE(BuildToolKey(v8, products, 4, 2, &key));
     EXPECT_EQ(key, products + "Hyphenation\\1049");
     ASSERT_TRUE(BuildOptionsKey(v8, &key));
-    EXPECT_EQ(key, "Software\\Tervalonic\\Velt\\8.0\\Options\\1049");
+    EXPECT_EQ(key, "SOFTWARE\\Tervalonic\\Velt\\8.0\\Options\\1049");
     ASSERT_TRUE(BuildDictionaryListKey(v8, 0, &key));
-    EXPECT_EQ(key, "Software\\Tervalonic\\Velt\\8.0\\User Dictionaries");
+    EXPECT_EQ(key, "SOFTWARE\\Tervalonic\\Velt\\8.0\\User Dictionaries");
     ASSERT_TRUE(BuildDictionaryListKey(v8, 1, &key));
-    EXPECT_EQ(key, "Software\\Tervalonic\\Velt\\8.0\\Proofing Tools\\Spelling\\1049");
+    EXPECT_EQ(key, "SOFTWARE\\Tervalonic\\Velt\\8.0\\Proofing Tools\\Spelling\\1049");
 
     EXPECT_FALSE(BuildToolKey(v8, products, 5, 2, &key));
     EXPECT_FALSE(BuildToolKey(v8, "", 0, 2, &key));

@@ -379,14 +379,15 @@ CRegVELT10* CreateRegVELT10(uint16_t language) {
 int ReadHostActiveFlag(const CRegVELT* object, int toolKind, void* data) {
     const char* tool = GetToolName(toolKind, 1);
     if (!object || !data || !tool) return 0;
-    char key[kRegistryKeySize];
-    const int length =
-        std::snprintf(key, sizeof key, "Software\\Tervalonic\\Wordvane\\%s\\%s\\%s\\%u",
-                      object->HostName().c_str(), object->HostVersion().c_str(), tool,
-                      static_cast<unsigned>(object->Language()));
-    if (length < 0 || static_cast<size_t>(length) >= sizeof key) return 0;
+    // An empty host level would name the parent's key.
+    if (object->HostName().empty() || object->HostVersion().empty()) return 0;
+    const std::string key =
+        SuiteKey({"Wordvane", object->HostName().c_str(), object->HostVersion().c_str(), tool,
+                  std::to_string(object->Language()).c_str()});
+    if (key.size() >= kRegistryKeySize) return 0;
     HKEY handle = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, KEY_QUERY_VALUE, &handle) != ERROR_SUCCESS) {
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_QUERY_VALUE, &handle) !=
+        ERROR_SUCCESS) {
         return 0;
     }
     DWORD size = kPathSize;

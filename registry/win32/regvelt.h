@@ -154,5 +154,5 @@ CRegVELT9* CreateRegVELT9(uint16_t language);
 CRegVELT10* CreateRegVELT10(uint16_t language);
 
 // The older product's per-user switch "Active" of the object's host tool, under
-// HKEY_CURRENT_USER "Software\Tervalonic\Wordvane\HOST\VER\TOOL\L", into 260 bytes; 1 when read.
+// HKEY_CURRENT_USER "SOFTWARE\Tervalonic\Wordvane\HOST\VER\TOOL\L", into 260 bytes; 1 when read.
 int ReadHostActiveFlag(const CRegVELT* object, int toolKind, void* data);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "registry/hosttable.h"
 #include "registry/pathjoin.h"
@@ -313,9 +314,9 @@ int DetachWordPerfect8(uint16_t language, int toolKind) {
     const char* other = toolKind == toolkind::Spelling ? "Hyphenate" : "Spelling";
     char decimal[8];
     std::snprintf(decimal, sizeof decimal, "%u", static_cast<unsigned>(language));
-    char base[64];
-    std::snprintf(base, sizeof base, "SOFTWARE\\Tervalonic\\Velt\\%s\\Products", decimal);
-    if (RegKeyPartsExist(HKEY_LOCAL_MACHINE, base, kWp8Host, other, decimal, nullptr)) return 0;
+    const std::string base = SuiteKey({kSuiteProduct, decimal, "Products"});
+    if (RegKeyPartsExist(HKEY_LOCAL_MACHINE, base.c_str(), kWp8Host, other, decimal, nullptr))
+        return 0;
     return RestoreHostFile(folder, kWp8File, kWp8Backup);
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "morph/analysis.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "store/dmdic.h"
 #include "store/vocfactory.h"
 #include "store/vocmanager.h"

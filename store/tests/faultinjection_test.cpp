@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "base/componentids.h"
 #include "store/dmdic.h"
 #include "store/vocabulary.h"

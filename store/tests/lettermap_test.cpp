@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "base/componentids.h"
 #include "store/container/exstorage.h"
 #include "store/vocabulary.h"

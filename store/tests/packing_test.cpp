@@ -12,9 +12,9 @@
 
 #include "base/componentids.h"
 #include "morph/article_compare.h"
-#include "morph/charclass.h"
-#include "morph/chareuro.h"
-#include "morph/lang/charrus.h"
+#include "store/charclass/charclass.h"
+#include "store/charclass/chareuro.h"
+#include "store/charclass/charrus.h"
 #include "store/packing.h"
 #include "store/writers/random.h"
 

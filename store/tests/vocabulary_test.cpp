@@ -14,7 +14,7 @@
 #include "base/componentids.h"
 #include "morph/analysis.h"
 #include "morph/article_compare.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "store/container/exstorage.h"
 #include "store/container/storage.h"
 #include "store/vocabulary.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "morph/analysis.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"
 #include "store/packing.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "morph/analysis.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/langobject.h"
 #include "store/container/exstorage.h"
 #include "store/vocfactory.h"

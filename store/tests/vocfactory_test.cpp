@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/langtable.h"
 #include "morph/morftables.h"
 #include "store/vocfactory.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "store/packing.h"
 #include "store/vocabulary.h"
 #include "store/writers/lexwriter.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "base/componentids.h"
 #include "store/container/bytes.h"
 #include "store/container/exstorage.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "store/container/section.h"
 
 namespace velt::test {

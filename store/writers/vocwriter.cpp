@@ -6,7 +6,7 @@
 
 #include "base/componentids.h"
 #include "base/langid.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "store/writers/langfixture.h"
 
 namespace velt::test {

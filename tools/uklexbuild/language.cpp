@@ -2,7 +2,7 @@
 
 #include "base/codepages.h"
 #include "base/component.h"
-#include "morph/lang/charrus.h"
+#include "store/charclass/charrus.h"
 #include "morph/langtable.h"
 #include "morph/morftables.h"
 #include "tools/uklexbuild/affixes.h"

@@ -13,7 +13,7 @@
 #include "testsupport/uitest.h"
 #include "base/ui/winnames.h"
 #include "morph/article.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/morftables.h"
 #include "morph/template.h"
 

@@ -9,7 +9,7 @@
 
 #include "dictionaries/articles/formgenerator.h"
 #include "dictionaries/articles/lineparser.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 
 namespace {
 

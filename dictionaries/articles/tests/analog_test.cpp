@@ -17,7 +17,7 @@
 
 #include "dictionaries/articles/analog.h"
 #include "dictionaries/articles/thesdic.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "testsupport/rus_fixture.h"
 #include "morph/langobject.h"
 #include "store/writers/scratch.h"

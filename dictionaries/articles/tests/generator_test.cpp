@@ -11,7 +11,7 @@
 #include "dictionaries/articles/morphword.h"
 #include "dictionaries/articles/tests/rusfixture.h"
 #include "dictionaries/articles/tests/testtext.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 
 namespace {
 

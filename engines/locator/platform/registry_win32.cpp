@@ -7,13 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "base/platform/registry_win32.h"
+#include "base/suitekey.h"
 #include "engines/locator/api/sysregistry.h"
 
 namespace {
 
-constexpr char kDefaultKeyPath[] = "SOFTWARE\\Tervalonic\\Velt\\Options";
 constexpr uint32_t kTextBytes = 260;
 constexpr uint32_t kNumberBytes = 32;
 
@@ -162,7 +163,8 @@ tagVELTErrorCode CreateRegistry(CVELT_IUnknown* outer, CSYS_IRegistry** out, Vel
                                 const char* keyPath) {
     if (!out) return VELT_E_BAD_ARGUMENT;
     *out = nullptr;
-    if (!keyPath) keyPath = kDefaultKeyPath;
+    const std::string defaultKeyPath = SuiteKey({kSuiteProductName, "Options"});
+    if (!keyPath) keyPath = defaultKeyPath.c_str();
     // A cut key path names another key.
     if (strnlen(keyPath, kSysKeyPathCapacity) >= static_cast<size_t>(kSysKeyPathCapacity))
         return VELT_E_TOO_LONG;

@@ -2,15 +2,15 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "base/langid.h"
+#include "base/suitekey.h"
 #include "base/platform/registry_win32.h"
 #include "base/systraits.h"
 #include "engines/morphology/dialog/morphdlg.h"
 
 namespace {
-
-constexpr char kSettingsKey[] = "SOFTWARE\\Tervalonic\\Morph";
 
 // One pass: the value of the key when it is a REG_SZ that fits with its terminator.
 bool ReadPass(const char* subkey, const char* name, char* buffer, DWORD size) {
@@ -33,11 +33,10 @@ bool ReadEngineSetting(const char* name, char* buffer, DWORD size, const char* d
                        uint16_t langId) {
     if (!buffer || size == 0) return false;
     if (!IsNeutralLangId(langId)) {
-        char subkey[64];
-        std::snprintf(subkey, sizeof subkey, "%s\\%u", kSettingsKey, static_cast<unsigned>(langId));
-        if (ReadPass(subkey, name, buffer, size)) return true;
+        const std::string subkey = SuiteKey({"Morph", std::to_string(langId).c_str()});
+        if (ReadPass(subkey.c_str(), name, buffer, size)) return true;
     }
-    if (ReadPass(kSettingsKey, name, buffer, size)) return true;
+    if (ReadPass(SuiteKey({"Morph"}).c_str(), name, buffer, size)) return true;
     const char* fallback = defaultValue ? defaultValue : "";
     const size_t length = std::strlen(fallback);
     const size_t kept = length < size - 1 ? length : size - 1;

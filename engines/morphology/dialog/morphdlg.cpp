@@ -13,7 +13,7 @@
 #include "base/ui/module.h"
 #include "base/ui/resources.h"
 #include "engines/morphology/paradigmlookup.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"
 #include "morph/template.h"

@@ -11,7 +11,7 @@
 
 #include "base/langid.h"
 #include "engines/morphology/morphlib.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/check.h"
 #include "morph/morftables.h"
 #include "morph/suggest.h"

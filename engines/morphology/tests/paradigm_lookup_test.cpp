@@ -11,7 +11,7 @@
 
 #include "engines/morphology/paradigmlookup.h"
 #include "morph/article.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/morftables.h"
 #include "store/writers/clsaltwriter.h"
 #include "testsupport/dictfixture.h"

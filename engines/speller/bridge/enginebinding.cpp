@@ -749,7 +749,9 @@ template <class Record> size_t TextLength(const Record* record) {
 
 } // namespace
 
-template <class Record> uint32_t CEngineBinding::VerifyRecord(Record* record) {
+template <class Record>
+uint32_t CEngineBinding::VerifyRecord(Record* record,
+                                      const WalkedWord<RecordChar<Record>>* walked) {
     if (!record || !record->text) return kBadArgument;
     if (flags_ & bindflag::NotLoadable) return kUnusable;
     if (!Lexicons().anyMain) return kBadArgument;
@@ -776,15 +778,14 @@ template <class Record> uint32_t CEngineBinding::VerifyRecord(Record* record) {
         PutTexts(record, answer, CodePage(), &full);
         return true;
     };
-    if (record->wholeWord) {
-        // The walk would find the text itself, whole: it goes to the engine as it is. A walk's
-        // word holds no terminator, so its length is the record's.
-        const size_t length = record->textLength;
+    if (walked) {
+        // The walk would find the word itself, whole: it goes to the engine as it is.
+        const size_t length = walked->length;
         if (length == 0) return kOk;
         if constexpr (IsWideRecord<Record>()) {
-            (void)checkWord(nullptr, record->text, length, 0);
+            (void)checkWord(nullptr, walked->text, length, 0);
         } else {
-            (void)checkWord(record->text, nullptr, length, 0);
+            (void)checkWord(walked->text, nullptr, length, 0);
         }
         return code == kOk ? kOk : kUnusable;
     }
@@ -802,12 +803,12 @@ template <class Record> uint32_t CEngineBinding::VerifyRecord(Record* record) {
     return code == kOk ? kOk : kUnusable;
 }
 
-uint32_t CEngineBinding::Verify(SpellCheckRecord* record) {
-    return VerifyRecord(record);
+uint32_t CEngineBinding::Verify(SpellCheckRecord* record, const WalkedWord<char>* walked) {
+    return VerifyRecord(record, walked);
 }
 
-uint32_t CEngineBinding::VerifyW(SpellCheckRecordW* record) {
-    return VerifyRecord(record);
+uint32_t CEngineBinding::VerifyW(SpellCheckRecordW* record, const WalkedWord<char16_t>* walked) {
+    return VerifyRecord(record, walked);
 }
 
 template <class Record> uint32_t CEngineBinding::SuggestRecord(Record* record) {

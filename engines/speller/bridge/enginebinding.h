@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engines/speller/bridge/textwords.h"
@@ -39,10 +40,6 @@ struct SpellCheckRecord {
     uint16_t errorLength;
     uint32_t firstRequest; // non-zero: the first request for this word (sentence start)
     uint32_t state = 0;    // the host's spell state for the first word (continues, edited)
-    // Non-zero: the text is one whole word of a text object's walk in the binding's language
-    // and special characters (textLength units, no terminator among them), so the binding
-    // sends it as it is instead of walking it again.
-    uint32_t wholeWord = 0;
 };
 
 // The wide form: UTF-16 texts, 32-bit fields and the caller's suggestion array, whose entries
@@ -61,8 +58,11 @@ struct SpellCheckRecordW {
     SpellerSuggestion* suggestions; // or none
     uint32_t suggestionSize;        // entries
     uint32_t state = 0;             // the host's spell state for the first word
-    uint32_t wholeWord = 0;         // as in SpellCheckRecord
 };
+
+// The character of a record's texts.
+template <class Record>
+using RecordChar = std::remove_const_t<std::remove_pointer_t<decltype(Record::text)>>;
 
 // How a binding reaches the system: its library loader and the suite's startup folder. The
 // process default loads through CreateLibrary and reads "Velt startup dir"; tests give their
@@ -201,8 +201,10 @@ public:
     // Closes every entry, ends the engine session and frees the library.
     void Shutdown();
 
-    uint32_t Verify(SpellCheckRecord* record);
-    uint32_t VerifyW(SpellCheckRecordW* record);
+    // The record's text, walked into words in this binding's language and special characters;
+    // a walked word (the record's text is its terminated copy) goes to the engine as it is.
+    uint32_t Verify(SpellCheckRecord* record, const WalkedWord<char>* walked = nullptr);
+    uint32_t VerifyW(SpellCheckRecordW* record, const WalkedWord<char16_t>* walked = nullptr);
     uint32_t Suggest(SpellCheckRecord* record);
     uint32_t SuggestW(SpellCheckRecordW* record);
     // Lists 0xFFFC to 0xFFFE and 0xF000 to 0xF002 both name the built-in lists (change once,
@@ -332,7 +334,8 @@ private:
                        BindingAnswer* answer);
     uint32_t CheckConverted(const char* narrow, const char16_t* wide, size_t length, uint32_t state,
                             BindingAnswer* answer);
-    template <class Record> uint32_t VerifyRecord(Record* record);
+    template <class Record>
+    uint32_t VerifyRecord(Record* record, const WalkedWord<RecordChar<Record>>* walked);
     template <class Record> uint32_t SuggestRecord(Record* record);
     size_t MainHandles(uint64_t* out, size_t room) const;
     size_t UserHandles(uint64_t* out, size_t room) const;

@@ -21,7 +21,6 @@ constexpr uint32_t kUnusable = 1359;
 constexpr uint32_t kAlreadyPresent = 85;
 constexpr uint32_t kBindingNoMemory = 14;
 constexpr size_t kWorkAnswerSize = 262;
-constexpr size_t kShortText = 128;
 constexpr size_t kGatherSize = 4096;
 
 bool SameTextNoCase(const std::string& a, const char* b) {
@@ -505,10 +504,10 @@ bool CLangSpeller::IsNativeWordW(const char16_t* word, size_t length) const {
     if (!IsForeignLanguage()) return true;
     if (length == 0) return true;
     // A word fits the stack: the per-word rule allocates only for a longer text.
-    char shortNarrow[kShortText + 1];
+    char shortNarrow[kBridgeWordRoom + 1];
     std::vector<char> longNarrow;
     char* narrow = shortNarrow;
-    if (length > kShortText) {
+    if (length > kBridgeWordRoom) {
         longNarrow.resize(length + 1);
         narrow = longNarrow.data();
     }
@@ -527,7 +526,8 @@ bool CLangSpeller::Foreign(const char16_t* word, size_t length) const {
 
 // --- checks ---
 
-template <class Record> uint32_t CLangSpeller::VerifyRecord(Record* record) {
+template <class Record>
+uint32_t CLangSpeller::VerifyRecord(Record* record, const WalkedWord<RecordChar<Record>>* walked) {
     using Char = std::remove_const_t<std::remove_pointer_t<decltype(record->text)>>;
     constexpr bool wide = IsWide<Record>();
     suggestions_.Drop();
@@ -535,14 +535,11 @@ template <class Record> uint32_t CLangSpeller::VerifyRecord(Record* record) {
     if (!record || !record->text || !record->answer) return kBadArgument;
     const size_t length = record->textLength ? record->textLength : TextLength(record->text);
     // The engines get a terminated copy of the word; a word fits the stack buffer, so the
-    // per-word path allocates nothing (only a longer text is copied to the heap). A walked
-    // word is its text object's terminated copy already: it goes as it is.
-    Char shortText[kShortText];
+    // per-word path allocates nothing (only a longer text is copied to the heap).
+    Char shortText[kBridgeWordRoom + 1];
     std::basic_string<Char> longText;
     const Char* textCopy = shortText;
-    if (record->wholeWord && record->text[length] == 0) {
-        textCopy = record->text;
-    } else if (length < kShortText) {
+    if (length <= kBridgeWordRoom) {
         std::copy(record->text, record->text + length, shortText);
         shortText[length] = 0;
     } else {
@@ -614,17 +611,19 @@ template <class Record> uint32_t CLangSpeller::VerifyRecord(Record* record) {
 
     bool anyAnswered = false;
     const int type = wide ? opentype::SessionFirst : opentype::ClassicOnly;
+    // The engines walk in this object's language and special characters, as the caller's walk
+    // did, so a walked word goes to them as one (the secondary's language is another's, so it
+    // always walks).
+    const WalkedWord<Char> word{textCopy, length};
+    const WalkedWord<Char>* whole = walked ? &word : nullptr;
     for (EngineNode& node : engines_) {
         Record work = workRecord();
-        // The engines walk in this object's language and special characters, as the caller's
-        // walk did (the secondary's language is another's, so it always walks).
-        work.wholeWord = record->wholeWord;
         uint32_t code = kUnusable;
         if (PrepareEngine(node, type)) {
             if constexpr (wide) {
-                code = node.binding->VerifyW(&work);
+                code = node.binding->VerifyW(&work, whole);
             } else {
-                code = node.binding->Verify(&work);
+                code = node.binding->Verify(&work, whole);
             }
         }
         if (code != kOk) {
@@ -649,12 +648,12 @@ template <class Record> uint32_t CLangSpeller::VerifyRecord(Record* record) {
     return anyAnswered ? kOk : kUnusable;
 }
 
-uint32_t CLangSpeller::Verify(SpellCheckRecord* record) {
-    return VerifyRecord(record);
+uint32_t CLangSpeller::Verify(SpellCheckRecord* record, const WalkedWord<char>* walked) {
+    return VerifyRecord(record, walked);
 }
 
-uint32_t CLangSpeller::VerifyW(SpellCheckRecordW* record) {
-    return VerifyRecord(record);
+uint32_t CLangSpeller::VerifyW(SpellCheckRecordW* record, const WalkedWord<char16_t>* walked) {
+    return VerifyRecord(record, walked);
 }
 
 template <class Record> uint32_t CLangSpeller::SuggestRecord(Record* record, bool oneAtATime) {

@@ -111,8 +111,10 @@ public:
     // engine when needed; 0 when it has no such open dictionary.
     uint32_t UserDictionaryReadOnly(uint64_t number);
 
-    uint32_t Verify(SpellCheckRecord* record);
-    uint32_t VerifyW(SpellCheckRecordW* record);
+    // walked: the record's text is one whole word of a text object's walk in this object's
+    // language and special characters (none: any text, which the engines walk).
+    uint32_t Verify(SpellCheckRecord* record, const WalkedWord<char>* walked = nullptr);
+    uint32_t VerifyW(SpellCheckRecordW* record, const WalkedWord<char16_t>* walked = nullptr);
     uint32_t Suggest(SpellCheckRecord* record, bool oneAtATime);
     uint32_t SuggestW(SpellCheckRecordW* record, bool oneAtATime);
     uint32_t AddWord(uint64_t list, const char* word, const char* replacement, int learning);
@@ -172,7 +174,8 @@ private:
     bool IsForeignLanguage() const { return language_ == 1049 || language_ == 1058; }
     bool Foreign(const char* word, size_t length) const;
     bool Foreign(const char16_t* word, size_t length) const;
-    template <class Record> uint32_t VerifyRecord(Record* record);
+    template <class Record>
+    uint32_t VerifyRecord(Record* record, const WalkedWord<RecordChar<Record>>* walked);
     template <class Record> uint32_t SuggestRecord(Record* record, bool oneAtATime);
     template <class Char>
     uint32_t AddRecord(uint64_t list, const Char* word, const Char* replacement, int learning);

@@ -334,14 +334,14 @@ template <bool Wide, class ByteOf> void CTextWords::WalkBy(ByteOf byteOf) {
     const size_t start = i;
     // Both forms of a common word go to the buffers here as they are read: a word is a few
     // units, and a copy of its own afterwards costs more than the stores.
-    const size_t limit = std::min(end, start + kShortWord);
+    const size_t limit = std::min(end, start + kWalkWordRoom);
     for (; i < limit; ++i) {
         const int16_t byte = byteOf(i);
         if (!wordUnit[byte + 1]) break;
         word[i - start] = byte < 0 ? fallback : static_cast<char>(byte);
         if constexpr (Wide) wordW[i - start] = units[i];
     }
-    if (i == start + kShortWord) {
+    if (i == start + kWalkWordRoom) {
         while (i < end && wordUnit[byteOf(i) + 1])
             ++i;
     }
@@ -352,7 +352,7 @@ template <bool Wide, class ByteOf> void CTextWords::WalkBy(ByteOf byteOf) {
 bool CTextWords::PlaceWord(size_t start, size_t end) {
     wordStart_ = start;
     position_ = end;
-    if (end - start < kShortWord) return true;
+    if (end - start < kWalkWordRoom) return true;
     TakeLongWord();
     return false;
 }

@@ -20,6 +20,21 @@
 // The ANSI code page of the language from the locale data; 0 when there is none.
 uint32_t CodePageOfLanguage(uint16_t language);
 
+// The walk's word room: a word shorter than this stays in the text object's own buffers (a walk
+// copies one per word); a longer one is taken into a string of its own.
+inline constexpr size_t kWalkWordRoom = 64;
+// The bridge's word room: a word of at most this many units is copied on the stack (with its
+// terminators beside it) on its way to the engines; a longer one goes to the heap.
+inline constexpr size_t kBridgeWordRoom = 128;
+
+// One whole word of a text object's walk, as the walk left it: length units and a terminator
+// after them, cut in the walk's language and special characters, so that an engine binding of
+// that language sends it as it is instead of walking it again.
+template <class Char> struct WalkedWord {
+    const Char* text;
+    size_t length;
+};
+
 struct TextByteTypes; // a language's byte types, made once per process
 
 class CTextWords {
@@ -128,9 +143,8 @@ private:
     bool usedDefault_ = false; // known at the load, except through unitBytes_
     // The current word, terminated: a common word in the buffers here (a walk copies one per
     // word), a longer one in the strings. The wide form is empty for ANSI text.
-    static constexpr size_t kShortWord = 64;
-    char shortWord_[kShortWord] = {};
-    char16_t shortWordW_[kShortWord] = {};
+    char shortWord_[kWalkWordRoom] = {};
+    char16_t shortWordW_[kWalkWordRoom] = {};
     std::string word_;
     std::u16string wordW_;
     const char* wordText_ = shortWord_;

@@ -26,7 +26,7 @@ std::mutex g_managerLock;
 bool g_failureShown = false;
 
 uint32_t StartHook() {
-    const uint32_t code = g_host ? g_host->StartNotify() : 0;
+    const uint32_t code = g_host ? g_host->StartNotifyThread() : 0;
     if (code != 0 && g_host && !g_failureShown) {
         g_failureShown = true;
         g_host->ReportManagerFailure();
@@ -35,7 +35,7 @@ uint32_t StartHook() {
 }
 
 void StopHook() {
-    if (g_host) g_host->StopNotify();
+    if (g_host) g_host->StopNotifyThread();
 }
 
 uint32_t TakeChanged() {
@@ -147,9 +147,8 @@ void NoteTextEnd(CSpellSession& session, const Char* text, size_t lastEnd, size_
 
 // --- classic, on a locked session ---
 
-// The stack buffers of one word's check (units of the set's characters); longer ones go to the
+// The stack answer of one word's check (units of the set's characters); a larger one goes to the
 // heap.
-constexpr size_t kShortWord = 130;
 constexpr uint32_t kShortAnswer = 512;
 
 // The words' answers of one buffer check: a common size on the stack, a larger one made once
@@ -194,22 +193,18 @@ public:
     using Char = std::remove_const_t<std::remove_pointer_t<decltype(Record::text)>>;
     static constexpr bool kWide = sizeof(Char) == 2;
 
-    // wholeWord: the text is one word of the session's walk, terminated (the engines need not
-    // walk it again); any other text is copied with two terminators. answerSize: the host's
-    // buffer size. 0, or kFail when the language object could not answer.
+    // walked: the text is that word of the session's walk (the engines need not walk it
+    // again). The text is copied with two terminators. answerSize: the host's buffer size. 0,
+    // or kFail when the language object could not answer.
     uint32_t Run(CSpellSession& session, const Char* text, size_t length, uint32_t state,
-                 uint32_t answerSize, bool wholeWord) {
-        const Char* checked = text;
-        if (!wholeWord) {
-            Char* copy = shortCopy_;
-            if (length + 2 > kShortWord) {
-                longCopy_.assign(length + 2, 0);
-                copy = longCopy_.data();
-            }
-            std::memcpy(copy, text, length * sizeof(Char));
-            copy[length] = copy[length + 1] = 0;
-            checked = copy;
+                 uint32_t answerSize, const WalkedWord<Char>* walked) {
+        Char* checked = shortCopy_;
+        if (length > kBridgeWordRoom) {
+            longCopy_.assign(length + 2, 0);
+            checked = longCopy_.data();
         }
+        std::memcpy(checked, text, length * sizeof(Char));
+        checked[length] = checked[length + 1] = 0;
         Char* answer = answer_;
         if (answerSize > kShortAnswer) {
             if constexpr (kWide) {
@@ -226,12 +221,11 @@ public:
         // The host's state reaches the engines: sentence start, and the text continuing
         // (the previous word, for repeated words).
         record_.state = state;
-        record_.wholeWord = wholeWord ? 1 : 0;
         uint32_t code = 0;
         if constexpr (kWide) {
-            code = session.speller.VerifyW(&record_);
+            code = session.speller.VerifyW(&record_, walked);
         } else {
-            code = session.speller.Verify(&record_);
+            code = session.speller.Verify(&record_, walked);
         }
         return code != 0 ? kFail : 0;
     }
@@ -242,16 +236,16 @@ public:
     }
 
 private:
-    Char shortCopy_[kShortWord];
+    Char shortCopy_[kBridgeWordRoom + 2];
     Char answer_[kShortAnswer];
     std::vector<Char> longCopy_;
     Record record_{};
 };
 
 uint16_t ClassicVerifyOne(CSpellSession& session, const char* text, size_t length, uint32_t state,
-                          SpellCheckResult* result, bool wholeWord) {
+                          SpellCheckResult* result) {
     WordCheck<SpellCheckRecord> check;
-    if (check.Run(session, text, length, state, result->size, wholeWord) != 0) return kFail;
+    if (check.Run(session, text, length, state, result->size, nullptr) != 0) return kFail;
     ConvertClassicAnswer(&session.speller, spellcmd::Verify, check.Answer(), result);
     return 0;
 }
@@ -281,7 +275,7 @@ uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheck
     CLangSpeller& speller = session.speller;
 
     if (command == spellcmd::Verify) {
-        return ClassicVerifyOne(session, input->text, length, input->state, result, false);
+        return ClassicVerifyOne(session, input->text, length, input->state, result);
     }
     if (command == spellcmd::VerifyBuffer) {
         CTextWords& words = session.words;
@@ -301,9 +295,10 @@ uint16_t ClassicCheck(CSpellSession& session, uint16_t command, const SpellCheck
                 anyWord = true;
                 previousEnd = wordStart + walk.WordLength();
                 const size_t wordLength = std::min(walk.WordLength(), length);
+                const WalkedWord<char> word{walk.CurrentWord(), wordLength};
                 WordCheck<SpellCheckRecord> check;
-                if (check.Run(session, walk.CurrentWord(), wordLength, state, result->size,
-                              wordLength == walk.WordLength()) != 0)
+                if (check.Run(session, word.text, wordLength, state, result->size,
+                              wordLength == walk.WordLength() ? &word : nullptr) != 0)
                     return failed = true; // a word whose check failed: the block as it was
                 if (check.PlainCorrect()) return false;
                 char* buffer = answers.Next();
@@ -529,9 +524,9 @@ void PutSessionAnswer(const SpellCheckRecordW& record, SpellerCheckResult* resul
 }
 
 uint32_t SessionVerifyOne(CSpellSession& session, const char16_t* text, size_t length,
-                          uint32_t state, SpellerCheckResult* result, bool wholeWord) {
+                          uint32_t state, SpellerCheckResult* result) {
     WordCheck<SpellCheckRecordW> check;
-    if (check.Run(session, text, length, state, result->size, wholeWord) != 0) return kFail;
+    if (check.Run(session, text, length, state, result->size, nullptr) != 0) return kFail;
     PutSessionAnswer(check.Answer(), result);
     return 0;
 }
@@ -556,7 +551,7 @@ uint32_t SessionCheck(CSpellSession& session, uint32_t command, const SpellerChe
 
     if (command == spellcmd::Verify || command == spellcmd::VerifyBuffer) {
         if (command == spellcmd::Verify) {
-            if (SessionVerifyOne(session, text, length, input->state, result, false) != 0) {
+            if (SessionVerifyOne(session, text, length, input->state, result) != 0) {
                 return kFail;
             }
             result->errorPosition += start;
@@ -578,9 +573,10 @@ uint32_t SessionCheck(CSpellSession& session, uint32_t command, const SpellerChe
                     anyWord = true;
                     previousEnd = wordStart + walk.WordLength();
                     const size_t wordLength = std::min(walk.WordLength(), length);
+                    const WalkedWord<char16_t> word{walk.CurrentWordW(), wordLength};
                     WordCheck<SpellCheckRecordW> check;
-                    if (check.Run(session, walk.CurrentWordW(), wordLength, state, result->size,
-                                  wordLength == walk.WordLength()) != 0)
+                    if (check.Run(session, word.text, wordLength, state, result->size,
+                                  wordLength == walk.WordLength() ? &word : nullptr) != 0)
                         return failed = true;
                     if (check.PlainCorrect()) return false;
                     SpellerCheckResult scratch{};

@@ -20,7 +20,7 @@ bool g_failureShown = false;
 LiteReopenMarks g_marks;
 
 uint32_t StartHook() {
-    const uint32_t code = g_host ? g_host->StartNotify() : 0;
+    const uint32_t code = g_host ? g_host->StartNotifyThread() : 0;
     if (code != 0 && g_host && !g_failureShown) {
         g_failureShown = true;
         g_host->ReportManagerFailure();
@@ -29,7 +29,7 @@ uint32_t StartHook() {
 }
 
 void StopHook() {
-    if (g_host) g_host->StopNotify();
+    if (g_host) g_host->StopNotifyThread();
 }
 
 uint32_t TakeChanged() {

@@ -22,8 +22,8 @@ public:
     virtual CLangConfig* Config() = 0;
     virtual const BridgeServices* Services() = 0;
     // The notification part, started with the first session and stopped after the last.
-    virtual uint32_t StartNotify() = 0;
-    virtual void StopNotify() = 0;
+    virtual uint32_t StartNotifyThread() = 0;
+    virtual void StopNotifyThread() = 0;
     virtual uint32_t TakeConfigChanged() = 0;
     // Shown once per process when the first session cannot start the notification part.
     virtual void ReportManagerFailure() = 0;

@@ -16,7 +16,7 @@
 #include "engines/speller/workbuffer.h"
 #include "engines/teach/teachengine.h"
 #include "engines/teach/teachtree.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/template.h"
 
 // What a dialog needs of the engine beyond its interface: the languages, the paradigm

@@ -15,7 +15,7 @@
 #include "engines/teach/api/iteach.h"
 #include "engines/teach/dialog/teachids.h"
 #include "engines/teach/dialog/vocdialogs.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"
 #include "morph/template.h"

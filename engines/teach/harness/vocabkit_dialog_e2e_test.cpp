@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engines/teach/api/teachapi.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/langobject.h"
 #include "store/vocabulary.h"
 #include "store/vocmanager.h"

@@ -25,7 +25,7 @@
 #include "testsupport/editorplayer.h"
 #include "engines/teach/api/teachapi.h"
 #include "morph/article_compare.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"
 #include "store/vocabulary.h"

@@ -7,7 +7,7 @@
 #include "base/files.h"
 #include "engines/teach/textsort.h"
 #include "morph/article_compare.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/morftables.h"
 #include "store/container/exstorage.h"
 #include "store/container/file.h"

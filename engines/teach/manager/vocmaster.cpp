@@ -52,8 +52,7 @@ bool ReadTeachDictionary(TeachSettingsPlatform* platform, uint16_t langId, char*
     path[0] = '\0';
     if (!platform) return false;
     char keyPath[64];
-    std::snprintf(keyPath, sizeof keyPath, "%s\\%u", kTeachSettingsKey,
-                  static_cast<unsigned>(langId));
+    std::snprintf(keyPath, sizeof keyPath, "%s", TeachSettingsKey(langId).c_str());
     CSYS_IRegistry* registry = nullptr;
     if (platform->MakeRegistry(keyPath, &registry) != VELT_OK || !registry) return false;
     const bool found = registry->GetDictionary(path) == 0 && path[0];
@@ -65,8 +64,7 @@ bool ReadTeachDictionary(TeachSettingsPlatform* platform, uint16_t langId, char*
 uint16_t ReadTermLangId(TeachSettingsPlatform* platform, uint16_t langId) {
     if (!platform) return 0;
     char keyPath[64];
-    std::snprintf(keyPath, sizeof keyPath, "%s\\%u", kTeachSettingsKey,
-                  static_cast<unsigned>(langId));
+    std::snprintf(keyPath, sizeof keyPath, "%s", TeachSettingsKey(langId).c_str());
     CSYS_IRegistry* registry = nullptr;
     if (platform->MakeRegistry(keyPath, &registry) != VELT_OK || !registry) return 0;
     char text[kTeachPathSize];

@@ -18,7 +18,7 @@
 #include "engines/teach/teachenum.h"
 #include "engines/teach/teachobject.h"
 #include "engines/teach/teachwordset.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/check.h"
 #include "morph/morftables.h"
 #include "morph/langtable.h"

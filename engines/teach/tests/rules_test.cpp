@@ -9,7 +9,7 @@
 
 #include "engines/teach/teachrules.h"
 #include "morph/article.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/langobject.h"
 
 namespace {

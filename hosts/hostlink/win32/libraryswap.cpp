@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/suitekey.h"
 #include "engines/speller/bridge/win32/bridgeconfig.h"
 #include "hosts/hostlink/multisz.h"
 #include "hosts/hostlink/suitekeys.h"
@@ -288,8 +289,10 @@ void RestoreOffice12Grammar(int language) {
     char original[kPathSize];
     char shared[kPathSize];
     if (!major ||
-        !FormatFitting(original, sizeof original, "%s\\VELT\\%d.0\\%s\\%s\\%d\\%s", kMakerKey,
-                       major, "Proofing Tools", "Grammar", language, kOriginalEntry) ||
+        !FormatFitting(original, sizeof original, "%s",
+                       SuiteVersionKey(major, {"Proofing Tools", "Grammar",
+                                               std::to_string(language).c_str(), kOriginalEntry})
+                           .c_str()) ||
         !BuildSharedProofingEntryKey("Grammar", language, shared, sizeof shared)) {
         return;
     }

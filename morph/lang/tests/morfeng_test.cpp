@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/lang/morfcyr.h"
 #include "testsupport/eng_fixture.h"
 #include "morph/morf.h"

@@ -64,22 +64,22 @@ std::vector<Entry> WalkUserDictionaries(IRegVELT* object, LONG* last) {
 
 TEST_F(RegVelt, ReadsTheToolKeysOfEachLayout) {
     SetDword(HKEY_LOCAL_MACHINE,
-             "Software\\Tervalonic\\Velt\\1049\\Products\\WINWORD\\11.0\\Spelling\\1049", "Action",
+             "SOFTWARE\\Tervalonic\\Velt\\1049\\Products\\WINWORD\\11.0\\Spelling\\1049", "Action",
              5);
     SetDword(HKEY_LOCAL_MACHINE,
-             "Software\\Tervalonic\\Velt\\8.0\\Products\\WINWORD\\11.0\\Hyphenation\\1049",
+             "SOFTWARE\\Tervalonic\\Velt\\8.0\\Products\\WINWORD\\11.0\\Hyphenation\\1049",
              "Quality", 8);
     SetDword(HKEY_LOCAL_MACHINE,
-             "Software\\Tervalonic\\Velt\\8.0\\Products\\WINWORD\\11.0\\Hyphenation\\1049",
+             "SOFTWARE\\Tervalonic\\Velt\\8.0\\Products\\WINWORD\\11.0\\Hyphenation\\1049",
              "Original LID", 0x00010409);
     SetDword(HKEY_LOCAL_MACHINE,
-             "Software\\Tervalonic\\Velt\\10.0\\Products\\WINWORD\\11.0\\Grammar\\1049", "Learning",
+             "SOFTWARE\\Tervalonic\\Velt\\10.0\\Products\\WINWORD\\11.0\\Grammar\\1049", "Learning",
              10);
-    SetDword(HKEY_LOCAL_MACHINE, "Software\\Tervalonic\\Velt\\10.0\\Options\\1049", "SubVersion",
+    SetDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tervalonic\\Velt\\10.0\\Options\\1049", "SubVersion",
              3);
-    SetString(HKEY_LOCAL_MACHINE, "Software\\Tervalonic\\Velt\\10.0\\Options\\1049",
+    SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tervalonic\\Velt\\10.0\\Options\\1049",
               "Velt startup dir", "C:\\Velt10");
-    SetString(HKEY_LOCAL_MACHINE, "Software\\Tervalonic\\Velt\\1049\\Options", "Velt startup dir",
+    SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tervalonic\\Velt\\1049\\Options", "Velt startup dir",
               "C:\\Velt5");
 
     std::unique_ptr<CRegVELT> v5(CreateRegVELT(1049));
@@ -116,9 +116,9 @@ TEST_F(RegVelt, ReadsTheToolKeysOfEachLayout) {
 
     char key[260];
     ASSERT_EQ(v8->GetOptionsKey(key, sizeof key), 1);
-    EXPECT_STREQ(key, "Software\\Tervalonic\\Velt\\8.0\\Options\\1049");
+    EXPECT_STREQ(key, "SOFTWARE\\Tervalonic\\Velt\\8.0\\Options\\1049");
     ASSERT_EQ(v8->GetUserDictionariesKey(key, sizeof key, 1), 1);
-    EXPECT_STREQ(key, "Software\\Tervalonic\\Velt\\8.0\\Proofing Tools\\Spelling\\1049");
+    EXPECT_STREQ(key, "SOFTWARE\\Tervalonic\\Velt\\8.0\\Proofing Tools\\Spelling\\1049");
     EXPECT_EQ(v8->GetToolKey(0, key, 20), 0); // refused, not cut
 }
 
@@ -170,13 +170,13 @@ TEST_F(RegVelt, GetsWord2003sEngineThroughTheSharedFallback) {
 }
 
 TEST_F(RegVelt, ListsUserDictionariesActiveFirstThenInRegistryOrder) {
-    const std::string list = "Software\\Tervalonic\\Velt\\10.0\\User Dictionaries";
+    const std::string list = "SOFTWARE\\Tervalonic\\Velt\\10.0\\User Dictionaries";
     AddDictionary(list, "Alpha", 1049, 1);
     AddDictionary(list, "Beta", 1049, 0);
     AddDictionary(list, "English", 1033, 1); // another language: left out from version 6 on
     AddDictionary(list, "normal", 1049, 1);
     AddDictionary(list, "Zeta", 1049, 1);
-    SetString(HKEY_LOCAL_MACHINE, "Software\\Tervalonic\\Velt\\10.0\\Options\\1049", "Active",
+    SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tervalonic\\Velt\\10.0\\Options\\1049", "Active",
               "NORMAL");
     std::unique_ptr<CRegVELT10> v10(CreateRegVELT10(1049));
     LONG last = 0;
@@ -193,7 +193,7 @@ TEST_F(RegVelt, ListsUserDictionariesActiveFirstThenInRegistryOrder) {
     EXPECT_EQ(entries[3].name, "Zeta");
 
     // Version 5 keeps its list per language and does not filter by "LID".
-    const std::string list5 = "Software\\Tervalonic\\Velt\\1049\\User Dictionaries";
+    const std::string list5 = "SOFTWARE\\Tervalonic\\Velt\\1049\\User Dictionaries";
     AddDictionary(list5, "English", 1033, 1);
     std::unique_ptr<CRegVELT> v5(CreateRegVELT(1049));
     const std::vector<Entry> entries5 = WalkUserDictionaries(v5.get(), &last);
@@ -209,7 +209,7 @@ TEST_F(RegVelt, AnEmptyListEndsAtOnceAndNamesComeInCodePage1251) {
 
     HKEY key = nullptr;
     const std::wstring name =
-        L"Software\\Tervalonic\\Velt\\8.0\\User Dictionaries\\\u0421\u043b\u043e\u0432\u0430";
+        L"SOFTWARE\\Tervalonic\\Velt\\8.0\\User Dictionaries\\\u0421\u043b\u043e\u0432\u0430";
     ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
                               nullptr, &key, nullptr),
               0);
@@ -227,11 +227,11 @@ TEST_F(RegVelt, AnEmptyListEndsAtOnceAndNamesComeInCodePage1251) {
 }
 
 TEST_F(RegVelt, SupplementDictionariesAreSwitchedOnByName) {
-    const std::string list = "Software\\Tervalonic\\Velt\\10.0\\Proofing Tools\\Spelling\\1049";
+    const std::string list = "SOFTWARE\\Tervalonic\\Velt\\10.0\\Proofing Tools\\Spelling\\1049";
     SetString(HKEY_LOCAL_MACHINE, (list + "\\Medicine").c_str(), "Dictionary", "C:\\med.dic");
     SetString(HKEY_LOCAL_MACHINE, (list + "\\Law").c_str(), "Dictionary", "C:\\law.dic");
     SetString(HKEY_LOCAL_MACHINE,
-              "Software\\Tervalonic\\Velt\\10.0\\Products\\WINWORD\\11.0\\Spelling\\1049",
+              "SOFTWARE\\Tervalonic\\Velt\\10.0\\Products\\WINWORD\\11.0\\Spelling\\1049",
               "Supplement dictionaries", "Medicine;Other");
     std::unique_ptr<CRegVELT10> v10(CreateRegVELT10(1049));
     char text[260];
@@ -250,7 +250,7 @@ TEST_F(RegVelt, SupplementDictionariesAreSwitchedOnByName) {
 
 TEST_F(RegVelt, ReadsTheOlderProductsPerUserSwitch) {
     std::unique_ptr<CRegVELT8> v8(CreateRegVELT8(65001));
-    SetDword(HKEY_CURRENT_USER, "Software\\Tervalonic\\Wordvane\\WINWORD\\11.0\\Hyphenate\\65001",
+    SetDword(HKEY_CURRENT_USER, "SOFTWARE\\Tervalonic\\Wordvane\\WINWORD\\11.0\\Hyphenate\\65001",
              "Active", 1);
     BYTE data[260] = {};
     EXPECT_EQ(ReadHostActiveFlag(v8.get(), 3, data), 1);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "morph/lang/charrus.h"
+#include "store/charclass/charrus.h"
 #include "tools/uklexbuild/language.h"
 #include "tools/uklexbuild/mapping.h"
 

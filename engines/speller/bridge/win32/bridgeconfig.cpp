@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "base/suitekey.h"
 #include "engines/speller/bridge/inireader.h"
 #include "engines/speller/bridge/spellingcomponents.h"
 #include "registry/regveltlayout.h"
@@ -51,7 +52,7 @@ bool JoinKey(std::initializer_list<std::string> parts, char* out, uint32_t size)
 }
 
 std::string Prefix() {
-    return "Software\\Tervalonic\\Velt\\" + std::to_string(GetProductMajorVersion()) + ".0";
+    return SuiteVersionKey(GetProductMajorVersion());
 }
 
 bool IsText(DWORD type) {

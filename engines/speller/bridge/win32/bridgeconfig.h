@@ -1,5 +1,5 @@
 // The bridge configuration library: the suite's product keys under HKEY_LOCAL_MACHINE
-// "Software\Tervalonic\Velt\N.0" (N the product major version), the readers of the values the
+// "SOFTWARE\Tervalonic\Velt\N.0" (N the product major version), the readers of the values the
 // speller bridges load by, with their defaults, the identity of the host program, and the
 // office's own speller found through the installer's records when the suite has none.
 //

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "base/suitekey.h"
 #include "engines/locator/api/sysregistry.h"
 
 namespace {
@@ -27,7 +28,7 @@ bool UsesRegistry64View() {
     DWORD size = sizeof value;
     DWORD type = REG_NONE;
     // The setting itself is always read through the 64-bit view; not one of the helpers' opens.
-    const LONG result = ReadRegistryValue(HKEY_LOCAL_MACHINE, "Software\\Tervalonic", "Installing",
+    const LONG result = ReadRegistryValue(HKEY_LOCAL_MACHINE, SuiteKey().c_str(), "Installing",
                                           &value, &size, &type, KEY_WOW64_64KEY);
     return result == ERROR_SUCCESS && type == REG_DWORD && size == sizeof value &&
            value == kInstalling64;

@@ -16,7 +16,7 @@ inline constexpr uint32_t kConfigTextSize = 260;
 
 // True when this build honours the 64-bit view (spellbridge's).
 bool BuildUsesRegistry64View();
-// "Installing" = 64 under HKLM "Software\Tervalonic", read through the 64-bit view.
+// "Installing" = 64 under HKLM "SOFTWARE\Tervalonic", read through the 64-bit view.
 bool UsesRegistry64View();
 // The view flags of the next operation: KEY_WOW64_64KEY or 0.
 REGSAM ConfigViewFlag();

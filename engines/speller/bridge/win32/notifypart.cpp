@@ -71,10 +71,10 @@ DWORD WINAPI NotifyThreadProc(void* parameter) {
 }
 
 NotifyPart::~NotifyPart() {
-    if (thread_) (void)Stop(); // a part left running is stopped; nobody to tell
+    if (thread_) (void)StopNotifyThread(); // a part left running is stopped; nobody to tell
 }
 
-uint32_t NotifyPart::Start() {
+uint32_t NotifyPart::StartNotifyThread() {
     if (thread_) return kAlreadyRunning;
     HMODULE module = nullptr;
     if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
@@ -124,7 +124,7 @@ uint32_t NotifyPart::Start() {
     return 0;
 }
 
-uint32_t NotifyPart::Stop() {
+uint32_t NotifyPart::StopNotifyThread() {
     if (!thread_) return 0;
     if (HWND window = window_.load()) PostMessageA(window, WM_CLOSE, 0, 0);
     const DWORD waited = WaitForSingleObject(thread_, kStopWaitMs);

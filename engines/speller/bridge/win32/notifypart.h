@@ -4,8 +4,8 @@
 // bridge's entries take the mark when they are called.
 //
 // The owner starts the part with its first session and stops it after its last, never inside
-// DllMain. The thread holds a reference on the module it runs in (taken by Start) and ends
-// with FreeLibraryAndExitThread, so a module unloaded later never unmaps a running thread.
+// DllMain. The thread holds a reference on the module it runs in (taken by StartNotifyThread) and
+// ends with FreeLibraryAndExitThread, so a module unloaded later never unmaps a running thread.
 #pragma once
 
 #include <windows.h>
@@ -28,10 +28,10 @@ public:
     // ended: 32 the class could not be registered, 48 the window could not be made; 1056 when
     // already running; else the error of taking the module or creating the thread. The class
     // is registered for the module that holds this code.
-    uint32_t Start();
+    uint32_t StartNotifyThread();
     // Closes the window and waits for the thread 5 seconds at most; it is never terminated.
     // 0, or 1460 when it did not end in time (it ends on its own later).
-    uint32_t Stop();
+    uint32_t StopNotifyThread();
     // The mark's value, clearing it: 1 once after any number of notifications, else 0.
     uint32_t TakeConfigChanged();
 

@@ -114,8 +114,8 @@ class BenchHost : public CBridgeHost {
 public:
     CLangConfig* Config() override { return &config_; }
     const BridgeServices* Services() override { return &kServices; }
-    uint32_t StartNotify() override { return 0; }
-    void StopNotify() override {}
+    uint32_t StartNotifyThread() override { return 0; }
+    void StopNotifyThread() override {}
     uint32_t TakeConfigChanged() override { return 0; }
     void ReportManagerFailure() override {}
     bool IsHostFrontPage4() override { return false; }

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
+#include "base/suitekey.h"
 #include "engines/speller/bridge/win32/bridgeconfig.h"
 #include "engines/speller/bridge/win32/notifypart.h"
 #include "engines/speller/bridge/win32/registryconfig.h"
@@ -18,7 +20,6 @@ namespace {
 HMODULE g_module = nullptr;
 
 constexpr const char* kInternationalKey = "Control Panel\\International";
-constexpr const char* kSavedLocaleKey = "Software\\Tervalonic\\Velt";
 constexpr const char* kSavedLocaleValue = "Saved Locale";
 constexpr const char* kRussianLocale = "00000419";
 constexpr DWORD kLocaleLimit = 15; // bytes of a "Locale" text this rule touches
@@ -38,8 +39,8 @@ public:
     CLangConfig* Config() override { return &config_; }
     const BridgeServices* Services() override { return &DefaultBridgeServices(); }
 
-    uint32_t StartNotify() override { return Notify().Start(); }
-    void StopNotify() override { (void)Notify().Stop(); }
+    uint32_t StartNotifyThread() override { return Notify().StartNotifyThread(); }
+    void StopNotifyThread() override { (void)Notify().StopNotifyThread(); }
     uint32_t TakeConfigChanged() override { return Notify().TakeConfigChanged(); }
 
     void ReportManagerFailure() override {
@@ -77,7 +78,8 @@ public:
         }
         if (std::strtoul(locale, nullptr, 16) == 0x419) return;
         // Kept in the registry first, so that a crashed host's next run restores it.
-        if (WriteConfigValue(HKEY_CURRENT_USER, kSavedLocaleKey, kSavedLocaleValue, REG_SZ, locale,
+        if (WriteConfigValue(HKEY_CURRENT_USER, SuiteKey({kSuiteProductName}).c_str(),
+                             kSavedLocaleValue, REG_SZ, locale,
                              static_cast<DWORD>(std::strlen(locale) + 1)) != ERROR_SUCCESS) {
             return;
         }
@@ -87,13 +89,14 @@ public:
 
     void RestoreUserLocale() override {
         char saved[kLocaleLimit + 1] = {};
-        if (!ReadShortText(HKEY_CURRENT_USER, kSavedLocaleKey, kSavedLocaleValue, saved,
-                           kLocaleLimit)) {
+        if (!ReadShortText(HKEY_CURRENT_USER, SuiteKey({kSuiteProductName}).c_str(),
+                           kSavedLocaleValue, saved, kLocaleLimit)) {
             return;
         }
         if (RegSetKeyValueA(HKEY_CURRENT_USER, kInternationalKey, "Locale", REG_SZ, saved,
                             static_cast<DWORD>(std::strlen(saved) + 1)) == ERROR_SUCCESS) {
-            (void)DeleteConfigValue(HKEY_CURRENT_USER, kSavedLocaleKey, kSavedLocaleValue);
+            (void)DeleteConfigValue(HKEY_CURRENT_USER, SuiteKey({kSuiteProductName}).c_str(),
+                                    kSavedLocaleValue);
         }
     }
 

@@ -35,7 +35,7 @@ protected:
         registration_->ProofingTool(
             "Spelling", 1049, "Normal",
             WindowsPath(std::string(VELT_BRIDGE_FAKE_DIR) + "/fakespell_both.dll"), list);
-        registration_->Key(HKEY_CURRENT_USER, "Software\\Tervalonic\\Velt");
+        registration_->Key(HKEY_CURRENT_USER, "SOFTWARE\\Tervalonic\\Velt");
     }
     void TearDown() override {
         registration_.reset();
@@ -151,7 +151,7 @@ TEST_F(HostRules, OutlookExpressForcesTheRussianLocaleWhileASessionIsOpen) {
     EXPECT_EQ(out["closed"], "00000409");
     char saved[32] = {};
     DWORD size = sizeof saved;
-    EXPECT_NE(RegGetValueA(HKEY_CURRENT_USER, "Software\\Tervalonic\\Velt", "Saved Locale",
+    EXPECT_NE(RegGetValueA(HKEY_CURRENT_USER, "SOFTWARE\\Tervalonic\\Velt", "Saved Locale",
                            RRF_RT_ANY, nullptr, saved, &size),
               ERROR_SUCCESS);
     // Another host leaves the locale alone.

@@ -87,11 +87,11 @@ public:
 
     CLangConfig* Config() override { return &config; }
     const BridgeServices* Services() override { return &FakeServices(); }
-    uint32_t StartNotify() override {
+    uint32_t StartNotifyThread() override {
         ++starts;
         return startCode;
     }
-    void StopNotify() override { ++stops; }
+    void StopNotifyThread() override { ++stops; }
     uint32_t TakeConfigChanged() override { return 0; }
     void ReportManagerFailure() override { ++failures; }
     bool IsHostFrontPage4() override { return false; }

@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "base/suitekey.h"
 #include "engines/speller/bridge/win32/bridgeconfig.h"
 #include "engines/speller/bridge/win32/notifypart.h"
 #include "engines/speller/bridge/win32/registryconfig.h"
@@ -28,8 +29,8 @@ public:
     CLangConfig* Config() override { return &config_; }
     const BridgeServices* Services() override { return &DefaultBridgeServices(); }
 
-    uint32_t StartNotify() override { return Notify().Start(); }
-    void StopNotify() override { (void)Notify().Stop(); }
+    uint32_t StartNotifyThread() override { return Notify().StartNotifyThread(); }
+    void StopNotifyThread() override { (void)Notify().StopNotifyThread(); }
     uint32_t TakeConfigChanged() override { return Notify().TakeConfigChanged(); }
 
     void ReportManagerFailure() override {
@@ -81,12 +82,12 @@ CSpellLiteHost& Host() {
     return *host;
 }
 
-// "Software\Tervalonic\Velt\N.0\User Dictionaries\<name>"; false when it would not fit.
+// "SOFTWARE\Tervalonic\Velt\N.0\User Dictionaries\<name>"; false when it would not fit.
 bool UserDictionaryKey(const char* name, char* out) {
-    const int written = std::snprintf(out, kConfigTextSize,
-                                      "Software\\Tervalonic\\Velt\\%d.0\\User Dictionaries\\%s",
-                                      GetProductMajorVersion(), name);
-    return written > 0 && written < static_cast<int>(kConfigTextSize);
+    const std::string key = SuiteVersionKey(GetProductMajorVersion(), {"User Dictionaries", name});
+    if (key.size() >= kConfigTextSize) return false;
+    std::memcpy(out, key.c_str(), key.size() + 1);
+    return true;
 }
 
 bool ReadActive(const char* name) {

@@ -25,8 +25,8 @@ public:
 
     CLangConfig* Config() override { return &config; }
     const BridgeServices* Services() override { return &FakeServices(); }
-    uint32_t StartNotify() override { return startCode; }
-    void StopNotify() override {}
+    uint32_t StartNotifyThread() override { return startCode; }
+    void StopNotifyThread() override {}
     uint32_t TakeConfigChanged() override {
         const uint32_t was = changed;
         changed = 0;

@@ -25,7 +25,7 @@
 #include "engines/teach/dialog/vocproperties.h"
 #include "engines/teach/dialog/wordlisteditor.h"
 #include "testsupport/rulexpath.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"
 #include "store/vocabulary.h"

@@ -14,7 +14,7 @@
 
 #include "engines/teach/manager/uservocman.h"
 #include "morph/article_compare.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/langobject.h"
 #include "morph/morftables.h"
 #include "store/vocabulary.h"

@@ -249,7 +249,7 @@ protected:
     static constexpr const char* kShared =
         "SOFTWARE\\Microsoft\\Shared Tools\\Proofing Tools\\Grammar\\1049\\Normal";
     static constexpr const char* kOriginal =
-        "SOFTWARE\\Tervalonic\\VELT\\6.0\\Proofing Tools\\Grammar\\1049\\Original";
+        "SOFTWARE\\Tervalonic\\Velt\\6.0\\Proofing Tools\\Grammar\\1049\\Original";
 };
 
 TEST_F(Office12Grammar, TheKeptEntryGoesBackOverTheShared) {

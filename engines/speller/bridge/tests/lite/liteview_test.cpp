@@ -20,7 +20,7 @@ TEST(LiteView, NoOpenTakesTheSixtyFourBitView) {
     ASSERT_FALSE(BuildUsesRegistry64View());
     velt::test::SuiteRegistration registration(10);
     registration.Uninstall("C:\\Velt\\uninst.exe");
-    registration.Dword(HKEY_LOCAL_MACHINE, velt::test::kTervalonicKey, "Installing", 64);
+    registration.Dword(HKEY_LOCAL_MACHINE, SuiteKey().c_str(), "Installing", 64);
     registration.UserDictionary("Alpha", 1049, 1, "C:\\u\\alpha.dic");
     ResetProductMajorVersionForTesting();
     SetConfigAccessObserver(Record);

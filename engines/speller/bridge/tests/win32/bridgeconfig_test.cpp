@@ -113,12 +113,12 @@ TEST_F(BridgeConfig, KeysAreBuiltByLevelAndNeverCut) {
     char key[kConfigTextSize];
     ASSERT_EQ(BuildProductKey(&host_, 0, 1049, "x", key, sizeof key), 0u);
     EXPECT_STREQ(key,
-                 "Software\\Tervalonic\\Velt\\10.0\\Products\\winword\\12.0\\Spelling\\1049\\x");
+                 "SOFTWARE\\Tervalonic\\Velt\\10.0\\Products\\winword\\12.0\\Spelling\\1049\\x");
     ASSERT_EQ(BuildProductKey(&host_, toolkind::None, 0, nullptr, key, sizeof key), 0u);
-    EXPECT_STREQ(key, "Software\\Tervalonic\\Velt\\10.0\\Products\\winword\\12.0");
+    EXPECT_STREQ(key, "SOFTWARE\\Tervalonic\\Velt\\10.0\\Products\\winword\\12.0");
     ASSERT_EQ(BuildProofingToolsKey(7, 1049, "Normal", key, sizeof key), 0u);
     EXPECT_STREQ(key,
-                 "Software\\Tervalonic\\Velt\\10.0\\Proofing Tools\\Invalid_Tool\\1049\\Normal");
+                 "SOFTWARE\\Tervalonic\\Velt\\10.0\\Proofing Tools\\Invalid_Tool\\1049\\Normal");
     EXPECT_EQ(BuildProductKey(&host_, 0, 1049, std::string(220, 'k').c_str(), key, sizeof key),
               87u);
     EXPECT_EQ(key[0], 0);
@@ -351,7 +351,7 @@ TEST_F(BridgeConfig, TheSixtyFourBitViewGoesWithEveryOpenWhenInstallingSaysSo) {
     (void)ReadUserDictionaryList(1049, text, sizeof text, true); // nothing there: only the opens
     for (uint32_t access : accesses)
         EXPECT_EQ(access & KEY_WOW64_64KEY, 0u) << access;
-    registration_->Dword(HKEY_LOCAL_MACHINE, velt::test::kTervalonicKey, "Installing", 64);
+    registration_->Dword(HKEY_LOCAL_MACHINE, SuiteKey().c_str(), "Installing", 64);
     registration_->UserDictionary("Alpha", 1049, 1, "C:\\u\\alpha.dic");
     accesses.clear();
     ResetProductMajorVersionForTesting();

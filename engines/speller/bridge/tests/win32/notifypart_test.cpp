@@ -68,12 +68,12 @@ uint32_t TakeWhenSet(NotifyPart& part) {
 TEST(NotifyPart, AHiddenWindowTakesTheChangeMessageAndAStopLeavesNothing) {
     const int threadsBefore = ThreadsOfProcess();
     NotifyPart part;
-    ASSERT_EQ(part.Start(), 0u);
+    ASSERT_EQ(part.StartNotifyThread(), 0u);
     HWND window = FindWindowA(kNotifyClassName, kNotifyWindowTitle);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window, part.Window());
     EXPECT_FALSE(IsWindowVisible(window));
-    EXPECT_EQ(part.Start(), 1056u);
+    EXPECT_EQ(part.StartNotifyThread(), 1056u);
     EXPECT_EQ(ThreadsOfProcess(), threadsBefore + 1);
 
     EXPECT_EQ(part.TakeConfigChanged(), 0u);
@@ -85,19 +85,19 @@ TEST(NotifyPart, AHiddenWindowTakesTheChangeMessageAndAStopLeavesNothing) {
     ASSERT_EQ(RunSender(), 0);
     EXPECT_EQ(TakeWhenSet(part), 1u);
 
-    ASSERT_EQ(part.Stop(), 0u);
+    ASSERT_EQ(part.StopNotifyThread(), 0u);
     EXPECT_EQ(FindWindowA(kNotifyClassName, nullptr), nullptr);
     EXPECT_FALSE(ClassRegistered());
     EXPECT_EQ(ThreadsOfProcess(), threadsBefore);
-    EXPECT_EQ(part.Stop(), 0u);
+    EXPECT_EQ(part.StopNotifyThread(), 0u);
 
     // It starts again.
-    ASSERT_EQ(part.Start(), 0u);
+    ASSERT_EQ(part.StartNotifyThread(), 0u);
     window = FindWindowA(kNotifyClassName, nullptr);
     ASSERT_NE(window, nullptr);
     PostMessageA(window, kConfigChangedMessage, 0, 0);
     EXPECT_EQ(TakeWhenSet(part), 1u);
-    ASSERT_EQ(part.Stop(), 0u);
+    ASSERT_EQ(part.StopNotifyThread(), 0u);
     EXPECT_EQ(RunSender(), 2); // no window left to find
 }
 

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 
 // Internal codes of the Ukrainian letters outside the Russian ranges.
 inline constexpr uint8_t VELT_UKR_CAPITAL_GHE = 0xB0; // Ґ

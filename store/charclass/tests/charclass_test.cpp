@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "morph/charclass.h"
-#include "morph/chareuro.h"
+#include "store/charclass/charclass.h"
+#include "store/charclass/chareuro.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "morph/chareuro.h"
+#include "store/charclass/chareuro.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "morph/chareuro.h"
+#include "store/charclass/chareuro.h"
 
 // Internal-code bytes are written in hex, or in octal where a hex digit follows.
 

@@ -1,4 +1,4 @@
-#include "morph/chareuro.h"
+#include "store/charclass/chareuro.h"
 
 #include <cstring>
 

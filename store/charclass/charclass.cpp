@@ -1,10 +1,10 @@
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 
 #include <cstring>
 
 #include "base/langid.h"
-#include "morph/chareuro.h"
-#include "morph/lang/charrus.h"
+#include "store/charclass/chareuro.h"
+#include "store/charclass/charrus.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "morph/lang/charrus.h"
+#include "store/charclass/charrus.h"
 
 #include <cstddef>
 #include <cstring>

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 
 // Language bits of the letter table and of the class masks.
 inline constexpr uint8_t VELT_EURO_DEU = 0x01;
@@ -93,7 +93,7 @@ protected:
     ~CVELT_CharEsp() = default;
 };
 
-// French order and typesetting (morph/lang/charfra.cpp): ties of the folded comparison are
+// French order and typesetting (store/charclass/charfra.cpp): ties of the folded comparison are
 // broken from the end of the word, accents may be left off capitals, and the aspirated-h codes
 // read as plain h.
 class CVELT_CharFra : public CVELT_CharEuro {

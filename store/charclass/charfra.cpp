@@ -3,7 +3,7 @@
 // capitals (ECOLE for école), and the aspirated-h codes of the dictionary read as plain h.
 #include <cstring>
 
-#include "morph/chareuro.h"
+#include "store/charclass/chareuro.h"
 
 namespace {
 
