@@ -10,8 +10,8 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
-#include "morph/charclass.h"
-#include "morph/lang/charrus.h"
+#include "store/charclass/charclass.h"
+#include "store/charclass/charrus.h"
 #include "word/formsearch/findreplace.h"
 #include "word/formsearch/formmatch.h"
 

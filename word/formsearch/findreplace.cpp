@@ -9,7 +9,7 @@
 #include "base/strings.h"
 #include "dictionaries/articles/analog.h"
 #include "morph/article_compare.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/check.h"
 #include "morph/langobject.h"
 #include "morph/langtable.h"

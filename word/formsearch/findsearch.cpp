@@ -8,7 +8,7 @@
 
 #include "base/componentids.h"
 #include "base/langid.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "word/formsearch/formmatch.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <new>
 
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/morftables.h"
 #include "word/formsearch/findreplace.h"
 #include "word/formsearch/formmatch.h"

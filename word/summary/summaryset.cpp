@@ -8,7 +8,7 @@
 #include <new>
 
 #include "engines/grammar/gram_dic.h"
-#include "engines/grammar/gram_records.h"
+#include "engines/grammar/api/gram_records.h"
 
 namespace summaryset {
 namespace {

@@ -8,7 +8,7 @@
 #include "base/ui/drawing.h"
 #include "base/ui/resources.h"
 #include "engines/speller/teach/systeach.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "word/formsearch/dialog/findresource.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "morph/morftables.h"
 #include "word/formsearch/tests/support/formtest.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "morph/charclass.h"
-#include "morph/lang/charrus.h"
+#include "store/charclass/charclass.h"
+#include "store/charclass/charrus.h"
 #include "store/writers/ruslex.h"
 #include "word/formsearch/findreplace.h"
 #include "word/formsearch/formmatch.h"

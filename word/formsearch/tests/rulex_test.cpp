@@ -9,7 +9,7 @@
 #include <set>
 
 #include "testsupport/rulexpath.h"
-#include "morph/charclass.h"
+#include "store/charclass/charclass.h"
 #include "testsupport/winepath.h"
 #include "word/formsearch/tests/support/formtest.h"
 
