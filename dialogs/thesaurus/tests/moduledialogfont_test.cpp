@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dialogs/common/moduledialogfont.h"
+#include "engines/speller/bridge/win32/bridgeconfig.h"
 #include "store/writers/scratch.h"
 #include "testsupport/suiteregistration.h"
 
@@ -40,6 +41,9 @@ TEST(ModuleDialogFont, TheStartupFolderComesFirstThenTheModulesFontDir) {
     EXPECT_EQ(LoadModuleDialogFont("Thesaurus", "MISSING.FON", "Velt SSerif Cyr"), nullptr);
 
     registration.Uninstall("C:\\Velt\\uninstall.exe");
+    // The version an earlier lookup of this process kept (another test's key, or none) is not
+    // this registration's.
+    ResetProductMajorVersionForTesting();
     const std::string startup = FontFolder(scratch, "startup", "VSSRF204.FON");
     registration.StartupDir(startup);
     ASSERT_TRUE(FindModuleFontFolder("Grammar", folder, sizeof folder));
