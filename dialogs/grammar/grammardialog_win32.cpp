@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/suitekey.h"
 #include "base/ui/module.h"
 #include "base/ui/sysfont.h"
 #include "dialogs/common/modulesettings.h"
@@ -22,7 +23,6 @@ constexpr UINT kContinueCheck = WM_USER + 1;    // 1025
 constexpr UINT kShowCurrentError = WM_USER + 2; // 1026
 constexpr UINT kCodePage = 1251;
 constexpr uint16_t kLanguage = 1049;
-constexpr const char* kModuleKey = "SOFTWARE\\Tervalonic\\Modules\\Grammar\\1049";
 constexpr BYTE kCyrillicCharset = 204;
 constexpr COLORREF kEditColour = RGB(0, 128, 0);
 constexpr DWORD kAllEvents = ENM_CHANGE | ENM_UPDATE | ENM_SCROLL | ENM_SCROLLEVENTS |
@@ -227,12 +227,18 @@ void ApplyChange(HWND, GrammarDlgState* state) {
 
 // ---- the registry
 
+// The grammar module's own key (engine, dictionary, "Options").
+std::string ModuleKey() {
+    return SuiteKey({"Modules", "Grammar", "1049"});
+}
+
 bool FindEnginePaths(const HostInfo* host, char* engine, char* dictionary) {
     if (host && ReadProductToolText(*host, toolkind::Grammar, "Engine", engine) &&
         ReadProductToolText(*host, toolkind::Grammar, "Dictionary", dictionary))
         return true;
-    if (ReadModuleKeyText(kModuleKey, "Engine", engine) &&
-        ReadModuleKeyText(kModuleKey, "Dictionary", dictionary))
+    const std::string moduleKey = ModuleKey();
+    if (ReadModuleKeyText(moduleKey.c_str(), "Engine", engine) &&
+        ReadModuleKeyText(moduleKey.c_str(), "Dictionary", dictionary))
         return true;
     engine[0] = dictionary[0] = 0;
     return false;
@@ -247,7 +253,7 @@ uint16_t ReadRuleSet(const HostInfo* host) {
         return static_cast<uint16_t>(value & 0xFFFF);
     value = 0;
     size = sizeof value;
-    if (ReadRegistryValueExpanded(HKEY_LOCAL_MACHINE, kModuleKey, "Options", &value, &size,
+    if (ReadRegistryValueExpanded(HKEY_LOCAL_MACHINE, ModuleKey().c_str(), "Options", &value, &size,
                                   &type) == ERROR_SUCCESS &&
         type == REG_DWORD)
         return static_cast<uint16_t>(value & 0xFFFF);
@@ -268,8 +274,8 @@ void WriteRuleSet(uint16_t ruleSet) {
         RegCloseKey(opened);
         return;
     }
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kModuleKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                        &opened, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, ModuleKey().c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                        nullptr, &opened, nullptr) != ERROR_SUCCESS)
         return;
     (void)RegSetValueExA(opened, "Options", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
                          sizeof value);

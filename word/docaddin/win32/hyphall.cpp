@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/files.h"
+#include "base/suitekey.h"
 #include "base/ui/messagedialog.h"
 #include "base/ui/resources.h"
 #include "base/sysutil.h"
@@ -93,7 +94,6 @@ tagVELTErrorCode CHyphAll::LoadDefaultHyphenator(uint16_t language) {
 
 namespace {
 
-constexpr const char* kOptionsKey = "SOFTWARE\\Tervalonic\\Velt WLL\\HyphAll";
 constexpr uint32_t kStoredNewspaper = 2;
 constexpr uint32_t kDefaultOptionBits = kHyphCapitals | kHyphEnglish;
 
@@ -118,7 +118,9 @@ int CHyphAll::LoadOptions(HyphOptions* options) {
     *options = HyphOptions{};
     options->language = language;
     CSYS_IRegistry* settings = nullptr;
-    if (CreateRegistry(nullptr, &settings, nullptr, kOptionsKey) != VELT_OK) return 0;
+    if (CreateRegistry(nullptr, &settings, nullptr, SuiteKey({kVeltWllName, "HyphAll"}).c_str()) !=
+        VELT_OK)
+        return 0;
     uint32_t value = 0;
     options->quality = ReadDword(settings, "Quality", &value) && value == kStoredNewspaper
                            ? kQualityNewspaper
@@ -135,7 +137,9 @@ int CHyphAll::LoadOptions(HyphOptions* options) {
 
 int CHyphAll::SaveOptions(HyphOptions* options, const char* markText) {
     CSYS_IRegistry* settings = nullptr;
-    if (CreateRegistry(nullptr, &settings, nullptr, kOptionsKey) != VELT_OK) return 0;
+    if (CreateRegistry(nullptr, &settings, nullptr, SuiteKey({kVeltWllName, "HyphAll"}).c_str()) !=
+        VELT_OK)
+        return 0;
     const uint32_t quality = options->quality == kQualityNewspaper ? kStoredNewspaper : 1;
     char language[16];
     std::snprintf(language, sizeof language, "%u", options->language);

@@ -8,6 +8,7 @@
 
 #include "base/files.h"
 #include "base/langid.h"
+#include "base/suitekey.h"
 #include "base/sysutil.h"
 #include "base/systraits.h"
 #include "base/ui/dialogfont.h"
@@ -62,8 +63,8 @@ bool HasStringTables(uint16_t langId) {
 bool ReadSettingText(const char* name, char* text, DWORD room) {
     DWORD size = room - 1;
     DWORD type = REG_NONE;
-    if (ReadRegistryValue(HKEY_LOCAL_MACHINE, kVeltWllKey, name, text, &size, &type) !=
-            ERROR_SUCCESS ||
+    if (ReadRegistryValue(HKEY_LOCAL_MACHINE, SuiteKey({kVeltWllName}).c_str(), name, text, &size,
+                          &type) != ERROR_SUCCESS ||
         type != REG_SZ) {
         text[0] = 0;
         return false;
@@ -94,7 +95,8 @@ uint16_t CVeltWLib::TableLanguage() const {
 
 int32_t CVeltWLib::IsCommandAttached(const char* commandKey) {
     char key[MAX_PATH];
-    const int length = std::snprintf(key, sizeof key, "%s\\%s", kVeltWllKey, commandKey);
+    const int length =
+        std::snprintf(key, sizeof key, "%s\\%s", SuiteKey({kVeltWllName}).c_str(), commandKey);
     if (length < 0 || static_cast<size_t>(length) >= sizeof key) return 0;
     int32_t attached = 0;
     for (int level = 0; level < 3; ++level) {

@@ -23,7 +23,8 @@ inline constexpr int Setup = 4;
 inline constexpr int Count = 5;
 } // namespace veltcmd
 
-inline constexpr const char* kVeltWllKey = "SOFTWARE\\Tervalonic\\Velt WLL";
+// The add-in's own key below the suite's: SuiteKey({kVeltWllName, ...}).
+inline constexpr const char* kVeltWllName = "Velt WLL";
 inline constexpr size_t kHelpFileRoom = 260;
 
 class CVeltWLib : public AP_Wll {

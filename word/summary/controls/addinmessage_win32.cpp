@@ -6,6 +6,7 @@
 #include "base/codepages.h"
 #include "base/langid.h"
 #include "base/platform/registry_win32.h"
+#include "base/suitekey.h"
 #include "base/ui/messagedialog.h"
 #include "word/summary/addinmessages.h"
 #include "word/summary/controls/controls.h"
@@ -13,15 +14,14 @@
 namespace {
 
 constexpr uint16_t kRussian = 1049;
-constexpr char kSummaryKey[] = "SOFTWARE\\Tervalonic\\Summary";
 
 // A value of the summary key, empty when it cannot be read.
 std::string ReadSummaryValue(const char* name) {
     char value[MAX_PATH] = {};
     DWORD size = sizeof(value) - 1;
     DWORD type = 0;
-    if (ReadRegistryValue(HKEY_LOCAL_MACHINE, kSummaryKey, name, value, &size, &type) !=
-            ERROR_SUCCESS ||
+    if (ReadRegistryValue(HKEY_LOCAL_MACHINE, SuiteKey({"Summary"}).c_str(), name, value, &size,
+                          &type) != ERROR_SUCCESS ||
         (type != REG_SZ && type != REG_EXPAND_SZ))
         return {};
     value[size < sizeof(value) ? size : sizeof(value) - 1] = '\0';

@@ -29,7 +29,6 @@ struct AddInDialogFont {
     HFONT font = nullptr;
 };
 
-inline constexpr char kSummaryKey[] = "SOFTWARE\\Tervalonic\\Summary";
 inline constexpr char kFontFolderValue[] = "Dir";
 inline constexpr char kDialogFontFile[] = "VSSrf204.fon";
 

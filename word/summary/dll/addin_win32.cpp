@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/component.h"
+#include "base/suitekey.h"
 #include "base/platform/registry_win32.h"
 #include "base/ui/module.h"
 #include "word/layer/addincaller.h"
@@ -120,8 +121,8 @@ void BroadcastFontChange() {
 bool DialogFontPath(char (&path)[MAX_PATH]) {
     DWORD size = static_cast<DWORD>(sizeof(path) - sizeof(kDialogFontFile) - 1);
     DWORD type = 0;
-    if (ReadRegistryValue(HKEY_LOCAL_MACHINE, kSummaryKey, kFontFolderValue, path, &size, &type) !=
-            ERROR_SUCCESS ||
+    if (ReadRegistryValue(HKEY_LOCAL_MACHINE, SuiteKey({"Summary"}).c_str(), kFontFolderValue, path,
+                          &size, &type) != ERROR_SUCCESS ||
         (type != REG_SZ && type != REG_EXPAND_SZ))
         return false;
     path[size < sizeof(path) ? size : sizeof(path) - 1] = '\0';
